@@ -1,0 +1,41 @@
+#include "LanguageLibrary.h"
+
+#include <gtest/gtest.h>
+
+using pvn::LanguageLibrary;
+
+TEST(LanguageLibrary, LibraryFileNameFromSettingNames) {
+    struct Case { const wchar_t* setting; const char* file; };
+    const Case cases[] = {
+        {L"pvneng", "libpvneng.so"},
+        {L"pvneng.dll", "libpvneng.so"},
+        {L"PVNGER.DLL", "libPVNGER.so"},
+        {L"libpvnger.so", "libpvnger.so"},
+        {L"../../x/pvneng.dll", "libpvneng.so"},  // a folder in the setting is dropped
+    };
+    for (const auto& c : cases) EXPECT_EQ(LanguageLibrary::LibraryFileName(c.setting), c.file) << c.file;
+}
+
+TEST(LanguageLibrary, LoadsBothShippedLibraries) {
+    for (const char* name : {"libpvneng.so", "libpvnger.so"}) {
+        LanguageLibrary library;
+        ASSERT_TRUE(library.Load(std::string(PVN_BIN_DIR) + "/" + name)) << library.ErrorText().ToUtf8();
+        EXPECT_FALSE(library.LoadString(43).IsEmpty()) << name;
+        EXPECT_TRUE(library.LoadString(999999).IsEmpty()) << name;
+    }
+}
+
+TEST(LanguageLibrary, MissingLibraryGivesTheLoaderText) {
+    LanguageLibrary library;
+    EXPECT_FALSE(library.Load("/nonexistent/libpvnxx.so"));
+    EXPECT_NE(library.ErrorText().Find(L"libpvnxx.so"), -1);
+    EXPECT_TRUE(library.LoadString(43).IsEmpty());
+}
+
+TEST(LanguageLibrary, NoHandleMeansEmptyTexts) {
+    EXPECT_TRUE(pvn::LoadResourceString(nullptr, 43).IsEmpty());
+    const PvnStringEntry table[] = {{7, "seven \xC3\xA4"}};
+    LanguageLibrary library;
+    library.LoadFromTable(table, 1);
+    EXPECT_EQ(pvn::LoadResourceString(&library, 7), CString(L"seven \u00E4"));
+}
