@@ -1,0 +1,3 @@
+target_sources(pvnbo32 PRIVATE
+  drive/CTarget.cpp
+)
