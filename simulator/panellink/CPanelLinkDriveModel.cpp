@@ -1,22 +1,16 @@
 #include "CPanelLinkDriveModel.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include "CServiceCodec.h"
+#include "SteadyClock.h"
 #include "PanelLinkMessages.h"
 
 using namespace pvn::pl;
 using Status = CServiceStatus;
 
 namespace {
-std::uint64_t SteadyMilliseconds() {
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
-}
-
 float AsFloat(DWORD raw) {
     float value = 0;
     std::memcpy(&value, &raw, sizeof value);
@@ -33,7 +27,7 @@ bool Below(DWORD a, DWORD b, WORD dataType, WORD format) {
 }
 } // namespace
 
-CPanelLinkDriveModel::CPanelLinkDriveModel() : m_clock(SteadyMilliseconds) { RegisterOperations(); }
+CPanelLinkDriveModel::CPanelLinkDriveModel() : m_clock([] { return std::uint64_t{pvn::TickCountMs()}; }) { RegisterOperations(); }
 
 void CPanelLinkDriveModel::AddGroup(const Group& group, WORD list) {
     std::lock_guard lock(m_mutex);

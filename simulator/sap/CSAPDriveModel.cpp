@@ -1,22 +1,16 @@
 #include "CSAPDriveModel.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "CByteWriter.h"
 #include "CServiceCodec.h"
+#include "SteadyClock.h"
 #include "SapMessages.h"
 
 using namespace pvn::sap;
 using Status = CServiceStatus;
 
 namespace {
-std::uint64_t SteadyMilliseconds() {
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
-}
-
 constexpr WORD Key(BYTE object, BYTE operation) { return static_cast<WORD>((object << 8) | operation); }
 constexpr std::size_t kMaxNotices = 100;
 constexpr std::size_t kFaultLogSize = 16;
@@ -27,7 +21,7 @@ WORD Identifier(const CSAPDriveModel::DownloadException& exception) {
 }
 } // namespace
 
-CSAPDriveModel::CSAPDriveModel() : m_clock(SteadyMilliseconds) {
+CSAPDriveModel::CSAPDriveModel() : m_clock([] { return std::uint64_t{pvn::TickCountMs()}; }) {
     RegisterConnection();
     RegisterDrive();
     RegisterParameters();
