@@ -181,6 +181,7 @@ struct ModeCase {
     const char* name;
     bool measureFromStart;
 };
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 class TimerThreadModeTest : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(TimerThreadModeTest, StopEndsALongWaitAtOnceAndCallsNoMore) {
@@ -298,6 +299,7 @@ struct EndCase {
     const char* name;
     bool destroy;
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 class TimerThreadEndTest : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(TimerThreadEndTest, WaitsForTheCallInProgressThenCallsNoMore) {
