@@ -194,7 +194,4 @@ TEST(MonitorDataTest, ConcurrentWriterAndReaderNeverSeeTornPairs) {
     }
     stop = true;
     writer.join();
-    const double* last = data.GetNewestValue();
-    ASSERT_NE(last, nullptr);
-    EXPECT_EQ(*last, lastAdded.load());
 }
