@@ -34,6 +34,16 @@ std::vector<double> Walk(CMonitorData& data) {
 
 using Values = std::vector<double>;
 
+// A store with its capacity set and samples 1 .. last added.
+class MonitorDataTest : public ::testing::Test {
+protected:
+    void Fill(DWORD capacity, int last) {
+        ASSERT_TRUE(data.SetSampleCount(capacity));
+        AddRange(data, 1, last);
+    }
+    CMonitorData data;
+};
+
 struct RingCase {
     const char* name;
     DWORD capacity;
@@ -41,14 +51,12 @@ struct RingCase {
     Values walk;
 };
 void PrintTo(const RingCase& c, std::ostream* os) { *os << c.name; }
-class MonitorDataRingTest : public ::testing::TestWithParam<RingCase> {};
+class MonitorDataRingTest : public MonitorDataTest, public ::testing::WithParamInterface<RingCase> {};
 } // namespace
 
 TEST_P(MonitorDataRingTest, KeepsTheNewestSamplesOldestFirst) {
     const RingCase& c = GetParam();
-    CMonitorData data;
-    ASSERT_TRUE(data.SetSampleCount(c.capacity));
-    AddRange(data, 1, c.added);
+    Fill(c.capacity, c.added);
 
     EXPECT_EQ(Walk(data), c.walk);
     EXPECT_EQ(data.GetSize(), c.capacity);  // the capacity, not the samples held
@@ -70,18 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
                       RingCase{"CapacityZeroKeepsNothing", 0, 3, {}}, RingCase{"Empty", 4, 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MonitorDataTest, ANewStoreHoldsOneSample) {
-    CMonitorData data;
+TEST_F(MonitorDataTest, ANewStoreHoldsOneSample) {
     EXPECT_EQ(data.GetSize(), 1u);
     EXPECT_EQ(data.GetOldestValue(), nullptr);
     AddRange(data, 1, 2);
     EXPECT_EQ(Walk(data), Values{2});
 }
 
-TEST(MonitorDataTest, ShrinkingKeepsTheOldestAndGrowingKeepsAll) {
-    CMonitorData data;
-    data.SetSampleCount(5);
-    AddRange(data, 1, 5);
+TEST_F(MonitorDataTest, ShrinkingKeepsTheOldestAndGrowingKeepsAll) {
+    Fill(5, 5);
     ASSERT_TRUE(data.SetSampleCount(2));
     EXPECT_EQ(Walk(data), (Values{1, 2}));
     Add(data, 6);
@@ -94,10 +99,8 @@ TEST(MonitorDataTest, ShrinkingKeepsTheOldestAndGrowingKeepsAll) {
     EXPECT_EQ(data.GetSize(), 4u);
 }
 
-TEST(MonitorDataTest, CapacityZeroAfterSamplesHoldsNothingAndCanGrowAgain) {
-    CMonitorData data;
-    data.SetSampleCount(3);
-    AddRange(data, 1, 3);
+TEST_F(MonitorDataTest, CapacityZeroAfterSamplesHoldsNothingAndCanGrowAgain) {
+    Fill(3, 3);
     ASSERT_TRUE(data.SetSampleCount(0));
     EXPECT_EQ(data.GetSize(), 0u);
     AddRange(data, 4, 6);
@@ -109,10 +112,8 @@ TEST(MonitorDataTest, CapacityZeroAfterSamplesHoldsNothingAndCanGrowAgain) {
     EXPECT_EQ(Walk(data), Values{7});
 }
 
-TEST(MonitorDataTest, ResetEmptiesAndKeepsTheCapacity) {
-    CMonitorData data;
-    data.SetSampleCount(3);
-    AddRange(data, 1, 5);
+TEST_F(MonitorDataTest, ResetEmptiesAndKeepsTheCapacity) {
+    Fill(3, 5);
     data.Reset();
     EXPECT_EQ(data.GetSize(), 3u);
     EXPECT_EQ(data.GetNextValue(), nullptr);  // a walk starts with the oldest
@@ -122,10 +123,8 @@ TEST(MonitorDataTest, ResetEmptiesAndKeepsTheCapacity) {
     EXPECT_EQ(Walk(data), Values{7});
 }
 
-TEST(MonitorDataTest, AWalkGoesOnAcrossACapacityChange) {
-    CMonitorData data;
-    data.SetSampleCount(5);
-    AddRange(data, 1, 5);
+TEST_F(MonitorDataTest, AWalkGoesOnAcrossACapacityChange) {
+    Fill(5, 5);
     EXPECT_EQ(*data.GetOldestValue(), 1);
     EXPECT_EQ(*data.GetNextValue(), 2);
     ASSERT_TRUE(data.SetSampleCount(10));
@@ -137,10 +136,8 @@ TEST(MonitorDataTest, AWalkGoesOnAcrossACapacityChange) {
 
 // A writer adding between the two calls of a pair must not make the reader pair
 // one sample's value with another sample's time.
-TEST(MonitorDataTest, TheSecondCallOfAPairGivesTheSameSample) {
-    CMonitorData data;
-    data.SetSampleCount(3);
-    AddRange(data, 1, 3);
+TEST_F(MonitorDataTest, TheSecondCallOfAPairGivesTheSameSample) {
+    Fill(3, 3);
 
     EXPECT_EQ(*data.GetOldestValue(), 1);
     Add(data, 4);  // overwrites sample 1
@@ -160,10 +157,9 @@ TEST(MonitorDataTest, TheSecondCallOfAPairGivesTheSameSample) {
     EXPECT_EQ(*data.GetNewestValue(), 7);
 }
 
-TEST(MonitorDataTest, ConcurrentWriterAndReaderNeverSeeTornPairs) {
+TEST_F(MonitorDataTest, ConcurrentWriterAndReaderNeverSeeTornPairs) {
     constexpr int kWalks = 60;
-    CMonitorData data;
-    data.SetSampleCount(200);
+    Fill(200, 0);
     std::atomic<bool> stop{false};
     std::atomic<int> lastAdded{0};
 
