@@ -152,7 +152,9 @@ bool CDriveSimulator::WaitUntil(Clock::time_point moment) {
         if (poll(&wake, 1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left - kPlainSleep).count()) + 1) > 0)
             return false;
     }
-    std::this_thread::sleep_until(moment);
+    constexpr auto kSpin = std::chrono::microseconds(200);   // a sleeping thread wakes this late
+    std::this_thread::sleep_until(moment - kSpin);
+    while (Clock::now() < moment) {}
     return true;
 }
 

@@ -26,6 +26,7 @@ constexpr std::size_t kWriteMultipleBaseBytes = 9;
 // Silence inside an answer that still counts as the same answer: USB serial
 // adapters deliver in bursts some milliseconds apart.
 constexpr auto kMinByteTimeOut = std::chrono::milliseconds(50);
+constexpr auto kAwakeGap = std::chrono::microseconds(100);
 
 WORD StatusOfException(int code) {
     switch (code) {
@@ -92,7 +93,11 @@ void CRtuTransport::SetTiming(DWORD timeOutMs, WORD attempts) {
 }
 
 void CRtuTransport::PrepareAttempt(std::size_t requestBytes) {
-    std::this_thread::sleep_until(m_lastTraffic + m_wire.FrameGap());
+    // The caller's thread may wake from a sleep some 100 us late (timer slack);
+    // the last stretch of the gap is waited out awake.
+    const auto due = m_lastTraffic + m_wire.FrameGap();
+    std::this_thread::sleep_until(due - kAwakeGap);
+    while (Clock::now() < due) {}
     tcflush(modbus_get_socket(m_context.get()), TCIFLUSH);   // a late answer to an earlier request
     SetTimeOut(modbus_set_response_timeout, m_context.get(),
                std::chrono::milliseconds(m_timeOutMs) + m_wire.Frame(requestBytes));
