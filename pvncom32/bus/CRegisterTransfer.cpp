@@ -50,66 +50,62 @@ WORD CRegisterTransfer::OneByOne(const CRegisterRuns::Run& run, std::vector<WORD
     return kOk;
 }
 
+// Sends the runs of the list one frame each through send(port, run) -> status.
+// A run the drive refuses goes register by register through single(position).
+// Fills the statuses; returns the status that lost the drive, or 0.
+template <class SendRun, class Single>
+WORD CRegisterTransfer::TransferRuns(const std::vector<WORD>& registers, std::size_t total, WORD maxRun,
+                                     std::vector<WORD>& statuses, SendRun send, Single single) {
+    statuses.resize(std::max(statuses.size(), total));
+    WORD lost = kOk;
+    for (const CRegisterRuns::Run& run : CRegisterRuns::Plan(registers, total, maxRun)) {
+        const auto first = statuses.begin() + static_cast<std::ptrdiff_t>(run.first);
+        if (lost != kOk) {
+            std::fill(first, first + run.count, lost);
+            continue;
+        }
+        const WORD status = m_bus.Run([&](CRtuTransport& port) { return send(port, run); });
+        if (IsDriveRefusal(status) && run.count > 1) {
+            lost = OneByOne(run, statuses, single);
+        } else {
+            std::fill(first, first + run.count, status);
+            if (status != kOk && !IsDriveRefusal(status)) lost = status;
+        }
+    }
+    return lost;
+}
+
 WORD CRegisterTransfer::ReadList(WORD node, const std::vector<WORD>& registers, std::vector<WORD>& values,
                                  std::vector<WORD>& statuses, int count) {
     if (const WORD invalid = CheckList(node, registers, registers.size(), count); invalid != kOk)
         return FailAll(statuses, count, invalid);
     const auto total = static_cast<std::size_t>(count);
     values.resize(std::max(values.size(), total));
-    statuses.resize(std::max(statuses.size(), total));
-    WORD lost = kOk;
-    bool refused = false;
     std::vector<WORD> frame(CRtuTransport::kMaxReadRegisters);
-    for (const CRegisterRuns::Run& run : CRegisterRuns::Plan(registers, total, CRtuTransport::kMaxReadRegisters)) {
-        const auto first = statuses.begin() + static_cast<std::ptrdiff_t>(run.first);
-        if (lost != kOk) {
-            std::fill(first, first + run.count, lost);
-            continue;
-        }
-        const WORD status = m_bus.Run([&](CRtuTransport& port) {
-            return port.ReadHoldingRegisters(static_cast<BYTE>(node), run.start, run.count, frame.data());
-        });
-        if (status == kOk) {
-            std::copy_n(frame.begin(), run.count, values.begin() + static_cast<std::ptrdiff_t>(run.first));
-            std::fill(first, first + run.count, kOk);
-        } else if (IsDriveRefusal(status)) {
-            refused = true;
-            if (run.count == 1)
-                statuses[run.first] = status;
-            else
-                lost = OneByOne(run, statuses, [&](std::size_t i) { return Read(node, registers[i], &values[i]); });
-        } else {
-            lost = status;
-            std::fill(first, first + run.count, lost);
-        }
-    }
-    return lost != kOk ? lost : refused ? kBlockReadDone : kOk;
+    const WORD lost = TransferRuns(
+        registers, total, CRtuTransport::kMaxReadRegisters, statuses,
+        [&](CRtuTransport& port, const CRegisterRuns::Run& run) {
+            const WORD status = port.ReadHoldingRegisters(static_cast<BYTE>(node), run.start, run.count, frame.data());
+            if (status == kOk) std::copy_n(frame.begin(), run.count, values.begin() + static_cast<std::ptrdiff_t>(run.first));
+            return status;
+        },
+        [&](std::size_t i) { return Read(node, registers[i], &values[i]); });
+    if (lost != kOk) return lost;
+    return std::all_of(statuses.begin(), statuses.begin() + count, [](WORD s) { return s == kOk; }) ? kOk : kBlockReadDone;
 }
 
 WORD CRegisterTransfer::WriteList(WORD node, const std::vector<WORD>& registers, const std::vector<WORD>& values,
                                   std::vector<WORD>& statuses, int count) {
     if (const WORD invalid = CheckList(node, registers, values.size(), count); invalid != kOk)
         return FailAll(statuses, count, invalid);
-    const auto total = static_cast<std::size_t>(count);
-    statuses.resize(std::max(statuses.size(), total));
-    WORD lost = kOk;
-    for (const CRegisterRuns::Run& run : CRegisterRuns::Plan(registers, total, CRtuTransport::kMaxWriteRegisters)) {
-        const auto first = statuses.begin() + static_cast<std::ptrdiff_t>(run.first);
-        if (lost != kOk) {
-            std::fill(first, first + run.count, lost);
-            continue;
-        }
-        const WORD status = m_bus.Run([&](CRtuTransport& port) {
-            return run.count == 1 ? port.WriteSingleRegister(static_cast<BYTE>(node), run.start, values[run.first])
-                                  : port.WriteMultipleRegisters(static_cast<BYTE>(node), run.start, run.count, &values[run.first]);
-        });
-        if (IsDriveRefusal(status) && run.count > 1) {
-            lost = OneByOne(run, statuses, [&](std::size_t i) { return Write(node, registers[i], values[i]); });
-        } else {
-            std::fill(first, first + run.count, status);
-            if (status != kOk && !IsDriveRefusal(status)) lost = status;
-        }
-    }
+    const WORD lost = TransferRuns(
+        registers, static_cast<std::size_t>(count), CRtuTransport::kMaxWriteRegisters, statuses,
+        [&](CRtuTransport& port, const CRegisterRuns::Run& run) {
+            const auto target = static_cast<BYTE>(node);
+            return run.count == 1 ? port.WriteSingleRegister(target, run.start, values[run.first])
+                                  : port.WriteMultipleRegisters(target, run.start, run.count, &values[run.first]);
+        },
+        [&](std::size_t i) { return Write(node, registers[i], values[i]); });
     if (lost != kOk) return lost;
     const auto failed = std::find_if(statuses.begin(), statuses.begin() + count, [](WORD s) { return s != kOk; });
     return failed == statuses.begin() + count ? kOk : *failed;
