@@ -78,29 +78,41 @@ def hw_version(drive, control):
 
 
 class _GermanView:
-    """Presents a table with German names where the library has them."""
+    """Presents a table with German names where the library has them, and
+    with the drive's language parameter set to German."""
+
+    LANGUAGE_VALUES = {9901: 2, 701: 1}
 
     def __init__(self, table):
-        self.groups = []
-        for group in table.groups:
-            self.groups.append(_GroupView(group))
+        self.groups = [_GroupView(group, self.LANGUAGE_VALUES)
+                       for group in table.groups]
 
 
 class _GroupView:
-    def __init__(self, group):
+    def __init__(self, group, raw_values):
         self.index_text = group.index_text
         self.name = group.name_de or group.name
-        self.params = [_ParamView(p) for p in group.params]
+        self.params = [_ParamView(p, raw_values.get(p.register))
+                       for p in group.params]
 
 
 class _ParamView:
-    def __init__(self, p):
+    def __init__(self, p, raw=None):
         self._p = p
         self.name = p.name_de or p.name
         if p.values_de:
             self.values = p.values_de
         else:
             self.values = p.values
+        self.raw = p.raw if raw is None else raw
+
+    def word_value(self):
+        return self.raw & 0xFFFF
+
+    def stored_value_text(self):
+        if self._p.dtype is not None and self._p.dtype >= 100:
+            return "%d" % (self.raw & 0xFFFFFFFF)
+        return "%d" % self.word_value()
 
     def __getattr__(self, attribute):
         return getattr(self._p, attribute)
@@ -173,6 +185,12 @@ def write_parameter_files(drive):
                                 table.groups)
         files.write_lines(os.path.join(OUT, name), lines, unicode)
         written[variant] = name
+        if variant == "Default" and drive.option("german_table"):
+            name = name.replace("_En.par", "_Ge.par")
+            lines = files.par_lines(lib.root_name(drive), os_version, hw,
+                                    _GermanView(table).groups)
+            files.write_lines(os.path.join(OUT, name), lines, unicode)
+            written["Ge"] = name
     return written
 
 
@@ -335,7 +353,7 @@ def register_definition(drive, par_names):
             ("Register", "706"), ("Default", par_names["Default"]),
             ("DefaultVersion", "%x" % version),
             ("Code%dEn" % version, par_names["Default"]),
-            ("Code%dGe" % version, par_names["Default"])]),
+            ("Code%dGe" % version, par_names.get("Ge", par_names["Default"]))]),
             ("Language", [("Register", "701")])]
         sections += code_list("ChangingAffectsToOther", [201])
         sections += [("Status", [("Register", "80")] + lib.DC_STATUS)]

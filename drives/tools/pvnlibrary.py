@@ -132,7 +132,7 @@ LIBRARY = [
           0x0160, "MVR740.ini", node=16),
     Drive("GVR612", KIND_REGISTER, 2, 612,
           _family(fam.register_dc, 612, 0x0120), 0x0120, "GVR612.ini",
-          wizard="WZ_4417K.dll", node=2),
+          wizard="WZ_4417K.dll", node=2, german_table=True),
     # SAP drives -----------------------------------------------------------
     _sap_industrial("MVR876", 876, 0x2410, 3, 2, False,
                     wizard={"En": "MVR876WizardGerman.dll",
