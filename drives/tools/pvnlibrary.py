@@ -10,13 +10,15 @@ from pvnmodel import EXCLUDED
 # --------------------------------------------------------------------------
 # Bit models of the three kinds of control (documented in README.md)
 
-# Register AC drives: status word 03.03, command word 03.01.
-AC_STATUS = [("Running", "0x0002"), ("Faulted", "0x0008"),
-             ("Warning", "0x0010"), ("Control", "0x0020"),
-             ("ReverseActual", "0x0004"), ("MaintenanceRequest", "0x0080")]
-AC_COMMAND = [("Start", "0x0001"), ("Stop", "0x0002"), ("Reverse", "0x0004"),
-              ("Forward", "0x0008"), ("Reset", "0x0010"),
-              ("ResetACK", "0x0020"), ("Control", "0x0040")]
+# AC drives, register and SAP alike: status word (register drives 03.03,
+# SAP drives the 32-bit word of the reference message) and command word
+# (register drives 03.01).
+AC_STATUS = [("Running", "0x0004"), ("Faulted", "0x0008"),
+             ("Warning", "0x0080"), ("Control", "0x0200"),
+             ("ReverseActual", "0x0400")]
+AC_COMMAND = [("Start", "0x0008"), ("Stop", "0x0010"), ("Forward", "0x0020"),
+              ("Reverse", "0x0800"), ("Reset", "0x0080"),
+              ("ResetACK", "0x0100"), ("Control", "0x0400")]
 
 # Register DC drive: status word register 80, control word register 81.
 DC_STATUS = [("Running", "0x0004"), ("Faulted", "0x0008"),
@@ -26,14 +28,8 @@ DC_COMMAND = [("Start", "0xA800"), ("Stop", "0x0400"), ("Reset", "0x0080"),
               ("ContactorON", "0x0800"), ("ContactorOFF", "0x0100"),
               ("Control", "0x0200")]
 
-# SAP drives: 32-bit status word and command word of the reference message.
-SAP_STATUS = [("Running", "0x00000004"), ("Faulted", "0x00000008"),
-              ("Warning", "0x00000080"), ("Control", "0x00000200"),
-              ("ReverseActual", "0x0400"),
-              ("MaintenanceRequest", "0x00010000")]
-SAP_COMMAND = [("Start", "0x0008"), ("Stop", "0x0010"), ("Forward", "0x0020"),
-               ("Reverse", "0x0800"), ("Reset", "0x0080"),
-               ("ResetACK", "0x0100"), ("Control", "0x0400")]
+SAP_STATUS = AC_STATUS + [("MaintenanceRequest", "0x00010000")]
+SAP_COMMAND = AC_COMMAND
 
 # Panel-link drives: main status word 8.01, main control word 7.01.
 PL_STATUS = [("Running", "0x0006"), ("Faulted", "0x0008"),
