@@ -1029,8 +1029,12 @@ def PLL(name, values, default=0):
 
 
 def PLI(name, dtype, vmin, vmax, default=0, unit=""):
-    """An integer, pointer, binary or hexadecimal panel-link parameter."""
-    return Param(name, vmin, vmax, 1, unit, dtype, TYPE_PARAMETER,
+    """An integer, pointer, binary or hexadecimal panel-link parameter.
+
+    Hexadecimal values are shown in hexadecimal and never written back,
+    as the program treats the drive's hexadecimal format."""
+    ptype = TYPE_HEX_READ_ONLY if dtype == PL_HEX else TYPE_PARAMETER
+    return Param(name, vmin, vmax, 1, unit, dtype, ptype,
                  raw_default=default)
 
 
@@ -1209,7 +1213,7 @@ def large(model, application, software_version):
     for n in range(4):
         p[(200, 3 + 2 * n)] = F("REF SET %d" % (n + 1), -18000, 18000, 1, "rpm")
         p[(200, 4 + 2 * n)] = F("REF ACT %d" % (n + 1), -18000, 18000, 1,
-                                "rpm", ptype=TYPE_SIGNAL)
+                                "rpm")
     if application == "Spinning":
         p[(60, 1)] = PLL("WINDER MODE", ["UNWINDER", "WINDER"], 1)
         p[(60, 2)] = F("LINE SPEED", 0, 3000, 10, "m/min", 250)
