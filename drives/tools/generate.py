@@ -309,8 +309,43 @@ def fault_logger(registers, texts):
     return [("FaultLogger", entries)]
 
 
+AC_MONITORS = [("AdvancedStatus", "304", 1, ""),
+               ("AdvancedCommand", "302", 1, ""),
+               ("AdvancedStatus2", "305", 1, ""),
+               ("AdvancedCommand2", "301", 1, ""),
+               ("Frequency", "103", 10, "Hz"), ("Current", "104", 10, "A"),
+               ("Power", "106", 10, "kW"), ("Speed", "102", 1, "rpm")]
+
+
+def reference_entries(register, low, high, resolution, unit, read_back=None):
+    entries = [("Register", register)]
+    if read_back:
+        entries.append(("ReadRegister", read_back))
+    return entries + [("Min", "%d" % low), ("Max", "%d" % high),
+                      ("Resolution", "%d" % resolution), ("Unit", unit)]
+
+
+def control_sections(status_register, status_bits, monitors, command_register,
+                     command_bits, reference=None):
+    """Status, monitor, command and reference sections; a register of None
+    leaves the entry out (SAP drives exchange both words in one message)."""
+    def with_register(register, bits):
+        return ([("Register", register)] if register else []) + list(bits)
+    sections = [("Status", with_register(status_register, status_bits))]
+    sections += monitor_sections(monitors)
+    sections += [("Command", with_register(command_register, command_bits))]
+    if reference:
+        sections += [("Reference", reference)]
+    return sections
+
+
+def finish_definition(drive, sections):
+    sections = sections + [("IOMappingTable", lib.io_mapping(drive))]
+    check_definition_registers(drive, lib.canonical_table(drive), sections)
+    return sections
+
+
 def register_definition(drive, par_names):
-    table = lib.canonical_table(drive)
     version = drive.version
     sections = wizard_section(drive, ["%d" % version])
     if drive.drive_type == 1:
@@ -335,40 +370,28 @@ def register_definition(drive, par_names):
         if drive.name == "MVR612":
             sections += [("ExtendedParSet", [("Register", "1611"),
                                              ("Value", "1")])]
-        sections += [("Status", [("Register", "303")] + lib.AC_STATUS)]
-        sections += monitor_sections([
-            ("AdvancedStatus", "304", 1, ""), ("AdvancedCommand", "302", 1, ""),
-            ("AdvancedStatus2", "305", 1, ""),
-            ("AdvancedCommand2", "301", 1, ""),
-            ("Frequency", "103", 10, "Hz"), ("Current", "104", 10, "A"),
-            ("Power", "106", 10, "kW"), ("Speed", "102", 1, "rpm")])
+        sections += control_sections(
+            "303", lib.AC_STATUS, AC_MONITORS, "301", lib.AC_COMMAND,
+            reference_entries("310", 0, 500, 10, "Hz"))
         sections += fault_logger([401, 412, 413],
                                  [(c, t) for c, t, _ in lib.FAULTS])
-        sections += [("Command", [("Register", "301")] + lib.AC_COMMAND)]
-        sections += [("Reference", [("Register", "310"), ("Min", "0"),
-                                    ("Max", "500"), ("Resolution", "10"),
-                                    ("Unit", "Hz")])]
     else:
+        german = par_names.get("Ge", par_names["Default"])
         sections += [("ParameterTable", [
             ("Register", "706"), ("Default", par_names["Default"]),
             ("DefaultVersion", "%x" % version),
             ("Code%dEn" % version, par_names["Default"]),
-            ("Code%dGe" % version, par_names.get("Ge", par_names["Default"]))]),
+            ("Code%dGe" % version, german)]),
             ("Language", [("Register", "701")])]
         sections += code_list("ChangingAffectsToOther", [201])
-        sections += [("Status", [("Register", "80")] + lib.DC_STATUS)]
-        sections += monitor_sections([
-            ("AdvancedStatus", "708", 1, ""), ("AdvancedCommand", "81", 1, ""),
-            ("Frequency", "303", 1, "V"), ("Current", "301", 1, "A"),
-            ("Power", "319", 10, "kW"), ("Speed", "505", 1, "rpm")])
+        sections += control_sections(
+            "80", lib.DC_STATUS,
+            [("AdvancedStatus", "708", 1, ""), ("AdvancedCommand", "81", 1, ""),
+             ("Frequency", "303", 1, "V"), ("Current", "301", 1, "A"),
+             ("Power", "319", 10, "kW"), ("Speed", "505", 1, "rpm")],
+            "81", lib.DC_COMMAND, reference_entries("82", -6500, 6500, 1, "rpm"))
         sections += fault_logger([713, 714], lib.DC_FAULTS)
-        sections += [("Command", [("Register", "81")] + lib.DC_COMMAND)]
-        sections += [("Reference", [("Register", "82"), ("Min", "-6500"),
-                                    ("Max", "6500"), ("Resolution", "1"),
-                                    ("Unit", "rpm")])]
-    sections += [("IOMappingTable", lib.io_mapping(drive))]
-    check_definition_registers(drive, table, sections)
-    return sections
+    return finish_definition(drive, sections)
 
 
 def sap_definition(drive, text_file):
@@ -392,32 +415,24 @@ def sap_definition(drive, text_file):
         if drive.name == "MVR876":
             sections += [("ExtendedParSet", [("Register", "1611"),
                                              ("Value", "1")])]
-        sections += [("Status", list(lib.SAP_STATUS))]
-        sections += monitor_sections([
-            ("AdvancedStatus", "304", 1, ""), ("AdvancedCommand", "302", 1, ""),
-            ("AdvancedStatus2", "305", 1, ""),
-            ("AdvancedCommand2", "301", 1, ""),
-            ("Frequency", "103", 10, "Hz"), ("Current", "104", 10, "A"),
-            ("Power", "106", 10, "kW"), ("Speed", "102", 1, "rpm")])
+        sections += control_sections(None, lib.SAP_STATUS, AC_MONITORS, None,
+                                     lib.SAP_COMMAND)
         sections += fault_logger([401, 412, 413], [])
     else:
         sections += code_list("ChangingAffectsToOther", [9907])
         sections += code_list("ParameterSignals", [104, 113])
-        sections += [("Status", list(lib.SAP_STATUS))]
-        sections += monitor_sections([
-            ("AdvancedStatus", "802", 1, ""), ("AdvancedCommand", "702", 1, ""),
-            ("AdvancedStatus2", "803", 1, ""),
-            ("AdvancedCommand2", "701", 1, ""),
-            ("Frequency", "113", 1, "V"), ("Current", "115", 1, "A"),
-            ("Power", "108", 10, "kW"), ("Speed", "104", 1, "rpm")])
-    sections += [("Command", list(lib.SAP_COMMAND))]
-    sections += [("IOMappingTable", lib.io_mapping(drive))]
-    check_definition_registers(drive, table, sections)
-    return sections
+        sections += control_sections(
+            None, lib.SAP_STATUS,
+            [("AdvancedStatus", "802", 1, ""), ("AdvancedCommand", "702", 1, ""),
+             ("AdvancedStatus2", "803", 1, ""),
+             ("AdvancedCommand2", "701", 1, ""),
+             ("Frequency", "113", 1, "V"), ("Current", "115", 1, "A"),
+             ("Power", "108", 10, "kW"), ("Speed", "104", 1, "rpm")],
+            None, lib.SAP_COMMAND)
+    return finish_definition(drive, sections)
 
 
 def panel_definition(drive, sharing):
-    table = lib.canonical_table(drive)
     backups = {}
     for other in [drive] + sharing:
         backups.update(other.option("backup", {}))
@@ -430,20 +445,15 @@ def panel_definition(drive, sharing):
     sections += external_apps(drive)
     sections += code_list("ChangingAffectsToOther",
                           [99 * 256 + 2, 99 * 256 + 4])
-    sections += [("Status", [("Register", "8.1")] + lib.PL_STATUS)]
-    sections += monitor_sections([
-        ("AdvancedStatus", "8.2", 1, ""), ("AdvancedCommand", "7.2", 1, ""),
-        ("AdvancedStatus2", "8.3", 1, ""), ("AdvancedCommand2", "7.3", 1, ""),
-        ("Frequency", "1.3", 100, "Hz"), ("Current", "1.4", 10, "A"),
-        ("Power", "1.6", 10, "kW"), ("Speed", "1.2", 1, "rpm")])
-    sections += [("Command", [("Register", "7.1")] + lib.PL_COMMAND)]
-    sections += [("Reference", [("Register", "200.3"),
-                                ("ReadRegister", "200.4"), ("Min", "-18000"),
-                                ("Max", "18000"), ("Resolution", "1"),
-                                ("Unit", "rpm")])]
-    sections += [("IOMappingTable", lib.io_mapping(drive))]
-    check_definition_registers(drive, table, sections)
-    return sections
+    sections += control_sections(
+        "8.1", lib.PL_STATUS,
+        [("AdvancedStatus", "8.2", 1, ""), ("AdvancedCommand", "7.2", 1, ""),
+         ("AdvancedStatus2", "8.3", 1, ""), ("AdvancedCommand2", "7.3", 1, ""),
+         ("Frequency", "1.3", 100, "Hz"), ("Current", "1.4", 10, "A"),
+         ("Power", "1.6", 10, "kW"), ("Speed", "1.2", 1, "rpm")],
+        "7.1", lib.PL_COMMAND,
+        reference_entries("200.3", -18000, 18000, 1, "rpm", "200.4"))
+    return finish_definition(drive, sections)
 
 
 def backup_definition(drive, application):

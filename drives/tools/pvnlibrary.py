@@ -217,25 +217,25 @@ def build_tables():
     _register_variants()
 
 
+def _american(params):
+    """English (AM) language and a 460 V, 60 Hz motor."""
+    params[9901].default = 1
+    params[9905].default = 460
+    params[9907].default = 60
+    params[9908].default = 1750
+    params[9909].default = 4
+    return params
+
+
 def _register_variants():
     """Second and third parameter tables of the AC register drive: an
     American English table and an HVAC table."""
     drive = drive_by_name("MVR612")
     specs, params = fam.register_ac(612, 0x0231, serial=(0x0012, 0x3456))
-    params[9901].default = 1
-    params[9905].default = 460
-    params[9907].default = 60
-    params[9908].default = 1750
-    params[9909].default = 4
-    drive.tables["Am"] = place(KIND_REGISTER, specs, params)
+    drive.tables["Am"] = place(KIND_REGISTER, specs, _american(params))
     specs, params = fam.register_ac(612, 0xA110, hvac_macros=True, hvac_flag=1,
                                     serial=(0x0012, 0x3457))
-    params[9901].default = 1
-    params[9905].default = 460
-    params[9907].default = 60
-    params[9908].default = 1750
-    params[9909].default = 4
-    drive.tables["HVAC"] = place(KIND_REGISTER, specs, params)
+    drive.tables["HVAC"] = place(KIND_REGISTER, specs, _american(params))
 
 
 def canonical_table(drive):
