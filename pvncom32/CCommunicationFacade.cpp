@@ -2,6 +2,7 @@
 #include "CCommunicationFacade.h"
 
 #include "CCommLibrary.h"
+#include "CPanelLinkClient.h"
 #include "CStatusTexts.h"
 #include "CommStatus.h"
 
@@ -34,6 +35,8 @@ WORD CCommunicationFacade::ScanBus(int& largeDrive, CString& name, CString& vers
     const std::vector<WORD> found = TheLibrary().Scanner().Scan(true);
     if (found.empty()) return 0;
     TheLibrary().Bus().SetCurrentNode(found.front());
+    // A panel-link drive names itself when asked; any other drive refuses the function.
+    if (CPanelLinkClient::ReadIdentity(found.front(), name, version, text3, text4) == 0) largeDrive = 1;
     return found.front();
 }
 

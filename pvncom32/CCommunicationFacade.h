@@ -12,6 +12,17 @@
 
 #define PVNCOM32_API __attribute__((visibility("default")))
 
+#include "CCommunicationEventListener.h"
+#include "CCommunicationObject.h"
+#include "CDriveObject.h"
+#include "CDriveTextsObject.h"
+#include "CFaultLoggerObject.h"
+#include "CMassStorageDeviceObject.h"
+#include "CPanelDisplayObject.h"
+#include "CParameterObject.h"
+#include "CParameterSignalGroupObject.h"
+#include "CSAPObject.h"
+
 class PVNCOM32_API CCommunicationFacade {
 public:
     static void SetResourceHandle(pvn::ResourceHandle handle);
@@ -53,6 +64,42 @@ public:
                               std::vector<WORD>& statuses, int count);
     static WORD WriteRegisters(const std::vector<WORD>& registers, const std::vector<WORD>& values,
                                std::vector<WORD>& statuses, int count);
+
+    // Panel-link protocol of large drives, at the addressed node (ReadFaultText:
+    // node 0 = the addressed one). Values are the drive's raw 32 bits.
+    static WORD PLReadParameterValue(WORD group, WORD index, DWORD& value);
+    // On success stored holds the value the drive stored.
+    static WORD PLStoreParameterValue(WORD group, WORD index, DWORD value, DWORD& stored);
+    static WORD PLWriteOperationalParameterValue(WORD group, WORD index, DWORD value);
+    // 17: no parameter at this index (also at and past a group's last index).
+    static WORD PLReadParameterInfo1(WORD group, WORD index, WORD& dataType, WORD& format, DWORD& value,
+                                     CString& name, CString& text, int& hasNextIndex, WORD& word, WORD& nextIndex);
+    static WORD PLReadParameterInfo2(WORD group, WORD index, DWORD& minimum, DWORD& maximum, CString& unit);
+    static WORD PLReadParameterInfo3(WORD group, WORD index, WORD value, CString& text);
+    // list 1: parameter groups, 2: signal groups; segments count from 1, more = 0 after the last.
+    static WORD PLInitListGroups(WORD list);
+    static WORD PLReadGroupListSegment(WORD segment, int& more, std::vector<BYTE>& groups);
+    static WORD PLReadGroupInfo(WORD group, WORD& lastIndex, WORD& firstIndex, CString& name);
+    // requested: 0 ask, 1 take or keep tool control, 2 give it back; mode 1 = under tool control.
+    static WORD PLChangeControlMode(WORD requested, WORD& mode);
+    static void PLRequestWatchDog();
+    static WORD PLReadFaultText(WORD node, CString& text, WORD& code);
+    // Events of a panel-link drive go to the listener (not owned; null removes it).
+    static void PLSetCommunicationEventListener(CCommunicationEventListener* listener);
+
+    // The SAP service objects: owned by the library, never null. Every operation
+    // takes the node first (0 or 0xFFFF: the addressed node).
+    static CDriveObject* SAPGetDrive();
+    static CSAPObject* SAPGetSAP();
+    static CParameterObject* SAPGetParameterObject();
+    static CParameterSignalGroupObject* SAPGetParameterSignalGroupObject();
+    static CDriveTextsObject* SAPGetDriveTextsObject();
+    static CFaultLoggerObject* SAPGetFaultLoggerObject();
+    static CPanelDisplayObject* SAPGetPanelDisplayObject();
+    static CCommunicationObject* SAPGetCommunication();
+    static CMassStorageDeviceObject* SAPGetMassStorageDeviceObject();
+    // True while a mass-storage file transfer runs.
+    static bool SAPIsBackgroundMessagingInProgress();
 
     // Text for a status (second argument reserved, callers pass false).
     static CString GetErrorMessage(WORD status, bool detailed);

@@ -1,5 +1,6 @@
 #include "CStatusTexts.h"
 
+#include "CServiceStatus.h"
 #include "CommStatus.h"
 
 namespace {
@@ -42,6 +43,7 @@ const StatusText kTexts[] = {
 CString CStatusTexts::BuiltInText(WORD status) {
     for (const StatusText& entry : kTexts)
         if (entry.status == status) return entry.text;
+    if (CString text = CServiceStatus::Text(status); !text.IsEmpty()) return text;
     return CString::FormatC(L"Unknown communication error (code 0x%04X).", static_cast<unsigned>(status));
 }
 

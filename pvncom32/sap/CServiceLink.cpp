@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "CServiceStatus.h"
+#include "CBusServiceExchange.h"
 
 namespace {
 std::atomic<CServiceExchange*> g_exchange{nullptr};
@@ -10,16 +10,14 @@ std::atomic<CServiceExchange*> g_exchange{nullptr};
 
 void CServiceLink::SetExchange(CServiceExchange* exchange) { g_exchange.store(exchange); }
 
-CServiceExchange* CServiceLink::GetExchange() { return g_exchange.load(); }
+CServiceExchange* CServiceLink::GetExchange() {
+    CServiceExchange* exchange = g_exchange.load();
+    return exchange ? exchange : &CBusServiceExchange::Instance();
+}
 
 WORD CServiceLink::Exchange(WORD node, BYTE function, const std::vector<BYTE>& request, std::vector<BYTE>& answer) {
     answer.clear();
-    CServiceExchange* exchange = g_exchange.load();
-    if (!exchange) return CServiceStatus::kNoAnswer;
-    return exchange->Exchange(node, function, request, answer);
+    return GetExchange()->Exchange(node, function, request, answer);
 }
 
-WORD CServiceLink::ResolveNode(WORD node) {
-    CServiceExchange* exchange = g_exchange.load();
-    return exchange ? exchange->ResolveNode(node) : node;
-}
+WORD CServiceLink::ResolveNode(WORD node) { return GetExchange()->ResolveNode(node); }

@@ -1,6 +1,6 @@
 #pragma once
-// Where the panel-link and SAP services send their frames: the bus layer binds
-// its exchange once; without one every request answers kNoAnswer.
+// Where the panel-link and SAP services send their frames: the library's serial
+// bus, unless another exchange was set (tests wire the services to drive models).
 #include <vector>
 
 #include "CServiceExchange.h"
@@ -8,7 +8,7 @@
 
 class CServiceLink {
 public:
-    // Not owned; must outlive every request. Null unbinds.
+    // Not owned; must outlive every request. Null goes back to the serial bus.
     static void SetExchange(CServiceExchange* exchange);
     static CServiceExchange* GetExchange();
 

@@ -54,6 +54,7 @@ public:
     // True when the drive wants its SAP connection dropped and the request repeated.
     static constexpr bool IsReconnect(WORD status) { return status == kSessionTimedOut || status == kNoSession; }
 
-    // English text of a service status; empty for codes that are not the services'.
+    // English text of a status the services add (the bus layer words the shared
+    // ones); empty for any other code.
     static CString Text(WORD status);
 };

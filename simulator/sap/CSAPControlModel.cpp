@@ -16,8 +16,7 @@ void CSAPControlModel::ApplyCommand(DWORD command) {
     if ((command & m_bits.reset) && m_fault != 0) m_fault = 0;
     if ((command & m_bits.stop)) m_running = false;
     else if ((command & m_bits.start) && m_fault == 0 && !m_inhibit) m_running = true;
-    if (command & m_bits.reverse) m_reverse = true;
-    else if (command & m_bits.forward) m_reverse = false;
+    m_reverse = (command & m_bits.reverse) != 0;
 }
 
 void CSAPControlModel::ApplyControlWord(DWORD controlWord) {

@@ -2,27 +2,27 @@
 // Run, direction and bus control of a simulated SAP drive, driven by the command
 // words of the special reference message and of control word writes, and the
 // 32-bit status word it answers with. Start, stop and reset act as pulses; the
-// control value keeps the drive under bus control while it is in the word.
+// control and reverse values act while they are in the word.
 #include <cstdint>
 
 #include "WinTypes.h"
 
 class CSAPControlModel {
 public:
-    // The command and status bits; a drive definition file names the same values.
+    // The command and status bits, as the drive definition files name them.
     struct Bits {
-        DWORD start = 0x0002;
-        DWORD stop = 0x0004;
-        DWORD forward = 0x0008;
-        DWORD reverse = 0x0010;
-        DWORD reset = 0x0020;
-        DWORD control = 0x0100;
+        DWORD start = 0x0008;
+        DWORD stop = 0x0010;
+        DWORD forward = 0x0020;
+        DWORD reverse = 0x0800;       // the direction stays reverse while it is in the word
+        DWORD reset = 0x0080;
+        DWORD control = 0x0400;       // the tool holds control while it is in the word
         DWORD readyStatus = 0x0001;
-        DWORD runningStatus = 0x0002;
-        DWORD faultStatus = 0x0004;
-        DWORD warningStatus = 0x0008;
+        DWORD runningStatus = 0x0004;
+        DWORD faultStatus = 0x0008;
+        DWORD warningStatus = 0x0080;
         DWORD remoteStatus = 0x0200;
-        DWORD maintenanceStatus = 0x80000000;
+        DWORD maintenanceStatus = 0x00010000;
     };
     static constexpr DWORD kReverseStatus = 0x00000400;
     static constexpr DWORD kPercentReference = 0x00004000;

@@ -218,7 +218,9 @@ void CSAPDriveModel::RegisterConnection() {
         return 0;
     });
     Serve<ReadTextAndLanguageSupport>([this](const NoFields&, WordAnswer& answer) -> WORD {
-        answer.value = static_cast<WORD>((m_identity.textSupport << 8) | m_identity.language);
+        const CSAPParameterStore::Parameter* language = m_parameters.Find(99, 1);
+        const BYTE id = language ? static_cast<BYTE>(language->value) : m_identity.language;
+        answer.value = static_cast<WORD>((m_identity.textSupport << 8) | id);
         return 0;
     });
     Serve<WriteCommunicationSpeed>([this](const SpeedRequest& request, NoFields&) -> WORD {

@@ -22,11 +22,11 @@
 class CSAPDriveModel {
 public:
     struct Identity {
-        CString softwareVersion = L"2A1F";
-        CString driveType = L"ACV876";
-        CString model = L"SAP4N2";
-        WORD sapVersion = 101;
-        BYTE language = 0;
+        CString softwareVersion = L"2410";
+        CString driveType = L"MVR876";
+        CString model = L"01-4I-07A2-4";
+        WORD sapVersion = 2;
+        BYTE language = 0;        // unless parameter 99.01 holds it
         BYTE textSupport = 1;
     };
     struct DownloadException {

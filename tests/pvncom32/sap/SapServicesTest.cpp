@@ -36,21 +36,22 @@ protected:
 TEST_F(SapServices, IdentificationTextsAndVersionsGoToTheCurrentNode) {
     CString text;
     ASSERT_EQ(driveObject.ReadSWVersion(0, text), 0);
-    EXPECT_EQ(text, CString(L"2A1F"));
+    EXPECT_EQ(text, CString(L"2410"));
     EXPECT_EQ(bus.lastNode, 5);
     ASSERT_EQ(driveObject.ReadDriveType(0, text), 0);
-    EXPECT_EQ(text, CString(L"ACV876"));
+    EXPECT_EQ(text, CString(L"MVR876"));
     ASSERT_EQ(driveObject.ReadDriveModel(0, text), 0);
-    EXPECT_EQ(text, CString(L"SAP4N2"));
+    EXPECT_EQ(text, CString(L"01-4I-07A2-4"));
 
     WORD version = 0;
     ASSERT_EQ(sap.ReadSAPVersion(0, version), 0);
-    EXPECT_EQ(version, 101);
-    ASSERT_EQ(sap.WriteSAPVersion(0, 100), 0);
-    EXPECT_EQ(drive->SAPVersion(), 100);
+    EXPECT_EQ(version, 2);
+    ASSERT_EQ(sap.WriteSAPVersion(0, 101), 0);
+    EXPECT_EQ(drive->SAPVersion(), 101);
     WORD support = 0;
+    ASSERT_EQ(parameters.WriteValueOfTheParameter(0, 99, 1, 2), 0);
     ASSERT_EQ(sap.ReadTextAndLanguageSupport(0, support), 0);
-    EXPECT_EQ(support, 0x0100);
+    EXPECT_EQ(support, 0x0102);   // the language is the value of 99.01
 }
 
 TEST_F(SapServices, ConnectsOnceAndAgainAfterTheDriveDroppedTheConnection) {
@@ -544,8 +545,3 @@ TEST(SapSettings, ForcedSpeedAndExtendedParameterSetRecordKeepWhatWasSet) {
     record = {};
 }
 
-TEST(SapSettings, WithoutABusEveryRequestIsLost) {
-    CDriveObject driveObject;
-    DWORD statusWord = 0;
-    EXPECT_EQ(driveObject.ReadStatusWord(0, statusWord), CServiceStatus::kConnectionLost);
-}
