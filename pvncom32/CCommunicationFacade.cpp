@@ -21,6 +21,8 @@ bool CCommunicationFacade::IsPortOpened() { return TheLibrary().Bus().IsOpen(); 
 
 int CCommunicationFacade::DeInit() {
     TheLibrary().Bus().Close();
+    // The drives met after the port opens again may not know our SAP connections.
+    CSAPConnection::ForgetAll();
     return 1;
 }
 

@@ -14,7 +14,7 @@ bool ToNumber(const std::string& text, unsigned long maximum, unsigned long& val
 
 const char* CSimOptions::Usage() {
     return "usage: pvnsim --port N [--ports-dir DIR] [--pace BAUD] [--control FIFO]\n"
-           "              --drive NODE:ac|dc[:MODEL][:MAPFILE] [--drive ...]\n";
+           "              --drive NODE:ac|dc[:MODEL][:MAPFILE] | NODE:sap | NODE:panellink [--drive ...]\n";
 }
 
 bool CSimOptions::ParseDrive(const std::string& text, DriveSpec& drive) {
@@ -28,7 +28,10 @@ bool CSimOptions::ParseDrive(const std::string& text, DriveSpec& drive) {
         drive.driveType = CRegisterMapLoader::kTypeAc;
     else if (parts[1] == "dc" || parts[1] == "2")
         drive.driveType = CRegisterMapLoader::kTypeDc;
-    else
+    else if (parts[1] == "sap" || parts[1] == "panellink") {
+        drive.driveType = parts[1] == "sap" ? kSapDrive : kPanelLinkDrive;
+        return parts.size() == 2;
+    } else
         return false;
     drive.model = CRegisterMapLoader::DefaultModel(drive.driveType);
     if (parts.size() >= 3 && !parts[2].empty()) {

@@ -3,12 +3,16 @@
 //   pvnsim --port N [--ports-dir DIR] [--pace BAUD] [--control FIFO]
 //          --drive NODE:TYPE[:MODEL][:MAPFILE] [--drive ...]
 // TYPE is ac (1) or dc (2); without MAPFILE the built-in map of the type serves.
+// TYPE sap or panellink puts the built-in SAP or panel-link drive at the node.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class CSimOptions {
 public:
+    static constexpr std::uint16_t kSapDrive = 3;
+    static constexpr std::uint16_t kPanelLinkDrive = 4;
+
     struct DriveSpec {
         std::uint16_t node = 0;
         std::uint16_t driveType = 0;

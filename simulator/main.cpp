@@ -1,4 +1,4 @@
-// pvnsim: a bus of simulated register drives on a pseudo-terminal, for tests.
+// pvnsim: a bus of simulated register, SAP and panel-link drives on a pseudo-terminal, for tests.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,12 +13,21 @@
 #include "CControlCommands.h"
 #include "CDriveSimulator.h"
 #include "CRegisterMapLoader.h"
+#include "CServiceDriveSet.h"
 #include "CSimOptions.h"
 #include "SerialPortMap.h"
 
 namespace {
-bool AddDrives(CDriveSimulator& simulator, const CSimOptions& options, std::string& error) {
+bool AddDrives(CDriveSimulator& simulator, CServiceDriveSet& services, const CSimOptions& options, std::string& error) {
     for (const CSimOptions::DriveSpec& spec : options.drives) {
+        if (spec.driveType == CSimOptions::kSapDrive) {
+            services.AddSapDrive(spec.node, CSAPDriveModel::Sample());
+            continue;
+        }
+        if (spec.driveType == CSimOptions::kPanelLinkDrive) {
+            services.AddPanelLinkDrive(spec.node, CPanelLinkDriveModel::Sample());
+            continue;
+        }
         CRegisterMap registers = CRegisterMapLoader::BuiltIn(spec.driveType, spec.model);
         if (!spec.mapFile.empty()) {
             registers = CRegisterMap();
@@ -69,9 +78,10 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);   // before any thread starts
 
     CDriveSimulator simulator;
+    CServiceDriveSet services(simulator);
     simulator.SetPacing(options.pacingBaud);
     const std::string folder = options.portsFolder.empty() ? pvn::SerialPortMap::PortsFolder() : options.portsFolder;
-    if (!AddDrives(simulator, options, error) || !simulator.Start(options.comNumber, folder, error)) {
+    if (!AddDrives(simulator, services, options, error) || !simulator.Start(options.comNumber, folder, error)) {
         std::cerr << "pvnsim: " << error << "\n";
         return 1;
     }

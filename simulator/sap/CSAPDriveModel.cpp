@@ -151,6 +151,11 @@ WORD CSAPDriveModel::WriteRegister(WORD reg, WORD value) {
     return m_parameters.WriteRegister(reg, value);
 }
 
+WORD CSAPDriveModel::WriteRegisters(WORD start, const std::vector<WORD>& values) {
+    std::lock_guard lock(m_mutex);
+    return m_parameters.WriteRegisters(start, values);
+}
+
 std::uint32_t CSAPDriveModel::Seconds() const { return static_cast<std::uint32_t>(m_clock() / 1000); }
 
 // ---- serving ----

@@ -90,6 +90,7 @@ public:
     // Register view for block reads and writes (group x 100 + index).
     WORD ReadRegister(WORD reg, WORD& value);
     WORD WriteRegister(WORD reg, WORD value);
+    WORD WriteRegisters(WORD start, const std::vector<WORD>& values);
 
 private:
     using Handler = std::function<std::vector<BYTE>(const BYTE*, std::size_t)>;

@@ -78,14 +78,18 @@ WORD CSAPParameterStore::Describe(BYTE group, BYTE previousIndex, const Paramete
     return Status::kNoSuchParameter;
 }
 
+WORD CSAPParameterStore::CheckWrite(BYTE group, BYTE index, WORD value) const {
+    const Parameter* parameter = Find(group, index);
+    if (!parameter) return Status::kNoSuchParameter;
+    if (parameter->statusWord & kReadOnly) return Status::kWriteProtected;
+    if ((parameter->statusWord & kZeroOnly) && value != 0) return Status::kValueRefused;
+    if (!IsPermitted(*parameter, AsNumber(*parameter, value))) return Status::kValueRefused;
+    return 0;
+}
+
 WORD CSAPParameterStore::Write(BYTE group, BYTE index, WORD value) {
-    const auto found = m_parameters.find({group, index});
-    if (found == m_parameters.end()) return Status::kNoSuchParameter;
-    Parameter& parameter = found->second;
-    if (parameter.statusWord & kReadOnly) return Status::kWriteProtected;
-    if ((parameter.statusWord & kZeroOnly) && value != 0) return Status::kValueRefused;
-    if (!IsPermitted(parameter, AsNumber(parameter, value))) return Status::kValueRefused;
-    parameter.value = value;
+    if (const WORD status = CheckWrite(group, index, value); status != 0) return status;
+    m_parameters[{group, index}].value = value;
     return 0;
 }
 
@@ -160,15 +164,35 @@ WORD CSAPParameterStore::GroupName(BYTE group, CString& text, WORD& response) co
     return 0;
 }
 
+namespace {
+// Register = group x 100 + index; false for a number no parameter can have.
+bool SplitRegister(WORD reg, BYTE& group, BYTE& index) {
+    if (reg / 100 > 0xFF) return false;
+    group = static_cast<BYTE>(reg / 100);
+    index = static_cast<BYTE>(reg % 100);
+    return true;
+}
+} // namespace
+
 WORD CSAPParameterStore::ReadRegister(WORD reg, WORD& value) const {
-    if (reg / 100 > 0xFF) return Status::kNoSuchParameter;
-    const Parameter* parameter = Find(static_cast<BYTE>(reg / 100), static_cast<BYTE>(reg % 100));
+    BYTE group = 0, index = 0;
+    const Parameter* parameter = SplitRegister(reg, group, index) ? Find(group, index) : nullptr;
     if (!parameter) return Status::kNoSuchParameter;
     value = parameter->value;
     return 0;
 }
 
-WORD CSAPParameterStore::WriteRegister(WORD reg, WORD value) {
-    if (reg / 100 > 0xFF) return Status::kNoSuchParameter;
-    return Write(static_cast<BYTE>(reg / 100), static_cast<BYTE>(reg % 100), value);
+WORD CSAPParameterStore::WriteRegister(WORD reg, WORD value) { return WriteRegisters(reg, {value}); }
+
+WORD CSAPParameterStore::WriteRegisters(WORD start, const std::vector<WORD>& values) {
+    BYTE group = 0, index = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!SplitRegister(static_cast<WORD>(start + i), group, index)) return Status::kNoSuchParameter;
+        if (const WORD status = CheckWrite(group, index, values[i]); status != 0) return status;
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        SplitRegister(static_cast<WORD>(start + i), group, index);
+        m_parameters[{group, index}].value = values[i];
+    }
+    return 0;
 }

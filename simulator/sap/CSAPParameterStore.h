@@ -41,6 +41,7 @@ public:
     // The services; each returns the drive's status.
     WORD Describe(BYTE group, BYTE previousIndex, const Parameter*& next) const;
     WORD Write(BYTE group, BYTE index, WORD value);
+    WORD CheckWrite(BYTE group, BYTE index, WORD value) const;
     WORD Neighbours(BYTE group, BYTE index, WORD value, WORD& previous, WORD& next) const;
     WORD Name(BYTE group, BYTE index, CString& text, WORD& response) const;
     WORD UnitText(BYTE group, BYTE index, BYTE unit, CString& text, WORD& response) const;
@@ -53,6 +54,8 @@ public:
     // Register view: register = group x 100 + index.
     WORD ReadRegister(WORD reg, WORD& value) const;
     WORD WriteRegister(WORD reg, WORD value);
+    // All or nothing: the first refusal leaves every register as it was.
+    WORD WriteRegisters(WORD start, const std::vector<WORD>& values);
 
 private:
     using Key = std::pair<BYTE, BYTE>;
