@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "CByteReader.h"
+#include "CCommunicationFacade.h"
 #include "CByteWriter.h"
 #include "CServiceCodec.h"
 #include "PanelLinkMessages.h"
@@ -131,4 +133,25 @@ TEST(WireCodec, PanelLinkAnswerNeedsItsEventByte) {
               CServiceStatus::kBadAnswer);
     EXPECT_EQ(CServiceCodec::DecodePanelLinkAnswer<pvn::pl::ReadParameterValue>(Bytes{0, 17, 0}, answer, events),
               CServiceStatus::kNoParameter);
+}
+
+TEST(ServiceStatusTexts, EveryServiceStatusHasItsOwnTextThroughTheFacade) {
+    const WORD statuses[] = {
+        CServiceStatus::kValueOutOfLimits, CServiceStatus::kReadOnly, CServiceStatus::kNoSuchList,
+        CServiceStatus::kNoText, CServiceStatus::kNoEvent, CServiceStatus::kUnknownOperation,
+        CServiceStatus::kMalformedRequest, CServiceStatus::kSessionTimedOut, CServiceStatus::kUnknownService,
+        CServiceStatus::kNoSession, CServiceStatus::kNoSuchParameter, CServiceStatus::kNoFileDirectory,
+        CServiceStatus::kValueRefused, CServiceStatus::kWriteProtected, CServiceStatus::kNoSuchFile,
+        CServiceStatus::kTransferSequence, CServiceStatus::kFileTooLarge, CServiceStatus::kChecksumMismatch,
+        CServiceStatus::kNoException, CServiceStatus::kMalformedSapRequest, CServiceStatus::kNoSuchEntry,
+        CServiceStatus::kNoActiveAlarm, CServiceStatus::kNoLimits, CServiceStatus::kGroupListBusy,
+        CServiceStatus::kGroupListRebuilding, CServiceStatus::kAborted, CServiceStatus::kConnectionLost,
+        CServiceStatus::kBadAnswer, CServiceStatus::kNoParameter};
+    std::set<std::string> texts;
+    for (WORD status : statuses) {
+        const std::string text = CCommunicationFacade::GetErrorMessage(status, false).ToUtf8();
+        EXPECT_EQ(std::string::npos, text.find("Unknown")) << std::hex << status;
+        texts.insert(text);
+    }
+    EXPECT_EQ(std::size(statuses), texts.size());
 }
