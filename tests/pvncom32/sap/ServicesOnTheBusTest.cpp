@@ -7,10 +7,13 @@
 #include <cstring>
 #include <thread>
 
+#include "CChildProcess.h"
 #include "CPanelLinkClient.h"
 #include "CServiceDriveSet.h"
 #include "CSimBusFixture.h"
 #include "CServiceStatus.h"
+#include "CSimOptions.h"
+#include "CTempPortsFolder.h"
 #include "CommStatus.h"
 
 using Status = CServiceStatus;
@@ -421,4 +424,39 @@ TEST_F(ServicesOnTheBus, CallersOnSeveralThreadsShareTheBus) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(0, failures.load());
     EXPECT_EQ(1, sap->Connections());
+}
+
+TEST(PvnsimServiceDrives, TheProgramPutsSapAndPanelLinkDrivesOnItsBus) {
+    CSimOptions options;
+    std::string error;
+    EXPECT_TRUE(options.Parse({"--port", "13", "--drive", "3:sap", "--drive", "4:panellink"}, error)) << error;
+    EXPECT_EQ(CSimOptions::kSapDrive, options.drives[0].driveType);
+    EXPECT_FALSE(CSimOptions().Parse({"--port", "13", "--drive", "3:sap:876"}, error));
+
+    CTempPortsFolder ports;
+    CChildProcess pvnsim;
+    ASSERT_TRUE(pvnsim.Start({std::string(PVN_BIN_DIR) + "/pvnsim", "--port", "13", "--ports-dir", ports.Path(),
+                              "--drive", "3:sap", "--drive", "4:panellink"}));
+    std::string line;
+    ASSERT_TRUE(pvnsim.ReadLine(line, std::chrono::seconds(10)));
+    CBusSettings settings;
+    settings.SetCommPort(13);
+    settings.SetBaudRate(115200);
+    settings.SetTimeOut(100);
+    settings.SetRetries(2);
+    settings.SetSlaveAddress(kSap);
+    ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
+    CString text;
+    EXPECT_EQ(0, CCommunicationFacade::SAPGetDrive()->ReadDriveType(0, text));
+    EXPECT_EQ(CString(L"MVR876"), text);
+    WORD value = 0;
+    EXPECT_EQ(0, CCommunicationFacade::ReadRegister(9901, &value));   // a SAP parameter as a register
+    settings.SetSlaveAddress(kPanelLink);
+    ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
+    CString unit;
+    DWORD minimum = 0, maximum = 0;
+    EXPECT_EQ(0, CCommunicationFacade::PLReadParameterInfo2(1, 1, minimum, maximum, unit));
+    EXPECT_EQ(CString(L"rpm"), unit);
+    CCommunicationFacade::DeInit();
+    pvnsim.Stop();
 }
