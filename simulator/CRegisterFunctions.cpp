@@ -7,18 +7,16 @@ using Bytes = CFunctionTable::Bytes;
 constexpr std::uint8_t kIllegalValue = 3;
 constexpr std::size_t kFixedRequestBytes = 8;       // node, function, two words, CRC
 constexpr std::size_t kMultipleHeaderBytes = 7;     // node, function, start, count, byte count
-constexpr std::uint16_t kMaxRead = 125;
-constexpr std::uint16_t kMaxWrite = 123;
+} // namespace
 
-std::uint16_t WordAt(const Bytes& pdu, std::size_t offset) {
+std::uint16_t CRegisterFunctions::WordAt(const Bytes& pdu, std::size_t offset) {
     return static_cast<std::uint16_t>(pdu[offset] << 8 | pdu[offset + 1]);
 }
 
-void PutWord(Bytes& pdu, std::uint16_t value) {
+void CRegisterFunctions::PutWord(Bytes& pdu, std::uint16_t value) {
     pdu.push_back(static_cast<std::uint8_t>(value >> 8));
     pdu.push_back(static_cast<std::uint8_t>(value & 0xFF));
 }
-} // namespace
 
 void CRegisterFunctions::AddTo(CFunctionTable& table) {
     table.Register(kReadHolding, CFunctionTable::FixedLength(kFixedRequestBytes), ReadHolding);

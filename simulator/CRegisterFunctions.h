@@ -10,6 +10,12 @@ public:
     static constexpr std::uint8_t kReadHolding = 3;
     static constexpr std::uint8_t kWriteSingle = 6;
     static constexpr std::uint8_t kWriteMultiple = 16;
+    static constexpr std::uint16_t kMaxRead = 125;
+    static constexpr std::uint16_t kMaxWrite = 123;
+
+    // Big-endian words of a PDU.
+    static std::uint16_t WordAt(const CFunctionTable::Bytes& pdu, std::size_t offset);
+    static void PutWord(CFunctionTable::Bytes& pdu, std::uint16_t value);
 
     static void AddTo(CFunctionTable& table);
 

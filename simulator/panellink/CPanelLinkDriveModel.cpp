@@ -243,13 +243,13 @@ void CPanelLinkDriveModel::RegisterOperations() {
     });
 }
 
-namespace {
-DWORD FloatBits(float value) {
+DWORD CPanelLinkDriveModel::FloatBits(float value) {
     DWORD raw = 0;
     std::memcpy(&raw, &value, sizeof raw);
     return raw;
 }
 
+namespace {
 CPanelLinkDriveModel::Parameter Float(WORD group, WORD index, const wchar_t* name, const wchar_t* unit,
                                       WORD format, float value, float minimum, float maximum, bool readOnly) {
     CPanelLinkDriveModel::Parameter parameter;
@@ -259,9 +259,9 @@ CPanelLinkDriveModel::Parameter Float(WORD group, WORD index, const wchar_t* nam
     parameter.format = format;
     parameter.name = name;
     parameter.unit = unit;
-    parameter.value = FloatBits(value);
-    parameter.minimum = FloatBits(minimum);
-    parameter.maximum = FloatBits(maximum);
+    parameter.value = CPanelLinkDriveModel::FloatBits(value);
+    parameter.minimum = CPanelLinkDriveModel::FloatBits(minimum);
+    parameter.maximum = CPanelLinkDriveModel::FloatBits(maximum);
     parameter.readOnly = readOnly;
     return parameter;
 }

@@ -52,6 +52,8 @@ public:
     // A small drive with signal and parameter groups, value lists, float, signed
     // and offset values, a gap in a group and an announced next index.
     static std::unique_ptr<CPanelLinkDriveModel> Sample();
+    // The raw value of a float parameter: the single-precision bit pattern.
+    static DWORD FloatBits(float value);
 
     // list 1: parameter groups, 2: signal groups.
     void AddGroup(const Group& group, WORD list);

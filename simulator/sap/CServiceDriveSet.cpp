@@ -9,17 +9,7 @@ using Bytes = CFunctionTable::Bytes;
 constexpr std::uint8_t kIllegalFunction = 1;
 constexpr std::uint8_t kIllegalAddress = 2;
 constexpr std::uint8_t kIllegalValue = 3;
-constexpr std::uint16_t kMaxRead = 125;
-constexpr std::uint16_t kMaxWrite = 123;
-
-std::uint16_t WordAt(const Bytes& pdu, std::size_t offset) {
-    return static_cast<std::uint16_t>(pdu[offset] << 8 | pdu[offset + 1]);
-}
-
-void PutWord(Bytes& pdu, std::uint16_t value) {
-    pdu.push_back(static_cast<std::uint8_t>(value >> 8));
-    pdu.push_back(static_cast<std::uint8_t>(value & 0xFF));
-}
+using Registers = CRegisterFunctions;
 
 // A refused register: a value the parameter does not take is an illegal value,
 // anything else (missing, write-protected) an illegal address.
@@ -87,16 +77,16 @@ void CServiceDriveSet::AddFunctions() {
 
 CFunctionTable::Bytes CServiceDriveSet::ServeRegisters(CSAPDriveModel& drive, const Bytes& request) {
     const std::uint8_t function = request[0];
-    const std::uint16_t start = WordAt(request, 1);
-    const std::uint16_t count = WordAt(request, 3);
+    const std::uint16_t start = Registers::WordAt(request, 1);
+    const std::uint16_t count = Registers::WordAt(request, 3);
     if (function == CRegisterFunctions::kReadHolding) {
-        if (count == 0 || count > kMaxRead) return CFunctionTable::ExceptionAnswer(function, kIllegalValue);
+        if (count == 0 || count > Registers::kMaxRead) return CFunctionTable::ExceptionAnswer(function, kIllegalValue);
         Bytes answer{function, static_cast<std::uint8_t>(2 * count)};
         for (std::uint16_t i = 0; i < count; ++i) {
             WORD value = 0;
             if (const WORD status = drive.ReadRegister(static_cast<WORD>(start + i), value))
                 return CFunctionTable::ExceptionAnswer(function, ExceptionOf(status));
-            PutWord(answer, value);
+            Registers::PutWord(answer, value);
         }
         return answer;
     }
@@ -105,14 +95,14 @@ CFunctionTable::Bytes CServiceDriveSet::ServeRegisters(CSAPDriveModel& drive, co
             return CFunctionTable::ExceptionAnswer(function, ExceptionOf(status));
         return request;
     }
-    if (count == 0 || count > kMaxWrite || request[5] != 2 * count || request.size() != 6u + 2 * count)
+    if (count == 0 || count > Registers::kMaxWrite || request[5] != 2 * count || request.size() != 6u + 2 * count)
         return CFunctionTable::ExceptionAnswer(function, kIllegalValue);
     std::vector<WORD> values(count);
-    for (std::uint16_t i = 0; i < count; ++i) values[i] = WordAt(request, 6 + 2u * i);
+    for (std::uint16_t i = 0; i < count; ++i) values[i] = Registers::WordAt(request, 6 + 2u * i);
     if (const WORD status = drive.WriteRegisters(start, values))
         return CFunctionTable::ExceptionAnswer(function, ExceptionOf(status));
     Bytes answer{function};
-    PutWord(answer, start);
-    PutWord(answer, count);
+    Registers::PutWord(answer, start);
+    Registers::PutWord(answer, count);
     return answer;
 }

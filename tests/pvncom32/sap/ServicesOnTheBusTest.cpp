@@ -4,14 +4,14 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
-#include <cstring>
 #include <thread>
 
 #include "CChildProcess.h"
 #include "CPanelLinkClient.h"
+#include "CRecordingEventListener.h"
 #include "CServiceDriveSet.h"
-#include "CSimBusFixture.h"
 #include "CServiceStatus.h"
+#include "CSimBusFixture.h"
 #include "CSimOptions.h"
 #include "CTempPortsFolder.h"
 #include "CommStatus.h"
@@ -23,21 +23,6 @@ namespace {
 constexpr WORD kSap = 3;
 constexpr WORD kPanelLink = 4;
 constexpr WORD kRegisterDrive = 5;
-
-DWORD FloatBits(float value) {
-    DWORD raw = 0;
-    std::memcpy(&raw, &value, sizeof raw);
-    return raw;
-}
-
-class CRecordingListener : public CCommunicationEventListener {
-public:
-    bool EventReceived(BYTE kind, CString text) override {
-        events.emplace_back(kind, text);
-        return true;
-    }
-    std::vector<std::pair<BYTE, CString>> events;
-};
 
 // Steps through a transfer; asks the library to stop after a number of blocks.
 class CAbortingProgress : public CCommunicationProgressListener {
@@ -108,9 +93,9 @@ TEST_F(ServicesOnTheBus, PanelLinkParametersDescriptionsAndGroupLists) {
     EXPECT_EQ(2u, value);
     ASSERT_EQ(0, CCommunicationFacade::PLStoreParameterValue(10, 1, 3, stored));
     EXPECT_EQ(3u, stored);
-    ASSERT_EQ(0, CCommunicationFacade::PLWriteOperationalParameterValue(200, 3, FloatBits(750.0f)));
+    ASSERT_EQ(0, CCommunicationFacade::PLWriteOperationalParameterValue(200, 3, CPanelLinkDriveModel::FloatBits(750.0f)));
     ASSERT_TRUE(panelLink->GetValue(200, 3, value));
-    EXPECT_EQ(FloatBits(750.0f), value);
+    EXPECT_EQ(CPanelLinkDriveModel::FloatBits(750.0f), value);
     EXPECT_EQ(Status::kReadOnly, CCommunicationFacade::PLStoreParameterValue(1, 1, 0, stored));
 
     WORD dataType = 0, format = 0, word = 0, next = 0;
@@ -165,7 +150,7 @@ TEST_F(ServicesOnTheBus, PanelLinkControlModeFaultTextAndEvents) {
     ASSERT_EQ(0, CCommunicationFacade::PLReadFaultText(0, text, code));
     EXPECT_EQ(CString(L"MOTOR STALL"), text);
 
-    CRecordingListener listener;
+    CRecordingEventListener listener;
     CCommunicationFacade::PLSetCommunicationEventListener(&listener);
     panelLink->PostEvent(2, L"notice");
     DWORD value = 0;
