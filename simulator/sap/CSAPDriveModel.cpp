@@ -89,6 +89,11 @@ void CSAPDriveModel::PostNotice(WORD notice) {
     if (m_notices.size() < kMaxNotices) m_notices.push_back(notice);
 }
 
+void CSAPDriveModel::SetNewFileInterface(bool newInterface) {
+    std::lock_guard lock(m_mutex);
+    m_storage.SetNewInterface(newInterface);
+}
+
 DWORD CSAPDriveModel::StatusWord() {
     std::lock_guard lock(m_mutex);
     return m_control.StatusWord(!m_notices.empty());
@@ -131,9 +136,10 @@ bool CSAPDriveModel::ReadParameter(BYTE group, BYTE index, WORD& value) {
     return parameter != nullptr;
 }
 
-const std::vector<BYTE>* CSAPDriveModel::StoredFile(const CSAPMassStorage::FileKey& key) {
+std::vector<BYTE> CSAPDriveModel::StoredFile(const CSAPMassStorage::FileKey& key) {
     std::lock_guard lock(m_mutex);
-    return m_storage.File(key);
+    const std::vector<BYTE>* file = m_storage.File(key);
+    return file ? *file : std::vector<BYTE>();
 }
 
 int CSAPDriveModel::AbortedTransfers() {

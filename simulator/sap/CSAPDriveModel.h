@@ -75,6 +75,7 @@ public:
     void RaiseFault(WORD code);
     void RaiseAlarm(WORD code);              // 0 clears it
     void PostNotice(WORD notice);
+    void SetNewFileInterface(bool newInterface);   // false: no file directory (0x9005)
 
     // What a test may look at.
     DWORD StatusWord();
@@ -85,7 +86,7 @@ public:
     std::vector<WORD> PendingNotices();
     int Connections();
     bool ReadParameter(BYTE group, BYTE index, WORD& value);
-    const std::vector<BYTE>* StoredFile(const CSAPMassStorage::FileKey& key);
+    std::vector<BYTE> StoredFile(const CSAPMassStorage::FileKey& key);   // empty when there is none
     int AbortedTransfers();
     // Register view for block reads and writes (group x 100 + index).
     WORD ReadRegister(WORD reg, WORD& value);

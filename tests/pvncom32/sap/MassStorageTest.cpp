@@ -68,7 +68,7 @@ TEST_F(MassStorage, TheDirectoryNamesTheBackupImage) {
     EXPECT_EQ(entries, (std::vector<WORD>{0x0103, 0x0205}));
     EXPECT_EQ(blockSize, pvn::wire::kFileBlock);
 
-    drive->Storage().SetNewInterface(false);
+    drive->SetNewFileInterface(false);
     EXPECT_EQ(parameters.ReadParameterDownUploadFileIndexes(0, version, storageValue, count, entries, size, blockSize),
               Status::kNoFileDirectory);
 }
@@ -77,7 +77,7 @@ TEST_F(MassStorage, ABackupIsReadBlockByBlockWithProgress) {
     CRecordingProgress progress;
     Bytes data;
     ASSERT_EQ(storage.ReadFileData(0, 2, 1, 3, data, &progress), 0);
-    EXPECT_EQ(data, *drive->StoredFile(backup));
+    EXPECT_EQ(data, drive->StoredFile(backup));
     const int blocks = static_cast<int>((data.size() + pvn::wire::kFileBlock - 1) / pvn::wire::kFileBlock);
     EXPECT_EQ(progress.range, std::make_pair(0, blocks));
     EXPECT_EQ(progress.step, 1);
@@ -90,7 +90,7 @@ TEST_F(MassStorage, ABackupIsReadBlockByBlockWithProgress) {
 TEST_F(MassStorage, AWrittenFileReadsBackTheSame) {
     const Bytes image = Pattern(1000, 3);
     ASSERT_EQ(storage.WriteFileData(0, 2, 1, 3, image, nullptr), 0);
-    EXPECT_EQ(*drive->StoredFile(backup), image);
+    EXPECT_EQ(drive->StoredFile(backup), image);
     Bytes back;
     ASSERT_EQ(storage.ReadFileData(0, 2, 1, 3, back, nullptr), 0);
     EXPECT_EQ(back, image);
@@ -104,7 +104,7 @@ TEST_F(MassStorage, AWrittenFileReadsBackTheSame) {
 }
 
 TEST_F(MassStorage, AnOldDriveKeepsItsImageInStorageThreeFileOne) {
-    drive->Storage().SetNewInterface(false);
+    drive->SetNewFileInterface(false);
     drive->Storage().PutFile({3, 1, 1}, Pattern(500, 1));
     Bytes data;
     ASSERT_EQ(storage.ReadFileData(0, 3, 1, 1, data, nullptr), 0);
@@ -126,7 +126,7 @@ TEST_F(MassStorage, ATransferAbortedMidwayChangesNothing) {
     };
     int aborted = 0;
     for (const Case& c : cases) {
-        const Bytes before = *drive->StoredFile(backup);
+        const Bytes before = drive->StoredFile(backup);
         CRecordingProgress progress;
         progress.stop = c.stop;
         progress.stopAfter = 5;
@@ -136,7 +136,7 @@ TEST_F(MassStorage, ATransferAbortedMidwayChangesNothing) {
         EXPECT_EQ(status, Status::kAborted) << c.what;
         EXPECT_EQ(progress.steps.size(), 5u) << c.what;
         EXPECT_EQ(data, (Bytes{1, 2, 3})) << c.what;
-        EXPECT_EQ(*drive->StoredFile(backup), before) << c.what;
+        EXPECT_EQ(drive->StoredFile(backup), before) << c.what;
         EXPECT_EQ(drive->AbortedTransfers(), ++aborted) << c.what;
         EXPECT_FALSE(drive->Storage().TransferOpen()) << c.what;
     }

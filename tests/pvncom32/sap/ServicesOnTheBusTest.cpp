@@ -357,7 +357,7 @@ TEST_F(ServicesOnTheBus, ABackupIsReadAndRestoredAndAnAbortMidwayChangesNothing)
     CAbortingProgress whole(-1);
     std::vector<BYTE> image;
     ASSERT_EQ(0, files->ReadFileData(0, storage, 1, 3, image, &whole));
-    EXPECT_EQ(*sap->StoredFile({storage, 1, 3}), image);
+    EXPECT_EQ(sap->StoredFile({storage, 1, 3}), image);
     EXPECT_EQ(whole.range.second, whole.steps);
     EXPECT_TRUE(whole.busyDuringTransfer);
     EXPECT_FALSE(CCommunicationFacade::SAPIsBackgroundMessagingInProgress());
@@ -366,7 +366,7 @@ TEST_F(ServicesOnTheBus, ABackupIsReadAndRestoredAndAnAbortMidwayChangesNothing)
     CAbortingProgress aborting(4);
     EXPECT_EQ(Status::kAborted, files->WriteFileData(0, storage, 1, 3, changed, &aborting));
     EXPECT_EQ(4, aborting.steps);
-    EXPECT_EQ(image, *sap->StoredFile({storage, 1, 3}));
+    EXPECT_EQ(image, sap->StoredFile({storage, 1, 3}));
     EXPECT_EQ(1, sap->AbortedTransfers());
     CAbortingProgress readAbort(2);
     std::vector<BYTE> partial{7};
@@ -374,9 +374,9 @@ TEST_F(ServicesOnTheBus, ABackupIsReadAndRestoredAndAnAbortMidwayChangesNothing)
     EXPECT_THAT(partial, ElementsAre(7));
 
     ASSERT_EQ(0, files->WriteFileData(0, storage, 1, 3, changed, nullptr));
-    EXPECT_EQ(changed, *sap->StoredFile({storage, 1, 3}));
+    EXPECT_EQ(changed, sap->StoredFile({storage, 1, 3}));
 
-    sap->Storage().SetNewInterface(false);
+    sap->SetNewFileInterface(false);
     EXPECT_EQ(Status::kNoFileDirectory,
               parameters->ReadParameterDownUploadFileIndexes(0, version, storage, count, entries, size, blockSize));
 }
