@@ -14,7 +14,7 @@ class CTarget;
 class CDriveServices {
 public:
     // Status of a drive operation that this build cannot carry out.
-    static constexpr WORD kNotSupported = 0x7F01;
+    static constexpr WORD kNotSupported = 12;  // the communication library's "not supported"
 
     // Panel-link parameter access by group and index (32-bit raw values).
     static WORD PLReadParameterValue(WORD group, WORD index, DWORD& value);
