@@ -16,7 +16,9 @@ class PVNCOM32_API CCommunicationFacade {
 public:
     static void SetResourceHandle(pvn::ResourceHandle handle);
 
-    // Bus. SetBusSettings opens (or re-opens) the port: 1 on success, 0 on failure.
+    // Bus. SetBusSettings takes the settings and opens (or re-opens) the port:
+    // 1 on success, 0 on failure. After a failure the port stays closed and every
+    // bus operation returns the status that says why (bad settings, no device).
     static int SetBusSettings(const CBusSettings& settings);
     static CBusSettings GetBusSettings();
     static bool IsPortOpened();
@@ -24,9 +26,12 @@ public:
     static WORD GetSlaveAddress();
 
     // Scans the node range of the settings for the first drive: the node found
-    // (0 = none), with its kind and texts filled in.
+    // (0 = none), which also becomes the addressed node. largeDrive is 1 for a
+    // panel-link drive, whose name and software version texts come with it; a
+    // register drive gives 0 and empty texts. Each empty node costs the
+    // settings' retries times their time-out (the scan sets retries to 1).
     static WORD ScanBus(int& largeDrive, CString& name, CString& version, CString& text3, CString& text4);
-    // Scans the whole node range; true when any drive answered.
+    // Scans the whole node range; the nodes found in node order, true when any.
     static bool ScanBus(std::vector<WORD>& nodes);
     static void CancelScanBus();
 
@@ -36,9 +41,14 @@ public:
     static WORD WriteRegister(WORD reg, WORD value);
     static WORD WriteRegister(WORD node, WORD reg, WORD value);
     // Lists of registers (any order, gaps allowed), values and per-register statuses,
-    // each holding at least count entries. Results: 0 all done, kBlockReadDone or
-    // kBlockWriteDone when the block ran and the statuses say which registers failed,
-    // any other status when nothing could be done.
+    // each holding at least count entries (values and statuses grow to count when
+    // shorter). Neighbouring registers travel together, in list order. A status of
+    // 0 means that register was done; every other register's status is non-zero.
+    // ReadRegisters: 0 all read; kBlockReadDone when the drive refused some
+    // registers; else the status that stopped the list (drive lost, port, settings).
+    // WriteRegisters: 0 all written; else the status of the first register that
+    // failed. A refused write is never reported as done, so a download cannot lose
+    // values silently.
     static WORD ReadRegisters(const std::vector<WORD>& registers, std::vector<WORD>& values,
                               std::vector<WORD>& statuses, int count);
     static WORD WriteRegisters(const std::vector<WORD>& registers, const std::vector<WORD>& values,
