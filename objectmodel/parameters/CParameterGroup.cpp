@@ -335,13 +335,6 @@ CString RegisterLine(WORD status, UINT direction, WORD reg) {
            CString::FormatC(L"%d", reg);
 }
 
-// The library answers a block call that could not run at all with a status other
-// than 0 and the "block ran" code; a register it left at 0 was not transferred.
-WORD RegisterStatus(WORD overall, WORD blockRan, WORD perRegister) {
-    if (perRegister == 0 && overall != 0 && overall != blockRan) return overall;
-    return perRegister;
-}
-
 std::vector<CParameter*> ParametersOf(const CParameterSetList& children) {
     std::vector<CParameter*> parameters;
     parameters.reserve(children.size());
@@ -372,8 +365,9 @@ int CParameterGroup::UploadEachChild() {
     return 1;
 }
 
-// All parameters of a register-drive or SAP group in one block read. A parameter
-// whose register failed keeps its value and its marks; the upload then fails.
+// All parameters of a register-drive or SAP group in one block read. A register
+// whose status is 0 was read. A parameter whose register failed keeps its value
+// and its marks, and the upload fails, also when the rest of the block was read.
 int CParameterGroup::UploadBlock() {
     const std::vector<CParameter*> parameters = ParametersOf(m_children);
     const int count = static_cast<int>(parameters.size());
@@ -383,7 +377,7 @@ int CParameterGroup::UploadBlock() {
     const WORD status = CCommunicationFacade::ReadRegisters(registers, values, statuses, count);
     bool anyFailed = false;
     for (std::size_t i = 0; i < parameters.size(); ++i) {
-        const WORD registerStatus = RegisterStatus(status, CCommunicationFacade::kBlockReadDone, statuses[i]);
+        const WORD registerStatus = statuses[i];
         if (registerStatus == 0) {
             parameters[i]->SetValue(values[i], false);
             parameters[i]->SetDriveDependent(false);
@@ -393,7 +387,8 @@ int CParameterGroup::UploadBlock() {
         SetLastErrorCode(registerStatus);
         AppendLastErrorText(RegisterLine(registerStatus, kWhileReading, registers[i]) + L"\n");
     }
-    return anyFailed ? 0 : 1;
+    const bool blockRan = status == 0 || status == CCommunicationFacade::kBlockReadDone;
+    return blockRan && !anyFailed ? 1 : 0;
 }
 
 int CParameterGroup::DoDownload(bool onlyModified) {
@@ -461,7 +456,7 @@ int CParameterGroup::DownloadBlock(bool onlyModified) {
     if (status != CCommunicationFacade::kBlockWriteDone) SetLastErrorCode(status);
     bool anyFailed = false;
     for (std::size_t i = 0; i < registers.size(); ++i) {
-        const WORD registerStatus = RegisterStatus(status, CCommunicationFacade::kBlockWriteDone, statuses[i]);
+        const WORD registerStatus = statuses[i];
         if (registerStatus == 0) continue;
         anyFailed = true;
         SetLastErrorCode(registerStatus);

@@ -2,6 +2,7 @@
 // Shared fixture of the parameter model tests: the English texts, a recorder of
 // message boxes, a clean error store, and a small drive with a tree to work on.
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "CErrorStorage.h"
@@ -12,6 +13,9 @@
 #include "MessageSink.h"
 
 #include <gtest/gtest.h>
+
+// Texts in test failures as readable text.
+inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
 
 namespace testsupport {
 
