@@ -14,7 +14,7 @@ protected:
     CParameterGroup* m_group = AddGroup(m_root, L"1");
     CParameterGroup* m_largeGroup = AddGroup(m_root, L"12", L"Large", true);
 
-    CParameter* Make(const Spec& spec, bool large = false) { return AddParameter(large ? *m_largeGroup : *m_group, spec); }
+    CParameter* Make(const Fields& fields, bool large = false) { return AddParameter(large ? *m_largeGroup : *m_group, fields); }
 };
 
 struct DisplayCase {
@@ -35,16 +35,16 @@ TEST_F(ParameterTextTest, RegisterValuesDisplayByKindDataTypeAndResolution) {
         {1, 1, 8, 0x10000, L"0"},
     };
     for (const DisplayCase& c : cases) {
-        Spec spec;
-        spec.type = c.type;
-        spec.resolution = c.resolution;
-        spec.dataType = c.dataType;
-        CParameter* parameter = Make(spec);
+        Fields fields;
+        fields.type = c.type;
+        fields.resolution = c.resolution;
+        fields.dataType = c.dataType;
+        CParameter* parameter = Make(fields);
         parameter->SetDWValue(c.raw, false);
         EXPECT_EQ(parameter->GetStringValue(), CString(c.text))
             << "type " << c.type << " resolution " << c.resolution << " raw " << c.raw;
     }
-    Spec vstring;
+    Fields vstring;
     vstring.dataType = 4;
     EXPECT_EQ(Make(vstring)->GetStringValue(), Text(65));
 }
@@ -85,13 +85,13 @@ TEST_F(ParameterTextTest, RegisterTextParsesByKindAndResolution) {
         {10, 1, 0, 0, L"0.4", true, 0},
     };
     for (const ParseCase& c : cases) {
-        Spec spec;
-        spec.type = c.type;
-        spec.resolution = c.resolution;
-        spec.minimum = c.minimum;
-        spec.maximum = c.maximum;
-        spec.index = L"07";
-        CParameter* parameter = Make(spec);
+        Fields fields;
+        fields.type = c.type;
+        fields.resolution = c.resolution;
+        fields.minimum = c.minimum;
+        fields.maximum = c.maximum;
+        fields.index = L"07";
+        CParameter* parameter = Make(fields);
         parameter->SetValue(WORD{4242}, false);
         EXPECT_EQ(parameter->SetStringValue(c.text), c.ok) << CString(c.text).ToUtf8() << " type " << c.type;
         EXPECT_EQ(parameter->GetValue(), c.raw) << CString(c.text).ToUtf8() << " type " << c.type;
@@ -99,14 +99,14 @@ TEST_F(ParameterTextTest, RegisterTextParsesByKindAndResolution) {
 }
 
 TEST_F(ParameterTextTest, ParseFailuresReportWhereThePartSays) {
-    Spec hex;
+    Fields hex;
     hex.type = 6;
     hex.maximum = 100;
     Make(hex)->SetStringValue(L"1G");
     Make(hex)->SetStringValue(L"FF");
     EXPECT_EQ(Errors(), (CStringArray{Text(336), Text(337)}));
 
-    Spec time;
+    Fields time;
     time.type = 7;
     time.index = L"07";
     CParameter* clock = Make(time);
@@ -119,7 +119,7 @@ TEST_F(ParameterTextTest, ParseFailuresReportWhereThePartSays) {
     EXPECT_FALSE(signal->SetStringValue(L"00:00:02"));
     EXPECT_EQ(signal->GetLastError(0), CString(L"Could not set the value. 07 is read-only signal."));
 
-    Spec zeroOnly;
+    Fields zeroOnly;
     zeroOnly.type = 10;
     CParameter* reset = Make(zeroOnly);
     EXPECT_FALSE(reset->SetValue(WORD{5}, true));
@@ -155,10 +155,10 @@ TEST_F(ParameterTextTest, PanelLinkValuesDisplayByDataType) {
         {130, 1, 1, L"UNSUPPORTED: 130"},
     };
     for (const LargeCase& c : cases) {
-        Spec spec;
-        spec.dataType = c.dataType;
-        spec.resolution = c.resolution;
-        CParameter* parameter = Make(spec, true);
+        Fields fields;
+        fields.dataType = c.dataType;
+        fields.resolution = c.resolution;
+        CParameter* parameter = Make(fields, true);
         parameter->SetDWValue(c.raw, false);
         EXPECT_EQ(parameter->GetStringValue(), CString(c.text)) << "data type " << c.dataType << " raw " << c.raw;
     }
@@ -199,9 +199,9 @@ TEST_F(ParameterTextTest, PanelLinkTextParsesByDataType) {
         {109, L"1", false, 77},
     };
     for (const LargeParseCase& c : cases) {
-        Spec spec;
-        spec.dataType = c.dataType;
-        CParameter* parameter = Make(spec, true);
+        Fields fields;
+        fields.dataType = c.dataType;
+        CParameter* parameter = Make(fields, true);
         parameter->SetDWValue(77, false);
         EXPECT_EQ(parameter->SetStringValue(c.text), c.ok) << CString(c.text).ToUtf8() << " data type " << c.dataType;
         EXPECT_EQ(parameter->GetDWValue(), c.raw) << CString(c.text).ToUtf8() << " data type " << c.dataType;
@@ -220,20 +220,20 @@ TEST_F(ParameterTextTest, PanelLinkRoundTrips) {
     const std::pair<int, const wchar_t*> cases[] = {
         {120, L"+.010.012.05"}, {120, L"C.-00005"}, {122, L"0000101b"}, {124, L"-5"}, {121, L"-32768"}};
     for (const auto& [dataType, text] : cases) {
-        Spec spec;
-        spec.dataType = dataType;
-        CParameter* parameter = Make(spec, true);
+        Fields fields;
+        fields.dataType = dataType;
+        CParameter* parameter = Make(fields, true);
         ASSERT_TRUE(parameter->SetStringValue(text));
         EXPECT_EQ(parameter->GetStringValue(), CString(text));
     }
 }
 
 TEST_F(ParameterTextTest, IndexListsShowTheirEntries) {
-    Spec spec;
-    spec.minimum = -2;
-    spec.list = {L"minus two", L"minus one", L"zero", L"#excl#"};
-    spec.listType = 1;
-    CParameter* parameter = Make(spec);
+    Fields fields;
+    fields.minimum = -2;
+    fields.list = {L"minus two", L"minus one", L"zero", L"#excl#"};
+    fields.listType = 1;
+    CParameter* parameter = Make(fields);
     const std::pair<WORD, const wchar_t*> cases[] = {
         {0xFFFE, L"minus two"}, {0, L"zero"}, {1, L"1"}, {5, L"5"}, {0xFFFD, L"65533"}};
     for (const auto& [raw, text] : cases) {
@@ -253,31 +253,31 @@ TEST_F(ParameterTextTest, IndexListsShowTheirEntries) {
 }
 
 TEST_F(ParameterTextTest, IndexListWithResolutionAndZeroOnlyKind) {
-    Spec spec;
-    spec.minimum = 1;
-    spec.resolution = 10;
-    spec.list = {L"off", L"on"};
-    spec.listType = 1;
-    CParameter* parameter = Make(spec);
+    Fields fields;
+    fields.minimum = 1;
+    fields.resolution = 10;
+    fields.list = {L"off", L"on"};
+    fields.listType = 1;
+    CParameter* parameter = Make(fields);
     parameter->SetValue(WORD{11}, false);
     EXPECT_EQ(parameter->GetStringValue(), CString(L"on"));
     EXPECT_TRUE(parameter->SetValue(CString(L"off")));
     EXPECT_EQ(parameter->GetValue(), 10);
 
-    spec.type = 3;
-    spec.minimum = 0;
-    spec.resolution = 1;
-    CParameter* zeroOnly = Make(spec);
+    fields.type = 3;
+    fields.minimum = 0;
+    fields.resolution = 1;
+    CParameter* zeroOnly = Make(fields);
     EXPECT_FALSE(zeroOnly->SetValue(CString(L"on")));
     EXPECT_EQ(zeroOnly->GetLastError(0), Text(71));
     EXPECT_TRUE(zeroOnly->SetValue(CString(L"off")));
 }
 
 TEST_F(ParameterTextTest, ValueListsOfPermittedValues) {
-    Spec spec;
-    spec.list = {L"0", L"5", L"10"};
-    spec.listType = 2;
-    CParameter* parameter = Make(spec);
+    Fields fields;
+    fields.list = {L"0", L"5", L"10"};
+    fields.listType = 2;
+    CParameter* parameter = Make(fields);
     parameter->SetValue(WORD{5}, false);
     EXPECT_EQ(parameter->GetStringValue(), CString(L"5"));
     // A value outside the list is replaced by the first permitted value on display.
@@ -287,7 +287,7 @@ TEST_F(ParameterTextTest, ValueListsOfPermittedValues) {
 
     // An empty list empties the entries and clears the type; a type-2 parameter
     // without entries shows an empty text.
-    CParameter* emptied = Make(spec);
+    CParameter* emptied = Make(fields);
     const CStringArray none;
     emptied->SetValueList(&none);
     EXPECT_FALSE(emptied->IsValueList());
@@ -296,11 +296,11 @@ TEST_F(ParameterTextTest, ValueListsOfPermittedValues) {
 }
 
 TEST_F(ParameterTextTest, ValueListAndValueAcceptsNumbersOutsideTheList) {
-    Spec spec;
-    spec.list = {L"auto", L"manual"};
-    spec.listType = 1;
-    spec.resolution = 10;
-    CParameter* parameter = Make(spec);
+    Fields fields;
+    fields.list = {L"auto", L"manual"};
+    fields.listType = 1;
+    fields.resolution = 10;
+    CParameter* parameter = Make(fields);
     EXPECT_FALSE(parameter->SetValue(CString(L"4.2")));
     parameter->SetValueListAndValueParameter(true);
     EXPECT_TRUE(parameter->SetValue(CString(L"4.2")));
@@ -309,12 +309,12 @@ TEST_F(ParameterTextTest, ValueListAndValueAcceptsNumbersOutsideTheList) {
 }
 
 TEST_F(ParameterTextTest, ConstructionEdgeCases) {
-    Spec spec;
-    spec.index = L"05";
-    spec.name = L"Ramp time";
-    spec.resolution = 0;
-    spec.listType = 1;  // with an empty list the type becomes 0
-    CParameter* parameter = Make(spec);
+    Fields fields;
+    fields.index = L"05";
+    fields.name = L"Ramp time";
+    fields.resolution = 0;
+    fields.listType = 1;  // with an empty list the type becomes 0
+    CParameter* parameter = Make(fields);
     EXPECT_EQ(parameter->GetIndex(), CString(L"05"));
     EXPECT_EQ(parameter->GetName(), CString(L"Ramp time"));
     EXPECT_EQ(parameter->GetResolution(), 1);
@@ -344,7 +344,7 @@ TEST_F(ParameterTextTest, ConstructionEdgeCases) {
 }
 
 TEST_F(ParameterTextTest, AssignmentTakesTheValueAndKindButNotTheName) {
-    Spec source;
+    Fields source;
     source.reg = 4711;
     source.type = 6;
     source.resolution = 100;
@@ -354,7 +354,7 @@ TEST_F(ParameterTextTest, AssignmentTakesTheValueAndKindButNotTheName) {
     CParameter* from = Make(source);
     from->SetDWValue(1234, false);
     from->SetModified(1);
-    CParameter* to = Make(Spec{});
+    CParameter* to = Make(Fields{});
     *to = from;
     EXPECT_EQ(to->GetRegister(), 4711);
     EXPECT_EQ(to->GetDWValue(), 1234u);

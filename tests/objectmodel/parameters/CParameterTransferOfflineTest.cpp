@@ -13,12 +13,12 @@ protected:
     static CString Line(WORD status, UINT direction, const wchar_t* address) {
         return CCommunicationFacade::GetErrorMessage(status, false) + Text(direction) + address;
     }
-    static Spec At(WORD reg, int type = 1, const wchar_t* index = L"01") {
-        Spec spec;
-        spec.reg = reg;
-        spec.type = type;
-        spec.index = index;
-        return spec;
+    static Fields At(WORD reg, int type = 1, const wchar_t* index = L"01") {
+        Fields fields;
+        fields.reg = reg;
+        fields.type = type;
+        fields.index = index;
+        return fields;
     }
 };
 
@@ -78,7 +78,7 @@ TEST_F(TransferOfflineTest, PanelLinkTransfersNameTheGroupAndIndex) {
     EXPECT_EQ(parameter->DoUpload(12, 5), 0);
 
     // A value list with a single permitted value needs no write.
-    Spec single = At(3078, 1, L"06");
+    Fields single = At(3078, 1, L"06");
     single.list = {L"only"};
     single.listType = 1;
     single.minimum = single.maximum = 3;

@@ -44,11 +44,11 @@ protected:
     }
 
     CParameter* Add(CParameterGroup& group, WORD reg, int type = 1) {
-        Spec spec;
-        spec.reg = reg;
-        spec.type = type;
-        spec.index = m_indexTexts[reg % 100];
-        return AddParameter(group, spec);
+        Fields fields;
+        fields.reg = reg;
+        fields.type = type;
+        fields.index = m_indexTexts[reg % 100];
+        return AddParameter(group, fields);
     }
     WORD OnDrive(WORD reg) { return m_simulator.Drive(kNode)->Value(reg).value_or(0xDEAD); }
     static CString Line(WORD status, UINT direction, WORD reg) {
@@ -213,10 +213,10 @@ TEST_F(TransferTest, WholeTreeTransfers) {
 TEST_F(TransferTest, OnlineReferenceReadsItsGroupFromTheDrive) {
     Add(*m_first, 101);
     Add(*m_first, 103);  // the drive holds 3: a resolution of 1000
-    Spec spec;
-    spec.reg = 201;
-    spec.unit = L"#p103#";
-    CParameter* user = AddParameter(*m_second, spec);
+    Fields fields;
+    fields.reg = 201;
+    fields.unit = L"#p103#";
+    CParameter* user = AddParameter(*m_second, fields);
     CString none, resolution = L"#p103#";
     user->SetReferences(none, none, resolution, none, none, none);
 

@@ -13,7 +13,7 @@ class ParameterTreeTest : public ParameterTest {};
 
 TEST_F(ParameterTreeTest, IndexesTargetsAndErrorTexts) {
     CParameterGroup* group = AddGroup(m_root, L"12");
-    CParameter* parameter = AddParameter(*group, Spec{});
+    CParameter* parameter = AddParameter(*group, Fields{});
     EXPECT_EQ(m_root.GetFQParameterIndex(), CString());
     EXPECT_EQ(group->GetFQParameterIndex(), CString(L".12"));
     EXPECT_EQ(parameter->GetFQParameterIndex(), CString(L"12.01"));
@@ -46,7 +46,7 @@ TEST_F(ParameterTreeTest, IndexesTargetsAndErrorTexts) {
 
 TEST_F(ParameterTreeTest, DefaultBodiesWarn) {
     CParameterGroup* group = AddGroup(m_root, L"1");
-    CParameter* parameter = AddParameter(*group, Spec{});
+    CParameter* parameter = AddParameter(*group, Fields{});
     EXPECT_EQ(parameter->DoDownloadIDRunResults(), 0);
 
     struct Bare : CParameterSet {
@@ -84,11 +84,11 @@ protected:
         m_delay = Add(*m_brake, L"01", L"Delay", 301);
     }
     CParameter* Add(CParameterGroup& group, const wchar_t* index, const wchar_t* name, WORD reg) {
-        Spec spec;
-        spec.index = index;
-        spec.name = name;
-        spec.reg = reg;
-        return AddParameter(group, spec);
+        Fields fields;
+        fields.index = index;
+        fields.name = name;
+        fields.reg = reg;
+        return AddParameter(group, fields);
     }
     CParameterGroup *m_motor = nullptr, *m_drive = nullptr, *m_brake = nullptr;
     CParameter *m_speed = nullptr, *m_current = nullptr, *m_limit = nullptr, *m_delay = nullptr;
@@ -126,7 +126,7 @@ TEST_F(TextSearchTest, ForwardAndBackwardOrder) {
 }
 
 TEST_F(TextSearchTest, RegistersOnARegisterDrive) {
-    Spec duplicate;
+    Fields duplicate;
     duplicate.reg = 201;
     duplicate.index = L"09";
     CParameter* later = AddParameter(*m_brake, duplicate);
@@ -144,7 +144,7 @@ TEST_F(TextSearchTest, RegistersOnARegisterDrive) {
     EXPECT_EQ(m_root.FindChild(WORD{201}), later);
     EXPECT_EQ(m_root.FindChild(WORD{222}), m_limit);
     AddGroup(*m_drive, L"7");
-    Spec added;
+    Fields added;
     added.reg = 555;
     CParameter* fresh = AddParameter(*m_motor, added);
     EXPECT_EQ(m_root.FindChild(WORD{555}), fresh);
@@ -161,14 +161,14 @@ TEST_F(ParameterTreeTest, RegistersOnSAPAndPanelLinkDrives) {
     CParameterGroup* g13 = AddGroup(m_root, L"13");
     g12->SetIsChildrenInitialized(true);
     g13->SetIsChildrenInitialized(true);
-    Spec spec;
-    spec.reg = 1201;
-    CParameter* p1201 = AddParameter(*g12, spec);
-    spec.reg = 1203;
-    spec.index = L"03";
-    CParameter* p1203 = AddParameter(*g12, spec);
-    spec.reg = 1301;
-    CParameter* p1301 = AddParameter(*g13, spec);
+    Fields fields;
+    fields.reg = 1201;
+    CParameter* p1201 = AddParameter(*g12, fields);
+    fields.reg = 1203;
+    fields.index = L"03";
+    CParameter* p1203 = AddParameter(*g12, fields);
+    fields.reg = 1301;
+    CParameter* p1301 = AddParameter(*g13, fields);
     EXPECT_EQ(CParameterGroup::FindChildByRegister(&m_root, L"1201"), p1201);
     EXPECT_EQ(CParameterGroup::FindChildByRegister(&m_root, L"1203"), p1203);
     EXPECT_EQ(CParameterGroup::FindChildByRegister(&m_root, L"1301"), p1301);
@@ -182,9 +182,9 @@ TEST_F(ParameterTreeTest, RegistersOnSAPAndPanelLinkDrives) {
     CParameterGroup root(&panelLink);
     root.SetIsLargeDrive(true);
     CParameterGroup* g3 = AddGroup(root, L"3", L"Large", true);
-    spec.reg = 0;
-    spec.index = L"17";
-    CParameter* p317 = AddParameter(*g3, spec);
+    fields.reg = 0;
+    fields.index = L"17";
+    CParameter* p317 = AddParameter(*g3, fields);
     EXPECT_TRUE(p317->SetLargeDriveParameterFromIndex());
     EXPECT_EQ(p317->GetRegister(), 3 * 256 + 17);
     EXPECT_EQ(CParameterGroup::FindChildByRegister(&root, L"785"), p317);
@@ -244,13 +244,13 @@ TEST_F(ParameterTreeTest, LazyReadingWithoutAStructureReaderFailsWithAText) {
 TEST_F(ParameterTreeTest, ModifiedMarksAndSlaveAddresses) {
     CParameterGroup* first = AddGroup(m_root, L"1");
     CParameterGroup* second = AddGroup(m_root, L"2");
-    CParameter* plain = AddParameter(*first, Spec{});
-    Spec signalSpec;
-    signalSpec.type = 2;
-    CParameter* signal = AddParameter(*first, signalSpec);
-    Spec zeroSpec;
-    zeroSpec.type = 3;
-    CParameter* zeroOnly = AddParameter(*second, zeroSpec);
+    CParameter* plain = AddParameter(*first, Fields{});
+    Fields signalFields;
+    signalFields.type = 2;
+    CParameter* signal = AddParameter(*first, signalFields);
+    Fields zeroFields;
+    zeroFields.type = 3;
+    CParameter* zeroOnly = AddParameter(*second, zeroFields);
 
     signal->SetModified(1);
     zeroOnly->SetModified(1);
@@ -283,38 +283,38 @@ protected:
     void SetUp() override {
         ParameterTest::SetUp();
         m_base = AddGroup(m_root, L"1");
-        Spec spec;
-        spec.reg = 101;
-        spec.minimum = 10;
-        spec.maximum = 90;
-        spec.resolution = 10;
-        spec.unit = L"Hz";
-        m_p101 = AddParameter(*m_base, spec);
+        Fields fields;
+        fields.reg = 101;
+        fields.minimum = 10;
+        fields.maximum = 90;
+        fields.resolution = 10;
+        fields.unit = L"Hz";
+        m_p101 = AddParameter(*m_base, fields);
         Set(AddParameter(*m_base, Reg(102)), 101);
         Set(AddParameter(*m_base, Reg(103)), 2);
-        Spec list = Reg(104);
+        Fields list = Reg(104);
         list.list = {L"V", L"A"};
         list.listType = 1;
         Set(AddParameter(*m_base, list), 1);
         Set(AddParameter(*m_base, Reg(105)), 205);
-        Spec signedSpec = Reg(106);
-        signedSpec.dataType = 2;
-        AddParameter(*m_base, signedSpec);
+        Fields signedFields = Reg(106);
+        signedFields.dataType = 2;
+        AddParameter(*m_base, signedFields);
         m_users = AddGroup(m_root, L"2");
     }
-    static Spec Reg(WORD reg) {
-        Spec spec;
-        spec.reg = reg;
-        return spec;
+    static Fields Reg(WORD reg) {
+        Fields fields;
+        fields.reg = reg;
+        return fields;
     }
     static void Set(CParameter* parameter, DWORD value) { parameter->SetDWValue(value, false); }
     CParameter* User(WORD reg, CString minimum, CString maximum, CString resolution, CString parameter, CString dataType,
                      const wchar_t* unit = L"") {
-        Spec spec = Reg(reg);
-        spec.minimum = 5;
-        spec.maximum = 6;
-        spec.unit = unit;
-        CParameter* user = AddParameter(*m_users, spec);
+        Fields fields = Reg(reg);
+        fields.minimum = 5;
+        fields.maximum = 6;
+        fields.unit = unit;
+        CParameter* user = AddParameter(*m_users, fields);
         CString unitReference = unit;
         user->SetReferences(minimum, maximum, resolution, parameter, dataType, unitReference);
         return user;

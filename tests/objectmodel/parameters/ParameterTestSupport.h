@@ -57,7 +57,7 @@ protected:
         return raw;
     }
 
-    struct Spec {
+    struct Fields {
         WORD reg = 101;
         int type = 1;
         double minimum = 0.0;
@@ -70,10 +70,10 @@ protected:
         const wchar_t* name = L"Parameter";
         const wchar_t* unit = L"";
     };
-    CParameter* AddParameter(CParameterGroup& group, const Spec& spec) {
-        auto parameter = std::make_unique<CParameter>(&group, spec.index, spec.name, spec.reg, spec.type, spec.minimum,
-                                                      spec.maximum, spec.resolution, spec.unit, spec.dataType,
-                                                      &spec.list, spec.listType);
+    CParameter* AddParameter(CParameterGroup& group, const Fields& fields) {
+        auto parameter = std::make_unique<CParameter>(&group, fields.index, fields.name, fields.reg, fields.type, fields.minimum,
+                                                      fields.maximum, fields.resolution, fields.unit, fields.dataType,
+                                                      &fields.list, fields.listType);
         CParameter* raw = parameter.get();
         group.AddChild(std::move(parameter));
         return raw;
