@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "CCommunicationFacade.h"
-#include "CDriveServices.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CReferenceGuard.h"
@@ -62,14 +61,14 @@ WORD CControlParameter::Download() {
 
 WORD CControlParameter::Upload(WORD group, WORD index) {
     DWORD value = 0;
-    const WORD status = CDriveServices::PLReadParameterValue(group, index, value);
+    const WORD status = CCommunicationFacade::PLReadParameterValue(group, index, value);
     if (status == 0) m_value = value;
     return status;
 }
 
 WORD CControlParameter::Download(WORD group, WORD index) {
     DWORD stored = 0;
-    const WORD status = CDriveServices::PLStoreParameterValue(group, index, m_value, stored);
+    const WORD status = CCommunicationFacade::PLStoreParameterValue(group, index, m_value, stored);
     if (status == 0) m_value = stored;
     return status;
 }
@@ -77,13 +76,13 @@ WORD CControlParameter::Download(WORD group, WORD index) {
 WORD CControlParameter::ReadPanelLinkInfo() {
     DWORD minimum = 0, maximum = 0;
     CString unit;
-    const WORD status = CDriveServices::PLReadParameterInfo2(m_group, m_index, minimum, maximum, unit);
+    const WORD status = CCommunicationFacade::PLReadParameterInfo2(m_group, m_index, minimum, maximum, unit);
     if (status == 0) m_unit = unit;
     return status;
 }
 
 WORD CControlParameter::WriteOperationalValue() {
-    return CDriveServices::PLWriteOperationalParameterValue(m_group, m_index, m_value);
+    return CCommunicationFacade::PLWriteOperationalParameterValue(m_group, m_index, m_value);
 }
 
 // --- references ---

@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "CCommunicationFacade.h"
+#include "CDriveObject.h"
+#include "CSAPBase.h"
 #include "CDriveServices.h"
 #include "CErrorStorage.h"
 #include "CLibraryFrame.h"
@@ -478,8 +480,8 @@ int CParameterGroup::DownloadGroups(bool onlyModified) {
     } else {
         WORD commandStatus = 1;
         if (sap)
-            commandStatus = CDriveServices::SAPWriteParameterSystemCommand(
-                static_cast<WORD>(CDriveServices::SAPGetInternalParameterSystemCommand() | 1));
+            commandStatus = CCommunicationFacade::SAPGetDrive()->WriteParameterSystemCommand(0, 
+                static_cast<WORD>(CSAPBase::GetInternalParameterSystemCommand() | 1));
         for (const auto& child : m_children) {
             if (child->DoDownload(onlyModified)) continue;
             result = 0;
@@ -488,8 +490,8 @@ int CParameterGroup::DownloadGroups(bool onlyModified) {
             if (child->TakeLastErrorCode() == 1) break;
         }
         if (sap && commandStatus == 0)
-            CDriveServices::SAPWriteParameterSystemCommand(
-                static_cast<WORD>(CDriveServices::SAPGetInternalParameterSystemCommand() & ~1u));
+            CCommunicationFacade::SAPGetDrive()->WriteParameterSystemCommand(0, 
+                static_cast<WORD>(CSAPBase::GetInternalParameterSystemCommand() & ~1u));
     }
     if (sap && !(hasControlPanel && ReleaseDownloadPermission(masks))) result = 0;
     return result;
@@ -512,35 +514,35 @@ void CParameterGroup::AppendStatusMessage(WORD status) {
 
 bool CParameterGroup::RequestDownloadPermission(const DWORD masks[9]) {
     DWORD statusWord = 0;
-    WORD status = CDriveServices::SAPReadStatusWord(statusWord);
+    WORD status = CCommunicationFacade::SAPGetDrive()->ReadStatusWord(0, statusWord);
     if (status != 0) {
         AppendStatusMessage(status);
         return false;
     }
-    status = CDriveServices::SAPWriteControlWord(kStartInhibitBit + KeepWord(masks, statusWord));
+    status = CCommunicationFacade::SAPGetDrive()->WriteControlWord(0, kStartInhibitBit + KeepWord(masks, statusWord));
     if (status != 0) {
         AppendStatusMessage(status);
         return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     DWORD newStatusWord = 0;
-    if (CDriveServices::SAPReadStatusWord(newStatusWord) != 0) {
+    if (CCommunicationFacade::SAPGetDrive()->ReadStatusWord(0, newStatusWord) != 0) {
         // Drop the request again.
-        status = CDriveServices::SAPWriteControlWord(KeepWord(masks, statusWord));
+        status = CCommunicationFacade::SAPGetDrive()->WriteControlWord(0, KeepWord(masks, statusWord));
         if (status != 0) AppendStatusMessage(status);
         return false;
     }
     if (newStatusWord & kStartInhibitBit) return true;
     CErrorStorage::AddError(kNoStartInhibit);
-    status = CDriveServices::SAPWriteControlWord(KeepWord(masks, newStatusWord));
+    status = CCommunicationFacade::SAPGetDrive()->WriteControlWord(0, KeepWord(masks, newStatusWord));
     if (status != 0) AppendStatusMessage(status);
     return false;
 }
 
 bool CParameterGroup::ReleaseDownloadPermission(const DWORD masks[9]) {
     DWORD statusWord = 0;
-    if (CDriveServices::SAPReadStatusWord(statusWord) != 0) return false;
-    const WORD status = CDriveServices::SAPWriteControlWord(KeepWord(masks, statusWord));
+    if (CCommunicationFacade::SAPGetDrive()->ReadStatusWord(0, statusWord) != 0) return false;
+    const WORD status = CCommunicationFacade::SAPGetDrive()->WriteControlWord(0, KeepWord(masks, statusWord));
     if (status == 0) return true;
     AppendStatusMessage(status);
     return false;

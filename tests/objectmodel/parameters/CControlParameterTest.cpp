@@ -4,12 +4,15 @@
 
 #include "CCommunicationFacade.h"
 #include "CControlParameter.h"
-#include "CDriveServices.h"
+#include "CommStatus.h"
 #include "ParameterTestSupport.h"
 
 using testsupport::ParameterTest;
 
 namespace {
+
+// Without a bus every drive call answers "port not open".
+constexpr WORD kNoBus = pvn::comm::kPortError;
 
 class ControlParameterTest : public ParameterTest {};
 
@@ -104,8 +107,8 @@ TEST_F(ControlParameterTest, TransfersReturnTheStatusAndKeepTheValueOnFailure) {
     EXPECT_EQ(value.GetDWValue(), 7u);
     value.SetSlaveAddress(3);
     EXPECT_NE(value.Download(), 0);
-    EXPECT_EQ(value.Upload(1, 2), CDriveServices::kNotSupported);
-    EXPECT_EQ(value.Download(1, 2), CDriveServices::kNotSupported);
+    EXPECT_EQ(value.Upload(1, 2), kNoBus);
+    EXPECT_EQ(value.Download(1, 2), kNoBus);
     EXPECT_EQ(value.GetDWValue(), 7u);
 }
 

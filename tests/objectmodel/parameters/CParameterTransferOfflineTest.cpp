@@ -1,12 +1,15 @@
 // Transfers without a drive on the bus: the refusals that never reach the bus,
 // and the error texts and codes of transfers the bus cannot carry out.
 #include "CCommunicationFacade.h"
-#include "CDriveServices.h"
+#include "CommStatus.h"
 #include "ParameterTestSupport.h"
 
 using testsupport::ParameterTest;
 
 namespace {
+
+// Without a bus every drive call answers "port not open".
+constexpr WORD kNoBus = pvn::comm::kPortError;
 
 class TransferOfflineTest : public ParameterTest {
 protected:
@@ -71,10 +74,10 @@ TEST_F(TransferOfflineTest, PanelLinkTransfersNameTheGroupAndIndex) {
     CParameterGroup* group = AddGroup(m_root, L"12", L"Large", true);
     CParameter* parameter = AddParameter(*group, At(3077, 1, L"05"));
     EXPECT_EQ(parameter->DoDownload(false), 0);
-    EXPECT_EQ(parameter->TakeLastErrorCode(), CDriveServices::kNotSupported);
-    EXPECT_EQ(parameter->GetLastError(0), Line(CDriveServices::kNotSupported, 57, L"12.05\n"));
+    EXPECT_EQ(parameter->TakeLastErrorCode(), kNoBus);
+    EXPECT_EQ(parameter->GetLastError(0), Line(kNoBus, 57, L"12.05\n"));
     EXPECT_EQ(parameter->DoUpload(), 0);
-    EXPECT_EQ(parameter->GetLastError(0), Line(CDriveServices::kNotSupported, 58, L"3077\n"));
+    EXPECT_EQ(parameter->GetLastError(0), Line(kNoBus, 58, L"3077\n"));
     EXPECT_EQ(parameter->DoUpload(12, 5), 0);
 
     // A value list with a single permitted value needs no write.
@@ -134,14 +137,14 @@ TEST_F(TransferOfflineTest, GroupDownloadChoosesWhatToWrite) {
 TEST_F(TransferOfflineTest, PanelLinkGroupsTransferOneByOne) {
     CParameterGroup* group = AddGroup(m_root, L"12", L"Large", true);
     for (const wchar_t* index : {L"01", L"02", L"03"}) AddParameter(*group, At(0, 1, index));
-    const CString line = CCommunicationFacade::GetErrorMessage(CDriveServices::kNotSupported, false) + Text(57);
+    const CString line = CCommunicationFacade::GetErrorMessage(kNoBus, false) + Text(57);
     EXPECT_EQ(group->DoUpload(), 0);
     EXPECT_EQ(group->GetLastError(0),
-              CCommunicationFacade::GetErrorMessage(CDriveServices::kNotSupported, false) + Text(58) + L"0\n\n");
+              CCommunicationFacade::GetErrorMessage(kNoBus, false) + Text(58) + L"0\n\n");
     // Downloads go on after failures that do not mean a lost drive.
     EXPECT_EQ(group->DoDownload(false), 0);
     EXPECT_EQ(group->GetLastError(0), line + L"12.01\n\n" + line + L"12.02\n\n" + line + L"12.03\n\n");
-    EXPECT_EQ(group->TakeLastErrorCode(), CDriveServices::kNotSupported);
+    EXPECT_EQ(group->TakeLastErrorCode(), kNoBus);
 }
 
 TEST_F(TransferOfflineTest, SAPRootDownloadWithoutStartInhibitWritesNothing) {
