@@ -2,17 +2,15 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cwctype>
 #include <locale.h>
-#include <system_error>
 
 #include "CErrorStorage.h"
 #include "CLibraryFrame.h"
 #include "CSafeFileWriter.h"
+#include "CWholeFile.h"
 
 namespace {
 
@@ -35,24 +33,6 @@ CString FillFields(const CString& text, std::initializer_list<CString> values) {
     }
     result += text.Mid(from);
     return result;
-}
-
-CString SystemText(int error) { return CString::FromUtf8(std::generic_category().message(error)); }
-
-bool ReadWholeFile(const std::string& path, std::string& bytes, int& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = errno;
-        return false;
-    }
-    bytes.clear();
-    char chunk[1 << 16];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, n);
-    const bool failed = std::ferror(file) != 0;
-    error = failed ? (errno ? errno : EIO) : 0;
-    std::fclose(file);
-    return !failed;
 }
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
@@ -102,9 +82,9 @@ bool CIniFile::ReadFile() {
         return false;
     }
     std::string bytes;
-    int error = 0;
-    if (!ReadWholeFile(path, bytes, error)) {
-        m_errorText = FillFields(CLibraryFrame::LoadText(kIdFileUnreadable), {m_path, SystemText(error)});
+    CString failure;
+    if (!CWholeFile::Read(m_path, bytes, failure)) {
+        m_errorText = FillFields(CLibraryFrame::LoadText(kIdFileUnreadable), {m_path, failure});
         return false;
     }
     ReadBuffer(bytes);

@@ -1,5 +1,7 @@
 #include "CSafeFileWriter.h"
 
+#include "CWholeFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,11 +9,8 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
-#include <system_error>
 
 namespace {
-
-CString Describe(int error) { return CString::FromUtf8(std::generic_category().message(error)); }
 
 // A link is replaced through its destination, so the link itself survives the save.
 std::string ResolveTarget(const std::string& path) {
@@ -33,7 +32,7 @@ std::string TemporaryName(const std::string& target) {
 CSafeFileWriter::~CSafeFileWriter() { Discard(); }
 
 bool CSafeFileWriter::Fail(int error) {
-    m_error = Describe(error);
+    m_error = CWholeFile::SystemText(error);
     Discard();
     return false;
 }
@@ -76,13 +75,13 @@ bool CSafeFileWriter::Commit() {
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(m_temp.c_str());
-        m_error = Describe(error);
+        m_error = CWholeFile::SystemText(error);
         return false;
     }
     if (::rename(m_temp.c_str(), m_target.c_str()) != 0) {
         const int error = errno;
         ::unlink(m_temp.c_str());
-        m_error = Describe(error);
+        m_error = CWholeFile::SystemText(error);
         return false;
     }
     return true;
