@@ -4,4 +4,5 @@ target_sources(pvnbo32 PRIVATE
   files/CSafeFileWriter.cpp
   files/CIniFile.cpp
   files/CTextFile.cpp
+  files/CFileNameParser.cpp
 )
