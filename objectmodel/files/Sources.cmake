@@ -6,3 +6,6 @@ target_sources(pvnbo32 PRIVATE
   files/CTextFile.cpp
   files/CFileNameParser.cpp
 )
+target_sources(pvnbo32 PRIVATE files/CSAPBackupRestoreFileManager.cpp)
+# MD5 and Blowfish of the backup file.
+target_link_libraries(pvnbo32 PRIVATE nettle)
