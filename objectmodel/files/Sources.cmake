@@ -5,6 +5,7 @@ target_sources(pvnbo32 PRIVATE
   files/CIniFile.cpp
   files/CTextFile.cpp
   files/CFileNameParser.cpp
+  files/CDriveDefinitionFile.cpp
 )
 target_sources(pvnbo32 PRIVATE files/CSAPBackupRestoreFileManager.cpp)
 # MD5 and Blowfish of the backup file.
