@@ -4,6 +4,7 @@
 
 #include "CCommunicationFacade.h"
 #include "CDriveInfo.h"
+#include "CDriveTextCleaner.h"
 #include "CDriveTextFileReader.h"
 #include "CErrorStorage.h"
 #include "CServiceStatus.h"
@@ -76,6 +77,14 @@ int CSAPDriveTexts::DriveAnswer(WORD status, WORD response, WORD noText, CString
     return response == noText ? 0 : 1;
 }
 
+// Names and units from the drive end up in parameter files: field and line
+// separators in them are stored as markers.
+int CSAPDriveTexts::CleanDriveAnswer(WORD status, WORD response, WORD noText, CString& text) {
+    const int found = DriveAnswer(status, response, noText, text);
+    text = CDriveTextCleaner::Clean(text);
+    return found;
+}
+
 // One value text through the walk of the drive's value texts, starting below it.
 int CSAPDriveTexts::ReadValueTextFromDrive(BYTE group, BYTE index, int value, CString& text) {
     std::vector<CValueTextEntry> entries;
@@ -87,7 +96,7 @@ int CSAPDriveTexts::ReadValueTextFromDrive(BYTE group, BYTE index, int value, CS
         return 0;
     }
     if (entries.size() != 1) return 0;
-    text = WithoutTrailingBlanks(entries.front().text);
+    text = CDriveTextCleaner::Clean(WithoutTrailingBlanks(entries.front().text));
     return entries.front().value == static_cast<WORD>(value) ? 1 : 0;
 }
 
@@ -101,7 +110,7 @@ int CSAPDriveTexts::GetTextForGroup(const BYTE& group, CString& text) {
         const WORD status =
             CCommunicationFacade::SAPGetParameterSignalGroupObject()->ReadNameOfTheGroup(kAddressedNode, group, text,
                                                                                          response);
-        return DriveAnswer(status, response, CServiceStatus::kResponseNoName, text);
+        return CleanDriveAnswer(status, response, CServiceStatus::kResponseNoName, text);
     }
     default: return 0;
     }
@@ -120,7 +129,7 @@ int CSAPDriveTexts::GetTextForParameter(const BYTE& group, const BYTE& index, CS
         WORD response = 0;
         const WORD status = CCommunicationFacade::SAPGetParameterObject()->ReadParameterName(kAddressedNode, group,
                                                                                            index, text, response);
-        return DriveAnswer(status, response, CServiceStatus::kResponseNoName, text);
+        return CleanDriveAnswer(status, response, CServiceStatus::kResponseNoName, text);
     }
     default: return 0;
     }
@@ -142,7 +151,7 @@ int CSAPDriveTexts::GetTextForParameterUnit(const BYTE& group, const BYTE& index
         WORD response = 0;
         const WORD status = CCommunicationFacade::SAPGetParameterObject()->ReadUnitInText(kAddressedNode, group, index,
                                                                                         unit, text, response);
-        return DriveAnswer(status, response, CServiceStatus::kResponseNoUnit, text);
+        return CleanDriveAnswer(status, response, CServiceStatus::kResponseNoUnit, text);
     }
     default: return 0;
     }
@@ -206,7 +215,8 @@ bool CSAPDriveTexts::GetTextsForParameterValueListUsingSAP(const BYTE& group, co
     }
     if (entries.size() != texts.size()) return false;
     kind = entries.empty() || entries.front().text.IsEmpty() ? 2 : 1;
-    for (std::size_t i = 0; i < entries.size(); ++i) texts[i] = WithoutTrailingBlanks(entries[i].text);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        texts[i] = CDriveTextCleaner::Clean(WithoutTrailingBlanks(entries[i].text));
     return true;
 }
 

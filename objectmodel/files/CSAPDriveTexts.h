@@ -79,6 +79,7 @@ private:
     static WORD ParameterKey(BYTE group, BYTE index) { return static_cast<WORD>(group * 100 + index); }
     // The result of a text service of the drive; failures go to the error store.
     static int DriveAnswer(WORD status, WORD response, WORD noText, CString& text);
+    static int CleanDriveAnswer(WORD status, WORD response, WORD noText, CString& text);
     int ReadValueTextFromDrive(BYTE group, BYTE index, int value, CString& text);
 
     bool m_unicode = false;

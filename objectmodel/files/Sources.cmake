@@ -15,3 +15,4 @@ target_sources(pvnbo32 PRIVATE
   files/CDriveTextFileReader.cpp
   files/CSAPDriveTexts.cpp
 )
+target_sources(pvnbo32 PRIVATE files/CDriveTextCleaner.cpp)
