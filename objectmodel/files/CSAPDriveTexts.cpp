@@ -221,25 +221,19 @@ bool CSAPDriveTexts::GetTextsForParameterValueListUsingSAP(const BYTE& group, co
 }
 
 bool CSAPDriveTexts::GetFaultText(const WORD& code, CString& text) {
-    switch (TextSource()) {
-    case Source::File: return LookUp(&CDriveLanguageTexts::faultTexts, code, kNotAvailable, text) != 0;
-    case Source::Drive: {
-        WORD response = 0;
-        const WORD status =
-            CCommunicationFacade::SAPGetDriveTextsObject()->ReadFaultText(kAddressedNode, code, text, response);
-        return DriveAnswer(status, response, CServiceStatus::kResponseNoDriveText, text) != 0;
-    }
-    default: return false;
-    }
+    return GetCodeText(&CDriveLanguageTexts::faultTexts, &CDriveTextsObject::ReadFaultText, code, text);
 }
 
 bool CSAPDriveTexts::GetAlarmText(const WORD& code, CString& text) {
+    return GetCodeText(&CDriveLanguageTexts::alarmTexts, &CDriveTextsObject::ReadAlarmText, code, text);
+}
+
+bool CSAPDriveTexts::GetCodeText(TableOf table, DriveCodeRead read, WORD code, CString& text) {
     switch (TextSource()) {
-    case Source::File: return LookUp(&CDriveLanguageTexts::alarmTexts, code, kNotAvailable, text) != 0;
+    case Source::File: return LookUp(table, code, kNotAvailable, text) != 0;
     case Source::Drive: {
         WORD response = 0;
-        const WORD status =
-            CCommunicationFacade::SAPGetDriveTextsObject()->ReadAlarmText(kAddressedNode, code, text, response);
+        const WORD status = (CCommunicationFacade::SAPGetDriveTextsObject()->*read)(kAddressedNode, code, text, response);
         return DriveAnswer(status, response, CServiceStatus::kResponseNoDriveText, text) != 0;
     }
     default: return false;

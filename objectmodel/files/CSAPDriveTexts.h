@@ -24,6 +24,7 @@
 #include "PvnExport.h"
 #include "WinTypes.h"
 
+class CDriveTextsObject;
 class CTarget;
 
 class PVNBO32_API CSAPDriveTexts {
@@ -70,9 +71,12 @@ public:
 private:
     enum class Source { None, File, Drive };
     using TableOf = CDriveLanguageTexts::TextTable CDriveLanguageTexts::*;
+    using DriveCodeRead = WORD (CDriveTextsObject::*)(WORD node, WORD code, CString& text, WORD& response);
 
     Source TextSource() const;
     int GetTextForParameterUnitUsingFile(const BYTE& unit, CString& text);
+    // A fault or alarm text from the file's table or from the drive.
+    bool GetCodeText(TableOf table, DriveCodeRead read, WORD code, CString& text);
     // Active language first, then language 0; the default text when neither has it.
     int LookUp(TableOf table, WORD key, const wchar_t* defaultText, CString& text) const;
     const CDriveLanguageTexts::ValueTexts* FindValueTexts(BYTE language, WORD key) const;

@@ -275,14 +275,8 @@ TEST_F(DriveIdentification, UserSettingsAndAForcedSpeedAreNotSentToTheDrive) {
 }
 
 TEST_F(DriveIdentification, PanelLinkDrivesAreIdentifiedFromTheScanTexts) {
-    CBusSettings settings = Settings(kPanelLinkDrive, 1);
-    settings.SetFirstNode(kPanelLinkDrive);
-    settings.SetLastNode(kPanelLinkDrive);
-    ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
-    int large = 0;
-    CString name, version, text3, text4;
-    ASSERT_EQ(kPanelLinkDrive, CCommunicationFacade::ScanBus(large, name, version, text3, text4));
-    ASSERT_EQ(large, 1);
+    CString name, version;
+    ASSERT_EQ(kPanelLinkDrive, drivetest::ScanOneNode(Settings(kPanelLinkDrive, 1), kPanelLinkDrive, name, version));
 
     CDriveInfo info(folder.Path());
     bool unsupported = true;

@@ -68,7 +68,9 @@ TEST(DriveInfo, LargeDriveTextsGiveTypeModelApplicationAndVersion) {
         EXPECT_EQ(info.GetSoftwareVersion(), c.software) << CString(c.version).ToUtf8();
         EXPECT_EQ(info.IsPanelLinkDrive(), c.result);
         EXPECT_EQ(info.IsSpinning(), c.spinning);
-        if (CString(c.version).GetLength() >= 2) EXPECT_EQ(unsupported, c.unsupported) << CString(c.version).ToUtf8();
+        if (CString(c.version).GetLength() >= 2) {
+            EXPECT_EQ(unsupported, c.unsupported) << CString(c.version).ToUtf8();
+        }
     }
 }
 
@@ -147,7 +149,7 @@ TEST(DriveInfo, TheVersionRegisterComesFromTheFamilyDefinitionFile) {
         CDriveInfo info(c.directory, c.type, c.model, L"");
         info.SetVersionRegister(42);
         EXPECT_EQ(info.FindAndSetVersionRegister(), c.found) << c.type << "/" << c.model;
-        if (c.reg != 0) EXPECT_EQ(info.GetVersionRegister(), c.reg) << c.type << "/" << c.model;
+        EXPECT_EQ(info.GetVersionRegister(), c.reg) << c.type << "/" << c.model;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "CCommunicationFacade.h"
 #include "CErrorStorage.h"
 #include "CLibraryFrame.h"
 #include "CString.h"
@@ -61,5 +62,17 @@ public:
 private:
     pvn::LanguageLibrary m_english;
 };
+
+// Scans only the node with the settings and gives the texts a panel-link drive
+// names itself with; the node found, 0 for none.
+inline WORD ScanOneNode(CBusSettings settings, WORD node, CString& name, CString& version) {
+    settings.SetFirstNode(node);
+    settings.SetLastNode(node);
+    if (CCommunicationFacade::SetBusSettings(settings) != 1) return 0;
+    int large = 0;
+    CString text3, text4;
+    const WORD found = CCommunicationFacade::ScanBus(large, name, version, text3, text4);
+    return large == 1 ? found : 0;
+}
 
 } // namespace drivetest

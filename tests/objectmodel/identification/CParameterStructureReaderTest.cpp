@@ -9,28 +9,11 @@
 #include "IdentificationTestSupport.h"
 
 using identtest::FakeDrive;
+using identtest::GroupAt;
+using identtest::IndexesOf;
+using identtest::NamesOf;
+using identtest::ParameterAt;
 using identtest::RewriteAnswers;
-
-namespace {
-CStringArray IndexesOf(const CParameterSetList& children) {
-    CStringArray indexes;
-    for (const auto& child : children) indexes.push_back(child->GetIndex());
-    return indexes;
-}
-CStringArray NamesOf(const CParameterSetList& children) {
-    CStringArray names;
-    for (const auto& child : children) names.push_back(child->GetName());
-    return names;
-}
-CParameterGroup& GroupAt(CParameterGroup& root, const wchar_t* index) {
-    CParameterGroup* group = CParameterStructureReader().FindGroupByIndex(&root, index);
-    EXPECT_TRUE(group) << CString(index).ToUtf8();
-    return *group;
-}
-CParameter& ParameterAt(CParameterGroup& group, std::size_t position) {
-    return *static_cast<CParameter*>(group.Children().at(position).get());
-}
-} // namespace
 
 // ---- SAP drives ----
 

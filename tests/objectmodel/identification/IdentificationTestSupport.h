@@ -6,7 +6,9 @@
 
 #include "CDriveInfo.h"
 #include "CModelExchange.h"
+#include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CParameterStructureReader.h"
 #include "CServiceCodec.h"
 #include "CSAPDriveTexts.h"
 #include "CTarget.h"
@@ -82,6 +84,26 @@ inline std::string SampleDriveTexts() {
     value("9904", 2, "VECTOR:TORQ");
     value("9904", 3, "SCALAR");
     return file;
+}
+
+inline CStringArray IndexesOf(const CParameterSetList& children) {
+    CStringArray indexes;
+    for (const auto& child : children) indexes.push_back(child->GetIndex());
+    return indexes;
+}
+inline CStringArray NamesOf(const CParameterSetList& children) {
+    CStringArray names;
+    for (const auto& child : children) names.push_back(child->GetName());
+    return names;
+}
+inline CParameterGroup& GroupAt(CParameterGroup& root, const wchar_t* index) {
+    CParameterGroup* group = CParameterStructureReader().FindGroupByIndex(&root, index);
+    EXPECT_TRUE(group) << CString(index).ToUtf8();
+    return *group;
+}
+// The parameter at the position, the group's children read first when needed.
+inline CParameter& ParameterAt(CParameterGroup& group, std::size_t position) {
+    return *static_cast<CParameter*>(group.GetChildren()->at(position).get());
 }
 
 // Rewrites the answers of one SAP service on their way back from the drive model.

@@ -12,24 +12,13 @@
 #include "IdentificationTestSupport.h"
 
 using identtest::FakeDrive;
+using identtest::GroupAt;
+using identtest::NamesOf;
+using identtest::ParameterAt;
 
 namespace {
 constexpr WORD kSapNode = 3;
 constexpr WORD kPanelLinkNode = 4;
-
-CStringArray NamesOf(const CParameterSetList& children) {
-    CStringArray names;
-    for (const auto& child : children) names.push_back(child->GetName());
-    return names;
-}
-CParameterGroup& GroupAt(CParameterGroup& root, const wchar_t* index) {
-    CParameterGroup* group = CParameterStructureReader().FindGroupByIndex(&root, index);
-    EXPECT_TRUE(group) << CString(index).ToUtf8();
-    return *group;
-}
-CParameter& ParameterAt(CParameterGroup& group, std::size_t position) {
-    return *static_cast<CParameter*>(group.GetChildren()->at(position).get());
-}
 } // namespace
 
 class StructureOnTheBus : public CSimBusFixture, public drivetest::TextsFixture {
@@ -108,13 +97,8 @@ TEST_F(StructureOnTheBus, ABusyGroupListIsAskedAgainAfterAWait) {
 }
 
 TEST_F(StructureOnTheBus, APanelLinkDrivesTreeIsReadGroupByGroup) {
-    CBusSettings settings = Settings(kPanelLinkNode, 1);
-    settings.SetFirstNode(kPanelLinkNode);
-    settings.SetLastNode(kPanelLinkNode);
-    ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
-    int large = 0;
-    CString name, version, text3, text4;
-    ASSERT_EQ(kPanelLinkNode, CCommunicationFacade::ScanBus(large, name, version, text3, text4));
+    CString name, version;
+    ASSERT_EQ(kPanelLinkNode, drivetest::ScanOneNode(Settings(kPanelLinkNode, 1), kPanelLinkNode, name, version));
     FakeDrive drive(0, 0);
     drive.info = std::make_unique<CDriveInfo>(folder.Path());
     bool unsupported = false;
