@@ -204,3 +204,16 @@ TEST_F(ParCreator, NothingIsMadeWithoutTextsOrAStatusWord) {
     drive->texts.reset();
     EXPECT_FALSE(CParCreator::CreateParameter(drive.get(), 11, 5, 0, 10, 0, 0, &group, true));
 }
+
+TEST_F(ParCreator, ParametersAskTheIdentificationWhetherAChangeAffectsOthers) {
+    CParameterGroup& group = Group(99);
+    CParameter listed(&group, L"02", L"", 9902, 1, 0.0, 1.0, 1, L"", 8, nullptr, 0);
+    CParameter other(&group, L"03", L"", 9903, 1, 0.0, 1.0, 1, L"", 8, nullptr, 0);
+    drive->info->SetChangingAffectsToOther({L"9902"});
+    EXPECT_EQ(listed.IsChangingAffectsToOtherParameters(), 1);
+    EXPECT_EQ(other.IsChangingAffectsToOtherParameters(), 0);
+    other.SetChangingAffectsToOtherParameters(1);   // the drive's own word wins
+    EXPECT_EQ(other.IsChangingAffectsToOtherParameters(), 1);
+    drive->info.reset();
+    EXPECT_EQ(listed.IsChangingAffectsToOtherParameters(), 0);
+}
