@@ -229,14 +229,14 @@ TEST_F(LargeDriveBackup, CheckStopsAtTheFirstDifferenceOrFailedRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ClearStore();
-        m_lock.reads.clear();
+        m_lock.ClearLog();
         CLargeDriveBackupData data;
         for (const Write& check : c.checks) data.AddCheckParameter(Parameter(check.group, check.index, check.value));
         EXPECT_EQ(data.Check(), c.result);
         EXPECT_EQ(Errors(), c.errors);
         std::vector<Write> reads;
         for (std::size_t i = 0; i < c.reads; ++i) reads.push_back({c.checks[i].group, c.checks[i].index, 0});
-        EXPECT_EQ(m_lock.reads, reads);
+        EXPECT_EQ(m_lock.Reads(), reads);
         // The recorded values stay what the file said, whatever the drive holds.
         for (std::size_t i = 0; i < c.checks.size(); ++i)
             EXPECT_EQ(data.GetCheckParameters()[i]->GetDWValue(), c.checks[i].value);
@@ -258,7 +258,7 @@ TEST_F(LargeDriveBackup, ResultsAreWrittenInOrderWhileTheLockIsOpen) {
     ASSERT_TRUE(m_lock.Locked());
     EXPECT_EQ(m_data.DownloadIDRunResults(), 1);
     EXPECT_TRUE(Errors().empty());
-    EXPECT_EQ(m_lock.writes, InsideLock({{97, 1, 11}, {97, 2, 12}, {97, 3, 13}}));
+    EXPECT_EQ(m_lock.Writes(), InsideLock({{97, 1, 11}, {97, 2, 12}, {97, 3, 13}}));
     EXPECT_EQ(m_pauses, std::vector<long long>{2000});
     EXPECT_EQ(OnDrive(97, 1), 11u);
     EXPECT_EQ(OnDrive(97, 3), 13u);
@@ -279,7 +279,7 @@ TEST_F(LargeDriveBackup, AFailedItemIsReportedAndTheLockStillCloses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ClearStore();
-        m_lock.writes.clear();
+        m_lock.ClearLog();
         m_pauses.clear();
         CLargeDriveBackupData data;
         data.SetPauseWaiter([this](std::chrono::milliseconds pause) { m_pauses.push_back(pause.count()); });
@@ -288,10 +288,10 @@ TEST_F(LargeDriveBackup, AFailedItemIsReportedAndTheLockStillCloses) {
         data.AddIDRunParameter(Pause(1));
         data.AddIDRunParameter(Parameter(kResultGroup, 3, 13));
         data.SetLockParameter(Parameter(kLockGroup, kLockIndex));
-        m_lock.inject = [&](const Write& write) { return write.group == 97 && write.index == 2 ? c.status : WORD{0}; };
+        m_lock.Inject([&](const Write& write) { return write.group == 97 && write.index == 2 ? c.status : WORD{0}; });
         EXPECT_EQ(data.DownloadIDRunResults(), 0);
         EXPECT_EQ(Errors(), CStringArray{ItemFailure(L"97.2", c.status)});
-        EXPECT_EQ(m_lock.writes, InsideLock(c.written));
+        EXPECT_EQ(m_lock.Writes(), InsideLock(c.written));
         EXPECT_EQ(m_pauses.size(), c.status == Status::kNoAnswer ? 0u : 1u);
         EXPECT_EQ(OnDrive(kLockGroup, kLockIndex), kLockedValue);
     }
@@ -313,25 +313,25 @@ TEST_F(LargeDriveBackup, NothingIsWrittenUnlessTheLockOpens) {
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         ClearStore();
-        m_lock.writes.clear();
+        m_lock.ClearLog();
         CLargeDriveBackupData data;
         data.AddIDRunParameter(Parameter(kResultGroup, 1, 11));
         data.SetLockParameter(std::move(c.lock));
-        m_lock.inject = [&](const Write& write) {
+        m_lock.Inject([&](const Write& write) {
             return write.group == kLockGroup && write.value == 0 ? c.refuseLockValue0 : WORD{0};
-        };
+        });
         EXPECT_EQ(data.DownloadIDRunResults(), 0);
         EXPECT_EQ(Errors(), c.errors);
-        EXPECT_TRUE(m_lock.writes.empty());
+        EXPECT_TRUE(m_lock.Writes().empty());
         EXPECT_EQ(OnDrive(97, 1), 0u);
     }
 }
 
 TEST_F(LargeDriveBackup, ALockThatDoesNotCloseFailsTheDownload) {
     AddResults();
-    m_lock.inject = [](const Write& write) {
+    m_lock.Inject([](const Write& write) {
         return write.group == kLockGroup && write.value == kLockedValue ? Status::kReadOnly : WORD{0};
-    };
+    });
     EXPECT_EQ(m_data.DownloadIDRunResults(), 0);
     EXPECT_EQ(Errors(), CStringArray{L"Failed to close parameter lock after downloaded ID run results"});
     EXPECT_EQ(OnDrive(97, 3), 13u);
@@ -342,7 +342,7 @@ TEST_F(LargeDriveBackup, TheRootGroupHandsOnToItsData) {
     EXPECT_EQ(m_root.CheckLargeDriveBackup(), 0);
     EXPECT_EQ(Errors(), CStringArray{Text(329)});
     EXPECT_EQ(m_root.DoDownloadIDRunResults(), 0);
-    EXPECT_TRUE(m_lock.writes.empty());
+    EXPECT_TRUE(m_lock.Writes().empty());
 
     ClearStore();
     auto data = std::make_unique<CLargeDriveBackupData>();

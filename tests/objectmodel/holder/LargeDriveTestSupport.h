@@ -4,8 +4,10 @@
 // 97.06. The drive model has no parameter lock of its own, so the tests put one
 // in front of it: while 16.02 is not 0, writes to group 97 are refused as
 // read-only. Every read and write that reaches the drive is logged in order.
+// The simulated bus asks from its own thread, so the log has a lock.
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -56,13 +58,14 @@ public:
 
     // The status that refuses the request (a payload: operation, fields), or 0.
     WORD Refusal(const std::vector<BYTE>& payload) {
-        if (const std::optional<Write> read = DecodeRead(payload)) reads.push_back(*read);
+        std::lock_guard lock(m_mutex);
+        if (const std::optional<Write> read = DecodeRead(payload)) m_reads.push_back(*read);
         const std::optional<Write> write = DecodeWrite(payload);
         if (!write) return 0;
-        if (inject)
-            if (const WORD status = inject(*write); status != 0) return status;
+        if (m_inject)
+            if (const WORD status = m_inject(*write); status != 0) return status;
         if (write->group == kResultGroup && Locked()) return CServiceStatus::kReadOnly;
-        writes.push_back(*write);
+        m_writes.push_back(*write);
         return 0;
     }
     bool Locked() {
@@ -70,9 +73,23 @@ public:
         return m_drive.GetValue(kLockGroup, kLockIndex, lock) && lock != 0;
     }
 
-    Injection inject;
-    std::vector<Write> reads;    // value 0
-    std::vector<Write> writes;
+    void Inject(Injection inject) {
+        std::lock_guard lock(m_mutex);
+        m_inject = std::move(inject);
+    }
+    std::vector<Write> Reads() {   // value 0
+        std::lock_guard lock(m_mutex);
+        return m_reads;
+    }
+    std::vector<Write> Writes() {
+        std::lock_guard lock(m_mutex);
+        return m_writes;
+    }
+    void ClearLog() {
+        std::lock_guard lock(m_mutex);
+        m_reads.clear();
+        m_writes.clear();
+    }
 
 private:
     static std::optional<Write> DecodeRead(const std::vector<BYTE>& payload) {
@@ -93,6 +110,10 @@ private:
     }
 
     CPanelLinkDriveModel& m_drive;
+    std::mutex m_mutex;
+    Injection m_inject;
+    std::vector<Write> m_reads;
+    std::vector<Write> m_writes;
 };
 
 } // namespace holdertest
