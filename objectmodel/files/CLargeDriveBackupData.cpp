@@ -5,11 +5,16 @@
 
 #include "CCommunicationFacade.h"
 #include "CControlParameter.h"
+#include "CDriveDefinitionFile.h"
+#include "CDriveInfo.h"
 #include "CErrorStorage.h"
 #include "CIniFile.h"
 #include "CLibraryFrame.h"
+#include "CParameterGroup.h"
+#include "CTarget.h"
 
 namespace {
+constexpr UINT kNoBackupEntry = 326;
 constexpr UINT kCheckMismatch = 327;
 constexpr UINT kCheckUploadFailed = 328;
 constexpr UINT kIDRunDownloadFailed = 223;
@@ -21,6 +26,7 @@ constexpr const wchar_t* kCount = L"Count";
 constexpr const wchar_t* kLock = L"Lock";
 constexpr const wchar_t* kPause = L"Pause";
 
+constexpr const wchar_t* kCannotOpen = L"Could not open REPLACE file.";
 constexpr const wchar_t* kNoCheckParameter = L"Check parameter reading failed for large drive backup data";
 constexpr const wchar_t* kNoIDRunParameter = L"RunID parameter reading failed for large drive backup data";
 constexpr const wchar_t* kNoLockParameter = L"Lock parameter reading failed for large drive backup data";
@@ -54,7 +60,7 @@ std::unique_ptr<CControlParameter> PauseItem(CString text) {
     text.Replace(kPause, L"");
     auto item = std::make_unique<CControlParameter>();
     // A negative pause would wrap to a wait of many years.
-    item->SetDWValue(static_cast<DWORD>(std::max(CIniFile::ParseInt(text), 0)));
+    item->SetDWValue(static_cast<DWORD>(std::max(CDriveDefinitionFile::ParseDecimal(text), 0)));
     item->SetUnit(CLargeDriveBackupData::kPauseUnit);
     return item;
 }
@@ -88,8 +94,40 @@ bool CLargeDriveBackupData::IsPause(CControlParameter& item) { return item.GetUn
 
 void CLargeDriveBackupData::ParseGroupAndIndex(const CString& text, WORD& group, WORD& index) {
     const int dot = text.Find(L'.');
-    group = dot < 0 ? 0 : static_cast<WORD>(CIniFile::ParseInt(text.Left(dot)));
-    index = static_cast<WORD>(CIniFile::ParseInt(dot < 0 ? text : text.Mid(dot + 1)));
+    group = dot < 0 ? 0 : static_cast<WORD>(CDriveDefinitionFile::ParseDecimal(text.Left(dot)));
+    index = static_cast<WORD>(CDriveDefinitionFile::ParseDecimal(dot < 0 ? text : text.Mid(dot + 1)));
+}
+
+// --- building the data of a drive ---
+
+bool CLargeDriveBackupData::BuildIDRunParameters(CTarget* drive, CIniFile& definitionFile,
+                                                 const CString& definitionDirectory) {
+    if (!drive) return false;
+    CParameterSet* root = nullptr;
+    if (!drive->GetParameterSet(root)) return false;
+    if (!root || !root->IsLargeDrive()) return true;
+    auto* rootGroup = dynamic_cast<CParameterGroup*>(root);
+    const CDriveInfo* info = drive->GetDriveInfo();
+    if (!info || !rootGroup) return false;
+
+    const CDriveDefinitionFile definition(definitionFile, definitionDirectory);
+    definitionFile.m_errorText.Empty();
+    const CString fileName = definitionFile.GetValue(
+        CDriveDefinitionFile::kBackup, CDriveDefinitionFile::BackupEntry(info->GetLargeDriveApplication()));
+    if (!definitionFile.m_errorText.IsEmpty()) {
+        CErrorStorage::AddError(kNoBackupEntry);
+        return false;
+    }
+    const CString path = definition.PathInDirectory(fileName);
+    CIniFile backupDefinition(path);
+    if (!backupDefinition.ReadFile()) {
+        CErrorStorage::AddError(CLibraryFrame::ReplaceAll(kCannotOpen, L"REPLACE", path));
+        return false;
+    }
+    auto data = std::make_unique<CLargeDriveBackupData>();
+    if (!data->ReadFromIni(&backupDefinition)) return false;
+    rootGroup->SetLargeDriveBackupData(std::move(data));
+    return true;
 }
 
 // --- reading a backup definition file ---

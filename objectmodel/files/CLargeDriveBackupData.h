@@ -20,6 +20,7 @@
 
 class CControlParameter;
 class CIniFile;
+class CTarget;
 
 class CLargeDriveBackupData {
 public:
@@ -29,6 +30,12 @@ public:
 
     // The unit text that marks a pause.
     static constexpr const wchar_t* kPauseUnit = L"sleep";
+
+    // The drive builder's step for a large drive: reads the backup definition that
+    // the drive definition file names for the drive's application (section Backup)
+    // from the definition directory and attaches the data to the drive's root
+    // group. True when there is nothing to do (no root, or not a large drive).
+    static bool BuildIDRunParameters(CTarget* drive, CIniFile& definitionFile, const CString& definitionDirectory);
 
     CLargeDriveBackupData();
     virtual ~CLargeDriveBackupData();

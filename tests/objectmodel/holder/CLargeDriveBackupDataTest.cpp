@@ -5,6 +5,7 @@
 
 #include "CCommunicationFacade.h"
 #include "CControlParameter.h"
+#include "CDriveInfo.h"
 #include "CIniFile.h"
 #include "CLargeDriveBackupData.h"
 #include "CModelExchange.h"
@@ -147,6 +148,123 @@ TEST_F(BackupDefinition, ACountBeyondTheSectionMakesNoMoreItemsThanItHasEntries)
                      "[Parameters]\r\nCount=1\r\nParameter1=97.1\r\nLock=16.2\r\n",
                      data));
     EXPECT_EQ(Items(data.GetCheckParameters()), (std::vector<Item>{{33, 1}, {33, 2}, {0, 0}}));
+}
+
+// --- building the data of a large drive ---
+
+const CString kDrivesDir = CString::FromUtf8(PVN_DRIVES_DIR);
+
+// A drive that hands out a tree and an identification record.
+class CLargeDriveStub : public CTarget {
+public:
+    CString GetDriveParameterPath() override { return CString(); }
+    bool GetParameterSet(CParameterSet*& root) override {
+        root = this->root;
+        return setAnswers;
+    }
+    CDriveInfo* GetDriveInfo() override { return info; }
+
+    CParameterSet* root = nullptr;
+    bool setAnswers = true;
+    CDriveInfo* info = nullptr;
+};
+
+class BuildingTheData : public BackupDefinition {
+protected:
+    void SetUp() override {
+        BackupDefinition::SetUp();
+        m_root.SetIsLargeDrive(true);
+        m_drive.root = &m_root;
+        m_drive.info = &m_info;
+    }
+    // The application comes from the second letter of the version text.
+    bool Build(const wchar_t* version, const std::string& definitionFile) {
+        bool unsupported = false;
+        EXPECT_TRUE(m_info.IdentifyLargeDrive(L"MVR936", version, unsupported));
+        CIniFile definition(CString::FromUtf8(std::string(PVN_DRIVES_DIR) + "/" + definitionFile));
+        EXPECT_TRUE(definition.ReadFile());
+        return CLargeDriveBackupData::BuildIDRunParameters(&m_drive, definition, kDrivesDir);
+    }
+    std::vector<Item> Built() { return Items(m_root.GetLargeDriveBackupData()->GetIDRunParameters()); }
+
+    CParameterGroup m_root{nullptr};
+    CDriveInfo m_info{kDrivesDir};
+    CLargeDriveStub m_drive;
+};
+
+TEST_F(BuildingTheData, TheApplicationChoosesTheBackupDefinition) {
+    struct Case {
+        const wchar_t* version;
+        const char* definitionFile;
+        std::size_t checks;
+        int pause;
+    };
+    for (const Case& c : {Case{L"ASLD7110", "MvrLStd.ini", 2, 2}, Case{L"AHLD7110", "MvrLStd.ini", 2, 5},
+                          Case{L"AVLD7110", "MvrLSpin.ini", 3, 2}, Case{L"AHLD7240", "TovR918.ini", 2, 5}}) {
+        SCOPED_TRACE(CString(c.version).ToUtf8());
+        m_root.SetLargeDriveBackupData(nullptr);
+        ASSERT_TRUE(Build(c.version, c.definitionFile));
+        ASSERT_NE(m_root.GetLargeDriveBackupData(), nullptr);
+        EXPECT_EQ(m_root.GetLargeDriveBackupData()->GetCheckParameters().size(), c.checks);
+        EXPECT_EQ(Built()[2], (Item{0, 0, c.pause}));
+    }
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(BuildingTheData, DrivesWithoutATreeToMarkOrWithoutRecord) {
+    CParameterGroup registerDrive{nullptr};
+    struct Case {
+        const char* what;
+        CTarget* drive;
+        CParameterSet* root;
+        bool setAnswers;
+        CDriveInfo* info;
+        bool result;
+    };
+    const Case cases[] = {
+        {"no drive", nullptr, &m_root, true, &m_info, false},
+        {"no parameter set", &m_drive, &m_root, false, &m_info, false},
+        {"no root", &m_drive, nullptr, true, &m_info, true},
+        {"not a large drive", &m_drive, &registerDrive, true, &m_info, true},
+        {"no identification record", &m_drive, &m_root, true, nullptr, false},
+    };
+    CIniFile definition(CString::FromUtf8(std::string(PVN_DRIVES_DIR) + "/MvrLStd.ini"));
+    ASSERT_TRUE(definition.ReadFile());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_drive.root = c.root;
+        m_drive.setAnswers = c.setAnswers;
+        m_drive.info = c.info;
+        EXPECT_EQ(CLargeDriveBackupData::BuildIDRunParameters(c.drive, definition, kDrivesDir), c.result);
+        EXPECT_EQ(m_root.GetLargeDriveBackupData(), nullptr);
+        EXPECT_EQ(registerDrive.GetLargeDriveBackupData(), nullptr);
+    }
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(BuildingTheData, AMissingOrFaultyBackupDefinitionIsReported) {
+    // Spinning has no entry in the standard file.
+    EXPECT_FALSE(Build(L"AVLD7110", "MvrLStd.ini"));
+    EXPECT_EQ(Errors(), CStringArray{CLibraryFrame::LoadText(326)});
+
+    CErrorStorage::ClearErrorArray();
+    pvntest::WriteBytes(Path("Drive.ini"), "[Backup]\r\nStandard=Missing.bck\r\nPFC=Faulty.bck\r\n");
+    pvntest::WriteBytes(Path("Faulty.bck"), "[Check]\r\nCount=1\r\nParameter1=33.1\r\n"
+                                            "[Parameters]\r\nCount=1\r\nParameter1=97.1\r\n");
+    CIniFile definition(WidePath("Drive.ini"));
+    ASSERT_TRUE(definition.ReadFile());
+    bool unsupported = false;
+    ASSERT_TRUE(m_info.IdentifyLargeDrive(L"MVR936", L"ASLD7110", unsupported));
+    EXPECT_FALSE(CLargeDriveBackupData::BuildIDRunParameters(&m_drive, definition, pvntest::Wide(m_dir)));
+    EXPECT_EQ(Errors(), CStringArray{L"Could not open " + WidePath("Missing.bck") + L" file."});
+
+    CErrorStorage::ClearErrorArray();
+    CDriveInfo pfc{pvntest::Wide(m_dir)};
+    ASSERT_TRUE(pfc.IdentifyLargeDrive(L"MVR936", L"AHLD7110", unsupported));
+    m_drive.info = &pfc;
+    EXPECT_FALSE(CLargeDriveBackupData::BuildIDRunParameters(&m_drive, definition, pvntest::Wide(m_dir)));
+    EXPECT_EQ(Errors(), CStringArray{L"Lock parameter reading failed for large drive backup data"});
+    EXPECT_EQ(m_root.GetLargeDriveBackupData(), nullptr);
 }
 
 // --- check and download against the drive ---
