@@ -39,7 +39,7 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // Reads optional blanks and a sign, then digits in the given base, saturating at the
 // limits of a signed 32-bit number as the run-time library's conversions do.
-long long ParseSigned(const std::wstring& text, int base, bool allowHexPrefix) {
+long long ParseSigned(std::wstring_view text, int base, bool allowHexPrefix) {
     std::size_t i = 0;
     while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i]))) ++i;
     bool negative = false;
@@ -206,18 +206,20 @@ CString CIniFile::GetValue(CString keyName, CString valueName) {
     return m_sections[static_cast<std::size_t>(key)].values[static_cast<std::size_t>(entry)];
 }
 
-int CIniFile::ParseInt(const CString& text) { return static_cast<int>(ParseSigned(text.str(), 10, false)); }
+int CIniFile::ParseInt(std::wstring_view text) { return static_cast<int>(ParseSigned(text, 10, false)); }
 
-double CIniFile::ParseDouble(const CString& text) {
+double CIniFile::ParseDouble(std::wstring_view text) {
     // Numbers in files are always read with "." as decimal point, whatever locale the
     // program runs in.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    std::string narrow;
-    for (wchar_t c : text.str()) {
-        if (c <= 0 || c > 0x7F) break;
-        narrow += static_cast<char>(c);
+    char narrow[128];
+    std::size_t n = 0;
+    for (wchar_t c : text) {
+        if (c <= 0 || c > 0x7F || n + 1 == sizeof narrow) break;
+        narrow[n++] = static_cast<char>(c);
     }
-    return strtod_l(narrow.c_str(), nullptr, cLocale);
+    narrow[n] = '\0';
+    return strtod_l(narrow, nullptr, cLocale);
 }
 
 DWORD CIniFile::ParseHex(CString text) {
@@ -226,10 +228,10 @@ DWORD CIniFile::ParseHex(CString text) {
     return static_cast<DWORD>(static_cast<std::int32_t>(ParseSigned(text.str(), 16, true)));
 }
 
-int CIniFile::GetIntValue(CString keyName, CString valueName) { return ParseInt(GetValue(keyName, valueName)); }
+int CIniFile::GetIntValue(CString keyName, CString valueName) { return ParseInt(GetValue(keyName, valueName).str()); }
 
 double CIniFile::GetDoubleValue(CString keyName, CString valueName) {
-    return ParseDouble(GetValue(keyName, valueName));
+    return ParseDouble(GetValue(keyName, valueName).str());
 }
 
 WORD CIniFile::GetWordValue(CString keyName, CString valueName) {

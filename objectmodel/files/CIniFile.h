@@ -57,8 +57,8 @@ public:
     CString m_errorText;
 
     // Conversions of the number readers, on a text of their own.
-    static int ParseInt(const CString& text);
-    static double ParseDouble(const CString& text);
+    static int ParseInt(std::wstring_view text);
+    static double ParseDouble(std::wstring_view text);
     static DWORD ParseHex(CString text);
 
 private:
