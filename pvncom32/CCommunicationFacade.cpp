@@ -1,25 +1,69 @@
-// Placeholder until the transport lands: no port can be opened, every drive
-// operation answers "not connected".
+// The facade keeps one bus for the process; every call goes through it.
 #include "CCommunicationFacade.h"
 
+#include "CCommLibrary.h"
+#include "CPanelLinkClient.h"
+#include "CStatusTexts.h"
+#include "CommStatus.h"
+
 namespace {
-constexpr WORD kNotConnected = 1;
-CBusSettings g_settings;
+CCommLibrary& TheLibrary() { return CCommLibrary::Instance(); }
+} // namespace
+
+void CCommunicationFacade::SetResourceHandle(pvn::ResourceHandle handle) { TheLibrary().SetLanguage(handle); }
+
+int CCommunicationFacade::SetBusSettings(const CBusSettings& settings) {
+    return TheLibrary().Bus().Apply(settings) == pvn::comm::kOk ? 1 : 0;
 }
 
-void CCommunicationFacade::SetResourceHandle(pvn::ResourceHandle) {}
-int CCommunicationFacade::SetBusSettings(const CBusSettings& settings) { g_settings = settings; return 0; }
-CBusSettings CCommunicationFacade::GetBusSettings() { return g_settings; }
-bool CCommunicationFacade::IsPortOpened() { return false; }
-int CCommunicationFacade::DeInit() { return 1; }
-WORD CCommunicationFacade::GetSlaveAddress() { return g_settings.GetSlaveAddress(); }
-WORD CCommunicationFacade::ScanBus(int&, CString&, CString&, CString&, CString&) { return 0; }
-bool CCommunicationFacade::ScanBus(std::vector<WORD>& nodes) { nodes.clear(); return false; }
-void CCommunicationFacade::CancelScanBus() {}
-WORD CCommunicationFacade::ReadRegister(WORD, WORD*) { return kNotConnected; }
-WORD CCommunicationFacade::ReadRegister(WORD, WORD, WORD*) { return kNotConnected; }
-WORD CCommunicationFacade::WriteRegister(WORD, WORD) { return kNotConnected; }
-WORD CCommunicationFacade::WriteRegister(WORD, WORD, WORD) { return kNotConnected; }
-WORD CCommunicationFacade::ReadRegisters(const std::vector<WORD>&, std::vector<WORD>&, std::vector<WORD>&, int) { return kNotConnected; }
-WORD CCommunicationFacade::WriteRegisters(const std::vector<WORD>&, const std::vector<WORD>&, std::vector<WORD>&, int) { return kNotConnected; }
-CString CCommunicationFacade::GetErrorMessage(WORD, bool) { return L"Port not open"; }
+CBusSettings CCommunicationFacade::GetBusSettings() { return TheLibrary().Bus().Settings(); }
+bool CCommunicationFacade::IsPortOpened() { return TheLibrary().Bus().IsOpen(); }
+
+int CCommunicationFacade::DeInit() {
+    TheLibrary().Bus().Close();
+    // The drives met after the port opens again may not know our SAP connections.
+    CSAPConnection::ForgetAll();
+    return 1;
+}
+
+WORD CCommunicationFacade::GetSlaveAddress() { return TheLibrary().Bus().CurrentNode(); }
+
+WORD CCommunicationFacade::ScanBus(int& largeDrive, CString& name, CString& version, CString& text3, CString& text4) {
+    largeDrive = 0;
+    name.Empty();
+    version.Empty();
+    text3.Empty();
+    text4.Empty();
+    const std::vector<WORD> found = TheLibrary().Scanner().Scan(true);
+    if (found.empty()) return 0;
+    TheLibrary().Bus().SetCurrentNode(found.front());
+    // A panel-link drive names itself when asked; any other drive refuses the function.
+    if (CPanelLinkClient::ReadIdentity(found.front(), name, version, text3, text4) == 0) largeDrive = 1;
+    return found.front();
+}
+
+bool CCommunicationFacade::ScanBus(std::vector<WORD>& nodes) {
+    nodes = TheLibrary().Scanner().Scan(false);
+    return !nodes.empty();
+}
+
+void CCommunicationFacade::CancelScanBus() { TheLibrary().Scanner().Cancel(); }
+
+WORD CCommunicationFacade::ReadRegister(WORD reg, WORD* value) { return ReadRegister(GetSlaveAddress(), reg, value); }
+WORD CCommunicationFacade::ReadRegister(WORD node, WORD reg, WORD* value) { return TheLibrary().Registers().Read(node, reg, value); }
+WORD CCommunicationFacade::WriteRegister(WORD reg, WORD value) { return WriteRegister(GetSlaveAddress(), reg, value); }
+WORD CCommunicationFacade::WriteRegister(WORD node, WORD reg, WORD value) { return TheLibrary().Registers().Write(node, reg, value); }
+
+WORD CCommunicationFacade::ReadRegisters(const std::vector<WORD>& registers, std::vector<WORD>& values,
+                                         std::vector<WORD>& statuses, int count) {
+    return TheLibrary().Registers().ReadList(GetSlaveAddress(), registers, values, statuses, count);
+}
+
+WORD CCommunicationFacade::WriteRegisters(const std::vector<WORD>& registers, const std::vector<WORD>& values,
+                                          std::vector<WORD>& statuses, int count) {
+    return TheLibrary().Registers().WriteList(GetSlaveAddress(), registers, values, statuses, count);
+}
+
+CString CCommunicationFacade::GetErrorMessage(WORD status, bool) {
+    return CStatusTexts::Text(status, TheLibrary().Language());
+}

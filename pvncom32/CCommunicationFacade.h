@@ -12,11 +12,24 @@
 
 #define PVNCOM32_API __attribute__((visibility("default")))
 
+#include "CCommunicationEventListener.h"
+#include "CCommunicationObject.h"
+#include "CDriveObject.h"
+#include "CDriveTextsObject.h"
+#include "CFaultLoggerObject.h"
+#include "CMassStorageDeviceObject.h"
+#include "CPanelDisplayObject.h"
+#include "CParameterObject.h"
+#include "CParameterSignalGroupObject.h"
+#include "CSAPObject.h"
+
 class PVNCOM32_API CCommunicationFacade {
 public:
     static void SetResourceHandle(pvn::ResourceHandle handle);
 
-    // Bus. SetBusSettings opens (or re-opens) the port: 1 on success, 0 on failure.
+    // Bus. SetBusSettings takes the settings and opens (or re-opens) the port:
+    // 1 on success, 0 on failure. After a failure the port stays closed and every
+    // bus operation returns the status that says why (bad settings, no device).
     static int SetBusSettings(const CBusSettings& settings);
     static CBusSettings GetBusSettings();
     static bool IsPortOpened();
@@ -24,9 +37,12 @@ public:
     static WORD GetSlaveAddress();
 
     // Scans the node range of the settings for the first drive: the node found
-    // (0 = none), with its kind and texts filled in.
+    // (0 = none), which also becomes the addressed node. largeDrive is 1 for a
+    // panel-link drive, whose name and software version texts come with it; a
+    // register drive gives 0 and empty texts. Each empty node costs the
+    // settings' retries times their time-out (the scan sets retries to 1).
     static WORD ScanBus(int& largeDrive, CString& name, CString& version, CString& text3, CString& text4);
-    // Scans the whole node range; true when any drive answered.
+    // Scans the whole node range; the nodes found in node order, true when any.
     static bool ScanBus(std::vector<WORD>& nodes);
     static void CancelScanBus();
 
@@ -36,13 +52,54 @@ public:
     static WORD WriteRegister(WORD reg, WORD value);
     static WORD WriteRegister(WORD node, WORD reg, WORD value);
     // Lists of registers (any order, gaps allowed), values and per-register statuses,
-    // each holding at least count entries. Results: 0 all done, kBlockReadDone or
-    // kBlockWriteDone when the block ran and the statuses say which registers failed,
-    // any other status when nothing could be done.
+    // each holding at least count entries (values and statuses grow to count when
+    // shorter). Neighbouring registers travel together, in list order. A status of
+    // 0 means that register was done; every other register's status is non-zero.
+    // ReadRegisters: 0 all read; kBlockReadDone when the drive refused some
+    // registers; else the status that stopped the list (drive lost, port, settings).
+    // WriteRegisters: 0 all written; else the status of the first register that
+    // failed. A refused write is never reported as done, so a download cannot lose
+    // values silently.
     static WORD ReadRegisters(const std::vector<WORD>& registers, std::vector<WORD>& values,
                               std::vector<WORD>& statuses, int count);
     static WORD WriteRegisters(const std::vector<WORD>& registers, const std::vector<WORD>& values,
                                std::vector<WORD>& statuses, int count);
+
+    // Panel-link protocol of large drives, at the addressed node (ReadFaultText:
+    // node 0 = the addressed one). Values are the drive's raw 32 bits.
+    static WORD PLReadParameterValue(WORD group, WORD index, DWORD& value);
+    // On success stored holds the value the drive stored.
+    static WORD PLStoreParameterValue(WORD group, WORD index, DWORD value, DWORD& stored);
+    static WORD PLWriteOperationalParameterValue(WORD group, WORD index, DWORD value);
+    // 17: no parameter at this index (also at and past a group's last index).
+    static WORD PLReadParameterInfo1(WORD group, WORD index, WORD& dataType, WORD& format, DWORD& value,
+                                     CString& name, CString& text, int& hasNextIndex, WORD& word, WORD& nextIndex);
+    static WORD PLReadParameterInfo2(WORD group, WORD index, DWORD& minimum, DWORD& maximum, CString& unit);
+    static WORD PLReadParameterInfo3(WORD group, WORD index, WORD value, CString& text);
+    // list 1: parameter groups, 2: signal groups; segments count from 1, more = 0 after the last.
+    static WORD PLInitListGroups(WORD list);
+    static WORD PLReadGroupListSegment(WORD segment, int& more, std::vector<BYTE>& groups);
+    static WORD PLReadGroupInfo(WORD group, WORD& lastIndex, WORD& firstIndex, CString& name);
+    // requested: 0 ask, 1 take or keep tool control, 2 give it back; mode 1 = under tool control.
+    static WORD PLChangeControlMode(WORD requested, WORD& mode);
+    static void PLRequestWatchDog();
+    static WORD PLReadFaultText(WORD node, CString& text, WORD& code);
+    // Events of a panel-link drive go to the listener (not owned; null removes it).
+    static void PLSetCommunicationEventListener(CCommunicationEventListener* listener);
+
+    // The SAP service objects: owned by the library, never null. Every operation
+    // takes the node first (0 or 0xFFFF: the addressed node).
+    static CDriveObject* SAPGetDrive();
+    static CSAPObject* SAPGetSAP();
+    static CParameterObject* SAPGetParameterObject();
+    static CParameterSignalGroupObject* SAPGetParameterSignalGroupObject();
+    static CDriveTextsObject* SAPGetDriveTextsObject();
+    static CFaultLoggerObject* SAPGetFaultLoggerObject();
+    static CPanelDisplayObject* SAPGetPanelDisplayObject();
+    static CCommunicationObject* SAPGetCommunication();
+    static CMassStorageDeviceObject* SAPGetMassStorageDeviceObject();
+    // True while a mass-storage file transfer runs.
+    static bool SAPIsBackgroundMessagingInProgress();
 
     // Text for a status (second argument reserved, callers pass false).
     static CString GetErrorMessage(WORD status, bool detailed);

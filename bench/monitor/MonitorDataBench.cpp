@@ -1,0 +1,90 @@
+// Sample store of the signal monitor: adding a sample must cost O(1), well under a
+// microsecond, also while the chart reads; four signals of a million samples each
+// must fit in 64 MiB.
+#include <atomic>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "CMonitorData.h"
+
+namespace {
+constexpr DWORD kMillion = 1'000'000;
+constexpr int kSignals = 4;
+constexpr double kMiB = 1024.0 * 1024.0;
+
+double ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+void BM_AddSample(benchmark::State& state) {
+    CMonitorData data;
+    data.SetSampleCount(static_cast<DWORD>(state.range(0)));
+    double t = 0.0;
+    for (auto _ : state) {
+        data.AddSample(t * 2.0, t);
+        t += 0.02;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+// The same cost whatever the capacity: O(1).
+BENCHMARK(BM_AddSample)->Arg(1000)->Arg(kMillion);
+
+// The chart walks the store on another thread while the sampler adds.
+void BM_AddSampleWhileReading(benchmark::State& state) {
+    CMonitorData data;
+    data.SetSampleCount(kMillion);
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        double sum = 0.0;
+        while (!stop) {
+            const double* value = data.GetOldestValue();
+            const double* time = data.GetOldestTime();
+            while (value && time && !stop) {
+                sum += *value + *time;
+                value = data.GetNextValue();
+                time = data.GetNextTime();
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    });
+    double t = 0.0;
+    for (auto _ : state) {
+        data.AddSample(t * 2.0, t);
+        t += 0.02;
+    }
+    stop = true;
+    reader.join();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AddSampleWhileReading)->UseRealTime();
+
+// Four monitors with a million samples each: resident memory they add, next to
+// what their layout needs (a value and a time, 8 bytes each, per sample).
+void BM_FourSignalsMillionSamples(benchmark::State& state) {
+    for (auto _ : state) {
+        const double before = ResidentBytes();
+        std::vector<std::unique_ptr<CMonitorData>> signals;
+        for (int s = 0; s < kSignals; ++s) {
+            signals.push_back(std::make_unique<CMonitorData>());
+            signals.back()->SetSampleCount(kMillion);
+            for (DWORD i = 0; i < kMillion; ++i) signals.back()->AddSample(i, i * 0.02);
+        }
+        state.counters["resident_MiB"] = (ResidentBytes() - before) / kMiB;
+        state.counters["layout_MiB"] = kSignals * kMillion * 2.0 * sizeof(double) / kMiB;
+    }
+    state.SetItemsProcessed(state.iterations() * kSignals * kMillion);
+}
+BENCHMARK(BM_FourSignalsMillionSamples)->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,96 @@
+// A whole-tree upload of 1,000 register parameters from the simulated drive,
+// whose answers are paced at the wire time of the baud rate: the transactions it
+// takes and its time against the bus's physical limit.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "CCommunicationFacade.h"
+#include "CDriveSimulator.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
+#include "CTarget.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kGroups = 10;
+constexpr int kPerGroup = 100;
+constexpr WORD kFirstRegister = 1000;
+constexpr WORD kNode = 1;
+constexpr int kPort = 9;
+
+class BenchTarget : public CTarget {
+public:
+    CString GetDriveParameterPath() override { return CString(); }
+};
+
+// Wire time of one block read of n registers: request (8 characters), the
+// 3.5-character gap, and the answer (5 + 2n characters), 10 bits a character.
+double WireSeconds(int registers, unsigned long baud) { return (8 + 3.5 + 5 + 2.0 * registers) * 10.0 / baud; }
+
+void BM_WholeTreeUpload(benchmark::State& state) {
+    const auto baud = static_cast<unsigned long>(state.range(0));
+    std::string folder = (std::filesystem::temp_directory_path() / "pvnbench-XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    setenv("PVN2_PORTS", folder.c_str(), 1);
+
+    CRegisterMap registers;
+    for (int i = 0; i < kGroups * kPerGroup; ++i)
+        registers.Define(static_cast<WORD>(kFirstRegister + i), {static_cast<WORD>(i), 0, 0xFFFF, true});
+    CDriveSimulator simulator;
+    simulator.AddDrive(kNode, 1, std::move(registers));
+    simulator.SetPacing(baud);
+    std::string error;
+    if (!simulator.Start(kPort, folder, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    CBusSettings settings;
+    settings.SetCommPort(kPort);
+    settings.SetBaudRate(baud);
+    settings.SetTimeOut(1000);
+    settings.SetSlaveAddress(kNode);
+    CCommunicationFacade::SetBusSettings(settings);
+
+    BenchTarget target;
+    CParameterGroup root(&target);
+    for (int g = 0; g < kGroups; ++g) {
+        auto group = std::make_unique<CParameterGroup>(&root, L"Group", CString::FormatC(L"%d", g + 1), 0, 0, false);
+        for (int i = 0; i < kPerGroup; ++i) {
+            group->AddChild(std::make_unique<CParameter>(group.get(), CString::FormatC(L"%02d", i), L"P",
+                                                         static_cast<WORD>(kFirstRegister + g * kPerGroup + i), 1, 0.0,
+                                                         0.0, 1, L"", 8, nullptr, 0));
+        }
+        root.AddChild(std::move(group));
+    }
+
+    const std::uint64_t before = simulator.Stats().requests;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (!root.DoUpload()) state.SkipWithError("upload failed");
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const double transactions =
+        static_cast<double>(simulator.Stats().requests - before) / static_cast<double>(state.iterations());
+    const double wire = kGroups * WireSeconds(kPerGroup, baud);
+    state.counters["transactions"] = transactions;
+    state.counters["wire_ms"] = wire * 1000.0;
+    state.counters["ratio_to_wire"] = elapsed.count() / static_cast<double>(state.iterations()) / wire;
+
+    CCommunicationFacade::DeInit();
+    simulator.Stop();
+    std::filesystem::remove_all(folder);
+    unsetenv("PVN2_PORTS");
+}
+BENCHMARK(BM_WholeTreeUpload)->Arg(19200)->Arg(115200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,135 @@
+#include "CTimerThread.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+#include "CTimerEvent.h"
+#include "ITimerListener.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+}
+
+struct CTimerThread::State {
+    std::mutex mutex;
+    std::condition_variable wake;  // a stop, or the thread's end
+    std::shared_ptr<CTimerEvent> event;
+    ITimerListener* listener = nullptr;
+    DWORD interval = 0;
+    bool measureFromStart = false;
+    bool running = false;   // the thread should go on
+    bool active = false;    // the thread has not yet left its loop
+    bool stopping = false;  // another thread is stopping it: a restart from inside must not revive it
+    std::thread::id worker; // the thread while it is not joined
+
+    // Waits one interval counted from `from`; false when the thread was stopped meanwhile.
+    bool WaitInterval(std::unique_lock<std::mutex>& lock, Clock::time_point from) {
+        const auto deadline = from + std::chrono::milliseconds(interval);
+        wake.wait_until(lock, deadline, [this] { return !running; });
+        return running;
+    }
+};
+
+CTimerThread::CTimerThread() : m_state(std::make_shared<State>()) {}
+
+CTimerThread::CTimerThread(std::unique_ptr<CTimerEvent> event, ITimerListener* listener, DWORD intervalMs,
+                           bool measureFromStart)
+    : CTimerThread() {
+    m_state->event = std::move(event);
+    m_state->listener = listener;
+    m_state->interval = intervalMs;
+    m_state->measureFromStart = measureFromStart;
+}
+
+CTimerThread::~CTimerThread() {
+    Stop();
+    std::lock_guard lock(m_state->mutex);
+    // Still set only when the listener destroys its own timer: that thread ends by
+    // itself once the call returns, holding its own share of the state.
+    if (m_thread.joinable()) m_thread.detach();
+}
+
+bool CTimerThread::OnOwnThread() const { return m_state->worker == std::this_thread::get_id(); }
+
+void CTimerThread::Start() {
+    {
+        std::lock_guard lock(m_state->mutex);
+        if (OnOwnThread()) {
+            // Restarted from inside its own listener call: the loop simply goes on.
+            if (!m_state->stopping) m_state->running = true;
+            return;
+        }
+    }
+    Stop();
+    std::lock_guard lock(m_state->mutex);
+    m_state->stopping = false;
+    m_state->running = true;
+    m_state->active = true;
+    try {
+        m_thread = std::jthread([state = m_state] { Run(*state); });
+        m_state->worker = m_thread.get_id();
+    } catch (const std::system_error&) {
+        m_state->running = false;
+        m_state->active = false;
+    }
+}
+
+void CTimerThread::Stop() {
+    std::unique_lock lock(m_state->mutex);
+    m_state->running = false;
+    m_state->wake.notify_all();
+    if (OnOwnThread()) return;  // the loop ends when the listener call returns
+    m_state->stopping = true;
+    m_state->worker = {};
+    std::jthread thread = std::move(m_thread);
+    if (thread.joinable()) {
+        lock.unlock();
+        thread.join();
+        return;
+    }
+    // Another caller is joining it: wait for the loop's end all the same.
+    m_state->wake.wait(lock, [this] { return !m_state->active; });
+}
+
+void CTimerThread::SetInterval(DWORD intervalMs) {
+    std::lock_guard lock(m_state->mutex);
+    m_state->interval = intervalMs;
+}
+
+DWORD CTimerThread::GetInterval() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->interval;
+}
+
+void CTimerThread::SetTimerEvent(std::unique_ptr<CTimerEvent> event) {
+    std::shared_ptr<CTimerEvent> replaced(std::move(event));
+    std::lock_guard lock(m_state->mutex);
+    m_state->event.swap(replaced);
+}
+
+bool CTimerThread::IsRunning() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->running;
+}
+
+void CTimerThread::Run(State& state) {
+    std::unique_lock lock(state.mutex);
+    while (state.running && state.listener) {
+        if (!state.measureFromStart && !state.WaitInterval(lock, Clock::now())) break;
+        const auto callStart = Clock::now();
+        ITimerListener* listener = state.listener;
+        std::shared_ptr<CTimerEvent> event = state.event;  // stays alive through the call
+        lock.unlock();
+        const bool goOn = listener->TimerExpired(event.get());
+        event.reset();
+        lock.lock();
+        if (!goOn) break;
+        if (state.measureFromStart && !state.WaitInterval(lock, callStart)) break;
+    }
+    state.running = false;
+    state.active = false;
+    state.wake.notify_all();
+}

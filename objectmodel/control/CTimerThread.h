@@ -1,0 +1,54 @@
+#pragma once
+// A worker thread that waits a fixed interval and then calls one listener, over
+// and over, until the listener returns false or the thread is stopped.
+//
+// Stopping is cooperative: Stop wakes the thread's wait and joins the thread; a
+// listener call in progress (a bus transfer, say) is allowed to finish. Stop and
+// the destructor may also be called from the listener itself on its own thread:
+// the thread then ends once that call returns, without waiting on itself.
+#include <memory>
+#include <thread>
+
+#include "WinTypes.h"
+
+class CTimerEvent;
+class ITimerListener;
+
+class CTimerThread {
+public:
+    CTimerThread();
+    // measureFromStart true: the first tick comes at once and ticks start one
+    // interval apart. false: each tick comes one interval after the previous one
+    // returned (the first one interval after Start).
+    CTimerThread(std::unique_ptr<CTimerEvent> event, ITimerListener* listener, DWORD intervalMs,
+                 bool measureFromStart);
+    // Stops a thread that still runs before the object goes.
+    ~CTimerThread();
+
+    CTimerThread(const CTimerThread&) = delete;
+    CTimerThread& operator=(const CTimerThread&) = delete;
+
+    // Starts the thread; a thread still running from an earlier Start is stopped
+    // first, so one object never runs two threads.
+    void Start();
+    void Stop();
+
+    // A running thread uses a new interval from its next wait on.
+    void SetInterval(DWORD intervalMs);
+    DWORD GetInterval() const;
+    // The listener gets the new event from its next call on. An event that a call
+    // in progress still uses is freed when that call returns.
+    void SetTimerEvent(std::unique_ptr<CTimerEvent> event);
+    bool IsRunning() const;
+
+private:
+    struct State;
+
+    static void Run(State& state);
+    bool OnOwnThread() const;  // caller holds the state's lock
+
+    // Shared with the thread, so that a thread whose object was destroyed from
+    // inside its own listener call can still leave its loop safely.
+    std::shared_ptr<State> m_state;
+    std::jthread m_thread;  // guarded by the state's lock
+};

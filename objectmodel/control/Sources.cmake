@@ -1,0 +1,4 @@
+target_sources(pvnbo32 PRIVATE
+  control/CTimerEvent.cpp
+  control/CTimerThread.cpp
+)

@@ -1,0 +1,66 @@
+#pragma once
+// The sample store of a monitored signal: time-stamped values in a ring that keeps
+// the newest samples, read from the oldest on. The monitor's sampling thread adds
+// while the user interface draws and the monitor document is written.
+//
+// One lock guards values and times together: a sample goes in as one (value, time)
+// pair, and the getters copy a whole pair out under the lock. A reader calls the
+// value and time getters of one kind in pairs (GetOldestValue and GetOldestTime,
+// then GetNextValue and GetNextTime, ...; GetNewestValue and GetNewestTime), in
+// either order; the second call of a pair gives the other half of the very sample
+// the first call gave, whatever was added in between.
+//
+// The returned pointers point at that copy, not into the ring: read them at once;
+// they stay valid until the next getter call of the same kind (walk or newest).
+// One reader walks a store at a time.
+#include <mutex>
+
+#include "CSampleBuffer.h"
+#include "PvnExport.h"
+#include "WinTypes.h"
+
+class PVNBO32_API CMonitorData {
+public:
+    CMonitorData();  // capacity 1
+    virtual ~CMonitorData();
+    CMonitorData(const CMonitorData&) = delete;
+    CMonitorData& operator=(const CMonitorData&) = delete;
+
+    void AddSample(double value, double time);
+    // New capacity, keeping the oldest samples that fit. false, with capacity and
+    // samples unchanged, when the memory for it cannot be had.
+    bool SetSampleCount(DWORD count);
+    void Reset();
+    // The capacity, not the number of samples held.
+    DWORD GetSize() const;
+
+    const double* GetOldestValue();
+    const double* GetOldestTime();
+    const double* GetNextValue();
+    const double* GetNextTime();
+    const double* GetNewestValue();
+    const double* GetNewestTime();
+
+private:
+    enum class Half { Value, Time };
+    enum class Read { Oldest, Next, Newest };
+
+    // A sample copied out for a reader, and which of its halves the reader has had.
+    struct PairedSample {
+        double value = 0.0;
+        double time = 0.0;
+        Read read = Read::Oldest;
+        bool held = false;
+        bool valueTaken = false;
+        bool timeTaken = false;
+    };
+
+    const double* Take(PairedSample& pair, Half half, Read read);
+    bool Load(PairedSample& pair, Read read);
+
+    mutable std::mutex m_lock;
+    CSampleBuffer m_values;
+    CSampleBuffer m_times;
+    PairedSample m_walk;
+    PairedSample m_newest;
+};

@@ -1,0 +1,4 @@
+target_sources(pvnbo32 PRIVATE
+  monitor/CSampleBuffer.cpp
+  monitor/CMonitorData.cpp
+)

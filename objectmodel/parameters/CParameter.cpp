@@ -1,0 +1,587 @@
+#include "CParameter.h"
+
+#include <cwctype>
+
+#include "CCommunicationFacade.h"
+#include "CDriveServices.h"
+#include "CErrorStorage.h"
+#include "CLibraryFrame.h"
+#include "CParameterStructureReader.h"
+#include "CReferenceGuard.h"
+#include "CStringTokenizer.h"
+#include "ValueText.h"
+
+namespace {
+
+constexpr UINT kZeroOnlyText = 71;             // "Could not write value. This parameter accepts only 0..."
+constexpr UINT kWhileWriting = 57;             // " while writing register "
+constexpr UINT kWhileReading = 58;             // " while reading register "
+constexpr UINT kVStringNotSupported = 65;
+constexpr UINT kInvalidPointer = 222;
+constexpr UINT kSignalNotDownloaded = 229;
+constexpr UINT kNotHexadecimal = 336;
+constexpr UINT kOutsideLimits = 337;
+constexpr UINT kInvalidTime = 338;
+constexpr UINT kReadOnlySignal = 339;
+const wchar_t* const kExcludedEntry = L"#excl#";
+
+int Signed16(WORD value) { return static_cast<std::int16_t>(value); }
+
+// A field of digits only, within [0, maximum].
+bool ParseUnsignedField(const CString& text, long long maximum, long long& value) {
+    if (text.IsEmpty()) return false;
+    for (wchar_t ch : text.str()) {
+        if (ch < L'0' || ch > L'9') return false;
+    }
+    value = valuetext::ToInteger(text);
+    return value <= maximum;
+}
+
+// A field of digits with an optional leading sign, within [minimum, maximum].
+bool ParseSignedField(const CString& text, long long minimum, long long maximum, long long& value) {
+    const bool hasSign = text.GetAt(0) == L'+' || text.GetAt(0) == L'-';
+    long long magnitude = 0;
+    if (!ParseUnsignedField(hasSign ? text.Mid(1) : text, INT64_MAX, magnitude)) return false;
+    value = text.GetAt(0) == L'-' ? -magnitude : magnitude;
+    return value >= minimum && value <= maximum;
+}
+
+} // namespace
+
+CParameter::CParameter(CParameterSet* parent, CString index, CString name, WORD reg, int type, double minimum,
+                       double maximum, int resolution, CString unit, int dataType, const CStringArray* valueList,
+                       int valueListType)
+    : CParameterSet(parent, std::move(name), std::move(index), nullptr),
+      m_type(type),
+      m_value(std::make_unique<CControlParameter>()),
+      m_dataType(dataType) {
+    m_value->SetRegister(reg);
+    m_value->SetMinValue(minimum);
+    m_value->SetMaxValue(maximum);
+    m_value->SetResolution(resolution);
+    m_value->SetUnit(std::move(unit));
+    m_value->SetOwner(parent);
+    if (valueList && !valueList->empty()) {
+        m_valueList = *valueList;
+        m_valueListType = valueListType;
+    }
+}
+
+CParameter::~CParameter() = default;
+
+// --- tree operations ---
+
+bool CParameter::IsSAPDrive() { return GetParent() && GetParent()->IsSAPDrive(); }
+bool CParameter::IsLargeDrive() { return GetParent() && GetParent()->IsLargeDrive(); }
+
+bool CParameter::IsValueListInitialized() {
+    if (!IsLargeDrive() && !IsSAPDrive()) return true;  // register drives take their lists from files
+    return m_valueListInitialized;
+}
+
+bool CParameter::UpdateSlaveAddress(WORD address) {
+    SetSlaveAddressField(address);
+    m_value->SetSlaveAddress(address);
+    return true;
+}
+
+// --- plain fields ---
+
+int CParameter::GetDataType() {
+    if (m_dataTypeReference.IsEmpty()) return m_dataType;
+    CReferenceGuard guard(this, CReferenceGuard::DataType);
+    if (guard.IsCycle()) {
+        CReferenceGuard::ReportCycle(m_dataTypeReference, GetRegister());
+        return m_dataType;
+    }
+    auto* referenced = dynamic_cast<CParameter*>(m_value->ResolveReference(m_dataTypeReference));
+    return referenced ? referenced->GetDataType() : m_dataType;
+}
+
+void CParameter::SetValueList(const CStringArray* list) {
+    if (list && !list->empty()) {
+        m_valueList = *list;
+        return;
+    }
+    if (list) m_valueList.clear();
+    m_valueListType = 0;
+}
+
+std::unique_ptr<CWordArray> CParameter::GetIOList() const {
+    if (m_ioList.empty()) return nullptr;
+    return std::make_unique<CWordArray>(m_ioList);
+}
+
+void CParameter::SetIOList(const CWordArray* list) {
+    if (list)
+        m_ioList = *list;
+    else
+        m_ioList.clear();
+}
+
+bool CParameter::SetLargeDriveParameter(WORD& group, WORD& index) {
+    if (IsValueList()) m_valueListInitialized = false;
+    m_value->SetLargeDriveParameter(group, index);
+    return true;
+}
+
+bool CParameter::SetLargeDriveParameterFromIndex() {
+    if (!GetParent()) return false;
+    WORD group = 0, index = 0;
+    PanelLinkAddress(group, index);
+    return SetLargeDriveParameter(group, index);
+}
+
+int CParameter::IsChangingAffectsToOtherParameters() {
+    if (m_changingAffectsOthers != 0) return m_changingAffectsOthers;
+    CTarget* target = GetTarget();
+    if (!target) return 0;
+    return CDriveServices::IsChangingAffectsToOther(target, CString::FormatC(L"%d", GetRegister()));
+}
+
+bool CParameter::SetValue(WORD value, bool check) { return SetDWValue(value, check); }
+
+bool CParameter::SetDWValue(DWORD value, bool check) {
+    if (check && IsZeroOnly() && value != 0) {
+        SetLastErrorText(CLibraryFrame::LoadText(kZeroOnlyText));
+        return false;
+    }
+    m_value->SetDWValue(value);
+    return true;
+}
+
+int CParameter::SetReferences(CString& minimum, CString& maximum, CString& resolution, CString& parameter,
+                              CString& dataType, CString& unit) {
+    auto take = [this](const CString& text, auto store) {
+        if (!valuetext::IsParameterReference(text)) return;
+        store(text);
+        m_dynamic = true;
+    };
+    take(minimum, [this](const CString& t) { m_value->SetMinReference(t); });
+    take(maximum, [this](const CString& t) { m_value->SetMaxReference(t); });
+    take(resolution, [this](const CString& t) { m_value->SetResolutionReference(t); });
+    take(parameter, [this](const CString& t) { m_parameterReference = t; });
+    take(dataType, [this](const CString& t) { m_dataTypeReference = t; });
+    take(unit, [this](const CString& t) { m_unitReference = t; });
+    return 1;
+}
+
+int CParameter::GetReferences(CString& minimum, CString& maximum, CString& resolution, CString& parameter,
+                              CString& dataType, CString& unit) {
+    minimum = m_value->GetMinReference();
+    maximum = m_value->GetMaxReference();
+    resolution = m_value->GetResolutionReference();
+    parameter = m_parameterReference;
+    dataType = m_dataTypeReference;
+    unit = m_unitReference;
+    return 1;
+}
+
+CParameter* CParameter::operator=(const CParameter* other) {
+    if (!other || other == this) return this;
+    m_valueList = other->m_valueList;
+    m_driveDependent = other->m_driveDependent;
+    m_modified = other->m_modified;
+    m_type = other->m_type;
+    m_dataType = other->m_dataType;
+    m_valueListType = other->m_valueListType;
+    // Same register-backed value afterwards, panel-link address included.
+    *m_value = other->m_value.get();
+    if (other->m_value->IsPanelLinkParameter()) {
+        WORD group = 0, index = 0;
+        other->m_value->GetLargeDriveParameter(group, index);
+        m_value->SetLargeDriveParameter(group, index);
+    }
+    return this;
+}
+
+// --- value lists held by the drive ---
+
+bool CParameter::ReadValueListFromDrive(int rawMinimum, int currentValue, WORD group, WORD index) {
+    CTarget* target = GetParent() ? GetParent()->GetTarget() : nullptr;
+    CParameterStructureReader reader;
+    return reader.ReadValueList(target, this, rawMinimum, currentValue, group, index, m_valueList);
+}
+
+bool CParameter::ReadValueListIfNeeded(int rawMinimum, int currentValue, WORD group, WORD index) {
+    if (!ReadValueListFromDrive(rawMinimum, currentValue, group, index)) return false;
+    m_valueListInitialized = true;
+    return true;
+}
+
+void CParameter::PanelLinkAddress(WORD& group, WORD& index) const {
+    group = GetParent() ? static_cast<WORD>(valuetext::ToInteger(GetParent()->GetIndex())) : 0;
+    index = static_cast<WORD>(valuetext::ToInteger(GetIndex()));
+}
+
+std::unique_ptr<CStringArray> CParameter::GetValueList() {
+    if (!IsValueList()) return nullptr;
+    if (!IsValueListInitialized()) {
+        WORD group = 0, index = 0;
+        if (GetParent() && GetParent()->GetName().IsEmpty()) {
+            group = GetRegister() / 100;
+            index = GetRegister() % 100;
+        } else {
+            PanelLinkAddress(group, index);
+        }
+        const int rawMinimum = static_cast<int>(valuetext::Truncate(GetMinValue() * GetResolution()));
+        ReadValueListIfNeeded(rawMinimum, static_cast<int>(GetDWValue()), group, index);
+    }
+    return std::make_unique<CStringArray>(m_valueList);
+}
+
+// --- values as text: display ---
+
+CString CParameter::GetStringValue() {
+    if (!m_parameterReference.IsEmpty()) TakeFromParameterReference();
+    CString text;
+    if (m_valueListType == 1 && GetListEntryText(text)) return text;
+    if (m_valueListType == 2 && GetValueListValueText(text)) return text;
+    return GetNumberText();
+}
+
+// Limits, resolution, data type and value list follow the referenced parameter
+// on every display.
+void CParameter::TakeFromParameterReference() {
+    auto* referenced = dynamic_cast<CParameter*>(m_value->ResolveReference(m_parameterReference));
+    if (!referenced) {
+        m_dataType = kUnsigned16;
+        m_valueListType = 0;
+        return;
+    }
+    m_value->SetMinValue(referenced->GetMinValue());
+    m_value->SetMaxValue(referenced->GetMaxValue());
+    m_value->SetResolution(referenced->GetResolution());
+    m_dataType = referenced->m_dataType;
+    if (!referenced->IsValueList()) {
+        m_valueListType = 0;
+        return;
+    }
+    const std::unique_ptr<CStringArray> list = referenced->GetValueList();
+    if (list && !list->empty()) {
+        m_valueListType = referenced->m_valueListType;
+        m_valueList = *list;
+    } else {
+        m_valueListType = 0;
+        m_valueList.clear();
+    }
+}
+
+// Index list: entry i stands for raw value (minimum x resolution) + i. False when
+// the value has no usable entry and shows as a number.
+bool CParameter::GetListEntryText(CString& text) {
+    const long long rawMinimum = valuetext::Truncate(GetResolution() * GetMinValue());
+    const long long position = Signed16(GetValue()) - rawMinimum;
+    if (position < 0 || position >= static_cast<long long>(m_valueList.size())) return false;
+    const auto i = static_cast<std::size_t>(position);
+    if (m_valueList[i].IsEmpty()) ReadMissingValueListEntry(static_cast<int>(rawMinimum));
+    if (i >= m_valueList.size() || m_valueList[i] == kExcludedEntry) return false;
+    text = m_valueList[i];
+    return true;
+}
+
+void CParameter::ReadMissingValueListEntry(int rawMinimum) {
+    if (IsValueListInitialized() || !GetParent()) return;
+    WORD group = 0, index = 0;
+    PanelLinkAddress(group, index);
+    ReadValueListIfNeeded(rawMinimum, GetValue(), group, index);
+}
+
+// Value list of permitted raw values: a value outside the list is replaced by the
+// first permitted value when it is displayed.
+bool CParameter::GetValueListValueText(CString& text) {
+    text = CString::FormatC(L"%d", Signed16(GetValue()));
+    if (SetValue(text)) return true;
+    if (m_valueList.empty()) {
+        text.Empty();
+        return true;
+    }
+    text = m_valueList[0];
+    SetValue(text);
+    return true;
+}
+
+CString CParameter::GetNumberText() {
+    if (IsLargeDrive()) return GetLargeDriveStringValue();
+    if (m_type == kTime || m_type == kTimeSignal) return GetTimeStringValue();
+    const int resolution = GetResolution();
+    const int divisor = resolution == 0 ? 1 : resolution;
+    const int dataType = GetDataType();
+    double value = dataType == kSigned16 ? Signed16(GetValue()) : GetValue();
+    value /= divisor;
+    if (dataType == kVString) return CLibraryFrame::LoadText(kVStringNotSupported);
+    if (m_type == kHexadecimal || m_type == kHexadecimalInput)
+        return CString::FormatC(L"%X", static_cast<unsigned>(valuetext::Truncate(value) & 0xFFFF));
+    return dtoa(value, valuetext::DecimalsOf(resolution));
+}
+
+CString CParameter::GetLargeDriveStringValue() {
+    const DWORD value = GetDWValue();
+    switch (m_dataType) {
+    case kFloat: return m_value->GetFloatStringValue();
+    case kPointer: return GetPointerStringValue();
+    case kPanelSigned16: return CString::FormatC(L"%d", Signed16(static_cast<WORD>(value & 0xFFFF)));
+    case kBinary:
+    case kBinaryToo: return GetBinaryStringValue();
+    case kHexadecimal32: return CString::FormatC(L"%Xh", static_cast<unsigned>(value));
+    case kSigned24:
+        if (value & 0x800000) return CString::FormatC(L"%ld", -static_cast<long>((~value + 1) & 0xFFFFFF));
+        return CString::FormatC(L"%d", static_cast<int>(value));
+    case kUnsigned32: return CString::FormatC(L"%lu", static_cast<unsigned long>(value));
+    default: return CString::FormatC(L"UNSUPPORTED: %d", m_dataType);
+    }
+}
+
+CString CParameter::GetPointerStringValue() {
+    if (m_dataType != kPointer) return CString();
+    const DWORD value = GetDWValue();
+    if (value & 0x400000) return CString::FormatC(L"C.%.5d", Signed16(static_cast<WORD>(value & 0xFFFF)));
+    return CString::FormatC(L"%lc.%.3d.%.3d.%.2d", (value & 0x800000) ? L'-' : L'+', static_cast<int>((value >> 8) & 0xFF),
+                            static_cast<int>(value & 0xFF), static_cast<int>((value >> 16) & 0x1F));
+}
+
+CString CParameter::GetBinaryStringValue() {
+    const DWORD value = GetDWValue();
+    CString text;
+    for (int bit = 6; bit >= 0; --bit) text += (value >> bit) & 1 ? L'1' : L'0';
+    return text + L"b";
+}
+
+// The raw value counts 2-second steps.
+CString CParameter::GetTimeStringValue() {
+    const unsigned steps = GetValue();
+    return CString::FormatC(L"%.2u:%.2u:%.2u", steps / 1800, (steps / 30) % 60, (steps % 30) * 2);
+}
+
+// --- values as text: parsing ---
+
+bool CParameter::SetStringValue(CString text) {
+    if (IsLargeDrive()) return SetLargeDriveStringValue(text);
+    if (m_type == kTime || m_type == kTimeSignal) return SetTimeStringValue(text);
+    if (m_type == kHexadecimalInput) return SetHexadecimalStringValue(text);
+    text.Replace(L",", L".");
+    // Round to the nearest raw value: 1.15 at resolution 100 is 115, although
+    // 100 x 1.15 comes out a little below it in binary floating point.
+    const long long raw = valuetext::RoundToNearest(GetResolution() * valuetext::ToDouble(text));
+    return SetValue(static_cast<WORD>(raw), true);
+}
+
+bool CParameter::SetLargeDriveStringValue(const CString& text) {
+    switch (m_dataType) {
+    case kFloat: return m_value->SetFloatValue(text);
+    case kValueListType:
+        CErrorStorage::AddError(L"CParameter::SetStringValue() FATAL bug: this function should not be used with the value lists");
+        return false;
+    case kPointer: return SetPointerStringValue(text);
+    case kPanelSigned16: m_value->SetDWValue(static_cast<WORD>(valuetext::ToInteger(text))); return true;
+    case kBinary:
+    case kBinaryToo: return SetBinaryStringValue(text);
+    case kSigned24:
+    case kUnsigned32: m_value->SetDWValue(static_cast<DWORD>(valuetext::ToInteger(text))); return true;
+    default:
+        CErrorStorage::AddError(L"CParameter::SetStringValue() no implementation for this data type");
+        return false;
+    }
+}
+
+bool CParameter::SetHexadecimalStringValue(const CString& text) {
+    unsigned long long value = 0;
+    for (wchar_t ch : text.str()) {
+        if (!std::iswxdigit(static_cast<wint_t>(ch)) || ch > 0x7F) {
+            CErrorStorage::AddError(kNotHexadecimal);
+            return false;
+        }
+        const unsigned digit = ch <= L'9' ? ch - L'0' : (std::towlower(static_cast<wint_t>(ch)) - L'a' + 10);
+        value = std::min<unsigned long long>(value * 16 + digit, 0xFFFFFFFFull);
+    }
+    const double minimum = GetMinValue();
+    const double maximum = GetMaxValue();
+    const bool limited = !(minimum == 0.0 && maximum == 0.0);
+    if (limited && (static_cast<double>(value) < minimum || static_cast<double>(value) > maximum)) {
+        CErrorStorage::AddError(kOutsideLimits);
+        return false;
+    }
+    return SetValue(static_cast<WORD>(value * static_cast<unsigned long long>(GetResolution())), true);
+}
+
+bool CParameter::SetPointerStringValue(CString text) {
+    text.MakeLower();
+    CStringTokenizer tokens(text);
+    tokens.SetDelimiter(L".");
+    const wchar_t first = text.GetAt(0);
+    bool valid = false;
+    DWORD value = 0;
+    if (first == L'+' || first == L'-') {
+        const CString sign = tokens.NextToken();
+        long long group = 0, parameter = 0, bit = 0;
+        valid = (sign == L"+" || sign == L"-") && ParseUnsignedField(tokens.NextToken(), 255, group) &&
+                ParseUnsignedField(tokens.NextToken(), 255, parameter) && ParseUnsignedField(tokens.NextToken(), 31, bit);
+        value = static_cast<DWORD>(parameter + group * 256 + bit * 65536) + (sign == L"-" ? 0x800000u : 0u);
+    } else if (first == L'c') {
+        const CString marker = tokens.NextToken();
+        const CString number = tokens.NextToken();
+        long long constant = 0;
+        valid = marker == L"c" && number != L"+" && number != L"-" && ParseSignedField(number, -32768, 32767, constant);
+        value = static_cast<DWORD>(static_cast<std::int32_t>(constant)) | 0x400000u;
+    }
+    if (!valid) {
+        CErrorStorage::AddError(kInvalidPointer);
+        return false;
+    }
+    m_value->SetDWValue(value);
+    return true;
+}
+
+bool CParameter::SetBinaryStringValue(CString text) {
+    text.MakeLower();
+    text.Remove(L'b');
+    bool valid = !text.IsEmpty();
+    DWORD value = 0;
+    for (wchar_t ch : text.str()) {
+        valid = valid && (ch == L'0' || ch == L'1');
+        value = (value << 1) | (ch == L'1' ? 1u : 0u);
+    }
+    if (!valid) {
+        CErrorStorage::AddError(L"Inputted value is not a binary value");
+        return false;
+    }
+    m_value->SetDWValue(value);
+    return true;
+}
+
+bool CParameter::SetTimeStringValue(CString text) {
+    if (m_type == kTimeSignal) {
+        SetLastErrorText(CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(kReadOnlySignal), L"REPLACE", GetIndex()));
+        return false;
+    }
+    CStringTokenizer tokens(text);
+    tokens.SetDelimiter(L":");
+    const CString fields[3] = {tokens.NextToken(), tokens.NextToken(), tokens.NextToken()};
+    const long long hours = valuetext::ToInteger(fields[0]);
+    const long long minutes = valuetext::ToInteger(fields[1]);
+    const long long seconds = valuetext::ToInteger(fields[2]);
+    const bool anyEmpty = fields[0].IsEmpty() || fields[1].IsEmpty() || fields[2].IsEmpty();
+    if (anyEmpty || hours < 0 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59 || seconds % 2 != 0) {
+        CString message = CLibraryFrame::LoadText(kInvalidTime);
+        message = CLibraryFrame::ReplaceAll(message, L"REPLACE1", GetIndex());
+        message = CLibraryFrame::ReplaceAll(message, L"REPLACE2", text);
+        SetLastErrorText(message);
+        return false;
+    }
+    const unsigned long long steps = static_cast<unsigned long long>(hours) * 1800 + minutes * 30 + seconds / 2;
+    return SetValue(static_cast<WORD>(steps), false);
+}
+
+bool CParameter::SetValue(CString text) {
+    if (IsValueList() && !IsValueListInitialized()) GetValueList();
+    for (std::size_t i = 0; i < m_valueList.size(); ++i) {
+        if (m_valueList[i].CompareNoCase(text) != 0) continue;
+        const long long position = static_cast<long long>(i);
+        if (m_valueListType == 1) {
+            if (IsZeroOnly() && static_cast<WORD>(valuetext::Truncate(GetMinValue()) + position) != 0) {
+                SetLastErrorText(CLibraryFrame::LoadText(kZeroOnlyText));
+                return false;
+            }
+            const long long raw = valuetext::Truncate(GetMinValue() * GetResolution()) + position;
+            m_value->SetValue(static_cast<WORD>(raw));
+            return true;
+        }
+        if (m_valueListType == 2) {
+            const auto raw = static_cast<WORD>(valuetext::ToInteger(text));
+            if (IsZeroOnly() && raw != 0) {
+                SetLastErrorText(CLibraryFrame::LoadText(kZeroOnlyText));
+                return false;
+            }
+            m_value->SetValue(raw);
+            return true;
+        }
+    }
+    return m_valueListAndValue ? SetStringValue(text) : false;
+}
+
+int CParameter::GetValueListIndex(const CString& text) {
+    const CString previous = GetStringValue();
+    int result = 65535;
+    if (SetValue(text)) result = GetMinValue() < 0.0 ? Signed16(GetValue()) : GetValue();
+    SetValue(previous);
+    return result;
+}
+
+// --- single upload and download ---
+
+int CParameter::DoUpload() {
+    EmptyLastErrorText();
+    WORD status = 0;
+    WORD group = 0, index = 0;
+    PanelLinkAddress(group, index);
+    if (GetParent() && GetParent()->IsLargeDrive()) {
+        const DWORD old = GetDWValue();
+        status = m_value->Upload(group, index);
+        SetLastErrorCode(status);
+        if (GetDWValue() != old && !IsValueListInitialized()) {
+            const int rawMinimum = static_cast<int>(valuetext::Truncate(GetMinValue() * GetResolution()));
+            ReadValueListIfNeeded(rawMinimum, static_cast<int>(old), group, index);
+        }
+    } else {
+        const WORD old = GetValue();
+        status = m_value->Upload();
+        if (status == 0 && GetValue() != old && !IsValueListInitialized())
+            ReadValueListIfNeeded(static_cast<int>(valuetext::Truncate(GetMinValue())), old, group, index);
+        SetLastErrorCode(status);
+    }
+    return FinishUpload(status);
+}
+
+int CParameter::DoUpload(const WORD& group, WORD index) {
+    EmptyLastErrorText();
+    WORD status = 0;
+    if (GetParent() && GetParent()->IsLargeDrive()) {
+        const DWORD old = GetDWValue();
+        status = m_value->Upload(group, index);
+        SetLastErrorCode(status);
+        if (GetDWValue() != old && !IsValueListInitialized())
+            ReadValueListIfNeeded(static_cast<int>(valuetext::Truncate(GetMinValue())), static_cast<int>(old), group, index);
+    } else {
+        status = m_value->Upload();
+        SetLastErrorCode(status);
+    }
+    return FinishUpload(status);
+}
+
+int CParameter::FinishUpload(WORD status) {
+    if (status == 0) {
+        m_driveDependent = false;
+        return 1;
+    }
+    SetLastErrorText(CCommunicationFacade::GetErrorMessage(status, false) + CLibraryFrame::LoadText(kWhileReading) +
+                     CString::FormatC(L"%d\n", GetRegister()));
+    return 0;
+}
+
+int CParameter::DoDownload(bool onlyModified) {
+    if (m_type == kSignal) {
+        SetLastErrorText(CLibraryFrame::LoadText(kSignalNotDownloaded));
+        return 0;
+    }
+    if (onlyModified && !IsModified()) return 0;
+    if (m_driveDependent) return 1;
+    // A list with a single permitted value on a large drive needs no write.
+    if (IsValueList() && IsLargeDrive() && valuetext::Truncate(GetMaxValue() - GetMinValue()) == 0) return 1;
+    EmptyLastErrorText();
+    const bool panelLinkAddress = GetParent() && GetParent()->IsLargeDrive();
+    WORD status = 0;
+    if (panelLinkAddress) {
+        WORD group = 0, index = 0;
+        PanelLinkAddress(group, index);
+        status = m_value->Download(group, index);
+    } else {
+        status = m_value->Download();
+    }
+    SetLastErrorCode(status);
+    if (status == 0) return 1;
+    const CString address = panelLinkAddress ? GetParent()->GetIndex() + L"." + GetIndex()
+                                             : CString::FormatC(L"%d", GetRegister());
+    SetLastErrorText(CCommunicationFacade::GetErrorMessage(status, false) + CLibraryFrame::LoadText(kWhileWriting) +
+                     address + L"\n");
+    return 0;
+}

@@ -1,0 +1,171 @@
+#pragma once
+// The leaf of the parameter tree: one drive parameter or signal with its index
+// text, name, register, limits, scaling, unit, kind, data type, optional value
+// list and state flags. The raw value and its transfer live in the value object
+// the parameter owns. The parameter turns its raw value into display text and
+// parses text back, and uploads and downloads itself on its own.
+#include <memory>
+
+#include "CControlParameter.h"
+#include "CParameterSet.h"
+
+using CWordArray = std::vector<WORD>;
+
+class PVNBO32_API CParameter : public CParameterSet {
+public:
+    // Parameter kinds (type codes).
+    enum : int {
+        kSignal = 2,
+        kZeroOnly = 3,
+        kHexadecimal = 4,
+        kHexadecimalInput = 6,
+        kTime = 7,
+        kTimeSignal = 8,
+        kZeroOnlyAlso = 10,
+    };
+    // Data-type codes of register and SAP drives, and of panel-link drives.
+    enum : int {
+        kSigned16 = 2,
+        kVString = 4,
+        kUnsigned16 = 8,
+        kFloat = 108,
+        kValueListType = 109,
+        kPointer = 120,
+        kPanelSigned16 = 121,
+        kBinary = 122,
+        kHexadecimal32 = 123,
+        kSigned24 = 124,
+        kBinaryToo = 125,
+        kUnsigned32 = 126,
+    };
+
+    // Note the order: the index text comes before the name.
+    CParameter(CParameterSet* parent, CString index, CString name, WORD reg, int type, double minimum, double maximum,
+               int resolution, CString unit, int dataType, const CStringArray* valueList, int valueListType);
+    ~CParameter() override;
+
+    bool IsSAPDrive() override;
+    bool IsValueListInitialized() override;
+    int IsAllInitialized() override { return m_valueListInitialized; }
+    bool IsLargeDrive() override;
+    bool UpdateSlaveAddress(WORD address) override;
+    int IsModified() override { return m_modified; }
+    void SetModified(int modified) override { m_modified = modified; }
+    int DoUpload() override;
+    int DoDownload(bool onlyModified) override;
+
+    // Upload with an explicit panel-link address.
+    int DoUpload(const WORD& group, WORD index);
+
+    WORD GetRegister() const { return m_value->GetRegister(); }
+    WORD GetValue() const { return m_value->GetValue(); }
+    WORD GetActualValue() const { return m_value->GetValue(); }
+    DWORD GetDWValue() const { return m_value->GetDWValue(); }
+    double GetMinValue() { return m_value->GetMinValue(); }
+    double GetMaxValue() { return m_value->GetMaxValue(); }
+    int GetResolution() { return m_value->GetResolution(); }
+    CString GetUnit() { return m_value->GetUnit(); }
+    void SetMinValue(double value) { m_value->SetMinValue(value); }
+    void SetMaxValue(double value) { m_value->SetMaxValue(value); }
+    void SetResolution(int resolution) { m_value->SetResolution(resolution); }
+    void SetUnit(CString unit) { m_value->SetUnit(std::move(unit)); }
+    int GetType() const { return m_type; }
+    void SetType(int type) { m_type = type; }
+    // Follows a data-type reference when one is set and resolves.
+    int GetDataType();
+    void SetDataType(int dataType) { m_dataType = dataType; }
+    int GetValueListType() const { return m_valueListType; }
+    void SetValueListType(int type) { m_valueListType = type; }
+    bool IsValueList() const { return m_valueListType != 0; }
+    void SetValueList(const CStringArray* list);
+    void SetValueListInitializeState(bool initialized) { m_valueListInitialized = initialized; }
+    bool IsDriveDependent() const { return m_driveDependent; }
+    void SetDriveDependent(bool driveDependent) { m_driveDependent = driveDependent; }
+    bool GetAllowEdit() const { return m_allowEdit; }
+    void SetAllowEdit(bool allowEdit) { m_allowEdit = allowEdit; }
+    bool GetIsSubsetSelectionPar() const { return m_subsetSelection; }
+    void SetIsSubsetSelectionPar(const bool& subsetSelection) { m_subsetSelection = subsetSelection; }
+    bool IsDynamicParameter() const { return m_dynamic; }
+    bool IsValueListAndValueParameter() const { return m_valueListAndValue; }
+    void SetValueListAndValueParameter(bool both) { m_valueListAndValue = both; }
+    BYTE GetSAPDisplayFormat() const { return m_sapDisplayFormat; }
+    void SetSAPDisplayFormat(BYTE format) { m_sapDisplayFormat = format; }
+    // A new copy of the I/O words, or null when there are none.
+    std::unique_ptr<CWordArray> GetIOList() const;
+    void SetIOList(const CWordArray* list);
+    void GetLargeDriveParameter(WORD& group, WORD& index) const { m_value->GetLargeDriveParameter(group, index); }
+    bool SetLargeDriveParameter(WORD& group, WORD& index);
+    bool SetLargeDriveParameterFromIndex();
+    void SetChangingAffectsToOtherParameters(int affects) { m_changingAffectsOthers = affects; }
+    int IsChangingAffectsToOtherParameters();
+
+    // Raw values; with check, a zero-only parameter refuses anything but 0.
+    bool SetValue(WORD value, bool check);
+    bool SetDWValue(DWORD value, bool check);
+
+    // The value list, read from the drive first when it is held there; a new copy,
+    // or null when the parameter has no value list.
+    std::unique_ptr<CStringArray> GetValueList();
+
+    // Values as text.
+    CString GetStringValue();
+    bool SetStringValue(CString text);
+    bool SetValue(CString text);
+    int GetValueListIndex(const CString& text);
+
+    // Reference texts of a parameter file's columns.
+    int SetReferences(CString& minimum, CString& maximum, CString& resolution, CString& parameter, CString& dataType,
+                      CString& unit);
+    int GetReferences(CString& minimum, CString& maximum, CString& resolution, CString& parameter, CString& dataType,
+                      CString& unit);
+
+    // Takes over the other's value list, flags and register-backed value.
+    CParameter* operator=(const CParameter* other);
+
+    // Inside the library.
+    CControlParameter* GetControlParameter() const { return m_value.get(); }
+    CString GetLargeDriveStringValue();
+    CString GetPointerStringValue();
+    CString GetBinaryStringValue();
+    CString GetTimeStringValue();
+    bool SetPointerStringValue(CString text);
+    bool SetBinaryStringValue(CString text);
+    bool SetTimeStringValue(CString text);
+
+protected:
+    // Reads the drive-held texts of the value list into the own list; true on
+    // success. The structure reader does it; a subclass may supply the texts itself.
+    virtual bool ReadValueListFromDrive(int rawMinimum, int currentValue, WORD group, WORD index);
+
+private:
+    bool IsZeroOnly() const { return m_type == kZeroOnly || m_type == kZeroOnlyAlso; }
+    void TakeFromParameterReference();
+    bool ReadValueListIfNeeded(int rawMinimum, int currentValue, WORD group, WORD index);
+    void ReadMissingValueListEntry(int position);
+    bool GetListEntryText(CString& text);
+    bool GetValueListValueText(CString& text);
+    CString GetNumberText();
+    bool SetHexadecimalStringValue(const CString& text);
+    bool SetLargeDriveStringValue(const CString& text);
+    void PanelLinkAddress(WORD& group, WORD& index) const;
+    int FinishUpload(WORD status);
+
+    bool m_allowEdit = true;
+    bool m_valueListAndValue = false;
+    int m_changingAffectsOthers = 0;
+    BYTE m_sapDisplayFormat = 0;
+    CString m_unitReference;
+    CString m_dataTypeReference;
+    CString m_parameterReference;
+    bool m_dynamic = false;
+    bool m_valueListInitialized = true;
+    bool m_driveDependent = false;
+    int m_modified = 0;
+    int m_type;
+    std::unique_ptr<CControlParameter> m_value;
+    int m_dataType;
+    CStringArray m_valueList;
+    int m_valueListType = 0;
+    bool m_subsetSelection = false;
+    CWordArray m_ioList;
+};

@@ -1,0 +1,554 @@
+#include "CParameterGroup.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "CCommunicationFacade.h"
+#include "CDriveObject.h"
+#include "CSAPBase.h"
+#include "CDriveServices.h"
+#include "CErrorStorage.h"
+#include "CLibraryFrame.h"
+#include "CParameter.h"
+#include "CParameterStructureReader.h"
+#include "CTarget.h"
+#include "ValueText.h"
+
+namespace {
+constexpr UINT kBackupCheckFailed = 329;
+
+// Signals and zero-only parameters neither count as modified nor take a mark.
+bool IsSignalOrZeroOnly(CParameterSet* node) {
+    auto* parameter = dynamic_cast<CParameter*>(node);
+    return parameter && (parameter->GetType() == CParameter::kSignal || parameter->GetType() == CParameter::kZeroOnly);
+}
+} // namespace
+
+std::atomic<std::uint64_t> CParameterGroup::s_structureRevision{0};
+
+CParameterGroup::CParameterGroup(CParameterSet* parent, CString name, CString index, WORD lastParameterIndex,
+                                 WORD firstParameterIndex, bool largeDrive)
+    : CParameterSet(parent, std::move(name), std::move(index), nullptr),
+      m_lastParameterIndex(lastParameterIndex),
+      m_firstParameterIndex(firstParameterIndex),
+      m_largeDrive(largeDrive) {
+    SetUpdated(false);
+}
+
+CParameterGroup::CParameterGroup(CTarget* target) : CParameterSet(nullptr, CString(), CString(), target) {}
+
+CParameterGroup::~CParameterGroup() {
+    m_children.clear();
+    m_childrenInitialized = false;
+    NoteStructureChanged();
+}
+
+CParameterGroup* CParameterGroup::Root() {
+    return const_cast<CParameterGroup*>(static_cast<const CParameterGroup*>(this)->Root());
+}
+
+const CParameterGroup* CParameterGroup::Root() const {
+    const CParameterGroup* root = this;
+    for (const CParameterSet* node = GetParent(); node; node = node->GetParent()) {
+        if (auto* group = dynamic_cast<const CParameterGroup*>(node)) root = group;
+    }
+    return root;
+}
+
+// --- children ---
+
+void CParameterGroup::AddChild(std::unique_ptr<CParameterSet> child) {
+    if (!child) return;
+    m_children.push_back(std::move(child));
+    NoteStructureChanged();
+}
+
+void CParameterGroup::AddChildAtHead(std::unique_ptr<CParameterSet> child) {
+    if (!child) return;
+    m_children.insert(m_children.begin(), std::move(child));
+    NoteStructureChanged();
+}
+
+void CParameterGroup::RemoveChildrenFrom(std::size_t count) {
+    if (count >= m_children.size()) return;
+    m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(count), m_children.end());
+    NoteStructureChanged();
+}
+
+std::ptrdiff_t CParameterGroup::PositionOf(const CParameterSet* child) const {
+    const auto it = std::find_if(m_children.begin(), m_children.end(),
+                                 [child](const auto& candidate) { return candidate.get() == child; });
+    return it == m_children.end() ? -1 : it - m_children.begin();
+}
+
+const CParameterSetList* CParameterGroup::GetChildren() {
+    InitializeChildren();
+    return &m_children;
+}
+
+bool CParameterGroup::InitializeChildren() {
+    if (IsRoot()) {
+        SetIsChildrenInitialized(true);
+        return false;
+    }
+    if (GetIndex().IsEmpty()) return false;
+    if (IsLargeDrive()) return m_childrenInitialized || ReadChildrenLazily(m_lastParameterIndex, m_firstParameterIndex);
+    if (IsSAPDrive()) return m_childrenInitialized || ReadChildrenLazily(0, 0);
+    return true;  // register drives take their children from the parameter file
+}
+
+bool CParameterGroup::ReadChildrenLazily(WORD lastParameterIndex, WORD firstParameterIndex) {
+    const std::size_t before = m_children.size();
+    const auto groupNumber = static_cast<WORD>(valuetext::ToInteger(GetIndex()));
+    const CString error = ReadChildrenFromDrive(groupNumber, lastParameterIndex, firstParameterIndex);
+    if (error.IsEmpty()) {
+        SetIsChildrenInitialized(true);
+        return true;
+    }
+    // The next access reads the group again from its first parameter: what this
+    // failed read added goes, so that the retry never duplicates a child.
+    RemoveChildrenFrom(before);
+    CErrorStorage::AddError(error);
+    return false;
+}
+
+CString CParameterGroup::ReadChildrenFromDrive(WORD groupNumber, WORD lastParameterIndex, WORD firstParameterIndex) {
+    CParameterStructureReader reader;
+    bool create = true;
+    bool readNames = true;
+    return reader.ReadGroupChildren(this, groupNumber, lastParameterIndex, firstParameterIndex, create, readNames);
+}
+
+void CParameterGroup::SetIsChildrenInitialized(bool initialized) {
+    if (m_childrenInitialized == initialized) return;
+    m_childrenInitialized = initialized;
+    NoteStructureChanged();
+}
+
+void CParameterGroup::SetIsLargeDrive(bool largeDrive) {
+    m_largeDrive = largeDrive;
+    if (largeDrive) SetIsChildrenInitialized(true);  // such a group is never read lazily
+    NoteStructureChanged();
+}
+
+bool CParameterGroup::IsSAPDrive() {
+    CTarget* target = GetTarget();
+    return target && target->IsSAPDrive();
+}
+
+bool CParameterGroup::IsChildrenInitialized() {
+    if (!IsLargeDrive() && !IsSAPDrive()) return true;
+    return m_childrenInitialized;
+}
+
+int CParameterGroup::IsAllInitialized() {
+    if (!IsChildrenInitialized()) return false;
+    int result = true;
+    for (const auto& child : m_children) {
+        if (!result) break;
+        result = IsChildrenInitialized() && child->IsAllInitialized();
+    }
+    return result;
+}
+
+int CParameterGroup::CheckLargeDriveBackup() {
+    // No group of this build carries large-drive backup data.
+    CErrorStorage::AddError(kBackupCheckFailed);
+    return 0;
+}
+
+// --- modified mark and slave address ---
+
+int CParameterGroup::IsModified() {
+    for (const auto& child : m_children) {
+        if (!IsRoot() && IsSignalOrZeroOnly(child.get())) continue;
+        if (child->IsModified()) return true;
+    }
+    return false;
+}
+
+void CParameterGroup::SetModified(int modified) {
+    if (IsRoot()) {
+        // A group whose reading failed left a text in the store: the walk stops there.
+        for (const auto& child : m_children) {
+            if (CErrorStorage::IsError() || CErrorStorage::IsWarning()) return;
+            child->SetModified(modified);
+        }
+        return;
+    }
+    GetChildren();
+    if (!IsChildrenInitialized()) return;
+    for (const auto& child : m_children) {
+        if (!IsSignalOrZeroOnly(child.get())) child->SetModified(modified);
+    }
+}
+
+bool CParameterGroup::UpdateSlaveAddress(WORD address) {
+    if (address == 0xFFFF) return false;
+    for (const auto& child : m_children) child->UpdateSlaveAddress(address);
+    return true;
+}
+
+// --- versions, kept at the root ---
+
+CString CParameterGroup::GetHwVersion() const { return Root()->m_hwVersion; }
+CString CParameterGroup::GetOsVersion() const { return Root()->m_osVersion; }
+void CParameterGroup::SetOsVersion(CString version) { Root()->m_osVersion = std::move(version); }
+void CParameterGroup::SetHwVersion(CString version) { Root()->m_hwVersion = std::move(version); }
+
+// --- search by text ---
+
+bool CParameterGroup::Matches(CParameterSet* node, const CString& text, int matchCase) {
+    if (text.IsEmpty()) return true;
+    CString index = node->GetIndex();
+    CString name = node->GetName();
+    if (!matchCase) {
+        index.MakeLower();
+        name.MakeLower();
+    }
+    return index.Find(text) >= 0 || name.Find(text) >= 0;
+}
+
+CParameterSet* CParameterGroup::FindChild(CString text, CParameterSet* start, int forward, int matchCase,
+                                          int includeStart) {
+    InitializeChildren();
+    if (!matchCase) text.MakeLower();
+    if (m_children.empty()) return nullptr;
+    std::ptrdiff_t position = forward ? 0 : static_cast<std::ptrdiff_t>(m_children.size()) - 1;
+    if (start) {
+        position = PositionOf(start);
+        if (position < 0) return nullptr;
+    }
+    const std::ptrdiff_t step = forward ? 1 : -1;
+    for (; position >= 0 && position < static_cast<std::ptrdiff_t>(m_children.size()); position += step) {
+        CParameterSet* node = m_children[static_cast<std::size_t>(position)].get();
+        const bool returnable = Matches(node, text, matchCase) && (node != start || includeStart);
+        if (forward && returnable) return node;
+        auto* group = dynamic_cast<CParameterGroup*>(node);
+        // Backward, the subtree of the start node was already passed.
+        const bool searchSubtree = forward || node != start || includeStart;
+        if (group && searchSubtree && node->GetChildren()) {
+            CParameterSet* found = group->FindChild(text, nullptr, forward, matchCase, 0);
+            if (found && found != start) return found;
+        }
+        if (!forward && returnable) return node;
+    }
+    if (!GetParent() || !start) return nullptr;
+    return ContinueInParent(text, forward, matchCase);
+}
+
+// The list is exhausted: go on with this group's neighbour in the parent's list.
+// At the parent's end the parent's whole list is searched once more.
+CParameterSet* CParameterGroup::ContinueInParent(const CString& text, int forward, int matchCase) {
+    auto* parent = dynamic_cast<CParameterGroup*>(GetParent());
+    if (!parent) return nullptr;
+    if (!forward && Matches(this, text, matchCase)) return this;
+    const std::ptrdiff_t position = parent->PositionOf(this);
+    const std::ptrdiff_t neighbour = position + (forward ? 1 : -1);
+    CParameterSet* sibling = nullptr;
+    if (position >= 0 && neighbour >= 0 && neighbour < static_cast<std::ptrdiff_t>(parent->m_children.size()))
+        sibling = parent->m_children[static_cast<std::size_t>(neighbour)].get();
+    return parent->FindChild(text, sibling, forward, matchCase, 1);
+}
+
+CParameterGroup* CParameterGroup::FindGroupFromChildren(CString name) {
+    InitializeChildren();
+    for (const auto& child : m_children) {
+        auto* group = dynamic_cast<CParameterGroup*>(child.get());
+        if (group && group->GetName() == name) return group;
+    }
+    return nullptr;
+}
+
+// --- search by register ---
+
+CParameterSet* CParameterGroup::FindChild(WORD reg) {
+    InitializeChildren();
+    if (m_children.empty()) return nullptr;
+    {
+        std::lock_guard lock(m_indexMutex);
+        const std::uint64_t revision = s_structureRevision.load(std::memory_order_relaxed);
+        if (m_indexRevision != revision) {
+            m_registerIndex.clear();
+            m_indexComplete = CollectRegisters(m_registerIndex);
+            m_indexRevision = revision;
+        }
+        if (m_indexComplete) {
+            const auto it = m_registerIndex.find(reg);
+            return it == m_registerIndex.end() ? nullptr : it->second;
+        }
+    }
+    return FindChildLinear(reg);
+}
+
+// The first parameter of every register in depth-first order. False when a group
+// below still has to read its children: then only a walk finds the first match.
+bool CParameterGroup::CollectRegisters(std::unordered_map<WORD, CParameterSet*>& index) {
+    for (const auto& child : m_children) {
+        if (auto* group = dynamic_cast<CParameterGroup*>(child.get())) {
+            if (!group->IsChildrenInitialized()) return false;
+            if (!group->CollectRegisters(index)) return false;
+        } else if (auto* parameter = dynamic_cast<CParameter*>(child.get())) {
+            index.try_emplace(parameter->GetRegister(), parameter);
+        }
+    }
+    return true;
+}
+
+CParameterSet* CParameterGroup::FindChildLinear(WORD reg) {
+    for (const auto& child : m_children) {
+        if (auto* group = dynamic_cast<CParameterGroup*>(child.get())) {
+            if (CParameterSet* found = group->FindChild(reg)) return found;
+        } else if (auto* parameter = dynamic_cast<CParameter*>(child.get())) {
+            if (parameter->GetRegister() == reg) return parameter;
+        }
+    }
+    return nullptr;
+}
+
+CParameterSet* CParameterGroup::FindChildByRegister(CParameterGroup* group, const CString& registerText) {
+    const auto reg = static_cast<WORD>(valuetext::ToInteger(registerText));
+    if (!group) return nullptr;
+    const bool sap = group->IsSAPDrive();
+    if (!sap && !group->IsLargeDrive()) return group->FindChild(reg);
+    // SAP registers are group x 100 + index, panel-link registers group x 256 + index.
+    const CString groupText = CString::FormatC(L"%d", sap ? reg / 100 : reg >> 8);
+    if (group->GetIndex() == groupText) return group->FindChild(reg);
+    for (const auto& child : *group->GetChildren()) {
+        auto* candidate = dynamic_cast<CParameterGroup*>(child.get());
+        if (!candidate || candidate->GetIndex() != groupText) continue;
+        if (CParameterSet* found = candidate->FindChild(reg)) return found;
+    }
+    return nullptr;
+}
+
+// --- transfers ---
+
+namespace {
+constexpr UINT kWhileWriting = 57;
+constexpr UINT kWhileReading = 58;
+constexpr UINT kNoStartInhibit = 341;
+constexpr DWORD kStartInhibitBit = 0x40000000;
+
+// One line of a group's error text: the library's message, the direction and the register.
+CString RegisterLine(WORD status, UINT direction, WORD reg) {
+    return CCommunicationFacade::GetErrorMessage(status, false) + CLibraryFrame::LoadText(direction) +
+           CString::FormatC(L"%d", reg);
+}
+
+std::vector<CParameter*> ParametersOf(const CParameterSetList& children) {
+    std::vector<CParameter*> parameters;
+    parameters.reserve(children.size());
+    for (const auto& child : children) {
+        if (auto* parameter = dynamic_cast<CParameter*>(child.get())) parameters.push_back(parameter);
+    }
+    return parameters;
+}
+} // namespace
+
+int CParameterGroup::DoUpload() {
+    EmptyLastErrorText();
+    InitializeChildren();
+    if (m_children.empty()) return 1;
+    if (IsRoot() || IsLargeDrive()) return UploadEachChild();
+    return UploadBlock();
+}
+
+// The root group after group, a panel-link group parameter by parameter: the first
+// failure ends the upload.
+int CParameterGroup::UploadEachChild() {
+    for (const auto& child : m_children) {
+        if (child->DoUpload()) continue;
+        const CString text = child->GetLastError(0);
+        if (!text.IsEmpty()) AppendLastErrorText(text + L"\n");
+        return 0;
+    }
+    return 1;
+}
+
+// All parameters of a register-drive or SAP group in one block read. A register
+// whose status is 0 was read. A parameter whose register failed keeps its value
+// and its marks, and the upload fails, also when the rest of the block was read.
+int CParameterGroup::UploadBlock() {
+    const std::vector<CParameter*> parameters = ParametersOf(m_children);
+    const int count = static_cast<int>(parameters.size());
+    if (count == 0) return 1;
+    std::vector<WORD> registers(parameters.size()), values(parameters.size(), 0), statuses(parameters.size(), 0);
+    for (std::size_t i = 0; i < parameters.size(); ++i) registers[i] = parameters[i]->GetRegister();
+    const WORD status = CCommunicationFacade::ReadRegisters(registers, values, statuses, count);
+    bool anyFailed = false;
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        const WORD registerStatus = statuses[i];
+        if (registerStatus == 0) {
+            parameters[i]->SetValue(values[i], false);
+            parameters[i]->SetDriveDependent(false);
+            continue;
+        }
+        anyFailed = true;
+        SetLastErrorCode(registerStatus);
+        AppendLastErrorText(RegisterLine(registerStatus, kWhileReading, registers[i]) + L"\n");
+    }
+    const bool blockRan = status == 0 || status == CCommunicationFacade::kBlockReadDone;
+    return blockRan && !anyFailed ? 1 : 0;
+}
+
+int CParameterGroup::DoDownload(bool onlyModified) {
+    EmptyLastErrorText();
+    if (m_children.empty()) return 1;
+    if (IsRoot()) return DownloadGroups(onlyModified);
+    if (IsLargeDrive()) return DownloadChildrenOneByOne(onlyModified);
+    return DownloadBlock(onlyModified);
+}
+
+bool CParameterGroup::TakesPartInDownload(CParameterSet* child, bool onlyModified) const {
+    auto* parameter = dynamic_cast<CParameter*>(child);
+    if (!parameter) return false;
+    switch (parameter->GetType()) {
+    case CParameter::kSignal:
+    case CParameter::kZeroOnly:
+    case CParameter::kHexadecimal:
+    case CParameter::kTimeSignal:
+    case CParameter::kZeroOnlyAlso: return false;
+    default: break;
+    }
+    return !parameter->IsDriveDependent() && (!onlyModified || parameter->IsModified());
+}
+
+// A panel-link group writes parameter by parameter and goes on after a failure,
+// unless the drive was lost (code 1).
+int CParameterGroup::DownloadChildrenOneByOne(bool onlyModified) {
+    int result = 1;
+    for (const auto& child : m_children) {
+        if (!TakesPartInDownload(child.get(), onlyModified) || child->DoDownload(onlyModified)) continue;
+        result = 0;
+        const CString text = child->GetLastError(0);
+        if (!text.IsEmpty()) AppendLastErrorText(text + L"\n");
+        const WORD code = child->TakeLastErrorCode();
+        SetLastErrorCode(code);
+        if (code == 1) break;
+    }
+    return result;
+}
+
+int CParameterGroup::DownloadBlock(bool onlyModified) {
+    CTarget* target = GetTarget();
+    if (target && target->IsSAPDrive() && GetIndex() == L"17") return 1;  // never written on SAP drives
+    std::vector<WORD> registers, values;
+    for (const auto& child : m_children) {
+        if (!TakesPartInDownload(child.get(), onlyModified)) continue;
+        auto* parameter = static_cast<CParameter*>(child.get());
+        registers.push_back(parameter->GetRegister());
+        values.push_back(parameter->GetValue());
+    }
+    if (registers.empty()) return 1;
+    if (registers.size() == 1) {
+        const WORD status = CCommunicationFacade::WriteRegister(registers[0], values[0]);
+        if (status == 0) return 1;
+        SetLastErrorCode(status);
+        SetLastErrorText(RegisterLine(status, kWhileWriting, registers[0]));
+        return 0;
+    }
+    std::vector<WORD> statuses(registers.size(), 0);
+    const WORD status =
+        CCommunicationFacade::WriteRegisters(registers, values, statuses, static_cast<int>(registers.size()));
+    if (status == 0) return 1;
+    // After a block that ran, the per-register statuses say which writes failed; a
+    // write the drive refused is a failed download, whatever the block's status.
+    if (status != CCommunicationFacade::kBlockWriteDone) SetLastErrorCode(status);
+    bool anyFailed = false;
+    for (std::size_t i = 0; i < registers.size(); ++i) {
+        const WORD registerStatus = statuses[i];
+        if (registerStatus == 0) continue;
+        anyFailed = true;
+        SetLastErrorCode(registerStatus);
+        AppendLastErrorText(RegisterLine(registerStatus, kWhileWriting, registers[i]) + L"\n");
+    }
+    return status == CCommunicationFacade::kBlockWriteDone && !anyFailed ? 1 : 0;
+}
+
+// The root writes group after group; on SAP drives the writes are bracketed by the
+// drive's start inhibit and the parameter system command.
+int CParameterGroup::DownloadGroups(bool onlyModified) {
+    CTarget* target = GetTarget();
+    const bool sap = target && target->IsSAPDrive();
+    DWORD masks[9] = {};
+    const bool hasControlPanel = sap && CDriveServices::GetControlPanelMasks(target, masks);
+    int result = 1;
+    if (sap && !(hasControlPanel && RequestDownloadPermission(masks))) {
+        result = 0;
+    } else {
+        WORD commandStatus = 1;
+        if (sap)
+            commandStatus = CCommunicationFacade::SAPGetDrive()->WriteParameterSystemCommand(0, 
+                static_cast<WORD>(CSAPBase::GetInternalParameterSystemCommand() | 1));
+        for (const auto& child : m_children) {
+            if (child->DoDownload(onlyModified)) continue;
+            result = 0;
+            const CString text = child->GetLastError(0);
+            if (!text.IsEmpty()) AppendLastErrorText(text + L"\n");
+            if (child->TakeLastErrorCode() == 1) break;
+        }
+        if (sap && commandStatus == 0)
+            CCommunicationFacade::SAPGetDrive()->WriteParameterSystemCommand(0, 
+                static_cast<WORD>(CSAPBase::GetInternalParameterSystemCommand() & ~1u));
+    }
+    if (sap && !(hasControlPanel && ReleaseDownloadPermission(masks))) result = 0;
+    return result;
+}
+
+namespace {
+// The control word that keeps the drive's direction and remote control as the
+// status word shows them.
+DWORD KeepWord(const DWORD masks[9], DWORD statusWord) {
+    const DWORD remoteStatusMask = masks[0];
+    const DWORD reverseValue = masks[7];
+    const DWORD controlValue = masks[8];
+    return ((statusWord & 0x400) ? reverseValue : 0) + ((statusWord & remoteStatusMask) ? controlValue : 0);
+}
+} // namespace
+
+void CParameterGroup::AppendStatusMessage(WORD status) {
+    AppendLastErrorText(CCommunicationFacade::GetErrorMessage(status, false));
+}
+
+bool CParameterGroup::RequestDownloadPermission(const DWORD masks[9]) {
+    DWORD statusWord = 0;
+    WORD status = CCommunicationFacade::SAPGetDrive()->ReadStatusWord(0, statusWord);
+    if (status != 0) {
+        AppendStatusMessage(status);
+        return false;
+    }
+    status = CCommunicationFacade::SAPGetDrive()->WriteControlWord(0, kStartInhibitBit + KeepWord(masks, statusWord));
+    if (status != 0) {
+        AppendStatusMessage(status);
+        return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    DWORD newStatusWord = 0;
+    if (CCommunicationFacade::SAPGetDrive()->ReadStatusWord(0, newStatusWord) != 0) {
+        // Drop the request again.
+        status = CCommunicationFacade::SAPGetDrive()->WriteControlWord(0, KeepWord(masks, statusWord));
+        if (status != 0) AppendStatusMessage(status);
+        return false;
+    }
+    if (newStatusWord & kStartInhibitBit) return true;
+    CErrorStorage::AddError(kNoStartInhibit);
+    status = CCommunicationFacade::SAPGetDrive()->WriteControlWord(0, KeepWord(masks, newStatusWord));
+    if (status != 0) AppendStatusMessage(status);
+    return false;
+}
+
+bool CParameterGroup::ReleaseDownloadPermission(const DWORD masks[9]) {
+    DWORD statusWord = 0;
+    if (CCommunicationFacade::SAPGetDrive()->ReadStatusWord(0, statusWord) != 0) return false;
+    const WORD status = CCommunicationFacade::SAPGetDrive()->WriteControlWord(0, KeepWord(masks, statusWord));
+    if (status == 0) return true;
+    AppendStatusMessage(status);
+    return false;
+}
+
+int CParameterGroup::DoDownloadIDRunResults() {
+    EmptyLastErrorText();
+    return 0;  // no group of this build carries large-drive backup data
+}

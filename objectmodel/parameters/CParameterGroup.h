@@ -1,0 +1,128 @@
+#pragma once
+// The inner node of the parameter tree. The root holds the drive's parameter
+// groups and the drive's software versions; a group below the root holds
+// parameters. A group owns its children, finds nodes by text and by register,
+// reads its children from the drive on first use on SAP and panel-link drives,
+// propagates the modified mark, and transfers its parameters to and from the
+// drive: register-drive and SAP groups in one block call, panel-link groups
+// parameter by parameter, the root group after group.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "CParameterSet.h"
+
+class PVNBO32_API CParameterGroup : public CParameterSet {
+public:
+    // A group below a parent; it is not in the parent's list until AddChild.
+    CParameterGroup(CParameterSet* parent, CString name, CString index, WORD lastParameterIndex,
+                    WORD firstParameterIndex, bool largeDrive);
+    // The root of a drive's tree.
+    explicit CParameterGroup(CTarget* target);
+    ~CParameterGroup() override;
+
+    bool IsSAPDrive() override;
+    int IsAllInitialized() override;
+    bool IsLargeDrive() override { return m_largeDrive; }
+    bool IsChildrenInitialized() override;
+    bool UpdateSlaveAddress(WORD address) override;
+    int IsModified() override;
+    void SetModified(int modified) override;
+    const CParameterSetList* GetChildren() override;
+    int DoUpload() override;
+    int DoDownload(bool onlyModified) override;
+    int DoDownloadIDRunResults() override;
+
+    // Appends a child (created with this group as its parent); an empty pointer is
+    // ignored. No check for duplicates.
+    void AddChild(std::unique_ptr<CParameterSet> child);
+    // Puts a child at the head of the list (the group that the drive lists first).
+    void AddChildAtHead(std::unique_ptr<CParameterSet> child);
+    // The children as they are, without reading anything from the drive.
+    const CParameterSetList& Children() const { return m_children; }
+
+    // Search by text in index and name, from start (null: from the head or tail),
+    // forward or backward, climbing to the parent when this group's list ends.
+    CParameterSet* FindChild(CString text, CParameterSet* start, int forward, int matchCase, int includeStart);
+    // Depth-first search for the parameter with that register; first match wins.
+    CParameterSet* FindChild(WORD reg);
+    // Finds the parameter for a register text ("1201") below the group; on SAP and
+    // panel-link drives through the group that the register's group part names.
+    static CParameterSet* FindChildByRegister(CParameterGroup* group, const CString& registerText);
+    CParameterGroup* FindGroupFromChildren(CString name);
+
+    // Reads the children from the drive when this group needs it; true when they
+    // are there (or need no reading).
+    bool InitializeChildren();
+    void SetIsChildrenInitialized(bool initialized);
+    void SetIsLargeDrive(bool largeDrive);
+    int CheckLargeDriveBackup();
+
+    CString GetHwVersion() const;
+    CString GetOsVersion() const;
+    void SetOsVersion(CString version);
+    void SetHwVersion(CString version);
+    void SetIOType(WORD type) { m_ioType = type; }
+    WORD GetIOType() const { return m_ioType; }
+
+    // Inside the library.
+    WORD GetFirstParameterIndex() const { return m_firstParameterIndex; }
+    WORD GetLastParameterIndex() const { return m_lastParameterIndex; }
+    void SetSignalGroup(bool signalGroup) { m_signalGroup = signalGroup; }
+    bool IsSignalGroup() const { return m_signalGroup; }
+
+    // Any change of a tree's shape or of a register number calls this, so that the
+    // register lookups of every group rebuild their index before the next search.
+    static void NoteStructureChanged() { s_structureRevision.fetch_add(1, std::memory_order_relaxed); }
+
+protected:
+    // Reads this group's children from the drive: error text, empty on success.
+    // The structure reader does it; a subclass may supply the children itself.
+    virtual CString ReadChildrenFromDrive(WORD groupNumber, WORD lastParameterIndex, WORD firstParameterIndex);
+
+private:
+    bool IsRoot() const { return GetParent() == nullptr; }
+    CParameterGroup* Root();
+    const CParameterGroup* Root() const;
+    bool ReadChildrenLazily(WORD lastParameterIndex, WORD firstParameterIndex);
+    void RemoveChildrenFrom(std::size_t count);
+    std::ptrdiff_t PositionOf(const CParameterSet* child) const;
+    static bool Matches(CParameterSet* node, const CString& text, int matchCase);
+    CParameterSet* ContinueInParent(const CString& text, int forward, int matchCase);
+
+    // Register lookups.
+    CParameterSet* FindChildLinear(WORD reg);
+    bool CollectRegisters(std::unordered_map<WORD, CParameterSet*>& index);
+
+    // Transfers.
+    int UploadEachChild();
+    int UploadBlock();
+    int DownloadChildrenOneByOne(bool onlyModified);
+    int DownloadBlock(bool onlyModified);
+    int DownloadGroups(bool onlyModified);
+    bool TakesPartInDownload(CParameterSet* child, bool onlyModified) const;
+    bool RequestDownloadPermission(const DWORD masks[9]);
+    bool ReleaseDownloadPermission(const DWORD masks[9]);
+    void AppendStatusMessage(WORD status);
+
+    bool m_signalGroup = false;
+    bool m_childrenInitialized = false;
+    WORD m_lastParameterIndex = 0;
+    WORD m_firstParameterIndex = 0;
+    bool m_largeDrive = false;
+    WORD m_ioType = 0xFFFF;
+    CString m_osVersion{L"0"};
+    CString m_hwVersion{L"0"};
+    CParameterSetList m_children;
+
+    // Register index of the subtree: the first parameter of each register in
+    // depth-first order, valid while no tree changed since it was built and no
+    // group below still has to read its children (then the search walks the tree).
+    std::mutex m_indexMutex;
+    std::unordered_map<WORD, CParameterSet*> m_registerIndex;
+    std::uint64_t m_indexRevision = UINT64_MAX;
+    bool m_indexComplete = false;
+    static std::atomic<std::uint64_t> s_structureRevision;
+};

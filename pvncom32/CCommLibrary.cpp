@@ -1,0 +1,6 @@
+#include "CCommLibrary.h"
+
+CCommLibrary& CCommLibrary::Instance() {
+    static CCommLibrary library;
+    return library;
+}

@@ -1,0 +1,30 @@
+#include "CBusScanner.h"
+
+#include "CommStatus.h"
+
+using namespace pvn::comm;
+
+std::vector<WORD> CBusScanner::Scan(bool firstOnly) {
+    m_cancel = false;
+    std::vector<WORD> found;
+    const CBusSettings settings = m_bus.Settings();
+    for (unsigned node = settings.GetFirstNode(); node <= settings.GetLastNode() && !m_cancel; ++node) {
+        const Probe probe = ProbeNode(static_cast<WORD>(node));
+        if (probe == Probe::BusFailed) break;
+        if (probe == Probe::Present) {
+            found.push_back(static_cast<WORD>(node));
+            if (firstOnly) break;
+        }
+    }
+    return found;
+}
+
+CBusScanner::Probe CBusScanner::ProbeNode(WORD node) {
+    WORD value = 0;
+    const WORD status = m_bus.Run([&](CRtuTransport& port) {
+        return port.ReadHoldingRegisters(static_cast<BYTE>(node), kProbeRegister, 1, &value);
+    });
+    if (status == kOk || IsDriveRefusal(status)) return Probe::Present;
+    if (status == kNoAnswer || status == kBadCrc || status == kBadAnswer) return Probe::Absent;
+    return Probe::BusFailed;
+}

@@ -1,0 +1,35 @@
+#include "CBusSettingsCheck.h"
+
+#include "CommStatus.h"
+#include "SerialPortMap.h"
+
+namespace {
+constexpr DWORD kBaudRates[] = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400};
+constexpr BYTE kStopBitsOne = 0;
+constexpr BYTE kStopBitsTwo = 2;
+constexpr BYTE kParityEven = 2;
+} // namespace
+
+bool CBusSettingsCheck::IsSupportedBaudRate(DWORD baudRate) {
+    for (DWORD rate : kBaudRates)
+        if (rate == baudRate) return true;
+    return false;
+}
+
+std::string CBusSettingsCheck::DevicePath(const CBusSettings& settings) {
+    return pvn::SerialPortMap::DevicePath(settings.GetCommPort());
+}
+
+WORD CBusSettingsCheck::Validate(const CBusSettings& settings) {
+    using namespace pvn::comm;
+    if (DevicePath(settings).empty()) return kBadPortNumber;
+    if (!IsSupportedBaudRate(settings.GetBaudRate())) return kBadBaudRate;
+    if (settings.GetByteSize() != 8 || settings.GetParity() > kParityEven ||
+        (settings.GetStopBits() != kStopBitsOne && settings.GetStopBits() != kStopBitsTwo) ||
+        settings.GetFlowControl() > kFlowRtsCts)
+        return kBadLineFormat;
+    if (!IsValidNode(settings.GetFirstNode()) || !IsValidNode(settings.GetLastNode()) ||
+        settings.GetFirstNode() > settings.GetLastNode())
+        return kBadNodeRange;
+    return kOk;
+}

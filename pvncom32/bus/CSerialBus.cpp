@@ -1,0 +1,61 @@
+#include "CSerialBus.h"
+
+#include "CBusSettingsCheck.h"
+
+using namespace pvn::comm;
+
+bool CSerialBus::SameLine(const CBusSettings& a, const CBusSettings& b) {
+    return a.GetCommPort() == b.GetCommPort() && a.GetBaudRate() == b.GetBaudRate() &&
+           a.GetByteSize() == b.GetByteSize() && a.GetParity() == b.GetParity() &&
+           a.GetStopBits() == b.GetStopBits() && a.GetFlowControl() == b.GetFlowControl();
+}
+
+WORD CSerialBus::Apply(const CBusSettings& settings) {
+    std::lock_guard lock(m_port);
+    {
+        std::lock_guard settingsLock(m_settingsLock);
+        m_settings = settings;
+        m_configured = true;
+    }
+    if (m_transport.IsOpen() && !SameLine(settings, m_openWith)) m_transport.Close();
+    const WORD status = EnsureOpen();
+    m_open = m_transport.IsOpen();
+    return status;
+}
+
+WORD CSerialBus::EnsureOpen() {
+    const CBusSettings settings = Settings();
+    if (!m_configured) return kPortError;
+    if (const WORD invalid = CBusSettingsCheck::Validate(settings); invalid != kOk) {
+        m_transport.Close();
+        return invalid;
+    }
+    if (!m_transport.IsOpen()) {
+        if (const WORD status = m_transport.Open(CBusSettingsCheck::DevicePath(settings), settings); status != kOk)
+            return status;
+        m_openWith = settings;
+    }
+    m_transport.SetTiming(settings.GetTimeOut(), settings.GetRetries());
+    return kOk;
+}
+
+CBusSettings CSerialBus::Settings() const {
+    std::lock_guard lock(m_settingsLock);
+    return m_settings;
+}
+
+WORD CSerialBus::CurrentNode() const {
+    std::lock_guard lock(m_settingsLock);
+    return m_settings.GetSlaveAddress();
+}
+
+void CSerialBus::SetCurrentNode(WORD node) {
+    std::lock_guard lock(m_settingsLock);
+    m_settings.SetSlaveAddress(node);
+}
+
+void CSerialBus::Close() {
+    std::lock_guard lock(m_port);
+    m_transport.Close();
+    m_open = false;
+}

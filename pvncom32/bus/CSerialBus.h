@@ -1,0 +1,48 @@
+#pragma once
+// The bus of the library: the settings in use and the one serial port they
+// open. Calls come from several threads at once; the port lock lets one
+// transaction at a time onto the wire. A closed port opens again with the
+// settings in use at the next transaction.
+#include <atomic>
+#include <mutex>
+
+#include "CBusSettings.h"
+#include "CRtuTransport.h"
+#include "CommStatus.h"
+#include "WinTypes.h"
+
+class CSerialBus {
+public:
+    // Takes the settings as the ones in use and opens the port with them (an
+    // open port with the same line format stays open): 0 or why not.
+    WORD Apply(const CBusSettings& settings);
+    CBusSettings Settings() const;
+    WORD CurrentNode() const;
+    void SetCurrentNode(WORD node);
+    bool IsOpen() const { return m_open; }
+    void Close();
+
+    // Runs work(CRtuTransport&) -> status under the port lock, opening the port
+    // first when needed. Work that must not be split by other callers (a
+    // service of several frames) runs as one piece.
+    template <class Work>
+    WORD Run(Work work) {
+        std::lock_guard lock(m_port);
+        WORD status = EnsureOpen();
+        if (status == pvn::comm::kOk) status = work(m_transport);
+        m_open = m_transport.IsOpen();
+        return status;
+    }
+
+private:
+    WORD EnsureOpen();
+    static bool SameLine(const CBusSettings& a, const CBusSettings& b);
+
+    std::mutex m_port;                      // one transaction at a time
+    mutable std::mutex m_settingsLock;      // the settings, readable during a transaction
+    CBusSettings m_settings;
+    bool m_configured = false;              // settings were applied once
+    CRtuTransport m_transport;
+    CBusSettings m_openWith;                // line format of the open port
+    std::atomic<bool> m_open{false};
+};

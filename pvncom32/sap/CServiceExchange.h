@@ -1,0 +1,21 @@
+#pragma once
+// The one door of the panel-link and SAP services to the bus: one request out,
+// one answer back, in an RTU frame under the given function code. The bus layer
+// implements it (framing, CRC, time-out, retries, one transaction at a time).
+#include <vector>
+
+#include "WinTypes.h"
+
+class CServiceExchange {
+public:
+    virtual ~CServiceExchange() = default;
+
+    // Sends the request payload to the node and waits for the answer payload.
+    // Node 0 and 0xFFFF stand for the bus's current node. Returns 0 when an answer
+    // arrived (its payload in answer), otherwise the transport's status.
+    virtual WORD Exchange(WORD node, BYTE function, const std::vector<BYTE>& request,
+                          std::vector<BYTE>& answer) = 0;
+
+    // The node a request to the given node goes to (0 and 0xFFFF: the current one).
+    virtual WORD ResolveNode(WORD node) const { return node; }
+};

@@ -1,0 +1,79 @@
+#include "CControlCommands.h"
+
+#include <sstream>
+#include <vector>
+
+#include "CDriveSimulator.h"
+
+namespace {
+using Kind = CFaultInjector::Kind;
+
+bool ToNumber(const std::string& text, long maximum, long& value) {
+    try {
+        std::size_t used = 0;
+        value = std::stol(text, &used, 0);
+        return used == text.size() && value >= 0 && value <= maximum;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Reads the numbers after the command word; the optional ones keep their defaults.
+bool Numbers(const std::vector<std::string>& words, std::size_t required, std::vector<long>& values) {
+    if (words.size() < 1 + required || words.size() > 1 + values.size()) return false;
+    for (std::size_t i = 1; i < words.size(); ++i)
+        if (!ToNumber(words[i], 0xFFFF, values[i - 1])) return false;
+    return true;
+}
+} // namespace
+
+bool CControlCommands::Execute(CDriveSimulator& simulator, const std::string& line, std::string& error) {
+    std::istringstream stream(line);
+    std::vector<std::string> words;
+    for (std::string word; stream >> word;) words.push_back(word);
+    if (words.empty()) return true;
+    const std::string& command = words[0];
+    CFaultInjector& faults = simulator.Faults();
+    auto node = [](long value) { return static_cast<std::uint16_t>(value); };
+    std::vector<long> values;
+    auto usage = [&](const char* form) {
+        error = std::string("usage: ") + form;
+        return false;
+    };
+
+    if (command == "noanswer" || command == "badcrc") {
+        values = {0, 1};
+        if (!Numbers(words, 1, values)) return usage("noanswer|badcrc NODE [COUNT]");
+        faults.Add(node(values[0]), {command == "noanswer" ? Kind::NoAnswer : Kind::BadCrc, static_cast<int>(values[1]), {}, 0});
+    } else if (command == "slow") {
+        values = {0, 0, 1};
+        if (!Numbers(words, 2, values)) return usage("slow NODE MS [COUNT]");
+        faults.Add(node(values[0]), {Kind::Slow, static_cast<int>(values[2]), std::chrono::milliseconds(values[1]), 0});
+    } else if (command == "exception") {
+        values = {0, 0, 1};
+        if (!Numbers(words, 2, values) || values[1] > 0xFF) return usage("exception NODE CODE [COUNT]");
+        faults.Add(node(values[0]), {Kind::Exception, static_cast<int>(values[2]), {}, static_cast<std::uint8_t>(values[1])});
+    } else if (command == "gone" || command == "back") {
+        values = {0};
+        if (!Numbers(words, 1, values)) return usage("gone|back NODE");
+        command == "gone" ? faults.Gone(node(values[0])) : faults.Clear(node(values[0]));
+    } else if (command == "clear") {
+        faults.ClearAll();
+    } else if (command == "set") {
+        values = {0, 0, 0};
+        if (!Numbers(words, 3, values)) return usage("set NODE REGISTER VALUE");
+        CSimulatedDrive* drive = simulator.Drive(node(values[0]));
+        if (!drive || !drive->SetValue(node(values[1]), node(values[2]))) {
+            error = "no such drive or register";
+            return false;
+        }
+    } else if (command == "pace") {
+        long baud = 0;
+        if (words.size() != 2 || !ToNumber(words[1], 4000000, baud)) return usage("pace BAUD");
+        simulator.SetPacing(static_cast<unsigned long>(baud));
+    } else {
+        error = "unknown command '" + command + "'";
+        return false;
+    }
+    return true;
+}

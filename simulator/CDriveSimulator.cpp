@@ -1,0 +1,175 @@
+#include "CDriveSimulator.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "CModbusCrc.h"
+#include "CRegisterMapLoader.h"
+#include "CRequestFramer.h"
+#include "CWireTime.h"
+
+namespace {
+// Bytes that stay incomplete this long are taken as all there is.
+constexpr int kSilenceMs = 20;
+constexpr std::uint8_t kBroadcast = 0;
+constexpr std::uint8_t kIllegalFunction = 1;
+constexpr std::size_t kMinFrame = 4;   // node, function, CRC
+} // namespace
+
+CSimulatedDrive& CDriveSimulator::AddDrive(std::uint16_t node, std::uint16_t driveType, CRegisterMap registers) {
+    std::lock_guard lock(m_drivesLock);
+    auto& slot = m_drives[node];
+    slot = std::make_unique<CSimulatedDrive>(node, driveType, std::move(registers));
+    return *slot;
+}
+
+CSimulatedDrive& CDriveSimulator::AddDrive(std::uint16_t node, std::uint16_t driveType) {
+    return AddDrive(node, driveType, CRegisterMapLoader::BuiltIn(driveType, CRegisterMapLoader::DefaultModel(driveType)));
+}
+
+CSimulatedDrive* CDriveSimulator::Drive(std::uint16_t node) {
+    std::lock_guard lock(m_drivesLock);
+    const auto it = m_drives.find(node);
+    return it == m_drives.end() ? nullptr : it->second.get();
+}
+
+CDriveSimulator::Statistics CDriveSimulator::Stats() const { return {m_requests, m_answers, m_badFrames}; }
+
+bool CDriveSimulator::Start(int comNumber, const std::string& portsFolder, std::string& error) {
+    Stop();
+    if (!m_terminal.Open(error) || !m_terminal.Link(portsFolder + "/COM" + std::to_string(comNumber), error)) {
+        m_terminal.Close();
+        return false;
+    }
+    if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = std::string("pipe: ") + std::strerror(errno);
+        m_terminal.Close();
+        return false;
+    }
+    m_thread = std::jthread([this](std::stop_token stop) { Loop(stop); });
+    return true;
+}
+
+void CDriveSimulator::Stop() {
+    if (m_thread.joinable()) {
+        m_thread.request_stop();
+        const char wake = 1;
+        [[maybe_unused]] const ssize_t written = write(m_wake[1], &wake, 1);
+        m_thread.join();
+    }
+    for (int& fd : m_wake) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+    m_terminal.Close();
+}
+
+void CDriveSimulator::Loop(std::stop_token stop) {
+    prctl(PR_SET_TIMERSLACK, 1UL);   // pacing needs sleeps close to the microsecond
+    CRequestFramer framer(m_functions);
+    while (!stop.stop_requested()) {
+        pollfd fds[2] = {{m_terminal.MasterFd(), POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        const int ready = poll(fds, 2, framer.HasPartial() ? kSilenceMs : -1);
+        if (stop.stop_requested()) break;
+        if (ready == 0) {
+            Handle(framer.TakePartial(), Clock::now());
+            continue;
+        }
+        if (ready < 0 || !(fds[0].revents & POLLIN)) {
+            if (ready < 0 && errno != EINTR) break;
+            continue;
+        }
+        std::uint8_t chunk[512];
+        const ssize_t got = read(m_terminal.MasterFd(), chunk, sizeof(chunk));
+        if (got <= 0) continue;
+        const Clock::time_point received = Clock::now();
+        framer.Append(chunk, static_cast<std::size_t>(got));
+        for (std::vector<std::uint8_t> frame; framer.Next(frame);) Handle(frame, received);
+    }
+}
+
+void CDriveSimulator::Handle(const std::vector<std::uint8_t>& frame, Clock::time_point received) {
+    if (frame.size() < kMinFrame || !CModbusCrc::Check(frame.data(), frame.size())) {
+        ++m_badFrames;
+        return;
+    }
+    ++m_requests;
+    const CFunctionTable::Bytes request(frame.begin() + 1, frame.end() - 2);
+    if (frame[0] == kBroadcast) {
+        Broadcast(request);   // writes to every drive, answered by none
+        return;
+    }
+    CSimulatedDrive* drive = Drive(frame[0]);
+    if (!drive) return;
+    const std::optional<CFaultInjector::Fault> fault = m_faults.Take(frame[0]);
+    if (fault && fault->kind == CFaultInjector::Kind::NoAnswer) return;
+    const CFunctionTable::Bytes answer = fault && fault->kind == CFaultInjector::Kind::Exception
+                                             ? CFunctionTable::ExceptionAnswer(request[0], fault->exceptionCode)
+                                             : AnswerOf(*drive, request);
+    if (answer.empty()) return;
+    std::vector<std::uint8_t> reply(1 + answer.size());
+    reply[0] = frame[0];
+    std::copy(answer.begin(), answer.end(), reply.begin() + 1);
+    CModbusCrc::Append(reply);
+    if (fault && fault->kind == CFaultInjector::Kind::BadCrc) reply.back() ^= 0xFF;
+
+    Clock::time_point due = received;
+    if (const unsigned long baud = m_pacingBaud; baud != 0) {
+        const CWireTime wire(baud);
+        due += wire.Frame(frame.size()) + wire.FrameGap() + wire.Frame(reply.size());
+    }
+    if (fault && fault->kind == CFaultInjector::Kind::Slow) due += fault->delay;
+    if (!WaitUntil(due)) return;
+    Send(std::move(reply));
+}
+
+CFunctionTable::Bytes CDriveSimulator::AnswerOf(CSimulatedDrive& drive, const CFunctionTable::Bytes& request) {
+    const CFunctionTable::Function* function = m_functions.Find(request[0]);
+    return function ? function->handler(drive, request) : CFunctionTable::ExceptionAnswer(request[0], kIllegalFunction);
+}
+
+void CDriveSimulator::Broadcast(const CFunctionTable::Bytes& request) {
+    std::vector<CSimulatedDrive*> drives;
+    {
+        std::lock_guard lock(m_drivesLock);
+        for (auto& [node, drive] : m_drives) drives.push_back(drive.get());
+    }
+    for (CSimulatedDrive* drive : drives) AnswerOf(*drive, request);
+}
+
+bool CDriveSimulator::WaitUntil(Clock::time_point moment) {
+    // Long waits sleep on the wake pipe so Stop ends them; the last stretch is
+    // a plain sleep, which with the small timer slack lands within microseconds.
+    constexpr auto kPlainSleep = std::chrono::milliseconds(2);
+    for (auto left = moment - Clock::now(); left > kPlainSleep; left = moment - Clock::now()) {
+        pollfd wake{m_wake[0], POLLIN, 0};
+        if (poll(&wake, 1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left - kPlainSleep).count()) + 1) > 0)
+            return false;
+    }
+    constexpr auto kSpin = std::chrono::microseconds(200);   // a sleeping thread wakes this late
+    std::this_thread::sleep_until(moment - kSpin);
+    while (Clock::now() < moment) {}
+    return true;
+}
+
+void CDriveSimulator::Send(std::vector<std::uint8_t> frame) {
+    std::size_t sent = 0;
+    while (sent < frame.size()) {
+        const ssize_t written = write(m_terminal.MasterFd(), frame.data() + sent, frame.size() - sent);
+        if (written > 0) {
+            sent += static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EAGAIN) {
+            pollfd out{m_terminal.MasterFd(), POLLOUT, 0};
+            poll(&out, 1, kSilenceMs);
+        } else if (written < 0 && errno != EINTR) {
+            return;
+        }
+    }
+    ++m_answers;
+}

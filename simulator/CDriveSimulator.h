@@ -1,0 +1,77 @@
+#pragma once
+// A bus of simulated register drives behind a pseudo-terminal linked as COMn.
+// A thread reads the requests, lets the addressed drive answer through the
+// function table, applies injected faults and, when pacing is on, holds each
+// answer back until it would have arrived over a line of that baud rate:
+// request, 3.5-character gap and answer on the wire.
+// Drives and functions are set up before Start; faults, pacing and register
+// values may change while it runs.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CFaultInjector.h"
+#include "CFunctionTable.h"
+#include "CPseudoTerminal.h"
+#include "CRegisterMap.h"
+#include "CSimulatedDrive.h"
+
+class CDriveSimulator {
+public:
+    struct Statistics {
+        std::uint64_t requests = 0;    // frames with a good CRC
+        std::uint64_t answers = 0;
+        std::uint64_t badFrames = 0;   // frames with a bad CRC or too short
+    };
+
+    CDriveSimulator() = default;
+    ~CDriveSimulator() { Stop(); }
+    CDriveSimulator(const CDriveSimulator&) = delete;
+    CDriveSimulator& operator=(const CDriveSimulator&) = delete;
+
+    CSimulatedDrive& AddDrive(std::uint16_t node, std::uint16_t driveType, CRegisterMap registers);
+    // A drive with the built-in map of its type.
+    CSimulatedDrive& AddDrive(std::uint16_t node, std::uint16_t driveType);
+    CSimulatedDrive* Drive(std::uint16_t node);
+    CFunctionTable& Functions() { return m_functions; }
+    CFaultInjector& Faults() { return m_faults; }
+    // Answers paced at this baud rate (8 data bits, no parity, one stop bit); 0 = at once.
+    void SetPacing(unsigned long baudRate) { m_pacingBaud = baudRate; }
+
+    // Opens the pseudo-terminal, links it as COM<comNumber> in the ports folder
+    // and starts answering.
+    bool Start(int comNumber, const std::string& portsFolder, std::string& error);
+    // Stops answering and removes the pseudo-terminal: the port is gone.
+    void Stop();
+    bool IsRunning() const { return m_thread.joinable(); }
+    const std::string& LinkPath() const { return m_terminal.LinkPath(); }
+    const std::string& SlavePath() const { return m_terminal.SlavePath(); }
+    Statistics Stats() const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void Loop(std::stop_token stop);
+    void Handle(const std::vector<std::uint8_t>& frame, Clock::time_point received);
+    CFunctionTable::Bytes AnswerOf(CSimulatedDrive& drive, const CFunctionTable::Bytes& request);
+    void Broadcast(const CFunctionTable::Bytes& request);
+    // Waits until the moment; false when Stop came first.
+    bool WaitUntil(Clock::time_point moment);
+    void Send(std::vector<std::uint8_t> frame);
+
+    CFunctionTable m_functions;
+    CFaultInjector m_faults;
+    std::mutex m_drivesLock;
+    std::map<std::uint16_t, std::unique_ptr<CSimulatedDrive>> m_drives;
+    std::atomic<unsigned long> m_pacingBaud{0};
+    CPseudoTerminal m_terminal;
+    int m_wake[2] = {-1, -1};
+    std::jthread m_thread;
+    std::atomic<std::uint64_t> m_requests{0}, m_answers{0}, m_badFrames{0};
+};

@@ -1,0 +1,35 @@
+#pragma once
+// Faults the simulated bus injects, per node: the next requests to the node
+// go unanswered, get a corrupted CRC, come late, or get an exception answer.
+// A drive that is gone stays silent until it is brought back. Thread-safe.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+
+class CFaultInjector {
+public:
+    enum class Kind { NoAnswer, BadCrc, Slow, Exception };
+    static constexpr int kForever = -1;
+
+    struct Fault {
+        Kind kind = Kind::NoAnswer;
+        int count = 1;                              // requests it applies to, or kForever
+        std::chrono::milliseconds delay{0};         // Slow: added to the answer time
+        std::uint8_t exceptionCode = 0;             // Exception: the code answered
+    };
+
+    // Queues a fault behind those already queued for the node.
+    void Add(std::uint16_t node, const Fault& fault);
+    void Gone(std::uint16_t node) { Add(node, {Kind::NoAnswer, kForever, {}, 0}); }
+    void Clear(std::uint16_t node);
+    void ClearAll();
+    // The fault for the next request to the node, used up by one.
+    std::optional<Fault> Take(std::uint16_t node);
+
+private:
+    std::mutex m_lock;
+    std::map<std::uint16_t, std::deque<Fault>> m_faults;
+};

@@ -1,0 +1,43 @@
+#include "CSimulatedDrive.h"
+
+CSimulatedDrive::CSimulatedDrive(std::uint16_t node, std::uint16_t driveType, CRegisterMap registers)
+    : m_node(node), m_driveType(driveType), m_registers(std::move(registers)) {}
+
+std::uint8_t CSimulatedDrive::ReadRegisters(std::uint16_t start, std::uint16_t count, std::vector<std::uint16_t>& values) const {
+    std::lock_guard lock(m_lock);
+    values.assign(count, 0);
+    for (std::uint16_t i = 0; i < count; ++i)
+        if (const std::uint8_t refused = m_registers.Read(static_cast<std::uint16_t>(start + i), values[i]); refused != CRegisterMap::kAccepted)
+            return refused;
+    return CRegisterMap::kAccepted;
+}
+
+std::uint8_t CSimulatedDrive::WriteRegister(std::uint16_t reg, std::uint16_t value) {
+    std::lock_guard lock(m_lock);
+    return m_registers.Write(reg, value);
+}
+
+std::uint8_t CSimulatedDrive::WriteRegisters(std::uint16_t start, const std::vector<std::uint16_t>& values) {
+    std::lock_guard lock(m_lock);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (const std::uint8_t refused = m_registers.CheckWrite(static_cast<std::uint16_t>(start + i), values[i]); refused != CRegisterMap::kAccepted)
+            return refused;
+    for (std::size_t i = 0; i < values.size(); ++i) m_registers.Write(static_cast<std::uint16_t>(start + i), values[i]);
+    return CRegisterMap::kAccepted;
+}
+
+std::optional<std::uint16_t> CSimulatedDrive::Value(std::uint16_t reg) const {
+    std::lock_guard lock(m_lock);
+    if (const auto entry = m_registers.Find(reg)) return entry->value;
+    return std::nullopt;
+}
+
+bool CSimulatedDrive::SetValue(std::uint16_t reg, std::uint16_t value) {
+    std::lock_guard lock(m_lock);
+    return m_registers.Set(reg, value);
+}
+
+void CSimulatedDrive::Define(std::uint16_t reg, const CRegisterMap::Entry& entry) {
+    std::lock_guard lock(m_lock);
+    m_registers.Define(reg, entry);
+}

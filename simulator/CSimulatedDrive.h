@@ -1,0 +1,33 @@
+#pragma once
+// One register drive on the simulated bus: its node, drive type and registers.
+// The bus thread and tests reach it at once; every access locks.
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "CRegisterMap.h"
+
+class CSimulatedDrive {
+public:
+    CSimulatedDrive(std::uint16_t node, std::uint16_t driveType, CRegisterMap registers);
+
+    std::uint16_t Node() const { return m_node; }
+    std::uint16_t DriveType() const { return m_driveType; }
+
+    // Each returns 0 or the Modbus exception code that refuses the whole request
+    // (nothing is written then).
+    std::uint8_t ReadRegisters(std::uint16_t start, std::uint16_t count, std::vector<std::uint16_t>& values) const;
+    std::uint8_t WriteRegister(std::uint16_t reg, std::uint16_t value);
+    std::uint8_t WriteRegisters(std::uint16_t start, const std::vector<std::uint16_t>& values);
+
+    std::optional<std::uint16_t> Value(std::uint16_t reg) const;
+    bool SetValue(std::uint16_t reg, std::uint16_t value);
+    void Define(std::uint16_t reg, const CRegisterMap::Entry& entry);
+
+private:
+    const std::uint16_t m_node;
+    const std::uint16_t m_driveType;
+    mutable std::mutex m_lock;
+    CRegisterMap m_registers;
+};

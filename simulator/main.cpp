@@ -1,0 +1,105 @@
+// pvnsim: a bus of simulated register, SAP and panel-link drives on a pseudo-terminal, for tests.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "CControlCommands.h"
+#include "CDriveSimulator.h"
+#include "CRegisterMapLoader.h"
+#include "CServiceDriveSet.h"
+#include "CSimOptions.h"
+#include "SerialPortMap.h"
+
+namespace {
+bool AddDrives(CDriveSimulator& simulator, CServiceDriveSet& services, const CSimOptions& options, std::string& error) {
+    for (const CSimOptions::DriveSpec& spec : options.drives) {
+        if (spec.driveType == CSimOptions::kSapDrive) {
+            services.AddSapDrive(spec.node, CSAPDriveModel::Sample());
+            continue;
+        }
+        if (spec.driveType == CSimOptions::kPanelLinkDrive) {
+            services.AddPanelLinkDrive(spec.node, CPanelLinkDriveModel::Sample());
+            continue;
+        }
+        CRegisterMap registers = CRegisterMapLoader::BuiltIn(spec.driveType, spec.model);
+        if (!spec.mapFile.empty()) {
+            registers = CRegisterMap();
+            if (!CRegisterMapLoader::FromFile(spec.mapFile, registers, error)) return false;
+        }
+        simulator.AddDrive(spec.node, spec.driveType, std::move(registers));
+    }
+    return true;
+}
+
+// Runs until SIGINT or SIGTERM, carrying out the lines written to the control FIFO.
+void Serve(CDriveSimulator& simulator, int control) {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
+    std::string pending;
+    for (;;) {
+        pollfd fds[2] = {{signalFd, POLLIN, 0}, {control, POLLIN, 0}};
+        if (poll(fds, control >= 0 ? 2 : 1, -1) < 0) continue;
+        if (fds[0].revents & POLLIN) break;
+        char chunk[256];
+        const ssize_t got = read(control, chunk, sizeof(chunk));
+        if (got <= 0) continue;
+        pending.append(chunk, static_cast<std::size_t>(got));
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+            std::string error;
+            const bool done = CControlCommands::Execute(simulator, pending.substr(0, end), error);
+            std::cout << (done ? "ok" : "error: " + error) << std::endl;
+        }
+    }
+    close(signalFd);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    CSimOptions options;
+    std::string error;
+    if (!options.Parse(std::vector<std::string>(argv + 1, argv + argc), error) || options.help) {
+        std::cerr << (options.help ? "" : "pvnsim: " + error + "\n") << CSimOptions::Usage();
+        return options.help ? 0 : 2;
+    }
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);   // before any thread starts
+
+    CDriveSimulator simulator;
+    CServiceDriveSet services(simulator);
+    simulator.SetPacing(options.pacingBaud);
+    const std::string folder = options.portsFolder.empty() ? pvn::SerialPortMap::PortsFolder() : options.portsFolder;
+    if (!AddDrives(simulator, services, options, error) || !simulator.Start(options.comNumber, folder, error)) {
+        std::cerr << "pvnsim: " << error << "\n";
+        return 1;
+    }
+    int control = -1;
+    if (!options.controlFifo.empty()) {
+        unlink(options.controlFifo.c_str());
+        // Opened for reading and writing so that the FIFO never reports end of file.
+        if (mkfifo(options.controlFifo.c_str(), 0600) != 0 || (control = open(options.controlFifo.c_str(), O_RDWR | O_CLOEXEC)) < 0) {
+            std::cerr << "pvnsim: cannot create control FIFO " << options.controlFifo << "\n";
+            return 1;
+        }
+    }
+    std::cout << "pvnsim: COM" << options.comNumber << " -> " << simulator.SlavePath() << " (" << simulator.LinkPath() << ")" << std::endl;
+    Serve(simulator, control);
+    simulator.Stop();
+    if (control >= 0) {
+        close(control);
+        unlink(options.controlFifo.c_str());
+    }
+    return 0;
+}

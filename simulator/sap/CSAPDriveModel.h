@@ -1,0 +1,135 @@
+#pragma once
+// A simulated SAP drive: its connection, identification texts, parameters and
+// groups, drive texts, the special reference message with its status word,
+// faults, alarms and the fault logger, notices and their acknowledgements, the
+// exceptions a download left behind, and its mass storage. It turns one request
+// payload into one answer payload; the simulator's bus carries the frames. Safe
+// to call from the bus thread and a test at once.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "CSAPControlModel.h"
+#include "CSAPMassStorage.h"
+#include "CSAPParameterStore.h"
+#include "CString.h"
+#include "WinTypes.h"
+
+class CSAPDriveModel {
+public:
+    struct Identity {
+        CString softwareVersion = L"2410";
+        CString driveType = L"MVR876";
+        CString model = L"01-4I-07A2-4";
+        WORD sapVersion = 2;
+        BYTE language = 0;        // unless parameter 99.01 holds it
+        BYTE textSupport = 1;
+    };
+    struct DownloadException {
+        BYTE group = 0;
+        BYTE index = 0;
+        WORD downloaded = 0;
+        BYTE displayFormat = 0;   // for a parameter the drive does not have
+        BYTE unitCode = 0;
+    };
+    struct Acknowledgement {
+        WORD version = 0;         // 100 or 101: which form the tool used
+        bool flag = false;
+        WORD notice = 0;
+        WORD code = 0;
+        WORD further = 0;
+    };
+    struct LoggedFault {
+        WORD code = 0;
+        DWORD seconds = 0;
+    };
+    using Clock = std::function<std::uint64_t()>;   // milliseconds
+
+    CSAPDriveModel();
+    // A small AC drive: signal and parameter groups (99 last in the ring, 17, a
+    // group without a name), value lists with gaps, signed, hexadecimal and time
+    // formats, protected parameters, unit, fault and alarm texts with gaps, the
+    // maintenance counters, a backup image in its mass storage.
+    static std::unique_ptr<CSAPDriveModel> Sample();
+
+    std::vector<BYTE> Handle(const std::vector<BYTE>& request);
+
+    // Set-up. The parts are not locked: set them up before the drive serves.
+    void SetIdentity(const Identity& identity);
+    CSAPParameterStore& Parameters() { return m_parameters; }
+    CSAPMassStorage& Storage() { return m_storage; }
+    CSAPControlModel& Control() { return m_control; }
+    void SetFaultText(WORD code, const CString& text);
+    void SetAlarmText(WORD code, const CString& text);
+    void AddDownloadException(BYTE kind, const DownloadException& exception);
+    void SetClock(Clock clock);
+    void SetSessionTimeout(std::uint64_t milliseconds);
+
+    // Injected behaviour while serving.
+    void DropSession(WORD status);           // the next request answers it (0x9001 or 0x9003)
+    void SetGroupListBusy(int answers);      // the next group ring requests answer 0x9206 / 0x9207
+    void RaiseFault(WORD code);
+    void RaiseAlarm(WORD code);              // 0 clears it
+    void PostNotice(WORD notice);
+    void SetNewFileInterface(bool newInterface);   // false: no file directory (0x9005)
+
+    // What a test may look at.
+    DWORD StatusWord();
+    WORD ParameterSystemCommand();
+    DWORD CommunicationSpeed();
+    WORD SAPVersion();
+    std::vector<Acknowledgement> Acknowledgements();
+    std::vector<WORD> PendingNotices();
+    int Connections();
+    bool ReadParameter(BYTE group, BYTE index, WORD& value);
+    std::vector<BYTE> StoredFile(const CSAPMassStorage::FileKey& key);   // empty when there is none
+    int AbortedTransfers();
+    // Register view for block reads and writes (group x 100 + index).
+    WORD ReadRegister(WORD reg, WORD& value);
+    WORD WriteRegister(WORD reg, WORD value);
+    WORD WriteRegisters(WORD start, const std::vector<WORD>& values);
+
+private:
+    using Handler = std::function<std::vector<BYTE>(const BYTE*, std::size_t)>;
+
+    template <class Op, class Function>
+    void Serve(Function function);
+    void RegisterConnection();
+    void RegisterDrive();
+    void RegisterParameters();
+    void RegisterDownloadExceptions();
+    void RegisterTexts();
+    void RegisterStorage();
+    std::vector<BYTE> CheckSession(BYTE session);
+    WORD Acknowledge(WORD version, bool flag, WORD notice, WORD code, WORD further);
+    const std::vector<DownloadException>* Exceptions(BYTE kind) const;
+    const DownloadException* FindException(BYTE group, BYTE index) const;
+    std::uint32_t Seconds() const;
+
+    std::mutex m_mutex;
+    std::map<WORD, Handler> m_handlers;
+    Identity m_identity;
+    CSAPParameterStore m_parameters;
+    CSAPMassStorage m_storage;
+    CSAPControlModel m_control;
+    std::map<WORD, CString> m_faultTexts;
+    std::map<WORD, CString> m_alarmTexts;
+    std::deque<LoggedFault> m_faultLog;
+    std::deque<WORD> m_notices;
+    std::vector<Acknowledgement> m_acknowledgements;
+    std::map<BYTE, std::vector<DownloadException>> m_exceptions;
+    Clock m_clock;
+    std::uint64_t m_sessionTimeout = 60000;
+    std::uint64_t m_lastRequest = 0;
+    BYTE m_session = 0;
+    BYTE m_lastSession = 0;
+    int m_connections = 0;
+    WORD m_pendingDrop = 0;
+    int m_busyAnswers = 0;
+    WORD m_systemCommand = 0;
+    DWORD m_speed = 9600;
+};

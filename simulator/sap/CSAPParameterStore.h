@@ -1,0 +1,70 @@
+#pragma once
+// The parameters of a simulated SAP drive by group and index: their descriptions,
+// values, permitted values and value texts, names and unit texts, and the groups
+// as a ring. Also reached as registers (group x 100 + index).
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "CString.h"
+#include "CValueTextEntry.h"
+#include "WinTypes.h"
+
+class CSAPParameterStore {
+public:
+    static constexpr WORD kZeroOnly = 0x1000;     // parameter status bits
+    static constexpr WORD kReadOnly = 0x2000;
+    static constexpr WORD kAffectsOthers = 0x0008;
+
+    struct Parameter {
+        BYTE group = 0;
+        BYTE index = 0;
+        WORD value = 0;
+        WORD minimum = 0;
+        WORD maximum = 0;
+        BYTE displayFormat = 0;   // bit 0x80: value list; low bits: display format code
+        BYTE unitCode = 0;
+        WORD statusWord = 0;
+        CString name;             // empty: the drive has no name for it
+        std::map<int, CString> valueTexts;  // permitted values of a value list, with their texts
+        bool noLimits = false;    // the limits request answers 0x9201
+    };
+
+    void AddGroup(BYTE group, const CString& name);   // empty name: the drive has none
+    void AddParameter(const Parameter& parameter);
+    void SetUnitText(BYTE unit, const CString& text);
+
+    const Parameter* Find(BYTE group, BYTE index) const;
+    bool IsSigned(const Parameter& parameter) const;
+
+    // The services; each returns the drive's status.
+    WORD Describe(BYTE group, BYTE previousIndex, const Parameter*& next) const;
+    WORD Write(BYTE group, BYTE index, WORD value);
+    WORD CheckWrite(BYTE group, BYTE index, WORD value) const;
+    WORD Neighbours(BYTE group, BYTE index, WORD value, WORD& previous, WORD& next) const;
+    WORD Name(BYTE group, BYTE index, CString& text, WORD& response) const;
+    WORD UnitText(BYTE group, BYTE index, BYTE unit, CString& text, WORD& response) const;
+    // As many entries as fit into room bytes of an answer, at most count.
+    WORD TextValues(BYTE group, BYTE index, BYTE count, BYTE direction, WORD start, std::size_t room,
+                    std::vector<CValueTextEntry>& entries) const;
+    WORD Ring(BYTE group, WORD& flag, BYTE& previous1, BYTE& previous2, BYTE& next1, BYTE& next2) const;
+    WORD GroupName(BYTE group, CString& text, WORD& response) const;
+
+    // Register view: register = group x 100 + index.
+    WORD ReadRegister(WORD reg, WORD& value) const;
+    WORD WriteRegister(WORD reg, WORD value);
+    // All or nothing: the first refusal leaves every register as it was.
+    WORD WriteRegisters(WORD start, const std::vector<WORD>& values);
+
+private:
+    using Key = std::pair<BYTE, BYTE>;
+    static bool HasValueList(const Parameter& parameter);
+    int AsNumber(const Parameter& parameter, WORD raw) const;
+    bool IsPermitted(const Parameter& parameter, int value) const;
+    std::optional<int> Step(const Parameter& parameter, int from, bool upwards) const;
+
+    std::map<Key, Parameter> m_parameters;
+    std::map<BYTE, CString> m_groups;
+    std::map<BYTE, CString> m_units;
+};

@@ -1,0 +1,108 @@
+#include "CServiceDriveSet.h"
+
+#include "CRegisterFunctions.h"
+#include "CServiceStatus.h"
+#include "ServiceWire.h"
+
+namespace {
+using Bytes = CFunctionTable::Bytes;
+constexpr std::uint8_t kIllegalFunction = 1;
+constexpr std::uint8_t kIllegalAddress = 2;
+constexpr std::uint8_t kIllegalValue = 3;
+using Registers = CRegisterFunctions;
+
+// A refused register: a value the parameter does not take is an illegal value,
+// anything else (missing, write-protected) an illegal address.
+std::uint8_t ExceptionOf(WORD status) { return status == CServiceStatus::kValueRefused ? kIllegalValue : kIllegalAddress; }
+
+// [function][n][payload] in, [function][m][answer payload] out.
+template <class Drive>
+Bytes ServeFrame(Drive* drive, const Bytes& request) {
+    const std::uint8_t function = request[0];
+    if (!drive) return CFunctionTable::ExceptionAnswer(function, kIllegalFunction);
+    if (request.size() < 2 || request[1] != request.size() - 2)
+        return CFunctionTable::ExceptionAnswer(function, kIllegalValue);
+    const Bytes answer = drive->Handle(Bytes(request.begin() + 2, request.end()));
+    Bytes pdu{function, static_cast<std::uint8_t>(answer.size())};
+    pdu.insert(pdu.end(), answer.begin(), answer.end());
+    return pdu;
+}
+} // namespace
+
+CServiceDriveSet::CServiceDriveSet(CDriveSimulator& simulator) : m_simulator(simulator) { AddFunctions(); }
+
+CSAPDriveModel& CServiceDriveSet::AddSapDrive(std::uint16_t node, std::unique_ptr<CSAPDriveModel> drive) {
+    m_simulator.AddDrive(node, 1, CRegisterMap());
+    return *(m_sap[node] = std::move(drive));
+}
+
+CPanelLinkDriveModel& CServiceDriveSet::AddPanelLinkDrive(std::uint16_t node,
+                                                          std::unique_ptr<CPanelLinkDriveModel> drive) {
+    m_simulator.AddDrive(node, 1, CRegisterMap());
+    return *(m_panelLink[node] = std::move(drive));
+}
+
+CSAPDriveModel* CServiceDriveSet::Sap(std::uint16_t node) {
+    const auto found = m_sap.find(node);
+    return found == m_sap.end() ? nullptr : found->second.get();
+}
+
+CPanelLinkDriveModel* CServiceDriveSet::PanelLink(std::uint16_t node) {
+    const auto found = m_panelLink.find(node);
+    return found == m_panelLink.end() ? nullptr : found->second.get();
+}
+
+void CServiceDriveSet::AddFunctions() {
+    CFunctionTable& table = m_simulator.Functions();
+    table.Register(pvn::wire::kPanelLinkFunction, CFunctionTable::UserFrameLength(),
+                   [this](CSimulatedDrive& drive, const Bytes& request) {
+                       return ServeFrame(PanelLink(drive.Node()), request);
+                   });
+    table.Register(pvn::wire::kSapFunction, CFunctionTable::UserFrameLength(),
+                   [this](CSimulatedDrive& drive, const Bytes& request) {
+                       return ServeFrame(Sap(drive.Node()), request);
+                   });
+    // Register access of SAP drives reaches their parameters; other drives keep
+    // the simulator's own register functions.
+    for (std::uint8_t function : {CRegisterFunctions::kReadHolding, CRegisterFunctions::kWriteSingle,
+                                  CRegisterFunctions::kWriteMultiple}) {
+        const CFunctionTable::Function standard = *table.Find(function);
+        table.Register(function, standard.length,
+                       [this, standard](CSimulatedDrive& drive, const Bytes& request) {
+                           CSAPDriveModel* sap = Sap(drive.Node());
+                           return sap ? ServeRegisters(*sap, request) : standard.handler(drive, request);
+                       });
+    }
+}
+
+CFunctionTable::Bytes CServiceDriveSet::ServeRegisters(CSAPDriveModel& drive, const Bytes& request) {
+    const std::uint8_t function = request[0];
+    const std::uint16_t start = Registers::WordAt(request, 1);
+    const std::uint16_t count = Registers::WordAt(request, 3);
+    if (function == CRegisterFunctions::kReadHolding) {
+        if (count == 0 || count > Registers::kMaxRead) return CFunctionTable::ExceptionAnswer(function, kIllegalValue);
+        Bytes answer{function, static_cast<std::uint8_t>(2 * count)};
+        for (std::uint16_t i = 0; i < count; ++i) {
+            WORD value = 0;
+            if (const WORD status = drive.ReadRegister(static_cast<WORD>(start + i), value))
+                return CFunctionTable::ExceptionAnswer(function, ExceptionOf(status));
+            Registers::PutWord(answer, value);
+        }
+        return answer;
+    }
+    if (function == CRegisterFunctions::kWriteSingle) {
+        if (const WORD status = drive.WriteRegister(start, count))   // the second word is the value
+            return CFunctionTable::ExceptionAnswer(function, ExceptionOf(status));
+        return request;
+    }
+    if (count == 0 || count > Registers::kMaxWrite || request[5] != 2 * count || request.size() != 6u + 2 * count)
+        return CFunctionTable::ExceptionAnswer(function, kIllegalValue);
+    std::vector<WORD> values(count);
+    for (std::uint16_t i = 0; i < count; ++i) values[i] = Registers::WordAt(request, 6 + 2u * i);
+    if (const WORD status = drive.WriteRegisters(start, values))
+        return CFunctionTable::ExceptionAnswer(function, ExceptionOf(status));
+    Bytes answer{function};
+    Registers::PutWord(answer, start);
+    Registers::PutWord(answer, count);
+    return answer;
+}

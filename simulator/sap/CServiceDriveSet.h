@@ -1,0 +1,33 @@
+#pragma once
+// The panel-link and SAP drives of a simulated bus. Each is a drive of the
+// simulator at its node (so that scans find it) whose services the drive model
+// answers: function 0x41 for panel-link drives, 0x42 for SAP drives, and for SAP
+// drives also the register functions 3, 6 and 16 at register group x 100 + index,
+// served from the same parameters. Set up before the simulator starts; the set
+// must outlive the simulator's running.
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "CDriveSimulator.h"
+#include "CPanelLinkDriveModel.h"
+#include "CSAPDriveModel.h"
+
+class CServiceDriveSet {
+public:
+    explicit CServiceDriveSet(CDriveSimulator& simulator);
+
+    CSAPDriveModel& AddSapDrive(std::uint16_t node, std::unique_ptr<CSAPDriveModel> drive);
+    CPanelLinkDriveModel& AddPanelLinkDrive(std::uint16_t node, std::unique_ptr<CPanelLinkDriveModel> drive);
+    CSAPDriveModel* Sap(std::uint16_t node);
+    CPanelLinkDriveModel* PanelLink(std::uint16_t node);
+
+private:
+    using Bytes = CFunctionTable::Bytes;
+    void AddFunctions();
+    Bytes ServeRegisters(CSAPDriveModel& drive, const Bytes& request);
+
+    CDriveSimulator& m_simulator;
+    std::map<std::uint16_t, std::unique_ptr<CSAPDriveModel>> m_sap;
+    std::map<std::uint16_t, std::unique_ptr<CPanelLinkDriveModel>> m_panelLink;
+};

@@ -1,0 +1,193 @@
+#include "CMonitorData.h"
+
+#include <atomic>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+// Each sample's time is its value plus this, so a pair shows whether it belongs together.
+constexpr double kTimeOffset = 100.0;
+
+void Add(CMonitorData& data, double value) { data.AddSample(value, value + kTimeOffset); }
+
+void AddRange(CMonitorData& data, int first, int last) {
+    for (int v = first; v <= last; ++v) Add(data, v);
+}
+
+// Walks the store the way its readers do and returns the values; every time must
+// belong to its value.
+std::vector<double> Walk(CMonitorData& data) {
+    std::vector<double> values;
+    const double* value = data.GetOldestValue();
+    const double* time = data.GetOldestTime();
+    while (value && time) {
+        EXPECT_EQ(*time, *value + kTimeOffset) << "value " << *value;
+        values.push_back(*value);
+        value = data.GetNextValue();
+        time = data.GetNextTime();
+    }
+    return values;
+}
+
+using Values = std::vector<double>;
+
+// A store with its capacity set and samples 1 .. last added.
+class MonitorDataTest : public ::testing::Test {
+protected:
+    void Fill(DWORD capacity, int last) {
+        ASSERT_TRUE(data.SetSampleCount(capacity));
+        AddRange(data, 1, last);
+    }
+    CMonitorData data;
+};
+
+struct RingCase {
+    const char* name;
+    DWORD capacity;
+    int added;  // samples 1 .. added
+    Values walk;
+};
+void PrintTo(const RingCase& c, std::ostream* os) { *os << c.name; }
+class MonitorDataRingTest : public MonitorDataTest, public ::testing::WithParamInterface<RingCase> {};
+} // namespace
+
+TEST_P(MonitorDataRingTest, KeepsTheNewestSamplesOldestFirst) {
+    const RingCase& c = GetParam();
+    Fill(c.capacity, c.added);
+
+    EXPECT_EQ(Walk(data), c.walk);
+    EXPECT_EQ(data.GetSize(), c.capacity);  // the capacity, not the samples held
+    const double* newest = data.GetNewestValue();
+    if (c.walk.empty()) {
+        EXPECT_EQ(newest, nullptr);
+        EXPECT_EQ(data.GetNewestTime(), nullptr);
+    } else {
+        ASSERT_NE(newest, nullptr);
+        EXPECT_EQ(*newest, c.walk.back());
+        EXPECT_EQ(*data.GetNewestTime(), c.walk.back() + kTimeOffset);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rings, MonitorDataRingTest,
+    ::testing::Values(RingCase{"Wrapped", 3, 5, {3, 4, 5}}, RingCase{"ExactlyFull", 3, 3, {1, 2, 3}},
+                      RingCase{"PartlyFilled", 5, 2, {1, 2}}, RingCase{"CapacityOne", 1, 3, {3}},
+                      RingCase{"CapacityZeroKeepsNothing", 0, 3, {}}, RingCase{"Empty", 4, 0, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MonitorDataTest, ANewStoreHoldsOneSample) {
+    EXPECT_EQ(data.GetSize(), 1u);
+    EXPECT_EQ(data.GetOldestValue(), nullptr);
+    AddRange(data, 1, 2);
+    EXPECT_EQ(Walk(data), Values{2});
+}
+
+TEST_F(MonitorDataTest, ShrinkingKeepsTheOldestAndGrowingKeepsAll) {
+    Fill(5, 5);
+    ASSERT_TRUE(data.SetSampleCount(2));
+    EXPECT_EQ(Walk(data), (Values{1, 2}));
+    Add(data, 6);
+    EXPECT_EQ(Walk(data), (Values{2, 6}));
+
+    ASSERT_TRUE(data.SetSampleCount(4));
+    EXPECT_EQ(Walk(data), (Values{2, 6}));
+    AddRange(data, 7, 9);  // behind the kept ones, then wrapping
+    EXPECT_EQ(Walk(data), (Values{6, 7, 8, 9}));
+    EXPECT_EQ(data.GetSize(), 4u);
+}
+
+TEST_F(MonitorDataTest, CapacityZeroAfterSamplesHoldsNothingAndCanGrowAgain) {
+    Fill(3, 3);
+    ASSERT_TRUE(data.SetSampleCount(0));
+    EXPECT_EQ(data.GetSize(), 0u);
+    AddRange(data, 4, 6);
+    EXPECT_EQ(Walk(data), Values{});
+    EXPECT_EQ(data.GetNewestValue(), nullptr);
+
+    ASSERT_TRUE(data.SetSampleCount(2));
+    Add(data, 7);
+    EXPECT_EQ(Walk(data), Values{7});
+}
+
+TEST_F(MonitorDataTest, ResetEmptiesAndKeepsTheCapacity) {
+    Fill(3, 5);
+    data.Reset();
+    EXPECT_EQ(data.GetSize(), 3u);
+    EXPECT_EQ(data.GetNextValue(), nullptr);  // a walk starts with the oldest
+    EXPECT_EQ(Walk(data), Values{});
+    EXPECT_EQ(data.GetNewestValue(), nullptr);
+    Add(data, 7);
+    EXPECT_EQ(Walk(data), Values{7});
+}
+
+TEST_F(MonitorDataTest, AWalkGoesOnAcrossACapacityChange) {
+    Fill(5, 5);
+    EXPECT_EQ(*data.GetOldestValue(), 1);
+    EXPECT_EQ(*data.GetNextValue(), 2);
+    ASSERT_TRUE(data.SetSampleCount(10));
+    EXPECT_EQ(*data.GetNextValue(), 3);
+    EXPECT_EQ(*data.GetNextValue(), 4);
+    EXPECT_EQ(*data.GetNextValue(), 5);
+    EXPECT_EQ(data.GetNextValue(), nullptr);
+}
+
+// A writer adding between the two calls of a pair must not make the reader pair
+// one sample's value with another sample's time.
+TEST_F(MonitorDataTest, TheSecondCallOfAPairGivesTheSameSample) {
+    Fill(3, 3);
+
+    EXPECT_EQ(*data.GetOldestValue(), 1);
+    Add(data, 4);  // overwrites sample 1
+    EXPECT_EQ(*data.GetOldestTime(), 1 + kTimeOffset);
+
+    EXPECT_EQ(*data.GetNextTime(), 2 + kTimeOffset);  // time first works as well
+    AddRange(data, 5, 6);                              // overwrites 2 and 3
+    EXPECT_EQ(*data.GetNextValue(), 2);
+    // Samples overwritten under the walk are skipped; the walk stays in order.
+    EXPECT_EQ(*data.GetNextValue(), 4);
+    EXPECT_EQ(*data.GetNextTime(), 4 + kTimeOffset);
+
+    EXPECT_EQ(*data.GetNewestValue(), 6);
+    Add(data, 7);
+    EXPECT_EQ(*data.GetNewestTime(), 6 + kTimeOffset);
+    EXPECT_EQ(*data.GetNewestTime(), 7 + kTimeOffset);  // a new pair starts with the newest
+    EXPECT_EQ(*data.GetNewestValue(), 7);
+}
+
+TEST_F(MonitorDataTest, ConcurrentWriterAndReaderNeverSeeTornPairs) {
+    constexpr int kWalks = 60;
+    Fill(200, 0);
+    std::atomic<bool> stop{false};
+    std::atomic<int> lastAdded{0};
+
+    // The writer samples until the reader has walked the store often enough.
+    std::thread writer([&] {
+        for (int v = 1; !stop; ++v) {
+            Add(data, v);
+            lastAdded = v;
+            if (v % 16 == 0) std::this_thread::yield();  // let the reader in, as a real sampler would
+        }
+    });
+    while (lastAdded < 200) std::this_thread::yield();  // walk a full store
+
+    bool resized = false;
+    for (int walk = 1; walk <= kWalks; ++walk) {
+        const Values values = Walk(data);  // checks every pair
+        for (std::size_t i = 1; i < values.size(); ++i)
+            ASSERT_LT(values[i - 1], values[i]) << "walk " << walk;
+        const double* newest = data.GetNewestValue();
+        const double* newestTime = data.GetNewestTime();
+        if (newest && newestTime) {
+            ASSERT_EQ(*newestTime, *newest + kTimeOffset);
+        }
+        if (walk % 10 == 0) {
+            data.SetSampleCount(resized ? 200 : 100);  // the user changes the sample amount
+            resized = !resized;
+        }
+    }
+    stop = true;
+    writer.join();
+}

@@ -1,0 +1,370 @@
+// Values as text: display and parsing over kinds, data types, resolutions, value
+// lists, and the panel-link forms.
+#include <algorithm>
+#include <bit>
+
+#include "ParameterTestSupport.h"
+
+using testsupport::ParameterTest;
+
+namespace {
+
+class ParameterTextTest : public ParameterTest {
+protected:
+    CParameterGroup* m_group = AddGroup(m_root, L"1");
+    CParameterGroup* m_largeGroup = AddGroup(m_root, L"12", L"Large", true);
+
+    CParameter* Make(const Fields& fields, bool large = false) { return AddParameter(large ? *m_largeGroup : *m_group, fields); }
+};
+
+struct DisplayCase {
+    int type;
+    int resolution;
+    int dataType;
+    DWORD raw;
+    const wchar_t* text;
+};
+
+TEST_F(ParameterTextTest, RegisterValuesDisplayByKindDataTypeAndResolution) {
+    const DisplayCase cases[] = {
+        {1, 100, 8, 150, L"1.5"},        {1, 100, 8, 100, L"1"},         {1, 10, 2, 0xFFFF, L"-0.1"},
+        {1, 10, 8, 0xFFFF, L"6553.5"},   {1, 1000, 8, 1234, L"1.234"},   {1, 1000, 2, 0x8000, L"-32.768"},
+        {1, 1, 2, 0xFFFB, L"-5"},        {1, 1, 8, 0xFFFB, L"65531"},    {4, 1, 8, 255, L"FF"},
+        {6, 1, 8, 0xABCD, L"ABCD"},      {4, 10, 8, 255, L"19"},         {7, 1, 8, 2705, L"01:30:10"},
+        {8, 1, 8, 65535, L"36:24:30"},   {7, 100, 8, 0, L"00:00:00"},    {1, 5, 8, 7, L"1"},
+        {1, 1, 8, 0x10000, L"0"},
+    };
+    for (const DisplayCase& c : cases) {
+        Fields fields;
+        fields.type = c.type;
+        fields.resolution = c.resolution;
+        fields.dataType = c.dataType;
+        CParameter* parameter = Make(fields);
+        parameter->SetDWValue(c.raw, false);
+        EXPECT_EQ(parameter->GetStringValue(), CString(c.text))
+            << "type " << c.type << " resolution " << c.resolution << " raw " << c.raw;
+    }
+    Fields vstring;
+    vstring.dataType = 4;
+    EXPECT_EQ(Make(vstring)->GetStringValue(), Text(65));
+}
+
+struct ParseCase {
+    int type;
+    int resolution;
+    double minimum, maximum;
+    const wchar_t* text;
+    bool ok;
+    WORD raw;  // expected raw value; on failure the value stays at 4242
+};
+
+TEST_F(ParameterTextTest, RegisterTextParsesByKindAndResolution) {
+    const ParseCase cases[] = {
+        {1, 10, 0, 0, L"1,5", true, 15},
+        {1, 100, 0, 0, L"1.15", true, 115},     // rounds to the nearest raw value
+        {1, 100, 0, 0, L"-1.15", true, static_cast<WORD>(-115)},
+        {1, 1000, 0, 0, L"0.001", true, 1},
+        {1, 1, 0, 0, L"-5", true, 0xFFFB},
+        {1, 1, 0, 0, L"abc", true, 0},
+        {1, 10, 0, 0, L"2.96", true, 30},
+        {6, 1, 0, 0, L"FFFF", true, 0xFFFF},     // no limits: any hexadecimal text
+        {6, 1, 0, 0, L"", true, 0},
+        {6, 1, 0, 255, L"7f", true, 127},
+        {6, 10, 0, 255, L"A", true, 100},
+        {6, 1, 0, 0, L"1G", false, 4242},
+        {6, 1, 0, 100, L"65", false, 4242},     // 0x65 = 101, above the maximum
+        {7, 1, 0, 0, L"01:30:10", true, 2705},
+        {7, 1, 0, 0, L"36:24:30", true, 65535},
+        {7, 1, 0, 0, L"10:20:30:40", true, 18615},
+        {7, 1, 0, 0, L"01:30:11", false, 4242},
+        {7, 1, 0, 0, L"01:60:00", false, 4242},
+        {7, 1, 0, 0, L"01:30", false, 4242},
+        {7, 1, 0, 0, L"-1:00:00", false, 4242},
+        {3, 1, 0, 0, L"5", false, 4242},
+        {3, 1, 0, 0, L"0", true, 0},
+        {10, 1, 0, 0, L"0.4", true, 0},
+    };
+    for (const ParseCase& c : cases) {
+        Fields fields;
+        fields.type = c.type;
+        fields.resolution = c.resolution;
+        fields.minimum = c.minimum;
+        fields.maximum = c.maximum;
+        fields.index = L"07";
+        CParameter* parameter = Make(fields);
+        parameter->SetValue(WORD{4242}, false);
+        EXPECT_EQ(parameter->SetStringValue(c.text), c.ok) << CString(c.text).ToUtf8() << " type " << c.type;
+        EXPECT_EQ(parameter->GetValue(), c.raw) << CString(c.text).ToUtf8() << " type " << c.type;
+    }
+}
+
+TEST_F(ParameterTextTest, ParseFailuresReportWhereThePartSays) {
+    Fields hex;
+    hex.type = 6;
+    hex.maximum = 100;
+    Make(hex)->SetStringValue(L"1G");
+    Make(hex)->SetStringValue(L"FF");
+    EXPECT_EQ(Errors(), (CStringArray{Text(336), Text(337)}));
+
+    Fields time;
+    time.type = 7;
+    time.index = L"07";
+    CParameter* clock = Make(time);
+    EXPECT_FALSE(clock->SetStringValue(L"01:30:11"));
+    EXPECT_EQ(clock->GetLastError(0), CString(L"Parameter 07. \nGiven time value (01:30:11) was not in acceptable format. "
+                                              L"The acceptable format is:\n\n    HH:MM:SS \n    (where HH=hours, MM=minutes "
+                                              L"and SS=seconds that are even)\n"));
+    time.type = 8;
+    CParameter* signal = Make(time);
+    EXPECT_FALSE(signal->SetStringValue(L"00:00:02"));
+    EXPECT_EQ(signal->GetLastError(0), CString(L"Could not set the value. 07 is read-only signal."));
+
+    Fields zeroOnly;
+    zeroOnly.type = 10;
+    CParameter* reset = Make(zeroOnly);
+    EXPECT_FALSE(reset->SetValue(WORD{5}, true));
+    EXPECT_EQ(reset->GetLastError(0), Text(71));
+    EXPECT_TRUE(reset->SetValue(WORD{5}, false));
+    EXPECT_EQ(reset->GetValue(), 5);
+}
+
+struct LargeCase {
+    int dataType;
+    int resolution;
+    DWORD raw;
+    const wchar_t* text;
+};
+
+TEST_F(ParameterTextTest, PanelLinkValuesDisplayByDataType) {
+    const LargeCase cases[] = {
+        {108, 100, std::bit_cast<DWORD>(12.345f), L"12.35"},
+        {108, 1, std::bit_cast<DWORD>(-2.5f), L"-2"},
+        {108, 1000, std::bit_cast<DWORD>(0.5f), L"0.500"},
+        {108, 5, std::bit_cast<DWORD>(1.0f), L"Unsupported format"},
+        {120, 1, (5u << 16) | (10u << 8) | 12u, L"+.010.012.05"},
+        {120, 1, 0x800000u | (31u << 16) | (255u << 8) | 0u, L"-.255.000.31"},
+        {120, 1, 0x400000u | 150u, L"C.00150"},
+        {120, 1, 0x400000u | 0xFFFBu, L"C.-00005"},
+        {121, 1, 0xFFFE, L"-2"},
+        {122, 1, 5, L"0000101b"},
+        {125, 1, 0xFF, L"1111111b"},
+        {123, 1, 255, L"FFh"},
+        {124, 1, 0xFFFFFB, L"-5"},
+        {124, 1, 5, L"5"},
+        {126, 1, 4000000000u, L"4000000000"},
+        {130, 1, 1, L"UNSUPPORTED: 130"},
+    };
+    for (const LargeCase& c : cases) {
+        Fields fields;
+        fields.dataType = c.dataType;
+        fields.resolution = c.resolution;
+        CParameter* parameter = Make(fields, true);
+        parameter->SetDWValue(c.raw, false);
+        EXPECT_EQ(parameter->GetStringValue(), CString(c.text)) << "data type " << c.dataType << " raw " << c.raw;
+    }
+}
+
+struct LargeParseCase {
+    int dataType;
+    const wchar_t* text;
+    bool ok;
+    DWORD raw;  // on failure the value stays at 77
+};
+
+TEST_F(ParameterTextTest, PanelLinkTextParsesByDataType) {
+    const LargeParseCase cases[] = {
+        {108, L"1.5", true, std::bit_cast<DWORD>(1.5f)},
+        {108, L"", false, 77},
+        {120, L"+.10.12.5", true, (5u << 16) | (10u << 8) | 12u},
+        {120, L"-.1.2.3", true, 0x800000u | (3u << 16) | (1u << 8) | 2u},
+        {120, L"C.-5", true, static_cast<DWORD>(-5) | 0x400000u},
+        {120, L"c.150", true, 0x400000u | 150u},
+        {120, L"C.40000", false, 77},
+        {120, L"C.+", false, 77},
+        {120, L"C.", false, 77},
+        {120, L"+.256.1.1", false, 77},
+        {120, L"+.1.1.32", false, 77},
+        {120, L"+.1.1", false, 77},
+        {120, L"+.a.1.1", false, 77},
+        {120, L"x.1", false, 77},
+        {121, L"-2", true, 0xFFFE},
+        {121, L"x", true, 0},
+        {122, L"101b", true, 5},
+        {125, L"1B1", true, 3},
+        {122, L"102", false, 77},
+        {122, L"b", false, 77},
+        {124, L"-5", true, 0xFFFFFFFB},
+        {126, L"4000000000", true, 4000000000u},
+        {123, L"FF", false, 77},
+        {109, L"1", false, 77},
+    };
+    for (const LargeParseCase& c : cases) {
+        Fields fields;
+        fields.dataType = c.dataType;
+        CParameter* parameter = Make(fields, true);
+        parameter->SetDWValue(77, false);
+        EXPECT_EQ(parameter->SetStringValue(c.text), c.ok) << CString(c.text).ToUtf8() << " data type " << c.dataType;
+        EXPECT_EQ(parameter->GetDWValue(), c.raw) << CString(c.text).ToUtf8() << " data type " << c.dataType;
+    }
+    const CStringArray errors = Errors();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), Text(222)), 8);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), CString(L"Inputted value is not a binary value")), 2);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(),
+                         CString(L"CParameter::SetStringValue() no implementation for this data type")), 1);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(),
+                         CString(L"CParameter::SetStringValue() FATAL bug: this function should not be used with "
+                                 L"the value lists")), 1);
+}
+
+TEST_F(ParameterTextTest, PanelLinkRoundTrips) {
+    const std::pair<int, const wchar_t*> cases[] = {
+        {120, L"+.010.012.05"}, {120, L"C.-00005"}, {122, L"0000101b"}, {124, L"-5"}, {121, L"-32768"}};
+    for (const auto& [dataType, text] : cases) {
+        Fields fields;
+        fields.dataType = dataType;
+        CParameter* parameter = Make(fields, true);
+        ASSERT_TRUE(parameter->SetStringValue(text));
+        EXPECT_EQ(parameter->GetStringValue(), CString(text));
+    }
+}
+
+TEST_F(ParameterTextTest, IndexListsShowTheirEntries) {
+    Fields fields;
+    fields.minimum = -2;
+    fields.list = {L"minus two", L"minus one", L"zero", L"#excl#"};
+    fields.listType = 1;
+    CParameter* parameter = Make(fields);
+    const std::pair<WORD, const wchar_t*> cases[] = {
+        {0xFFFE, L"minus two"}, {0, L"zero"}, {1, L"1"}, {5, L"5"}, {0xFFFD, L"65533"}};
+    for (const auto& [raw, text] : cases) {
+        parameter->SetValue(raw, false);
+        EXPECT_EQ(parameter->GetStringValue(), CString(text)) << raw;
+    }
+    EXPECT_TRUE(parameter->SetValue(CString(L"MINUS ONE")));
+    EXPECT_EQ(parameter->GetValue(), 0xFFFF);
+    EXPECT_FALSE(parameter->SetValue(CString(L"three")));
+    EXPECT_EQ(parameter->GetValue(), 0xFFFF);
+
+    // The raw value of a text, the parameter restored through its previous text.
+    EXPECT_EQ(parameter->GetValueListIndex(L"zero"), 0);
+    EXPECT_EQ(parameter->GetValueListIndex(L"minus two"), -2);
+    EXPECT_EQ(parameter->GetValueListIndex(L"nothing"), 65535);
+    EXPECT_EQ(parameter->GetStringValue(), CString(L"minus one"));
+}
+
+TEST_F(ParameterTextTest, IndexListWithResolutionAndZeroOnlyKind) {
+    Fields fields;
+    fields.minimum = 1;
+    fields.resolution = 10;
+    fields.list = {L"off", L"on"};
+    fields.listType = 1;
+    CParameter* parameter = Make(fields);
+    parameter->SetValue(WORD{11}, false);
+    EXPECT_EQ(parameter->GetStringValue(), CString(L"on"));
+    EXPECT_TRUE(parameter->SetValue(CString(L"off")));
+    EXPECT_EQ(parameter->GetValue(), 10);
+
+    fields.type = 3;
+    fields.minimum = 0;
+    fields.resolution = 1;
+    CParameter* zeroOnly = Make(fields);
+    EXPECT_FALSE(zeroOnly->SetValue(CString(L"on")));
+    EXPECT_EQ(zeroOnly->GetLastError(0), Text(71));
+    EXPECT_TRUE(zeroOnly->SetValue(CString(L"off")));
+}
+
+TEST_F(ParameterTextTest, ValueListsOfPermittedValues) {
+    Fields fields;
+    fields.list = {L"0", L"5", L"10"};
+    fields.listType = 2;
+    CParameter* parameter = Make(fields);
+    parameter->SetValue(WORD{5}, false);
+    EXPECT_EQ(parameter->GetStringValue(), CString(L"5"));
+    // A value outside the list is replaced by the first permitted value on display.
+    parameter->SetValue(WORD{7}, false);
+    EXPECT_EQ(parameter->GetStringValue(), CString(L"0"));
+    EXPECT_EQ(parameter->GetValue(), 0);
+
+    // An empty list empties the entries and clears the type; a type-2 parameter
+    // without entries shows an empty text.
+    CParameter* emptied = Make(fields);
+    const CStringArray none;
+    emptied->SetValueList(&none);
+    EXPECT_FALSE(emptied->IsValueList());
+    emptied->SetValueListType(2);
+    EXPECT_EQ(emptied->GetStringValue(), CString());
+}
+
+TEST_F(ParameterTextTest, ValueListAndValueAcceptsNumbersOutsideTheList) {
+    Fields fields;
+    fields.list = {L"auto", L"manual"};
+    fields.listType = 1;
+    fields.resolution = 10;
+    CParameter* parameter = Make(fields);
+    EXPECT_FALSE(parameter->SetValue(CString(L"4.2")));
+    parameter->SetValueListAndValueParameter(true);
+    EXPECT_TRUE(parameter->SetValue(CString(L"4.2")));
+    EXPECT_EQ(parameter->GetValue(), 42);
+    EXPECT_EQ(parameter->GetStringValue(), CString(L"4.2"));
+}
+
+TEST_F(ParameterTextTest, ConstructionEdgeCases) {
+    Fields fields;
+    fields.index = L"05";
+    fields.name = L"Ramp time";
+    fields.resolution = 0;
+    fields.listType = 1;  // with an empty list the type becomes 0
+    CParameter* parameter = Make(fields);
+    EXPECT_EQ(parameter->GetIndex(), CString(L"05"));
+    EXPECT_EQ(parameter->GetName(), CString(L"Ramp time"));
+    EXPECT_EQ(parameter->GetResolution(), 1);
+    EXPECT_FALSE(parameter->IsValueList());
+    EXPECT_EQ(parameter->GetIOList(), nullptr);
+    const CWordArray io = {1, 2};
+    parameter->SetIOList(&io);
+    EXPECT_EQ(*parameter->GetIOList(), io);
+
+    parameter->SetDWValue(0x10000, false);
+    EXPECT_EQ(parameter->GetValue(), 0);
+    EXPECT_EQ(parameter->GetDWValue(), 0x10000u);
+
+    CString minimum = L"#p101", maximum = L"", resolution = L"10", reference = L"", dataType = L"", unit = L"Hz";
+    EXPECT_EQ(parameter->SetReferences(minimum, maximum, resolution, reference, dataType, unit), 1);
+    EXPECT_FALSE(parameter->IsDynamicParameter());
+    minimum = L"#p101#";
+    unit = L"#cp7#";
+    parameter->SetReferences(minimum, maximum, resolution, reference, dataType, unit);
+    EXPECT_TRUE(parameter->IsDynamicParameter());
+    CString outMin, outMax, outRes, outRef, outType, outUnit;
+    parameter->GetReferences(outMin, outMax, outRes, outRef, outType, outUnit);
+    EXPECT_EQ(outMin, CString(L"#p101#"));
+    EXPECT_EQ(outUnit, CString(L"#cp7#"));
+    EXPECT_TRUE(outMax.IsEmpty());
+    EXPECT_TRUE(outRes.IsEmpty());
+}
+
+TEST_F(ParameterTextTest, AssignmentTakesTheValueAndKindButNotTheName) {
+    Fields source;
+    source.reg = 4711;
+    source.type = 6;
+    source.resolution = 100;
+    source.list = {L"a"};
+    source.listType = 1;
+    source.name = L"Source";
+    CParameter* from = Make(source);
+    from->SetDWValue(1234, false);
+    from->SetModified(1);
+    CParameter* to = Make(Fields{});
+    *to = from;
+    EXPECT_EQ(to->GetRegister(), 4711);
+    EXPECT_EQ(to->GetDWValue(), 1234u);
+    EXPECT_EQ(to->GetResolution(), 100);
+    EXPECT_EQ(to->GetType(), 6);
+    EXPECT_EQ(to->IsModified(), 1);
+    EXPECT_EQ(*to->GetValueList(), CStringArray{L"a"});
+    EXPECT_EQ(to->GetName(), CString(L"Parameter"));
+    *to = to;
+    EXPECT_EQ(to->GetRegister(), 4711);
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// Transfers without a drive on the bus: the refusals that never reach the bus,
+// and the error texts and codes of transfers the bus cannot carry out.
+#include "CCommunicationFacade.h"
+#include "CommStatus.h"
+#include "ParameterTestSupport.h"
+
+using testsupport::ParameterTest;
+
+namespace {
+
+// Without a bus every drive call answers "port not open".
+constexpr WORD kNoBus = pvn::comm::kPortError;
+
+class TransferOfflineTest : public ParameterTest {
+protected:
+    static CString Line(WORD status, UINT direction, const wchar_t* address) {
+        return CCommunicationFacade::GetErrorMessage(status, false) + Text(direction) + address;
+    }
+    static Fields At(WORD reg, int type = 1, const wchar_t* index = L"01") {
+        Fields fields;
+        fields.reg = reg;
+        fields.type = type;
+        fields.index = index;
+        return fields;
+    }
+};
+
+TEST_F(TransferOfflineTest, SingleUploadFailureKeepsValueAndFlags) {
+    CParameter* parameter = AddParameter(*AddGroup(m_root, L"12"), At(1234));
+    parameter->SetValue(WORD{77}, false);
+    parameter->SetDriveDependent(true);
+    EXPECT_EQ(parameter->DoUpload(), 0);
+    const WORD code = parameter->TakeLastErrorCode();
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(parameter->TakeLastErrorCode(), 0);  // handed out once
+    EXPECT_EQ(parameter->GetLastError(0), Line(code, 58, L"1234\n"));
+    EXPECT_EQ(parameter->GetValue(), 77);
+    EXPECT_TRUE(parameter->IsDriveDependent());
+    EXPECT_EQ(parameter->IsModified(), 0);
+}
+
+TEST_F(TransferOfflineTest, SingleDownloadRefusalsAndFailures) {
+    CParameterGroup* group = AddGroup(m_root, L"12");
+    CParameter* signal = AddParameter(*group, At(1201, 2));
+    EXPECT_EQ(signal->DoDownload(false), 0);
+    EXPECT_EQ(signal->GetLastError(0), Text(229));
+    EXPECT_EQ(signal->TakeLastErrorCode(), 0);
+
+    CParameter* plain = AddParameter(*group, At(1234));
+    plain->SetDriveDependent(false);
+    plain->SetType(3);
+    plain->SetValue(WORD{1}, true);  // leaves a text behind
+    plain->SetType(1);
+    EXPECT_EQ(plain->DoDownload(true), 0);  // not modified: nothing written, text kept
+    EXPECT_EQ(plain->GetLastError(0), Text(71));
+
+    plain->SetDriveDependent(true);
+    EXPECT_EQ(plain->DoDownload(false), 1);  // drive dependent: never written
+    plain->SetDriveDependent(false);
+
+    plain->SetDWValue(70000, false);
+    EXPECT_EQ(plain->DoDownload(false), 0);
+    EXPECT_EQ(plain->TakeLastErrorCode(), CControlParameter::kValueTooLarge);
+    EXPECT_EQ(plain->GetLastError(0), Line(18, 57, L"1234\n"));
+
+    plain->SetValue(WORD{5}, false);
+    EXPECT_EQ(plain->DoDownload(false), 0);
+    const WORD code = plain->TakeLastErrorCode();
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(plain->GetLastError(0), Line(code, 57, L"1234\n"));
+}
+
+TEST_F(TransferOfflineTest, PanelLinkTransfersNameTheGroupAndIndex) {
+    CParameterGroup* group = AddGroup(m_root, L"12", L"Large", true);
+    CParameter* parameter = AddParameter(*group, At(3077, 1, L"05"));
+    EXPECT_EQ(parameter->DoDownload(false), 0);
+    EXPECT_EQ(parameter->TakeLastErrorCode(), kNoBus);
+    EXPECT_EQ(parameter->GetLastError(0), Line(kNoBus, 57, L"12.05\n"));
+    EXPECT_EQ(parameter->DoUpload(), 0);
+    EXPECT_EQ(parameter->GetLastError(0), Line(kNoBus, 58, L"3077\n"));
+    EXPECT_EQ(parameter->DoUpload(12, 5), 0);
+
+    // A value list with a single permitted value needs no write.
+    Fields single = At(3078, 1, L"06");
+    single.list = {L"only"};
+    single.listType = 1;
+    single.minimum = single.maximum = 3;
+    EXPECT_EQ(AddParameter(*group, single)->DoDownload(false), 1);
+}
+
+TEST_F(TransferOfflineTest, FailedBlockReadLeavesParametersUntouched) {
+    CParameterGroup* group = AddGroup(m_root, L"1");
+    CParameter* first = AddParameter(*group, At(101));
+    CParameter* second = AddParameter(*group, At(102, 2, L"02"));
+    first->SetValue(WORD{11}, false);
+    first->SetDriveDependent(true);
+    second->SetValue(WORD{22}, false);
+    EXPECT_EQ(group->DoUpload(), 0);
+    const WORD code = group->TakeLastErrorCode();
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(group->GetLastError(0), Line(code, 58, L"101\n") + Line(code, 58, L"102\n"));
+    EXPECT_EQ(first->GetValue(), 11);
+    EXPECT_EQ(second->GetValue(), 22);
+    EXPECT_TRUE(first->IsDriveDependent());
+    EXPECT_EQ(first->IsModified(), 0);  // a value never read is not marked for download
+    EXPECT_EQ(second->IsModified(), 0);
+
+    // The root stops at its first failing group and carries that group's text.
+    AddParameter(*AddGroup(m_root, L"2"), At(201));
+    EXPECT_EQ(m_root.DoUpload(), 0);
+    EXPECT_EQ(m_root.GetLastError(0), Line(code, 58, L"101\n") + Line(code, 58, L"102\n") + L"\n");
+}
+
+TEST_F(TransferOfflineTest, GroupDownloadChoosesWhatToWrite) {
+    CParameterGroup* group = AddGroup(m_root, L"17");
+    for (int type : {2, 3, 4, 8, 10}) AddParameter(*group, At(static_cast<WORD>(100 + type), type));
+    CParameter* driveDependent = AddParameter(*group, At(120));
+    driveDependent->SetDriveDependent(true);
+    EXPECT_EQ(group->DoDownload(false), 1);  // nothing takes part
+
+    CParameter* plain = AddParameter(*group, At(121));
+    EXPECT_EQ(group->DoDownload(true), 1);   // nothing modified
+    plain->SetModified(1);
+    EXPECT_EQ(group->DoDownload(true), 0);   // one parameter: single write, no line end
+    const WORD code = group->TakeLastErrorCode();
+    EXPECT_EQ(group->GetLastError(0), Line(code, 57, L"121"));
+
+    AddParameter(*group, At(122))->SetModified(1);
+    EXPECT_EQ(group->DoDownload(true), 0);   // a block: one line per register
+    EXPECT_EQ(group->GetLastError(0), Line(code, 57, L"121\n") + Line(code, 57, L"122\n"));
+
+    m_target.sap = true;
+    group->SetIsChildrenInitialized(true);
+    EXPECT_EQ(group->DoDownload(false), 1);  // group 17 is never written on SAP drives
+}
+
+TEST_F(TransferOfflineTest, PanelLinkGroupsTransferOneByOne) {
+    CParameterGroup* group = AddGroup(m_root, L"12", L"Large", true);
+    for (const wchar_t* index : {L"01", L"02", L"03"}) AddParameter(*group, At(0, 1, index));
+    const CString line = CCommunicationFacade::GetErrorMessage(kNoBus, false) + Text(57);
+    EXPECT_EQ(group->DoUpload(), 0);
+    EXPECT_EQ(group->GetLastError(0),
+              CCommunicationFacade::GetErrorMessage(kNoBus, false) + Text(58) + L"0\n\n");
+    // Downloads go on after failures that do not mean a lost drive.
+    EXPECT_EQ(group->DoDownload(false), 0);
+    EXPECT_EQ(group->GetLastError(0), line + L"12.01\n\n" + line + L"12.02\n\n" + line + L"12.03\n\n");
+    EXPECT_EQ(group->TakeLastErrorCode(), kNoBus);
+}
+
+TEST_F(TransferOfflineTest, SAPRootDownloadWithoutStartInhibitWritesNothing) {
+    m_target.sap = true;
+    CParameterGroup* group = AddGroup(m_root, L"1");
+    group->SetIsChildrenInitialized(true);
+    AddParameter(*group, At(101));
+    EXPECT_EQ(m_root.DoDownload(false), 0);
+    EXPECT_TRUE(group->GetLastError(0).IsEmpty());  // the group was never asked to write
+    EXPECT_EQ(m_root.DoDownloadIDRunResults(), 0);
+}
+
+} // namespace

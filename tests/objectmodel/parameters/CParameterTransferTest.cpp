@@ -1,0 +1,232 @@
+// Single, group and whole-tree transfers against simulated register drives on a
+// pseudo-terminal, with injected failures.
+#include "CCommunicationFacade.h"
+#include "CDriveSimulator.h"
+#include "CTempPortsFolder.h"
+#include "ParameterTestSupport.h"
+
+using testsupport::ParameterTest;
+
+namespace {
+
+constexpr WORD kNode = 3;
+constexpr int kPort = 8;
+constexpr WORD kNoAnswer = 1;
+constexpr WORD kIllegalAddress = 5;  // the drive has no such register
+constexpr WORD kIllegalValue = 6;    // the drive refused the value
+
+// The drive: registers 101-106 and 201-203 with values reg - 100, limits 0-1000;
+// no register 107 or 299.
+class TransferTest : public ParameterTest {
+protected:
+    void SetUp() override {
+        ParameterTest::SetUp();
+        CRegisterMap registers;
+        for (WORD reg : {101, 102, 103, 104, 105, 106, 201, 202, 203})
+            registers.Define(reg, {static_cast<WORD>(reg - 100), 0, 1000, true});
+        m_simulator.AddDrive(kNode, 1, std::move(registers));
+        std::string error;
+        ASSERT_TRUE(m_simulator.Start(kPort, m_ports.Path(), error)) << error;
+        CBusSettings settings;
+        settings.SetCommPort(kPort);
+        settings.SetBaudRate(115200);
+        settings.SetTimeOut(40);
+        settings.SetRetries(2);
+        settings.SetSlaveAddress(kNode);
+        ASSERT_EQ(CCommunicationFacade::SetBusSettings(settings), 1);
+        m_first = AddGroup(m_root, L"1");
+        m_second = AddGroup(m_root, L"2");
+    }
+    void TearDown() override {
+        CCommunicationFacade::DeInit();
+        m_simulator.Stop();
+        ParameterTest::TearDown();
+    }
+
+    CParameter* Add(CParameterGroup& group, WORD reg, int type = 1) {
+        Fields fields;
+        fields.reg = reg;
+        fields.type = type;
+        fields.index = m_indexTexts[reg % 100];
+        return AddParameter(group, fields);
+    }
+    WORD OnDrive(WORD reg) { return m_simulator.Drive(kNode)->Value(reg).value_or(0xDEAD); }
+    static CString Line(WORD status, UINT direction, WORD reg) {
+        return CCommunicationFacade::GetErrorMessage(status, false) + Text(direction) + CString::FormatC(L"%d", reg);
+    }
+    std::uint64_t Requests() const { return m_simulator.Stats().requests; }
+
+    CTempPortsFolder m_ports;
+    CDriveSimulator m_simulator;
+    CParameterGroup* m_first = nullptr;
+    CParameterGroup* m_second = nullptr;
+    const wchar_t* m_indexTexts[100] = {L"00", L"01", L"02", L"03", L"04", L"05", L"06", L"07", L"08", L"09"};
+};
+
+TEST_F(TransferTest, SingleUploadAndDownload) {
+    CParameter* parameter = Add(*m_first, 104);
+    parameter->SetDriveDependent(true);
+    EXPECT_EQ(parameter->DoUpload(), 1);
+    EXPECT_EQ(parameter->GetValue(), 4);
+    EXPECT_FALSE(parameter->IsDriveDependent());
+    EXPECT_TRUE(parameter->GetLastError(0).IsEmpty());
+    EXPECT_EQ(parameter->TakeLastErrorCode(), 0);
+
+    parameter->SetStringValue(L"750");
+    EXPECT_EQ(parameter->DoDownload(false), 1);
+    EXPECT_EQ(OnDrive(104), 750);
+    EXPECT_EQ(parameter->GetValue(), 750);
+
+    // Addressed to its own node while the bus settings name another.
+    CBusSettings elsewhere = CCommunicationFacade::GetBusSettings();
+    elsewhere.SetSlaveAddress(9);
+    ASSERT_EQ(CCommunicationFacade::SetBusSettings(elsewhere), 1);
+    EXPECT_TRUE(m_root.UpdateSlaveAddress(kNode));
+    parameter->SetValue(WORD{12}, false);
+    EXPECT_EQ(parameter->DoDownload(false), 1);
+    EXPECT_EQ(OnDrive(104), 12);
+}
+
+TEST_F(TransferTest, SingleTransferFailuresCarryCodeAndText) {
+    struct Case {
+        WORD reg;
+        bool download;
+        DWORD value;
+        WORD code;
+        UINT direction;
+    } cases[] = {
+        {107, false, 0, kIllegalAddress, 58},
+        {107, true, 5, kIllegalAddress, 57},
+        {105, true, 1001, kIllegalValue, 57},
+    };
+    for (const Case& c : cases) {
+        CParameter* parameter = Add(*m_first, c.reg);
+        parameter->SetDWValue(c.value, false);
+        EXPECT_EQ(c.download ? parameter->DoDownload(false) : parameter->DoUpload(), 0) << c.reg;
+        EXPECT_EQ(parameter->TakeLastErrorCode(), c.code) << c.reg;
+        EXPECT_EQ(parameter->GetLastError(0), Line(c.code, c.direction, c.reg) + L"\n") << c.reg;
+        EXPECT_EQ(parameter->GetDWValue(), c.value) << c.reg;
+    }
+    EXPECT_EQ(OnDrive(105), 5);
+
+    CParameter* lost = Add(*m_first, 101);
+    lost->SetValue(WORD{99}, false);
+    m_simulator.Faults().Gone(kNode);
+    EXPECT_EQ(lost->DoUpload(), 0);
+    EXPECT_EQ(lost->TakeLastErrorCode(), kNoAnswer);
+    EXPECT_EQ(lost->GetLastError(0), Line(kNoAnswer, 58, 101) + L"\n");
+    EXPECT_EQ(lost->GetValue(), 99);
+}
+
+TEST_F(TransferTest, BlockReadWithFailingRegisters) {
+    CParameter* p101 = Add(*m_first, 101);
+    CParameter* p102 = Add(*m_first, 102, 2);  // signals are read too
+    CParameter* p107 = Add(*m_first, 107);     // the drive lacks this one
+    CParameter* p103 = Add(*m_first, 103);
+    for (CParameter* parameter : {p101, p102, p107, p103}) {
+        parameter->SetValue(WORD{500}, false);
+        parameter->SetDriveDependent(true);
+    }
+    const std::uint64_t before = Requests();
+    EXPECT_EQ(m_first->DoUpload(), 0);
+    EXPECT_EQ(m_first->TakeLastErrorCode(), kIllegalAddress);
+    EXPECT_EQ(m_first->GetLastError(0), Line(kIllegalAddress, 58, 107) + L"\n");
+    EXPECT_EQ(p101->GetValue(), 1);
+    EXPECT_EQ(p102->GetValue(), 2);
+    EXPECT_EQ(p103->GetValue(), 3);
+    EXPECT_FALSE(p101->IsDriveDependent());
+    // The failed parameter keeps its value and marks; it is not marked modified,
+    // so a later download of modified parameters does not write it.
+    EXPECT_EQ(p107->GetValue(), 500);
+    EXPECT_TRUE(p107->IsDriveDependent());
+    EXPECT_EQ(p107->IsModified(), 0);
+    EXPECT_FALSE(m_root.IsModified());
+    EXPECT_LE(Requests() - before, 4u);  // block frames, not one request per parameter
+
+    m_first->GetChildren();
+    p107->GetControlParameter()->SetRegister(104);
+    EXPECT_EQ(m_first->DoUpload(), 1);
+    EXPECT_EQ(p107->GetValue(), 4);
+    EXPECT_TRUE(m_first->GetLastError(0).IsEmpty());
+}
+
+TEST_F(TransferTest, BlockWriteWithARefusedValue) {
+    CParameter* p101 = Add(*m_first, 101);
+    CParameter* p102 = Add(*m_first, 102);
+    CParameter* p103 = Add(*m_first, 103);
+    CParameter* signal = Add(*m_first, 104, 2);
+    p101->SetValue(WORD{111}, false);
+    p102->SetValue(WORD{2000}, false);  // above the drive's limit
+    p103->SetValue(WORD{333}, false);
+    signal->SetValue(WORD{444}, false);
+    EXPECT_EQ(m_first->DoDownload(false), 0);
+    EXPECT_EQ(m_first->TakeLastErrorCode(), kIllegalValue);
+    EXPECT_EQ(m_first->GetLastError(0), Line(kIllegalValue, 57, 102) + L"\n");
+    EXPECT_EQ(OnDrive(101), 111);
+    EXPECT_EQ(OnDrive(102), 2);
+    EXPECT_EQ(OnDrive(103), 333);
+    EXPECT_EQ(OnDrive(104), 4);  // signals are never written
+
+    // Only the modified parameter: one single write, its failure text without a line end.
+    p101->SetValue(WORD{5}, false);
+    p102->SetModified(1);
+    EXPECT_EQ(m_first->DoDownload(true), 0);
+    EXPECT_EQ(m_first->GetLastError(0), Line(kIllegalValue, 57, 102));
+    EXPECT_EQ(OnDrive(101), 111);
+}
+
+TEST_F(TransferTest, WholeTreeTransfers) {
+    CParameter* p101 = Add(*m_first, 101);
+    CParameter* p106 = Add(*m_first, 106);
+    CParameter* p201 = Add(*m_second, 201);
+    CParameter* p203 = Add(*m_second, 203);
+    EXPECT_EQ(m_root.DoUpload(), 1);
+    EXPECT_EQ(p101->GetValue(), 1);
+    EXPECT_EQ(p106->GetValue(), 6);
+    EXPECT_EQ(p203->GetValue(), 103);
+
+    // A refused value fails its group; the root goes on with the next group.
+    p106->SetValue(WORD{5000}, false);
+    p201->SetValue(WORD{7}, false);
+    EXPECT_EQ(m_root.DoDownload(false), 0);
+    EXPECT_EQ(OnDrive(201), 7);
+    EXPECT_EQ(OnDrive(101), 1);
+    EXPECT_EQ(m_root.GetLastError(0), Line(kIllegalValue, 57, 106) + L"\n\n");
+
+    // A lost drive stops the download at the first group.
+    p106->SetValue(WORD{6}, false);
+    p201->SetValue(WORD{8}, false);
+    m_simulator.Faults().Gone(kNode);
+    const std::uint64_t before = Requests();
+    EXPECT_EQ(m_root.DoDownload(false), 0);
+    m_simulator.Faults().ClearAll();
+    EXPECT_EQ(OnDrive(201), 7);
+    EXPECT_EQ(Requests() - before, 2u);  // the first frame and its retry
+    // And an upload stops at its first failing group.
+    Add(*m_first, 107);
+    p201->SetValue(WORD{0}, false);
+    EXPECT_EQ(m_root.DoUpload(), 0);
+    EXPECT_EQ(p201->GetValue(), 0);
+    EXPECT_EQ(m_root.GetLastError(0), Line(kIllegalAddress, 58, 107) + L"\n\n");
+}
+
+TEST_F(TransferTest, OnlineReferenceReadsItsGroupFromTheDrive) {
+    Add(*m_first, 101);
+    Add(*m_first, 103);  // the drive holds 3: a resolution of 1000
+    Fields fields;
+    fields.reg = 201;
+    fields.unit = L"#p103#";
+    CParameter* user = AddParameter(*m_second, fields);
+    CString none, resolution = L"#p103#";
+    user->SetReferences(none, none, resolution, none, none, none);
+
+    EXPECT_EQ(user->GetResolution(), 1);  // offline: the value held here, 0
+    CParameterSet::SetOnline(true);
+    EXPECT_EQ(user->GetResolution(), 1000);
+    EXPECT_TRUE(m_first->IsUpdated());
+    const std::uint64_t before = Requests();
+    EXPECT_EQ(user->GetResolution(), 1000);
+    EXPECT_EQ(Requests(), before);  // read once
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#include "ValueText.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include <gtest/gtest.h>
+
+TEST(ValueText, DtoaDropsTrailingZerosAndPoint) {
+    struct Case {
+        double value;
+        int decimals;
+        const wchar_t* text;
+    } cases[] = {
+        {2.5, 2, L"2.5"},   {3.0, 2, L"3"},        {100.0, 0, L"100"}, {-0.04, 1, L"-0"},
+        {1.5, 1, L"1.5"},   {0.001, 3, L"0.001"},  {-12.25, 2, L"-12.25"}, {1234.5678, 2, L"1234.57"},
+        {0.0, 3, L"0"},     {65535.0, 0, L"65535"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dtoa(c.value, c.decimals), CString(c.text)) << c.value << " " << c.decimals;
+}
+
+TEST(ValueText, IsNumberAcceptsOnlyDigitsSignsAndPoints) {
+    EXPECT_FALSE(IsNumber(L""));
+    EXPECT_TRUE(IsNumber(L"+-."));
+    EXPECT_TRUE(IsNumber(L"-12.5"));
+    EXPECT_TRUE(IsNumber(L"1.2.3"));
+    EXPECT_FALSE(IsNumber(L"1e5"));
+    EXPECT_FALSE(IsNumber(L"1,5"));
+    EXPECT_FALSE(IsNumber(L" 1"));
+}
+
+TEST(ValueText, LeadingNumbersAsTheCLibraryReadsThem) {
+    EXPECT_DOUBLE_EQ(valuetext::ToDouble(L"  -1.25xyz"), -1.25);
+    EXPECT_DOUBLE_EQ(valuetext::ToDouble(L"+.5"), 0.5);
+    EXPECT_DOUBLE_EQ(valuetext::ToDouble(L"2e3"), 2000.0);
+    EXPECT_DOUBLE_EQ(valuetext::ToDouble(L"2e"), 2.0);
+    EXPECT_DOUBLE_EQ(valuetext::ToDouble(L"abc"), 0.0);
+    EXPECT_DOUBLE_EQ(valuetext::ToDouble(L"nan"), 0.0);
+    EXPECT_TRUE(std::isinf(valuetext::ToDouble(L"1e999")));
+    EXPECT_EQ(valuetext::ToInteger(L" -42abc"), -42);
+    EXPECT_EQ(valuetext::ToInteger(L"x1"), 0);
+    EXPECT_EQ(valuetext::ToInteger(L"99999999999999999999999"), INT64_MAX);
+    EXPECT_EQ(valuetext::Truncate(std::nan("")), 0);
+    EXPECT_EQ(valuetext::RoundToNearest(114.99999999999999), 115);
+    EXPECT_EQ(valuetext::RoundToNearest(-114.99999999999999), -115);
+}
+
+TEST(ValueText, ParameterReferencesBeginAndEndWithHash) {
+    EXPECT_TRUE(valuetext::IsParameterReference(L"#p101#"));
+    EXPECT_TRUE(valuetext::IsParameterReference(L"#"));
+    EXPECT_FALSE(valuetext::IsParameterReference(L"#p101"));
+    EXPECT_FALSE(valuetext::IsParameterReference(L""));
+}

@@ -1,0 +1,51 @@
+#pragma once
+// A simulated bus on a pseudo-terminal linked as COM7 in a private ports folder,
+// and the library's settings pointing at it: 115200 baud, short time-out.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "CCommunicationFacade.h"
+#include "CDriveSimulator.h"
+#include "CTempPortsFolder.h"
+
+class CSimBusFixture : public ::testing::Test {
+protected:
+    static constexpr int kPort = 7;
+    static constexpr DWORD kTimeOutMs = 150;  // generous: the sanitizer build on a loaded machine answers slowly
+
+    void SetUp() override { CCommunicationFacade::DeInit(); }
+    void TearDown() override {
+        CCommunicationFacade::DeInit();
+        m_simulator.Stop();
+    }
+
+    // Starts the simulator with AC drives at the nodes.
+    void StartBus(std::initializer_list<WORD> nodes) {
+        for (WORD node : nodes) m_simulator.AddDrive(node, 1);
+        std::string error;
+        ASSERT_TRUE(m_simulator.Start(kPort, m_ports.Path(), error)) << error;
+    }
+
+    static CBusSettings Settings(WORD slave, WORD retries = 2) {
+        CBusSettings settings;
+        settings.SetCommPort(kPort);
+        settings.SetBaudRate(115200);
+        settings.SetStopBits(0);
+        settings.SetTimeOut(kTimeOutMs);
+        settings.SetRetries(retries);
+        settings.SetFirstNode(1);
+        settings.SetLastNode(10);
+        settings.SetSlaveAddress(slave);
+        return settings;
+    }
+
+    // Starts the bus and applies settings addressed to the first node.
+    void Connect(std::initializer_list<WORD> nodes, WORD retries = 2) {
+        StartBus(nodes);
+        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(*nodes.begin(), retries)));
+    }
+
+    CTempPortsFolder m_ports;
+    CDriveSimulator m_simulator;
+};

@@ -1,0 +1,92 @@
+// Faults on the wire: time-out, corrupted answers, late answers, exception
+// answers, a lost drive and a vanished port, as statuses of the facade.
+#include <gmock/gmock.h>
+
+#include "CSimBusFixture.h"
+#include "CommStatus.h"
+
+using namespace pvn::comm;
+using Kind = CFaultInjector::Kind;
+using ::testing::Each;
+
+namespace {
+constexpr WORD kNode = 5;
+constexpr WORD kRegister = 1001;
+} // namespace
+
+class FacadeFaultTest : public CSimBusFixture {};
+
+struct FaultCase {
+    const char* name;
+    CFaultInjector::Fault fault;
+    WORD expected;
+    std::uint64_t frames;   // requests the drive saw; 0: not counted
+};
+
+TEST_F(FacadeFaultTest, EachFaultGivesItsStatusAfterTheRetries) {
+    using std::chrono::milliseconds;
+    const FaultCase cases[] = {
+        {"drive gone", {Kind::NoAnswer, CFaultInjector::kForever, {}, 0}, kNoAnswer, 2},
+        {"corrupted answers", {Kind::BadCrc, CFaultInjector::kForever, {}, 0}, kBadCrc, 2},
+        {"one corrupted answer is retried", {Kind::BadCrc, 1, {}, 0}, kOk, 2},
+        {"one lost answer is retried", {Kind::NoAnswer, 1, {}, 0}, kOk, 2},
+        {"busy", {Kind::Exception, 1, {}, 6}, kDriveBusy, 1},
+        {"drive failure", {Kind::Exception, 1, {}, 4}, kDeviceFailure, 1},
+        {"illegal function", {Kind::Exception, 1, {}, 1}, kIllegalFunction, 1},
+        {"late answer within the time-out", {Kind::Slow, 1, milliseconds(kTimeOutMs / 4), 0}, kOk, 1},
+        // Last: its late answers arrive after the case has ended; the simulator,
+        // busy holding back the first, counts the retry only later.
+        {"answers later than the time-out", {Kind::Slow, 2, milliseconds(3 * kTimeOutMs), 0}, kNoAnswer, 0},
+    };
+    Connect({kNode}, 2);
+    for (const FaultCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        m_simulator.Faults().ClearAll();
+        m_simulator.Faults().Add(kNode, test.fault);
+        const std::uint64_t before = m_simulator.Stats().requests;
+        WORD value = 0;
+        EXPECT_EQ(test.expected, CCommunicationFacade::ReadRegister(kRegister, &value));
+        if (test.frames != 0) {
+            EXPECT_EQ(test.frames, m_simulator.Stats().requests - before);
+        }
+        if (test.expected == kOk) {
+            EXPECT_EQ(1, value);
+        }
+    }
+}
+
+TEST_F(FacadeFaultTest, ALostDriveEndsABlockReadAtOnce) {
+    Connect({kNode}, 2);
+    m_simulator.Faults().Gone(kNode);
+    std::vector<WORD> registers(400);
+    for (std::size_t i = 0; i < registers.size(); ++i) registers[i] = static_cast<WORD>(1000 + i);
+    std::vector<WORD> values(400), statuses(400, kOk);
+    EXPECT_EQ(kNoAnswer, CCommunicationFacade::ReadRegisters(registers, values, statuses, 400));
+    EXPECT_THAT(statuses, Each(kNoAnswer));
+    EXPECT_EQ(2u, m_simulator.Stats().requests);   // one request and its retry, not one per frame
+    EXPECT_EQ(kNoAnswer, CCommunicationFacade::WriteRegisters({1000, 1001}, {1, 2}, statuses, 2));
+
+    m_simulator.Faults().Clear(kNode);   // the drive comes back
+    EXPECT_EQ(kOk, CCommunicationFacade::ReadRegisters(registers, values, statuses, 400));
+}
+
+TEST_F(FacadeFaultTest, AVanishedPortGivesThePortStatusAndClosesIt) {
+    Connect({kNode});
+    WORD value = 0;
+    ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kRegister, &value));
+    EXPECT_TRUE(CCommunicationFacade::IsPortOpened());
+    m_simulator.Stop();
+    EXPECT_EQ(kPortError, CCommunicationFacade::ReadRegister(kRegister, &value));
+    EXPECT_FALSE(CCommunicationFacade::IsPortOpened());
+    EXPECT_EQ(kPortOpenFailed, CCommunicationFacade::ReadRegister(kRegister, &value));   // the link is gone too
+}
+
+TEST_F(FacadeFaultTest, DeInitClosesUntilTheNextBusOperation) {
+    Connect({kNode});
+    EXPECT_TRUE(CCommunicationFacade::IsPortOpened());
+    CCommunicationFacade::DeInit();
+    EXPECT_FALSE(CCommunicationFacade::IsPortOpened());
+    WORD value = 0;
+    EXPECT_EQ(kOk, CCommunicationFacade::ReadRegister(kRegister, &value));
+    EXPECT_TRUE(CCommunicationFacade::IsPortOpened());
+}

@@ -1,0 +1,152 @@
+// Bus scans, cancel, concurrent callers and bad settings against simulated drives.
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "CSimBusFixture.h"
+#include "CommStatus.h"
+
+using namespace pvn::comm;
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class FacadeScanTest : public CSimBusFixture {
+protected:
+    void ApplyForScan(WORD first, WORD last) {
+        CBusSettings settings = Settings(1, 1);
+        settings.SetFirstNode(first);
+        settings.SetLastNode(last);
+        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
+    }
+};
+
+TEST_F(FacadeScanTest, ScanFindsExactlyThePresentNodes) {
+    StartBus({2, 5, 9});
+    ApplyForScan(1, 10);
+    std::vector<WORD> nodes{77};
+    EXPECT_TRUE(CCommunicationFacade::ScanBus(nodes));
+    EXPECT_THAT(nodes, ElementsAre(2, 5, 9));
+    EXPECT_EQ(10u, m_simulator.Stats().requests);   // one probe per node with retries 1
+
+    int large = 5;
+    CString name = L"x", version = L"y", text3 = L"z", text4 = L"w";
+    EXPECT_EQ(2, CCommunicationFacade::ScanBus(large, name, version, text3, text4));
+    EXPECT_EQ(0, large);
+    EXPECT_TRUE(name.IsEmpty() && version.IsEmpty() && text3.IsEmpty() && text4.IsEmpty());
+    EXPECT_EQ(2, CCommunicationFacade::GetSlaveAddress());
+    EXPECT_EQ(2, CCommunicationFacade::GetBusSettings().GetSlaveAddress());
+    EXPECT_TRUE(CCommunicationFacade::IsPortOpened());
+}
+
+TEST_F(FacadeScanTest, ScanCountsADriveThatAnswersWithAnExceptionAndSkipsAGoneOne) {
+    StartBus({3, 4});
+    m_simulator.Faults().Add(3, {CFaultInjector::Kind::Exception, CFaultInjector::kForever, {}, 2});
+    m_simulator.Faults().Gone(4);
+    ApplyForScan(1, 6);
+    std::vector<WORD> nodes;
+    EXPECT_TRUE(CCommunicationFacade::ScanBus(nodes));
+    EXPECT_THAT(nodes, ElementsAre(3));
+}
+
+TEST_F(FacadeScanTest, AnEmptyBusGivesNoNode) {
+    StartBus({});
+    ApplyForScan(4, 6);
+    std::vector<WORD> nodes{1};
+    EXPECT_FALSE(CCommunicationFacade::ScanBus(nodes));
+    EXPECT_THAT(nodes, IsEmpty());
+    int large = 0;
+    CString name, version, text3, text4;
+    EXPECT_EQ(0, CCommunicationFacade::ScanBus(large, name, version, text3, text4));
+}
+
+TEST_F(FacadeScanTest, CancelEndsARunningScanSoon) {
+    StartBus({});
+    ApplyForScan(1, 247);   // 247 time-outs: about ten seconds uncancelled
+    const auto start = std::chrono::steady_clock::now();
+    auto scan = std::async(std::launch::async, [] {
+        int large = 0;
+        CString name, version, text3, text4;
+        return CCommunicationFacade::ScanBus(large, name, version, text3, text4);
+    });
+    std::this_thread::sleep_for(150ms);
+    CCommunicationFacade::CancelScanBus();
+    ASSERT_EQ(std::future_status::ready, scan.wait_for(2s));
+    EXPECT_EQ(0, scan.get());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 150ms + 3 * std::chrono::milliseconds(kTimeOutMs) + 200ms);
+    ApplyForScan(1, 2);
+    const std::uint64_t before = m_simulator.Stats().requests;
+    std::vector<WORD> nodes;
+    EXPECT_FALSE(CCommunicationFacade::ScanBus(nodes));   // the next scan is not cancelled
+    EXPECT_EQ(2u, m_simulator.Stats().requests - before);
+}
+
+TEST_F(FacadeScanTest, FourThreadsNeverInterleaveFrames) {
+    Connect({1, 2});
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 40;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &failures] {
+            const WORD node = static_cast<WORD>(1 + t % 2);
+            const WORD reg = static_cast<WORD>(1100 + t);
+            for (int round = 0; round < kRounds; ++round) {
+                const WORD written = static_cast<WORD>(t * 1000 + round);
+                WORD read = 0;
+                std::vector<WORD> values(3), statuses(3);
+                if (CCommunicationFacade::WriteRegister(node, reg, written) != kOk ||
+                    CCommunicationFacade::ReadRegister(node, reg, &read) != kOk || read != written)
+                    ++failures;
+                if (CCommunicationFacade::ReadRegisters({1000, 1001, 1002}, values, statuses, 3) != kOk || values[2] != 2)
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(0, failures.load());
+    EXPECT_EQ(0u, m_simulator.Stats().badFrames);
+    EXPECT_EQ(static_cast<std::uint64_t>(kThreads * kRounds * 3), m_simulator.Stats().requests);
+}
+
+struct BadSettingsCase {
+    const char* name;
+    void (*change)(CBusSettings&);
+    WORD expected;
+};
+
+TEST_F(FacadeScanTest, BadSettingsGiveAClearStatusAndText) {
+    StartBus({1});
+    const BadSettingsCase cases[] = {
+        {"port that does not exist", [](CBusSettings& s) { s.SetCommPort(40); }, kPortOpenFailed},
+        {"port number without a device", [](CBusSettings& s) { s.SetCommPort(0); }, kBadPortNumber},
+        {"baud rate 0", [](CBusSettings& s) { s.SetBaudRate(0); }, kBadBaudRate},
+        {"first node above the last", [](CBusSettings& s) {
+             s.SetFirstNode(9);
+             s.SetLastNode(3);
+         }, kBadNodeRange},
+        {"node 0 in the range", [](CBusSettings& s) { s.SetFirstNode(0); }, kBadNodeRange},
+        {"one and a half stop bits", [](CBusSettings& s) { s.SetStopBits(1); }, kBadLineFormat},
+        {"seven data bits", [](CBusSettings& s) { s.SetByteSize(7); }, kBadLineFormat},
+    };
+    for (const BadSettingsCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        CBusSettings settings = Settings(1);
+        test.change(settings);
+        EXPECT_EQ(0, CCommunicationFacade::SetBusSettings(settings));
+        EXPECT_FALSE(CCommunicationFacade::IsPortOpened());
+        EXPECT_EQ(settings, CCommunicationFacade::GetBusSettings());
+        WORD value = 0;
+        const WORD status = CCommunicationFacade::ReadRegister(86, &value);
+        EXPECT_EQ(test.expected, status);
+        const std::string text = CCommunicationFacade::GetErrorMessage(status, false).ToUtf8();
+        EXPECT_NE(std::string::npos, text.find(test.expected == kPortOpenFailed ? "port" : "settings")) << text;
+        std::vector<WORD> nodes;
+        EXPECT_FALSE(CCommunicationFacade::ScanBus(nodes));
+    }
+    EXPECT_EQ(0u, m_simulator.Stats().requests);
+    EXPECT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(1)));   // good settings open the port again
+    EXPECT_TRUE(CCommunicationFacade::IsPortOpened());
+}

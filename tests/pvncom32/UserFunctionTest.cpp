@@ -1,0 +1,69 @@
+// Requests with their own function codes share the register access's port,
+// lock, CRC, time-out and retries.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+#include "CCommLibrary.h"
+#include "CSimBusFixture.h"
+#include "CUserFrame.h"
+#include "CommStatus.h"
+
+using namespace pvn::comm;
+using ::testing::ElementsAre;
+
+namespace {
+constexpr WORD kNode = 6;
+constexpr BYTE kEcho = 0x41;      // answers its data reversed
+constexpr BYTE kRefuse = 0x42;    // always refuses with exception 3
+
+WORD Transact(BYTE function, const std::vector<BYTE>& data, std::vector<BYTE>& answer) {
+    return CCommLibrary::Instance().Bus().Run(
+        [&](CRtuTransport& port) { return port.Transact(kNode, function, data, answer); });
+}
+} // namespace
+
+class UserFunctionTest : public CSimBusFixture {
+protected:
+    void SetUp() override {
+        CSimBusFixture::SetUp();
+        m_simulator.Functions().Register(kEcho, CFunctionTable::UserFrameLength(),
+                                         [](CSimulatedDrive&, const CFunctionTable::Bytes& request) {
+                                             CFunctionTable::Bytes answer(request);   // function, count, data
+                                             std::reverse(answer.begin() + 2, answer.end());
+                                             return answer;
+                                         });
+        m_simulator.Functions().Register(kRefuse, CFunctionTable::UserFrameLength(),
+                                         [](CSimulatedDrive&, const CFunctionTable::Bytes&) {
+                                             return CFunctionTable::ExceptionAnswer(kRefuse, 3);
+                                         });
+        Connect({kNode});
+    }
+};
+
+TEST_F(UserFunctionTest, AnswerDataComesBack) {
+    std::vector<BYTE> answer;
+    EXPECT_EQ(kOk, Transact(kEcho, {1, 2, 3, 4}, answer));
+    EXPECT_THAT(answer, ElementsAre(4, 3, 2, 1));
+    EXPECT_EQ(kOk, Transact(kEcho, {}, answer));
+    EXPECT_TRUE(answer.empty());
+    std::vector<BYTE> longest(CUserFrame::kMaxData, 9);
+    EXPECT_EQ(kOk, Transact(kEcho, longest, answer));
+    EXPECT_EQ(longest, answer);
+}
+
+TEST_F(UserFunctionTest, FailuresGiveTheStatusesOfRegisterAccess) {
+    std::vector<BYTE> answer{7};
+    EXPECT_EQ(kIllegalValue, Transact(kRefuse, {1}, answer));
+    EXPECT_EQ(kIllegalFunction, Transact(0x43, {1}, answer));   // nobody registered it
+    m_simulator.Faults().Add(kNode, {CFaultInjector::Kind::BadCrc, CFaultInjector::kForever, {}, 0});
+    EXPECT_EQ(kBadCrc, Transact(kEcho, {1}, answer));
+    m_simulator.Faults().Clear(kNode);
+    m_simulator.Faults().Add(kNode, {CFaultInjector::Kind::NoAnswer, 1, {}, 0});
+    EXPECT_EQ(kOk, Transact(kEcho, {5}, answer));   // retried once
+    m_simulator.Faults().Gone(kNode);
+    EXPECT_EQ(kNoAnswer, Transact(kEcho, {1}, answer));
+    EXPECT_EQ(kInvalidArgument, Transact(0x83, {1}, answer));
+    EXPECT_EQ(kInvalidArgument, Transact(kEcho, std::vector<BYTE>(CUserFrame::kMaxData + 1), answer));
+    EXPECT_THAT(answer, ElementsAre(5));
+}

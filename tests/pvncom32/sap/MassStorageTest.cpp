@@ -1,0 +1,189 @@
+// Mass-storage file transfers against the simulator's SAP drive model: the file
+// directory, block transfers with progress, aborts midway, and broken transfers.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "CMassStorageDeviceObject.h"
+#include "CModelExchange.h"
+#include "CParameterObject.h"
+#include "SapMessages.h"
+
+using Status = CServiceStatus;
+using Bytes = std::vector<BYTE>;
+
+namespace {
+// Records the progress calls and can stop the transfer after a number of blocks,
+// either by answering false or by asking the library to abort.
+class CRecordingProgress : public CCommunicationProgressListener {
+public:
+    enum class Stop { Never, AnswerFalse, AskToAbort };
+
+    bool StepIt(int blocksDone) override {
+        steps.push_back(blocksDone);
+        backgroundSeen = backgroundSeen && CSAPBase::IsBackgroundMessagingInProgress();
+        if (stop != Stop::Never && blocksDone == stopAfter) {
+            if (stop == Stop::AskToAbort) CSAPBase::AskToAbortSAPService();
+            return stop != Stop::AnswerFalse;
+        }
+        return true;
+    }
+    void SetRange(int lower, int upper) override { range = {lower, upper}; }
+    void SetStep(int value) override { step = value; }
+
+    std::vector<int> steps;
+    std::pair<int, int> range{-1, -1};
+    int step = 0;
+    bool backgroundSeen = true;
+    Stop stop = Stop::Never;
+    int stopAfter = 0;
+};
+
+Bytes Pattern(std::size_t size, BYTE seed) {
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<BYTE>(seed + i * 7);
+    return bytes;
+}
+} // namespace
+
+class MassStorage : public testing::Test {
+protected:
+    std::unique_ptr<CSAPDriveModel> drive = CSAPDriveModel::Sample();
+    CModelExchange bus{drive.get(), nullptr};
+    CMassStorageDeviceObject storage;
+    const CSAPMassStorage::FileKey backup{2, 1, 3};
+};
+
+TEST_F(MassStorage, TheDirectoryNamesTheBackupImage) {
+    CParameterObject parameters;
+    WORD version = 0, storageValue = 0, count = 0, blockSize = 0;
+    Bytes::size_type entriesSeen = 0;
+    std::vector<WORD> entries;
+    DWORD size = 0;
+    ASSERT_EQ(parameters.ReadParameterDownUploadFileIndexes(0, version, storageValue, count, entries, size, blockSize),
+              0);
+    entriesSeen = entries.size();
+    EXPECT_EQ(storageValue, 2);
+    EXPECT_EQ(count, entriesSeen);
+    EXPECT_EQ(entries, (std::vector<WORD>{0x0103, 0x0205}));
+    EXPECT_EQ(blockSize, pvn::wire::kFileBlock);
+
+    drive->SetNewFileInterface(false);
+    EXPECT_EQ(parameters.ReadParameterDownUploadFileIndexes(0, version, storageValue, count, entries, size, blockSize),
+              Status::kNoFileDirectory);
+}
+
+TEST_F(MassStorage, ABackupIsReadBlockByBlockWithProgress) {
+    CRecordingProgress progress;
+    Bytes data;
+    ASSERT_EQ(storage.ReadFileData(0, 2, 1, 3, data, &progress), 0);
+    EXPECT_EQ(data, drive->StoredFile(backup));
+    const int blocks = static_cast<int>((data.size() + pvn::wire::kFileBlock - 1) / pvn::wire::kFileBlock);
+    EXPECT_EQ(progress.range, std::make_pair(0, blocks));
+    EXPECT_EQ(progress.step, 1);
+    ASSERT_EQ(progress.steps.size(), static_cast<std::size_t>(blocks));
+    EXPECT_EQ(progress.steps.back(), blocks);
+    EXPECT_TRUE(progress.backgroundSeen);
+    EXPECT_FALSE(CSAPBase::IsBackgroundMessagingInProgress());
+}
+
+TEST_F(MassStorage, AWrittenFileReadsBackTheSame) {
+    const Bytes image = Pattern(1000, 3);
+    ASSERT_EQ(storage.WriteFileData(0, 2, 1, 3, image, nullptr), 0);
+    EXPECT_EQ(drive->StoredFile(backup), image);
+    Bytes back;
+    ASSERT_EQ(storage.ReadFileData(0, 2, 1, 3, back, nullptr), 0);
+    EXPECT_EQ(back, image);
+
+    // An empty file and a file of exactly one block.
+    for (std::size_t size : {std::size_t{0}, pvn::wire::kFileBlock}) {
+        ASSERT_EQ(storage.WriteFileData(0, 2, 4, 5, Pattern(size, 9), nullptr), 0) << size;
+        ASSERT_EQ(storage.ReadFileData(0, 2, 4, 5, back, nullptr), 0) << size;
+        EXPECT_EQ(back, Pattern(size, 9));
+    }
+}
+
+TEST_F(MassStorage, AnOldDriveKeepsItsImageInStorageThreeFileOne) {
+    drive->SetNewFileInterface(false);
+    drive->Storage().PutFile({3, 1, 1}, Pattern(500, 1));
+    Bytes data;
+    ASSERT_EQ(storage.ReadFileData(0, 3, 1, 1, data, nullptr), 0);
+    EXPECT_EQ(data, Pattern(500, 1));
+    EXPECT_EQ(storage.ReadFileData(0, 3, 1, 7, data, nullptr), Status::kNoSuchFile);
+}
+
+TEST_F(MassStorage, ATransferAbortedMidwayChangesNothing) {
+    struct Case {
+        const char* what;
+        bool write;
+        CRecordingProgress::Stop stop;
+    };
+    const Case cases[] = {
+        {"read, abort asked", false, CRecordingProgress::Stop::AskToAbort},
+        {"read, listener says stop", false, CRecordingProgress::Stop::AnswerFalse},
+        {"write, abort asked", true, CRecordingProgress::Stop::AskToAbort},
+        {"write, listener says stop", true, CRecordingProgress::Stop::AnswerFalse},
+    };
+    int aborted = 0;
+    for (const Case& c : cases) {
+        const Bytes before = drive->StoredFile(backup);
+        CRecordingProgress progress;
+        progress.stop = c.stop;
+        progress.stopAfter = 5;
+        Bytes data = {1, 2, 3};
+        const WORD status = c.write ? storage.WriteFileData(0, 2, 1, 3, Pattern(3000, 77), &progress)
+                                    : storage.ReadFileData(0, 2, 1, 3, data, &progress);
+        EXPECT_EQ(status, Status::kAborted) << c.what;
+        EXPECT_EQ(progress.steps.size(), 5u) << c.what;
+        EXPECT_EQ(data, (Bytes{1, 2, 3})) << c.what;
+        EXPECT_EQ(drive->StoredFile(backup), before) << c.what;
+        EXPECT_EQ(drive->AbortedTransfers(), ++aborted) << c.what;
+        EXPECT_FALSE(drive->Storage().TransferOpen()) << c.what;
+    }
+    // A stale abort request does not stop the next transfer.
+    CSAPBase::AskToAbortSAPService();
+    Bytes data;
+    EXPECT_EQ(storage.ReadFileData(0, 2, 1, 3, data, nullptr), 0);
+}
+
+TEST_F(MassStorage, ACorruptedBlockFailsTheChecksum) {
+    bus.mangle = [](const Bytes& request, Bytes& answer) {
+        const bool blockAnswer = request.size() > 1 && request[0] == pvn::sap::ReadFileBlock::kObject &&
+                                 request[1] == pvn::sap::ReadFileBlock::kOperation;
+        if (blockAnswer && answer.size() > 10) answer[10] ^= 0xFF;
+    };
+    Bytes data = {9};
+    EXPECT_EQ(storage.ReadFileData(0, 2, 1, 3, data, nullptr), Status::kChecksumMismatch);
+    EXPECT_EQ(data, Bytes{9});
+}
+
+TEST_F(MassStorage, ADriveLostMidwayEndsTheTransferWithoutFurtherRequests) {
+    bus.mangle = [this](const Bytes&, Bytes&) {
+        if (bus.requests == 6) bus.silent = true;
+    };
+    Bytes data;
+    EXPECT_EQ(storage.ReadFileData(0, 2, 1, 3, data, nullptr), Status::kConnectionLost);
+    EXPECT_EQ(bus.requests, 7);
+    EXPECT_TRUE(data.empty());
+}
+
+TEST_F(MassStorage, AnnouncedSizesAndShortBlocksAreChecked) {
+    // The open answer claims a file far larger than any image.
+    bus.mangle = [](const Bytes& request, Bytes& answer) {
+        if (request.size() > 1 && request[0] == pvn::sap::OpenFileForReading::kObject &&
+            request[1] == pvn::sap::OpenFileForReading::kOperation)
+            answer = {0, 0, 0x7F, 0xFF, 0xFF, 0xFF};
+    };
+    Bytes data;
+    EXPECT_EQ(storage.ReadFileData(0, 2, 1, 3, data, nullptr), Status::kFileTooLarge);
+    // A block answer shorter than asked for.
+    bus.mangle = [](const Bytes& request, Bytes& answer) {
+        if (request.size() > 1 && request[0] == pvn::sap::ReadFileBlock::kObject &&
+            request[1] == pvn::sap::ReadFileBlock::kOperation) {
+            answer.pop_back();
+            answer[2] = static_cast<BYTE>(answer.size() - 3);
+        }
+    };
+    EXPECT_EQ(storage.ReadFileData(0, 2, 1, 3, data, nullptr), Status::kBadAnswer);
+    EXPECT_TRUE(data.empty());
+}

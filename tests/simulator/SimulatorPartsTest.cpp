@@ -1,0 +1,156 @@
+// The simulator's pieces without a pseudo-terminal: register maps, their
+// loading, the register functions, faults and the request framing.
+#include <gmock/gmock.h>
+
+#include "CFaultInjector.h"
+#include "CFunctionTable.h"
+#include "CModbusCrc.h"
+#include "CRegisterFunctions.h"
+#include "CRegisterMapLoader.h"
+#include "CRequestFramer.h"
+#include "CSimulatedDrive.h"
+
+using ::testing::ElementsAre;
+using Bytes = CFunctionTable::Bytes;
+
+TEST(RegisterMapTest, WritesKeepToLimitsAndAccess) {
+    CRegisterMap map;
+    map.Define(1, {5, 0, 100, true});
+    map.Define(2, {0, -50, 50, true});   // signed
+    map.Define(3, {7, 0, 0xFFFF, false});
+    EXPECT_EQ(CRegisterMap::kAccepted, map.Write(1, 100));
+    EXPECT_EQ(CRegisterMap::kValueOutOfRange, map.Write(1, 101));
+    EXPECT_EQ(CRegisterMap::kAccepted, map.Write(2, static_cast<std::uint16_t>(-50)));
+    EXPECT_EQ(CRegisterMap::kValueOutOfRange, map.Write(2, static_cast<std::uint16_t>(-51)));
+    EXPECT_EQ(CRegisterMap::kNoSuchRegister, map.Write(3, 1));
+    EXPECT_EQ(CRegisterMap::kNoSuchRegister, map.Write(4, 1));
+    std::uint16_t value = 0;
+    EXPECT_EQ(CRegisterMap::kAccepted, map.Read(1, value));
+    EXPECT_EQ(100, value);
+    EXPECT_TRUE(map.Set(3, 9));
+    EXPECT_EQ(9, map.Find(3)->value);
+}
+
+TEST(RegisterMapLoaderTest, ReadsLinesRangesAndComments) {
+    CRegisterMap map;
+    std::string error;
+    ASSERT_TRUE(CRegisterMapLoader::FromText("# identification\n85 1 ro\n86 0x2D0 ro  # model 720\n"
+                                             "100-102 7 0 10\n200 -5 -10 10\n\n",
+                                             map, error))
+        << error;
+    EXPECT_EQ(6u, map.Size());
+    EXPECT_EQ(720, map.Find(86)->value);
+    EXPECT_FALSE(map.Find(85)->writable);
+    EXPECT_EQ(10, map.Find(101)->maximum);
+    EXPECT_EQ(0xFFFB, map.Find(200)->value);
+    EXPECT_EQ(-10, map.Find(200)->minimum);
+}
+
+TEST(RegisterMapLoaderTest, BadLinesAreNamedByNumber) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"85\n", "line 1: expected"},
+        {"1 2\n85 x\n", "line 2: bad value 'x'"},
+        {"70000 1\n", "line 1: bad register"},
+        {"9-3 1\n", "line 1: bad register"},
+        {"5 1 10 0\n", "line 1: bad limits"},
+        {"5 1 2 3 4\n", "line 1: expected"},
+    };
+    for (const auto& [text, expected] : cases) {
+        CRegisterMap map;
+        std::string error;
+        EXPECT_FALSE(CRegisterMapLoader::FromText(text, map, error)) << text;
+        EXPECT_EQ(0u, error.find(expected)) << error;
+    }
+    CRegisterMap map;
+    std::string error;
+    EXPECT_FALSE(CRegisterMapLoader::FromFile("/nonexistent/map.txt", map, error));
+    EXPECT_NE(std::string::npos, error.find("/nonexistent/map.txt"));
+}
+
+TEST(RegisterMapLoaderTest, BuiltInMapsCarryTheIdentification) {
+    const CRegisterMap dc = CRegisterMapLoader::BuiltIn(CRegisterMapLoader::kTypeDc, 612);
+    EXPECT_EQ(2, dc.Find(CRegisterMapLoader::kTypeRegister)->value);
+    EXPECT_EQ(612, dc.Find(CRegisterMapLoader::kModelRegister)->value);
+    for (std::uint16_t reg : {CRegisterMapLoader::kSerialHighRegister, CRegisterMapLoader::kSerialLowRegister,
+                              CRegisterMapLoader::kHvacFlagRegister, CRegisterMapLoader::kOemFlagRegister,
+                              CRegisterMapLoader::kVersionRegister, CRegisterMapLoader::kLanguageRegister})
+        EXPECT_TRUE(dc.Has(reg)) << reg;
+    EXPECT_EQ(1000, dc.Find(CRegisterMapLoader::kLimitedLast)->maximum);
+}
+
+namespace {
+Bytes Read(std::uint16_t start, std::uint16_t count) {
+    return {3, static_cast<std::uint8_t>(start >> 8), static_cast<std::uint8_t>(start), 0, static_cast<std::uint8_t>(count)};
+}
+} // namespace
+
+TEST(RegisterFunctionsTest, AnswerAsStandardModbus) {
+    CSimulatedDrive drive(1, 1, CRegisterMapLoader::BuiltIn(1, 720));
+    EXPECT_THAT(CRegisterFunctions::ReadHolding(drive, Read(1001, 2)), ElementsAre(3, 4, 0, 1, 0, 2));
+    EXPECT_THAT(CRegisterFunctions::ReadHolding(drive, Read(1001, 0)), ElementsAre(0x83, 3));
+    EXPECT_THAT(CRegisterFunctions::ReadHolding(drive, Read(1001, 126)), ElementsAre(0x83, 3));
+    EXPECT_THAT(CRegisterFunctions::ReadHolding(drive, Read(2199, 2)), ElementsAre(3, 4, 0x04, 0xAF, 0, 42));
+    EXPECT_THAT(CRegisterFunctions::ReadHolding(drive, Read(2200, 2)), ElementsAre(0x83, 2));
+
+    const Bytes single{6, 0x03, 0xE8, 0x01, 0xF4};   // 1000 := 500
+    EXPECT_EQ(single, CRegisterFunctions::WriteSingle(drive, single));
+    EXPECT_EQ(500, *drive.Value(1000));
+    EXPECT_THAT(CRegisterFunctions::WriteSingle(drive, {6, 0x03, 0xE8, 0x03, 0xE9}), ElementsAre(0x86, 3));
+
+    // 16 at 1098: 1 and 1001; the second is above its limit, so neither is written.
+    EXPECT_THAT(CRegisterFunctions::WriteMultiple(drive, {16, 0x04, 0x4A, 0, 2, 4, 0, 1, 0x03, 0xE9}), ElementsAre(0x90, 3));
+    EXPECT_EQ(98, *drive.Value(1098));
+    EXPECT_THAT(CRegisterFunctions::WriteMultiple(drive, {16, 0x04, 0x4A, 0, 2, 4, 0, 1, 0x03, 0xE8}), ElementsAre(16, 0x04, 0x4A, 0, 2));
+    EXPECT_EQ(1000, *drive.Value(1099));
+    EXPECT_THAT(CRegisterFunctions::WriteMultiple(drive, {16, 0x04, 0x4A, 0, 2, 3, 0, 1, 0x03}), ElementsAre(0x90, 3));
+}
+
+TEST(FaultInjectorTest, FaultsApplyInTurnForTheirCount) {
+    CFaultInjector faults;
+    faults.Add(1, {CFaultInjector::Kind::BadCrc, 2, {}, 0});
+    faults.Add(1, {CFaultInjector::Kind::Exception, 1, {}, 6});
+    EXPECT_EQ(CFaultInjector::Kind::BadCrc, faults.Take(1)->kind);
+    EXPECT_EQ(CFaultInjector::Kind::BadCrc, faults.Take(1)->kind);
+    EXPECT_EQ(6, faults.Take(1)->exceptionCode);
+    EXPECT_FALSE(faults.Take(1));
+    EXPECT_FALSE(faults.Take(2));
+    faults.Gone(2);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(CFaultInjector::Kind::NoAnswer, faults.Take(2)->kind);
+    faults.Clear(2);
+    EXPECT_FALSE(faults.Take(2));
+}
+
+namespace {
+Bytes Framed(Bytes frame) {
+    CModbusCrc::Append(frame);
+    return frame;
+}
+} // namespace
+
+TEST(RequestFramerTest, CutsFramesByTheirFunctionsLength) {
+    CFunctionTable functions;
+    functions.Register(0x41, CFunctionTable::UserFrameLength(), nullptr);
+    CRequestFramer framer(functions);
+    const Bytes read = Framed({1, 3, 0, 85, 0, 1});
+    const Bytes multiple = Framed({2, 16, 0, 10, 0, 1, 2, 0, 5});
+    const Bytes user = Framed({3, 0x41, 2, 9, 9});
+    Bytes stream = read;
+    stream.insert(stream.end(), multiple.begin(), multiple.end());
+    stream.insert(stream.end(), user.begin(), user.end() - 1);
+    framer.Append(stream.data(), stream.size());
+    Bytes frame;
+    ASSERT_TRUE(framer.Next(frame));
+    EXPECT_EQ(read, frame);
+    ASSERT_TRUE(framer.Next(frame));
+    EXPECT_EQ(multiple, frame);
+    EXPECT_FALSE(framer.Next(frame));   // the user frame lacks its last byte
+    framer.Append(&user.back(), 1);
+    ASSERT_TRUE(framer.Next(frame));
+    EXPECT_EQ(user, frame);
+    EXPECT_FALSE(framer.HasPartial());
+
+    const Bytes unknown = Framed({1, 0x2B, 1, 2});
+    framer.Append(unknown.data(), unknown.size());
+    EXPECT_FALSE(framer.Next(frame));   // only silence ends an unknown function's frame
+    EXPECT_EQ(unknown, framer.TakePartial());
+}
