@@ -12,3 +12,4 @@ target_sources(pvnbo32 PRIVATE files/CSAPBackupRestoreFileManager.cpp)
 # MD5 and Blowfish of the backup file.
 target_link_libraries(pvnbo32 PRIVATE nettle)
 target_sources(pvnbo32 PRIVATE files/CLargeDriveBackupData.cpp)
+target_sources(pvnbo32 PRIVATE files/CDriveParameter.cpp)
