@@ -291,17 +291,14 @@ private:
 
 class LargeDriveBackup : public testsupport::ParameterTest {
 protected:
-    void SetUp() override {
-        ParameterTest::SetUp();
-        m_data.SetPauseWaiter([this](std::chrono::milliseconds pause) { m_pauses.push_back(pause.count()); });
-    }
     // The identification-run items 97.01 to 97.03 with a pause of two seconds.
-    void AddResults() {
-        m_data.AddIDRunParameter(Parameter(kResultGroup, 1, 11));
-        m_data.AddIDRunParameter(Parameter(kResultGroup, 2, 12));
-        m_data.AddIDRunParameter(Pause(2));
-        m_data.AddIDRunParameter(Parameter(kResultGroup, 3, 13));
-        m_data.SetLockParameter(Parameter(kLockGroup, kLockIndex));
+    void AddResults(CLargeDriveBackupData& data) {
+        data.SetPauseWaiter([this](std::chrono::milliseconds pause) { m_pauses.push_back(pause.count()); });
+        data.AddIDRunParameter(Parameter(kResultGroup, 1, 11));
+        data.AddIDRunParameter(Parameter(kResultGroup, 2, 12));
+        data.AddIDRunParameter(Pause(2));
+        data.AddIDRunParameter(Parameter(kResultGroup, 3, 13));
+        data.SetLockParameter(Parameter(kLockGroup, kLockIndex));
     }
     void AddChecks(std::initializer_list<Write> checks) {
         for (const Write& check : checks) m_data.AddCheckParameter(Parameter(check.group, check.index, check.value));
@@ -365,14 +362,14 @@ TEST_F(LargeDriveBackup, EmptyPlacesAreSkipped) {
     m_data.AddCheckParameter(nullptr);
     AddChecks({{33, 1, 7110}});
     m_data.AddIDRunParameter(nullptr);
-    AddResults();
+    AddResults(m_data);
     EXPECT_EQ(m_data.Check(), 1);
     EXPECT_EQ(m_data.DownloadIDRunResults(), 1);
     EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(LargeDriveBackup, ResultsAreWrittenInOrderWhileTheLockIsOpen) {
-    AddResults();
+    AddResults(m_data);
     ASSERT_TRUE(m_lock.Locked());
     EXPECT_EQ(m_data.DownloadIDRunResults(), 1);
     EXPECT_TRUE(Errors().empty());
@@ -400,12 +397,7 @@ TEST_F(LargeDriveBackup, AFailedItemIsReportedAndTheLockStillCloses) {
         m_lock.ClearLog();
         m_pauses.clear();
         CLargeDriveBackupData data;
-        data.SetPauseWaiter([this](std::chrono::milliseconds pause) { m_pauses.push_back(pause.count()); });
-        data.AddIDRunParameter(Parameter(kResultGroup, 1, 11));
-        data.AddIDRunParameter(Parameter(kResultGroup, 2, 12));
-        data.AddIDRunParameter(Pause(1));
-        data.AddIDRunParameter(Parameter(kResultGroup, 3, 13));
-        data.SetLockParameter(Parameter(kLockGroup, kLockIndex));
+        AddResults(data);
         m_lock.Inject([&](const Write& write) { return write.group == 97 && write.index == 2 ? c.status : WORD{0}; });
         EXPECT_EQ(data.DownloadIDRunResults(), 0);
         EXPECT_EQ(Errors(), CStringArray{ItemFailure(L"97.2", c.status)});
@@ -446,7 +438,7 @@ TEST_F(LargeDriveBackup, NothingIsWrittenUnlessTheLockOpens) {
 }
 
 TEST_F(LargeDriveBackup, ALockThatDoesNotCloseFailsTheDownload) {
-    AddResults();
+    AddResults(m_data);
     m_lock.Inject([](const Write& write) {
         return write.group == kLockGroup && write.value == kLockedValue ? Status::kReadOnly : WORD{0};
     });
