@@ -7,10 +7,10 @@
 #include "CDriveParameter.h"
 #include "CLargeDriveBackupData.h"
 #include "CLibraryFrame.h"
-#include "CParFile.h"
 #include "CParameterGroup.h"
 #include "CTarget.h"
 #include "FilesTestSupport.h"
+#include "LargeDriveTestSupport.h"
 #include "ParameterTestSupport.h"
 
 namespace {
@@ -150,9 +150,6 @@ TEST_F(DriveParameter, SaveWritesTheTreeWithoutValues) {
     EXPECT_EQ(Root(again)->GetName(), CString(L"MVR612"));
 }
 
-template <class File = CParFile>
-constexpr bool kWritesLargeDriveData = requires(File file, CParameterGroup* root) { file.WriteLargeDriveData(root); };
-
 // Large-drive data of a restored set, as a backup restored from file carries it.
 std::unique_ptr<CLargeDriveBackupData> BackupData() {
     auto data = std::make_unique<CLargeDriveBackupData>();
@@ -173,7 +170,7 @@ std::unique_ptr<CLargeDriveBackupData> BackupData() {
 }
 
 TEST_F(DriveParameter, OnlyBackupExtensionFilesOfLargeDrivesGetTheirRecords) {
-    if constexpr (!kWritesLargeDriveData<>) GTEST_SKIP() << "the parameter file writer has no large-drive records yet";
+    if constexpr (!holdertest::kParFileWritesLargeDriveRecords<>) GTEST_SKIP() << "the parameter file writer has no large-drive records yet";
     CString error;
     const std::unique_ptr<CParameterSet> set =
         CDriveParameter::LoadRestoredSet(Write("set.par", ParameterFile("MVR936")), error);

@@ -1,12 +1,18 @@
 // The backup check and the identification-run download of the sample MVR936
 // backup definition against a simulated panel-link drive on a pseudo-terminal,
 // the drive's parameter lock guarding the result parameters.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "CCommunicationFacade.h"
 #include "CControlParameter.h"
 #include "CErrorStorage.h"
 #include "CIniFile.h"
 #include "CLibraryFrame.h"
 #include "CLargeDriveBackupData.h"
+#include "CParameterGroup.h"
 #include "CServiceDriveSet.h"
 #include "CSimBusFixture.h"
 #include "CTarget.h"
@@ -34,6 +40,7 @@ protected:
         ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode)));
     }
     void TearDown() override {
+        std::filesystem::remove_all(m_folder);
         CSimBusFixture::TearDown();
         CErrorStorage::ClearErrorArray();
         CTarget::SetResourceHandle(nullptr);
@@ -55,12 +62,16 @@ protected:
                        });
     }
 
-    // The sample definition with the values a backup file would have recorded.
-    std::unique_ptr<CLargeDriveBackupData> Restored(DWORD firstCheckValue) {
+    static std::unique_ptr<CLargeDriveBackupData> SampleDefinition() {
         CIniFile ini(CString::FromUtf8(std::string(PVN_DRIVES_DIR) + "/MVR936Standard.bck"));
         EXPECT_TRUE(ini.ReadFile());
         auto data = std::make_unique<CLargeDriveBackupData>();
         EXPECT_TRUE(data->ReadFromIni(&ini));
+        return data;
+    }
+    // The sample definition with the values a backup file would have recorded.
+    std::unique_ptr<CLargeDriveBackupData> Restored(DWORD firstCheckValue) {
+        auto data = SampleDefinition();
         data->GetCheckParameters()[0]->SetDWValue(firstCheckValue);
         data->GetCheckParameters()[1]->SetDWValue(kCheckValues[1]);
         for (const auto& item : data->GetIDRunParameters()) {
@@ -72,6 +83,17 @@ protected:
         return data;
     }
 
+    // A file in the test's own folder.
+    CString File(const std::string& name, const std::string& bytes = std::string()) {
+        std::filesystem::create_directories(m_folder);
+        if (!bytes.empty()) std::ofstream(m_folder / name, std::ios::binary) << bytes;
+        return CString::FromUtf8((m_folder / name).string());
+    }
+
+    const std::filesystem::path m_folder =
+        std::filesystem::temp_directory_path() /
+        ("pvn_holder_" + std::to_string(::getpid()) + "_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     pvn::LanguageLibrary m_english;
     CServiceDriveSet m_drives{m_simulator};
     CPanelLinkDriveModel* m_drive = nullptr;
@@ -110,5 +132,41 @@ TEST_F(LargeDriveBackupOnTheBus, ResultsAreWrittenUnderTheParameterLock) {
         EXPECT_EQ(value, 1000u + index);
     }
     EXPECT_TRUE(m_lock->Locked());
+}
+// Backup to a .pvb file, the drive loses its identification-run results, and the
+// restore of that file checks the drive and writes the results back.
+TEST_F(LargeDriveBackupOnTheBus, ABackupFileRestoresTheResultsOfItsDrive) {
+    if constexpr (!kParFileWritesLargeDriveRecords<>) GTEST_SKIP() << "the parameter file writer has no large-drive records yet";
+    for (WORD index = 1; index <= 6; ++index) SetOnDrive(*m_drive, kResultGroup, index, 500u + index);
+
+    CString error;
+    const std::unique_ptr<CParameterSet> set = CTarget::LoadRestoredParameterSet(
+        File("MVR936.par", "MVR936;ASLD7110;AMXR7110\r\n10;-1;0;START/STOP;\r\n01;2561;1;EXT1;0;10;1;;126;;3;\r\n"),
+        error);
+    ASSERT_TRUE(set) << error.ToUtf8();
+    ASSERT_TRUE(set->IsLargeDrive());
+    dynamic_cast<CParameterGroup*>(set.get())->SetLargeDriveBackupData(SampleDefinition());
+    ASSERT_TRUE(CTarget::SaveRestoredParameterSet(set.get(), File("backup.pvb"), error)) << error.ToUtf8();
+    EXPECT_TRUE(CErrorStorage::GetErrorsCopy().empty());
+
+    for (WORD index = 1; index <= 6; ++index) SetOnDrive(*m_drive, kResultGroup, index, 0);
+    m_lock->ClearLog();
+    const std::unique_ptr<CParameterSet> restored = CTarget::LoadRestoredParameterSet(File("backup.pvb"), error);
+    ASSERT_TRUE(restored) << error.ToUtf8();
+    auto* root = dynamic_cast<CParameterGroup*>(restored.get());
+    EXPECT_EQ(root->CheckLargeDriveBackup(), 1);
+    EXPECT_EQ(root->DoDownloadIDRunResults(), 1);
+    EXPECT_TRUE(CErrorStorage::GetErrorsCopy().empty());
+    for (WORD index = 1; index <= 6; ++index) {
+        DWORD value = 0;
+        ASSERT_TRUE(m_drive->GetValue(kResultGroup, index, value));
+        EXPECT_EQ(value, 500u + index);
+    }
+    EXPECT_TRUE(m_lock->Locked());
+
+    // The same file does not belong to a drive with other check values.
+    SetOnDrive(*m_drive, kCheckGroup, 2, kCheckValues[1] + 1);
+    EXPECT_EQ(root->CheckLargeDriveBackup(), 0);
+    EXPECT_EQ(CErrorStorage::GetErrorsCopy(), CStringArray{CLibraryFrame::LoadText(327)});
 }
 } // namespace

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "CPanelLinkDriveModel.h"
+#include "CParFile.h"
+#include "CParameterGroup.h"
 #include "CServiceCodec.h"
 #include "CServiceStatus.h"
 #include "PanelLinkMessages.h"
@@ -31,22 +33,29 @@ struct Write {
     friend bool operator==(const Write&, const Write&) = default;
 };
 
+// Puts the parameter on the drive, or gives it a new value.
+inline void SetOnDrive(CPanelLinkDriveModel& drive, WORD group, WORD index, DWORD value) {
+    CPanelLinkDriveModel::Parameter parameter;
+    parameter.group = group;
+    parameter.index = index;
+    parameter.dataType = 7;   // unsigned 32-bit
+    parameter.value = value;
+    parameter.maximum = 0xFFFFFFFF;
+    drive.AddParameter(parameter);
+}
+
 inline std::unique_ptr<CPanelLinkDriveModel> MakeLargeDrive() {
     auto drive = std::make_unique<CPanelLinkDriveModel>();
-    auto add = [&](WORD group, WORD index, DWORD value) {
-        CPanelLinkDriveModel::Parameter parameter;
-        parameter.group = group;
-        parameter.index = index;
-        parameter.dataType = 7;   // unsigned 32-bit
-        parameter.value = value;
-        parameter.maximum = 0xFFFFFFFF;
-        drive->AddParameter(parameter);
-    };
-    for (WORD index = 1; index <= 3; ++index) add(kCheckGroup, index, kCheckValues[index - 1]);
-    add(kLockGroup, kLockIndex, kLockedValue);
-    for (WORD index = 1; index <= 6; ++index) add(kResultGroup, index, 0);
+    for (WORD index = 1; index <= 3; ++index) SetOnDrive(*drive, kCheckGroup, index, kCheckValues[index - 1]);
+    SetOnDrive(*drive, kLockGroup, kLockIndex, kLockedValue);
+    for (WORD index = 1; index <= 6; ++index) SetOnDrive(*drive, kResultGroup, index, 0);
     return drive;
 }
+
+// Whether the parameter file writer appends the large-drive records of a backup.
+template <class File = CParFile>
+constexpr bool kParFileWritesLargeDriveRecords =
+    requires(File file, CParameterGroup* root) { file.WriteLargeDriveData(root); };
 
 // Decides how a panel-link request fares before the drive sees it: refused by
 // the lock, failed by the test, or passed on. Logs the writes it passes on.
