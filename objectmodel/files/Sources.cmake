@@ -13,3 +13,9 @@ target_sources(pvnbo32 PRIVATE files/CSAPBackupRestoreFileManager.cpp)
 target_link_libraries(pvnbo32 PRIVATE nettle)
 target_sources(pvnbo32 PRIVATE files/CLargeDriveBackupData.cpp)
 target_sources(pvnbo32 PRIVATE files/CDriveParameter.cpp)
+target_sources(pvnbo32 PRIVATE
+  files/CDriveLanguageTexts.cpp
+  files/CDriveTextFileReader.cpp
+  files/CSAPDriveTexts.cpp
+)
+target_sources(pvnbo32 PRIVATE files/CDriveTextCleaner.cpp)
