@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "CControlParameter.h"
+#include "CDriveInfo.h"
+#include "CModelExchange.h"
 #include "CDriveParameter.h"
 #include "CLargeDriveBackupData.h"
 #include "CLibraryFrame.h"
@@ -210,6 +212,42 @@ TEST_F(DriveParameter, RestoredSetsThatCannotBeReadOrWritten) {
     EXPECT_FALSE(CDriveParameter::SaveRestoredSet(nullptr, WidePath("none.pvp"), error));
     EXPECT_EQ(error, CString(L"There was no valid rootgroup (must be given as attribute)."));
     EXPECT_FALSE(std::filesystem::exists(Path("none.pvp")));
+}
+
+// The group list of a panel-link drive, read through the library from a drive
+// model in the same process.
+TEST_F(DriveParameter, TheTreeOfALargeDriveIsReadFromItsGroupList) {
+    const std::unique_ptr<CPanelLinkDriveModel> model = holdertest::MakeLargeDrive();
+    model->AddGroup({1, L"ACTUAL SIGNALS", 1, 1}, 2);
+    model->AddGroup({16, L"SYSTEM CTR INPUTS", 2, 2}, 1);
+    model->AddGroup({33, L"INFORMATION", 1, 3}, 1);
+    CModelExchange bus(nullptr, model.get());
+    CDriveInfo info(pvntest::Wide(m_dir));
+    bool unsupported = false;
+    ASSERT_TRUE(info.IdentifyLargeDrive(L"MVR936", L"ASLD7110", unsupported));
+    holdertest::CLargeDriveStub drive;
+    drive.info = &info;
+
+    CDriveParameter holder;
+    holder.CreateEmptySet();
+    ASSERT_EQ(holder.ReadLargeDriveStructure(&drive, L"MVR936", L"ASLD7110", L"AMXR7110"), CString());
+    CParameterGroup* root = Root(holder);
+    EXPECT_FALSE(holder.IsEmptySet());
+    EXPECT_TRUE(root->IsLargeDrive());
+    EXPECT_EQ(root->GetTarget(), &drive);
+    EXPECT_EQ(root->GetName(), CString(L"MVR936"));
+    EXPECT_EQ(root->GetOsVersion(), CString(L"ASLD7110"));
+    EXPECT_EQ(root->GetHwVersion(), CString(L"AMXR7110"));
+    std::vector<CString> groups;
+    for (const auto& group : root->Children()) groups.push_back(group->GetIndex());
+    EXPECT_EQ(groups, (std::vector<CString>{L"1", L"16", L"33"}));
+
+    // A drive that stops answering leaves the tree that was read.
+    bus.silent = true;
+    EXPECT_NE(holder.ReadStructureFromDrive(&drive), CString());
+    EXPECT_NE(holder.ReadLargeDriveStructure(&drive, L"OTHER", L"x", L"y"), CString());
+    EXPECT_EQ(Root(holder), root);
+    EXPECT_EQ(root->GetName(), CString(L"MVR936"));
 }
 
 } // namespace

@@ -154,21 +154,6 @@ TEST_F(BackupDefinition, ACountBeyondTheSectionMakesNoMoreItemsThanItHasEntries)
 
 const CString kDrivesDir = CString::FromUtf8(PVN_DRIVES_DIR);
 
-// A drive that hands out a tree and an identification record.
-class CLargeDriveStub : public CTarget {
-public:
-    CString GetDriveParameterPath() override { return CString(); }
-    bool GetParameterSet(CParameterSet*& root) override {
-        root = this->root;
-        return setAnswers;
-    }
-    CDriveInfo* GetDriveInfo() override { return info; }
-
-    CParameterSet* root = nullptr;
-    bool setAnswers = true;
-    CDriveInfo* info = nullptr;
-};
-
 class BuildingTheData : public BackupDefinition {
 protected:
     void SetUp() override {

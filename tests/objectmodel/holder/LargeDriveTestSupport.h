@@ -14,6 +14,7 @@
 #include "CPanelLinkDriveModel.h"
 #include "CParFile.h"
 #include "CParameterGroup.h"
+#include "CTarget.h"
 #include "CServiceCodec.h"
 #include "CServiceStatus.h"
 #include "PanelLinkMessages.h"
@@ -51,6 +52,21 @@ inline std::unique_ptr<CPanelLinkDriveModel> MakeLargeDrive() {
     for (WORD index = 1; index <= 6; ++index) SetOnDrive(*drive, kResultGroup, index, 0);
     return drive;
 }
+
+// A drive that hands out a tree and an identification record.
+class CLargeDriveStub : public CTarget {
+public:
+    CString GetDriveParameterPath() override { return CString(); }
+    bool GetParameterSet(CParameterSet*& root) override {
+        root = this->root;
+        return setAnswers;
+    }
+    CDriveInfo* GetDriveInfo() override { return info; }
+
+    CParameterSet* root = nullptr;
+    bool setAnswers = true;
+    CDriveInfo* info = nullptr;
+};
 
 // Whether the parameter file writer appends the large-drive records of a backup.
 template <class File = CParFile>
