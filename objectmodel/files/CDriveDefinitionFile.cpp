@@ -73,7 +73,7 @@ CString CDriveDefinitionFile::BackupEntry(int applicationCode) {
     return kStandard;
 }
 
-int CDriveDefinitionFile::ParseDecimal(const CString& text) { return CIniFile::ParseInt(text); }
+int CDriveDefinitionFile::ParseDecimal(const CString& text) { return CIniFile::ParseInt(text.str()); }
 
 WORD CDriveDefinitionFile::ParseRegister(const CString& text) { return static_cast<WORD>(ParseDecimal(text)); }
 
