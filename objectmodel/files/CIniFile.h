@@ -1,0 +1,82 @@
+#pragma once
+// The reader and writer of INI-style text files (the program's settings, the drive
+// definition files, the backup definitions). The whole file is read into memory once,
+// lookups are answered from memory, and the whole file is written back on request.
+//
+// Syntax: "[name]" opens a section, "name=value" is an entry. Nothing is trimmed,
+// names are compared exactly (case matters), there is no comment syntax, and a
+// repeated section or entry merges into the first one, keeping its place.
+#include <string_view>
+#include <vector>
+
+#include "CNameIndex.h"
+#include "CString.h"
+#include "PvnExport.h"
+#include "WinTypes.h"
+
+class PVNBO32_API CIniFile {
+public:
+    CIniFile();
+    explicit CIniFile(CString path);
+    virtual ~CIniFile();
+
+    void SetPath(CString path);
+    // Reads the file into the tables, merging with what they hold. false with
+    // the error text when the file is missing or cannot be read.
+    bool ReadFile();
+    // Writes the tables to the file; a failure goes to the error store.
+    void WriteFile();
+    // Empties the tables; path and error text stay.
+    void Reset();
+
+    int GetNumKeys() const;
+    // Number of entries of a section; -1 when it does not exist.
+    int GetNumValues(CString keyName) const;
+
+    // The entry's text; empty with the error text set when it does not exist.
+    CString GetValue(CString keyName, CString valueName);
+    int GetIntValue(CString keyName, CString valueName);
+    double GetDoubleValue(CString keyName, CString valueName);
+    // The text read as hexadecimal ("0x" optional).
+    WORD GetWordValue(CString keyName, CString valueName);
+    DWORD GetDWordValue(CString keyName, CString valueName);
+
+    // Stores the text; without create, a missing section or entry gives false.
+    bool SetValue(CString keyName, CString valueName, CString value, bool create = true);
+    bool SetIntValue(CString keyName, CString valueName, int value, bool create = true);
+    bool SetDoubleValue(CString keyName, CString valueName, double value, bool create = true);
+
+    bool DeleteValue(CString keyName, CString valueName);
+    bool DeleteKey(CString keyName);
+
+    // The section's entry names in order; false with the error text when it does not exist.
+    bool GetValueNames(CString keyName, CStringArray* names);
+
+    // The text of the last failure. No operation empties it: callers that want to
+    // know whether a lookup succeeded empty it before and test it after.
+    CString m_errorText;
+
+    // Conversions of the number readers, on a text of their own.
+    static int ParseInt(std::wstring_view text);
+    static double ParseDouble(std::wstring_view text);
+    static DWORD ParseHex(CString text);
+
+private:
+    struct Section {
+        CStringArray names;
+        CStringArray values;
+        CNameIndex index;
+    };
+
+    int FindKey(std::wstring_view keyName) const;
+    int FindValue(int keyIndex, std::wstring_view valueName) const;
+    int AddKey(CString keyName);
+    void Store(int keyIndex, CString valueName, CString value);
+    void ReadBuffer(std::string_view bytes);
+    std::string Serialise() const;
+
+    CString m_path;
+    std::vector<Section> m_sections;
+    CStringArray m_sectionNames;
+    CNameIndex m_sectionIndex;
+};

@@ -1,0 +1,84 @@
+#pragma once
+// A line-oriented text file stored either as 8-bit text (Windows-1252) or as UTF-16
+// little-endian text with a byte-order mark. Reading tells the kind from the first
+// two bytes; writing asks for UTF-16 with the typeUnicode flag. Line ends are
+// written by the caller; reading accepts CR LF, LF, CR CR LF and a lone CR.
+//
+// The whole file is held in memory while it is open. A file opened for writing
+// replaces its target only on Close, through a temporary file, so a save that
+// fails or is never closed leaves the old file whole.
+#include <string>
+
+#include "CSafeFileWriter.h"
+#include "CString.h"
+#include "WinTypes.h"
+
+class CTextFile {
+public:
+    // The platform's file-open flags, and typeUnicode of our own.
+    static constexpr UINT modeRead = 0x0000;
+    static constexpr UINT modeWrite = 0x0001;
+    static constexpr UINT modeCreate = 0x1000;
+    static constexpr UINT modeNoTruncate = 0x2000;
+    static constexpr UINT typeText = 0x4000;
+    static constexpr UINT typeBinary = 0x8000;
+    static constexpr UINT typeUnicode = 0x20000;   // write UTF-16LE with a byte-order mark
+
+    CTextFile() = default;
+    // Opens as Open does; IsOpen() tells whether it worked.
+    CTextFile(const CString& path, UINT openFlags);
+    CTextFile(const CTextFile&) = delete;
+    CTextFile& operator=(const CTextFile&) = delete;
+    virtual ~CTextFile();
+
+    // false with the file system's description in errorText (when given).
+    virtual bool Open(const CString& path, UINT openFlags, CString* errorText = nullptr);
+    // Writes the text at the position; no line end is added.
+    virtual void WriteString(const CString& text);
+    // One line without its line end; false at the end of the file. Chunked reading
+    // ends a line only at CR LF and joins a line ended by a lone LF with the next.
+    virtual bool ReadString(CString& line, bool chunked = false);
+
+    // Ends the work with the file; for a written file, saves it over the target.
+    // false with ErrorText() when that save failed (the target is then untouched).
+    bool Close();
+    // Ends the work without saving anything.
+    void Abort();
+
+    bool IsOpen() const { return m_state != State::Closed; }
+    std::size_t GetPosition() const { return m_position; }
+    std::size_t SeekToEnd();
+    const CString& GetFilePath() const { return m_path; }
+    bool IsUnicode() const { return m_unicode; }
+    UINT GetOpenFlags() const { return m_openFlags; }
+    const CString& ErrorText() const { return m_error; }
+
+    // Whether the file starts with the UTF-16 little-endian byte-order mark.
+    static bool IsUnicodeFile(const CString& path);
+    // Windows-1252 form of a text: a letter followed by a combining accent becomes
+    // the accented letter where the code page has it; anything else it lacks is "?".
+    static std::string ToAnsi(const CString& text);
+
+private:
+    enum class State { Closed, Reading, Writing };
+
+    UINT AdjustFlags(const CString& path, UINT openFlags);
+    bool OpenForReading(const CString& path);
+    bool OpenForWriting(const CString& path, UINT openFlags);
+    void Put(const std::string& bytes);
+    std::size_t UnitSize() const { return m_unicode ? 2 : 1; }
+    wchar_t UnitAt(std::size_t offset) const;
+    bool AtEnd(std::size_t offset) const { return offset + UnitSize() > m_bytes.size(); }
+    CString Decode(std::size_t from, std::size_t to) const;
+    bool ReadPlainLine(CString& line);
+    bool ReadChunkedLine(CString& line);
+
+    bool m_unicode = false;
+    UINT m_openFlags = 0;
+    State m_state = State::Closed;
+    CString m_path;
+    std::string m_bytes;          // the file's content, as read or as it will be written
+    std::size_t m_position = 0;   // in bytes
+    CSafeFileWriter m_writer;
+    CString m_error;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// Reads a whole file into memory in one piece, and words the file system's failures.
+#include <string>
+
+#include "CString.h"
+
+class CWholeFile {
+public:
+    // false with the file system's description when the file cannot be opened or read.
+    static bool Read(const CString& path, std::string& bytes, CString& errorText);
+    // The file system's description of an error number.
+    static CString SystemText(int error);
+};
