@@ -4,13 +4,17 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "CIniFile.h"
+#include "CParFile.h"
+#include "CParameterGroup.h"
 #include "CString.h"
 
 namespace {
@@ -46,10 +50,34 @@ const std::filesystem::path& IniFile() {
     return path;
 }
 
-// The floor: read the bytes and cut them into lines.
-std::size_t ReadAndSplit(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// 20,000 lines in the shape of a drive's parameter table with stored values:
+// groups of a hundred parameters, every third one with a value list.
+const std::filesystem::path& ParameterFile() {
+    static const std::filesystem::path path = [] {
+        std::string text = "MVR876;2.20;B\r\n";
+        int lines = 1;
+        for (int group = 1; lines < 20000; ++group) {
+            text += std::to_string(group) + ";-1;0;GROUP " + std::to_string(group) + ";\r\n";
+            ++lines;
+            for (int i = 1; i <= 100 && lines < 20000; ++i, ++lines) {
+                const std::string index = std::to_string(group * 100 + i);
+                text += index + ";" + index + ";1;PARAMETER NAME " + index;
+                text += i % 3 == 0 ? ";0;3;1;;8;OFF\tON\tAUTO\tREMOTE;2;\r\n" : ";-300.0;300.0;10;Hz;2;;150;\r\n";
+            }
+        }
+        const auto p = ScratchDir() / "big.par";
+        WriteFile(p, text);
+        return p;
+    }();
+    return path;
+}
+
+// The floor: read the bytes in one piece and cut them into lines.
+std::vector<std::string> ReadAndSplit(const std::filesystem::path& path) {
+    std::string bytes(std::filesystem::file_size(path), '\0');
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -58,7 +86,7 @@ std::size_t ReadAndSplit(const std::filesystem::path& path) {
         start = i + 1;
     }
     if (start < bytes.size()) lines.emplace_back(bytes, start);
-    return lines.size();
+    return lines;
 }
 
 template <typename F>
@@ -68,31 +96,50 @@ double Seconds(F&& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Runs the reader and the floor alternately and reports their ratio.
-template <typename Reader>
-void CompareWithFloor(benchmark::State& state, const std::filesystem::path& path, Reader reader) {
-    double readerSeconds = 0, floorSeconds = 0;
+// Runs the reader and the floor alternately and reports their ratio, for loading
+// alone and for loading and freeing what was loaded.
+template <typename Load>
+void CompareWithFloor(benchmark::State& state, const std::filesystem::path& path, Load load) {
+    double readerLoad = 0, readerFree = 0, floorLoad = 0, floorFree = 0;
     for (auto _ : state) {
-        floorSeconds += Seconds([&] { benchmark::DoNotOptimize(ReadAndSplit(path)); });
-        readerSeconds += Seconds(reader);
+        auto lines = std::make_unique<std::vector<std::string>>();
+        floorLoad += Seconds([&] { *lines = ReadAndSplit(path); });
+        floorFree += Seconds([&] { lines.reset(); });
+        decltype(load()) loaded;
+        readerLoad += Seconds([&] { loaded = load(); });
+        readerFree += Seconds([&] { loaded.reset(); });
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["reader_ms"] = 1000 * readerSeconds / n;
-    state.counters["lines_ms"] = 1000 * floorSeconds / n;
-    state.counters["ratio"] = readerSeconds / floorSeconds;   // must stay at most 4
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1024 * 1024);
+    state.counters["lines_ms"] = 1000 * floorLoad / n;
+    state.counters["reader_ms"] = 1000 * readerLoad / n;
+    state.counters["ratio"] = readerLoad / floorLoad;   // must stay at most 4
+    state.counters["ratio_with_free"] = (readerLoad + readerFree) / (floorLoad + floorFree);
 }
 
 void BM_IniReadVsLines(benchmark::State& state) {
     const CString path = CString::FromUtf8(IniFile().string());
     CompareWithFloor(state, IniFile(), [&] {
-        CIniFile ini(path);
-        benchmark::DoNotOptimize(ini.ReadFile());
+        auto ini = std::make_unique<CIniFile>(path);
+        benchmark::DoNotOptimize(ini->ReadFile());
+        return ini;
     });
 }
 BENCHMARK(BM_IniReadVsLines)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-// One lookup in a file of N entries: flat in N.
+void BM_ParameterFileReadVsLines(benchmark::State& state) {
+    const CString path = CString::FromUtf8(ParameterFile().string());
+    CompareWithFloor(state, ParameterFile(), [&] {
+        auto root = std::make_unique<CParameterGroup>(nullptr);
+        CParFile file(path);
+        benchmark::DoNotOptimize(file.ReadFile(root.get(), true));
+        return root;
+    });
+}
+BENCHMARK(BM_ParameterFileReadVsLines)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// One lookup in a file of N entries: flat in N (the rise at the largest sizes is
+// the memory hierarchy, not the lookup).
 void BM_IniGetValue(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
     CIniFile ini;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cwctype>
@@ -35,7 +36,7 @@ CString FillFields(const CString& text, std::initializer_list<CString> values) {
     return result;
 }
 
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool IsLineEnd(wchar_t c) { return c == L'\r' || c == L'\n'; }
 
 // Reads optional blanks and a sign, then digits in the given base, saturating at the
 // limits of a signed 32-bit number as the run-time library's conversions do.
@@ -87,39 +88,41 @@ bool CIniFile::ReadFile() {
         m_errorText = FillFields(CLibraryFrame::LoadText(kIdFileUnreadable), {m_path, failure});
         return false;
     }
-    ReadBuffer(bytes);
+    // One decoding of the whole file; every line is then cut from the wide text.
+    ReadText(CWholeFile::DecodeAnsi(bytes));
     return true;
 }
 
-void CIniFile::ReadBuffer(std::string_view bytes) {
-    CString sectionName;
+void CIniFile::ReadText(std::wstring_view text) {
+    std::wstring_view sectionName;
     int section = -1;   // resolved at the section's first entry: a header alone creates nothing
     std::size_t pos = 0;
-    while (pos < bytes.size()) {
+    while (pos < text.size()) {
         std::size_t end = pos;
-        while (end < bytes.size() && !IsLineEnd(bytes[end])) ++end;
-        const std::string_view line = bytes.substr(pos, end - pos);
+        while (end < text.size() && !IsLineEnd(text[end])) ++end;
+        const std::wstring_view line = text.substr(pos, end - pos);
         pos = end;
-        while (pos < bytes.size() && IsLineEnd(bytes[pos])) ++pos;
+        while (pos < text.size() && IsLineEnd(text[pos])) ++pos;
         if (line.empty()) continue;
 
-        if (line.front() == '[' && line.back() == ']') {
-            const std::size_t first = line.find_first_not_of('[');
-            const std::size_t last = line.find_last_not_of(']');
-            sectionName = first == std::string_view::npos || last == std::string_view::npos || last < first
-                              ? CString()
-                              : CString::FromCp1252(line.substr(first, last - first + 1));
+        if (line.front() == L'[' && line.back() == L']') {
+            const std::size_t first = line.find_first_not_of(L'[');
+            const std::size_t last = line.find_last_not_of(L']');
+            sectionName = first == std::wstring_view::npos || last == std::wstring_view::npos || last < first
+                              ? std::wstring_view()
+                              : line.substr(first, last - first + 1);
             section = -1;
             continue;
         }
-        const std::size_t equals = line.find('=');
-        CString name = equals == std::string_view::npos ? CString() : CString::FromCp1252(line.substr(0, equals));
-        CString value = CString::FromCp1252(equals == std::string_view::npos ? line.substr(1) : line.substr(equals + 1));
         if (section < 0) {
-            section = FindKey(sectionName.str());
-            if (section < 0) section = AddKey(sectionName);
+            section = FindKey(sectionName);
+            if (section < 0) section = AddKey(CString(sectionName));
         }
-        Store(section, std::move(name), std::move(value));
+        const std::size_t equals = line.find(L'=');
+        if (equals == std::wstring_view::npos)
+            m_sections[static_cast<std::size_t>(section)].Store(std::wstring_view(), line.substr(1));
+        else
+            m_sections[static_cast<std::size_t>(section)].Store(line.substr(0, equals), line.substr(equals + 1));
     }
 }
 
@@ -127,14 +130,14 @@ std::string CIniFile::Serialise() const {
     std::string out;
     for (std::size_t s = 0; s < m_sections.size(); ++s) {
         const Section& section = m_sections[s];
-        if (section.names.empty()) continue;
+        if (section.entries.empty()) continue;
         out += '[';
         out += m_sectionNames[s].ToCp1252();
         out += "]\r\n";
-        for (std::size_t e = 0; e < section.names.size(); ++e) {
-            out += section.names[e].ToCp1252();
+        for (std::size_t e = 0; e < section.entries.size(); ++e) {
+            out += CString(section.NameAt(e)).ToCp1252();
             out += '=';
-            out += section.values[e].ToCp1252();
+            out += CString(section.ValueAt(e)).ToCp1252();
             out += "\r\n";
         }
         out += "\r\n";
@@ -154,12 +157,14 @@ void CIniFile::Reset() {
     m_sectionIndex.Clear();
 }
 
-int CIniFile::FindKey(std::wstring_view keyName) const { return m_sectionIndex.Find(m_sectionNames, keyName); }
+int CIniFile::FindKey(std::wstring_view keyName) const {
+    return m_sectionIndex.Find(keyName, CNameIndex::Hash(keyName),
+                               [this](int i) { return std::wstring_view(m_sectionNames[static_cast<std::size_t>(i)].str()); });
+}
 
 int CIniFile::FindValue(int keyIndex, std::wstring_view valueName) const {
     if (keyIndex < 0) return -1;
-    const Section& section = m_sections[static_cast<std::size_t>(keyIndex)];
-    return section.index.Find(section.names, valueName);
+    return m_sections[static_cast<std::size_t>(keyIndex)].Find(valueName, CNameIndex::Hash(valueName));
 }
 
 int CIniFile::AddKey(CString keyName) {
@@ -170,24 +175,62 @@ int CIniFile::AddKey(CString keyName) {
     return position;
 }
 
-void CIniFile::Store(int keyIndex, CString valueName, CString value) {
-    Section& section = m_sections[static_cast<std::size_t>(keyIndex)];
-    const std::size_t hash = CNameIndex::Hash(valueName.str());
-    const int entry = section.index.Find(section.names, valueName.str(), hash);
-    if (entry >= 0) {
-        section.values[static_cast<std::size_t>(entry)] = std::move(value);
+int CIniFile::Section::Find(std::wstring_view name, std::size_t hash) const {
+    return index.Find(name, hash, [this](int i) { return NameAt(static_cast<std::size_t>(i)); });
+}
+
+void CIniFile::Section::Store(std::wstring_view name, std::wstring_view value) {
+    const std::size_t hash = CNameIndex::Hash(name);
+    const int found = Find(name, hash);
+    if (found >= 0) {
+        Entry& entry = entries[static_cast<std::size_t>(found)];
+        unused += entry.valueLength;
+        entry.valueStart = text.size();
+        entry.valueLength = value.size();
+        text.append(value);
+        Compact();
         return;
     }
-    section.index.Add(static_cast<int>(section.names.size()), hash);
-    section.names.push_back(std::move(valueName));
-    section.values.push_back(std::move(value));
+    Entry entry;
+    entry.nameStart = text.size();
+    entry.nameLength = name.size();
+    text.append(name);
+    entry.valueStart = text.size();
+    entry.valueLength = value.size();
+    text.append(value);
+    index.Add(static_cast<int>(entries.size()), hash);
+    entries.push_back(entry);
+}
+
+void CIniFile::Section::Erase(std::size_t i) {
+    unused += entries[i].nameLength + entries[i].valueLength;
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+    index.Rebuild(static_cast<int>(entries.size()), [this](int k) { return NameAt(static_cast<std::size_t>(k)); });
+    Compact();
+}
+
+// Copies the live text together once replaced values would take more than half the buffer.
+void CIniFile::Section::Compact() {
+    if (unused < 256 || unused * 2 < text.size()) return;
+    std::wstring packed;
+    packed.reserve(text.size() - unused);
+    for (Entry& entry : entries) {
+        const std::wstring_view name(text.data() + entry.nameStart, entry.nameLength);
+        const std::wstring_view value(text.data() + entry.valueStart, entry.valueLength);
+        entry.nameStart = packed.size();
+        packed.append(name);
+        entry.valueStart = packed.size();
+        packed.append(value);
+    }
+    text.swap(packed);
+    unused = 0;
 }
 
 int CIniFile::GetNumKeys() const { return static_cast<int>(m_sectionNames.size()); }
 
 int CIniFile::GetNumValues(CString keyName) const {
     const int key = FindKey(keyName.str());
-    return key < 0 ? -1 : static_cast<int>(m_sections[static_cast<std::size_t>(key)].names.size());
+    return key < 0 ? -1 : static_cast<int>(m_sections[static_cast<std::size_t>(key)].entries.size());
 }
 
 CString CIniFile::GetValue(CString keyName, CString valueName) {
@@ -203,7 +246,7 @@ CString CIniFile::GetValue(CString keyName, CString valueName) {
                                        valueName.GetString(), keyName.GetString(), m_path.GetString());
         return CString();
     }
-    return m_sections[static_cast<std::size_t>(key)].values[static_cast<std::size_t>(entry)];
+    return CString(m_sections[static_cast<std::size_t>(key)].ValueAt(static_cast<std::size_t>(entry)));
 }
 
 int CIniFile::ParseInt(std::wstring_view text) { return static_cast<int>(ParseSigned(text, 10, false)); }
@@ -219,6 +262,15 @@ double CIniFile::ParseDouble(std::wstring_view text) {
         narrow[n++] = static_cast<char>(c);
     }
     narrow[n] = '\0';
+    // The common plain decimal is read by the fast conversion; anything it stops at
+    // early (a hexadecimal number) goes to the full one.
+    const char* first = narrow;
+    while (*first == ' ' || *first == '\t') ++first;
+    if (*first != '+') {
+        double value = 0.0;
+        const auto [end, error] = std::from_chars(first, narrow + n, value);
+        if (error == std::errc() && *end != 'x' && *end != 'X') return value;
+    }
     return strtod_l(narrow, nullptr, cLocale);
 }
 
@@ -247,7 +299,7 @@ bool CIniFile::SetValue(CString keyName, CString valueName, CString value, bool 
         key = AddKey(std::move(keyName));
     }
     if (!create && FindValue(key, valueName.str()) < 0) return false;
-    Store(key, std::move(valueName), std::move(value));
+    m_sections[static_cast<std::size_t>(key)].Store(valueName.str(), value.str());
     return true;
 }
 
@@ -263,10 +315,7 @@ bool CIniFile::DeleteValue(CString keyName, CString valueName) {
     const int key = FindKey(keyName.str());
     const int entry = FindValue(key, valueName.str());
     if (entry < 0) return false;
-    Section& section = m_sections[static_cast<std::size_t>(key)];
-    section.names.erase(section.names.begin() + entry);
-    section.values.erase(section.values.begin() + entry);
-    section.index.Rebuild(section.names);
+    m_sections[static_cast<std::size_t>(key)].Erase(static_cast<std::size_t>(entry));
     return true;
 }
 
@@ -275,7 +324,9 @@ bool CIniFile::DeleteKey(CString keyName) {
     if (key < 0) return false;
     m_sections.erase(m_sections.begin() + key);
     m_sectionNames.erase(m_sectionNames.begin() + key);
-    m_sectionIndex.Rebuild(m_sectionNames);
+    m_sectionIndex.Rebuild(static_cast<int>(m_sectionNames.size()), [this](int i) {
+        return std::wstring_view(m_sectionNames[static_cast<std::size_t>(i)].str());
+    });
     return true;
 }
 
@@ -285,6 +336,10 @@ bool CIniFile::GetValueNames(CString keyName, CStringArray* names) {
         m_errorText = CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(kIdKeyIndexMissing), L"REPLACE", keyName);
         return false;
     }
-    if (names) *names = m_sections[static_cast<std::size_t>(key)].names;
+    if (!names) return true;
+    const Section& section = m_sections[static_cast<std::size_t>(key)];
+    names->clear();
+    names->reserve(section.entries.size());
+    for (std::size_t e = 0; e < section.entries.size(); ++e) names->emplace_back(section.NameAt(e));
     return true;
 }

@@ -62,17 +62,31 @@ public:
     static DWORD ParseHex(CString text);
 
 private:
+    // A section keeps the text of all its entries in one buffer, names and values
+    // back to back, so that reading a large file costs no allocation per entry.
+    struct Entry {
+        std::size_t nameStart = 0, nameLength = 0, valueStart = 0, valueLength = 0;
+    };
     struct Section {
-        CStringArray names;
-        CStringArray values;
+        std::wstring text;
+        std::vector<Entry> entries;
+        std::size_t unused = 0;   // characters of text no entry refers to any more
         CNameIndex index;
+
+        std::wstring_view NameAt(std::size_t i) const { return {text.data() + entries[i].nameStart, entries[i].nameLength}; }
+        std::wstring_view ValueAt(std::size_t i) const {
+            return {text.data() + entries[i].valueStart, entries[i].valueLength};
+        }
+        int Find(std::wstring_view name, std::size_t hash) const;
+        void Store(std::wstring_view name, std::wstring_view value);
+        void Erase(std::size_t i);
+        void Compact();
     };
 
     int FindKey(std::wstring_view keyName) const;
     int FindValue(int keyIndex, std::wstring_view valueName) const;
     int AddKey(CString keyName);
-    void Store(int keyIndex, CString valueName, CString value);
-    void ReadBuffer(std::string_view bytes);
+    void ReadText(std::wstring_view text);
     std::string Serialise() const;
 
     CString m_path;

@@ -82,7 +82,12 @@ bool CTextFile::Open(const CString& path, UINT openFlags, CString* errorText) {
 }
 
 bool CTextFile::OpenForReading(const CString& path) {
-    if (!CWholeFile::Read(path, m_bytes, m_error)) return false;
+    std::string bytes;
+    if (!CWholeFile::Read(path, bytes, m_error)) return false;
+    // The whole text is decoded once; the mark is not part of it.
+    m_text = m_unicode ? CString::FromUtf16LE(std::string_view(bytes).substr(2)).str()
+                       : CWholeFile::DecodeAnsi(bytes);
+    m_read = 0;
     m_state = State::Reading;
     return true;
 }
@@ -115,7 +120,8 @@ bool CTextFile::Close() {
     }
     m_writer.Discard();
     m_bytes.clear();
-    m_position = 0;
+    m_text.clear();
+    m_position = m_read = 0;
     return saved;
 }
 
@@ -123,7 +129,8 @@ void CTextFile::Abort() {
     m_state = State::Closed;
     m_writer.Discard();
     m_bytes.clear();
-    m_position = 0;
+    m_text.clear();
+    m_position = m_read = 0;
 }
 
 std::size_t CTextFile::SeekToEnd() {
@@ -165,65 +172,58 @@ void CTextFile::WriteString(const CString& text) {
     }
 }
 
-wchar_t CTextFile::UnitAt(std::size_t offset) const {
-    const auto low = static_cast<unsigned char>(m_bytes[offset]);
-    if (!m_unicode) return static_cast<wchar_t>(low);
-    return static_cast<wchar_t>(low | (static_cast<unsigned char>(m_bytes[offset + 1]) << 8));
-}
-
-CString CTextFile::Decode(std::size_t from, std::size_t to) const {
-    const std::string_view bytes(m_bytes.data() + from, to - from);
-    return m_unicode ? CString::FromUtf16LE(bytes) : CString::FromCp1252(bytes);
-}
-
 bool CTextFile::ReadString(CString& line, bool chunked) {
     line.Empty();
-    if (m_state != State::Reading) return false;
-    if (m_position == 0 && m_unicode) m_position = 2;
-    if (AtEnd(m_position)) return false;
+    if (m_state != State::Reading || m_read >= m_text.size()) return false;
     return chunked ? ReadChunkedLine(line) : ReadPlainLine(line);
 }
 
 bool CTextFile::ReadPlainLine(CString& line) {
-    const std::size_t unit = UnitSize();
-    std::size_t end = m_position;
-    while (!AtEnd(end) && UnitAt(end) != kCR && UnitAt(end) != kLF) end += unit;
-    line = Decode(m_position, end);
+    std::wstring_view view;
+    ReadLine(view);
+    line = CString(view);
+    return true;
+}
+
+bool CTextFile::ReadLine(std::wstring_view& line) {
+    const std::wstring_view text(m_text);
+    line = std::wstring_view();
+    if (m_state != State::Reading || m_read >= text.size()) return false;
+    std::size_t end = m_read;
+    while (end < text.size() && text[end] != kCR && text[end] != kLF) ++end;
+    line = text.substr(m_read, end - m_read);
     std::size_t next = end;
-    if (!AtEnd(next)) {
-        const bool isCR = UnitAt(next) == kCR;
-        next += unit;
-        if (isCR) {
-            // CR LF and CR CR LF end one line; any other CR ends a line on its own.
-            if (!AtEnd(next) && UnitAt(next) == kLF) next += unit;
-            else if (!AtEnd(next + unit) && UnitAt(next) == kCR && UnitAt(next + unit) == kLF) next += 2 * unit;
+    if (next < text.size()) {
+        const bool isCR = text[next++] == kCR;
+        // CR LF and CR CR LF end one line; any other CR ends a line on its own.
+        if (isCR && next < text.size()) {
+            if (text[next] == kLF) next += 1;
+            else if (text.substr(next, 2) == L"\r\n") next += 2;
         }
     }
-    m_position = AtEnd(next) ? m_bytes.size() : next;
+    m_read = next;
     return true;
 }
 
 bool CTextFile::ReadChunkedLine(CString& line) {
-    const std::size_t unit = UnitSize();
-    while (!AtEnd(m_position)) {
-        std::size_t end = m_position;
-        while (!AtEnd(end) && UnitAt(end) != kLF) end += unit;
-        if (AtEnd(end)) {
-            line += Decode(m_position, end);
-            m_position = m_bytes.size();
+    const std::wstring_view text(m_text);
+    while (m_read < text.size()) {
+        const std::size_t end = text.find(kLF, m_read);
+        if (end == std::wstring_view::npos) {
+            line += CString(text.substr(m_read));
+            m_read = text.size();
             return true;
         }
-        const std::size_t next = end + unit;
-        if (end == m_position || UnitAt(end - unit) != kCR) {
+        if (end == m_read || text[end - 1] != kCR) {
             // A lone LF joins this line with the next one.
-            line += Decode(m_position, end);
-            m_position = next;
+            line += CString(text.substr(m_read, end - m_read));
+            m_read = end + 1;
             continue;
         }
-        std::size_t textEnd = end - unit;
-        if (textEnd >= m_position + unit && UnitAt(textEnd - unit) == kCR) textEnd -= unit;
-        line += Decode(m_position, textEnd);
-        m_position = next;
+        std::size_t textEnd = end - 1;
+        if (textEnd > m_read && text[textEnd - 1] == kCR) --textEnd;
+        line += CString(text.substr(m_read, textEnd - m_read));
+        m_read = end + 1;
         return true;
     }
     // The file ended right after a lone LF: the joined text is still a line.

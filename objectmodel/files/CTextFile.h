@@ -8,6 +8,7 @@
 // replaces its target only on Close, through a temporary file, so a save that
 // fails or is never closed leaves the old file whole.
 #include <string>
+#include <string_view>
 
 #include "CSafeFileWriter.h"
 #include "CString.h"
@@ -38,6 +39,9 @@ public:
     // One line without its line end; false at the end of the file. Chunked reading
     // ends a line only at CR LF and joins a line ended by a lone LF with the next.
     virtual bool ReadString(CString& line, bool chunked = false);
+    // As ReadString without chunks, but the line is a view into the file's text that
+    // stays valid until the next read or Close: no copy for readers of large files.
+    bool ReadLine(std::wstring_view& line);
 
     // Ends the work with the file; for a written file, saves it over the target.
     // false with ErrorText() when that save failed (the target is then untouched).
@@ -46,6 +50,7 @@ public:
     void Abort();
 
     bool IsOpen() const { return m_state != State::Closed; }
+    // The write position in bytes.
     std::size_t GetPosition() const { return m_position; }
     std::size_t SeekToEnd();
     const CString& GetFilePath() const { return m_path; }
@@ -66,10 +71,6 @@ private:
     bool OpenForReading(const CString& path);
     bool OpenForWriting(const CString& path, UINT openFlags);
     void Put(const std::string& bytes);
-    std::size_t UnitSize() const { return m_unicode ? 2 : 1; }
-    wchar_t UnitAt(std::size_t offset) const;
-    bool AtEnd(std::size_t offset) const { return offset + UnitSize() > m_bytes.size(); }
-    CString Decode(std::size_t from, std::size_t to) const;
     bool ReadPlainLine(CString& line);
     bool ReadChunkedLine(CString& line);
 
@@ -77,8 +78,10 @@ private:
     UINT m_openFlags = 0;
     State m_state = State::Closed;
     CString m_path;
-    std::string m_bytes;          // the file's content, as read or as it will be written
-    std::size_t m_position = 0;   // in bytes
+    std::string m_bytes;          // a written file's content
+    std::size_t m_position = 0;   // write position in m_bytes
+    std::wstring m_text;          // a read file's text, decoded once at opening
+    std::size_t m_read = 0;       // read position in m_text
     CSafeFileWriter m_writer;
     CString m_error;
 };

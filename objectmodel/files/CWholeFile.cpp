@@ -1,5 +1,6 @@
 #include "CWholeFile.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -18,6 +19,22 @@ bool CWholeFile::Read(const CString& path, std::string& bytes, CString& errorTex
     if (failed) errorText = SystemText(errno ? errno : EIO);
     std::fclose(file);
     return !failed;
+}
+
+std::wstring CWholeFile::DecodeAnsi(std::string_view bytes) {
+    // Bytes 80-9F hex are where the code page differs from the first 256 characters.
+    static const std::array<wchar_t, 32> high = [] {
+        std::array<wchar_t, 32> table{};
+        for (int b = 0; b < 32; ++b) table[static_cast<std::size_t>(b)] = CString::FromCp1252(std::string(1, static_cast<char>(0x80 + b))).GetAt(0);
+        return table;
+    }();
+    std::wstring text(bytes.size(), L'\0');
+    wchar_t* out = text.data();
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = b - 0x80u < 32u ? high[b - 0x80u] : static_cast<wchar_t>(b);
+    }
+    return text;
 }
 
 CString CWholeFile::SystemText(int error) { return CString::FromUtf8(std::generic_category().message(error)); }

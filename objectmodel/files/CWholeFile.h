@@ -1,6 +1,7 @@
 #pragma once
 // Reads a whole file into memory in one piece, and words the file system's failures.
 #include <string>
+#include <string_view>
 
 #include "CString.h"
 
@@ -8,6 +9,8 @@ class CWholeFile {
 public:
     // false with the file system's description when the file cannot be opened or read.
     static bool Read(const CString& path, std::string& bytes, CString& errorText);
+    // 8-bit text (Windows-1252) as wide text, a character per byte.
+    static std::wstring DecodeAnsi(std::string_view bytes);
     // The file system's description of an error number.
     static CString SystemText(int error);
 };

@@ -6,6 +6,7 @@ target_sources(pvnbo32 PRIVATE
   files/CTextFile.cpp
   files/CFileNameParser.cpp
   files/CDriveDefinitionFile.cpp
+  files/CParFile.cpp
 )
 target_sources(pvnbo32 PRIVATE files/CSAPBackupRestoreFileManager.cpp)
 # MD5 and Blowfish of the backup file.

@@ -247,6 +247,12 @@ TEST_F(IniFileTest, ManySectionsAndEntriesStayFindableAfterDeletes) {
             m_ini.SetIntValue(CString::FormatC(L"S%d", s), CString::FormatC(L"E%d", e), s * 100 + e, true);
     for (int s = 0; s < 50; s += 2) EXPECT_TRUE(m_ini.DeleteKey(CString::FormatC(L"S%d", s)));
     for (int e = 0; e < 50; e += 3) EXPECT_TRUE(m_ini.DeleteValue(L"S7", CString::FormatC(L"E%d", e)));
+    // Values replaced many times: the others stay as they were.
+    for (int round = 0; round < 300; ++round)
+        m_ini.SetValue(L"S9", L"E5", CString(L'x', round % 40) + CString::FormatC(L"%d", round), true);
+    EXPECT_EQ(m_ini.GetValue(L"S9", L"E5"), CString(L'x', 299 % 40) + L"299");
+    EXPECT_EQ(m_ini.GetIntValue(L"S9", L"E4"), 904);
+    EXPECT_EQ(m_ini.GetIntValue(L"S9", L"E6"), 906);
     EXPECT_EQ(m_ini.GetNumKeys(), 25);
     EXPECT_EQ(m_ini.GetNumValues(L"S7"), 33);
     EXPECT_EQ(m_ini.GetIntValue(L"S7", L"E49"), 749);

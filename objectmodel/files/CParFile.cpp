@@ -1,0 +1,406 @@
+#include "CParFile.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
+#include <ctime>
+#include <memory>
+
+#include "CIniFile.h"
+#include "CLibraryFrame.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
+#include "CTextFile.h"
+
+namespace {
+
+// Numbered texts.
+constexpr unsigned kIdFileMissing = 1;        // "File named 'REPLACENAME' was not found."
+constexpr unsigned kIdCannotOpen = 2;         // "Unable to open par file 'REPLACENAME'."
+constexpr unsigned kIdBadVersionLine = 3;
+constexpr unsigned kIdNoGroup = 4;
+constexpr unsigned kIdEmptyRow = 5;
+constexpr unsigned kIdBadSeparators = 6;
+constexpr unsigned kIdNoRoot = 7;
+constexpr unsigned kIdBadPath = 8;            // "Invalid par file name, 'REPLACENAME'."
+constexpr unsigned kIdBadGroupIndex = 9;
+constexpr unsigned kIdBadGroupName = 10;
+constexpr unsigned kIdBadGroupLine = 11;
+constexpr unsigned kIdFirstFieldLabel = 12;   // 12-20: "index" ... "data type"
+constexpr unsigned kIdBadField = 21;
+constexpr unsigned kIdBadLimits = 22;
+constexpr unsigned kIdHeaderMarker = 69;      // "PARVANE 2 Parameters & Signal file"
+constexpr unsigned kIdBadHeader = 70;
+constexpr unsigned kIdCannotWrite = 430;      // "Could not open file for write.\n\n"
+constexpr int kMaxSystemText = 255;
+
+constexpr std::wstring_view kGroupMark = L";-1;0;";
+constexpr std::wstring_view kLargeDriveMark = L"bck";
+constexpr wchar_t kSeparator = L';';
+constexpr wchar_t kListSeparator = L'\t';
+constexpr const wchar_t* kLineEnd = L"\r\n";
+// Value-list-and-value parameters of types 1, 3 and 6 are stored as 9, 10 and 11.
+constexpr std::pair<int, int> kListAndValueTypes[] = {{9, 1}, {10, 3}, {11, 6}};
+// Drives whose parameter files are written as UTF-16.
+constexpr const wchar_t* kUnicodeDrives[] = {L"MVR936", L"GVR936", L"GVR876"};
+constexpr int kGroup99 = 99;
+
+CString Text(unsigned id) { return CLibraryFrame::LoadText(id); }
+
+void Split(std::wstring_view line, std::vector<std::wstring_view>& fields) {
+    fields.clear();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != kSeparator) continue;
+        fields.push_back(line.substr(start, i - start));
+        start = i + 1;
+    }
+    fields.push_back(line.substr(start));
+}
+
+// A column that may hold a reference; anything else is not handed on as one.
+CString MaybeReference(std::wstring_view text) {
+    return !text.empty() && text.front() == L'#' ? CString(text) : CString();
+}
+
+std::wstring_view FieldAt(const std::vector<std::wstring_view>& fields, std::size_t n) {
+    return n < fields.size() ? fields[n] : std::wstring_view();
+}
+
+// "DD" in any letter case: the drive-dependent mark.
+bool IsDriveDependentMark(std::wstring_view text) {
+    return text.size() == 2 && (text[0] == L'D' || text[0] == L'd') && (text[1] == L'D' || text[1] == L'd');
+}
+
+CString ExtensionOf(const CString& path) {
+    const int dot = path.ReverseFind(L'.');
+    return dot < 0 ? CString() : path.Mid(dot);
+}
+
+CString NowText() {
+    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return CString::FormatC(L"%s %s %02d %04d %02d:%02d:%02d", days[local.tm_wday], months[local.tm_mon],
+                            local.tm_mday, local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+} // namespace
+
+CParFile::CParFile(CString path) : m_path(std::move(path)) {}
+CParFile::~CParFile() = default;
+
+void CParFile::SetPath(CString path) { m_path = std::move(path); }
+
+CString CParFile::GetErrorMessage() {
+    CString message = m_errorText;
+    m_errorText.Empty();
+    message.TrimRight(L"\n");
+    return message;
+}
+
+bool CParFile::HasHeaderLine() const {
+    const CString extension = ExtensionOf(m_path);
+    for (const wchar_t* withHeader : {L".pvp", L".pvb", L".ap"})
+        if (extension.CompareNoCase(withHeader) == 0) return true;
+    return false;
+}
+
+void CParFile::AddLineError(unsigned id) {
+    m_errorText += CLibraryFrame::ReplaceAll(Text(id), L"REPLACELINE", CString::FormatC(L"%d", m_lineNumber));
+}
+
+void CParFile::AddFieldError(unsigned labelId) {
+    const CString text = CLibraryFrame::ReplaceAll(Text(kIdBadField), L"REPLACEFIELD", Text(labelId));
+    m_errorText += CLibraryFrame::ReplaceAll(text, L"REPLACELINE", CString::FormatC(L"%d", m_lineNumber));
+}
+
+CString CParFile::FormatLimit(double value, int resolution) {
+    const wchar_t* format = resolution == 10 ? L"%0.1f" : resolution == 100 ? L"%0.2f" : L"%0.f";
+    CString text = CString::FormatC(format, value);
+    if (CIniFile::ParseDouble(text.str()) == value) return text;
+    // These digits would lose the limit: write it in full so that it reads back the same.
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return CString::FromUtf8(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
+}
+
+DWORD CParFile::ParseStoredValue(std::wstring_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == L' ' || text[i] == L'\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
+    unsigned long long value = 0;
+    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
+        value = std::min<unsigned long long>(value * 10 + static_cast<unsigned>(text[i] - L'0'), 0xFFFFFFFFull);
+    // A negative text wraps as an unsigned conversion does.
+    return static_cast<DWORD>(negative ? 0ull - value : value);
+}
+
+// ---- Reading ----
+
+bool CParFile::ReadFile(CParameterGroup* root, bool values) {
+    m_lineNumber = 1;
+    m_errorText.Empty();
+    struct stat status {};
+    if (::stat(m_path.ToUtf8().c_str(), &status) != 0) {
+        m_errorText = CLibraryFrame::ReplaceAll(Text(kIdFileMissing), L"REPLACENAME", m_path);
+        return false;
+    }
+    CTextFile file;
+    if (!file.Open(m_path, CTextFile::modeRead | CTextFile::typeText)) {
+        m_errorText = CLibraryFrame::ReplaceAll(Text(kIdCannotOpen), L"REPLACENAME", m_path);
+        return false;
+    }
+    if (!root) {
+        m_errorText = Text(kIdNoRoot);
+        return false;
+    }
+    if (HasHeaderLine() && !ReadHeader(file)) return false;
+    std::wstring_view line;
+    if (!file.ReadLine(line)) return true;
+    ReadVersionLine(CString(line), root);
+    ++m_lineNumber;
+
+    CParameterGroup* group = nullptr;
+    Fields fields;
+    while (file.ReadLine(line)) {
+        const std::wstring_view text = line;
+        Split(text, fields);
+        const std::size_t separators = fields.size() - 1;
+        const bool parameterShape = separators >= 9 && separators <= 11;
+        const bool groupFields = FieldAt(fields, 1) == L"-1" && FieldAt(fields, 2) == L"0";
+        // A parameter whose limits are -1 and 0 also holds ";-1;0;": the fields tell.
+        const bool groupLine = (groupFields || !parameterShape) && text.find(kGroupMark) != std::wstring_view::npos;
+        if (groupLine) {
+            group = ReadGroupLine(fields, root);
+        } else if (parameterShape) {
+            if (group) ReadParameterLine(fields, group, values);
+            else AddLineError(kIdNoGroup);
+        } else if (text.substr(0, kLargeDriveMark.size()) == kLargeDriveMark) {
+            // Large-drive backup records: kept by the backup data of large drives.
+        } else if (text.empty()) {
+            AddLineError(kIdEmptyRow);
+        } else {
+            AddLineError(kIdBadSeparators);
+        }
+        ++m_lineNumber;
+    }
+    return true;
+}
+
+bool CParFile::ReadHeader(CTextFile& file) {
+    CString line;
+    if (!file.ReadString(line)) return true;   // an empty file reads as empty
+    const CString marker = Text(kIdHeaderMarker);
+    if (line.Mid(1, marker.GetLength()) != marker) {
+        m_errorText += Text(kIdBadHeader);
+        return false;
+    }
+    ++m_lineNumber;
+    return true;
+}
+
+void CParFile::ReadVersionLine(const CString& line, CParameterGroup* root) {
+    const CString withEnd = line + CString(kSeparator);
+    Fields fields;
+    Split(withEnd.str(), fields);
+    const CString name(FieldAt(fields, 0)), osVersion(FieldAt(fields, 1)), hwVersion(FieldAt(fields, 2));
+    root->SetName(name);
+    root->SetOsVersion(osVersion);
+    root->SetHwVersion(hwVersion);
+    if (name.IsEmpty() || osVersion.IsEmpty() || hwVersion.IsEmpty()) AddLineError(kIdBadVersionLine);
+}
+
+CParameterGroup* CParFile::ReadGroupLine(const Fields& fields, CParameterGroup* root) {
+    if (FieldAt(fields, 1) != L"-1" || FieldAt(fields, 2) != L"0") {
+        AddLineError(kIdBadGroupLine);
+        return nullptr;
+    }
+    const CString index(FieldAt(fields, 0)), name(FieldAt(fields, 3));
+    if (index.IsEmpty()) AddLineError(kIdBadGroupIndex);
+    if (name.IsEmpty()) AddLineError(kIdBadGroupName);
+    if (index.IsEmpty() || name.IsEmpty()) return nullptr;
+    auto group = std::make_unique<CParameterGroup>(root, name, index, 0, 0, false);
+    group->SetIsChildrenInitialized(true);
+    CParameterGroup* added = group.get();
+    root->AddChild(std::move(group));
+    root->SetIsChildrenInitialized(true);
+    return added;
+}
+
+void CParFile::ReadParameterLine(const Fields& fields, CParameterGroup* group, bool values) {
+    // Fields 1 to 9; an empty mandatory field is reported and read as its label.
+    std::wstring_view field[9];
+    CString labels[9];
+    for (std::size_t n = 0; n < 9; ++n) {
+        field[n] = FieldAt(fields, n);
+        const bool mayBeEmpty = n == 3 || n == 7;   // name, unit
+        if (field[n].empty() && !mayBeEmpty) {
+            const unsigned label = kIdFirstFieldLabel + static_cast<unsigned>(n);
+            AddFieldError(label);
+            labels[n] = Text(label);
+            field[n] = labels[n].str();
+        }
+    }
+    const std::wstring_view listText = FieldAt(fields, 9);
+    const double minimum = CIniFile::ParseDouble(field[4]);
+    const double maximum = CIniFile::ParseDouble(field[5]);
+
+    CStringArray list;
+    int listType = 0;
+    if (!listText.empty()) {
+        if (minimum == 0.0 && maximum == 0.0) listType = 2;
+        else if (minimum <= maximum) listType = 1;
+        else AddLineError(kIdBadLimits);
+        for (std::size_t start = 0; listType != 0;) {
+            const std::size_t end = listText.find(kListSeparator, start);
+            list.emplace_back(listText.substr(start, end == std::wstring_view::npos ? end : end - start));
+            if (end == std::wstring_view::npos) break;
+            start = end + 1;
+        }
+    }
+
+    int type = CIniFile::ParseInt(field[2]);
+    bool listAndValue = false;
+    for (const auto& [stored, actual] : kListAndValueTypes)
+        if (type == stored) {
+            type = actual;
+            listAndValue = true;
+        }
+
+    auto parameter = std::make_unique<CParameter>(
+        group, CString(field[0]), CString(field[3]), static_cast<WORD>(CIniFile::ParseInt(field[1])), type, minimum,
+        maximum, CIniFile::ParseInt(field[6]), CString(field[7]), CIniFile::ParseInt(field[8]),
+        listType != 0 ? &list : nullptr, listType);
+    if (listAndValue) parameter->SetValueListAndValueParameter(true);
+    CString minRef = MaybeReference(field[4]), maxRef = MaybeReference(field[5]),
+            resolutionRef = MaybeReference(field[6]), parameterRef = MaybeReference(listText),
+            dataTypeRef = MaybeReference(field[8]), unitRef = MaybeReference(field[7]);
+    parameter->SetReferences(minRef, maxRef, resolutionRef, parameterRef, dataTypeRef, unitRef);
+    if (values) {
+        const std::wstring_view stored = FieldAt(fields, 10);
+        const bool driveDependent = IsDriveDependentMark(stored);
+        if (driveDependent) parameter->SetDriveDependent(true);
+        parameter->SetDWValue(driveDependent ? 0 : ParseStoredValue(stored), false);
+    }
+    group->AddChild(std::move(parameter));
+}
+
+// ---- Writing ----
+
+bool CParFile::IsUnicodeRoot(CParameterGroup* root) {
+    const CString name = root->GetName();
+    return std::any_of(std::begin(kUnicodeDrives), std::end(kUnicodeDrives),
+                       [&](const wchar_t* drive) { return name == drive; });
+}
+
+CString CParFile::HeaderLine() const { return L"[" + Text(kIdHeaderMarker) + L" " + NowText() + L"]"; }
+
+CString CParFile::GroupLine(CParameterGroup* group) const {
+    return group->GetIndex() + L";-1;0;" + group->GetName() + L";";
+}
+
+CString CParFile::ParameterLine(CParameter* parameter, bool values) const {
+    CString minRef, maxRef, resolutionRef, parameterRef, dataTypeRef, unitRef;
+    if (parameter->IsDynamicParameter())
+        parameter->GetReferences(minRef, maxRef, resolutionRef, parameterRef, dataTypeRef, unitRef);
+    auto either = [](const CString& reference, const CString& literal) {
+        return reference.IsEmpty() ? literal : reference;
+    };
+
+    int type = parameter->GetType();
+    if (parameter->IsValueListAndValueParameter())
+        for (const auto& [stored, actual] : kListAndValueTypes)
+            if (type == actual) type = stored;
+    const int resolution = parameter->GetResolution();
+
+    CString line = parameter->GetIndex();
+    line += CString::FormatC(L";%d;%d;", parameter->GetRegister(), type);
+    line += parameter->GetName() + L";";
+    line += either(minRef, FormatLimit(parameter->GetMinValue(), resolution)) + L";";
+    line += either(maxRef, FormatLimit(parameter->GetMaxValue(), resolution)) + L";";
+    line += either(resolutionRef, CString::FormatC(L"%d", resolution)) + L";";
+    line += either(unitRef, parameter->GetUnit()) + L";";
+    line += either(dataTypeRef, CString::FormatC(L"%d", parameter->GetDataType())) + L";";
+
+    CString listText = parameterRef;
+    if (listText.IsEmpty()) {
+        const std::unique_ptr<CStringArray> list = parameter->GetValueList();   // loads a drive-held list first
+        if (list && !list->empty()) {
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                if (i > 0) listText += kListSeparator;
+                listText += (*list)[i];
+            }
+            if (list->size() == 1 && listText.IsEmpty()) listText = L"  ";
+        }
+    }
+    if (!listText.IsEmpty() || values) line += listText + L";";
+    if (values) {
+        line += parameter->IsDriveDependent() ? CString(L"DD") : CString::FormatC(L"%u", parameter->GetDWValue());
+        line += L";";
+    }
+    return line;
+}
+
+std::vector<CParameterGroup*> CParFile::GroupsInWritingOrder(CParameterGroup* root) {
+    std::vector<CParameterGroup*> groups;
+    if (const CParameterSetList* children = root->GetChildren())
+        for (const auto& child : *children)
+            if (auto* group = dynamic_cast<CParameterGroup*>(child.get())) groups.push_back(group);
+    if (!root->IsLargeDrive()) return groups;
+    // Large drives: group 99 goes just before the first group that is not a signal group.
+    const auto group99 = std::find_if(groups.begin(), groups.end(), [](CParameterGroup* g) {
+        return g->GetIndex() == CString::FormatC(L"%d", kGroup99);
+    });
+    if (group99 == groups.end()) return groups;
+    CParameterGroup* moved = *group99;
+    std::vector<CParameterGroup*> others(groups.begin(), group99);
+    others.insert(others.end(), group99 + 1, groups.end());
+    const auto firstPlain = std::find_if(others.begin(), others.end(), [](CParameterGroup* g) {
+        return !g->IsSignalGroup();
+    });
+    if (firstPlain == others.end()) return groups;
+    others.insert(firstPlain, moved);
+    return others;
+}
+
+bool CParFile::WriteFile(CParameterGroup* root, bool values) {
+    m_errorText.Empty();
+    if (!root) {
+        m_errorText = Text(kIdNoRoot);
+        return false;
+    }
+    const bool unicode = IsUnicodeRoot(root);
+    if (m_path.IsEmpty()) {
+        m_errorText = CLibraryFrame::ReplaceAll(Text(kIdBadPath), L"REPLACENAME", m_path);
+        return false;
+    }
+    CTextFile file;
+    CString failure;
+    const UINT flags = CTextFile::modeWrite | CTextFile::modeCreate | CTextFile::typeText |
+                       (unicode ? CTextFile::typeUnicode : 0);
+    if (!file.Open(m_path, flags, &failure)) {
+        m_errorText = Text(kIdCannotWrite) + failure.Left(kMaxSystemText);
+        return false;
+    }
+    if (HasHeaderLine()) file.WriteString(HeaderLine() + kLineEnd);
+    file.WriteString(root->GetName() + L";" + root->GetOsVersion() + L";" + root->GetHwVersion() + kLineEnd);
+    for (CParameterGroup* group : GroupsInWritingOrder(root)) {
+        file.WriteString(GroupLine(group) + kLineEnd);
+        const CParameterSetList* children = group->GetChildren();
+        if (!children) continue;
+        for (const auto& child : *children)
+            if (auto* parameter = dynamic_cast<CParameter*>(child.get()))
+                file.WriteString(ParameterLine(parameter, values) + kLineEnd);
+    }
+    if (!file.Close()) {
+        m_errorText = Text(kIdCannotWrite) + file.ErrorText().Left(kMaxSystemText);
+        return false;
+    }
+    return true;
+}

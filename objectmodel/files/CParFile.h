@@ -1,0 +1,63 @@
+#pragma once
+// Reader and writer of the parameter text files: parameter tables of register drives
+// (.par), parameter documents and restored sets (.pvp), parameter backups (.pvb) and
+// the program's subset file. A file holds a two-level tree: a version line for the
+// root, then group lines, each followed by the lines of its parameters. Fields are
+// separated by ";", lines end with CR LF, the text is 8-bit or UTF-16.
+//
+// Line errors are collected, not fatal: reading goes on and the caller looks at
+// GetErrorMessage() afterwards.
+#include <string_view>
+#include <vector>
+
+#include "CString.h"
+#include "PvnExport.h"
+#include "WinTypes.h"
+
+class CParameter;
+class CParameterGroup;
+class CTextFile;
+
+class PVNBO32_API CParFile {
+public:
+    explicit CParFile(CString path = CString());
+    virtual ~CParFile();
+
+    void SetPath(CString path);
+    // Reads the file into the root: its name and versions from the version line,
+    // the groups appended after the root's children. With values, each parameter
+    // line carries the parameter's stored raw value.
+    bool ReadFile(CParameterGroup* root, bool values);
+    // Writes the tree below the root; the file is replaced only when all is written.
+    bool WriteFile(CParameterGroup* root, bool values);
+    // The errors of the last read or write without trailing line feeds; taking
+    // them empties them.
+    CString GetErrorMessage();
+
+    // Number formats of the limit columns: one decimal at resolution 10, two at 100,
+    // none otherwise; a limit those digits cannot carry is written in full.
+    static CString FormatLimit(double value, int resolution);
+    // The stored-value column: an unsigned 32-bit decimal.
+    static DWORD ParseStoredValue(std::wstring_view text);
+
+private:
+    using Fields = std::vector<std::wstring_view>;
+
+    bool HasHeaderLine() const;
+    bool ReadHeader(CTextFile& file);
+    void ReadVersionLine(const CString& line, CParameterGroup* root);
+    CParameterGroup* ReadGroupLine(const Fields& fields, CParameterGroup* root);
+    void ReadParameterLine(const Fields& fields, CParameterGroup* group, bool values);
+    void AddLineError(unsigned id);
+    void AddFieldError(unsigned labelId);
+
+    static bool IsUnicodeRoot(CParameterGroup* root);
+    CString HeaderLine() const;
+    CString GroupLine(CParameterGroup* group) const;
+    CString ParameterLine(CParameter* parameter, bool values) const;
+    static std::vector<CParameterGroup*> GroupsInWritingOrder(CParameterGroup* root);
+
+    int m_lineNumber = 1;
+    CString m_errorText;
+    CString m_path;
+};
