@@ -17,8 +17,27 @@ void CDriveFileRules::ForEachParameter(const CParameterGroup& root,
     }
 }
 
+bool CDriveFileRules::IsSignal(int type) {
+    return type == CParameter::kSignal || type == CParameter::kHexadecimal || type == CParameter::kTimeSignal;
+}
+
 std::int64_t CDriveFileRules::RawLimit(double value, int resolution) {
     return std::llround(value * (resolution > 0 ? resolution : 1));
+}
+
+std::map<int, CString> CDriveFileRules::ValueTexts(CParameter& parameter) {
+    static const CString kExcluded = L"#excl#";
+    std::map<int, CString> texts;
+    const auto list = parameter.GetValueList();
+    if (!list) return texts;
+    const bool permittedValues = parameter.GetValueListType() == 2;
+    const std::int64_t first = RawLimit(parameter.GetMinValue(), parameter.GetResolution());
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const CString& text = (*list)[i];
+        if (permittedValues) texts[CIniFile::ParseInt(text.str())] = text;
+        else if (text != kExcluded) texts[static_cast<int>(first + static_cast<std::int64_t>(i))] = text;
+    }
+    return texts;
 }
 
 WORD CDriveFileRules::ParseRegister(const CString& text, bool panelLink) {

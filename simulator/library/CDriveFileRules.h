@@ -4,6 +4,7 @@
 // register lists of the definition file.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "CString.h"
@@ -18,8 +19,14 @@ public:
     // Every parameter below the root, group by group in file order.
     static void ForEachParameter(const CParameterGroup& root,
                                  const std::function<void(const CParameterGroup&, CParameter&)>& visit);
+    // A parameter kind the tool only reads: signal, hexadecimal or time signal.
+    static bool IsSignal(int type);
     // A limit in display units as the raw number the drive holds.
     static std::int64_t RawLimit(double value, int resolution);
+    // The texts of the parameter's value list by raw value. A list from the minimum
+    // upwards has one text per raw value ("#excl#" for a value the drive does not
+    // take, left out here); a list of permitted values names the raw values.
+    static std::map<int, CString> ValueTexts(CParameter& parameter);
     // The registers the tool writes to command the drive (main and auxiliary command
     // words, the reference): kept writable even where the file marks them as signals.
     // Panel-link registers ("7.1") count group x 256 + index.

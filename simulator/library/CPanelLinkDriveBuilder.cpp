@@ -21,7 +21,6 @@ constexpr WORD kWordType = 7;
 constexpr WORD kValueListFormat = 255;
 constexpr WORD kFirstDecimalsFormat = 0;
 constexpr std::int64_t kSigned24Offset = 0x800000;
-const CString kExcluded = L"#excl#";
 
 DWORD FloatLimit(double value) { return CPanelLinkDriveModel::FloatBits(static_cast<float>(value)); }
 
@@ -30,10 +29,6 @@ DWORD FloatLimit(double value) { return CPanelLinkDriveModel::FloatBits(static_c
 DWORD IntegerLimit(double value, int resolution, bool signed24) {
     const std::int64_t raw = CDriveFileRules::RawLimit(value, resolution) + (signed24 ? kSigned24Offset : 0);
     return static_cast<DWORD>(static_cast<std::uint64_t>(raw));
-}
-
-bool IsSignal(int type) {
-    return type == CParameter::kSignal || type == CParameter::kHexadecimal || type == CParameter::kTimeSignal;
 }
 
 Parameter Describe(CParameter& parameter, const std::set<WORD>& commands) {
@@ -45,7 +40,7 @@ Parameter Describe(CParameter& parameter, const std::set<WORD>& commands) {
     described.value = parameter.GetDWValue();
     described.name = parameter.GetName();
     described.unit = parameter.GetUnit();
-    described.readOnly = IsSignal(parameter.GetType()) && !commands.count(reg);
+    described.readOnly = CDriveFileRules::IsSignal(parameter.GetType()) && !commands.count(reg);
     const int resolution = parameter.GetResolution();
     if (described.dataType == kFloatType) {
         described.minimum = FloatLimit(parameter.GetMinValue());
@@ -59,11 +54,8 @@ Parameter Describe(CParameter& parameter, const std::set<WORD>& commands) {
         described.minimum = IntegerLimit(parameter.GetMinValue(), resolution, signed24);
         described.maximum = IntegerLimit(parameter.GetMaxValue(), resolution, signed24);
     }
-    if (const auto list = parameter.GetValueList()) {
-        const std::int64_t first = CDriveFileRules::RawLimit(parameter.GetMinValue(), resolution);
-        for (std::size_t i = 0; i < list->size(); ++i)
-            if ((*list)[i] != kExcluded) described.valueTexts[static_cast<WORD>(first + static_cast<std::int64_t>(i))] = (*list)[i];
-    }
+    for (const auto& [raw, text] : CDriveFileRules::ValueTexts(parameter))
+        described.valueTexts[static_cast<WORD>(raw)] = text;
     return described;
 }
 } // namespace

@@ -9,10 +9,6 @@
 #include "CParameterGroup.h"
 
 namespace {
-bool IsSignal(int type) {
-    return type == CParameter::kSignal || type == CParameter::kHexadecimal || type == CParameter::kTimeSignal;
-}
-
 bool IsZeroOnly(int type) { return type == CParameter::kZeroOnly || type == CParameter::kZeroOnlyAlso; }
 
 // The raw range a write must keep to.
@@ -22,14 +18,9 @@ std::pair<int, int> WriteLimits(CParameter& parameter) {
     if (parameter.IsDynamicParameter()) return isSigned ? std::pair{-32768, 32767} : std::pair{0, 0xFFFF};
     const int resolution = parameter.GetResolution();
     if (parameter.GetValueListType() == 2) {
-        // A list of permitted values: its entries are the raw values.
-        std::pair<int, int> range{0xFFFF, isSigned ? -32768 : 0};
-        if (const auto list = parameter.GetValueList())
-            for (const CString& entry : *list) {
-                const int value = CIniFile::ParseInt(entry.str());
-                range = {std::min(range.first, value), std::max(range.second, value)};
-            }
-        return range.first <= range.second ? range : std::pair{0, 0};
+        // A list of permitted values: from the lowest to the highest of them.
+        const std::map<int, CString> permitted = CDriveFileRules::ValueTexts(parameter);
+        return permitted.empty() ? std::pair{0, 0} : std::pair{permitted.begin()->first, permitted.rbegin()->first};
     }
     const auto low = CDriveFileRules::RawLimit(parameter.GetMinValue(), resolution);
     const auto high = CDriveFileRules::RawLimit(parameter.GetMaxValue(), resolution);
@@ -47,7 +38,7 @@ CRegisterMap CRegisterDriveBuilder::Build(const CParameterGroup& root, CIniFile&
     CDriveFileRules::ForEachParameter(root, [&](const CParameterGroup&, CParameter& parameter) {
         const WORD reg = parameter.GetRegister();
         const auto [minimum, maximum] = WriteLimits(parameter);
-        const bool writable = !IsSignal(parameter.GetType()) || commands.count(reg) != 0;
+        const bool writable = !CDriveFileRules::IsSignal(parameter.GetType()) || commands.count(reg) != 0;
         map.Define(reg, {static_cast<WORD>(parameter.GetDWValue()), minimum, maximum, writable});
     });
     return map;

@@ -11,40 +11,20 @@
 
 namespace {
 using Store = CSAPParameterStore;
-const CString kExcluded = L"#excl#";
 
 struct DriveLists {
     std::set<WORD> affectsOthers;
     std::set<WORD> parameterSignals;   // signals that take writes and keep them
 };
 
-bool IsSignal(int type) {
-    return type == CParameter::kSignal || type == CParameter::kHexadecimal || type == CParameter::kTimeSignal;
-}
-
 WORD StatusWord(CParameter& parameter, const DriveLists& lists) {
     const WORD reg = parameter.GetRegister();
     const int type = parameter.GetType();
     WORD status = 0;
-    if (IsSignal(type) && !lists.parameterSignals.count(reg)) status |= Store::kReadOnly;
+    if (CDriveFileRules::IsSignal(type) && !lists.parameterSignals.count(reg)) status |= Store::kReadOnly;
     if (type == CParameter::kZeroOnly || type == CParameter::kZeroOnlyAlso) status |= Store::kZeroOnly;
     if (lists.affectsOthers.count(reg)) status |= Store::kAffectsOthers;
     return status;
-}
-
-// A value list from the minimum upwards has one text per raw value (a value the
-// drive does not take is "#excl#"); a list of permitted values names the raw values.
-std::map<int, CString> ValueTexts(CParameter& parameter, std::int64_t rawMinimum) {
-    std::map<int, CString> texts;
-    const auto list = parameter.GetValueList();
-    if (!list) return texts;
-    const bool permittedValues = parameter.GetValueListType() == 2;
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        const CString& text = (*list)[i];
-        if (permittedValues) texts[CIniFile::ParseInt(text.str())] = text;
-        else if (text != kExcluded) texts[static_cast<int>(rawMinimum + static_cast<std::int64_t>(i))] = text;
-    }
-    return texts;
 }
 
 CSAPParameterStore::Parameter Describe(CParameter& parameter, const DriveLists& lists,
@@ -55,14 +35,13 @@ CSAPParameterStore::Parameter Describe(CParameter& parameter, const DriveLists& 
     described.index = static_cast<BYTE>(reg % 100);
     described.value = static_cast<WORD>(parameter.GetDWValue());
     const int resolution = parameter.GetResolution();
-    const std::int64_t minimum = CDriveFileRules::RawLimit(parameter.GetMinValue(), resolution);
-    described.minimum = static_cast<WORD>(minimum);
+    described.minimum = static_cast<WORD>(CDriveFileRules::RawLimit(parameter.GetMinValue(), resolution));
     described.maximum = static_cast<WORD>(CDriveFileRules::RawLimit(parameter.GetMaxValue(), resolution));
     described.displayFormat = CSapDriveBuilder::DisplayFormat(parameter);
     described.unitCode = texts.UnitCode(parameter.GetUnit()).value_or(0);
     described.statusWord = StatusWord(parameter, lists);
     described.name = parameter.GetName();
-    if (parameter.IsValueList()) described.valueTexts = ValueTexts(parameter, minimum);
+    if (parameter.IsValueList()) described.valueTexts = CDriveFileRules::ValueTexts(parameter);
     return described;
 }
 } // namespace
