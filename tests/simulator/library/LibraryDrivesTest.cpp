@@ -6,6 +6,9 @@
 #include <fstream>
 #include <set>
 
+#include "CDriveFileRules.h"
+#include "CLibraryDriveFiles.h"
+#include "CParameter.h"
 #include "CSimOptions.h"
 #include "LibraryTestSupport.h"
 
@@ -169,6 +172,21 @@ TEST(LibraryDrives, SapDriveDescribesItsParametersAsTheFileHasThem) {
     WORD value = 0;
     EXPECT_EQ(0, drive.sap->ReadRegister(9905, value));
     EXPECT_EQ(400, value);
+}
+
+TEST(LibraryDrives, EverySapUnitHasItsCodeInTheDriveTexts) {
+    pvntest::CEnglishTexts texts;
+    for (const CLibraryDriveTable::Entry& entry : CLibraryDriveTable::Entries()) {
+        if (entry.kind != Kind::Sap) continue;
+        CLibraryDriveFiles files;
+        std::string error;
+        ASSERT_TRUE(files.Read(PVN_DRIVES_DIR, entry, error)) << error;
+        CDriveFileRules::ForEachParameter(files.Parameters(), [&](const CParameterGroup&, CParameter& parameter) {
+            if (parameter.GetUnit().IsEmpty()) return;
+            EXPECT_TRUE(files.Texts().UnitCode(parameter.GetUnit()))
+                << entry.node << ": " << parameter.GetRegister() << " " << parameter.GetUnit().ToUtf8();
+        });
+    }
 }
 
 TEST(LibraryDrives, DcSapDriveParameterSignalsTakeWrites) {
