@@ -14,6 +14,7 @@
 
 #include "CIniFile.h"
 #include "CParFile.h"
+#include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CString.h"
 
@@ -137,6 +138,34 @@ void BM_ParameterFileReadVsLines(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ParameterFileReadVsLines)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// For reference: building the same tree directly, without a file. The tree's own
+// objects set a floor under any reader of the file.
+void BM_ParameterTreeBuildOnly(benchmark::State& state) {
+    CompareWithFloor(state, ParameterFile(), [] {
+        auto root = std::make_unique<CParameterGroup>(nullptr);
+        const CStringArray list{L"OFF", L"ON", L"AUTO", L"REMOTE"};
+        int lines = 1;
+        for (int group = 1; lines < 20000; ++group) {
+            auto g = std::make_unique<CParameterGroup>(root.get(), CString(L"GROUP " + std::to_wstring(group)),
+                                                       CString(std::to_wstring(group)), 0, 0, false);
+            ++lines;
+            for (int i = 1; i <= 100 && lines < 20000; ++i, ++lines) {
+                const int index = group * 100 + i;
+                const bool withList = i % 3 == 0;
+                auto p = std::make_unique<CParameter>(
+                    g.get(), CString(std::to_wstring(index)), CString(L"PARAMETER NAME " + std::to_wstring(index)),
+                    static_cast<WORD>(index), 1, withList ? 0.0 : -300.0, withList ? 3.0 : 300.0, withList ? 1 : 10,
+                    CString(withList ? L"" : L"Hz"), withList ? 8 : 2, withList ? &list : nullptr, withList ? 2 : 0);
+                p->SetDWValue(withList ? 2 : 150, false);
+                g->AddChild(std::move(p));
+            }
+            root->AddChild(std::move(g));
+        }
+        return root;
+    });
+}
+BENCHMARK(BM_ParameterTreeBuildOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // One lookup in a file of N entries: flat in N (the rise at the largest sizes is
 // the memory hierarchy, not the lookup).

@@ -264,3 +264,31 @@ TEST_F(IniFileTest, ManySectionsAndEntriesStayFindableAfterDeletes) {
 }
 
 } // namespace
+
+namespace {
+
+class SampleIniFileTest : public pvntest::FileTest {};
+
+TEST_F(SampleIniFileTest, SampleDefinitionFilesReadAndWriteBackTheSameTables) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(PVN_DRIVES_DIR)) {
+        CString extension = pvntest::Wide(entry.path().extension());
+        if (extension.CompareNoCase(L".ini") != 0 && extension.CompareNoCase(L".bck") != 0) continue;
+        ++files;
+        SCOPED_TRACE(entry.path().filename().string());
+        CIniFile ini(pvntest::Wide(entry.path()));
+        ASSERT_TRUE(ini.ReadFile());
+        EXPECT_GT(ini.GetNumKeys(), 0);
+        ini.SetPath(WidePath("first.ini"));
+        ini.WriteFile();
+        CIniFile back(WidePath("first.ini"));
+        ASSERT_TRUE(back.ReadFile());
+        back.SetPath(WidePath("second.ini"));
+        back.WriteFile();
+        EXPECT_EQ(pvntest::ReadBytes(Path("second.ini")), pvntest::ReadBytes(Path("first.ini")));
+    }
+    EXPECT_GT(files, 0);
+    EXPECT_TRUE(CErrorStorage::GetErrorsCopy().empty());
+}
+
+} // namespace
