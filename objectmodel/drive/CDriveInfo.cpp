@@ -69,7 +69,7 @@ WORD DriveTypeOfName(CString name) {
 // A decimal number made of the whole piece; false for an empty piece.
 bool ParsePiece(const CString& piece, WORD& value) {
     if (piece.IsEmpty()) return false;
-    value = static_cast<WORD>(CIniFile::ParseInt(piece));
+    value = static_cast<WORD>(CIniFile::ParseInt(piece.str()));
     return true;
 }
 } // namespace
@@ -240,7 +240,7 @@ bool CDriveInfo::ReadSAPDriveType() {
     m_driveName = text;
     if (const WORD type = DriveTypeOfName(text); type != 0) m_driveType = type;
     if (text.GetLength() < 6) return false;
-    m_model = static_cast<WORD>(CIniFile::ParseInt(text.Mid(3, 3)));
+    m_model = static_cast<WORD>(CIniFile::ParseInt(text.Mid(3, 3).str()));
     return true;
 }
 

@@ -16,7 +16,7 @@ CStringArray SplitAt(const CString& text, wchar_t separator) {
     return fields;
 }
 
-WORD ParameterKey(const CString& text) { return static_cast<WORD>(CIniFile::ParseInt(text)); }
+WORD ParameterKey(const CString& text) { return static_cast<WORD>(CIniFile::ParseInt(text.str())); }
 } // namespace
 
 void CDriveTextFileReader::ReadLine(const CString& line) {
@@ -48,7 +48,7 @@ bool CDriveTextFileReader::ParseRecord(const CStringArray& fields, bool withValu
         ++count;
         const CString& field = fields[i];
         if (!valueTaken && !field.IsEmpty()) {
-            record.value = CIniFile::ParseInt(field);
+            record.value = CIniFile::ParseInt(field.str());
             valueTaken = true;
             continue;
         }
