@@ -1,4 +1,5 @@
 target_sources(pvnbo32 PRIVATE
   control/CTimerEvent.cpp
   control/CTimerThread.cpp
+  control/CControlPanelSettings.cpp
 )
