@@ -120,9 +120,20 @@ protected:
     // Stops and deletes the watchdog thread.
     void StopWatchdog();
     bool HasWatchdog() const { return m_pWatchdogThread != nullptr; }
+    bool IsWatchdogRunning() const;
     // Stops every timer of the panel; each final panel calls it first in its destructor.
     void StopTimers();
 
+public:
+    static constexpr const wchar_t* kReferenceNotANumber = L"The reference is not a number: ";
+    static constexpr const wchar_t* kReferenceOutOfRange = L"The reference is outside the range the drive takes: ";
+    // A reference text as a number: the whole text (blanks around it aside) must
+    // be a finite number; otherwise the error store gets kReferenceNotANumber and
+    // the text, and the answer is false.
+    static bool ReadReferenceNumber(const CString& text, double& value);
+
+
+protected:
     // Texts of the main program's string table.
     static constexpr UINT kTextCommandWordDownload = 25;
     static constexpr UINT kTextReferenceDownload = 27;

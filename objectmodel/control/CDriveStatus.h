@@ -196,5 +196,5 @@ private:
     CString m_lastFaultText, m_lastFrequency, m_lastCurrent, m_lastPower, m_lastSpeed;
     CWordArray m_faultCodesWithoutText;
     CWordArray m_alarmCodesWithoutText;
-    std::mutex m_threadLock;   // start and stop of the status thread
+    mutable std::mutex m_threadLock;   // start and stop of the status thread
 };
