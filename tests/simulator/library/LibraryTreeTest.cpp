@@ -16,25 +16,14 @@
 #include "CSAPDriveTexts.h"
 #include "CServiceDriveSet.h"
 #include "CSimBusFixture.h"
-#include "CTarget.h"
+#include "IdentificationTestSupport.h"
 #include "LibraryTestSupport.h"
+
+// A drive as the builder makes it: its identification record and drive texts.
+using identtest::FakeDrive;
 
 namespace {
 constexpr int kParameterSignal = 5;   // the kind the reader gives a drive's listed parameter signals
-
-// A drive as the builder makes it: its identification record and drive texts.
-class CLibraryTarget : public CTarget {
-public:
-    CLibraryTarget() { texts->SetTarget(this); }
-    CString GetDriveParameterPath() override { return CString(); }
-    CDriveInfo* GetDriveInfo() override { return info.get(); }
-    CSAPDriveTexts* GetDriveTexts() override { return texts.get(); }
-    bool IsSAPDrive() override { return info && info->IsSAPDrive(); }
-    bool IsLargeDrive() override { return info && info->IsPanelLinkDrive(); }
-
-    std::unique_ptr<CDriveInfo> info;
-    std::unique_ptr<CSAPDriveTexts> texts = std::make_unique<CSAPDriveTexts>();
-};
 
 CString Library(const std::wstring& name) { return CString::FromUtf8(PVN_DRIVES_DIR) + L"/" + name; }
 
@@ -75,7 +64,7 @@ protected:
     }
 
     // Identifies the drive at the node as the program does.
-    void Identify(const CLibraryDriveTable::Entry& entry, CLibraryTarget& drive) {
+    void Identify(const CLibraryDriveTable::Entry& entry, FakeDrive& drive) {
         CBusSettings settings = Settings(entry.node);
         settings.SetFirstNode(entry.node);
         settings.SetLastNode(entry.node);
@@ -100,7 +89,7 @@ protected:
     // Reads the drive's tree from the bus and compares it with its parameter file.
     void ReadsAsItsFile(std::uint16_t node) {
         const CLibraryDriveTable::Entry& entry = *CLibraryDriveTable::Find(node);
-        CLibraryTarget drive;
+        FakeDrive drive(0, 0);
         Identify(entry, drive);
         CParameterGroup read(&drive);
         bool create = true;
