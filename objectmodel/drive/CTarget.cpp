@@ -1,8 +1,18 @@
 #include "CTarget.h"
 
+#include "CDriveParameter.h"
 #include "CLibraryFrame.h"
+#include "CParameterSet.h"
 
 void CTarget::SetResourceHandle(pvn::ResourceHandle handle) { CLibraryFrame::SetResourceHandle(handle); }
+
+std::unique_ptr<CParameterSet> CTarget::LoadRestoredParameterSet(CString file, CString& error) {
+    return CDriveParameter::LoadRestoredSet(std::move(file), error);
+}
+
+bool CTarget::SaveRestoredParameterSet(CParameterSet* set, CString file, CString& error) {
+    return CDriveParameter::SaveRestoredSet(set, std::move(file), error);
+}
 
 void CTarget::ReportMissing(const wchar_t* signature) {
     CLibraryFrame::ShowMessage(CString(L"Missing virtual method implementation CTarget::") + signature);

@@ -6,6 +6,7 @@
 // runs; most defaults report the missing implementation in a message box and
 // return the neutral value of their result.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "CString.h"
@@ -139,6 +140,11 @@ public:
     // The program calls this once, after loading its language library and before
     // building any drive.
     static void SetResourceHandle(pvn::ResourceHandle handle);
+    // A parameter document or restored backup read into a tree of its own, which
+    // the caller owns; null with the error text when the file cannot be read.
+    static std::unique_ptr<CParameterSet> LoadRestoredParameterSet(CString file, CString& error);
+    // Writes such a tree to a parameter text file; false with the error text.
+    static bool SaveRestoredParameterSet(CParameterSet* set, CString file, CString& error);
 
 private:
     // Shows "Missing virtual method implementation CTarget::" and the signature.

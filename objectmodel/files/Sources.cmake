@@ -11,3 +11,11 @@ target_sources(pvnbo32 PRIVATE
 target_sources(pvnbo32 PRIVATE files/CSAPBackupRestoreFileManager.cpp)
 # MD5 and Blowfish of the backup file.
 target_link_libraries(pvnbo32 PRIVATE nettle)
+target_sources(pvnbo32 PRIVATE files/CLargeDriveBackupData.cpp)
+target_sources(pvnbo32 PRIVATE files/CDriveParameter.cpp)
+target_sources(pvnbo32 PRIVATE
+  files/CDriveLanguageTexts.cpp
+  files/CDriveTextFileReader.cpp
+  files/CSAPDriveTexts.cpp
+)
+target_sources(pvnbo32 PRIVATE files/CDriveTextCleaner.cpp)

@@ -1,8 +1,7 @@
 #pragma once
 // What the parameter model needs of the drive's other parts before those parts
-// exist: the control panel's masks and the drive identification's answer on
-// parameters that change others. Each gives the answer of a drive that lacks the
-// part; the parameter model handles that like any failed call.
+// exist: the control panel's masks. Each gives the answer of a drive that lacks
+// the part; the parameter model handles that like any failed call.
 #include "CString.h"
 #include "WinTypes.h"
 
@@ -13,8 +12,4 @@ public:
     // The nine masks and command values of the drive's control panel; false when
     // the drive has no control panel.
     static bool GetControlPanelMasks(CTarget* target, DWORD masks[9]);
-
-    // The drive identification's answer whether writing the parameter with this
-    // register text changes other parameters; 0 without drive information.
-    static int IsChangingAffectsToOther(CTarget* target, const CString& registerText);
 };

@@ -3,12 +3,13 @@
 #include <cwctype>
 
 #include "CCommunicationFacade.h"
-#include "CDriveServices.h"
+#include "CDriveInfo.h"
 #include "CErrorStorage.h"
 #include "CLibraryFrame.h"
 #include "CParameterStructureReader.h"
 #include "CReferenceGuard.h"
 #include "CStringTokenizer.h"
+#include "CTarget.h"
 #include "ValueText.h"
 
 namespace {
@@ -135,8 +136,9 @@ bool CParameter::SetLargeDriveParameterFromIndex() {
 int CParameter::IsChangingAffectsToOtherParameters() {
     if (m_changingAffectsOthers != 0) return m_changingAffectsOthers;
     CTarget* target = GetTarget();
-    if (!target) return 0;
-    return CDriveServices::IsChangingAffectsToOther(target, CString::FormatC(L"%d", GetRegister()));
+    CDriveInfo* info = target ? target->GetDriveInfo() : nullptr;
+    if (!info) return 0;
+    return info->IsChangingAffectsToOther(CString::FormatC(L"%d", GetRegister())) ? 1 : 0;
 }
 
 bool CParameter::SetValue(WORD value, bool check) { return SetDWValue(value, check); }

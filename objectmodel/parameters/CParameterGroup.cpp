@@ -9,6 +9,7 @@
 #include "CSAPBase.h"
 #include "CDriveServices.h"
 #include "CErrorStorage.h"
+#include "CLargeDriveBackupData.h"
 #include "CLibraryFrame.h"
 #include "CParameter.h"
 #include "CParameterStructureReader.h"
@@ -40,6 +41,7 @@ CParameterGroup::CParameterGroup(CTarget* target) : CParameterSet(nullptr, CStri
 
 CParameterGroup::~CParameterGroup() {
     m_children.clear();
+    m_largeDriveBackupData.reset();
     m_childrenInitialized = false;
     NoteStructureChanged();
 }
@@ -153,9 +155,13 @@ int CParameterGroup::IsAllInitialized() {
 }
 
 int CParameterGroup::CheckLargeDriveBackup() {
-    // No group of this build carries large-drive backup data.
+    if (m_largeDriveBackupData) return m_largeDriveBackupData->Check();
     CErrorStorage::AddError(kBackupCheckFailed);
     return 0;
+}
+
+void CParameterGroup::SetLargeDriveBackupData(std::unique_ptr<CLargeDriveBackupData> data) {
+    m_largeDriveBackupData = std::move(data);
 }
 
 // --- modified mark and slave address ---
@@ -550,5 +556,5 @@ bool CParameterGroup::ReleaseDownloadPermission(const DWORD masks[9]) {
 
 int CParameterGroup::DoDownloadIDRunResults() {
     EmptyLastErrorText();
-    return 0;  // no group of this build carries large-drive backup data
+    return m_largeDriveBackupData ? m_largeDriveBackupData->DownloadIDRunResults() : 0;
 }

@@ -14,6 +14,8 @@
 
 #include "CParameterSet.h"
 
+class CLargeDriveBackupData;
+
 class PVNBO32_API CParameterGroup : public CParameterSet {
 public:
     // A group below a parent; it is not in the parent's list until AddChild.
@@ -58,6 +60,8 @@ public:
     bool InitializeChildren();
     void SetIsChildrenInitialized(bool initialized);
     void SetIsLargeDrive(bool largeDrive);
+    // 1 when the large-drive check parameters recorded with this set match the
+    // drive; 0 (with the reason in the error store) otherwise.
     int CheckLargeDriveBackup();
 
     CString GetHwVersion() const;
@@ -71,6 +75,10 @@ public:
     WORD GetFirstParameterIndex() const { return m_firstParameterIndex; }
     WORD GetLastParameterIndex() const { return m_lastParameterIndex; }
     void SetSignalGroup(bool signalGroup) { m_signalGroup = signalGroup; }
+    // The root of a large drive's tree holds the data of its backup check and
+    // identification-run results; setting new data deletes what it held.
+    void SetLargeDriveBackupData(std::unique_ptr<CLargeDriveBackupData> data);
+    CLargeDriveBackupData* GetLargeDriveBackupData() const { return m_largeDriveBackupData.get(); }
     bool IsSignalGroup() const { return m_signalGroup; }
 
     // Any change of a tree's shape or of a register number calls this, so that the
@@ -108,6 +116,7 @@ private:
     void AppendStatusMessage(WORD status);
 
     bool m_signalGroup = false;
+    std::unique_ptr<CLargeDriveBackupData> m_largeDriveBackupData;
     bool m_childrenInitialized = false;
     WORD m_lastParameterIndex = 0;
     WORD m_firstParameterIndex = 0;

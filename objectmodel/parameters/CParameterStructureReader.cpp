@@ -1,25 +1,194 @@
 #include "CParameterStructureReader.h"
 
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "CCommunicationFacade.h"
+#include "CDriveInfo.h"
+#include "CDriveTextCleaner.h"
+#include "CErrorStorage.h"
+#include "CLibraryFrame.h"
+#include "CParCreator.h"
+#include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CSAPDriveTexts.h"
+#include "CServiceStatus.h"
+#include "CTarget.h"
+#include "ValueText.h"
 
 namespace {
-const wchar_t* const kNotSupported = L"Reading the parameter structure from the drive is not supported by this build";
+constexpr WORD kDriveLost = 1;
+constexpr WORD kOutOfMemory = 13;
+constexpr WORD kNoParameter = 17;
+constexpr WORD kParameterGroupList = 1;
+constexpr WORD kSignalGroupList = 2;
+constexpr BYTE kNode = 0;
+constexpr BYTE kValueListBit = 0x80;
+constexpr BYTE kHeadGroup = 99;
+constexpr UINT kGroupNamesNotLoaded = 348;
+constexpr UINT kParameterNamesNotLoaded = 349;
+constexpr std::chrono::milliseconds kBusyWait{3000};
+const wchar_t* const kExcludedEntry = L"#excl#";
+
+// Bounds on lists the drive has to end. Group numbers and SAP indexes are bytes,
+// so a list that is read correctly never comes near them.
+constexpr int kMaxGroupListSegments = 256;
+constexpr int kMaxGroupRingReplies = 256;
+constexpr int kMaxParameterReplies = 256;
+
+CString StatusText(WORD status) { return CCommunicationFacade::GetErrorMessage(status, false); }
+
+CString EndlessGroupList() {
+    return CString::FormatC(L"The drive's group list did not end within %d segments.", kMaxGroupListSegments);
+}
+CString EndlessGroupRing() {
+    return CString::FormatC(L"The drive's group list did not lead back to its first group within %d answers.",
+                            kMaxGroupRingReplies);
+}
+CString EndlessParameterList(int group) {
+    return CString::FormatC(L"The drive's parameter list of group %d did not end.", group);
 }
 
-CString CParameterStructureReader::ReadGroupList(CParameterGroup* root, CTarget* target, bool&) {
+bool IsBusy(WORD status) {
+    return status == CServiceStatus::kGroupListBusy || status == CServiceStatus::kGroupListRebuilding;
+}
+
+// ---- panel-link descriptions ----
+
+struct PanelLinkFormat {
+    int dataType;
+    int resolution;
+};
+
+// Stored data type and resolution of a panel-link parameter's type and format
+// codes; the first row that fits wins.
+PanelLinkFormat StoredFormat(WORD type, WORD format) {
+    if (type == 8 && format <= 3) return {CParameter::kFloat, format == 0 ? 1 : (format == 1 ? 10 : (format == 2 ? 100 : 1000))};
+    if (type == 8 && format == 12) return {CParameter::kFloat, 1};
+    if (format == 13) return {CParameter::kPointer, 1};
+    if (type == 3 && (format == 9 || format == 0)) return {CParameter::kPanelSigned16, 1};
+    if (type == 7 && format == 11) return {CParameter::kBinary, 1};
+    if (type == 7 && format == 10) return {CParameter::kHexadecimal32, 1};
+    if (type == 7 && format == 14) return {CParameter::kSigned24, 1};
+    if (type == 3 && format == 11) return {CParameter::kBinaryToo, 1};
+    if (type == 7 && format == 0) return {CParameter::kUnsigned32, 1};
+    return {type + 100, 1};
+}
+
+double PanelLinkLimit(DWORD raw, WORD type, WORD format) {
+    if (type == 8) return std::bit_cast<float>(raw);
+    if (type == 7 && format == 14) return static_cast<double>(static_cast<long long>(raw) - 0x800000);
+    if (type == 3) return static_cast<std::int16_t>(raw & 0xFFFF);
+    return raw;
+}
+
+bool IsPanelLinkValueList(WORD type, WORD format) { return type == 9 && format == 255; }
+
+struct PanelLinkInfo {
+    WORD type = 0;
+    WORD format = 0;
+    DWORD value = 0;
+    CString name;
+    int hasNextIndex = 0;
+    WORD nextIndex = 0;
+};
+
+WORD ReadInfo1(WORD group, WORD index, PanelLinkInfo& info) {
+    CString text;
+    WORD word = 0;
+    return CCommunicationFacade::PLReadParameterInfo1(group, index, info.type, info.format, info.value, info.name, text,
+                                                      info.hasNextIndex, word, info.nextIndex);
+}
+
+// The entries of a value list: only the current value's text is read now.
+WORD ReadPanelLinkValueEntries(WORD group, WORD index, const PanelLinkInfo& info, double minimum, double maximum,
+                               CStringArray& list) {
+    const long long lowest = valuetext::Truncate(minimum);
+    const long long highest = std::min<long long>(valuetext::Truncate(maximum), 255);
+    for (long long value = std::max<long long>(lowest, 0); value <= highest; ++value) {
+        CString text;
+        if (value == static_cast<long long>(info.value)) {
+            if (const WORD status = CCommunicationFacade::PLReadParameterInfo3(group, index, static_cast<WORD>(value), text))
+                return status;
+            text = CDriveTextCleaner::Clean(text);
+        }
+        list.push_back(text);
+    }
+    return 0;
+}
+
+// Reads the rest of one panel-link parameter's description and adds it to the group.
+WORD AddPanelLinkParameter(CParameterGroup& group, WORD groupNumber, WORD index, const PanelLinkInfo& info) {
+    DWORD rawMinimum = 0, rawMaximum = 0;
+    CString unit;
+    if (const WORD status = CCommunicationFacade::PLReadParameterInfo2(groupNumber, index, rawMinimum, rawMaximum, unit))
+        return status;
+    const double minimum = PanelLinkLimit(rawMinimum, info.type, info.format);
+    const double maximum = PanelLinkLimit(rawMaximum, info.type, info.format);
+    CStringArray list;
+    const bool valueList = IsPanelLinkValueList(info.type, info.format);
+    if (valueList) {
+        if (const WORD status = ReadPanelLinkValueEntries(groupNumber, index, info, minimum, maximum, list)) return status;
+    }
+    int type = group.IsSignalGroup() ? CParameter::kSignal : 1;
+    if (info.format == 10) type = CParameter::kHexadecimal;
+    const PanelLinkFormat stored = StoredFormat(info.type, info.format);
+    auto parameter = std::make_unique<CParameter>(&group, CString::FormatC(L"%02d", index),
+                                                  CDriveTextCleaner::Clean(info.name), 0, type, minimum, maximum,
+                                                  stored.resolution, CDriveTextCleaner::Clean(unit), stored.dataType,
+                                                  &list, valueList ? 1 : 0);
+    parameter->SetLargeDriveParameterFromIndex();
+    parameter->SetDWValue(info.value, false);
+    group.AddChild(std::move(parameter));
+    return 0;
+}
+} // namespace
+
+// ---- entry points ----
+
+CString CParameterStructureReader::ReadGroupList(CParameterGroup* root, CTarget* target, bool& create) {
     if (!root) return L"Out of memory: prParameterRootGroup==NULL";
     if (!target) return L"Target is NULL";
-    return kNotSupported;
+    CDriveInfo* info = target->GetDriveInfo();
+    if (!info) return L"Drive info is NULL";
+    if (info->IsSAPDrive()) {
+        CSAPDriveTexts* texts = target->GetDriveTexts();
+        if (!texts) return CLibraryFrame::LoadText(kGroupNamesNotLoaded);
+        return ReadSAPGroupList(root, texts, create);
+    }
+    return create ? ReadPanelLinkGroupList(root) : CString();
 }
 
-CString CParameterStructureReader::ReadGroupChildren(CParameterGroup* group, WORD, WORD, WORD, bool&, bool&) {
+CString CParameterStructureReader::ReadGroupChildren(CParameterGroup* group, WORD groupNumber, WORD lastIndex,
+                                                     WORD firstIndex, bool& create, bool& readNames) {
     if (!group) return L"Parent group is NULL";
-    if (!group->GetTarget()) return L"Target is NULL";
-    return kNotSupported;
+    CTarget* target = group->GetTarget();
+    if (!target) return L"Target is NULL";
+    CDriveInfo* info = target->GetDriveInfo();
+    if (!info) return L"Drive info is NULL";
+    if (info->IsSAPDrive()) return ReadSAPChildren(group, target, groupNumber, create, readNames);
+    return ReadPanelLinkChildren(group, info, groupNumber, lastIndex, firstIndex);
 }
 
-bool CParameterStructureReader::ReadValueList(CTarget*, CParameter*, int, int, WORD, WORD, CStringArray&) {
-    return false;
+bool CParameterStructureReader::ReadValueList(CTarget* target, CParameter* parameter, int rawMinimum, int currentValue,
+                                              WORD group, WORD index, CStringArray& list) {
+    CDriveInfo* info = target ? target->GetDriveInfo() : nullptr;
+    if (!info || !parameter) return false;
+    if (!info->IsSAPDrive()) return ReadPanelLinkValueList(rawMinimum, currentValue, group, index, list);
+    CSAPDriveTexts* texts = target->GetDriveTexts();
+    if (!texts) return false;
+    if (info->IsGVR936OrGVR876()) {
+        int kind = parameter->GetValueListType();
+        if (!texts->GetTextsForParameterValueList(static_cast<BYTE>(group), static_cast<BYTE>(index), rawMinimum, list,
+                                                  kind))
+            return false;
+        parameter->SetValueListType(kind);
+        return true;
+    }
+    return ReadSAPValueList(texts, parameter, rawMinimum, group, index, list);
 }
 
 CParameterGroup* CParameterStructureReader::FindGroupByIndex(CParameterGroup* root, const CString& index) {
@@ -29,4 +198,215 @@ CParameterGroup* CParameterStructureReader::FindGroupByIndex(CParameterGroup* ro
         if (group && group->GetIndex() == index) return group;
     }
     return nullptr;
+}
+
+// ---- panel-link drives ----
+
+CString CParameterStructureReader::ReadPanelLinkGroupList(CParameterGroup* root) {
+    CString boundError;
+    WORD status = CCommunicationFacade::PLInitListGroups(kSignalGroupList);
+    if (status == 0) status = ReadPanelLinkList(root, true, boundError);
+    if (status == 0) status = CCommunicationFacade::PLInitListGroups(kParameterGroupList);
+    if (status == 0) status = ReadPanelLinkList(root, false, boundError);
+    if (!boundError.IsEmpty()) return boundError;
+    return status == 0 ? CString() : StatusText(status);
+}
+
+WORD CParameterStructureReader::ReadPanelLinkList(CParameterGroup* root, bool signalGroups, CString& boundError) {
+    if (!root) return kOutOfMemory;
+    std::vector<BYTE> groups;
+    int more = 1;
+    WORD status = 0;
+    for (WORD segment = 1; more != 0 && status == 0; ++segment) {
+        if (segment > kMaxGroupListSegments) {
+            boundError = EndlessGroupList();
+            return 0;
+        }
+        std::vector<BYTE> bytes;
+        status = CCommunicationFacade::PLReadGroupListSegment(segment, more, bytes);
+        if (status == 0) groups.insert(groups.end(), bytes.begin(), bytes.end());
+    }
+    if (status != 0) return status;
+    for (BYTE number : groups) {
+        WORD lastIndex = 0, firstIndex = 0;
+        CString name;
+        if (const WORD failed = CCommunicationFacade::PLReadGroupInfo(number, lastIndex, firstIndex, name)) return failed;
+        auto group = std::make_unique<CParameterGroup>(root, CDriveTextCleaner::Clean(name),
+                                                       CString::FormatC(L"%d", number), lastIndex, firstIndex, true);
+        group->SetSignalGroup(signalGroups);
+        root->AddChild(std::move(group));
+    }
+    return 0;
+}
+
+CString CParameterStructureReader::ReadPanelLinkChildren(CParameterGroup* group, CDriveInfo* info, WORD groupNumber,
+                                                         WORD lastIndex, WORD firstIndex) {
+    WORD status = 0;
+    int index = firstIndex;
+    // Each step moves on by at least one index, so a list longer than its range
+    // means the drive's next indexes went round in a circle.
+    const int maxSteps = std::max(0, lastIndex - firstIndex + 1);
+    for (int steps = 0; (status == 0 || status == kNoParameter) && index <= lastIndex; ++steps) {
+        if (steps >= maxSteps) return EndlessParameterList(groupNumber);
+        PanelLinkInfo parameter;
+        status = ReadInfo1(groupNumber, static_cast<WORD>(index), parameter);
+        if (index >= lastIndex && status == kNoParameter) {
+            status = 0;
+            break;
+        }
+        if (status == 0) status = AddPanelLinkParameter(*group, groupNumber, static_cast<WORD>(index), parameter);
+        if (status == kDriveLost) return StatusText(status);
+        if (status != 0 && status != kNoParameter) break;
+        index = parameter.hasNextIndex ? parameter.nextIndex : index + 1;
+    }
+    if (status != 0) return StatusText(status);
+    // The drive wants one more parameter read after a group's list.
+    WORD extraGroup = 99, extraIndex = 7;
+    if (info) info->GetExtraParameterAddress(extraGroup, extraIndex);
+    PanelLinkInfo extra;
+    status = ReadInfo1(extraGroup, extraIndex, extra);
+    return status == 0 ? CString() : StatusText(status);
+}
+
+bool CParameterStructureReader::ReadPanelLinkValueList(int rawMinimum, int currentValue, WORD group, WORD index,
+                                                       CStringArray& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const long long value = static_cast<long long>(rawMinimum) + static_cast<long long>(i);
+        if (value == currentValue) continue;
+        CString text;
+        if (const WORD status = CCommunicationFacade::PLReadParameterInfo3(group, index, static_cast<WORD>(value), text)) {
+            CErrorStorage::AddError(StatusText(status));
+            return false;
+        }
+        list[i] = CDriveTextCleaner::Clean(text);
+    }
+    return true;
+}
+
+// ---- SAP drives ----
+
+CString CParameterStructureReader::ReadSAPGroupList(CParameterGroup* root, CSAPDriveTexts* texts, bool create) {
+    CParameterSignalGroupObject* ring = CCommunicationFacade::SAPGetParameterSignalGroupObject();
+    std::set<BYTE> taken;
+    std::unique_ptr<CParameterSet> headGroup;
+    auto take = [&](BYTE number) {
+        if (!taken.insert(number).second) return;
+        CString name;
+        texts->GetTextForGroup(number, name);
+        const CString index = CString::FormatC(L"%d", number);
+        if (!create) {
+            if (CParameterGroup* existing = FindGroupByIndex(root, index)) existing->SetName(name);
+            return;
+        }
+        auto group = std::make_unique<CParameterGroup>(root, name, index, 0, 0, false);
+        if (number == kHeadGroup) headGroup = std::move(group);
+        else root->AddChild(std::move(group));
+    };
+
+    CString error = EndlessGroupRing();
+    BYTE group = 1;
+    BYTE first = 0;
+    for (int replies = 0; replies < kMaxGroupRingReplies; ++replies) {
+        WORD flag = 0;
+        BYTE previous1 = 0, previous2 = 0, next1 = 0, next2 = 0;
+        WORD status = ring->ReadNextAndPreviousGroup(kNode, group, flag, previous1, previous2, next1, next2);
+        if (IsBusy(status)) {
+            std::this_thread::sleep_for(kBusyWait);
+            status = ring->ReadNextAndPreviousGroup(kNode, group, flag, previous1, previous2, next1, next2);
+        }
+        if (status != 0) {
+            error = StatusText(status);
+            break;
+        }
+        if (flag != 0) {
+            group = next1;
+        } else {
+            take(group);
+            if (next1 != first) take(next1);
+            if (first == 0) first = group;
+            group = next2;
+        }
+        if (next1 == first || next2 == first) {
+            error.Empty();
+            break;
+        }
+    }
+    if (headGroup) root->AddChildAtHead(std::move(headGroup));
+    return error;
+}
+
+CString CParameterStructureReader::ReadSAPChildren(CParameterGroup* group, CTarget* target, WORD groupNumber,
+                                                   bool create, bool readNames) {
+    if (!target->GetDriveTexts()) return CLibraryFrame::LoadText(kParameterNamesNotLoaded);
+    if (!create) {
+        if (!group->IsChildrenInitialized()) return CString();
+        groupNumber = static_cast<WORD>(valuetext::ToInteger(group->GetIndex()));
+    }
+    const auto number = static_cast<BYTE>(groupNumber);
+    CParameterObject* parameters = CCommunicationFacade::SAPGetParameterObject();
+    BYTE previous = 0;
+    for (int replies = 0; replies < kMaxParameterReplies; ++replies) {
+        BYTE replyGroup = 0, index = 0, format = 0, unit = 0;
+        WORD minimum = 0, maximum = 0, third = 0;
+        auto ask = [&] {
+            return parameters->ReadSpecialParameterMessageForTool(kNode, number, previous, replyGroup, index, format,
+                                                                  unit, minimum, maximum, third);
+        };
+        WORD status = ask();
+        if (CServiceStatus::IsReconnect(status) && CCommunicationFacade::SAPGetSAP()->Disconnect(0) == 0) status = ask();
+        if (status != 0 || replyGroup != number) return CString();
+        // Indexes follow each other upwards; an answer that goes back would repeat the list.
+        if (replies > 0 && index <= previous) return EndlessParameterList(number);
+        if (create) {
+            group->AddChild(CParCreator::CreateParameter(target, number, index, minimum, maximum, format, unit, group,
+                                                         readNames));
+        } else if (auto* existing = dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(
+                       group, CString::FormatC(L"%d%02d", number, index)))) {
+            CParCreator::CreateParameter(target, number, index, minimum, maximum, format, unit, group, existing,
+                                         readNames);
+        }
+        previous = index;
+    }
+    return EndlessParameterList(number);
+}
+
+// Texts of the raw values from the minimum on. A value without a text of its own
+// is an excluded entry; the list then grows by one entry, so that it still reaches
+// the values with texts.
+bool CParameterStructureReader::ReadSAPValueList(CSAPDriveTexts* texts, CParameter* parameter, int rawMinimum,
+                                                 WORD group, WORD index, CStringArray& list) {
+    const auto g = static_cast<BYTE>(group);
+    const auto i = static_cast<BYTE>(index);
+    const bool listBit = (parameter->GetSAPDisplayFormat() & kValueListBit) != 0;
+    int highest = 0;
+    const bool highestKnown = texts->GetHighestValueListValue(g, i, highest);
+    for (std::size_t entry = 0; entry < list.size(); ++entry) {
+        const int raw = rawMinimum + static_cast<int>(entry);
+        CString text;
+        if (texts->GetTextForParameterValueListIndex(g, i, raw, text)) {
+            list[entry] = text;
+            continue;
+        }
+        list[entry] = kExcludedEntry;
+        if (listBit) {
+            // Only while a value with a text lies ahead; otherwise the list would
+            // grow for ever.
+            if (highestKnown && raw < highest) list.emplace_back();
+            continue;
+        }
+        parameter->SetValueListAndValueParameter(true);
+        if (raw < parameter->GetMaxValue()) {
+            if (parameter->GetMaxValue() >= 32767 && !highestKnown) return false;
+            list.emplace_back();
+            continue;
+        }
+        const long long size = valuetext::Truncate(parameter->GetMaxValue()) + 1 -
+                               valuetext::Truncate(parameter->GetMinValue());
+        if (size >= 0 && static_cast<std::size_t>(size) < list.size()) list.resize(static_cast<std::size_t>(size));
+        break;
+    }
+    if (!listBit && !parameter->IsValueListAndValueParameter() &&
+        parameter->GetMaxValue() > static_cast<double>(highest) / parameter->GetResolution())
+        parameter->SetValueListAndValueParameter(true);
+    return true;
 }

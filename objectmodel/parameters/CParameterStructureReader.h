@@ -5,13 +5,21 @@
 // value list is first needed. It keeps nothing between calls; callers create one
 // for each task.
 //
-// This build does not read structures from drives: the readers answer with an
-// error text (or false), which the tree reports like any failed read.
+// Create mode adds the groups and parameters read; update mode (after a change
+// that alters the drive's structure) renames the SAP groups and refreshes the SAP
+// parameters that are already there. Panel-link drives are read in create mode only.
+//
+// The reader relies on the drive to end its lists; a list that does not end
+// within a bound stops the reading with an error text.
+#include <memory>
+
 #include "CString.h"
 #include "WinTypes.h"
 
+class CDriveInfo;
 class CParameter;
 class CParameterGroup;
+class CSAPDriveTexts;
 class CTarget;
 
 class CParameterStructureReader {
@@ -27,4 +35,15 @@ public:
                        CStringArray& list);
     // The first child of the root whose index equals the text exactly, or null.
     CParameterGroup* FindGroupByIndex(CParameterGroup* root, const CString& index);
+
+private:
+    CString ReadPanelLinkGroupList(CParameterGroup* root);
+    WORD ReadPanelLinkList(CParameterGroup* root, bool signalGroups, CString& boundError);
+    CString ReadPanelLinkChildren(CParameterGroup* group, CDriveInfo* info, WORD groupNumber, WORD lastIndex,
+                                  WORD firstIndex);
+    CString ReadSAPGroupList(CParameterGroup* root, CSAPDriveTexts* texts, bool create);
+    CString ReadSAPChildren(CParameterGroup* group, CTarget* target, WORD groupNumber, bool create, bool readNames);
+    bool ReadPanelLinkValueList(int rawMinimum, int currentValue, WORD group, WORD index, CStringArray& list);
+    bool ReadSAPValueList(CSAPDriveTexts* texts, CParameter* parameter, int rawMinimum, WORD group, WORD index,
+                          CStringArray& list);
 };

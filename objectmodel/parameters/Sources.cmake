@@ -8,3 +8,4 @@ target_sources(pvnbo32 PRIVATE
   parameters/CParameter.cpp
   parameters/CParameterStructureReader.cpp
 )
+target_sources(pvnbo32 PRIVATE parameters/CParCreator.cpp)

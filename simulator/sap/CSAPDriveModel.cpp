@@ -62,9 +62,10 @@ void CSAPDriveModel::SetSessionTimeout(std::uint64_t milliseconds) {
     m_sessionTimeout = milliseconds;
 }
 
-void CSAPDriveModel::DropSession(WORD status) {
+void CSAPDriveModel::DropSession(WORD status, int answers) {
     std::lock_guard lock(m_mutex);
     m_pendingDrop = status;
+    m_pendingDrops = answers;
 }
 
 void CSAPDriveModel::SetGroupListBusy(int answers) {
@@ -182,11 +183,10 @@ std::vector<BYTE> CSAPDriveModel::Handle(const std::vector<BYTE>& request) {
 
 // An empty result lets the request through; otherwise it is the refusal.
 std::vector<BYTE> CSAPDriveModel::CheckSession(BYTE session) {
-    if (m_pendingDrop != 0) {
-        const WORD status = m_pendingDrop;
-        m_pendingDrop = 0;
+    if (m_pendingDrops > 0) {
+        --m_pendingDrops;
         m_session = 0;
-        return CServiceCodec::EncodeSapStatus(status);
+        return CServiceCodec::EncodeSapStatus(m_pendingDrop);
     }
     if (m_session == 0 || session != m_session) return CServiceCodec::EncodeSapStatus(Status::kNoSession);
     if (m_clock() - m_lastRequest > m_sessionTimeout) {
@@ -560,6 +560,8 @@ std::unique_ptr<CSAPDriveModel> CSAPDriveModel::Sample() {
 
     store.AddParameter(Listed(99, 1, L"LANGUAGE", {{0, L"ENGLISH"}, {1, L"ENGLISH (AM)"}, {2, L"DEUTSCH"}}, 0));
     store.AddParameter(Listed(99, 2, L"APPLIC MACRO", {{1, L"STANDARD"}, {2, L"3-WIRE"}, {3, L"ALTERNATE"}}, 1));
+    // Read by identification as register 9904: 1 and 2 vector control, 3 scalar.
+    store.AddParameter(Listed(99, 4, L"MOTOR CTRL MODE", {{1, L"VECTOR:SPEED"}, {2, L"VECTOR:TORQ"}, {3, L"SCALAR"}}, 1));
     Parameter voltage = Numeric(99, 5, L"MOTOR NOM VOLT", 0, 1, 400, 115, 760);
     voltage.noLimits = true;
     store.AddParameter(voltage);

@@ -70,7 +70,8 @@ public:
     void SetSessionTimeout(std::uint64_t milliseconds);
 
     // Injected behaviour while serving.
-    void DropSession(WORD status);           // the next request answers it (0x9001 or 0x9003)
+    // The next requests answer it (0x9001 or 0x9003), each after a new connection.
+    void DropSession(WORD status, int answers = 1);
     void SetGroupListBusy(int answers);      // the next group ring requests answer 0x9206 / 0x9207
     void RaiseFault(WORD code);
     void RaiseAlarm(WORD code);              // 0 clears it
@@ -129,6 +130,7 @@ private:
     BYTE m_lastSession = 0;
     int m_connections = 0;
     WORD m_pendingDrop = 0;
+    int m_pendingDrops = 0;
     int m_busyAnswers = 0;
     WORD m_systemCommand = 0;
     DWORD m_speed = 9600;

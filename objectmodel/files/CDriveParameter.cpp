@@ -1,0 +1,142 @@
+#include "CDriveParameter.h"
+
+#include "CParFile.h"
+#include "CParameterGroup.h"
+#include "CParameterStructureReader.h"
+
+namespace {
+constexpr const wchar_t* kBackupExtension = L".pvb";
+
+// A root named exactly so in any letter case belongs to a large drive.
+bool IsLargeDriveName(CString name) {
+    name.MakeLower();
+    return name == L"mvr918" || name == L"mvr936";
+}
+
+// A restored set's root marks a large drive with the family and model anywhere in its name.
+bool HoldsLargeDriveName(CString name) {
+    name.MakeLower();
+    return name.Find(L"mvr") >= 0 && (name.Find(L"936") >= 0 || name.Find(L"918") >= 0);
+}
+
+// Appends the root's backup check and identification-run records to a written
+// file, where the parameter file writer offers it.
+template <class File>
+void WriteLargeDriveData(File& file, CParameterGroup* root) {
+    if constexpr (requires { file.WriteLargeDriveData(root); }) file.WriteLargeDriveData(root);
+}
+
+bool EndsWithNoCase(const CString& text, const CString& ending) {
+    return text.GetLength() >= ending.GetLength() && text.Right(ending.GetLength()).CompareNoCase(ending) == 0;
+}
+} // namespace
+
+CDriveParameter::CDriveParameter() = default;
+
+CDriveParameter::~CDriveParameter() {
+    m_rootView = nullptr;
+    m_root.reset();
+}
+
+void CDriveParameter::InstallRoot(std::unique_ptr<CParameterGroup> root) {
+    m_root = std::move(root);   // the previous tree goes with the old root
+    m_rootView = m_root.get();
+}
+
+CString CDriveParameter::ReadParameterFile(const CString& path, CParameterGroup& root) {
+    CParFile file;
+    file.SetPath(path);
+    file.ReadFile(&root, true);
+    return file.GetErrorMessage();
+}
+
+CString CDriveParameter::LoadFromFile(CTarget* drive) {
+    auto root = std::make_unique<CParameterGroup>(drive);
+    const CString error = ReadParameterFile(m_path, *root);
+    if (!error.IsEmpty()) return error;
+    InstallRoot(std::move(root));
+    if (IsLargeDriveName(m_root->GetName())) MarkLargeDrive();
+    m_emptySet = false;
+    return CString();
+}
+
+CString CDriveParameter::Save() {
+    CParFile file;
+    file.SetPath(m_path);
+    file.WriteFile(m_root.get(), false);
+    return file.GetErrorMessage();
+}
+
+CString CDriveParameter::ReadStructureFromDrive(CTarget* drive) { return ReadStructure(drive, false); }
+
+CString CDriveParameter::ReadLargeDriveStructure(CTarget* drive, CString name, CString osVersion, CString hwVersion) {
+    const CString error = ReadStructure(drive, true);
+    if (error.IsEmpty()) SetRootInfo(std::move(name), std::move(osVersion), std::move(hwVersion));
+    return error;
+}
+
+CString CDriveParameter::ReadStructure(CTarget* drive, bool largeDrive) {
+    auto root = std::make_unique<CParameterGroup>(drive);
+    bool create = true;
+    CParameterStructureReader reader;
+    const CString error = reader.ReadGroupList(root.get(), drive, create);
+    if (!error.IsEmpty()) return error;
+    if (largeDrive) root->SetIsLargeDrive(true);
+    InstallRoot(std::move(root));
+    m_emptySet = false;
+    return CString();
+}
+
+void CDriveParameter::CreateEmptySet() {
+    InstallRoot(std::make_unique<CParameterGroup>(nullptr));
+    m_emptySet = true;
+}
+
+void CDriveParameter::CreateEmptyLargeDriveSet() {
+    auto root = std::make_unique<CParameterGroup>(nullptr);
+    root->SetIsLargeDrive(true);
+    InstallRoot(std::move(root));
+    m_emptySet = true;
+}
+
+void CDriveParameter::MarkLargeDrive() {
+    if (m_root) MarkLargeDrive(*m_root);
+}
+
+// Only the direct children: a group deeper down asks its parent.
+void CDriveParameter::MarkLargeDrive(CParameterGroup& root) {
+    root.SetIsLargeDrive(true);
+    for (const auto& child : root.Children())
+        if (auto* group = dynamic_cast<CParameterGroup*>(child.get())) group->SetIsLargeDrive(true);
+}
+
+bool CDriveParameter::SetRootInfo(CString name, CString osVersion, CString hwVersion) {
+    if (!m_root) return false;
+    m_root->SetHwVersion(std::move(hwVersion));
+    m_root->SetOsVersion(std::move(osVersion));
+    m_root->SetName(std::move(name));
+    return true;
+}
+
+bool CDriveParameter::UpdateSlaveAddress(WORD node) { return m_root && m_root->UpdateSlaveAddress(node); }
+
+std::unique_ptr<CParameterSet> CDriveParameter::LoadRestoredSet(CString path, CString& error) {
+    auto root = std::make_unique<CParameterGroup>(nullptr);
+    error = ReadParameterFile(path, *root);
+    if (!error.IsEmpty()) return nullptr;
+    if (HoldsLargeDriveName(root->GetName())) MarkLargeDrive(*root);
+    return root;
+}
+
+// A missing set is handed to the writer like a missing root, which answers with
+// its error text: a save that wrote nothing does not report success.
+bool CDriveParameter::SaveRestoredSet(CParameterSet* set, CString path, CString& error) {
+    auto* root = dynamic_cast<CParameterGroup*>(set);
+    CParFile file;
+    file.SetPath(path);
+    file.WriteFile(root, true);
+    error = file.GetErrorMessage();
+    if (error.IsEmpty() && root && root->IsLargeDrive() && EndsWithNoCase(path, kBackupExtension))
+        WriteLargeDriveData(file, root);
+    return error.IsEmpty();
+}

@@ -1,0 +1,258 @@
+#include "CParCreator.h"
+
+#include <map>
+#include <optional>
+
+#include "CCommunicationFacade.h"
+#include "CDriveInfo.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
+#include "CSAPDriveTexts.h"
+#include "CTarget.h"
+
+namespace {
+constexpr BYTE kValueListBit = 0x80;
+constexpr WORD kZeroOnlyBit = 0x1000;
+constexpr WORD kReadOnlyBit = 0x2000;
+constexpr WORD kAffectsOthersBit = 0x0008;
+constexpr WORD kNode = 0;
+constexpr int kMaxWalkReplies = 257;
+constexpr WORD kPermittedValuesStart = 0xFC18;
+const wchar_t* const kExcludedEntry = L"#excl#";
+const wchar_t* const kNotAvailable = L"N/A";
+
+bool IsSignedFormat(int format) { return format == 1 || format == 3 || format == 5 || format == 7 || format == 9; }
+
+int AsNumber(WORD raw, bool isSigned) { return isSigned ? static_cast<std::int16_t>(raw) : raw; }
+
+// Everything the drive and its texts say of one parameter.
+struct Description {
+    CString name;
+    CString unit;
+    WORD statusWord = 0;
+    int type = 1;
+    int dataType = 1;
+    int resolution = 1;
+    int minimum = 0;   // raw
+    int maximum = 0;
+    std::optional<WORD> current;   // the raw value, when it could be read
+    CStringArray valueList;
+    int valueListType = 0;
+    bool sizedList = false;        // the texts gave the list's size (n > 0)
+    bool walkedList = false;       // read completely from the drive's permitted values
+    bool currentOutsideList = false;
+};
+
+class Reader {
+public:
+    Reader(CTarget* target, CSAPDriveTexts* texts, BYTE group, BYTE index, BYTE displayFormat)
+        : m_target(target), m_texts(texts), m_group(group), m_index(index), m_format(displayFormat),
+          m_code(displayFormat & 0x7F), m_parameters(CCommunicationFacade::SAPGetParameterObject()) {}
+
+    bool Read(WORD minimum, WORD maximum, BYTE unitCode, bool readName, Description& d);
+
+private:
+    bool HasValueList() const { return (m_format & kValueListBit) != 0; }
+    bool IsDCDriveWithTextsInDrive() const;
+    void ReadNames(BYTE unitCode, bool readName, Description& d);
+    void ClassifyFormat(Description& d) const;
+    void ReadValueList(WORD minimum, WORD maximum, Description& d);
+    void WalkPermittedValues(Description& d);
+    std::optional<int> WalkToEnd(int from, bool upwards, std::map<int, CString>& texts, bool isSigned);
+    void ReadPermittedValueTexts(Description& d);
+    CString ValueText(int value);
+
+    CTarget* m_target;
+    CSAPDriveTexts* m_texts;
+    BYTE m_group;
+    BYTE m_index;
+    BYTE m_format;
+    int m_code;
+    CParameterObject* m_parameters;
+};
+
+bool Reader::IsDCDriveWithTextsInDrive() const {
+    CDriveInfo* info = m_target->GetDriveInfo();
+    return info && info->GetType() == 2 && (info->GetDriveModel() == 936 || info->GetDriveModel() == 876);
+}
+
+bool Reader::Read(WORD minimum, WORD maximum, BYTE unitCode, bool readName, Description& d) {
+    ReadNames(unitCode, readName, d);
+    if (m_parameters->ReadStatusWord(kNode, m_group, m_index, d.statusWord) != 0) return false;
+    const bool limitsSigned = IsSignedFormat(m_format);
+    d.minimum = AsNumber(minimum, limitsSigned);
+    d.maximum = AsNumber(maximum, limitsSigned);
+    ClassifyFormat(d);
+    WORD value = 0;
+    if (m_parameters->ReadValueOfTheParameter(kNode, m_group, m_index, value) == 0) d.current = value;
+    ReadValueList(minimum, maximum, d);
+    return true;
+}
+
+void Reader::ReadNames(BYTE unitCode, bool readName, Description& d) {
+    CString text;
+    if (readName && m_texts->GetTextForParameter(m_group, m_index, text)) d.name = text;
+    if (unitCode != 0) d.unit = m_texts->GetTextForParameterUnit(m_group, m_index, unitCode, text) ? text : CString(kNotAvailable);
+}
+
+void Reader::ClassifyFormat(Description& d) const {
+    const bool readOnly = (d.statusWord & kReadOnlyBit) != 0;
+    if (d.statusWord & kZeroOnlyBit) d.type = 3;
+    if (readOnly) d.type = 2;
+    static constexpr int kResolutions[] = {1, 10, 100, 1000, 10000};
+    if (m_code <= 9) {
+        d.dataType = m_code % 2 == 0 ? CParameter::kUnsigned16 : CParameter::kSigned16;
+        d.resolution = kResolutions[m_code / 2];
+    } else if (m_code == 12) {
+        d.dataType = CParameter::kUnsigned16;
+        d.type = readOnly ? CParameter::kHexadecimal : CParameter::kHexadecimalInput;
+    } else if (m_code == 16 || m_code == 19) {
+        d.dataType = CParameter::kUnsigned16;
+        d.type = readOnly ? CParameter::kTimeSignal : CParameter::kTime;
+    } else if (m_code >= 13 && m_code <= 21) {
+        d.dataType = CParameter::kUnsigned16;
+    }
+    CDriveInfo* info = m_target->GetDriveInfo();
+    if (info && info->IsParameterSignal(CString::FormatC(L"%d", m_group * 100 + m_index))) d.type = 5;
+}
+
+CString Reader::ValueText(int value) {
+    CString text;
+    return m_texts->GetTextForParameterValueListIndex(m_group, m_index, value, text) ? text
+                                                                                      : CString::FormatC(L"%d", value);
+}
+
+void Reader::ReadValueList(WORD minimum, WORD maximum, Description& d) {
+    int size = 0;
+    m_texts->GetSizeOfParameterValueList(m_group, m_index, size);
+    const bool dcDrive = IsDCDriveWithTextsInDrive();
+    if (dcDrive && HasValueList()) size = static_cast<int>(maximum) - static_cast<int>(minimum) + 1;
+
+    if (size > 0 && HasValueList() && !dcDrive) {
+        WalkPermittedValues(d);
+    } else if (size > 0) {
+        d.sizedList = true;
+        d.valueListType = 1;
+        d.valueList.assign(static_cast<std::size_t>(size), CString());
+        const int value = d.current ? AsNumber(*d.current, IsSignedFormat(m_format)) : 0;
+        const long long position = static_cast<long long>(value) - d.minimum;
+        if (position >= 0 && position < size) {
+            CString text;
+            m_texts->GetTextForParameterValueListIndex(m_group, m_index, value, text);
+            d.valueList[static_cast<std::size_t>(position)] = text;
+        } else {
+            d.currentOutsideList = true;
+        }
+    } else if (HasValueList() && d.current) {
+        ReadPermittedValueTexts(d);
+    }
+}
+
+// Walks the drive's permitted values up and down from the current one; values
+// between them that the drive skips are excluded entries.
+void Reader::WalkPermittedValues(Description& d) {
+    const bool isSigned = IsSignedFormat(m_code);
+    const int current = d.current ? AsNumber(*d.current, isSigned) : 0;
+    std::map<int, CString> texts;
+    if (d.current) texts[current] = ValueText(current);
+    d.maximum = WalkToEnd(current, true, texts, isSigned).value_or(0);
+    d.minimum = WalkToEnd(current, false, texts, isSigned).value_or(0);
+    d.sizedList = true;
+    d.walkedList = true;
+    d.valueListType = 1;
+    for (int value = d.minimum; value <= d.maximum; ++value) {
+        const auto found = texts.find(value);
+        d.valueList.push_back(found == texts.end() ? CString(kExcludedEntry) : found->second);
+    }
+}
+
+// The last permitted value in the direction, recording the texts met; none when
+// the drive stopped answering or the walk did not end.
+std::optional<int> Reader::WalkToEnd(int from, bool upwards, std::map<int, CString>& texts, bool isSigned) {
+    int value = from;
+    for (int replies = 0; replies < kMaxWalkReplies; ++replies) {
+        WORD previous = 0, next = 0;
+        if (m_parameters->ReadNextAndPreviousValue(kNode, m_group, m_index, static_cast<WORD>(value), previous, next) != 0)
+            return std::nullopt;
+        const int neighbour = AsNumber(upwards ? next : previous, isSigned);
+        if (neighbour == value) return value;
+        texts[neighbour] = ValueText(neighbour);
+        value = neighbour;
+    }
+    return std::nullopt;
+}
+
+// A list of the permitted raw values themselves, from low values upwards.
+void Reader::ReadPermittedValueTexts(Description& d) {
+    const bool isSigned = IsSignedFormat(m_format) || m_format == 0x81;
+    d.valueListType = 2;
+    d.minimum = d.maximum = 0;
+    WORD value = kPermittedValuesStart;
+    for (int replies = 0; replies < kMaxWalkReplies; ++replies) {
+        WORD previous = 0, next = 0;
+        if (m_parameters->ReadNextAndPreviousValue(kNode, m_group, m_index, value, previous, next) != 0) break;
+        if (next == value) break;
+        d.valueList.push_back(CString::FormatC(L"%d", AsNumber(next, isSigned)));
+        value = next;
+    }
+}
+
+void Apply(const Description& d, BYTE displayFormat, bool dcDrive, CParameter& parameter) {
+    parameter.SetChangingAffectsToOtherParameters((d.statusWord & kAffectsOthersBit) ? 1 : 0);
+    parameter.SetDWValue(d.current.value_or(0), false);
+    if (d.sizedList) {
+        parameter.SetSAPDisplayFormat(displayFormat);
+        parameter.SetValueListInitializeState(false);
+        if ((displayFormat & kValueListBit) && !dcDrive) parameter.SetValueListInitializeState(true);
+        if (d.currentOutsideList) parameter.GetValueList();   // reads the whole list now
+    } else if (displayFormat & kValueListBit) {
+        parameter.SetValueListInitializeState(true);
+        parameter.SetSAPDisplayFormat(displayFormat);
+    }
+}
+
+bool Describe(CTarget* target, BYTE group, BYTE index, WORD minimum, WORD maximum, BYTE displayFormat, BYTE unitCode,
+              bool readName, Description& d, bool& dcDrive) {
+    if (!target || !target->GetDriveTexts()) return false;
+    Reader reader(target, target->GetDriveTexts(), group, index, displayFormat);
+    CDriveInfo* info = target->GetDriveInfo();
+    dcDrive = info && info->IsGVR936OrGVR876();
+    return reader.Read(minimum, maximum, unitCode, readName, d);
+}
+} // namespace
+
+std::unique_ptr<CParameter> CParCreator::CreateParameter(CTarget* target, BYTE group, BYTE index, WORD minimum,
+                                                         WORD maximum, BYTE displayFormat, BYTE unitCode,
+                                                         CParameterGroup* parent, bool readName) {
+    Description d;
+    bool dcDrive = false;
+    if (!Describe(target, group, index, minimum, maximum, displayFormat, unitCode, readName, d, dcDrive)) return nullptr;
+    auto parameter = std::make_unique<CParameter>(
+        parent, CString::FormatC(L"%02d", index), d.name, static_cast<WORD>(group * 100 + index), d.type,
+        static_cast<double>(d.minimum) / d.resolution, static_cast<double>(d.maximum) / d.resolution, d.resolution,
+        d.unit, d.dataType, &d.valueList, d.valueListType);
+    Apply(d, displayFormat, dcDrive, *parameter);
+    return parameter;
+}
+
+CParameter* CParCreator::CreateParameter(CTarget* target, BYTE group, BYTE index, WORD minimum, WORD maximum,
+                                         BYTE displayFormat, BYTE unitCode, CParameterGroup*, CParameter* existing,
+                                         bool readName) {
+    if (!existing) return nullptr;
+    Description d;
+    bool dcDrive = false;
+    if (!Describe(target, group, index, minimum, maximum, displayFormat, unitCode, readName, d, dcDrive)) return nullptr;
+    if (readName) {
+        existing->SetName(d.name);
+        existing->SetType(d.type);
+    }
+    existing->SetMinValue(static_cast<double>(d.minimum) / d.resolution);
+    existing->SetMaxValue(static_cast<double>(d.maximum) / d.resolution);
+    existing->SetResolution(d.resolution);
+    existing->SetUnit(d.unit);
+    existing->SetDataType(d.dataType);
+    existing->SetValueList(&d.valueList);
+    existing->SetValueListType(d.valueListType);
+    Apply(d, displayFormat, dcDrive, *existing);
+    return existing;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Turns the description of one SAP drive parameter (group, index, raw limits,
+// display format and unit code, as the drive's parameter walk gives them) into a
+// CParameter, or refreshes an existing one from it. It completes the description
+// with the parameter's status word, current value and permitted values from the
+// drive, and with its name, unit and value texts from the drive texts.
+//
+// Display format byte: bit 0x80 marks a value list; the low seven bits are the
+// format code (0-9: numbers with resolution 1 to 10000, odd codes signed; 12
+// hexadecimal; 16 and 19 time; others plain numbers).
+#include <memory>
+
+#include "CString.h"
+#include "PvnExport.h"
+#include "WinTypes.h"
+
+class CParameter;
+class CParameterGroup;
+class CTarget;
+
+class PVNBO32_API CParCreator {
+public:
+    // A new parameter below the parent (not yet in its list; the caller owns it
+    // and appends it), or null without a target, drive texts or a readable status word.
+    static std::unique_ptr<CParameter> CreateParameter(CTarget* target, BYTE group, BYTE index, WORD minimum,
+                                                       WORD maximum, BYTE displayFormat, BYTE unitCode,
+                                                       CParameterGroup* parent, bool readName);
+    // Refreshes the existing parameter's limits, scaling, unit, data type and value
+    // list (and with readName its name and type); it, or null when nothing could
+    // be read, and then it is left as it was.
+    static CParameter* CreateParameter(CTarget* target, BYTE group, BYTE index, WORD minimum, WORD maximum,
+                                       BYTE displayFormat, BYTE unitCode, CParameterGroup* parent,
+                                       CParameter* existing, bool readName);
+};

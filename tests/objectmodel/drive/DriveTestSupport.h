@@ -1,0 +1,78 @@
+#pragma once
+// What the identification tests share: the English texts, a clean error store and
+// a private folder for settings and definition files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include "CCommunicationFacade.h"
+#include "CErrorStorage.h"
+#include "CLibraryFrame.h"
+#include "CString.h"
+#include "CTarget.h"
+#include "LanguageLibrary.h"
+
+inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
+
+namespace drivetest {
+
+class TempFolder {
+public:
+    TempFolder() {
+        m_path = std::filesystem::temp_directory_path() /
+                 ("pvn_drive_" + std::to_string(::getpid()) + "_" + std::to_string(s_count++));
+        std::filesystem::create_directories(m_path);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    CString Path() const { return CString::FromUtf8(m_path.string()); }
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(m_path / name, std::ios::binary) << bytes;
+    }
+
+private:
+    std::filesystem::path m_path;
+    static inline int s_count = 0;
+};
+
+// English texts and an empty error store for every test.
+class TextsFixture {
+public:
+    void LoadTexts() {
+        ASSERT_TRUE(m_english.Load(std::string(PVN_BIN_DIR) + "/libpvneng.so")) << m_english.ErrorText().ToUtf8();
+        CTarget::SetResourceHandle(&m_english);
+        ClearStore();
+    }
+    void UnloadTexts() {
+        ClearStore();
+        CTarget::SetResourceHandle(nullptr);
+    }
+    static void ClearStore() {
+        CErrorStorage::ClearErrorArray();
+        CErrorStorage::ClearWarningArray();
+    }
+    static CStringArray Errors() { return CErrorStorage::GetErrorsCopy(); }
+    static CString Text(UINT id) { return CLibraryFrame::LoadText(id); }
+
+private:
+    pvn::LanguageLibrary m_english;
+};
+
+// Scans only the node with the settings and gives the texts a panel-link drive
+// names itself with; the node found, 0 for none.
+inline WORD ScanOneNode(CBusSettings settings, WORD node, CString& name, CString& version) {
+    settings.SetFirstNode(node);
+    settings.SetLastNode(node);
+    if (CCommunicationFacade::SetBusSettings(settings) != 1) return 0;
+    int large = 0;
+    CString text3, text4;
+    const WORD found = CCommunicationFacade::ScanBus(large, name, version, text3, text4);
+    return large == 1 ? found : 0;
+}
+
+} // namespace drivetest

@@ -1,0 +1,219 @@
+// SAP parameters made from the drive's descriptions: kinds, data types and
+// scaling by display format and status word, value lists of every form, and the
+// refresh of an existing parameter.
+#include <gtest/gtest.h>
+
+#include "CParCreator.h"
+#include "CParameter.h"
+#include "IdentificationTestSupport.h"
+
+using identtest::FakeDrive;
+
+namespace {
+using StoreParameter = CSAPParameterStore::Parameter;
+
+StoreParameter Described(BYTE index, BYTE format, WORD statusWord, WORD value = 0, WORD minimum = 0,
+                         WORD maximum = 0xFFFF) {
+    StoreParameter parameter;
+    parameter.group = 20;
+    parameter.index = index;
+    parameter.displayFormat = format;
+    parameter.statusWord = statusWord;
+    parameter.value = value;
+    parameter.minimum = minimum;
+    parameter.maximum = maximum;
+    return parameter;
+}
+} // namespace
+
+class ParCreator : public identtest::SapDriveFixture {
+protected:
+    std::unique_ptr<CParameter> Create(BYTE group, BYTE index, WORD minimum, WORD maximum, BYTE format, BYTE unit = 0) {
+        return CParCreator::CreateParameter(drive.get(), group, index, minimum, maximum, format, unit, &Group(group),
+                                            true);
+    }
+    // The group of that number below the root, made on first use.
+    CParameterGroup& Group(BYTE number) {
+        const CString index = CString::FormatC(L"%d", number);
+        for (const auto& child : root->Children())
+            if (child->GetIndex() == index) return *static_cast<CParameterGroup*>(child.get());
+        return AddGroup(index);
+    }
+};
+
+TEST_F(ParCreator, KindDataTypeAndResolutionFollowFormatAndStatusWord) {
+    struct Case {
+        BYTE index, format;
+        WORD statusWord;
+        int type, dataType, resolution;
+    };
+    const WORD readOnly = CSAPParameterStore::kReadOnly;
+    const WORD zeroOnly = CSAPParameterStore::kZeroOnly;
+    const Case cases[] = {
+        {1, 0, 0, 1, 8, 1},          {2, 3, 0, 1, 2, 10},       {3, 4, 0, 1, 8, 100},
+        {4, 7, 0, 1, 2, 1000},       {5, 8, 0, 1, 8, 10000},    {6, 0, zeroOnly, 3, 8, 1},
+        {7, 0, readOnly | zeroOnly, 2, 8, 1},                   {8, 12, readOnly, 4, 8, 1},
+        {9, 12, 0, 6, 8, 1},         {10, 16, readOnly, 8, 8, 1}, {11, 19, 0, 7, 8, 1},
+        {12, 10, 0, 1, 1, 1},        {13, 25, readOnly, 2, 1, 1}, {14, 13, 0, 1, 8, 1},
+        {15, 21, 0, 1, 8, 1},        {16, 12, zeroOnly, 6, 8, 1},
+    };
+    for (const Case& c : cases) model->Parameters().AddParameter(Described(c.index, c.format, c.statusWord));
+    for (const Case& c : cases) {
+        const auto parameter = Create(20, c.index, 0, 100, c.format);
+        ASSERT_TRUE(parameter) << int(c.index);
+        EXPECT_EQ(parameter->GetType(), c.type) << int(c.index);
+        EXPECT_EQ(parameter->GetDataType(), c.dataType) << int(c.index);
+        EXPECT_EQ(parameter->GetResolution(), c.resolution) << int(c.index);
+        EXPECT_EQ(parameter->GetRegister(), 2000 + c.index);
+        EXPECT_EQ(parameter->GetIndex(), CString::FormatC(L"%02d", c.index));
+        EXPECT_FALSE(parameter->IsValueList());
+    }
+}
+
+TEST_F(ParCreator, LimitsAreSignedOnlyForSignedFormats) {
+    model->Parameters().AddParameter(Described(1, 3, 0));
+    model->Parameters().AddParameter(Described(2, 2, 0));
+    const auto minus100 = static_cast<WORD>(-100);
+    const auto signedTenths = Create(20, 1, minus100, 100, 3);
+    EXPECT_DOUBLE_EQ(signedTenths->GetMinValue(), -10.0);
+    EXPECT_DOUBLE_EQ(signedTenths->GetMaxValue(), 10.0);
+    const auto unsignedTenths = Create(20, 2, minus100, 100, 2);
+    EXPECT_DOUBLE_EQ(unsignedTenths->GetMinValue(), 6543.6);
+    EXPECT_DOUBLE_EQ(unsignedTenths->GetMaxValue(), 10.0);
+}
+
+TEST_F(ParCreator, NamesUnitsSignalsAndCurrentValue) {
+    const auto acceleration = Create(11, 5, 100, 18000, 2, 6);
+    EXPECT_EQ(acceleration->GetName(), CString(L"ACCELER TIME 1"));
+    EXPECT_EQ(acceleration->GetUnit(), CString(L"s"));
+    EXPECT_EQ(acceleration->GetValue(), 500);
+    EXPECT_EQ(acceleration->GetStringValue(), CString(L"50"));
+    EXPECT_EQ(acceleration->IsChangingAffectsToOtherParameters(), 0);
+
+    const auto nameless = Create(11, 6, 0, 500, 0, 9);   // neither name nor unit 9 in the texts
+    EXPECT_EQ(nameless->GetName(), CString());
+    EXPECT_EQ(nameless->GetUnit(), CString(L"N/A"));
+
+    drive->info->SetParameterSignals({L"1105"});
+    EXPECT_EQ(Create(11, 5, 100, 18000, 2, 6)->GetType(), 5);
+
+    auto withoutName = CParCreator::CreateParameter(drive.get(), 11, 5, 100, 18000, 2, 6, &Group(11), false);
+    EXPECT_EQ(withoutName->GetName(), CString());
+}
+
+TEST_F(ParCreator, AListOfPermittedValuesIsWalkedOnTheDrive) {
+    const auto commands = Create(10, 1, 0, 10, 0x80);
+    ASSERT_TRUE(commands);
+    EXPECT_EQ(commands->GetValueListType(), 1);
+    EXPECT_EQ(commands->GetSAPDisplayFormat(), 0x80);
+    EXPECT_TRUE(commands->IsValueListInitialized());
+    EXPECT_EQ(commands->IsChangingAffectsToOtherParameters(), 1);
+    const std::unique_ptr<CStringArray> list = commands->GetValueList();
+    const CStringArray expected{L"NOT SEL", L"DI1",    L"DI1,2",  L"DI1P,2P", L"#excl#", L"#excl#",
+                                L"#excl#",  L"#excl#", L"#excl#", L"#excl#",  L"COMM"};
+    EXPECT_EQ(*list, expected);
+    EXPECT_DOUBLE_EQ(commands->GetMinValue(), 0.0);
+    EXPECT_DOUBLE_EQ(commands->GetMaxValue(), 10.0);
+    EXPECT_EQ(commands->GetStringValue(), CString(L"DI1,2"));
+
+    // The texts name 2 and 3 (copied from 10.01); the drive does not permit them.
+    const auto second = Create(10, 2, 0, 10, 0x80);
+    EXPECT_EQ(second->GetValueList()->at(2), CString(L"#excl#"));
+    EXPECT_EQ(second->GetValueList()->at(10), CString(L"COMM"));
+}
+
+TEST_F(ParCreator, WithoutTextsTheListHoldsThePermittedValuesThemselves) {
+    struct Case {
+        BYTE format;
+        CStringArray values;
+    };
+    for (const Case& c : {Case{0x81, {L"-1", L"0", L"1"}}, Case{0x83, {L"65535", L"0", L"1"}}}) {
+        const auto jog = Create(10, 4, 0, 0, c.format);
+        ASSERT_TRUE(jog);
+        EXPECT_EQ(jog->GetValueListType(), 2);
+        EXPECT_EQ(*jog->GetValueList(), c.values) << int(c.format);
+        EXPECT_TRUE(jog->IsValueListInitialized());
+        EXPECT_EQ(jog->GetSAPDisplayFormat(), c.format);
+        EXPECT_DOUBLE_EQ(jog->GetMinValue(), 0.0);
+        EXPECT_DOUBLE_EQ(jog->GetMaxValue(), 0.0);
+    }
+}
+
+TEST_F(ParCreator, AListSizedByTheTextsIsReadWhenNeeded) {
+    model->Parameters().AddParameter(Described(14, 0, 0, 2, 0, 3));
+    model->Parameters().AddParameter(Described(15, 0, 0, 9, 0, 3));
+    folder.Write("more.txt", "VAN\t2014\t0\t\t\t\tA\r\nVAN\t2014\t1\t\t\t\tB\r\nVAN\t2014\t2\t\t\t\tC\r\n"
+                             "VAN\t2014\t3\t\t\t\tD\r\nVAN+\t2014&2015\r\n");
+    ASSERT_TRUE(drive->texts->LoadTextFile(folder.Path() + L"/more.txt"));
+
+    // Only the current value's text is there until the list is needed.
+    CParameterGroup& group = Group(20);
+    group.AddChild(Create(20, 14, 0, 3, 0));
+    auto* sized = static_cast<CParameter*>(group.Children().back().get());
+    EXPECT_EQ(sized->GetValueListType(), 1);
+    EXPECT_FALSE(sized->IsValueListInitialized());
+    EXPECT_EQ(sized->GetStringValue(), CString(L"C"));
+    EXPECT_EQ(*sized->GetValueList(), (CStringArray{L"A", L"B", L"C", L"D"}));
+    EXPECT_TRUE(sized->IsValueListInitialized());
+
+    // A current value outside the list: the whole list is read at once.
+    const auto outside = Create(20, 15, 0, 3, 0);
+    EXPECT_TRUE(outside->IsValueListInitialized());
+    EXPECT_EQ(*outside->GetValueList(), (CStringArray{L"A", L"B", L"C", L"D"}));
+}
+
+TEST_F(ParCreator, DCDrivesSendTheirValueTextsWhenTheListIsNeeded) {
+    UseDrive(2, 936);
+    CParameterGroup& group = Group(10);
+    group.AddChild(Create(10, 3, 1, 3, 0x80));
+    auto* direction = static_cast<CParameter*>(group.Children().back().get());
+    EXPECT_EQ(direction->GetName(), CString(L"DIRECTION"));   // from the drive
+    EXPECT_FALSE(direction->IsValueListInitialized());
+    EXPECT_EQ(*direction->GetValueList(), (CStringArray{L"FORWARD", L"REVERSE", L"REQUEST"}));
+    EXPECT_EQ(direction->GetValueListType(), 1);
+    EXPECT_EQ(direction->GetStringValue(), CString(L"REQUEST"));
+}
+
+TEST_F(ParCreator, RefreshingKeepsNameAndTypeUnlessNamesAreRead) {
+    CParameterGroup& group = Group(11);
+    CParameter existing(&group, L"05", L"OLD NAME", 1105, 5, 0.0, 1.0, 1, L"", 8, nullptr, 0);
+    CParameter* refreshed =
+        CParCreator::CreateParameter(drive.get(), 11, 5, 100, 18000, 2, 6, &group, &existing, false);
+    ASSERT_EQ(refreshed, &existing);
+    EXPECT_EQ(existing.GetName(), CString(L"OLD NAME"));
+    EXPECT_EQ(existing.GetType(), 5);
+    EXPECT_DOUBLE_EQ(existing.GetMaxValue(), 1800.0);
+    EXPECT_EQ(existing.GetResolution(), 10);
+    EXPECT_EQ(existing.GetUnit(), CString(L"s"));
+    EXPECT_EQ(existing.GetRegister(), 1105);
+
+    CParCreator::CreateParameter(drive.get(), 11, 5, 100, 18000, 2, 6, &group, &existing, true);
+    EXPECT_EQ(existing.GetName(), CString(L"ACCELER TIME 1"));
+    EXPECT_EQ(existing.GetType(), 1);
+}
+
+TEST_F(ParCreator, NothingIsMadeWithoutTextsOrAStatusWord) {
+    CParameterGroup& group = Group(11);
+    CParameter existing(&group, L"09", L"KEPT", 1109, 1, 0.0, 1.0, 1, L"", 8, nullptr, 0);
+    // 11.09 does not exist on the drive.
+    EXPECT_FALSE(CParCreator::CreateParameter(drive.get(), 11, 9, 0, 10, 0, 0, &group, true));
+    EXPECT_EQ(CParCreator::CreateParameter(drive.get(), 11, 9, 0, 10, 0, 0, &group, &existing, true), nullptr);
+    EXPECT_EQ(existing.GetName(), CString(L"KEPT"));
+    EXPECT_DOUBLE_EQ(existing.GetMaxValue(), 1.0);
+    EXPECT_FALSE(CParCreator::CreateParameter(nullptr, 11, 5, 0, 10, 0, 0, &group, true));
+    drive->texts.reset();
+    EXPECT_FALSE(CParCreator::CreateParameter(drive.get(), 11, 5, 0, 10, 0, 0, &group, true));
+}
+
+TEST_F(ParCreator, ParametersAskTheIdentificationWhetherAChangeAffectsOthers) {
+    CParameterGroup& group = Group(99);
+    CParameter listed(&group, L"02", L"", 9902, 1, 0.0, 1.0, 1, L"", 8, nullptr, 0);
+    CParameter other(&group, L"03", L"", 9903, 1, 0.0, 1.0, 1, L"", 8, nullptr, 0);
+    drive->info->SetChangingAffectsToOther({L"9902"});
+    EXPECT_EQ(listed.IsChangingAffectsToOtherParameters(), 1);
+    EXPECT_EQ(other.IsChangingAffectsToOtherParameters(), 0);
+    other.SetChangingAffectsToOtherParameters(1);   // the drive's own word wins
+    EXPECT_EQ(other.IsChangingAffectsToOtherParameters(), 1);
+    drive->info.reset();
+    EXPECT_EQ(listed.IsChangingAffectsToOtherParameters(), 0);
+}
