@@ -45,10 +45,6 @@ Parameter Describe(CParameter& parameter, const std::set<WORD>& commands) {
     if (described.dataType == kFloatType) {
         described.minimum = FloatLimit(parameter.GetMinValue());
         described.maximum = FloatLimit(parameter.GetMaxValue());
-    } else if (parameter.GetDataType() == CParameter::kPointer) {
-        // A pointer names any parameter: the file gives it no range.
-        described.minimum = 0;
-        described.maximum = 0xFFFFFFFF;
     } else {
         const bool signed24 = parameter.GetDataType() == CParameter::kSigned24;
         described.minimum = IntegerLimit(parameter.GetMinValue(), resolution, signed24);

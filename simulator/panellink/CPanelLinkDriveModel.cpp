@@ -115,6 +115,7 @@ void CPanelLinkDriveModel::ExpireControl() {
 
 WORD CPanelLinkDriveModel::CheckWrite(const Parameter& parameter, DWORD value) const {
     if (parameter.readOnly) return Status::kReadOnly;
+    if (parameter.dataType == 7 && parameter.format == 13) return 0;   // a pointer's value is no number to bound
     const double number = AsNumber(value, parameter.dataType, parameter.format, false);
     if (number < AsNumber(parameter.minimum, parameter.dataType, parameter.format, true) ||
         number > AsNumber(parameter.maximum, parameter.dataType, parameter.format, true))

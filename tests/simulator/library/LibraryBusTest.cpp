@@ -188,6 +188,10 @@ TEST_F(LibraryBus, PanelLinkDriveNamesItselfAndListsItsGroups) {
     EXPECT_EQ(0u, CCommunicationFacade::PLReadParameterInfo2(97, 5, minimum, maximum, text3));
     EXPECT_EQ(0u, minimum);
     EXPECT_EQ(0xFFFFFFu, maximum);
+    // A pointer's limits are those of the file; its value is no number they bound.
+    ASSERT_EQ(0, CCommunicationFacade::PLReadParameterInfo2(14, 2, minimum, maximum, text3));
+    EXPECT_EQ(0u, maximum);
+    EXPECT_EQ(0, CCommunicationFacade::PLStoreParameterValue(14, 2, 0x10802, stored));
     // The main control word takes the tool's commands; other status words are read-only.
     EXPECT_EQ(0, CCommunicationFacade::PLWriteOperationalParameterValue(7, 1, 0x0403));
     EXPECT_NE(0, CCommunicationFacade::PLWriteOperationalParameterValue(8, 1, 0x0403));

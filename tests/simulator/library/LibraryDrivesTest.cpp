@@ -161,6 +161,14 @@ TEST(LibraryDrives, SapDriveDescribesItsParametersAsTheFileHasThem) {
     EXPECT_THAT(Keys(store.Find(26, 6)->valueTexts), ElementsAre(1, 4, 8, 12));
     EXPECT_EQ(0, store.CheckWrite(26, 6, 8));
     EXPECT_NE(0, store.CheckWrite(26, 6, 5));
+    // The program walks such a list from 0xFC18 (-1000) upwards, value by value.
+    std::vector<int> walked;
+    for (WORD asked = 0xFC18, previous = 0, next = 0;; asked = next) {
+        ASSERT_EQ(0, store.Neighbours(26, 6, asked, previous, next));
+        if (next == asked) break;
+        walked.push_back(next);
+    }
+    EXPECT_THAT(walked, ElementsAre(1, 4, 8, 12));
     EXPECT_EQ(0, store.CheckWrite(21, 3, 250));   // 2.50 s, though only 0 has a text
 
     WORD response = 0;
