@@ -257,6 +257,7 @@ TEST_F(DriveConstruction, PartsAreReplacedAndFreedWhileTheirThreadsRun) {
     monitor->SetMonitorRegister(102);
     drive->SetMonitorInterval(0, 10);
     EXPECT_TRUE(drive->StartMonitor(0));
+    EXPECT_TRUE(drive->SetLocalMode());   // the panel keeps control on its watchdog thread
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
     // New texts and a new panel while the status thread reads them.
