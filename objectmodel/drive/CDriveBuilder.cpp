@@ -385,78 +385,80 @@ void CDriveBuilder::ReadFonts(CSAPDriveTexts& texts) {
     m_definitionFile.m_errorText.Empty();
 }
 
-bool CDriveBuilder::SetRegisterEntry(const wchar_t* section, WORD& reg) {
-    reg = 0;
+// A lookup that must succeed: on a miss the definition file's error text is this
+// lookup's; a hit leaves the text as it was.
+bool CDriveBuilder::LookUpRequired(const CString& section, const CString& entry, CString& value) {
     const CString before = m_definitionFile.m_errorText;
     m_definitionFile.m_errorText.Empty();
-    const CString value = m_definitionFile.GetValue(section, Def::kRegister);
-    if (!m_definitionFile.m_errorText.IsEmpty()) {
-        m_context.errorText += m_definitionFile.m_errorText;
-        return false;
-    }
+    value = m_definitionFile.GetValue(section, entry);
+    if (!m_definitionFile.m_errorText.IsEmpty()) return false;
     m_definitionFile.m_errorText = before;
-    reg = Def::ParseRegister(value);
     return true;
 }
 
-bool CDriveBuilder::SetVersionRegister(CDriveInfo* info) {
+// The register entry of a section, 0 when missing; a miss is added to the error text.
+bool CDriveBuilder::ReadRegisterEntry(CDriveInfo* info, const wchar_t* section, void (CDriveInfo::*set)(WORD)) {
     if (!info) return false;
-    WORD reg = 0;
-    const bool found = SetRegisterEntry(Def::kParameterTable, reg);
-    info->SetVersionRegister(reg);
+    CString value;
+    const bool found = LookUpRequired(section, Def::kRegister, value);
+    if (!found) m_context.errorText += m_definitionFile.m_errorText;
+    (info->*set)(found ? Def::ParseRegister(value) : 0);
     return found;
 }
 
+bool CDriveBuilder::SetVersionRegister(CDriveInfo* info) {
+    return ReadRegisterEntry(info, Def::kParameterTable, &CDriveInfo::SetVersionRegister);
+}
+
 bool CDriveBuilder::SetLanguageRegister(CDriveInfo* info) {
-    if (!info) return false;
-    WORD reg = 0;
-    const bool found = SetRegisterEntry(Def::kLanguage, reg);
-    info->SetLanguageRegister(reg);
-    return found;
+    return ReadRegisterEntry(info, Def::kLanguage, &CDriveInfo::SetLanguageRegister);
 }
 
 bool CDriveBuilder::ReadExternalApplications(CDriveInfo* info) {
     if (!info) return false;
-    auto entry = [this](const wchar_t* name) {
-        return FindEntry(Def::kExternalApp, name).value_or(CString());
+    struct Application {
+        const wchar_t* name;
+        void (CDriveInfo::*setPath)(const CString&);
+        void (CDriveInfo::*setDescription)(CString);
+        void (CDriveInfo::*setAvailable)(CString);
     };
-    if (const CString app = entry(L"App1"); !app.IsEmpty()) {
-        info->SetExtApp1(app);
-        info->SetExtApp1Description(entry(L"App1Description"));
-        info->SetExtAvailable1(entry(L"App1Available"));
-    }
-    if (const CString app = entry(L"App2"); !app.IsEmpty()) {
-        info->SetExtApp2(app);
-        info->SetExtApp2Description(entry(L"App2Description"));
-        info->SetExtAvailable2(entry(L"App2Available"));
+    for (const Application& app : {Application{L"App1", &CDriveInfo::SetExtApp1, &CDriveInfo::SetExtApp1Description,
+                                               &CDriveInfo::SetExtAvailable1},
+                                   Application{L"App2", &CDriveInfo::SetExtApp2, &CDriveInfo::SetExtApp2Description,
+                                               &CDriveInfo::SetExtAvailable2}}) {
+        auto entry = [&](const wchar_t* part) {
+            return FindEntry(Def::kExternalApp, CString(app.name) + part).value_or(CString());
+        };
+        const CString path = entry(L"");
+        if (path.IsEmpty()) continue;
+        (info->*app.setPath)(path);
+        (info->*app.setDescription)(entry(Def::kDescription));
+        (info->*app.setAvailable)(entry(Def::kAvailable));
     }
     m_definitionFile.m_errorText.Empty();
     return true;
 }
 
-bool CDriveBuilder::ReadCodeList(const wchar_t* section, CStringArray& values) {
-    values.clear();
+// The values of a list section's entries whose names begin with "Code", in file
+// order, become the record's list; a missing section gives an empty list.
+bool CDriveBuilder::ReadCodeList(CDriveInfo* info, const wchar_t* section,
+                                 void (CDriveInfo::*set)(const CStringArray&)) {
+    if (!info) return false;
+    CStringArray values;
     for (const auto& entry :
          Def(m_definitionFile, m_context.definitionDirectory).ListEntries(section, Def::CodeMatch::BeginsWithCode))
         values.push_back(entry.second);
     m_definitionFile.m_errorText.Empty();
+    (info->*set)(values);
     return true;
 }
 
 bool CDriveBuilder::ReadChangingAffectsToOther(CDriveInfo* info) {
-    if (!info) return false;
-    CStringArray codes;
-    ReadCodeList(Def::kChangingAffectsToOther, codes);
-    info->SetChangingAffectsToOther(codes);
-    return true;
+    return ReadCodeList(info, Def::kChangingAffectsToOther, &CDriveInfo::SetChangingAffectsToOther);
 }
 
 bool CDriveBuilder::ReadParameterSignals(CDriveInfo* info) {
-    if (!info) return false;
-    CStringArray codes;
-    ReadCodeList(Def::kParameterSignals, codes);
-    info->SetParameterSignals(codes);
-    return true;
+    return ReadCodeList(info, Def::kParameterSignals, &CDriveInfo::SetParameterSignals);
 }
 
 // Some drives show their whole parameter set only while one register holds a
@@ -528,18 +530,10 @@ CString CDriveBuilder::ParameterFileEntry(CDriveInfo& info) {
 // Without identification the version's entry, else Default; a missing entry is
 // reported and the build goes on with what was found.
 CString CDriveBuilder::GivenParameterFileEntry() {
-    auto lookUp = [this](const CString& entry, CString& value) {
-        const CString before = m_definitionFile.m_errorText;
-        m_definitionFile.m_errorText.Empty();
-        value = m_definitionFile.GetValue(Def::kParameterTable, entry);
-        const bool found = m_definitionFile.m_errorText.IsEmpty();
-        if (found) m_definitionFile.m_errorText = before;
-        return found;
-    };
     CString file;
     const bool found = m_softwareVersion != 0 &&
-                       lookUp(Def::RegisterVersionEntry(m_softwareVersion, Def::kEnglish), file);
-    if (!found) lookUp(Def::kDefault, file);
+                       LookUpRequired(Def::kParameterTable, Def::RegisterVersionEntry(m_softwareVersion, Def::kEnglish), file);
+    if (!found) LookUpRequired(Def::kParameterTable, Def::kDefault, file);
     if (!m_definitionFile.m_errorText.IsEmpty()) {
         AppendIniError(kIniFileError);
         m_definitionFile.m_errorText.Empty();

@@ -92,8 +92,9 @@ private:
     CString ReadSAPTextsAndWizard(CDriveInfo& info);
     CString ReadRegisterWizard(CDriveInfo& info, const CString& suffix);
     void ReadFonts(CSAPDriveTexts& texts);
-    bool ReadCodeList(const wchar_t* section, CStringArray& values);
-    bool SetRegisterEntry(const wchar_t* section, WORD& reg);
+    bool ReadCodeList(CDriveInfo* info, const wchar_t* section, void (CDriveInfo::*set)(const CStringArray&));
+    bool LookUpRequired(const CString& section, const CString& entry, CString& value);
+    bool ReadRegisterEntry(CDriveInfo* info, const wchar_t* section, void (CDriveInfo::*set)(WORD));
     CString ParameterFileEntry(CDriveInfo& info);
     CString GivenParameterFileEntry();
     bool LoadParameterFile(const CString& fileName, WORD node);

@@ -24,7 +24,7 @@
 #include "CTargetDirector.h"
 #include "CTempPortsFolder.h"
 #include "DriveTestSupport.h"
-#include "MessageSink.h"
+#include "MessageRecorder.h"
 
 namespace {
 constexpr int kPort = 21;
@@ -61,7 +61,7 @@ private:
 };
 } // namespace
 
-class DriveConstruction : public ::testing::Test, public drivetest::TextsFixture {
+class DriveConstruction : public ::testing::Test, public drivetest::TextsFixture, public drivetest::MessageRecorder {
 protected:
     static void SetUpTestSuite() {
         s_ports = new CTempPortsFolder;
@@ -111,11 +111,6 @@ protected:
 
     static inline CTempPortsFolder* s_ports = nullptr;
     static inline CChildProcess* s_pvnsim = nullptr;
-    std::vector<CString> m_messages;
-    pvn::ScopedMessageHandler m_recorder{[this](const CString& text, const CString&, UINT) {
-        m_messages.push_back(text);
-        return static_cast<int>(pvn::IDOK);
-    }};
 };
 
 TEST_F(DriveConstruction, EachKindOfDriveIsFoundIdentifiedBuiltAndUploaded) {

@@ -20,7 +20,7 @@
 #include "CTargetArrayDirector.h"
 #include "CTargetDirector.h"
 #include "DriveTestSupport.h"
-#include "MessageSink.h"
+#include "MessageRecorder.h"
 
 using drivetest::TempFolder;
 
@@ -42,7 +42,7 @@ CParameterGroup* Root(CTarget& drive) {
 }
 } // namespace
 
-class DriveBuilderTest : public ::testing::Test, public drivetest::TextsFixture {
+class DriveBuilderTest : public ::testing::Test, public drivetest::TextsFixture, public drivetest::MessageRecorder {
 protected:
     void SetUp() override { LoadTexts(); }
     void TearDown() override {
@@ -61,11 +61,6 @@ protected:
     void Definition(const std::string& name, const std::string& text) { folder.Write(name, text); }
 
     TempFolder folder;
-    std::vector<CString> m_messages;
-    pvn::ScopedMessageHandler m_recorder{[this](const CString& text, const CString&, UINT) {
-        m_messages.push_back(text);
-        return static_cast<int>(pvn::IDOK);
-    }};
 };
 
 TEST_F(DriveBuilderTest, RegisterDriveOfTheLibraryIsBuiltFromItsDefinitionAndParameterFile) {
@@ -239,11 +234,7 @@ TEST_F(DriveBuilderTest, ASecondBuildReplacesTheDriveNobodyTook) {
 }
 
 TEST(TargetBuilderBase, EveryStepReportsItsMissingImplementation) {
-    std::vector<CString> messages;
-    pvn::ScopedMessageHandler recorder([&](const CString& text, const CString&, UINT) {
-        messages.push_back(text);
-        return static_cast<int>(pvn::IDOK);
-    });
+    drivetest::MessageRecorder recorder;
     CTargetBuilder base;
     bool unsupported = false;
     EXPECT_FALSE(base.SelectDefinitionFile());
@@ -263,7 +254,7 @@ TEST(TargetBuilderBase, EveryStepReportsItsMissingImplementation) {
           L"BuildControlPanel()", L"BuildDriveMonitor()", L"BuildDriveStatus()", L"BuildDriveParameters()",
           L"GetTarget()"})
         expected.push_back(CString(L"Missing virtual method implementation CTargetBuilder::") + signature);
-    EXPECT_EQ(expected, messages);
+    EXPECT_EQ(expected, recorder.m_messages);
 }
 
 class TargetDirectorTest : public DriveBuilderTest {};

@@ -13,7 +13,7 @@
 #include "CParameterGroup.h"
 #include "CSAPDriveTexts.h"
 #include "DriveTestSupport.h"
-#include "MessageSink.h"
+#include "MessageRecorder.h"
 
 using drivetest::TempFolder;
 
@@ -25,7 +25,7 @@ std::unique_ptr<CDriveInfo> Record(const CString& folder, WORD type = 1, WORD mo
 }
 } // namespace
 
-class DriveTest : public ::testing::Test, public drivetest::TextsFixture {
+class DriveTest : public ::testing::Test, public drivetest::TextsFixture, public drivetest::MessageRecorder {
 protected:
     void SetUp() override { LoadTexts(); }
     void TearDown() override { UnloadTexts(); }
@@ -44,11 +44,6 @@ protected:
 
     TempFolder folder;
     CDrive drive{Record(folder.Path())};
-    std::vector<CString> m_messages;
-    pvn::ScopedMessageHandler m_recorder{[this](const CString& text, const CString&, UINT) {
-        m_messages.push_back(text);
-        return static_cast<int>(pvn::IDOK);
-    }};
 };
 
 TEST_F(DriveTest, MissingPartsAnswerWithTheirMessagesOrSilently) {
