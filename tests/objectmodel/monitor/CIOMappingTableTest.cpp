@@ -255,3 +255,24 @@ TEST_F(IOMappingTableTest, TheMonitorStepEmptiesTheDrivesMonitorList) {
     m_context.target = nullptr;
     EXPECT_FALSE(CMonitorBuild::BuildDriveMonitors(m_context, 0xFFFF, monitors));
 }
+
+// The sample register drive's definition file over the tree of its parameter file:
+// every mapped parameter is there.
+TEST_F(IOMappingTableTest, TheSampleDriveBuildsItsTableWithoutAMiss) {
+    CString error;
+    std::unique_ptr<CParameterSet> tree = CTarget::LoadRestoredParameterSet(
+        CString::FromUtf8(std::string(PVN_DRIVES_DIR) + "/MVR612-231_EUR_400V_Scalar_Industrial_En.par"), error);
+    ASSERT_TRUE(error.IsEmpty()) << error.ToUtf8();
+    m_drive.root.reset(dynamic_cast<CParameterGroup*>(tree.release()));
+    ASSERT_NE(m_drive.root, nullptr);
+    m_definition.SetPath(CString::FromUtf8(std::string(PVN_DRIVES_DIR) + "/Mvr612.ini"));
+    ASSERT_TRUE(m_definition.ReadFile());
+
+    ASSERT_TRUE(CMonitorBuild::BuildIOMappingTable(m_context, m_table));
+    EXPECT_TRUE(m_context.errorText.IsEmpty()) << m_context.errorText.ToUtf8();
+    EXPECT_EQ(Names(Root()), (std::vector<CString>{L"Analog Input", L"Analog Output", L"Digital Input",
+                                                   L"Relay Output"}));
+    for (const auto& kind : Root().Children())
+        for (const auto& io : dynamic_cast<CParameterGroup&>(*kind).Children())
+            EXPECT_FALSE(dynamic_cast<CParameterGroup&>(*io).Children().empty()) << io->GetName().ToUtf8();
+}
