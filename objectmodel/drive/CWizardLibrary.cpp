@@ -1,5 +1,7 @@
 #include "CWizardLibrary.h"
 
+#include <cwchar>
+
 #include "CDriveDefinitionFile.h"
 #include "CDriveInfo.h"
 #include "CLibraryFrame.h"
@@ -18,9 +20,8 @@ constexpr const wchar_t* kNotPlainName = L"The wizard file has to be a plain fil
 
 // The wizard entry as GetWizardPath put it behind the definition folder.
 CString WizardFileOf(const CDriveInfo& info, const CString& path) {
-    const CString directory = info.GetDefinitionDirectory();
-    if (directory.IsEmpty()) return path;
-    const CString prefix = directory + L"/";
+    CIniFile unused;
+    const CString prefix = CDriveDefinitionFile(unused, info.GetDefinitionDirectory()).PathInDirectory(CString());
     return path.Left(prefix.GetLength()) == prefix ? path.Mid(prefix.GetLength()) : CString();
 }
 } // namespace

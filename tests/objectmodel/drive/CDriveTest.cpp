@@ -231,6 +231,12 @@ TEST_F(WizardLoading, TheWizardRunsOnTheDriveAndItsResultPassesUnchanged) {
     EXPECT_EQ(-70004, result);
     EXPECT_EQ(CString(), Load(L"ResultWizard.so", result));
     EXPECT_EQ(-70004, result);
+
+    CDrive slashed(Record(folder.Path() + L"/"));   // a folder named with its separator
+    slashed.GetDriveInfo()->SetWizardFile(L"ResultWizard.so");
+    result = 0;
+    EXPECT_EQ(CString(), slashed.LoadCommissionWizard(result));
+    EXPECT_EQ(-70004, result);
 }
 
 TEST_F(WizardLoading, ANameWithAPathIsRefused) {
