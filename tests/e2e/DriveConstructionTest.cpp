@@ -16,6 +16,7 @@
 #include "CDriveBuilder.h"
 #include "CDriveInfo.h"
 #include "CDriveMonitor.h"
+#include "CIOMappingTable.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CSAPBase.h"
@@ -271,6 +272,12 @@ TEST_F(DriveConstruction, PartsAreReplacedAndFreedWhileTheirThreadsRun) {
 TEST_F(DriveConstruction, ReidentificationRebuildsTheParameterSetOfTheLivingDrive) {
     auto drive = ScanAndConstruct(kRegisterDrive);
     ASSERT_NE(nullptr, drive);
+    // The I/O table as the program builds it, with a builder of its own.
+    CDriveBuilder tableBuilder(kLibrary);
+    tableBuilder.SetTarget(drive.get());
+    ASSERT_TRUE(tableBuilder.BuildIOMappingTable(kDefaultNode)) << tableBuilder.GetErrorMessage().ToUtf8();
+    ASSERT_NE(nullptr, drive->GetIOMappingTable());
+
     CParameterGroup* before = Root(*drive);
     {
         InFolder library(PVN_DRIVES_DIR);
@@ -281,4 +288,21 @@ TEST_F(DriveConstruction, ReidentificationRebuildsTheParameterSetOfTheLivingDriv
     EXPECT_NE(before, after);
     EXPECT_EQ(CString(L"MVR612"), after->GetName());
     EXPECT_TRUE(Errors().empty());
+
+    // An output whose selector names parameter 1.02 answers with 1.02 of the new tree
+    // (the old tree is gone).
+    CIOMappingTable* table = drive->GetIOMappingTable();
+    int fromTree = 0;
+    for (const auto& kind : table->GetIORoot()->Children()) {
+        for (const auto& io : static_cast<CParameterGroup*>(kind.get())->Children()) {
+            auto* group = static_cast<CParameterGroup*>(io.get());
+            if (group->GetIOType() != 2 || group->Children().empty()) continue;
+            static_cast<CParameter*>(group->Children().front().get())->SetDWValue(102, false);
+            for (CParameterSet* parameter : table->GetActiveIOParameter(group)) {
+                while (parameter && parameter->GetParent()) parameter = parameter->GetParent();
+                if (parameter == after) ++fromTree;
+            }
+        }
+    }
+    EXPECT_GT(fromTree, 0);
 }
