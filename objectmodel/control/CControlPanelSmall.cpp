@@ -141,10 +141,12 @@ bool CControlPanelSmall::SetControlParameters(ControlValues& values, CDriveStatu
 }
 
 void CControlPanelSmall::SetCommandRegister(WORD reg) {
+    const auto lock = LockValues();
     if (m_pCommandWord) m_pCommandWord->SetRegister(reg);
 }
 
 void CControlPanelSmall::SetReferenceRegister(WORD reg) {
+    const auto lock = LockValues();
     if (m_pReference) m_pReference->SetRegister(reg);
 }
 
@@ -223,6 +225,7 @@ bool CControlPanelSmall::Reset() {
 bool CControlPanelSmall::SendCommand(int command) {
     const int value = GenerateCommandWord(command, GetStatusWord());
     if (value == -1) return true;
+    const auto lock = LockValues();
     if (!m_pCommandWord) return false;
     m_pCommandWord->SetValue(static_cast<WORD>(value & 0xFFFF));
     return DownloadCommandWord();
@@ -267,6 +270,7 @@ bool CControlPanelSmall::IsContactorClosed() {
 // --- values ---
 
 bool CControlPanelSmall::SetReference(WORD raw) {
+    const auto lock = LockValues();
     if (!m_pReference) return false;
     m_pReference->SetValue(raw);
     return DownloadReference();
@@ -275,6 +279,7 @@ bool CControlPanelSmall::SetReference(WORD raw) {
 bool CControlPanelSmall::SetReferenceStringValue(CString) { return false; }
 
 WORD CControlPanelSmall::GetReference() {
+    const auto lock = LockValues();
     if (!m_pReference) {
         ShowText(kTextNoReference);
         return 0;
@@ -285,6 +290,7 @@ WORD CControlPanelSmall::GetReference() {
 CString CControlPanelSmall::GetReferenceStringValue() { return kNoStringReference; }
 
 WORD CControlPanelSmall::GetCommandWord() {
+    const auto lock = LockValues();
     if (!m_pCommandWord) {
         ShowText(kTextNoCommandWord);
         return 0;
@@ -301,6 +307,7 @@ DWORD CControlPanelSmall::GetStatusWord() {
 }
 
 double CControlPanelSmall::GetReferenceMax() {
+    const auto lock = LockValues();
     if (!m_pReference) {
         ShowText(kTextNoReference);
         return 0.0;
@@ -309,6 +316,7 @@ double CControlPanelSmall::GetReferenceMax() {
 }
 
 double CControlPanelSmall::GetReferenceMin() {
+    const auto lock = LockValues();
     if (!m_pReference) {
         ShowText(kTextNoReference);
         return 0.0;
@@ -317,6 +325,7 @@ double CControlPanelSmall::GetReferenceMin() {
 }
 
 int CControlPanelSmall::GetReferenceResolution() {
+    const auto lock = LockValues();
     if (!m_pReference) {
         ShowText(kTextNoReference);
         return 0;
@@ -325,6 +334,7 @@ int CControlPanelSmall::GetReferenceResolution() {
 }
 
 CString CControlPanelSmall::GetReferenceUnit() {
+    const auto lock = LockValues();
     if (!m_pReference) {
         ShowText(kTextNoReference);
         return CString();
@@ -333,6 +343,7 @@ CString CControlPanelSmall::GetReferenceUnit() {
 }
 
 bool CControlPanelSmall::UploadReference() {
+    const auto lock = LockValues();
     if (!m_pReference) return false;
     const WORD status = m_pReference->Upload();
     if (status == 0) return true;
@@ -341,6 +352,7 @@ bool CControlPanelSmall::UploadReference() {
 }
 
 bool CControlPanelSmall::DownloadReference() {
+    const auto lock = LockValues();
     if (!m_pReference) return false;
     const WORD status = m_pReference->Download();
     if (status == 0) return true;
@@ -349,6 +361,7 @@ bool CControlPanelSmall::DownloadReference() {
 }
 
 bool CControlPanelSmall::UploadCommandWord() {
+    const auto lock = LockValues();
     if (!m_pCommandWord) return false;
     const WORD status = m_pCommandWord->Upload();
     if (status == 0) return true;
@@ -357,6 +370,7 @@ bool CControlPanelSmall::UploadCommandWord() {
 }
 
 bool CControlPanelSmall::DownloadCommandWord() {
+    const auto lock = LockValues();
     if (!m_pCommandWord) return false;
     const WORD status = m_pCommandWord->Download();
     if (status == 0) return true;

@@ -10,6 +10,7 @@
 // values; they are combined bit by bit.
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "CControlPanel.h"
 #include "CControlPanelSettings.h"
@@ -123,6 +124,10 @@ protected:
     bool IsWatchdogRunning() const;
     // Stops every timer of the panel; each final panel calls it first in its destructor.
     void StopTimers();
+    // Guards the command word and reference values, which the caller's thread, the
+    // status thread and the step function's thread use. Never held while the drive
+    // status is asked (the status thread calls the panel holding the status's lock).
+    std::unique_lock<std::recursive_mutex> LockValues() const { return std::unique_lock(m_valuesLock); }
 
 public:
     static constexpr const wchar_t* kReferenceNotANumber = L"The reference is not a number: ";
@@ -170,4 +175,5 @@ protected:
     std::atomic<bool> m_localMode{false};   // written by the watchdog thread too
     DWORD wControlMask = 0;
     CControlPanelSettings::ServiceCodes m_serviceCodes;
+    mutable std::recursive_mutex m_valuesLock;
 };

@@ -61,6 +61,7 @@ bool CDCControlPanel::TogleDirection() {
 }
 
 bool CDCControlPanel::UploadReference() {
+    const auto lock = LockValues();
     if (!m_pReference) return false;
     const WORD status = m_pReference->Upload();
     if (status == 0) return true;
@@ -69,6 +70,7 @@ bool CDCControlPanel::UploadReference() {
 }
 
 bool CDCControlPanel::DownloadReference() {
+    const auto lock = LockValues();
     if (!m_pReference) return false;
     const WORD status = m_pReference->Download();
     if (status == 0) return true;
@@ -83,6 +85,7 @@ bool CDCControlPanel::CloseContactor() { return UploadStatusWord() && SendComman
 bool CDCControlPanel::UploadCommandWord() { return true; }
 
 bool CDCControlPanel::DownloadCommandWord() {
+    const auto lock = LockValues();
     if (!m_pCommandWord) return false;
     const WORD status = m_pCommandWord->Download();
     if (status == 0) return true;
