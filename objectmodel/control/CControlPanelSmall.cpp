@@ -31,10 +31,7 @@ CControlPanelSmall::~CControlPanelSmall() { StopTimers(); }
 bool CControlPanelSmall::WriteValue(CControlParameter* value, DWORD raw, UINT errorText) {
     if (!value) return false;
     value->SetDWValue(raw);
-    const WORD status = value->Download();
-    if (status == 0) return true;
-    StoreCommunicationError(errorText, status);
-    return false;
+    return TransferValue(value, false, errorText, Report::ErrorStore);
 }
 
 void CControlPanelSmall::StoreCommunicationError(UINT textId, WORD status) {
@@ -47,6 +44,34 @@ void CControlPanelSmall::ShowCommunicationError(UINT textId, WORD status) {
 
 void CControlPanelSmall::ReportNotForThisDrive(const wchar_t* operation) {
     CLibraryFrame::ShowMessage(CString(operation) + CLibraryFrame::LoadText(kTextNotForThisDrive));
+}
+
+bool CControlPanelSmall::TransferValue(CControlParameter* value, bool upload, UINT errorText, Report report) {
+    if (!value) return false;
+    const WORD status = upload ? value->Upload() : value->Download();
+    if (status == 0) return true;
+    if (report == Report::MessageBox) ShowCommunicationError(errorText, status);
+    else StoreCommunicationError(errorText, status);
+    return false;
+}
+
+void CControlPanelSmall::StoreControlValues(ControlValues& values, CDriveStatus* status) {
+    m_pServiceRegister = std::move(values.serviceRegister);
+    m_pServiceDataRegister = std::move(values.serviceDataRegister);
+    m_pCommandWord = std::move(values.commandWord);
+    m_pWatchdogRegister = std::move(values.watchdogRegister);
+    m_pReference = std::move(values.reference);
+    m_pDriveStatus = status;
+}
+
+CDriveStatus* CControlPanelSmall::StatusOrReport() {
+    if (!m_pDriveStatus) ShowText(kTextNoDriveStatus);
+    return m_pDriveStatus;
+}
+
+CControlParameter* CControlPanelSmall::ReferenceOrReport() {
+    if (!m_pReference) ShowText(kTextNoReference);
+    return m_pReference.get();
 }
 
 void CControlPanelSmall::ShowText(UINT textId) { CLibraryFrame::ShowMessage(CLibraryFrame::LoadText(textId)); }
@@ -131,12 +156,7 @@ bool CControlPanelSmall::SetControlParameters(ControlValues& values, CDriveStatu
     if (!values.serviceRegister || !values.serviceDataRegister || !values.commandWord || !values.watchdogRegister ||
         !values.reference || !status)
         return false;
-    m_pServiceRegister = std::move(values.serviceRegister);
-    m_pServiceDataRegister = std::move(values.serviceDataRegister);
-    m_pCommandWord = std::move(values.commandWord);
-    m_pWatchdogRegister = std::move(values.watchdogRegister);
-    m_pReference = std::move(values.reference);
-    m_pDriveStatus = status;
+    StoreControlValues(values, status);
     return true;
 }
 
@@ -280,11 +300,8 @@ bool CControlPanelSmall::SetReferenceStringValue(CString) { return false; }
 
 WORD CControlPanelSmall::GetReference() {
     const auto lock = LockValues();
-    if (!m_pReference) {
-        ShowText(kTextNoReference);
-        return 0;
-    }
-    return m_pReference->GetValue();
+    CControlParameter* reference = ReferenceOrReport();
+    return reference ? reference->GetValue() : 0;
 }
 
 CString CControlPanelSmall::GetReferenceStringValue() { return kNoStringReference; }
@@ -299,83 +316,52 @@ WORD CControlPanelSmall::GetCommandWord() {
 }
 
 DWORD CControlPanelSmall::GetStatusWord() {
-    if (!m_pDriveStatus) {
-        ShowText(kTextNoDriveStatus);
-        return 0;
-    }
-    return m_pDriveStatus->GetStatusWord();
+    CDriveStatus* status = StatusOrReport();
+    return status ? status->GetStatusWord() : 0;
 }
 
 double CControlPanelSmall::GetReferenceMax() {
     const auto lock = LockValues();
-    if (!m_pReference) {
-        ShowText(kTextNoReference);
-        return 0.0;
-    }
-    return m_pReference->GetMaxValue();
+    CControlParameter* reference = ReferenceOrReport();
+    return reference ? reference->GetMaxValue() : 0.0;
 }
 
 double CControlPanelSmall::GetReferenceMin() {
     const auto lock = LockValues();
-    if (!m_pReference) {
-        ShowText(kTextNoReference);
-        return 0.0;
-    }
-    return m_pReference->GetMinValue();
+    CControlParameter* reference = ReferenceOrReport();
+    return reference ? reference->GetMinValue() : 0.0;
 }
 
 int CControlPanelSmall::GetReferenceResolution() {
     const auto lock = LockValues();
-    if (!m_pReference) {
-        ShowText(kTextNoReference);
-        return 0;
-    }
-    return m_pReference->GetResolution();
+    CControlParameter* reference = ReferenceOrReport();
+    return reference ? reference->GetResolution() : 0;
 }
 
 CString CControlPanelSmall::GetReferenceUnit() {
     const auto lock = LockValues();
-    if (!m_pReference) {
-        ShowText(kTextNoReference);
-        return CString();
-    }
-    return m_pReference->GetUnit();
+    CControlParameter* reference = ReferenceOrReport();
+    return reference ? reference->GetUnit() : CString();
 }
 
 bool CControlPanelSmall::UploadReference() {
     const auto lock = LockValues();
-    if (!m_pReference) return false;
-    const WORD status = m_pReference->Upload();
-    if (status == 0) return true;
-    StoreCommunicationError(kTextReferenceUpload, status);
-    return false;
+    return TransferValue(m_pReference.get(), true, kTextReferenceUpload, Report::ErrorStore);
 }
 
 bool CControlPanelSmall::DownloadReference() {
     const auto lock = LockValues();
-    if (!m_pReference) return false;
-    const WORD status = m_pReference->Download();
-    if (status == 0) return true;
-    ShowCommunicationError(kTextReferenceDownload, status);
-    return false;
+    return TransferValue(m_pReference.get(), false, kTextReferenceDownload, Report::MessageBox);
 }
 
 bool CControlPanelSmall::UploadCommandWord() {
     const auto lock = LockValues();
-    if (!m_pCommandWord) return false;
-    const WORD status = m_pCommandWord->Upload();
-    if (status == 0) return true;
-    ShowCommunicationError(kTextCommandWordUpload, status);
-    return false;
+    return TransferValue(m_pCommandWord.get(), true, kTextCommandWordUpload, Report::MessageBox);
 }
 
 bool CControlPanelSmall::DownloadCommandWord() {
     const auto lock = LockValues();
-    if (!m_pCommandWord) return false;
-    const WORD status = m_pCommandWord->Download();
-    if (status == 0) return true;
-    StoreCommunicationError(kTextCommandWordDownload, status);
-    return false;
+    return TransferValue(m_pCommandWord.get(), false, kTextCommandWordDownload, Report::ErrorStore);
 }
 
 // --- step function ---
@@ -410,33 +396,21 @@ bool CControlPanelSmall::RunStepFunction() {
 bool CControlPanelSmall::UploadStatusWord() { return m_pDriveStatus && m_pDriveStatus->UploadStatusWord(); }
 
 bool CControlPanelSmall::IsRunning() {
-    if (!m_pDriveStatus) {
-        ShowText(kTextNoDriveStatus);
-        return false;
-    }
-    return m_pDriveStatus->IsRunning();
+    CDriveStatus* status = StatusOrReport();
+    return status && status->IsRunning();
 }
 
 bool CControlPanelSmall::IsStopped() {
-    if (!m_pDriveStatus) {
-        ShowText(kTextNoDriveStatus);
-        return false;
-    }
-    return m_pDriveStatus->IsStopped();
+    CDriveStatus* status = StatusOrReport();
+    return status && status->IsStopped();
 }
 
 bool CControlPanelSmall::IsForward() {
-    if (!m_pDriveStatus) {
-        ShowText(kTextNoDriveStatus);
-        return false;
-    }
-    return m_pDriveStatus->IsForward();
+    CDriveStatus* status = StatusOrReport();
+    return status && status->IsForward();
 }
 
 bool CControlPanelSmall::IsReverse() {
-    if (!m_pDriveStatus) {
-        ShowText(kTextNoDriveStatus);
-        return false;
-    }
-    return m_pDriveStatus->IsReverse();
+    CDriveStatus* status = StatusOrReport();
+    return status && status->IsReverse();
 }

@@ -104,6 +104,17 @@ public:
     virtual bool WriteWatchdog();
 
 protected:
+    // Where a transfer's failure is reported.
+    enum class Report { ErrorStore, MessageBox };
+    // Uploads or downloads a value; on failure the text with that number and the
+    // library's text are reported. false without value.
+    static bool TransferValue(CControlParameter* value, bool upload, UINT errorText, Report report);
+    // Takes all five values and the drive status, whatever they are.
+    void StoreControlValues(ControlValues& values, CDriveStatus* status);
+    // The drive status, or null after the message box of string 62.
+    CDriveStatus* StatusOrReport();
+    // The reference value, or null after the message box of string 60.
+    CControlParameter* ReferenceOrReport();
     // Writes a value to a value object and downloads it; on failure the text
     // with that number and the library's text go to the error store.
     static bool WriteValue(CControlParameter* value, DWORD raw, UINT errorText);

@@ -62,20 +62,12 @@ bool CDCControlPanel::TogleDirection() {
 
 bool CDCControlPanel::UploadReference() {
     const auto lock = LockValues();
-    if (!m_pReference) return false;
-    const WORD status = m_pReference->Upload();
-    if (status == 0) return true;
-    ShowCommunicationError(kTextReferenceUpload, status);
-    return false;
+    return TransferValue(m_pReference.get(), true, kTextReferenceUpload, Report::MessageBox);
 }
 
 bool CDCControlPanel::DownloadReference() {
     const auto lock = LockValues();
-    if (!m_pReference) return false;
-    const WORD status = m_pReference->Download();
-    if (status == 0) return true;
-    ShowCommunicationError(kTextReferenceDownload, status);
-    return false;
+    return TransferValue(m_pReference.get(), false, kTextReferenceDownload, Report::MessageBox);
 }
 
 bool CDCControlPanel::OpenContactor() { return UploadStatusWord() && SendCommand(kOpenContactor); }
@@ -86,11 +78,7 @@ bool CDCControlPanel::UploadCommandWord() { return true; }
 
 bool CDCControlPanel::DownloadCommandWord() {
     const auto lock = LockValues();
-    if (!m_pCommandWord) return false;
-    const WORD status = m_pCommandWord->Download();
-    if (status == 0) return true;
-    ShowCommunicationError(kTextCommandWordDownload, status);
-    return false;
+    return TransferValue(m_pCommandWord.get(), false, kTextCommandWordDownload, Report::MessageBox);
 }
 
 bool CDCControlPanel::IsLocalMode() { return (GetStatusWord() & wIsRemoteMask) != 0; }

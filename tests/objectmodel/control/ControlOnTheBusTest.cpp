@@ -191,6 +191,8 @@ TEST_F(ControlOnTheBus, ADCRegisterDriveRunsAndSwitchesItsContactor) {
     EXPECT_TRUE(dc->IsUnderBusControl());
     ASSERT_TRUE(drive->status->UploadStatusWord());
     EXPECT_TRUE(panel.IsLocalMode());
+    // The DC watchdog re-reads the drive's status.
+    EXPECT_TRUE(dynamic_cast<CControlPanelSmall&>(panel).TimerExpired(nullptr));
 
     // The start value switches the drive on, which closes its main contactor.
     EXPECT_TRUE(panel.Start());
@@ -364,7 +366,7 @@ TEST_F(ControlOnTheBus, ARegisterDrivesStatusFaultAndOperatingPointReachTheListe
 TEST_F(ControlOnTheBus, ASAPDrivesFaultAlarmAndNoticeReachTheirListeners) {
     folder.Write("Texts.txt", "FAN\t1\t\t\t\t\tOVERCURRENT\r\nALN\t2001\t\t\t\t\tOVERTEMPERATURE\r\n");
     auto drive = Build(kSapNode, Identification(1, 876), "MVR876.ini");
-    ASSERT_TRUE(drive->drive.texts->LoadTextFile(folder.File("Texts.txt")));
+    ASSERT_TRUE(drive->drive.texts->LoadTextFile(FileIn(folder, "Texts.txt")));
     StatusRecorder reports;
     StartStatus(*drive, reports);
     EXPECT_LE(drive->status->GetStatusUpdateRate(), CDriveStatus::kSapMaxUpdateRateMs);
