@@ -5,7 +5,8 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstring>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -366,20 +367,37 @@ CString MessageWithFile(UINT message, const CString& path) {
     return CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(message), L"REPLACEFILE", path);
 }
 
-// The document's UTF-16LE bytes as code units; an odd last byte is dropped.
-std::u16string CodeUnits(const std::string& bytes) {
-    std::u16string text(bytes.size() / 2, u'\0');
-    std::memcpy(text.data(), bytes.data(), text.size() * 2);
+// The document's UTF-16LE code units, read straight into place; an odd last byte
+// is dropped.
+bool ReadDocument(const CString& path, std::u16string& text, CString& errorText) {
+    std::FILE* file = std::fopen(path.ToUtf8().c_str(), "rb");
+    if (!file) {
+        errorText = CWholeFile::SystemText(errno);
+        return false;
+    }
+    // Sized by the file's length, so that a document is read in one go; a file
+    // that grows meanwhile is read on to its end.
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(std::filesystem::path(path.ToUtf8()), sizeError);
+    text.assign(sizeError ? 0 : size / 2 + 1, u'\0');
+    std::size_t units = 0;
+    bool failed = false;
+    for (;;) {
+        if (units == text.size()) text.resize(std::max<std::size_t>(1 << 15, text.size() * 2));
+        const std::size_t wanted = (text.size() - units) * 2;
+        const std::size_t got = std::fread(reinterpret_cast<char*>(text.data() + units), 1, wanted, file);
+        units += got / 2;
+        if (got < wanted) {
+            failed = std::ferror(file) != 0;
+            break;
+        }
+    }
+    if (failed) errorText = CWholeFile::SystemText(errno ? errno : EIO);
+    std::fclose(file);
+    text.resize(units);
     if constexpr (std::endian::native == std::endian::big)
         for (char16_t& unit : text) unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
-    return text;
-}
-
-bool ReadDocument(const CString& path, std::u16string& text, CString& errorText) {
-    std::string bytes;
-    if (!CWholeFile::Read(path, bytes, errorText)) return false;
-    text = CodeUnits(bytes);
-    return true;
+    return !failed;
 }
 } // namespace
 
