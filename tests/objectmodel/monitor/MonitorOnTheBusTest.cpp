@@ -97,7 +97,9 @@ TEST_F(MonitorOnTheBus, FourMonitorsSampleInOrderWithoutGapsAndTheirDocumentReop
         EXPECT_LE(samples.size(), static_cast<std::size_t>(elapsed / kInterval + 2));
         for (std::size_t n = 0; n < samples.size(); ++n) {
             ASSERT_EQ(samples[n].value, static_cast<double>(n + 1)) << "sample " << n;
-            if (n > 0) ASSERT_GT(samples[n].time, samples[n - 1].time) << "sample " << n;
+            if (n > 0) {
+                ASSERT_GT(samples[n].time, samples[n - 1].time) << "sample " << n;
+            }
         }
         EXPECT_EQ(Reads(kFirstLive + i), samples.size());
         EXPECT_EQ(listeners[i].Samples(), samples);
