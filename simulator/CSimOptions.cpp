@@ -1,5 +1,6 @@
 #include "CSimOptions.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "CRegisterMapLoader.h"
@@ -14,7 +15,8 @@ bool ToNumber(const std::string& text, unsigned long maximum, unsigned long& val
 
 const char* CSimOptions::Usage() {
     return "usage: pvnsim --port N [--ports-dir DIR] [--pace BAUD] [--control FIFO]\n"
-           "              --drive NODE:ac|dc[:MODEL][:MAPFILE] | NODE:sap | NODE:panellink [--drive ...]\n";
+           "              [--library DIR [--nodes LIST]]\n"
+           "              [--drive NODE:ac|dc[:MODEL][:MAPFILE] | NODE:sap | NODE:panellink ...]\n";
 }
 
 bool CSimOptions::ParseDrive(const std::string& text, DriveSpec& drive) {
@@ -42,6 +44,24 @@ bool CSimOptions::ParseDrive(const std::string& text, DriveSpec& drive) {
     return true;
 }
 
+// "1-20" or "1,3,9-11": nodes 1 to 247, each once.
+bool CSimOptions::ParseNodes(const std::string& text, std::vector<std::uint16_t>& nodes) {
+    if (text.empty() || text.back() == ',') return false;
+    std::istringstream stream(text);
+    for (std::string part; std::getline(stream, part, ',');) {
+        const std::size_t dash = part.find('-');
+        unsigned long first = 0, last = 0;
+        if (!ToNumber(part.substr(0, dash), 247, first) ||
+            !ToNumber(dash == std::string::npos ? part : part.substr(dash + 1), 247, last) || first == 0 || last < first)
+            return false;
+        for (unsigned long node = first; node <= last; ++node) {
+            if (std::find(nodes.begin(), nodes.end(), node) != nodes.end()) return false;
+            nodes.push_back(static_cast<std::uint16_t>(node));
+        }
+    }
+    return !nodes.empty();
+}
+
 bool CSimOptions::Parse(const std::vector<std::string>& arguments, std::string& error) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
@@ -63,6 +83,14 @@ bool CSimOptions::Parse(const std::vector<std::string>& arguments, std::string& 
             pacingBaud = number;
         } else if (option == "--control") {
             controlFifo = value;
+        } else if (option == "--library" && !value.empty()) {
+            libraryFolder = value;
+        } else if (option == "--nodes") {
+            libraryNodes.clear();
+            if (!ParseNodes(value, libraryNodes)) {
+                error = "bad node list '" + value + "'";
+                return false;
+            }
         } else if (option == "--drive") {
             DriveSpec drive;
             if (!ParseDrive(value, drive)) {
@@ -76,6 +104,7 @@ bool CSimOptions::Parse(const std::vector<std::string>& arguments, std::string& 
         }
     }
     if (comNumber == 0) error = "--port is required";
-    else if (drives.empty()) error = "at least one --drive is required";
+    else if (drives.empty() && libraryFolder.empty()) error = "at least one --drive or --library is required";
+    else if (!libraryNodes.empty() && libraryFolder.empty()) error = "--nodes needs --library";
     return error.empty();
 }

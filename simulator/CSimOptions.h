@@ -1,9 +1,12 @@
 #pragma once
 // Command line of pvnsim:
 //   pvnsim --port N [--ports-dir DIR] [--pace BAUD] [--control FIFO]
-//          --drive NODE:TYPE[:MODEL][:MAPFILE] [--drive ...]
+//          [--library DIR [--nodes LIST]] [--drive NODE:TYPE[:MODEL][:MAPFILE] ...]
 // TYPE is ac (1) or dc (2); without MAPFILE the built-in map of the type serves.
 // TYPE sap or panellink puts the built-in SAP or panel-link drive at the node.
+// --library puts the drives of the sample drive library in DIR on the bus, at the
+// nodes of its table; LIST ("1-20", "1,3,9-11") picks some of them. A node is
+// given once, by the library or by a --drive.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,8 +31,11 @@ public:
     unsigned long pacingBaud = 0;
     std::string controlFifo;
     std::vector<DriveSpec> drives;
+    std::string libraryFolder;
+    std::vector<std::uint16_t> libraryNodes;   // empty: every drive of the library
     bool help = false;
 
 private:
     static bool ParseDrive(const std::string& text, DriveSpec& drive);
+    static bool ParseNodes(const std::string& text, std::vector<std::uint16_t>& nodes);
 };

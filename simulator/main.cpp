@@ -7,18 +7,38 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "CControlCommands.h"
+#include "CDriveLibrary.h"
 #include "CDriveSimulator.h"
+#include "CLibraryFrame.h"
+#include "LanguageLibrary.h"
 #include "CRegisterMapLoader.h"
 #include "CServiceDriveSet.h"
 #include "CSimOptions.h"
 #include "SerialPortMap.h"
 
 namespace {
+// The drives of the library, unless a --drive claims one of their nodes.
+bool AddLibraryDrives(CDriveSimulator& simulator, CServiceDriveSet& services, const CSimOptions& options,
+                      std::string& error) {
+    CDriveLibrary library;
+    if (!library.Load(options.libraryFolder, options.libraryNodes, error)) return false;
+    for (const CDriveLibrary::Drive& drive : library.Drives())
+        for (const CSimOptions::DriveSpec& spec : options.drives)
+            if (spec.node == drive.entry->node) {
+                error = "node " + std::to_string(spec.node) + " is taken by the drive library";
+                return false;
+            }
+    library.Install(simulator, services);
+    return true;
+}
+
 bool AddDrives(CDriveSimulator& simulator, CServiceDriveSet& services, const CSimOptions& options, std::string& error) {
+    if (!options.libraryFolder.empty() && !AddLibraryDrives(simulator, services, options, error)) return false;
     for (const CSimOptions::DriveSpec& spec : options.drives) {
         if (spec.driveType == CSimOptions::kSapDrive) {
             services.AddSapDrive(spec.node, CSAPDriveModel::Sample());
@@ -76,6 +96,19 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);   // before any thread starts
+
+    // The object model's readers report faulty lines of the library's files in its
+    // numbered texts; without them a fault would go unnoticed.
+    pvn::LanguageLibrary english;
+    if (!options.libraryFolder.empty()) {
+        std::error_code failed;
+        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+        if (!english.Load((program.parent_path() / "libpvneng.so").string())) {
+            std::cerr << "pvnsim: " << english.ErrorText().ToUtf8() << "\n";
+            return 1;
+        }
+        CLibraryFrame::SetResourceHandle(&english);
+    }
 
     CDriveSimulator simulator;
     CServiceDriveSet services(simulator);

@@ -7,10 +7,16 @@
 #include <ctime>
 #include <memory>
 
+#include "CCommunicationFacade.h"
+#include "CControlParameter.h"
+#include "CErrorStorage.h"
 #include "CIniFile.h"
+#include "CLargeDriveBackupData.h"
 #include "CLibraryFrame.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CSAPDriveTexts.h"
+#include "CTarget.h"
 #include "CTextFile.h"
 
 namespace {
@@ -37,6 +43,11 @@ constexpr int kMaxSystemText = 255;
 
 constexpr std::wstring_view kGroupMark = L";-1;0;";
 constexpr std::wstring_view kLargeDriveMark = L"bck";
+// Kinds of large-drive records.
+constexpr const wchar_t* kCheck = L"chk";
+constexpr const wchar_t* kLock = L"lck";
+constexpr const wchar_t* kRun = L"run";
+constexpr const wchar_t* kSleep = L"sleep";
 constexpr wchar_t kSeparator = L';';
 constexpr wchar_t kListSeparator = L'\t';
 constexpr const wchar_t* kLineEnd = L"\r\n";
@@ -182,7 +193,7 @@ bool CParFile::ReadFile(CParameterGroup* root, bool values) {
             if (group) ReadParameterLine(fields, group, values);
             else AddLineError(kIdNoGroup);
         } else if (text.substr(0, kLargeDriveMark.size()) == kLargeDriveMark) {
-            // Large-drive backup records: kept by the backup data of large drives.
+            ReadLargeDriveLine(text, fields, root);
         } else if (text.empty()) {
             AddLineError(kIdEmptyRow);
         } else {
@@ -291,9 +302,35 @@ void CParFile::ReadParameterLine(const Fields& fields, CParameterGroup* group, b
     group->AddChild(std::move(parameter));
 }
 
+void CParFile::ReadLargeDriveLine(std::wstring_view line, const Fields& fields, CParameterGroup* root) {
+    if (!root->GetLargeDriveBackupData()) root->SetLargeDriveBackupData(std::make_unique<CLargeDriveBackupData>());
+    CLargeDriveBackupData* data = root->GetLargeDriveBackupData();
+
+    const std::wstring_view kind = FieldAt(fields, 1);
+    const bool known = kind == kCheck || kind == kLock || kind == kRun || kind == kSleep;
+    std::unique_ptr<CControlParameter> item;
+    if (FieldAt(fields, 0) == kLargeDriveMark && known && !FieldAt(fields, 2).empty() &&
+        !FieldAt(fields, 3).empty() && !FieldAt(fields, 4).empty()) {
+        item = std::make_unique<CControlParameter>();
+        item->SetLargeDriveParameter(static_cast<WORD>(CIniFile::ParseInt(FieldAt(fields, 2))),
+                                     static_cast<WORD>(CIniFile::ParseInt(FieldAt(fields, 3))));
+        item->SetDWValue(ParseStoredValue(FieldAt(fields, 4)));
+        if (kind == kSleep) item->SetUnit(CLargeDriveBackupData::kPauseUnit);
+    }
+    // The list is chosen by the kind found anywhere in the line; a line that made no
+    // item leaves an empty place there.
+    auto contains = [&](const wchar_t* mark) { return line.find(mark) != std::wstring_view::npos; };
+    if (contains(kRun) || contains(kSleep)) data->AddIDRunParameter(std::move(item));
+    else if (contains(kCheck)) data->AddCheckParameter(std::move(item));
+    else if (contains(kLock)) data->SetLockParameter(std::move(item));
+}
+
 // ---- Writing ----
 
 bool CParFile::IsUnicodeRoot(CParameterGroup* root) {
+    CTarget* drive = root->GetTarget();
+    const CSAPDriveTexts* texts = drive ? drive->GetDriveTexts() : nullptr;
+    if (texts && texts->IsUnicodeText()) return true;
     const CString name = root->GetName();
     return std::any_of(std::begin(kUnicodeDrives), std::end(kUnicodeDrives),
                        [&](const wchar_t* drive) { return name == drive; });
@@ -403,4 +440,46 @@ bool CParFile::WriteFile(CParameterGroup* root, bool values) {
         return false;
     }
     return true;
+}
+
+CString CParFile::LargeDriveLine(const wchar_t* kind, const CControlParameter& item) {
+    WORD group = 0, index = 0;
+    item.GetLargeDriveParameter(group, index);
+    return CString::FormatC(L"%ls;%ls;%d;%d;%u", kLargeDriveMark.data(), kind, group, index, item.GetDWValue());
+}
+
+void CParFile::WriteLargeDriveData(CParameterGroup* root) {
+    CLargeDriveBackupData* data = root ? root->GetLargeDriveBackupData() : nullptr;
+    if (!data) return;
+    // The values recorded are the drive's: a failed upload keeps the value held.
+    auto upload = [](CControlParameter& item) {
+        const WORD status = item.Upload();
+        if (status != 0) CErrorStorage::AddError(CCommunicationFacade::GetErrorMessage(status, false));
+    };
+    for (const auto& item : data->GetCheckParameters())
+        if (item) upload(*item);
+    for (const auto& item : data->GetIDRunParameters())
+        if (item && !CLargeDriveBackupData::IsPause(*item)) upload(*item);
+
+    m_errorText.Empty();
+    if (m_path.IsEmpty()) {
+        m_errorText = CLibraryFrame::ReplaceAll(Text(kIdBadPath), L"REPLACENAME", m_path);
+        return;
+    }
+    CTextFile file;
+    CString failure;
+    const UINT flags = CTextFile::modeWrite | CTextFile::modeCreate | CTextFile::modeNoTruncate | CTextFile::typeText |
+                       (IsUnicodeRoot(root) ? CTextFile::typeUnicode : 0);
+    if (!file.Open(m_path, flags, &failure)) {
+        m_errorText = Text(kIdCannotWrite) + failure.Left(kMaxSystemText);
+        return;
+    }
+    file.SeekToEnd();
+    for (const auto& item : data->GetCheckParameters())
+        if (item) file.WriteString(LargeDriveLine(kCheck, *item) + kLineEnd);
+    if (CControlParameter* lock = data->GetLockParameter()) file.WriteString(LargeDriveLine(kLock, *lock) + kLineEnd);
+    for (const auto& item : data->GetIDRunParameters())
+        if (item)
+            file.WriteString(LargeDriveLine(CLargeDriveBackupData::IsPause(*item) ? kSleep : kRun, *item) + kLineEnd);
+    if (!file.Close()) m_errorText = Text(kIdCannotWrite) + file.ErrorText().Left(kMaxSystemText);
 }

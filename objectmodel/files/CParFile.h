@@ -14,6 +14,7 @@
 #include "PvnExport.h"
 #include "WinTypes.h"
 
+class CControlParameter;
 class CParameter;
 class CParameterGroup;
 class CTextFile;
@@ -33,6 +34,9 @@ public:
     // The errors of the last read or write without trailing line feeds; taking
     // them empties them.
     CString GetErrorMessage();
+    // Appends the root's large-drive backup records ("bck" lines) to the file,
+    // after uploading the values they record from the drive.
+    void WriteLargeDriveData(CParameterGroup* root);
 
     // Number formats of the limit columns: one decimal at resolution 10, two at 100,
     // none otherwise; a limit those digits cannot carry is written in full.
@@ -48,6 +52,7 @@ private:
     void ReadVersionLine(const CString& line, CParameterGroup* root);
     CParameterGroup* ReadGroupLine(const Fields& fields, CParameterGroup* root);
     void ReadParameterLine(const Fields& fields, CParameterGroup* group, bool values);
+    static void ReadLargeDriveLine(std::wstring_view line, const Fields& fields, CParameterGroup* root);
     void AddLineError(unsigned id);
     void AddFieldError(unsigned labelId);
 
@@ -56,6 +61,7 @@ private:
     CString GroupLine(CParameterGroup* group) const;
     CString ParameterLine(CParameter* parameter, bool values) const;
     static std::vector<CParameterGroup*> GroupsInWritingOrder(CParameterGroup* root);
+    static CString LargeDriveLine(const wchar_t* kind, const CControlParameter& item);
 
     int m_lineNumber = 1;
     CString m_errorText;

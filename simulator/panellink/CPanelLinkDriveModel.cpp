@@ -17,13 +17,18 @@ float AsFloat(DWORD raw) {
     return value;
 }
 
-// Compares two raw values the way the drive reads them for this data type and format.
-bool Below(DWORD a, DWORD b, WORD dataType, WORD format) {
-    if (dataType == 8) return AsFloat(a) < AsFloat(b);
-    if (dataType == 3) return static_cast<std::int16_t>(a) < static_cast<std::int16_t>(b);
-    if (dataType == 7 && format == 14)
-        return static_cast<std::int64_t>(a) - 0x800000 < static_cast<std::int64_t>(b) - 0x800000;
-    return a < b;
+// The number a raw value stands for, by data type and format. A signed 24-bit value
+// is in two's complement, its limits in offset form (limit + 0x800000): the program
+// reads them so.
+double AsNumber(DWORD raw, WORD dataType, WORD format, bool limit) {
+    if (dataType == 8) return AsFloat(raw);
+    if (dataType == 3) return static_cast<std::int16_t>(raw);
+    if (dataType == 7 && format == 14) {
+        if (limit) return static_cast<double>(raw) - 0x800000;
+        const std::int32_t low = static_cast<std::int32_t>(raw & 0xFFFFFF);
+        return (low & 0x800000) ? low - 0x1000000 : low;
+    }
+    return raw;
 }
 } // namespace
 
@@ -110,8 +115,10 @@ void CPanelLinkDriveModel::ExpireControl() {
 
 WORD CPanelLinkDriveModel::CheckWrite(const Parameter& parameter, DWORD value) const {
     if (parameter.readOnly) return Status::kReadOnly;
-    if (Below(value, parameter.minimum, parameter.dataType, parameter.format) ||
-        Below(parameter.maximum, value, parameter.dataType, parameter.format))
+    if (parameter.dataType == 7 && parameter.format == 13) return 0;   // a pointer's value is no number to bound
+    const double number = AsNumber(value, parameter.dataType, parameter.format, false);
+    if (number < AsNumber(parameter.minimum, parameter.dataType, parameter.format, true) ||
+        number > AsNumber(parameter.maximum, parameter.dataType, parameter.format, true))
         return Status::kValueOutOfLimits;
     return 0;
 }
@@ -336,8 +343,8 @@ std::unique_ptr<CPanelLinkDriveModel> CPanelLinkDriveModel::Sample() {
     Parameter macro = List(99, 2, L"APPLICATION MACRO", {L"FACTORY", L"HAND/AUTO", L"PID-CTRL", L"T-CTRL"}, 0);
     macro.nextIndex = 4;     // 99.03 does not exist; the drive says so
     drive->AddParameter(macro);
-    // Offset form: raw = 0x800000 + value (tenths of an ampere).
-    drive->AddParameter(Plain(99, 4, 7, 14, 0x800000 + 123, 0x800000, 0x800000 + 20000, L"MOTOR NOM CURRENT", L"A"));
+    // Signed 24-bit value (tenths of an ampere); limits in offset form: 0x800000 + limit.
+    drive->AddParameter(Plain(99, 4, 7, 14, 123, 0x800000, 0x800000 + 20000, L"MOTOR NOM CURRENT", L"A"));
     drive->AddParameter(Float(99, 5, L"MOTOR NOM VOLTAGE", L"V", 0, 400.0f, 0.0f, 690.0f, false));
     drive->AddParameter(Float(99, 6, L"MOTOR NOM FREQ", L"Hz", 1, 50.0f, 8.0f, 300.0f, false));
     drive->AddParameter(Float(99, 7, L"MOTOR NOM SPEED", L"rpm", 0, 1450.0f, 1.0f, 18000.0f, false));

@@ -32,6 +32,7 @@ public:
     static constexpr DWORD kStartInhibitGranted = 0x40000000;   // in the status word
 
     const Bits& GetBits() const { return m_bits; }
+    void SetBits(const Bits& bits) { m_bits = bits; }
     void SetReferenceRange(std::int32_t minimum, std::int32_t maximum, bool percent, bool rpm);
     void SetStartInhibitRefused(bool refused) { m_inhibitRefused = refused; }
     void SetMaintenanceRequest(bool request) { m_maintenance = request; }

@@ -30,6 +30,13 @@ int CSAPParameterStore::AsNumber(const Parameter& parameter, WORD raw) const {
     return IsSigned(parameter) ? static_cast<std::int16_t>(raw) : raw;
 }
 
+// A value list of small numbers reads the asked word as signed, so that a walk from
+// 0xFC18 (-1000) starts below the list's first value whatever the display format.
+int CSAPParameterStore::AskedValue(const Parameter& parameter, WORD raw) const {
+    if (HasValueList(parameter) && parameter.valueTexts.rbegin()->first < 0x8000) return static_cast<std::int16_t>(raw);
+    return AsNumber(parameter, raw);
+}
+
 bool CSAPParameterStore::HasValueList(const Parameter& parameter) {
     return (parameter.displayFormat & 0x80) && !parameter.valueTexts.empty();
 }
@@ -96,7 +103,7 @@ WORD CSAPParameterStore::Write(BYTE group, BYTE index, WORD value) {
 WORD CSAPParameterStore::Neighbours(BYTE group, BYTE index, WORD value, WORD& previous, WORD& next) const {
     const Parameter* parameter = Find(group, index);
     if (!parameter) return Status::kNoSuchParameter;
-    const int asked = AsNumber(*parameter, value);
+    const int asked = AskedValue(*parameter, value);
     next = static_cast<WORD>(Step(*parameter, asked, true).value_or(asked));
     previous = static_cast<WORD>(Step(*parameter, asked, false).value_or(asked));
     return 0;

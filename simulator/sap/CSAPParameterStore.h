@@ -61,6 +61,7 @@ private:
     using Key = std::pair<BYTE, BYTE>;
     static bool HasValueList(const Parameter& parameter);
     int AsNumber(const Parameter& parameter, WORD raw) const;
+    int AskedValue(const Parameter& parameter, WORD raw) const;
     bool IsPermitted(const Parameter& parameter, int value) const;
     std::optional<int> Step(const Parameter& parameter, int from, bool upwards) const;
 

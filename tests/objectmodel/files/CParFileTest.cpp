@@ -3,9 +3,12 @@
 #include <memory>
 #include <sstream>
 
+#include "CControlParameter.h"
+#include "CLargeDriveBackupData.h"
 #include "CLibraryFrame.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CSAPDriveTexts.h"
 #include "FilesTestSupport.h"
 
 namespace {
@@ -352,6 +355,112 @@ TEST_F(ParFileTest, SampleDriveTablesReadCleanAndWriteBackTheSameTree) {
         EXPECT_EQ(Describe(back, true), Describe(root, true));
     }
     EXPECT_GT(files, 0);
+}
+
+} // namespace
+
+namespace {
+
+class LargeDriveRecordsTest : public ParFileTest {
+protected:
+    static std::vector<std::string> Items(const CLargeDriveBackupData::ItemList& list) {
+        std::vector<std::string> out;
+        for (const auto& item : list) {
+            if (!item) {
+                out.push_back("empty");
+                continue;
+            }
+            WORD group = 0, index = 0;
+            item->GetLargeDriveParameter(group, index);
+            out.push_back(std::to_string(group) + "." + std::to_string(index) + "=" + std::to_string(item->GetDWValue()) +
+                          (CLargeDriveBackupData::IsPause(*item) ? " sleep" : ""));
+        }
+        return out;
+    }
+    static const std::string kRecords;
+};
+
+const std::string LargeDriveRecordsTest::kRecords =
+    "bck;chk;33;1;4294967295\r\n"
+    "bck;chk;33;2;7\r\n"
+    "bck;lck;16;2;1\r\n"
+    "bck;run;97;1;100\r\n"
+    "bck;sleep;0;0;2\r\n"
+    "bck;run;97;2;;\r\n"      // an empty field: an empty place in the run list
+    "bck;other;1;2;3\r\n";    // no kind anywhere: no item at all
+
+TEST_F(LargeDriveRecordsTest, RecordsAreReadIntoTheRootsBackupData) {
+    CParameterGroup root(nullptr);
+    CString errors;
+    const std::string header = "[" + CLibraryFrame::LoadText(69).ToCp1252() + " x]\r\n";
+    ASSERT_TRUE(Read("set.pvb", header + "MVR918;1;2\r\n1;-1;0;G;\r\n01;1;1;p;0;1;1;;8;;5;\r\n" + kRecords, root,
+                     true, errors));
+    EXPECT_EQ(errors, CString());
+    CLargeDriveBackupData* data = root.GetLargeDriveBackupData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(Items(data->GetCheckParameters()), (std::vector<std::string>{"33.1=4294967295", "33.2=7"}));
+    EXPECT_EQ(Items(data->GetIDRunParameters()), (std::vector<std::string>{"97.1=100", "0.0=2 sleep", "empty"}));
+    ASSERT_NE(data->GetLockParameter(), nullptr);
+    WORD group = 0, index = 0;
+    data->GetLockParameter()->GetLargeDriveParameter(group, index);
+    EXPECT_EQ(group, 16);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(root.Children().size(), 1u);
+}
+
+TEST_F(LargeDriveRecordsTest, RecordsAreAppendedAfterTheParametersAndReadBack) {
+    for (const char* drive : {"MVR918", "MVR936"}) {   // 8-bit and UTF-16
+        SCOPED_TRACE(drive);
+        CParameterGroup source(nullptr);
+        CString errors;
+        ASSERT_TRUE(Read("in.par", std::string(drive) + ";1;2\r\n1;-1;0;G;\r\n01;1;1;p;0;1;1;;8;;5;\r\n" + kRecords,
+                         source, true, errors));
+        CParFile file(WidePath("out.pvb"));
+        ASSERT_TRUE(file.WriteFile(&source, true));
+        const std::string parameters = ReadBytes(Path("out.pvb"));
+        CErrorStorage::ClearErrorArray();
+        file.WriteLargeDriveData(&source);
+        EXPECT_EQ(file.GetErrorMessage(), CString());
+        // No drive answers here: every upload fails, is reported, and the held value is written.
+        EXPECT_EQ(CErrorStorage::GetErrorsCopy().size(), 3u);
+        const std::string records = "bck;chk;33;1;4294967295\r\nbck;chk;33;2;7\r\nbck;lck;16;2;1\r\n"
+                                    "bck;run;97;1;100\r\nbck;sleep;0;0;2\r\n";
+        const bool unicode = std::string(drive) == "MVR936";
+        EXPECT_EQ(ReadBytes(Path("out.pvb")), parameters + (unicode ? CString::FromUtf8(records).ToUtf16LE() : records));
+
+        CParameterGroup back(nullptr);
+        ASSERT_TRUE(file.ReadFile(&back, true));
+        EXPECT_EQ(file.GetErrorMessage(), CString());
+        EXPECT_EQ(Items(back.GetLargeDriveBackupData()->GetIDRunParameters()),
+                  (std::vector<std::string>{"97.1=100", "0.0=2 sleep"}));
+        EXPECT_EQ(Items(back.GetLargeDriveBackupData()->GetCheckParameters()),
+                  Items(source.GetLargeDriveBackupData()->GetCheckParameters()));
+    }
+    CParameterGroup plain(nullptr);
+    CParFile untouched(WidePath("none.pvb"));
+    untouched.WriteLargeDriveData(&plain);   // no backup data: nothing happens
+    untouched.WriteLargeDriveData(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(Path("none.pvb")));
+}
+
+// A drive whose texts came from a UTF-16 file.
+class UnicodeTextsDrive : public CTarget {
+public:
+    explicit UnicodeTextsDrive(const CString& textFile) { m_texts.LoadTextFile(textFile); }
+    CString GetDriveParameterPath() override { return CString(); }
+    CSAPDriveTexts* GetDriveTexts() override { return &m_texts; }
+    CSAPDriveTexts m_texts;
+};
+
+TEST_F(ParFileTest, DriveTextsReadFromUtf16MakeTheFileUtf16) {
+    WriteBytes(Path("texts.txt"), "\xFF\xFE" + CString(L"x\r\n").ToUtf16LE());
+    UnicodeTextsDrive drive(WidePath("texts.txt"));
+    ASSERT_TRUE(drive.m_texts.IsUnicodeText());
+    CParameterGroup root(&drive);
+    root.SetName(L"ANY");
+    CParFile file(WidePath("u.par"));
+    ASSERT_TRUE(file.WriteFile(&root, false));
+    EXPECT_EQ(ReadBytes(Path("u.par")), "\xFF\xFE" + CString(L"ANY;0;0\r\n").ToUtf16LE());
 }
 
 } // namespace
