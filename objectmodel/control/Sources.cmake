@@ -1,4 +1,14 @@
 target_sources(pvnbo32 PRIVATE
   control/CTimerEvent.cpp
   control/CTimerThread.cpp
+  control/CControlPanelSettings.cpp
+  control/CControlPanel.cpp
+  control/CControlPanelSmall.cpp
+  control/CACControlPanel.cpp
+  control/CDCControlPanel.cpp
+  control/CPanelLinkControlPanel.cpp
+  control/CSAPControlPanel.cpp
+  control/CStepFunction.cpp
+  control/CDriveStatus.cpp
+  control/CControlBuild.cpp
 )

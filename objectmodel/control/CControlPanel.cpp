@@ -1,0 +1,53 @@
+#include "CControlPanel.h"
+
+#include "CControlParameter.h"
+#include "CLibraryFrame.h"
+#include "CStepFunction.h"
+
+namespace {
+constexpr const wchar_t* kNotImplemented = L"Not implemented here!";
+}
+
+CControlPanel::ControlValues::ControlValues() = default;
+CControlPanel::ControlValues::~ControlValues() = default;
+CControlPanel::ControlValues::ControlValues(ControlValues&&) noexcept = default;
+CControlPanel::ControlValues& CControlPanel::ControlValues::operator=(ControlValues&&) noexcept = default;
+
+CControlPanel::CControlPanel() = default;
+
+CControlPanel::~CControlPanel() { StopStepTimer(); }
+
+void CControlPanel::GetMasks(DWORD*, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*, DWORD*) {}
+
+bool CControlPanel::IsExtendedStatusSet() { return false; }
+
+bool CControlPanel::HasTextReference() { return false; }
+
+WORD CControlPanel::ReadStatus(DWORD&) { return 12; }
+
+void CControlPanel::SetResetAckValue(WORD) {}
+
+bool CControlPanel::SetsReferenceAsText() { return false; }
+
+void CControlPanel::CreateStepFunction() {
+    if (!m_pStepFunction) m_pStepFunction = std::make_unique<CStepFunction>(this);
+}
+
+bool CControlPanel::OpenContactor() {
+    CLibraryFrame::ShowMessage(kNotImplemented);
+    return false;
+}
+
+bool CControlPanel::CloseContactor() {
+    CLibraryFrame::ShowMessage(kNotImplemented);
+    return false;
+}
+
+bool CControlPanel::StopStepFunction() {
+    CLibraryFrame::ShowMessage(kNotImplemented);
+    return false;
+}
+
+void CControlPanel::StopStepTimer() {
+    if (m_pStepFunction) m_pStepFunction->StopTimer();
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The interface of a drive's control panel: taking and releasing control of the
+// drive from the tool (local and remote mode), start, stop, direction, fault
+// reset, the reference, the DC contactor, the command and status words and the
+// reference step function. The drive forwards its control operations here; each
+// drive kind has its own panel. The defaults of the base report that the drive
+// kind lacks the operation.
+//
+// The panel is a timer listener: the kinds that keep control of the drive alive
+// do so on a watchdog thread that calls TimerExpired.
+#include <memory>
+
+#include "CString.h"
+#include "ITimerListener.h"
+#include "PvnExport.h"
+#include "WinTypes.h"
+
+class CControlParameter;
+class CDriveStatus;
+class CStepFunction;
+
+class PVNBO32_API CControlPanel : public ITimerListener {
+public:
+    // The drive values a panel works with, created by the builder. A panel that
+    // accepts them (SetControlParameters) moves them out; refused ones stay here.
+    struct ControlValues {
+        std::unique_ptr<CControlParameter> serviceRegister;      // register 12
+        std::unique_ptr<CControlParameter> serviceDataRegister;  // register 13
+        std::unique_ptr<CControlParameter> commandWord;
+        std::unique_ptr<CControlParameter> watchdogRegister;     // register 6308
+        std::unique_ptr<CControlParameter> reference;
+        ControlValues();
+        ~ControlValues();
+        ControlValues(ControlValues&&) noexcept;
+        ControlValues& operator=(ControlValues&&) noexcept;
+    };
+
+    CControlPanel();
+    virtual ~CControlPanel();
+    CControlPanel(const CControlPanel&) = delete;
+    CControlPanel& operator=(const CControlPanel&) = delete;
+
+    bool TimerExpired(CTimerEvent* event) override = 0;
+    // Copies the nine values of SetMasks out, in its order; the base does nothing.
+    virtual void GetMasks(DWORD* remoteStatus, DWORD* runningStatus, DWORD* reverseStatus, DWORD* start,
+                          DWORD* stop, DWORD* reset, DWORD* forward, DWORD* reverse, DWORD* control);
+    virtual bool IsExtendedStatusSet();
+    virtual bool HasTextReference();
+    // Reads a SAP drive's status word; 0 on success, else the communication status.
+    virtual WORD ReadStatus(DWORD& status);
+    virtual void SetResetAckValue(WORD value);
+    virtual bool SetsReferenceAsText();
+    virtual bool SetReference(WORD raw) = 0;
+    virtual bool SetReferenceStringValue(CString text) = 0;
+    virtual void SetReferenceReadback(std::unique_ptr<CControlParameter> readback) = 0;
+    // The DC form.
+    virtual void SetMasks(DWORD remoteStatus, DWORD runningStatus, DWORD contactorOpenStatus,
+                          DWORD contactorClosedStatus, DWORD start, DWORD stop, DWORD reset, DWORD openContactor,
+                          DWORD closeContactor, DWORD control) = 0;
+    // The nine-value form.
+    virtual void SetMasks(DWORD remoteStatus, DWORD runningStatus, DWORD reverseStatus, DWORD start, DWORD stop,
+                          DWORD reset, DWORD forward, DWORD reverse, DWORD control) = 0;
+    // The drive status is not owned.
+    virtual bool SetControlParameters(ControlValues& values, CDriveStatus* status) = 0;
+    virtual void CreateStepFunction();
+    virtual void SetCommandRegister(WORD reg) = 0;
+    virtual void SetReferenceRegister(WORD reg) = 0;
+    virtual bool SetLocalMode() = 0;
+    virtual bool SetRemoteMode() = 0;
+    virtual bool Start() = 0;
+    virtual bool Stop() = 0;
+    virtual bool Forward() = 0;
+    virtual bool Reverse() = 0;
+    virtual bool ToggleDirection() = 0;
+    virtual bool Reset() = 0;
+    virtual WORD GetReference() = 0;
+    virtual CString GetReferenceStringValue() = 0;
+    virtual WORD GetCommandWord() = 0;
+    virtual DWORD GetStatusWord() = 0;
+    virtual double GetReferenceMax() = 0;
+    virtual double GetReferenceMin() = 0;
+    virtual int GetReferenceResolution() = 0;
+    virtual CString GetReferenceUnit() = 0;
+    virtual bool UploadReference() = 0;
+    virtual bool DownloadReference() = 0;
+    virtual bool OpenContactor();
+    virtual bool CloseContactor();
+    virtual bool UploadCommandWord() = 0;
+    virtual bool DownloadCommandWord() = 0;
+    virtual bool IsLocalMode() = 0;
+    virtual bool IsRemoteMode() = 0;
+    virtual void SetStepReference(double reference) = 0;
+    virtual double GetStepReference() = 0;
+    virtual void SetStepDuration(long milliseconds) = 0;
+    virtual long GetStepDuration() = 0;
+    virtual bool RunStepFunction() = 0;
+    virtual bool IsRunning() = 0;
+    virtual bool IsStopped() = 0;
+    virtual bool IsForward() = 0;
+    virtual bool IsReverse() = 0;
+
+    // A running step ends only by itself.
+    bool StopStepFunction();
+
+protected:
+    // Stops a step that still runs, so that its timer never reaches a panel
+    // being destroyed. Every final panel calls it first in its destructor.
+    void StopStepTimer();
+
+    CDriveStatus* m_pDriveStatus = nullptr;          // not owned
+    std::unique_ptr<CStepFunction> m_pStepFunction;  // created on the first step operation
+};

@@ -1,0 +1,21 @@
+#include "CControlPanelSettings.h"
+
+#include "CDriveDefinitionFile.h"
+#include "CIniFile.h"
+
+CControlPanelSettings::CControlPanelSettings(const CString& definitionDirectory) {
+    CIniFile ini;
+    CDriveDefinitionFile file(ini, definitionDirectory);
+    ini.SetPath(file.PathInDirectory(kFileName));
+    if (!ini.ReadFile()) return;
+
+    const auto read = [&file](const wchar_t* entry, WORD& code) {
+        code = file.FindMask16(kServiceAccess, entry).value_or(code);
+    };
+    read(kClearLockCode, m_codes.clearLock);
+    read(kBusControlOnCode, m_codes.busControlOn);
+    read(kBusControlOffCode, m_codes.busControlOff);
+    read(kHiddenOnCode, m_codes.hiddenOn);
+    read(kHiddenOffCode, m_codes.hiddenOff);
+    read(kServiceDataMask, m_codes.serviceDataMask);
+}

@@ -1,0 +1,428 @@
+#include "CControlPanelSmall.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "CCommunicationFacade.h"
+#include "CControlParameter.h"
+#include "CDriveStatus.h"
+#include "CErrorStorage.h"
+#include "CLibraryFrame.h"
+#include "CStepFunction.h"
+#include "CTimerEvent.h"
+#include "CTimerThread.h"
+
+namespace {
+constexpr const wchar_t* kNoStringReference =
+    L"BUG: CControlPanelSmall::GetReferenceStringValue() should not be used with smaller drives";
+constexpr const wchar_t* kDCMasksSignature =
+    L"void CDCControlPanel::SetMasks(WORD wIsRemoteMask, WORD wIsRunningMask, WORD wIsContactorOpenMask, "
+    L"WORD wIsContactorClosedMask, WORD wStartMask, WORD wStopMask, WORD wResetMask, WORD wOpenContactorMask, "
+    L"WORD wCloseContactorMask) ";
+} // namespace
+
+CControlPanelSmall::CControlPanelSmall() = default;
+
+CControlPanelSmall::~CControlPanelSmall() { StopTimers(); }
+
+// --- helpers ---
+
+bool CControlPanelSmall::WriteValue(CControlParameter* value, DWORD raw, UINT errorText) {
+    if (!value) return false;
+    value->SetDWValue(raw);
+    const WORD status = value->Download();
+    if (status == 0) return true;
+    StoreCommunicationError(errorText, status);
+    return false;
+}
+
+void CControlPanelSmall::StoreCommunicationError(UINT textId, WORD status) {
+    CErrorStorage::AddError(CLibraryFrame::LoadText(textId) + CCommunicationFacade::GetErrorMessage(status, false));
+}
+
+void CControlPanelSmall::ShowCommunicationError(UINT textId, WORD status) {
+    CLibraryFrame::ShowMessage(CLibraryFrame::LoadText(textId) + CCommunicationFacade::GetErrorMessage(status, false));
+}
+
+void CControlPanelSmall::ReportNotForThisDrive(const wchar_t* operation) {
+    CLibraryFrame::ShowMessage(CString(operation) + CLibraryFrame::LoadText(kTextNotForThisDrive));
+}
+
+void CControlPanelSmall::ShowText(UINT textId) { CLibraryFrame::ShowMessage(CLibraryFrame::LoadText(textId)); }
+
+bool CControlPanelSmall::ReadReferenceNumber(const CString& text, double& value) {
+    CString trimmed = text;
+    trimmed.Trim();
+    std::string ascii;
+    for (wchar_t ch : trimmed.str()) ascii += ch < 0x80 ? static_cast<char>(ch) : '?';
+    const char* end = ascii.data() + ascii.size();
+    const char* begin = ascii.data() + (!ascii.empty() && ascii[0] == '+' ? 1 : 0);
+    const auto [stop, failed] = std::from_chars(begin, end, value);
+    if (!ascii.empty() && failed == std::errc() && stop == end && std::isfinite(value)) return true;
+    CErrorStorage::AddError(CString(kReferenceNotANumber) + text);
+    return false;
+}
+
+void CControlPanelSmall::StartWatchdog(DWORD intervalMs) {
+    if (!m_pWatchdogThread) m_pWatchdogThread = std::make_unique<CTimerThread>(nullptr, this, intervalMs, false);
+    m_pWatchdogThread->Start();
+}
+
+void CControlPanelSmall::StopWatchdog() {
+    if (!m_pWatchdogThread) return;
+    m_pWatchdogThread->Stop();
+    m_pWatchdogThread.reset();
+}
+
+bool CControlPanelSmall::IsWatchdogRunning() const { return m_pWatchdogThread && m_pWatchdogThread->IsRunning(); }
+
+void CControlPanelSmall::StopTimers() {
+    StopWatchdog();
+    StopStepTimer();
+}
+
+// --- configuration ---
+
+void CControlPanelSmall::GetMasks(DWORD* remoteStatus, DWORD* runningStatus, DWORD* reverseStatus, DWORD* start,
+                                  DWORD* stop, DWORD* reset, DWORD* forward, DWORD* reverse, DWORD* control) {
+    const auto put = [](DWORD* target, DWORD value) {
+        if (target) *target = value;
+    };
+    put(remoteStatus, wIsRemoteMask);
+    put(runningStatus, wIsRunningMask);
+    put(reverseStatus, m_reverseStatusMask);
+    put(start, wStartMask);
+    put(stop, wStopMask);
+    put(reset, wResetMask);
+    put(forward, m_forwardValue);
+    put(reverse, m_reverseValue);
+    put(control, wControlMask);
+}
+
+bool CControlPanelSmall::IsExtendedStatusSet() { return false; }
+
+bool CControlPanelSmall::HasTextReference() { return false; }
+
+void CControlPanelSmall::SetResetAckValue(WORD value) { m_resetAckValue = value; }
+
+bool CControlPanelSmall::SetsReferenceAsText() { return false; }
+
+void CControlPanelSmall::SetReferenceReadback(std::unique_ptr<CControlParameter>) {}
+
+void CControlPanelSmall::SetMasks(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD) {
+    ReportNotForThisDrive(kDCMasksSignature);
+}
+
+void CControlPanelSmall::SetMasks(DWORD remoteStatus, DWORD runningStatus, DWORD reverseStatus, DWORD start,
+                                  DWORD stop, DWORD reset, DWORD forward, DWORD reverse, DWORD control) {
+    wIsRemoteMask = remoteStatus;
+    wIsRunningMask = runningStatus;
+    m_reverseStatusMask = reverseStatus;
+    wStartMask = start;
+    wStopMask = stop;
+    wResetMask = reset;
+    m_forwardValue = forward;
+    m_reverseValue = reverse;
+    wControlMask = control;
+}
+
+bool CControlPanelSmall::SetControlParameters(ControlValues& values, CDriveStatus* status) {
+    if (!values.serviceRegister || !values.serviceDataRegister || !values.commandWord || !values.watchdogRegister ||
+        !values.reference || !status)
+        return false;
+    m_pServiceRegister = std::move(values.serviceRegister);
+    m_pServiceDataRegister = std::move(values.serviceDataRegister);
+    m_pCommandWord = std::move(values.commandWord);
+    m_pWatchdogRegister = std::move(values.watchdogRegister);
+    m_pReference = std::move(values.reference);
+    m_pDriveStatus = status;
+    return true;
+}
+
+void CControlPanelSmall::SetCommandRegister(WORD reg) {
+    if (m_pCommandWord) m_pCommandWord->SetRegister(reg);
+}
+
+void CControlPanelSmall::SetReferenceRegister(WORD reg) {
+    if (m_pReference) m_pReference->SetRegister(reg);
+}
+
+// --- local mode ---
+
+bool CControlPanelSmall::SetLocalMode() {
+    // A second take would repeat the service data exchange, whose exclusive or
+    // gives the register back its value of before the first one.
+    if (m_localMode) return false;
+    if (!WriteValue(m_pServiceRegister.get(), m_serviceCodes.clearLock, kTextClearLock)) return false;
+    if (m_pServiceDataRegister) {
+        const WORD status = m_pServiceDataRegister->Upload();
+        if (status != 0) {
+            StoreCommunicationError(kTextServiceDataUpload, status);
+            return false;
+        }
+        const DWORD changed = m_pServiceDataRegister->GetValue() ^ m_serviceCodes.serviceDataMask;
+        if (!WriteValue(m_pServiceDataRegister.get(), changed, kTextServiceDataDownload)) return false;
+    }
+    UploadStatusWord();
+    if (!IsRemoteMode()) return false;
+    if (!WriteValue(m_pServiceRegister.get(), m_serviceCodes.busControlOn, kTextBusControlOn)) return false;
+    if (!WriteValue(m_pServiceRegister.get(), m_serviceCodes.hiddenOn, kTextHiddensOn)) return false;
+    m_localMode = true;
+    StartWatchdog(kWatchdogIntervalMs);
+    return true;
+}
+
+bool CControlPanelSmall::SetRemoteMode() {
+    StopWatchdog();
+    if (!WriteValue(m_pServiceRegister.get(), m_serviceCodes.busControlOff, kTextBusControlOff)) {
+        // The drive did not leave bus control: keep it alive rather than leave a
+        // panel that believes it holds control without a watchdog.
+        if (m_localMode) StartWatchdog(kWatchdogIntervalMs);
+        return false;
+    }
+    // Bus control is off now, whatever the next write gives.
+    m_localMode = false;
+    return WriteValue(m_pServiceRegister.get(), m_serviceCodes.hiddenOff, kTextHiddensOn);
+}
+
+bool CControlPanelSmall::IsLocalMode() { return m_localMode; }
+
+bool CControlPanelSmall::IsRemoteMode() { return !m_localMode; }
+
+bool CControlPanelSmall::TimerExpired(CTimerEvent*) {
+    if (WriteWatchdog()) return true;
+    m_localMode = false;
+    CErrorStorage::AddError(kTextWatchdogFailed);
+    return false;
+}
+
+bool CControlPanelSmall::WriteWatchdog() {
+    return WriteValue(m_pWatchdogRegister.get(), 1, kTextWatchdogDownload);
+}
+
+// --- commands ---
+
+bool CControlPanelSmall::Start() { return UploadStatusWord() && SendCommand(kStart); }
+
+bool CControlPanelSmall::Stop() { return UploadStatusWord() && SendCommand(kStop); }
+
+bool CControlPanelSmall::Forward() { return UploadStatusWord() && SendCommand(kForward); }
+
+bool CControlPanelSmall::Reverse() { return UploadStatusWord() && SendCommand(kReverse); }
+
+bool CControlPanelSmall::ToggleDirection() {
+    if (!UploadStatusWord()) return false;
+    return SendCommand(IsReverse() ? kForward : kReverse);
+}
+
+bool CControlPanelSmall::Reset() {
+    return UploadStatusWord() && SendCommand(kResetAcknowledge) && SendCommand(kReset);
+}
+
+bool CControlPanelSmall::SendCommand(int command) {
+    const int value = GenerateCommandWord(command, GetStatusWord());
+    if (value == -1) return true;
+    if (!m_pCommandWord) return false;
+    m_pCommandWord->SetValue(static_cast<WORD>(value & 0xFFFF));
+    return DownloadCommandWord();
+}
+
+int CControlPanelSmall::GenerateCommandWord(int command, DWORD statusWord) {
+    const bool running = (statusWord & wIsRunningMask) != 0;
+    const bool reverse = (statusWord & m_reverseStatusMask) != 0;
+    const DWORD keepRun = running ? wStartMask : 0;
+    const DWORD keepReverse = reverse ? m_reverseValue : 0;
+    switch (command) {
+    case kStart: return IsRunning() ? -1 : static_cast<int>(wStartMask | keepReverse);
+    case kStop: return !IsRunning() ? -1 : static_cast<int>(wStopMask | keepReverse);
+    case kReverse: return IsReverse() ? -1 : static_cast<int>(m_reverseValue | keepRun);
+    case kForward: return !IsReverse() ? -1 : static_cast<int>(m_forwardValue | keepRun);
+    case kReset: return static_cast<int>(wResetMask | keepRun | keepReverse);
+    case kResetAcknowledge: return static_cast<int>(m_resetAckValue | keepRun | keepReverse);
+    default: return -1;
+    }
+}
+
+bool CControlPanelSmall::OpenContactor() {
+    ReportNotForThisDrive(L"CControlPanelSmall::OpenContactor() ");
+    return false;
+}
+
+bool CControlPanelSmall::CloseContactor() {
+    ReportNotForThisDrive(L"CControlPanelSmall::CloseContactor() ");
+    return false;
+}
+
+bool CControlPanelSmall::IsContactorOpened() {
+    ReportNotForThisDrive(L"bool CControlPanelSmall::IsContactorOpened() ");
+    return false;
+}
+
+bool CControlPanelSmall::IsContactorClosed() {
+    ReportNotForThisDrive(L"bool CControlPanelSmall::IsContactorClosed() ");
+    return false;
+}
+
+// --- values ---
+
+bool CControlPanelSmall::SetReference(WORD raw) {
+    if (!m_pReference) return false;
+    m_pReference->SetValue(raw);
+    return DownloadReference();
+}
+
+bool CControlPanelSmall::SetReferenceStringValue(CString) { return false; }
+
+WORD CControlPanelSmall::GetReference() {
+    if (!m_pReference) {
+        ShowText(kTextNoReference);
+        return 0;
+    }
+    return m_pReference->GetValue();
+}
+
+CString CControlPanelSmall::GetReferenceStringValue() { return kNoStringReference; }
+
+WORD CControlPanelSmall::GetCommandWord() {
+    if (!m_pCommandWord) {
+        ShowText(kTextNoCommandWord);
+        return 0;
+    }
+    return m_pCommandWord->GetValue();
+}
+
+DWORD CControlPanelSmall::GetStatusWord() {
+    if (!m_pDriveStatus) {
+        ShowText(kTextNoDriveStatus);
+        return 0;
+    }
+    return m_pDriveStatus->GetStatusWord();
+}
+
+double CControlPanelSmall::GetReferenceMax() {
+    if (!m_pReference) {
+        ShowText(kTextNoReference);
+        return 0.0;
+    }
+    return m_pReference->GetMaxValue();
+}
+
+double CControlPanelSmall::GetReferenceMin() {
+    if (!m_pReference) {
+        ShowText(kTextNoReference);
+        return 0.0;
+    }
+    return m_pReference->GetMinValue();
+}
+
+int CControlPanelSmall::GetReferenceResolution() {
+    if (!m_pReference) {
+        ShowText(kTextNoReference);
+        return 0;
+    }
+    return m_pReference->GetResolution();
+}
+
+CString CControlPanelSmall::GetReferenceUnit() {
+    if (!m_pReference) {
+        ShowText(kTextNoReference);
+        return CString();
+    }
+    return m_pReference->GetUnit();
+}
+
+bool CControlPanelSmall::UploadReference() {
+    if (!m_pReference) return false;
+    const WORD status = m_pReference->Upload();
+    if (status == 0) return true;
+    StoreCommunicationError(kTextReferenceUpload, status);
+    return false;
+}
+
+bool CControlPanelSmall::DownloadReference() {
+    if (!m_pReference) return false;
+    const WORD status = m_pReference->Download();
+    if (status == 0) return true;
+    ShowCommunicationError(kTextReferenceDownload, status);
+    return false;
+}
+
+bool CControlPanelSmall::UploadCommandWord() {
+    if (!m_pCommandWord) return false;
+    const WORD status = m_pCommandWord->Upload();
+    if (status == 0) return true;
+    ShowCommunicationError(kTextCommandWordUpload, status);
+    return false;
+}
+
+bool CControlPanelSmall::DownloadCommandWord() {
+    if (!m_pCommandWord) return false;
+    const WORD status = m_pCommandWord->Download();
+    if (status == 0) return true;
+    StoreCommunicationError(kTextCommandWordDownload, status);
+    return false;
+}
+
+// --- step function ---
+
+void CControlPanelSmall::SetStepReference(double reference) {
+    CreateStepFunction();
+    if (m_pStepFunction) m_pStepFunction->SetStepReference(reference);
+}
+
+double CControlPanelSmall::GetStepReference() {
+    CreateStepFunction();
+    return m_pStepFunction ? m_pStepFunction->GetStepReference() : 0.0;
+}
+
+void CControlPanelSmall::SetStepDuration(long milliseconds) {
+    CreateStepFunction();
+    if (m_pStepFunction) m_pStepFunction->SetStepDuration(milliseconds);
+}
+
+long CControlPanelSmall::GetStepDuration() {
+    CreateStepFunction();
+    return m_pStepFunction ? m_pStepFunction->GetStepDuration() : 0;
+}
+
+bool CControlPanelSmall::RunStepFunction() {
+    CreateStepFunction();
+    return m_pStepFunction && m_pStepFunction->RunStepFunction();
+}
+
+// --- status ---
+
+bool CControlPanelSmall::UploadStatusWord() { return m_pDriveStatus && m_pDriveStatus->UploadStatusWord(); }
+
+bool CControlPanelSmall::IsRunning() {
+    if (!m_pDriveStatus) {
+        ShowText(kTextNoDriveStatus);
+        return false;
+    }
+    return m_pDriveStatus->IsRunning();
+}
+
+bool CControlPanelSmall::IsStopped() {
+    if (!m_pDriveStatus) {
+        ShowText(kTextNoDriveStatus);
+        return false;
+    }
+    return m_pDriveStatus->IsStopped();
+}
+
+bool CControlPanelSmall::IsForward() {
+    if (!m_pDriveStatus) {
+        ShowText(kTextNoDriveStatus);
+        return false;
+    }
+    return m_pDriveStatus->IsForward();
+}
+
+bool CControlPanelSmall::IsReverse() {
+    if (!m_pDriveStatus) {
+        ShowText(kTextNoDriveStatus);
+        return false;
+    }
+    return m_pDriveStatus->IsReverse();
+}

@@ -1,0 +1,173 @@
+#pragma once
+// The control panel of drives controlled through 16-bit registers, and the base
+// of every concrete panel: a command word and a reference register, the local
+// mode handshake on the service registers 12 and 13, and a watchdog register
+// written on a timer thread while the tool holds control.
+//
+// Commands keep the drive's present run state and direction: the command word
+// of a direction change of a running drive carries the start bit, a start or
+// stop of a drive in reverse the reverse bit. The definition file gives the
+// values; they are combined bit by bit.
+#include <atomic>
+#include <memory>
+
+#include "CControlPanel.h"
+#include "CControlPanelSettings.h"
+
+class CTimerThread;
+
+class PVNBO32_API CControlPanelSmall : public CControlPanel {
+public:
+    // Command numbers of SendCommand and GenerateCommandWord.
+    enum Command : int {
+        kStart = 0,
+        kStop = 1,
+        kReverse = 2,
+        kForward = 3,
+        kReset = 4,
+        kResetAcknowledge = 5,
+        kCloseContactor = 6,
+        kOpenContactor = 7,
+        kTakeControl = 8,
+        kReleaseControl = 9,
+    };
+    static constexpr DWORD kWatchdogIntervalMs = 10320;
+    static constexpr WORD kServiceRegister = 12;
+    static constexpr WORD kServiceDataRegister = 13;
+    static constexpr WORD kWatchdogRegister = 6308;
+
+    CControlPanelSmall();
+    ~CControlPanelSmall() override;
+
+    // The service access codes of the local-mode handshake (the defaults until set).
+    void SetServiceCodes(const CControlPanelSettings::ServiceCodes& codes) { m_serviceCodes = codes; }
+
+    bool TimerExpired(CTimerEvent* event) override;
+    void GetMasks(DWORD* remoteStatus, DWORD* runningStatus, DWORD* reverseStatus, DWORD* start, DWORD* stop,
+                  DWORD* reset, DWORD* forward, DWORD* reverse, DWORD* control) override;
+    bool IsExtendedStatusSet() override;
+    bool HasTextReference() override;
+    void SetResetAckValue(WORD value) override;
+    bool SetsReferenceAsText() override;
+    bool SetReference(WORD raw) override;
+    bool SetReferenceStringValue(CString text) override;
+    void SetReferenceReadback(std::unique_ptr<CControlParameter> readback) override;
+    void SetMasks(DWORD remoteStatus, DWORD runningStatus, DWORD contactorOpenStatus, DWORD contactorClosedStatus,
+                  DWORD start, DWORD stop, DWORD reset, DWORD openContactor, DWORD closeContactor,
+                  DWORD control) override;
+    void SetMasks(DWORD remoteStatus, DWORD runningStatus, DWORD reverseStatus, DWORD start, DWORD stop,
+                  DWORD reset, DWORD forward, DWORD reverse, DWORD control) override;
+    bool SetControlParameters(ControlValues& values, CDriveStatus* status) override;
+    void SetCommandRegister(WORD reg) override;
+    void SetReferenceRegister(WORD reg) override;
+    bool SetLocalMode() override;
+    bool SetRemoteMode() override;
+    bool Start() override;
+    bool Stop() override;
+    bool Forward() override;
+    bool Reverse() override;
+    bool ToggleDirection() override;
+    bool Reset() override;
+    WORD GetReference() override;
+    CString GetReferenceStringValue() override;
+    WORD GetCommandWord() override;
+    DWORD GetStatusWord() override;
+    double GetReferenceMax() override;
+    double GetReferenceMin() override;
+    int GetReferenceResolution() override;
+    CString GetReferenceUnit() override;
+    bool UploadReference() override;
+    bool DownloadReference() override;
+    bool OpenContactor() override;
+    bool CloseContactor() override;
+    bool UploadCommandWord() override;
+    bool DownloadCommandWord() override;
+    bool IsLocalMode() override;
+    bool IsRemoteMode() override;
+    void SetStepReference(double reference) override;
+    double GetStepReference() override;
+    void SetStepDuration(long milliseconds) override;
+    long GetStepDuration() override;
+    bool RunStepFunction() override;
+    bool IsRunning() override;
+    bool IsStopped() override;
+    bool IsForward() override;
+    bool IsReverse() override;
+
+    virtual bool UploadStatusWord();
+    virtual bool IsContactorOpened();
+    virtual bool IsContactorClosed();
+    virtual bool SendCommand(int command);
+    // The command word value, or -1 when there is nothing to send.
+    virtual int GenerateCommandWord(int command, DWORD statusWord);
+    virtual bool WriteWatchdog();
+
+protected:
+    // Writes a value to a value object and downloads it; on failure the text
+    // with that number and the library's text go to the error store.
+    static bool WriteValue(CControlParameter* value, DWORD raw, UINT errorText);
+    // Adds the text with that number, directly followed by the library's text
+    // for the status, to the error store or into a message box.
+    static void StoreCommunicationError(UINT textId, WORD status);
+    static void ShowCommunicationError(UINT textId, WORD status);
+    // The operation's name followed by string 43, in a message box.
+    static void ReportNotForThisDrive(const wchar_t* operation);
+    // Message box with the text of that number.
+    static void ShowText(UINT textId);
+
+    // Starts the watchdog thread (created on first use with this interval).
+    void StartWatchdog(DWORD intervalMs);
+    // Stops and deletes the watchdog thread.
+    void StopWatchdog();
+    bool HasWatchdog() const { return m_pWatchdogThread != nullptr; }
+    bool IsWatchdogRunning() const;
+    // Stops every timer of the panel; each final panel calls it first in its destructor.
+    void StopTimers();
+
+public:
+    static constexpr const wchar_t* kReferenceNotANumber = L"The reference is not a number: ";
+    static constexpr const wchar_t* kReferenceOutOfRange = L"The reference is outside the range the drive takes: ";
+    // A reference text as a number: the whole text (blanks around it aside) must
+    // be a finite number; otherwise the error store gets kReferenceNotANumber and
+    // the text, and the answer is false.
+    static bool ReadReferenceNumber(const CString& text, double& value);
+
+
+protected:
+    // Texts of the main program's string table.
+    static constexpr UINT kTextCommandWordDownload = 25;
+    static constexpr UINT kTextReferenceDownload = 27;
+    static constexpr UINT kTextWatchdogDownload = 28;
+    static constexpr UINT kTextHiddensOn = 29;
+    static constexpr UINT kTextClearLock = 30;
+    static constexpr UINT kTextServiceDataUpload = 31;
+    static constexpr UINT kTextServiceDataDownload = 32;
+    static constexpr UINT kTextBusControlOn = 33;
+    static constexpr UINT kTextBusControlOff = 34;
+    static constexpr UINT kTextNotForThisDrive = 43;
+    static constexpr UINT kTextCommandWordUpload = 44;
+    static constexpr UINT kTextReferenceUpload = 45;
+    static constexpr UINT kTextWatchdogFailed = 46;
+    static constexpr UINT kTextNoReference = 60;
+    static constexpr UINT kTextNoCommandWord = 61;
+    static constexpr UINT kTextNoDriveStatus = 62;
+
+    DWORD m_resetAckValue = 0;
+    std::unique_ptr<CControlParameter> m_pCommandWord;
+    std::unique_ptr<CControlParameter> m_pReference;
+    std::unique_ptr<CControlParameter> m_pServiceRegister;
+    std::unique_ptr<CControlParameter> m_pServiceDataRegister;
+    std::unique_ptr<CControlParameter> m_pWatchdogRegister;
+    std::unique_ptr<CTimerThread> m_pWatchdogThread;
+    DWORD wIsRemoteMask = 0;
+    DWORD wIsRunningMask = 0;
+    DWORD m_reverseStatusMask = 0;
+    DWORD wStartMask = 0;
+    DWORD wStopMask = 0;
+    DWORD wResetMask = 0;
+    DWORD m_forwardValue = 0;
+    DWORD m_reverseValue = 0;
+    std::atomic<bool> m_localMode{false};   // written by the watchdog thread too
+    DWORD wControlMask = 0;
+    CControlPanelSettings::ServiceCodes m_serviceCodes;
+};

@@ -1,0 +1,119 @@
+#include "CDCControlPanel.h"
+
+#include "CControlParameter.h"
+#include "CDriveStatus.h"
+#include "CErrorStorage.h"
+#include "CLibraryFrame.h"
+
+CDCControlPanel::~CDCControlPanel() { StopTimers(); }
+
+void CDCControlPanel::SetMasks(DWORD remoteStatus, DWORD runningStatus, DWORD contactorOpenStatus,
+                               DWORD contactorClosedStatus, DWORD start, DWORD stop, DWORD reset,
+                               DWORD openContactor, DWORD closeContactor, DWORD control) {
+    wIsRemoteMask = remoteStatus;
+    wIsRunningMask = runningStatus;
+    wIsContactorOpenMask = contactorOpenStatus;
+    wIsContactorClosedMask = contactorClosedStatus;
+    wStartMask = start;
+    wStopMask = stop;
+    wResetMask = reset;
+    wOpenContactorMask = openContactor;
+    wCloseContactorMask = closeContactor;
+    wControlMask = control;
+}
+
+// The control value toggles the drive's bus control, so it goes out only when
+// the drive's fresh status says it changes the mode the right way: a second take
+// (or a give-back of a drive not under the tool's control) would undo the first.
+bool CDCControlPanel::SetLocalMode() {
+    if (!UploadStatusWord() || IsLocalMode()) return false;
+    const bool sent = SendCommand(kTakeControl);
+    if (sent && !IsWatchdogRunning()) {
+        m_localMode = true;
+        StartWatchdog(kWatchdogIntervalMs);
+    }
+    return sent;
+}
+
+bool CDCControlPanel::SetRemoteMode() {
+    bool result = UploadStatusWord();
+    if (result && IsLocalMode()) result = SendCommand(kReleaseControl);
+    if (HasWatchdog()) {
+        m_localMode = false;
+        StopWatchdog();
+    }
+    return result;
+}
+
+bool CDCControlPanel::Forward() {
+    ReportNotForThisDrive(L"CDCControlPanel::Forward() ");
+    return false;
+}
+
+bool CDCControlPanel::Reverse() {
+    ReportNotForThisDrive(L"CDCControlPanel::Reverse() ");
+    return false;
+}
+
+bool CDCControlPanel::TogleDirection() {
+    ReportNotForThisDrive(L"CDCControlPanel::TogleDirection() ");
+    return false;
+}
+
+bool CDCControlPanel::UploadReference() {
+    if (!m_pReference) return false;
+    const WORD status = m_pReference->Upload();
+    if (status == 0) return true;
+    ShowCommunicationError(kTextReferenceUpload, status);
+    return false;
+}
+
+bool CDCControlPanel::DownloadReference() {
+    if (!m_pReference) return false;
+    const WORD status = m_pReference->Download();
+    if (status == 0) return true;
+    ShowCommunicationError(kTextReferenceDownload, status);
+    return false;
+}
+
+bool CDCControlPanel::OpenContactor() { return UploadStatusWord() && SendCommand(kOpenContactor); }
+
+bool CDCControlPanel::CloseContactor() { return UploadStatusWord() && SendCommand(kCloseContactor); }
+
+bool CDCControlPanel::UploadCommandWord() { return true; }
+
+bool CDCControlPanel::DownloadCommandWord() {
+    if (!m_pCommandWord) return false;
+    const WORD status = m_pCommandWord->Download();
+    if (status == 0) return true;
+    ShowCommunicationError(kTextCommandWordDownload, status);
+    return false;
+}
+
+bool CDCControlPanel::IsLocalMode() { return (GetStatusWord() & wIsRemoteMask) != 0; }
+
+bool CDCControlPanel::IsRemoteMode() { return !IsLocalMode(); }
+
+bool CDCControlPanel::IsContactorOpened() { return (GetStatusWord() & wIsContactorOpenMask) != 0; }
+
+bool CDCControlPanel::IsContactorClosed() { return (GetStatusWord() & wIsContactorClosedMask) != 0; }
+
+int CDCControlPanel::GenerateCommandWord(int command, DWORD) {
+    switch (command) {
+    case kStart: return static_cast<int>(wStartMask);
+    case kStop: return static_cast<int>(wStopMask);
+    case kReset: return static_cast<int>(wResetMask);
+    case kCloseContactor: return static_cast<int>(wCloseContactorMask);
+    case kOpenContactor: return static_cast<int>(wOpenContactorMask);
+    case kTakeControl:
+    case kReleaseControl: return static_cast<int>(wControlMask);
+    default: return -1;
+    }
+}
+
+bool CDCControlPanel::WriteWatchdog() {
+    if (!m_pDriveStatus) return false;
+    if (m_pDriveStatus->UpdateDriveStatus()) return true;
+    CErrorStorage::AddError(kTextWatchdogDownload);
+    return false;
+}

@@ -1,0 +1,200 @@
+#pragma once
+// The periodic status reader of one drive. While status update runs it reads,
+// on a timer thread of its own, the status word, the advanced status and command
+// words, the operating point (frequency, current, power, speed) and the fault or
+// alarm text, and hands them to the status listener whenever anything changed;
+// it tells the drive-lost listener when the drive stops answering and the notice
+// listener when a SAP drive flags a pending notice. Between ticks it answers the
+// status questions from the values last read.
+//
+// Three kinds of drive: a SAP drive has no status-word value (its 32-bit status
+// word comes through the control panel's ReadStatus); a panel-link drive's
+// status word is a panel-link value; a register drive's a plain register.
+//
+// The status thread, the panels' watchdog threads and the caller's thread all
+// use one object: its values are guarded by one lock, never held while a
+// listener or the control panel is called.
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "CString.h"
+#include "ITimerListener.h"
+#include "PvnExport.h"
+#include "WinTypes.h"
+
+class CControlPanel;
+class CControlParameter;
+class CSAPDriveTexts;
+class CSAPNoticeListener;
+class CTimerThread;
+class IDriveLostListener;
+class IStatusUpdateListener;
+
+using CWordArray = std::vector<WORD>;
+
+class PVNBO32_API CDriveStatus : public ITimerListener {
+public:
+    // The values the builder creates, each owned by the status once handed over.
+    struct StatusValues {
+        std::unique_ptr<CControlParameter> advancedStatus;
+        std::unique_ptr<CControlParameter> advancedStatus2;
+        std::unique_ptr<CControlParameter> advancedCommand;
+        std::unique_ptr<CControlParameter> advancedCommand2;
+        std::unique_ptr<CControlParameter> statusWord;
+        std::unique_ptr<CControlParameter> faultLogger;
+        std::unique_ptr<CControlParameter> speed;
+        std::unique_ptr<CControlParameter> power;
+        std::unique_ptr<CControlParameter> current;
+        std::unique_ptr<CControlParameter> frequency;
+        StatusValues();
+        ~StatusValues();
+        StatusValues(StatusValues&&) noexcept;
+        StatusValues& operator=(StatusValues&&) noexcept;
+    };
+
+    static constexpr DWORD kSapMaxUpdateRateMs = 2000;
+    static constexpr DWORD kNoticePendingBit = 0x20000;
+
+    CDriveStatus();
+    virtual ~CDriveStatus();
+    CDriveStatus(const CDriveStatus&) = delete;
+    CDriveStatus& operator=(const CDriveStatus&) = delete;
+
+    void SetControlParameters(StatusValues values);
+    void SetMasks(DWORD running, DWORD fault, DWORD warning, DWORD control, DWORD reverse, DWORD maintenanceRequest);
+    bool SetFaultTexts(CStringArray names, CStringArray texts);
+    bool SetFaultLoggerRegisters(CWordArray registers);
+    void SetDriveTexts(CSAPDriveTexts* texts);                 // not owned
+    void SetSAPNoticeListener(CSAPNoticeListener* listener);   // not owned
+    void SetControlPanel(CControlPanel* panel);                // not owned
+    void SetStatusListener(IStatusUpdateListener* listener);   // not owned
+    void RemoveStatusListener();
+    void AddDriveListener(IDriveLostListener* listener);       // not owned; replaces the one held
+    // A running status thread keeps its interval until the next start.
+    void SetStatusUpdateRate(DWORD milliseconds);
+    DWORD GetStatusUpdateRate() const;
+    void StartStatusUpdate();
+    void StopStatusUpdate();
+    bool IsStatusUpdateRunning() const;
+    void SetStatusHiddened(bool hidden);
+
+    bool IsRunning();
+    bool IsStopped();
+    bool IsForward();
+    bool IsReverse();
+    bool IsWarning();
+    bool IsFault();
+    DWORD GetStatusWord();
+    bool UploadStatusWord();
+    bool UpdateDriveStatus();
+    WORD GetAdvancedStatusWord();
+    WORD GetAdvancedCommandWord();
+    WORD UpdateOperationPoint();
+    CString GetFrequency();
+    CString GetCurrent();
+    CString GetPower();
+    CString GetSpeed();
+    WORD GetFaultLoggerCount();
+    WORD GetError(WORD index);
+    WORD GetLastError();
+    CString GetErrorCode(WORD index);
+    CString GetLastErrorCode();
+
+    // One status tick on the status thread; false stops the thread.
+    bool TimerExpired(CTimerEvent* event) override;
+
+    // Setters that nothing calls.
+    void SetStatusWordRegister(WORD reg);
+    void SetFaultLoggerRegister(WORD reg);
+    void SetNode(WORD node);
+
+    // Texts of the main program's string table.
+    static constexpr UINT kTextStatusWordUpload = 24;
+    static constexpr UINT kTextNoStatusWord = 35;
+    static constexpr UINT kTextStatusUpdateFailed = 64;
+    static constexpr UINT kTextFaultNotFound = 333;
+    static constexpr UINT kTextFaultCodeRead = 343;
+    static constexpr UINT kTextAlarmRead = 344;
+    static constexpr UINT kTextAlarmWithoutText = 345;
+    static constexpr UINT kTextFaultWithoutText = 346;
+    static constexpr UINT kTextNoActiveAlarms = 347;
+
+private:
+    // What one tick reports.
+    struct Report {
+        bool maintenance = false;
+        bool running = false;
+        bool forward = false;
+        bool warning = false;
+        bool fault = false;
+        CString faultText;
+        WORD advancedStatus = 0;
+        WORD advancedStatus2 = 0;
+        WORD advancedCommand = 0;
+        WORD advancedCommand2 = 0;
+        CString frequency, current, power, speed;
+    };
+    enum class TickEnd { GoOn, Stop, DriveLost };
+
+    bool IsSap() const { return !m_pStatusWord; }
+    bool IsPanelLink() const;
+    WORD ReadStatusWord();   // the status-word read of UploadStatusWord, without reporting
+    bool TickRegister();
+    bool TickSap();
+    // Reacts to a failed status read; a lost drive calls its listener.
+    bool StatusReadFailed(WORD status, bool lost, bool libraryTextFirst);
+    WORD UploadOperationPoint();
+    CString ValueText(CControlParameter* value);
+    CString SapFaultText();
+    CString PanelLinkFaultText();
+    CString RegisterFaultText(WORD index);
+    void ReportMissingTextOnce(CWordArray& reported, WORD code, UINT textId);
+    bool Changed(const Report& report, DWORD statusWord);
+    void Remember(const Report& report, DWORD statusWord);
+    Report Collect(bool sap);
+    bool FlagOf(DWORD mask, bool allBits);
+
+    mutable std::recursive_mutex m_lock;   // the values, masks and last reported state
+    CSAPDriveTexts* m_pDriveTexts = nullptr;
+    std::atomic<CSAPNoticeListener*> m_pNoticeListener{nullptr};
+    WORD m_lastAdvancedStatus2 = 0;
+    WORD m_lastAdvancedCommand2 = 0;
+    DWORD m_maintenanceMask = 0;
+    DWORD m_sapStatusWord = 0;
+    std::atomic<bool> m_hidden{false};
+    std::atomic<IDriveLostListener*> m_pDriveLostListener{nullptr};
+    std::unique_ptr<CControlParameter> m_pStatusWord;
+    std::unique_ptr<CControlParameter> m_pAdvancedStatus;
+    std::unique_ptr<CControlParameter> m_pAdvancedStatus2;
+    std::unique_ptr<CControlParameter> m_pAdvancedCommand;
+    std::unique_ptr<CControlParameter> m_pAdvancedCommand2;
+    std::unique_ptr<CControlParameter> m_pFaultLogger;
+    std::unique_ptr<CControlParameter> m_pSpeed;
+    std::unique_ptr<CControlParameter> m_pPower;
+    std::unique_ptr<CControlParameter> m_pCurrent;
+    std::unique_ptr<CControlParameter> m_pFrequency;
+    std::atomic<CControlPanel*> m_prControlPanel{nullptr};
+    DWORD m_updateRate = 0;
+    bool m_running = false;
+    std::unique_ptr<CTimerThread> m_pStatusThread;
+    std::atomic<IStatusUpdateListener*> m_pStatusListener{nullptr};
+    std::unique_ptr<CStringArray> m_pFaultCodeNames;
+    std::unique_ptr<CStringArray> m_pFaultDescriptions;
+    std::unique_ptr<CWordArray> m_pFaultLoggerRegisters;
+    DWORD m_runningMask = 0;
+    DWORD m_faultMask = 0;
+    DWORD m_warningMask = 0;
+    DWORD m_controlMask = 0;
+    DWORD m_reverseMask = 0;
+    WORD m_node = 0;
+    WORD m_lastStatusWord = 0;
+    DWORD m_lastSapStatusWord = 0;
+    WORD m_lastAdvancedStatus = 0;
+    WORD m_lastAdvancedCommand = 0;
+    CString m_lastFaultText, m_lastFrequency, m_lastCurrent, m_lastPower, m_lastSpeed;
+    CWordArray m_faultCodesWithoutText;
+    CWordArray m_alarmCodesWithoutText;
+    mutable std::mutex m_threadLock;   // start and stop of the status thread
+};

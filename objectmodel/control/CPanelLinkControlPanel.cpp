@@ -1,0 +1,194 @@
+#include "CPanelLinkControlPanel.h"
+
+#include "CCommunicationFacade.h"
+#include "CControlParameter.h"
+#include "CDriveStatus.h"
+#include "CErrorStorage.h"
+
+namespace {
+constexpr WORD kOnStatus = 0x0001;
+constexpr WORD kRunStatus = 0x0002;
+constexpr WORD kReverseStatus = 0x0800;
+constexpr WORD kOnBit = 1;
+constexpr WORD kRunBit = 2;
+constexpr WORD kReverseBit = 1024;
+constexpr DWORD kKeepRunning = 8;          // a direction change of a running drive keeps it running
+constexpr DWORD kReferenceSetBits = 0xC000;
+constexpr WORD kFirstReferenceIndex = 3;
+constexpr WORD kFirstReadbackIndex = 4;
+constexpr const wchar_t* kNoReadback = L"Out of memory";
+} // namespace
+
+CPanelLinkControlPanel::CPanelLinkControlPanel() { m_resetAckValue = 0; }
+
+CPanelLinkControlPanel::~CPanelLinkControlPanel() { StopTimers(); }
+
+bool CPanelLinkControlPanel::SetsReferenceAsText() { return true; }
+
+void CPanelLinkControlPanel::SetReferenceReadback(std::unique_ptr<CControlParameter> readback) {
+    m_pReadback = std::move(readback);
+}
+
+bool CPanelLinkControlPanel::SetControlParameters(ControlValues& values, CDriveStatus* status) {
+    if (!values.commandWord || !values.reference || !status) return false;
+    m_pCommandWord = std::move(values.commandWord);
+    m_pReference = std::move(values.reference);
+    m_pDriveStatus = status;
+    return true;
+}
+
+void CPanelLinkControlPanel::SetCommandRegister(WORD) {}
+
+void CPanelLinkControlPanel::SetReferenceRegister(WORD) {}
+
+// --- control mode ---
+
+void CPanelLinkControlPanel::RefreshBitWords() {
+    const DWORD status = GetStatusWord();
+    m_onBit = (status & kOnStatus) ? kOnBit : 0;
+    m_runBit = (status & kRunStatus) ? kRunBit : 0;
+    m_reverseBit = (status & kReverseStatus) ? kReverseBit : 0;
+}
+
+bool CPanelLinkControlPanel::IsRemoteMode() {
+    WORD mode = 0;
+    const WORD status = CCommunicationFacade::PLChangeControlMode(kAskMode, mode);
+    const bool underToolControl = status == 0 && mode == kToolControl;
+    if (status == 0) m_localMode = underToolControl;
+    // A drive found under the tool's control gets its watchdog back.
+    if (underToolControl && !IsWatchdogRunning()) {
+        StartWatchdog(kWatchdogIntervalMs);
+        if (UploadStatusWord()) RefreshBitWords();
+    }
+    return !underToolControl;
+}
+
+bool CPanelLinkControlPanel::IsLocalMode() { return !IsRemoteMode(); }
+
+bool CPanelLinkControlPanel::SetLocalMode() {
+    if (!IsRemoteMode()) return false;
+    WORD mode = 0;
+    const WORD status = CCommunicationFacade::PLChangeControlMode(kToolControl, mode);
+    if (status != 0 || mode != kToolControl) return false;
+    if (UploadStatusWord()) RefreshBitWords();
+    m_localMode = true;
+    StartWatchdog(kWatchdogIntervalMs);
+    return true;
+}
+
+bool CPanelLinkControlPanel::SetRemoteMode() {
+    if (!IsLocalMode()) return false;
+    StopWatchdog();
+    WORD mode = 0;
+    const WORD status = CCommunicationFacade::PLChangeControlMode(kGiveBack, mode);
+    if (status == 0 && mode != kToolControl) {
+        m_localMode = false;
+        return true;
+    }
+    // The drive kept (or may have kept) the tool's control: keep it alive, so that
+    // the panel never holds control without its watchdog.
+    StartWatchdog(kWatchdogIntervalMs);
+    return false;
+}
+
+bool CPanelLinkControlPanel::TimerExpired(CTimerEvent*) {
+    CCommunicationFacade::PLRequestWatchDog();
+    WORD mode = 0;
+    if (CCommunicationFacade::PLChangeControlMode(kToolControl, mode) == 0) return true;
+    m_localMode = false;
+    CErrorStorage::AddError(kTextWatchdogFailed);
+    return false;
+}
+
+// --- commands ---
+
+bool CPanelLinkControlPanel::ToggleDirection() { return false; }
+
+int CPanelLinkControlPanel::GenerateCommandWord(int command, DWORD statusWord) {
+    if (!m_pDriveStatus) return -1;
+    const DWORD keepRunning = (statusWord & wIsRunningMask) ? kKeepRunning : 0;
+    DWORD value = 0;
+    switch (command) {
+    case kStart:
+        if (IsRunning()) return -1;
+        value = wStartMask;
+        m_runBit = kRunBit;
+        break;
+    case kStop:
+        if (!IsRunning()) return -1;
+        value = wStopMask;
+        m_runBit = 0;
+        break;
+    case kReverse:
+        if (IsReverse()) return -1;
+        value = m_reverseValue | keepRunning;
+        m_reverseBit = kReverseBit;
+        break;
+    case kForward:
+        if (!IsReverse()) return -1;
+        value = m_forwardValue | keepRunning;
+        m_reverseBit = 0;
+        break;
+    case kReset:
+        if (!m_pDriveStatus->IsFault()) return -1;
+        value = wResetMask;
+        break;
+    case kResetAcknowledge:
+        if (!m_pDriveStatus->IsFault()) return -1;
+        value = m_resetAckValue;
+        break;
+    default: return -1;
+    }
+    return static_cast<int>(value | m_onBit | m_runBit | m_reverseBit);
+}
+
+bool CPanelLinkControlPanel::UploadCommandWord() { return false; }
+
+bool CPanelLinkControlPanel::DownloadCommandWord() {
+    if (!m_pCommandWord) return false;
+    const WORD status = m_pCommandWord->WriteOperationalValue();
+    if (status == 0) return true;
+    StoreCommunicationError(kTextCommandWordDownload, status);
+    return false;
+}
+
+// --- reference ---
+
+void CPanelLinkControlPanel::SelectReferenceSet(CControlParameter& value, std::atomic<int>& selected,
+                                                WORD firstIndex) {
+    const int set = static_cast<int>((GetStatusWord() & kReferenceSetBits) >> 14);
+    if (set == selected.exchange(set)) return;
+    value.SetLargeDriveParameter(kReferenceGroup, static_cast<WORD>(firstIndex + 2 * set));
+    value.ReadPanelLinkInfo();
+}
+
+bool CPanelLinkControlPanel::SetReference(WORD raw) {
+    if (!m_pReference) return false;
+    const int resolution = m_pReference->GetResolution();
+    const double value = resolution == 0 ? raw : static_cast<double>(raw) / resolution;
+    m_pReference->SetFloatValue(CString::FormatC(L"%f", value));
+    return DownloadReference();
+}
+
+bool CPanelLinkControlPanel::SetReferenceStringValue(CString text) {
+    if (!m_pReference || text.IsEmpty()) return false;
+    double number = 0.0;
+    if (!ReadReferenceNumber(text, number)) return false;
+    SelectReferenceSet(*m_pReference, m_selectedReference, kFirstReferenceIndex);
+    if (!m_pReference->SetFloatValue(text)) return false;
+    return DownloadReference();
+}
+
+bool CPanelLinkControlPanel::UploadReference() {
+    if (!m_pReadback) return false;
+    SelectReferenceSet(*m_pReadback, m_selectedReadback, kFirstReadbackIndex);
+    return m_pReadback->Upload() == 0;
+}
+
+WORD CPanelLinkControlPanel::GetReference() { return 0; }
+
+CString CPanelLinkControlPanel::GetReferenceStringValue() {
+    return m_pReadback ? m_pReadback->GetFloatStringValue() : CString(kNoReadback);
+}
+
+CString CPanelLinkControlPanel::GetReferenceUnit() { return m_pReadback ? m_pReadback->GetUnit() : CString(); }

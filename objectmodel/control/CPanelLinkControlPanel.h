@@ -1,0 +1,60 @@
+#pragma once
+// The control panel of a panel-link (large) drive. Command word, status word and
+// references are panel-link values addressed by group and index; the drive
+// grants the tool a control mode and keeps it only while a watchdog request
+// arrives every 2700 ms. The drive's ON, run and reverse bits are kept and
+// combined into every command word. The reference is a float written as text;
+// group 200 holds four reference sets, chosen by status bits 14 and 15.
+#include <atomic>
+#include <memory>
+
+#include "CControlPanelSmall.h"
+
+class PVNBO32_API CPanelLinkControlPanel final : public CControlPanelSmall {
+public:
+    static constexpr DWORD kWatchdogIntervalMs = 2700;
+    static constexpr WORD kReferenceGroup = 200;
+    // Control modes of the control-mode request.
+    static constexpr WORD kAskMode = 0;
+    static constexpr WORD kToolControl = 1;
+    static constexpr WORD kGiveBack = 2;
+
+    CPanelLinkControlPanel();
+    ~CPanelLinkControlPanel() override;
+
+    bool TimerExpired(CTimerEvent* event) override;
+    bool SetsReferenceAsText() override;
+    bool SetReference(WORD raw) override;
+    bool SetReferenceStringValue(CString text) override;
+    void SetReferenceReadback(std::unique_ptr<CControlParameter> readback) override;
+    bool SetControlParameters(ControlValues& values, CDriveStatus* status) override;
+    void SetCommandRegister(WORD reg) override;
+    void SetReferenceRegister(WORD reg) override;
+    bool SetLocalMode() override;
+    bool SetRemoteMode() override;
+    bool ToggleDirection() override;
+    WORD GetReference() override;
+    CString GetReferenceStringValue() override;
+    CString GetReferenceUnit() override;
+    bool UploadReference() override;
+    bool UploadCommandWord() override;
+    bool DownloadCommandWord() override;
+    bool IsLocalMode() override;
+    bool IsRemoteMode() override;
+    int GenerateCommandWord(int command, DWORD statusWord) override;
+
+private:
+    // Addresses the value at the reference set the status word selects; the first
+    // index is that of set 0, the sets lie two indexes apart.
+    void SelectReferenceSet(CControlParameter& value, std::atomic<int>& selected, WORD firstIndex);
+    // Takes the ON, run and reverse bits from the drive's status word.
+    void RefreshBitWords();
+    bool DownloadFloatReference();
+
+    std::atomic<WORD> m_onBit{0};
+    std::atomic<WORD> m_runBit{0};
+    std::atomic<WORD> m_reverseBit{0};
+    std::atomic<int> m_selectedReference{-1};
+    std::atomic<int> m_selectedReadback{-1};
+    std::unique_ptr<CControlParameter> m_pReadback;
+};

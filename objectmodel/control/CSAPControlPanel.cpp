@@ -1,0 +1,218 @@
+#include "CSAPControlPanel.h"
+
+#include <cmath>
+#include <limits>
+
+#include "CCommunicationFacade.h"
+#include "CControlParameter.h"
+#include "CDriveStatus.h"
+#include "CErrorStorage.h"
+
+namespace {
+constexpr DWORD kExtendedStatusBits = (1u << 27) | (1u << 28) | (1u << 29);
+constexpr DWORD kPercentReference = 0x4000;
+constexpr DWORD kRpmReference = 1u << 20;
+constexpr DWORD kKeepDirectionAndControl = 1u << 23;
+constexpr DWORD kActualToReference1 = 1u << 24;
+constexpr DWORD kActualToReference2 = 1u << 25;
+constexpr double kScale = 1000.0;
+constexpr int kResolution = 10;
+} // namespace
+
+CSAPControlPanel::CSAPControlPanel(const bool& hvacFamily, const bool& dcMode)
+    : m_hvacFamily(hvacFamily), m_dcMode(dcMode) {}
+
+CSAPControlPanel::~CSAPControlPanel() { StopTimers(); }
+
+bool CSAPControlPanel::TimerExpired(CTimerEvent*) { return true; }
+
+bool CSAPControlPanel::IsExtendedStatusSet() { return (GetStatusWord() & kExtendedStatusBits) != 0; }
+
+bool CSAPControlPanel::HasTextReference() { return true; }
+
+bool CSAPControlPanel::SetControlParameters(ControlValues& values, CDriveStatus* status) {
+    m_pServiceRegister = std::move(values.serviceRegister);
+    m_pServiceDataRegister = std::move(values.serviceDataRegister);
+    m_pCommandWord = std::move(values.commandWord);
+    m_pWatchdogRegister = std::move(values.watchdogRegister);
+    m_pReference = std::move(values.reference);
+    m_pDriveStatus = status;
+    return status != nullptr;
+}
+
+// --- the special reference message ---
+
+WORD CSAPControlPanel::SendReferenceMessage(DWORD commandWord, DWORD& statusWord) {
+    UINT answer = 0;
+    int actual = 0, minimum = 0, maximum = 0;
+    const WORD status = CCommunicationFacade::SAPGetDrive()->SpecialReferenceMessage(
+        0, commandWord, m_reference1, m_reference2, answer, actual, minimum, maximum);
+    if (status != 0) {
+        m_keptCommandWord = 0;
+        return status;
+    }
+    statusWord = answer;
+    m_actualReference = actual;
+    m_referenceMinimum = minimum;
+    m_referenceMaximum = maximum;
+    ApplyAnswerRules(answer);
+    return 0;
+}
+
+void CSAPControlPanel::ApplyAnswerRules(DWORD statusWord) {
+    if (statusWord & kKeepDirectionAndControl) {
+        DWORD kept = 0;
+        if (statusWord & kReverseBit) kept |= m_reverseValue;
+        if (statusWord & wIsRemoteMask) kept |= wControlMask;
+        m_keptCommandWord = kept;
+    }
+    if (statusWord & kActualToReference1) m_reference1 = m_actualReference.load();
+    if (statusWord & kActualToReference2) m_reference2 = m_actualReference.load();
+}
+
+WORD CSAPControlPanel::ReadStatus(DWORD& status) {
+    DWORD answer = 0;
+    const WORD result = SendReferenceMessage(m_keptCommandWord, answer);
+    if (result == 0) status = answer;
+    return result;
+}
+
+void CSAPControlPanel::ReadStatusOnce() {
+    if (m_statusReadOnce.exchange(true)) return;
+    DWORD scratch = 0;
+    ReadStatus(scratch);
+}
+
+// --- commands ---
+
+bool CSAPControlPanel::SendCommand(int command) {
+    const int value = GenerateCommandWord(command, GetStatusWord());
+    if (value == -1) return true;
+    DWORD answer = 0;
+    const WORD status = SendReferenceMessage(static_cast<DWORD>(value), answer);
+    if (status == 0) return true;
+    CErrorStorage::AddError(CCommunicationFacade::GetErrorMessage(status, false));
+    return false;
+}
+
+int CSAPControlPanel::GenerateCommandWord(int command, DWORD statusWord) {
+    const DWORD direction = (statusWord & kReverseBit) ? m_reverseValue : 0;
+    const DWORD control = (statusWord & wIsRemoteMask) ? wControlMask : 0;
+    const DWORD keepRunning = (statusWord & wIsRunningMask) ? wStartMask : 0;
+    DWORD value = 0;
+    bool keepsWord = true;   // the kept command word becomes the command word
+    switch (command) {
+    case kStart:
+        value = wStartMask | direction | control;
+        m_keptCommandWord = direction | control;
+        return static_cast<int>(value);
+    case kStop:
+        value = wStopMask | direction | control;
+        m_keptCommandWord = direction | control;
+        return static_cast<int>(value);
+    case kReverse: value = m_reverseValue | control; break;
+    case kForward: value = m_forwardValue | control; break;
+    case kReset:
+        value = wResetMask | keepRunning | direction | control;
+        keepsWord = false;
+        break;
+    case kTakeControl: value = wControlMask | direction; break;
+    case kReleaseControl: value = direction; break;
+    case kDCStart: value = direction | control; break;
+    case kDCStop:
+    case kDCCloseContactorSecond: value = kDCOffBit | direction | control; break;
+    case kDCCloseContactorFirst: value = wStartMask | kDCOffBit | direction | control; break;
+    case kDCUnused: value = wStopMask | kDCOffBit | direction | control; break;
+    case kTakeControlFirst: value = wControlMask | kTakeControlBit | direction; break;
+    default: return -1;
+    }
+    if (keepsWord) m_keptCommandWord = value;
+    return static_cast<int>(value);
+}
+
+bool CSAPControlPanel::SetLocalMode() {
+    const bool first = SendCommand(kTakeControlFirst);
+    if (m_dcMode) {
+        const bool second = SendCommand(kTakeControl);
+        return first && second;
+    }
+    if (!first || m_hvacFamily) return first;
+    return CControlPanelSmall::Stop();
+}
+
+bool CSAPControlPanel::SetRemoteMode() { return SendCommand(kReleaseControl); }
+
+bool CSAPControlPanel::Start() {
+    if (!m_dcMode) return CControlPanelSmall::Start();
+    return UploadStatusWord() && SendCommand(kDCStart);
+}
+
+bool CSAPControlPanel::Stop() {
+    if (!m_dcMode) return CControlPanelSmall::Stop();
+    return UploadStatusWord() && SendCommand(kDCStop);
+}
+
+bool CSAPControlPanel::OpenContactor() {
+    if (!m_dcMode || !UploadStatusWord()) return false;
+    const bool first = SendCommand(kTakeControlFirst);
+    const bool second = SendCommand(kTakeControl);
+    return first && second;
+}
+
+bool CSAPControlPanel::CloseContactor() {
+    if (!m_dcMode || !UploadStatusWord()) return false;
+    const bool first = SendCommand(kDCCloseContactorFirst);
+    const bool second = SendCommand(kDCCloseContactorSecond);
+    return first && second;
+}
+
+bool CSAPControlPanel::IsLocalMode() { return (GetStatusWord() & wIsRemoteMask) != 0; }
+
+bool CSAPControlPanel::IsRemoteMode() { return !IsLocalMode(); }
+
+// --- reference ---
+
+bool CSAPControlPanel::SetReference(WORD) { return false; }
+
+bool CSAPControlPanel::SetReferenceStringValue(CString text) {
+    if (text.IsEmpty()) return false;
+    double value = 0.0;
+    if (!ReadReferenceNumber(text, value)) return false;
+    const double scaled = std::trunc(value * kScale);
+    if (scaled < std::numeric_limits<int>::min() || scaled > std::numeric_limits<int>::max()) {
+        CErrorStorage::AddError(CString(kReferenceOutOfRange) + text);
+        return false;
+    }
+    if (GetStatusWord() & kPercentReference) m_reference2 = static_cast<int>(scaled);
+    else m_reference1 = static_cast<int>(scaled);
+    DWORD scratch = 0;
+    return ReadStatus(scratch) == 0;
+}
+
+bool CSAPControlPanel::UploadReference() { return true; }
+
+WORD CSAPControlPanel::GetReference() { return 0; }
+
+CString CSAPControlPanel::GetReferenceStringValue() {
+    return CString::FormatC(L"%.1f", m_actualReference / kScale);
+}
+
+double CSAPControlPanel::GetReferenceMax() {
+    ReadStatusOnce();
+    return m_referenceMaximum / 1000;
+}
+
+double CSAPControlPanel::GetReferenceMin() {
+    ReadStatusOnce();
+    return m_referenceMinimum / 1000;
+}
+
+int CSAPControlPanel::GetReferenceResolution() { return kResolution; }
+
+CString CSAPControlPanel::GetReferenceUnit() {
+    ReadStatusOnce();
+    const DWORD status = GetStatusWord();
+    if (status & kPercentReference) return L"%";
+    if (status & kRpmReference) return L"rpm";
+    return L"Hz";
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The control panel of a SAP drive. Every exchange is one special reference
+// message: the command word and two references (x 1000) go out, the 32-bit
+// status word, the actual reference and the reference range come back. There
+// is no watchdog: the drive status's periodic ReadStatus sends the kept command
+// word again on every status read, so start and stop are single pulses.
+#include <atomic>
+
+#include "CControlPanelSmall.h"
+
+class PVNBO32_API CSAPControlPanel final : public CControlPanelSmall {
+public:
+    // Further command numbers of the SAP panel.
+    enum SapCommand : int {
+        kDCStart = 10,
+        kDCStop = 11,
+        kDCCloseContactorSecond = 12,
+        kDCCloseContactorFirst = 13,
+        kDCUnused = 14,
+        kTakeControlFirst = 15,
+    };
+    static constexpr DWORD kReverseBit = 0x00000400;
+    static constexpr DWORD kDCOffBit = 64;
+    static constexpr DWORD kTakeControlBit = 1;
+
+    CSAPControlPanel(const bool& hvacFamily, const bool& dcMode);
+    ~CSAPControlPanel() override;
+
+    bool TimerExpired(CTimerEvent* event) override;
+    bool IsExtendedStatusSet() override;
+    bool HasTextReference() override;
+    WORD ReadStatus(DWORD& status) override;
+    bool SetReference(WORD raw) override;
+    bool SetReferenceStringValue(CString text) override;
+    bool SetControlParameters(ControlValues& values, CDriveStatus* status) override;
+    bool SetLocalMode() override;
+    bool SetRemoteMode() override;
+    bool Start() override;
+    bool Stop() override;
+    WORD GetReference() override;
+    CString GetReferenceStringValue() override;
+    double GetReferenceMax() override;
+    double GetReferenceMin() override;
+    int GetReferenceResolution() override;
+    CString GetReferenceUnit() override;
+    bool UploadReference() override;
+    bool OpenContactor() override;
+    bool CloseContactor() override;
+    bool IsLocalMode() override;
+    bool IsRemoteMode() override;
+    bool SendCommand(int command) override;
+    int GenerateCommandWord(int command, DWORD statusWord) override;
+
+    bool IsHVACFamily() const { return m_hvacFamily; }
+    bool IsDCMode() const { return m_dcMode; }
+    DWORD GetKeptCommandWord() const { return m_keptCommandWord; }
+
+private:
+    // One special reference message with the command word and both references;
+    // on success the answer's figures are stored and the answer rules applied.
+    WORD SendReferenceMessage(DWORD commandWord, DWORD& statusWord);
+    void ApplyAnswerRules(DWORD statusWord);
+    void ReadStatusOnce();
+
+    const bool m_hvacFamily;
+    const bool m_dcMode;
+    std::atomic<DWORD> m_keptCommandWord{0};
+    std::atomic<int> m_reference1{0};
+    std::atomic<int> m_reference2{0};
+    std::atomic<int> m_actualReference{0};
+    std::atomic<int> m_referenceMinimum{0};
+    std::atomic<int> m_referenceMaximum{0};
+    std::atomic<bool> m_statusReadOnce{false};
+};

@@ -1,0 +1,116 @@
+#include "CStepFunction.h"
+
+#include <cmath>
+
+#include "CControlPanel.h"
+#include "CControlPanelSmall.h"
+#include "CErrorStorage.h"
+#include "CTimerEvent.h"
+#include "CTimerThread.h"
+
+namespace {
+constexpr double kDefaultStepShare = 0.01;   // a step of one per cent of the present reference
+}
+
+CStepFunction::CStepFunction(CControlPanel* owner) : m_pOwner(owner) {}
+
+CStepFunction::~CStepFunction() {
+    StopTimer();
+    m_pOwner = nullptr;
+}
+
+void CStepFunction::StopTimer() {
+    if (m_pTimerThread) m_pTimerThread->Stop();
+}
+
+long CStepFunction::GetStepDuration() const {
+    const long duration = m_stepDuration;
+    return duration == 0 ? kDefaultDurationMs : duration;
+}
+
+bool CStepFunction::IsTextMode() const { return m_pOwner->SetsReferenceAsText() || m_pOwner->HasTextReference(); }
+
+double CStepFunction::GetStepReference() {
+    const double stored = m_stepReference;
+    if (stored != 0.0) return stored;
+    if (!m_pOwner || !m_pOwner->UploadReference()) return 0.0;
+    if (m_pOwner->HasTextReference()) {
+        double present = 0.0;
+        if (!CControlPanelSmall::ReadReferenceNumber(m_pOwner->GetReferenceStringValue(), present)) return 0.0;
+        return present * kDefaultStepShare;
+    }
+    const int resolution = m_pOwner->GetReferenceResolution();
+    if (resolution == 0) return 0.0;
+    const auto counts = static_cast<WORD>(std::trunc(m_pOwner->GetReference() * kDefaultStepShare));
+    return static_cast<double>(counts) / resolution;
+}
+
+bool CStepFunction::StepNumeric() {
+    const WORD saved = m_pOwner->GetReference();
+    const double step = GetStepReference();
+    const int resolution = m_pOwner->GetReferenceResolution();
+    const double stepped = saved + std::trunc(resolution * step);
+    // A step past the register's range would wrap to a far-off reference.
+    if (!(stepped >= 0.0 && stepped <= 0xFFFF)) {
+        CErrorStorage::AddError(kStepOutOfRange);
+        return false;
+    }
+    {
+        std::lock_guard lock(m_savedLock);
+        m_savedReference = saved;
+    }
+    return m_pOwner->SetReference(static_cast<WORD>(stepped));
+}
+
+bool CStepFunction::StepText() {
+    const CString saved = m_pOwner->GetReferenceStringValue();
+    double present = 0.0;
+    if (!CControlPanelSmall::ReadReferenceNumber(saved, present)) return false;
+    const double step = GetStepReference();
+    {
+        std::lock_guard lock(m_savedLock);
+        m_savedReferenceText = saved;
+    }
+    return m_pOwner->SetReferenceStringValue(CString::FormatC(L"%f", present + step));
+}
+
+bool CStepFunction::RunStepFunction() {
+    if (m_running || !m_pOwner) return false;
+    if (!m_pOwner->UploadReference()) return false;
+    const bool stepped = IsTextMode() ? StepText() : StepNumeric();
+    if (!stepped) return false;
+    const DWORD duration = static_cast<DWORD>(GetStepDuration());
+    if (!m_pTimerThread) m_pTimerThread = std::make_unique<CTimerThread>(nullptr, this, duration, false);
+    else m_pTimerThread->SetInterval(duration);
+    m_running = true;
+    m_pTimerThread->Start();
+    return true;
+}
+
+bool CStepFunction::Restore() {
+    bool restored = false;
+    if (IsTextMode()) {
+        CString saved;
+        {
+            std::lock_guard lock(m_savedLock);
+            saved = m_savedReferenceText;
+        }
+        restored = m_pOwner->SetReferenceStringValue(saved);
+    } else {
+        WORD saved = 0;
+        {
+            std::lock_guard lock(m_savedLock);
+            saved = m_savedReference;
+        }
+        restored = m_pOwner->SetReference(saved);
+    }
+    // Written once more; a reference that only this write put back counts as restored.
+    const bool downloaded = m_pOwner->DownloadReference();
+    return restored || downloaded;
+}
+
+bool CStepFunction::TimerExpired(CTimerEvent*) {
+    if (m_pOwner && !Restore()) CErrorStorage::AddError(kRestoreFailed);
+    m_running = false;
+    return false;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// A reference step of a running drive: raises the reference by a step, waits
+// the step duration on a timer thread and puts the previous reference back.
+// Register drives step the raw reference; panel-link and SAP drives the
+// reference text. Owned by its control panel and used only through it.
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "CString.h"
+#include "ITimerListener.h"
+#include "PvnExport.h"
+#include "WinTypes.h"
+
+class CControlPanel;
+class CTimerThread;
+
+class PVNBO32_API CStepFunction : public ITimerListener {
+public:
+    static constexpr long kDefaultDurationMs = 1000;
+
+    explicit CStepFunction(CControlPanel* owner);
+    virtual ~CStepFunction();
+    CStepFunction(const CStepFunction&) = delete;
+    CStepFunction& operator=(const CStepFunction&) = delete;
+
+    // 0.0: one per cent of the present reference.
+    void SetStepReference(double reference) { m_stepReference = reference; }
+    double GetStepReference();
+    // 0: the default duration.
+    void SetStepDuration(long milliseconds) { m_stepDuration = milliseconds; }
+    long GetStepDuration() const;
+    bool RunStepFunction();
+    bool IsStepRunning() const { return m_running; }
+    // Stops a step's timer without restoring; for the owner's destruction.
+    void StopTimer();
+
+    // The restore, one step duration after the start; always false (one tick).
+    bool TimerExpired(CTimerEvent* event) override;
+
+    // Fixed texts of the error store for a step that cannot be made or undone.
+    static constexpr const wchar_t* kStepOutOfRange =
+        L"The stepped reference is outside the range of the reference register. Step not run.";
+    static constexpr const wchar_t* kRestoreFailed =
+        L"The reference could not be restored after the reference step. The drive keeps the stepped reference.";
+
+private:
+    bool IsTextMode() const;
+    bool StepNumeric();
+    bool StepText();
+    bool Restore();
+
+    std::atomic<bool> m_running{false};
+    std::atomic<double> m_stepReference{0.0};
+    WORD m_savedReference = 0;
+    CString m_savedReferenceText;
+    std::unique_ptr<CTimerThread> m_pTimerThread;
+    CControlPanel* m_pOwner;
+    std::atomic<long> m_stepDuration{0};
+    std::mutex m_savedLock;   // the saved reference, written on the caller's thread, read on the timer's
+};

@@ -1,0 +1,482 @@
+// Control panels and drive status against simulated drives on a pseudo-terminal:
+// AC and DC register drives, a panel-link drive and SAP drives, each built from
+// its sample definition file. Commands change the simulated drive; status,
+// faults and alarms come back through the listeners on the status thread; a
+// drive that stops answering is reported lost once; the panel-link watchdog
+// keeps control and its loss is seen.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "CControlDriveSet.h"
+#include "CControlPanelSettings.h"
+#include "CControlPanelSmall.h"
+#include "CServiceDriveSet.h"
+#include "CSimBusFixture.h"
+#include "CStepFunction.h"
+#include "ControlTestSupport.h"
+
+using namespace controltest;
+using namespace std::chrono_literals;
+
+namespace {
+constexpr WORD kAcNode = 1;
+constexpr WORD kDcNode = 2;
+constexpr WORD kSapNode = 3;
+constexpr WORD kPanelLinkNode = 4;
+constexpr WORD kSapDcNode = 5;
+constexpr DWORD kUpdateRateMs = 40;
+
+float FloatOf(DWORD raw) {
+    float value = 0.0f;
+    __builtin_memcpy(&value, &raw, sizeof value);
+    return value;
+}
+
+// The parameters the SAP drive's definition file names for its status, in the
+// register view (group x 100 + index).
+void AddSapStatusParameters(CSAPDriveModel& drive) {
+    for (BYTE index : {2, 3, 4, 6}) {
+        CSAPParameterStore::Parameter value;
+        value.group = 1;
+        value.index = index;
+        value.maximum = 0xFFFF;
+        value.value = static_cast<WORD>(100 + index);
+        drive.Parameters().AddParameter(value);
+    }
+    for (BYTE index = 1; index <= 5; ++index) {
+        CSAPParameterStore::Parameter word;
+        word.group = 3;
+        word.index = index;
+        word.maximum = 0xFFFF;
+        drive.Parameters().AddParameter(word);
+    }
+}
+} // namespace
+
+class ControlOnTheBus : public CSimBusFixture, public TextsFixture {
+protected:
+    void SetUp() override {
+        CSimBusFixture::SetUp();
+        LoadTexts();
+        sap = &services.AddSapDrive(kSapNode, CSAPDriveModel::Sample());
+        AddSapStatusParameters(*sap);
+        sapDc = &services.AddSapDrive(kSapDcNode, CSAPDriveModel::Sample());
+        AddSapStatusParameters(*sapDc);
+        panelLink = &services.AddPanelLinkDrive(kPanelLinkNode, CPanelLinkDriveModel::Sample());
+        panelLink->SetWatchdogTimeout(3000);
+        controls.emplace(m_simulator);
+        ac = &controls->AddRegisterDrive(kAcNode, 1);
+        dc = &controls->AddRegisterDrive(kDcNode, 2);
+        panelLinkControl = &controls->AddPanelLinkControl(kPanelLinkNode, *panelLink);
+        const auto codes = CControlPanelSettings().GetServiceCodes();
+        ac->SetServiceCodes({codes.busControlOn, codes.busControlOff});
+        StartBus({});
+    }
+    void TearDown() override {
+        UnloadTexts();
+        CSimBusFixture::TearDown();
+    }
+
+    // The drive at the node, built from its sample definition file, the bus addressed to it.
+    std::unique_ptr<BuiltDrive> Build(WORD node, std::unique_ptr<CDriveInfo> info, const char* file) {
+        EXPECT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(node)));
+        auto built = std::make_unique<BuiltDrive>(std::move(info), DriveFile(file), folder.Path());
+        EXPECT_TRUE(built->statusBuilt && built->panelBuilt) << built->context.errorText.ToUtf8();
+        return built;
+    }
+    CSimulatedDrive& Registers(WORD node) { return *m_simulator.Drive(node); }
+    WORD RegisterValue(WORD node, WORD reg) { return Registers(node).Value(reg).value_or(0xFFFF); }
+    static void StartStatus(BuiltDrive& drive, StatusRecorder& reports, LostRecorder* lost = nullptr) {
+        drive.status->SetStatusUpdateRate(kUpdateRateMs);
+        drive.status->SetStatusListener(&reports);
+        if (lost) drive.status->AddDriveListener(lost);
+        drive.status->StartStatusUpdate();
+    }
+
+    TempFolder folder;
+    CServiceDriveSet services{m_simulator};
+    std::optional<CControlDriveSet> controls;   // wraps the services' functions, so made after them
+    CSAPDriveModel* sap = nullptr;
+    CSAPDriveModel* sapDc = nullptr;
+    CPanelLinkDriveModel* panelLink = nullptr;
+    CRegisterDriveControl* ac = nullptr;
+    CRegisterDriveControl* dc = nullptr;
+    CPanelLinkDriveControl* panelLinkControl = nullptr;
+    MessageRecorder boxes;
+};
+
+// --- commands ---
+
+TEST_F(ControlOnTheBus, AnACRegisterDriveIsTakenStartedTurnedResetAndGivenBack) {
+    auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+    CControlPanel& panel = *drive->panel;
+    const WORD serviceData = RegisterValue(kAcNode, 13);
+
+    ASSERT_TRUE(panel.SetLocalMode()) << ::testing::PrintToString(Errors());
+    EXPECT_TRUE(ac->IsUnderBusControl());
+    EXPECT_TRUE(panel.IsLocalMode());
+    EXPECT_EQ(RegisterValue(kAcNode, 13), serviceData ^ CControlPanelSettings().GetServiceCodes().serviceDataMask);
+    // A second take neither repeats the handshake nor undoes the first.
+    const int serviceWrites = ac->ServiceWrites();
+    EXPECT_FALSE(panel.SetLocalMode());
+    EXPECT_EQ(ac->ServiceWrites(), serviceWrites);
+    EXPECT_TRUE(ac->IsUnderBusControl());
+
+    EXPECT_TRUE(panel.Start());
+    EXPECT_TRUE(ac->IsRunning());
+    EXPECT_TRUE(panel.Reverse());
+    EXPECT_TRUE(ac->IsReverse());
+    EXPECT_EQ(RegisterValue(kAcNode, 301), 0x0808);   // reverse keeps the start bit
+    EXPECT_TRUE(panel.Stop());
+    EXPECT_FALSE(ac->IsRunning());
+    EXPECT_EQ(RegisterValue(kAcNode, 301), 0x0810);   // stop keeps the reverse bit
+    EXPECT_TRUE(panel.Forward());
+    EXPECT_FALSE(ac->IsReverse());
+
+    EXPECT_TRUE(panel.SetReference(250));
+    EXPECT_EQ(RegisterValue(kAcNode, 310), 250);
+    EXPECT_TRUE(panel.UploadReference());
+    EXPECT_EQ(panel.GetReference(), 250);
+    EXPECT_EQ(panel.GetReferenceUnit(), CString(L"Hz"));
+
+    ac->RaiseFault(Registers(kAcNode), 2);
+    EXPECT_TRUE(panel.Reset());
+    EXPECT_FALSE(ac->IsFaulted());
+
+    EXPECT_FALSE(panel.OpenContactor());
+    EXPECT_EQ(boxes.Texts().back(), CString(L"CACControlPanel::OpenContactor() ") + Text(43));
+
+    EXPECT_TRUE(panel.SetRemoteMode());
+    EXPECT_FALSE(ac->IsUnderBusControl());
+    EXPECT_FALSE(panel.IsLocalMode());
+    EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+}
+
+TEST_F(ControlOnTheBus, ARegisterDriveWhoseWatchdogWriteFailsLeavesLocalModeAndSaysSo) {
+    auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+    ASSERT_TRUE(drive->panel->SetLocalMode());
+    auto& panel = dynamic_cast<CControlPanelSmall&>(*drive->panel);
+    EXPECT_TRUE(panel.TimerExpired(nullptr));
+    EXPECT_EQ(ac->WatchdogWrites(), 1);
+    m_simulator.Faults().Gone(kAcNode);
+    EXPECT_FALSE(panel.TimerExpired(nullptr));
+    EXPECT_FALSE(panel.IsLocalMode());
+    EXPECT_TRUE(HasErrorStartingWith(Text(28)));
+    EXPECT_TRUE(HasErrorStartingWith(Text(46)));
+}
+
+TEST_F(ControlOnTheBus, ARegisterDriveThatMissesTheGiveBackKeepsItsWatchdog) {
+    auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+    ASSERT_TRUE(drive->panel->SetLocalMode());
+    m_simulator.Faults().Gone(kAcNode);
+    EXPECT_FALSE(drive->panel->SetRemoteMode());
+    EXPECT_TRUE(HasErrorStartingWith(Text(34)));
+    // The panel still holds control, and keeps it alive.
+    EXPECT_TRUE(drive->panel->IsLocalMode());
+    m_simulator.Faults().ClearAll();
+    EXPECT_TRUE(drive->panel->SetRemoteMode());
+    EXPECT_FALSE(ac->IsUnderBusControl());
+}
+
+TEST_F(ControlOnTheBus, ADCRegisterDriveRunsAndSwitchesItsContactor) {
+    auto drive = Build(kDcNode, Identification(2, 612), "GVR612.ini");
+    CControlPanel& panel = *drive->panel;
+    ASSERT_TRUE(panel.SetLocalMode());
+    EXPECT_TRUE(dc->IsUnderBusControl());
+    EXPECT_FALSE(panel.SetLocalMode());   // the control value toggles: a second one would give control back
+    EXPECT_TRUE(dc->IsUnderBusControl());
+    ASSERT_TRUE(drive->status->UploadStatusWord());
+    EXPECT_TRUE(panel.IsLocalMode());
+
+    // The start value switches the drive on, which closes its main contactor.
+    EXPECT_TRUE(panel.Start());
+    EXPECT_TRUE(dc->IsRunning());
+    EXPECT_TRUE(dc->IsContactorClosed());
+    EXPECT_TRUE(panel.SetReference(1500));
+    EXPECT_EQ(RegisterValue(kDcNode, 82), 1500);
+    EXPECT_TRUE(panel.Stop());
+    EXPECT_FALSE(dc->IsRunning());
+    // The contactor commands write the values the definition file names ContactorOFF
+    // (close) and ContactorON (open); the sample drive reads 0x0100 as "off".
+    EXPECT_TRUE(panel.CloseContactor());
+    EXPECT_EQ(RegisterValue(kDcNode, 81), 0x0100);
+    EXPECT_FALSE(dc->IsContactorClosed());
+    ASSERT_TRUE(drive->status->UploadStatusWord());
+    EXPECT_TRUE(dynamic_cast<CControlPanelSmall&>(panel).IsContactorOpened());
+    EXPECT_TRUE(panel.OpenContactor());
+    EXPECT_EQ(RegisterValue(kDcNode, 81), 0x0800);
+    EXPECT_TRUE(dc->IsContactorClosed());
+    ASSERT_TRUE(drive->status->UploadStatusWord());
+    EXPECT_TRUE(dynamic_cast<CControlPanelSmall&>(panel).IsContactorClosed());
+
+    dc->RaiseFault(Registers(kDcNode), 3);
+    EXPECT_TRUE(panel.Reset());
+    EXPECT_FALSE(dc->IsFaulted());
+    EXPECT_FALSE(panel.Reverse());
+    EXPECT_EQ(boxes.Texts().back(), CString(L"CDCControlPanel::Reverse() ") + Text(43));
+
+    EXPECT_TRUE(panel.SetRemoteMode());
+    EXPECT_FALSE(dc->IsUnderBusControl());
+    EXPECT_TRUE(panel.SetRemoteMode());   // nothing to give back: nothing sent
+    EXPECT_FALSE(dc->IsUnderBusControl());
+}
+
+TEST_F(ControlOnTheBus, APanelLinkDriveIsTakenStartedTurnedGivenAReferenceAndGivenBack) {
+    auto drive = Build(kPanelLinkNode, PanelLinkIdentification(), "MvrLStd.ini");
+    CControlPanel& panel = *drive->panel;
+    ASSERT_TRUE(panel.SetLocalMode());
+    EXPECT_EQ(panelLink->ControlMode(), 1);
+    EXPECT_TRUE(panel.IsLocalMode());
+    EXPECT_FALSE(panel.SetLocalMode());
+
+    EXPECT_TRUE(panel.Start());
+    EXPECT_TRUE(panelLinkControl->IsRunning());
+    ASSERT_TRUE(drive->status->UploadStatusWord());
+    EXPECT_TRUE(drive->status->IsRunning());
+    EXPECT_TRUE(panel.Reverse());
+    EXPECT_TRUE(panelLinkControl->IsReverse());
+    EXPECT_EQ(panelLinkControl->LastControlWord(), 0x0040u | 8 | 2 | 1024);
+
+    EXPECT_TRUE(panel.SetReferenceStringValue(L"1200"));
+    DWORD raw = 0;
+    ASSERT_TRUE(panelLink->GetValue(200, 3, raw));
+    EXPECT_EQ(FloatOf(raw), 1200.0f);
+    EXPECT_TRUE(panel.UploadReference());
+    EXPECT_EQ(panel.GetReferenceStringValue(), CString(L"1200"));
+    EXPECT_EQ(panel.GetReferenceUnit(), CString(L"rpm"));
+    // Not a number: refused, the drive keeps its reference.
+    EXPECT_FALSE(panel.SetReferenceStringValue(L"fast"));
+    EXPECT_TRUE(HasErrorStartingWith(CControlPanelSmall::kReferenceNotANumber));
+    ASSERT_TRUE(panelLink->GetValue(200, 3, raw));
+    EXPECT_EQ(FloatOf(raw), 1200.0f);
+    ClearStore();
+
+    EXPECT_TRUE(panel.Stop());
+    EXPECT_FALSE(panelLinkControl->IsRunning());
+    panelLinkControl->RaiseFault(L"OVERCURRENT", 1);
+    ASSERT_TRUE(drive->status->UploadStatusWord());
+    EXPECT_EQ(drive->status->GetLastErrorCode(), CString(L"OVERCURRENT"));
+    EXPECT_TRUE(panel.Reset());
+    ASSERT_TRUE(drive->status->UploadStatusWord());
+    EXPECT_FALSE(drive->status->IsFault());
+
+    EXPECT_TRUE(panel.SetRemoteMode());
+    EXPECT_EQ(panelLink->ControlMode(), 0);
+    EXPECT_TRUE(panel.IsRemoteMode());
+    EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+}
+
+TEST_F(ControlOnTheBus, TheSAPPanelSendsItsCommandsInTheReferenceMessage) {
+    auto drive = Build(kSapNode, Identification(1, 876), "MVR876.ini");
+    CControlPanel& panel = *drive->panel;
+    ASSERT_TRUE(panel.SetLocalMode());
+    EXPECT_TRUE(sap->Control().IsRemote());
+    ASSERT_TRUE(drive->status->UploadStatusWord());
+    EXPECT_TRUE(panel.IsLocalMode());
+
+    EXPECT_TRUE(panel.Start());
+    EXPECT_TRUE(sap->Control().IsRunning());
+    ASSERT_TRUE(drive->status->UploadStatusWord());   // start is a pulse: the status read sends the kept word
+    EXPECT_TRUE(sap->Control().IsRunning());
+    EXPECT_TRUE(panel.Reverse());
+    EXPECT_TRUE(sap->Control().IsReverse());
+
+    EXPECT_TRUE(panel.SetReferenceStringValue(L"25.5"));
+    EXPECT_EQ(sap->Control().ActualReference(), -25500);   // running in reverse
+    EXPECT_EQ(panel.GetReferenceStringValue(), CString(L"-25.5"));
+    EXPECT_EQ(panel.GetReferenceUnit(), CString(L"Hz"));
+    EXPECT_FALSE(panel.SetReferenceStringValue(L"25,5 Hz"));
+    EXPECT_TRUE(HasErrorStartingWith(CControlPanelSmall::kReferenceNotANumber));
+    EXPECT_EQ(sap->Control().ActualReference(), -25500);
+    ClearStore();
+
+    EXPECT_TRUE(panel.Stop());
+    EXPECT_FALSE(sap->Control().IsRunning());
+    sap->RaiseFault(1);
+    ASSERT_TRUE(drive->status->UploadStatusWord());
+    EXPECT_TRUE(drive->status->IsFault());
+    EXPECT_TRUE(panel.Reset());
+    EXPECT_EQ(sap->Control().Fault(), 0);
+
+    EXPECT_TRUE(panel.SetRemoteMode());
+    EXPECT_FALSE(sap->Control().IsRemote());
+    EXPECT_FALSE(panel.OpenContactor());   // not a DC drive
+    EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+}
+
+TEST_F(ControlOnTheBus, ADCSAPDriveGetsItsContactorAndDCCommandWords) {
+    auto drive = Build(kSapDcNode, Identification(2, 936), "GVR936.ini");
+    CControlPanel& panel = *drive->panel;
+    CSAPControlModel& model = sapDc->Control();
+    ASSERT_TRUE(panel.SetLocalMode());
+    EXPECT_TRUE(model.IsRemote());
+    EXPECT_TRUE(panel.CloseContactor());
+    EXPECT_EQ(model.LastControlWord(), 64u | 0x0400);          // second step of the close
+    EXPECT_TRUE(panel.Start());
+    EXPECT_EQ(model.LastControlWord(), 0x0400u);               // DC start: the off bit goes
+    EXPECT_TRUE(panel.Stop());
+    EXPECT_EQ(model.LastControlWord(), 64u | 0x0400);
+    EXPECT_TRUE(panel.OpenContactor());
+    EXPECT_EQ(model.LastControlWord(), 0x0400u);
+    EXPECT_TRUE(panel.SetRemoteMode());
+    EXPECT_FALSE(model.IsRemote());
+}
+
+// --- status, faults and alarms through the listeners ---
+
+TEST_F(ControlOnTheBus, ARegisterDrivesStatusFaultAndOperatingPointReachTheListenerOnTheStatusThread) {
+    auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+    ASSERT_TRUE(drive->panel->SetLocalMode());
+    ASSERT_TRUE(drive->panel->SetReference(500));
+    ASSERT_TRUE(drive->panel->Start());
+    StatusRecorder reports;
+    StartStatus(*drive, reports);
+    StatusRecorder::Report running{};
+    ASSERT_TRUE(reports.WaitForReport([](const auto& r) { return r.running; }, &running));
+    EXPECT_NE(running.thread, std::this_thread::get_id());
+    EXPECT_TRUE(running.forward);
+    EXPECT_EQ(running.frequency, CString(L"50 Hz"));
+    EXPECT_EQ(running.current, CString(L"5.2 A"));
+
+    ac->RaiseFault(Registers(kAcNode), 1);
+    StatusRecorder::Report fault{};
+    ASSERT_TRUE(reports.WaitForReport([](const auto& r) { return r.fault; }, &fault));
+    EXPECT_EQ(fault.faultText, CString(L"OVERCURRENT"));
+    EXPECT_FALSE(fault.running);
+    ac->RaiseAlarm(Registers(kAcNode), true);
+    ASSERT_TRUE(reports.WaitForReport([](const auto& r) { return r.warning; }));
+
+    // An unchanged drive is not reported again.
+    drive->status->StopStatusUpdate();
+    const std::size_t count = reports.Reports().size();
+    drive->status->StartStatusUpdate();
+    std::this_thread::sleep_for(std::chrono::milliseconds(4 * kUpdateRateMs));
+    EXPECT_EQ(reports.Reports().size(), count);
+}
+
+TEST_F(ControlOnTheBus, ASAPDrivesFaultAlarmAndNoticeReachTheirListeners) {
+    folder.Write("Texts.txt", "FAN\t1\t\t\t\t\tOVERCURRENT\r\nALN\t2001\t\t\t\t\tOVERTEMPERATURE\r\n");
+    auto drive = Build(kSapNode, Identification(1, 876), "MVR876.ini");
+    ASSERT_TRUE(drive->drive.texts->LoadTextFile(folder.File("Texts.txt")));
+    StatusRecorder reports;
+    StartStatus(*drive, reports);
+    EXPECT_LE(drive->status->GetStatusUpdateRate(), CDriveStatus::kSapMaxUpdateRateMs);
+
+    sap->RaiseFault(1);
+    sap->RaiseAlarm(2001);
+    StatusRecorder::Report both{};
+    ASSERT_TRUE(reports.WaitForReport([](const auto& r) { return r.fault && r.warning; }, &both));
+    EXPECT_EQ(both.faultText, CString(L"OVERCURRENT, OVERTEMPERATURE"));
+    EXPECT_NE(both.thread, std::this_thread::get_id());
+
+    // A fault without text is reported to the error store once.
+    sap->RaiseAlarm(0);
+    sap->RaiseFault(77);
+    ASSERT_TRUE(reports.WaitForReport([](const auto& r) { return r.fault && !r.warning; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kUpdateRateMs));
+    int reported = 0;
+    for (const CString& error : Errors()) reported += error == CString::FormatC(L"%ls 77", Text(346).GetString());
+    EXPECT_EQ(reported, 1);
+
+    sap->PostNotice(5);
+    EXPECT_TRUE(WaitFor([&] { return drive->notices.count > 0; }));
+}
+
+TEST_F(ControlOnTheBus, ADriveThatStopsAnsweringIsReportedLostOnce) {
+    struct Kind {
+        WORD node;
+        std::unique_ptr<CDriveInfo> info;
+        const char* file;
+    };
+    Kind kinds[] = {{kAcNode, Identification(1, 612), "MVR612.ini"},
+                    {kPanelLinkNode, PanelLinkIdentification(), "MvrLStd.ini"},
+                    {kSapNode, Identification(1, 876), "MVR876.ini"}};
+    for (Kind& kind : kinds) {
+        SCOPED_TRACE(kind.file);
+        auto drive = Build(kind.node, std::move(kind.info), kind.file);
+        StatusRecorder reports;
+        LostRecorder lost;
+        StartStatus(*drive, reports, &lost);
+        ASSERT_TRUE(reports.WaitForReport([](const auto&) { return true; }));
+        m_simulator.Faults().Gone(kind.node);
+        EXPECT_TRUE(WaitFor([&] { return lost.count > 0; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 * kUpdateRateMs));
+        EXPECT_EQ(lost.count, 1);
+        drive->status->StopStatusUpdate();
+        m_simulator.Faults().ClearAll();
+    }
+}
+
+// --- the panel-link watchdog ---
+
+TEST_F(ControlOnTheBus, ThePanelLinkWatchdogKeepsControlAndItsLossIsSeen) {
+    auto drive = Build(kPanelLinkNode, PanelLinkIdentification(), "MvrLStd.ini");
+    ASSERT_TRUE(drive->panel->SetLocalMode());
+    // The drive gives control up 3000 ms after the last keep-alive; the watchdog renews it every 2700 ms.
+    ASSERT_TRUE(WaitFor([&] { return panelLink->WatchdogRequests() > 0; }, 4000ms));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(panelLink->ControlMode(), 1);
+
+    m_simulator.Faults().Gone(kPanelLinkNode);
+    EXPECT_TRUE(WaitFor([&] { return HasErrorStartingWith(Text(46)); }, 4000ms));
+    EXPECT_FALSE(drive->panel->IsLocalMode());
+}
+
+// --- the step function ---
+
+TEST_F(ControlOnTheBus, AReferenceStepOfARegisterDriveIsAppliedAndUndone) {
+    auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+    CControlPanel& panel = *drive->panel;
+    ASSERT_TRUE(panel.SetReference(500));
+    panel.SetStepReference(2.5);
+    panel.SetStepDuration(60);
+    ASSERT_TRUE(panel.RunStepFunction());
+    EXPECT_EQ(RegisterValue(kAcNode, 310), 525);
+    EXPECT_FALSE(panel.RunStepFunction());   // one step at a time
+    EXPECT_TRUE(WaitFor([&] { return RegisterValue(kAcNode, 310) == 500; }));
+
+    // The default step is one per cent of the present reference: 12 counts of 1200.
+    ASSERT_TRUE(panel.SetReference(1200));
+    panel.SetStepReference(0.0);
+    EXPECT_DOUBLE_EQ(panel.GetStepReference(), 1.2);
+    EXPECT_TRUE(WaitFor([&] { return panel.RunStepFunction(); }));
+    EXPECT_EQ(RegisterValue(kAcNode, 310), 1212);
+    EXPECT_TRUE(WaitFor([&] { return RegisterValue(kAcNode, 310) == 1200; }));
+    EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+}
+
+TEST_F(ControlOnTheBus, AStepBeyondTheRegisterIsRefusedAndAFailedRestoreIsReported) {
+    auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+    CControlPanel& panel = *drive->panel;
+    ASSERT_TRUE(panel.SetReference(4000));
+    panel.SetStepReference(-500.0);   // 4000 - 5000 would wrap to 60536
+    EXPECT_FALSE(panel.RunStepFunction());
+    EXPECT_TRUE(HasErrorStartingWith(CStepFunction::kStepOutOfRange));
+    EXPECT_EQ(RegisterValue(kAcNode, 310), 4000);
+    ClearStore();
+
+    panel.SetStepReference(10.0);
+    panel.SetStepDuration(150);
+    ASSERT_TRUE(panel.RunStepFunction());
+    EXPECT_EQ(RegisterValue(kAcNode, 310), 4100);
+    m_simulator.Faults().Gone(kAcNode);
+    EXPECT_TRUE(WaitFor([] { return HasErrorStartingWith(CStepFunction::kRestoreFailed); }));
+}
+
+TEST_F(ControlOnTheBus, AReferenceStepOfASAPDriveStepsItsReferenceText) {
+    auto drive = Build(kSapNode, Identification(1, 876), "MVR876.ini");
+    CControlPanel& panel = *drive->panel;
+    ASSERT_TRUE(panel.SetLocalMode());
+    ASSERT_TRUE(panel.Start());
+    ASSERT_TRUE(panel.SetReferenceStringValue(L"30"));
+    panel.SetStepReference(5.0);
+    panel.SetStepDuration(80);
+    ASSERT_TRUE(panel.RunStepFunction());
+    EXPECT_EQ(sap->Control().ActualReference(), 35000);
+    EXPECT_TRUE(WaitFor([&] {
+        DWORD scratch = 0;
+        panel.ReadStatus(scratch);
+        return sap->Control().ActualReference() == 30000;
+    }));
+}

@@ -1,0 +1,230 @@
+#pragma once
+// What the control tests share: a drive whose panel and status are built from a
+// definition file, recording listeners and message boxes, and bounded waits.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CControlBuild.h"
+#include "CControlPanel.h"
+#include "CDriveInfo.h"
+#include "CDriveStatus.h"
+#include "CErrorStorage.h"
+#include "CIniFile.h"
+#include "CLibraryFrame.h"
+#include "CSAPDriveTexts.h"
+#include "CSAPNoticeListener.h"
+#include "CTarget.h"
+#include "IDriveLostListener.h"
+#include "IStatusUpdateListener.h"
+#include "LanguageLibrary.h"
+#include "MessageSink.h"
+
+inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
+
+namespace controltest {
+
+// Waits until the condition holds or the time is up; the condition's last answer.
+template <class Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return condition();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        m_path = std::filesystem::temp_directory_path() /
+                 ("pvn_control_" + std::to_string(::getpid()) + "_" + std::to_string(s_count++));
+        std::filesystem::create_directories(m_path);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    CString Path() const { return CString::FromUtf8(m_path.string()); }
+    CString File(const std::string& name) const { return CString::FromUtf8((m_path / name).string()); }
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(m_path / name, std::ios::binary) << bytes;
+    }
+
+private:
+    std::filesystem::path m_path;
+    static inline int s_count = 0;
+};
+
+// A drive that answers what the builds ask of it.
+class FakeDrive : public CTarget {
+public:
+    explicit FakeDrive(std::unique_ptr<CDriveInfo> identification) : info(std::move(identification)) {
+        texts->SetTarget(this);
+    }
+    CString GetDriveParameterPath() override { return CString(); }
+    CDriveInfo* GetDriveInfo() override { return info.get(); }
+    CSAPDriveTexts* GetDriveTexts() override { return texts.get(); }
+    bool IsSAPDrive() override { return info && info->IsSAPDrive(); }
+
+    std::unique_ptr<CDriveInfo> info;
+    std::unique_ptr<CSAPDriveTexts> texts = std::make_unique<CSAPDriveTexts>();
+};
+
+// A register or SAP drive of the type and model; a panel-link drive as the scan names it.
+inline std::unique_ptr<CDriveInfo> Identification(WORD type, WORD model, const CString& folder = CString()) {
+    return std::make_unique<CDriveInfo>(folder, type, model, CString());
+}
+inline std::unique_ptr<CDriveInfo> PanelLinkIdentification() {
+    auto info = std::make_unique<CDriveInfo>(CString());
+    bool unsupported = false;
+    info->IdentifyLargeDrive(L"MVR936", L"ASLD7110", unsupported);
+    return info;
+}
+
+// One drive with its status and panel built from a definition file. Teardown
+// stops the status thread first, then the panel (and its watchdog), then the
+// status: each part's thread calls the other.
+class BuiltDrive {
+public:
+    BuiltDrive(std::unique_ptr<CDriveInfo> info, const CString& definitionFile, const CString& settingsFolder,
+               WORD node = CControlBuild::kDefaultSlave)
+        : drive(std::move(info)) {
+        ini.SetPath(definitionFile);
+        readOk = ini.ReadFile();
+        context.target = &drive;
+        context.driveInfo = drive.info.get();
+        context.definitionFile = &ini;
+        context.definitionDirectory = settingsFolder;
+        statusBuilt = CControlBuild::BuildDriveStatus(context, node, status, &notices);
+        panelBuilt = CControlBuild::BuildControlPanel(context, node, status.get(), panel);
+    }
+    ~BuiltDrive() {
+        if (status) status->StopStatusUpdate();
+        panel.reset();
+        status.reset();
+    }
+
+    class Notices : public CSAPNoticeListener {
+    public:
+        void NoticePending() override { ++count; }
+        std::atomic<int> count{0};
+    };
+
+    FakeDrive drive;
+    CIniFile ini;
+    CDriveBuildContext context;
+    Notices notices;
+    std::unique_ptr<CDriveStatus> status;
+    std::unique_ptr<CControlPanel> panel;
+    bool readOk = false;
+    bool statusBuilt = false;
+    bool panelBuilt = false;
+};
+
+// Records every status report and the thread it came on.
+class StatusRecorder : public IStatusUpdateListener {
+public:
+    struct Report {
+        bool maintenance, running, forward, warning, fault;
+        CString faultText;
+        WORD advancedStatus, advancedStatus2, advancedCommand, advancedCommand2;
+        CString frequency, current, power, speed;
+        std::thread::id thread;
+    };
+    void StatusUpdated(bool maintenance, bool running, bool forward, bool warning, bool fault, CString faultText,
+                       WORD advancedStatus, WORD advancedStatus2, WORD advancedCommand, WORD advancedCommand2,
+                       CString frequency, CString current, CString power, CString speed) override {
+        std::lock_guard lock(m_lock);
+        m_reports.push_back({maintenance, running, forward, warning, fault, faultText, advancedStatus,
+                             advancedStatus2, advancedCommand, advancedCommand2, frequency, current, power, speed,
+                             std::this_thread::get_id()});
+    }
+    std::vector<Report> Reports() const {
+        std::lock_guard lock(m_lock);
+        return m_reports;
+    }
+    // Waits for a report that satisfies the condition.
+    template <class Condition>
+    bool WaitForReport(Condition condition, Report* found = nullptr) const {
+        return WaitFor([&] {
+            for (const Report& report : Reports())
+                if (condition(report)) {
+                    if (found) *found = report;
+                    return true;
+                }
+            return false;
+        });
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<Report> m_reports;
+};
+
+class LostRecorder : public IDriveLostListener {
+public:
+    void DriveLost() override { ++count; }
+    std::atomic<int> count{0};
+};
+
+// Message boxes, recorded instead of shown.
+class MessageRecorder {
+public:
+    MessageRecorder()
+        : m_handler([this](const CString& text, const CString&, UINT style) {
+              std::lock_guard lock(m_lock);
+              m_texts.push_back(text);
+              return pvn::MessageSink::DefaultAnswer(style);
+          }) {}
+    CStringArray Texts() const {
+        std::lock_guard lock(m_lock);
+        return m_texts;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    CStringArray m_texts;
+    pvn::ScopedMessageHandler m_handler;
+};
+
+// English texts and an empty error store for every test.
+class TextsFixture {
+public:
+    void LoadTexts() {
+        ASSERT_TRUE(m_english.Load(std::string(PVN_BIN_DIR) + "/libpvneng.so")) << m_english.ErrorText().ToUtf8();
+        CTarget::SetResourceHandle(&m_english);
+        ClearStore();
+    }
+    void UnloadTexts() {
+        ClearStore();
+        CTarget::SetResourceHandle(nullptr);
+    }
+    static void ClearStore() {
+        CErrorStorage::ClearErrorArray();
+        CErrorStorage::ClearWarningArray();
+    }
+    static CStringArray Errors() { return CErrorStorage::GetErrorsCopy(); }
+    static CString Text(UINT id) { return CLibraryFrame::LoadText(id); }
+    static bool HasErrorStartingWith(const CString& start) {
+        for (const CString& error : Errors())
+            if (error.Left(start.GetLength()) == start) return true;
+        return false;
+    }
+
+private:
+    pvn::LanguageLibrary m_english;
+};
+
+inline CString DriveFile(const char* name) { return CString::FromUtf8(std::string(PVN_DRIVES_DIR) + "/" + name); }
+
+} // namespace controltest
