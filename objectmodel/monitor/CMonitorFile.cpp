@@ -114,6 +114,10 @@ public:
         }
     }
     void Text(const CString& text) { m_bytes += text.ToUtf16LE(); }
+    void Key(Setting setting) {
+        m_bytes += Utf16Bytes(kKeys[setting]);
+        Ascii(";");
+    }
     // Exactly the double: the shortest decimal that reads back to it, with at
     // least six decimals, so that whole values look as printf's "%f" has them.
     void Number(double value) {
@@ -133,9 +137,21 @@ public:
         const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
         Ascii({buffer, static_cast<std::size_t>(end - buffer)});
     }
-    void Setting(std::string_view key) {
-        Ascii(key);
-        Ascii(";");
+    // One settings line: the key, ";", the value and the closing ";".
+    void TextLine(Setting setting, const CString& value) {
+        Key(setting);
+        Text(value);
+        EndLine();
+    }
+    void IntegerLine(Setting setting, long long value) {
+        Key(setting);
+        Integer(value);
+        EndLine();
+    }
+    void NumberLine(Setting setting, double value) {
+        Key(setting);
+        Number(value);
+        EndLine();
     }
     void EndLine() { Ascii(";\r\n"); }
 
@@ -152,47 +168,22 @@ private:
 };
 
 void WriteSettings(DocumentWriter& out, CDriveMonitor& monitor) {
-    out.Setting("Index");
-    out.Text(monitor.GetMonitorIndex());
-    out.EndLine();
-    out.Setting("Name");
-    out.Text(monitor.GetMonitorName());
-    out.EndLine();
-    out.Setting("Interval");
-    out.Integer(monitor.GetMonitorInterval());
-    out.EndLine();
+    out.TextLine(Index, monitor.GetMonitorIndex());
+    out.TextLine(Name, monitor.GetMonitorName());
+    out.IntegerLine(Interval, monitor.GetMonitorInterval());
     // The limits keep their decimals: rounding them would change the chart's range.
-    out.Setting("MaxValue");
-    out.Number(monitor.GetMonitorMaxValue());
-    out.EndLine();
-    out.Setting("MinValue");
-    out.Number(monitor.GetMonitorMinValue());
-    out.EndLine();
-    out.Setting("Register");
-    out.Integer(monitor.GetMonitorRegister());
-    out.EndLine();
-    out.Setting("Resolution");
-    out.Integer(monitor.GetMonitorResolution());
-    out.EndLine();
-    out.Setting("DataType");
-    out.Integer(monitor.GetDataType());
-    out.EndLine();
-    out.Setting("Scale");
-    out.Number(monitor.GetMonitorScale());
-    out.EndLine();
-    out.Setting("SampleAmount");
-    out.Integer(monitor.GetSampleCount());
-    out.EndLine();
-    out.Setting("LargeDriveParameter");
+    out.NumberLine(MaxValue, monitor.GetMonitorMaxValue());
+    out.NumberLine(MinValue, monitor.GetMonitorMinValue());
+    out.IntegerLine(Register, monitor.GetMonitorRegister());
+    out.IntegerLine(Resolution, monitor.GetMonitorResolution());
+    out.IntegerLine(DataType, monitor.GetDataType());
+    out.NumberLine(Scale, monitor.GetMonitorScale());
+    out.IntegerLine(SampleAmount, monitor.GetSampleCount());
     WORD group = 0;
     WORD index = 0;
     monitor.GetLargeDriveParameter(group, index);
-    if (group != 0 && index != 0) {
-        out.Integer(group);
-        out.Ascii(".");
-        out.Integer(index);
-    }
-    out.EndLine();
+    // Written only when both are set.
+    out.TextLine(LargeDriveParameter, group != 0 && index != 0 ? CString::FormatC(L"%d.%d", group, index) : CString());
 }
 
 bool WriteSamples(DocumentWriter& out, CDriveMonitor& monitor) {
