@@ -2,4 +2,11 @@ target_sources(pvnbo32 PRIVATE
   drive/CTarget.cpp
   drive/CIdentificationSettings.cpp
   drive/CDriveInfo.cpp
+  drive/CDrive.cpp
+  drive/CTargetBuilder.cpp
+  drive/CDriveBuilder.cpp
+  drive/CTargetDirector.cpp
+  drive/CTargetArrayDirector.cpp
+  drive/CDriveArrayBuilder.cpp
+  drive/CWizardLibrary.cpp
 )

@@ -81,3 +81,22 @@ bool CMonitorData::Load(PairedSample& pair, Read read) {
     pair = PairedSample{*value, *time, read, true, false, false};
     return true;
 }
+
+void CMonitorData::AddSamples(const double* values, const double* times, std::size_t count) {
+    std::lock_guard lock(m_lock);
+    for (std::size_t i = 0; i < count; ++i) {
+        m_values.Add(values[i]);
+        m_times.Add(times[i]);
+    }
+}
+
+std::size_t CMonitorData::CopySamples(std::uint64_t& next, double* values, double* times, std::size_t max) {
+    std::lock_guard lock(m_lock);
+    if (next < m_values.FirstHeld()) next = m_values.FirstHeld();
+    std::size_t copied = 0;
+    for (; copied < max && next < m_values.EndNumber(); ++copied, ++next) {
+        values[copied] = m_values.At(next);
+        times[copied] = m_times.At(next);
+    }
+    return copied;
+}

@@ -13,6 +13,8 @@
 // The returned pointers point at that copy, not into the ring: read them at once;
 // they stay valid until the next getter call of the same kind (walk or newest).
 // One reader walks a store at a time.
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
 
 #include "CSampleBuffer.h"
@@ -40,6 +42,16 @@ public:
     const double* GetNextTime();
     const double* GetNewestValue();
     const double* GetNewestTime();
+
+    // Bulk forms for readers and writers of whole stores (the monitor document),
+    // one lock per call instead of one per sample.
+    // Adds count samples in order, as that many AddSample calls would.
+    void AddSamples(const double* values, const double* times, std::size_t count);
+    // Copies up to max samples, oldest first, from the sample numbered `next` on (or
+    // from the oldest held, when that one was overwritten) and moves `next` past
+    // them; 0 at the end. Start with next = 0. Numbers start again after Reset and
+    // SetSampleCount.
+    std::size_t CopySamples(std::uint64_t& next, double* values, double* times, std::size_t max);
 
 private:
     enum class Half { Value, Time };

@@ -28,9 +28,15 @@ public:
     CSampleBuffer WithCapacity(DWORD capacity) const;
     DWORD GetCapacity() const;
 
+    // Samples are numbered from 0 since the last reset or capacity change; the ring
+    // holds the numbers from FirstHeld up to, not including, EndNumber.
+    std::uint64_t FirstHeld() const;
+    std::uint64_t EndNumber() const { return m_added; }
+    // The sample with that number; only for a number the ring holds.
+    double At(std::uint64_t number) const { return *Slot(number); }
+
 private:
     std::uint64_t Held() const;
-    std::uint64_t FirstHeld() const;  // number of the oldest sample held
     double* Slot(std::uint64_t number) const;
 
     // Samples are numbered from 0 since the last reset; number n lives in slot

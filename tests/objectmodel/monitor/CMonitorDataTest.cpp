@@ -191,3 +191,28 @@ TEST_F(MonitorDataTest, ConcurrentWriterAndReaderNeverSeeTornPairs) {
     stop = true;
     writer.join();
 }
+
+// The bulk forms that monitor documents use: chunks in order, and a copy that
+// falls behind the writer goes on from the oldest sample still held.
+TEST_F(MonitorDataTest, BulkAddAndCopyKeepThePairsInOrder) {
+    ASSERT_TRUE(data.SetSampleCount(5));
+    const double values[] = {1, 2, 3, 4, 5, 6, 7};
+    const double times[] = {101, 102, 103, 104, 105, 106, 107};
+    data.AddSamples(values, times, 7);
+    EXPECT_EQ(Walk(data), (Values{3, 4, 5, 6, 7}));
+
+    double v[2], t[2];
+    std::uint64_t next = 0;
+    ASSERT_EQ(data.CopySamples(next, v, t, 2), 2u);
+    EXPECT_EQ((Values{v[0], v[1]}), (Values{3, 4}));
+    EXPECT_EQ((Values{t[0], t[1]}), (Values{103, 104}));
+    AddRange(data, 8, 11);  // 5 and 6 are overwritten before the copy reaches them
+    ASSERT_EQ(data.CopySamples(next, v, t, 2), 2u);
+    EXPECT_EQ((Values{v[0], v[1]}), (Values{7, 8}));
+    ASSERT_EQ(data.CopySamples(next, v, t, 2), 2u);
+    EXPECT_EQ((Values{v[0], v[1]}), (Values{9, 10}));
+    ASSERT_EQ(data.CopySamples(next, v, t, 2), 1u);
+    EXPECT_EQ(v[0], 11);
+    EXPECT_EQ(t[0], 11 + kTimeOffset);
+    EXPECT_EQ(data.CopySamples(next, v, t, 2), 0u);
+}

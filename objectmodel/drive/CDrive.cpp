@@ -1,0 +1,596 @@
+#include "CDrive.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "CCommunicationFacade.h"
+#include "CControlPanel.h"
+#include "CDriveBuilder.h"
+#include "CDriveDefinitionFile.h"
+#include "CDriveInfo.h"
+#include "CDriveMonitor.h"
+#include "CDriveParameter.h"
+#include "CDriveStatus.h"
+#include "CErrorStorage.h"
+#include "CIOMappingTable.h"
+#include "CIniFile.h"
+#include "CLibraryFrame.h"
+#include "CMonitorFile.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
+#include "CParameterStructureReader.h"
+#include "CSAPDriveTexts.h"
+#include "CTargetDirector.h"
+#include "CWizardLibrary.h"
+#include "ValueText.h"
+
+namespace {
+// Texts by number.
+constexpr UINT kReidentifyFailed = 335;
+constexpr UINT kParametersNotCreated = 395;
+
+constexpr WORD kDefaultNode = 0xFFFF;
+constexpr int kAllMonitors = -1;
+
+CString Operation(const wchar_t* name) { return CString(L"CDrive::") + name; }
+
+// Stops the status thread while a part it uses is replaced, and starts it again after.
+class StatusPause {
+public:
+    explicit StatusPause(CDriveStatus* status) : m_status(status) {
+        m_wasRunning = m_status && m_status->IsStatusUpdateRunning();
+        if (m_wasRunning) m_status->StopStatusUpdate();
+    }
+    ~StatusPause() {
+        if (m_wasRunning) m_status->StartStatusUpdate();
+    }
+    StatusPause(const StatusPause&) = delete;
+    StatusPause& operator=(const StatusPause&) = delete;
+
+private:
+    CDriveStatus* m_status;
+    bool m_wasRunning = false;
+};
+} // namespace
+
+CDrive::CDrive(std::unique_ptr<CDriveInfo> driveInfo) : m_driveInfo(std::move(driveInfo)) {}
+
+// Every timer thread ends before anything it uses is freed: the status thread uses
+// the texts, the panel and the identification; the panel's threads use the status.
+CDrive::~CDrive() {
+    if (m_driveStatus) {
+        m_driveStatus->StopStatusUpdate();
+        m_driveStatus->SetControlPanel(nullptr);
+    }
+    m_monitors.reset();
+    m_controlPanel.reset();
+    m_driveTexts.reset();
+    m_driveInfo.reset();
+    m_driveStatus.reset();
+    m_driveParameter.reset();
+    m_ioMappingTable.reset();
+}
+
+// ---- parts ----
+
+void CDrive::SetDriveTexts(std::unique_ptr<CSAPDriveTexts> texts) {
+    StatusPause pause(m_driveStatus.get());
+    if (m_driveStatus) m_driveStatus->SetDriveTexts(texts.get());
+    m_driveTexts = std::move(texts);
+}
+
+void CDrive::SetIOMappingTable(std::unique_ptr<CIOMappingTable> table) { m_ioMappingTable = std::move(table); }
+
+void CDrive::SetControlPanel(std::unique_ptr<CControlPanel> panel) {
+    StatusPause pause(m_driveStatus.get());
+    if (m_driveStatus) m_driveStatus->SetControlPanel(panel.get());
+    m_controlPanel = std::move(panel);   // the old panel stops its own threads as it goes
+}
+
+void CDrive::SetDriveStatus(std::unique_ptr<CDriveStatus> status) {
+    if (m_driveStatus) m_driveStatus->StopStatusUpdate();
+    m_driveStatus = std::move(status);
+}
+
+// The I/O table reads the drive's tree: it follows the holder to the new tree.
+void CDrive::SetDriveParameter(std::unique_ptr<CDriveParameter> holder) {
+    m_driveParameter = std::move(holder);
+    if (m_ioMappingTable) m_ioMappingTable->SetParameterRoot(RootGroup());
+}
+
+bool CDrive::IsParameterSetEmpty() const { return m_driveParameter && m_driveParameter->IsEmptySet(); }
+
+CParameterGroup* CDrive::RootGroup() const {
+    if (!m_driveParameter) return nullptr;
+    return dynamic_cast<CParameterGroup*>(*m_driveParameter->GetRootGroupRef());
+}
+
+CControlPanel* CDrive::GetControlPanel() { return m_controlPanel.get(); }
+CSAPDriveTexts* CDrive::GetDriveTexts() { return m_driveTexts.get(); }
+CIOMappingTable* CDrive::GetIOMappingTable() { return m_ioMappingTable.get(); }
+CDriveInfo* CDrive::GetDriveInfo() { return m_driveInfo.get(); }
+
+// ---- identification ----
+
+CString CDrive::GetDriveTypeName() {
+    if (!m_driveInfo) return L"ERROR";
+    const int type = m_driveInfo->GetType();
+    CString name;
+    if (type == 1 && m_driveInfo->IsSAPDrive() && m_driveInfo->GetProductFamily() == 1) name = L"MVK";
+    else if (type == 1) name = L"MVR";
+    else if (type == 2) name = L"GVR";
+    else name = L"UNKNOWN";
+    name += CString::FormatC(L"%d", m_driveInfo->GetDriveModel());
+    if (m_driveInfo->IsSpinning()) name += L"Spinning";
+    return name;
+}
+
+bool CDrive::IsMVKOrMVR275Drive() {
+    if (!m_driveInfo) return false;
+    if (m_driveInfo->GetProductFamily() == 1) return true;
+    return m_driveInfo->GetDriveModel() == 275 && m_driveInfo->GetType() == 1;
+}
+
+bool CDrive::IsSAPDrive() { return m_driveInfo && m_driveInfo->IsSAPDrive() != 0; }
+bool CDrive::IsLargeDrive() { return m_driveInfo && m_driveInfo->IsPanelLinkDrive(); }
+
+WORD CDrive::GetDriveNode() {
+    if (!m_driveInfo) return kDefaultNode;
+    const WORD node = m_driveInfo->GetSlaveAddress();
+    return node != kDefaultNode ? node : CCommunicationFacade::GetSlaveAddress();
+}
+
+bool CDrive::ReservedQuery(DWORD) { return false; }
+
+WORD CDrive::SAPFaultLoggerReadFaultInformationOne(WORD& count, const WORD& first, const WORD& last,
+                                                   CByteArray& data) {
+    return CCommunicationFacade::SAPGetFaultLoggerObject()->ReadFaultInformationOne(count, first, last, data);
+}
+
+// A rebuild of the parameter set: parameter pointers taken before are invalid after.
+bool CDrive::ReidentifyDrive() {
+    std::error_code failed;
+    const std::filesystem::path folder = std::filesystem::current_path(failed);
+    CDriveBuilder builder(CString::FromUtf8(folder.string()));
+    CTargetDirector director(&builder);
+    const bool result = director.Reconstruct(this);
+    if (!result) CErrorStorage::AddError(kReidentifyFailed);
+    return result;
+}
+
+// ---- control panel ----
+
+CControlPanel* CDrive::PanelOrReport(const wchar_t* operation) const {
+    if (!m_controlPanel)
+        CLibraryFrame::ShowMessage(CString(L"Control panel commonent is NULL\n") + Operation(operation) + L"()");
+    return m_controlPanel.get();
+}
+
+void CDrive::Start() { if (auto* panel = PanelOrReport(L"Start")) panel->Start(); }
+void CDrive::Stop() { if (auto* panel = PanelOrReport(L"Stop")) panel->Stop(); }
+void CDrive::Reverse() { if (auto* panel = PanelOrReport(L"Reverse")) panel->Reverse(); }
+void CDrive::Forward() { if (auto* panel = PanelOrReport(L"Forward")) panel->Forward(); }
+void CDrive::ToggleDirection() { if (auto* panel = PanelOrReport(L"ToggleDirection")) panel->ToggleDirection(); }
+void CDrive::Reset() { if (auto* panel = PanelOrReport(L"Reset")) panel->Reset(); }
+void CDrive::UploadReference() { if (auto* panel = PanelOrReport(L"UploadReference")) panel->UploadReference(); }
+void CDrive::SetReference(WORD reference) {
+    if (auto* panel = PanelOrReport(L"SetReference")) panel->SetReference(reference);
+}
+
+std::int32_t CDrive::GetReference() {
+    auto* panel = PanelOrReport(L"GetReference");
+    return panel ? static_cast<std::int32_t>(panel->GetReference()) : 0;
+}
+WORD CDrive::GetCommandWord() {
+    auto* panel = PanelOrReport(L"GetCommandWord");
+    return panel ? panel->GetCommandWord() : 0;
+}
+WORD CDrive::GetStatusWord() {
+    auto* panel = PanelOrReport(L"GetStatusWord");
+    return panel ? static_cast<WORD>(panel->GetStatusWord()) : 0;
+}
+double CDrive::GetReferenceMin() {
+    auto* panel = PanelOrReport(L"GetReferenceMin");
+    return panel ? panel->GetReferenceMin() : 0.0;
+}
+double CDrive::GetReferenceMax() {
+    auto* panel = PanelOrReport(L"GetReferenceMax");
+    return panel ? panel->GetReferenceMax() : 0.0;
+}
+int CDrive::GetReferenceResolution() {
+    auto* panel = PanelOrReport(L"GetReferenceResolution");
+    return panel ? panel->GetReferenceResolution() : 0;
+}
+CString CDrive::GetReferenceUnit() {
+    auto* panel = PanelOrReport(L"GetReferenceUnit");
+    return panel ? panel->GetReferenceUnit() : CString();
+}
+CString CDrive::GetReferenceStringValue() {
+    return m_controlPanel ? m_controlPanel->GetReferenceStringValue() : CString();
+}
+bool CDrive::DownloadReference() {
+    auto* panel = PanelOrReport(L"DownloadReference");
+    return panel && panel->DownloadReference();
+}
+bool CDrive::OpenContactor() {
+    auto* panel = PanelOrReport(L"OpenContactor");
+    return panel && panel->OpenContactor();
+}
+bool CDrive::CloseContactor() {
+    auto* panel = PanelOrReport(L"CloseContactor");
+    return panel && panel->CloseContactor();
+}
+bool CDrive::RunStepFunction() {
+    auto* panel = PanelOrReport(L"RunStepFunction");
+    return panel && panel->RunStepFunction();
+}
+bool CDrive::StopStepFunction() {
+    auto* panel = PanelOrReport(L"StopStepFunction");
+    return panel && panel->StopStepFunction();
+}
+void CDrive::SetStepReference(double reference) {
+    if (auto* panel = PanelOrReport(L"SetStepReference")) panel->SetStepReference(reference);
+}
+double CDrive::GetStepReference() {
+    auto* panel = PanelOrReport(L"GetStepReference");
+    return panel ? panel->GetStepReference() : 0.0;
+}
+void CDrive::SetStepDuration(std::int32_t duration) {
+    if (auto* panel = PanelOrReport(L"SetStepDuration")) panel->SetStepDuration(duration);
+}
+std::int32_t CDrive::GetStepDuration() {
+    auto* panel = PanelOrReport(L"GetStepDuration");
+    return panel ? static_cast<std::int32_t>(panel->GetStepDuration()) : 0;
+}
+bool CDrive::SetLocalMode() {
+    auto* panel = PanelOrReport(L"SetLocalMode");
+    return panel && panel->SetLocalMode();
+}
+bool CDrive::SetRemoteMode() {
+    auto* panel = PanelOrReport(L"SetRemoteMode");
+    return panel && panel->SetRemoteMode();
+}
+
+bool CDrive::IsExtendedStatusSet() { return m_controlPanel && m_controlPanel->IsExtendedStatusSet(); }
+void CDrive::SetReferenceStringValue(CString reference) {
+    if (m_controlPanel) m_controlPanel->SetReferenceStringValue(std::move(reference));
+}
+bool CDrive::UploadCommandWord() { return m_controlPanel && m_controlPanel->UploadCommandWord(); }
+bool CDrive::IsLocal() { return m_controlPanel && m_controlPanel->IsLocalMode(); }
+bool CDrive::IsRemote() { return m_controlPanel && m_controlPanel->IsRemoteMode(); }
+
+// ---- drive status ----
+
+CDriveStatus* CDrive::StatusOrReport(const wchar_t* operation) const {
+    if (!m_driveStatus)
+        CLibraryFrame::ShowMessage(CString(L"Drive status Component is NULL\n") + Operation(operation));
+    return m_driveStatus.get();
+}
+
+bool CDrive::IsRunning() { auto* s = StatusOrReport(L"IsRunning()"); return s && s->IsRunning(); }
+bool CDrive::IsStopped() { auto* s = StatusOrReport(L"IsStopped()"); return s && s->IsStopped(); }
+bool CDrive::IsForward() { auto* s = StatusOrReport(L"IsForward()"); return s && s->IsForward(); }
+bool CDrive::IsReverse() { auto* s = StatusOrReport(L"IsReverse()"); return s && s->IsReverse(); }
+bool CDrive::IsWarning() { auto* s = StatusOrReport(L"IsWarning()"); return s && s->IsWarning(); }
+bool CDrive::IsFault() { auto* s = StatusOrReport(L"IsFault()"); return s && s->IsFault(); }
+bool CDrive::UpdateDriveStatus() {
+    auto* s = StatusOrReport(L"UpdateDriveStatus()");
+    return s && s->UpdateDriveStatus();
+}
+WORD CDrive::GetAdvancedCommandWord() {
+    auto* s = StatusOrReport(L"GetAdvancedCommandWord()");
+    return s ? s->GetAdvancedCommandWord() : 0;
+}
+WORD CDrive::GetAdvancedStatusWord() {
+    auto* s = StatusOrReport(L"GetAdvancedStatusWord()");
+    return s ? s->GetAdvancedStatusWord() : 0;
+}
+void CDrive::SetStatusListener(IStatusUpdateListener* listener) {
+    if (auto* s = StatusOrReport(L"SetStatusListener(IStatusUpdateListener*)")) s->SetStatusListener(listener);
+}
+void CDrive::RemoveStatusListener() { if (auto* s = StatusOrReport(L"RemoveStatusListener()")) s->RemoveStatusListener(); }
+void CDrive::StartStatusUpdate() { if (auto* s = StatusOrReport(L"StartStatusUpdate()")) s->StartStatusUpdate(); }
+void CDrive::StopStatusUpdate() { if (auto* s = StatusOrReport(L"StopStatusUpdate()")) s->StopStatusUpdate(); }
+void CDrive::SetStatusHiddened(bool hidden) {
+    if (auto* s = StatusOrReport(L"SetStatusHiddened()")) s->SetStatusHiddened(hidden);
+}
+
+void CDrive::SetSAPNoticeListener(CSAPNoticeListener* listener) {
+    if (m_driveStatus) m_driveStatus->SetSAPNoticeListener(listener);
+}
+void CDrive::AddDriveListener(IDriveLostListener* listener) {
+    if (m_driveStatus) m_driveStatus->AddDriveListener(listener);
+}
+WORD CDrive::UpdateOperationPoint() { return m_driveStatus ? m_driveStatus->UpdateOperationPoint() : 0; }
+void CDrive::SetStatusUpdateRate(DWORD milliseconds) {
+    if (m_driveStatus) m_driveStatus->SetStatusUpdateRate(milliseconds);
+}
+WORD CDrive::GetLastError() { return m_driveStatus ? m_driveStatus->GetLastError() : 0; }
+CString CDrive::GetLastErrorCode() { return m_driveStatus ? m_driveStatus->GetLastErrorCode() : CString(); }
+WORD CDrive::GetError(WORD index) { return m_driveStatus ? m_driveStatus->GetError(index) : 0; }
+CString CDrive::GetErrorCode(WORD index) { return m_driveStatus ? m_driveStatus->GetErrorCode(index) : CString(); }
+WORD CDrive::GetFaultLoggerCount() { return m_driveStatus ? m_driveStatus->GetFaultLoggerCount() : 0; }
+CString CDrive::GetFrequency() { return m_driveStatus ? m_driveStatus->GetFrequency() : CString(); }
+CString CDrive::GetCurrent() { return m_driveStatus ? m_driveStatus->GetCurrent() : CString(); }
+CString CDrive::GetPower() { return m_driveStatus ? m_driveStatus->GetPower() : CString(); }
+CString CDrive::GetSpeed() { return m_driveStatus ? m_driveStatus->GetSpeed() : CString(); }
+
+// ---- monitors ----
+
+CDriveMonitor* CDrive::MonitorAt(int monitor) const {
+    return m_monitors && IsPlace(monitor) ? (*m_monitors)[static_cast<std::size_t>(monitor)].get() : nullptr;
+}
+
+CDriveMonitor* CDrive::AddDriveMonitor() {
+    auto monitor = std::make_unique<CDriveMonitor>();
+    CDriveMonitor* added = monitor.get();
+    return InstallDriveMonitor(std::move(monitor)) ? added : nullptr;
+}
+
+bool CDrive::InstallDriveMonitor(std::unique_ptr<CDriveMonitor> monitor) {
+    if (!m_monitors) m_monitors.emplace();
+    for (auto& place : *m_monitors) {
+        if (place) continue;
+        place = std::move(monitor);
+        return true;
+    }
+    return false;
+}
+
+bool CDrive::RemoveDriveMonitor(int monitor) {
+    if (!m_monitors) return false;
+    if (monitor == kAllMonitors) {
+        for (auto& place : *m_monitors) place.reset();
+        return true;
+    }
+    if (!IsPlace(monitor)) return false;
+    (*m_monitors)[static_cast<std::size_t>(monitor)].reset();
+    return true;
+}
+
+CDriveMonitor* CDrive::GetDriveMonitor(int monitor) { return MonitorAt(monitor); }
+
+int CDrive::GetDriveMonitorCount() {
+    if (!m_monitors) return -1;
+    int count = 0;
+    for (const auto& place : *m_monitors) count += place ? 1 : 0;
+    return count;
+}
+
+int CDrive::GetDriveMonitorIndex(WORD reg) {
+    for (int place = 0; place < kMonitorPlaces; ++place)
+        if (CDriveMonitor* monitor = MonitorAt(place); monitor && monitor->GetMonitorRegister() == reg) return place;
+    return -1;
+}
+
+CDriveMonitor* CDrive::GetDriveMonitorByRegister(WORD reg) { return MonitorAt(GetDriveMonitorIndex(reg)); }
+
+std::int32_t CDrive::GetMonitorRegister(int monitor) {
+    CDriveMonitor* found = MonitorAt(monitor);
+    return found ? static_cast<std::int32_t>(found->GetMonitorRegister()) : -1;
+}
+
+void CDrive::SetMonitorRegister(int monitor, WORD reg) {
+    if (!m_monitors) return;
+    if (!IsPlace(monitor)) {
+        CLibraryFrame::ShowMessage(L"Monitor number is invalid\nCDrive::SetMonitorRegister(....)");
+        return;
+    }
+    if (CDriveMonitor* found = MonitorAt(monitor)) found->SetMonitorRegister(reg);
+}
+
+CMonitorData* CDrive::GetMonitorData(int monitor) {
+    if (!m_monitors) return nullptr;
+    if (!IsPlace(monitor)) {
+        CLibraryFrame::ShowMessage(L"Monitor number is invalid\nCDrive::GetMonitorData(....)");
+        return nullptr;
+    }
+    CDriveMonitor* found = MonitorAt(monitor);
+    return found ? found->GetMonitorData() : nullptr;
+}
+
+void CDrive::ClearMonitorData(int monitor) {
+    if (monitor != kAllMonitors) {
+        if (CDriveMonitor* found = MonitorAt(monitor)) found->ClearMonitorData();
+        return;
+    }
+    for (int place = 0; place < kMonitorPlaces; ++place)
+        if (CDriveMonitor* found = MonitorAt(place)) found->ClearMonitorData();
+}
+
+bool CDrive::StartMonitor(int monitor) {
+    CDriveMonitor* found = MonitorAt(monitor);
+    if (found) found->StartMonitor();
+    return found != nullptr;
+}
+
+bool CDrive::StopMonitor(int monitor) {
+    CDriveMonitor* found = MonitorAt(monitor);
+    if (found) found->StopMonitor();
+    return found != nullptr;
+}
+
+void CDrive::SetMonitorInterval(int monitor, DWORD milliseconds) {
+    if (CDriveMonitor* found = MonitorAt(monitor)) found->SetMonitorInterval(milliseconds);
+}
+void CDrive::SetMonitorStopCondition(int monitor, WORD condition) {
+    if (CDriveMonitor* found = MonitorAt(monitor)) found->SetStopCondition(condition);
+}
+void CDrive::SetMonitorStopDuration(int monitor, DWORD duration) {
+    if (CDriveMonitor* found = MonitorAt(monitor)) found->SetStopDuration(duration);
+}
+
+bool CDrive::SaveAllMonitors(const CString& file) {
+    std::vector<CDriveMonitor*> monitors;
+    for (const auto& place : *m_monitors) monitors.push_back(place.get());
+    CMonitorFile document;
+    document.SetFileName(file);
+    document.Save(monitors);
+    const CString error = document.GetErrorMessage();
+    if (error.IsEmpty()) return true;
+    CLibraryFrame::ShowMessage(error);
+    return false;
+}
+
+bool CDrive::LoadAllMonitors(const CString& file) {
+    RemoveDriveMonitor(kAllMonitors);
+    CMonitorFile document;
+    document.SetFileName(file);
+    const int count = document.CountMonitors(file);
+    std::vector<CDriveMonitor*> monitors;
+    for (int i = 0; i < count; ++i)
+        if (CDriveMonitor* added = AddDriveMonitor()) monitors.push_back(added);
+    document.Load(monitors);
+    const CString error = document.GetErrorMessage();
+    if (error.IsEmpty()) return true;
+    CLibraryFrame::ShowMessage(error);
+    return false;
+}
+
+bool CDrive::SaveMonitorData(int monitor, CString file) {
+    if (!m_monitors) return false;
+    if (monitor == kAllMonitors) return SaveAllMonitors(file);
+    CDriveMonitor* found = MonitorAt(monitor);
+    return found && found->SaveData(file);
+}
+
+bool CDrive::LoadMonitorData(int monitor, CString file) {
+    if (monitor == kAllMonitors) return LoadAllMonitors(file);
+    CDriveMonitor* found = MonitorAt(monitor);
+    return found && found->LoadData(file);
+}
+
+// ---- parameter set ----
+
+CString CDrive::GetDriveParameterPath() { return m_driveParameter ? m_driveParameter->GetPath() : CString(); }
+
+// A holder without a tree reads its parameter file, bound to this drive, and hands
+// out the tree read; nothing handed out is a failure.
+bool CDrive::GetParameterSet(CParameterSet*& root) {
+    root = nullptr;
+    if (!m_driveParameter) return false;
+    if (CParameterSet* held = *m_driveParameter->GetRootGroupRef()) {
+        root = held;
+        return true;
+    }
+    if (m_driveParameter->LoadFromFile(this).IsEmpty()) root = *m_driveParameter->GetRootGroupRef();
+    if (root) return true;
+    CLibraryFrame::ShowMessage(CLibraryFrame::LoadText(kParametersNotCreated));
+    return false;
+}
+
+bool CDrive::Upload() {
+    CParameterSet* root = nullptr;
+    if (!GetParameterSet(root)) return false;
+    if (root->DoUpload()) return true;
+    root->GetLastError();   // posts the reason to the error store
+    return false;
+}
+
+bool CDrive::Download() {
+    CParameterSet* root = nullptr;
+    if (!GetParameterSet(root)) return false;
+    const bool result = root->DoDownload(false) != 0;
+    if (result) root->GetLastError();
+    return result;
+}
+
+bool CDrive::DownloadIDRunResults() {
+    CParameterSet* root = nullptr;
+    if (!GetParameterSet(root)) return false;
+    const bool result = root->DoDownloadIDRunResults() != 0;
+    root->GetLastError();
+    return result;
+}
+
+bool CDrive::SaveParameterSet(CString file) {
+    if (!m_driveParameter) return false;
+    if (!file.IsEmpty()) m_driveParameter->SetPath(file);
+    if (m_driveParameter->Save().IsEmpty()) return true;
+    CLibraryFrame::ShowMessage(L"Couldn't save parameter set\nCDrive::SaveParameterSet(CString)");
+    return false;
+}
+
+bool CDrive::LoadParameterSet(CString file) {
+    if (!m_driveParameter) return false;
+    if (!file.IsEmpty()) m_driveParameter->SetPath(file);
+    const CString error = m_driveParameter->LoadFromFile(this);
+    bool result = false;
+    if (!error.IsEmpty()) {
+        CLibraryFrame::ShowMessage(error);
+    } else {
+        if (CParameterGroup* root = RootGroup(); root && m_driveInfo) {
+            bool unsupported = false;
+            m_driveInfo->IdentifyLargeDrive(root->GetName(), root->GetOsVersion(), unsupported);
+        }
+        if (m_driveInfo && m_driveInfo->IsSAPDrive()) TakeWizardFromFixedFile();
+        if (IsLargeDrive()) m_driveParameter->MarkLargeDrive();
+        result = true;
+    }
+    if (m_ioMappingTable) m_ioMappingTable->SetParameterRoot(result ? RootGroup() : nullptr);
+    return result;
+}
+
+// A parameter document of a SAP drive takes its wizard from one of three
+// definition files in the working folder.
+void CDrive::TakeWizardFromFixedFile() {
+    CString document = GetDriveParameterPath();
+    document.MakeLower();
+    const WORD model = m_driveInfo->GetDriveModel();
+    CString definition;
+    if (m_driveInfo->GetType() == 2 && (model == 876 || model == 936))
+        definition = CDriveDefinitionFile::kFixedWizardFiles[0];
+    else if (document.Find(L"hvac") >= 0)
+        definition = CDriveDefinitionFile::kFixedWizardFiles[1];
+    else
+        definition = CDriveDefinitionFile::kFixedWizardFiles[2];
+    CIniFile ini(definition);
+    if (!ini.ReadFile()) return;
+    ini.m_errorText.Empty();
+    const CString wizard = ini.GetValue(CDriveDefinitionFile::kWizard, CDriveDefinitionFile::kDefault);
+    m_driveInfo->SetWizardFile(wizard);
+}
+
+bool CDrive::ReloadParameterStructure(bool& changed) {
+    CParameterGroup* root = RootGroup();
+    if (!root) return false;
+    CParameterStructureReader reader;
+    bool create = false;
+    if (const CString error = reader.ReadGroupList(root, this, create); !error.IsEmpty()) {
+        CErrorStorage::AddError(error);
+        return false;
+    }
+    bool result = true;
+    for (const auto& child : root->Children()) {
+        auto* group = dynamic_cast<CParameterGroup*>(child.get());
+        if (!group || !group->IsChildrenInitialized()) continue;
+        bool update = false;
+        const CString error = reader.ReadGroupChildren(group, static_cast<WORD>(valuetext::ToInteger(group->GetIndex())),
+                                                       group->GetLastParameterIndex(),
+                                                       group->GetFirstParameterIndex(), update, changed);
+        if (!error.IsEmpty()) {
+            CErrorStorage::AddError(error);
+            result = false;
+        }
+        for (const auto& node : group->Children()) {
+            auto* parameter = dynamic_cast<CParameter*>(node.get());
+            if (parameter && parameter->IsValueList() && !parameter->IsValueListInitialized())
+                parameter->GetValueList();
+        }
+    }
+    return result;
+}
+
+// ---- wizard ----
+
+CString CDrive::CheckCommissionWizard() {
+    CWizardLibrary wizard;
+    return wizard.Open(m_driveInfo.get());
+}
+
+CString CDrive::LoadCommissionWizard(int& result) {
+    CWizardLibrary wizard;
+    const CString error = wizard.Open(m_driveInfo.get());
+    if (error.IsEmpty()) result = wizard.Run(this);
+    return error;
+}

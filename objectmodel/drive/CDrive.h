@@ -1,0 +1,168 @@
+#pragma once
+// The drive object: the one implementation of the drive interface. It owns the
+// parts that the builder makes for one drive and answers each operation by handing
+// it to the part that does the work: the control panel (commands, reference,
+// local/remote, step function), the drive status (status bits, faults, listeners,
+// operating values), the monitors (four places), the parameter holder (parameter
+// tree and files) and the identification record. A missing part gives a message
+// (for most operations) and the neutral value.
+//
+// Timer threads of the status, the panel and the monitors use the drive's other
+// parts: replacing a part or destroying the drive stops the threads that use what
+// is about to be freed first.
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "CTarget.h"
+
+class CControlPanel;
+class CDriveInfo;
+class CDriveMonitor;
+class CDriveParameter;
+class CDriveStatus;
+class CIOMappingTable;
+class CParameterGroup;
+class CSAPDriveTexts;
+
+class PVNBO32_API CDrive : public CTarget {
+public:
+    static constexpr int kMonitorPlaces = 4;
+
+    explicit CDrive(std::unique_ptr<CDriveInfo> driveInfo);
+    ~CDrive() override;
+
+    WORD SAPFaultLoggerReadFaultInformationOne(WORD& count, const WORD& first, const WORD& last,
+                                               CByteArray& data) override;
+    CControlPanel* GetControlPanel() override;
+    CString GetDriveTypeName() override;
+    void SetSAPNoticeListener(CSAPNoticeListener* listener) override;
+    bool ReloadParameterStructure(bool& changed) override;
+    bool ReservedQuery(DWORD argument) override;
+    CSAPDriveTexts* GetDriveTexts() override;
+    bool IsMVKOrMVR275Drive() override;
+    bool ReidentifyDrive() override;
+    bool IsExtendedStatusSet() override;
+    bool IsSAPDrive() override;
+    CDriveMonitor* GetDriveMonitorByRegister(WORD reg) override;
+    void SetReference(WORD reference) override;
+    void SetReferenceStringValue(CString reference) override;
+    bool IsLargeDrive() override;
+    CString GetDriveParameterPath() override;
+    WORD GetDriveNode() override;
+    CIOMappingTable* GetIOMappingTable() override;
+    bool UploadCommandWord() override;
+    void AddDriveListener(IDriveLostListener* listener) override;
+    WORD UpdateOperationPoint() override;
+    void SetStatusUpdateRate(DWORD milliseconds) override;
+    WORD GetLastError() override;
+    CString GetLastErrorCode() override;
+    WORD GetError(WORD index) override;
+    CString GetErrorCode(WORD index) override;
+    WORD GetFaultLoggerCount() override;
+    bool IsLocal() override;
+    bool IsRemote() override;
+    bool UpdateDriveStatus() override;
+    bool DownloadReference() override;
+    CDriveInfo* GetDriveInfo() override;
+    CString GetFrequency() override;
+    CString GetCurrent() override;
+    CString GetPower() override;
+    CString GetSpeed() override;
+    void Start() override;
+    void Stop() override;
+    void Reverse() override;
+    void Forward() override;
+    void ToggleDirection() override;
+    void Reset() override;
+    std::int32_t GetReference() override;
+    CString GetReferenceStringValue() override;
+    WORD GetCommandWord() override;
+    WORD GetAdvancedCommandWord() override;
+    WORD GetStatusWord() override;
+    WORD GetAdvancedStatusWord() override;
+    double GetReferenceMin() override;
+    double GetReferenceMax() override;
+    int GetReferenceResolution() override;
+    CString GetReferenceUnit() override;
+    void UploadReference() override;
+    bool OpenContactor() override;
+    bool CloseContactor() override;
+    bool RunStepFunction() override;
+    bool StopStepFunction() override;
+    void SetStepReference(double reference) override;
+    double GetStepReference() override;
+    void SetStepDuration(std::int32_t duration) override;
+    std::int32_t GetStepDuration() override;
+    bool SetLocalMode() override;
+    bool SetRemoteMode() override;
+    void SetStatusListener(IStatusUpdateListener* listener) override;
+    void RemoveStatusListener() override;
+    void StartStatusUpdate() override;
+    void StopStatusUpdate() override;
+    void SetStatusHiddened(bool hidden) override;
+    void SetMonitorRegister(int monitor, WORD reg) override;
+    CMonitorData* GetMonitorData(int monitor) override;
+    void ClearMonitorData(int monitor) override;
+    bool SaveMonitorData(int monitor, CString file) override;
+    bool LoadMonitorData(int monitor, CString file) override;
+    bool StartMonitor(int monitor) override;
+    bool StopMonitor(int monitor) override;
+    void SetMonitorInterval(int monitor, DWORD milliseconds) override;
+    void SetMonitorStopCondition(int monitor, WORD condition) override;
+    void SetMonitorStopDuration(int monitor, DWORD duration) override;
+    bool SaveParameterSet(CString file) override;
+    bool LoadParameterSet(CString file) override;
+    bool GetParameterSet(CParameterSet*& root) override;
+    bool IsRunning() override;
+    bool IsStopped() override;
+    bool IsForward() override;
+    bool IsReverse() override;
+    bool IsWarning() override;
+    bool IsFault() override;
+    bool Download() override;
+    bool DownloadIDRunResults() override;
+    bool Upload() override;
+    std::int32_t GetMonitorRegister(int monitor) override;
+    CDriveMonitor* AddDriveMonitor() override;
+    bool RemoveDriveMonitor(int monitor) override;
+    CDriveMonitor* GetDriveMonitor(int monitor) override;
+    int GetDriveMonitorCount() override;
+    int GetDriveMonitorIndex(WORD reg) override;
+    CString CheckCommissionWizard() override;
+    CString LoadCommissionWizard(int& result) override;
+
+    // The drive's texts; the drive owns them from now on and frees the ones it held.
+    virtual void SetDriveTexts(std::unique_ptr<CSAPDriveTexts> texts);
+
+    // Used by the builder. Each setter takes the part and frees the one it held.
+    void SetIOMappingTable(std::unique_ptr<CIOMappingTable> table);
+    void SetControlPanel(std::unique_ptr<CControlPanel> panel);
+    void SetDriveStatus(std::unique_ptr<CDriveStatus> status);
+    void SetDriveParameter(std::unique_ptr<CDriveParameter> holder);
+    // A monitor made elsewhere, in the first free place; false when all are used.
+    bool InstallDriveMonitor(std::unique_ptr<CDriveMonitor> monitor);
+    bool IsParameterSetEmpty() const;
+    CDriveStatus* GetDriveStatus() const { return m_driveStatus.get(); }
+    CDriveParameter* GetDriveParameter() const { return m_driveParameter.get(); }
+
+private:
+    using MonitorList = std::array<std::unique_ptr<CDriveMonitor>, kMonitorPlaces>;
+
+    CControlPanel* PanelOrReport(const wchar_t* operation) const;
+    CDriveStatus* StatusOrReport(const wchar_t* operation) const;
+    CDriveMonitor* MonitorAt(int monitor) const;
+    static bool IsPlace(int monitor) { return monitor >= 0 && monitor < kMonitorPlaces; }
+    CParameterGroup* RootGroup() const;
+    void TakeWizardFromFixedFile();
+    bool SaveAllMonitors(const CString& file);
+    bool LoadAllMonitors(const CString& file);
+
+    std::unique_ptr<CSAPDriveTexts> m_driveTexts;
+    std::unique_ptr<CIOMappingTable> m_ioMappingTable;
+    std::unique_ptr<CControlPanel> m_controlPanel;
+    std::optional<MonitorList> m_monitors;   // created by the first AddDriveMonitor
+    std::unique_ptr<CDriveStatus> m_driveStatus;
+    std::unique_ptr<CDriveParameter> m_driveParameter;
+    std::unique_ptr<CDriveInfo> m_driveInfo;
+};

@@ -1,0 +1,124 @@
+#include "CTargetDirector.h"
+
+#include "CBusSettings.h"
+#include "CCommunicationFacade.h"
+#include "CDriveInfo.h"
+#include "CLibraryFrame.h"
+#include "CSAPBase.h"
+#include "CTarget.h"
+#include "CTargetBuilder.h"
+
+namespace {
+// Texts by number.
+constexpr UINT kScanError = 51;
+constexpr UINT kInvalidSettings = 52;
+constexpr UINT kPortError = 53;
+constexpr UINT kNoDrive = 54;
+constexpr UINT kUnsupportedApplication = 383;
+
+constexpr WORD kDefaultNode = 0xFFFF;
+constexpr DWORD kScanTimeOut = 400;
+constexpr const wchar_t* kLineBreak = L"\n";
+} // namespace
+
+CTargetDirector::CTargetDirector(CTargetBuilder* builder) : m_builder(builder) {}
+
+CTargetDirector::~CTargetDirector() = default;
+
+void CTargetDirector::SetSettings(const CBusSettings* settings) {
+    m_settings.reset();
+    if (settings) m_settings = std::make_unique<CBusSettings>(*settings);
+}
+
+bool CTargetDirector::ScanBus(CBusSettings* settings) {
+    if (!settings) return false;
+    SetSettings(settings);
+    return ScanBus();
+}
+
+bool CTargetDirector::ReportScanError(UINT textId, bool closeBus) {
+    m_errorText += CLibraryFrame::LoadText(kScanError) + kLineBreak + CLibraryFrame::LoadText(textId) + kLineBreak;
+    if (closeBus) CCommunicationFacade::DeInit();
+    return false;
+}
+
+bool CTargetDirector::ScanBus() {
+    if (!m_settings) return ReportScanError(kInvalidSettings, false);
+    const WORD retries = m_settings->GetRetries();
+    const DWORD timeOut = m_settings->GetTimeOut();
+    m_settings->SetRetries(1);
+    if (!m_settings->IsUserSettings()) m_settings->SetTimeOut(kScanTimeOut);
+    if (const DWORD forced = CSAPBase::GetForceSAPSpeed(); forced != 0) m_settings->SetBaudRate(forced);
+    if (CCommunicationFacade::SetBusSettings(*m_settings) == 0) return ReportScanError(kPortError, true);
+
+    const WORD node = CCommunicationFacade::ScanBus(m_large, m_name, m_version, m_text3, m_text4);
+
+    m_settings->SetRetries(retries);
+    m_settings->SetTimeOut(timeOut);
+    m_settings->SetSlaveAddress(node);
+    if (CCommunicationFacade::SetBusSettings(*m_settings) == 0) return ReportScanError(kPortError, true);
+    if (node == 0) {
+        m_errorText += CLibraryFrame::LoadText(kNoDrive) + kLineBreak;
+        CCommunicationFacade::DeInit();
+        return false;
+    }
+    return true;
+}
+
+void CTargetDirector::EndForcedSAPSpeed() { CSAPBase::SetForceSAPSpeed(0); }
+
+bool CTargetDirector::Construct() {
+    if (!m_builder) {
+        CLibraryFrame::ShowMessage(L"m_prBuilder == NULL.\nCTargetDirector::Construct()");
+        return false;
+    }
+    const bool identified = m_builder->BuildDriveInfo(m_large, m_name, m_version, m_unsupported, kDefaultNode);
+    EndForcedSAPSpeed();
+    if (!identified) return false;
+    bool result = m_builder->BuildDriveMonitor(kDefaultNode);
+    result = m_builder->BuildDriveStatus(kDefaultNode) && result;
+    result = m_builder->BuildDriveParameters(m_version, kDefaultNode) && result;
+    result = m_builder->BuildControlPanel(kDefaultNode) && result;
+    result = m_builder->BuildIDRunParameters(kDefaultNode) && result;
+    return result;
+}
+
+bool CTargetDirector::Construct(WORD node) {
+    if (!m_builder) {
+        CLibraryFrame::ShowMessage(L"m_prBuilder == NULL.\nCTargetDirector::Construct(WORD)");
+        return false;
+    }
+    if (!m_builder->BuildDriveInfo(m_large, m_name, m_version, m_unsupported, node)) return false;
+    bool result = m_builder->BuildDriveMonitor(node);
+    result = m_builder->BuildDriveParameters(m_version, node) && result;
+    result = m_builder->BuildDriveStatus(node) && result;
+    result = m_builder->BuildControlPanel(node) && result;
+    return result;
+}
+
+bool CTargetDirector::Reconstruct(CTarget* drive) {
+    CDriveInfo* info = drive && m_builder ? drive->GetDriveInfo() : nullptr;
+    if (!info) return false;
+    const bool identified = info->IdentifyDrive();
+    m_builder->SetTarget(drive);
+    if (!identified || !m_builder->SelectDefinitionFile()) return false;
+    return m_builder->BuildDriveParameters(m_version, kDefaultNode);
+}
+
+void CTargetDirector::SetLargeDrive(CString name, CString version) {
+    m_name = std::move(name);
+    m_version = std::move(version);
+    m_large = 1;
+}
+
+bool CTargetDirector::IsUnsupportedLargeDriveApplication() {
+    if (m_large == 0) return false;
+    if (m_unsupported) m_errorText = CLibraryFrame::LoadText(kUnsupportedApplication) + m_version;
+    return m_unsupported;
+}
+
+CString CTargetDirector::GetErrorMessage() {
+    CString text = m_errorText;
+    m_errorText.Empty();
+    return text;
+}

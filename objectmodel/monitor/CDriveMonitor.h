@@ -1,0 +1,149 @@
+#pragma once
+// One monitored drive signal: a 16-bit register of a register drive, or a
+// parameter (group and index) of a panel-link drive. While a run is under way the
+// monitor reads the signal at a fixed interval on a timer thread of its own, stamps
+// each reading with seconds on its time axis, stores (value, time) in its sample
+// store and hands the reading to its update listener. With stop conditions on, a
+// run ends a fixed time after the signal first crosses the stop value.
+//
+// Each monitor runs on its own: stopping one never stops another. A failed read
+// ends the run and marks the monitor stopped. Starting again first ends the threads
+// of the earlier run, so one monitor never has two threads sampling, and a pending
+// stop-duration wait ends with the run it belongs to.
+//
+// Configuration, start, stop, save and load come from the program's thread; the
+// timer threads read the settings under the monitor's lock and read the drive
+// without holding it.
+#include <memory>
+#include <mutex>
+
+#include "CStopwatch.h"
+#include "CString.h"
+#include "ITimerListener.h"
+#include "PvnExport.h"
+#include "WinTypes.h"
+
+class CControlParameter;
+class CMonitorData;
+class CTimerEvent;
+class CTimerThread;
+class IMonitorUpdateListener;
+
+class PVNBO32_API CDriveMonitor : public ITimerListener {
+public:
+    CDriveMonitor();
+    // Ends both timer threads first. The listener is not the monitor's: it is left alone.
+    virtual ~CDriveMonitor();
+    CDriveMonitor(const CDriveMonitor&) = delete;
+    CDriveMonitor& operator=(const CDriveMonitor&) = delete;
+
+    // Attaches (null: detaches) the listener; not owned. Once this returns, the
+    // previous listener is not in a call and gets none, so its owner may delete it.
+    void SetUpdateListener(IMonitorUpdateListener* listener);
+    IMonitorUpdateListener* GetUpdateListener() const;
+
+    void SetMonitorRegister(WORD reg);
+    WORD GetMonitorRegister() const;  // 0 without a value source
+    // Makes the signal a panel-link parameter.
+    void SetLargeDriveParameter(WORD group, WORD index);
+    // "group.index", each part read as a decimal number (0 where it holds no digits).
+    void SetLargeDriveParameter(const CString& text);
+    void GetLargeDriveParameter(WORD& group, WORD& index);
+    bool IsLargeDrive();
+
+    void StartMonitor();
+    void StopMonitor();
+
+    // A running sampling thread uses a new interval from its next wait on.
+    void SetMonitorInterval(DWORD milliseconds);
+    DWORD GetMonitorInterval();
+    // 0: the condition is met at or above the stop value; otherwise at or below it.
+    void SetStopCondition(int condition);
+    int GetStopCondition();
+    void SetStopValue(double value);
+    double GetStopValue();
+    void SetStopDuration(DWORD milliseconds);
+    DWORD GetStopDuration();
+    void EnableStopConditions(bool enable);
+    bool AreStopConditionsEnabled();
+
+    CMonitorData* GetMonitorData();
+    // Empties the sample store and starts the time axis again at 0.
+    void ClearMonitorData();
+    // Capacity of the sample store. Nothing happens without a store (false), and
+    // false when the memory for it cannot be had (capacity and samples unchanged).
+    bool SetSampleCount(DWORD count);
+    long GetSampleCount() const;  // 0 without a store
+
+    void SetMonitorName(const CString& name);
+    CString GetMonitorName() const;
+    void SetMonitorIndex(const CString& index);
+    CString GetMonitorIndex() const;
+    // Keeps the scale it replaces as the previous scale.
+    void SetMonitorScale(double scale);
+    double GetMonitorScale();
+    double GetMonitorPreviousScale() const;
+    // Limits and resolution of the value source; without one the setters do
+    // nothing and the getters answer 0.0, 0.0 and -1.
+    void SetMonitorMaxValue(double value);
+    double GetMonitorMaxValue() const;
+    void SetMonitorMinValue(double value);
+    double GetMonitorMinValue() const;
+    void SetMonitorResolution(int resolution);
+    int GetMonitorResolution() const;
+    void SetDataType(int dataType);
+    int GetDataType() const;
+    // Seconds already on the time axis from earlier runs.
+    void SetPausePosition(double seconds);
+    double GetPausePosition() const;
+
+    // This monitor alone as a monitor document. On failure the document's error
+    // text is shown in a message box and the answer is false.
+    bool SaveData(const CString& path);
+    // Clears the samples, then reads the document's first monitor block into this
+    // monitor. Failure as for SaveData.
+    bool LoadData(const CString& path);
+
+    // One tick of the sampling thread (update event) or of the stop-duration
+    // thread (stop-duration event); false ends the calling thread.
+    bool TimerExpired(CTimerEvent* event) override;
+
+private:
+    struct Reading;
+
+    void CreateParts();           // caller holds the lock
+    void EndRun();                // caller holds the lock
+    bool TakeSample();
+    bool EndStopDuration();
+    bool ReadSignal(Reading& reading);
+    void StopThreads();
+    void ArmStopDuration(DWORD milliseconds);
+
+    mutable std::mutex m_lock;  // the fields below, but not the listener
+    bool m_restartStopwatch = false;
+    double m_pausePosition = 0.0;
+    int m_stopCondition = 0;
+    DWORD m_stopDuration = 1000;
+    DWORD m_interval = 1000;
+    bool m_stopPending = false;
+    bool m_running = false;
+    std::unique_ptr<CControlParameter> m_source;
+    std::unique_ptr<CMonitorData> m_data;
+    double m_stopValue = 0.0;
+    CString m_name;
+    CString m_index;
+    double m_scale = 1.0;
+    double m_previousScale = 1.0;
+    bool m_stopConditionsEnabled = false;
+    CStopwatch m_stopwatch;
+    int m_dataType = 2;
+
+    // Held while the listener is called and while it is replaced; re-entrant, so
+    // that a listener may ask the monitor for its data from within a call.
+    mutable std::recursive_mutex m_listenerLock;
+    IMonitorUpdateListener* m_listener = nullptr;
+
+    // Created by the first StartMonitor; they end before anything above goes.
+    std::unique_ptr<CTimerThread> m_samplingThread;
+    std::unique_ptr<CTimerThread> m_stopThread;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// Reader and writer of monitor documents: for each monitor a block of settings
+// lines followed by its time-stamped samples, as UTF-16 little-endian text without
+// a byte-order mark, every line ended by CR LF.
+//
+// Numbers are written and read in the C locale, in a form that reads back to the
+// very same double. A document is written under a temporary name and renamed over
+// the target, so a failed save leaves the old file whole. Reading bounds every
+// number it takes: a sample amount of 0 or above kMaxSampleAmount, or a setting or
+// sample that is not a number, fails the load with an error text.
+#include <vector>
+
+#include "CString.h"
+#include "WinTypes.h"
+
+class CDriveMonitor;
+
+class CMonitorFile {
+public:
+    // The largest sample amount a document may ask a monitor to keep.
+    static constexpr DWORD kMaxSampleAmount = 10'000'000;
+
+    CMonitorFile();
+    virtual ~CMonitorFile();
+
+    void SetFileName(const CString& path);
+    CString GetFileName() const;
+    // The error text of the last Load or Save; empty after success.
+    CString GetErrorMessage() const;
+
+    // Writes every monitor of the list (null entries skipped) in list order. false
+    // without a monitor (no text), or with the error text.
+    bool Save(const std::vector<CDriveMonitor*>& monitors);
+    // Reads one block into each monitor of the list in list order; the first
+    // failure ends the load with false and the error text.
+    bool Load(const std::vector<CDriveMonitor*>& monitors);
+    // Lines of the document that hold "Index" anywhere; an empty path means the
+    // object's file name; -1 when the file cannot be read.
+    int CountMonitors(const CString& path = CString());
+
+private:
+    class Reader;
+
+    CString m_fileName;
+    CString m_errorText;
+    int m_line = 0;
+};

@@ -1,0 +1,210 @@
+// Register monitors sampling a simulated drive on a pseudo-terminal: four at once
+// at 20 ms, their documents saved and opened again, stop conditions in the drive's
+// units, and a drive that stops answering.
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "CDrive.h"
+#include "CDriveInfo.h"
+#include "CMonitorFile.h"
+#include "CRegisterFunctions.h"
+#include "CSimBusFixture.h"
+#include "MonitorTestSupport.h"
+
+using namespace monitortest;
+
+namespace {
+constexpr WORD kNode = 2;
+constexpr WORD kFirstLive = 3001;  // registers 3001-3004 count their reads
+constexpr WORD kLiveCount = 4;
+constexpr WORD kPlainRegister = 2100;
+using Clock = std::chrono::steady_clock;
+
+class MonitorOnTheBus : public CSimBusFixture {
+protected:
+    void SetUp() override {
+        CSimBusFixture::SetUp();
+        CRegisterMap registers;
+        registers.Define(kPlainRegister, {0, -32768, 32767, true});
+        m_simulator.AddDrive(kNode, 1, std::move(registers));
+        CountReadsOfTheLiveRegisters();
+        std::string error;
+        ASSERT_TRUE(m_simulator.Start(kPort, m_ports.Path(), error)) << error;
+        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode)));
+    }
+
+    // A live register answers each read with the number of reads so far: a
+    // monitor that stores every reading once holds 1, 2, 3 ... without a gap.
+    void CountReadsOfTheLiveRegisters() {
+        CFunctionTable& table = m_simulator.Functions();
+        const CFunctionTable::Function plain = *table.Find(CRegisterFunctions::kReadHolding);
+        table.Register(CRegisterFunctions::kReadHolding, plain.length,
+                       [this, plain](CSimulatedDrive& drive, const CFunctionTable::Bytes& request) {
+                           const WORD start = CRegisterFunctions::WordAt(request, 1);
+                           const WORD count = CRegisterFunctions::WordAt(request, 3);
+                           if (count != 1 || start < kFirstLive || start >= kFirstLive + kLiveCount)
+                               return plain.handler(drive, request);
+                           std::lock_guard lock(m_readsLock);
+                           CFunctionTable::Bytes answer{CRegisterFunctions::kReadHolding, 2};
+                           CRegisterFunctions::PutWord(answer, ++m_reads[start]);
+                           return answer;
+                       });
+    }
+    WORD Reads(WORD reg) {
+        std::lock_guard lock(m_readsLock);
+        return m_reads[reg];
+    }
+
+    static std::unique_ptr<CDriveMonitor> RegisterMonitor(WORD reg, DWORD interval, RecordingListener& listener) {
+        auto monitor = std::make_unique<CDriveMonitor>();
+        monitor->SetMonitorIndex(CString::FormatC(L"%d", reg));
+        monitor->SetMonitorName(CString::FormatC(L"Signal %d", reg));
+        monitor->SetMonitorRegister(reg);
+        monitor->SetMonitorInterval(interval);
+        monitor->SetSampleCount(100000);
+        monitor->SetUpdateListener(&listener);
+        return monitor;
+    }
+
+    TempFolder m_folder;
+
+private:
+    std::mutex m_readsLock;
+    std::map<WORD, WORD> m_reads;
+};
+} // namespace
+
+TEST_F(MonitorOnTheBus, FourMonitorsSampleInOrderWithoutGapsAndTheirDocumentReopensTheSame) {
+    constexpr int kInterval = 20;
+    RecordingListener listeners[kLiveCount];
+    std::vector<std::unique_ptr<CDriveMonitor>> monitors;
+    for (WORD i = 0; i < kLiveCount; ++i) monitors.push_back(RegisterMonitor(kFirstLive + i, kInterval, listeners[i]));
+
+    const auto begin = Clock::now();
+    for (auto& monitor : monitors) monitor->StartMonitor();
+    std::this_thread::sleep_for(1500ms);
+    for (auto& monitor : monitors) monitor->StopMonitor();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count();
+
+    std::vector<CDriveMonitor*> list;
+    for (WORD i = 0; i < kLiveCount; ++i) {
+        SCOPED_TRACE(testing::Message() << "monitor " << i);
+        const std::vector<Sample> samples = StoredSamples(*monitors[i]->GetMonitorData());
+        ASSERT_GE(samples.size(), 10u);
+        // Never more often than the interval allows.
+        EXPECT_LE(samples.size(), static_cast<std::size_t>(elapsed / kInterval + 2));
+        for (std::size_t n = 0; n < samples.size(); ++n) {
+            ASSERT_EQ(samples[n].value, static_cast<double>(n + 1)) << "sample " << n;
+            if (n > 0) {
+                ASSERT_GT(samples[n].time, samples[n - 1].time) << "sample " << n;
+            }
+        }
+        // Every reading is stored, but for one still on the bus when the run was stopped.
+        EXPECT_GE(Reads(kFirstLive + i), samples.size());
+        EXPECT_LE(Reads(kFirstLive + i), samples.size() + 1);
+        EXPECT_EQ(listeners[i].Samples(), samples);
+        list.push_back(monitors[i].get());
+    }
+
+    CMonitorFile file;
+    file.SetFileName(m_folder.File("four.pvm"));
+    ASSERT_TRUE(file.Save(list)) << file.GetErrorMessage().ToUtf8();
+    EXPECT_EQ(file.CountMonitors(), kLiveCount);
+    std::vector<std::unique_ptr<CDriveMonitor>> reopened(kLiveCount);
+    std::vector<CDriveMonitor*> reopenedList;
+    for (auto& monitor : reopened) reopenedList.push_back((monitor = std::make_unique<CDriveMonitor>()).get());
+    ASSERT_TRUE(file.Load(reopenedList)) << file.GetErrorMessage().ToUtf8();
+    for (WORD i = 0; i < kLiveCount; ++i) {
+        EXPECT_EQ(reopened[i]->GetMonitorRegister(), kFirstLive + i);
+        EXPECT_EQ(reopened[i]->GetMonitorName(), monitors[i]->GetMonitorName());
+        EXPECT_EQ(reopened[i]->GetMonitorInterval(), static_cast<DWORD>(kInterval));
+        EXPECT_EQ(reopened[i]->GetSampleCount(), 100000);
+        EXPECT_EQ(StoredSamples(*reopened[i]->GetMonitorData()), StoredSamples(*monitors[i]->GetMonitorData()));
+    }
+}
+
+// A register signal is compared as a signed value in its display units, in whole
+// numbers: -10 at resolution 10 is -1.
+TEST_F(MonitorOnTheBus, StopConditionsCompareTheSignalInItsUnits) {
+    struct Case {
+        WORD raw;
+        int condition;
+        double stopValue;
+        bool stops;
+    };
+    for (const Case& c : {Case{static_cast<WORD>(-10), 1, -1.0, true}, Case{static_cast<WORD>(-15), 0, 0.0, false},
+                          Case{15, 0, 1.0, true}, Case{19, 0, 2.0, false}}) {
+        SCOPED_TRACE(testing::Message() << "raw " << c.raw);
+        m_simulator.Drive(kNode)->SetValue(kPlainRegister, c.raw);
+        RecordingListener listener;
+        auto monitor = RegisterMonitor(kPlainRegister, 20, listener);
+        monitor->SetMonitorResolution(10);
+        monitor->SetStopCondition(c.condition);
+        monitor->SetStopValue(c.stopValue);
+        monitor->SetStopDuration(150);
+        monitor->EnableStopConditions(true);
+
+        monitor->StartMonitor();
+        ASSERT_TRUE(listener.WaitForSamples(1));
+        EXPECT_EQ(listener.Samples().front().value, c.raw);  // the listener gets the raw register value
+        if (c.stops) {
+            EXPECT_TRUE(listener.WaitForStop());
+        } else {
+            std::this_thread::sleep_for(400ms);
+            EXPECT_EQ(listener.Stopped(), 0);
+        }
+        monitor->StopMonitor();
+        EXPECT_EQ(listener.Stopped(), c.stops ? 1 : 0);
+        EXPECT_EQ(StoredSamples(*monitor->GetMonitorData()).front().value, c.raw);
+    }
+}
+
+TEST_F(MonitorOnTheBus, ADriveThatStopsAnsweringEndsTheRun) {
+    RecordingListener listener;
+    auto monitor = RegisterMonitor(kPlainRegister, 20, listener);
+    monitor->StartMonitor();
+    ASSERT_TRUE(listener.WaitForSamples(3));
+    m_simulator.Faults().Gone(kNode);
+    const auto deadline = Clock::now() + kPatience;
+    while (monitor->GetPausePosition() == 0.0 && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    ASSERT_GT(monitor->GetPausePosition(), 0.0);  // the run ended and the monitor counts as stopped
+    const std::size_t heard = listener.Count();
+    m_simulator.Faults().Clear(kNode);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(listener.Count(), heard);
+
+    monitor->StartMonitor();  // a new run samples again
+    EXPECT_TRUE(listener.WaitForSamples(heard + 2));
+    monitor->StopMonitor();
+}
+
+// The program saves and opens all monitors of a drive as one document.
+TEST_F(MonitorOnTheBus, ADrivesMonitorsAreSavedAndOpenedAsOneDocument) {
+    CDrive drive(std::make_unique<CDriveInfo>(m_folder.File("")));
+    for (WORD i = 0; i < kLiveCount; ++i) {
+        CDriveMonitor* monitor = drive.AddDriveMonitor();
+        ASSERT_NE(monitor, nullptr);
+        monitor->SetMonitorRegister(kFirstLive + i);
+        monitor->SetMonitorInterval(20);
+        monitor->SetSampleCount(1000);
+    }
+    for (int i = 0; i < kLiveCount; ++i) EXPECT_TRUE(drive.StartMonitor(i));
+    std::this_thread::sleep_for(300ms);
+    for (int i = 0; i < kLiveCount; ++i) EXPECT_TRUE(drive.StopMonitor(i));
+    const CString path = m_folder.File("drive.pvm");
+    ASSERT_TRUE(drive.SaveMonitorData(-1, path));
+
+    CDrive reopened(std::make_unique<CDriveInfo>(m_folder.File("")));
+    ASSERT_TRUE(reopened.LoadMonitorData(-1, path));
+    ASSERT_EQ(reopened.GetDriveMonitorCount(), kLiveCount);
+    for (int i = 0; i < kLiveCount; ++i) {
+        const std::vector<Sample> samples = StoredSamples(*drive.GetMonitorData(i));
+        EXPECT_GE(samples.size(), 2u);
+        EXPECT_EQ(StoredSamples(*reopened.GetMonitorData(i)), samples);
+        EXPECT_EQ(reopened.GetDriveMonitorIndex(static_cast<WORD>(kFirstLive + i)), i);
+    }
+}
