@@ -12,6 +12,7 @@
 #include <string>
 
 #include "CControlCommands.h"
+#include "CControlDriveSet.h"
 #include "CDriveLibrary.h"
 #include "CDriveSimulator.h"
 #include "CLibraryFrame.h"
@@ -35,6 +36,18 @@ bool AddLibraryDrives(CDriveSimulator& simulator, CServiceDriveSet& services, co
             }
     library.Install(simulator, services);
     return true;
+}
+
+// Register and panel-link drives get their command, status and watchdog behaviour;
+// SAP drive models carry their own.
+void AddControl(CDriveSimulator& simulator, CServiceDriveSet& services, CControlDriveSet& controls) {
+    for (std::uint16_t node = 1; node <= 247; ++node) {
+        if (CPanelLinkDriveModel* panelLink = services.PanelLink(node)) {
+            controls.AddPanelLinkControl(node, *panelLink);
+        } else if (!services.Sap(node) && simulator.Drive(node) != nullptr) {
+            controls.AttachRegisterDrive(node);
+        }
+    }
 }
 
 bool AddDrives(CDriveSimulator& simulator, CServiceDriveSet& services, const CSimOptions& options, std::string& error) {
@@ -114,7 +127,13 @@ int main(int argc, char** argv) {
     CServiceDriveSet services(simulator);
     simulator.SetPacing(options.pacingBaud);
     const std::string folder = options.portsFolder.empty() ? pvn::SerialPortMap::PortsFolder() : options.portsFolder;
-    if (!AddDrives(simulator, services, options, error) || !simulator.Start(options.comNumber, folder, error)) {
+    if (!AddDrives(simulator, services, options, error)) {
+        std::cerr << "pvnsim: " << error << "\n";
+        return 1;
+    }
+    CControlDriveSet controls(simulator);
+    AddControl(simulator, services, controls);
+    if (!simulator.Start(options.comNumber, folder, error)) {
         std::cerr << "pvnsim: " << error << "\n";
         return 1;
     }

@@ -31,10 +31,7 @@ CControlPanelSmall::~CControlPanelSmall() { StopTimers(); }
 bool CControlPanelSmall::WriteValue(CControlParameter* value, DWORD raw, UINT errorText) {
     if (!value) return false;
     value->SetDWValue(raw);
-    const WORD status = value->Download();
-    if (status == 0) return true;
-    StoreCommunicationError(errorText, status);
-    return false;
+    return TransferValue(value, false, errorText, Report::ErrorStore);
 }
 
 void CControlPanelSmall::StoreCommunicationError(UINT textId, WORD status) {
@@ -47,6 +44,34 @@ void CControlPanelSmall::ShowCommunicationError(UINT textId, WORD status) {
 
 void CControlPanelSmall::ReportNotForThisDrive(const wchar_t* operation) {
     CLibraryFrame::ShowMessage(CString(operation) + CLibraryFrame::LoadText(kTextNotForThisDrive));
+}
+
+bool CControlPanelSmall::TransferValue(CControlParameter* value, bool upload, UINT errorText, Report report) {
+    if (!value) return false;
+    const WORD status = upload ? value->Upload() : value->Download();
+    if (status == 0) return true;
+    if (report == Report::MessageBox) ShowCommunicationError(errorText, status);
+    else StoreCommunicationError(errorText, status);
+    return false;
+}
+
+void CControlPanelSmall::StoreControlValues(ControlValues& values, CDriveStatus* status) {
+    m_pServiceRegister = std::move(values.serviceRegister);
+    m_pServiceDataRegister = std::move(values.serviceDataRegister);
+    m_pCommandWord = std::move(values.commandWord);
+    m_pWatchdogRegister = std::move(values.watchdogRegister);
+    m_pReference = std::move(values.reference);
+    m_pDriveStatus = status;
+}
+
+CDriveStatus* CControlPanelSmall::StatusOrReport() {
+    if (!m_pDriveStatus) ShowText(kTextNoDriveStatus);
+    return m_pDriveStatus;
+}
+
+CControlParameter* CControlPanelSmall::ReferenceOrReport() {
+    if (!m_pReference) ShowText(kTextNoReference);
+    return m_pReference.get();
 }
 
 void CControlPanelSmall::ShowText(UINT textId) { CLibraryFrame::ShowMessage(CLibraryFrame::LoadText(textId)); }
@@ -131,20 +156,17 @@ bool CControlPanelSmall::SetControlParameters(ControlValues& values, CDriveStatu
     if (!values.serviceRegister || !values.serviceDataRegister || !values.commandWord || !values.watchdogRegister ||
         !values.reference || !status)
         return false;
-    m_pServiceRegister = std::move(values.serviceRegister);
-    m_pServiceDataRegister = std::move(values.serviceDataRegister);
-    m_pCommandWord = std::move(values.commandWord);
-    m_pWatchdogRegister = std::move(values.watchdogRegister);
-    m_pReference = std::move(values.reference);
-    m_pDriveStatus = status;
+    StoreControlValues(values, status);
     return true;
 }
 
 void CControlPanelSmall::SetCommandRegister(WORD reg) {
+    const auto lock = LockValues();
     if (m_pCommandWord) m_pCommandWord->SetRegister(reg);
 }
 
 void CControlPanelSmall::SetReferenceRegister(WORD reg) {
+    const auto lock = LockValues();
     if (m_pReference) m_pReference->SetRegister(reg);
 }
 
@@ -223,6 +245,7 @@ bool CControlPanelSmall::Reset() {
 bool CControlPanelSmall::SendCommand(int command) {
     const int value = GenerateCommandWord(command, GetStatusWord());
     if (value == -1) return true;
+    const auto lock = LockValues();
     if (!m_pCommandWord) return false;
     m_pCommandWord->SetValue(static_cast<WORD>(value & 0xFFFF));
     return DownloadCommandWord();
@@ -267,6 +290,7 @@ bool CControlPanelSmall::IsContactorClosed() {
 // --- values ---
 
 bool CControlPanelSmall::SetReference(WORD raw) {
+    const auto lock = LockValues();
     if (!m_pReference) return false;
     m_pReference->SetValue(raw);
     return DownloadReference();
@@ -275,16 +299,15 @@ bool CControlPanelSmall::SetReference(WORD raw) {
 bool CControlPanelSmall::SetReferenceStringValue(CString) { return false; }
 
 WORD CControlPanelSmall::GetReference() {
-    if (!m_pReference) {
-        ShowText(kTextNoReference);
-        return 0;
-    }
-    return m_pReference->GetValue();
+    const auto lock = LockValues();
+    CControlParameter* reference = ReferenceOrReport();
+    return reference ? reference->GetValue() : 0;
 }
 
 CString CControlPanelSmall::GetReferenceStringValue() { return kNoStringReference; }
 
 WORD CControlPanelSmall::GetCommandWord() {
+    const auto lock = LockValues();
     if (!m_pCommandWord) {
         ShowText(kTextNoCommandWord);
         return 0;
@@ -293,75 +316,52 @@ WORD CControlPanelSmall::GetCommandWord() {
 }
 
 DWORD CControlPanelSmall::GetStatusWord() {
-    if (!m_pDriveStatus) {
-        ShowText(kTextNoDriveStatus);
-        return 0;
-    }
-    return m_pDriveStatus->GetStatusWord();
+    CDriveStatus* status = StatusOrReport();
+    return status ? status->GetStatusWord() : 0;
 }
 
 double CControlPanelSmall::GetReferenceMax() {
-    if (!m_pReference) {
-        ShowText(kTextNoReference);
-        return 0.0;
-    }
-    return m_pReference->GetMaxValue();
+    const auto lock = LockValues();
+    CControlParameter* reference = ReferenceOrReport();
+    return reference ? reference->GetMaxValue() : 0.0;
 }
 
 double CControlPanelSmall::GetReferenceMin() {
-    if (!m_pReference) {
-        ShowText(kTextNoReference);
-        return 0.0;
-    }
-    return m_pReference->GetMinValue();
+    const auto lock = LockValues();
+    CControlParameter* reference = ReferenceOrReport();
+    return reference ? reference->GetMinValue() : 0.0;
 }
 
 int CControlPanelSmall::GetReferenceResolution() {
-    if (!m_pReference) {
-        ShowText(kTextNoReference);
-        return 0;
-    }
-    return m_pReference->GetResolution();
+    const auto lock = LockValues();
+    CControlParameter* reference = ReferenceOrReport();
+    return reference ? reference->GetResolution() : 0;
 }
 
 CString CControlPanelSmall::GetReferenceUnit() {
-    if (!m_pReference) {
-        ShowText(kTextNoReference);
-        return CString();
-    }
-    return m_pReference->GetUnit();
+    const auto lock = LockValues();
+    CControlParameter* reference = ReferenceOrReport();
+    return reference ? reference->GetUnit() : CString();
 }
 
 bool CControlPanelSmall::UploadReference() {
-    if (!m_pReference) return false;
-    const WORD status = m_pReference->Upload();
-    if (status == 0) return true;
-    StoreCommunicationError(kTextReferenceUpload, status);
-    return false;
+    const auto lock = LockValues();
+    return TransferValue(m_pReference.get(), true, kTextReferenceUpload, Report::ErrorStore);
 }
 
 bool CControlPanelSmall::DownloadReference() {
-    if (!m_pReference) return false;
-    const WORD status = m_pReference->Download();
-    if (status == 0) return true;
-    ShowCommunicationError(kTextReferenceDownload, status);
-    return false;
+    const auto lock = LockValues();
+    return TransferValue(m_pReference.get(), false, kTextReferenceDownload, Report::MessageBox);
 }
 
 bool CControlPanelSmall::UploadCommandWord() {
-    if (!m_pCommandWord) return false;
-    const WORD status = m_pCommandWord->Upload();
-    if (status == 0) return true;
-    ShowCommunicationError(kTextCommandWordUpload, status);
-    return false;
+    const auto lock = LockValues();
+    return TransferValue(m_pCommandWord.get(), true, kTextCommandWordUpload, Report::MessageBox);
 }
 
 bool CControlPanelSmall::DownloadCommandWord() {
-    if (!m_pCommandWord) return false;
-    const WORD status = m_pCommandWord->Download();
-    if (status == 0) return true;
-    StoreCommunicationError(kTextCommandWordDownload, status);
-    return false;
+    const auto lock = LockValues();
+    return TransferValue(m_pCommandWord.get(), false, kTextCommandWordDownload, Report::ErrorStore);
 }
 
 // --- step function ---
@@ -396,33 +396,21 @@ bool CControlPanelSmall::RunStepFunction() {
 bool CControlPanelSmall::UploadStatusWord() { return m_pDriveStatus && m_pDriveStatus->UploadStatusWord(); }
 
 bool CControlPanelSmall::IsRunning() {
-    if (!m_pDriveStatus) {
-        ShowText(kTextNoDriveStatus);
-        return false;
-    }
-    return m_pDriveStatus->IsRunning();
+    CDriveStatus* status = StatusOrReport();
+    return status && status->IsRunning();
 }
 
 bool CControlPanelSmall::IsStopped() {
-    if (!m_pDriveStatus) {
-        ShowText(kTextNoDriveStatus);
-        return false;
-    }
-    return m_pDriveStatus->IsStopped();
+    CDriveStatus* status = StatusOrReport();
+    return status && status->IsStopped();
 }
 
 bool CControlPanelSmall::IsForward() {
-    if (!m_pDriveStatus) {
-        ShowText(kTextNoDriveStatus);
-        return false;
-    }
-    return m_pDriveStatus->IsForward();
+    CDriveStatus* status = StatusOrReport();
+    return status && status->IsForward();
 }
 
 bool CControlPanelSmall::IsReverse() {
-    if (!m_pDriveStatus) {
-        ShowText(kTextNoDriveStatus);
-        return false;
-    }
-    return m_pDriveStatus->IsReverse();
+    CDriveStatus* status = StatusOrReport();
+    return status && status->IsReverse();
 }

@@ -10,6 +10,7 @@
 // values; they are combined bit by bit.
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "CControlPanel.h"
 #include "CControlPanelSettings.h"
@@ -103,6 +104,17 @@ public:
     virtual bool WriteWatchdog();
 
 protected:
+    // Where a transfer's failure is reported.
+    enum class Report { ErrorStore, MessageBox };
+    // Uploads or downloads a value; on failure the text with that number and the
+    // library's text are reported. false without value.
+    static bool TransferValue(CControlParameter* value, bool upload, UINT errorText, Report report);
+    // Takes all five values and the drive status, whatever they are.
+    void StoreControlValues(ControlValues& values, CDriveStatus* status);
+    // The drive status, or null after the message box of string 62.
+    CDriveStatus* StatusOrReport();
+    // The reference value, or null after the message box of string 60.
+    CControlParameter* ReferenceOrReport();
     // Writes a value to a value object and downloads it; on failure the text
     // with that number and the library's text go to the error store.
     static bool WriteValue(CControlParameter* value, DWORD raw, UINT errorText);
@@ -123,6 +135,10 @@ protected:
     bool IsWatchdogRunning() const;
     // Stops every timer of the panel; each final panel calls it first in its destructor.
     void StopTimers();
+    // Guards the command word and reference values, which the caller's thread, the
+    // status thread and the step function's thread use. Never held while the drive
+    // status is asked (the status thread calls the panel holding the status's lock).
+    std::unique_lock<std::recursive_mutex> LockValues() const { return std::unique_lock(m_valuesLock); }
 
 public:
     static constexpr const wchar_t* kReferenceNotANumber = L"The reference is not a number: ";
@@ -170,4 +186,5 @@ protected:
     std::atomic<bool> m_localMode{false};   // written by the watchdog thread too
     DWORD wControlMask = 0;
     CControlPanelSettings::ServiceCodes m_serviceCodes;
+    mutable std::recursive_mutex m_valuesLock;
 };

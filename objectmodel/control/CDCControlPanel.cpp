@@ -61,19 +61,13 @@ bool CDCControlPanel::TogleDirection() {
 }
 
 bool CDCControlPanel::UploadReference() {
-    if (!m_pReference) return false;
-    const WORD status = m_pReference->Upload();
-    if (status == 0) return true;
-    ShowCommunicationError(kTextReferenceUpload, status);
-    return false;
+    const auto lock = LockValues();
+    return TransferValue(m_pReference.get(), true, kTextReferenceUpload, Report::MessageBox);
 }
 
 bool CDCControlPanel::DownloadReference() {
-    if (!m_pReference) return false;
-    const WORD status = m_pReference->Download();
-    if (status == 0) return true;
-    ShowCommunicationError(kTextReferenceDownload, status);
-    return false;
+    const auto lock = LockValues();
+    return TransferValue(m_pReference.get(), false, kTextReferenceDownload, Report::MessageBox);
 }
 
 bool CDCControlPanel::OpenContactor() { return UploadStatusWord() && SendCommand(kOpenContactor); }
@@ -83,11 +77,8 @@ bool CDCControlPanel::CloseContactor() { return UploadStatusWord() && SendComman
 bool CDCControlPanel::UploadCommandWord() { return true; }
 
 bool CDCControlPanel::DownloadCommandWord() {
-    if (!m_pCommandWord) return false;
-    const WORD status = m_pCommandWord->Download();
-    if (status == 0) return true;
-    ShowCommunicationError(kTextCommandWordDownload, status);
-    return false;
+    const auto lock = LockValues();
+    return TransferValue(m_pCommandWord.get(), false, kTextCommandWordDownload, Report::MessageBox);
 }
 
 bool CDCControlPanel::IsLocalMode() { return (GetStatusWord() & wIsRemoteMask) != 0; }

@@ -145,6 +145,7 @@ int CPanelLinkControlPanel::GenerateCommandWord(int command, DWORD statusWord) {
 bool CPanelLinkControlPanel::UploadCommandWord() { return false; }
 
 bool CPanelLinkControlPanel::DownloadCommandWord() {
+    const auto lock = LockValues();
     if (!m_pCommandWord) return false;
     const WORD status = m_pCommandWord->WriteOperationalValue();
     if (status == 0) return true;
@@ -154,15 +155,16 @@ bool CPanelLinkControlPanel::DownloadCommandWord() {
 
 // --- reference ---
 
-void CPanelLinkControlPanel::SelectReferenceSet(CControlParameter& value, std::atomic<int>& selected,
-                                                WORD firstIndex) {
-    const int set = static_cast<int>((GetStatusWord() & kReferenceSetBits) >> 14);
+void CPanelLinkControlPanel::SelectReferenceSet(CControlParameter& value, std::atomic<int>& selected, WORD firstIndex,
+                                                DWORD statusWord) {
+    const int set = static_cast<int>((statusWord & kReferenceSetBits) >> 14);
     if (set == selected.exchange(set)) return;
     value.SetLargeDriveParameter(kReferenceGroup, static_cast<WORD>(firstIndex + 2 * set));
     value.ReadPanelLinkInfo();
 }
 
 bool CPanelLinkControlPanel::SetReference(WORD raw) {
+    const auto lock = LockValues();
     if (!m_pReference) return false;
     const int resolution = m_pReference->GetResolution();
     const double value = resolution == 0 ? raw : static_cast<double>(raw) / resolution;
@@ -174,21 +176,29 @@ bool CPanelLinkControlPanel::SetReferenceStringValue(CString text) {
     if (!m_pReference || text.IsEmpty()) return false;
     double number = 0.0;
     if (!ReadReferenceNumber(text, number)) return false;
-    SelectReferenceSet(*m_pReference, m_selectedReference, kFirstReferenceIndex);
+    const DWORD statusWord = GetStatusWord();
+    const auto lock = LockValues();
+    SelectReferenceSet(*m_pReference, m_selectedReference, kFirstReferenceIndex, statusWord);
     if (!m_pReference->SetFloatValue(text)) return false;
     return DownloadReference();
 }
 
 bool CPanelLinkControlPanel::UploadReference() {
     if (!m_pReadback) return false;
-    SelectReferenceSet(*m_pReadback, m_selectedReadback, kFirstReadbackIndex);
+    const DWORD statusWord = GetStatusWord();
+    const auto lock = LockValues();
+    SelectReferenceSet(*m_pReadback, m_selectedReadback, kFirstReadbackIndex, statusWord);
     return m_pReadback->Upload() == 0;
 }
 
 WORD CPanelLinkControlPanel::GetReference() { return 0; }
 
 CString CPanelLinkControlPanel::GetReferenceStringValue() {
+    const auto lock = LockValues();
     return m_pReadback ? m_pReadback->GetFloatStringValue() : CString(kNoReadback);
 }
 
-CString CPanelLinkControlPanel::GetReferenceUnit() { return m_pReadback ? m_pReadback->GetUnit() : CString(); }
+CString CPanelLinkControlPanel::GetReferenceUnit() {
+    const auto lock = LockValues();
+    return m_pReadback ? m_pReadback->GetUnit() : CString();
+}

@@ -46,7 +46,8 @@ public:
 private:
     // Addresses the value at the reference set the status word selects; the first
     // index is that of set 0, the sets lie two indexes apart.
-    void SelectReferenceSet(CControlParameter& value, std::atomic<int>& selected, WORD firstIndex);
+    void SelectReferenceSet(CControlParameter& value, std::atomic<int>& selected, WORD firstIndex,
+                            DWORD statusWord);
     // Takes the ON, run and reverse bits from the drive's status word.
     void RefreshBitWords();
     bool DownloadFloatReference();

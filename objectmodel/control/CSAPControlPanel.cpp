@@ -31,12 +31,7 @@ bool CSAPControlPanel::IsExtendedStatusSet() { return (GetStatusWord() & kExtend
 bool CSAPControlPanel::HasTextReference() { return true; }
 
 bool CSAPControlPanel::SetControlParameters(ControlValues& values, CDriveStatus* status) {
-    m_pServiceRegister = std::move(values.serviceRegister);
-    m_pServiceDataRegister = std::move(values.serviceDataRegister);
-    m_pCommandWord = std::move(values.commandWord);
-    m_pWatchdogRegister = std::move(values.watchdogRegister);
-    m_pReference = std::move(values.reference);
-    m_pDriveStatus = status;
+    StoreControlValues(values, status);
     return status != nullptr;
 }
 

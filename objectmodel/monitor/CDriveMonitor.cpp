@@ -45,6 +45,14 @@ double ParseNumber(const CString& text) {
     return error == std::errc() ? value : 0.0;
 }
 
+// The document's error text, when there is one, in a message box; true without one.
+bool ShowFailure(const CMonitorFile& file) {
+    const CString error = file.GetErrorMessage();
+    if (error.IsEmpty()) return true;
+    CLibraryFrame::ShowMessage(error, pvn::MB_OK);
+    return false;
+}
+
 double DecodePanelLinkValue(CControlParameter& source, int dataType) {
     const DWORD v = source.GetDWValue();
     switch (dataType) {
@@ -363,10 +371,7 @@ bool CDriveMonitor::SaveData(const CString& path) {
     CMonitorFile file;
     file.SetFileName(path);
     file.Save({this});
-    const CString error = file.GetErrorMessage();
-    if (error.IsEmpty()) return true;
-    CLibraryFrame::ShowMessage(error, pvn::MB_OK);
-    return false;
+    return ShowFailure(file);
 }
 
 bool CDriveMonitor::LoadData(const CString& path) {
@@ -374,10 +379,7 @@ bool CDriveMonitor::LoadData(const CString& path) {
     CMonitorFile file;
     file.SetFileName(path);
     file.Load({this});
-    const CString error = file.GetErrorMessage();
-    if (error.IsEmpty()) return true;
-    CLibraryFrame::ShowMessage(error, pvn::MB_OK);
-    return false;
+    return ShowFailure(file);
 }
 
 bool CDriveMonitor::TimerExpired(CTimerEvent* event) {

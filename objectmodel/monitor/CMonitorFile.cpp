@@ -5,7 +5,8 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstring>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -113,6 +114,10 @@ public:
         }
     }
     void Text(const CString& text) { m_bytes += text.ToUtf16LE(); }
+    void Key(Setting setting) {
+        m_bytes += Utf16Bytes(kKeys[setting]);
+        Ascii(";");
+    }
     // Exactly the double: the shortest decimal that reads back to it, with at
     // least six decimals, so that whole values look as printf's "%f" has them.
     void Number(double value) {
@@ -132,9 +137,21 @@ public:
         const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
         Ascii({buffer, static_cast<std::size_t>(end - buffer)});
     }
-    void Setting(std::string_view key) {
-        Ascii(key);
-        Ascii(";");
+    // One settings line: the key, ";", the value and the closing ";".
+    void TextLine(Setting setting, const CString& value) {
+        Key(setting);
+        Text(value);
+        EndLine();
+    }
+    void IntegerLine(Setting setting, long long value) {
+        Key(setting);
+        Integer(value);
+        EndLine();
+    }
+    void NumberLine(Setting setting, double value) {
+        Key(setting);
+        Number(value);
+        EndLine();
     }
     void EndLine() { Ascii(";\r\n"); }
 
@@ -151,47 +168,22 @@ private:
 };
 
 void WriteSettings(DocumentWriter& out, CDriveMonitor& monitor) {
-    out.Setting("Index");
-    out.Text(monitor.GetMonitorIndex());
-    out.EndLine();
-    out.Setting("Name");
-    out.Text(monitor.GetMonitorName());
-    out.EndLine();
-    out.Setting("Interval");
-    out.Integer(monitor.GetMonitorInterval());
-    out.EndLine();
+    out.TextLine(Index, monitor.GetMonitorIndex());
+    out.TextLine(Name, monitor.GetMonitorName());
+    out.IntegerLine(Interval, monitor.GetMonitorInterval());
     // The limits keep their decimals: rounding them would change the chart's range.
-    out.Setting("MaxValue");
-    out.Number(monitor.GetMonitorMaxValue());
-    out.EndLine();
-    out.Setting("MinValue");
-    out.Number(monitor.GetMonitorMinValue());
-    out.EndLine();
-    out.Setting("Register");
-    out.Integer(monitor.GetMonitorRegister());
-    out.EndLine();
-    out.Setting("Resolution");
-    out.Integer(monitor.GetMonitorResolution());
-    out.EndLine();
-    out.Setting("DataType");
-    out.Integer(monitor.GetDataType());
-    out.EndLine();
-    out.Setting("Scale");
-    out.Number(monitor.GetMonitorScale());
-    out.EndLine();
-    out.Setting("SampleAmount");
-    out.Integer(monitor.GetSampleCount());
-    out.EndLine();
-    out.Setting("LargeDriveParameter");
+    out.NumberLine(MaxValue, monitor.GetMonitorMaxValue());
+    out.NumberLine(MinValue, monitor.GetMonitorMinValue());
+    out.IntegerLine(Register, monitor.GetMonitorRegister());
+    out.IntegerLine(Resolution, monitor.GetMonitorResolution());
+    out.IntegerLine(DataType, monitor.GetDataType());
+    out.NumberLine(Scale, monitor.GetMonitorScale());
+    out.IntegerLine(SampleAmount, monitor.GetSampleCount());
     WORD group = 0;
     WORD index = 0;
     monitor.GetLargeDriveParameter(group, index);
-    if (group != 0 && index != 0) {
-        out.Integer(group);
-        out.Ascii(".");
-        out.Integer(index);
-    }
-    out.EndLine();
+    // Written only when both are set.
+    out.TextLine(LargeDriveParameter, group != 0 && index != 0 ? CString::FormatC(L"%d.%d", group, index) : CString());
 }
 
 bool WriteSamples(DocumentWriter& out, CDriveMonitor& monitor) {
@@ -366,20 +358,37 @@ CString MessageWithFile(UINT message, const CString& path) {
     return CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(message), L"REPLACEFILE", path);
 }
 
-// The document's UTF-16LE bytes as code units; an odd last byte is dropped.
-std::u16string CodeUnits(const std::string& bytes) {
-    std::u16string text(bytes.size() / 2, u'\0');
-    std::memcpy(text.data(), bytes.data(), text.size() * 2);
+// The document's UTF-16LE code units, read straight into place; an odd last byte
+// is dropped.
+bool ReadDocument(const CString& path, std::u16string& text, CString& errorText) {
+    std::FILE* file = std::fopen(path.ToUtf8().c_str(), "rb");
+    if (!file) {
+        errorText = CWholeFile::SystemText(errno);
+        return false;
+    }
+    // Sized by the file's length, so that a document is read in one go; a file
+    // that grows meanwhile is read on to its end.
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(std::filesystem::path(path.ToUtf8()), sizeError);
+    text.assign(sizeError ? 0 : size / 2 + 1, u'\0');
+    std::size_t units = 0;
+    bool failed = false;
+    for (;;) {
+        if (units == text.size()) text.resize(std::max<std::size_t>(1 << 15, text.size() * 2));
+        const std::size_t wanted = (text.size() - units) * 2;
+        const std::size_t got = std::fread(reinterpret_cast<char*>(text.data() + units), 1, wanted, file);
+        units += got / 2;
+        if (got < wanted) {
+            failed = std::ferror(file) != 0;
+            break;
+        }
+    }
+    if (failed) errorText = CWholeFile::SystemText(errno ? errno : EIO);
+    std::fclose(file);
+    text.resize(units);
     if constexpr (std::endian::native == std::endian::big)
         for (char16_t& unit : text) unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
-    return text;
-}
-
-bool ReadDocument(const CString& path, std::u16string& text, CString& errorText) {
-    std::string bytes;
-    if (!CWholeFile::Read(path, bytes, errorText)) return false;
-    text = CodeUnits(bytes);
-    return true;
+    return !failed;
 }
 } // namespace
 

@@ -18,6 +18,14 @@ CRegisterDriveControl& CControlDriveSet::AddRegisterDrive(std::uint16_t node, st
     return *control;
 }
 
+CRegisterDriveControl* CControlDriveSet::AttachRegisterDrive(std::uint16_t node) {
+    CSimulatedDrive* drive = m_simulator.Drive(node);
+    if (!drive) return nullptr;
+    auto& control = m_register[node] = std::make_unique<CRegisterDriveControl>(drive->DriveType());
+    control->DefineRegisters(*drive);
+    return control.get();
+}
+
 CPanelLinkDriveControl& CControlDriveSet::AddPanelLinkControl(std::uint16_t node, CPanelLinkDriveModel& model) {
     auto& control = m_panelLink[node] = std::make_unique<CPanelLinkDriveControl>(model);
     control->AddParameters();

@@ -20,6 +20,9 @@ public:
     // A register drive at the node with the built-in map of its type and the
     // control registers.
     CRegisterDriveControl& AddRegisterDrive(std::uint16_t node, std::uint16_t driveType);
+    // Control for a register drive already on the bus at the node (a library drive):
+    // the registers it lacks are added. Null when there is no drive at the node.
+    CRegisterDriveControl* AttachRegisterDrive(std::uint16_t node);
     // Control for a panel-link drive already on the bus at the node.
     CPanelLinkDriveControl& AddPanelLinkControl(std::uint16_t node, CPanelLinkDriveModel& model);
 

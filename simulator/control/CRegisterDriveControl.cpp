@@ -44,7 +44,7 @@ CRegisterDriveControl::CRegisterDriveControl(std::uint16_t driveType) : m_driveT
 
 void CRegisterDriveControl::DefineRegisters(CSimulatedDrive& drive) {
     const auto define = [&drive](std::uint16_t reg, int minimum = 0, int maximum = 0xFFFF, std::uint16_t value = 0) {
-        drive.Define(reg, {value, minimum, maximum, true});
+        if (!drive.Value(reg)) drive.Define(reg, {value, minimum, maximum, true});
     };
     if (m_driveType == kTypeDc) {
         for (std::uint16_t reg : {kDcStatus, kDcControl, kDcAdvancedStatus, std::uint16_t{706}, kDcVoltage, kDcCurrent,

@@ -53,7 +53,7 @@ public:
 
     explicit CRegisterDriveControl(std::uint16_t driveType);
 
-    // Defines the registers the control uses (with a stopped drive) on the drive.
+    // Defines the registers the control uses that the drive lacks (with a stopped drive).
     void DefineRegisters(CSimulatedDrive& drive);
     // After a request wrote registers first..first+count-1 / before any request.
     void AfterWrite(CSimulatedDrive& drive, std::uint16_t first, std::uint16_t count);

@@ -12,6 +12,7 @@
 #include "CControlPanelSettings.h"
 #include "CControlPanelSmall.h"
 #include "CServiceDriveSet.h"
+#include "CSAPControlPanel.h"
 #include "CSimBusFixture.h"
 #include "CStepFunction.h"
 #include "ControlTestSupport.h"
@@ -26,6 +27,8 @@ constexpr WORD kSapNode = 3;
 constexpr WORD kPanelLinkNode = 4;
 constexpr WORD kSapDcNode = 5;
 constexpr DWORD kUpdateRateMs = 40;
+// Status bits of the simulated SAP drives.
+constexpr DWORD kSapRunning = 0x0004, kSapFault = 0x0008, kSapRemote = 0x0200, kSapReverse = 0x0400;
 
 float FloatOf(DWORD raw) {
     float value = 0.0f;
@@ -188,6 +191,8 @@ TEST_F(ControlOnTheBus, ADCRegisterDriveRunsAndSwitchesItsContactor) {
     EXPECT_TRUE(dc->IsUnderBusControl());
     ASSERT_TRUE(drive->status->UploadStatusWord());
     EXPECT_TRUE(panel.IsLocalMode());
+    // The DC watchdog re-reads the drive's status.
+    EXPECT_TRUE(dynamic_cast<CControlPanelSmall&>(panel).TimerExpired(nullptr));
 
     // The start value switches the drive on, which closes its main contactor.
     EXPECT_TRUE(panel.Start());
@@ -270,57 +275,60 @@ TEST_F(ControlOnTheBus, APanelLinkDriveIsTakenStartedTurnedGivenAReferenceAndGiv
 TEST_F(ControlOnTheBus, TheSAPPanelSendsItsCommandsInTheReferenceMessage) {
     auto drive = Build(kSapNode, Identification(1, 876), "MVR876.ini");
     CControlPanel& panel = *drive->panel;
+    const auto drivesStatus = [this](DWORD bits) { return (sap->StatusWord() & bits) == bits; };
     ASSERT_TRUE(panel.SetLocalMode());
-    EXPECT_TRUE(sap->Control().IsRemote());
+    EXPECT_TRUE(drivesStatus(kSapRemote));
     ASSERT_TRUE(drive->status->UploadStatusWord());
     EXPECT_TRUE(panel.IsLocalMode());
 
     EXPECT_TRUE(panel.Start());
-    EXPECT_TRUE(sap->Control().IsRunning());
+    EXPECT_TRUE(drivesStatus(kSapRunning));
     ASSERT_TRUE(drive->status->UploadStatusWord());   // start is a pulse: the status read sends the kept word
-    EXPECT_TRUE(sap->Control().IsRunning());
+    EXPECT_TRUE(drivesStatus(kSapRunning));
     EXPECT_TRUE(panel.Reverse());
-    EXPECT_TRUE(sap->Control().IsReverse());
+    EXPECT_TRUE(drivesStatus(kSapRunning | kSapReverse));
 
     EXPECT_TRUE(panel.SetReferenceStringValue(L"25.5"));
-    EXPECT_EQ(sap->Control().ActualReference(), -25500);   // running in reverse
-    EXPECT_EQ(panel.GetReferenceStringValue(), CString(L"-25.5"));
+    EXPECT_EQ(panel.GetReferenceStringValue(), CString(L"-25.5"));   // the drive's actual reference, in reverse
     EXPECT_EQ(panel.GetReferenceUnit(), CString(L"Hz"));
     EXPECT_FALSE(panel.SetReferenceStringValue(L"25,5 Hz"));
     EXPECT_TRUE(HasErrorStartingWith(CControlPanelSmall::kReferenceNotANumber));
-    EXPECT_EQ(sap->Control().ActualReference(), -25500);
+    DWORD scratch = 0;
+    ASSERT_EQ(panel.ReadStatus(scratch), 0);
+    EXPECT_EQ(panel.GetReferenceStringValue(), CString(L"-25.5"));
     ClearStore();
 
     EXPECT_TRUE(panel.Stop());
-    EXPECT_FALSE(sap->Control().IsRunning());
+    EXPECT_FALSE(drivesStatus(kSapRunning));
     sap->RaiseFault(1);
     ASSERT_TRUE(drive->status->UploadStatusWord());
     EXPECT_TRUE(drive->status->IsFault());
     EXPECT_TRUE(panel.Reset());
-    EXPECT_EQ(sap->Control().Fault(), 0);
+    EXPECT_FALSE(drivesStatus(kSapFault));
 
     EXPECT_TRUE(panel.SetRemoteMode());
-    EXPECT_FALSE(sap->Control().IsRemote());
+    EXPECT_FALSE(drivesStatus(kSapRemote));
     EXPECT_FALSE(panel.OpenContactor());   // not a DC drive
     EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
 }
 
 TEST_F(ControlOnTheBus, ADCSAPDriveGetsItsContactorAndDCCommandWords) {
     auto drive = Build(kSapDcNode, Identification(2, 936), "GVR936.ini");
-    CControlPanel& panel = *drive->panel;
-    CSAPControlModel& model = sapDc->Control();
+    auto& panel = dynamic_cast<CSAPControlPanel&>(*drive->panel);
     ASSERT_TRUE(panel.SetLocalMode());
-    EXPECT_TRUE(model.IsRemote());
+    EXPECT_TRUE(sapDc->StatusWord() & kSapRemote);
+    // The command word last sent stays as the word every status read sends.
     EXPECT_TRUE(panel.CloseContactor());
-    EXPECT_EQ(model.LastControlWord(), 64u | 0x0400);          // second step of the close
+    EXPECT_EQ(panel.GetKeptCommandWord(), 64u | 0x0400);   // second step of the close
     EXPECT_TRUE(panel.Start());
-    EXPECT_EQ(model.LastControlWord(), 0x0400u);               // DC start: the off bit goes
+    EXPECT_EQ(panel.GetKeptCommandWord(), 0x0400u);        // DC start: the off bit goes
     EXPECT_TRUE(panel.Stop());
-    EXPECT_EQ(model.LastControlWord(), 64u | 0x0400);
+    EXPECT_EQ(panel.GetKeptCommandWord(), 64u | 0x0400);
     EXPECT_TRUE(panel.OpenContactor());
-    EXPECT_EQ(model.LastControlWord(), 0x0400u);
+    EXPECT_EQ(panel.GetKeptCommandWord(), 0x0400u);
+    EXPECT_TRUE(sapDc->StatusWord() & kSapRemote);
     EXPECT_TRUE(panel.SetRemoteMode());
-    EXPECT_FALSE(model.IsRemote());
+    EXPECT_FALSE(sapDc->StatusWord() & kSapRemote);
 }
 
 // --- status, faults and alarms through the listeners ---
@@ -358,7 +366,7 @@ TEST_F(ControlOnTheBus, ARegisterDrivesStatusFaultAndOperatingPointReachTheListe
 TEST_F(ControlOnTheBus, ASAPDrivesFaultAlarmAndNoticeReachTheirListeners) {
     folder.Write("Texts.txt", "FAN\t1\t\t\t\t\tOVERCURRENT\r\nALN\t2001\t\t\t\t\tOVERTEMPERATURE\r\n");
     auto drive = Build(kSapNode, Identification(1, 876), "MVR876.ini");
-    ASSERT_TRUE(drive->drive.texts->LoadTextFile(folder.File("Texts.txt")));
+    ASSERT_TRUE(drive->drive.texts->LoadTextFile(FileIn(folder, "Texts.txt")));
     StatusRecorder reports;
     StartStatus(*drive, reports);
     EXPECT_LE(drive->status->GetStatusUpdateRate(), CDriveStatus::kSapMaxUpdateRateMs);
@@ -473,10 +481,10 @@ TEST_F(ControlOnTheBus, AReferenceStepOfASAPDriveStepsItsReferenceText) {
     panel.SetStepReference(5.0);
     panel.SetStepDuration(80);
     ASSERT_TRUE(panel.RunStepFunction());
-    EXPECT_EQ(sap->Control().ActualReference(), 35000);
+    EXPECT_EQ(panel.GetReferenceStringValue(), CString(L"35.0"));
     EXPECT_TRUE(WaitFor([&] {
         DWORD scratch = 0;
         panel.ReadStatus(scratch);
-        return sap->Control().ActualReference() == 30000;
+        return panel.GetReferenceStringValue() == CString(L"30.0");
     }));
 }

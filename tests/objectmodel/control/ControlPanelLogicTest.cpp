@@ -174,7 +174,7 @@ protected:
 
     CString Definition(const std::string& text) {
         folder.Write("drive.ini", text);
-        return folder.File("drive.ini");
+        return FileIn(folder, "drive.ini");
     }
 
     // Status and panel sections of a register drive, with room for changes.

@@ -5,8 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,12 +21,11 @@
 #include "CSAPDriveTexts.h"
 #include "CSAPNoticeListener.h"
 #include "CTarget.h"
+#include "DriveTestSupport.h"
 #include "IDriveLostListener.h"
 #include "IStatusUpdateListener.h"
 #include "LanguageLibrary.h"
 #include "MessageSink.h"
-
-inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
 
 namespace controltest {
 
@@ -43,27 +40,10 @@ bool WaitFor(Condition condition, std::chrono::milliseconds limit = std::chrono:
     return true;
 }
 
-class TempFolder {
-public:
-    TempFolder() {
-        m_path = std::filesystem::temp_directory_path() /
-                 ("pvn_control_" + std::to_string(::getpid()) + "_" + std::to_string(s_count++));
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    CString Path() const { return CString::FromUtf8(m_path.string()); }
-    CString File(const std::string& name) const { return CString::FromUtf8((m_path / name).string()); }
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(m_path / name, std::ios::binary) << bytes;
-    }
+using drivetest::TempFolder;
+using drivetest::TextsFixture;
 
-private:
-    std::filesystem::path m_path;
-    static inline int s_count = 0;
-};
+inline CString FileIn(const TempFolder& folder, const char* name) { return folder.Path() + L"/" + CString::FromUtf8(name); }
 
 // A drive that answers what the builds ask of it.
 class FakeDrive : public CTarget {
@@ -197,33 +177,11 @@ private:
     pvn::ScopedMessageHandler m_handler;
 };
 
-// English texts and an empty error store for every test.
-class TextsFixture {
-public:
-    void LoadTexts() {
-        ASSERT_TRUE(m_english.Load(std::string(PVN_BIN_DIR) + "/libpvneng.so")) << m_english.ErrorText().ToUtf8();
-        CTarget::SetResourceHandle(&m_english);
-        ClearStore();
-    }
-    void UnloadTexts() {
-        ClearStore();
-        CTarget::SetResourceHandle(nullptr);
-    }
-    static void ClearStore() {
-        CErrorStorage::ClearErrorArray();
-        CErrorStorage::ClearWarningArray();
-    }
-    static CStringArray Errors() { return CErrorStorage::GetErrorsCopy(); }
-    static CString Text(UINT id) { return CLibraryFrame::LoadText(id); }
-    static bool HasErrorStartingWith(const CString& start) {
-        for (const CString& error : Errors())
-            if (error.Left(start.GetLength()) == start) return true;
-        return false;
-    }
-
-private:
-    pvn::LanguageLibrary m_english;
-};
+inline bool HasErrorStartingWith(const CString& start) {
+    for (const CString& error : CErrorStorage::GetErrorsCopy())
+        if (error.Left(start.GetLength()) == start) return true;
+    return false;
+}
 
 inline CString DriveFile(const char* name) { return CString::FromUtf8(std::string(PVN_DRIVES_DIR) + "/" + name); }
 

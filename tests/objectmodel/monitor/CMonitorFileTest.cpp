@@ -59,7 +59,9 @@ void ExpectSettings(CDriveMonitor& monitor, const Settings& s) {
     EXPECT_EQ(group, s.group);
     EXPECT_EQ(index, s.groupIndex);
     // A panel-link address stands for a register of its own.
-    if (!s.group && !s.groupIndex) EXPECT_EQ(monitor.GetMonitorRegister(), s.reg);
+    if (!s.group && !s.groupIndex) {
+        EXPECT_EQ(monitor.GetMonitorRegister(), s.reg);
+    }
 }
 
 // The settings block of the example register monitor, as a document holds it.

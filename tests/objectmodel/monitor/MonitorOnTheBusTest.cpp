@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "CDrive.h"
+#include "CDriveInfo.h"
 #include "CMonitorFile.h"
 #include "CRegisterFunctions.h"
 #include "CSimBusFixture.h"
@@ -97,9 +99,13 @@ TEST_F(MonitorOnTheBus, FourMonitorsSampleInOrderWithoutGapsAndTheirDocumentReop
         EXPECT_LE(samples.size(), static_cast<std::size_t>(elapsed / kInterval + 2));
         for (std::size_t n = 0; n < samples.size(); ++n) {
             ASSERT_EQ(samples[n].value, static_cast<double>(n + 1)) << "sample " << n;
-            if (n > 0) ASSERT_GT(samples[n].time, samples[n - 1].time) << "sample " << n;
+            if (n > 0) {
+                ASSERT_GT(samples[n].time, samples[n - 1].time) << "sample " << n;
+            }
         }
-        EXPECT_EQ(Reads(kFirstLive + i), samples.size());
+        // Every reading is stored, but for one still on the bus when the run was stopped.
+        EXPECT_GE(Reads(kFirstLive + i), samples.size());
+        EXPECT_LE(Reads(kFirstLive + i), samples.size() + 1);
         EXPECT_EQ(listeners[i].Samples(), samples);
         list.push_back(monitors[i].get());
     }
@@ -174,4 +180,31 @@ TEST_F(MonitorOnTheBus, ADriveThatStopsAnsweringEndsTheRun) {
     monitor->StartMonitor();  // a new run samples again
     EXPECT_TRUE(listener.WaitForSamples(heard + 2));
     monitor->StopMonitor();
+}
+
+// The program saves and opens all monitors of a drive as one document.
+TEST_F(MonitorOnTheBus, ADrivesMonitorsAreSavedAndOpenedAsOneDocument) {
+    CDrive drive(std::make_unique<CDriveInfo>(m_folder.File("")));
+    for (WORD i = 0; i < kLiveCount; ++i) {
+        CDriveMonitor* monitor = drive.AddDriveMonitor();
+        ASSERT_NE(monitor, nullptr);
+        monitor->SetMonitorRegister(kFirstLive + i);
+        monitor->SetMonitorInterval(20);
+        monitor->SetSampleCount(1000);
+    }
+    for (int i = 0; i < kLiveCount; ++i) EXPECT_TRUE(drive.StartMonitor(i));
+    std::this_thread::sleep_for(300ms);
+    for (int i = 0; i < kLiveCount; ++i) EXPECT_TRUE(drive.StopMonitor(i));
+    const CString path = m_folder.File("drive.pvm");
+    ASSERT_TRUE(drive.SaveMonitorData(-1, path));
+
+    CDrive reopened(std::make_unique<CDriveInfo>(m_folder.File("")));
+    ASSERT_TRUE(reopened.LoadMonitorData(-1, path));
+    ASSERT_EQ(reopened.GetDriveMonitorCount(), kLiveCount);
+    for (int i = 0; i < kLiveCount; ++i) {
+        const std::vector<Sample> samples = StoredSamples(*drive.GetMonitorData(i));
+        EXPECT_GE(samples.size(), 2u);
+        EXPECT_EQ(StoredSamples(*reopened.GetMonitorData(i)), samples);
+        EXPECT_EQ(reopened.GetDriveMonitorIndex(static_cast<WORD>(kFirstLive + i)), i);
+    }
 }
