@@ -9,6 +9,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     pvnfuzz::LoadEnglishTexts();
+    // The key's settings file is looked for in the scratch folder, not wherever the fuzzer runs.
+    CSAPBackupRestoreFileManager::SetSettingsDirectory(CString::FromUtf8(pvnfuzz::ScratchDir().string()));
     return 0;
 }
 

@@ -5,28 +5,8 @@
 #include <cstdint>
 
 #include "CParFile.h"
-#include "CParameter.h"
 #include "CParameterGroup.h"
 #include "FuzzSupport.h"
-
-namespace {
-// A unit that names another parameter shows that parameter's display text, and
-// showing a value-list-and-value parameter's text can replace its value; such a
-// tree is not expected to write the same file twice.
-bool ShowsOtherParametersText(CParameterGroup& root) {
-    for (const auto& group : root.Children()) {
-        const CParameterSetList* children = group->GetChildren();
-        if (!children) continue;
-        for (const auto& child : *children) {
-            auto* parameter = dynamic_cast<CParameter*>(child.get());
-            CString min, max, resolution, reference, dataType, unit;
-            if (parameter && parameter->GetReferences(min, max, resolution, reference, dataType, unit) && !unit.IsEmpty())
-                return true;
-        }
-    }
-    return false;
-}
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     pvnfuzz::LoadEnglishTexts();
@@ -56,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Unless the drive name of an 8-bit file begins with the two characters that
     // make the UTF-16 mark, the second file is the first.
     const bool unicode = root.GetName() == L"MVR936" || root.GetName() == L"GVR936" || root.GetName() == L"GVR876";
-    if ((unicode || written.rfind("\xFF\xFE", 0) != 0) && !ShowsOtherParametersText(root))
+    if (unicode || written.rfind("\xFF\xFE", 0) != 0)
         pvnfuzz::Check(pvnfuzz::ReadScratch(second) == written);
     pvnfuzz::ClearErrors();
     return 0;

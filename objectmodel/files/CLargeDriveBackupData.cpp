@@ -18,6 +18,7 @@ constexpr UINT kNoBackupEntry = 326;
 constexpr UINT kCheckMismatch = 327;
 constexpr UINT kCheckUploadFailed = 328;
 constexpr UINT kIDRunDownloadFailed = 223;
+constexpr UINT kNoLockParameter = 902;
 constexpr WORD kDriveLost = 1;  // no answer after every attempt: the rest would fail alike
 
 constexpr const wchar_t* kCheckSection = L"Check";
@@ -29,7 +30,6 @@ constexpr const wchar_t* kPause = L"Pause";
 constexpr const wchar_t* kCannotOpen = L"Could not open REPLACE file.";
 constexpr const wchar_t* kNoCheckParameter = L"Check parameter reading failed for large drive backup data";
 constexpr const wchar_t* kNoIDRunParameter = L"RunID parameter reading failed for large drive backup data";
-constexpr const wchar_t* kNoLockParameter = L"Lock parameter reading failed for large drive backup data";
 constexpr const wchar_t* kLockNotOpened = L"Failed to open parameter lock while downloading ID run results";
 constexpr const wchar_t* kLockNotClosed = L"Failed to close parameter lock after downloaded ID run results";
 

@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "CString.h"
+#include "PvnExport.h"
 #include "WinTypes.h"
 
 class CControlParameter;
 class CIniFile;
 class CTarget;
 
-class CLargeDriveBackupData {
+class PVNBO32_API CLargeDriveBackupData {
 public:
     using ItemList = std::vector<std::unique_ptr<CControlParameter>>;
     // Blocks the calling thread for a pause between identification-run items.

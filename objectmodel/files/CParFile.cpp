@@ -346,9 +346,10 @@ CString CParFile::ParameterLine(CParameter* parameter, bool values) const {
     CString minRef, maxRef, resolutionRef, parameterRef, dataTypeRef, unitRef;
     if (parameter->IsDynamicParameter())
         parameter->GetReferences(minRef, maxRef, resolutionRef, parameterRef, dataTypeRef, unitRef);
-    auto either = [](const CString& reference, const CString& literal) {
-        return reference.IsEmpty() ? literal : reference;
-    };
+    // A column holding a reference is written as the reference, without reading
+    // what it stands for: a unit reference would show another parameter's value,
+    // and writing a file must leave the tree as it is.
+    auto either = [](const CString& reference, auto literal) { return reference.IsEmpty() ? literal() : reference; };
 
     int type = parameter->GetType();
     if (parameter->IsValueListAndValueParameter())
@@ -359,11 +360,11 @@ CString CParFile::ParameterLine(CParameter* parameter, bool values) const {
     CString line = parameter->GetIndex();
     line += CString::FormatC(L";%d;%d;", parameter->GetRegister(), type);
     line += parameter->GetName() + L";";
-    line += either(minRef, FormatLimit(parameter->GetMinValue(), resolution)) + L";";
-    line += either(maxRef, FormatLimit(parameter->GetMaxValue(), resolution)) + L";";
-    line += either(resolutionRef, CString::FormatC(L"%d", resolution)) + L";";
-    line += either(unitRef, parameter->GetUnit()) + L";";
-    line += either(dataTypeRef, CString::FormatC(L"%d", parameter->GetDataType())) + L";";
+    line += either(minRef, [&] { return FormatLimit(parameter->GetMinValue(), resolution); }) + L";";
+    line += either(maxRef, [&] { return FormatLimit(parameter->GetMaxValue(), resolution); }) + L";";
+    line += either(resolutionRef, [&] { return CString::FormatC(L"%d", resolution); }) + L";";
+    line += either(unitRef, [&] { return parameter->GetUnit(); }) + L";";
+    line += either(dataTypeRef, [&] { return CString::FormatC(L"%d", parameter->GetDataType()); }) + L";";
 
     CString listText = parameterRef;
     if (listText.IsEmpty()) {

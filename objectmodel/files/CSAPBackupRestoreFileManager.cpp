@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "CBackupSettings.h"
 #include "CErrorStorage.h"
 #include "CLibraryFrame.h"
 #include "CSafeFileWriter.h"
@@ -15,8 +16,9 @@
 
 namespace {
 
-constexpr UINT kIdCipherKey = 74;
 constexpr UINT kIdChecksumFailure = 351;   // "Checksum failure in file"
+constexpr UINT kIdKeyNotSet = 900;
+constexpr UINT kIdImageSizeOutOfBounds = 901;
 constexpr std::size_t kLengthDigits = 10;
 constexpr std::size_t kDigestDigits = 32;
 constexpr std::size_t kHeaderBytes = kLengthDigits + kDigestDigits;
@@ -30,6 +32,7 @@ constexpr std::size_t kFirstSubsetEntry = 24;
 
 std::mutex s_keyMutex;
 CString s_keyText;
+CString s_settingsDirectory;
 
 std::string Md5Hex(const BYTE* bytes, std::size_t length) {
     md5_ctx ctx;
@@ -93,9 +96,19 @@ CString CSAPBackupRestoreFileManager::GetCipherKey() {
     return s_keyText;
 }
 
+void CSAPBackupRestoreFileManager::SetSettingsDirectory(const CString& directory) {
+    std::lock_guard lock(s_keyMutex);
+    s_settingsDirectory = directory;
+}
+
+CString CSAPBackupRestoreFileManager::GetSettingsDirectory() {
+    std::lock_guard lock(s_keyMutex);
+    return s_settingsDirectory;
+}
+
 std::optional<std::array<BYTE, 4>> CSAPBackupRestoreFileManager::CipherKeyBytes() {
     CString text = GetCipherKey();
-    if (text.IsEmpty()) text = CLibraryFrame::LoadText(kIdCipherKey);
+    if (text.IsEmpty()) text = CBackupSettings(GetSettingsDirectory()).GetCipherKey();
     if (text.IsEmpty()) return std::nullopt;
     const std::string ansi = text.ToCp1252();
     std::array<BYTE, 4> key{};   // a shorter text is padded with zero bytes
@@ -112,7 +125,7 @@ std::optional<DWORD> CSAPBackupRestoreFileManager::ReadField(const CByteArray& d
 bool CSAPBackupRestoreFileManager::SaveBackupFile(const CString& path, const CByteArray& data) {
     const auto key = CipherKeyBytes();
     if (!key) {
-        CErrorStorage::AddError(L"The backup file key is not set.");
+        CErrorStorage::AddError(kIdKeyNotSet);
         return false;
     }
     if (data.size() > static_cast<std::size_t>(INT_MAX)) return false;
@@ -141,10 +154,10 @@ bool CSAPBackupRestoreFileManager::LoadBackupFile(const CString& path) {
         if (Md5Hex(body.data(), body.size()) != storedDigest) {
             CErrorStorage::AddError(CLibraryFrame::LoadText(kIdChecksumFailure) + L" " + path);
         } else if (!key) {
-            CErrorStorage::AddError(L"The backup file key is not set.");
+            CErrorStorage::AddError(kIdKeyNotSet);
         } else if (body.size() % kBlock != 0 || length < 0 || static_cast<unsigned long long>(length) > body.size()) {
             // The stored length and the blocks must fit the data actually present.
-            AddDataError(L"Image size out of bounds");
+            CErrorStorage::AddError(kIdImageSizeOutOfBounds);
         } else {
             const blowfish_ctx cipher = MakeCipher(*key);
             blowfish_decrypt(&cipher, body.size(), body.data(), body.data());

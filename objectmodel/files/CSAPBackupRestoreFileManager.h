@@ -29,12 +29,16 @@ public:
     // Subsets 0 and 1 are the whole image; 2 to 5 the image's header followed by the subset.
     bool GetSubsetData(const BYTE& subset, CByteArray& out) const;
 
-    // The cipher key is a setting of the program, handed in at start-up: its first
-    // four bytes (Windows-1252) are the key. While it is empty the library's
-    // numbered text 74 gives the key.
+    // The cipher key is a setting: its first four bytes (Windows-1252) are the key.
+    // The program's settings object may hand it in; while none is handed in, the
+    // key is read from cpvn2.ini in the settings folder (CBackupSettings).
     static void SetCipherKey(const CString& keyText);
     static CString GetCipherKey();
-    // The four key bytes in use; none when neither the setting nor the text exists.
+    // The folder of cpvn2.ini: the program's working folder; empty means the
+    // current folder.
+    static void SetSettingsDirectory(const CString& directory);
+    static CString GetSettingsDirectory();
+    // The four key bytes in use; none when no setting gives a key.
     static std::optional<std::array<BYTE, 4>> CipherKeyBytes();
 
     // A 32-bit field of the image: two 16-bit words, each high byte first, low word

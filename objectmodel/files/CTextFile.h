@@ -12,9 +12,11 @@
 
 #include "CSafeFileWriter.h"
 #include "CString.h"
+#include "PvnExport.h"
 #include "WinTypes.h"
 
-class CTextFile {
+// Exported for the drive simulator and the tests, which read the same files.
+class PVNBO32_API CTextFile {
 public:
     // The platform's file-open flags, and typeUnicode of our own.
     static constexpr UINT modeRead = 0x0000;

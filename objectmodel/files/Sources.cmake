@@ -8,7 +8,7 @@ target_sources(pvnbo32 PRIVATE
   files/CDriveDefinitionFile.cpp
   files/CParFile.cpp
 )
-target_sources(pvnbo32 PRIVATE files/CSAPBackupRestoreFileManager.cpp)
+target_sources(pvnbo32 PRIVATE files/CSAPBackupRestoreFileManager.cpp files/CBackupSettings.cpp)
 # MD5 and Blowfish of the backup file.
 target_link_libraries(pvnbo32 PRIVATE nettle)
 target_sources(pvnbo32 PRIVATE files/CLargeDriveBackupData.cpp)

@@ -191,11 +191,17 @@ CString CControlParameter::GetFloatStringValue() {
     }
 }
 
-bool CControlParameter::SetFloatValue(CString text) {
-    if (text.IsEmpty()) return false;
+std::optional<DWORD> CControlParameter::ParseFloatText(const CString& text) {
+    if (text.IsEmpty()) return std::nullopt;
     double value = valuetext::ToDouble(text);
     // Beyond the float range the value becomes an infinity of its sign.
     if (std::fabs(value) > std::numeric_limits<float>::max()) value = std::copysign(HUGE_VAL, value);
-    m_value = std::bit_cast<DWORD>(static_cast<float>(value));
+    return std::bit_cast<DWORD>(static_cast<float>(value));
+}
+
+bool CControlParameter::SetFloatValue(CString text) {
+    const std::optional<DWORD> bits = ParseFloatText(text);
+    if (!bits) return false;
+    m_value = *bits;
     return true;
 }

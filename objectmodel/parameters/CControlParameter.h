@@ -6,6 +6,8 @@
 // parameter whose register a pointer parameter holds); every read follows such a
 // reference anew. Every parameter owns one; control panels, status, monitors and
 // wizards also use it on its own as a plain register value.
+#include <optional>
+
 #include "CString.h"
 #include "PvnExport.h"
 #include "WinTypes.h"
@@ -70,6 +72,8 @@ public:
     // The value's 32 bits as a single-precision float, by the own resolution field.
     CString GetFloatStringValue();
     bool SetFloatValue(CString text);
+    // The single-precision bits a float text stands for; none for an empty text.
+    static std::optional<DWORD> ParseFloatText(const CString& text);
     WORD ReadPanelLinkInfo();
     WORD WriteOperationalValue();
 

@@ -289,17 +289,17 @@ void CParameter::ReadMissingValueListEntry(int rawMinimum) {
     ReadValueListIfNeeded(rawMinimum, GetValue(), group, index);
 }
 
-// Value list of permitted raw values: a value outside the list is replaced by the
-// first permitted value when it is displayed.
+// Value list of permitted raw values: a value that the list would take shows as
+// its number; any other value shows as the first permitted value. Showing a value
+// never changes it.
 bool CParameter::GetValueListValueText(CString& text) {
     text = CString::FormatC(L"%d", Signed16(GetValue()));
-    if (SetValue(text)) return true;
-    if (m_valueList.empty()) {
+    if (IsValueList() && !IsValueListInitialized()) GetValueList();
+    if (ParseValueText(text).ok) return true;
+    if (m_valueList.empty())
         text.Empty();
-        return true;
-    }
-    text = m_valueList[0];
-    SetValue(text);
+    else
+        text = m_valueList[0];
     return true;
 }
 
@@ -356,57 +356,86 @@ CString CParameter::GetTimeStringValue() {
 }
 
 // --- values as text: parsing ---
+// Each Parse... reads a text as the matching Set... does, but stores and reports
+// nothing; the Set... hands the outcome to Apply.
 
-bool CParameter::SetStringValue(CString text) {
-    if (IsLargeDrive()) return SetLargeDriveStringValue(text);
-    if (m_type == kTime || m_type == kTimeSignal) return SetTimeStringValue(text);
-    if (m_type == kHexadecimalInput) return SetHexadecimalStringValue(text);
+bool CParameter::Apply(const ParsedValue& parsed) {
+    if (parsed.ok) {
+        m_value->SetDWValue(parsed.raw);
+        return true;
+    }
+    switch (parsed.report) {
+    case ParsedValue::Report::ErrorStore:
+        if (parsed.textId != 0)
+            CErrorStorage::AddError(parsed.textId);
+        else
+            CErrorStorage::AddError(parsed.text);
+        break;
+    case ParsedValue::Report::LastError: SetLastErrorText(parsed.text); break;
+    case ParsedValue::Report::None: break;
+    }
+    return false;
+}
+
+// A zero-only parameter takes nothing but 0.
+CParameter::ParsedValue CParameter::CheckedRawValue(DWORD raw) {
+    if (IsZeroOnly() && raw != 0)
+        return ParsedValue::LastError(CLibraryFrame::LoadText(kZeroOnlyText));
+    return ParsedValue::Value(raw);
+}
+
+bool CParameter::SetStringValue(CString text) { return Apply(ParseStringValue(std::move(text))); }
+
+CParameter::ParsedValue CParameter::ParseStringValue(CString text) {
+    if (IsLargeDrive()) return ParseLargeDriveText(text);
+    if (m_type == kTime || m_type == kTimeSignal) return ParseTimeText(text);
+    if (m_type == kHexadecimalInput) return ParseHexadecimalText(text);
     text.Replace(L",", L".");
     // Round to the nearest raw value: 1.15 at resolution 100 is 115, although
     // 100 x 1.15 comes out a little below it in binary floating point.
     const long long raw = valuetext::RoundToNearest(GetResolution() * valuetext::ToDouble(text));
-    return SetValue(static_cast<WORD>(raw), true);
+    return CheckedRawValue(static_cast<WORD>(raw));
 }
 
-bool CParameter::SetLargeDriveStringValue(const CString& text) {
+CParameter::ParsedValue CParameter::ParseLargeDriveText(const CString& text) {
     switch (m_dataType) {
-    case kFloat: return m_value->SetFloatValue(text);
+    case kFloat: {
+        const std::optional<DWORD> bits = CControlParameter::ParseFloatText(text);
+        return bits ? ParsedValue::Value(*bits) : ParsedValue{};
+    }
     case kValueListType:
-        CErrorStorage::AddError(L"CParameter::SetStringValue() FATAL bug: this function should not be used with the value lists");
-        return false;
-    case kPointer: return SetPointerStringValue(text);
-    case kPanelSigned16: m_value->SetDWValue(static_cast<WORD>(valuetext::ToInteger(text))); return true;
+        return ParsedValue::StoredError(
+            L"CParameter::SetStringValue() FATAL bug: this function should not be used with the value lists");
+    case kPointer: return ParsePointerText(text);
+    case kPanelSigned16: return ParsedValue::Value(static_cast<WORD>(valuetext::ToInteger(text)));
     case kBinary:
-    case kBinaryToo: return SetBinaryStringValue(text);
+    case kBinaryToo: return ParseBinaryText(text);
     case kSigned24:
-    case kUnsigned32: m_value->SetDWValue(static_cast<DWORD>(valuetext::ToInteger(text))); return true;
+    case kUnsigned32: return ParsedValue::Value(static_cast<DWORD>(valuetext::ToInteger(text)));
     default:
-        CErrorStorage::AddError(L"CParameter::SetStringValue() no implementation for this data type");
-        return false;
+        return ParsedValue::StoredError(L"CParameter::SetStringValue() no implementation for this data type");
     }
 }
 
-bool CParameter::SetHexadecimalStringValue(const CString& text) {
+CParameter::ParsedValue CParameter::ParseHexadecimalText(const CString& text) {
     unsigned long long value = 0;
     for (wchar_t ch : text.str()) {
-        if (!std::iswxdigit(static_cast<wint_t>(ch)) || ch > 0x7F) {
-            CErrorStorage::AddError(kNotHexadecimal);
-            return false;
-        }
+        if (!std::iswxdigit(static_cast<wint_t>(ch)) || ch > 0x7F)
+            return ParsedValue::StoredError(kNotHexadecimal);
         const unsigned digit = ch <= L'9' ? ch - L'0' : (std::towlower(static_cast<wint_t>(ch)) - L'a' + 10);
         value = std::min<unsigned long long>(value * 16 + digit, 0xFFFFFFFFull);
     }
     const double minimum = GetMinValue();
     const double maximum = GetMaxValue();
     const bool limited = !(minimum == 0.0 && maximum == 0.0);
-    if (limited && (static_cast<double>(value) < minimum || static_cast<double>(value) > maximum)) {
-        CErrorStorage::AddError(kOutsideLimits);
-        return false;
-    }
-    return SetValue(static_cast<WORD>(value * static_cast<unsigned long long>(GetResolution())), true);
+    if (limited && (static_cast<double>(value) < minimum || static_cast<double>(value) > maximum))
+        return ParsedValue::StoredError(kOutsideLimits);
+    return CheckedRawValue(static_cast<WORD>(value * static_cast<unsigned long long>(GetResolution())));
 }
 
-bool CParameter::SetPointerStringValue(CString text) {
+bool CParameter::SetPointerStringValue(CString text) { return Apply(ParsePointerText(std::move(text))); }
+
+CParameter::ParsedValue CParameter::ParsePointerText(CString text) {
     text.MakeLower();
     CStringTokenizer tokens(text);
     tokens.SetDelimiter(L".");
@@ -426,15 +455,13 @@ bool CParameter::SetPointerStringValue(CString text) {
         valid = marker == L"c" && number != L"+" && number != L"-" && ParseSignedField(number, -32768, 32767, constant);
         value = static_cast<DWORD>(static_cast<std::int32_t>(constant)) | 0x400000u;
     }
-    if (!valid) {
-        CErrorStorage::AddError(kInvalidPointer);
-        return false;
-    }
-    m_value->SetDWValue(value);
-    return true;
+    if (!valid) return ParsedValue::StoredError(kInvalidPointer);
+    return ParsedValue::Value(value);
 }
 
-bool CParameter::SetBinaryStringValue(CString text) {
+bool CParameter::SetBinaryStringValue(CString text) { return Apply(ParseBinaryText(std::move(text))); }
+
+CParameter::ParsedValue CParameter::ParseBinaryText(CString text) {
     text.MakeLower();
     text.Remove(L'b');
     bool valid = !text.IsEmpty();
@@ -443,19 +470,16 @@ bool CParameter::SetBinaryStringValue(CString text) {
         valid = valid && (ch == L'0' || ch == L'1');
         value = (value << 1) | (ch == L'1' ? 1u : 0u);
     }
-    if (!valid) {
-        CErrorStorage::AddError(L"Inputted value is not a binary value");
-        return false;
-    }
-    m_value->SetDWValue(value);
-    return true;
+    if (!valid) return ParsedValue::StoredError(L"Inputted value is not a binary value");
+    return ParsedValue::Value(value);
 }
 
-bool CParameter::SetTimeStringValue(CString text) {
-    if (m_type == kTimeSignal) {
-        SetLastErrorText(CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(kReadOnlySignal), L"REPLACE", GetIndex()));
-        return false;
-    }
+bool CParameter::SetTimeStringValue(CString text) { return Apply(ParseTimeText(text)); }
+
+CParameter::ParsedValue CParameter::ParseTimeText(const CString& text) {
+    if (m_type == kTimeSignal)
+        return ParsedValue::LastError(
+            CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(kReadOnlySignal), L"REPLACE", GetIndex()));
     CStringTokenizer tokens(text);
     tokens.SetDelimiter(L":");
     const CString fields[3] = {tokens.NextToken(), tokens.NextToken(), tokens.NextToken()};
@@ -467,46 +491,55 @@ bool CParameter::SetTimeStringValue(CString text) {
         CString message = CLibraryFrame::LoadText(kInvalidTime);
         message = CLibraryFrame::ReplaceAll(message, L"REPLACE1", GetIndex());
         message = CLibraryFrame::ReplaceAll(message, L"REPLACE2", text);
-        SetLastErrorText(message);
-        return false;
+        return ParsedValue::LastError(message);
     }
+    // The raw value counts 2-second steps; no zero-only check on this path.
     const unsigned long long steps = static_cast<unsigned long long>(hours) * 1800 + minutes * 30 + seconds / 2;
-    return SetValue(static_cast<WORD>(steps), false);
+    return ParsedValue::Value(static_cast<WORD>(steps));
 }
 
 bool CParameter::SetValue(CString text) {
     if (IsValueList() && !IsValueListInitialized()) GetValueList();
+    return Apply(ParseValueText(text));
+}
+
+// A text names a list entry; a parameter that also takes plain values reads any
+// other text as a value.
+CParameter::ParsedValue CParameter::ParseValueText(const CString& text) {
+    ParsedValue parsed;
+    if (ParseListEntry(text, parsed)) return parsed;
+    return m_valueListAndValue ? ParseStringValue(text) : ParsedValue{};
+}
+
+// True when an entry equal to the text (in any letter case) decides the outcome.
+bool CParameter::ParseListEntry(const CString& text, ParsedValue& parsed) {
     for (std::size_t i = 0; i < m_valueList.size(); ++i) {
         if (m_valueList[i].CompareNoCase(text) != 0) continue;
         const long long position = static_cast<long long>(i);
         if (m_valueListType == 1) {
             if (IsZeroOnly() && static_cast<WORD>(valuetext::Truncate(GetMinValue()) + position) != 0) {
-                SetLastErrorText(CLibraryFrame::LoadText(kZeroOnlyText));
-                return false;
+                parsed = ParsedValue::LastError(CLibraryFrame::LoadText(kZeroOnlyText));
+                return true;
             }
             const long long raw = valuetext::Truncate(GetMinValue() * GetResolution()) + position;
-            m_value->SetValue(static_cast<WORD>(raw));
+            parsed = ParsedValue::Value(static_cast<WORD>(raw));
             return true;
         }
         if (m_valueListType == 2) {
-            const auto raw = static_cast<WORD>(valuetext::ToInteger(text));
-            if (IsZeroOnly() && raw != 0) {
-                SetLastErrorText(CLibraryFrame::LoadText(kZeroOnlyText));
-                return false;
-            }
-            m_value->SetValue(raw);
+            parsed = CheckedRawValue(static_cast<WORD>(valuetext::ToInteger(text)));
             return true;
         }
     }
-    return m_valueListAndValue ? SetStringValue(text) : false;
+    return false;
 }
 
+// The raw value a list text stands for; the parameter keeps its value.
 int CParameter::GetValueListIndex(const CString& text) {
-    const CString previous = GetStringValue();
-    int result = 65535;
-    if (SetValue(text)) result = GetMinValue() < 0.0 ? Signed16(GetValue()) : GetValue();
-    SetValue(previous);
-    return result;
+    GetStringValue();   // takes what the display takes first: a referenced list, drive-held entries
+    const ParsedValue parsed = ParseValueText(text);
+    if (!parsed.ok) return 65535;
+    const WORD raw = parsed.raw > 0xFFFF ? 0 : static_cast<WORD>(parsed.raw);
+    return GetMinValue() < 0.0 ? Signed16(raw) : raw;
 }
 
 // --- single upload and download ---

@@ -138,6 +138,33 @@ protected:
     virtual bool ReadValueListFromDrive(int rawMinimum, int currentValue, WORD group, WORD index);
 
 private:
+    // What a value text stands for: the raw value, or the report of why it stands
+    // for none. Parsing stores and reports nothing, so the display can ask whether
+    // a text would be taken; Apply stores the value or makes the report.
+    struct ParsedValue {
+        enum class Report { None, ErrorStore, LastError };
+        bool ok = false;
+        DWORD raw = 0;
+        Report report = Report::None;
+        UINT textId = 0;   // a numbered text for the error store; otherwise text
+        CString text;
+
+        static ParsedValue Value(DWORD raw) { return {true, raw, Report::None, 0, CString()}; }
+        static ParsedValue StoredError(UINT id) { return {false, 0, Report::ErrorStore, id, CString()}; }
+        static ParsedValue StoredError(CString text) { return {false, 0, Report::ErrorStore, 0, std::move(text)}; }
+        static ParsedValue LastError(CString text) { return {false, 0, Report::LastError, 0, std::move(text)}; }
+    };
+    bool Apply(const ParsedValue& parsed);
+    ParsedValue ParseValueText(const CString& text);
+    bool ParseListEntry(const CString& text, ParsedValue& parsed);
+    ParsedValue ParseStringValue(CString text);
+    ParsedValue ParseLargeDriveText(const CString& text);
+    ParsedValue ParseHexadecimalText(const CString& text);
+    ParsedValue ParsePointerText(CString text);
+    ParsedValue ParseBinaryText(CString text);
+    ParsedValue ParseTimeText(const CString& text);
+    ParsedValue CheckedRawValue(DWORD raw);
+
     bool IsZeroOnly() const { return m_type == kZeroOnly || m_type == kZeroOnlyAlso; }
     void TakeFromParameterReference();
     bool ReadValueListIfNeeded(int rawMinimum, int currentValue, WORD group, WORD index);
@@ -145,8 +172,6 @@ private:
     bool GetListEntryText(CString& text);
     bool GetValueListValueText(CString& text);
     CString GetNumberText();
-    bool SetHexadecimalStringValue(const CString& text);
-    bool SetLargeDriveStringValue(const CString& text);
     void PanelLinkAddress(WORD& group, WORD& index) const;
     int FinishUpload(WORD status);
 

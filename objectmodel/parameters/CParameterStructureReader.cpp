@@ -41,16 +41,17 @@ constexpr int kMaxParameterReplies = 256;
 
 CString StatusText(WORD status) { return CCommunicationFacade::GetErrorMessage(status, false); }
 
-CString EndlessGroupList() {
-    return CString::FormatC(L"The drive's group list did not end within %d segments.", kMaxGroupListSegments);
+// Texts of lists that the drive does not end.
+constexpr UINT kEndlessGroupList = 904;
+constexpr UINT kEndlessGroupRing = 905;
+constexpr UINT kEndlessParameterList = 906;
+
+CString TextWithNumber(UINT id, int number) {
+    return CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(id), L"REPLACE", CString::FormatC(L"%d", number));
 }
-CString EndlessGroupRing() {
-    return CString::FormatC(L"The drive's group list did not lead back to its first group within %d answers.",
-                            kMaxGroupRingReplies);
-}
-CString EndlessParameterList(int group) {
-    return CString::FormatC(L"The drive's parameter list of group %d did not end.", group);
-}
+CString EndlessGroupList() { return TextWithNumber(kEndlessGroupList, kMaxGroupListSegments); }
+CString EndlessGroupRing() { return TextWithNumber(kEndlessGroupRing, kMaxGroupRingReplies); }
+CString EndlessParameterList(int group) { return TextWithNumber(kEndlessParameterList, group); }
 
 bool IsBusy(WORD status) {
     return status == CServiceStatus::kGroupListBusy || status == CServiceStatus::kGroupListRebuilding;

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "CString.h"
+#include "PvnExport.h"
 #include "WinTypes.h"
 
 class CDriveInfo;
@@ -22,7 +23,7 @@ class CParameterGroup;
 class CSAPDriveTexts;
 class CTarget;
 
-class CParameterStructureReader {
+class PVNBO32_API CParameterStructureReader {
 public:
     virtual ~CParameterStructureReader() = default;
 

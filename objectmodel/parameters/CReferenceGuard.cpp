@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "CErrorStorage.h"
+#include "CLibraryFrame.h"
+
+namespace {
+constexpr UINT kReferenceCycle = 903;   // "Parameter reference REPLACE1 of register REPLACE2 leads back..."
+} // namespace
 
 thread_local std::vector<CReferenceGuard::Entry> CReferenceGuard::s_chain;
 
@@ -17,9 +22,8 @@ CReferenceGuard::~CReferenceGuard() {
 }
 
 void CReferenceGuard::ReportCycle(const CString& reference, int registerNumber) {
-    const CString text = CString::FormatC(
-        L"Parameter reference %ls of register %d leads back to itself; the reference is not followed.",
-        reference.GetString(), registerNumber);
+    CString text = CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(kReferenceCycle), L"REPLACE1", reference);
+    text = CLibraryFrame::ReplaceAll(text, L"REPLACE2", CString::FormatC(L"%d", registerNumber));
     // A display refresh reads the same values again and again: one entry is enough.
     const CStringArray stored = CErrorStorage::GetErrorsCopy();
     if (std::find(stored.begin(), stored.end(), text) == stored.end()) CErrorStorage::AddError(text);

@@ -15,21 +15,21 @@ PVNBO32_API bool IsNumber(const CString& text);
 namespace valuetext {
 
 // A reference to another parameter: not empty, first and last character "#".
-bool IsParameterReference(const CString& text);
+PVNBO32_API bool IsParameterReference(const CString& text);
 
 // The leading floating-point number of a text (leading blanks, sign, digits,
 // point, exponent), 0 when the text does not start with one.
-double ToDouble(const CString& text);
+PVNBO32_API double ToDouble(const CString& text);
 // The leading decimal integer with an optional sign, 0 when there is none;
 // saturates instead of overflowing.
-long long ToInteger(const CString& text);
+PVNBO32_API long long ToInteger(const CString& text);
 
 // Double to integer without undefined behaviour: NaN gives 0, values beyond the
 // 64-bit range saturate.
-long long Truncate(double value);
-long long RoundToNearest(double value);
+PVNBO32_API long long Truncate(double value);
+PVNBO32_API long long RoundToNearest(double value);
 
 // Number of decimals that a resolution divisor shows: 0 for 1, 1 for 10, 2 for 100...
-int DecimalsOf(int resolution);
+PVNBO32_API int DecimalsOf(int resolution);
 
 } // namespace valuetext

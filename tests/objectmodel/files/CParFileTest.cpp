@@ -191,6 +191,29 @@ TEST_F(ParFileTest, LinesKeepTheirLayout) {
     EXPECT_NE(plain.find("01;201;1;Name 01;0;2;1;;8;OFF\tON\tAUTO;\r\n"), std::string::npos);
 }
 
+// A unit naming another parameter shows that parameter's value text, and showing
+// a parameter with a parameter reference takes the referenced limits: writing the
+// tree must do neither, so the file written is the file read.
+TEST_F(ParFileTest, WritingLeavesTheTreeAsItIs) {
+    const std::string bytes =
+        "MVR876;2.20;B\r\n"
+        "1;-1;0;G;\r\n"
+        "01;101;1;a;0;100;1;#p102#;8;;3;\r\n"
+        "02;102;11;b;0;0;4;;8;1\t2;7;\r\n"
+        "03;103;1;c;0;100;1;#p104#;8;;5;\r\n"
+        "04;104;1;d;0;100;1;;8;#p105#;5;\r\n"
+        "05;105;1;e;-5.0;5.0;10;;2;;0;\r\n";
+    CParameterGroup root(nullptr);
+    CString errors;
+    ASSERT_TRUE(Read("in.par", bytes, root, true, errors));
+    EXPECT_EQ(errors, CString());
+    CParFile file(WidePath("out.par"));
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(file.WriteFile(&root, true));
+        EXPECT_EQ(ReadBytes(Path("out.par")), bytes) << "pass " << pass;
+    }
+}
+
 TEST_F(ParFileTest, StoredValuesAndMarksAreReadAsTheFormatSays) {
     CParameterGroup root(nullptr);
     CString errors;

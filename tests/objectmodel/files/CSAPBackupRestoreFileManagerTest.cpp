@@ -3,11 +3,15 @@
 #include <nettle/blowfish.h>
 #include <nettle/md5.h>
 
+#include "CBackupSettings.h"
+#include "CIniFile.h"
+#include "CLibraryFrame.h"
 #include "FilesTestSupport.h"
 
 namespace {
 
 using pvntest::ReadBytes;
+using pvntest::Wide;
 using pvntest::WriteBytes;
 using Manager = CSAPBackupRestoreFileManager;
 
@@ -49,8 +53,13 @@ void PutField(CByteArray& image, std::size_t offset, DWORD value) {
 
 class BackupFileTest : public pvntest::FileTest {
 protected:
+    void SetUp() override {
+        FileTest::SetUp();
+        Manager::SetSettingsDirectory(Wide(m_dir));
+    }
     void TearDown() override {
         Manager::SetCipherKey(L"");
+        Manager::SetSettingsDirectory(L"");
         FileTest::TearDown();
     }
     // A new-interface image: header of 48 bytes, a table from 12 to 12 + tableLength,
@@ -112,7 +121,7 @@ TEST_F(BackupFileTest, FileLayoutFollowsTheKeyAndTheByteOrder) {
     EXPECT_EQ(HexOf(file.substr(42)), "BE1E639408640F05");
     EXPECT_EQ(file.substr(10, 32), Md5(file.substr(42)));
 
-    // Without a setting the key is the first four bytes of text 74, "Parv".
+    // Without a key handed in or a settings file the key is the first four bytes of text 74, "Parv".
     Manager::SetCipherKey(L"");
     ASSERT_TRUE(Manager::SaveBackupFile(WidePath("p.var"), Hex("0001020304050607")));
     EXPECT_EQ(HexOf(ReadBytes(Path("p.var")).substr(42)), "F655CC71ABEC661D");
@@ -294,7 +303,54 @@ TEST_F(BackupFileTest, KeySettingDecidesTheCipher) {
     EXPECT_FALSE(Manager::SaveBackupFile(WidePath("n.var"), image));
     EXPECT_FALSE(std::filesystem::exists(Path("n.var")));
     EXPECT_FALSE(manager.LoadBackupFile(WidePath("a.var")));
-    EXPECT_EQ(CErrorStorage::GetErrorsCopy().size(), 2u);
+
+    // A settings file whose key is empty: the same, and the error store says why.
+    CTarget::SetResourceHandle(&m_english);
+    WriteBytes(Path("cpvn2.ini"), "[Backup]\r\nCipherKey=\r\n");
+    EXPECT_FALSE(Manager::SaveBackupFile(WidePath("n.var"), image));
+    EXPECT_FALSE(std::filesystem::exists(Path("n.var")));
+    EXPECT_FALSE(manager.LoadBackupFile(WidePath("a.var")));
+    const CString notSet = CLibraryFrame::LoadText(900);
+    EXPECT_EQ(CErrorStorage::GetErrorsCopy(), (CStringArray{notSet, notSet}));
+}
+
+// The key is a setting in cpvn2.ini of the settings folder; a file without it
+// gets the default, text 74's first four characters, written back.
+TEST_F(BackupFileTest, KeyComesFromTheSettingsFile) {
+    const CByteArray image(16, 0x5A);
+    auto savedWith = [&](const CString& handedIn) {
+        Manager::SetCipherKey(handedIn);
+        EXPECT_TRUE(Manager::SaveBackupFile(WidePath("k.var"), image));
+        Manager::SetCipherKey(L"");
+        return ReadBytes(Path("k.var"));
+    };
+    const std::string withAbcd = savedWith(L"Abcd");
+    const std::string withParv = savedWith(L"Parv");
+    const std::string withWxyz = savedWith(L"Wxyz");
+
+    // No settings file: the default, and no file is made.
+    EXPECT_EQ(savedWith(L""), withParv);
+    EXPECT_FALSE(std::filesystem::exists(Path("cpvn2.ini")));
+
+    // A file without the entry gets the default and keeps what it held.
+    WriteBytes(Path("cpvn2.ini"), "[BusSettings]\r\nSAPSpeed=57600\r\n");
+    EXPECT_EQ(savedWith(L""), withParv);
+    CIniFile written(WidePath("cpvn2.ini"));
+    ASSERT_TRUE(written.ReadFile());
+    EXPECT_EQ(written.GetValue(L"Backup", L"CipherKey"), CString(L"Parv"));
+    EXPECT_EQ(written.GetIntValue(L"BusSettings", L"SAPSpeed"), 57600);
+
+    // The entry decides; a key handed in by the program's settings comes first.
+    WriteBytes(Path("cpvn2.ini"), "[Backup]\r\nCipherKey=Wxyz\r\n");
+    EXPECT_EQ(savedWith(L""), withWxyz);
+    EXPECT_EQ(savedWith(L"Abcd"), withAbcd);
+    Manager manager(L"");
+    EXPECT_TRUE(manager.LoadBackupFile(WidePath("k.var")));   // enciphered with Abcd, read with Wxyz
+    CByteArray out;
+    ASSERT_TRUE(manager.GetSubsetData(0, out));
+    EXPECT_NE(out, image);
+    EXPECT_EQ(CBackupSettings(Wide(m_dir)).GetCipherKey(), CString(L"Wxyz"));
+    EXPECT_EQ(CErrorStorage::GetErrorsCopy(), CStringArray{});
 }
 
 TEST_F(BackupFileTest, FailedSaveLeavesTheOldFile) {

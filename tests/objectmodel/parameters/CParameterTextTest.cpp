@@ -280,10 +280,10 @@ TEST_F(ParameterTextTest, ValueListsOfPermittedValues) {
     CParameter* parameter = Make(fields);
     parameter->SetValue(WORD{5}, false);
     EXPECT_EQ(parameter->GetStringValue(), CString(L"5"));
-    // A value outside the list is replaced by the first permitted value on display.
+    // A value outside the list shows as the first permitted value and stays as it is.
     parameter->SetValue(WORD{7}, false);
     EXPECT_EQ(parameter->GetStringValue(), CString(L"0"));
-    EXPECT_EQ(parameter->GetValue(), 0);
+    EXPECT_EQ(parameter->GetValue(), 7);
 
     // An empty list empties the entries and clears the type; a type-2 parameter
     // without entries shows an empty text.
@@ -306,6 +306,53 @@ TEST_F(ParameterTextTest, ValueListAndValueAcceptsNumbersOutsideTheList) {
     EXPECT_TRUE(parameter->SetValue(CString(L"4.2")));
     EXPECT_EQ(parameter->GetValue(), 42);
     EXPECT_EQ(parameter->GetStringValue(), CString(L"4.2"));
+}
+
+struct ListDisplayCase {
+    int type;
+    int resolution;
+    bool listAndValue;
+    bool large;
+    int dataType;
+    WORD raw;
+    const wchar_t* text;
+};
+
+// Showing a value never changes it, over and over: a number that the list or the
+// parameter would take shows as its number, any other as the first entry.
+TEST_F(ParameterTextTest, ShowingAValueListValueLeavesTheValueAlone) {
+    const ListDisplayCase cases[] = {
+        {6, 4, true, false, 8, 7, L"7"},        // hexadecimal input reading "7" would store 28
+        {1, 10, true, false, 8, 7, L"7"},       // resolution 10 reading "7" would store 70
+        {1, 1, true, false, 8, 0xFFFB, L"-5"},
+        {6, 1, true, false, 8, 0xFFFB, L"1"},   // "-5" is no hexadecimal number
+        {7, 1, true, false, 8, 7, L"1"},        // "7" is no time
+        {3, 1, true, false, 8, 7, L"1"},        // zero-only
+        {1, 1, false, false, 8, 7, L"1"},
+        {1, 1, false, false, 8, 2, L"2"},
+        {1, 1, true, true, 109, 7, L"1"},       // a panel-link list type takes no number
+        {1, 1, true, true, 126, 7, L"7"},
+    };
+    for (const ListDisplayCase& c : cases) {
+        Fields fields;
+        fields.type = c.type;
+        fields.resolution = c.resolution;
+        fields.maximum = 0;
+        fields.dataType = c.dataType;
+        fields.list = {L"1", L"2"};
+        fields.listType = 2;
+        CParameter* parameter = Make(fields, c.large);
+        parameter->SetValueListAndValueParameter(c.listAndValue);
+        parameter->SetValue(c.raw, false);
+        for (int shown = 0; shown < 3; ++shown)
+            EXPECT_EQ(parameter->GetStringValue(), CString(c.text)) << "type " << c.type << " raw " << c.raw;
+        EXPECT_EQ(parameter->GetValue(), c.raw) << "type " << c.type << " raw " << c.raw;
+        EXPECT_EQ(parameter->GetLastError(0), CString()) << "type " << c.type;
+        // Looking up an entry's value leaves the value too.
+        EXPECT_EQ(parameter->GetValueListIndex(L"2"), c.type == 3 ? 65535 : 2) << "type " << c.type;
+        EXPECT_EQ(parameter->GetValue(), c.raw) << "type " << c.type << " raw " << c.raw;
+    }
+    EXPECT_EQ(Errors(), CStringArray{});
 }
 
 TEST_F(ParameterTextTest, ConstructionEdgeCases) {
