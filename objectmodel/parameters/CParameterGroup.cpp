@@ -7,7 +7,7 @@
 #include "CCommunicationFacade.h"
 #include "CDriveObject.h"
 #include "CSAPBase.h"
-#include "CDriveServices.h"
+#include "CControlPanel.h"
 #include "CErrorStorage.h"
 #include "CLargeDriveBackupData.h"
 #include "CLibraryFrame.h"
@@ -479,7 +479,9 @@ int CParameterGroup::DownloadGroups(bool onlyModified) {
     CTarget* target = GetTarget();
     const bool sap = target && target->IsSAPDrive();
     DWORD masks[9] = {};
-    const bool hasControlPanel = sap && CDriveServices::GetControlPanelMasks(target, masks);
+    CControlPanel* panel = sap ? target->GetControlPanel() : nullptr;
+    const bool hasControlPanel = panel != nullptr;
+    if (panel) panel->GetMasks(&masks[0], &masks[1], &masks[2], &masks[3], &masks[4], &masks[5], &masks[6], &masks[7], &masks[8]);
     int result = 1;
     if (sap && !(hasControlPanel && RequestDownloadPermission(masks))) {
         result = 0;

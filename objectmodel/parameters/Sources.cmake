@@ -1,7 +1,6 @@
 target_sources(pvnbo32 PRIVATE
   parameters/ValueText.cpp
   parameters/CReferenceGuard.cpp
-  parameters/CDriveServices.cpp
   parameters/CControlParameter.cpp
   parameters/CParameterSet.cpp
   parameters/CParameterGroup.cpp

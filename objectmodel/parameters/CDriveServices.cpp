@@ -1,3 +1,0 @@
-#include "CDriveServices.h"
-
-bool CDriveServices::GetControlPanelMasks(CTarget*, DWORD*) { return false; }
