@@ -19,6 +19,7 @@
 #include "CIOMappingTable.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "ValueText.h"
 #include "CSAPBase.h"
 #include "CSAPDriveTexts.h"
 #include "CTargetArrayDirector.h"
@@ -305,4 +306,46 @@ TEST_F(DriveConstruction, ReidentificationRebuildsTheParameterSetOfTheLivingDriv
         }
     }
     EXPECT_GT(fromTree, 0);
+}
+
+namespace {
+// The first parameter of the tree that a download writes and whose value can move
+// within its limits: a plain number (kind 0 or 1, no value list), not drive dependent.
+CParameter* WritableParameter(CParameterGroup& root) {
+    for (const auto& group : root.Children()) {
+        auto* parameters = dynamic_cast<CParameterGroup*>(group.get());
+        if (!parameters || !parameters->GetChildren()) continue;
+        for (const auto& child : parameters->Children()) {
+            auto* parameter = dynamic_cast<CParameter*>(child.get());
+            if (parameter && parameter->GetType() <= 1 && !parameter->IsValueList() && !parameter->IsDriveDependent() &&
+                parameter->GetMaxValue() > parameter->GetMinValue())
+                return parameter;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST_F(DriveConstruction, AChangedParameterIsDownloadedToEachKindOfDrive) {
+    for (WORD firstNode : {WORD{1}, WORD{2}, WORD{4}}) {
+        SCOPED_TRACE(firstNode);
+        auto drive = ScanAndConstruct(firstNode);
+        ASSERT_NE(nullptr, drive);
+        CParameterGroup* root = Root(*drive);
+        ASSERT_NE(nullptr, root);
+        ASSERT_TRUE(drive->Upload()) << root->GetLastError().ToUtf8();
+        CParameter* parameter = WritableParameter(*root);
+        ASSERT_NE(nullptr, parameter);
+        const CString before = parameter->GetStringValue();
+        const CString wanted = dtoa(parameter->GetMaxValue(), 0) == before ? dtoa(parameter->GetMinValue(), 0)
+                                                                         : dtoa(parameter->GetMaxValue(), 0);
+        ASSERT_TRUE(parameter->SetStringValue(wanted)) << wanted.ToUtf8();
+        parameter->SetModified(1);
+        // On the SAP drive this runs through the start inhibit that the control
+        // panel's masks describe.
+        EXPECT_EQ(1, root->DoDownload(true)) << root->GetLastError().ToUtf8();
+        parameter->SetValue(WORD{0}, false);
+        ASSERT_TRUE(drive->Upload()) << root->GetLastError().ToUtf8();
+        EXPECT_EQ(wanted, parameter->GetStringValue()) << "was " << before.ToUtf8();
+    }
 }
