@@ -42,7 +42,9 @@ bool IsLineEnd(wchar_t c) { return c == L'\r' || c == L'\n'; }
 // limits of a signed 32-bit number as the run-time library's conversions do.
 long long ParseSigned(std::wstring_view text, int base, bool allowHexPrefix) {
     std::size_t i = 0;
-    while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i]))) ++i;
+    // Digits and signs are never blanks: the library's test only for anything else.
+    auto blank = [](wchar_t c) { return (c <= L' ' || c > 0x7E) && std::iswspace(static_cast<wint_t>(c)); };
+    while (i < text.size() && blank(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
     auto digit = [&](std::size_t k) -> int {

@@ -268,6 +268,7 @@ void CParFile::ReadParameterLine(const Fields& fields, CParameterGroup* group, b
         if (minimum == 0.0 && maximum == 0.0) listType = 2;
         else if (minimum <= maximum) listType = 1;
         else AddLineError(kIdBadLimits);
+        if (listType != 0) list.reserve(std::count(listText.begin(), listText.end(), kListSeparator) + 1u);
         for (std::size_t start = 0; listType != 0;) {
             const std::size_t end = listText.find(kListSeparator, start);
             list.emplace_back(listText.substr(start, end == std::wstring_view::npos ? end : end - start));
@@ -286,8 +287,8 @@ void CParFile::ReadParameterLine(const Fields& fields, CParameterGroup* group, b
 
     auto parameter = std::make_unique<CParameter>(
         group, CString(field[0]), CString(field[3]), static_cast<WORD>(CIniFile::ParseInt(field[1])), type, minimum,
-        maximum, CIniFile::ParseInt(field[6]), CString(field[7]), CIniFile::ParseInt(field[8]),
-        listType != 0 ? &list : nullptr, listType);
+        maximum, CIniFile::ParseInt(field[6]), CString(field[7]), CIniFile::ParseInt(field[8]), std::move(list),
+        listType);
     if (listAndValue) parameter->SetValueListAndValueParameter(true);
     CString minRef = MaybeReference(field[4]), maxRef = MaybeReference(field[5]),
             resolutionRef = MaybeReference(field[6]), parameterRef = MaybeReference(listText),

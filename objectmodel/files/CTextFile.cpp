@@ -44,6 +44,32 @@ int FindComposite(wchar_t base, wchar_t mark) {
 
 bool IsCombiningMark(wchar_t ch) { return ch >= 0x300 && ch <= 0x36F; }
 
+// Where the line from a position ends, and where the next one starts: CR LF and
+// CR CR LF end one line; any other CR or LF ends a line on its own. The text is
+// either 8-bit (line ends are the same bytes) or already decoded. The next LF is
+// searched once and kept, so that a file without LF is not searched to its end
+// for every line.
+template <typename Text>
+std::pair<std::size_t, std::size_t> PlainLineEnd(Text text, std::size_t from, CTextFile::LineFeedCache& lineFeed) {
+    using Char = typename Text::value_type;
+    if (!lineFeed.known || lineFeed.at < from) {
+        lineFeed.at = std::min(text.find(Char{kLF}, from), text.size());
+        lineFeed.known = true;
+    }
+    const std::size_t end = std::min(text.substr(0, lineFeed.at).find(Char{kCR}, from), lineFeed.at);
+    std::size_t next = end;
+    if (next < text.size()) {
+        const bool isCR = text[next++] == Char{kCR};
+        if (isCR && next < text.size()) {
+            if (text[next] == Char{kLF})
+                next += 1;
+            else if (next + 1 < text.size() && text[next] == Char{kCR} && text[next + 1] == Char{kLF})
+                next += 2;
+        }
+    }
+    return {end, next};
+}
+
 bool IsWriting(UINT flags) { return (flags & (CTextFile::modeWrite | CTextFile::modeCreate | 0x2)) != 0; }
 
 } // namespace
@@ -82,12 +108,15 @@ bool CTextFile::Open(const CString& path, UINT openFlags, CString* errorText) {
 }
 
 bool CTextFile::OpenForReading(const CString& path) {
-    std::string bytes;
-    if (!CWholeFile::Read(path, bytes, m_error)) return false;
-    // The whole text is decoded once; the mark is not part of it.
-    m_text = m_unicode ? CString::FromUtf16LE(std::string_view(bytes).substr(2)).str()
-                       : CWholeFile::DecodeAnsi(bytes);
+    if (!CWholeFile::Read(path, m_bytes, m_error)) return false;
+    // UTF-16 text is decoded once, without its mark; 8-bit text line by line, as
+    // each byte is one character and the line ends are found in the bytes.
+    if (m_unicode) {
+        m_text = CString::FromUtf16LE(std::string_view(m_bytes).substr(2)).str();
+        m_bytes.clear();
+    }
     m_read = 0;
+    m_lineFeed = LineFeedCache();
     m_state = State::Reading;
     return true;
 }
@@ -121,6 +150,7 @@ bool CTextFile::Close() {
     m_writer.Discard();
     m_bytes.clear();
     m_text.clear();
+    m_line.clear();
     m_position = m_read = 0;
     return saved;
 }
@@ -130,6 +160,7 @@ void CTextFile::Abort() {
     m_writer.Discard();
     m_bytes.clear();
     m_text.clear();
+    m_line.clear();
     m_position = m_read = 0;
 }
 
@@ -174,7 +205,7 @@ void CTextFile::WriteString(const CString& text) {
 
 bool CTextFile::ReadString(CString& line, bool chunked) {
     line.Empty();
-    if (m_state != State::Reading || m_read >= m_text.size()) return false;
+    if (m_state != State::Reading || m_read >= TextSize()) return false;
     return chunked ? ReadChunkedLine(line) : ReadPlainLine(line);
 }
 
@@ -185,44 +216,46 @@ bool CTextFile::ReadPlainLine(CString& line) {
     return true;
 }
 
+std::wstring_view CTextFile::Decoded(std::size_t from, std::size_t to) {
+    if (m_unicode) return std::wstring_view(m_text).substr(from, to - from);
+    CWholeFile::DecodeAnsi(std::string_view(m_bytes).substr(from, to - from), m_line);
+    return m_line;
+}
+
 bool CTextFile::ReadLine(std::wstring_view& line) {
-    const std::wstring_view text(m_text);
     line = std::wstring_view();
-    if (m_state != State::Reading || m_read >= text.size()) return false;
-    std::size_t end = m_read;
-    while (end < text.size() && text[end] != kCR && text[end] != kLF) ++end;
-    line = text.substr(m_read, end - m_read);
-    std::size_t next = end;
-    if (next < text.size()) {
-        const bool isCR = text[next++] == kCR;
-        // CR LF and CR CR LF end one line; any other CR ends a line on its own.
-        if (isCR && next < text.size()) {
-            if (text[next] == kLF) next += 1;
-            else if (text.substr(next, 2) == L"\r\n") next += 2;
-        }
-    }
+    if (m_state != State::Reading || m_read >= TextSize()) return false;
+    const auto [end, next] = m_unicode ? PlainLineEnd(std::wstring_view(m_text), m_read, m_lineFeed)
+                                       : PlainLineEnd(std::string_view(m_bytes), m_read, m_lineFeed);
+    line = Decoded(m_read, end);
     m_read = next;
     return true;
 }
 
 bool CTextFile::ReadChunkedLine(CString& line) {
-    const std::wstring_view text(m_text);
+    return m_unicode ? ReadChunkedLineOf(std::wstring_view(m_text), line)
+                     : ReadChunkedLineOf(std::string_view(m_bytes), line);
+}
+
+template <typename Text>
+bool CTextFile::ReadChunkedLineOf(Text text, CString& line) {
+    using Char = typename Text::value_type;
     while (m_read < text.size()) {
-        const std::size_t end = text.find(kLF, m_read);
-        if (end == std::wstring_view::npos) {
-            line += CString(text.substr(m_read));
+        const std::size_t end = text.find(Char{kLF}, m_read);
+        if (end == Text::npos) {
+            line += CString(Decoded(m_read, text.size()));
             m_read = text.size();
             return true;
         }
-        if (end == m_read || text[end - 1] != kCR) {
+        if (end == m_read || text[end - 1] != Char{kCR}) {
             // A lone LF joins this line with the next one.
-            line += CString(text.substr(m_read, end - m_read));
+            line += CString(Decoded(m_read, end));
             m_read = end + 1;
             continue;
         }
         std::size_t textEnd = end - 1;
-        if (textEnd > m_read && text[textEnd - 1] == kCR) --textEnd;
-        line += CString(text.substr(m_read, textEnd - m_read));
+        if (textEnd > m_read && text[textEnd - 1] == Char{kCR}) --textEnd;
+        line += CString(Decoded(m_read, textEnd));
         m_read = end + 1;
         return true;
     }

@@ -4,7 +4,8 @@
 // two bytes; writing asks for UTF-16 with the typeUnicode flag. Line ends are
 // written by the caller; reading accepts CR LF, LF, CR CR LF and a lone CR.
 //
-// The whole file is held in memory while it is open. A file opened for writing
+// The whole file is held in memory while it is open; an 8-bit file is decoded a
+// line at a time as it is read. A file opened for writing
 // replaces its target only on Close, through a temporary file, so a save that
 // fails or is never closed leaves the old file whole.
 #include <string>
@@ -66,6 +67,12 @@ public:
     // the accented letter where the code page has it; anything else it lacks is "?".
     static std::string ToAnsi(const CString& text);
 
+    // Where the next LF of the read text is, once it was searched.
+    struct LineFeedCache {
+        std::size_t at = 0;
+        bool known = false;
+    };
+
 private:
     enum class State { Closed, Reading, Writing };
 
@@ -75,15 +82,22 @@ private:
     void Put(const std::string& bytes);
     bool ReadPlainLine(CString& line);
     bool ReadChunkedLine(CString& line);
+    template <typename Text>
+    bool ReadChunkedLineOf(Text text, CString& line);
+    std::size_t TextSize() const { return m_unicode ? m_text.size() : m_bytes.size(); }
+    // The read text from one position to another, decoded; valid until the next call.
+    std::wstring_view Decoded(std::size_t from, std::size_t to);
 
     bool m_unicode = false;
     UINT m_openFlags = 0;
     State m_state = State::Closed;
     CString m_path;
-    std::string m_bytes;          // a written file's content
+    std::string m_bytes;          // a written file's content, or a read 8-bit file's
     std::size_t m_position = 0;   // write position in m_bytes
-    std::wstring m_text;          // a read file's text, decoded once at opening
-    std::size_t m_read = 0;       // read position in m_text
+    std::wstring m_text;          // a read UTF-16 file's text, decoded once at opening
+    std::wstring m_line;          // the last decoded part of a read 8-bit file
+    std::size_t m_read = 0;       // read position in m_text or m_bytes
+    LineFeedCache m_lineFeed;
     CSafeFileWriter m_writer;
     CString m_error;
 };

@@ -22,19 +22,32 @@ bool CWholeFile::Read(const CString& path, std::string& bytes, CString& errorTex
 }
 
 std::wstring CWholeFile::DecodeAnsi(std::string_view bytes) {
+    std::wstring text;
+    DecodeAnsi(bytes, text);
+    return text;
+}
+
+void CWholeFile::DecodeAnsi(std::string_view bytes, std::wstring& text) {
     // Bytes 80-9F hex are where the code page differs from the first 256 characters.
     static const std::array<wchar_t, 32> high = [] {
         std::array<wchar_t, 32> table{};
         for (int b = 0; b < 32; ++b) table[static_cast<std::size_t>(b)] = CString::FromCp1252(std::string(1, static_cast<char>(0x80 + b))).GetAt(0);
         return table;
     }();
-    std::wstring text(bytes.size(), L'\0');
-    wchar_t* out = text.data();
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = b - 0x80u < 32u ? high[b - 0x80u] : static_cast<wchar_t>(b);
+    text.resize(bytes.size());
+    // Plain passes that the compiler can vectorise: every byte as the character of
+    // its number, then the few bytes of 80-9F hex, when there are any.
+    const char* __restrict in = bytes.data();
+    wchar_t* __restrict out = text.data();
+    const std::size_t n = bytes.size();
+    unsigned differs = 0;
+    for (std::size_t i = 0; i < n; ++i) differs |= (static_cast<unsigned char>(in[i]) - 0x80u) < 32u;
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<wchar_t>(static_cast<unsigned char>(in[i]));
+    if (differs == 0) return;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned b = static_cast<unsigned char>(in[i]);
+        if (b - 0x80u < 32u) out[i] = high[b - 0x80u];
     }
-    return text;
 }
 
 CString CWholeFile::SystemText(int error) { return CString::FromUtf8(std::generic_category().message(error)); }

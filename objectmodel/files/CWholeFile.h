@@ -11,6 +11,8 @@ public:
     static bool Read(const CString& path, std::string& bytes, CString& errorText);
     // 8-bit text (Windows-1252) as wide text, a character per byte.
     static std::wstring DecodeAnsi(std::string_view bytes);
+    // The same into a text whose storage is reused.
+    static void DecodeAnsi(std::string_view bytes, std::wstring& text);
     // The file system's description of an error number.
     static CString SystemText(int error);
 };

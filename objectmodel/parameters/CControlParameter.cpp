@@ -141,21 +141,24 @@ double CControlParameter::ReferencedLimit(const CString& reference, bool minimum
 }
 
 double CControlParameter::GetMinValue() {
-    return m_minReference.IsEmpty() ? m_minimum : ReferencedLimit(m_minReference, true);
+    const CString& reference = m_references.Get(kMinReference);
+    return reference.IsEmpty() ? m_minimum : ReferencedLimit(reference, true);
 }
 
 double CControlParameter::GetMaxValue() {
-    return m_maxReference.IsEmpty() ? m_maximum : ReferencedLimit(m_maxReference, false);
+    const CString& reference = m_references.Get(kMaxReference);
+    return reference.IsEmpty() ? m_maximum : ReferencedLimit(reference, false);
 }
 
 int CControlParameter::GetResolution() {
-    if (m_resolutionReference.IsEmpty()) return m_resolution;
+    const CString& reference = m_references.Get(kResolutionReference);
+    if (reference.IsEmpty()) return m_resolution;
     CReferenceGuard guard(this, CReferenceGuard::Resolution);
     if (guard.IsCycle()) {
-        CReferenceGuard::ReportCycle(m_resolutionReference, m_register);
+        CReferenceGuard::ReportCycle(reference, m_register);
         return 1;
     }
-    CParameter* parameter = ResolveParameter(m_resolutionReference);
+    CParameter* parameter = ResolveParameter(reference);
     if (!parameter) return 1;
     // With a "#p" unit the referenced value is a power of ten; otherwise the
     // referenced parameter's own resolution is taken.

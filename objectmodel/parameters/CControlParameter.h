@@ -8,6 +8,7 @@
 // wizards also use it on its own as a plain register value.
 #include <optional>
 
+#include "CReferenceTexts.h"
 #include "CString.h"
 #include "PvnExport.h"
 #include "WinTypes.h"
@@ -21,6 +22,9 @@ public:
     static constexpr WORD kValueTooLarge = 18;
 
     CControlParameter() = default;
+    // A value of a parameter under construction: no tree holds it yet, so setting
+    // its register changes no tree.
+    explicit CControlParameter(WORD reg) : m_register(reg) {}
     virtual ~CControlParameter() = default;
     CControlParameter(const CControlParameter&) = delete;
     CControlParameter& operator=(const CControlParameter&) = delete;
@@ -59,12 +63,12 @@ public:
     void SetLargeDriveParameter(WORD group, WORD index);
     void GetLargeDriveParameter(WORD& group, WORD& index) const;
     bool IsPanelLinkParameter() const { return m_panelLink; }
-    void SetMinReference(CString text) { m_minReference = std::move(text); }
-    void SetMaxReference(CString text) { m_maxReference = std::move(text); }
-    void SetResolutionReference(CString text) { m_resolutionReference = std::move(text); }
-    CString GetMinReference() const { return m_minReference; }
-    CString GetMaxReference() const { return m_maxReference; }
-    CString GetResolutionReference() const { return m_resolutionReference; }
+    void SetMinReference(CString text) { m_references.Set(kMinReference, std::move(text)); }
+    void SetMaxReference(CString text) { m_references.Set(kMaxReference, std::move(text)); }
+    void SetResolutionReference(CString text) { m_references.Set(kResolutionReference, std::move(text)); }
+    CString GetMinReference() const { return m_references.Get(kMinReference); }
+    CString GetMaxReference() const { return m_references.Get(kMaxReference); }
+    CString GetResolutionReference() const { return m_references.Get(kResolutionReference); }
     // The group of the parameter that owns this value; references are searched from
     // the owner's parent.
     void SetOwner(CParameterSet* owner) { m_owner = owner; }
@@ -78,15 +82,15 @@ public:
     WORD WriteOperationalValue();
 
 private:
+    enum : std::size_t { kMinReference, kMaxReference, kResolutionReference };
+
     CParameter* ResolveParameter(const CString& reference);
     CParameterSet* FindByRegisterText(const CString& registerText);
     void UploadGroupOnce(CParameterSet* found);
     double ReferencedLimit(const CString& reference, bool minimum);
 
     CParameterSet* m_owner = nullptr;
-    CString m_minReference;
-    CString m_maxReference;
-    CString m_resolutionReference;
+    CReferenceTexts m_references;   // minimum, maximum, resolution
     bool m_panelLink = false;
     WORD m_group = 0;
     WORD m_index = 0;

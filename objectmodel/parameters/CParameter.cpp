@@ -52,18 +52,23 @@ bool ParseSignedField(const CString& text, long long minimum, long long maximum,
 CParameter::CParameter(CParameterSet* parent, CString index, CString name, WORD reg, int type, double minimum,
                        double maximum, int resolution, CString unit, int dataType, const CStringArray* valueList,
                        int valueListType)
+    : CParameter(parent, std::move(index), std::move(name), reg, type, minimum, maximum, resolution, std::move(unit),
+                 dataType, valueList ? CStringArray(*valueList) : CStringArray(), valueListType) {}
+
+CParameter::CParameter(CParameterSet* parent, CString index, CString name, WORD reg, int type, double minimum,
+                       double maximum, int resolution, CString unit, int dataType, CStringArray&& valueList,
+                       int valueListType)
     : CParameterSet(parent, std::move(name), std::move(index), nullptr),
       m_type(type),
-      m_value(std::make_unique<CControlParameter>()),
+      m_value(reg),
       m_dataType(dataType) {
-    m_value->SetRegister(reg);
-    m_value->SetMinValue(minimum);
-    m_value->SetMaxValue(maximum);
-    m_value->SetResolution(resolution);
-    m_value->SetUnit(std::move(unit));
-    m_value->SetOwner(parent);
-    if (valueList && !valueList->empty()) {
-        m_valueList = *valueList;
+    m_value.SetMinValue(minimum);
+    m_value.SetMaxValue(maximum);
+    m_value.SetResolution(resolution);
+    m_value.SetUnit(std::move(unit));
+    m_value.SetOwner(parent);
+    if (!valueList.empty()) {
+        m_valueList = std::move(valueList);
         m_valueListType = valueListType;
     }
 }
@@ -82,20 +87,21 @@ bool CParameter::IsValueListInitialized() {
 
 bool CParameter::UpdateSlaveAddress(WORD address) {
     SetSlaveAddressField(address);
-    m_value->SetSlaveAddress(address);
+    m_value.SetSlaveAddress(address);
     return true;
 }
 
 // --- plain fields ---
 
 int CParameter::GetDataType() {
-    if (m_dataTypeReference.IsEmpty()) return m_dataType;
+    const CString& reference = m_references.Get(kDataTypeReference);
+    if (reference.IsEmpty()) return m_dataType;
     CReferenceGuard guard(this, CReferenceGuard::DataType);
     if (guard.IsCycle()) {
-        CReferenceGuard::ReportCycle(m_dataTypeReference, GetRegister());
+        CReferenceGuard::ReportCycle(reference, GetRegister());
         return m_dataType;
     }
-    auto* referenced = dynamic_cast<CParameter*>(m_value->ResolveReference(m_dataTypeReference));
+    auto* referenced = dynamic_cast<CParameter*>(m_value.ResolveReference(reference));
     return referenced ? referenced->GetDataType() : m_dataType;
 }
 
@@ -122,7 +128,7 @@ void CParameter::SetIOList(const CWordArray* list) {
 
 bool CParameter::SetLargeDriveParameter(WORD& group, WORD& index) {
     if (IsValueList()) m_valueListInitialized = false;
-    m_value->SetLargeDriveParameter(group, index);
+    m_value.SetLargeDriveParameter(group, index);
     return true;
 }
 
@@ -148,7 +154,7 @@ bool CParameter::SetDWValue(DWORD value, bool check) {
         SetLastErrorText(CLibraryFrame::LoadText(kZeroOnlyText));
         return false;
     }
-    m_value->SetDWValue(value);
+    m_value.SetDWValue(value);
     return true;
 }
 
@@ -159,23 +165,23 @@ int CParameter::SetReferences(CString& minimum, CString& maximum, CString& resol
         store(text);
         m_dynamic = true;
     };
-    take(minimum, [this](const CString& t) { m_value->SetMinReference(t); });
-    take(maximum, [this](const CString& t) { m_value->SetMaxReference(t); });
-    take(resolution, [this](const CString& t) { m_value->SetResolutionReference(t); });
-    take(parameter, [this](const CString& t) { m_parameterReference = t; });
-    take(dataType, [this](const CString& t) { m_dataTypeReference = t; });
-    take(unit, [this](const CString& t) { m_unitReference = t; });
+    take(minimum, [this](const CString& t) { m_value.SetMinReference(t); });
+    take(maximum, [this](const CString& t) { m_value.SetMaxReference(t); });
+    take(resolution, [this](const CString& t) { m_value.SetResolutionReference(t); });
+    take(parameter, [this](const CString& t) { m_references.Set(kParameterReference, t); });
+    take(dataType, [this](const CString& t) { m_references.Set(kDataTypeReference, t); });
+    take(unit, [this](const CString& t) { m_references.Set(kUnitReference, t); });
     return 1;
 }
 
 int CParameter::GetReferences(CString& minimum, CString& maximum, CString& resolution, CString& parameter,
                               CString& dataType, CString& unit) {
-    minimum = m_value->GetMinReference();
-    maximum = m_value->GetMaxReference();
-    resolution = m_value->GetResolutionReference();
-    parameter = m_parameterReference;
-    dataType = m_dataTypeReference;
-    unit = m_unitReference;
+    minimum = m_value.GetMinReference();
+    maximum = m_value.GetMaxReference();
+    resolution = m_value.GetResolutionReference();
+    parameter = m_references.Get(kParameterReference);
+    dataType = m_references.Get(kDataTypeReference);
+    unit = m_references.Get(kUnitReference);
     return 1;
 }
 
@@ -188,11 +194,11 @@ CParameter* CParameter::operator=(const CParameter* other) {
     m_dataType = other->m_dataType;
     m_valueListType = other->m_valueListType;
     // Same register-backed value afterwards, panel-link address included.
-    *m_value = other->m_value.get();
-    if (other->m_value->IsPanelLinkParameter()) {
+    m_value = &other->m_value;   // the value object's own assignment from a pointer
+    if (other->m_value.IsPanelLinkParameter()) {
         WORD group = 0, index = 0;
-        other->m_value->GetLargeDriveParameter(group, index);
-        m_value->SetLargeDriveParameter(group, index);
+        other->m_value.GetLargeDriveParameter(group, index);
+        m_value.SetLargeDriveParameter(group, index);
     }
     return this;
 }
@@ -235,7 +241,7 @@ std::unique_ptr<CStringArray> CParameter::GetValueList() {
 // --- values as text: display ---
 
 CString CParameter::GetStringValue() {
-    if (!m_parameterReference.IsEmpty()) TakeFromParameterReference();
+    if (!m_references.Get(kParameterReference).IsEmpty()) TakeFromParameterReference();
     CString text;
     if (m_valueListType == 1 && GetListEntryText(text)) return text;
     if (m_valueListType == 2 && GetValueListValueText(text)) return text;
@@ -245,15 +251,15 @@ CString CParameter::GetStringValue() {
 // Limits, resolution, data type and value list follow the referenced parameter
 // on every display.
 void CParameter::TakeFromParameterReference() {
-    auto* referenced = dynamic_cast<CParameter*>(m_value->ResolveReference(m_parameterReference));
+    auto* referenced = dynamic_cast<CParameter*>(m_value.ResolveReference(m_references.Get(kParameterReference)));
     if (!referenced) {
         m_dataType = kUnsigned16;
         m_valueListType = 0;
         return;
     }
-    m_value->SetMinValue(referenced->GetMinValue());
-    m_value->SetMaxValue(referenced->GetMaxValue());
-    m_value->SetResolution(referenced->GetResolution());
+    m_value.SetMinValue(referenced->GetMinValue());
+    m_value.SetMaxValue(referenced->GetMaxValue());
+    m_value.SetResolution(referenced->GetResolution());
     m_dataType = referenced->m_dataType;
     if (!referenced->IsValueList()) {
         m_valueListType = 0;
@@ -320,7 +326,7 @@ CString CParameter::GetNumberText() {
 CString CParameter::GetLargeDriveStringValue() {
     const DWORD value = GetDWValue();
     switch (m_dataType) {
-    case kFloat: return m_value->GetFloatStringValue();
+    case kFloat: return m_value.GetFloatStringValue();
     case kPointer: return GetPointerStringValue();
     case kPanelSigned16: return CString::FormatC(L"%d", Signed16(static_cast<WORD>(value & 0xFFFF)));
     case kBinary:
@@ -361,7 +367,7 @@ CString CParameter::GetTimeStringValue() {
 
 bool CParameter::Apply(const ParsedValue& parsed) {
     if (parsed.ok) {
-        m_value->SetDWValue(parsed.raw);
+        m_value.SetDWValue(parsed.raw);
         return true;
     }
     switch (parsed.report) {
@@ -551,7 +557,7 @@ int CParameter::DoUpload() {
     PanelLinkAddress(group, index);
     if (GetParent() && GetParent()->IsLargeDrive()) {
         const DWORD old = GetDWValue();
-        status = m_value->Upload(group, index);
+        status = m_value.Upload(group, index);
         SetLastErrorCode(status);
         if (GetDWValue() != old && !IsValueListInitialized()) {
             const int rawMinimum = static_cast<int>(valuetext::Truncate(GetMinValue() * GetResolution()));
@@ -559,7 +565,7 @@ int CParameter::DoUpload() {
         }
     } else {
         const WORD old = GetValue();
-        status = m_value->Upload();
+        status = m_value.Upload();
         if (status == 0 && GetValue() != old && !IsValueListInitialized())
             ReadValueListIfNeeded(static_cast<int>(valuetext::Truncate(GetMinValue())), old, group, index);
         SetLastErrorCode(status);
@@ -572,12 +578,12 @@ int CParameter::DoUpload(const WORD& group, WORD index) {
     WORD status = 0;
     if (GetParent() && GetParent()->IsLargeDrive()) {
         const DWORD old = GetDWValue();
-        status = m_value->Upload(group, index);
+        status = m_value.Upload(group, index);
         SetLastErrorCode(status);
         if (GetDWValue() != old && !IsValueListInitialized())
             ReadValueListIfNeeded(static_cast<int>(valuetext::Truncate(GetMinValue())), static_cast<int>(old), group, index);
     } else {
-        status = m_value->Upload();
+        status = m_value.Upload();
         SetLastErrorCode(status);
     }
     return FinishUpload(status);
@@ -608,9 +614,9 @@ int CParameter::DoDownload(bool onlyModified) {
     if (panelLinkAddress) {
         WORD group = 0, index = 0;
         PanelLinkAddress(group, index);
-        status = m_value->Download(group, index);
+        status = m_value.Download(group, index);
     } else {
-        status = m_value->Download();
+        status = m_value.Download();
     }
     SetLastErrorCode(status);
     if (status == 0) return 1;

@@ -42,6 +42,9 @@ public:
     // Note the order: the index text comes before the name.
     CParameter(CParameterSet* parent, CString index, CString name, WORD reg, int type, double minimum, double maximum,
                int resolution, CString unit, int dataType, const CStringArray* valueList, int valueListType);
+    // The same, taking the list's entries over instead of copying them.
+    CParameter(CParameterSet* parent, CString index, CString name, WORD reg, int type, double minimum, double maximum,
+               int resolution, CString unit, int dataType, CStringArray&& valueList, int valueListType);
     ~CParameter() override;
 
     bool IsSAPDrive() override;
@@ -57,18 +60,18 @@ public:
     // Upload with an explicit panel-link address.
     int DoUpload(const WORD& group, WORD index);
 
-    WORD GetRegister() const { return m_value->GetRegister(); }
-    WORD GetValue() const { return m_value->GetValue(); }
-    WORD GetActualValue() const { return m_value->GetValue(); }
-    DWORD GetDWValue() const { return m_value->GetDWValue(); }
-    double GetMinValue() { return m_value->GetMinValue(); }
-    double GetMaxValue() { return m_value->GetMaxValue(); }
-    int GetResolution() { return m_value->GetResolution(); }
-    CString GetUnit() { return m_value->GetUnit(); }
-    void SetMinValue(double value) { m_value->SetMinValue(value); }
-    void SetMaxValue(double value) { m_value->SetMaxValue(value); }
-    void SetResolution(int resolution) { m_value->SetResolution(resolution); }
-    void SetUnit(CString unit) { m_value->SetUnit(std::move(unit)); }
+    WORD GetRegister() const { return m_value.GetRegister(); }
+    WORD GetValue() const { return m_value.GetValue(); }
+    WORD GetActualValue() const { return m_value.GetValue(); }
+    DWORD GetDWValue() const { return m_value.GetDWValue(); }
+    double GetMinValue() { return m_value.GetMinValue(); }
+    double GetMaxValue() { return m_value.GetMaxValue(); }
+    int GetResolution() { return m_value.GetResolution(); }
+    CString GetUnit() { return m_value.GetUnit(); }
+    void SetMinValue(double value) { m_value.SetMinValue(value); }
+    void SetMaxValue(double value) { m_value.SetMaxValue(value); }
+    void SetResolution(int resolution) { m_value.SetResolution(resolution); }
+    void SetUnit(CString unit) { m_value.SetUnit(std::move(unit)); }
     int GetType() const { return m_type; }
     void SetType(int type) { m_type = type; }
     // Follows a data-type reference when one is set and resolves.
@@ -93,7 +96,7 @@ public:
     // A new copy of the I/O words, or null when there are none.
     std::unique_ptr<CWordArray> GetIOList() const;
     void SetIOList(const CWordArray* list);
-    void GetLargeDriveParameter(WORD& group, WORD& index) const { m_value->GetLargeDriveParameter(group, index); }
+    void GetLargeDriveParameter(WORD& group, WORD& index) const { m_value.GetLargeDriveParameter(group, index); }
     bool SetLargeDriveParameter(WORD& group, WORD& index);
     bool SetLargeDriveParameterFromIndex();
     void SetChangingAffectsToOtherParameters(int affects) { m_changingAffectsOthers = affects; }
@@ -123,7 +126,8 @@ public:
     CParameter* operator=(const CParameter* other);
 
     // Inside the library.
-    CControlParameter* GetControlParameter() const { return m_value.get(); }
+    CControlParameter* GetControlParameter() { return &m_value; }
+    const CControlParameter* GetControlParameter() const { return &m_value; }
     CString GetLargeDriveStringValue();
     CString GetPointerStringValue();
     CString GetBinaryStringValue();
@@ -179,15 +183,14 @@ private:
     bool m_valueListAndValue = false;
     int m_changingAffectsOthers = 0;
     BYTE m_sapDisplayFormat = 0;
-    CString m_unitReference;
-    CString m_dataTypeReference;
-    CString m_parameterReference;
+    enum : std::size_t { kUnitReference, kDataTypeReference, kParameterReference };
+    CReferenceTexts m_references;   // unit, data type, parameter
     bool m_dynamic = false;
     bool m_valueListInitialized = true;
     bool m_driveDependent = false;
     int m_modified = 0;
     int m_type;
-    std::unique_ptr<CControlParameter> m_value;
+    CControlParameter m_value;   // held in place: one allocation less for each parameter
     int m_dataType;
     CStringArray m_valueList;
     int m_valueListType = 0;
