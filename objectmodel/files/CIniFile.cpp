@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -62,6 +63,11 @@ long long ParseSigned(std::wstring_view text, int base, bool allowHexPrefix) {
         i += 2;
     const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
     long long magnitude = 0;
+    if (base == 10) {   // the common case, read without the letter digits
+        for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
+            magnitude = std::min(magnitude * 10 + (text[i] - L'0'), limit);
+        return negative ? -magnitude : magnitude;
+    }
     for (int d; (d = digit(i)) >= 0; ++i) {
         magnitude = magnitude * base + d;
         if (magnitude > limit) magnitude = limit;

@@ -290,10 +290,13 @@ void CParFile::ReadParameterLine(const Fields& fields, CParameterGroup* group, b
         maximum, CIniFile::ParseInt(field[6]), CString(field[7]), CIniFile::ParseInt(field[8]), std::move(list),
         listType);
     if (listAndValue) parameter->SetValueListAndValueParameter(true);
-    CString minRef = MaybeReference(field[4]), maxRef = MaybeReference(field[5]),
-            resolutionRef = MaybeReference(field[6]), parameterRef = MaybeReference(listText),
-            dataTypeRef = MaybeReference(field[8]), unitRef = MaybeReference(field[7]);
-    parameter->SetReferences(minRef, maxRef, resolutionRef, parameterRef, dataTypeRef, unitRef);
+    const std::wstring_view columns[] = {field[4], field[5], field[6], listText, field[8], field[7]};
+    if (std::any_of(std::begin(columns), std::end(columns), [](std::wstring_view c) { return c.starts_with(L'#'); })) {
+        CString minRef = MaybeReference(field[4]), maxRef = MaybeReference(field[5]),
+                resolutionRef = MaybeReference(field[6]), parameterRef = MaybeReference(listText),
+                dataTypeRef = MaybeReference(field[8]), unitRef = MaybeReference(field[7]);
+        parameter->SetReferences(minRef, maxRef, resolutionRef, parameterRef, dataTypeRef, unitRef);
+    }
     if (values) {
         const std::wstring_view stored = FieldAt(fields, 10);
         const bool driveDependent = IsDriveDependentMark(stored);
