@@ -30,9 +30,19 @@ constexpr std::size_t kTableStartField = 12;
 constexpr std::size_t kTableEndField = 20;
 constexpr std::size_t kFirstSubsetEntry = 24;
 
+// Settings handed in by the program, read by any thread.
 std::mutex s_keyMutex;
 CString s_keyText;
 CString s_settingsDirectory;
+
+void StoreSetting(CString& setting, const CString& value) {
+    std::lock_guard lock(s_keyMutex);
+    setting = value;
+}
+CString LoadSetting(const CString& setting) {
+    std::lock_guard lock(s_keyMutex);
+    return setting;
+}
 
 std::string Md5Hex(const BYTE* bytes, std::size_t length) {
     md5_ctx ctx;
@@ -86,25 +96,12 @@ std::optional<SubsetSlot> SlotOf(BYTE subset) {
 CSAPBackupRestoreFileManager::CSAPBackupRestoreFileManager(const CString& path) : m_path(path) {}
 CSAPBackupRestoreFileManager::~CSAPBackupRestoreFileManager() = default;
 
-void CSAPBackupRestoreFileManager::SetCipherKey(const CString& keyText) {
-    std::lock_guard lock(s_keyMutex);
-    s_keyText = keyText;
-}
-
-CString CSAPBackupRestoreFileManager::GetCipherKey() {
-    std::lock_guard lock(s_keyMutex);
-    return s_keyText;
-}
-
+void CSAPBackupRestoreFileManager::SetCipherKey(const CString& keyText) { StoreSetting(s_keyText, keyText); }
+CString CSAPBackupRestoreFileManager::GetCipherKey() { return LoadSetting(s_keyText); }
 void CSAPBackupRestoreFileManager::SetSettingsDirectory(const CString& directory) {
-    std::lock_guard lock(s_keyMutex);
-    s_settingsDirectory = directory;
+    StoreSetting(s_settingsDirectory, directory);
 }
-
-CString CSAPBackupRestoreFileManager::GetSettingsDirectory() {
-    std::lock_guard lock(s_keyMutex);
-    return s_settingsDirectory;
-}
+CString CSAPBackupRestoreFileManager::GetSettingsDirectory() { return LoadSetting(s_settingsDirectory); }
 
 std::optional<std::array<BYTE, 4>> CSAPBackupRestoreFileManager::CipherKeyBytes() {
     CString text = GetCipherKey();
