@@ -197,8 +197,7 @@ bool CDriveBuilder::SelectDefinitionFile() {
     m_definitionFile.Reset();
     if (fileName.IsEmpty()) {
         // The name came from the drive and would lead out of the definition folder.
-        CErrorStorage::AddError(L"The drive named the definition file \"" + info->GetDriveName() +
-                                L"\", which is not a plain file name; it was not read.");
+        CErrorStorage::AddError(CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(931), L"REPLACE", info->GetDriveName()));
         return info->IsSAPDrive() != 0;
     }
     m_definitionFile.SetPath(PathInDirectory(fileName));

@@ -16,7 +16,8 @@ constexpr UINT kCannotLoad = 353;
 constexpr const char* kEntryPoint = "RunWizard";
 constexpr const wchar_t* kWindowsSuffix = L".dll";
 constexpr const wchar_t* kPluginSuffix = L".so";
-constexpr const wchar_t* kNotPlainName = L"The wizard file has to be a plain file name in the definition folder.";
+// Text number of the reason a wizard name with a folder in it is refused.
+constexpr UINT kNotPlainName = 930;
 
 // The wizard entry as GetWizardPath put it behind the definition folder.
 CString WizardFileOf(const CDriveInfo& info, const CString& path) {
@@ -48,7 +49,7 @@ CString CWizardLibrary::Open(const CDriveInfo* info) {
     if (path.IsEmpty()) return CLibraryFrame::LoadText(kNoWizardFile);
 
     const CString file = PluginFileName(WizardFileOf(*info, path));
-    if (file.IsEmpty()) return LoadFailure(path, kNotPlainName);
+    if (file.IsEmpty()) return LoadFailure(path, CLibraryFrame::LoadText(kNotPlainName));
     CIniFile unused;
     CString pluginPath = CDriveDefinitionFile(unused, info->GetDefinitionDirectory()).PathInDirectory(file);
     // A name without a folder would make the loader search its own paths.

@@ -250,7 +250,7 @@ TEST_F(WizardLoading, ANameWithAPathIsRefused) {
         int result = 5;
         const CString text = Load(name, result);
         EXPECT_EQ(CannotLoad(drive.GetDriveInfo()->GetWizardPath(),
-                             L"The wizard file has to be a plain file name in the definition folder."),
+                             CLibraryFrame::LoadText(930)),
                   text)
             << name.ToUtf8();
         EXPECT_EQ(5, result);
