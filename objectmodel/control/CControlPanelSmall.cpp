@@ -85,7 +85,7 @@ bool CControlPanelSmall::ReadReferenceNumber(const CString& text, double& value)
     const char* begin = ascii.data() + (!ascii.empty() && ascii[0] == '+' ? 1 : 0);
     const auto [stop, failed] = std::from_chars(begin, end, value);
     if (!ascii.empty() && failed == std::errc() && stop == end && std::isfinite(value)) return true;
-    CErrorStorage::AddError(CString(kReferenceNotANumber) + text);
+    CErrorStorage::AddError(CLibraryFrame::LoadText(kReferenceNotANumber) + text);
     return false;
 }
 

@@ -141,8 +141,9 @@ protected:
     std::unique_lock<std::recursive_mutex> LockValues() const { return std::unique_lock(m_valuesLock); }
 
 public:
-    static constexpr const wchar_t* kReferenceNotANumber = L"The reference is not a number: ";
-    static constexpr const wchar_t* kReferenceOutOfRange = L"The reference is outside the range the drive takes: ";
+    // Text numbers of a refused reference; the refused text follows the text.
+    static constexpr UINT kReferenceNotANumber = 932;
+    static constexpr UINT kReferenceOutOfRange = 933;
     // A reference text as a number: the whole text (blanks around it aside) must
     // be a finite number; otherwise the error store gets kReferenceNotANumber and
     // the text, and the answer is false.

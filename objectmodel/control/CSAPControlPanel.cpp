@@ -7,6 +7,7 @@
 #include "CControlParameter.h"
 #include "CDriveStatus.h"
 #include "CErrorStorage.h"
+#include "CLibraryFrame.h"
 
 namespace {
 constexpr DWORD kExtendedStatusBits = (1u << 27) | (1u << 28) | (1u << 29);
@@ -175,7 +176,7 @@ bool CSAPControlPanel::SetReferenceStringValue(CString text) {
     if (!ReadReferenceNumber(text, value)) return false;
     const double scaled = std::trunc(value * kScale);
     if (scaled < std::numeric_limits<int>::min() || scaled > std::numeric_limits<int>::max()) {
-        CErrorStorage::AddError(CString(kReferenceOutOfRange) + text);
+        CErrorStorage::AddError(CLibraryFrame::LoadText(kReferenceOutOfRange) + text);
         return false;
     }
     if (GetStatusWord() & kPercentReference) m_reference2 = static_cast<int>(scaled);

@@ -39,10 +39,8 @@ public:
     bool TimerExpired(CTimerEvent* event) override;
 
     // Fixed texts of the error store for a step that cannot be made or undone.
-    static constexpr const wchar_t* kStepOutOfRange =
-        L"The stepped reference is outside the range of the reference register. Step not run.";
-    static constexpr const wchar_t* kRestoreFailed =
-        L"The reference could not be restored after the reference step. The drive keeps the stepped reference.";
+    static constexpr UINT kStepOutOfRange = 934;
+    static constexpr UINT kRestoreFailed = 935;
 
 private:
     bool IsTextMode() const;

@@ -252,7 +252,7 @@ TEST_F(ControlOnTheBus, APanelLinkDriveIsTakenStartedTurnedGivenAReferenceAndGiv
     EXPECT_EQ(panel.GetReferenceUnit(), CString(L"rpm"));
     // Not a number: refused, the drive keeps its reference.
     EXPECT_FALSE(panel.SetReferenceStringValue(L"fast"));
-    EXPECT_TRUE(HasErrorStartingWith(CControlPanelSmall::kReferenceNotANumber));
+    EXPECT_TRUE(HasErrorStartingWith(Text(CControlPanelSmall::kReferenceNotANumber)));
     ASSERT_TRUE(panelLink->GetValue(200, 3, raw));
     EXPECT_EQ(FloatOf(raw), 1200.0f);
     ClearStore();
@@ -292,7 +292,7 @@ TEST_F(ControlOnTheBus, TheSAPPanelSendsItsCommandsInTheReferenceMessage) {
     EXPECT_EQ(panel.GetReferenceStringValue(), CString(L"-25.5"));   // the drive's actual reference, in reverse
     EXPECT_EQ(panel.GetReferenceUnit(), CString(L"Hz"));
     EXPECT_FALSE(panel.SetReferenceStringValue(L"25,5 Hz"));
-    EXPECT_TRUE(HasErrorStartingWith(CControlPanelSmall::kReferenceNotANumber));
+    EXPECT_TRUE(HasErrorStartingWith(Text(CControlPanelSmall::kReferenceNotANumber)));
     DWORD scratch = 0;
     ASSERT_EQ(panel.ReadStatus(scratch), 0);
     EXPECT_EQ(panel.GetReferenceStringValue(), CString(L"-25.5"));
@@ -460,7 +460,7 @@ TEST_F(ControlOnTheBus, AStepBeyondTheRegisterIsRefusedAndAFailedRestoreIsReport
     ASSERT_TRUE(panel.SetReference(4000));
     panel.SetStepReference(-500.0);   // 4000 - 5000 would wrap to 60536
     EXPECT_FALSE(panel.RunStepFunction());
-    EXPECT_TRUE(HasErrorStartingWith(CStepFunction::kStepOutOfRange));
+    EXPECT_TRUE(HasErrorStartingWith(Text(CStepFunction::kStepOutOfRange)));
     EXPECT_EQ(RegisterValue(kAcNode, 310), 4000);
     ClearStore();
 
@@ -469,7 +469,7 @@ TEST_F(ControlOnTheBus, AStepBeyondTheRegisterIsRefusedAndAFailedRestoreIsReport
     ASSERT_TRUE(panel.RunStepFunction());
     EXPECT_EQ(RegisterValue(kAcNode, 310), 4100);
     m_simulator.Faults().Gone(kAcNode);
-    EXPECT_TRUE(WaitFor([] { return HasErrorStartingWith(CStepFunction::kRestoreFailed); }));
+    EXPECT_TRUE(WaitFor([] { return HasErrorStartingWith(Text(CStepFunction::kRestoreFailed)); }));
 }
 
 TEST_F(ControlOnTheBus, AReferenceStepOfASAPDriveStepsItsReferenceText) {
