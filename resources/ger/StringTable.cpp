@@ -4,6 +4,14 @@
 namespace {
 const PvnStringEntry kStrings[] = {
 #include "Strings.inc"
+#include "Shell.inc"
+#include "Document.inc"
+#include "Browser.inc"
+#include "Files.inc"
+#include "DriveControl.inc"
+#include "Printing.inc"
+#include "Monitor.inc"
+#include "SPTool.inc"
 };
 } // namespace
 

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <set>
+#include <vector>
+
 using pvn::LanguageLibrary;
 
 TEST(LanguageLibrary, LibraryFileNameFromSettingNames) {
@@ -38,4 +44,26 @@ TEST(LanguageLibrary, NoHandleMeansEmptyTexts) {
     LanguageLibrary library;
     library.LoadFromTable(table, 1);
     EXPECT_EQ(pvn::LoadResourceString(&library, 7), CString(L"seven \u00E4"));
+}
+
+// Texts are added by several hands in one file per concern: a number used twice
+// would make one of them unreachable, and a text only one language has would show
+// as an empty string in the other.
+TEST(LanguageLibrary, ShippedTablesHaveUniqueNumbersAndTheSameNumbersInBothLanguages) {
+    std::map<std::string, std::set<unsigned>> numbers;
+    for (const char* name : {"libpvneng.so", "libpvnger.so"}) {
+        pvn::SharedLibrary library;
+        ASSERT_TRUE(library.Load(std::string(PVN_BIN_DIR) + "/" + name));
+        auto getTable = reinterpret_cast<PvnGetStringTableFn>(library.Symbol("pvnGetStringTable"));
+        ASSERT_NE(getTable, nullptr);
+        unsigned count = 0;
+        const PvnStringEntry* table = getTable(&count);
+        for (unsigned i = 0; i < count; ++i)
+            EXPECT_TRUE(numbers[name].insert(table[i].id).second) << name << ": text " << table[i].id << " twice";
+    }
+    std::vector<unsigned> onlyOne;
+    std::set_symmetric_difference(numbers["libpvneng.so"].begin(), numbers["libpvneng.so"].end(),
+                                  numbers["libpvnger.so"].begin(), numbers["libpvnger.so"].end(),
+                                  std::back_inserter(onlyOne));
+    for (unsigned id : onlyOne) ADD_FAILURE() << "text " << id << " is in one language only";
 }
