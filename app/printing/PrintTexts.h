@@ -1,0 +1,26 @@
+#pragma once
+// The numbered texts of printing, looked up in the loaded language library.
+#include "CString.h"
+#include "WinTypes.h"
+
+namespace PrintTexts {
+constexpr UINT kName = 151;
+constexpr UINT kValue = 152;
+constexpr UINT kUnit = 153;
+constexpr UINT kMin = 154;
+constexpr UINT kMax = 155;
+constexpr UINT kMakerName = 160;
+constexpr UINT kVersion = 161;
+constexpr UINT kProductName = 162;
+constexpr UINT kPage = 163;
+constexpr UINT kParametersAndSignals = 164;
+constexpr UINT kPrintAllQuestion = 208;
+constexpr UINT kSPCommonParameters = 409;
+constexpr UINT kDrawingFailed = 15000;
+constexpr UINT kPrintToFileCaption = 15001;
+constexpr UINT kPrintToFileFilter = 15002;
+constexpr UINT kPrintToFileName = 15003;
+} // namespace PrintTexts
+
+// The text with that number; empty before the program has loaded its texts.
+CString PrintText(UINT id);

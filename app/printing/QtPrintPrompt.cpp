@@ -1,0 +1,78 @@
+#include "QtPrintPrompt.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace {
+QString ToQt(const CString& text) { return QString::fromStdWString(text.str()); }
+
+QMessageBox::Icon IconOf(UINT style) {
+    switch (style & 0xF0) {
+        case pvn::MB_ICONERROR: return QMessageBox::Critical;
+        case pvn::MB_ICONQUESTION: return QMessageBox::Question;
+        case pvn::MB_ICONWARNING: return QMessageBox::Warning;
+        case pvn::MB_ICONINFORMATION: return QMessageBox::Information;
+        default: return QMessageBox::NoIcon;
+    }
+}
+} // namespace
+
+int QtPrintPrompt::Ask(const CString& text, UINT buttons, int defaultButton) {
+    QMessageBox box(IconOf(buttons), QString(), ToQt(text), QMessageBox::NoButton, m_parent);
+    struct Choice {
+        QMessageBox::StandardButton button;
+        int answer;
+    };
+    std::vector<Choice> choices;
+    switch (buttons & 0x0F) {
+        case pvn::MB_YESNO: choices = {{QMessageBox::Yes, pvn::IDYES}, {QMessageBox::No, pvn::IDNO}}; break;
+        case pvn::MB_YESNOCANCEL:
+            choices = {{QMessageBox::Yes, pvn::IDYES}, {QMessageBox::No, pvn::IDNO}, {QMessageBox::Cancel, pvn::IDCANCEL}};
+            break;
+        case pvn::MB_OKCANCEL: choices = {{QMessageBox::Ok, pvn::IDOK}, {QMessageBox::Cancel, pvn::IDCANCEL}}; break;
+        default: choices = {{QMessageBox::Ok, pvn::IDOK}}; break;
+    }
+    for (const Choice& choice : choices) {
+        box.addButton(choice.button);
+        if (choice.answer == defaultButton) box.setDefaultButton(choice.button);
+    }
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (const Choice& choice : choices)
+        if (choice.button == pressed) return choice.answer;
+    return choices.back().answer;   // closed without a choice: the last button, as Escape does
+}
+
+void QtPrintPrompt::Tell(const CString& text, UINT icon) {
+    QMessageBox box(IconOf(icon), QString(), ToQt(text), QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
+std::optional<CString> QtPrintPrompt::ChooseFile(bool save, const CString& caption, const CString& filter,
+                                                 const CString& name) {
+    const QString path = save ? QFileDialog::getSaveFileName(m_parent, ToQt(caption), ToQt(name), ToQt(filter))
+                              : QFileDialog::getOpenFileName(m_parent, ToQt(caption), ToQt(name), ToQt(filter));
+    if (path.isEmpty()) return std::nullopt;
+    return CString(path.toStdWString());
+}
+
+int QtPrintPrompt::ShowPrintDialog(GPrintDialog& dialog) {
+    if (!dialog.printer) return pvn::IDCANCEL;
+    QPrintDialog box(dialog.printer, m_parent);
+    box.setOption(QAbstractPrintDialog::PrintPageRange, dialog.offerPageRange);
+    box.setOption(QAbstractPrintDialog::PrintSelection, dialog.offerSelection);
+    box.setOption(QAbstractPrintDialog::PrintToFile, dialog.offerPrintToFile);
+    box.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    box.setMinMax(dialog.minPage, dialog.maxPage);
+    box.setFromTo(dialog.fromPage, dialog.toPage);
+    if (!dialog.offerPageRange) box.setPrintRange(QAbstractPrintDialog::AllPages);
+    return box.exec() == QDialog::Accepted ? pvn::IDOK : pvn::IDCANCEL;
+}
+
+void QtPrintPrompt::ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+    QPrintPreviewDialog preview(&printer, m_parent);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&paint](QPrinter* target) { paint(*target); });
+    preview.exec();
+}

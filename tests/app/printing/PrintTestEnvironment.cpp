@@ -1,0 +1,6 @@
+#include "PrintTestSupport.h"
+
+namespace {
+[[maybe_unused]] ::testing::Environment* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new printtest::Environment);
+} // namespace
