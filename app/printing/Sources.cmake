@@ -1,6 +1,13 @@
-# The print job and the report layout.
+# The print job, the report layout and the parameter list reports.
 target_sources(pvnapp PRIVATE
+  printing/CParameterPrintCommand.cpp
+  printing/CParameterPrintJob.cpp
+  printing/CParameterReport.cpp
+  printing/CSPCommonPrintJob.cpp
+  printing/CSPCommonReport.cpp
   printing/GFontSelection.cpp
+  printing/GParameterTableJob.cpp
+  printing/GParameterTableReport.cpp
   printing/GPrintFaces.cpp
   printing/GPrintFont.cpp
   printing/GPrintJob.cpp

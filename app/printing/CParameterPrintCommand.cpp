@@ -1,0 +1,20 @@
+#include "CParameterPrintCommand.h"
+
+#include "CParameterPrintJob.h"
+#include "IPrintPrompt.h"
+#include "PrintTexts.h"
+
+int CParameterPrintCommand::Execute(CParameterSet* parameterSet, CTarget* drive, IParameterPrintView* view,
+                                    IPrintPrompt& prompt) {
+    if (!parameterSet) return -1;
+    bool all = true;
+    CString fileName;
+    if (drive) {
+        all = prompt.Ask(PrintText(PrintTexts::kPrintAllQuestion), pvn::MB_YESNO | pvn::MB_ICONQUESTION, pvn::IDYES) ==
+              pvn::IDYES;
+        fileName = GParameterTableJob::FooterFileName(drive);
+    }
+    CParameterPrintJob job(parameterSet, all, fileName, drive, view);
+    job.SetPrompt(&prompt);
+    return job.Print();
+}

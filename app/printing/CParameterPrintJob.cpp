@@ -1,0 +1,10 @@
+#include "CParameterPrintJob.h"
+
+#include "CParameterReport.h"
+
+CParameterPrintJob::~CParameterPrintJob() = default;
+
+void CParameterPrintJob::PrintContent() {
+    CParameterReport report(this, m_pParameterSet, m_bPrintAll, m_strFileName, m_pDrive, m_pView);
+    report.Print();
+}

@@ -1,0 +1,162 @@
+#include "GParameterTableReport.h"
+
+#include <QCursor>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QLocale>
+#include <utility>
+
+#include "CParameter.h"
+#include "CParameterGroup.h"
+#include "CTarget.h"
+#include "GFontSelection.h"
+#include "GTextMarkup.h"
+#include "IParameterPrintView.h"
+#include "IPrintCanvas.h"
+#include "PrintTexts.h"
+#include "ValueText.h"
+
+namespace {
+constexpr int kMargin = 500;   // printer dots on every side
+
+// The wait cursor while the program stops its updates.
+class WaitCursor {
+public:
+    WaitCursor() : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        if (m_shown) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitCursor() {
+        if (m_shown) QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_shown;
+};
+
+// The user's short date and time formats.
+std::wstring NowText() {
+    const QLocale locale = QLocale::system();
+    const QDateTime now = QDateTime::currentDateTime();
+    return (locale.toString(now.date(), QLocale::ShortFormat) + u' ' + locale.toString(now.time(), QLocale::ShortFormat))
+        .toStdWString();
+}
+} // namespace
+
+GParameterTableReport::GParameterTableReport(GPrintJob* job, CParameterSet* parameterSet, bool printAll,
+                                             CString fileName, CTarget* drive, IParameterPrintView* view)
+    : GPrintUnit(job), m_pParameterSet(parameterSet), m_bPrintAll(printAll), m_strFileName(std::move(fileName)),
+      m_pDrive(drive), m_pView(view) {}
+
+void GParameterTableReport::CreateFonts() {
+    m_bodyFont = GPrintFont::CreatePointFont(90, L"Arial");
+    m_headingFont = GPrintFont::CreatePointFontIndirect(90, 700, 1, L"Arial");
+    m_titleFont = GPrintFont::CreatePointFont(110, L"Garamond");
+    m_footerFont = GPrintFont::CreatePointFont(90, L"Garamond");
+}
+
+int GParameterTableReport::LineHeightOf(const GPrintFont& font) {
+    GFontSelection selection(DC(), &font);
+    return DC()->TextHeight();
+}
+
+void GParameterTableReport::SetupPage() {
+    m_nHeaderLine = LineHeightOf(m_titleFont);
+    m_nHeaderBand = 2 * m_nHeaderLine;
+    m_nFooterLine = LineHeightOf(m_footerFont);
+    m_nFooterBand = 2 * m_nFooterLine;
+    m_nCellHeight = LineHeightOf(m_bodyFont);
+    m_nHeadingHeight = m_nCellHeight;
+    SetMargins(kMargin, kMargin, kMargin, kMargin);
+}
+
+void GParameterTableReport::DefineColumns() {
+    AddColumn(0, PrintText(PrintTexts::kName).str(), 0.05, 0);
+    AddColumn(1, L" ", 0.25, 0);
+    AddColumn(2, PrintText(PrintTexts::kValue).str(), 0.20, 0);
+    AddColumn(3, PrintText(PrintTexts::kUnit).str(), 0.10, 0);
+    AddColumn(4, PrintText(PrintTexts::kMin).str(), 0.10, 0);
+    AddColumn(5, PrintText(PrintTexts::kMax).str(), 0.10, 0);
+    GPrintUnit::DefineColumns();
+}
+
+bool GParameterTableReport::Print() {
+    GPrintUnit::Print();
+    StartPage();
+    GFontSelection body(DC(), &m_bodyFont);
+    {
+        GFontSelection heading(DC(), &m_headingFont);
+        CheckPageBreak(kCellHeight);
+        PrintColumnText(0, L" ", 0);
+        EndRow();
+        PrintColumnHeadings(0);
+    }
+    const CParameterSetList* groups = m_pParameterSet ? m_pParameterSet->GetChildren() : nullptr;
+    if (groups) {
+        for (const auto& group : *groups) {
+            if (IsAborted()) break;
+            CheckPageBreak(kCellHeight);   // an empty line before each group
+            PrintColumnText(0, L" ", 0);
+            EndRow();
+            PrintGroupLine(*group);
+            if (m_bPrintAll) PrintGroupParameters(*group);
+        }
+    }
+    EndPage();
+    return true;
+}
+
+bool GParameterTableReport::PausesForGroups() { return m_pDrive && m_pView && m_pDrive->IsLargeDrive(); }
+
+void GParameterTableReport::PrintGroupParameters(CParameterSet& group) {
+    const bool pause = PausesForGroups();
+    if (pause) {
+        WaitCursor wait;
+        m_pView->StopRefreshThread();
+        m_pDrive->StopStatusUpdate();
+    }
+    // Without a view the group reads its children itself when it must.
+    const CParameterSetList* parameters = m_pView ? m_pView->EnsureGroupInitialized(&group, true) : group.GetChildren();
+    if (parameters) {
+        for (const auto& parameter : *parameters) {
+            if (IsAborted()) break;
+            PrintParameterRow(*parameter);
+        }
+    }
+    if (PausesForGroups()) {
+        m_pView->StartRefreshThread();
+        m_pDrive->StartStatusUpdate();
+    }
+}
+
+void GParameterTableReport::PrintParameterRow(CParameterSet& node) {
+    CheckPageBreak(kCellHeight);
+    PrintColumnText(0, IndexOf(node), 0);
+    PrintColumnText(1, node.GetName(), 0);
+    if (auto* parameter = dynamic_cast<CParameter*>(&node)) {
+        PrintColumnText(2, parameter->GetStringValue(), 0);
+        PrintColumnText(3, parameter->GetUnit(), 0);
+        PrintColumnText(4, dtoa(parameter->GetMinValue(), 2), 0);
+        PrintColumnText(5, dtoa(parameter->GetMaxValue(), 2), 0);
+    }
+    EndRow();
+}
+
+void GParameterTableReport::PrintHeader() {
+    GFontSelection title(DC(), &m_titleFont);
+    CString version;
+    if (auto* root = dynamic_cast<CParameterGroup*>(m_pParameterSet)) version = root->GetOsVersion();
+    const CString name = m_pParameterSet ? m_pParameterSet->GetName() : CString();
+    const CString titleText = PrintText(TitleTextId()) + L" (" + name + L"/" + version + L")";
+    const CString pageText = PrintText(PrintTexts::kPage) + L" " + CString(std::to_wstring(CurrentPage()));
+    PrintHeaderLine(NowText() + GTextMarkup::kCentre + titleText.str() + GTextMarkup::kRight + pageText.str());
+}
+
+void GParameterTableReport::PrintFooter() {
+    GFontSelection footer(DC(), &m_footerFont);
+    const CString text = CString(L"\n\n\n") + PrintText(PrintTexts::kProductName) + L" " +
+                         PrintText(PrintTexts::kVersion) + GTextMarkup::kCentre + PrintText(PrintTexts::kMakerName) +
+                         L"\n" + m_strFileName;
+    PrintFooterLine(text.str());
+}

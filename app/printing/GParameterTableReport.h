@@ -1,0 +1,57 @@
+#pragma once
+// The layout shared by the parameter list reports: a header line with the date
+// and time, the report's title with the set's name and software version and the
+// page number; the column headings Name, (blank), Value, Unit, Min, Max over
+// 80 % of the printable width; for each top-level group an empty line, the
+// group's line and, when all is printed, one row per parameter; and a footer
+// with product, version, maker and the file name. Body rows are in 9-point
+// Arial, headings in its bold, header in 11-point and footer in 9-point Garamond.
+// A derived report gives its title and its group line and parameter index.
+#include "CString.h"
+#include "GPrintFont.h"
+#include "GPrintUnit.h"
+#include "WinTypes.h"
+
+class CParameterSet;
+class CTarget;
+class IParameterPrintView;
+
+class GParameterTableReport : public GPrintUnit {
+public:
+    GParameterTableReport(GPrintJob* job, CParameterSet* parameterSet, bool printAll, CString fileName, CTarget* drive,
+                          IParameterPrintView* view);
+
+    bool Print() override;
+
+protected:
+    void DefineColumns() override;
+    void CreateFonts() override;
+    void SetupPage() override;
+    void PrintFooter() override;
+    void PrintHeader() override;
+
+    // The number of the title text.
+    virtual UINT TitleTextId() const = 0;
+    // The line that starts a group.
+    virtual void PrintGroupLine(CParameterSet& group) = 0;
+    // The index printed in a parameter's first cell.
+    virtual CString IndexOf(CParameterSet& parameter) = 0;
+
+    CParameterSet* m_pParameterSet;
+    bool m_bPrintAll;
+    CString m_strFileName;
+    CTarget* m_pDrive;
+    IParameterPrintView* m_pView;
+
+    GPrintFont m_bodyFont;
+    GPrintFont m_headingFont;
+    GPrintFont m_titleFont;
+    GPrintFont m_footerFont;
+
+private:
+    void PrintGroupParameters(CParameterSet& group);
+    void PrintParameterRow(CParameterSet& parameter);
+    // A large drive's view and status updates rest while its groups are read.
+    bool PausesForGroups();
+    int LineHeightOf(const GPrintFont& font);
+};
