@@ -1,10 +1,12 @@
-# The print job, the report layout and the parameter list reports.
+# The print job, the report layout, the parameter list reports and the bitmap
+# conversion for printing.
 target_sources(pvnapp PRIVATE
   printing/CParameterPrintCommand.cpp
   printing/CParameterPrintJob.cpp
   printing/CParameterReport.cpp
   printing/CSPCommonPrintJob.cpp
   printing/CSPCommonReport.cpp
+  printing/CopyBitmapToDIB.cpp
   printing/GFontSelection.cpp
   printing/GParameterTableJob.cpp
   printing/GParameterTableReport.cpp
