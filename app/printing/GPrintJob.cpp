@@ -25,6 +25,7 @@ int GPrintJob::Print() {
     }
     if (result != kPrinted) return result;
     if (!GetPrintToFileName(m_strOutputFile)) return kNoOutputFile;
+    if (!m_strOutputFile.IsEmpty() && m_pPD) m_pPD->setResolution(GPrintSetup::kFileDotsPerInch);
     return PrintDocument();
 }
 

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "GPrintFaces.h"
-#include "GPrintSetup.h"
 #include "GTextLayout.h"
 
 namespace {
@@ -28,10 +27,7 @@ int QtAlignment(unsigned format) {
 }
 } // namespace
 
-GQtPrintCanvas::GQtPrintCanvas(QPrinter& printer) : m_printer(printer), m_font(kDeviceFont) {
-    if (m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.paintingActive())
-        m_printer.setResolution(GPrintSetup::kFileDotsPerInch);
-}
+GQtPrintCanvas::GQtPrintCanvas(QPrinter& printer) : m_printer(printer), m_font(kDeviceFont) {}
 
 GQtPrintCanvas::~GQtPrintCanvas() {
     if (m_painter.isActive()) m_painter.end();
@@ -47,7 +43,7 @@ bool GQtPrintCanvas::StartDoc(const GDocInfo& info) {
         if (m_printer.outputFormat() != QPrinter::PdfFormat) m_printer.setOutputFormat(QPrinter::PdfFormat);
         m_printer.setOutputFileName(QString::fromStdWString(info.output));
     }
-    m_outputFile = m_printer.outputFileName();
+    m_outputFile = QString::fromStdWString(info.output);
     return m_painter.begin(&m_printer);
 }
 

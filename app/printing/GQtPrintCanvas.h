@@ -18,7 +18,6 @@ class QPrinter;
 
 class GQtPrintCanvas : public IPrintCanvas {
 public:
-    // Printing to a file is switched to the resolution of GPrintSetup.
     explicit GQtPrintCanvas(QPrinter& printer);
     ~GQtPrintCanvas() override;
     GQtPrintCanvas(const GQtPrintCanvas&) = delete;
@@ -73,7 +72,7 @@ private:
     Face* m_face = nullptr;
     int m_pagesStarted = 0;
     bool m_failed = false;
-    QString m_outputFile;
+    QString m_outputFile;   // the file this document writes, removed when it is aborted
     std::vector<Glyph> m_glyphs;   // scratch
     std::vector<int> m_advances;   // scratch
 };

@@ -1,7 +1,10 @@
 // The print job: the dialog on the program's printer settings, the output file,
 // the document and its end, the copy count, the result codes, and a failure
 // while the content is drawn, which aborts the document and says so.
+#include <QFile>
+
 #include "GPrintUnit.h"
+#include "GQtPrintCanvas.h"
 #include "PrintTestSupport.h"
 #include "PrintTexts.h"
 
@@ -201,6 +204,29 @@ TEST_F(PrintJob, ThePreviewShowsTheSameDocumentFromPageOneOnEveryRepaint) {
         EXPECT_NE(std::string::npos, text.find("\f")) << file;   // two pages
     }
     EXPECT_TRUE(m_prompt.dialogs.empty());
+}
+
+TEST_F(PrintJob, AnAbortedDocumentRemovesTheFileItWroteAndNoOther) {
+    struct Case {
+        const char* what;
+        bool documentNamesTheFile;
+        bool fileRemains;
+    };
+    for (const Case& c : {Case{"printed to a file", true, false}, Case{"printed on a printer set to a file", false, true}}) {
+        SCOPED_TRACE(c.what);
+        const QString file = QString::fromStdString(m_folder.File("aborted.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        GQtPrintCanvas canvas(printer);
+        GDocInfo info{20, L"PVN", c.documentNamesTheFile ? file.toStdWString() : std::wstring()};
+        ASSERT_TRUE(canvas.StartDoc(info));
+        ASSERT_TRUE(canvas.StartPage());
+        EXPECT_TRUE(canvas.DrawText(L"text", GRect{0, 0, 1000, 100}, 0));
+        canvas.AbortDoc();
+        EXPECT_EQ(c.fileRemains, QFile::exists(file));
+        QFile::remove(file);
+    }
 }
 
 } // namespace
