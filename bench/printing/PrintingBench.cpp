@@ -1,0 +1,117 @@
+// A parameter list of 5,000 parameters (50 groups of 100): printed to a PDF file
+// through the Qt canvas, against the same report laid out on the recording
+// canvas. The printed run should cost at most twice the layout.
+#include <QApplication>
+#include <QPrinter>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "CLibraryFrame.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
+#include "CParameterPrintJob.h"
+#include "CTarget.h"
+#include "GRecordingCanvas.h"
+#include "IPrintPrompt.h"
+#include "LanguageLibrary.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kGroups = 50;
+constexpr int kPerGroup = 100;
+
+class BenchTarget : public CTarget {
+public:
+    CString GetDriveParameterPath() override { return L"/data/bench.pvp"; }
+    bool IsLargeDrive() override { return false; }
+};
+
+// Confirms the print dialog with a PDF file as the output.
+class FilePrompt : public IPrintPrompt {
+public:
+    explicit FilePrompt(std::string file) : m_file(std::move(file)) {}
+    int Ask(const CString&, UINT, int defaultButton) override { return defaultButton; }
+    void Tell(const CString&, UINT) override {}
+    std::optional<CString> ChooseFile(bool, const CString&, const CString&, const CString&) override { return {}; }
+    int ShowPrintDialog(GPrintDialog& dialog) override {
+        dialog.printer->setOutputFormat(QPrinter::PdfFormat);
+        dialog.printer->setOutputFileName(QString::fromStdString(m_file));
+        return pvn::IDOK;
+    }
+    void ShowPrintPreview(QPrinter&, const std::function<void(QPrinter&)>&) override {}
+
+private:
+    std::string m_file;
+};
+
+std::unique_ptr<CParameterGroup> MakeList(CTarget* drive, int groups) {
+    auto root = std::make_unique<CParameterGroup>(drive);
+    root->SetName(L"MVR612");
+    root->SetOsVersion(L"0231");
+    static const wchar_t* const units[] = {L"Hz", L"rpm", L"%", L"A", L"V", L"s", L""};
+    WORD reg = 0;
+    for (int g = 1; g <= groups; ++g) {
+        auto group = std::make_unique<CParameterGroup>(root.get(), L"GROUP " + std::to_wstring(g), std::to_wstring(g),
+                                                       0, 0, false);
+        for (int p = 1; p <= kPerGroup; ++p) {
+            auto parameter = std::make_unique<CParameter>(
+                group.get(), std::to_wstring(g * 100 + p), L"PARAMETER NAME " + std::to_wstring(p), ++reg, 1,
+                -100.0 * p, 250.5 * p, 10, units[p % 7], 2, nullptr, 0);
+            parameter->SetValue(static_cast<WORD>(p * 37), false);
+            group->AddChild(std::move(parameter));
+        }
+        root->AddChild(std::move(group));
+    }
+    return root;
+}
+
+class RecordedJob : public CParameterPrintJob {
+public:
+    using CParameterPrintJob::CParameterPrintJob;
+
+protected:
+    std::unique_ptr<IPrintCanvas> AttachPrinterDC() override { return std::make_unique<GRecordingCanvas>(); }
+};
+
+struct Fixture {
+    explicit Fixture(int groups) : list(MakeList(&drive, groups)) {}
+    BenchTarget drive;
+    std::unique_ptr<CParameterGroup> list;
+    std::string file = (std::filesystem::temp_directory_path() / ("pvn_bench_" + std::to_string(::getpid()) + ".pdf")).string();
+    FilePrompt prompt{file};
+    ~Fixture() { std::filesystem::remove(file); }
+};
+
+template <class Job>
+void PrintList(benchmark::State& state) {
+    Fixture fixture(static_cast<int>(state.range(0)) / kPerGroup);
+    for (auto _ : state) {
+        Job job(fixture.list.get(), true, L"/data/bench.pvp", &fixture.drive, nullptr);
+        job.SetPrompt(&fixture.prompt);
+        if (job.Print() != GPrintJob::kPrinted) state.SkipWithError("the job did not print");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_LayoutToRecordingCanvas(benchmark::State& state) { PrintList<RecordedJob>(state); }
+BENCHMARK(BM_LayoutToRecordingCanvas)->Arg(kGroups * kPerGroup)->Arg(kPerGroup)->Unit(benchmark::kMillisecond);
+
+void BM_PrintToPdf(benchmark::State& state) { PrintList<CParameterPrintJob>(state); }
+BENCHMARK(BM_PrintToPdf)->Arg(kGroups * kPerGroup)->Arg(kPerGroup)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    pvn::LanguageLibrary english;
+    if (english.Load(std::string(PVN_BIN_DIR) + "/libpvneng.so")) CLibraryFrame::SetResourceHandle(&english);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    CLibraryFrame::SetResourceHandle(nullptr);
+    return 0;
+}
