@@ -1,13 +1,18 @@
 #include "QtPrintPrompt.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QThread>
 
 namespace {
 QString ToQt(const CString& text) { return QString::fromStdWString(text.str()); }
+
+// Dialogs belong to the user-interface thread.
+void AssertUiThread() { Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread()); }
 
 QMessageBox::Icon IconOf(UINT style) {
     switch (style & 0xF0) {
@@ -21,6 +26,7 @@ QMessageBox::Icon IconOf(UINT style) {
 } // namespace
 
 int QtPrintPrompt::Ask(const CString& text, UINT buttons, int defaultButton) {
+    AssertUiThread();
     QMessageBox box(IconOf(buttons), QString(), ToQt(text), QMessageBox::NoButton, m_parent);
     struct Choice {
         QMessageBox::StandardButton button;
@@ -46,12 +52,14 @@ int QtPrintPrompt::Ask(const CString& text, UINT buttons, int defaultButton) {
 }
 
 void QtPrintPrompt::Tell(const CString& text, UINT icon) {
+    AssertUiThread();
     QMessageBox box(IconOf(icon), QString(), ToQt(text), QMessageBox::Ok, m_parent);
     box.exec();
 }
 
 std::optional<CString> QtPrintPrompt::ChooseFile(bool save, const CString& caption, const CString& filter,
                                                  const CString& name) {
+    AssertUiThread();
     const QString path = save ? QFileDialog::getSaveFileName(m_parent, ToQt(caption), ToQt(name), ToQt(filter))
                               : QFileDialog::getOpenFileName(m_parent, ToQt(caption), ToQt(name), ToQt(filter));
     if (path.isEmpty()) return std::nullopt;
@@ -59,6 +67,7 @@ std::optional<CString> QtPrintPrompt::ChooseFile(bool save, const CString& capti
 }
 
 int QtPrintPrompt::ShowPrintDialog(GPrintDialog& dialog) {
+    AssertUiThread();
     if (!dialog.printer) return pvn::IDCANCEL;
     QPrintDialog box(dialog.printer, m_parent);
     box.setOption(QAbstractPrintDialog::PrintPageRange, dialog.offerPageRange);
@@ -72,6 +81,7 @@ int QtPrintPrompt::ShowPrintDialog(GPrintDialog& dialog) {
 }
 
 void QtPrintPrompt::ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+    AssertUiThread();
     QPrintPreviewDialog preview(&printer, m_parent);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&paint](QPrinter* target) { paint(*target); });
     preview.exec();
