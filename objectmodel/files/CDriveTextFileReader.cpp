@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "CDriveTextCleaner.h"
 #include "CIniFile.h"
 
 namespace {
@@ -76,14 +77,18 @@ void CDriveTextFileReader::ReadSimpleRecord(const CString& type, const CStringAr
     if (!ParseRecord(fields, false, record)) return;
     // Group numbers are bytes.
     if (type == L"GRN" || type == L"GRNH") record.key &= 0xFF;
-    for (const ColumnText& column : record.texts) (*m_languages[column.language].TableOf(type))[record.key] = column.text;
+    // Group, parameter and unit names end up in parameter files, as drive-held ones do.
+    const bool storedInFiles = type == L"GRN" || type == L"PAN" || type == L"UNN";
+    for (const ColumnText& column : record.texts)
+        (*m_languages[column.language].TableOf(type))[record.key] =
+            storedInFiles ? CDriveTextCleaner::Clean(column.text) : column.text;
 }
 
 void CDriveTextFileReader::ReadValueTexts(const CStringArray& fields) {
     Record record;
     if (!ParseRecord(fields, true, record)) return;
     for (const ColumnText& column : record.texts)
-        m_languages[column.language].valueTexts[record.key][record.value] = column.text;
+        m_languages[column.language].valueTexts[record.key][record.value] = CDriveTextCleaner::Clean(column.text);
 }
 
 // Each field lists parameters joined with "&": every one after the first gets the

@@ -3,7 +3,10 @@
 // faulty drives whose lists never end, and texts that would break a file line.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "CCommunicationFacade.h"
+#include "CParFile.h"
 #include "CParameter.h"
 #include "CParameterStructureReader.h"
 #include "IdentificationTestSupport.h"
@@ -174,6 +177,53 @@ TEST_F(SapStructure, DriveHeldNamesThatWouldBreakAFileLineAreMarked) {
     EXPECT_EQ(data.GetName(), CString(L"DATA#R#1"));
     ASSERT_EQ(data.GetChildren()->size(), 3u);
     EXPECT_EQ(ParameterAt(data, 0).GetName(), CString(L"SPEED#R#ACT#R#VAL#R##R#"));
+}
+
+// A drive text file may hold the parameter file's separators in its texts too: a
+// parameter document written from such texts reopens with every text in place.
+TEST_F(SapStructure, FileTextsThatWouldBreakAFileLineAreMarkedAndTheDocumentReopens) {
+    folder.Write("odd.txt", "GRN\t10\t\t\t\t\tSTART;STOP\rDIR\r\n"
+                            "PAN\t1003\t\t\t\t\tDIREC;TION\r\n"
+                            "UNN\t4\t\t\t\t\tr;pm\r\n"
+                            "VAN\t1003\t1\t\t\t\tFOR;WARD\r\n"
+                            "VAN\t1003\t2\t\t\t\tRE\fVERSE\r\n");
+    ASSERT_TRUE(drive->texts->LoadTextFile(folder.Path() + L"/odd.txt"));
+    ASSERT_EQ(ReadGroupList(), CString());
+    root->SetName(L"SAP DRIVE");
+    const CString path = folder.Path() + L"/odd.pvp";
+    CParFile written(path);
+    ASSERT_TRUE(written.WriteFile(root.get(), true)) << written.GetErrorMessage().ToUtf8();
+
+    CParameterGroup reopened(nullptr);
+    CParFile reader(path);
+    ASSERT_TRUE(reader.ReadFile(&reopened, true));
+    EXPECT_EQ(reader.GetErrorMessage(), CString());
+    struct Case {
+        const wchar_t* group;
+        int position;   // -1: the group itself
+        std::function<CString(CParameterSet&)> text;
+        const wchar_t* expected;
+    };
+    auto name = [](CParameterSet& node) { return node.GetName(); };
+    auto unit = [](CParameterSet& node) { return static_cast<CParameter&>(node).GetUnit(); };
+    auto list = [](CParameterSet& node) {
+        CString joined;
+        const std::unique_ptr<CStringArray> entries = static_cast<CParameter&>(node).GetValueList();
+        for (const CString& entry : *entries) joined += entry + L"|";
+        return joined;
+    };
+    const Case cases[] = {
+        {L"10", -1, name, L"START#R#STOP#R#DIR"},
+        {L"10", 2, name, L"DIREC#R#TION"},
+        {L"10", 2, list, L"FOR#R#WARD|RE#R#VERSE|REQUEST|"},
+        {L"1", 0, unit, L"r#R#pm"},
+        {L"1", 0, name, L"SPEED"},
+    };
+    for (const Case& c : cases) {
+        CParameterGroup& group = GroupAt(reopened, c.group);
+        CParameterSet& node = c.position < 0 ? static_cast<CParameterSet&>(group) : ParameterAt(group, c.position);
+        EXPECT_EQ(c.text(node), CString(c.expected)) << CString(c.group).ToUtf8() << "/" << c.position;
+    }
 }
 
 // ---- panel-link drives ----
