@@ -437,16 +437,32 @@ int CParameterGroup::DownloadChildrenOneByOne(bool onlyModified) {
     return result;
 }
 
+// A stored value above 16 bits (a hand-edited file) is refused as the single
+// download refuses it, never cut to its low bits; the other parameters are written.
 int CParameterGroup::DownloadBlock(bool onlyModified) {
     CTarget* target = GetTarget();
     if (target && target->IsSAPDrive() && GetIndex() == L"17") return 1;  // never written on SAP drives
     std::vector<WORD> registers, values;
+    CString refused;
     for (const auto& child : m_children) {
         if (!TakesPartInDownload(child.get(), onlyModified)) continue;
         auto* parameter = static_cast<CParameter*>(child.get());
+        if (parameter->GetDWValue() > 0xFFFF) {
+            SetLastErrorCode(CControlParameter::kValueTooLarge);
+            refused += RegisterLine(CControlParameter::kValueTooLarge, kWhileWriting, parameter->GetRegister()) + L"\n";
+            continue;
+        }
         registers.push_back(parameter->GetRegister());
         values.push_back(parameter->GetValue());
     }
+    const int written = WriteBlock(registers, values);
+    if (refused.IsEmpty()) return written;
+    SetLastErrorText(refused + GetLastError(0));
+    return 0;
+}
+
+// One single-register write, or one block write, of the registers collected.
+int CParameterGroup::WriteBlock(const std::vector<WORD>& registers, const std::vector<WORD>& values) {
     if (registers.empty()) return 1;
     if (registers.size() == 1) {
         const WORD status = CCommunicationFacade::WriteRegister(registers[0], values[0]);

@@ -1,5 +1,9 @@
 // Single, group and whole-tree transfers against simulated register drives on a
 // pseudo-terminal, with injected failures.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "CCommunicationFacade.h"
 #include "CDriveSimulator.h"
 #include "CTempPortsFolder.h"
@@ -173,6 +177,52 @@ TEST_F(TransferTest, BlockWriteWithARefusedValue) {
     EXPECT_EQ(m_first->DoDownload(true), 0);
     EXPECT_EQ(m_first->GetLastError(0), Line(kIllegalValue, 57, 102));
     EXPECT_EQ(OnDrive(101), 111);
+}
+
+// A stored value above 16 bits (a hand-edited file) is refused with code 18
+// whichever way it goes down: never cut to its low bits. The drive keeps its
+// own value; the group's other parameters are written.
+TEST_F(TransferTest, ValuesAbove16BitsAreRefusedInEveryDownload) {
+    constexpr WORD kTooLarge = 18;
+    constexpr DWORD kWide = 0x10005;
+    struct Case {
+        const char* name;
+        std::vector<DWORD> stored;   // for registers 101, 102, ... in order
+        std::vector<WORD> onDrive;   // afterwards
+        std::vector<WORD> refused;
+    };
+    const Case cases[] = {
+        {"alone", {kWide}, {1}, {101}},
+        {"with one other: a single write", {kWide, 22}, {1, 22}, {101}},
+        {"within a block", {11, kWide, 33}, {11, 2, 33}, {102}},
+        {"two of them", {kWide, 22, kWide}, {1, 22, 3}, {101, 103}},
+        {"none", {11, 22}, {11, 22}, {}},
+    };
+    int groupIndex = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (WORD reg : {101, 102, 103}) m_simulator.Drive(kNode)->SetValue(reg, static_cast<WORD>(reg - 100));
+        const std::wstring index = std::to_wstring(groupIndex++);
+        CParameterGroup* group = AddGroup(m_root, index.c_str());
+        CString expectedText;
+        for (std::size_t i = 0; i < c.stored.size(); ++i) {
+            const WORD reg = static_cast<WORD>(101 + i);
+            Add(*group, reg)->SetDWValue(c.stored[i], false);
+            if (std::find(c.refused.begin(), c.refused.end(), reg) != c.refused.end())
+                expectedText += Line(kTooLarge, 57, reg) + L"\n";
+        }
+        EXPECT_EQ(group->DoDownload(false), c.refused.empty() ? 1 : 0);
+        EXPECT_EQ(group->GetLastError(0), expectedText);
+        EXPECT_EQ(group->TakeLastErrorCode(), c.refused.empty() ? 0 : kTooLarge);
+        for (std::size_t i = 0; i < c.onDrive.size(); ++i) EXPECT_EQ(OnDrive(static_cast<WORD>(101 + i)), c.onDrive[i]);
+        // The parameter on its own says the same.
+        for (WORD reg : c.refused) {
+            auto* parameter = static_cast<CParameter*>(group->FindChild(reg));
+            EXPECT_EQ(parameter->DoDownload(false), 0);
+            EXPECT_EQ(parameter->TakeLastErrorCode(), kTooLarge);
+            EXPECT_EQ(parameter->GetLastError(0), Line(kTooLarge, 57, reg) + L"\n");
+        }
+    }
 }
 
 TEST_F(TransferTest, WholeTreeTransfers) {
