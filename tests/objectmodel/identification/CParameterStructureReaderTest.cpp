@@ -353,6 +353,44 @@ TEST_F(PanelLinkStructure, GapsNextIndexesAndTheEndOfAGroup) {
     EXPECT_EQ(ReadChildren(circle), CString(L"The drive's parameter list of group 51 did not end."));
 }
 
+// A panel-link group is read parameter by parameter: past one the drive does not
+// have, not past a lost drive. What was not read keeps its value, marked as not read.
+TEST_F(PanelLinkStructure, AGroupUploadGoesPastARefusedParameterButNotPastALostDrive) {
+    CPanelLinkDriveModel::Parameter first = Plain(50, 1, L"FIRST"), second = Plain(50, 2, L"SECOND");
+    first.value = 11;
+    second.value = 22;
+    model->AddGroup({50, L"TEST", 1, 4}, 1);
+    model->AddParameter(first);
+    model->AddParameter(second);
+    ASSERT_EQ(ReadGroupList(), CString());
+    CParameterGroup& test = GroupAt(root, L"50");
+    ASSERT_EQ(ReadChildren(test), CString());
+    auto missing = std::make_unique<CParameter>(&test, L"03", L"MISSING", 0, 1, 0.0, 100.0, 1, L"", 121, nullptr, 0);
+    missing->SetLargeDriveParameterFromIndex();
+    test.AddChildAtHead(std::move(missing));   // read first, refused by the drive
+
+    struct Case {
+        const char* name;
+        int answersLeft;
+        std::vector<DWORD> values;   // afterwards, in list order; 7: not read
+    };
+    const Case cases[] = {{"refused", -1, {7, 11, 22}}, {"drive lost", 0, {7, 7, 7}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t i = 0; i < 3; ++i) {
+            ParameterAt(test, i).SetDWValue(7, false);
+            ParameterAt(test, i).SetDriveDependent(false);
+        }
+        bus.answersLeft = c.answersLeft;
+        EXPECT_EQ(test.DoUpload(), 0);
+        EXPECT_FALSE(test.GetLastError(0).IsEmpty());
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(ParameterAt(test, i).GetDWValue(), c.values[i]) << i;
+            EXPECT_EQ(ParameterAt(test, i).IsDriveDependent(), c.values[i] == 7) << i;
+        }
+    }
+}
+
 TEST_F(PanelLinkStructure, ALostDriveEndsTheGroupWithWhatWasRead) {
     ASSERT_EQ(ReadGroupList(), CString());
     CParameterGroup& signals = GroupAt(root, L"1");
