@@ -34,7 +34,11 @@ CStringArray CErrorStorage::Take(CStringArray& array, int& flag) {
 
 void CErrorStorage::AddError(const CString& text) { Add(s_errors, s_errorFlag, text); }
 void CErrorStorage::AddError(UINT id) { AddById(s_errors, s_errorFlag, id); }
-CStringArray* CErrorStorage::GetErrorArray() { return &s_errors; }
+CStringArray CErrorStorage::GetErrorArray() {
+    std::lock_guard lock(s_mutex);
+    return s_errors;
+}
+
 void CErrorStorage::ClearErrorArray() { Take(s_errors, s_errorFlag); }
 
 int CErrorStorage::IsError() {
@@ -44,22 +48,16 @@ int CErrorStorage::IsError() {
 
 void CErrorStorage::AddWarning(const CString& text) { Add(s_warnings, s_warningFlag, text); }
 void CErrorStorage::AddWarning(UINT id) { AddById(s_warnings, s_warningFlag, id); }
-CStringArray* CErrorStorage::GetWarningArray() { return &s_warnings; }
+CStringArray CErrorStorage::GetWarningArray() {
+    std::lock_guard lock(s_mutex);
+    return s_warnings;
+}
+
 void CErrorStorage::ClearWarningArray() { Take(s_warnings, s_warningFlag); }
 
 int CErrorStorage::IsWarning() {
     std::lock_guard lock(s_mutex);
     return s_warningFlag;
-}
-
-CStringArray CErrorStorage::GetErrorsCopy() {
-    std::lock_guard lock(s_mutex);
-    return s_errors;
-}
-
-CStringArray CErrorStorage::GetWarningsCopy() {
-    std::lock_guard lock(s_mutex);
-    return s_warnings;
 }
 
 CStringArray CErrorStorage::TakeErrors() { return Take(s_errors, s_errorFlag); }

@@ -13,19 +13,21 @@ class PVNBO32_API CErrorStorage {
 public:
     static void AddError(const CString& text);      // empty text ignored
     static void AddError(UINT id);                   // text by number; nothing when missing
-    static CStringArray* GetErrorArray();            // the store's own array, not a copy
+    // A copy of the texts taken under the lock: the store's own array changes
+    // under the reader whenever a timer thread adds a text.
+    static CStringArray GetErrorArray();
     static void ClearErrorArray();
     static int IsError();
 
     static void AddWarning(const CString& text);
     static void AddWarning(UINT id);
-    static CStringArray* GetWarningArray();
+    static CStringArray GetWarningArray();
     static void ClearWarningArray();
     static int IsWarning();
 
-    // A consistent copy of the texts, for readers on other threads than the writers.
-    static CStringArray GetErrorsCopy();
-    static CStringArray GetWarningsCopy();
+    // The same copies under the names the library's own code uses.
+    static CStringArray GetErrorsCopy() { return GetErrorArray(); }
+    static CStringArray GetWarningsCopy() { return GetWarningArray(); }
     // Takes the texts out and clears the store in one step, so that nothing
     // added between reading and clearing is lost.
     static CStringArray TakeErrors();

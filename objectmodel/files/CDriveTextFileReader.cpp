@@ -1,5 +1,8 @@
 #include "CDriveTextFileReader.h"
 
+#include <vector>
+
+#include "CDriveTextCleaner.h"
 #include "CIniFile.h"
 
 namespace {
@@ -31,8 +34,8 @@ void CDriveTextFileReader::ReadLine(const CString& line) {
 // counted from 1 in order (empty ones before the key too); the first four are not
 // read, and from the fifth on field k + 5 is the text column of language k. A
 // value-text record takes the first non-empty counted field as its value. An
-// empty column before the line's first text holds no text; one after it holds a
-// copy of that text.
+// empty column, before or after the line's first text, holds a copy of that
+// text: a language the file leaves out shows the first text given, not "N/A".
 bool CDriveTextFileReader::ParseRecord(const CStringArray& fields, bool withValue, Record& record) {
     std::size_t keyField = 0;
     for (std::size_t i = 1; i < fields.size() && keyField == 0; ++i)
@@ -42,6 +45,7 @@ bool CDriveTextFileReader::ParseRecord(const CStringArray& fields, bool withValu
 
     bool valueTaken = !withValue;
     const CString* firstText = nullptr;
+    std::vector<BYTE> withoutText;   // empty columns before the first text
     int count = 0;
     for (std::size_t i = 1; i < fields.size(); ++i) {
         if (i == keyField) continue;
@@ -55,8 +59,14 @@ bool CDriveTextFileReader::ParseRecord(const CStringArray& fields, bool withValu
         const int language = count - kUnusedColumns - 1;
         if (language < 0) continue;
         if (language > kLastLanguage) break;
-        if (!field.IsEmpty() && !firstText) firstText = &field;
-        if (!firstText) continue;
+        if (field.IsEmpty() && !firstText) {
+            withoutText.push_back(static_cast<BYTE>(language));
+            continue;
+        }
+        if (!firstText) {
+            firstText = &field;
+            for (BYTE earlier : withoutText) record.texts.push_back({earlier, field});
+        }
         record.texts.push_back({static_cast<BYTE>(language), field.IsEmpty() ? *firstText : field});
     }
     return true;
@@ -67,14 +77,18 @@ void CDriveTextFileReader::ReadSimpleRecord(const CString& type, const CStringAr
     if (!ParseRecord(fields, false, record)) return;
     // Group numbers are bytes.
     if (type == L"GRN" || type == L"GRNH") record.key &= 0xFF;
-    for (const ColumnText& column : record.texts) (*m_languages[column.language].TableOf(type))[record.key] = column.text;
+    // Group, parameter and unit names end up in parameter files, as drive-held ones do.
+    const bool storedInFiles = type == L"GRN" || type == L"PAN" || type == L"UNN";
+    for (const ColumnText& column : record.texts)
+        (*m_languages[column.language].TableOf(type))[record.key] =
+            storedInFiles ? CDriveTextCleaner::Clean(column.text) : column.text;
 }
 
 void CDriveTextFileReader::ReadValueTexts(const CStringArray& fields) {
     Record record;
     if (!ParseRecord(fields, true, record)) return;
     for (const ColumnText& column : record.texts)
-        m_languages[column.language].valueTexts[record.key][record.value] = column.text;
+        m_languages[column.language].valueTexts[record.key][record.value] = CDriveTextCleaner::Clean(column.text);
 }
 
 // Each field lists parameters joined with "&": every one after the first gets the

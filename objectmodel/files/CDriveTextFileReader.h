@@ -2,7 +2,7 @@
 // Reads the lines of a drive text file into per-language text tables. Each line
 // is a record: its type, a key and one text column per language, separated by
 // TAB characters (see CSAPDriveTexts for the layout). Text column k always
-// belongs to language k, whatever columns before it are empty.
+// belongs to language k; an empty column takes the line's first text.
 #include <map>
 
 #include "CDriveLanguageTexts.h"

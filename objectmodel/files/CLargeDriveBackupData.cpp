@@ -19,6 +19,10 @@ constexpr UINT kCheckMismatch = 327;
 constexpr UINT kCheckUploadFailed = 328;
 constexpr UINT kIDRunDownloadFailed = 223;
 constexpr UINT kNoLockParameter = 902;
+constexpr UINT kPauseCut = 940;
+// A pause between identification-run results blocks the calling thread; a
+// record asking for more (a hand-edited or damaged backup file) is cut to this.
+constexpr DWORD kLongestPauseSeconds = 10;
 constexpr WORD kDriveLost = 1;  // no answer after every attempt: the rest would fail alike
 
 constexpr const wchar_t* kCheckSection = L"Check";
@@ -230,11 +234,22 @@ void CLargeDriveBackupData::CloseLock(DWORD lockedValue, int& result) {
     result = 0;
 }
 
+void CLargeDriveBackupData::Pause(DWORD seconds) {
+    if (seconds > kLongestPauseSeconds) {
+        CString text = CLibraryFrame::LoadText(kPauseCut);
+        text = CLibraryFrame::ReplaceAll(text, L"REPLACE1", CString::FormatC(L"%u", static_cast<unsigned>(seconds)));
+        text = CLibraryFrame::ReplaceAll(text, L"REPLACE2", CString::FormatC(L"%u", static_cast<unsigned>(kLongestPauseSeconds)));
+        CErrorStorage::AddError(text);
+        seconds = kLongestPauseSeconds;
+    }
+    m_pauseWaiter(std::chrono::seconds(seconds));
+}
+
 void CLargeDriveBackupData::DownloadItems(int& result) {
     for (const auto& item : m_idRunParameters) {
         if (!item) continue;
         if (IsPause(*item)) {
-            m_pauseWaiter(std::chrono::milliseconds(std::chrono::seconds(item->GetDWValue())));
+            Pause(item->GetDWValue());
             continue;
         }
         const WORD status = item->Download();

@@ -76,6 +76,8 @@ private:
     bool OpenLock(DWORD& lockedValue);
     void CloseLock(DWORD lockedValue, int& result);
     void DownloadItems(int& result);
+    // Waits a pause of that many seconds, at most the longest pause allowed.
+    void Pause(DWORD seconds);
 
     ItemList m_idRunParameters;
     ItemList m_checkParameters;

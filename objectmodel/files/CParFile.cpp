@@ -50,6 +50,7 @@ constexpr const wchar_t* kRun = L"run";
 constexpr const wchar_t* kSleep = L"sleep";
 constexpr wchar_t kSeparator = L';';
 constexpr wchar_t kListSeparator = L'\t';
+constexpr std::wstring_view kExcludedEntry = L"#excl#";   // a value with no entry of its own
 constexpr const wchar_t* kLineEnd = L"\r\n";
 // Value-list-and-value parameters of types 1, 3 and 6 are stored as 9, 10 and 11.
 constexpr std::pair<int, int> kListAndValueTypes[] = {{9, 1}, {10, 3}, {11, 6}};
@@ -73,6 +74,15 @@ void Split(std::wstring_view line, std::vector<std::wstring_view>& fields) {
 // A column that may hold a reference; anything else is not handed on as one.
 CString MaybeReference(std::wstring_view text) {
     return !text.empty() && text.front() == L'#' ? CString(text) : CString();
+}
+
+// The value-list column holds a list (entries joined by TAB) or a reference to
+// the parameter whose list is shown. A list whose first and last entries are the
+// excluded-entry mark begins and ends with "#" as well; a reference is never more
+// than one entry and never the mark itself.
+CString ListColumnReference(std::wstring_view text) {
+    const bool oneEntry = text.find(kListSeparator) == std::wstring_view::npos;
+    return oneEntry && text != kExcludedEntry ? MaybeReference(text) : CString();
 }
 
 std::wstring_view FieldAt(const std::vector<std::wstring_view>& fields, std::size_t n) {
@@ -293,7 +303,7 @@ void CParFile::ReadParameterLine(const Fields& fields, CParameterGroup* group, b
     const std::wstring_view columns[] = {field[4], field[5], field[6], listText, field[8], field[7]};
     if (std::any_of(std::begin(columns), std::end(columns), [](std::wstring_view c) { return c.starts_with(L'#'); })) {
         CString minRef = MaybeReference(field[4]), maxRef = MaybeReference(field[5]),
-                resolutionRef = MaybeReference(field[6]), parameterRef = MaybeReference(listText),
+                resolutionRef = MaybeReference(field[6]), parameterRef = ListColumnReference(listText),
                 dataTypeRef = MaybeReference(field[8]), unitRef = MaybeReference(field[7]);
         parameter->SetReferences(minRef, maxRef, resolutionRef, parameterRef, dataTypeRef, unitRef);
     }

@@ -542,6 +542,8 @@ bool CParameter::ParseListEntry(const CString& text, ParsedValue& parsed) {
 // The raw value a list text stands for; the parameter keeps its value.
 int CParameter::GetValueListIndex(const CString& text) {
     GetStringValue();   // takes what the display takes first: a referenced list, drive-held entries
+    // A list the drive has not sent yet is read first, as SetValue(text) reads it.
+    if (IsValueList() && !IsValueListInitialized()) GetValueList();
     const ParsedValue parsed = ParseValueText(text);
     if (!parsed.ok) return 65535;
     const WORD raw = parsed.raw > 0xFFFF ? 0 : static_cast<WORD>(parsed.raw);

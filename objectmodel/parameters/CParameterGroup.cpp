@@ -14,6 +14,7 @@
 #include "CParameter.h"
 #include "CParameterStructureReader.h"
 #include "CTarget.h"
+#include "CommStatus.h"
 #include "ValueText.h"
 
 namespace {
@@ -351,6 +352,24 @@ std::vector<CParameter*> ParametersOf(const CParameterSetList& children) {
     }
     return parameters;
 }
+
+// A value the drive did not give must never pass for the drive's: a parameter that
+// an upload could not read is marked drive dependent, so it is stored as "DD" and
+// never downloaded. One the user changed keeps its value and its mark. A group
+// marks what it holds, without reading anything from the drive.
+void MarkNotRead(CParameterSet* node) {
+    if (auto* parameter = dynamic_cast<CParameter*>(node)) {
+        if (!parameter->IsModified()) parameter->SetDriveDependent(true);
+    } else if (auto* group = dynamic_cast<CParameterGroup*>(node)) {
+        for (const auto& child : group->Children()) MarkNotRead(child.get());
+    }
+}
+
+// The drive stopped answering (no answer, garbled answers on every attempt, the
+// port gone): whatever is read next would fail alike, each after its time-outs.
+bool IsDriveLost(WORD code) {
+    return code == pvn::comm::kNoAnswer || code == pvn::comm::kBadCrc || code == pvn::comm::kPortError;
+}
 } // namespace
 
 int CParameterGroup::DoUpload() {
@@ -361,21 +380,33 @@ int CParameterGroup::DoUpload() {
     return UploadBlock();
 }
 
-// The root group after group, a panel-link group parameter by parameter: the first
-// failure ends the upload.
+// The root group after group, a panel-link group parameter by parameter. A failure
+// fails the upload but the rest is still read, so that no later group keeps values
+// the drive did not give; only a lost drive ends it, and what was left is marked
+// as not read. The texts of all failures are reported together.
 int CParameterGroup::UploadEachChild() {
+    int result = 1;
+    bool driveLost = false;
     for (const auto& child : m_children) {
+        if (driveLost) {
+            MarkNotRead(child.get());
+            continue;
+        }
         if (child->DoUpload()) continue;
+        result = 0;
         const CString text = child->GetLastError(0);
         if (!text.IsEmpty()) AppendLastErrorText(text + L"\n");
-        return 0;
+        const WORD code = child->TakeLastErrorCode();
+        SetLastErrorCode(code);
+        if (dynamic_cast<CParameter*>(child.get())) MarkNotRead(child.get());   // a group marks its own
+        driveLost = IsDriveLost(code);
     }
-    return 1;
+    return result;
 }
 
 // All parameters of a register-drive or SAP group in one block read. A register
-// whose status is 0 was read. A parameter whose register failed keeps its value
-// and its marks, and the upload fails, also when the rest of the block was read.
+// whose status is 0 was read. A parameter whose register failed is marked as not
+// read, and the upload fails, also when the rest of the block was read.
 int CParameterGroup::UploadBlock() {
     const std::vector<CParameter*> parameters = ParametersOf(m_children);
     const int count = static_cast<int>(parameters.size());
@@ -392,6 +423,7 @@ int CParameterGroup::UploadBlock() {
             continue;
         }
         anyFailed = true;
+        MarkNotRead(parameters[i]);
         SetLastErrorCode(registerStatus);
         AppendLastErrorText(RegisterLine(registerStatus, kWhileReading, registers[i]) + L"\n");
     }
@@ -437,16 +469,32 @@ int CParameterGroup::DownloadChildrenOneByOne(bool onlyModified) {
     return result;
 }
 
+// A stored value above 16 bits (a hand-edited file) is refused as the single
+// download refuses it, never cut to its low bits; the other parameters are written.
 int CParameterGroup::DownloadBlock(bool onlyModified) {
     CTarget* target = GetTarget();
     if (target && target->IsSAPDrive() && GetIndex() == L"17") return 1;  // never written on SAP drives
     std::vector<WORD> registers, values;
+    CString refused;
     for (const auto& child : m_children) {
         if (!TakesPartInDownload(child.get(), onlyModified)) continue;
         auto* parameter = static_cast<CParameter*>(child.get());
+        if (parameter->GetDWValue() > 0xFFFF) {
+            SetLastErrorCode(CControlParameter::kValueTooLarge);
+            refused += RegisterLine(CControlParameter::kValueTooLarge, kWhileWriting, parameter->GetRegister()) + L"\n";
+            continue;
+        }
         registers.push_back(parameter->GetRegister());
         values.push_back(parameter->GetValue());
     }
+    const int written = WriteBlock(registers, values);
+    if (refused.IsEmpty()) return written;
+    SetLastErrorText(refused + GetLastError(0));
+    return 0;
+}
+
+// One single-register write, or one block write, of the registers collected.
+int CParameterGroup::WriteBlock(const std::vector<WORD>& registers, const std::vector<WORD>& values) {
     if (registers.empty()) return 1;
     if (registers.size() == 1) {
         const WORD status = CCommunicationFacade::WriteRegister(registers[0], values[0]);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "CParameterSet.h"
 
@@ -109,6 +110,7 @@ private:
     int UploadBlock();
     int DownloadChildrenOneByOne(bool onlyModified);
     int DownloadBlock(bool onlyModified);
+    int WriteBlock(const std::vector<WORD>& registers, const std::vector<WORD>& values);
     int DownloadGroups(bool onlyModified);
     bool TakesPartInDownload(CParameterSet* child, bool onlyModified) const;
     bool RequestDownloadPermission(const DWORD masks[9]);

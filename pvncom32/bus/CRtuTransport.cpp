@@ -92,15 +92,60 @@ void CRtuTransport::SetTiming(DWORD timeOutMs, WORD attempts) {
     m_attempts = std::max<WORD>(1, attempts);
 }
 
-void CRtuTransport::PrepareAttempt(std::size_t requestBytes) {
+CRtuTransport::Clock::duration CRtuTransport::AnswerTime(std::size_t requestBytes) const {
+    return std::chrono::milliseconds(m_timeOutMs) + m_wire.Frame(requestBytes);
+}
+
+// Before a request: the frame gap after the last traffic, and input dropped. After
+// a failed attempt the line is read until it has been quiet for the gap (the rest
+// of a garbled frame, a late answer coming in); a node that missed an answer is
+// given until its unsettled time to send it, which is read and dropped too.
+void CRtuTransport::PrepareAttempt(BYTE node, std::size_t requestBytes, bool afterFailure) {
+    const Clock::time_point unsettled = m_unsettledUntil[node];
+    if (afterFailure || Clock::now() < unsettled)
+        DropUntilQuiet(std::max(unsettled, m_lastTraffic + m_wire.FrameGap()), AnswerTime(requestBytes));
+    else
+        WaitForFrameGap();
+    if (!m_context) return;
+    tcflush(modbus_get_socket(m_context.get()), TCIFLUSH);   // a late answer to an earlier request
+    SetTimeOut(modbus_set_response_timeout, m_context.get(), AnswerTime(requestBytes));
+}
+
+void CRtuTransport::WaitForFrameGap() {
     // The caller's thread may wake from a sleep some 100 us late (timer slack);
     // the last stretch of the gap is waited out awake.
     const auto due = m_lastTraffic + m_wire.FrameGap();
     std::this_thread::sleep_until(due - kAwakeGap);
     while (Clock::now() < due) {}
-    tcflush(modbus_get_socket(m_context.get()), TCIFLUSH);   // a late answer to an earlier request
-    SetTimeOut(modbus_set_response_timeout, m_context.get(),
-               std::chrono::milliseconds(m_timeOutMs) + m_wire.Frame(requestBytes));
+}
+
+// Reads and drops input until the moment has passed and the line has been quiet
+// for the frame gap since the last byte; a line that never falls silent is left
+// after `longest` more.
+void CRtuTransport::DropUntilQuiet(Clock::time_point notBefore, Clock::duration longest) {
+    const int fd = modbus_get_socket(m_context.get());
+    const Clock::time_point giveUp = std::max(notBefore, Clock::now()) + longest;
+    Clock::time_point lastByte = m_lastTraffic;
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point due = std::max(notBefore, lastByte + m_wire.FrameGap());
+        if (now >= due || now >= giveUp) break;
+        const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(std::min(due, giveUp) - now);
+        const timespec timeout{static_cast<time_t>(wait.count() / 1000000000), static_cast<long>(wait.count() % 1000000000)};
+        pollfd entry{fd, POLLIN, 0};
+        const int ready = ppoll(&entry, 1, &timeout, nullptr);
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) continue;   // quiet so far, or a signal: look at the time again
+        BYTE dropped[256];
+        const ssize_t got = read(fd, dropped, sizeof(dropped));
+        if (got > 0) {
+            lastByte = Clock::now();
+        } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+            Close();   // the port went away; the attempt reports it
+            return;
+        }
+    }
+    m_lastTraffic = std::max(m_lastTraffic, lastByte);
 }
 
 WORD CRtuTransport::StatusOfLastError(int error) {
@@ -122,14 +167,20 @@ template <class Attempt>
 WORD CRtuTransport::WithRetries(BYTE node, std::size_t requestBytes, Attempt attempt) {
     if (!m_context) return kPortError;
     WORD status = kNoAnswer;
+    bool anyFailed = false;
     for (WORD sent = 0; sent < m_attempts; ++sent) {
-        PrepareAttempt(requestBytes);
+        PrepareAttempt(node, requestBytes, anyFailed);
+        if (!m_context) return kPortError;
         modbus_set_slave(m_context.get(), node);
         status = attempt();
         m_lastTraffic = Clock::now();
         if (status == kPortError) Close();
         if (!IsRetryable(status)) break;
+        anyFailed = true;
     }
+    // An attempt that failed may still be answered, and so may the one sent after
+    // it whose answer was taken from the earlier one.
+    if (anyFailed) m_unsettledUntil[node] = m_lastTraffic + AnswerTime(requestBytes);
     return status;
 }
 

@@ -2,7 +2,12 @@
 // One serial port speaking Modbus RTU as master, through libmodbus. Every
 // request waits the 3.5-character silence after the last traffic, drops stale
 // input, and is sent again while no valid answer comes, up to the number of
-// attempts. Not thread-safe: CSerialBus serialises the callers.
+// attempts. An answer that comes late carries nothing that ties it to its
+// request, so after a failed attempt the line is first left to fall silent, and
+// a drive that missed an answer may still send it until one more answer
+// time-out has passed: the next request to it waits that out, dropping what
+// arrives. Not thread-safe: CSerialBus serialises the callers.
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -51,7 +56,10 @@ private:
 
     template <class Attempt>
     WORD WithRetries(BYTE node, std::size_t requestBytes, Attempt attempt);
-    void PrepareAttempt(std::size_t requestBytes);
+    void PrepareAttempt(BYTE node, std::size_t requestBytes, bool afterFailure);
+    Clock::duration AnswerTime(std::size_t requestBytes) const;
+    void WaitForFrameGap();
+    void DropUntilQuiet(Clock::time_point notBefore, Clock::duration longest);
     WORD StatusOfLastError(int error);
     WORD ReceiveUserAnswer(BYTE node, BYTE function, std::size_t requestBytes, std::vector<BYTE>& answer);
     bool ReadUntil(std::vector<BYTE>& buffer, std::size_t wanted, Clock::duration firstWait);
@@ -62,4 +70,6 @@ private:
     WORD m_attempts = 1;
     Clock::duration m_byteTimeOut{};
     Clock::time_point m_lastTraffic{};
+    // Per node: until when an answer to a request it missed may still arrive.
+    std::array<Clock::time_point, 256> m_unsettledUntil{};
 };

@@ -90,3 +90,46 @@ TEST_F(FacadeFaultTest, DeInitClosesUntilTheNextBusOperation) {
     EXPECT_EQ(kOk, CCommunicationFacade::ReadRegister(kRegister, &value));
     EXPECT_TRUE(CCommunicationFacade::IsPortOpened());
 }
+
+// A drive that answers one request only after the library gave up on it: that
+// answer, and the answers to the retries sent meanwhile, are never taken for a
+// later request's. Every read gives its own registers' values or fails; none
+// gives another register's.
+TEST_F(FacadeFaultTest, ALateAnswerIsNeverTakenForALaterRequest) {
+    using std::chrono::milliseconds;
+    constexpr WORD kFirst = 85;
+    constexpr int kReads = 6;
+    struct Case {
+        const char* name;
+        WORD retries;
+        milliseconds late;   // added to the answer time of one request
+        WORD perRead;        // registers per read
+    };
+    const Case cases[] = {
+        {"one retry, the late answer comes while it waits", 2, milliseconds(kTimeOutMs * 3 / 2), 1},
+        {"no retry", 1, milliseconds(kTimeOutMs * 3 / 2), 1},
+        {"the late answer comes after every attempt gave up", 2, milliseconds(kTimeOutMs * 5 / 2), 1},
+        {"three attempts", 3, milliseconds(kTimeOutMs * 3 / 2), 1},
+        {"block reads", 2, milliseconds(kTimeOutMs * 3 / 2), 2},
+    };
+    StartBus({kNode});
+    auto own = [](WORD reg) { return static_cast<WORD>(reg * 10); };
+    for (WORD reg = kFirst; reg < kFirst + 2 * kReads; ++reg)
+        m_simulator.Drive(kNode)->Define(reg, {own(reg), 0, 0xFFFF, true});
+    m_simulator.SetPacing(115200);   // answers arrive as over a real line, not all at once
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode, test.retries)));
+        m_simulator.Faults().ClearAll();
+        m_simulator.Faults().Add(kNode, {Kind::Slow, 1, test.late, 0});
+        int answered = 0;
+        for (int read = 0; read < kReads; ++read) {
+            std::vector<WORD> registers, values(test.perRead), statuses(test.perRead);
+            for (WORD i = 0; i < test.perRead; ++i) registers.push_back(static_cast<WORD>(kFirst + read * test.perRead + i));
+            if (CCommunicationFacade::ReadRegisters(registers, values, statuses, test.perRead) != kOk) continue;
+            ++answered;
+            for (WORD i = 0; i < test.perRead; ++i) EXPECT_EQ(own(registers[i]), values[i]) << registers[i];
+        }
+        EXPECT_GE(answered, kReads - 1);   // only the late one may fail
+    }
+}

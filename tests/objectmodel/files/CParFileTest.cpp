@@ -242,6 +242,51 @@ TEST_F(ParFileTest, StoredValuesAndMarksAreReadAsTheFormatSays) {
     EXPECT_EQ(CParFile::ParseStoredValue(L"2147483648"), 0x80000000u);
 }
 
+// The value-list column holds either a list or a parameter reference. A list
+// whose first and last entries are the excluded-entry mark also begins and ends
+// with "#": it stays a list through a save and a reopen, and references read as
+// they always did.
+TEST_F(ParFileTest, ListsWithExcludedEntriesStayListsAndReferencesStayReferences) {
+    const std::string bytes =
+        "D;1;2\r\n1;-1;0;G;\r\n"
+        "01;101;1;a;0;1;1;;8;OFF\tON;1;\r\n"
+        "02;102;1;b;0;3;1;;8;#excl#\tON\tAUTO\t#excl#;1;\r\n"
+        "03;103;1;c;0;1;1;;8;#excl#;0;\r\n"
+        "04;104;1;d;0;1;1;;8;#p101#;1;\r\n";
+    struct Case {
+        std::size_t position;
+        const wchar_t* reference;
+        const wchar_t* shown;
+    };
+    const Case cases[] = {
+        {1, L"", L"ON"},
+        {2, L"", L"0"},            // its only entry is excluded: the number shows
+        {3, L"#p101#", L"ON"},     // the display follows parameter 101
+    };
+    auto check = [&](CParameterGroup& root, const char* when) {
+        const auto& params = *dynamic_cast<CParameterGroup*>(root.GetChildren()->front().get())->GetChildren();
+        for (const Case& c : cases) {
+            auto* p = dynamic_cast<CParameter*>(params[c.position].get());
+            CString refs[6];
+            p->GetReferences(refs[0], refs[1], refs[2], refs[3], refs[4], refs[5]);
+            EXPECT_EQ(refs[3], CString(c.reference)) << when << " " << c.position;
+            EXPECT_EQ(p->IsDynamicParameter(), *c.reference != L'\0') << when << " " << c.position;
+            EXPECT_EQ(p->GetStringValue(), CString(c.shown)) << when << " " << c.position;
+        }
+    };
+    CParameterGroup root(nullptr);
+    CString errors;
+    ASSERT_TRUE(Read("lists.par", bytes, root, true, errors));
+    EXPECT_EQ(errors, CString());
+    check(root, "read");
+    CParFile file(WidePath("saved.par"));
+    ASSERT_TRUE(file.WriteFile(&root, true));
+    EXPECT_EQ(ReadBytes(Path("saved.par")), bytes);
+    CParameterGroup reopened(nullptr);
+    ASSERT_TRUE(file.ReadFile(&reopened, true));
+    check(reopened, "reopened");
+}
+
 TEST_F(ParFileTest, FaultyLinesAreReportedWithTheirNumbersAndReadingGoesOn) {
     CParameterGroup root(nullptr);
     CString errors;

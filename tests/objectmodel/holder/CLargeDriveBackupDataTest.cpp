@@ -365,6 +365,36 @@ TEST_F(LargeDriveBackup, ResultsAreWrittenInOrderWhileTheLockIsOpen) {
     EXPECT_EQ(OnDrive(kLockGroup, kLockIndex), kLockedValue);
 }
 
+// A pause blocks the calling thread: a backup file asking for a long one (edited
+// by hand or damaged) waits at most ten seconds, with a text that says so.
+TEST_F(LargeDriveBackup, PausesAreBoundedWithATextBeyondTheBound) {
+    struct Case {
+        DWORD seconds;
+        long long waited;   // milliseconds
+        bool reported;
+    };
+    const Case cases[] = {{0, 0, false}, {2, 2000, false}, {10, 10000, false}, {11, 10000, true},
+                          {0xFFFFFFFF, 10000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        ClearStore();
+        m_pauses.clear();
+        CLargeDriveBackupData data;
+        data.SetPauseWaiter([this](std::chrono::milliseconds pause) { m_pauses.push_back(pause.count()); });
+        data.AddIDRunParameter(Parameter(kResultGroup, 1, 11));
+        data.AddIDRunParameter(Pause(c.seconds));
+        data.AddIDRunParameter(Parameter(kResultGroup, 3, 13));
+        data.SetLockParameter(Parameter(kLockGroup, kLockIndex));
+        EXPECT_EQ(data.DownloadIDRunResults(), 1);
+        EXPECT_EQ(m_pauses, std::vector<long long>{c.waited});
+        CString text = Text(940);
+        text.Replace(L"REPLACE1", CString::FormatC(L"%u", static_cast<unsigned>(c.seconds)));
+        text.Replace(L"REPLACE2", L"10");
+        EXPECT_EQ(Errors(), c.reported ? CStringArray{text} : CStringArray{});
+        EXPECT_EQ(OnDrive(kResultGroup, 3), 13u);
+    }
+}
+
 TEST_F(LargeDriveBackup, AFailedItemIsReportedAndTheLockStillCloses) {
     struct Case {
         const char* what;

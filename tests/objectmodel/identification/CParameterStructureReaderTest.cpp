@@ -3,7 +3,10 @@
 // faulty drives whose lists never end, and texts that would break a file line.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "CCommunicationFacade.h"
+#include "CParFile.h"
 #include "CParameter.h"
 #include "CParameterStructureReader.h"
 #include "IdentificationTestSupport.h"
@@ -176,6 +179,53 @@ TEST_F(SapStructure, DriveHeldNamesThatWouldBreakAFileLineAreMarked) {
     EXPECT_EQ(ParameterAt(data, 0).GetName(), CString(L"SPEED#R#ACT#R#VAL#R##R#"));
 }
 
+// A drive text file may hold the parameter file's separators in its texts too: a
+// parameter document written from such texts reopens with every text in place.
+TEST_F(SapStructure, FileTextsThatWouldBreakAFileLineAreMarkedAndTheDocumentReopens) {
+    folder.Write("odd.txt", "GRN\t10\t\t\t\t\tSTART;STOP\rDIR\r\n"
+                            "PAN\t1003\t\t\t\t\tDIREC;TION\r\n"
+                            "UNN\t4\t\t\t\t\tr;pm\r\n"
+                            "VAN\t1003\t1\t\t\t\tFOR;WARD\r\n"
+                            "VAN\t1003\t2\t\t\t\tRE\fVERSE\r\n");
+    ASSERT_TRUE(drive->texts->LoadTextFile(folder.Path() + L"/odd.txt"));
+    ASSERT_EQ(ReadGroupList(), CString());
+    root->SetName(L"SAP DRIVE");
+    const CString path = folder.Path() + L"/odd.pvp";
+    CParFile written(path);
+    ASSERT_TRUE(written.WriteFile(root.get(), true)) << written.GetErrorMessage().ToUtf8();
+
+    CParameterGroup reopened(nullptr);
+    CParFile reader(path);
+    ASSERT_TRUE(reader.ReadFile(&reopened, true));
+    EXPECT_EQ(reader.GetErrorMessage(), CString());
+    struct Case {
+        const wchar_t* group;
+        int position;   // -1: the group itself
+        std::function<CString(CParameterSet&)> text;
+        const wchar_t* expected;
+    };
+    auto name = [](CParameterSet& node) { return node.GetName(); };
+    auto unit = [](CParameterSet& node) { return static_cast<CParameter&>(node).GetUnit(); };
+    auto list = [](CParameterSet& node) {
+        CString joined;
+        const std::unique_ptr<CStringArray> entries = static_cast<CParameter&>(node).GetValueList();
+        for (const CString& entry : *entries) joined += entry + L"|";
+        return joined;
+    };
+    const Case cases[] = {
+        {L"10", -1, name, L"START#R#STOP#R#DIR"},
+        {L"10", 2, name, L"DIREC#R#TION"},
+        {L"10", 2, list, L"FOR#R#WARD|RE#R#VERSE|REQUEST|"},
+        {L"1", 0, unit, L"r#R#pm"},
+        {L"1", 0, name, L"SPEED"},
+    };
+    for (const Case& c : cases) {
+        CParameterGroup& group = GroupAt(reopened, c.group);
+        CParameterSet& node = c.position < 0 ? static_cast<CParameterSet&>(group) : ParameterAt(group, c.position);
+        EXPECT_EQ(c.text(node), CString(c.expected)) << CString(c.group).ToUtf8() << "/" << c.position;
+    }
+}
+
 // ---- panel-link drives ----
 
 namespace {
@@ -301,6 +351,44 @@ TEST_F(PanelLinkStructure, GapsNextIndexesAndTheEndOfAGroup) {
 
     CParameterGroup& circle = GroupAt(root, L"51");
     EXPECT_EQ(ReadChildren(circle), CString(L"The drive's parameter list of group 51 did not end."));
+}
+
+// A panel-link group is read parameter by parameter: past one the drive does not
+// have, not past a lost drive. What was not read keeps its value, marked as not read.
+TEST_F(PanelLinkStructure, AGroupUploadGoesPastARefusedParameterButNotPastALostDrive) {
+    CPanelLinkDriveModel::Parameter first = Plain(50, 1, L"FIRST"), second = Plain(50, 2, L"SECOND");
+    first.value = 11;
+    second.value = 22;
+    model->AddGroup({50, L"TEST", 1, 4}, 1);
+    model->AddParameter(first);
+    model->AddParameter(second);
+    ASSERT_EQ(ReadGroupList(), CString());
+    CParameterGroup& test = GroupAt(root, L"50");
+    ASSERT_EQ(ReadChildren(test), CString());
+    auto missing = std::make_unique<CParameter>(&test, L"03", L"MISSING", 0, 1, 0.0, 100.0, 1, L"", 121, nullptr, 0);
+    missing->SetLargeDriveParameterFromIndex();
+    test.AddChildAtHead(std::move(missing));   // read first, refused by the drive
+
+    struct Case {
+        const char* name;
+        int answersLeft;
+        std::vector<DWORD> values;   // afterwards, in list order; 7: not read
+    };
+    const Case cases[] = {{"refused", -1, {7, 11, 22}}, {"drive lost", 0, {7, 7, 7}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t i = 0; i < 3; ++i) {
+            ParameterAt(test, i).SetDWValue(7, false);
+            ParameterAt(test, i).SetDriveDependent(false);
+        }
+        bus.answersLeft = c.answersLeft;
+        EXPECT_EQ(test.DoUpload(), 0);
+        EXPECT_FALSE(test.GetLastError(0).IsEmpty());
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(ParameterAt(test, i).GetDWValue(), c.values[i]) << i;
+            EXPECT_EQ(ParameterAt(test, i).IsDriveDependent(), c.values[i] == 7) << i;
+        }
+    }
 }
 
 TEST_F(PanelLinkStructure, ALostDriveEndsTheGroupWithWhatWasRead) {

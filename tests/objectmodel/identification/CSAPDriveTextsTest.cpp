@@ -42,16 +42,17 @@ protected:
 
 TEST_F(DriveTextFile, EachTextColumnBelongsToItsLanguage) {
     Load(Record("GRN", "5", "A\t\tB") +      // an empty column after a text copies it
-         Record("GRN", "6", "\tB\tC") +       // an empty first column gives language 0 nothing
+         Record("GRN", "6", "\tB\tC") +       // and so does one before the first text
          Record("GRN", "7", "\t\tC") + Record("GRN", "8", "only"));
     struct Case {
         BYTE language, group;
         const wchar_t* text;
         int found;
     };
-    for (const Case& c : {Case{0, 5, L"A", 1}, Case{1, 5, L"A", 1}, Case{2, 5, L"B", 1}, Case{0, 6, L"N/A", 0},
-                          Case{1, 6, L"B", 1}, Case{2, 6, L"C", 1}, Case{1, 7, L"N/A", 0}, Case{2, 7, L"C", 1},
-                          Case{2, 8, L"only", 1}, Case{9, 8, L"only", 1}, Case{0, 9, L"N/A", 0}}) {
+    for (const Case& c : {Case{0, 5, L"A", 1}, Case{1, 5, L"A", 1}, Case{2, 5, L"B", 1}, Case{0, 6, L"B", 1},
+                          Case{1, 6, L"B", 1}, Case{2, 6, L"C", 1}, Case{0, 7, L"C", 1}, Case{1, 7, L"C", 1},
+                          Case{2, 7, L"C", 1}, Case{2, 8, L"only", 1}, Case{9, 8, L"only", 1},
+                          Case{0, 9, L"N/A", 0}}) {
         texts().SetActiveLanguage(c.language);
         int found = -1;
         EXPECT_EQ(Group(c.group, &found), CString(c.text)) << int(c.language) << "/" << int(c.group);
@@ -112,7 +113,8 @@ TEST_F(DriveTextFile, ALaterRecordReplacesAndASecondFileAdds) {
 TEST_F(DriveTextFile, ValueListsAndTheirSizes) {
     Load("VAN+\t1001&1003\r\n" +                            // above the lists: copies nothing
          ValueRecord("1001", 0, "NOT SEL\t\tNICHT") + ValueRecord("1001", 1, "DI1") + ValueRecord("1001", 2, "DI2") +
-         ValueRecord("1001", 5, "\t\tNUR GE") +               // a value only language 2 names
+         ValueRecord("1001", 5, "\t\tNUR GE") +               // named in language 2, copied to 0 and 1
+         ValueRecord("1001", 7, "SEVEN") +                    // named in language 0 only
          "VAN+\t1001&&1002\t1003\r\n" + ValueRecord("1501", -3, "NEG"));
     texts().SetActiveLanguage(2);
     CString text;
@@ -126,10 +128,14 @@ TEST_F(DriveTextFile, ValueListsAndTheirSizes) {
     EXPECT_EQ(text, CString(L"N/A"));
     EXPECT_EQ(texts().GetTextForParameterValueListIndex(15, 1, -3, text), 1);
     EXPECT_EQ(text, CString(L"NEG"));
+    texts().SetActiveLanguage(0);
+    EXPECT_EQ(texts().GetTextForParameterValueListIndex(10, 1, 5, text), 1);
+    EXPECT_EQ(text, CString(L"NUR GE"));
+    texts().SetActiveLanguage(2);
 
     int size = -1;
     EXPECT_TRUE(texts().GetSizeOfParameterValueList(10, 1, size));
-    EXPECT_EQ(size, 3);   // language 0's, although language 2 is active and has two
+    EXPECT_EQ(size, 5);   // language 0's, although language 2 is active and has two
     EXPECT_FALSE(texts().GetSizeOfParameterValueList(10, 3, size));   // the VAN+ above copied nothing
     EXPECT_EQ(size, 0);
 
@@ -138,7 +144,7 @@ TEST_F(DriveTextFile, ValueListsAndTheirSizes) {
     EXPECT_EQ(largest, 5);   // the active language's list
     texts().SetActiveLanguage(7);   // no texts in that language: language 0's list
     EXPECT_TRUE(texts().GetHighestValueListValue(10, 1, largest));
-    EXPECT_EQ(largest, 2);
+    EXPECT_EQ(largest, 7);
     EXPECT_TRUE(texts().GetHighestValueListValue(15, 1, largest));
     EXPECT_EQ(largest, -3);
     EXPECT_FALSE(texts().GetHighestValueListValue(10, 9, largest));

@@ -355,6 +355,65 @@ TEST_F(ParameterTextTest, ShowingAValueListValueLeavesTheValueAlone) {
     EXPECT_EQ(Errors(), CStringArray{});
 }
 
+namespace {
+// A parameter whose value list is held by the drive: the drive sends its texts
+// when the list is first needed.
+class DriveHeldList : public CParameter {
+public:
+    DriveHeldList(CParameterGroup* group, int listType, CStringArray unread)
+        : CParameter(group, L"01", L"Held", 101, 1, 0, 0, 1, L"", 8, std::move(unread), listType) {
+        SetValueListInitializeState(false);
+    }
+    CStringArray onDrive;
+    int reads = 0;
+
+protected:
+    bool ReadValueListFromDrive(int, int, WORD, WORD) override {
+        ++reads;
+        SetValueList(&onDrive);
+        return true;
+    }
+};
+} // namespace
+
+// Wizards turn list texts into raw values: a list the drive has not sent yet is
+// read first, so a text gives the value that choosing it would store.
+TEST_F(ParameterTextTest, AListTheDriveHasNotSentYetIsReadBeforeATextIsLookedUp) {
+    struct Case {
+        const char* name;
+        bool sap;            // otherwise a panel-link group
+        int listType;
+        double maximum;
+        CStringArray unread;
+        CStringArray onDrive;
+        WORD raw;
+        const wchar_t* text;
+        int expected;
+    };
+    const Case cases[] = {
+        {"panel-link, value outside the list", false, 1, 2, {L"", L"", L""}, {L"off", L"on", L"auto"}, 7, L"auto", 2},
+        {"panel-link, unknown entries", false, 1, 2, {L"", L"", L""}, {L"off", L"on", L"auto"}, 7, L"none", 65535},
+        {"SAP, value outside the list", true, 1, 2, {L"", L""}, {L"stop", L"run"}, 9, L"RUN", 1},
+        {"SAP, permitted values", true, 2, 0, {L"0"}, {L"0", L"4", L"8"}, 8, L"4", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_target.sap = c.sap;
+        CParameterGroup* group = c.sap ? m_group : m_largeGroup;
+        auto owned = std::make_unique<DriveHeldList>(group, c.listType, c.unread);
+        DriveHeldList* parameter = owned.get();
+        group->AddChild(std::move(owned));
+        parameter->SetMaxValue(c.maximum);
+        parameter->onDrive = c.onDrive;
+        parameter->SetValue(c.raw, false);
+        EXPECT_EQ(parameter->GetValueListIndex(c.text), c.expected);
+        EXPECT_EQ(parameter->reads, 1);
+        EXPECT_EQ(parameter->GetValue(), c.raw);
+        EXPECT_EQ(parameter->SetValue(CString(c.text)), c.expected != 65535);
+    }
+    m_target.sap = false;
+}
+
 TEST_F(ParameterTextTest, ConstructionEdgeCases) {
     Fields fields;
     fields.index = L"05";

@@ -1,5 +1,7 @@
 // Transfers without a drive on the bus: the refusals that never reach the bus,
 // and the error texts and codes of transfers the bus cannot carry out.
+#include <vector>
+
 #include "CCommunicationFacade.h"
 #include "CommStatus.h"
 #include "ParameterTestSupport.h"
@@ -88,7 +90,7 @@ TEST_F(TransferOfflineTest, PanelLinkTransfersNameTheGroupAndIndex) {
     EXPECT_EQ(AddParameter(*group, single)->DoDownload(false), 1);
 }
 
-TEST_F(TransferOfflineTest, FailedBlockReadLeavesParametersUntouched) {
+TEST_F(TransferOfflineTest, FailedBlockReadLeavesValuesAndMarksThemNotRead) {
     CParameterGroup* group = AddGroup(m_root, L"1");
     CParameter* first = AddParameter(*group, At(101));
     CParameter* second = AddParameter(*group, At(102, 2, L"02"));
@@ -101,14 +103,19 @@ TEST_F(TransferOfflineTest, FailedBlockReadLeavesParametersUntouched) {
     EXPECT_EQ(group->GetLastError(0), Line(code, 58, L"101\n") + Line(code, 58, L"102\n"));
     EXPECT_EQ(first->GetValue(), 11);
     EXPECT_EQ(second->GetValue(), 22);
+    // A value never read is marked as such (stored as "DD", never downloaded), and
+    // not marked for download.
     EXPECT_TRUE(first->IsDriveDependent());
-    EXPECT_EQ(first->IsModified(), 0);  // a value never read is not marked for download
+    EXPECT_TRUE(second->IsDriveDependent());
+    EXPECT_EQ(first->IsModified(), 0);
     EXPECT_EQ(second->IsModified(), 0);
 
-    // The root stops at its first failing group and carries that group's text.
-    AddParameter(*AddGroup(m_root, L"2"), At(201));
+    // Without a bus the root stops at its first failing group, carries that group's
+    // text, and marks the groups after it as not read.
+    CParameter* later = AddParameter(*AddGroup(m_root, L"2"), At(201));
     EXPECT_EQ(m_root.DoUpload(), 0);
     EXPECT_EQ(m_root.GetLastError(0), Line(code, 58, L"101\n") + Line(code, 58, L"102\n") + L"\n");
+    EXPECT_TRUE(later->IsDriveDependent());
 }
 
 TEST_F(TransferOfflineTest, GroupDownloadChoosesWhatToWrite) {
@@ -136,15 +143,18 @@ TEST_F(TransferOfflineTest, GroupDownloadChoosesWhatToWrite) {
 
 TEST_F(TransferOfflineTest, PanelLinkGroupsTransferOneByOne) {
     CParameterGroup* group = AddGroup(m_root, L"12", L"Large", true);
-    for (const wchar_t* index : {L"01", L"02", L"03"}) AddParameter(*group, At(0, 1, index));
+    std::vector<CParameter*> parameters;
+    for (const wchar_t* index : {L"01", L"02", L"03"}) parameters.push_back(AddParameter(*group, At(0, 1, index)));
     const CString line = CCommunicationFacade::GetErrorMessage(kNoBus, false) + Text(57);
-    EXPECT_EQ(group->DoUpload(), 0);
-    EXPECT_EQ(group->GetLastError(0),
-              CCommunicationFacade::GetErrorMessage(kNoBus, false) + Text(58) + L"0\n\n");
     // Downloads go on after failures that do not mean a lost drive.
     EXPECT_EQ(group->DoDownload(false), 0);
     EXPECT_EQ(group->GetLastError(0), line + L"12.01\n\n" + line + L"12.02\n\n" + line + L"12.03\n\n");
     EXPECT_EQ(group->TakeLastErrorCode(), kNoBus);
+    // An upload ends at a lost drive; nothing of the group was read.
+    EXPECT_EQ(group->DoUpload(), 0);
+    EXPECT_EQ(group->GetLastError(0),
+              CCommunicationFacade::GetErrorMessage(kNoBus, false) + Text(58) + L"0\n\n");
+    for (CParameter* parameter : parameters) EXPECT_TRUE(parameter->IsDriveDependent());
 }
 
 TEST_F(TransferOfflineTest, SAPRootDownloadWithoutStartInhibitWritesNothing) {

@@ -1,5 +1,9 @@
 // Single, group and whole-tree transfers against simulated register drives on a
 // pseudo-terminal, with injected failures.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "CCommunicationFacade.h"
 #include "CDriveSimulator.h"
 #include "CTempPortsFolder.h"
@@ -123,10 +127,8 @@ TEST_F(TransferTest, BlockReadWithFailingRegisters) {
     CParameter* p102 = Add(*m_first, 102, 2);  // signals are read too
     CParameter* p107 = Add(*m_first, 107);     // the drive lacks this one
     CParameter* p103 = Add(*m_first, 103);
-    for (CParameter* parameter : {p101, p102, p107, p103}) {
-        parameter->SetValue(WORD{500}, false);
-        parameter->SetDriveDependent(true);
-    }
+    for (CParameter* parameter : {p101, p102, p107, p103}) parameter->SetValue(WORD{500}, false);
+    for (CParameter* parameter : {p101, p102, p103}) parameter->SetDriveDependent(true);
     const std::uint64_t before = Requests();
     EXPECT_EQ(m_first->DoUpload(), 0);
     EXPECT_EQ(m_first->TakeLastErrorCode(), kIllegalAddress);
@@ -135,8 +137,8 @@ TEST_F(TransferTest, BlockReadWithFailingRegisters) {
     EXPECT_EQ(p102->GetValue(), 2);
     EXPECT_EQ(p103->GetValue(), 3);
     EXPECT_FALSE(p101->IsDriveDependent());
-    // The failed parameter keeps its value and marks; it is not marked modified,
-    // so a later download of modified parameters does not write it.
+    // The failed parameter keeps its value and is marked as not read (drive
+    // dependent); it is not marked modified, so no later download writes it.
     EXPECT_EQ(p107->GetValue(), 500);
     EXPECT_TRUE(p107->IsDriveDependent());
     EXPECT_EQ(p107->IsModified(), 0);
@@ -175,6 +177,52 @@ TEST_F(TransferTest, BlockWriteWithARefusedValue) {
     EXPECT_EQ(OnDrive(101), 111);
 }
 
+// A stored value above 16 bits (a hand-edited file) is refused with code 18
+// whichever way it goes down: never cut to its low bits. The drive keeps its
+// own value; the group's other parameters are written.
+TEST_F(TransferTest, ValuesAbove16BitsAreRefusedInEveryDownload) {
+    constexpr WORD kTooLarge = 18;
+    constexpr DWORD kWide = 0x10005;
+    struct Case {
+        const char* name;
+        std::vector<DWORD> stored;   // for registers 101, 102, ... in order
+        std::vector<WORD> onDrive;   // afterwards
+        std::vector<WORD> refused;
+    };
+    const Case cases[] = {
+        {"alone", {kWide}, {1}, {101}},
+        {"with one other: a single write", {kWide, 22}, {1, 22}, {101}},
+        {"within a block", {11, kWide, 33}, {11, 2, 33}, {102}},
+        {"two of them", {kWide, 22, kWide}, {1, 22, 3}, {101, 103}},
+        {"none", {11, 22}, {11, 22}, {}},
+    };
+    int groupIndex = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (WORD reg : {101, 102, 103}) m_simulator.Drive(kNode)->SetValue(reg, static_cast<WORD>(reg - 100));
+        const std::wstring index = std::to_wstring(groupIndex++);
+        CParameterGroup* group = AddGroup(m_root, index.c_str());
+        CString expectedText;
+        for (std::size_t i = 0; i < c.stored.size(); ++i) {
+            const WORD reg = static_cast<WORD>(101 + i);
+            Add(*group, reg)->SetDWValue(c.stored[i], false);
+            if (std::find(c.refused.begin(), c.refused.end(), reg) != c.refused.end())
+                expectedText += Line(kTooLarge, 57, reg) + L"\n";
+        }
+        EXPECT_EQ(group->DoDownload(false), c.refused.empty() ? 1 : 0);
+        EXPECT_EQ(group->GetLastError(0), expectedText);
+        EXPECT_EQ(group->TakeLastErrorCode(), c.refused.empty() ? 0 : kTooLarge);
+        for (std::size_t i = 0; i < c.onDrive.size(); ++i) EXPECT_EQ(OnDrive(static_cast<WORD>(101 + i)), c.onDrive[i]);
+        // The parameter on its own says the same.
+        for (WORD reg : c.refused) {
+            auto* parameter = static_cast<CParameter*>(group->FindChild(reg));
+            EXPECT_EQ(parameter->DoDownload(false), 0);
+            EXPECT_EQ(parameter->TakeLastErrorCode(), kTooLarge);
+            EXPECT_EQ(parameter->GetLastError(0), Line(kTooLarge, 57, reg) + L"\n");
+        }
+    }
+}
+
 TEST_F(TransferTest, WholeTreeTransfers) {
     CParameter* p101 = Add(*m_first, 101);
     CParameter* p106 = Add(*m_first, 106);
@@ -202,12 +250,73 @@ TEST_F(TransferTest, WholeTreeTransfers) {
     m_simulator.Faults().ClearAll();
     EXPECT_EQ(OnDrive(201), 7);
     EXPECT_EQ(Requests() - before, 2u);  // the first frame and its retry
-    // And an upload stops at its first failing group.
-    Add(*m_first, 107);
-    p201->SetValue(WORD{0}, false);
+}
+
+// A whole-tree upload reads every group past registers the drive refuses and
+// reports all of them at the end; a parameter it did not read keeps its value
+// but is marked as not read, so it is neither stored nor downloaded as the
+// drive's. Only a lost drive ends the upload early.
+TEST_F(TransferTest, WholeTreeUploadReadsEveryGroupPastRefusedRegisters) {
+    struct Case {
+        const char* name;
+        std::vector<WORD> first, second;   // registers of the two groups
+        bool driveGone;
+        std::vector<std::vector<std::pair<WORD, WORD>>> lines;   // per failing group: status, register
+        std::vector<WORD> notRead;
+    };
+    const Case cases[] = {
+        {"refused in the first group", {101, 107, 102}, {201, 203}, false, {{{kIllegalAddress, 107}}}, {107}},
+        {"refused in both groups", {107, 101}, {201, 299, 202}, false,
+         {{{kIllegalAddress, 107}}, {{kIllegalAddress, 299}}}, {107, 299}},
+        {"drive lost", {101, 102}, {201}, true, {{{kNoAnswer, 101}, {kNoAnswer, 102}}}, {101, 102, 201}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_simulator.Faults().ClearAll();
+        for (WORD reg : {101, 102, 103, 104, 105, 106, 201, 202, 203})
+            m_simulator.Drive(kNode)->SetValue(reg, static_cast<WORD>(reg - 100));
+        CParameterGroup root(&m_target);
+        CParameterGroup* first = AddGroup(root, L"1");
+        CParameterGroup* second = AddGroup(root, L"2");
+        std::vector<CParameter*> parameters;
+        for (WORD reg : c.first) parameters.push_back(Add(*first, reg));
+        for (WORD reg : c.second) parameters.push_back(Add(*second, reg));
+        for (CParameter* parameter : parameters) parameter->SetValue(WORD{7}, false);   // a file's default
+        if (c.driveGone) m_simulator.Faults().Gone(kNode);
+        const std::uint64_t before = Requests();
+
+        EXPECT_EQ(root.DoUpload(), 0);
+        CString expected;
+        for (const auto& group : c.lines) {
+            for (const auto& [status, reg] : group) expected += Line(status, 58, reg) + L"\n";
+            expected += L"\n";
+        }
+        EXPECT_EQ(root.GetLastError(0), expected);
+        for (CParameter* parameter : parameters) {
+            const WORD reg = parameter->GetRegister();
+            const bool notRead = std::find(c.notRead.begin(), c.notRead.end(), reg) != c.notRead.end();
+            EXPECT_EQ(parameter->IsDriveDependent(), notRead) << reg;
+            EXPECT_EQ(parameter->GetValue(), notRead ? 7 : reg - 100) << reg;
+            EXPECT_EQ(parameter->IsModified(), 0) << reg;
+        }
+        if (c.driveGone) {
+            EXPECT_EQ(Requests() - before, 2u);   // the first block and its retry, nothing after
+        }
+        // What was not read is not written back.
+        m_simulator.Faults().ClearAll();
+        for (CParameter* parameter : parameters) parameter->SetDWValue(9, false);
+        root.DoDownload(false);
+        for (WORD reg : c.notRead) EXPECT_NE(OnDrive(reg), 9) << reg;
+    }
+
+    // A value the user changed and the drive refused to give stays the user's.
+    CParameter* changed = Add(*m_first, 107);
+    changed->SetValue(WORD{42}, false);
+    changed->SetModified(1);
     EXPECT_EQ(m_root.DoUpload(), 0);
-    EXPECT_EQ(p201->GetValue(), 0);
-    EXPECT_EQ(m_root.GetLastError(0), Line(kIllegalAddress, 58, 107) + L"\n\n");
+    EXPECT_FALSE(changed->IsDriveDependent());
+    EXPECT_EQ(changed->GetValue(), 42);
+    EXPECT_EQ(changed->IsModified(), 1);
 }
 
 TEST_F(TransferTest, OnlineReferenceReadsItsGroupFromTheDrive) {
