@@ -121,7 +121,9 @@ public:
 
     int DoUpload() override {
         Log(L"up ");
-        if (failUploads > 0) {
+        if (passUploads > 0) {
+            --passUploads;
+        } else if (failUploads > 0) {
             --failUploads;
             SetLastErrorText(CString::FormatC(L"upload of %d failed", GetRegister()));
             return 0;
@@ -142,6 +144,7 @@ public:
     // The drive holds the value list's texts; they are read on first use.
     void HoldTextsInDrive() { SetValueListInitializeState(false); }
 
+    int passUploads = 0;     // uploads that succeed before failUploads apply
     int failUploads = 0;
     int failDownloads = 0;
     bool textsReadable = true;   // false: reading the value list's texts fails
