@@ -19,7 +19,7 @@ void CSPStatusBar::StopTimer() {
 }
 
 void CSPStatusBar::UpdateStatus() {
-    if (!m_label || !m_value) return;
+    if (!m_label || !m_value || !m_label->HasWindow() || !m_value->HasWindow()) return;
     if (!CSPFormView::IsOnline()) {
         m_label->Enable(false);
         m_value->SetText(CString());
