@@ -601,7 +601,8 @@ def drive_references(drive):
                                        name == "MVR275")
     if name in ("MVR296", "MVR297"):
         items += refs.second_generation("296")
-        items += refs.sequence_programming(name == "MVR297")
+    if drive.option("sequence"):
+        items += refs.sequence_programming(drive.option("sequence"))
     if name == "MVR876":
         items += refs.second_generation("876")
     if name == "MVR265":

@@ -548,10 +548,15 @@ def _state_block(p, state, base, next_state, states_count, branch2):
         p[base + 9] = L("ST%d STATE N2" % state, targets)
 
 
-def sequence_programme(extended):
-    """Basic programme: 8 states in group 84.  Extended: 16 states with
-    branch 2 of every state and branches 3 and 4 of states 8 to 10."""
-    count = 16 if extended else 8
+def sequence_programme(shape):
+    """The programme in the drive's groups 84 and 85.
+
+    shape "basic": 8 states in group 84.  "basic16": 16 states, states 9 to
+    16 in group 85, 84.98 leads from state 8 to state 9.  "extended": 16
+    states with branch 2 of every state, branches 3 and 4 of states 8 to 10
+    and 85.10 leading from state 8 to state 9."""
+    extended = shape == "extended"
+    count = 8 if shape == "basic" else 16
     p = {
         8401: L("SEQ PROG ENABLE", lists.SP_ENABLE, default="ALWAYS"),
         8402: L("SEQ PROG START", lists.SP_START),
@@ -573,12 +578,20 @@ def sequence_programme(extended):
     for state in range(1, 8):
         _state_block(p, state, 8400 + 10 * (state + 1), state + 1, count,
                      extended)
-    # State 8: 84.95 leads to state 1 (the next state of the last state of
-    # an 8-state programme, branch 3 in the extended programme).
     _state_block(p, 8, 8490, None, count, False)
-    p[8495] = L("ST8 TRIG TO ST 1", lists.SP_TRIGGERS)
-    if not extended:
+    if shape == "basic":
+        # 84.95 leads from the last state back to state 1.
+        p[8495] = L("ST8 TRIG TO ST 1", lists.SP_TRIGGERS)
         return p
+    if shape == "basic16":
+        p[8498] = L("ST8 TRIG TO ST 9", lists.SP_TRIGGERS)
+        for state in range(9, 17):
+            following = state + 1 if state < 16 else 1
+            _state_block(p, state, 8500 + 10 * (state - 7), following, count,
+                         False)
+        return p
+    # Extended: 84.95 is branch 3 of state 8, which always leads to state 1.
+    p[8495] = L("ST8 TRIG TO ST 1", lists.SP_TRIGGERS)
     p[8498] = L("ST8 TRIG TO ST N2", lists.SP_TRIGGERS)
     p[8499] = L("ST8 STATE N2", lists.states(count))
     p[8501] = L("SEQ LOGIC2 VAL 1", lists.SP_LOGIC_VAL)
@@ -606,7 +619,8 @@ def industrial(model, version, relays, aos, transistor, sequence=None,
                speed_limits=True, torque=True, vector=True):
     """Second-generation industrial AC drive (SAP).
 
-    sequence: None, "basic" (8 states) or "extended" (16 states).
+    sequence: None, "basic" (8 states), "basic16" (16 states, basic layout)
+    or "extended" (16 states, extended layout).
     """
     p = {}
     p.update(operating_data(aos, sequence is not None))
@@ -626,7 +640,7 @@ def industrial(model, version, relays, aos, transistor, sequence=None,
         p.update(timer_counter(position_counters=sequence == "extended"))
         p.update(supervision(signals))
         p.update(timed_functions())
-        p.update(sequence_programme(sequence == "extended"))
+        p.update(sequence_programme(sequence))
     p.update(limits(speed_limits, max_torque=torque))
     p.update(start_stop())
     p.update(accel_decel())

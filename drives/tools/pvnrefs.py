@@ -116,7 +116,9 @@ def dc_wizard():
 
 # -- sequence programming tool ---------------------------------------------
 
-def sequence_programming(extended):
+def sequence_programming(shape):
+    """shape: "basic" (8 states), "basic16" or "extended" (16 states)."""
+    extended = shape == "extended"
     refs = []
     _add(refs, [167], "SP status bar: programme status")
     _add(refs, [168], "SP diagram: active state")
@@ -135,23 +137,30 @@ def sequence_programming(extended):
     _add(refs, _span(3601, 3617) + [3622, 3623] + _span(3626, 3629),
          "SP timed functions dialog")
     _add(refs, _span(1901, 1911), "SP timer and counter dialog")
-    states = 16 if extended else 8
     for state in range(1, 8):
         base = 8400 + 10 * (state + 1)
         count = 10 if extended else 8
         _add(refs, _span(base, base + count - 1),
              "SP state %d fields" % state)
-    _add(refs, _span(8490, 8497), "SP state 8 fields")
-    if not extended:
+    if shape == "basic":
+        _add(refs, _span(8490, 8497), "SP state 8 fields")
         return refs
     _add(refs, [8498], "SP programme shape (16 states)")
+    if shape == "basic16":
+        _add(refs, _span(8490, 8494) + [8496, 8497, 8498],
+             "SP state 8 fields")
+        for state in range(9, 17):
+            base = 8500 + 10 * (state - 7)
+            _add(refs, _span(base, base + 7), "SP state %d fields" % state)
+        return refs
+    _add(refs, _span(8490, 8497), "SP state 8 fields")
     _add(refs, [8510], "SP programme shape (extended layout)")
     _add(refs, [8498, 8499, 8510], "SP state 8 fields")
     _add(refs, _span(8501, 8505), "SP triggering conditions dialog (logic 2)")
     _add(refs, _span(1912, 1929), "SP counters for position control dialog")
     _add(refs, _span(8512, 8515), "SP state 9 branches 3 and 4")
     _add(refs, _span(8516, 8519), "SP state 10 branches 3 and 4")
-    for state in range(9, states + 1):
+    for state in range(9, 17):
         base = 8500 + 10 * (state - 7)
         _add(refs, _span(base, base + 9), "SP state %d fields" % state)
     return refs

@@ -148,20 +148,43 @@ int CSAPDriveModel::AbortedTransfers() {
     return m_storage.AbortedTransfers();
 }
 
+bool CSAPDriveModel::SetParameterValue(BYTE group, BYTE index, WORD value) {
+    std::lock_guard lock(m_mutex);
+    const bool set = m_parameters.SetValue(group, index, value);
+    AdvanceProgramme();
+    return set;
+}
+
 WORD CSAPDriveModel::ReadRegister(WORD reg, WORD& value) {
     std::lock_guard lock(m_mutex);
+    AdvanceProgramme();
     return m_parameters.ReadRegister(reg, value);
 }
 
-WORD CSAPDriveModel::WriteRegister(WORD reg, WORD value) {
-    std::lock_guard lock(m_mutex);
-    return m_parameters.WriteRegister(reg, value);
-}
+WORD CSAPDriveModel::WriteRegister(WORD reg, WORD value) { return WriteRegisters(reg, {value}); }
 
 WORD CSAPDriveModel::WriteRegisters(WORD start, const std::vector<WORD>& values) {
     std::lock_guard lock(m_mutex);
-    return m_parameters.WriteRegisters(start, values);
+    const WORD status = m_parameters.WriteRegisters(start, values);
+    if (status == 0)
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const WORD reg = static_cast<WORD>(start + i);
+            NoteWritten(static_cast<BYTE>(reg / 100), static_cast<BYTE>(reg % 100));
+        }
+    return status;
 }
+
+CSequenceProgrammeModel& CSAPDriveModel::Programme() {
+    if (!m_programmeAttached) {
+        m_programme.Attach(m_parameters);
+        m_programmeAttached = true;
+    }
+    return m_programme;
+}
+
+void CSAPDriveModel::AdvanceProgramme() { Programme().Advance(m_parameters, m_clock()); }
+
+void CSAPDriveModel::NoteWritten(BYTE group, BYTE index) { Programme().Written(m_parameters, group, index, m_clock()); }
 
 std::uint32_t CSAPDriveModel::Seconds() const { return static_cast<std::uint32_t>(m_clock() / 1000); }
 
@@ -177,6 +200,7 @@ std::vector<BYTE> CSAPDriveModel::Handle(const std::vector<BYTE>& request) {
     const auto handler = m_handlers.find(key);
     if (handler == m_handlers.end()) return CServiceCodec::EncodeSapStatus(Status::kUnknownService);
     m_lastRequest = m_clock();
+    AdvanceProgramme();
     return handler->second(request.data() + pvn::wire::kSapRequestHeader,
                            request.size() - pvn::wire::kSapRequestHeader);
 }
@@ -362,7 +386,9 @@ void CSAPDriveModel::RegisterParameters() {
         return 0;
     });
     Serve<WriteValueOfTheParameter>([this](const ParameterValueRequest& request, NoFields&) -> WORD {
-        return m_parameters.Write(request.group, request.index, request.value);
+        const WORD status = m_parameters.Write(request.group, request.index, request.value);
+        if (status == 0) NoteWritten(request.group, request.index);
+        return status;
     });
     Serve<ReadNextAndPreviousValue>([this](const ParameterValueRequest& request, NeighbourAnswer& answer) -> WORD {
         return m_parameters.Neighbours(request.group, request.index, request.value, answer.previous, answer.next);

@@ -16,6 +16,7 @@
 #include "CSAPControlModel.h"
 #include "CSAPMassStorage.h"
 #include "CSAPParameterStore.h"
+#include "CSequenceProgrammeModel.h"
 #include "CString.h"
 #include "WinTypes.h"
 
@@ -89,6 +90,8 @@ public:
     bool ReadParameter(BYTE group, BYTE index, WORD& value);
     std::vector<BYTE> StoredFile(const CSAPMassStorage::FileKey& key);   // empty when there is none
     int AbortedTransfers();
+    // The drive itself sets a value (a signal such as the digital inputs 1.18).
+    bool SetParameterValue(BYTE group, BYTE index, WORD value);
     // Register view for block reads and writes (group x 100 + index).
     WORD ReadRegister(WORD reg, WORD& value);
     WORD WriteRegister(WORD reg, WORD value);
@@ -110,6 +113,11 @@ private:
     const std::vector<DownloadException>* Exceptions(BYTE kind) const;
     const DownloadException* FindException(BYTE group, BYTE index) const;
     std::uint32_t Seconds() const;
+    // The sequence programme, attached to the parameters on first use, brought up
+    // to the clock before each request and told of each written parameter.
+    CSequenceProgrammeModel& Programme();
+    void AdvanceProgramme();
+    void NoteWritten(BYTE group, BYTE index);
 
     std::mutex m_mutex;
     std::map<WORD, Handler> m_handlers;
@@ -117,6 +125,8 @@ private:
     CSAPParameterStore m_parameters;
     CSAPMassStorage m_storage;
     CSAPControlModel m_control;
+    CSequenceProgrammeModel m_programme;
+    bool m_programmeAttached = false;
     std::map<WORD, CString> m_faultTexts;
     std::map<WORD, CString> m_alarmTexts;
     std::deque<LoggedFault> m_faultLog;

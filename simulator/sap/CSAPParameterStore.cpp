@@ -21,6 +21,13 @@ const CSAPParameterStore::Parameter* CSAPParameterStore::Find(BYTE group, BYTE i
     return found == m_parameters.end() ? nullptr : &found->second;
 }
 
+bool CSAPParameterStore::SetValue(BYTE group, BYTE index, WORD value) {
+    const auto found = m_parameters.find({group, index});
+    if (found == m_parameters.end()) return false;
+    found->second.value = value;
+    return true;
+}
+
 bool CSAPParameterStore::IsSigned(const Parameter& parameter) const {
     const BYTE code = parameter.displayFormat & 0x7F;
     return code == 1 || code == 3 || code == 5 || code == 7 || code == 9;

@@ -36,6 +36,9 @@ public:
     void SetUnitText(BYTE unit, const CString& text);
 
     const Parameter* Find(BYTE group, BYTE index) const;
+    // The drive's own change of a value (signals too), without the checks of a
+    // write; false when there is no such parameter.
+    bool SetValue(BYTE group, BYTE index, WORD value);
     bool IsSigned(const Parameter& parameter) const;
 
     // The services; each returns the drive's status.

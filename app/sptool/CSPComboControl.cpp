@@ -1,0 +1,49 @@
+#include "CSPComboControl.h"
+
+#include <QLineEdit>
+
+namespace {
+CString FromQt(const QString& text) { return CString(text.toStdWString()); }
+QString ToQt(const CString& text) { return QString::fromStdWString(text.str()); }
+} // namespace
+
+bool CSPComboControl::HasWindow() const { return !m_combo.isNull(); }
+
+CString CSPComboControl::GetText() const {
+    if (!m_combo) return CString();
+    return FromQt(m_combo->isEditable() ? m_combo->lineEdit()->text() : m_combo->currentText());
+}
+
+void CSPComboControl::SetText(const CString& text) {
+    if (m_combo && m_combo->isEditable()) m_combo->setEditText(ToQt(text));
+}
+
+void CSPComboControl::Enable(bool enable) {
+    if (m_combo) m_combo->setEnabled(enable);
+}
+
+bool CSPComboControl::IsEnabled() const { return m_combo && m_combo->isEnabled(); }
+
+void CSPComboControl::ResetContent() {
+    if (m_combo) m_combo->clear();
+}
+
+void CSPComboControl::AddString(const CString& text) {
+    if (m_combo) m_combo->addItem(ToQt(text));
+}
+
+int CSPComboControl::GetCount() const { return m_combo ? m_combo->count() : 0; }
+
+CString CSPComboControl::GetLBText(int index) const { return m_combo ? FromQt(m_combo->itemText(index)) : CString(); }
+
+int CSPComboControl::GetCurSel() const { return m_combo ? m_combo->currentIndex() : -1; }
+
+void CSPComboControl::SetCurSel(int index) {
+    if (m_combo) m_combo->setCurrentIndex(index);
+}
+
+void CSPComboControl::MakeEditable() {
+    if (!m_combo || m_combo->isEditable()) return;
+    m_combo->setEditable(true);
+    m_combo->setInsertPolicy(QComboBox::NoInsert);   // a typed value is a value, not a new entry
+}

@@ -1,0 +1,82 @@
+#include "CSPRunControl.h"
+
+#include <cwchar>
+
+#include "CParameter.h"
+#include "CParameterGroup.h"
+#include "CSPFormView.h"
+#include "CTarget.h"
+#include "SPParameterBinding.h"
+#include "SPParameterTransfer.h"
+
+bool CSPRunControl::SetParameterNumbers(const CString& reset, const CString& start, const CString& pause,
+                                        const CString& force) {
+    m_resetNumber = reset;
+    m_startNumber = start;
+    m_pauseNumber = pause;
+    m_forceNumber = force;
+    return true;
+}
+
+bool CSPRunControl::BindParameters() {
+    CParameterSet* root = nullptr;
+    if (!m_target || !m_target->GetParameterSet(root) || !root) return true;
+    auto* group = dynamic_cast<CParameterGroup*>(root);
+    const bool reset = SPFindParameter(group, m_reset, m_resetNumber);
+    const bool start = SPFindParameter(group, m_start, m_startNumber);
+    const bool pause = SPFindParameter(group, m_pause, m_pauseNumber);
+    const bool force = SPFindParameter(group, m_force, m_forceNumber);
+    return reset && start && pause && force;
+}
+
+bool CSPRunControl::IsStarted() const { return m_start && m_start->GetValue() == kStarted; }
+bool CSPRunControl::IsPaused() const { return m_pause && m_pause->GetValue() == kPaused; }
+
+bool CSPRunControl::WriteAndReadBack(CParameter* parameter, CString& errorText) {
+    const bool written = SPDownloadParameter(parameter, errorText, false);
+    const bool read = SPUploadParameter(parameter, errorText, false);
+    return written && read;
+}
+
+bool CSPRunControl::Activate(CParameter* parameter, WORD active, WORD& saved, CString& errorText) {
+    if (!parameter || !CSPFormView::IsOnline()) return false;
+    if (!SPUploadParameter(parameter, errorText, false)) return false;
+    saved = parameter->GetValue() == active ? 0 : parameter->GetValue();
+    parameter->SetValue(active, false);
+    return CSPFormView::IsOnline() && WriteAndReadBack(parameter, errorText);
+}
+
+bool CSPRunControl::Restore(CParameter* parameter, WORD saved, CString& errorText) {
+    if (!parameter) return false;
+    parameter->SetValue(saved, false);
+    return CSPFormView::IsOnline() && WriteAndReadBack(parameter, errorText);
+}
+
+bool CSPRunControl::Start(CString& errorText) { return Activate(m_start, kStarted, m_savedStart, errorText); }
+bool CSPRunControl::Stop(CString& errorText) { return Restore(m_start, m_savedStart, errorText); }
+bool CSPRunControl::Pause(CString& errorText) { return Activate(m_pause, kPaused, m_savedPause, errorText); }
+bool CSPRunControl::Resume(CString& errorText) { return Restore(m_pause, m_savedPause, errorText); }
+
+bool CSPRunControl::Reset(CString& errorText) {
+    if (!m_reset || !CSPFormView::IsOnline()) return false;
+    if (!SPUploadParameter(m_reset, errorText, false)) return false;
+    m_savedReset = m_reset->GetValue();
+    m_reset->SetValue(kResetPulse, false);
+    if (!WriteAndReadBack(m_reset, errorText)) {
+        // The pulse may have reached the drive although the transfer failed: put
+        // the value back, so that the programme is not left held in reset.
+        CString restoreError;
+        if (!Restore(m_reset, m_savedReset, restoreError) && !restoreError.IsEmpty())
+            errorText += L"\n" + restoreError;
+        return false;
+    }
+    return Restore(m_reset, m_savedReset, errorText);
+}
+
+bool CSPRunControl::ForceState(ISPPrompt& prompt, const CString& stateNumber, CString& errorText) {
+    if (!m_force) return false;
+    if (!SPValidateValue(prompt, m_force, stateNumber)) return false;
+    const long state = std::wcstol(stateNumber, nullptr, 10);
+    m_force->SetValue(static_cast<WORD>(state), false);
+    return CSPFormView::IsOnline() && WriteAndReadBack(m_force, errorText);
+}

@@ -1,0 +1,36 @@
+#include "CSPStatusBar.h"
+
+#include "CErrorStorage.h"
+#include "CSPFormView.h"
+#include "SPParameterBinding.h"
+
+void CSPStatusBar::SetStatusParameter(CParameter* parameter) {
+    if (!m_statusParameter) m_statusParameter = parameter;
+}
+
+void CSPStatusBar::StartUpdates(std::optional<WORD> settingsRate) {
+    m_timer.Start(settingsRate.value_or(kDefaultUpdateRate));
+    m_timerRunning = true;
+}
+
+void CSPStatusBar::StopTimer() {
+    if (m_timerRunning) m_timer.Stop();
+    m_timerRunning = false;
+}
+
+void CSPStatusBar::UpdateStatus() {
+    if (!m_label || !m_value || !m_label->HasWindow() || !m_value->HasWindow()) return;
+    if (!CSPFormView::IsOnline()) {
+        m_label->Enable(false);
+        m_value->SetText(CString());
+        m_value->Enable(false);
+        return;
+    }
+    m_label->Enable(true);
+    m_value->Enable(true);
+    CString error;
+    if (SPShowValueListText(m_value, m_statusParameter, error)) return;
+    StopTimer();
+    CErrorStorage::AddError(error);
+    SPShowWarningsReported(m_prompt);
+}

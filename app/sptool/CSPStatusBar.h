@@ -1,0 +1,45 @@
+#pragma once
+// The sequence programme's status as text: the label "SP Status:" and the drive's
+// text for the value of the status parameter 01.67, read on a timer while the tool
+// is online. Offline the bar greys out and empties the value; after a failed read
+// the timer stops and the error is shown (the bar keeps its last text). This is the
+// bar's logic; its widget gives it the two controls and its timer.
+#include <optional>
+
+#include "ISPControl.h"
+#include "ISPPrompt.h"
+#include "ISPTimer.h"
+#include "WinTypes.h"
+
+class CParameter;
+
+class CSPStatusBar {
+public:
+    static constexpr WORD kDefaultUpdateRate = 2000;   // ms
+
+    // label: the static "SP Status:" (1165); value: the status text (1592); either may be missing.
+    CSPStatusBar(ISPControl* label, ISPControl* value, ISPTimer& timer, ISPPrompt& prompt)
+        : m_label(label), m_value(value), m_timer(timer), m_prompt(prompt) {}
+
+    // Only the first parameter given is kept.
+    void SetStatusParameter(CParameter* parameter);
+    CParameter* GetStatusParameter() const { return m_statusParameter; }
+    // One refresh.
+    void UpdateStatus();
+    // Starts the timer with SPTool/StatusUpdateRate, or 2000 ms without settings.
+    void StartUpdates(std::optional<WORD> settingsRate);
+    void OnTimer() { UpdateStatus(); }
+    // The bar's window goes: the timer stops.
+    void DestroyWindow() { StopTimer(); }
+    bool IsTimerRunning() const { return m_timerRunning; }
+
+private:
+    void StopTimer();
+
+    ISPControl* m_label;
+    ISPControl* m_value;
+    ISPTimer& m_timer;
+    ISPPrompt& m_prompt;
+    bool m_timerRunning = false;
+    CParameter* m_statusParameter = nullptr;
+};

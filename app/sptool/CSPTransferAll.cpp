@@ -1,0 +1,52 @@
+#include "CSPTransferAll.h"
+
+#include "CLibraryFrame.h"
+#include "SPParameterBinding.h"
+#include "SPTextIds.h"
+
+namespace {
+constexpr SPCommonDialog kDialogOrder[] = {
+    SPCommonDialog::CommandsAndReferences, SPCommonDialog::Ramp,
+    SPCommonDialog::RelayAndDigitalOutputs, SPCommonDialog::AnalogOutputs,
+    SPCommonDialog::AnalogInputs,          SPCommonDialog::TimedFunctions,
+    SPCommonDialog::Supervision,           SPCommonDialog::TimerAndCounter,
+    SPCommonDialog::CountersForPositionControl,
+};
+constexpr bool kForced = true;
+} // namespace
+
+CSPParameterList CSPTransferAll::CollectDialogParameters() {
+    CSPParameterList list;
+    for (SPCommonDialog dialog : kDialogOrder) m_host.CollectParameters(dialog, list);
+    return list;
+}
+
+bool CSPTransferAll::Finish(bool transferred) {
+    if (!transferred) SPShowWarningsReported(m_prompt);
+    m_host.ClosePleaseWait();
+    return transferred;
+}
+
+bool CSPTransferAll::UploadAll(CTarget* target) {
+    if (!m_host.CheckConnection()) {
+        m_prompt.Tell(CLibraryFrame::LoadText(sptext::kNoDrivesFound), pvn::MB_OK);
+        return false;
+    }
+    m_host.ShowPleaseWait(CLibraryFrame::LoadText(sptext::kUploadingParameters), true);
+    const bool list = SPUploadParameters(CollectDialogParameters(), kForced);
+    const bool groups = SPUploadAll(target, kForced);
+    const bool uploaded = Finish(list && groups);
+    m_host.TakeFocus();
+    return uploaded;
+}
+
+bool CSPTransferAll::DownloadAll(CTarget* target) {
+    if (!m_host.CheckConnection()) {
+        m_prompt.Tell(CLibraryFrame::LoadText(sptext::kNoDrivesFound), pvn::MB_OK);
+        return false;
+    }
+    m_host.ShowPleaseWait(CLibraryFrame::LoadText(sptext::kDownloadingParameters), false);
+    const bool list = SPDownloadParameters(CollectDialogParameters(), kForced);
+    const bool groups = SPDownloadAll(target, kForced);
+    return Finish(list && groups);
+}

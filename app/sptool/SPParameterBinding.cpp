@@ -1,0 +1,329 @@
+#include "SPParameterBinding.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cctype>
+#include <cwchar>
+#include <string>
+
+#include "CErrorStorage.h"
+#include "CLibraryFrame.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
+#include "CSAPDriveTexts.h"
+#include "CSPFormView.h"
+#include "CTarget.h"
+#include "SPParameterTransfer.h"
+#include "SPTextIds.h"
+#include "ValueText.h"
+
+namespace {
+constexpr wchar_t kExcludedEntry[] = L"#excl#";
+constexpr int kLimitDecimals = 2;
+
+enum DataType : int { kUnsigned8 = 1, kSigned16 = 2, kAnyValue = 4, kUnsigned16 = 8 };
+
+CString Replaced(UINT id, const wchar_t* placeholder, const CString& value) {
+    return CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(id), placeholder, value);
+}
+
+// "- <text 415 or 391 for the number>\n", appended to the caller's text and
+// added to the error list.
+void CollectLine(UINT id, const CString& number, CString& errorText) {
+    const CString line = L"- " + Replaced(id, L"REPLACE", number) + L"\n";
+    errorText += line;
+    CErrorStorage::AddError(line);
+}
+
+bool Usable(const ISPControl* control) { return control && control->HasWindow(); }
+
+void SetTextIf(ISPControl* control, const CString& text) {
+    if (control) control->SetText(text);
+}
+
+CParameter* Lookup(CParameterGroup* root, const CString& number) {
+    return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(root, number));
+}
+
+// The group's index followed by the parameter's ("8402" for 84.02).
+CString IndexTexts(CParameter* parameter) {
+    const CParameterSet* parent = parameter->GetParent();
+    return (parent ? parent->GetIndex() : CString()) + parameter->GetIndex();
+}
+
+// The entry whose whole text equals the text, ignoring case; -1 for none.
+int FindEntry(const ISPComboControl& combo, const CString& text) {
+    for (int i = 0; i < combo.GetCount(); ++i)
+        if (combo.GetLBText(i).CompareNoCase(text) == 0) return i;
+    return -1;
+}
+
+// The text a combo stands for: its selected entry, else what was typed into it.
+CString ComboText(const ISPComboControl& combo) {
+    const int selected = combo.GetCurSel();
+    return selected >= 0 ? combo.GetLBText(selected) : combo.GetText();
+}
+
+// Selects the entry of the display text; a value-list-and-value parameter shows a
+// free value in the edit field. False when neither fits.
+bool SelectValue(CParameter* parameter, ISPComboControl& combo) {
+    const CString display = parameter->GetStringValue();
+    const int entry = FindEntry(combo, display);
+    if (entry >= 0) {
+        combo.SetCurSel(entry);
+        return true;
+    }
+    if (!parameter->IsValueListAndValueParameter()) return false;
+    combo.SetCurSel(-1);
+    combo.SetText(display);
+    return true;
+}
+
+void FillEntries(CParameter* parameter, ISPComboControl& combo) {
+    const auto entries = parameter->GetValueList();
+    if (!entries) return;
+    for (const CString& entry : *entries)
+        if (entry != kExcludedEntry) combo.AddString(entry);
+}
+
+int TruncatedToInt(double number) {
+    if (std::isnan(number)) return 0;
+    if (number >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (number <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(number);
+}
+
+// The refusal text for a number outside its data type's range, or an empty text
+// when the data type takes it.
+CString DataTypeRefusal(CParameter* parameter, double number) {
+    UINT id = 0;
+    switch (parameter->GetDataType()) {
+    case kUnsigned8: id = number >= 0 && number <= 255 ? 0 : sptext::kInvalidUnsigned8; break;
+    case kSigned16: id = number >= -32768 && number <= 32767 ? 0 : sptext::kInvalidSigned16; break;
+    case kUnsigned16: id = number >= 0 && number <= 65535 ? 0 : sptext::kInvalidUnsigned16; break;
+    case kAnyValue: break;
+    default: return CLibraryFrame::LoadText(sptext::kUnknownDataType);
+    }
+    if (id == 0) return CString();
+    CString text = Replaced(id, L"REPLACE_VALUE", CString::FormatC(L"%d", TruncatedToInt(number)));
+    return CLibraryFrame::ReplaceAll(text, L"REPLACE_PARAM", IndexTexts(parameter));
+}
+
+// After a failed save the collected errors are shown at once.
+bool ShowErrorsIfFailed(ISPPrompt& prompt, bool saved) {
+    if (!saved) SPShowWarningsReported(prompt);
+    return saved;
+}
+} // namespace
+
+double SPTextToNumber(const CString& text) {
+    CString decimal = text;
+    decimal.Replace(L',', L'.');
+    const std::string bytes = decimal.ToUtf8();
+    std::size_t start = 0;
+    while (start < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[start]))) ++start;
+    if (start < bytes.size() && bytes[start] == '+') ++start;
+    double number = 0.0;
+    const auto [end, error] = std::from_chars(bytes.data() + start, bytes.data() + bytes.size(), number);
+    return error == std::errc() ? number : 0.0;
+}
+
+CParameterGroup* SPGetRootGroup(CTarget* target) {
+    if (!target) return nullptr;
+    CParameterSet* root = nullptr;
+    if (!target->GetParameterSet(root)) return nullptr;
+    return dynamic_cast<CParameterGroup*>(root);
+}
+
+bool SPFindParameter(CParameterGroup* root, CParameter*& parameter, const CString& number) {
+    if (number.IsEmpty()) return true;
+    parameter = Lookup(root, number);
+    if (parameter) return true;
+    CErrorStorage::AddError(Replaced(sptext::kParameterNotFound, L"REPLACE", number));
+    return false;
+}
+
+bool SPBindEdit(CParameterGroup* root, CParameter*& parameter, const CString& number, ISPControl* label,
+                ISPControl* edit, CString& errorText, ISPControl* unit, ISPControl* minimum, ISPControl* maximum) {
+    parameter = Lookup(root, number);
+    if (!Usable(label) || !Usable(edit)) return false;
+    if (!parameter) {
+        edit->Enable(false);
+        for (ISPControl* beside : {unit, minimum, maximum}) SetTextIf(beside, CString());
+        CollectLine(sptext::kParameterNotFound, number, errorText);
+        return true;
+    }
+    edit->Enable(true);
+    label->SetText(number + L" " + parameter->GetName());
+    bool bound = true;
+    if (!parameter->IsAllInitialized() && !SPUploadParameter(parameter, errorText, false)) {
+        CErrorStorage::AddError(errorText);
+        bound = false;
+    }
+    edit->SetText(parameter->GetStringValue());
+    SetTextIf(unit, parameter->GetUnit());
+    SetTextIf(minimum, dtoa(parameter->GetMinValue(), kLimitDecimals));
+    SetTextIf(maximum, dtoa(parameter->GetMaxValue(), kLimitDecimals));
+    return bound;
+}
+
+bool SPBindCombo(CParameterGroup* root, CParameter*& parameter, const CString& number, ISPControl* label,
+                 ISPComboControl* combo, CString& errorText) {
+    parameter = Lookup(root, number);
+    if (!Usable(label) || !Usable(combo)) return false;
+    if (!parameter) {
+        combo->ResetContent();
+        combo->Enable(false);
+        CollectLine(sptext::kParameterNotFound, number, errorText);
+        return true;
+    }
+    combo->Enable(true);
+    combo->ResetContent();
+    if (parameter->IsValueList() && !parameter->IsValueListInitialized()) parameter->GetValueList();
+    if (parameter->IsValueListAndValueParameter()) combo->MakeEditable();
+    label->SetText(number + L" " + parameter->GetName());
+    FillEntries(parameter, *combo);
+    if (CSPFormView::IsOnline() && !parameter->IsAllInitialized() && !SPUploadParameter(parameter, errorText, false)) {
+        CErrorStorage::AddError(errorText);
+        return false;
+    }
+    if (SelectValue(parameter, *combo)) return true;
+    combo->ResetContent();
+    combo->Enable(false);
+    CollectLine(sptext::kValueListNotFound, number, errorText);
+    return false;
+}
+
+bool SPValidateValue(ISPPrompt& prompt, CParameter* parameter, CString text) {
+    if (!parameter) return false;
+    if (parameter->IsValueList() && !parameter->IsValueListAndValueParameter()) return true;
+    const double minimum = parameter->GetMinValue();
+    const double maximum = parameter->GetMaxValue();
+    const double number = SPTextToNumber(text);
+    if (minimum <= number && number <= maximum) return true;
+    if (minimum != 0.0 || maximum != 0.0) {
+        prompt.Tell(Replaced(sptext::kInvalidValue, L"REPLACE", IndexTexts(parameter)), pvn::MB_ICONWARNING);
+        return false;
+    }
+    const CString refusal = DataTypeRefusal(parameter, number);
+    if (refusal.IsEmpty()) return true;
+    prompt.Tell(refusal, pvn::MB_ICONWARNING);
+    return false;
+}
+
+bool SPIsValueChanged(CParameter* parameter, const CString& text) {
+    return !parameter || parameter->GetStringValue() != text;
+}
+
+bool SPStoreEditText(ISPPrompt& prompt, CParameter* parameter, ISPControl* edit) {
+    if (!parameter || !edit) return false;
+    const CString text = edit->GetText();
+    if (!SPValidateValue(prompt, parameter, text)) return false;
+    if (!parameter->SetStringValue(text)) {
+        CErrorStorage::AddError(SPGetErrorText(parameter));
+        return false;
+    }
+    CString error;
+    if (!SPDownloadParameter(parameter, error, false)) {
+        CErrorStorage::AddError(error);
+        return false;
+    }
+    return true;
+}
+
+bool SPStoreComboText(ISPPrompt& prompt, CParameter* parameter, ISPComboControl* combo) {
+    if (!parameter || !combo) return false;
+    const CString text = ComboText(*combo);
+    if (!SPValidateValue(prompt, parameter, text)) return false;
+    if (!parameter->SetValue(text)) {
+        CErrorStorage::AddError(SPGetErrorText(parameter));
+        return false;
+    }
+    CString error;
+    if (!SPDownloadParameter(parameter, error, false)) {
+        CErrorStorage::AddError(error);
+        return false;
+    }
+    return true;
+}
+
+bool SPSaveEdit(ISPPrompt& prompt, CParameter* parameter, ISPControl* edit) {
+    if (!parameter || !edit || !SPIsValueChanged(parameter, edit->GetText())) return true;
+    const bool saved = SPStoreEditText(prompt, parameter, edit) && SPRefreshEdit(parameter, edit);
+    return ShowErrorsIfFailed(prompt, saved);
+}
+
+bool SPSaveCombo(ISPPrompt& prompt, CParameter* parameter, ISPComboControl* combo) {
+    if (!parameter || !combo || !parameter->IsValueList()) return true;
+    if (!SPIsValueChanged(parameter, ComboText(*combo))) return true;
+    const bool saved = SPStoreComboText(prompt, parameter, combo) && SPRefreshCombo(parameter, combo);
+    return ShowErrorsIfFailed(prompt, saved);
+}
+
+bool SPRefreshEdit(CParameter* parameter, ISPControl* edit) {
+    if (!parameter || !edit) return false;
+    CString error;
+    if (!SPUploadParameter(parameter, error, false)) {
+        CErrorStorage::AddError(error);
+        return false;
+    }
+    edit->SetText(parameter->GetStringValue());
+    return true;
+}
+
+bool SPRefreshCombo(CParameter* parameter, ISPComboControl* combo) {
+    if (!parameter || !combo) return false;
+    CString error;
+    const bool read = SPUploadParameter(parameter, error, false);
+    if (!read) CErrorStorage::AddError(error);
+    return SelectValue(parameter, *combo) && read;
+}
+
+bool SPIsParameterReady(CParameter* parameter) {
+    if (!parameter) return false;
+    return !parameter->IsValueList() || parameter->IsAllInitialized() != 0;
+}
+
+CString SPGetErrorText(CParameterSet* node) { return node ? node->GetLastError(0) : CString(); }
+
+void SPReportError(ISPPrompt& prompt, const CString& text) {
+    if (text.IsEmpty()) return;
+    CErrorStorage::AddError(text);
+    SPShowWarningsReported(prompt);
+}
+
+void SPShowWarningsReported(ISPPrompt& prompt) {
+    if (!CErrorStorage::IsError()) return;
+    const CStringArray errors = CErrorStorage::TakeErrors();
+    prompt.ShowWarnings(std::vector<CString>(errors.begin(), errors.end()), ISPPrompt::kErrorMode);
+}
+
+bool SPShowValueListText(ISPControl* statusText, CParameter* parameter, CString& errorText) {
+    if (!CSPFormView::IsOnline()) return false;
+    if (!parameter || !SPUploadParameter(parameter, errorText, false)) return false;
+    if (!statusText) return true;
+    CTarget* target = parameter->GetTarget();
+    if (!target) return true;
+    const CParameterSet* parent = parameter->GetParent();
+    const auto group = static_cast<BYTE>(parent ? std::wcstol(parent->GetIndex(), nullptr, 10) : 0);
+    const auto index = static_cast<BYTE>(std::wcstol(parameter->GetIndex(), nullptr, 10));
+    CString text;
+    if (!SPGetValueListText(target, group, index, parameter->GetValue(), text))
+        text = CLibraryFrame::LoadText(sptext::kNoValueText);
+    statusText->SetText(text);
+    return true;
+}
+
+int SPGetValueListText(CTarget* target, BYTE group, BYTE index, WORD value, CString& text) {
+    if (!target) return 0;
+    CSAPDriveTexts* texts = target->GetDriveTexts();
+    return texts ? texts->GetTextForParameterValueListIndex(group, index, value, text) : 0;
+}
+
+bool SPShowParameterLabel(CParameter* parameter, ISPControl* nameLabel, ISPControl* valueLabel) {
+    if (!parameter) return true;
+    SetTextIf(nameLabel, CString::FormatC(L"%d ", parameter->GetRegister()) + parameter->GetName());
+    SetTextIf(valueLabel, parameter->GetStringValue());
+    return true;
+}

@@ -1,0 +1,123 @@
+#include "SPParameterTransfer.h"
+
+#include "CErrorStorage.h"
+#include "CLibraryFrame.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
+#include "CSPFormView.h"
+#include "CTarget.h"
+#include "SPParameterBinding.h"
+#include "SPTextIds.h"
+
+namespace {
+bool SkippedOffline(bool force) { return !force && !CSPFormView::IsOnline(); }
+
+// A value list whose texts are not read yet reads them now, so that the windows
+// can show the value's text.
+void ReadValueListTexts(CParameterSet* node) {
+    auto* parameter = dynamic_cast<CParameter*>(node);
+    if (parameter && parameter->IsValueList() && !parameter->IsValueListInitialized()) parameter->GetValueList();
+}
+} // namespace
+
+bool SPUploadParameter(CParameterSet* node, CString& errorText, bool force) {
+    if (SkippedOffline(force)) return true;
+    if (!node) return false;
+    const bool read = node->DoUpload() != 0;
+    if (read)
+        node->SetModified(0);
+    else
+        errorText = SPGetErrorText(node);
+    ReadValueListTexts(node);
+    return read;
+}
+
+bool SPDownloadParameter(CParameterSet* node, CString& errorText, bool force) {
+    if (SkippedOffline(force)) {
+        if (node) node->SetModified(1);
+        return true;
+    }
+    if (!node) return false;
+    node->SetModified(1);
+    const bool written = node->DoDownload(false) != 0;
+    if (!written) errorText = SPGetErrorText(node);
+    return written;
+}
+
+bool SPUploadParameters(const CSPParameterList& list, bool force) {
+    if (SkippedOffline(force)) return true;
+    for (CParameterSet* node : list) {
+        CString error;
+        if (!SPUploadParameter(node, error, force)) {
+            CErrorStorage::AddError(error);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SPDownloadParameters(const CSPParameterList& list, bool force) {
+    if (SkippedOffline(force)) return true;
+    bool all = true;
+    for (CParameterSet* node : list) {
+        CString error;
+        if (!SPDownloadParameter(node, error, force)) {
+            CErrorStorage::AddError(error);
+            all = false;
+        }
+    }
+    return all;
+}
+
+CParameterGroup* SPFindGroup(CTarget* target, const CString& index) {
+    CParameterGroup* root = SPGetRootGroup(target);
+    const CParameterSetList* children = root ? root->GetChildren() : nullptr;
+    if (!children) return nullptr;
+    for (const auto& child : *children)
+        if (child->GetIndex() == index) return dynamic_cast<CParameterGroup*>(child.get());
+    return nullptr;
+}
+
+CParameterGroup* SPFindGroup84(CTarget* target) { return SPFindGroup(target, L"84"); }
+CParameterGroup* SPFindGroup85(CTarget* target) { return SPFindGroup(target, L"85"); }
+
+bool SPUploadGroup(CTarget*, CParameterGroup* group, bool force) {
+    if (!group || SkippedOffline(force)) return true;
+    const bool read = group->DoUpload() != 0;
+    if (read) {
+        group->SetModified(0);
+    } else {
+        CErrorStorage::AddError(
+            CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(sptext::kGroupUploadFailed), L"REPLACE", group->GetName()));
+    }
+    return read;
+}
+
+bool SPDownloadGroup(CTarget*, CParameterGroup* group, bool force) {
+    if (!group) return true;
+    const CParameterSetList* children = group->GetChildren();
+    if (!children) return true;
+    bool all = true;
+    for (auto child = children->rbegin(); child != children->rend(); ++child) {
+        CString error;
+        if (!SPDownloadParameter(child->get(), error, force)) {
+            CErrorStorage::AddError(error);
+            all = false;
+        }
+    }
+    return all;
+}
+
+bool SPUploadAll(CTarget* target, bool force) {
+    const bool group84 = SPUploadGroup(target, SPFindGroup84(target), force);
+    CParameterGroup* group85 = SPFindGroup85(target);
+    const bool group85Read = !group85 || SPUploadGroup(target, group85, force);
+    return group84 && group85Read;
+}
+
+bool SPDownloadAll(CTarget* target, bool force) {
+    const bool group84 = SPDownloadGroup(target, SPFindGroup84(target), force);
+    CParameterGroup* group85 = SPFindGroup85(target);
+    const bool group85Written = !group85 || SPDownloadGroup(target, group85, force);
+    return group84 && group85Written;
+}

@@ -1,0 +1,347 @@
+// Binding the tool's controls to drive parameters: finding, showing, checking,
+// storing and showing again; missing parameters and failed transfers collected in
+// the error list; refused values told at once.
+#include <gmock/gmock.h>
+
+#include "SPParameterBinding.h"
+#include "SPTextIds.h"
+#include "SPToolTestSupport.h"
+
+using namespace sptest;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+const std::vector<CString> kRamps{L"RAMP PAIR 1", L"#excl#", L"RAMP PAIR 2", L"RAMP PAIR 3"};
+} // namespace
+
+class SPBinding : public SPToolTest {
+protected:
+    ScriptedDrive m_drive;
+    RecordingPrompt m_prompt;
+    FakeControl m_label, m_edit, m_unit, m_minimum, m_maximum;
+    FakeCombo m_combo;
+    CString m_errorText;
+    CParameter* m_bound = nullptr;
+
+    CParameterGroup* Root() { return SPGetRootGroup(&m_drive); }
+    bool BindEdit(const wchar_t* number) {
+        return SPBindEdit(Root(), m_bound, number, &m_label, &m_edit, m_errorText, &m_unit, &m_minimum, &m_maximum);
+    }
+    bool BindCombo(const wchar_t* number) { return SPBindCombo(Root(), m_bound, number, &m_label, &m_combo, m_errorText); }
+    CString NotFoundLine(const wchar_t* number) {
+        return L"- " + Text(sptext::kParameterNotFound, L"REPLACE", number) + L"\n";
+    }
+};
+
+TEST_F(SPBinding, TheValidationKeepsToTheLimitsOrToTheRangeOfTheDataType) {
+    struct Case {
+        double minimum, maximum;
+        int dataType;
+        const wchar_t* text;
+        UINT refusal;          // 0: accepted
+        const wchar_t* shown;  // REPLACE_VALUE in the refusal
+    };
+    const Case cases[] = {
+        {0, 100, 8, L"100", 0, nullptr},
+        {0, 100, 8, L"12,5", 0, nullptr},
+        {0, 100, 8, L"abc", 0, nullptr},            // reads as 0
+        {0, 100, 8, L" +7 rpm", 0, nullptr},
+        {0, 100, 8, L"100.01", sptext::kInvalidValue, nullptr},
+        {10, 100, 8, L"abc", sptext::kInvalidValue, nullptr},
+        {-5, 5, 2, L"-6", sptext::kInvalidValue, nullptr},
+        {0, 0, 1, L"255", 0, nullptr},
+        {0, 0, 1, L"256", sptext::kInvalidUnsigned8, L"256"},
+        {0, 0, 1, L"-0.5", sptext::kInvalidUnsigned8, L"0"},
+        {0, 0, 2, L"-32768", 0, nullptr},
+        {0, 0, 2, L"32767", 0, nullptr},
+        {0, 0, 2, L"32768", sptext::kInvalidSigned16, L"32768"},
+        {0, 0, 2, L"-32769.9", sptext::kInvalidSigned16, L"-32769"},
+        {0, 0, 8, L"65535", 0, nullptr},
+        {0, 0, 8, L"65536", sptext::kInvalidUnsigned16, L"65536"},
+        {0, 0, 8, L"-1", sptext::kInvalidUnsigned16, L"-1"},
+        {0, 0, 4, L"1e9", 0, nullptr},
+        {0, 0, 4, L"-123456", 0, nullptr},
+        {0, 0, 3, L"1", sptext::kUnknownDataType, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.text).ToUtf8() + " type " + std::to_string(c.dataType));
+        ScriptedDrive drive;
+        CParameter* parameter = drive.Add(8402, 0, c.maximum);
+        parameter->SetMinValue(c.minimum);
+        parameter->SetDataType(c.dataType);
+        RecordingPrompt prompt;
+        EXPECT_EQ(c.refusal == 0, SPValidateValue(prompt, parameter, c.text));
+        if (c.refusal == 0) {
+            EXPECT_THAT(prompt.boxes, IsEmpty());
+            continue;
+        }
+        ASSERT_EQ(1u, prompt.boxes.size());
+        EXPECT_EQ(pvn::MB_ICONWARNING, prompt.boxes[0].icon);
+        CString expected = Text(c.refusal, L"REPLACE", L"8402");
+        if (c.shown) {
+            expected = Text(c.refusal, L"REPLACE_VALUE", c.shown);
+            expected = CLibraryFrame::ReplaceAll(expected, L"REPLACE_PARAM", L"8402");
+        }
+        EXPECT_EQ(expected, prompt.boxes[0].text);
+    }
+}
+
+TEST_F(SPBinding, ValueListsPassTheValidationUnlessTheyAlsoTakeFreeValues) {
+    CParameter* list = m_drive.AddList(8422, kRamps);
+    list->SetMinValue(1);
+    EXPECT_TRUE(SPValidateValue(m_prompt, list, L"RAMP PAIR 2"));
+    list->SetValueListAndValueParameter(true);
+    EXPECT_FALSE(SPValidateValue(m_prompt, list, L"RAMP PAIR 2"));   // the entry's text reads as 0
+    ASSERT_EQ(1u, m_prompt.boxes.size());
+    EXPECT_EQ(Text(sptext::kInvalidValue, L"REPLACE", L"8422"), m_prompt.boxes[0].text);
+    EXPECT_FALSE(SPValidateValue(m_prompt, nullptr, L"1"));
+    EXPECT_EQ(1u, m_prompt.boxes.size());
+}
+
+TEST_F(SPBinding, AnEditShowsNameValueUnitAndLimits) {
+    m_drive.Add(8411, 80, 100.5);
+    ASSERT_TRUE(BindEdit(L"8411"));
+    ASSERT_NE(nullptr, m_bound);
+    EXPECT_EQ(CString(L"8411 PARAM 8411"), m_label.text);
+    EXPECT_EQ(CString(L"80"), m_edit.text);
+    EXPECT_TRUE(m_edit.enabled);
+    EXPECT_EQ(CString(L"0"), m_minimum.text);
+    EXPECT_EQ(CString(L"100.5"), m_maximum.text);
+    EXPECT_THAT(m_drive.log, IsEmpty());   // the local value, not read from the drive
+    EXPECT_THAT(Errors(), IsEmpty());
+}
+
+TEST_F(SPBinding, MissingParametersDisableTheirControlsAndWaitInTheErrorList) {
+    m_unit.text = L"rpm";
+    m_label.text = L"8411";
+    EXPECT_TRUE(BindEdit(L"8411"));
+    EXPECT_EQ(nullptr, m_bound);
+    EXPECT_FALSE(m_edit.enabled);
+    EXPECT_EQ(CString(L"8411"), m_label.text);
+    EXPECT_EQ(CString(), m_unit.text);
+    EXPECT_TRUE(BindCombo(L"8422"));
+    EXPECT_FALSE(m_combo.enabled);
+    EXPECT_EQ(NotFoundLine(L"8411") + NotFoundLine(L"8422"), m_errorText);
+    EXPECT_THAT(Errors(), ElementsAre(NotFoundLine(L"8411"), NotFoundLine(L"8422")));
+    EXPECT_THAT(m_prompt.boxes, IsEmpty());
+    EXPECT_THAT(m_prompt.warnings, IsEmpty());
+}
+
+TEST_F(SPBinding, BindingWithoutItsControlsFindsTheParameterButShowsNothing) {
+    CParameter* parameter = m_drive.Add(8411);
+    m_edit.window = false;
+    EXPECT_FALSE(BindEdit(L"8411"));
+    EXPECT_EQ(parameter, m_bound);
+    EXPECT_EQ(CString(), m_label.text);
+    EXPECT_FALSE(SPBindCombo(Root(), m_bound, L"8411", nullptr, &m_combo, m_errorText));
+    EXPECT_EQ(parameter, m_bound);
+}
+
+TEST_F(SPBinding, AComboListsTheValueListWithoutPlaceholdersAndSelectsTheValue) {
+    m_drive.AddList(8422, kRamps, 2);
+    ASSERT_TRUE(BindCombo(L"8422"));
+    EXPECT_THAT(m_combo.entries, ElementsAre(CString(L"RAMP PAIR 1"), CString(L"RAMP PAIR 2"), CString(L"RAMP PAIR 3")));
+    ASSERT_EQ(1, m_combo.selected);
+    EXPECT_EQ(CString(L"RAMP PAIR 2"), m_combo.entries[1]);
+    EXPECT_EQ(CString(L"8422 PARAM 8422"), m_label.text);
+    EXPECT_FALSE(m_combo.editable);
+}
+
+TEST_F(SPBinding, AValueOutsideTheListDisablesTheComboUnlessFreeValuesAreTaken) {
+    m_drive.AddList(8422, kRamps, 7);
+    EXPECT_FALSE(BindCombo(L"8422"));
+    EXPECT_FALSE(m_combo.enabled);
+    EXPECT_THAT(m_combo.entries, IsEmpty());
+    const CString line = L"- " + Text(sptext::kValueListNotFound, L"REPLACE", L"8422") + L"\n";
+    EXPECT_EQ(line, m_errorText);
+    EXPECT_THAT(Errors(), ElementsAre(line));
+
+    CErrorStorage::ClearErrorArray();
+    m_errorText.Empty();
+    m_bound->SetValueListAndValueParameter(true);
+    EXPECT_TRUE(BindCombo(L"8422"));
+    EXPECT_TRUE(m_combo.enabled);
+    EXPECT_TRUE(m_combo.editable);
+    EXPECT_EQ(-1, m_combo.selected);
+    EXPECT_EQ(CString(L"7"), m_combo.text);
+    EXPECT_THAT(Errors(), IsEmpty());
+}
+
+TEST_F(SPBinding, UnreadValueListTextsAreReadOnlineAndAFailedReadFailsTheBinding) {
+    struct Case {
+        int online;
+        bool failRead;
+        bool bound;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {0, false, true, {}},
+        {1, false, true, {"up 8422", "up 8411"}},
+        {1, true, false, {"up 8422", "up 8411"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.online * 10 + c.failRead);
+        ScriptedDrive drive;
+        CErrorStorage::ClearErrorArray();
+        CSPFormView::SetOnline(c.online);
+        ScriptedParameter* combo = drive.AddList(8422, kRamps);
+        ScriptedParameter* edit = drive.AddList(8411, kRamps);
+        combo->textsReadable = false;   // the combo tries to read them first, and fails
+        for (ScriptedParameter* parameter : {combo, edit}) {
+            parameter->HoldTextsInDrive();
+            parameter->failUploads = c.failRead ? 1 : 0;
+        }
+        CParameter* bound = nullptr;
+        CString errorText = L"earlier line\n";
+        FakeControl label, field;
+        FakeCombo list;
+        CParameterGroup* root = SPGetRootGroup(&drive);
+        EXPECT_EQ(c.bound, SPBindCombo(root, bound, L"8422", &label, &list, errorText));
+        EXPECT_EQ(c.bound, SPBindEdit(root, bound, L"8411", &label, &field, errorText));
+        EXPECT_EQ(c.log, drive.log);
+        if (c.failRead) {
+            EXPECT_EQ(CString(L"upload of 8411 failed"), errorText);
+            EXPECT_THAT(Errors(), ElementsAre(CString(L"upload of 8422 failed"), CString(L"upload of 8411 failed")));
+            EXPECT_EQ(-1, list.selected);
+        } else {
+            EXPECT_THAT(Errors(), IsEmpty());
+        }
+    }
+}
+
+TEST_F(SPBinding, SavingAnEditStoresWritesAndShowsTheValueReadBack) {
+    struct Case {
+        const char* what;
+        int online;
+        const wchar_t* typed;
+        int failDownloads;
+        bool saved;
+        std::vector<std::string> log;
+        WORD localValue;
+        bool modified;   // waits for a later download
+        const wchar_t* shown;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"unchanged", 1, L"40", 0, true, {}, 40, false, L"40", 0},
+        {"offline", 0, L"042", 0, true, {}, 42, true, L"42", 0},
+        {"online", 1, L"42", 0, true, {"down 8411=42", "up 8411"}, 42, false, L"42", 0},
+        {"refused", 1, L"420", 0, false, {}, 40, false, L"420", 0},
+        {"download fails", 1, L"42", 1, false, {"down 8411=42"}, 42, true, L"42", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedDrive drive;
+        CSPFormView::SetOnline(c.online);
+        ScriptedParameter* parameter = drive.Add(8411, 40, 100);
+        parameter->failDownloads = c.failDownloads;
+        RecordingPrompt prompt;
+        FakeControl edit;
+        edit.text = c.typed;
+        EXPECT_EQ(c.saved, SPSaveEdit(prompt, parameter, &edit));
+        EXPECT_EQ(c.log, drive.log);
+        EXPECT_EQ(c.localValue, parameter->GetValue());
+        EXPECT_EQ(CString(c.shown), edit.text);
+        EXPECT_EQ(c.modified, parameter->IsModified() != 0);
+        EXPECT_EQ(static_cast<std::size_t>(c.warnings), prompt.warnings.size());
+        if (c.warnings) {
+            EXPECT_THAT(prompt.warnings[0], ElementsAre(CString(L"download of 8411 failed")));
+        }
+        EXPECT_THAT(Errors(), IsEmpty());   // shown and emptied
+    }
+}
+
+TEST_F(SPBinding, SavingAComboMatchesEntriesByTextNotByPosition) {
+    CSPFormView::SetOnline(1);
+    ScriptedParameter* parameter = m_drive.AddList(8422, kRamps);
+    ASSERT_TRUE(BindCombo(L"8422"));
+    m_combo.Pick(L"RAMP PAIR 3");
+    ASSERT_TRUE(SPSaveCombo(m_prompt, parameter, &m_combo));
+    EXPECT_EQ(3, parameter->driveValue);   // the placeholder keeps its value
+    EXPECT_EQ(2, m_combo.selected);
+    EXPECT_THAT(m_drive.log, ElementsAre("down 8422=3", "up 8422"));
+
+    m_drive.log.clear();
+    EXPECT_TRUE(SPSaveCombo(m_prompt, parameter, &m_combo));   // unchanged
+    EXPECT_THAT(m_drive.log, IsEmpty());
+    ScriptedParameter* number = m_drive.Add(8411, 0, 100);
+    m_combo.Type(L"55");
+    EXPECT_TRUE(SPSaveCombo(m_prompt, number, &m_combo));   // not a value list: nothing to do
+    EXPECT_THAT(m_drive.log, IsEmpty());
+}
+
+TEST_F(SPBinding, AFreeValueTypedIntoAValueListComboIsStored) {
+    CSPFormView::SetOnline(1);
+    ScriptedParameter* parameter = m_drive.AddList(1102, kRamps);
+    parameter->SetMaxValue(100);
+    parameter->SetValueListAndValueParameter(true);
+    ASSERT_TRUE(BindCombo(L"1102"));
+    m_combo.Type(L"57");
+    ASSERT_TRUE(SPSaveCombo(m_prompt, parameter, &m_combo));
+    EXPECT_EQ(57, parameter->driveValue);
+    EXPECT_EQ(CString(L"57"), m_combo.text);
+    m_combo.Type(L"101");
+    EXPECT_FALSE(SPSaveCombo(m_prompt, parameter, &m_combo));
+    EXPECT_EQ(1u, m_prompt.boxes.size());
+    EXPECT_EQ(57, parameter->driveValue);
+}
+
+TEST_F(SPBinding, FindingReportingAndReadiness) {
+    CParameter* const earlier = m_drive.Add(8411);
+    CParameter* untouched = earlier;
+    EXPECT_TRUE(SPFindParameter(Root(), untouched, CString()));
+    EXPECT_EQ(earlier, untouched);
+    CParameter* found = nullptr;
+    EXPECT_FALSE(SPFindParameter(Root(), found, L"8402"));
+    EXPECT_THAT(Errors(), ElementsAre(Text(sptext::kParameterNotFound, L"REPLACE", L"8402")));
+
+    SPReportError(m_prompt, CString());
+    EXPECT_THAT(m_prompt.warnings, IsEmpty());
+    SPReportError(m_prompt, L"start failed");
+    ASSERT_EQ(1u, m_prompt.warnings.size());
+    EXPECT_THAT(m_prompt.warnings[0], ElementsAre(Text(sptext::kParameterNotFound, L"REPLACE", L"8402"),
+                                                  CString(L"start failed")));
+    EXPECT_THAT(Errors(), IsEmpty());
+
+    ScriptedParameter* list = m_drive.AddList(8422, kRamps);
+    EXPECT_FALSE(SPIsParameterReady(nullptr));
+    EXPECT_TRUE(SPIsParameterReady(list));
+    list->HoldTextsInDrive();
+    EXPECT_FALSE(SPIsParameterReady(list));
+    EXPECT_TRUE(SPIsParameterReady(m_drive.Add(8412)));
+}
+
+TEST_F(SPBinding, TheStatusTextIsTheDrivesTextForTheValue) {
+    ScriptedParameter* status = m_drive.Add(167, 2, 4);
+    FakeControl text;
+    CString error;
+    EXPECT_FALSE(SPShowValueListText(&text, status, error));   // offline
+    EXPECT_THAT(m_drive.log, IsEmpty());
+
+    CSPFormView::SetOnline(1);
+    EXPECT_TRUE(SPShowValueListText(&text, status, error));
+    EXPECT_EQ(Text(sptext::kNoValueText), text.text);   // no drive texts
+    m_drive.texts = std::make_unique<CSAPDriveTexts>();
+    m_drive.texts->SetTarget(&m_drive);
+    ASSERT_TRUE(m_drive.texts->LoadTextFile(CString::FromUtf8(PVN_DRIVES_DIR "/MVR296Texts.txt")));
+    EXPECT_TRUE(SPShowValueListText(&text, status, error));
+    EXPECT_EQ(CString(L"PAUSED"), text.text);
+    status->driveValue = 9;
+    EXPECT_TRUE(SPShowValueListText(&text, status, error));
+    EXPECT_EQ(Text(sptext::kNoValueText), text.text);
+    EXPECT_TRUE(SPShowValueListText(nullptr, status, error));
+
+    status->failUploads = 1;
+    EXPECT_FALSE(SPShowValueListText(&text, status, error));
+    EXPECT_EQ(CString(L"upload of 167 failed"), error);
+}
+
+TEST_F(SPBinding, AStateBoxShowsRegisterNameAndValue) {
+    FakeControl name, value;
+    EXPECT_TRUE(SPShowParameterLabel(nullptr, &name, &value));
+    EXPECT_EQ(CString(), name.text);
+    EXPECT_TRUE(SPShowParameterLabel(m_drive.AddList(8422, kRamps, 2), &name, &value));
+    EXPECT_EQ(CString(L"8422 PARAM 8422"), name.text);
+    EXPECT_EQ(CString(L"RAMP PAIR 2"), value.text);
+}

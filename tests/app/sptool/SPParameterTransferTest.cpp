@@ -1,0 +1,228 @@
+// Moving values between the tree and the drive: single parameters under the
+// online flag and the force flag, lists (uploads stop at the first failure,
+// downloads go on), groups 84 and 85 (group 84 written from its last parameter to
+// its first), and the frame's Upload All and Download All with their order, their
+// please-wait box and the errors they collect.
+#include <gmock/gmock.h>
+
+#include "CSPTransferAll.h"
+#include "SPParameterBinding.h"
+#include "SPParameterTransfer.h"
+#include "SPTextIds.h"
+#include "SPToolTestSupport.h"
+
+using namespace sptest;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class SPTransfer : public SPToolTest {
+protected:
+    ScriptedDrive m_drive;
+};
+
+TEST_F(SPTransfer, SingleTransfersObeyTheOnlineAndForceFlags) {
+    struct Case {
+        int online;
+        bool force;
+        bool reachesDrive;
+    };
+    for (const Case& c : {Case{0, false, false}, Case{0, true, true}, Case{1, false, true}}) {
+        SCOPED_TRACE(c.online * 10 + c.force);
+        ScriptedDrive drive;
+        CSPFormView::SetOnline(c.online);
+        ScriptedParameter* parameter = drive.Add(1301, 5);
+        parameter->SetValue(7, false);
+        CString error;
+        EXPECT_TRUE(SPDownloadParameter(parameter, error, c.force));
+        EXPECT_EQ(c.reachesDrive ? 7 : 5, parameter->driveValue);
+        EXPECT_TRUE(parameter->IsModified());
+        parameter->driveValue = 9;
+        EXPECT_TRUE(SPUploadParameter(parameter, error, c.force));
+        EXPECT_EQ(c.reachesDrive ? 9 : 7, parameter->GetValue());
+        EXPECT_EQ(!c.reachesDrive, parameter->IsModified() != 0);
+        EXPECT_EQ(CString(), error);
+    }
+}
+
+TEST_F(SPTransfer, AFailedSingleTransferGivesTheParametersErrorText) {
+    CSPFormView::SetOnline(1);
+    ScriptedParameter* parameter = m_drive.Add(1301);
+    parameter->failUploads = parameter->failDownloads = 1;
+    CString error;
+    EXPECT_FALSE(SPUploadParameter(parameter, error, false));
+    EXPECT_EQ(CString(L"upload of 1301 failed"), error);
+    EXPECT_FALSE(SPDownloadParameter(parameter, error, false));
+    EXPECT_EQ(CString(L"download of 1301 failed"), error);
+    EXPECT_FALSE(SPUploadParameter(nullptr, error, false));
+    EXPECT_FALSE(SPDownloadParameter(nullptr, error, false));
+    EXPECT_THAT(Errors(), IsEmpty());
+}
+
+TEST_F(SPTransfer, AListUploadStopsAtItsFirstFailureAndADownloadWritesEveryOtherParameter) {
+    CSPFormView::SetOnline(1);
+    std::vector<ScriptedParameter*> parameters;
+    CSPParameterList list;
+    for (int number : {1301, 1302, 1303, 1304, 1305, 1306}) {
+        parameters.push_back(m_drive.Add(number));
+        list.push_back(parameters.back());
+    }
+    parameters[2]->failUploads = 1;
+    EXPECT_FALSE(SPUploadParameters(list, false));
+    EXPECT_THAT(m_drive.log, ElementsAre("up 1301", "up 1302", "up 1303"));
+    EXPECT_THAT(Errors(), ElementsAre(CString(L"upload of 1303 failed")));
+
+    CErrorStorage::ClearErrorArray();
+    m_drive.log.clear();
+    for (std::size_t i = 0; i < parameters.size(); i += 2) parameters[i]->failDownloads = 1;
+    EXPECT_FALSE(SPDownloadParameters(list, false));
+    EXPECT_THAT(m_drive.log, ElementsAre("down 1301=0", "down 1302=0", "down 1303=0", "down 1304=0", "down 1305=0",
+                                         "down 1306=0"));
+    EXPECT_THAT(Errors(), ElementsAre(CString(L"download of 1301 failed"), CString(L"download of 1303 failed"),
+                                      CString(L"download of 1305 failed")));
+
+    CErrorStorage::ClearErrorArray();
+    m_drive.log.clear();
+    CSPFormView::SetOnline(0);
+    EXPECT_TRUE(SPUploadParameters(list, false));
+    EXPECT_TRUE(SPDownloadParameters(list, false));
+    EXPECT_THAT(m_drive.log, IsEmpty());
+}
+
+TEST_F(SPTransfer, Group84IsWrittenFromItsLastParameterToItsFirstOneByOne) {
+    CSPFormView::SetOnline(1);
+    m_drive.Add(8401, 4);
+    m_drive.Add(8402, 11)->failDownloads = 1;
+    m_drive.Add(8403);
+    EXPECT_FALSE(SPDownloadGroup(&m_drive, SPFindGroup84(&m_drive), false));
+    EXPECT_THAT(m_drive.log, ElementsAre("down 8403=0", "down 8402=11", "down 8401=4"));
+    EXPECT_THAT(Errors(), ElementsAre(CString(L"download of 8402 failed")));
+    EXPECT_TRUE(SPDownloadGroup(&m_drive, nullptr, false));
+}
+
+TEST_F(SPTransfer, AGroupIsReadInOneOperationAndAFailureNamesTheGroup) {
+    CSPFormView::SetOnline(1);
+    ScriptedParameter* start = m_drive.Add(8402);
+    start->driveValue = 11;
+    start->SetModified(1);
+    ScriptedGroup* group = m_drive.Group(L"84");
+    EXPECT_TRUE(SPUploadGroup(&m_drive, group, false));
+    EXPECT_EQ(11, start->GetValue());
+    EXPECT_FALSE(start->IsModified());
+    group->failUploads = 1;
+    EXPECT_FALSE(SPUploadGroup(&m_drive, group, false));
+    EXPECT_THAT(Errors(), ElementsAre(Text(sptext::kGroupUploadFailed, L"REPLACE", L"GROUP 84")));
+    EXPECT_THAT(m_drive.log, ElementsAre("up group 84", "up group 84"));
+}
+
+TEST_F(SPTransfer, GroupsAreFoundByTheirExactIndexText) {
+    m_drive.Add(8402);
+    m_drive.Group(L"841");
+    EXPECT_EQ(m_drive.Group(L"84"), SPFindGroup84(&m_drive));
+    EXPECT_EQ(nullptr, SPFindGroup85(&m_drive));
+    EXPECT_EQ(nullptr, SPFindGroup(nullptr, L"84"));
+    m_drive.hasParameterSet = false;
+    EXPECT_EQ(nullptr, SPFindGroup84(&m_drive));
+}
+
+TEST_F(SPTransfer, BothGroupsAreTransferredGroup84First) {
+    CSPFormView::SetOnline(1);
+    m_drive.Add(8402);
+    EXPECT_TRUE(SPUploadAll(&m_drive, false));
+    EXPECT_TRUE(SPDownloadAll(&m_drive, false));
+    EXPECT_THAT(m_drive.log, ElementsAre("up group 84", "down 8402=0"));   // a drive without group 85
+
+    m_drive.log.clear();
+    m_drive.Add(8510);
+    m_drive.Group(L"84")->failUploads = 1;
+    EXPECT_FALSE(SPUploadAll(&m_drive, false));
+    EXPECT_TRUE(SPDownloadAll(&m_drive, false));
+    EXPECT_THAT(m_drive.log, ElementsAre("up group 84", "up group 85", "down 8402=0", "down 8510=0"));
+}
+
+namespace {
+// The frame as the commands see it; each dialog holds one parameter.
+class FakeFrame : public ISPTransferHost {
+public:
+    bool connected = true;
+    std::vector<std::string> steps;
+    std::map<SPCommonDialog, CParameterSet*> dialogs;
+
+    bool CheckConnection() override {
+        steps.push_back("check");
+        return connected;
+    }
+    void ShowPleaseWait(const CString& text, bool ownedByFrame) override {
+        steps.push_back("wait " + text.ToUtf8() + (ownedByFrame ? " (owned)" : ""));
+    }
+    void ClosePleaseWait() override { steps.push_back("close"); }
+    void CollectParameters(SPCommonDialog dialog, CSPParameterList& list) override {
+        if (dialogs.count(dialog)) list.push_back(dialogs[dialog]);
+    }
+    void TakeFocus() override { steps.push_back("focus"); }
+};
+} // namespace
+
+class SPTransferAll : public SPTransfer {
+protected:
+    void SetUp() override {
+        SPTransfer::SetUp();
+        int number = 1101;
+        for (SPCommonDialog dialog :
+             {SPCommonDialog::CountersForPositionControl, SPCommonDialog::TimerAndCounter, SPCommonDialog::Supervision,
+              SPCommonDialog::TimedFunctions, SPCommonDialog::AnalogInputs, SPCommonDialog::AnalogOutputs,
+              SPCommonDialog::RelayAndDigitalOutputs, SPCommonDialog::Ramp, SPCommonDialog::CommandsAndReferences})
+            m_frame.dialogs[dialog] = m_list.emplace_back(m_drive.Add(number++));
+    }
+    FakeFrame m_frame;
+    RecordingPrompt m_prompt;
+    CSPTransferAll m_command{m_frame, m_prompt};
+    std::vector<ScriptedParameter*> m_list;   // in the order of the dialogs above
+};
+
+TEST_F(SPTransferAll, DownloadAllWritesEveryOtherParameterAndListsExactlyTheFailures) {
+    // Offline: the command is forced.
+    m_drive.Add(8401);
+    m_drive.Add(8402)->failDownloads = 1;
+    m_drive.Add(8403);
+    m_drive.Add(8520);
+    m_list[1]->failDownloads = 1;
+    m_list[7]->failDownloads = 1;
+    EXPECT_FALSE(m_command.DownloadAll(&m_drive));
+    EXPECT_THAT(m_drive.log, ElementsAre("down 1109=0", "down 1108=0", "down 1107=0", "down 1106=0", "down 1105=0",
+                                         "down 1104=0", "down 1103=0", "down 1102=0", "down 1101=0", "down 8403=0",
+                                         "down 8402=0", "down 8401=0", "down 8520=0"));
+    ASSERT_EQ(1u, m_prompt.warnings.size());
+    EXPECT_THAT(m_prompt.warnings[0], ElementsAre(CString(L"download of 1108 failed"), CString(L"download of 1102 failed"),
+                                                  CString(L"download of 8402 failed")));
+    EXPECT_THAT(m_frame.steps, ElementsAre("check", "wait " + Text(sptext::kDownloadingParameters).ToUtf8(), "close"));
+    EXPECT_THAT(Errors(), IsEmpty());
+}
+
+TEST_F(SPTransferAll, UploadAllStopsTheListAtItsFailureButStillReadsTheGroups) {
+    m_drive.Add(8402);
+    m_drive.Add(8520);
+    m_list[6]->failUploads = 1;   // the third dialog: relay and digital outputs
+    EXPECT_FALSE(m_command.UploadAll(&m_drive));
+    EXPECT_THAT(m_drive.log, ElementsAre("up 1109", "up 1108", "up 1107", "up group 84", "up group 85"));
+    ASSERT_EQ(1u, m_prompt.warnings.size());
+    EXPECT_THAT(m_prompt.warnings[0], ElementsAre(CString(L"upload of 1107 failed")));
+    EXPECT_THAT(m_frame.steps,
+                ElementsAre("check", "wait " + Text(sptext::kUploadingParameters).ToUtf8() + " (owned)", "close", "focus"));
+}
+
+TEST_F(SPTransferAll, WithoutProgrammeGroupsOnlyTheDialogsParametersTakePart) {
+    EXPECT_TRUE(m_command.UploadAll(&m_drive));
+    EXPECT_TRUE(m_command.DownloadAll(&m_drive));
+    EXPECT_EQ(18u, m_drive.log.size());
+    EXPECT_THAT(m_prompt.warnings, IsEmpty());
+}
+
+TEST_F(SPTransferAll, NoDriveOnTheBusEndsTheCommandWithItsMessage) {
+    m_frame.connected = false;
+    EXPECT_FALSE(m_command.UploadAll(&m_drive));
+    EXPECT_FALSE(m_command.DownloadAll(&m_drive));
+    EXPECT_THAT(m_drive.log, IsEmpty());
+    EXPECT_THAT(m_frame.steps, ElementsAre("check", "check"));
+    ASSERT_EQ(2u, m_prompt.boxes.size());
+    EXPECT_EQ(Text(sptext::kNoDrivesFound), m_prompt.boxes[1].text);
+}

@@ -1,0 +1,210 @@
+// The tool's logic against the library's drives served by the simulator on a
+// pseudo-terminal: the shape and the connection table of each drive's programme,
+// and the programme started, paused, forced, resumed, reset and stopped from the
+// run commands while the active state (01.68) and the status bar (01.67) follow.
+#include <gmock/gmock.h>
+
+#include <atomic>
+
+#include "CDriveBuilder.h"
+#include "CDriveLibrary.h"
+#include "CLibraryFrame.h"
+#include "CSPRunCommands.h"
+#include "CSPStatusBar.h"
+#include "CServiceDriveSet.h"
+#include "CSimBusFixture.h"
+#include "CTargetDirector.h"
+#include "SPConnectionTable.h"
+#include "SPParameterBinding.h"
+#include "SPParameterTransfer.h"
+#include "SPToolTestSupport.h"
+
+using namespace sptest;
+using ::testing::IsEmpty;
+
+namespace {
+constexpr WORD kEightStates = 5;     // MVR296
+constexpr WORD kExtended = 6;        // MVR297
+constexpr WORD kSixteenBasic = 19;   // MVR873
+constexpr WORD kDi1 = 0x100;
+constexpr WORD kDi2 = 0x010;
+const CString kLibrary = CString::FromUtf8(PVN_DRIVES_DIR);
+} // namespace
+
+class SPToolOnSimulator : public CSimBusFixture {
+protected:
+    void SetUp() override {
+        CSimBusFixture::SetUp();
+        ASSERT_TRUE(m_english.Load(std::string(PVN_BIN_DIR) + "/libpvneng.so"));
+        CTarget::SetResourceHandle(&m_english);
+        CErrorStorage::ClearErrorArray();
+        CDriveLibrary library;
+        std::string error;
+        ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, {kEightStates, kExtended, kSixteenBasic}, error)) << error;
+        library.Install(m_simulator, m_services);
+        for (WORD node : {kEightStates, kExtended, kSixteenBasic})
+            m_services.Sap(node)->SetClock([this] { return m_now.load(); });
+        StartBus({});
+        CSPFormView::SetOnline(1);
+    }
+    void TearDown() override {
+        m_drive.reset();
+        CSPFormView::SetOnline(0);
+        SPSetLastState(7);
+        SPSetParameterLayout(SP_LAYOUT_BASIC);
+        CErrorStorage::ClearErrorArray();
+        CSimBusFixture::TearDown();
+        CTarget::SetResourceHandle(nullptr);
+    }
+
+    // The drive at the node, found on the bus and built as the program builds it.
+    CTarget* Connect(WORD node) {
+        CDriveBuilder builder(kLibrary);
+        CTargetDirector director(&builder);
+        CBusSettings settings = Settings(node);
+        settings.SetFirstNode(node);
+        settings.SetLastNode(node);
+        if (!director.ScanBus(&settings) || !director.Construct()) {
+            ADD_FAILURE() << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
+            return nullptr;
+        }
+        m_drive.reset(builder.GetTarget());
+        return m_drive.get();
+    }
+    // 01.68 as the diagram view reads it.
+    WORD ActiveState() {
+        CParameter* state = nullptr;
+        EXPECT_TRUE(SPFindParameter(SPGetRootGroup(m_drive.get()), state, L"168"));
+        CString error;
+        EXPECT_TRUE(state && SPUploadParameter(state, error, false)) << error.ToUtf8();
+        return state ? state->GetValue() : 0xFFFF;
+    }
+
+    pvn::LanguageLibrary m_english;
+    CServiceDriveSet m_services{m_simulator};
+    std::atomic<std::uint64_t> m_now{1000};
+    std::unique_ptr<CTarget> m_drive;
+};
+
+TEST_F(SPToolOnSimulator, EachDrivesProgrammeHasItsShapeAndTheSamplesConnections) {
+    struct Case {
+        WORD node;
+        int lastState;
+        int layout;
+        int kind;
+    };
+    for (const Case& c : {Case{kEightStates, 7, SP_LAYOUT_BASIC, SP_STATE_KIND_1},
+                          Case{kSixteenBasic, 15, SP_LAYOUT_BASIC, SP_STATE_KIND_1},
+                          Case{kExtended, 15, SP_LAYOUT_EXTENDED, SP_STATE_KIND_2}}) {
+        SCOPED_TRACE(c.node);
+        CTarget* drive = Connect(c.node);
+        ASSERT_NE(nullptr, drive);
+        ASSERT_TRUE(SPDetectProgrammeShape(drive));
+        EXPECT_EQ(c.lastState, SPGetLastState());
+        EXPECT_EQ(c.layout, SPGetParameterLayout());
+
+        CSPStateList states;
+        for (int i = 0; i <= c.lastState; ++i) {
+            states[i].SetParametersFromLayout(drive, i, SPGetLastState(), SPGetParameterLayout());
+            EXPECT_TRUE(states[i].FindParameters()) << i;
+        }
+        CSPConnectionTable table;
+        ASSERT_TRUE(SPBuildConnectionTable(states, table));
+        // State 1 moves on to 2, state 2 to 3, state 3 branches back to state 1.
+        CSPConnectionTable expected{{0, 1, SP_NO_STATE, SP_NO_STATE, SP_NO_STATE, SP_NO_STATE, c.kind},
+                                    {1, 2, SP_NO_STATE, SP_NO_STATE, SP_NO_STATE, SP_NO_STATE, c.kind},
+                                    {2, SP_NO_STATE, 0, SP_NO_STATE, SP_NO_STATE, SP_NO_STATE, c.kind}};
+        expected.resize(SP_MAX_STATES);
+        EXPECT_EQ(expected, table);
+        EXPECT_THAT(CErrorStorage::GetErrorsCopy(), IsEmpty());
+    }
+}
+
+TEST_F(SPToolOnSimulator, TheRunCommandsDriveTheSimulatedProgrammeAndTheActiveStateFollows) {
+    for (WORD node : {kEightStates, kExtended}) {
+        SCOPED_TRACE(node);
+        CTarget* drive = Connect(node);
+        ASSERT_NE(nullptr, drive);
+        CSAPDriveModel& simulated = *m_services.Sap(node);
+        RecordingPrompt prompt;
+        CSPRunControl control;
+        control.SetTarget(drive);
+        control.SetParameterNumbers(L"8404", L"8402", L"8403", L"8405");
+        ASSERT_TRUE(control.BindParameters());
+        CSPRunCommands commands(control, prompt);
+
+        FakeControl label, status;
+        FakeTimer timer;
+        CSPStatusBar bar(&label, &status, timer, prompt);
+        CParameter* statusParameter = nullptr;
+        ASSERT_TRUE(SPFindParameter(SPGetRootGroup(drive), statusParameter, L"0167"));
+        bar.SetStatusParameter(statusParameter);
+        bar.StartUpdates(std::nullopt);
+
+        EXPECT_EQ(0, ActiveState());
+        bar.OnTimer();
+        EXPECT_EQ(CString(L"STOPPED"), status.text);
+
+        commands.OnStart();
+        EXPECT_EQ(1, ActiveState());
+        bar.OnTimer();
+        EXPECT_EQ(CString(L"RUNNING"), status.text);
+
+        simulated.SetParameterValue(1, 18, kDi1);   // state 1 moves on with DI1
+        EXPECT_EQ(2, ActiveState());
+        simulated.SetParameterValue(1, 18, 0);
+
+        commands.OnPause();
+        bar.OnTimer();
+        EXPECT_EQ(CString(L"PAUSED"), status.text);
+        ASSERT_TRUE(commands.IsForceStateAllowed());
+        commands.OnForceState(true, 2);   // "STATE 3"
+        EXPECT_EQ(3, ActiveState());
+        bar.OnTimer();
+        EXPECT_EQ(CString(L"FORCED"), status.text);
+        simulated.SetParameterValue(1, 18, kDi2);   // paused: state 3 stays
+        EXPECT_EQ(3, ActiveState());
+
+        commands.OnPause();                           // resume: DI2 returns to state 1
+        EXPECT_EQ(1, ActiveState());
+        simulated.SetParameterValue(1, 18, kDi1);
+        EXPECT_EQ(2, ActiveState());
+        simulated.SetParameterValue(1, 18, 0);
+        commands.OnReset();
+        EXPECT_EQ(1, ActiveState());
+        WORD reset = 0xFFFF;
+        ASSERT_TRUE(simulated.ReadParameter(84, 4, reset));
+        EXPECT_EQ(0, reset);
+
+        m_now += 2000;
+        simulated.SetParameterValue(1, 18, kDi1);
+        EXPECT_EQ(2, ActiveState());
+        m_now += 5000;                              // state 2 leaves with the timer after its delay
+        EXPECT_EQ(3, ActiveState());
+        simulated.SetParameterValue(1, 18, 0);
+
+        commands.OnStop();
+        EXPECT_EQ(0, ActiveState());
+        bar.OnTimer();
+        EXPECT_EQ(CString(L"STOPPED"), status.text);
+        EXPECT_TRUE(bar.IsTimerRunning());
+        EXPECT_THAT(prompt.warnings, IsEmpty());
+        EXPECT_THAT(prompt.boxes, IsEmpty());
+    }
+}
+
+TEST_F(SPToolOnSimulator, UploadAndDownloadAllMoveTheProgrammeGroups) {
+    CTarget* drive = Connect(kSixteenBasic);
+    ASSERT_NE(nullptr, drive);
+    CSPFormView::SetOnline(0);   // forced transfers run all the same
+    CParameter* trigger = nullptr;
+    ASSERT_TRUE(SPFindParameter(SPGetRootGroup(drive), trigger, L"8498"));
+    trigger->SetValue(L"DI3");
+    ASSERT_TRUE(SPDownloadAll(drive, true)) << CErrorStorage::GetErrorsCopy().size();
+    WORD value = 0;
+    ASSERT_TRUE(m_services.Sap(kSixteenBasic)->ReadParameter(84, 98, value));
+    EXPECT_EQ(3, value);
+    ASSERT_TRUE(m_services.Sap(kSixteenBasic)->WriteRegister(8498, 0) == 0);
+    ASSERT_TRUE(SPUploadAll(drive, true));
+    EXPECT_EQ(0, trigger->GetValue());
+}
