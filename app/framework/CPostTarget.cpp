@@ -1,0 +1,24 @@
+#include "CPostTarget.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+CPostTarget::CPostTarget(QObject* receiver) : m_receiver(receiver) {}
+
+bool CPostTarget::Post(std::function<void()> call) {
+    std::lock_guard lock(m_mutex);
+    if (!m_receiver || !call) return false;
+    // Posting under the lock: Detach waits for a post in flight, so the receiver
+    // cannot be destroyed between the test and the post.
+    return QMetaObject::invokeMethod(m_receiver, std::move(call), Qt::QueuedConnection);
+}
+
+void CPostTarget::Detach() {
+    std::lock_guard lock(m_mutex);
+    m_receiver = nullptr;
+}
+
+bool CPostTarget::IsAttached() const {
+    std::lock_guard lock(m_mutex);
+    return m_receiver != nullptr;
+}

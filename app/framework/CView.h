@@ -1,0 +1,35 @@
+#pragma once
+// A view of a document: the widget inside an MDI child frame. A view class
+// derives from its Qt widget class and from CView, and returns itself from
+// GetWidget. The document keeps a list of its views; a view leaves the list
+// when it is destroyed.
+#include "CCmdTarget.h"
+
+class CDocument;
+class CMDIChildWnd;
+class QWidget;
+
+class CView : public CCmdTarget {
+public:
+    CView() = default;
+    ~CView() override;
+    CView(const CView&) = delete;
+    CView& operator=(const CView&) = delete;
+
+    virtual QWidget* GetWidget() = 0;
+    CDocument* GetDocument() const { return m_document; }
+    CMDIChildWnd* GetParentFrame() const { return m_frame; }
+
+    // Called once when the frame is first shown; by default OnUpdate.
+    virtual void OnInitialUpdate();
+    // The document changed (CDocument::UpdateAllViews); hint says how.
+    virtual void OnUpdate(CView* sender, long hint);
+    // The view's frame became (true) or stopped being (false) the active one.
+    virtual void OnActivateView(bool activate);
+
+private:
+    friend class CDocument;
+    friend class CMDIChildWnd;
+    CDocument* m_document = nullptr;
+    CMDIChildWnd* m_frame = nullptr;
+};

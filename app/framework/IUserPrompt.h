@@ -1,0 +1,47 @@
+#pragma once
+// The one way the program asks and tells the user something. Windows and logic
+// classes take it by reference; the program shows Qt dialogs (QtUserPrompt),
+// tests answer from a script and read back what was shown (ScriptedPrompt).
+// Used on the user-interface thread only; both implementations check it.
+#include <optional>
+
+#include "CString.h"
+#include "WinTypes.h"
+
+class QPrinter;
+
+// What a file dialog offers. The filter has the form "Name (*.ext)|*.ext|...||".
+struct FileChoice {
+    bool save = false;
+    CString title;          // empty: the dialog's own title
+    CString filter;
+    CString defaultExtension;   // ".pvb"; appended to a typed name without one
+    CString initialName;    // file name or path shown first
+    bool overwritePrompt = true;
+};
+
+enum class PrintDialogKind { Print, Setup };
+
+class IUserPrompt {
+public:
+    // Modes of the warnings list, as the warnings report uses them.
+    static constexpr int kErrorsMode = 100;
+    static constexpr int kWarningsMode = 200;
+
+    virtual ~IUserPrompt() = default;
+
+    // A message box: style is the buttons and icon (pvn::MB_*), defaultButton the
+    // answer (pvn::ID*) that Enter gives, 0 for the first button. An empty caption
+    // means the program's title. Returns the answer (pvn::ID*).
+    virtual int Ask(const CString& text, UINT style, int defaultButton = 0, const CString& caption = {}) = 0;
+    // A message with an OK button.
+    void Tell(const CString& text, UINT icon = 0, const CString& caption = {}) {
+        Ask(text, pvn::MB_OK | icon, 0, caption);
+    }
+    // The collected errors (mode 100) or warnings (mode 200), one entry per text.
+    virtual void ShowWarnings(const CStringArray& lines, int mode) = 0;
+    // A file name to open or save; none when the user cancelled.
+    virtual std::optional<CString> ChooseFile(const FileChoice& choice) = 0;
+    // The printer dialog (or print set-up) on the printer; false when cancelled.
+    virtual bool ChoosePrinter(QPrinter& printer, PrintDialogKind kind) = 0;
+};

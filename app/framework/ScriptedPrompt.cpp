@@ -1,0 +1,87 @@
+#include "ScriptedPrompt.h"
+
+#include <QPrinter>
+
+#include "MessageSink.h"
+#include "QtText.h"
+#include "UiThread.h"
+
+int ScriptedPrompt::Ask(const CString& text, UINT style, int defaultButton, const CString&) {
+    PVN_CHECK_UI_THREAD();
+    Entry entry;
+    entry.kind = Kind::Message;
+    entry.text = text;
+    entry.style = style;
+    if (!m_answers.empty()) {
+        entry.answer = m_answers.front();
+        m_answers.pop_front();
+    } else {
+        entry.scripted = false;
+        entry.answer = defaultButton ? defaultButton : pvn::MessageSink::DefaultAnswer(style);
+    }
+    m_entries.push_back(entry);
+    return entry.answer;
+}
+
+void ScriptedPrompt::ShowWarnings(const CStringArray& lines, int mode) {
+    PVN_CHECK_UI_THREAD();
+    Entry entry;
+    entry.kind = Kind::Warnings;
+    entry.style = static_cast<UINT>(mode);
+    for (std::size_t i = 0; i < lines.size(); ++i) entry.text += (i ? L"\n" : L"") + lines[i];
+    entry.lines = lines;
+    entry.answer = pvn::IDOK;
+    m_entries.push_back(std::move(entry));
+}
+
+std::optional<CString> ScriptedPrompt::ChooseFile(const FileChoice& choice) {
+    PVN_CHECK_UI_THREAD();
+    Entry entry;
+    entry.kind = Kind::File;
+    entry.text = choice.title;
+    entry.file = choice;
+    std::optional<CString> path;
+    if (!m_files.empty()) {
+        path = m_files.front();
+        m_files.pop_front();
+    } else {
+        entry.scripted = false;
+    }
+    entry.answer = path ? 1 : 0;
+    m_entries.push_back(std::move(entry));
+    return path;
+}
+
+bool ScriptedPrompt::ChoosePrinter(QPrinter& printer, PrintDialogKind kind) {
+    PVN_CHECK_UI_THREAD();
+    Entry entry;
+    entry.kind = Kind::Printer;
+    entry.text = kind == PrintDialogKind::Setup ? L"setup" : L"print";
+    std::optional<CString> pdf;
+    if (!m_printers.empty()) {
+        pdf = m_printers.front();
+        m_printers.pop_front();
+    } else {
+        entry.scripted = false;
+    }
+    if (pdf) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(ToQString(*pdf));
+    }
+    entry.answer = pdf ? 1 : 0;
+    m_entries.push_back(std::move(entry));
+    return pdf.has_value();
+}
+
+std::vector<CString> ScriptedPrompt::Messages() const {
+    std::vector<CString> texts;
+    for (const Entry& entry : m_entries)
+        if (entry.kind == Kind::Message) texts.push_back(entry.text);
+    return texts;
+}
+
+bool ScriptedPrompt::WasShown(const CString& text) const {
+    for (const Entry& entry : m_entries)
+        if (entry.text == text) return true;
+    return false;
+}

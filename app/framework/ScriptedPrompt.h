@@ -1,0 +1,45 @@
+#pragma once
+// The prompt service of tests: answers come from queues the test fills, and every
+// question, message, report and dialog is recorded in order.
+#include <deque>
+#include <vector>
+
+#include "IUserPrompt.h"
+
+class ScriptedPrompt : public IUserPrompt {
+public:
+    enum class Kind { Message, Warnings, File, Printer };
+    struct Entry {
+        Kind kind = Kind::Message;
+        CString text;          // message text; for Warnings the lines joined by "\n"
+        UINT style = 0;        // message style; for Warnings the mode
+        int answer = 0;        // the answer given (1 = chosen for File and Printer)
+        bool scripted = true;  // false when no answer was queued
+        CStringArray lines;    // Warnings only
+        FileChoice file;       // File only
+    };
+
+    int Ask(const CString& text, UINT style, int defaultButton = 0, const CString& caption = {}) override;
+    void ShowWarnings(const CStringArray& lines, int mode) override;
+    std::optional<CString> ChooseFile(const FileChoice& choice) override;
+    bool ChoosePrinter(QPrinter& printer, PrintDialogKind kind) override;
+
+    // Answers for the next questions, in order. Without one, a question gets the
+    // answer a box gives when nobody is there (Yes or OK) and is marked unscripted.
+    void QueueAnswer(int answer) { m_answers.push_back(answer); }
+    // The next file dialogs: a path, or none for Cancel. Without one, Cancel.
+    void QueueFile(std::optional<CString> path) { m_files.push_back(std::move(path)); }
+    // The next printer dialogs: a PDF file to print to, or none for Cancel.
+    void QueuePrinter(std::optional<CString> pdfPath) { m_printers.push_back(std::move(pdfPath)); }
+
+    const std::vector<Entry>& Entries() const { return m_entries; }
+    std::vector<CString> Messages() const;   // message texts in order
+    bool WasShown(const CString& text) const;
+    void Clear() { m_entries.clear(); }
+
+private:
+    std::deque<int> m_answers;
+    std::deque<std::optional<CString>> m_files;
+    std::deque<std::optional<CString>> m_printers;
+    std::vector<Entry> m_entries;
+};

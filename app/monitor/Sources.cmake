@@ -1,0 +1,3 @@
+target_sources(pvnapp PRIVATE
+  monitor/CMonitorSignal.h
+)

@@ -1,0 +1,354 @@
+#include "CAppSettings.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "CCommunicationFacade.h"
+#include "AppTexts.h"
+#include "CMonitorSignal.h"
+#include "IUserPrompt.h"
+
+namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+CString CurrentDirectory() {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::current_path(error);
+    return error ? CString() : CString(path.wstring());
+}
+
+CString FromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? CString::FromUtf8(value) : CString();
+}
+
+// The thirteen definition files offered for new parameter documents.
+const wchar_t* const kDefaultDriveIniFiles[] = {
+    L"MVR720.ini", L"MVR740.ini", L"MVR612.ini", L"GVR612.ini", L"MVR876.ini", L"MVR296.ini", L"MVR297.ini",
+    L"MVR265.ini", L"MVR275.ini", L"MVT874.ini", L"MVT285.ini", L"MVR873.ini", L"MVP876.ini",
+};
+
+// The eleven keys of a bus settings section, in the order they are read and written.
+const wchar_t* const kBusKeys[] = {L"BaudRate", L"ByteSize", L"CommPort", L"FlowControl", L"Parity", L"StopBits",
+                                   L"TimeOut", L"FirstNode", L"LastNode", L"Retries", L"MVR936Series"};
+
+constexpr const wchar_t* kSecondaryBusSettings = L"SecondaryBusSettings";
+
+} // namespace
+
+CAppSettings::CAppSettings() : CAppSettings(SettingsFolder()) {}
+
+CAppSettings::CAppSettings(const CString& folder) : m_folder(folder) { m_iniFile.SetPath(GetPath()); }
+
+CAppSettings::~CAppSettings() = default;
+
+CString CAppSettings::SettingsFolder() {
+    CString folder = FromEnvironment("PVN2_CONFIG_DIR");
+    if (!folder.IsEmpty()) return folder;
+    folder = FromEnvironment("XDG_CONFIG_HOME");
+    if (!folder.IsEmpty()) return folder + L"/pvn2";
+    folder = FromEnvironment("HOME");
+    return (folder.IsEmpty() ? CurrentDirectory() : folder) + L"/.config/pvn2";
+}
+
+CString CAppSettings::GetPath() const { return m_folder + L"/" + kFileName; }
+
+bool CAppSettings::Load(IUserPrompt& prompt) {
+    Lock lock(m_mutex);
+    if (!m_iniFile.ReadFile()) prompt.Tell(m_iniFile.m_errorText + AppTexts::Load(kIdFileNotFound));
+    return true;
+}
+
+void CAppSettings::Save() {
+    Lock lock(m_mutex);
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(m_folder.str()), error);
+    // A folder that cannot be made shows as the write's own failure.
+    m_iniFile.WriteFile();
+}
+
+int CAppSettings::GetInt(const IntSetting& setting, int minimum) {
+    Lock lock(m_mutex);
+    m_iniFile.m_errorText.Empty();
+    int value = m_iniFile.GetIntValue(setting.section, setting.key);
+    if (!m_iniFile.m_errorText.IsEmpty() || value < minimum) {
+        value = setting.defaultValue;
+        m_iniFile.SetIntValue(setting.section, setting.key, value, true);
+    }
+    return value;
+}
+
+void CAppSettings::SetInt(const IntSetting& setting, int value) {
+    Lock lock(m_mutex);
+    m_iniFile.SetIntValue(setting.section, setting.key, value, true);
+}
+
+void CAppSettings::GetGroup(const Group& group, int* values[5]) {
+    Lock lock(m_mutex);
+    m_iniFile.m_errorText.Empty();
+    for (int i = 0; i < 5; ++i) *values[i] = m_iniFile.GetIntValue(group.section, group.keys[i]);
+    if (m_iniFile.m_errorText.IsEmpty()) return;
+    for (int i = 0; i < 5; ++i) {
+        *values[i] = group.defaults[i];
+        m_iniFile.SetIntValue(group.section, group.keys[i], group.defaults[i], true);
+    }
+}
+
+CString CAppSettings::GetText(const wchar_t* section, const wchar_t* key, const CString& defaultValue) {
+    Lock lock(m_mutex);
+    m_iniFile.m_errorText.Empty();
+    CString text = m_iniFile.GetValue(section, key);
+    if (!m_iniFile.m_errorText.IsEmpty()) {
+        text = defaultValue;
+        m_iniFile.SetValue(section, key, text, true);
+    }
+    return text;
+}
+
+// ParameterBrowser
+int CAppSettings::GetValuePrecision() { return GetInt({L"ParameterBrowser", L"ValuePrecision", 2}); }
+int CAppSettings::GetSmoothExpand() { return GetInt({L"ParameterBrowser", L"SmoothExpand", 0}); }
+int CAppSettings::GetBrowserRefreshRate() { return GetInt({L"ParameterBrowser", L"BrowserRefreshRate", 2500}); }
+
+void CAppSettings::GetColumnWidths(int& name, int& value, int& unit, int& min, int& max) {
+    static constexpr Group kWidths{L"ParameterBrowserColumns",
+                                   {L"NameColumnWidth", L"ValueColumnWidth", L"UnitColumnWidth", L"MinColumnWidth",
+                                    L"MaxColumnWidth"},
+                                   {190, 100, 40, 70, 70}};
+    int* values[5] = {&name, &value, &unit, &min, &max};
+    GetGroup(kWidths, values);
+}
+
+void CAppSettings::GetColumnAlignments(int& name, int& value, int& unit, int& min, int& max) {
+    static constexpr Group kAlignments{L"ParameterBrowserColumns",
+                                       {L"NameColumnAlignment", L"ValueColumnAlignment", L"UnitColumnAlignment",
+                                        L"MinColumnAlignment", L"MaxColumnAlignment"},
+                                       {0, 1, 2, 1, 1}};
+    int* values[5] = {&name, &value, &unit, &min, &max};
+    GetGroup(kAlignments, values);
+}
+
+int CAppSettings::GetTotalColumnWidth() {
+    int name = 0, value = 0, unit = 0, min = 0, max = 0;
+    GetColumnWidths(name, value, unit, min, max);
+    return name + value + unit + min + max;
+}
+
+// Startup, BusSettings
+namespace {
+constexpr const wchar_t* kStartup = L"Startup";
+constexpr const wchar_t* kBusSettings = L"BusSettings";
+constexpr const wchar_t* kConfirmations = L"Confirmations";
+constexpr const wchar_t* kDriveMonitoring = L"DriveMonitoring";
+} // namespace
+
+int CAppSettings::GetStartInOnlineMode() { return GetInt({kStartup, L"StartInOnlineMode", 1}); }
+void CAppSettings::SetStartInOnlineMode(int value) { SetInt({kStartup, L"StartInOnlineMode", 1}, value); }
+int CAppSettings::GetAutoMode() { return GetInt({kBusSettings, L"AutoMode", 1}); }
+void CAppSettings::SetAutoMode(int value) { SetInt({kBusSettings, L"AutoMode", 1}, value); }
+
+// ModbusAddress
+int CAppSettings::GetModbusAddressMinimum() { return GetInt({L"ModbusAddress", L"Minimum", 0}); }
+int CAppSettings::GetModbusAddressMaximum() { return GetInt({L"ModbusAddress", L"Maximum", 255}); }
+
+CStringArray CAppSettings::GetDriveIniFiles() {
+    Lock lock(m_mutex);
+    m_iniFile.m_errorText.Empty();
+    CStringArray files;
+    CString text = m_iniFile.GetValue(L"DriveIniFiles", L"List");
+    if (!m_iniFile.m_errorText.IsEmpty()) {
+        CString stored;
+        for (const wchar_t* name : kDefaultDriveIniFiles) {
+            files.emplace_back(name);
+            stored += CString(name) + L";";
+        }
+        m_iniFile.SetValue(L"DriveIniFiles", L"List", stored, true);
+        return files;
+    }
+    // A last name without its ";" is taken too.
+    while (!text.IsEmpty()) {
+        const int separator = text.Find(L';');
+        const CString part = separator < 0 ? text : text.Left(separator);
+        text = separator < 0 ? CString() : text.Mid(separator + 1);
+        if (!part.IsEmpty()) files.push_back(part);
+    }
+    return files;
+}
+
+CString CAppSettings::GetWorkingDirectory() {
+    return GetText(L"Environment", L"WorkingDirectory", CurrentDirectory());
+}
+
+int CAppSettings::GetStatusPanelUpdateRate() { return GetInt({L"StatusPanel", L"UpdateRate", 2000}); }
+
+// DriveMonitoring
+int CAppSettings::GetMaxMonitoredItems() { return GetInt({kDriveMonitoring, L"MaxMonitoredItems", 4}); }
+int CAppSettings::GetDefaultSampleInterval() { return GetInt({kDriveMonitoring, L"DefaultSampleInterval", 1000}); }
+int CAppSettings::GetDefaultSampleAmount() { return GetInt({kDriveMonitoring, L"DefaultSampleAmount", 1000}); }
+int CAppSettings::GetMonitorScalePrecision() { return GetInt({kDriveMonitoring, L"MonitorScalePrecision", 2}); }
+int CAppSettings::GetSamplesInScreen() { return GetInt({kDriveMonitoring, L"SamplesInScreen", 20}); }
+int CAppSettings::GetMonitorRefreshRate() { return GetInt({kDriveMonitoring, L"RefreshRate", 500}); }
+int CAppSettings::GetSampleAmountMin() { return GetInt({kDriveMonitoring, L"SampleAmountMin", 1000}); }
+int CAppSettings::GetSampleAmountMax() { return GetInt({kDriveMonitoring, L"SampleAmountMax", 1000000}); }
+int CAppSettings::GetSampleIntervalMin() { return GetInt({kDriveMonitoring, L"SampleIntervalMin", 20}, 20); }
+int CAppSettings::GetSampleIntervalMax() { return GetInt({kDriveMonitoring, L"SampleIntervalMax", 10000}); }
+
+// Confirmations
+int CAppSettings::GetConfirmStart() { return GetInt({kConfirmations, L"Start", 0}); }
+void CAppSettings::SetConfirmStart(int value) { SetInt({kConfirmations, L"Start", 0}, value); }
+int CAppSettings::GetConfirmStop() { return GetInt({kConfirmations, L"Stop", 0}); }
+void CAppSettings::SetConfirmStop(int value) { SetInt({kConfirmations, L"Stop", 0}, value); }
+int CAppSettings::GetConfirmReset() { return GetInt({kConfirmations, L"Reset", 0}); }
+void CAppSettings::SetConfirmReset(int value) { SetInt({kConfirmations, L"Reset", 0}, value); }
+int CAppSettings::GetConfirmReferenceChange() { return GetInt({kConfirmations, L"ReferenceChange", 0}); }
+void CAppSettings::SetConfirmReferenceChange(int value) { SetInt({kConfirmations, L"ReferenceChange", 0}, value); }
+int CAppSettings::GetConfirmDownload() { return GetInt({kConfirmations, L"Download", 0}); }
+void CAppSettings::SetConfirmDownload(int value) { SetInt({kConfirmations, L"Download", 0}, value); }
+int CAppSettings::GetConfirmSwitchOnline() { return GetInt({kConfirmations, L"SwitchOnline", 0}); }
+void CAppSettings::SetConfirmSwitchOnline(int value) { SetInt({kConfirmations, L"SwitchOnline", 0}, value); }
+int CAppSettings::GetConfirmChangeValueInOnlineMode() {
+    return GetInt({kConfirmations, L"ChangeValueInOnlineMode", 0});
+}
+void CAppSettings::SetConfirmChangeValueInOnlineMode(int value) {
+    SetInt({kConfirmations, L"ChangeValueInOnlineMode", 0}, value);
+}
+int CAppSettings::GetConfirmFileLoadOnline() { return GetInt({kConfirmations, L"FileLoadOnline", 1}); }
+void CAppSettings::SetConfirmFileLoadOnline(int value) { SetInt({kConfirmations, L"FileLoadOnline", 1}, value); }
+
+CString CAppSettings::GetLanguageFile() { return GetText(L"Language", L"Resource", L"pvneng.dll"); }
+
+WORD CAppSettings::GetSPToolUpdateRate() { return static_cast<WORD>(GetInt({L"SPTool", L"UpdateRate", 100})); }
+WORD CAppSettings::GetSPToolStatusUpdateRate() {
+    return static_cast<WORD>(GetInt({L"SPTool", L"StatusUpdateRate", 2000}));
+}
+
+// Bus settings sections
+
+CBusSettings* CAppSettings::ReadBusSettings(const CString& section) {
+    Lock lock(m_mutex);
+    m_iniFile.m_errorText.Empty();
+    m_busSettings = std::make_unique<CBusSettings>();
+    CBusSettings& bus = *m_busSettings;
+    int values[11];
+    for (int i = 0; i < 11; ++i) values[i] = m_iniFile.GetIntValue(section, kBusKeys[i]);
+    if (!m_iniFile.m_errorText.IsEmpty()) {
+        const int parity = section == kSecondaryBusSettings ? 1 : 0;
+        const int defaults[11] = {9600, 8, 1, 0, parity, 2, 750, 1, 10, 4, 0};
+        for (int i = 0; i < 11; ++i) {
+            values[i] = defaults[i];
+            m_iniFile.SetIntValue(section, kBusKeys[i], defaults[i], true);
+        }
+    }
+    bus.SetBaudRate(static_cast<DWORD>(values[0]));
+    bus.SetByteSize(static_cast<BYTE>(values[1]));
+    bus.SetCommPort(static_cast<BYTE>(values[2]));
+    bus.SetFlowControl(static_cast<BYTE>(values[3]));
+    bus.SetParity(static_cast<BYTE>(values[4]));
+    bus.SetStopBits(static_cast<BYTE>(values[5]));
+    bus.SetTimeOut(static_cast<DWORD>(values[6]));
+    bus.SetFirstNode(static_cast<WORD>(values[7]));
+    bus.SetLastNode(static_cast<WORD>(values[8]));
+    bus.SetRetries(static_cast<WORD>(values[9]));
+    bus.EnableForceLargeDriveIdentify(values[10]);
+    return m_busSettings.get();
+}
+
+CBusSettings* CAppSettings::GetPrimaryBusSettings() { return ReadBusSettings(L"PrimaryBusSettings"); }
+
+CBusSettings* CAppSettings::GetSecondaryBusSettings() { return ReadBusSettings(kSecondaryBusSettings); }
+
+CBusSettings* CAppSettings::GetUserBusSettings() {
+    Lock lock(m_mutex);
+    CBusSettings* settings = ReadBusSettings(L"UserBusSettings");
+    if (settings) settings->SetUserSettings(1);
+    return settings;
+}
+
+bool CAppSettings::WriteBusSettings(const wchar_t* section, const CBusSettings& bus) {
+    const int values[11] = {static_cast<int>(bus.GetBaudRate()), bus.GetByteSize(),   bus.GetCommPort(),
+                            bus.GetFlowControl(),                bus.GetParity(),     bus.GetStopBits(),
+                            static_cast<int>(bus.GetTimeOut()),  bus.GetFirstNode(),  bus.GetLastNode(),
+                            bus.GetRetries(),                    bus.IsForceLargeDriveIdentifyEnabled()};
+    for (int i = 0; i < 11; ++i)
+        if (!m_iniFile.SetIntValue(section, kBusKeys[i], values[i], true)) return false;
+    return true;
+}
+
+void CAppSettings::WriteUserBusSettings(const CBusSettings* settings) {
+    if (!settings) return;
+    Lock lock(m_mutex);
+    WriteBusSettings(L"UserBusSettings", *settings);
+}
+
+void CAppSettings::SetAutoCommPort(int port) {
+    Lock lock(m_mutex);
+    m_iniFile.SetIntValue(L"PrimaryBusSettings", L"CommPort", port, true);
+    m_iniFile.SetIntValue(kSecondaryBusSettings, L"CommPort", port, true);
+}
+
+bool CAppSettings::SaveActiveBusSettings() {
+    if (!CCommunicationFacade::IsPortOpened()) return true;
+    const CBusSettings open = CCommunicationFacade::GetBusSettings();
+    Lock lock(m_mutex);
+    if (!WriteBusSettings(L"ActiveBusSettings", open)) return false;
+    Save();
+    return true;
+}
+
+// Monitored-signal sections
+
+CString CAppSettings::MonitorSection(int n) { return CString::FormatC(L"MonitorSignal%d", n); }
+
+void CAppSettings::ReadMonitorSignal(int n, CMonitorSignal* signal) {
+    if (!signal) return;
+    Lock lock(m_mutex);
+    m_iniFile.m_errorText.Empty();
+    const CString section = MonitorSection(n);
+    CIniFile& ini = m_iniFile;
+    signal->SetIndex(ini.GetValue(section, L"Index"));
+    signal->SetName(ini.GetValue(section, L"Name"));
+    signal->SetRegister(static_cast<WORD>(ini.GetIntValue(section, L"Register")));
+    signal->SetInterval(ini.GetIntValue(section, L"Interval"));
+    signal->SetMaxY(ini.GetIntValue(section, L"MaxY"));
+    signal->SetMinY(ini.GetIntValue(section, L"MinY"));
+    signal->SetXAxisLength(ini.GetIntValue(section, L"XAxisLength"));
+    signal->SetVisibleMaxY(ini.GetIntValue(section, L"VisibleMaxY"));
+    signal->SetVisibleMinY(ini.GetIntValue(section, L"VisibleMinY"));
+    signal->SetResolution(ini.GetIntValue(section, L"Resolution"));
+    signal->SetDataType(ini.GetIntValue(section, L"DataType"));
+    signal->SetScale(ini.GetDoubleValue(section, L"Scale"));
+    signal->SetSampleAmount(ini.GetIntValue(section, L"SampleAmount"));
+    signal->SetEnablePointMarks(ini.GetIntValue(section, L"EnablePointMarks"));
+    signal->SetIsAutoCoefficient(ini.GetIntValue(section, L"IsAutoCoefficient"));
+    signal->SetMVR936Series(ini.GetIntValue(section, L"MVR936Series"));
+    signal->SetValid(ini.m_errorText.IsEmpty());
+}
+
+void CAppSettings::WriteMonitorSignal(int n, CMonitorSignal signal) {
+    Lock lock(m_mutex);
+    m_iniFile.m_errorText.Empty();
+    const CString section = MonitorSection(n);
+    CIniFile& ini = m_iniFile;
+    ini.SetValue(section, L"Index", signal.GetIndex(), true);
+    ini.SetValue(section, L"Name", signal.GetName(), true);
+    ini.SetIntValue(section, L"Register", signal.GetRegister(), true);
+    ini.SetIntValue(section, L"Interval", signal.GetInterval(), true);
+    ini.SetIntValue(section, L"MaxY", signal.GetMaxY(), true);
+    ini.SetIntValue(section, L"MinY", signal.GetMinY(), true);
+    ini.SetIntValue(section, L"XAxisLength", signal.GetXAxisLength(), true);
+    ini.SetIntValue(section, L"VisibleMaxY", signal.GetVisibleMaxY(), true);
+    ini.SetIntValue(section, L"VisibleMinY", signal.GetVisibleMinY(), true);
+    ini.SetIntValue(section, L"Resolution", signal.GetResolution(), true);
+    ini.SetIntValue(section, L"DataType", signal.GetDataType(), true);
+    ini.SetDoubleValue(section, L"Scale", signal.GetScale(), true);
+    ini.SetIntValue(section, L"SampleAmount", signal.GetSampleAmount(), true);
+    ini.SetIntValue(section, L"EnablePointMarks", signal.GetEnablePointMarks(), true);
+    ini.SetIntValue(section, L"IsAutoCoefficient", signal.GetIsAutoCoefficient(), true);
+    ini.SetIntValue(section, L"MVR936Series", signal.GetMVR936Series(), true);
+}
+
+void CAppSettings::DeleteMonitorSignals() {
+    Lock lock(m_mutex);
+    for (int i = 0; i < GetMaxMonitoredItems(); ++i) m_iniFile.DeleteKey(MonitorSection(i));
+}

@@ -1,0 +1,154 @@
+#pragma once
+// The program's configuration: cpvn2.ini held in memory by the INI engine, one
+// getter per setting and a setter for each setting the program changes itself.
+//
+// A getter that does not find its key writes the default into the in-memory file
+// and returns it, so a missing or partial file fills itself as the program runs
+// and the next Save writes it complete. Groups of keys (the browser's column
+// widths, its column alignments, one bus settings section) are tested once after
+// all their reads and reset whole when one key is missing. Monitored-signal
+// sections have no defaults: a missing key marks the record invalid.
+//
+// The file lives in the settings folder (SettingsFolder). Nothing reaches the
+// disk before Save (at exit) or SaveActiveBusSettings (after a drive was attached).
+// The bus-settings reads also run on the reconnect thread, so every operation
+// takes the store's lock; a returned bus settings object stays valid only until
+// the next bus-settings read on any thread.
+#include <climits>
+#include <memory>
+#include <mutex>
+
+#include "CBusSettings.h"
+#include "CIniFile.h"
+#include "CString.h"
+#include "WinTypes.h"
+
+class CMonitorSignal;
+class IUserPrompt;
+
+class CAppSettings {
+public:
+    static constexpr const wchar_t* kFileName = L"cpvn2.ini";
+    static constexpr UINT kIdFileNotFound = 191;
+
+    // The file in the settings folder of the environment (SettingsFolder).
+    CAppSettings();
+    // The file in the given folder.
+    explicit CAppSettings(const CString& folder);
+    virtual ~CAppSettings();
+    CAppSettings(const CAppSettings&) = delete;
+    CAppSettings& operator=(const CAppSettings&) = delete;
+
+    // $PVN2_CONFIG_DIR, else $XDG_CONFIG_HOME/pvn2, else ~/.config/pvn2.
+    static CString SettingsFolder();
+    const CString& GetFolder() const { return m_folder; }
+    CString GetPath() const;
+
+    // Reads the file. When it cannot be read, tells the user (the engine's text
+    // followed by text 191) and goes on with an empty store. Always true.
+    bool Load(IUserPrompt& prompt);
+    // Writes the whole in-memory file (creating the folder); a failure goes to the
+    // error store.
+    void Save();
+
+    // ParameterBrowser
+    int GetValuePrecision();
+    int GetSmoothExpand();
+    int GetBrowserRefreshRate();
+    // ParameterBrowserColumns: name, value, unit, min, max.
+    void GetColumnWidths(int& name, int& value, int& unit, int& min, int& max);
+    void GetColumnAlignments(int& name, int& value, int& unit, int& min, int& max);
+    int GetTotalColumnWidth();
+    // Startup
+    int GetStartInOnlineMode();
+    void SetStartInOnlineMode(int value);
+    // BusSettings
+    int GetAutoMode();
+    void SetAutoMode(int value);
+    // ModbusAddress
+    int GetModbusAddressMinimum();
+    int GetModbusAddressMaximum();
+    // DriveIniFiles: the list as a new array.
+    CStringArray GetDriveIniFiles();
+    // Environment
+    CString GetWorkingDirectory();
+    // StatusPanel
+    int GetStatusPanelUpdateRate();
+    // DriveMonitoring
+    int GetMaxMonitoredItems();
+    int GetDefaultSampleInterval();
+    int GetDefaultSampleAmount();
+    int GetMonitorScalePrecision();
+    int GetSamplesInScreen();
+    int GetMonitorRefreshRate();
+    int GetSampleAmountMin();
+    int GetSampleAmountMax();
+    int GetSampleIntervalMin();   // a stored value below 20 is replaced by 20
+    int GetSampleIntervalMax();
+    // Confirmations
+    int GetConfirmStart();
+    void SetConfirmStart(int value);
+    int GetConfirmStop();
+    void SetConfirmStop(int value);
+    int GetConfirmReset();
+    void SetConfirmReset(int value);
+    int GetConfirmReferenceChange();
+    void SetConfirmReferenceChange(int value);
+    int GetConfirmDownload();
+    void SetConfirmDownload(int value);
+    int GetConfirmSwitchOnline();
+    void SetConfirmSwitchOnline(int value);
+    int GetConfirmChangeValueInOnlineMode();
+    void SetConfirmChangeValueInOnlineMode(int value);
+    int GetConfirmFileLoadOnline();
+    void SetConfirmFileLoadOnline(int value);
+    // Language
+    CString GetLanguageFile();
+    // SPTool: the low 16 bits of the stored number.
+    WORD GetSPToolUpdateRate();
+    WORD GetSPToolStatusUpdateRate();
+
+    // Bus settings sections. The object returned is the store's; it is replaced
+    // (and the old one deleted) by the next bus-settings read.
+    CBusSettings* ReadBusSettings(const CString& section);
+    CBusSettings* GetPrimaryBusSettings();
+    CBusSettings* GetSecondaryBusSettings();
+    CBusSettings* GetUserBusSettings();   // marked as the user's settings
+    void WriteUserBusSettings(const CBusSettings* settings);
+    // The port of both automatic-mode sections.
+    void SetAutoCommPort(int port);
+    // Records the open bus's settings as ActiveBusSettings and writes the whole
+    // file; true (and nothing written) when no port is open.
+    bool SaveActiveBusSettings();
+
+    // Monitored-signal sections "MonitorSignal%d".
+    void ReadMonitorSignal(int n, CMonitorSignal* signal);
+    void WriteMonitorSignal(int n, CMonitorSignal signal);
+    void DeleteMonitorSignals();
+
+private:
+    struct IntSetting {
+        const wchar_t* section;
+        const wchar_t* key;
+        int defaultValue;
+    };
+    struct Group {
+        const wchar_t* section;
+        const wchar_t* keys[5];
+        int defaults[5];
+    };
+
+    int GetInt(const IntSetting& setting, int minimum = INT_MIN);
+    void SetInt(const IntSetting& setting, int value);
+    void GetGroup(const Group& group, int* values[5]);
+    CString GetText(const wchar_t* section, const wchar_t* key, const CString& defaultValue);
+    // Writes the eleven keys of a bus settings section; false at the first write
+    // that fails (the rest is skipped).
+    bool WriteBusSettings(const wchar_t* section, const CBusSettings& settings);
+    static CString MonitorSection(int n);
+
+    std::recursive_mutex m_mutex;
+    std::unique_ptr<CBusSettings> m_busSettings;
+    CIniFile m_iniFile;
+    CString m_folder;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// Small helpers of the GUI tests: a scratch folder, the language tables, and a
+// bounded wait that keeps the event loop running.
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "CString.h"
+#include "LanguageLibrary.h"
+
+namespace guitest {
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& Path() const { return m_path; }
+    CString PathC() const { return CString::FromUtf8(m_path); }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    void Write(const std::string& name, const std::string& content) const;
+    std::string Read(const std::string& name) const;   // "" when missing
+    bool Exists(const std::string& name) const;
+
+private:
+    std::string m_path;
+};
+
+// The shipped language tables, loaded once from the build's bin folder.
+const pvn::LanguageLibrary& English();
+const pvn::LanguageLibrary& German();
+
+// Makes a table the program's and the object model's text source while it lives.
+class ScopedTexts {
+public:
+    explicit ScopedTexts(const pvn::LanguageLibrary& library);
+    ~ScopedTexts();
+};
+
+// Processes events until the condition holds or the limit passes; the result
+// is the condition's last value.
+bool PollUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+// Processes the events waiting now (and those they post), a few rounds.
+void ProcessEvents();
+
+} // namespace guitest
