@@ -148,6 +148,16 @@ int CSAPDriveModel::AbortedTransfers() {
     return m_storage.AbortedTransfers();
 }
 
+void CSAPDriveModel::SetWriteObserver(CSAPParameterStore::WriteObserver observer) {
+    std::lock_guard lock(m_mutex);
+    m_parameters.SetWriteObserver(std::move(observer));
+}
+
+void CSAPDriveModel::RefuseWrites(BYTE group, BYTE index, WORD status) {
+    std::lock_guard lock(m_mutex);
+    m_parameters.RefuseWrites(group, index, status);
+}
+
 WORD CSAPDriveModel::ReadRegister(WORD reg, WORD& value) {
     std::lock_guard lock(m_mutex);
     return m_parameters.ReadRegister(reg, value);
