@@ -8,9 +8,10 @@
 
 #include "CParameterBinding.h"
 
+#include "CWizardSheet.h"
+
 class CTarget;
 class CWizardApp;
-class CWizardSheet;
 
 struct CWizardPlugin {
     const char* name;

@@ -16,7 +16,7 @@ public:
 };
 
 // A drop-down list to choose one entry from.
-class IWizardChoice : public IWizardField {
+class IWizardChoice : public virtual IWizardField {
 public:
     virtual void ResetContent() = 0;
     virtual void AddString(const CString& text) = 0;
@@ -28,7 +28,7 @@ public:
 };
 
 // A check box.
-class IWizardCheck : public IWizardField {
+class IWizardCheck : public virtual IWizardField {
 public:
     virtual bool IsChecked() const = 0;
     virtual void SetChecked(bool checked) = 0;
