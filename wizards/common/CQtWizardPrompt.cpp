@@ -1,5 +1,7 @@
 #include "CQtWizardPrompt.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 #include "WizardQt.h"
@@ -41,5 +43,10 @@ int CQtWizardPrompt::Show(const CString& text, const CString& caption, UINT styl
     QMessageBox box(IconOf(style), ToQString(caption), ToQString(text), ButtonsOf(style), owner);
     // Closing a Yes/No box is answered No: only Yes goes on.
     if ((style & kButtonBits) == pvn::MB_YESNO) box.setEscapeButton(QMessageBox::No);
-    return AnswerOf(box.exec());
+    // A box shown during a drive access gets the normal cursor while it is up.
+    const bool waiting = QGuiApplication::overrideCursor() != nullptr;
+    if (waiting) QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    const int answer = AnswerOf(box.exec());
+    if (waiting) QGuiApplication::restoreOverrideCursor();
+    return answer;
 }

@@ -22,9 +22,9 @@ BOOL CWizardPropertyPage::OnSetActive() {
         m_sheet->Tools().RefreshIfStructureChanged(m_sheet->GetTarget());
     }
     LoadParameters();
-    const BOOL result = TRUE;
+    // The page is on show now; the note comes after, over the filled page.
     ShowNote();
-    return result;
+    return TRUE;
 }
 
 BOOL CWizardPropertyPage::OnKillActive() {
