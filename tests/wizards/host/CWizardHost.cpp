@@ -23,6 +23,9 @@
 // Font configuration keeps caches for the whole process that the leak checker
 // of sanitizer builds would report at exit.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+// Qt's own worker threads (image scaling) synchronise in code the thread checker
+// of sanitizer builds does not see, so it would report races inside Qt.
+extern "C" const char* __tsan_default_suppressions() { return "race:libQt6Core.so\nrace:libQt6Gui.so\n"; }
 
 namespace {
 constexpr int kPort = 9;
