@@ -14,15 +14,22 @@ std::uint8_t CSimulatedDrive::ReadRegisters(std::uint16_t start, std::uint16_t c
 
 std::uint8_t CSimulatedDrive::WriteRegister(std::uint16_t reg, std::uint16_t value) {
     std::lock_guard lock(m_lock);
-    return m_registers.Write(reg, value);
+    const std::uint8_t refused = m_registers.Write(reg, value);
+    if (m_writeObserver) m_writeObserver(reg, value, refused);
+    return refused;
 }
 
 std::uint8_t CSimulatedDrive::WriteRegisters(std::uint16_t start, const std::vector<std::uint16_t>& values) {
     std::lock_guard lock(m_lock);
     for (std::size_t i = 0; i < values.size(); ++i)
-        if (const std::uint8_t refused = m_registers.CheckWrite(static_cast<std::uint16_t>(start + i), values[i]); refused != CRegisterMap::kAccepted)
+        if (const std::uint8_t refused = m_registers.CheckWrite(static_cast<std::uint16_t>(start + i), values[i]); refused != CRegisterMap::kAccepted) {
+            if (m_writeObserver) m_writeObserver(static_cast<std::uint16_t>(start + i), values[i], refused);
             return refused;
-    for (std::size_t i = 0; i < values.size(); ++i) m_registers.Write(static_cast<std::uint16_t>(start + i), values[i]);
+        }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        m_registers.Write(static_cast<std::uint16_t>(start + i), values[i]);
+        if (m_writeObserver) m_writeObserver(static_cast<std::uint16_t>(start + i), values[i], CRegisterMap::kAccepted);
+    }
     return CRegisterMap::kAccepted;
 }
 
@@ -40,4 +47,9 @@ bool CSimulatedDrive::SetValue(std::uint16_t reg, std::uint16_t value) {
 void CSimulatedDrive::Define(std::uint16_t reg, const CRegisterMap::Entry& entry) {
     std::lock_guard lock(m_lock);
     m_registers.Define(reg, entry);
+}
+
+void CSimulatedDrive::SetWriteObserver(WriteObserver observer) {
+    std::lock_guard lock(m_lock);
+    m_writeObserver = std::move(observer);
 }

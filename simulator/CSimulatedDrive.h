@@ -2,6 +2,7 @@
 // One register drive on the simulated bus: its node, drive type and registers.
 // The bus thread and tests reach it at once; every access locks.
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -10,6 +11,9 @@
 
 class CSimulatedDrive {
 public:
+    // A register write as it arrived and the exception code that refused it (0: taken).
+    using WriteObserver = std::function<void(std::uint16_t reg, std::uint16_t value, std::uint8_t refused)>;
+
     CSimulatedDrive(std::uint16_t node, std::uint16_t driveType, CRegisterMap registers);
 
     std::uint16_t Node() const { return m_node; }
@@ -24,10 +28,14 @@ public:
     std::optional<std::uint16_t> Value(std::uint16_t reg) const;
     bool SetValue(std::uint16_t reg, std::uint16_t value);
     void Define(std::uint16_t reg, const CRegisterMap::Entry& entry);
+    // Tells the observer of every write from the bus (called with the drive locked:
+    // it must not call back); an empty one stops telling.
+    void SetWriteObserver(WriteObserver observer);
 
 private:
     const std::uint16_t m_node;
     const std::uint16_t m_driveType;
     mutable std::mutex m_lock;
     CRegisterMap m_registers;
+    WriteObserver m_writeObserver;
 };

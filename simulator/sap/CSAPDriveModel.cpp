@@ -155,6 +155,16 @@ bool CSAPDriveModel::SetParameterValue(BYTE group, BYTE index, WORD value) {
     return set;
 }
 
+void CSAPDriveModel::SetWriteObserver(CSAPParameterStore::WriteObserver observer) {
+    std::lock_guard lock(m_mutex);
+    m_parameters.SetWriteObserver(std::move(observer));
+}
+
+void CSAPDriveModel::RefuseWrites(BYTE group, BYTE index, WORD status) {
+    std::lock_guard lock(m_mutex);
+    m_parameters.RefuseWrites(group, index, status);
+}
+
 WORD CSAPDriveModel::ReadRegister(WORD reg, WORD& value) {
     std::lock_guard lock(m_mutex);
     AdvanceProgramme();

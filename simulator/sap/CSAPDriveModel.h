@@ -79,6 +79,11 @@ public:
     void PostNotice(WORD notice);
     void SetNewFileInterface(bool newInterface);   // false: no file directory (0x9005)
 
+    // Writes of parameters: told to the observer (on the bus thread, with the drive
+    // locked: it must not call back), or refused (CSAPParameterStore).
+    void SetWriteObserver(CSAPParameterStore::WriteObserver observer);
+    void RefuseWrites(BYTE group, BYTE index, WORD status);
+
     // What a test may look at.
     DWORD StatusWord();
     WORD ParameterSystemCommand();

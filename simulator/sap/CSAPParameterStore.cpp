@@ -92,9 +92,22 @@ WORD CSAPParameterStore::Describe(BYTE group, BYTE previousIndex, const Paramete
     return Status::kNoSuchParameter;
 }
 
+void CSAPParameterStore::RefuseWrites(BYTE group, BYTE index, WORD status) {
+    if (status == 0)
+        m_refusals.erase({group, index});
+    else
+        m_refusals[{group, index}] = status;
+}
+
+WORD CSAPParameterStore::Observed(BYTE group, BYTE index, WORD value, WORD status) const {
+    if (m_writeObserver) m_writeObserver({group, index, value, status});
+    return status;
+}
+
 WORD CSAPParameterStore::CheckWrite(BYTE group, BYTE index, WORD value) const {
     const Parameter* parameter = Find(group, index);
     if (!parameter) return Status::kNoSuchParameter;
+    if (const auto refusal = m_refusals.find({group, index}); refusal != m_refusals.end()) return refusal->second;
     if (parameter->statusWord & kReadOnly) return Status::kWriteProtected;
     if ((parameter->statusWord & kZeroOnly) && value != 0) return Status::kValueRefused;
     if (!IsPermitted(*parameter, AsNumber(*parameter, value))) return Status::kValueRefused;
@@ -102,9 +115,9 @@ WORD CSAPParameterStore::CheckWrite(BYTE group, BYTE index, WORD value) const {
 }
 
 WORD CSAPParameterStore::Write(BYTE group, BYTE index, WORD value) {
-    if (const WORD status = CheckWrite(group, index, value); status != 0) return status;
+    if (const WORD status = CheckWrite(group, index, value); status != 0) return Observed(group, index, value, status);
     m_parameters[{group, index}].value = value;
-    return 0;
+    return Observed(group, index, value, 0);
 }
 
 WORD CSAPParameterStore::Neighbours(BYTE group, BYTE index, WORD value, WORD& previous, WORD& next) const {
@@ -202,11 +215,13 @@ WORD CSAPParameterStore::WriteRegisters(WORD start, const std::vector<WORD>& val
     BYTE group = 0, index = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (!SplitRegister(static_cast<WORD>(start + i), group, index)) return Status::kNoSuchParameter;
-        if (const WORD status = CheckWrite(group, index, values[i]); status != 0) return status;
+        if (const WORD status = CheckWrite(group, index, values[i]); status != 0)
+            return Observed(group, index, values[i], status);
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
         SplitRegister(static_cast<WORD>(start + i), group, index);
         m_parameters[{group, index}].value = values[i];
+        Observed(group, index, values[i], 0);
     }
     return 0;
 }

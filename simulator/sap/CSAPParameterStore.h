@@ -2,6 +2,7 @@
 // The parameters of a simulated SAP drive by group and index: their descriptions,
 // values, permitted values and value texts, names and unit texts, and the groups
 // as a ring. Also reached as registers (group x 100 + index).
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -31,6 +32,16 @@ public:
         bool noLimits = false;    // the limits request answers 0x9201
     };
 
+    // A write as it arrived (through the parameter service or as a register) and
+    // the status the drive answered it with, 0 when it was taken.
+    struct WriteRecord {
+        BYTE group = 0;
+        BYTE index = 0;
+        WORD value = 0;
+        WORD status = 0;
+    };
+    using WriteObserver = std::function<void(const WriteRecord&)>;
+
     void AddGroup(BYTE group, const CString& name);   // empty name: the drive has none
     void AddParameter(const Parameter& parameter);
     void SetUnitText(BYTE unit, const CString& text);
@@ -54,6 +65,11 @@ public:
     WORD Ring(BYTE group, WORD& flag, BYTE& previous1, BYTE& previous2, BYTE& next1, BYTE& next2) const;
     WORD GroupName(BYTE group, CString& text, WORD& response) const;
 
+    // Tells the observer of every write that arrives; an empty one stops telling.
+    void SetWriteObserver(WriteObserver observer) { m_writeObserver = std::move(observer); }
+    // Refuses every later write to the parameter with the status; 0 takes them again.
+    void RefuseWrites(BYTE group, BYTE index, WORD status);
+
     // Register view: register = group x 100 + index.
     WORD ReadRegister(WORD reg, WORD& value) const;
     WORD WriteRegister(WORD reg, WORD value);
@@ -67,8 +83,11 @@ private:
     int AskedValue(const Parameter& parameter, WORD raw) const;
     bool IsPermitted(const Parameter& parameter, int value) const;
     std::optional<int> Step(const Parameter& parameter, int from, bool upwards) const;
+    WORD Observed(BYTE group, BYTE index, WORD value, WORD status) const;
 
     std::map<Key, Parameter> m_parameters;
     std::map<BYTE, CString> m_groups;
     std::map<BYTE, CString> m_units;
+    std::map<Key, WORD> m_refusals;
+    WriteObserver m_writeObserver;
 };

@@ -1,0 +1,315 @@
+// The page base and the sheet without windows: what activation does and in which
+// order, where Next, Back, Apply and Cancel lead, the note of missing parameters,
+// the one structure re-read after a change, and the run's re-identification.
+#include "WizardTestSupport.h"
+
+#include <optional>
+#include <string>
+
+#include "CParameterPage.h"
+#include "CWizardSheet.h"
+
+using namespace wizardtest;
+
+namespace {
+using Log = std::vector<std::string>;
+
+// A page whose operations are logged and whose save result and re-links the test sets.
+class LoggedPage : public CWizardPropertyPage {
+public:
+    LoggedPage(Log& log, std::string name) : CWizardPropertyPage(100), m_log(log), m_name(std::move(name)) {}
+
+    BOOL SaveParameters() override {
+        m_log.push_back("save " + m_name);
+        if (relinkNext) SetNextPage(*relinkNext);
+        if (relinkPrevious) SetPreviousPage(*relinkPrevious);
+        return saves;
+    }
+    BOOL LoadParameters() override {
+        m_log.push_back("load " + m_name);
+        if (!noteOnLoad.IsEmpty()) AppendNote(noteOnLoad);
+        return TRUE;
+    }
+    BOOL OnLeavePage() override {
+        m_log.push_back("leave " + m_name);
+        return TRUE;
+    }
+
+    BOOL saves = TRUE;
+    std::optional<int> relinkNext;
+    std::optional<int> relinkPrevious;
+    CString noteOnLoad;
+
+private:
+    Log& m_log;
+    std::string m_name;
+};
+
+// A page of the common pattern with its controls bound by number.
+class BoundPage : public CParameterPage {
+public:
+    BoundPage() : CParameterPage(118) { SetNextButton(&next); }
+    void Bind(const CString& number, FakeField& edit) { Bindings().AddEdit(number, &edit); }
+    FakeField next;
+};
+} // namespace
+
+class PageBase : public RunFixture {
+protected:
+    PageBase() : sheet(app, L"Sheet") { sheet.SetTarget(&drive); }
+
+    LoggedPage& AddLogged(const std::string& name) {
+        auto page = std::make_unique<LoggedPage>(log, name);
+        LoggedPage& added = *page;
+        Adopt(std::move(page), CString::FromUtf8("Title " + name));
+        return added;
+    }
+    BoundPage& AddBound(const CString& title) {
+        auto page = std::make_unique<BoundPage>();
+        BoundPage& added = *page;
+        Adopt(std::move(page), title);
+        return added;
+    }
+    void Adopt(std::unique_ptr<CWizardPropertyPage> page, const CString& title) {
+        page->SetPageTitle(title);
+        page->SetSheet(&sheet);
+        sheet.AddPage(std::move(page));
+    }
+    // The activation of a page, without what happened before.
+    void Open(int index) {
+        ASSERT_TRUE(sheet.SetActivePage(index));
+        log.clear();
+        prompt.Clear();
+    }
+
+    Log log;
+    CWizardSheet sheet;
+};
+
+TEST_F(PageBase, ActivationCaptionsReReadsTheStructureLoadsAndThenShowsTheNote) {
+    LoggedPage& first = AddLogged("A");
+    LoggedPage& second = AddLogged("B");
+    second.noteOnLoad = L"- missing\n";
+    ScriptedParameter& mode = drive.Add(9904);
+    mode.SetChangingAffectsToOtherParameters(1);
+    WORD value = 2;
+    ASSERT_TRUE(tools.WriteWordByRegister(drive.Root(), L"9904", value));
+    Open(0);   // the structure is re-read once, before the first page loads
+    ASSERT_EQ(1, drive.reloads);
+    prompt.OnShow([this](const CPromptRecord&) { log.push_back("note"); });
+
+    first.SetNextPage(1);
+    first.OnNextButton();
+    EXPECT_EQ((Log{"save A", "leave A", "load B", "note"}), log);
+    EXPECT_EQ(CString(L"Title B"), sheet.GetWindowText());
+    ASSERT_EQ(1u, prompt.Records().size());
+    EXPECT_EQ(CString(L"- missing\n"), prompt.Records()[0].text);
+    EXPECT_EQ(CString(L"Title B"), prompt.Records()[0].caption);
+    EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONINFORMATION), prompt.Records()[0].style);
+    EXPECT_TRUE(second.GetNote().IsEmpty());
+    EXPECT_EQ(1, drive.reloads);
+}
+
+// Whether Next finishes is decided before saving; the page opened is the one
+// linked after saving, and an index that names no page leaves the run where it is.
+TEST_F(PageBase, NextSavesAndFollowsTheLinkAsItStandsAfterSaving) {
+    struct Case {
+        const char* name;
+        int next;
+        BOOL saves;
+        std::optional<int> relinked;
+        int activeAfter;
+        int endCode;   // 0: the run goes on
+    };
+    const Case cases[] = {
+        {"on", 1, TRUE, {}, 1, 0},
+        {"refused", 1, FALSE, {}, 0, 0},
+        {"re-linked", 1, TRUE, 2, 2, 0},
+        {"last page", WIZ_PAGE_FINISH, TRUE, {}, 0, WIZ_END_FINISH},
+        {"last page refused", WIZ_PAGE_FINISH, FALSE, {}, 0, 0},
+        {"last page re-linked onwards", WIZ_PAGE_FINISH, TRUE, 2, 0, WIZ_END_FINISH},
+        {"re-linked to finish", 1, TRUE, WIZ_PAGE_FINISH, 0, 0},
+        {"unlinked", WIZ_PAGE_UNSET, TRUE, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWizardSheet run(app, L"Sheet");
+        Log pages;
+        for (const char* name : {"A", "B", "C"}) {
+            auto page = std::make_unique<LoggedPage>(pages, name);
+            page->SetSheet(&run);
+            run.AddPage(std::move(page));
+        }
+        auto& first = static_cast<LoggedPage&>(*run.GetPage(0));
+        ASSERT_TRUE(run.SetActivePage(0));
+        first.SetNextPage(c.next);
+        first.saves = c.saves;
+        first.relinkNext = c.relinked;
+        first.OnNextButton();
+        EXPECT_EQ(c.activeAfter, run.GetActiveIndex());
+        EXPECT_EQ(c.endCode != 0, run.HasEnded());
+        if (c.endCode) {
+            EXPECT_EQ(c.endCode, run.GetEndCode());
+        }
+    }
+}
+
+TEST_F(PageBase, BackSavesTooAndFollowsThePreviousLinkAfterSaving) {
+    AddLogged("A");
+    AddLogged("B");
+    LoggedPage& third = AddLogged("C");
+    Open(2);
+    third.SetPreviousPage(1);
+    third.saves = FALSE;
+    third.OnBackButton();
+    EXPECT_EQ(2, sheet.GetActiveIndex());
+    EXPECT_EQ((Log{"save C"}), log);
+
+    third.saves = TRUE;
+    third.relinkPrevious = 0;
+    third.OnBackButton();
+    EXPECT_EQ(0, sheet.GetActiveIndex());
+}
+
+TEST_F(PageBase, ApplySavesAndShowsTheDrivesValuesAgainEvenAfterARefusal) {
+    LoggedPage& page = AddLogged("A");
+    page.noteOnLoad = L"- note\n";
+    Open(0);
+    prompt.OnShow([this](const CPromptRecord&) { log.push_back("note"); });
+    page.saves = FALSE;
+    page.OnApplyButton();
+    EXPECT_EQ((Log{"save A", "load A", "note"}), log);
+    EXPECT_EQ(0, sheet.GetActiveIndex());
+}
+
+TEST_F(PageBase, CancelEndsTheRunWithTwoWithoutSaving) {
+    LoggedPage& page = AddLogged("A");
+    Open(0);
+    page.OnCancelButton();
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(sheet.HasEnded());
+    EXPECT_EQ(WIZ_END_CANCEL, sheet.GetEndCode());
+    EXPECT_FALSE(sheet.SetActivePage(0));   // nothing moves after the end
+}
+
+TEST_F(PageBase, APageWithoutASheetIgnoresItsButtons) {
+    Log pages;
+    LoggedPage alone(pages, "alone");
+    alone.SetNextPage(WIZ_PAGE_FINISH);
+    alone.SetPreviousPage(0);
+    alone.OnNextButton();
+    alone.OnBackButton();
+    alone.OnCancelButton();
+    EXPECT_TRUE(pages.empty());
+}
+
+TEST_F(PageBase, AMissingPairIsNamedInOneNoteOncePerActivation) {
+    drive.Add(9905, {115, 760, 1, 8}).SetValue(WORD{400}, false);
+    BoundPage& page = AddBound(L"[TestWizard] Protections");
+    AddLogged("other");
+    FakeField voltage, missing1, missing2;
+    page.Bind(L"9905", voltage);
+    page.Bind(L"9950", missing1);
+    page.Bind(L"9951", missing2);
+    page.SetNextPage(1);
+    page.SetPreviousPage(1);
+
+    const CString expected =
+        L"- Parameter 9950 not found from .par-file.\n\nUnable to use the specified parameter.\n"
+        L"- Parameter 9951 not found from .par-file.\n\nUnable to use the specified parameter.\n";
+    for (int activation = 0; activation < 2; ++activation) {
+        SCOPED_TRACE(activation);
+        prompt.Clear();
+        ASSERT_TRUE(sheet.SetActivePage(0));
+        ASSERT_EQ(1u, prompt.Records().size());
+        EXPECT_EQ(expected, prompt.Records()[0].text);
+        EXPECT_EQ(CString(L"[TestWizard] Protections"), prompt.Records()[0].caption);
+        EXPECT_FALSE(missing1.IsEnabled());
+        EXPECT_TRUE(voltage.IsEnabled());
+        page.OnNextButton();   // writes what was found, nothing of the missing two
+        EXPECT_EQ(1, sheet.GetActiveIndex());
+        EXPECT_EQ(1u, prompt.Records().size());
+    }
+    EXPECT_EQ(2, drive.Find(9905)->downloads);
+}
+
+TEST_F(PageBase, AStructureChangeIsReReadOnceAtTheNextActivation) {
+    ScriptedParameter& mode = drive.Add(9904, {1, 3, 1, 8});
+    mode.SetChangingAffectsToOtherParameters(1);
+    drive.Add(9905, {115, 760, 1, 8}).SetValue(WORD{400}, false);
+    BoundPage& first = AddBound(L"first");
+    BoundPage& second = AddBound(L"second");
+    FakeField modeEdit, voltageEdit;
+    first.Bind(L"9904", modeEdit);
+    second.Bind(L"9905", voltageEdit);
+    first.SetNextPage(1);
+    second.SetPreviousPage(0);
+    Open(0);
+    modeEdit.SetText(L"2");
+
+    first.OnNextButton();   // writes 99.04: the second page loads on the re-read structure
+    EXPECT_EQ(1, sheet.GetActiveIndex());
+    EXPECT_EQ(1, drive.reloads);
+    second.OnBackButton();  // nothing changed since: no further re-read
+    EXPECT_EQ(1, drive.reloads);
+    first.OnApplyButton();  // written again, re-read as Apply shows the page again
+    EXPECT_EQ(2, drive.reloads);
+
+    mode.downloadSucceeds = false;   // a refused write changes nothing
+    first.OnApplyButton();
+    EXPECT_EQ(2, drive.reloads);
+}
+
+TEST_F(PageBase, TheNextButtonReadsFinishOnTheLastPageOfTheRun) {
+    BoundPage& page = AddBound(L"page");
+    for (const auto& [next, caption] : {std::pair<int, const wchar_t*>{1, L"Next >"}, {WIZ_PAGE_FINISH, L"Finish"}}) {
+        page.SetNextPage(next);
+        ASSERT_TRUE(sheet.SetActivePage(0));
+        EXPECT_EQ(CString(caption), page.next.GetText());
+    }
+}
+
+TEST_F(PageBase, WithoutAParameterTreeNothingIsBoundOrWritten) {
+    drive.hasTree = false;
+    ScriptedParameter& voltage = drive.Add(9905, {115, 760, 1, 8});
+    BoundPage& page = AddBound(L"page");
+    AddLogged("next");
+    FakeField edit(L"text", false);
+    page.Bind(L"9905", edit);
+    page.SetNextPage(1);
+    Open(0);
+    EXPECT_EQ(CString(L"text"), edit.GetText());
+    EXPECT_FALSE(edit.IsEnabled());
+    page.OnNextButton();
+    EXPECT_EQ(1, sheet.GetActiveIndex());
+    EXPECT_EQ(0, voltage.downloads);
+}
+
+TEST_F(PageBase, TheLastReIdentificationOfTheRunDecidesItsResult) {
+    EXPECT_FALSE(app.ReidentifyDrive(nullptr));
+    EXPECT_EQ(WIZ_RESULT_NONE, app.GetResultCode());
+
+    EXPECT_TRUE(app.ReidentifyDrive(&drive));
+    EXPECT_EQ(WIZ_RESULT_REIDENTIFIED, app.GetResultCode());
+    EXPECT_TRUE(Shown().empty());
+
+    drive.reidentifySucceeds = false;
+    EXPECT_FALSE(app.ReidentifyDrive(&drive));
+    EXPECT_EQ(WIZ_RESULT_REIDENTIFY_FAILED, app.GetResultCode());
+    ASSERT_EQ(1u, prompt.Records().size());
+    EXPECT_EQ(Text(18), prompt.Records()[0].text);
+    EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONERROR), prompt.Records()[0].style);
+
+    drive.reidentifySucceeds = true;
+    EXPECT_TRUE(app.ReidentifyDrive(&drive));
+    EXPECT_EQ(WIZ_RESULT_REIDENTIFIED, app.GetResultCode());
+    EXPECT_EQ(3, drive.reidentifications);
+}
+
+TEST_F(PageBase, TheEntryNeedsADriveAndTheProgramsGUI) {
+    EXPECT_EQ(WIZ_RESULT_NO_TARGET, CWizardApp::Run(plugin, nullptr, &prompt));
+    // This test program has no GUI application: nothing can be shown.
+    EXPECT_EQ(WIZ_RESULT_NONE, CWizardApp::Run(plugin, &drive, &prompt));
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(libraryMessages.empty());
+}

@@ -1,0 +1,41 @@
+#pragma once
+// A test's hands on a running wizard sheet: reads and works the controls of the
+// page on show by their object names, as a user would (a disabled control does
+// not react), and pictures the window.
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+class CSheetDriver {
+public:
+    explicit CSheetDriver(QDialog* sheet);
+
+    bool IsOpen() const;
+    QDialog* Sheet() const { return m_sheet; }
+    QString Caption() const;
+    // The index of the page on show, -1 without a sheet.
+    int ActivePage() const;
+    QWidget* Page() const;
+
+    // Each returns false when the page on show has no such control or it is disabled.
+    bool Press(const char* name);
+    bool SetChecked(const char* name, bool checked = true);
+    bool Type(const char* name, const QString& text);
+    bool Choose(const char* name, const QString& entry);
+
+    QString Text(const char* name) const;   // caption, content or shown entry
+    bool Exists(const char* name) const;
+    bool IsEnabled(const char* name) const;
+    bool IsChecked(const char* name) const;
+    QStringList Entries(const char* name) const;
+    // The whole sheet as a PNG file.
+    bool Grab(const QString& file) const;
+
+private:
+    QWidget* Find(const char* name) const;
+
+    QPointer<QDialog> m_sheet;
+};

@@ -1,0 +1,231 @@
+#include "CWizardHost.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include "CBusSettings.h"
+#include "CCommunicationFacade.h"
+#include "CDriveBuilder.h"
+#include "CDriveInfo.h"
+#include "CDriveLibrary.h"
+#include "CErrorStorage.h"
+#include "CSAPDriveModel.h"
+#include "CTarget.h"
+#include "CTargetDirector.h"
+#include "CTempPortsFolder.h"
+#include "CWizardLibrary.h"
+#include "IWizardPrompt.h"
+#include "SharedLibrary.h"
+
+// Font configuration keeps caches for the whole process that the leak checker
+// of sanitizer builds would report at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+// Qt's own worker threads (image scaling) synchronise in code the thread checker
+// of sanitizer builds does not see, so it would report races inside Qt.
+extern "C" const char* __tsan_default_suppressions() { return "race:libQt6Core.so\nrace:libQt6Gui.so\n"; }
+
+namespace {
+constexpr int kPort = 9;
+constexpr DWORD kTimeOutMs = 150;
+
+using SetWizardPromptFunction = void (*)(IWizardPrompt*);
+using RunWizardFunction = int (*)(CTarget*);
+
+QDialog* FindSheet() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "wizardSheet" && window->isVisible()) return qobject_cast<QDialog*>(window);
+    return nullptr;
+}
+
+CBusSettings Settings(WORD node) {
+    CBusSettings settings;
+    settings.SetCommPort(kPort);
+    settings.SetBaudRate(115200);
+    settings.SetTimeOut(kTimeOutMs);
+    settings.SetRetries(2);
+    settings.SetFirstNode(node);
+    settings.SetLastNode(node);
+    settings.SetUserSettings(1);
+    return settings;
+}
+} // namespace
+
+QApplication& CWizardHost::Application() {
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "wizard-host";
+    static char* argv[] = {name, nullptr};
+    // Kept for the whole process: plug-ins come and go, the application stays.
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
+}
+
+CWizardHost::CWizardHost()
+    : m_messages([this](const CString& text, const CString&, UINT style) {
+          m_libraryMessages.push_back(text);
+          return pvn::MessageSink::DefaultAnswer(style);
+      }) {
+    Application();
+    if (m_english.Load(std::string(PVN_BIN_DIR) + "/libpvneng.so")) CTarget::SetResourceHandle(&m_english);
+    CErrorStorage::ClearErrorArray();
+    CErrorStorage::ClearWarningArray();
+}
+
+CWizardHost::~CWizardHost() {
+    CCommunicationFacade::DeInit();
+    m_simulator.Stop();
+    if (!m_previousFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::current_path(m_previousFolder, ignored);
+    }
+    if (!m_folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    CErrorStorage::ClearErrorArray();
+    CErrorStorage::ClearWarningArray();
+    CTarget::SetResourceHandle(nullptr);
+}
+
+bool CWizardHost::Start(const std::vector<WORD>& nodes, std::string& error) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pvnwizard-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        error = "cannot make a definition folder";
+        return false;
+    }
+    m_folder = pattern;
+    std::error_code failed;
+    std::filesystem::copy(PVN_DRIVES_DIR, m_folder,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
+                          failed);
+    if (failed) {
+        error = "cannot copy the drive library: " + failed.message();
+        return false;
+    }
+    m_previousFolder = std::filesystem::current_path();
+    std::filesystem::current_path(m_folder);
+
+    CDriveLibrary library;
+    if (!library.Load(m_folder.string(), nodes, error)) return false;
+    library.Install(m_simulator, m_services);
+    for (const WORD node : nodes)
+        if (!m_services.Sap(node) && !m_services.PanelLink(node)) m_controls.AttachRegisterDrive(node);
+    ObserveWrites(nodes);
+    m_ports = std::make_unique<CTempPortsFolder>();
+    return m_simulator.Start(kPort, m_ports->Path(), error);
+}
+
+void CWizardHost::ObserveWrites(const std::vector<WORD>& nodes) {
+    for (const WORD node : nodes) {
+        if (CSAPDriveModel* sap = m_services.Sap(node)) {
+            sap->SetWriteObserver([this, node](const CSAPParameterStore::WriteRecord& write) {
+                Record({node, static_cast<WORD>(write.group * 100 + write.index), write.value, write.status});
+            });
+        } else if (CSimulatedDrive* drive = m_simulator.Drive(node); drive && !m_services.PanelLink(node)) {
+            drive->SetWriteObserver([this, node](std::uint16_t reg, std::uint16_t value, std::uint8_t refused) {
+                Record({node, reg, value, refused});
+            });
+        }
+    }
+}
+
+void CWizardHost::Record(const CRecordedWrite& write) {
+    std::lock_guard lock(m_writesLock);
+    m_writes.push_back(write);
+}
+
+std::vector<CRecordedWrite> CWizardHost::Writes() const {
+    std::lock_guard lock(m_writesLock);
+    return m_writes;
+}
+
+void CWizardHost::ClearWrites() {
+    std::lock_guard lock(m_writesLock);
+    m_writes.clear();
+}
+
+bool CWizardHost::InstallPlugin(const std::string& builtFile, const std::string& asFile) {
+    std::error_code failed;
+    std::filesystem::copy_file(std::filesystem::path(PVN_BIN_DIR) / builtFile,
+                               m_folder / (asFile.empty() ? builtFile : asFile),
+                               std::filesystem::copy_options::overwrite_existing, failed);
+    return !failed;
+}
+
+std::unique_ptr<CTarget> CWizardHost::BuildDrive(WORD node, std::string& error) {
+    CDriveBuilder builder(CString::FromUtf8(m_folder.string()));
+    CTargetDirector director(&builder);
+    CBusSettings settings = Settings(node);
+    if (!director.ScanBus(&settings)) {
+        error = "scan: " + director.GetErrorMessage().ToUtf8();
+        return nullptr;
+    }
+    if (!director.Construct()) {
+        error = "construction: " + director.GetErrorMessage().ToUtf8() + builder.GetErrorMessage().ToUtf8();
+        return nullptr;
+    }
+    return std::unique_ptr<CTarget>(builder.GetTarget());
+}
+
+CWizardHost::Outcome CWizardHost::Run(const std::filesystem::path& plugin, const Script& script,
+                                      const std::function<int(Outcome&)>& call) {
+    Outcome outcome;
+    // Held loaded around the call, so the prompt set here is the one the loader's
+    // load of the same file sees.
+    pvn::SharedLibrary held;
+    SetWizardPromptFunction setPrompt = nullptr;
+    if (held.Load(plugin.string()))
+        setPrompt = reinterpret_cast<SetWizardPromptFunction>(held.Symbol("SetWizardPrompt"));
+    if (setPrompt) setPrompt(&m_prompt);
+
+    QTimer driver;
+    driver.setSingleShot(true);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QDialog* sheet = FindSheet();
+        if (!sheet) return;
+        outcome.shown = true;
+        CSheetDriver hands(sheet);
+        if (script) script(hands);
+        if (hands.IsOpen()) {
+            outcome.leftOpen = true;
+            sheet->reject();
+        }
+    });
+    driver.start(0);
+    outcome.result = call(outcome);
+    driver.stop();
+    if (setPrompt) setPrompt(nullptr);
+    return outcome;
+}
+
+CWizardHost::Outcome CWizardHost::RunWizard(CTarget& drive, const Script& script) {
+    const CString entry = drive.GetDriveInfo() ? drive.GetDriveInfo()->GetWizardPath() : CString();
+    const std::filesystem::path named = entry.ToUtf8();
+    const CString file = CWizardLibrary::PluginFileName(CString::FromUtf8(named.filename().string()));
+    return Run(m_folder / file.ToUtf8(), script, [&drive](Outcome& outcome) {
+        int result = -1;
+        outcome.loadError = drive.LoadCommissionWizard(result);
+        return result;
+    });
+}
+
+CWizardHost::Outcome CWizardHost::CallRunWizard(const std::string& pluginFile, CTarget* drive, const Script& script) {
+    const std::filesystem::path plugin = m_folder / pluginFile;
+    return Run(plugin, script, [&plugin, drive](Outcome& outcome) {
+        pvn::SharedLibrary library;
+        if (!library.Load(plugin.string())) {
+            outcome.loadError = library.ErrorText();
+            return -1;
+        }
+        auto run = reinterpret_cast<RunWizardFunction>(library.Symbol("RunWizard"));
+        if (!run) {
+            outcome.loadError = L"no RunWizard";
+            return -1;
+        }
+        return run(drive);
+    });
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The controls of one page and the parameters they show, by parameter number.
+// Binding finds every parameter in the tree the drive gives now and remembers
+// which were found; saving finds them again by number, so a page never writes
+// through a parameter that a re-read of the drive's structure has replaced.
+#include <vector>
+
+#include "CString.h"
+#include "WinTypes.h"
+#include "WizardConstants.h"
+
+class CParameterBinding;
+class CParameterGroup;
+class IWizardChoice;
+class IWizardField;
+
+// The fields beside a parameter's value; each may be null.
+struct CParameterFields {
+    IWizardField* label = nullptr;
+    IWizardField* unit = nullptr;
+    IWizardField* minimum = nullptr;
+    IWizardField* maximum = nullptr;
+};
+
+class CPageBindings {
+public:
+    using Fields = CParameterFields;
+
+    void AddEdit(const CString& number, IWizardField* edit, const Fields& fields = {});
+    void AddCombo(const CString& number, IWizardChoice* list, const Fields& fields = {});
+
+    // Binds every control; the lines of the parameters the tree lacks go to the
+    // note. FALSE when a parameter that was found could not be read.
+    BOOL Bind(CParameterBinding& tools, CParameterGroup* root, CString& note);
+    // Writes every control whose parameter the last binding found, also after one
+    // failed; TRUE when all were written (or nothing is bound).
+    BOOL Save(CParameterBinding& tools, CParameterGroup* root);
+    // Whether the last binding found the parameter.
+    bool IsFound(const CString& number) const;
+    bool IsEmpty() const { return m_bindings.empty(); }
+
+private:
+    struct Binding {
+        CString number;
+        IWizardField* edit = nullptr;     // one of edit and list
+        IWizardChoice* list = nullptr;
+        Fields fields;
+        bool found = false;
+    };
+    std::vector<Binding> m_bindings;
+};

@@ -1,0 +1,251 @@
+#include "CParameterBinding.h"
+
+#include <clocale>
+#include <cmath>
+#include <cwchar>
+#include <limits>
+#include <locale.h>
+
+#include "CParameter.h"
+#include "CParameterGroup.h"
+#include "CTarget.h"
+#include "CWaitCursor.h"
+#include "CWizardStringTable.h"
+#include "IWizardField.h"
+#include "IWizardPrompt.h"
+#include "ValueText.h"
+
+namespace {
+constexpr const wchar_t* kUnknownDataType = L"Unknown datatype!";
+constexpr const wchar_t* kExcludedEntry = L"#excl#";
+constexpr int kLimitDecimals = 2;
+
+// The C library's reading of a number, always with the point as decimal mark
+// (the GUI sets the process locale): leading blanks skipped, reading stops at
+// the first character that does not belong to a number, no number reads as 0.
+double ReadNumber(const CString& text) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return wcstod_l(text.GetString(), nullptr, cLocale);
+}
+
+// The value as a whole number, fraction dropped towards zero; a value no int can
+// hold reads as the smallest int, as the processor's conversion gives it.
+int Truncated(double value) {
+    if (!std::isfinite(value) || value >= 2147483648.0 || value <= -2147483649.0)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+struct DataTypeRange {
+    int dataType;
+    double low;
+    double high;
+    UINT textId;
+};
+constexpr DataTypeRange kRanges[] = {
+    {1, 0, 255, CParameterBinding::kInvalidUnsigned8Text},
+    {2, -32768, 32767, CParameterBinding::kInvalidSigned16Text},
+    {8, 0, 65535, CParameterBinding::kInvalidUnsigned16Text},
+};
+constexpr int kAnyValueDataType = 4;
+} // namespace
+
+CParameterBinding::CParameterBinding(IWizardPrompt& prompt, const CWizardStringTable& texts, CString caption,
+                                     Options options)
+    : m_prompt(prompt), m_texts(texts), m_caption(std::move(caption)), m_options(options) {}
+
+void CParameterBinding::Show(const CString& text, UINT style) { m_prompt.Show(text, m_caption, style, nullptr); }
+
+CParameter* CParameterBinding::FindParameter(CParameterGroup* group, const CString& number) {
+    if (!group) return nullptr;
+    return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(group, number));
+}
+
+CString CParameterBinding::MissingParameterLine(const CString& number) const {
+    return L"- " + CWizardStringTable::Replace(m_texts.LoadString(kParameterNotFoundText), L"REPLACE", number) + L"\n";
+}
+
+void CParameterBinding::ShowRejection(UINT textId, CParameter& parameter, double value) {
+    CString text = m_texts.LoadString(textId);
+    text = CWizardStringTable::Replace(text, L"REPLACE_VALUE", CString::FormatC(L"%d", Truncated(value)));
+    text = CWizardStringTable::Replace(text, L"REPLACE_PARAM", parameter.GetIndex());
+    Show(text, pvn::MB_OK | pvn::MB_ICONWARNING);
+}
+
+void CParameterBinding::ShowNotFound(const CString& number) {
+    Show(CWizardStringTable::Replace(m_texts.LoadString(kParameterNotFoundText), L"REPLACE", number), pvn::MB_OK);
+}
+
+BOOL CParameterBinding::ValidateParameterText(CParameter* parameter, CString& text) {
+    if (!parameter) return FALSE;
+    if (parameter->IsValueList()) return TRUE;
+    const double minimum = parameter->GetMinValue();
+    const double maximum = parameter->GetMaxValue();
+    text.Replace(L',', L'.');
+    const double value = ReadNumber(text);
+    if (minimum <= value && value <= maximum) return TRUE;
+    if (minimum != 0 || maximum != 0) {
+        Show(CWizardStringTable::Replace(m_texts.LoadString(kInvalidValueText), L"REPLACE", parameter->GetIndex()),
+             pvn::MB_OK | pvn::MB_ICONWARNING);
+        return FALSE;
+    }
+    // No limits of its own: the data type's range holds.
+    const int dataType = parameter->GetDataType();
+    if (dataType == kAnyValueDataType) return TRUE;
+    for (const DataTypeRange& range : kRanges) {
+        if (range.dataType != dataType) continue;
+        if (range.low <= value && value <= range.high) return TRUE;
+        ShowRejection(range.textId, *parameter, value);
+        return FALSE;
+    }
+    Show(m_options.unknownDataTypeText ? m_texts.LoadString(m_options.unknownDataTypeText) : CString(kUnknownDataType),
+         pvn::MB_OK | pvn::MB_ICONWARNING);
+    return FALSE;
+}
+
+template <class Setter>
+BOOL CParameterBinding::SetAndDownload(CParameter& parameter, Setter set) {
+    const DWORD old = parameter.GetDWValue();
+    if (!set()) {
+        ShowParameterError(&parameter);
+        return FALSE;
+    }
+    if (!parameter.DoDownload(false)) {
+        parameter.SetDWValue(old, false);
+        ShowParameterError(&parameter);
+        return FALSE;
+    }
+    if (parameter.IsChangingAffectsToOtherParameters()) m_parameterStructureChanged = true;
+    return TRUE;
+}
+
+BOOL CParameterBinding::SaveEditToParameter(CParameter* parameter, IWizardField* edit) {
+    if (!parameter || !edit) return FALSE;
+    CString text = edit->GetText();
+    if (!ValidateParameterText(parameter, text)) return FALSE;
+    return SetAndDownload(*parameter, [&] { return parameter->SetStringValue(text); });
+}
+
+BOOL CParameterBinding::SaveComboToParameter(CParameter* parameter, IWizardField* list) {
+    if (!parameter || !list) return FALSE;
+    const CString text = list->GetText();
+    return SetAndDownload(*parameter, [&] { return parameter->SetValue(text); });
+}
+
+BOOL CParameterBinding::UploadParameter(CParameter* parameter) {
+    if (!parameter) return FALSE;
+    if (parameter->DoUpload()) return TRUE;
+    ShowParameterError(parameter);
+    return FALSE;
+}
+
+void CParameterBinding::ShowParameterError(CParameter* parameter) {
+    if (!parameter) return;
+    const CString text = parameter->GetLastError(0);
+    if (!text.IsEmpty()) Show(text, pvn::MB_OK | pvn::MB_ICONERROR);
+}
+
+namespace {
+void ShowUnitAndLimits(CParameter& parameter, IWizardField* unit, IWizardField* minimum, IWizardField* maximum) {
+    if (unit) unit->SetText(parameter.GetUnit());
+    if (minimum) minimum->SetText(dtoa(parameter.GetMinValue(), kLimitDecimals));
+    if (maximum) maximum->SetText(dtoa(parameter.GetMaxValue(), kLimitDecimals));
+}
+} // namespace
+
+BOOL CParameterBinding::BindEditToParameter(CParameterGroup* group, CParameter*& parameter, const CString& number,
+                                            IWizardField* label, IWizardField* edit, CString& note,
+                                            IWizardField* unit, IWizardField* minimum, IWizardField* maximum) {
+    BOOL result = TRUE;
+    parameter = FindParameter(group, number);
+    if (!parameter) {
+        if (edit) edit->SetEnabled(false);
+        note += MissingParameterLine(number);
+        return result;
+    }
+    if (edit) edit->SetEnabled(true);
+    if (label) label->SetText(number + L" " + parameter->GetName());
+    if (!UploadParameter(parameter)) result = FALSE;
+    if (edit) edit->SetText(parameter->GetStringValue());
+    ShowUnitAndLimits(*parameter, unit, minimum, maximum);
+    return result;
+}
+
+BOOL CParameterBinding::BindComboToParameter(CParameterGroup* group, CParameter*& parameter, const CString& number,
+                                             IWizardField* label, IWizardChoice* list, CString& note,
+                                             IWizardField* unit, IWizardField* minimum, IWizardField* maximum) {
+    parameter = FindParameter(group, number);
+    if (!parameter) {
+        if (list) {
+            list->ResetContent();
+            list->SetEnabled(false);
+        }
+        note += MissingParameterLine(number);
+        return TRUE;
+    }
+    if (list) {
+        list->SetEnabled(true);
+        list->ResetContent();
+    }
+    if (label) label->SetText(number + L" " + parameter->GetName());
+    if (const std::unique_ptr<CStringArray> values = parameter->GetValueList(); values && list)
+        for (const CString& entry : *values)
+            if (entry != kExcludedEntry) list->AddString(entry);
+    if (!UploadParameter(parameter)) return FALSE;
+    if (list) list->SelectString(parameter->GetStringValue());
+    ShowUnitAndLimits(*parameter, unit, minimum, maximum);
+    return TRUE;
+}
+
+BOOL CParameterBinding::WriteWordByRegister(CParameterGroup* group, const CString& number, WORD& value) {
+    if (!group) return FALSE;
+    CParameter* parameter = FindParameter(group, number);
+    if (!parameter) {
+        ShowNotFound(number);
+        return FALSE;
+    }
+    return SetAndDownload(*parameter, [&] { return parameter->SetValue(value, true); });
+}
+
+BOOL CParameterBinding::WriteStringByRegister(CParameterGroup* group, const CString& number, const CString& text) {
+    if (!group) return FALSE;
+    CParameter* parameter = FindParameter(group, number);
+    if (!parameter) {
+        ShowNotFound(number);
+        return FALSE;
+    }
+    return SetAndDownload(*parameter, [&] { return parameter->SetStringValue(text); });
+}
+
+BOOL CParameterBinding::ReadWordByRegister(CParameterGroup* group, const CString& number, WORD& value) {
+    if (!group) return FALSE;
+    CParameter* parameter = FindParameter(group, number);
+    if (!parameter) {
+        ShowNotFound(number);
+        return FALSE;
+    }
+    if (!parameter->DoUpload()) {
+        ShowParameterError(parameter);
+        return FALSE;
+    }
+    value = parameter->GetValue();
+    return TRUE;
+}
+
+BOOL CParameterBinding::ApplyComboToParameter(IWizardField* list, CParameter* parameter, int& value) {
+    const CString text = list ? list->GetText() : CString();
+    if (!parameter || !parameter->SetValue(text)) return FALSE;
+    const WORD raw = parameter->GetValue();
+    value = parameter->GetMinValue() < 0 ? static_cast<int>(static_cast<std::int16_t>(raw)) : static_cast<int>(raw);
+    return TRUE;
+}
+
+void CParameterBinding::RefreshIfStructureChanged(CTarget* drive) {
+    if (!drive) return;
+    if (m_parameterStructureChanged) {
+        CWaitCursor wait;
+        bool changed = false;
+        drive->ReloadParameterStructure(changed);
+    }
+    m_parameterStructureChanged = false;
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The wizard's tools between one control and one drive parameter: find the
+// parameter by its number, show its label, value, unit and limits, check what the
+// user typed, write the value to the drive, read a value back, and say what went
+// wrong in a message box. One object per wizard run: it also carries the run's
+// note that a written parameter changed the drive's parameter structure, which
+// the next page activation turns into one re-read of the structure.
+//
+// Parameters are named by their number as decimal text of group and two-digit
+// index ("9905" is parameter 99.05); the group handed in is the root of the
+// drive's parameter tree. A parameter found here is valid only until the next
+// structure re-read: callers keep the number, not the parameter.
+#include "CString.h"
+#include "WinTypes.h"
+#include "WizardConstants.h"
+
+class CParameter;
+class CParameterGroup;
+class CTarget;
+class CWizardStringTable;
+class IWizardChoice;
+class IWizardField;
+class IWizardPrompt;
+
+class CParameterBinding {
+public:
+    // Numbers of the plug-in's string table that these tools show.
+    enum : UINT {
+        kInvalidValueText = 15,         // "For parameter REPLACE given value was invalid. ..."
+        kParameterNotFoundText = 16,    // "Parameter REPLACE not found from .par-file. ..."
+        kInvalidUnsigned8Text = 19,
+        kInvalidSigned16Text = 20,
+        kInvalidUnsigned16Text = 21,
+    };
+    struct Options {
+        // The string shown for a data type without a range of its own; 0 shows
+        // the fixed text "Unknown datatype!".
+        UINT unknownDataTypeText = 0;
+    };
+
+    // caption: the caption of the tools' message boxes (the plug-in's name).
+    CParameterBinding(IWizardPrompt& prompt, const CWizardStringTable& texts, CString caption, Options options);
+
+    // Whether the text is a value the parameter takes. Every "," in the text
+    // becomes "." (the caller writes the changed text). A value-list parameter
+    // takes any text here (the parameter model decides). A rejection is shown.
+    BOOL ValidateParameterText(CParameter* parameter, CString& text);
+    // Checks the edit's text, sets it and downloads it.
+    BOOL SaveEditToParameter(CParameter* parameter, IWizardField* edit);
+    // Sets the list's shown entry as the value and downloads it.
+    BOOL SaveComboToParameter(CParameter* parameter, IWizardField* list);
+    BOOL UploadParameter(CParameter* parameter);
+    // Shows the parameter's last error text with an error icon (nothing when empty).
+    void ShowParameterError(CParameter* parameter);
+
+    // Finds the parameter (null when the group lacks it) and shows it in the
+    // controls; a missing parameter disables the control and adds a line to the
+    // note. FALSE only when a found parameter could not be read.
+    BOOL BindEditToParameter(CParameterGroup* group, CParameter*& parameter, const CString& number,
+                             IWizardField* label, IWizardField* edit, CString& note, IWizardField* unit = nullptr,
+                             IWizardField* minimum = nullptr, IWizardField* maximum = nullptr);
+    // The same for a list of the parameter's values ("#excl#" entries left out).
+    BOOL BindComboToParameter(CParameterGroup* group, CParameter*& parameter, const CString& number,
+                              IWizardField* label, IWizardChoice* list, CString& note, IWizardField* unit = nullptr,
+                              IWizardField* minimum = nullptr, IWizardField* maximum = nullptr);
+
+    // Writes a raw value (a parameter that takes only 0 refuses others) or a text.
+    BOOL WriteWordByRegister(CParameterGroup* group, const CString& number, WORD& value);
+    BOOL WriteStringByRegister(CParameterGroup* group, const CString& number, const CString& text);
+    // Reads the parameter from the drive; the raw value on success.
+    BOOL ReadWordByRegister(CParameterGroup* group, const CString& number, WORD& value);
+    // What the list's shown entry means as a number, set in memory only (nothing
+    // is written): signed when the parameter's minimum is below 0.
+    BOOL ApplyComboToParameter(IWizardField* list, CParameter* parameter, int& value);
+
+    // Makes the drive re-read its parameter structure when a written parameter
+    // changed it since the last call; clears the note of the change.
+    void RefreshIfStructureChanged(CTarget* drive);
+    bool IsParameterStructureChanged() const { return m_parameterStructureChanged; }
+
+    // The parameter with the number, or null (also for a null group).
+    static CParameter* FindParameter(CParameterGroup* group, const CString& number);
+    // The note's line for a parameter the drive's parameter set lacks.
+    CString MissingParameterLine(const CString& number) const;
+
+private:
+    // Sets the value with the setter and downloads it. The old value comes back
+    // when the download fails, so memory keeps what the drive holds; only a
+    // written value marks the structure as changed.
+    template <class Setter>
+    BOOL SetAndDownload(CParameter& parameter, Setter set);
+    void ShowRejection(UINT textId, CParameter& parameter, double value);
+    void ShowNotFound(const CString& number);
+    void Show(const CString& text, UINT style);
+
+    IWizardPrompt& m_prompt;
+    const CWizardStringTable& m_texts;
+    CString m_caption;
+    Options m_options;
+    bool m_parameterStructureChanged = false;
+};

@@ -1,0 +1,52 @@
+#include "CQtWizardPrompt.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include "WizardQt.h"
+
+namespace {
+constexpr UINT kButtonBits = 0x0F;
+constexpr UINT kIconBits = 0xF0;
+
+QMessageBox::Icon IconOf(UINT style) {
+    switch (style & kIconBits) {
+    case pvn::MB_ICONERROR: return QMessageBox::Critical;
+    case pvn::MB_ICONQUESTION: return QMessageBox::Question;
+    case pvn::MB_ICONWARNING: return QMessageBox::Warning;
+    case pvn::MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::StandardButtons ButtonsOf(UINT style) {
+    switch (style & kButtonBits) {
+    case pvn::MB_OKCANCEL: return QMessageBox::Ok | QMessageBox::Cancel;
+    case pvn::MB_YESNOCANCEL: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case pvn::MB_YESNO: return QMessageBox::Yes | QMessageBox::No;
+    default: return QMessageBox::Ok;
+    }
+}
+
+int AnswerOf(int button) {
+    switch (button) {
+    case QMessageBox::Yes: return pvn::IDYES;
+    case QMessageBox::No: return pvn::IDNO;
+    case QMessageBox::Cancel: return pvn::IDCANCEL;
+    default: return pvn::IDOK;
+    }
+}
+} // namespace
+
+int CQtWizardPrompt::Show(const CString& text, const CString& caption, UINT style, QWidget* owner) {
+    QMessageBox box(IconOf(style), ToQString(caption), ToQString(text), ButtonsOf(style), owner);
+    // Closing a Yes/No box is answered No: only Yes goes on.
+    if ((style & kButtonBits) == pvn::MB_YESNO) box.setEscapeButton(QMessageBox::No);
+    // A box shown during a drive access gets the normal cursor while it is up.
+    const bool waiting = QGuiApplication::overrideCursor() != nullptr;
+    if (waiting) QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    const int answer = AnswerOf(box.exec());
+    if (waiting) QGuiApplication::restoreOverrideCursor();
+    return answer;
+}

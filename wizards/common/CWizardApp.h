@@ -1,0 +1,60 @@
+#pragma once
+// One run of a wizard: made by RunWizard for the call and gone when it returns,
+// so nothing of a run is left for the next (a plug-in may stay loaded). It holds
+// the run's result code, its texts, the prompt its questions go to and the tools
+// of the pages, and re-identifies the drive for the pages that change its
+// parameter set.
+#include <QPixmap>
+
+#include "CParameterBinding.h"
+#include "CString.h"
+#include "CWizardStringTable.h"
+#include "WinTypes.h"
+#include "WizardConstants.h"
+
+class CTarget;
+class IWizardPrompt;
+struct CWizardPlugin;
+
+class CWizardApp {
+public:
+    // Numbers of the plug-in's string table the run itself shows.
+    enum : UINT { kReidentifyFailedText = 18 };
+
+    // The whole entry point: no drive gives WIZ_RESULT_NO_TARGET without showing
+    // anything; otherwise the wizard runs on the drive in the program's GUI
+    // application (without one it cannot show a window and returns
+    // WIZ_RESULT_NONE). The prompt is the host's, or Qt message boxes when null.
+    static int Run(const CWizardPlugin& plugin, CTarget* drive, IWizardPrompt* prompt);
+
+    CWizardApp(const CWizardPlugin& plugin, IWizardPrompt& prompt, CWizardStringTable texts);
+    CWizardApp(const CWizardApp&) = delete;
+    CWizardApp& operator=(const CWizardApp&) = delete;
+
+    // Runs the plug-in's sheet on the drive and returns the result code.
+    int RunWizardSheet(CTarget* drive);
+    void SetResultCode(int code) { m_resultCode = code; }
+    int GetResultCode() const { return m_resultCode; }
+    // Rebuilds the drive's identification and parameter set. The result code
+    // becomes WIZ_RESULT_REIDENTIFIED, or WIZ_RESULT_REIDENTIFY_FAILED with a
+    // message; the caller closes the wizard after a failure.
+    BOOL ReidentifyDrive(CTarget* drive);
+
+    const CString& GetName() const { return m_name; }
+    IWizardPrompt& Prompt() const { return m_prompt; }
+    const CWizardStringTable& Texts() const { return m_texts; }
+    CParameterBinding& Tools() { return m_tools; }
+    // A picture of the plug-in's resources by number ("images/<id>.svg" or ".png").
+    QPixmap LoadBitmap(UINT id) const;
+
+    // The folder of a plug-in's texts in its resources.
+    static QString TextFolder(const char* pluginName);
+
+private:
+    const CWizardPlugin& m_plugin;
+    const CString m_name;
+    IWizardPrompt& m_prompt;
+    const CWizardStringTable m_texts;
+    CParameterBinding m_tools;
+    int m_resultCode = WIZ_RESULT_NONE;
+};

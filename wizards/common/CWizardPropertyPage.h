@@ -1,0 +1,104 @@
+#pragma once
+// The base of every wizard page: its place in the run (the page indexes Next and
+// Back open), its title, the note of problems met while loading, its four
+// buttons, and the order of what happens when it is shown and left. Pages fill
+// in four operations: save to the drive, load from the drive, show the note, and
+// a hook for leaving.
+//
+// The page is a plain object: its rules run without a window. The sheet asks it
+// for its window once per run (CreatePageWindow); the page keeps views of its
+// controls (IWizardField) and works on those.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "CString.h"
+#include "WinTypes.h"
+#include "WizardConstants.h"
+
+class CWizardSheet;
+class IWizardField;
+class QPushButton;
+
+class CWizardPropertyPage {
+public:
+    // Control ids of the page buttons, also the keys of their texts in the
+    // plug-in's layout texts.
+    enum : UINT { kCancelButton = 7031, kNextButton = 7034, kBackButton = 7035, kApplyButton = 7037 };
+
+    explicit CWizardPropertyPage(UINT templateId);
+    virtual ~CWizardPropertyPage();
+    CWizardPropertyPage(const CWizardPropertyPage&) = delete;
+    CWizardPropertyPage& operator=(const CWizardPropertyPage&) = delete;
+
+    UINT GetTemplateId() const { return m_templateId; }
+    void SetSheet(CWizardSheet* sheet) { m_sheet = sheet; }
+    CWizardSheet* GetSheet() const { return m_sheet; }
+    void SetPageTitle(const CString& title) { m_title = title; }
+    const CString& GetPageTitle() const { return m_title; }
+    void SetNextPage(int index) { m_nextPage = index; }
+    void SetPreviousPage(int index) { m_previousPage = index; }
+    int GetNextPage() const { return m_nextPage; }
+    int GetPreviousPage() const { return m_previousPage; }
+    void SetGuided(int guided) { m_guided = guided; }
+    int GetGuided() const { return m_guided; }
+    BOOL IsLastPage() const { return m_nextPage == WIZ_PAGE_FINISH; }
+    void AppendNote(const CString& text) { m_note += text; }
+    const CString& GetNote() const { return m_note; }
+
+    // Run by the sheet when the page becomes the active page, and by Apply:
+    // caption, structure re-read if a write changed it, load, note.
+    BOOL OnSetActive();
+    // Run by the sheet when the page stops being the active page.
+    BOOL OnKillActive();
+
+    // The page buttons.
+    void OnNextButton();
+    void OnBackButton();
+    void OnApplyButton();
+    void OnCancelButton();
+
+    virtual BOOL SaveParameters();
+    virtual BOOL LoadParameters();
+    virtual BOOL ShowNote();
+    virtual BOOL OnLeavePage();
+
+    // The page's window inside the sheet's page area. The standard one holds the
+    // page's own controls (CreateControls) above Apply, < Back, Next > and Cancel.
+    virtual QWidget* CreatePageWindow(QWidget* parent);
+    QWidget* GetPageWindow() const { return m_window; }
+
+protected:
+    // Fills the standard window's control area.
+    virtual void CreateControls(QWidget* area);
+    // A layout text of this page's template (its own or the shared one).
+    CString TemplateText(const std::string& control) const;
+    CString TemplateText(UINT control) const { return TemplateText(std::to_string(control)); }
+    // A page button captioned from the template texts, wired to the handler.
+    QPushButton* CreateButton(QWidget* parent, UINT control, const char* objectName, void (CWizardPropertyPage::*handler)());
+    // Keeps a view of a control for as long as the page lives.
+    template <class Field>
+    Field* Keep(std::unique_ptr<Field> field) {
+        Field* view = field.get();
+        m_fields.push_back(std::move(field));
+        return view;
+    }
+    void SetPageWindow(QWidget* window) { m_window = window; }
+    IWizardField* GetNextButton() const { return m_nextButton; }
+    void SetNextButton(IWizardField* button) { m_nextButton = button; }
+
+private:
+    const UINT m_templateId;
+    int m_guided = 0;
+    CWizardSheet* m_sheet = nullptr;
+    int m_nextPage = WIZ_PAGE_UNSET;
+    int m_previousPage = WIZ_PAGE_UNSET;
+    CString m_title;
+    CString m_note;
+    std::vector<std::unique_ptr<IWizardField>> m_fields;
+    IWizardField* m_nextButton = nullptr;
+    QPointer<QWidget> m_window;
+};

@@ -1,0 +1,100 @@
+#include "CWizardSheet.h"
+
+#include "CParameterGroup.h"
+#include "CSheetWindow.h"
+#include "CTarget.h"
+#include "CWizardApp.h"
+#include "CWizardPropertyPage.h"
+
+CWizardSheet::CWizardSheet(CWizardApp& app, CString caption, int firstPage)
+    : m_app(app), m_caption(std::move(caption)), m_firstPage(firstPage) {}
+
+CWizardSheet::~CWizardSheet() = default;
+
+void CWizardSheet::AddPage(std::unique_ptr<CWizardPropertyPage> page) { m_pages.push_back(std::move(page)); }
+
+CWizardPropertyPage* CWizardSheet::GetPage(int index) const {
+    return index >= 0 && index < GetPageCount() ? m_pages[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+IWizardPrompt& CWizardSheet::Prompt() const { return m_app.Prompt(); }
+const CWizardStringTable& CWizardSheet::Texts() const { return m_app.Texts(); }
+CParameterBinding& CWizardSheet::Tools() const { return m_app.Tools(); }
+QPixmap CWizardSheet::LoadBitmap(UINT id) const { return m_app.LoadBitmap(id); }
+
+BOOL CWizardSheet::SetActivePage(int index) {
+    CWizardPropertyPage* page = GetPage(index);
+    if (!page || m_ended) return FALSE;
+    if (CWizardPropertyPage* leaving = GetActivePage()) leaving->OnKillActive();
+    m_active = index;
+    if (m_window) m_window->ShowPage(index);
+    page->OnSetActive();
+    return TRUE;
+}
+
+void CWizardSheet::EndWizard(int code) {
+    if (m_ended) return;
+    m_ended = true;
+    m_endCode = code;
+    if (m_window) m_window->done(code);
+}
+
+void CWizardSheet::SetWindowText(const CString& text) {
+    m_caption = text;
+    if (m_window) m_window->SetCaption(text);
+}
+
+QWidget* CWizardSheet::GetWindow() const { return m_window; }
+
+int CWizardSheet::DoModal() {
+    CSheetWindow window(*this, m_caption);
+    m_window = &window;
+    for (const auto& page : m_pages) window.AddPage(page->CreatePageWindow(window.PageArea()));
+    window.show();
+    SetActivePage(m_firstPage);
+    // A page may end the run while it is first shown.
+    if (!m_ended) window.exec();
+    m_window = nullptr;
+    return m_ended ? m_endCode : WIZ_END_CANCEL;
+}
+
+void CWizardSheet::ApplyLinks(std::span<const PageLinks> links) {
+    for (const PageLinks& link : links) {
+        CWizardPropertyPage* page = GetPage(link.index);
+        if (!page) continue;
+        if (link.previous != kKeep) page->SetPreviousPage(link.previous);
+        if (link.next != kKeep) page->SetNextPage(link.next);
+    }
+}
+
+void CWizardSheet::LinkSections(const std::vector<WORD>* ids, std::span<const Section> sections) {
+    if (!ids) return;
+    CWizardPropertyPage* current = GetPage(m_firstPage);
+    int previous = m_firstPage;
+    for (const WORD id : *ids) {
+        for (const Section& section : sections) {
+            if (section.id != id) continue;
+            for (const int index : section.pages) {
+                CWizardPropertyPage* page = GetPage(index);
+                if (!page) continue;
+                if (current) current->SetNextPage(index);
+                page->SetPreviousPage(previous);
+                current = page;
+                previous = index;
+            }
+            break;
+        }
+        if (current) current->SetNextPage(WIZ_PAGE_FINISH);
+    }
+}
+
+void CWizardSheet::SetGuidedMode(const int& value) {
+    for (const auto& page : m_pages) page->SetGuided(value);
+}
+
+CParameterGroup* GetTargetParameterSet(CWizardSheet* sheet) {
+    CTarget* drive = sheet ? sheet->GetTarget() : nullptr;
+    CParameterSet* root = nullptr;
+    if (!drive || !drive->GetParameterSet(root)) return nullptr;
+    return dynamic_cast<CParameterGroup*>(root);
+}

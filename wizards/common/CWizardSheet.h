@@ -1,0 +1,107 @@
+#pragma once
+// The sheet that holds a wizard's pages in a fixed order (the page index is the
+// position), shows one of them at a time, gives them the drive and the run's
+// tools, and ends the run with a code. Its window (CSheetWindow) is made only
+// for the modal run; without one the sheet's rules run all the same, so the
+// paths through the pages are tested without widgets.
+//
+// The first- and second-generation sheets derive from it and link their runs
+// from tables: ApplyLinks sets indexes page by page, LinkSections chains chosen
+// sections one after the other.
+#include <memory>
+#include <span>
+#include <vector>
+
+#include <QPixmap>
+
+#include "CString.h"
+#include "WinTypes.h"
+#include "WizardConstants.h"
+
+class CParameterBinding;
+class CParameterGroup;
+class CSheetWindow;
+class CTarget;
+class CWizardApp;
+class CWizardPropertyPage;
+class CWizardStringTable;
+class IWizardPrompt;
+
+class CWizardSheet {
+public:
+    // Keep the index as it is.
+    static constexpr int kKeep = -1;
+
+    // One row of a link table: a page and the pages its Back and Next open.
+    struct PageLinks {
+        int index;
+        int previous;   // kKeep: unchanged
+        int next;       // kKeep: unchanged
+    };
+    // A section the user may choose: its id and its pages, run in this order.
+    struct Section {
+        WORD id;
+        std::vector<int> pages;
+    };
+
+    CWizardSheet(CWizardApp& app, CString caption, int firstPage = 0);
+    virtual ~CWizardSheet();
+    CWizardSheet(const CWizardSheet&) = delete;
+    CWizardSheet& operator=(const CWizardSheet&) = delete;
+
+    void AddPage(std::unique_ptr<CWizardPropertyPage> page);
+    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+    CWizardPropertyPage* GetPage(int index) const;
+    int GetActiveIndex() const { return m_active; }
+    CWizardPropertyPage* GetActivePage() const { return GetPage(m_active); }
+
+    void SetTarget(CTarget* drive) { m_drive = drive; }
+    CTarget* GetTarget() const { return m_drive; }
+    CWizardApp& App() const { return m_app; }
+    IWizardPrompt& Prompt() const;
+    const CWizardStringTable& Texts() const;
+    CParameterBinding& Tools() const;
+    // A picture of the plug-in's resources.
+    QPixmap LoadBitmap(UINT id) const;
+
+    // Leaves the active page and activates the page with the index; FALSE when
+    // the index names no page (an unlinked or finishing index) or the run ended.
+    BOOL SetActivePage(int index);
+    // Ends the run with the code, which the modal run returns.
+    void EndWizard(int code);
+    bool HasEnded() const { return m_ended; }
+    int GetEndCode() const { return m_endCode; }
+
+    void SetWindowText(const CString& text);
+    const CString& GetWindowText() const { return m_caption; }
+
+    // Shows the window with the first page and returns when the run has ended:
+    // the code given to EndWizard, or WIZ_END_CANCEL when the window was closed.
+    int DoModal();
+    QWidget* GetWindow() const;
+
+    // The links of the table's pages.
+    void ApplyLinks(std::span<const PageLinks> links);
+    // Links a run from the first page through the chosen sections in the order
+    // of the ids: each section's pages in a row, and the page reached last
+    // finishing. Ids of no section are passed over, and after every id, passed
+    // over or not, the page reached last is marked as finishing. A null list
+    // changes nothing. Pages outside the run keep their links.
+    void LinkSections(const std::vector<WORD>* ids, std::span<const Section> sections);
+    // The guided flag of every page.
+    void SetGuidedMode(const int& value);
+
+private:
+    CWizardApp& m_app;
+    CString m_caption;
+    const int m_firstPage;
+    std::vector<std::unique_ptr<CWizardPropertyPage>> m_pages;
+    CTarget* m_drive = nullptr;
+    int m_active = -1;
+    bool m_ended = false;
+    int m_endCode = 0;
+    CSheetWindow* m_window = nullptr;
+};
+
+// The drive's parameter root, or null when the sheet, its drive or the tree is missing.
+CParameterGroup* GetTargetParameterSet(CWizardSheet* sheet);
