@@ -27,6 +27,19 @@ bool Numbers(const std::vector<std::string>& words, std::size_t required, std::v
 }
 } // namespace
 
+const char* CControlCommands::Help() {
+    return "  noanswer NODE [COUNT]        the next COUNT requests (default 1) to NODE get no answer\n"
+           "  badcrc NODE [COUNT]          ... get an answer with a corrupted CRC\n"
+           "  slow NODE MS [COUNT]         ... get their answer MS milliseconds late\n"
+           "  exception NODE CODE [COUNT]  ... get the exception answer CODE (0-255)\n"
+           "  gone NODE                    the drive stops answering until \"back\"\n"
+           "  back NODE                    clears the node's faults\n"
+           "  clear                        clears every fault\n"
+           "  set NODE REGISTER VALUE      sets a register whatever its limits\n"
+           "  pace BAUD                    paces answers at BAUD (0-4000000; 0 = at once)\n"
+           "  Numbers are 0-65535, decimal or 0x-hexadecimal.\n";
+}
+
 bool CControlCommands::Execute(CDriveSimulator& simulator, const std::string& line, std::string& error) {
     std::istringstream stream(line);
     std::vector<std::string> words;
@@ -37,7 +50,7 @@ bool CControlCommands::Execute(CDriveSimulator& simulator, const std::string& li
     auto node = [](long value) { return static_cast<std::uint16_t>(value); };
     std::vector<long> values;
     auto usage = [&](const char* form) {
-        error = std::string("usage: ") + form;
+        error = std::string("usage: ") + form + " (numbers 0-65535)";
         return false;
     };
 
@@ -51,7 +64,7 @@ bool CControlCommands::Execute(CDriveSimulator& simulator, const std::string& li
         faults.Add(node(values[0]), {Kind::Slow, static_cast<int>(values[2]), std::chrono::milliseconds(values[1]), 0});
     } else if (command == "exception") {
         values = {0, 0, 1};
-        if (!Numbers(words, 2, values) || values[1] > 0xFF) return usage("exception NODE CODE [COUNT]");
+        if (!Numbers(words, 2, values) || values[1] > 0xFF) return usage("exception NODE CODE(0-255) [COUNT]");
         faults.Add(node(values[0]), {Kind::Exception, static_cast<int>(values[2]), {}, static_cast<std::uint8_t>(values[1])});
     } else if (command == "gone" || command == "back") {
         values = {0};
@@ -69,7 +82,10 @@ bool CControlCommands::Execute(CDriveSimulator& simulator, const std::string& li
         }
     } else if (command == "pace") {
         long baud = 0;
-        if (words.size() != 2 || !ToNumber(words[1], 4000000, baud)) return usage("pace BAUD");
+        if (words.size() != 2 || !ToNumber(words[1], 4000000, baud)) {
+            error = "usage: pace BAUD (0-4000000)";
+            return false;
+        }
         simulator.SetPacing(static_cast<unsigned long>(baud));
     } else {
         error = "unknown command '" + command + "'";

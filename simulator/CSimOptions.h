@@ -1,12 +1,5 @@
 #pragma once
-// Command line of pvnsim:
-//   pvnsim --port N [--ports-dir DIR] [--pace BAUD] [--control FIFO]
-//          [--library DIR [--nodes LIST]] [--drive NODE:TYPE[:MODEL][:MAPFILE] ...]
-// TYPE is ac (1) or dc (2); without MAPFILE the built-in map of the type serves.
-// TYPE sap or panellink puts the built-in SAP or panel-link drive at the node.
-// --library puts the drives of the sample drive library in DIR on the bus, at the
-// nodes of its table; LIST ("1-20", "1,3,9-11") picks some of them. A node is
-// given once, by the library or by a --drive.
+// Command line of pvnsim; Help() gives the options and their formats.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,8 +16,11 @@ public:
         std::string mapFile;
     };
 
+    // False with the reason (naming the allowed range where a number is out of it).
     bool Parse(const std::vector<std::string>& arguments, std::string& error);
+    // The short form shown with an error; the whole help text.
     static const char* Usage();
+    static std::string Help();
 
     int comNumber = 0;
     std::string portsFolder;       // empty: the platform's ports folder
@@ -36,6 +32,6 @@ public:
     bool help = false;
 
 private:
-    static bool ParseDrive(const std::string& text, DriveSpec& drive);
-    static bool ParseNodes(const std::string& text, std::vector<std::uint16_t>& nodes);
+    static bool ParseDrive(const std::string& text, DriveSpec& drive, std::string& error);
+    static bool ParseNodes(const std::string& text, std::vector<std::uint16_t>& nodes, std::string& error);
 };

@@ -71,12 +71,18 @@ bool AddDrives(CDriveSimulator& simulator, CServiceDriveSet& services, const CSi
     return true;
 }
 
-// Runs until SIGINT or SIGTERM, carrying out the lines written to the control FIFO.
-void Serve(CDriveSimulator& simulator, int control) {
+// The signals that end the simulator, its port link removed: Ctrl+C, kill, and
+// the hang-up of a closed terminal.
+sigset_t StopSignals() {
     sigset_t signals;
     sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
+    return signals;
+}
+
+// Runs until a stop signal, carrying out the lines written to the control FIFO.
+void Serve(CDriveSimulator& simulator, int control) {
+    const sigset_t signals = StopSignals();
     const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
     std::string pending;
     for (;;) {
@@ -101,13 +107,14 @@ int main(int argc, char** argv) {
     CSimOptions options;
     std::string error;
     if (!options.Parse(std::vector<std::string>(argv + 1, argv + argc), error) || options.help) {
-        std::cerr << (options.help ? "" : "pvnsim: " + error + "\n") << CSimOptions::Usage();
-        return options.help ? 0 : 2;
+        if (options.help) {
+            std::cout << CSimOptions::Help();
+            return 0;
+        }
+        std::cerr << "pvnsim: " << error << "\n" << CSimOptions::Usage() << "pvnsim --help tells more.\n";
+        return 2;
     }
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
+    const sigset_t signals = StopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);   // before any thread starts
 
     // The object model's readers report faulty lines of the library's files in its

@@ -1,6 +1,7 @@
 #include "CString.h"
 
 #include <clocale>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -44,11 +45,15 @@ TEST(CStringEncoding, Utf8RoundTripAndInvalidBytes) {
 TEST(CStringFormat, NumbersUseTheCLocaleWhateverTheProcessLocale) {
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
-    // A comma-decimal locale, when the machine has one.
+    // A comma-decimal locale; scripts/setup generates it.
     const bool switched = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    EXPECT_EQ(CString::FormatC(L"%.2f|%d|%ls", 1.5, 42, L"x"), CString(L"1.50|42|x"));
+    char plain[16] = {};
+    std::snprintf(plain, sizeof plain, "%.2f", 1.5);
+    const CString formatted = CString::FormatC(L"%.2f|%d|%ls", 1.5, 42, L"x");
     std::setlocale(LC_ALL, saved.c_str());
-    if (!switched) GTEST_SKIP() << "no German locale here; checked in the C locale only";
+    ASSERT_TRUE(switched) << "the locale de_DE.UTF-8 is missing; scripts/setup generates it";
+    ASSERT_STREQ(plain, "1,50") << "the process locale did not switch the decimal mark";
+    EXPECT_EQ(formatted, CString(L"1.50|42|x"));
 }
 
 TEST(CStringFormat, LongOutputGrowsTheBuffer) {

@@ -71,6 +71,11 @@ public:
         return -1;
     }
 
+    // Sends the program a signal; Wait tells how it ended.
+    void Signal(int number) {
+        if (m_pid > 0) kill(m_pid, number);
+    }
+
     void Stop() {
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);

@@ -23,24 +23,45 @@ TEST(SimOptionsTest, ParsesPortDrivesPacingAndControl) {
     EXPECT_EQ("/tmp/map.txt", options.drives[1].mapFile);
 }
 
-TEST(SimOptionsTest, RefusesBadCommandLines) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--drive", "3:ac"},                 // no port
-        {"--port", "3"},                     // no drive
-        {"--port", "0", "--drive", "3:ac"},
-        {"--port", "3", "--drive", "0:ac"},
-        {"--port", "3", "--drive", "248:ac"},
-        {"--port", "3", "--drive", "3:xy"},
-        {"--port", "3", "--drive", "3"},
-        {"--port", "3", "--drive", "3:ac", "--pace"},
-        {"--port", "3", "--drive", "3:ac", "--bogus", "1"},
+TEST(SimOptionsTest, RefusesBadCommandLinesNamingTheRange) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* error;   // a part of the reason
     };
-    for (const auto& arguments : cases) {
+    const Case cases[] = {
+        {{"--drive", "3:ac"}, "--port is required"},
+        {{"--port", "3"}, "--drive or --library"},
+        {{"--port", "0", "--drive", "3:ac"}, "--port must be a number from 1 to 96, not '0'"},
+        {{"--port", "97", "--drive", "3:ac"}, "from 1 to 96"},
+        {{"--port", "3", "--drive", "0:ac"}, "node of --drive must be a number from 1 to 247"},
+        {{"--port", "3", "--drive", "248:ac"}, "from 1 to 247, not '248'"},
+        {{"--port", "3", "--drive", "3:ac:65536"}, "model of --drive must be a number from 0 to 65535"},
+        {{"--port", "3", "--drive", "3:xy"}, "ac, dc, sap or panellink"},
+        {{"--port", "3", "--drive", "3"}, "NODE:ac|dc[:MODEL][:MAPFILE]"},
+        {{"--port", "3", "--drive", "3:sap:5"}, "takes no model"},
+        {{"--port", "3", "--library", "d", "--nodes", "1-248"}, "node of --nodes must be a number from 1 to 247"},
+        {{"--port", "3", "--drive", "3:ac", "--pace", "4000001"}, "--pace must be a number from 0 to 4000000"},
+        {{"--port", "3", "--drive", "3:ac", "--pace"}, "missing value after --pace"},
+        {{"--port", "3", "--drive", "3:ac", "--bogus", "1"}, "bad option --bogus"},
+    };
+    for (const Case& c : cases) {
         CSimOptions options;
         std::string error;
-        EXPECT_FALSE(options.Parse(arguments, error)) << arguments.size();
-        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(options.Parse(c.arguments, error)) << c.error;
+        EXPECT_THAT(error, ::testing::HasSubstr(c.error));
     }
+}
+
+TEST(SimOptionsTest, HelpGivesEveryOptionWithItsFormAndTheControlCommands) {
+    CSimOptions options;
+    std::string error;
+    ASSERT_TRUE(options.Parse({"--port", "3", "--help"}, error));
+    EXPECT_TRUE(options.help);
+    const std::string help = CSimOptions::Help();
+    for (const char* form : {"--port N", "1-96", "--ports-dir DIR", "PVN2_PORTS", "--library DIR", "--nodes LIST",
+                             "1,3,9-11", "NODE:ac[:MODEL][:MAPFILE]", "NODE:panellink", "REGISTER VALUE [MINIMUM MAXIMUM]",
+                             "--pace BAUD", "--control FIFO", "noanswer NODE [COUNT]", "pace BAUD"})
+        EXPECT_THAT(help, ::testing::HasSubstr(form));
 }
 
 TEST(ControlCommandsTest, CommandsSteerFaultsValuesAndPacing) {

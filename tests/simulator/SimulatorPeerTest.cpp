@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -79,4 +81,32 @@ TEST(SimulatorPeerTest, TheProgramAnswersAndObeysItsControlFifo) {
     CCommunicationFacade::DeInit();
     pvnsim.Stop();
     EXPECT_FALSE(std::filesystem::exists(ports.Path() + "/COM12"));   // the link goes with the program
+}
+
+// Ctrl+C, kill and a closed terminal all end the program cleanly: a link left
+// behind would point a later run at a terminal that is gone.
+TEST(SimulatorPeerTest, EveryStopSignalRemovesThePortLink) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        CTempPortsFolder ports;
+        CChildProcess pvnsim;
+        ASSERT_TRUE(pvnsim.Start({std::string(PVN_BIN_DIR) + "/pvnsim", "--port", "12", "--ports-dir", ports.Path(),
+                                  "--drive", "3:ac"}));
+        std::string output;
+        ASSERT_TRUE(pvnsim.ReadLine(output, 10s));
+        const std::string link = ports.Path() + "/COM12";
+        ASSERT_TRUE(std::filesystem::is_symlink(link));
+        pvnsim.Signal(signal);
+        EXPECT_EQ(0, pvnsim.Wait(output, 10s));
+        EXPECT_FALSE(std::filesystem::is_symlink(link));
+    }
+}
+
+TEST(SimulatorPeerTest, HelpGoesToStandardOutputAndSucceeds) {
+    CChildProcess pvnsim;
+    ASSERT_TRUE(pvnsim.Start({std::string(PVN_BIN_DIR) + "/pvnsim", "--help"}));
+    std::string output;
+    EXPECT_EQ(0, pvnsim.Wait(output, 10s));
+    EXPECT_THAT(output, HasSubstr("--drive SPEC"));
+    EXPECT_THAT(output, HasSubstr("--control FIFO"));
 }

@@ -98,7 +98,7 @@ TEST_F(ParameterTextTest, RegisterTextParsesByKindAndResolution) {
     }
 }
 
-TEST_F(ParameterTextTest, ParseFailuresReportWhereThePartSays) {
+TEST_F(ParameterTextTest, ParseFailuresAreReportedWithTheirTexts) {
     Fields hex;
     hex.type = 6;
     hex.maximum = 100;
