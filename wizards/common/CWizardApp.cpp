@@ -14,7 +14,7 @@
 QString CWizardApp::TextFolder(const char* pluginName) { return QString(":/%1/texts").arg(pluginName); }
 
 int CWizardApp::Run(const CWizardPlugin& plugin, CTarget* drive, IWizardPrompt* prompt) {
-    if (!drive) return WIZ_RESULT_NO_TARGET;
+    if (!drive) return plugin.resultWithoutDrive;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         qWarning("%s: no GUI application to show the wizard in", plugin.name);
         return WIZ_RESULT_NONE;
@@ -38,7 +38,9 @@ CWizardApp::CWizardApp(const CWizardPlugin& plugin, IWizardPrompt& prompt, CWiza
       m_tools(prompt, m_texts, m_name, plugin.binding) {}
 
 int CWizardApp::RunWizardSheet(CTarget* drive) {
-    if (std::unique_ptr<CWizardSheet> sheet = m_plugin.createSheet(*this, drive)) sheet->DoModal();
+    if (m_plugin.runSheet)
+        m_plugin.runSheet(*this, drive);
+    else if (std::unique_ptr<CWizardSheet> sheet = m_plugin.createSheet(*this, drive)) sheet->DoModal();
     return m_resultCode;
 }
 

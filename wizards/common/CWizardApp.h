@@ -21,8 +21,8 @@ public:
     // Numbers of the plug-in's string table the run itself shows.
     enum : UINT { kReidentifyFailedText = 18 };
 
-    // The whole entry point: no drive gives WIZ_RESULT_NO_TARGET without showing
-    // anything; otherwise the wizard runs on the drive in the program's GUI
+    // The whole entry point: no drive gives the plug-in's result for that
+    // (WIZ_RESULT_NO_TARGET unless it says otherwise) without showing anything; otherwise the wizard runs on the drive in the program's GUI
     // application (without one it cannot show a window and returns
     // WIZ_RESULT_NONE). The prompt is the host's, or Qt message boxes when null.
     static int Run(const CWizardPlugin& plugin, CTarget* drive, IWizardPrompt* prompt);
@@ -31,7 +31,8 @@ public:
     CWizardApp(const CWizardApp&) = delete;
     CWizardApp& operator=(const CWizardApp&) = delete;
 
-    // Runs the plug-in's sheet on the drive and returns the result code.
+    // Runs the plug-in's sheet (or its own run of a sheet) on the drive and
+    // returns the result code.
     int RunWizardSheet(CTarget* drive);
     void SetResultCode(int code) { m_resultCode = code; }
     int GetResultCode() const { return m_resultCode; }

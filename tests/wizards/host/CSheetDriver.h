@@ -2,6 +2,10 @@
 // A test's hands on a running wizard sheet: reads and works the controls of the
 // page on show by their object names, as a user would (a disabled control does
 // not react), and pictures the window.
+//
+// A plain QWizard sheet works the same way: the page on show is its current page,
+// and its own buttons answer to "backButton", "nextButton", "finishButton" and
+// "cancelButton" while they are shown.
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -24,9 +28,20 @@ public:
     bool Press(const char* name);
     bool SetChecked(const char* name, bool checked = true);
     bool Type(const char* name, const QString& text);
+    // A combo box's entry, or an item of a list view (its first column).
     bool Choose(const char* name, const QString& entry);
+    // Clicks or double-clicks the row of a list view whose first column starts
+    // with the text, with the mouse as a user would.
+    bool ClickRow(const char* name, const QString& startOfRow);
+    bool DoubleClickRow(const char* name, const QString& startOfRow);
+    // A key pressed or released on the sheet's focus widget (the page when no
+    // shown control has the focus).
+    bool KeyDown(int key);
+    bool KeyUp(int key);
 
-    QString Text(const char* name) const;   // caption, content or shown entry
+    QString Text(const char* name) const;   // caption, content, shown entry or chosen row
+    // The texts of one column of a list view, row by row as shown.
+    QStringList Column(const char* name, int column) const;
     bool Exists(const char* name) const;
     bool IsEnabled(const char* name) const;
     bool IsChecked(const char* name) const;
@@ -36,6 +51,8 @@ public:
 
 private:
     QWidget* Find(const char* name) const;
+    bool MouseOnRow(const char* name, const QString& startOfRow, bool twice);
+    bool SendKey(int type, int key);
 
     QPointer<QDialog> m_sheet;
 };

@@ -1,0 +1,82 @@
+#include "CWizardPage2.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+#include "CDefaultWizardApp.h"
+#include "CParameter.h"
+#include "CWaitCursor.h"
+#include "WizardQt.h"
+
+CWizardPage2::CWizardPage2(CWizardApp& run) : CDefaultWizardPage(run, kCaptionText, kTemplate) {
+    setObjectName("macroPage");
+    auto* group = new QGroupBox(TemplateText("group"), this);
+    group->setObjectName("macroGroup");
+    m_list = new QListWidget(group);
+    m_list->setObjectName("macroList");
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setSortingEnabled(true);
+    (new QVBoxLayout(group))->addWidget(m_list);
+    auto* hint = new QLabel(TemplateText("hint"), this);
+    hint->setObjectName("macroHint");
+    hint->setWordWrap(true);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(group, 1);
+    right->addWidget(hint);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(MakePicture(kPictureBitmap), 0, Qt::AlignTop);
+    layout->addSpacing(60);
+    layout->addLayout(right, 1);
+    layout->addSpacing(60);
+}
+
+void CWizardPage2::initializePage() {
+    if (m_initialized) return;
+    m_initialized = true;
+    FillMacroList();
+}
+
+void CWizardPage2::FillMacroList() {
+    CParameter* macro = FindParameter(m_drive, kApplicationMacroNumber);
+    if (!macro) return;
+    {
+        CWaitCursor wait;
+        macro->DoUpload();
+    }
+    const std::unique_ptr<CStringArray> values = macro->GetValueList();
+    if (!values) return;
+    for (const CString& entry : *values) m_list->addItem(ToQString(entry));
+    const QString current = ToQString(macro->GetStringValue());
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (m_list->item(i)->text().compare(current, Qt::CaseInsensitive) != 0) continue;
+        m_list->setCurrentRow(i);
+        break;
+    }
+}
+
+BOOL CWizardPage2::OnWizardFinish() {
+    DownloadMacro();
+    return TRUE;
+}
+
+void CWizardPage2::DownloadMacro() {
+    CParameter* macro = FindParameter(m_drive, kApplicationMacroNumber);
+    if (!macro) return;
+    const WORD old = macro->GetActualValue();
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    macro->SetValue(selected.isEmpty() ? CString() : ToCString(selected.front()->text()));
+    bool written = false;
+    {
+        CWaitCursor wait;
+        written = macro->DoDownload(false) != 0;
+    }
+    if (written) return;
+    ShowMessage(kDownloadFailedText, pvn::MB_OK);
+    // Memory keeps what the drive holds.
+    macro->SetValue(old, false);
+}
