@@ -5,6 +5,7 @@
 #include "CSPCommandsReferencesDlg.h"
 #include "CSPGeneralSettingsDlg.h"
 #include "CSPPositionCountersDlg.h"
+#include "CSPPrintCommonDlg.h"
 #include "CSPRampDlg.h"
 #include "CSPRelayOutputsDlg.h"
 #include "CSPSupervisionDlg.h"
@@ -68,13 +69,14 @@ bool CSPCommonSettingsDialogs::IsCommandEnabled(UINT command) {
     return command != kPositionCountersCommand || SPGetParameterLayout() == SP_LAYOUT_EXTENDED;
 }
 
-CSPCommonSettingsDialogs::CSPCommonSettingsDialogs(ISPPrompt& prompt) {
+CSPCommonSettingsDialogs::CSPCommonSettingsDialogs(ISPPrompt& prompt) : m_prompt(prompt) {
     for (const Entry& entry : kEntries) m_dialogs[Slot(entry.dialog)] = Make(entry.dialog, prompt);
 }
 
 CSPCommonSettingsDialogs::~CSPCommonSettingsDialogs() = default;
 
 void CSPCommonSettingsDialogs::SetTarget(CTarget* target) {
+    m_target = target;
     for (SPCommonDialog dialog : kTargetOrder) Get(dialog).SetTarget(target);
 }
 
@@ -93,4 +95,10 @@ void CSPCommonSettingsDialogs::CollectParameters(SPCommonDialog dialog, CSPParam
 
 void CSPCommonSettingsDialogs::SetPleaseWait(ISPPleaseWait* box) {
     for (auto& dialog : m_dialogs) dialog->SetPleaseWait(box);
+}
+
+int CSPCommonSettingsDialogs::OnPrintCommonSettings(QWidget* parent, IPrintPrompt* printPrompt) {
+    CSPPrintCommonDlg dialog(parent);
+    if (dialog.exec() != QDialog::Accepted) return -1;
+    return SPPrintCommonSettings(dialog.GetSelection(), *this, m_target, m_prompt, printPrompt);
 }

@@ -11,6 +11,8 @@
 #include "CSPCommonSettingsDlg.h"
 #include "CSPTransferAll.h"
 
+class IPrintPrompt;
+
 class CSPCommonSettingsDialogs {
 public:
     // A dialog with its menu command, in the menu's order.
@@ -37,8 +39,14 @@ public:
     void CollectParameters(SPCommonDialog dialog, CSPParameterList& list);
     // The box every dialog shows while it reads the structure again.
     void SetPleaseWait(ISPPleaseWait* box);
+    // "Print Common Settings...": the choice of dialogs, then the printing of their
+    // parameters (printPrompt null: the program's). The print job's result, -1 when
+    // nothing was printed.
+    int OnPrintCommonSettings(QWidget* parent, IPrintPrompt* printPrompt = nullptr);
 
 private:
+    ISPPrompt& m_prompt;
+    CTarget* m_target = nullptr;
     static constexpr std::size_t kCount = 11;
     std::array<std::unique_ptr<CSPCommonSettingsDlg>, kCount> m_dialogs;
 };

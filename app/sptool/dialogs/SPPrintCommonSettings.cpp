@@ -1,5 +1,7 @@
 #include "SPPrintCommonSettings.h"
 
+#include <QApplication>
+
 #include "CLibraryFrame.h"
 #include "CSPCommonPrintJob.h"
 #include "CSPCommonSettingsDialogs.h"
@@ -74,11 +76,13 @@ std::unique_ptr<CParameterGroup> SPBuildCommonPrintTree(const SPPrintSelection& 
 int SPPrintCommonSettings(const SPPrintSelection& selection, CSPCommonSettingsDialogs& dialogs, CTarget* target,
                           ISPPrompt& prompt, IPrintPrompt* printPrompt) {
     if (!selection.Any()) return -1;
+    // The wait cursor while the tree is made and read; the printer dialog that
+    // follows has the normal one.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::unique_ptr<CParameterGroup> root = SPBuildCommonPrintTree(selection, dialogs, target);
-    if (CSPFormView::IsOnline()) {
-        const CString error = UploadPrintTree(*root);
-        if (!error.IsEmpty()) SPReportError(prompt, error);
-    }
+    const CString error = CSPFormView::IsOnline() ? UploadPrintTree(*root) : CString();
+    QApplication::restoreOverrideCursor();
+    if (!error.IsEmpty()) SPReportError(prompt, error);
     if (!target) return -1;
     CSPCommonPrintJob job(root.get(), true, GParameterTableJob::FooterFileName(target), target, nullptr);
     if (printPrompt) job.SetPrompt(printPrompt);

@@ -3,7 +3,10 @@
 // online, and the choices of the dialog "Print common settings".
 #include <gmock/gmock.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
 #include <numeric>
 
 #include "CSPCommonSettingsDialogs.h"
@@ -162,4 +165,29 @@ TEST_F(SPPrintCommonSettingsTest, ThePrintDialogOpensWithEveryBoxTickedAndHidesT
     dialog.accept();
     EXPECT_EQ(0, dialog.GetSelection().timerAndCounter);
     EXPECT_EQ(1, dialog.GetSelection().ramp);
+}
+
+TEST_F(SPPrintCommonSettingsTest, TheFramesCommandPrintsWhatTheDialogChoseAndNothingOnCancel) {
+    struct Case {
+        const char* button;
+        int result;
+        std::size_t printerDialogs;
+    };
+    for (const Case& c : {Case{"cancel", -1, 0}, Case{"print", GPrintJob::kPrinted, 1}}) {
+        SCOPED_TRACE(c.button);
+        m_printPrompt.dialogs.clear();
+        QTimer::singleShot(0, [&c] {
+            auto* dialog = dynamic_cast<CSPPrintCommonDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(nullptr, dialog);
+            if (std::string(c.button) == "print")
+                dialog->PrintButton()->click();
+            else
+                dialog->reject();
+        });
+        EXPECT_EQ(c.result, m_dialogs.OnPrintCommonSettings(nullptr, &m_printPrompt));
+        EXPECT_EQ(c.printerDialogs, m_printPrompt.dialogs.size());
+    }
+    const std::string text = printtest::PdfText(m_printPrompt.outputFile);
+    for (const char* title : {"SP Control", "Timer And Counter", "Analog Inputs"})
+        EXPECT_NE(std::string::npos, text.find(title)) << title;
 }
