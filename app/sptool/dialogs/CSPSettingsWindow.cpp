@@ -102,6 +102,7 @@ void CSPSettingsWindow::Build(const SPSettingsLayout& layout) {
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(body);
+    main->addSpacing(6);
     main->addLayout(buttons);
     main->setSizeConstraint(QLayout::SetFixedSize);   // the window follows its texts, as a template would
 }
