@@ -36,7 +36,16 @@ int CSPComboControl::GetCount() const { return m_combo ? m_combo->count() : 0; }
 
 CString CSPComboControl::GetLBText(int index) const { return m_combo ? FromQt(m_combo->itemText(index)) : CString(); }
 
-int CSPComboControl::GetCurSel() const { return m_combo ? m_combo->currentIndex() : -1; }
+int CSPComboControl::GetCurSel() const {
+    if (!m_combo) return -1;
+    if (!m_combo->isEditable()) return m_combo->currentIndex();
+    // Typing into the edit field leaves Qt's current entry as it was; what the combo
+    // stands for is the entry with the typed text, or none (a free value).
+    const QString typed = m_combo->lineEdit()->text();
+    const int current = m_combo->currentIndex();
+    if (current >= 0 && m_combo->itemText(current) == typed) return current;
+    return m_combo->findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
 
 void CSPComboControl::SetCurSel(int index) {
     if (m_combo) m_combo->setCurrentIndex(index);

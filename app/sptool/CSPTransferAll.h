@@ -10,9 +10,9 @@
 
 class CTarget;
 
-// The common-settings dialogs whose parameters take part, in the order their
-// parameters are collected. The general settings and triggering conditions dialogs
-// take no part: their parameters lie in group 84.
+// The tool's eleven common-settings dialogs. The first nine take part in the
+// transfers, in this order; the general settings and triggering conditions
+// dialogs take no part: their parameters lie in group 84.
 enum class SPCommonDialog {
     CommandsAndReferences,
     Ramp,
@@ -23,6 +23,8 @@ enum class SPCommonDialog {
     Supervision,
     TimerAndCounter,
     CountersForPositionControl,
+    GeneralSettings,
+    TriggeringConditions,
 };
 
 // What the frame does for the commands.

@@ -25,7 +25,11 @@
 #include "IPrintPrompt.h"
 #include "LanguageLibrary.h"
 
+// Shared by the test headers that print texts; whichever comes first defines it.
+#ifndef PVN_TEST_PRINTS_CSTRING
+#define PVN_TEST_PRINTS_CSTRING
 inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
+#endif
 
 namespace printtest {
 

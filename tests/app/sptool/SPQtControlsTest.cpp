@@ -63,6 +63,28 @@ TEST_F(SPQtControls, AComboBoxIsFilledSelectedAndSavedThroughItsAdapter) {
     EXPECT_EQ(2, combo.count());   // a typed value adds no entry
 }
 
+TEST_F(SPQtControls, AValueTypedOverASelectedEntryIsWhatTheComboStandsFor) {
+    QLabel label(QStringLiteral("8422"));
+    QComboBox combo;
+    CSPWidgetControl<QLabel> labelControl(&label);
+    CSPComboControl comboControl(&combo);
+    ScriptedParameter* parameter = m_drive.AddList(8422, kRamps, 2);
+    parameter->SetValueListAndValueParameter(true);
+    parameter->SetMaxValue(100);
+    CSPFormView::SetOnline(1);
+    ASSERT_TRUE(SPBindCombo(SPGetRootGroup(&m_drive), m_bound, L"8422", &labelControl, &comboControl, m_errorText));
+    ASSERT_EQ(QStringLiteral("RAMP PAIR 2"), combo.currentText());
+    combo.lineEdit()->selectAll();
+    QTest::keyClicks(combo.lineEdit(), QStringLiteral("42"));
+    EXPECT_EQ(-1, comboControl.GetCurSel());
+    ASSERT_TRUE(SPSaveCombo(m_prompt, parameter, &comboControl));
+    EXPECT_EQ(42, parameter->driveValue);
+    // Typing an entry's whole text picks that entry.
+    combo.lineEdit()->selectAll();
+    QTest::keyClicks(combo.lineEdit(), QStringLiteral("RAMP PAIR 1"));
+    EXPECT_EQ(0, comboControl.GetCurSel());
+}
+
 TEST_F(SPQtControls, AControlWhoseWidgetIsGoneHasNoWindow) {
     auto* edit = new QLineEdit;
     CSPWidgetControl<QLineEdit> control(edit);

@@ -1,0 +1,67 @@
+#pragma once
+// The window of a common-settings dialog, laid out from the dialog's table: the
+// pictures on the left, the boxes of rows on the right (each row a label, its value
+// list or edit, and maybe unit, minimum and maximum), "Close" at the lower right.
+// It only shows and forwards: a value list's new selection, and any value control
+// losing the focus, are handed to the commit handler with the row's index. A value
+// control that still has the focus when the window closes is handed over first, so
+// that a value typed just before "Close" or Enter is stored.
+#include <QDialog>
+#include <functional>
+#include <vector>
+
+#include "SPSettingsTable.h"
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class CSPSettingsWindow : public QDialog {
+public:
+    struct RowWidgets {
+        QLabel* label = nullptr;
+        QLineEdit* edit = nullptr;   // an edit row
+        QComboBox* combo = nullptr;  // a value-list row
+        QLabel* unit = nullptr;      // null for a row without limits
+        QLabel* minimum = nullptr;
+        QLabel* maximum = nullptr;
+        QWidget* Value() const;
+    };
+    using CommitHandler = std::function<void(std::size_t row)>;
+
+    CSPSettingsWindow(const SPSettingsLayout& layout, CommitHandler commit, QWidget* parent = nullptr);
+    ~CSPSettingsWindow() override;
+
+    const RowWidgets& Row(std::size_t index) const { return m_rows.at(index); }
+    std::size_t RowCount() const { return m_rows.size(); }
+    QPushButton* CloseButton() const { return m_close; }
+
+    void done(int result) override;
+    // Lines the columns of boxes one under the other up with one another, after
+    // the load has put the parameters' names into the labels.
+    void AlignColumns();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Build(const SPSettingsLayout& layout);
+    QWidget* BuildIllustrations(const SPSettingsLayout& layout);
+    QWidget* BuildBlock(const SPSettingsLayout& layout, int blockIndex);
+    void MakeRowWidgets(const SPSettingsRow& row, std::size_t index);
+    // The row whose value control is the widget, or -1.
+    int RowOf(const QObject* widget) const;
+    void Commit(int row);
+
+    struct BlockGrid {
+        QGridLayout* grid;
+        int gridColumn;
+    };
+
+    CommitHandler m_commit;
+    std::vector<RowWidgets> m_rows;
+    std::vector<BlockGrid> m_blocks;
+    QPushButton* m_close = nullptr;
+};

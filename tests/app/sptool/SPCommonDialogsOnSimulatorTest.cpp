@@ -1,0 +1,205 @@
+// The eleven common-settings dialogs opened against the library's drives with a
+// sequence programme, served by the simulator: each shows its parameters in both
+// parameter layouts, a change made in one is written to the simulated drive, and
+// all groups print to a PDF file that pdftotext reads back.
+#include <gmock/gmock.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <atomic>
+
+#include "CDriveBuilder.h"
+#include "CDriveLibrary.h"
+#include "CSPCommonSettingsDialogs.h"
+#include "CSPSettingsWindow.h"
+#include "CServiceDriveSet.h"
+#include "CSimBusFixture.h"
+#include "CTargetDirector.h"
+#include "PrintTestSupport.h"
+#include "SPParameterBinding.h"
+#include "SPPrintCommonSettings.h"
+#include "SPTextIds.h"
+#include "SPToolTestSupport.h"
+#include "ValueText.h"
+
+using namespace sptest;
+using ::testing::IsEmpty;
+
+namespace {
+constexpr WORD kEightStates = 5;   // MVR296: basic layout
+constexpr WORD kExtended = 6;      // MVR297: extended layout
+const CString kLibrary = CString::FromUtf8(PVN_DRIVES_DIR);
+
+QString Q(const CString& text) { return QString::fromStdWString(text.str()); }
+
+// Where a look at the windows is wanted (PVN_SP_DIALOG_SHOTS=folder), each is
+// saved there as a picture.
+void SaveShot(QWidget& window, const QString& name) {
+    const QString folder = qEnvironmentVariable("PVN_SP_DIALOG_SHOTS");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    window.grab().save(folder + "/" + name + ".png");
+}
+} // namespace
+
+class SPCommonDialogsOnSimulator : public CSimBusFixture {
+protected:
+    void SetUp() override {
+        CSimBusFixture::SetUp();
+        ASSERT_TRUE(m_english.Load(std::string(PVN_BIN_DIR) + "/libpvneng.so"));
+        CTarget::SetResourceHandle(&m_english);
+        CErrorStorage::ClearErrorArray();
+        CDriveLibrary library;
+        std::string error;
+        ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, {kEightStates, kExtended}, error)) << error;
+        library.Install(m_simulator, m_services);
+        for (WORD node : {kEightStates, kExtended}) m_services.Sap(node)->SetClock([this] { return m_now.load(); });
+        StartBus({});
+        CSPFormView::SetOnline(1);
+    }
+    void TearDown() override {
+        m_dialogs.SetTarget(nullptr);
+        m_drive.reset();
+        CSPFormView::SetOnline(0);
+        SPSetLastState(7);
+        SPSetParameterLayout(SP_LAYOUT_BASIC);
+        CErrorStorage::ClearErrorArray();
+        CSimBusFixture::TearDown();
+        CTarget::SetResourceHandle(nullptr);
+    }
+
+    // The drive at the node, as the program builds it, with its programme's shape.
+    CTarget* Connect(WORD node) {
+        m_dialogs.SetTarget(nullptr);
+        CDriveBuilder builder(kLibrary);
+        CTargetDirector director(&builder);
+        CBusSettings settings = Settings(node);
+        settings.SetFirstNode(node);
+        settings.SetLastNode(node);
+        if (!director.ScanBus(&settings) || !director.Construct()) {
+            ADD_FAILURE() << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
+            return nullptr;
+        }
+        m_drive.reset(builder.GetTarget());
+        EXPECT_TRUE(SPDetectProgrammeShape(m_drive.get()));
+        m_dialogs.SetTarget(m_drive.get());
+        return m_drive.get();
+    }
+
+    // Every row shows its parameter: label, value (and unit and limits beside an edit).
+    static void ExpectRowsShowTheirParameters(CSPCommonSettingsDlg& dialog, CSPSettingsWindow& window) {
+        const bool extended = SPGetParameterLayout() == SP_LAYOUT_EXTENDED;
+        for (std::size_t i = 0; i < dialog.Layout().rows.size(); ++i) {
+            const SPSettingsRow& row = dialog.Layout().rows[i];
+            SCOPED_TRACE(CString(row.number).ToUtf8());
+            const CSPSettingsWindow::RowWidgets& widgets = window.Row(i);
+            if (row.extendedOnly && !extended) {
+                EXPECT_FALSE(widgets.Value()->isVisible());
+                continue;
+            }
+            CParameter* parameter = dialog.GetParameter(i);
+            ASSERT_NE(nullptr, parameter);
+            EXPECT_EQ(Q(CString(row.number) + L" " + parameter->GetName()), widgets.label->text());
+            EXPECT_TRUE(widgets.Value()->isEnabled());
+            EXPECT_TRUE(widgets.Value()->isVisible());
+            const QString shown = widgets.edit ? widgets.edit->text() : widgets.combo->currentText();
+            EXPECT_EQ(Q(parameter->GetStringValue()), shown);
+            if (widgets.edit && widgets.unit) {
+                EXPECT_EQ(Q(parameter->GetUnit()), widgets.unit->text());
+                EXPECT_EQ(Q(dtoa(parameter->GetMinValue(), 2)), widgets.minimum->text());
+                EXPECT_EQ(Q(dtoa(parameter->GetMaxValue(), 2)), widgets.maximum->text());
+            }
+        }
+    }
+    // The basic layout's position counters: nothing looked up, everything disabled.
+    static void ExpectAllDisabled(CSPCommonSettingsDlg& dialog, CSPSettingsWindow& window) {
+        for (std::size_t i = 0; i < dialog.Layout().rows.size(); ++i) {
+            EXPECT_EQ(nullptr, dialog.GetParameter(i));
+            EXPECT_FALSE(window.Row(i).Value()->isEnabled());
+            EXPECT_FALSE(window.Row(i).label->isEnabled());
+        }
+    }
+
+    pvn::LanguageLibrary m_english;
+    CServiceDriveSet m_services{m_simulator};
+    std::atomic<std::uint64_t> m_now{1000};
+    RecordingPrompt m_prompt;
+    CSPCommonSettingsDialogs m_dialogs{m_prompt};
+    std::unique_ptr<CTarget> m_drive;
+};
+
+TEST_F(SPCommonDialogsOnSimulator, EveryDialogShowsItsParametersInBothLayouts) {
+    for (WORD node : {kEightStates, kExtended}) {
+        SCOPED_TRACE(node);
+        ASSERT_NE(nullptr, Connect(node));
+        const bool extended = node == kExtended;
+        EXPECT_EQ(extended ? SP_LAYOUT_EXTENDED : SP_LAYOUT_BASIC, SPGetParameterLayout());
+        for (const CSPCommonSettingsDialogs::Entry& entry : CSPCommonSettingsDialogs::Entries()) {
+            CSPCommonSettingsDlg& dialog = m_dialogs.Get(entry.dialog);
+            SCOPED_TRACE(dialog.GetTemplateId());
+            CSPSettingsWindow* window = dialog.Create();
+            window->show();
+            const bool countersOnly = entry.command == CSPCommonSettingsDialogs::kPositionCountersCommand;
+            EXPECT_EQ(!countersOnly || extended, CSPCommonSettingsDialogs::IsCommandEnabled(entry.command));
+            if (countersOnly && !extended)
+                ExpectAllDisabled(dialog, *window);
+            else
+                ExpectRowsShowTheirParameters(dialog, *window);
+            SaveShot(*window, QString("%1_%2").arg(dialog.GetTemplateId()).arg(extended ? "extended" : "basic"));
+            dialog.DestroyWindow();
+            EXPECT_THAT(CErrorStorage::GetErrorsCopy(), IsEmpty());
+        }
+    }
+    EXPECT_THAT(m_prompt.warnings, IsEmpty());
+    EXPECT_THAT(m_prompt.boxes, IsEmpty());
+}
+
+TEST_F(SPCommonDialogsOnSimulator, AValueTypedInADialogReachesTheSimulatedDrive) {
+    ASSERT_NE(nullptr, Connect(kExtended));
+    CSPCommonSettingsDlg& dialog = m_dialogs.Get(SPCommonDialog::AnalogInputs);
+    CSPSettingsWindow* window = dialog.Create();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QLineEdit& filter = *window->Row(2).edit;   // 13.03, the AI1 filter time
+    filter.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filter.hasFocus(); }, 2000));
+    filter.selectAll();
+    QTest::keyClicks(&filter, "5,5");
+    QTest::mouseClick(window->CloseButton(), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    dialog.DestroyWindow();
+
+    // Read back from the drive by a dialog that was never opened.
+    CSPCommonSettingsDialogs fresh(m_prompt);
+    fresh.SetTarget(m_drive.get());
+    CSPParameterList list;
+    fresh.CollectParameters(SPCommonDialog::AnalogInputs, list);
+    ASSERT_EQ(6u, list.size());
+    dialog.GetParameter(2)->SetValue(0, false);
+    ASSERT_TRUE(SPUploadParameters(list, false));
+    EXPECT_EQ(CString(L"5.5"), static_cast<CParameter*>(list[2])->GetStringValue());
+    EXPECT_THAT(m_prompt.boxes, IsEmpty());
+    EXPECT_THAT(m_prompt.warnings, IsEmpty());
+}
+
+TEST_F(SPCommonDialogsOnSimulator, AllGroupsPrintToPdfUnderTheirTitles) {
+    ASSERT_NE(nullptr, Connect(kExtended));
+    printtest::TempFolder folder;
+    printtest::ScriptedPrintPrompt printPrompt;
+    printPrompt.outputFile = folder.File("common.pdf");
+    const SPPrintSelection all{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    ASSERT_EQ(GPrintJob::kPrinted, SPPrintCommonSettings(all, m_dialogs, m_drive.get(), m_prompt, &printPrompt));
+    const std::string text = printtest::PdfText(printPrompt.outputFile);
+    std::vector<UINT> titles{sptext::kPositionCountersTitle};
+    for (UINT id = sptext::kTimerAndCounterTitle; id <= sptext::kSPControlTitle; ++id) titles.push_back(id);
+    EXPECT_NE(std::string::npos, text.find("SP Common Parameters")) << text;
+    for (UINT id : titles) EXPECT_NE(std::string::npos, text.find(CLibraryFrame::LoadText(id).ToUtf8())) << id;
+    for (const char* parameter : {"84.01", "13.01", "19.29", "85.05", "40.10"})
+        EXPECT_NE(std::string::npos, text.find(parameter)) << parameter;
+    EXPECT_THAT(m_prompt.warnings, IsEmpty());
+}
