@@ -3,7 +3,8 @@
 #     SOURCES <file>...                 its pages, tables and ThisWizardPlugin()
 #     TEXTS <file>...                   its string tables, in load order (one language)
 #     [IMAGES <file>...]                its pictures, named <id>.svg or <id>.png
-#     [OUTPUT_DIRECTORY <dir>])         default: beside the program (build/bin)
+#     [OUTPUT_DIRECTORY <dir>]          default: beside the program (build/bin)
+#     [ENTRY <file>])                   entry points of its own in place of the shared ones
 #
 # Makes <Name>.so: the kernel, the plug-in's sources, the shared entry points
 # (RunWizard, SetWizardPrompt) and a Qt resource file of its own holding its texts
@@ -11,7 +12,7 @@
 # hidden apart from the entry points, so two plug-ins, or a plug-in and a test
 # that links the same kernel, never share a kernel's state.
 function(pvn_add_wizard_plugin name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT_DIRECTORY" "KERNEL;SOURCES;TEXTS;IMAGES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT_DIRECTORY;ENTRY" "KERNEL;SOURCES;TEXTS;IMAGES")
   if(NOT ARG_TEXTS)
     message(FATAL_ERROR "wizard plug-in ${name}: no TEXTS")
   endif()
@@ -30,7 +31,10 @@ function(pvn_add_wizard_plugin name)
   set(qrc ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.qrc)
   file(CONFIGURE OUTPUT ${qrc} CONTENT "<RCC>\n  <qresource prefix=\"/${name}\">\n${entries}  </qresource>\n</RCC>\n")
 
-  add_library(${name} MODULE ${ARG_SOURCES} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/common/WizardEntry.cpp ${qrc})
+  if(NOT ARG_ENTRY)
+    set(ARG_ENTRY ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/common/WizardEntry.cpp)
+  endif()
+  add_library(${name} MODULE ${ARG_SOURCES} ${ARG_ENTRY} ${qrc})
   target_link_libraries(${name} PRIVATE ${ARG_KERNEL} pvnbo32 Qt6::Widgets)
   target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
   set_target_properties(${name} PROPERTIES

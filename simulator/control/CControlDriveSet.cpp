@@ -7,23 +7,25 @@
 namespace {
 using Bytes = CFunctionTable::Bytes;
 using Registers = CRegisterFunctions;
+constexpr std::uint16_t kDcDriveType = 2;
 } // namespace
 
 CControlDriveSet::CControlDriveSet(CDriveSimulator& simulator) : m_simulator(simulator) { WrapFunctions(); }
 
-CRegisterDriveControl& CControlDriveSet::AddRegisterDrive(std::uint16_t node, std::uint16_t driveType) {
-    CSimulatedDrive& drive = m_simulator.AddDrive(node, driveType);
-    auto& control = m_register[node] = std::make_unique<CRegisterDriveControl>(driveType);
+CRegisterDriveControl& CControlDriveSet::MakeRegisterControl(CSimulatedDrive& drive) {
+    auto& control = m_register[drive.Node()] = std::make_unique<CRegisterDriveControl>(drive.DriveType());
     control->DefineRegisters(drive);
+    if (drive.DriveType() == kDcDriveType) m_dcCommissioning[drive.Node()] = std::make_unique<CDcCommissioningModel>();
     return *control;
+}
+
+CRegisterDriveControl& CControlDriveSet::AddRegisterDrive(std::uint16_t node, std::uint16_t driveType) {
+    return MakeRegisterControl(m_simulator.AddDrive(node, driveType));
 }
 
 CRegisterDriveControl* CControlDriveSet::AttachRegisterDrive(std::uint16_t node) {
     CSimulatedDrive* drive = m_simulator.Drive(node);
-    if (!drive) return nullptr;
-    auto& control = m_register[node] = std::make_unique<CRegisterDriveControl>(drive->DriveType());
-    control->DefineRegisters(*drive);
-    return control.get();
+    return drive ? &MakeRegisterControl(*drive) : nullptr;
 }
 
 CPanelLinkDriveControl& CControlDriveSet::AddPanelLinkControl(std::uint16_t node, CPanelLinkDriveModel& model) {
@@ -35,6 +37,11 @@ CPanelLinkDriveControl& CControlDriveSet::AddPanelLinkControl(std::uint16_t node
 CRegisterDriveControl* CControlDriveSet::Register(std::uint16_t node) {
     const auto found = m_register.find(node);
     return found == m_register.end() ? nullptr : found->second.get();
+}
+
+CDcCommissioningModel* CControlDriveSet::DcCommissioning(std::uint16_t node) {
+    const auto found = m_dcCommissioning.find(node);
+    return found == m_dcCommissioning.end() ? nullptr : found->second.get();
 }
 
 CPanelLinkDriveControl* CControlDriveSet::PanelLink(std::uint16_t node) {
@@ -50,6 +57,8 @@ void CControlDriveSet::WrapFunctions() {
             CRegisterDriveControl* control = Register(drive.Node());
             if (!control) return previous.handler(drive, request);
             control->BeforeRequest(drive);
+            if (CDcCommissioningModel* commissioning = DcCommissioning(drive.Node()))
+                commissioning->BeforeRequest(drive, *control);
             Bytes answer = previous.handler(drive, request);
             const bool written = !answer.empty() && answer[0] == request[0] && request[0] != Registers::kReadHolding;
             if (written) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "CDcCommissioningModel.h"
 #include "CDriveSimulator.h"
 #include "CPanelLinkDriveControl.h"
 #include "CRegisterDriveControl.h"
@@ -27,12 +28,17 @@ public:
     CPanelLinkDriveControl& AddPanelLinkControl(std::uint16_t node, CPanelLinkDriveModel& model);
 
     CRegisterDriveControl* Register(std::uint16_t node);
+    // The commissioning functions of a DC register drive (null for other drives).
+    CDcCommissioningModel* DcCommissioning(std::uint16_t node);
     CPanelLinkDriveControl* PanelLink(std::uint16_t node);
 
 private:
     void WrapFunctions();
 
     CDriveSimulator& m_simulator;
+    CRegisterDriveControl& MakeRegisterControl(CSimulatedDrive& drive);
+
     std::map<std::uint16_t, std::unique_ptr<CRegisterDriveControl>> m_register;
+    std::map<std::uint16_t, std::unique_ptr<CDcCommissioningModel>> m_dcCommissioning;
     std::map<std::uint16_t, std::unique_ptr<CPanelLinkDriveControl>> m_panelLink;
 };

@@ -82,6 +82,9 @@ public:
     void ClearWrites();
     CSAPDriveModel* SapDrive(WORD node) { return m_services.Sap(node); }
     CDriveSimulator& Simulator() { return m_simulator; }
+    // The control behaviour of the register and panel-link drives (run state,
+    // the DC drive's commissioning functions).
+    CControlDriveSet& Controls() { return m_controls; }
 
 private:
     // Runs the call with the plug-in held loaded and its prompt set to ours.

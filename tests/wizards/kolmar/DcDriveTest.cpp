@@ -1,0 +1,156 @@
+// The drive run control against the simulated DC drive (GVR612) on the bus:
+// the start and stop sequences of the control word, waits that end, a drive
+// that never reports what it was told, references and the end of a run.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "CControlParameterAccess.h"
+#include "CDcDrive.h"
+#include "CTarget.h"
+#include "CWizardHost.h"
+
+namespace {
+constexpr WORD kDcDrive = 2;   // GVR612 in the sample library
+constexpr WORD kOff = 0x0100;
+const CDcDrive::Timing kShortWaits{std::chrono::milliseconds(1), std::chrono::milliseconds(60)};
+} // namespace
+
+class DcDriveControl : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_host = new CWizardHost;
+        std::string error;
+        ASSERT_TRUE(s_host->Start({kDcDrive}, error)) << error;
+        // Building the drive leaves the bus addressed to it.
+        s_drive = s_host->BuildDrive(kDcDrive, error).release();
+        ASSERT_NE(nullptr, s_drive) << error;
+    }
+    static void TearDownTestSuite() {
+        delete s_drive;
+        delete s_host;
+    }
+    void SetUp() override {
+        ASSERT_NE(nullptr, s_drive);
+        Commissioning().SetStuckBits(0, 0);
+        // A drive that is off and stopped.
+        CControlParameterAccess access;
+        access.Write(CDcDrive::kControlRegister, CDcDrive::kCommandStop | kOff);
+        s_host->ClearWrites();
+    }
+    void TearDown() override { s_host->Simulator().Faults().Clear(kDcDrive); }
+
+    static CDcCommissioningModel& Commissioning() { return *s_host->Controls().DcCommissioning(kDcDrive); }
+    static CRegisterDriveControl& Control() { return *s_host->Controls().Register(kDcDrive); }
+    static std::vector<WORD> WritesTo(WORD reg) {
+        std::vector<WORD> values;
+        for (const CRecordedWrite& write : s_host->Writes())
+            if (write.node == kDcDrive && write.parameter == reg) values.push_back(write.value);
+        return values;
+    }
+
+    CControlParameterAccess access;
+
+    static inline CWizardHost* s_host = nullptr;
+    static inline CTarget* s_drive = nullptr;
+};
+
+TEST_F(DcDriveControl, StartsThroughOnEnableAndStartAndStopsAgain) {
+    CDcDrive drive(access, kShortWaits);
+    EXPECT_EQ(0, drive.IsRunning());
+    EXPECT_EQ(1, drive.Start());
+    EXPECT_TRUE(Control().IsRunning());
+    EXPECT_EQ(CDcDrive::kStatusRunning, drive.IsRunning());
+    EXPECT_EQ((std::vector<WORD>{CDcDrive::kCommandOn, CDcDrive::kCommandEnableRun, CDcDrive::kCommandStart}),
+              WritesTo(CDcDrive::kControlRegister));
+
+    s_host->ClearWrites();
+    EXPECT_EQ(1, drive.Stop());
+    EXPECT_FALSE(Control().IsRunning());
+    EXPECT_EQ(std::vector<WORD>{CDcDrive::kCommandStop}, WritesTo(CDcDrive::kControlRegister));
+
+    // Still ON: the next start begins with enabling.
+    s_host->ClearWrites();
+    EXPECT_EQ(1, drive.Start());
+    EXPECT_EQ((std::vector<WORD>{CDcDrive::kCommandEnableRun, CDcDrive::kCommandStart}),
+              WritesTo(CDcDrive::kControlRegister));
+}
+
+TEST_F(DcDriveControl, AStartEndsWhenTheDriveNeverReportsAStep) {
+    struct Case {
+        WORD neverSet;
+        std::vector<WORD> written;
+    };
+    const Case cases[] = {
+        {CDcDrive::kStatusOn, {CDcDrive::kCommandOn}},
+        {CDcDrive::kStatusReady, {CDcDrive::kCommandOn, CDcDrive::kCommandEnableRun}},
+        {CDcDrive::kStatusRunning, {CDcDrive::kCommandOn, CDcDrive::kCommandEnableRun, CDcDrive::kCommandStart}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.neverSet);
+        SetUp();
+        Commissioning().SetStuckBits(c.neverSet, 0);
+        CDcDrive drive(access, kShortWaits);
+        EXPECT_EQ(0, drive.Start());
+        EXPECT_EQ(c.written, WritesTo(CDcDrive::kControlRegister));
+        Commissioning().SetStuckBits(0, 0);
+    }
+}
+
+TEST_F(DcDriveControl, AStopTheDriveNeverReportsKeepsItRunningForTheRunControl) {
+    CDcDrive drive(access, kShortWaits);
+    ASSERT_EQ(1, drive.Start());
+    Commissioning().SetStuckBits(0, CDcDrive::kStatusRunning);
+    EXPECT_EQ(0, drive.Stop());
+    // Without the status word the last start or stop result counts.
+    s_host->Simulator().Faults().Gone(kDcDrive);
+    EXPECT_EQ(1, drive.IsRunning());
+    s_host->Simulator().Faults().Clear(kDcDrive);
+    Commissioning().SetStuckBits(0, 0);
+    EXPECT_EQ(1, drive.Stop());
+}
+
+TEST_F(DcDriveControl, ADriveThatDoesNotAnswerFailsAtOnce) {
+    CDcDrive drive(access, kShortWaits);
+    s_host->Simulator().Faults().Gone(kDcDrive);
+    EXPECT_EQ(0, drive.Start());
+    EXPECT_TRUE(WritesTo(CDcDrive::kControlRegister).empty());
+    s_host->Simulator().Faults().Clear(kDcDrive);
+}
+
+TEST_F(DcDriveControl, TheReferenceIsTheWholeNumberTowardZero) {
+    CDcDrive drive(access, kShortWaits);
+    EXPECT_EQ(1, drive.SetReference(150.9f));
+    EXPECT_EQ(1, drive.SetReference(-3.7f));
+    EXPECT_EQ((std::vector<WORD>{150, 0xFFFD}), WritesTo(CDcDrive::kReferenceRegister));
+}
+
+TEST_F(DcDriveControl, TheEndOfARunStopsTheDriveAndGivesTheOnCommandOnceMore) {
+    {
+        CDcDrive drive(access, kShortWaits);
+        ASSERT_EQ(1, drive.Start());
+        s_host->ClearWrites();
+    }
+    EXPECT_FALSE(Control().IsRunning());
+    EXPECT_EQ((std::vector<WORD>{CDcDrive::kCommandStop, CDcDrive::kCommandOn}), WritesTo(CDcDrive::kControlRegister));
+}
+
+TEST_F(DcDriveControl, ACommandRunsWhileTheDriveRunsAndStopsItWhenDone) {
+    Commissioning().SetFunctionDuration(std::chrono::milliseconds(0));
+    CDcDrive drive(access, kShortWaits);
+    ASSERT_EQ(1, drive.Cache().SetRawByNumber(702, 2));
+    ASSERT_EQ(1, drive.Start());
+    // A few requests later the function is done: its results are in, the
+    // command is back at 0 and the drive has stopped.
+    int command = -1;
+    for (int request = 0; request < 10 && command != 0; ++request) drive.Cache().ReadRegister(702, &command);
+    EXPECT_EQ(0, command);
+    EXPECT_EQ(0, drive.IsRunning());
+    int information = 0;
+    drive.Cache().ReadRegister(703, &information);
+    EXPECT_EQ(102, information);
+    int fieldControllerGain = 0;
+    drive.Cache().ReadRegister(404, &fieldControllerGain);
+    EXPECT_EQ(120, fieldControllerGain);
+    Commissioning().SetFunctionDuration(std::chrono::milliseconds(4000));
+}

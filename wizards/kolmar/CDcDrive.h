@@ -1,0 +1,69 @@
+#pragma once
+// The DC drive as the wizard pages see it: the owner of the parameter cache, and
+// the means to switch the motor on and off and give it a speed reference, through
+// the status word (register 80), the control word (81) and the speed reference
+// (82). The start sequence closes the main contactor (ON), enables running and
+// starts, waiting after each command for the drive to report it.
+//
+// A wait reads the status word again and again with a pause between reads, for
+// a bounded time (the timing), so it lasts the same on a fast and a slow bus.
+#include <chrono>
+
+#include "CParCache.h"
+#include "WinTypes.h"
+
+class IRegisterAccess;
+
+// How the drive is waited for after a command.
+struct CDcDriveTiming {
+    std::chrono::milliseconds pollPause{20};     // between two reads of the status word
+    std::chrono::milliseconds pollLimit{3000};   // how long a wait lasts at most
+};
+
+class CDcDrive {
+public:
+    static constexpr WORD kStatusRegister = 80;
+    static constexpr WORD kControlRegister = 81;
+    static constexpr WORD kReferenceRegister = 82;
+
+    // Status word bits.
+    static constexpr WORD kStatusOn = 0x4000;
+    static constexpr WORD kStatusReady = 0x0002;
+    static constexpr WORD kStatusRunning = 0x0004;
+    // Control word commands.
+    static constexpr WORD kCommandOn = 0x0800;
+    static constexpr WORD kCommandEnableRun = 0x2000;
+    static constexpr WORD kCommandStart = 0x8000;
+    static constexpr WORD kCommandStop = 0x0400;
+
+    using Timing = CDcDriveTiming;
+
+    explicit CDcDrive(IRegisterAccess& access, Timing timing = {});
+    // A running drive is stopped; a drive that is ON gets the ON command once more.
+    virtual ~CDcDrive();
+    CDcDrive(const CDcDrive&) = delete;
+    CDcDrive& operator=(const CDcDrive&) = delete;
+
+    virtual BOOL Start();
+    virtual BOOL Stop();
+    // The reference truncated toward zero, its low 16 bits to register 82.
+    virtual BOOL SetReference(float reference);
+    // The status word's running bit (4, not 1, while running); the last start or
+    // stop result when the status word cannot be read.
+    virtual int IsRunning();
+
+    CParCache& Cache() { return m_cache; }
+    const Timing& GetTiming() const { return m_timing; }
+
+private:
+    enum class Poll { kHolds, kTimedOut, kReadFailed };
+
+    // Reads the status word until the bit is set (or clear) or the time is up.
+    Poll WaitFor(WORD bit, bool set);
+    bool ReadStatus(WORD& status);
+    bool Command(WORD command);
+
+    CParCache m_cache;
+    const Timing m_timing;
+    int m_running = 0;
+};

@@ -1,0 +1,32 @@
+#include "CEncoderCheckPage.h"
+
+#include "CParCache.h"
+#include "CTemplateBuilder.h"
+
+namespace pvn::kolmar {
+
+namespace {
+constexpr int P505 = CParInfo::IndexOf(505);
+
+CDialogTemplate MakeLayout() {
+    CTemplateBuilder t = CSpeedAdjustPage::CommonLayout(CEncoderCheckPage::kTemplateId, "frameEncoder");
+    t.Centred("checkText", 14, 100, 292, 20);
+    CSpeedAdjustPage::AddReferenceAndActual(t);
+    t.PageButtons(true, false);
+    return t.Build();
+}
+} // namespace
+
+const CDialogTemplate& CEncoderCheckPage::Layout() {
+    static const CDialogTemplate layout = MakeLayout();
+    return layout;
+}
+
+CEncoderCheckPage::CEncoderCheckPage(const CPageServices& services) : CSpeedAdjustPage(Layout(), services) {}
+
+void CEncoderCheckPage::DoDataExchange(CDataExchange& dx) {
+    CSpeedAdjustPage::DoDataExchange(dx);
+    ExchangeReferenceAndActual(dx, P505);
+}
+
+} // namespace pvn::kolmar

@@ -1,0 +1,123 @@
+#include "CFieldControlPage.h"
+
+#include <algorithm>
+
+#include "CDcDrive.h"
+#include "CParCache.h"
+#include "CTemplateBuilder.h"
+#include "IDialogControls.h"
+
+namespace pvn::kolmar {
+
+namespace {
+enum : int {
+    kDriveOn = 1004, kDriveOff = 1005, kReference = 1008, kArmatureVoltage = 1032, kFieldCurrent = 1038,
+    kSpeed = 1043,
+};
+constexpr int P106 = CParInfo::IndexOf(106), P303 = CParInfo::IndexOf(303), P505 = CParInfo::IndexOf(505);
+constexpr int kSliderMaximum = 100;
+constexpr int kStartPosition = 10;
+constexpr int kPageStep = 10;
+} // namespace
+
+void CFieldControlPage::AddActualValues(CTemplateBuilder& t, int y, bool withFieldCurrent) {
+    t.Frame("actual", 7, y, 150, withFieldCurrent ? 70 : 52).Group();
+    t.Label("label1032", 14, y + 16, 72).ReadOnly(kArmatureVoltage, 88, y + 14, 40).Label("unit1032", 132, y + 16, 20);
+    t.Label("label1043", 14, y + 34, 72).ReadOnly(kSpeed, 88, y + 32, 40).Label("unit1043", 132, y + 34, 20);
+    if (withFieldCurrent)
+        t.Label("label1038", 14, y + 52, 72).ReadOnly(kFieldCurrent, 88, y + 50, 40).Label("unit1038", 132, y + 52, 20);
+}
+
+void CFieldControlPage::AddSpeedReference(CTemplateBuilder& t, int y) {
+    t.ReadOnly(kReference, 172, y + 14, 50);
+    t.Frame("frame1008", 164, y, 159, 52);
+    t.Label("unit1008", 226, y + 16, 20);
+    t.ScrollBar(kSliderId, 172, y + 34, 144, 10);
+    t.Button(kDriveOn, 14, y + 76, 80, 16).Group();
+    t.Button(kDriveOff, 100, y + 76, 80, 16).Group();
+}
+
+CFieldControlPage::CFieldControlPage(const CDialogTemplate& layout, const CPageServices& services)
+    : CWizDlg(layout, services) {}
+
+float CFieldControlPage::MaximumSpeed() const { return Cache().GetValue(P106); }
+
+void CFieldControlPage::SetSliderPosition(int position) {
+    const int slider = PositionOf(kSliderId);
+    if (slider >= 0 && Controls()) Controls()->SetScrollPos(slider, position);
+}
+
+bool CFieldControlPage::OnCommand(int id) {
+    switch (id) {
+    case kDriveOn: OnDriveOn(); return true;
+    case kDriveOff: OnDriveOff(); return true;
+    default: return CWizDlg::OnCommand(id);
+    }
+}
+
+void CFieldControlPage::DoDataExchange(CDataExchange& dx) {
+    ExchangeText(dx, kReference, m_speedReference);
+    if (GetMode() & kPrepare) {
+        StartTimerOnPrepare(kRefreshMilliseconds);
+        SetColors(kArmatureVoltage, CCtlColor::kUnchanged, CCtlColor::kWindowBackground);
+        SetColors(kSpeed, CCtlColor::kUnchanged, CCtlColor::kWindowBackground);
+    }
+    ExchangeFloat(dx, kArmatureVoltage, P303);
+    ExchangeFloat(dx, kSpeed, P505);
+    // The slider moves only while the drive runs.
+    const bool running = GetDrive()->IsRunning() != 0;
+    EnableGroup(kReference, running);
+    EnableGroup(kDriveOn, !running);
+    EnableGroup(kDriveOff, running);
+}
+
+BOOL CFieldControlPage::OnInitDialog() {
+    CWizDlg::OnInitDialog();
+    m_speedReference = MaximumSpeed() / 10.0f;
+    const int slider = PositionOf(kSliderId);
+    if (slider >= 0 && Controls()) Controls()->SetScrollRange(slider, 0, kSliderMaximum);
+    SetSliderPosition(kStartPosition);
+    SetModeAndUpdate(kRefreshPass);
+    return 1;
+}
+
+void CFieldControlPage::OnDriveOn() {
+    m_speedReference = MaximumSpeed() / 10.0f;
+    GetDrive()->SetReference(m_speedReference);
+    GetDrive()->Start();
+    SetSliderPosition(kStartPosition);
+    SetModeAndUpdate(kRefreshPass);
+}
+
+void CFieldControlPage::OnDriveOff() {
+    GetDrive()->Stop();
+    m_speedReference = MaximumSpeed() / 10.0f;
+    SetSliderPosition(kStartPosition);
+    SetModeAndUpdate(kRefreshPass);
+}
+
+void CFieldControlPage::OnHScroll(int code, int position, int) {
+    const int slider = PositionOf(kSliderId);
+    if (slider < 0 || !Controls()) return;
+    const int current = Controls()->GetScrollPos(slider);
+    int next = current;
+    switch (code) {
+    case kLineLeft: next = current - 1; break;
+    case kLineRight: next = current + 1; break;
+    case kPageLeft: next = current - kPageStep; break;
+    case kPageRight: next = current + kPageStep; break;
+    case kThumbPosition:
+    case kThumbTrack: next = position; break;
+    case kLeft: next = 0; break;
+    case kRight: next = kSliderMaximum; break;
+    default: break;
+    }
+    next = std::clamp(next, 0, kSliderMaximum);
+    if (next == current) return;
+    Controls()->SetScrollPos(slider, next);
+    m_speedReference = MaximumSpeed() * (static_cast<float>(next) / 100.0f);
+    GetDrive()->SetReference(m_speedReference);
+    SetModeAndUpdate(kRefreshPass);
+}
+
+} // namespace pvn::kolmar

@@ -1,0 +1,58 @@
+#include "CFieldCurrentPage.h"
+
+#include "CParCache.h"
+#include "CTemplateBuilder.h"
+
+namespace pvn::kolmar {
+
+namespace {
+enum : int { kStartButton = 1002, kFieldVoltage = 1024, kFieldCurrent = 1038 };
+constexpr int P104 = CParInfo::IndexOf(104), P402 = CParInfo::IndexOf(402);
+
+CDialogTemplate MakeLayout() {
+    CTemplateBuilder t(CFieldCurrentPage::kTemplateId, 300, 210);
+    t.Frame("fieldAutotuning", 7, 7, 286, 104).Group();
+    t.Frame("frame1011", 14, 19, 128, 40).Group();
+    t.ReadOnly(CWizDlg::kInformationDisplayId, 34, 31, 88, 20);
+    t.Frame("autotuning", 150, 19, 136, 84).Group();
+    t.Centred("startText", 157, 33, 122, 24);
+    t.Button(kStartButton, 175, 70, 86, 16).Group();
+    t.Frame("actualValues", 7, 117, 286, 58).Group();
+    t.Label("label1024", 16, 133, 90).ReadOnly(kFieldVoltage, 112, 131, 44).Label("unit1024", 160, 133, 20);
+    t.Label("label1038", 16, 151, 90).ReadOnly(kFieldCurrent, 112, 149, 44).Label("unit1038", 160, 151, 20);
+    t.PageButtons(true, false);
+    return t.Build();
+}
+} // namespace
+
+const CDialogTemplate& CFieldCurrentPage::Layout() {
+    static const CDialogTemplate layout = MakeLayout();
+    return layout;
+}
+
+CFieldCurrentPage::CFieldCurrentPage(const CPageServices& services) : CWizDlg(Layout(), services) {}
+
+bool CFieldCurrentPage::OnCommand(int id) {
+    if (id == kStartButton) {
+        OnStartAutotuning();
+        return true;
+    }
+    return CWizDlg::OnCommand(id);
+}
+
+void CFieldCurrentPage::DoDataExchange(CDataExchange& dx) {
+    ExchangeInformationDisplay(dx, m_commandRunning);
+    if (GetMode() & kPrepare) {
+        SetColors(kFieldVoltage, CCtlColor::kUnchanged, CCtlColor::kWindowBackground);
+        SetColors(kFieldCurrent, CCtlColor::kUnchanged, CCtlColor::kWindowBackground);
+    }
+    EnableGroup(kStartButton, !m_commandRunning);
+    ExchangeFloat(dx, kFieldCurrent, P402);
+    // The field voltage is only shown here: it is set on the general data page,
+    // and this page never writes it back.
+    if (IsLoadPass()) ExchangeFloat(dx, kFieldVoltage, P104);
+}
+
+void CFieldCurrentPage::OnStartAutotuning() { StartCommand(m_commandRunning, kAutotuningCommand); }
+
+} // namespace pvn::kolmar

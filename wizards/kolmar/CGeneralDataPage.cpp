@@ -1,0 +1,119 @@
+#include "CGeneralDataPage.h"
+
+#include "CParCache.h"
+#include <tuple>
+
+#include "CTemplateBuilder.h"
+
+namespace pvn::kolmar {
+
+namespace {
+enum : int {
+    kArmatureCurrent = 1021, kArmatureVoltage = 1022, kFieldCurrent = 1023, kFieldVoltage = 1024,
+    kBaseSpeed = 1025, kFieldWeakeningBox = 1026, kMaxSpeed = 1027, kMacro = 1028, kStopMode = 1029,
+    kEmergencyStopMode = 1030, kLanguage = 1031, kEmf = 1039, kTacho = 1040, kEncoder = 1041, kPulses = 1042,
+    kAccelerationRamp = 1047, kDecelerationRamp = 1048, kEmergencyStopRamp = 1049,
+};
+
+constexpr int P101 = CParInfo::IndexOf(101), P102 = CParInfo::IndexOf(102), P103 = CParInfo::IndexOf(103),
+              P104 = CParInfo::IndexOf(104), P105 = CParInfo::IndexOf(105), P106 = CParInfo::IndexOf(106),
+              P201 = CParInfo::IndexOf(201), P203 = CParInfo::IndexOf(203), P204 = CParInfo::IndexOf(204),
+              P502 = CParInfo::IndexOf(502), P503 = CParInfo::IndexOf(503), P509 = CParInfo::IndexOf(509),
+              P510 = CParInfo::IndexOf(510), P511 = CParInfo::IndexOf(511), P701 = CParInfo::IndexOf(701);
+constexpr int kEncoderFeedback = 2;
+
+CDialogTemplate MakeLayout() {
+    CTemplateBuilder t(CGeneralDataPage::kTemplateId, 362, 282);
+    // Motor data, left.
+    t.Frame("motorData", 7, 7, 158, 133).Group();
+    const int labelX = 14, editX = 106, unitX = 146;
+    int y = 20;
+    for (const auto& [label, id, unit] : {std::tuple{"label1022", int{kArmatureVoltage}, "unit1022"},
+                                          std::tuple{"label1021", int{kArmatureCurrent}, "unit1021"},
+                                          std::tuple{"label1024", int{kFieldVoltage}, "unit1024"},
+                                          std::tuple{"label1023", int{kFieldCurrent}, "unit1023"},
+                                          std::tuple{"label1027", int{kMaxSpeed}, "unit1027"}}) {
+        t.Label(label, labelX, y + 2, 90).Edit(id, editX, y, 36).Label(unit, unitX, y + 2, 16);
+        y += 17;
+    }
+    t.Check(kFieldWeakeningBox, labelX, y + 2, 120);
+    y += 17;
+    t.Edit(kBaseSpeed, editX, y, 36).Group().Label("label1025", labelX, y + 2, 90).Label("unit1025", unitX, y + 2, 16);
+    // Stop modes, right.
+    t.Frame("frame1029", 171, 7, 90, 50).Group();
+    t.Radio(kStopMode, 177, 19, 82).Group().Radio("c1029b", 177, 31, 82).Radio("c1029c", 177, 43, 82);
+    t.Frame("frame1030", 265, 7, 90, 50).Group();
+    t.Radio(kEmergencyStopMode, 271, 19, 82).Group().Radio("c1030b", 271, 31, 82).Radio("c1030c", 271, 43, 82);
+    // Converter data.
+    t.Frame("converterData", 171, 62, 184, 46).Group();
+    t.Label("label1031", 177, 76, 86).List(kLanguage, 265, 74, 84);
+    t.Label("label1028", 177, 92, 86).List(kMacro, 265, 90, 84);
+    // Ramps.
+    t.Frame("rampGenerator", 171, 113, 184, 63).Group();
+    y = 126;
+    for (const auto& [label, id, unit] : {std::tuple{"label1047", int{kAccelerationRamp}, "unit1047"},
+                                          std::tuple{"label1048", int{kDecelerationRamp}, "unit1048"},
+                                          std::tuple{"label1049", int{kEmergencyStopRamp}, "unit1049"}}) {
+        t.Label(label, 177, y + 2, 90).Edit(id, 275, y, 40).Label(unit, 319, y + 2, 24);
+        y += 16;
+    }
+    // Speed measurement.
+    t.Frame("frame1039", 7, 146, 158, 60).Group();
+    t.Radio(kEmf, 14, 160, 60).Group().Radio(kTacho, 14, 174, 60).Radio(kEncoder, 14, 188, 60);
+    t.Edit(kPulses, 106, 186, 36).Group().Label("label1042", 80, 174, 82);
+    t.PageButtons(false, true);
+    return t.Build();
+}
+} // namespace
+
+const CDialogTemplate& CGeneralDataPage::Layout() {
+    static const CDialogTemplate layout = MakeLayout();
+    return layout;
+}
+
+CGeneralDataPage::CGeneralDataPage(const CPageServices& services) : CWizDlg(Layout(), services) {}
+
+bool CGeneralDataPage::OnCommand(int id) {
+    switch (id) {
+    case kFieldWeakeningBox: OnFieldWeakening(); return true;
+    case kEmf:
+    case kTacho:
+    case kEncoder: OnSpeedMeasurement(); return true;
+    default: return CWizDlg::OnCommand(id);
+    }
+}
+
+void CGeneralDataPage::DoDataExchange(CDataExchange& dx) {
+    const int mode = GetMode();
+    if (mode & kPrepare) m_withFieldWeakening = Cache().GetValue(P105) != Cache().GetValue(P106) ? 1 : 0;
+    ExchangeFloat(dx, kArmatureCurrent, P101);
+    ExchangeFloat(dx, kArmatureVoltage, P102);
+    ExchangeFloat(dx, kFieldCurrent, P103);
+    ExchangeFloat(dx, kFieldVoltage, P104);
+    ExchangeCheck(dx, kFieldWeakeningBox, m_withFieldWeakening);
+    EnableGroup(kBaseSpeed, m_withFieldWeakening != 0);
+    ExchangeFloat(dx, kMaxSpeed, P106);
+    if (m_withFieldWeakening || IsLoadPass()) ExchangeFloat(dx, kBaseSpeed, P105);
+    // Without field weakening base speed follows maximum speed, also as soon as
+    // the box is cleared.
+    if (!m_withFieldWeakening && (mode & (kWritableOnly | kWrite))) {
+        Cache().ValueRef(P105) = Cache().ValueRef(P106);
+        StoreValue(P105);
+    }
+    ExchangeFloat(dx, kAccelerationRamp, P509);
+    ExchangeFloat(dx, kDecelerationRamp, P510);
+    ExchangeFloat(dx, kEmergencyStopRamp, P511);
+    ExchangeFloat(dx, kPulses, P503);
+    ExchangeRadio(dx, kStopMode, P203);
+    ExchangeRadio(dx, kEmergencyStopMode, P204);
+    ExchangeRadio(dx, kEmf, P502);
+    EnableGroup(kPulses, Cache().ValueRef(P502) == kEncoderFeedback);
+    ExchangeComboIndex(dx, kLanguage, P701);
+    ExchangeComboIndex(dx, kMacro, P201);
+}
+
+void CGeneralDataPage::OnFieldWeakening() { SetModeAndUpdate(kTakePass); }
+
+void CGeneralDataPage::OnSpeedMeasurement() { SetModeAndUpdate(kTakePass); }
+
+} // namespace pvn::kolmar
