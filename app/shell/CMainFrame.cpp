@@ -153,12 +153,6 @@ void CMainFrame::MapCommands() {
     });
     MapCommand(Cmd::ViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
     MapUpdate(Cmd::ViewStatusBar, [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
-    for (UINT dialog : {Cmd::CommSettings, Cmd::ConfirmationOptions}) {
-        MapCommand(dialog, [this, dialog] {
-            qCDebug(lcMainFrame) << "settings dialog" << dialog << "is not available";
-            ShowReportedErrors();
-        });
-    }
     MapCommand(Cmd::Backup, [this] { OnBackup(); });
     MapCommand(Cmd::Restore, [this] { OnRestore(); });
     MapUpdate(Cmd::Backup, [this](CCmdUI& ui) { UpdateBackupRestore(ui); });
@@ -212,11 +206,20 @@ void CMainFrame::MapDriveCommandUpdates() {
 void CMainFrame::ApplyCommandUI(QAction* action, const CCmdUI& state) {
     CMDIFrameWnd::ApplyCommandUI(action, state);
     const UINT id = CommandId(action);
+    const bool toolbar = action->property("pvnActionKind").toInt() == static_cast<int>(ActionKind::Toolbar);
     // The application toolbar's check states are the frame's own.
-    if (action->property("pvnActionKind").toInt() == static_cast<int>(ActionKind::Toolbar)) {
+    if (toolbar) {
         if (id == Cmd::OnlineButton) action->setChecked(m_onlineChecked);
         if (id == Cmd::OfflineButton) action->setChecked(m_offlineChecked);
         if (id == Cmd::Refresh) action->setChecked(m_refreshChecked);
+    }
+    // Start and Stop of the HVAC family read "Hand" and "Off" in prompt and tool tip.
+    if (id == Cmd::Start || id == Cmd::Stop) {
+        CString hvac;
+        const bool isHvac = GetHvacCommandText(id, hvac);
+        const QString prompt = AppTexts::LoadQ(id);
+        action->setStatusTip(isHvac ? ToQString(hvac) : prompt.section(QLatin1Char('\n'), 0, 0));
+        if (toolbar) action->setToolTip(isHvac ? ToQString(hvac) : prompt.section(QLatin1Char('\n'), 1, 1));
     }
 }
 
@@ -226,9 +229,6 @@ void CMainFrame::OnCommandUIUpdated() {
     if (const std::optional<bool> edit = QueryCommand(Cmd::ReferenceEdit).Enabled())
         bar->ReferenceEdit()->setEnabled(*edit);
     if (const std::optional<bool> spin = QueryCommand(Cmd::ReferenceSpin).Enabled()) bar->SetSpinEnabled(*spin);
-    CString hvac;
-    for (UINT id : {Cmd::Start, Cmd::Stop})
-        m_bars->SetToolTip(id, GetHvacCommandText(id, hvac) ? ToQString(hvac) : QString());
 }
 
 void CMainFrame::OnInitMenu(QMenu* menu) {

@@ -107,7 +107,3 @@ void CMainFrameBars::ApplyVisibility(const DriveToolbar::State& state) {
         if (QAction* action = Button(DriveToolbar::CommandOf(button))) action->setVisible(state[button].visible);
     }
 }
-
-void CMainFrameBars::SetToolTip(UINT command, const QString& text) {
-    if (QAction* action = Button(command)) action->setToolTip(text.isEmpty() ? PromptPart(command, 1) : text);
-}

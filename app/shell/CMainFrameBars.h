@@ -34,8 +34,6 @@ public:
     QAction* Button(UINT command) const;
     // Shows and hides the drive control buttons as the state says.
     void ApplyVisibility(const DriveToolbar::State& state);
-    // A button's tool tip: the second line of its prompt text, or the given text.
-    void SetToolTip(UINT command, const QString& text);
 
 private:
     QToolBar* MakeToolbar(UINT title, const char* name);
