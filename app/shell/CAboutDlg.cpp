@@ -7,12 +7,13 @@
 #include <QPushButton>
 
 #include "AppTexts.h"
+#include "ShellIcons.h"
 #include "ShellTexts.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(AppTexts::LoadQ(ShellText::kAboutCaption));
     auto* icon = new QLabel(this);
-    icon->setPixmap(QIcon(":/shell/app.svg").pixmap(48, 48));
+    icon->setPixmap(ShellIcons::Icon("app").pixmap(48, 48));
     auto* name = new QLabel(AppTexts::LoadQ(ShellText::kProductName), this);
     QFont bold = name->font();
     bold.setBold(true);

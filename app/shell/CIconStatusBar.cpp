@@ -4,17 +4,37 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPainter>
 
 #include "AppTexts.h"
 #include "FrameworkTexts.h"
+#include "ShellIcons.h"
 #include "ShellTexts.h"
 #include "UiThread.h"
+
+// A pane's state image, drawn when the pane is painted.
+class CStateIcon : public QWidget {
+public:
+    using QWidget::QWidget;
+    void SetIcon(const QIcon& icon) {
+        m_icon = icon;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        m_icon.paint(&painter, rect());
+    }
+
+private:
+    QIcon m_icon;
+};
 
 namespace {
 
 constexpr int kIconSize = 16;
-const char* const kStateIcons[4] = {":/shell/state-fault.svg", ":/shell/state-warning.svg", ":/shell/state-ok.svg",
-                                    ":/shell/state-na.svg"};
+const char* const kStateIcons[4] = {"state-fault", "state-warning", "state-ok", "state-na"};
 constexpr UINT kStateTexts[4] = {ShellText::kStateFault, ShellText::kStateWarning, ShellText::kStateOK,
                                  ShellText::kStateNA};
 
@@ -27,7 +47,7 @@ CIconStatusBar::CIconStatusBar(QWidget* parent) : QStatusBar(parent) {
         auto* layout = new QHBoxLayout(box);
         layout->setContentsMargins(2, 0, 2, 0);
         layout->setSpacing(4);
-        m_panes[i].icon = new QLabel(box);
+        m_panes[i].icon = new CStateIcon(box);
         m_panes[i].icon->setFixedSize(kIconSize, kIconSize);
         m_panes[i].text = new QLabel(box);
         // The first text's length gives the pane its width.
@@ -53,7 +73,7 @@ bool CIconStatusBar::SetPaneState(int state, int pane) {
     if (state == -1) state = kNotAvailable;
     if (state < 0 || state > 3 || (pane != kDrivePane && pane != kConnectionPane)) return false;
     Pane& target = PaneAt(pane);
-    target.icon->setPixmap(QIcon(kStateIcons[state]).pixmap(kIconSize, kIconSize));
+    target.icon->SetIcon(ShellIcons::Icon(kStateIcons[state]));
     const UINT name = pane == kDrivePane ? ShellText::kDrivePane : ShellText::kConnectionPane;
     target.text->setText(AppTexts::LoadQ(name) + QLatin1Char(' ') + AppTexts::LoadQ(kStateTexts[state]));
     target.state = state;

@@ -5,6 +5,7 @@
 #include <array>
 
 class QLabel;
+class CStateIcon;
 
 class CIconStatusBar : public QStatusBar {
     Q_OBJECT
@@ -25,7 +26,7 @@ public:
 
 private:
     struct Pane {
-        QLabel* icon = nullptr;
+        CStateIcon* icon = nullptr;
         QLabel* text = nullptr;
         int state = -1;
     };

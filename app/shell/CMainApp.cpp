@@ -24,6 +24,7 @@
 #include "CommandIds.h"
 #include "IUserPrompt.h"
 #include "QtText.h"
+#include "ShellIcons.h"
 #include "ShellTexts.h"
 
 Q_LOGGING_CATEGORY(lcMainApp, "pvn2.app", QtInfoMsg)
@@ -58,7 +59,6 @@ CMainApp::CMainApp(std::unique_ptr<IUserPrompt> prompt, const CString& settingsF
       m_settings(settingsFolder.IsEmpty() ? CAppSettings::SettingsFolder() : settingsFolder),
       m_ownTexts(LoadOwnTexts()) {
     InitShellResources();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/app.svg")));
     SetTextSource(m_ownTexts.get());
     m_messageHandler = std::make_unique<CMessageSinkHandler>(GetPrompt());
     // The object model keeps its own settings in the same file.
@@ -100,6 +100,7 @@ bool CMainApp::InitInstance() {
     CDriveBuilder::SetLanguageResourceFile(language);
 
     m_commandLine.ParseCommandLine(Arguments());
+    QApplication::setWindowIcon(ShellIcons::Icon("app"));
     GetMainFrame()->showMaximized();
 
     bool opened = false;

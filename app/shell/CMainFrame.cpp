@@ -114,7 +114,6 @@ bool CMainFrame::PostFrameMessage(UINT message, quintptr wParam) {
 bool CMainFrame::LoadFrame() {
     PVN_CHECK_UI_THREAD();
     SetAppTitle(AppTexts::LoadQ(ShellText::kMainTitle));
-    setWindowIcon(QIcon(":/shell/app.svg"));
     SetMenu(CShellMenus::kMainMenu);
     CShellMenus::AddAccelerators(*this);
     m_bars = std::make_unique<CMainFrameBars>(*this);

@@ -12,6 +12,7 @@
 #include "CIconStatusBar.h"
 #include "CMDIFrameWnd.h"
 #include "CommandIds.h"
+#include "ShellIcons.h"
 #include "ShellTexts.h"
 
 namespace {
@@ -85,7 +86,7 @@ QToolBar* CMainFrameBars::MakeToolbar(UINT title, const char* name) {
 QAction* CMainFrameBars::AddButton(QToolBar* bar, UINT command, const char* icon, bool checkable) {
     QAction* action =
         m_frame.MakeCommandAction(command, PromptPart(command, 1), bar, CMDIFrameWnd::ActionKind::Toolbar);
-    action->setIcon(QIcon(QStringLiteral(":/shell/%1.svg").arg(QLatin1String(icon))));
+    action->setIcon(ShellIcons::Icon(icon));
     action->setToolTip(PromptPart(command, 1));
     action->setStatusTip(PromptPart(command, 0));
     action->setCheckable(checkable);

@@ -10,6 +10,7 @@
 #include "CErrorStorage.h"
 #include "IUserPrompt.h"
 #include "QtText.h"
+#include "ShellIcons.h"
 #include "ShellTexts.h"
 #include "UiThread.h"
 
@@ -59,8 +60,8 @@ void CWarningsReportedDlg::Build(int mode, const CStringArray& lines) {
         title = AppTexts::LoadQ(mode == kErrorsMode ? ShellText::kErrorsTitle : ShellText::kWarningsTitle);
         // The edit shows line breaks, not carriage returns.
         m_text->setPlainText(ToQString(FormatReport(lines)).remove(QLatin1Char('\r')));
-        const char* icon = mode == kErrorsMode ? ":/shell/report-errors.svg" : ":/shell/report-warnings.svg";
-        m_picture->setPixmap(QIcon(icon).pixmap(kPictureSize, kPictureSize));
+        const char* icon = mode == kErrorsMode ? "report-errors" : "report-warnings";
+        m_picture->setPixmap(ShellIcons::Icon(icon).pixmap(kPictureSize, kPictureSize));
     }
     setWindowTitle(title.isEmpty() ? AppTexts::LoadQ(ShellText::kWarningsCaption) : title);
     resize(460, 300);

@@ -14,5 +14,9 @@ target_sources(pvnapp PRIVATE
   shell/CWarningsReportedDlg.cpp
   shell/DriveToolbarState.cpp
   shell/Shell.qrc
+  shell/ShellIcons.cpp
   shell/StartupProbe.cpp
 )
+# Renders images/*.svg to the PNG files of Shell.qrc (see RenderIcons.cpp); built on request only.
+add_executable(pvn_render_icons EXCLUDE_FROM_ALL shell/images/RenderIcons.cpp)
+target_link_libraries(pvn_render_icons PRIVATE Qt6::Gui Qt6::Svg)
