@@ -102,6 +102,7 @@ TEST_F(ShellDialogs, TheWaitBoxCutsItsTextAndHoldsTheWaitCursorWhileItLives) {
         EXPECT_EQ(wait.findChild<QLabel*>()->text().size(), 150);
         EXPECT_EQ(wait.windowTitle(), "Please wait...");
         EXPECT_TRUE(wait.isVisible());
+        guitest::SaveSnapshot(&wait, "please_wait");
         wait.Close();
         EXPECT_FALSE(wait.isVisible());
     }

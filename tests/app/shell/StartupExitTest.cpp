@@ -66,6 +66,7 @@ TEST_F(StartupAndExit, AGermanStartShowsGermanMenusAndChoosesTheGermanHelp) {
     EXPECT_EQ(titles, (QStringList{"&Datei", "&Ansicht", "&Optionen", "&Hilfe"}));
     EXPECT_EQ(m_app->GetHelpFilePath().Right(19), CString(L"/PVN2HelpGerman.chm"));
     EXPECT_EQ(frame.GetStatusBar()->PaneText(CIconStatusBar::kConnectionPane), "Verbindung k. A.");
+    guitest::SaveSnapshot(&frame, "main_window_german");
 }
 
 TEST_F(StartupAndExit, ALanguageLibraryThatDoesNotLoadStopsTheStart) {
