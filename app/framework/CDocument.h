@@ -44,8 +44,8 @@ public:
     const CString& GetPathName() const { return m_pathName; }
     // Stores the path and makes its file name the title.
     virtual void SetPathName(const CString& path);
-    bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    virtual bool IsModified() const { return m_modified; }
+    virtual void SetModifiedFlag(bool modified = true) { m_modified = modified; }
 
     void AddView(CView* view);
     void RemoveView(CView* view);

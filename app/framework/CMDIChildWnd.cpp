@@ -1,6 +1,7 @@
 #include "CMDIChildWnd.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
 
 #include "CDocument.h"
 #include "CView.h"
@@ -35,6 +36,8 @@ void CMDIChildWnd::DestroyFrame() {
     m_destroying = true;
     hide();
     Detach();
+    // Out of the area at once, so that another window (or none) becomes active now.
+    if (QMdiArea* area = mdiArea()) area->removeSubWindow(this);
     deleteLater();
 }
 

@@ -18,8 +18,18 @@ const char* const kCommandProperty = "pvnCommand";
 const char* const kKindProperty = "pvnActionKind";
 } // namespace
 
-CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent), m_mdiArea(new QMdiArea(this)) {
+namespace {
+constexpr int kIdleUpdateMs = 500;
+} // namespace
+
+CMDIFrameWnd::CMDIFrameWnd(QWidget* parent)
+    : QMainWindow(parent), m_mdiArea(new QMdiArea(this)), m_idleUpdate(new QTimer(this)) {
     setCentralWidget(m_mdiArea);
+    m_idleUpdate->setInterval(kIdleUpdateMs);
+    connect(m_idleUpdate, &QTimer::timeout, this, [this] {
+        if (isVisible()) UpdateCommandUI();
+    });
+    m_idleUpdate->start();
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMDIFrameWnd::SubWindowActivated);
 }
 
@@ -48,7 +58,7 @@ QAction* CMDIFrameWnd::MakeCommandAction(UINT id, const QString& text, QObject* 
     action->setProperty(kKindProperty, static_cast<int>(kind));
     m_actions.emplace(id, action);
     connect(action, &QAction::triggered, this, [this, id] {
-        RouteCommand(id);
+        if (QueryCommand(id).Enabled().value_or(true)) RouteCommand(id);
         RequestCommandUpdate();
     });
     connect(action, &QObject::destroyed, this, &CMDIFrameWnd::ActionDestroyed);
@@ -102,12 +112,13 @@ CCmdUI CMDIFrameWnd::QueryCommand(UINT id) {
 }
 
 void CMDIFrameWnd::ApplyCommandUI(QAction* action, const CCmdUI& state) {
+    const auto kind = static_cast<ActionKind>(action->property(kKindProperty).toInt());
+    if (kind == ActionKind::Accelerator) return;
     if (state.Enabled()) action->setEnabled(*state.Enabled());
     if (state.Checked()) {
         action->setCheckable(true);
         action->setChecked(*state.Checked());
     }
-    const auto kind = static_cast<ActionKind>(action->property(kKindProperty).toInt());
     if (state.Text() && kind == ActionKind::Menu) action->setText(ToQString(*state.Text()));
 }
 
@@ -125,6 +136,7 @@ void CMDIFrameWnd::UpdateCommandUI() {
         }
         ApplyCommandUI(action, state);
     }
+    OnCommandUIUpdated();
 }
 
 void CMDIFrameWnd::RequestCommandUpdate() {

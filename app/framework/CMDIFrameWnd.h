@@ -6,8 +6,11 @@
 // application, in that order; the first that handles it runs it. The actions'
 // enabled, checked and text states come from the update handlers along the same
 // route (UpdateCommandUI), before a menu opens and whenever something asks for it
-// (RequestCommandUpdate); a command nobody enables explicitly is enabled exactly
-// when some target handles it.
+// (RequestCommandUpdate), and every half second while the program is idle, as
+// toolbar buttons follow the drive; a command nobody enables explicitly is
+// enabled exactly when some target handles it. A triggered command whose update
+// rule disables it now is not run (an accelerator's action stays enabled and is
+// checked this way when its key is pressed).
 #include <QMainWindow>
 #include <QPointer>
 #include <map>
@@ -21,6 +24,7 @@ class CView;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QTimer;
 
 class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
     Q_OBJECT
@@ -49,6 +53,9 @@ public:
     // before that give one update.
     void RequestCommandUpdate();
 
+    // Connects a menu's aboutToShow to OnInitMenu (the menu bar's menus).
+    void WatchMenu(QMenu* menu);
+
     // The frame's title: the application title, and the active document's after " - ".
     void SetAppTitle(const QString& title);
     virtual void OnUpdateFrameTitle();
@@ -60,8 +67,8 @@ protected:
     virtual void OnActiveChildChanged(CMDIChildWnd* child);
     // Writes a command's state into one action.
     virtual void ApplyCommandUI(QAction* action, const CCmdUI& state);
-    // Connects a menu's aboutToShow to OnInitMenu (the menu bar's menus).
-    void WatchMenu(QMenu* menu);
+    // After UpdateCommandUI: controls that are not actions follow here.
+    virtual void OnCommandUIUpdated() {}
 
     void closeEvent(QCloseEvent* event) override;
 
@@ -77,4 +84,5 @@ private:
     QPointer<QMdiSubWindow> m_lastActive;
     QString m_appTitle;
     bool m_updatePending = false;
+    QTimer* m_idleUpdate;
 };

@@ -26,6 +26,9 @@ public:
     virtual void OnUpdate(CView* sender, long hint);
     // The view's frame became (true) or stopped being (false) the active one.
     virtual void OnActivateView(bool activate);
+    // The main window is closing while this is the active view: stop the view's
+    // own threads before the documents close.
+    virtual void OnMainFrameClosing() {}
 
 private:
     friend class CDocument;

@@ -8,11 +8,11 @@
 
 #include "CCmdTarget.h"
 #include "CString.h"
+#include "IUserPrompt.h"
 
 class CDocument;
 class CMDIFrameWnd;
 class CMultiDocTemplate;
-class IUserPrompt;
 class QPrinter;
 
 class CWinApp : public CCmdTarget {

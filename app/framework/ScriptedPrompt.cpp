@@ -19,7 +19,7 @@ int ScriptedPrompt::Ask(const CString& text, UINT style, int defaultButton, cons
         entry.scripted = false;
         entry.answer = defaultButton ? defaultButton : pvn::MessageSink::DefaultAnswer(style);
     }
-    m_entries.push_back(entry);
+    Record(entry);
     return entry.answer;
 }
 
@@ -31,7 +31,7 @@ void ScriptedPrompt::ShowWarnings(const CStringArray& lines, int mode) {
     for (std::size_t i = 0; i < lines.size(); ++i) entry.text += (i ? L"\n" : L"") + lines[i];
     entry.lines = lines;
     entry.answer = pvn::IDOK;
-    m_entries.push_back(std::move(entry));
+    Record(std::move(entry));
 }
 
 std::optional<CString> ScriptedPrompt::ChooseFile(const FileChoice& choice) {
@@ -48,7 +48,7 @@ std::optional<CString> ScriptedPrompt::ChooseFile(const FileChoice& choice) {
         entry.scripted = false;
     }
     entry.answer = path ? 1 : 0;
-    m_entries.push_back(std::move(entry));
+    Record(std::move(entry));
     return path;
 }
 
@@ -69,7 +69,7 @@ bool ScriptedPrompt::ChoosePrinter(QPrinter& printer, PrintDialogKind kind) {
         printer.setOutputFileName(ToQString(*pdf));
     }
     entry.answer = pdf ? 1 : 0;
-    m_entries.push_back(std::move(entry));
+    Record(std::move(entry));
     return pdf.has_value();
 }
 
@@ -84,4 +84,13 @@ bool ScriptedPrompt::WasShown(const CString& text) const {
     for (const Entry& entry : m_entries)
         if (entry.text == text) return true;
     return false;
+}
+
+void ScriptedPrompt::Record(Entry entry) {
+    m_entries.push_back(entry);
+    if (m_whileOpen) {
+        // Copies: the hook may ask again, which records further entries.
+        const auto hook = m_whileOpen;
+        hook(entry);
+    }
 }

@@ -2,6 +2,7 @@
 // The prompt service of tests: answers come from queues the test fills, and every
 // question, message, report and dialog is recorded in order.
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "IUserPrompt.h"
@@ -32,6 +33,11 @@ public:
     // The next printer dialogs: a PDF file to print to, or none for Cancel.
     void QueuePrinter(std::optional<CString> pdfPath) { m_printers.push_back(std::move(pdfPath)); }
 
+    // Runs while each question, message, report or dialog is "open" (before it
+    // is answered), as the user's event loop would: a test can post or process
+    // events there.
+    void WhileOpen(std::function<void(const Entry&)> hook) { m_whileOpen = std::move(hook); }
+
     const std::vector<Entry>& Entries() const { return m_entries; }
     std::vector<CString> Messages() const;   // message texts in order
     bool WasShown(const CString& text) const;
@@ -41,5 +47,8 @@ private:
     std::deque<int> m_answers;
     std::deque<std::optional<CString>> m_files;
     std::deque<std::optional<CString>> m_printers;
+    void Record(Entry entry);
+
     std::vector<Entry> m_entries;
+    std::function<void(const Entry&)> m_whileOpen;
 };

@@ -12,4 +12,5 @@ target_sources(pvnapp PRIVATE
   framework/QtUserPrompt.cpp
   framework/ScriptedPrompt.cpp
   framework/UiThread.cpp
+  framework/WindowPlacement.cpp
 )

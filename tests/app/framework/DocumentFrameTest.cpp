@@ -59,7 +59,7 @@ TEST_F(DocumentFrames, OnlyTheLastFrameOfADocumentClosesIt) {
     Journal().clear();
     FrameOf(document)->close();
     EXPECT_TRUE(document->IsClosed());
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"delete contents"}));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"deactivate", "delete contents"}));
     guitest::ProcessEvents();
     EXPECT_TRUE(m_app->Template().GetDocuments().empty());
     EXPECT_TRUE(m_app->Frame().MdiArea()->subWindowList().isEmpty());

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,13 @@ bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         QThread::msleep(1);
     }
     return true;
+}
+
+void SaveSnapshot(QWidget* widget, const std::string& name) {
+    const char* folder = std::getenv("PVN2_GUI_SNAPSHOT_DIR");
+    if (!folder || !*folder || !widget) return;
+    ProcessEvents();
+    widget->grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
 }
 
 void ProcessEvents() {

@@ -8,6 +8,8 @@
 #include "CString.h"
 #include "LanguageLibrary.h"
 
+class QWidget;
+
 namespace guitest {
 
 // A fresh folder under the system's temporary folder, removed with the object.
@@ -38,6 +40,10 @@ public:
     explicit ScopedTexts(const pvn::LanguageLibrary& library);
     ~ScopedTexts();
 };
+
+// With PVN2_GUI_SNAPSHOT_DIR set, renders the widget to "<dir>/<name>.png" so
+// that a person can look at it; otherwise nothing.
+void SaveSnapshot(QWidget* widget, const std::string& name);
 
 // Processes events until the condition holds or the limit passes; the result
 // is the condition's last value.

@@ -1,0 +1,4 @@
+target_sources(pvnapp PRIVATE
+  document/CDriveDoc.cpp
+  document/CDriveView.cpp
+)

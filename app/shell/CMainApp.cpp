@@ -1,0 +1,253 @@
+#include "CMainApp.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QDir>
+#include <QLoggingCategory>
+
+#include "AppTexts.h"
+#include "CAboutDlg.h"
+#include "CCommunicationFacade.h"
+#include "CDriveBuilder.h"
+#include "CDriveDoc.h"
+#include "CDriveView.h"
+#include "CErrorStorage.h"
+#include "CLibraryFrame.h"
+#include "CMDIChildWnd.h"
+#include "CMainFrame.h"
+#include "CMessageSinkHandler.h"
+#include "CMultiDocTemplate.h"
+#include "CSAPBackupRestoreFileManager.h"
+#include "CTarget.h"
+#include "CTargetDirector.h"
+#include "CommandIds.h"
+#include "IUserPrompt.h"
+#include "QtText.h"
+#include "ShellIcons.h"
+#include "ShellTexts.h"
+
+Q_LOGGING_CATEGORY(lcMainApp, "pvn2.app", QtInfoMsg)
+
+// Qt resources of a static library are registered by name from outside any namespace.
+static void InitShellResources() { Q_INIT_RESOURCE(Shell); }
+
+namespace {
+
+constexpr UINT kBrowserTemplate = 129;
+constexpr UINT kDocumentTemplate = 130;
+const char* const kOwnTexts = "pvneng";
+
+std::unique_ptr<pvn::LanguageLibrary> LoadOwnTexts() {
+    auto texts = std::make_unique<pvn::LanguageLibrary>();
+    if (!texts->Load(CMainApp::LanguageLibraryPath(CString::FromUtf8(kOwnTexts)))) return nullptr;
+    return texts;
+}
+
+// Frames and views of the three templates; the browser, monitor and sequence
+// programming windows take the view's place when they exist.
+std::unique_ptr<CMultiDocTemplate> MakeTemplate(UINT resourceId) {
+    return std::make_unique<CMultiDocTemplate>(
+        resourceId, [] { return std::make_unique<CDriveDoc>(); }, [] { return new CMDIChildWnd; },
+        [] { return new CDriveView; });
+}
+
+} // namespace
+
+CMainApp::CMainApp(std::unique_ptr<IUserPrompt> prompt, const CString& settingsFolder)
+    : CWinApp(std::move(prompt)),
+      m_settings(settingsFolder.IsEmpty() ? CAppSettings::SettingsFolder() : settingsFolder),
+      m_ownTexts(LoadOwnTexts()) {
+    InitShellResources();
+    SetTextSource(m_ownTexts.get());
+    m_messageHandler = std::make_unique<CMessageSinkHandler>(GetPrompt());
+    // The object model keeps its own settings in the same file.
+    CSAPBackupRestoreFileManager::SetSettingsDirectory(m_settings.GetFolder());
+    MapCommand(Cmd::FileNew, [this] { OnNewOnlineDrive(); });
+    MapCommand(Cmd::NewOfflineDrive, [this] { OnNewOfflineDrive(); });
+    MapCommand(Cmd::AppAbout, [this] { OnAppAbout(); });
+}
+
+CMainApp::~CMainApp() {
+    m_messageHandler.reset();
+    DestroyMainWnd();
+    SetTextSource(nullptr);
+}
+
+CMainApp* CMainApp::Get() { return dynamic_cast<CMainApp*>(CWinApp::Current()); }
+
+CMainFrame* CMainApp::GetMainFrame() const { return static_cast<CMainFrame*>(GetMainWnd()); }
+
+void CMainApp::SetTextSource(const pvn::LanguageLibrary* library) {
+    AppTexts::SetLibrary(library);
+    CTarget::SetResourceHandle(library);
+    CCommunicationFacade::SetResourceHandle(library);
+}
+
+bool CMainApp::InitInstance() {
+    if (!m_settings.Load(GetPrompt())) return false;
+    if (!LoadLanguageLibrary()) return false;
+    SetTextSource(m_language.get());
+    m_workingDirectory = m_settings.GetWorkingDirectory();
+    RegisterTemplates();
+
+    SetMainWnd(std::make_unique<CMainFrame>(m_settings, GetPrompt()));
+    if (!GetMainFrame()->LoadFrame()) return false;
+
+    CString language = m_settings.GetLanguageFile();
+    language.MakeLower();
+    SetHelpFilePath(HelpFilePath(m_workingDirectory, language));
+    CDriveBuilder::SetLanguageResourceFile(language);
+
+    m_commandLine.ParseCommandLine(Arguments());
+    QApplication::setWindowIcon(ShellIcons::Icon("app"));
+    GetMainFrame()->showMaximized();
+
+    bool opened = false;
+    if (m_settings.GetStartInOnlineMode() != 0 && m_commandLine.m_nShellCommand != CCommandLineInfo::FileDDE)
+        opened = OpenOnlineDocument();
+    if (!opened) NewOfflineDocument(true);
+    return true;
+}
+
+int CMainApp::ExitInstance() {
+    CCommunicationFacade::DeInit();
+    m_settings.Save();
+    for (const CString& error : CErrorStorage::TakeErrors()) GetPrompt().Tell(error);
+    for (const CString& warning : CErrorStorage::TakeWarnings()) GetPrompt().Tell(warning);
+    FreeLanguageLibrary();
+    return CWinApp::ExitInstance();
+}
+
+QStringList CMainApp::Arguments() const { return QCoreApplication::arguments().mid(1); }
+
+void CMainApp::RegisterTemplates() {
+    auto browser = MakeTemplate(kBrowserTemplate);
+    auto monitor = MakeTemplate(kDocumentTemplate);
+    auto sequence = MakeTemplate(kDocumentTemplate);
+    m_browserTemplate = browser.get();
+    m_monitorTemplate = monitor.get();
+    m_spTemplate = sequence.get();
+    AddDocTemplate(std::move(browser));
+    AddDocTemplate(std::move(monitor));
+    AddDocTemplate(std::move(sequence));
+}
+
+std::string CMainApp::LanguageLibraryPath(const CString& setting) {
+    // The setting names the library as the Windows program did, where file names
+    // ignore case: "PVNGER.DLL" is libpvnger.so.
+    CString name = setting;
+    name.MakeLower();
+    const QString folder = QCoreApplication::applicationDirPath();
+    return QDir(folder).filePath(QString::fromStdString(pvn::LanguageLibrary::LibraryFileName(name))).toStdString();
+}
+
+BOOL CMainApp::LoadLanguageLibrary() {
+    if (m_language) FreeLanguageLibrary();
+    const CString name = m_settings.GetLanguageFile();
+    auto library = std::make_unique<pvn::LanguageLibrary>();
+    if (!library->Load(LanguageLibraryPath(name))) {
+        GetPrompt().Tell(library->ErrorText() + L"\n" + name, pvn::MB_ICONERROR);
+        return false;
+    }
+    m_language = std::move(library);
+    return true;
+}
+
+BOOL CMainApp::FreeLanguageLibrary() {
+    if (!m_language) return false;
+    // Nothing may look texts up in a library that is gone.
+    SetTextSource(m_ownTexts.get());
+    m_language.reset();
+    return true;
+}
+
+CString CMainApp::HelpFilePath(const CString& workingDirectory, const CString& languageFile) {
+    CString lower = languageFile;
+    lower.MakeLower();
+    return workingDirectory + (lower == L"pvnger.dll" ? L"/PVN2HelpGerman.chm" : L"/PVN2Help.chm");
+}
+
+CString CMainApp::ParameterFilePath(const CString& workingDirectory, const CString& name) {
+    if (QDir::isAbsolutePath(ToQString(name))) return name;
+    return workingDirectory + L"/" + name;
+}
+
+void CMainApp::ShowReportedErrors() {
+    if (CMainFrame* frame = GetMainFrame()) frame->ShowReportedErrors();
+}
+
+bool CMainApp::OnNewOnlineDrive() {
+    if (OpenOnlineDocument()) return true;
+    return NewOfflineDocument(true);
+}
+
+void CMainApp::OnNewOfflineDrive() { NewOfflineDocument(false); }
+
+bool CMainApp::OpenOnlineDocument() {
+    CDriveBuilder builder(m_workingDirectory);
+    CTargetDirector director(&builder);
+    if (!CDriveDoc::ScanBus(&director, nullptr, false)) return false;
+    OnFileNew();
+    CDriveDoc* document = m_newDocument;
+    if (!document) {
+        GetPrompt().Tell(AppTexts::Load(ShellText::kNoNewDocument));
+        return false;
+    }
+    if (!document->AttachTarget(&director, &builder)) {
+        document->OnCloseDocument();
+        CString error = builder.GetErrorMessage();
+        if (error.IsEmpty()) error = director.GetErrorMessage();
+        if (!error.IsEmpty()) GetPrompt().Tell(error);
+        m_newDocument = nullptr;
+        return false;
+    }
+    document->SetOnline(true);
+    document->UpdateBrowserViews();
+    m_newDocument = nullptr;
+    return true;
+}
+
+bool CMainApp::NewOfflineDocument(bool forceOnline) {
+    // The New Parameter Document dialog chooses the drive; without it there is
+    // nothing to create.
+    qCDebug(lcMainApp) << "New Parameter Document dialog not available; force online" << forceOnline;
+    return false;
+}
+
+bool CMainApp::CreateOfflineDocument(WORD driveClass, WORD model, const CString& parameterFile, bool forceOnline,
+                                     const CString& modelName) {
+    std::unique_ptr<CDriveBuilder> builder =
+        driveClass == 0 && model == 0
+            ? std::make_unique<CDriveBuilder>(m_workingDirectory)
+            : std::make_unique<CDriveBuilder>(driveClass, model, m_workingDirectory, modelName);
+    CTargetDirector director(builder.get());
+    OnFileNew();
+    CDriveDoc* document = m_newDocument;
+    if (!document) {
+        GetPrompt().Tell(AppTexts::Load(ShellText::kNoNewDocument));
+        return false;
+    }
+    if (!document->AttachTarget(&director, builder.get())) {
+        document->OnCloseDocument();
+        GetPrompt().Tell(builder->GetErrorMessage());
+        m_newDocument = nullptr;
+        return false;
+    }
+    if (CTarget* target = document->GetTarget()) target->LoadParameterSet(ParameterFilePath(m_workingDirectory, parameterFile));
+    if (forceOnline) {
+        CDriveBuilder onlineBuilder(m_workingDirectory);
+        CTargetDirector onlineDirector(&onlineBuilder);
+        document->SetOnline(CDriveDoc::ScanBus(&onlineDirector, nullptr, false));
+    } else {
+        document->SetOnline(false);
+    }
+    document->UpdateBrowserViews();
+    m_newDocument = nullptr;
+    return true;
+}
+
+void CMainApp::OnAppAbout() {
+    CAboutDlg about(GetMainWnd());
+    about.exec();
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The application object: owns the settings, the language library and the
+// working directory, registers the three document templates, creates the main
+// frame and carries the application's commands (New Online Drive, New Offline
+// Drive, About). Start-up and exit follow a fixed order (InitInstance,
+// ExitInstance); other windows reach it through Get().
+#include <memory>
+
+#include "CAppSettings.h"
+#include "CCommandLineInfo.h"
+#include "CHelpDisplay.h"
+#include "CWinApp.h"
+#include "LanguageLibrary.h"
+
+class CDriveDoc;
+class CMainFrame;
+class CMessageSinkHandler;
+class CMultiDocTemplate;
+
+class CMainApp : public CWinApp {
+public:
+    // The prompt service (null: the Qt one) and the settings folder (empty: the
+    // folder of the environment, CAppSettings::SettingsFolder).
+    explicit CMainApp(std::unique_ptr<IUserPrompt> prompt = nullptr, const CString& settingsFolder = CString());
+    ~CMainApp() override;
+
+    static CMainApp* Get();
+
+    bool InitInstance() override;
+    int ExitInstance() override;
+
+    // New Online Drive: the drive on the bus, else the New Parameter Document
+    // dialog offering Force Online Mode. The result of the last step.
+    virtual bool OnNewOnlineDrive();
+    void OnNewOfflineDrive();
+    virtual bool OpenOnlineDocument();
+    virtual bool NewOfflineDocument(bool forceOnline);
+    bool CreateOfflineDocument(WORD driveClass, WORD model, const CString& parameterFile, bool forceOnline,
+                               const CString& modelName);
+    void OnAppAbout();
+
+    // Loads the library the settings name, from the program's folder only.
+    BOOL LoadLanguageLibrary();
+    BOOL FreeLanguageLibrary();
+    const pvn::LanguageLibrary* GetLanguageLibrary() const { return m_language.get(); }
+
+    CAppSettings* GetSettings() { return &m_settings; }
+    CString GetWorkingDirectory() const { return m_workingDirectory; }
+    void ShowReportedErrors();
+    void SetNewDocument(CDriveDoc* document) { m_newDocument = document; }
+    CDriveDoc* GetNewDocument() const { return m_newDocument; }
+    CMainFrame* GetMainFrame() const;
+    const CCommandLineInfo& GetCommandLineInfo() const { return m_commandLine; }
+    CMultiDocTemplate* GetBrowserTemplate() const { return m_browserTemplate; }
+    CMultiDocTemplate* GetMonitorTemplate() const { return m_monitorTemplate; }
+    CMultiDocTemplate* GetSPToolTemplate() const { return m_spTemplate; }
+
+    // How help pages are shown (tests record them instead).
+    void SetHelpOpener(CHelpDisplay::Opener opener) { m_helpOpener = std::move(opener); }
+    const CHelpDisplay::Opener& GetHelpOpener() const { return m_helpOpener; }
+
+    // A parameter file name as the program opens it: an absolute path as it is,
+    // any other name under the working directory.
+    static CString ParameterFilePath(const CString& workingDirectory, const CString& name);
+    // The help file of the language: PVN2HelpGerman.chm with "pvnger.dll"
+    // (compared in lower case), else PVN2Help.chm, in the working directory.
+    static CString HelpFilePath(const CString& workingDirectory, const CString& languageFile);
+    // The file the language library is loaded from: the plain library name of
+    // the setting, in lower case, in the program's own folder.
+    static std::string LanguageLibraryPath(const CString& setting);
+
+protected:
+    // The command line after the program's name.
+    virtual QStringList Arguments() const;
+
+private:
+    void RegisterTemplates();
+    void SetTextSource(const pvn::LanguageLibrary* library);
+
+    CMultiDocTemplate* m_browserTemplate = nullptr;
+    CMultiDocTemplate* m_monitorTemplate = nullptr;
+    CMultiDocTemplate* m_spTemplate = nullptr;
+    CDriveDoc* m_newDocument = nullptr;
+    CAppSettings m_settings;
+    // The program's own texts (English), used until the chosen library is loaded.
+    std::unique_ptr<pvn::LanguageLibrary> m_ownTexts;
+    std::unique_ptr<pvn::LanguageLibrary> m_language;
+    CString m_workingDirectory;
+    CCommandLineInfo m_commandLine;
+    std::unique_ptr<CMessageSinkHandler> m_messageHandler;
+    CHelpDisplay::Opener m_helpOpener;
+};

@@ -1,0 +1,558 @@
+#include "CMainFrame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <mutex>
+
+#include "AppTexts.h"
+#include "CAppSettings.h"
+#include "CCommunicationFacade.h"
+#include "CDriveControlBar.h"
+#include "CDriveDoc.h"
+#include "CDriveInfo.h"
+#include "CDriveStatusPanel.h"
+#include "CErrorStorage.h"
+#include "CHelpDisplay.h"
+#include "CIconStatusBar.h"
+#include "CMDIChildWnd.h"
+#include "CMainApp.h"
+#include "CMainFrameBars.h"
+#include "CMainFrameNoticeListener.h"
+#include "CPostTarget.h"
+#include "CShellMenus.h"
+#include "CTarget.h"
+#include "CView.h"
+#include "CWarningsReportedDlg.h"
+#include "CommandIds.h"
+#include "IUserPrompt.h"
+#include "QtText.h"
+#include "ShellTexts.h"
+#include "UiThread.h"
+
+Q_LOGGING_CATEGORY(lcMainFrame, "pvn2.mainframe", QtInfoMsg)
+
+namespace {
+
+// The frame's mailbox for other threads, and the frame itself (UI thread).
+std::mutex g_mailboxMutex;
+std::shared_ptr<CPostTarget> g_mailbox;
+CMainFrame* g_frame = nullptr;
+std::unique_ptr<CMainFrameNoticeListener> g_noticeListener;
+
+// Which key of section Confirmations each question is asked under.
+struct Confirmation {
+    UINT question;
+    int (CAppSettings::*key)();
+};
+constexpr Confirmation kConfirmations[] = {
+    {183, &CAppSettings::GetConfirmStart},
+    {184, &CAppSettings::GetConfirmStop},
+    {185, &CAppSettings::GetConfirmReset},
+    {186, &CAppSettings::GetConfirmReferenceChange},
+    {187, &CAppSettings::GetConfirmDownload},
+    {188, &CAppSettings::GetConfirmSwitchOnline},
+    {189, &CAppSettings::GetConfirmChangeValueInOnlineMode},
+    {5049, &CAppSettings::GetConfirmFileLoadOnline},
+};
+
+constexpr UINT kDriveCommands[] = {Cmd::Refresh,     Cmd::LocalMode,     Cmd::Start,        Cmd::Stop,
+                                   Cmd::Reset,       Cmd::Forward,       Cmd::Reverse,      Cmd::ContactorOn,
+                                   Cmd::ContactorOff, Cmd::SetReference, Cmd::RunStepFunction, Cmd::ReferenceEdit,
+                                   Cmd::ReferenceSpin, Cmd::Auto};
+
+constexpr int kDCDrive = 2;
+constexpr int kACDrive = 1;
+
+} // namespace
+
+CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings(settings), m_prompt(prompt) {
+    setObjectName("MainFrame");
+    g_frame = this;
+    g_noticeListener = std::make_unique<CMainFrameNoticeListener>();
+    m_mailbox = CPostTarget::Make(this);
+    {
+        std::lock_guard lock(g_mailboxMutex);
+        g_mailbox = m_mailbox;
+    }
+    MapCommands();
+    MapDriveCommandUpdates();
+}
+
+CMainFrame::~CMainFrame() {
+    {
+        std::lock_guard lock(g_mailboxMutex);
+        m_mailbox->Detach();
+        if (g_mailbox == m_mailbox) g_mailbox.reset();
+    }
+    g_noticeListener.reset();
+    if (g_frame == this) g_frame = nullptr;
+}
+
+CMainFrame* CMainFrame::GetMainFrame() { return g_frame; }
+
+CMainFrameNoticeListener* CMainFrame::GetNoticeListener() { return g_noticeListener.get(); }
+
+bool CMainFrame::PostFrameMessage(UINT message, quintptr wParam) {
+    std::shared_ptr<CPostTarget> mailbox;
+    {
+        std::lock_guard lock(g_mailboxMutex);
+        mailbox = g_mailbox;
+    }
+    if (!mailbox) return false;
+    return mailbox->Post([message, wParam] {
+        if (g_frame) g_frame->OnAppMessage(message, wParam);
+    });
+}
+
+bool CMainFrame::LoadFrame() {
+    PVN_CHECK_UI_THREAD();
+    SetAppTitle(AppTexts::LoadQ(ShellText::kMainTitle));
+    SetMenu(CShellMenus::kMainMenu);
+    CShellMenus::AddAccelerators(*this);
+    m_bars = std::make_unique<CMainFrameBars>(*this);
+    GetStatusPanel()->SetFrame(this);
+    ToggleAdvancedStatus();
+    ShowStatusPanel(false);
+    GetStatusBar()->SetPaneState(-1, CIconStatusBar::kDrivePane);
+    GetStatusBar()->SetPaneState(-1, CIconStatusBar::kConnectionPane);
+    GetDriveControlBar()->InitSpin();
+    m_refreshEnabled = false;
+    UpdateControlPanel(DriveToolbar::kNoControl, DriveToolbar::kAC);
+    resize(1100, 720);
+    return true;
+}
+
+// Commands and their update rules
+
+void CMainFrame::MapCommands() {
+    MapCommand(Cmd::ViewAppToolbar, [this] { m_bars->AppToolbar()->setVisible(!m_bars->AppToolbar()->isVisible()); });
+    MapUpdate(Cmd::ViewAppToolbar, [this](CCmdUI& ui) { ui.SetCheck(m_bars && m_bars->AppToolbar()->isVisible()); });
+    MapCommand(Cmd::ViewDriveControlPanel, [this] { ToggleDriveControlPanel(); });
+    MapUpdate(Cmd::ViewDriveControlPanel,
+              [this](CCmdUI& ui) { ui.SetCheck(m_bars && m_bars->DriveToolbar()->isVisible()); });
+    MapCommand(Cmd::ViewStatusPanel, [this] { ToggleStatusPanel(); });
+    MapUpdate(Cmd::ViewStatusPanel, [this](CCmdUI& ui) {
+        const bool enabled = QueryCommand(Cmd::OnlineButton).Enabled().value_or(false);
+        ui.Enable(enabled);
+        if (enabled) ui.SetCheck(m_bars->StatusDock()->isVisible());
+    });
+    MapCommand(Cmd::AdvancedStatus, [this] { ToggleAdvancedStatus(); });
+    MapUpdate(Cmd::AdvancedStatus, [this](CCmdUI& ui) {
+        const bool enabled =
+            QueryCommand(Cmd::OnlineButton).Enabled().value_or(false) && m_bars->StatusDock()->isVisible();
+        ui.Enable(enabled);
+        if (enabled) ui.SetCheck(GetStatusPanel()->IsAdvancedStatusEnabled());
+    });
+    MapCommand(Cmd::ViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+    MapUpdate(Cmd::ViewStatusBar, [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
+    MapCommand(Cmd::Backup, [this] { OnBackup(); });
+    MapCommand(Cmd::Restore, [this] { OnRestore(); });
+    MapUpdate(Cmd::Backup, [this](CCmdUI& ui) { UpdateBackupRestore(ui); });
+    MapUpdate(Cmd::Restore, [this](CCmdUI& ui) { UpdateBackupRestore(ui); });
+    MapCommand(Cmd::ShowIOMappingTable, [this] { OnShowIOMappingTable(); });
+    MapUpdate(Cmd::ShowIOMappingTable, [this](CCmdUI& ui) {
+        CDriveDoc* document = GetActiveDriveDoc();
+        if (!document) {
+            ui.Enable(false);
+        } else if (CTarget* target = document->GetTarget()) {
+            CDriveInfo* info = target->GetDriveInfo();
+            ui.Enable(info && info->GetType() != kDCDrive && document->IsOnline());
+        }
+    });
+    MapUpdate(Cmd::FileNew, [this](CCmdUI& ui) { ui.Enable(m_newOnlineEnabled != 0); });
+    MapCommand(Cmd::HelpFinder, [this] { WinHelp(0); });
+    MapCommand(Cmd::DefaultHelp, [this] { WinHelp(0); });
+    MapCommand(Cmd::Help, [this] {
+        const CMDIChildWnd* child = MDIGetActive();
+        const UINT resource = child ? child->property("pvnTemplate").toUInt() : CShellMenus::kMainMenu;
+        WinHelp(CHelpDisplay::kHelpBase + resource);
+    });
+    MapCommand(Cmd::ContextHelp, [this] { WinHelp(0); });
+    MapCommand(Cmd::WindowCascade, [this] { MdiArea()->cascadeSubWindows(); });
+    MapCommand(Cmd::WindowTileHorz, [this] { MdiArea()->tileSubWindows(); });
+    MapCommand(Cmd::WindowArrange, [this] { MdiArea()->tileSubWindows(); });
+}
+
+void CMainFrame::MapDriveCommandUpdates() {
+    for (UINT id : kDriveCommands) {
+        MapUpdate(id, [this, id](CCmdUI& ui) {
+            DriveToolbar::CommandContext context;
+            context.refreshButtonEnabled = m_refreshEnabled;
+            const CDriveDoc* document = GetActiveDriveDoc();
+            if (CTarget* target = document ? document->GetTarget() : nullptr) {
+                context.documentWithDrive = true;
+                context.extendedStatus = target->IsExtendedStatusSet();
+                context.hvac = target->IsMVKOrMVR275Drive();
+                context.sap = target->IsSAPDrive();
+                context.connectionBlocked = document->IsConnectionBlocked() != 0;
+                context.online = document->IsOnline();
+            }
+            if (const std::optional<bool> enabled = DriveToolbar::CommandEnabled(id, m_driveToolbarState, context))
+                ui.Enable(*enabled);
+            if (id == Cmd::LocalMode) ui.SetCheck(m_driveToolbarState[DriveToolbar::LocalMode].checked);
+            if (id == Cmd::Auto) ui.SetCheck(m_driveToolbarState[DriveToolbar::Auto].checked);
+        });
+    }
+}
+
+void CMainFrame::ApplyCommandUI(QAction* action, const CCmdUI& state) {
+    CMDIFrameWnd::ApplyCommandUI(action, state);
+    const UINT id = CommandId(action);
+    const bool toolbar = action->property("pvnActionKind").toInt() == static_cast<int>(ActionKind::Toolbar);
+    // The application toolbar's check states are the frame's own.
+    if (toolbar) {
+        if (id == Cmd::OnlineButton) action->setChecked(m_onlineChecked);
+        if (id == Cmd::OfflineButton) action->setChecked(m_offlineChecked);
+        if (id == Cmd::Refresh) action->setChecked(m_refreshChecked);
+    }
+    // Start and Stop of the HVAC family read "Hand" and "Off" in prompt and tool tip.
+    if (id == Cmd::Start || id == Cmd::Stop) {
+        CString hvac;
+        const bool isHvac = GetHvacCommandText(id, hvac);
+        const QString prompt = AppTexts::LoadQ(id);
+        action->setStatusTip(isHvac ? ToQString(hvac) : prompt.section(QLatin1Char('\n'), 0, 0));
+        if (toolbar) action->setToolTip(isHvac ? ToQString(hvac) : prompt.section(QLatin1Char('\n'), 1, 1));
+    }
+}
+
+void CMainFrame::OnCommandUIUpdated() {
+    if (!m_bars) return;
+    CDriveControlBar* bar = GetDriveControlBar();
+    if (const std::optional<bool> edit = QueryCommand(Cmd::ReferenceEdit).Enabled())
+        bar->ReferenceEdit()->setEnabled(*edit);
+    if (const std::optional<bool> spin = QueryCommand(Cmd::ReferenceSpin).Enabled()) bar->SetSpinEnabled(*spin);
+}
+
+void CMainFrame::OnInitMenu(QMenu* menu) {
+    CMDIFrameWnd::OnInitMenu(menu);
+    const CDriveDoc* document = GetActiveDriveDoc();
+    CTarget* target = document ? document->GetTarget() : nullptr;
+    if (!target) return;
+    CDriveInfo* info = target->GetDriveInfo();
+    m_spToolAvailable = info && info->GetType() == kACDrive &&
+                        (info->GetDriveModel() == 296 || info->GetDriveModel() == 297);
+    const bool hvac = target->IsMVKOrMVR275Drive();
+    for (QAction* action : menu->actions()) {
+        const UINT id = CommandId(action);
+        if (id == Cmd::Start) action->setText(AppTexts::LoadQ(hvac ? ShellText::kHand : ShellText::kStartMenuText));
+        if (id == Cmd::Stop) action->setText(AppTexts::LoadQ(hvac ? ShellText::kOff : ShellText::kStopMenuText));
+    }
+}
+
+bool CMainFrame::GetHvacCommandText(UINT command, CString& text) const {
+    const CDriveDoc* document = GetActiveDriveDoc();
+    CTarget* target = document ? document->GetTarget() : nullptr;
+    if (!target || !target->IsMVKOrMVR275Drive()) return false;
+    if (command == Cmd::Start) text = AppTexts::Load(ShellText::kHand);
+    else if (command == Cmd::Stop) text = AppTexts::Load(ShellText::kOff);
+    else return false;
+    return true;
+}
+
+CDriveDoc* CMainFrame::GetActiveDriveDoc() const { return dynamic_cast<CDriveDoc*>(GetActiveDocument()); }
+
+// Drive control toolbar state
+
+DriveToolbar::ActiveDrive CMainFrame::ReadActiveDrive() const {
+    DriveToolbar::ActiveDrive drive;
+    const CDriveDoc* document = GetActiveDriveDoc();
+    CTarget* target = document ? document->GetTarget() : nullptr;
+    if (!target) return drive;
+    CDriveInfo* info = target->GetDriveInfo();
+    drive.present = true;
+    drive.unsupportedLargeDrive = target->IsLargeDrive() && info && info->IsUnsupportedLargeDrive();
+    drive.sap = target->IsSAPDrive();
+    drive.hvac = target->IsMVKOrMVR275Drive();
+    drive.extendedStatus = target->IsExtendedStatusSet();
+    drive.online = document->IsOnline();
+    return drive;
+}
+
+void CMainFrame::UpdateControlPanel(int mode, int type) {
+    PVN_CHECK_UI_THREAD();
+    m_driveToolbarState = DriveToolbar::UpdateControlPanel(m_driveToolbarState, mode, type, ReadActiveDrive());
+    ApplyDriveToolbarState();
+}
+
+void CMainFrame::ApplyDriveToolbarState() {
+    if (!m_bars) return;
+    m_bars->ApplyVisibility(m_driveToolbarState);
+    CDriveControlBar* bar = GetDriveControlBar();
+    bar->ReferenceEdit()->setEnabled(m_driveToolbarState[DriveToolbar::ReferenceEdit].enabled);
+    bar->SetSpinEnabled(m_driveToolbarState[DriveToolbar::ReferenceSpin].enabled);
+    UpdateCommandUI();
+}
+
+void CMainFrame::UpdateOnlineButtons(bool online, bool clear) {
+    m_onlineChecked = online;
+    m_offlineChecked = !online;
+    m_refreshEnabled = true;
+    if (clear) {
+        m_onlineChecked = m_offlineChecked = false;
+        m_refreshEnabled = false;
+    }
+    UpdateCommandUI();
+}
+
+void CMainFrame::SetRefreshFinished(bool finished) {
+    m_refreshChecked = !finished;
+    UpdateCommandUI();
+}
+
+void CMainFrame::SetNewOnlineEnabled(int enabled) {
+    m_newOnlineEnabled = enabled;
+    RequestCommandUpdate();
+}
+
+// Status bar
+
+void CMainFrame::SetConnectionState(int state) {
+    m_connectionState = state;
+    if (!m_timerPending.exchange(true)) PostFrameMessage(WM_TIMER);
+}
+
+void CMainFrame::SetDriveState(int state) {
+    m_driveState = state;
+    if (!m_timerPending.exchange(true)) PostFrameMessage(WM_TIMER);
+}
+
+void CMainFrame::OnTimer() {
+    m_timerPending = false;
+    GetStatusBar()->SetPaneState(m_driveState.load(), CIconStatusBar::kDrivePane);
+    GetStatusBar()->SetPaneState(m_connectionState.load(), CIconStatusBar::kConnectionPane);
+    ShowReportedErrors();
+}
+
+CDriveStatusPanel* CMainFrame::GetStatusPanel() const { return m_bars ? m_bars->StatusPanel() : nullptr; }
+
+CDriveControlBar* CMainFrame::GetDriveControlBar() const { return m_bars ? m_bars->ControlBar() : nullptr; }
+
+CIconStatusBar* CMainFrame::GetStatusBar() const { return m_bars ? m_bars->StatusBar() : nullptr; }
+
+void CMainFrame::ShowStatusPanel(bool show) {
+    if (m_bars) m_bars->StatusDock()->setVisible(show);
+}
+
+void CMainFrame::ToggleDriveControlPanel() {
+    for (QToolBar* bar : {m_bars->DriveToolbar(), m_bars->ReferenceToolbar(), m_bars->ControlBarHolder()})
+        bar->setVisible(!bar->isVisible());
+}
+
+void CMainFrame::ToggleStatusPanel() {
+    CDriveDoc* document = GetActiveDriveDoc();
+    CTarget* target = document ? document->GetTarget() : nullptr;
+    if (!target) return;
+    const bool visible = m_bars->StatusDock()->isVisible();
+    ShowStatusPanel(!visible);
+    target->SetStatusHiddened(visible);
+}
+
+void CMainFrame::ToggleAdvancedStatus() {
+    GetStatusPanel()->ToggleAdvancedStatus();
+    ShowReportedErrors();
+}
+
+// Confirmations and reported errors
+
+bool CMainFrame::ConfirmAction(UINT stringId) {
+    PVN_CHECK_UI_THREAD();
+    for (const Confirmation& confirmation : kConfirmations) {
+        if (confirmation.question != stringId) continue;
+        if ((m_settings.*confirmation.key)() == 0) return true;
+        const CString question = AppTexts::Load(stringId);
+        if (question.IsEmpty()) return false;
+        return m_prompt.Ask(question, pvn::MB_YESNO | pvn::MB_ICONQUESTION) == pvn::IDYES;
+    }
+    return true;
+}
+
+void CMainFrame::ShowReportedErrors() {
+    PVN_CHECK_UI_THREAD();
+    if (m_errorsShown) return;
+    m_errorsShown = true;
+    if (CErrorStorage::IsWarning()) CWarningsReportedDlg::ReportStored(m_prompt, CWarningsReportedDlg::kWarningsMode);
+    if (CErrorStorage::IsError()) CWarningsReportedDlg::ReportStored(m_prompt, CWarningsReportedDlg::kErrorsMode);
+    m_errorsShown = false;
+}
+
+// Backup, restore and the I/O mapping table
+
+void CMainFrame::UpdateBackupRestore(CCmdUI& ui) const {
+    const CDriveDoc* document = GetActiveDriveDoc();
+    CTarget* target = document ? document->GetTarget() : nullptr;
+    if (!target) return;
+    if (document->IsMonitoring() || document->IsConnectionBlocked()) {
+        ui.Enable(false);
+        return;
+    }
+    const CDriveInfo* info = target->GetDriveInfo();
+    if (info && info->IsSAPDrive()) ui.Enable(!target->IsRemote());
+    else ui.Enable(!target->IsLocal());
+}
+
+void CMainFrame::OnBackup() {
+    CDriveDoc* document = GetActiveDriveDoc();
+    CTarget* target = document ? document->GetTarget() : nullptr;
+    if (target && target->GetDriveInfo() && target->GetDriveInfo()->IsSAPDrive()) {
+        qCDebug(lcMainFrame) << "the backup of SAP drives is not available";
+        return;
+    }
+    FileChoice choice;
+    choice.save = true;
+    choice.defaultExtension = L".pvb";
+    choice.filter = AppTexts::Load(ShellText::kBackupFilter) + L"||";
+    choice.title = AppTexts::Load(ShellText::kBackupTitle);
+    const std::optional<CString> path = m_prompt.ChooseFile(choice);
+    if (path && document) {
+        const bool wasOnline = document->IsOnline();
+        if (wasOnline) {
+            document->SetOnline(false);
+            if (target && target->IsSAPDrive()) CCommunicationFacade::DeInit();
+        }
+        document->BackupParameterFile(*path);
+        if (wasOnline) document->SetOnline(true);
+    }
+    ShowReportedErrors();
+}
+
+void CMainFrame::OnRestore() {
+    CDriveDoc* document = GetActiveDriveDoc();
+    CTarget* target = document ? document->GetTarget() : nullptr;
+    if (target && target->GetDriveInfo() && target->GetDriveInfo()->IsSAPDrive()) {
+        qCDebug(lcMainFrame) << "the restore of SAP drives is not available";
+        return;
+    }
+    FileChoice choice;
+    choice.defaultExtension = L".pvb";
+    choice.filter = AppTexts::Load(ShellText::kBackupFilter) + L"||";
+    choice.title = AppTexts::Load(ShellText::kRestoreTitle);
+    if (const std::optional<CString> path = m_prompt.ChooseFile(choice)) {
+        CString lower = *path;
+        lower.MakeLower();
+        if (lower.Right(4) != L".pvb") {
+            m_prompt.Tell(AppTexts::Load(ShellText::kRestoreExtension));
+            return;
+        }
+        bool closed = false;
+        bool sap = false;
+        if (document && document->IsOnline()) {
+            sap = target && target->IsSAPDrive();
+            document->OnCloseDocument();
+            closed = true;
+        }
+        CDriveDoc::RestoreParameterFile(*path);
+        if (sap) CCommunicationFacade::DeInit();
+        if (closed) {
+            if (CMainApp* app = CMainApp::Get()) app->OnNewOnlineDrive();
+        }
+    }
+    ShowReportedErrors();
+}
+
+void CMainFrame::OnShowIOMappingTable() {
+    if (GetActiveDriveDoc()) qCDebug(lcMainFrame) << "the I/O mapping table is not available";
+    ShowReportedErrors();
+}
+
+// Posted messages
+
+void CMainFrame::OnAppMessage(UINT message, quintptr wParam) {
+    switch (message) {
+    case WM_TIMER: OnTimer(); break;
+    case WM_APP_DRIVE_LOST: OnDriveLost(); break;
+    case WM_APP_REIDENTIFY: OnReidentify(); break;
+    case WM_APP_HIDE_RECONNECT: OnHideReconnect(); break;
+    case WM_APP_DRIVE_NOTICE: OnDriveNotice(); break;
+    case WM_APP_POLL_NOTICES: OnPollNotices(); break;
+    case WM_APP_READ_SAP_VERSION: OnReadSAPVersion(static_cast<WORD>(wParam & 0xFFFF)); break;
+    case WM_APP_CLOSE_SP_TOOL: OnCloseSPTool(); break;
+    default: qCDebug(lcMainFrame) << "message" << message << "has no handler"; break;
+    }
+    RequestCommandUpdate();
+}
+
+void CMainFrame::OnDriveLost() {
+    ShowReportedErrors();
+    qCDebug(lcMainFrame) << "drive lost: the reconnection is not available";
+}
+
+void CMainFrame::OnReidentify() {
+    CDriveDoc* document = GetActiveDriveDoc();
+    if (!document || !document->IsOnline()) return;
+    document->OnCloseDocument();
+    if (CMainApp* app = CMainApp::Get()) app->OnNewOnlineDrive();
+}
+
+void CMainFrame::OnHideReconnect() {
+    if (m_reconnectWindow) m_reconnectWindow->hide();
+}
+
+void CMainFrame::OnDriveNotice() {
+    // One question at a time: notices arriving while it is open are dropped.
+    static bool asking = false;
+    if (asking) return;
+    asking = true;
+    const int answer = m_prompt.Ask(AppTexts::Load(ShellText::kStructureChanged), pvn::MB_YESNO | pvn::MB_ICONQUESTION);
+    if (answer == pvn::IDYES) PostFrameMessage(WM_APP_REIDENTIFY);
+    asking = false;
+}
+
+void CMainFrame::OnPollNotices() { qCDebug(lcMainFrame) << "drive notices are not read"; }
+
+void CMainFrame::OnReadSAPVersion(WORD notice) { qCDebug(lcMainFrame) << "drive notice" << notice << "is not handled"; }
+
+void CMainFrame::OnCloseSPTool() { qCDebug(lcMainFrame) << "no sequence programming windows to close"; }
+
+// Help
+
+void CMainFrame::WinHelp(DWORD context) {
+    CWinApp* app = CWinApp::Current();
+    const CString helpFile = app ? app->GetHelpFilePath() : CString();
+    CHelpDisplay help(m_prompt, CMainApp::Get() ? CMainApp::Get()->GetHelpOpener() : CHelpDisplay::Opener());
+    if (context) help.ShowContext(helpFile, context);
+    else help.ShowDefault(helpFile);
+}
+
+// Menus per active window
+
+void CMainFrame::SetMenu(UINT menuId) {
+    if (menuId == m_menuId) return;
+    m_menuId = menuId;
+    CShellMenus::Build(*this, menuBar(), menuId);
+    RequestCommandUpdate();
+}
+
+void CMainFrame::OnActiveChildChanged(CMDIChildWnd* child) {
+    SetMenu(child ? child->property("pvnTemplate").toUInt() : CShellMenus::kMainMenu);
+}
+
+// Closing
+
+bool CMainFrame::CanClose() {
+    CDriveDoc* document = GetActiveDriveDoc();
+    CTarget* target = document ? document->GetTarget() : nullptr;
+    if (!target) return true;
+    if (target->IsLocal()) {
+        const UINT question = target->IsMVKOrMVR275Drive() ? ShellText::kCloseInHandOffMode : ShellText::kCloseInLocalMode;
+        if (m_prompt.Ask(AppTexts::Load(question), pvn::MB_YESNO | pvn::MB_ICONQUESTION) != pvn::IDYES) return false;
+    }
+    for (int monitor = 0; monitor < target->GetMaxMonitorCount(); ++monitor) target->StopMonitor(monitor);
+    return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!CanClose()) {
+        event->ignore();
+        return;
+    }
+    if (CDriveStatusPanel* panel = GetStatusPanel()) panel->Detach();
+    if (CView* view = GetActiveView()) view->OnMainFrameClosing();
+    CMDIFrameWnd::closeEvent(event);
+}

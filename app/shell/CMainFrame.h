@@ -1,0 +1,142 @@
+#pragma once
+// The main window: an MDI frame holding the drive documents' windows, with the
+// toolbars and the drive control bar at the top, the status bar, and the drive
+// status panel docked at the left. It asks the confirmation questions before
+// drive-affecting actions, shows the collected errors and warnings, opens the
+// help, and handles what other threads post to it.
+//
+// Other threads reach it only through PostFrameMessage (the stand-in for posting
+// a window message) and the two status-bar state setters; everything else runs on
+// the UI thread.
+#include <QDialog>
+#include <QPointer>
+#include <atomic>
+#include <memory>
+
+#include "CMDIFrameWnd.h"
+#include "CString.h"
+#include "DriveToolbarState.h"
+
+class CAppSettings;
+class CDriveControlBar;
+class CDriveDoc;
+class CDriveStatusPanel;
+class CIconStatusBar;
+class CMainFrameBars;
+class CMainFrameNoticeListener;
+class CPostTarget;
+class IUserPrompt;
+
+class CMainFrame : public CMDIFrameWnd {
+    Q_OBJECT
+public:
+    // Messages other threads and windows post to the frame (WM_APP + n).
+    static constexpr UINT WM_APP = 0x8000;
+    static constexpr UINT WM_APP_DRIVE_LOST = WM_APP + 6;
+    static constexpr UINT WM_APP_REIDENTIFY = WM_APP + 10;
+    static constexpr UINT WM_APP_HIDE_RECONNECT = WM_APP + 11;
+    static constexpr UINT WM_APP_DRIVE_NOTICE = WM_APP + 12;
+    static constexpr UINT WM_APP_POLL_NOTICES = WM_APP + 13;
+    static constexpr UINT WM_APP_READ_SAP_VERSION = WM_APP + 14;
+    static constexpr UINT WM_APP_CLOSE_SP_TOOL = WM_APP + 15;
+    static constexpr UINT WM_TIMER = 0x0113;   // the status bar nudge
+
+    // Status-bar states of the drive and connection panes.
+    static constexpr int kStateFault = 0, kStateWarning = 1, kStateOK = 2, kStateNotAvailable = -1;
+
+    CMainFrame(CAppSettings& settings, IUserPrompt& prompt);
+    ~CMainFrame() override;
+
+    // Creates the bars and sets the frame up; false when a part cannot be created.
+    bool LoadFrame();
+
+    // Any thread: queues the message for the frame; false when there is none.
+    static bool PostFrameMessage(UINT message, quintptr wParam = 0);
+    // The frame of the program, null when there is none.
+    static CMainFrame* GetMainFrame();
+
+    bool ConfirmAction(UINT stringId);
+    void ShowReportedErrors();
+    void UpdateControlPanel(int mode, int type);
+    void UpdateOnlineButtons(bool online, bool clear);
+    void SetRefreshFinished(bool finished);
+    void SetNewOnlineEnabled(int enabled);
+    // Any thread: stores the state; the status bar follows on the UI thread.
+    void SetConnectionState(int state);
+    void SetDriveState(int state);
+    int GetConnectionState() const { return m_connectionState.load(); }
+    int GetDriveState() const { return m_driveState.load(); }
+    void ShowStatusPanel(bool show);
+    CDriveStatusPanel* GetStatusPanel() const;
+    CDriveControlBar* GetDriveControlBar() const;
+    CIconStatusBar* GetStatusBar() const;
+    // The I/O mapping dialog last opened; null once it has gone.
+    QDialog* GetIOMappingDlg() const { return m_ioMappingDlg.data(); }
+    void SetIOMappingDlg(QDialog* dialog) { m_ioMappingDlg = dialog; }
+    // The window shown while a lost drive is searched for; hidden on request.
+    void SetReconnectWindow(QWidget* window) { m_reconnectWindow = window; }
+    static CMainFrameNoticeListener* GetNoticeListener();
+    bool IsSPToolAvailable() const { return m_spToolAvailable; }
+    // The drive control state the toolbars show now.
+    const DriveToolbar::State& GetDriveToolbarState() const { return m_driveToolbarState; }
+    CMainFrameBars& Bars() const { return *m_bars; }
+
+    // Opens the help on a context (0x20000 + resource id), or its default topic.
+    void WinHelp(DWORD context);
+    // "Hand" and "Off" for Start and Stop of an HVAC-family drive.
+    bool GetHvacCommandText(UINT command, CString& text) const;
+    CDriveDoc* GetActiveDriveDoc() const;
+
+    // Handlers of the posted messages.
+    void OnAppMessage(UINT message, quintptr wParam);
+    void OnTimer();
+    void OnDriveLost();
+    void OnReidentify();
+    void OnHideReconnect();
+    void OnDriveNotice();
+    void OnPollNotices();
+    void OnReadSAPVersion(WORD notice);
+    void OnCloseSPTool();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void OnInitMenu(QMenu* menu) override;
+    void OnActiveChildChanged(CMDIChildWnd* child) override;
+    void ApplyCommandUI(QAction* action, const CCmdUI& state) override;
+    void OnCommandUIUpdated() override;
+
+private:
+    void MapCommands();
+    void MapDriveCommandUpdates();
+    void ToggleDriveControlPanel();
+    void ToggleStatusPanel();
+    void ToggleAdvancedStatus();
+    void OnBackup();
+    void OnRestore();
+    void OnShowIOMappingTable();
+    void UpdateBackupRestore(CCmdUI& ui) const;
+    void ApplyDriveToolbarState();
+    void SetMenu(UINT menuId);
+    DriveToolbar::ActiveDrive ReadActiveDrive() const;
+    bool CanClose();
+
+    CAppSettings& m_settings;
+    IUserPrompt& m_prompt;
+    std::unique_ptr<CMainFrameBars> m_bars;
+    std::shared_ptr<CPostTarget> m_mailbox;
+    DriveToolbar::State m_driveToolbarState;
+    int m_newOnlineEnabled = 1;
+    std::atomic<int> m_connectionState{-1};
+    std::atomic<int> m_driveState{-1};
+    std::atomic<bool> m_timerPending{false};
+    bool m_refreshEnabled = true;
+    bool m_refreshChecked = false;
+    bool m_onlineChecked = false;
+    bool m_offlineChecked = false;
+    bool m_errorsShown = false;
+    bool m_spToolAvailable = false;
+    UINT m_menuId = 0;
+    // Guarded: a dialog that deleted itself is never touched.
+    QPointer<QDialog> m_ioMappingDlg;
+    QPointer<QWidget> m_reconnectWindow;
+};

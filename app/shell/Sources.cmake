@@ -1,0 +1,22 @@
+target_sources(pvnapp PRIVATE
+  shell/CAboutDlg.cpp
+  shell/CCommandLineInfo.cpp
+  shell/CDriveControlBar.cpp
+  shell/CDriveStatusPanel.cpp
+  shell/CIconStatusBar.cpp
+  shell/CMainApp.cpp
+  shell/CMainFrame.cpp
+  shell/CMainFrameBars.cpp
+  shell/CMainFrameNoticeListener.cpp
+  shell/CPleaseWaitDlg.cpp
+  shell/CProgressDlg.cpp
+  shell/CShellMenus.cpp
+  shell/CWarningsReportedDlg.cpp
+  shell/DriveToolbarState.cpp
+  shell/Shell.qrc
+  shell/ShellIcons.cpp
+  shell/StartupProbe.cpp
+)
+# Renders images/*.svg to the PNG files of Shell.qrc (see RenderIcons.cpp); built on request only.
+add_executable(pvn_render_icons EXCLUDE_FROM_ALL shell/images/RenderIcons.cpp)
+target_link_libraries(pvn_render_icons PRIVATE Qt6::Gui Qt6::Svg)

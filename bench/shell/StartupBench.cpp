@@ -1,0 +1,114 @@
+// From process start to the main window shown and idle: the program (settings
+// present, starting without a bus scan) against a minimal Qt program showing a
+// QMainWindow with a QMdiArea, in the same run. Both print "idle" when their
+// window is shown and the event loop has nothing left to do
+// (PVN2_EXIT_WHEN_IDLE); the time runs from the spawn to that line.
+// The ratio counter is the program's time over the minimal one (target: <= 1.5).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct ScratchFolder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("pvn_bench_startup_" + std::to_string(::getpid()));
+    ScratchFolder() {
+        std::filesystem::create_directories(path);
+        // A settings file, so no first-start message; no bus scan at start.
+        std::ofstream(path / "cpvn2.ini") << "[Startup]\r\nStartInOnlineMode=0\r\n[Environment]\r\nWorkingDirectory="
+                                          << PVN_DRIVES_DIR << "\r\n";
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+const ScratchFolder& Scratch() {
+    static const ScratchFolder folder;
+    return folder;
+}
+
+// Runs the program until it reports idle; the time from the spawn to the report.
+Clock::duration TimeToIdle(const std::string& program) {
+    setenv("PVN2_EXIT_WHEN_IDLE", "1", 1);
+    setenv("PVN2_CONFIG_DIR", Scratch().path.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", std::getenv("PVN_BENCH_QPA") ? std::getenv("PVN_BENCH_QPA") : "offscreen", 1);
+    int out[2];
+    if (pipe(out) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string path = std::string(PVN_BIN_DIR) + "/" + program;
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    const auto start = Clock::now();
+    pid_t child = 0;
+    const int failed = posix_spawn(&child, path.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string seen;
+    char buffer[64];
+    Clock::duration elapsed{};
+    while (!failed) {
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        seen.append(buffer, static_cast<std::size_t>(n));
+        if (seen.find("idle\n") != std::string::npos) {
+            elapsed = Clock::now() - start;
+            break;
+        }
+    }
+    close(out[0]);
+    if (!failed) waitpid(child, nullptr, 0);
+    return elapsed;
+}
+
+void Run(benchmark::State& state, const char* program) {
+    for (auto _ : state) {
+        const auto elapsed = TimeToIdle(program);
+        if (elapsed == Clock::duration{}) {
+            state.SkipWithError("the program did not report idle");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+    }
+}
+
+void BM_MinimalMdiProgramStartup(benchmark::State& state) { Run(state, "bench_minimal_mdi"); }
+BENCHMARK(BM_MinimalMdiProgramStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_Pvn2Startup(benchmark::State& state) { Run(state, "pvn2"); }
+BENCHMARK(BM_Pvn2Startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Both in turn, so that the ratio compares them under the same conditions.
+void BM_Pvn2OverMinimalStartup(benchmark::State& state) {
+    Clock::duration minimal{}, program{};
+    for (auto _ : state) {
+        minimal += TimeToIdle("bench_minimal_mdi");
+        const auto once = TimeToIdle("pvn2");
+        program += once;
+        state.SetIterationTime(std::chrono::duration<double>(once).count());
+    }
+    state.counters["minimal_ms"] = std::chrono::duration<double, std::milli>(minimal).count() / state.iterations();
+    state.counters["pvn2_ms"] = std::chrono::duration<double, std::milli>(program).count() / state.iterations();
+    state.counters["ratio"] = std::chrono::duration<double>(program) / std::chrono::duration<double>(minimal);
+}
+BENCHMARK(BM_Pvn2OverMinimalStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,103 @@
+// Start-up and exit of the program: settings first, the language library, the
+// frame, the document steps; at exit the settings file and the texts still stored.
+#include <QMenuBar>
+#include <filesystem>
+
+#include "CErrorStorage.h"
+#include "CIconStatusBar.h"
+#include "ShellFixture.h"
+
+namespace {
+
+using StartupAndExit = ShellFixture;
+
+std::string Lines(std::string text) {
+    std::string lines;
+    for (char c : text)
+        if (c != '\r' && !(c == '\n' && (lines.empty() || lines.back() == '\n'))) lines += c;
+    return lines;
+}
+
+TEST_F(StartupAndExit, WithoutASettingsFileTheUserIsToldAndExitWritesTheDefaultsUsed) {
+    CMainFrame& frame = Start(nullptr);
+    ASSERT_EQ(m_prompt->Messages().size(), 1u);
+    EXPECT_NE(m_prompt->Messages()[0].Find(L"The Configuration file (cpvn2.ini) for Parvane 2 not found."), -1);
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(frame.windowTitle(), "Parvane 2");
+    EXPECT_EQ(m_app->steps, (std::vector<std::string>{"online", "offline, force online offered"}));
+    EXPECT_FALSE(m_settings.Exists("cpvn2.ini")) << "nothing reaches the disk before the exit";
+
+    EXPECT_EQ(Exit(), 0);
+    const std::string cwd = std::filesystem::current_path().string();
+    EXPECT_EQ(Lines(m_settings.Read("cpvn2.ini")),
+              "[Language]\nResource=pvneng.dll\n[Environment]\nWorkingDirectory=" + cwd +
+                  "\n[Startup]\nStartInOnlineMode=1\n");
+}
+
+TEST_F(StartupAndExit, TheDocumentStepsFollowTheStartModeAndTheLaunch) {
+    struct Case {
+        const char* ini;
+        QStringList arguments;
+        bool onlineResult;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {"[Startup]\nStartInOnlineMode=1\n", {}, true, {"online"}},
+        {"[Startup]\nStartInOnlineMode=1\n", {}, false, {"online", "offline, force online offered"}},
+        {"[Startup]\nStartInOnlineMode=0\n", {}, true, {"offline, force online offered"}},
+        {"[Startup]\nStartInOnlineMode=1\n", {"/dde"}, true, {"offline, force online offered"}},
+        {"[Startup]\nStartInOnlineMode=1\n", {"file.pvp"}, true, {"online"}},
+    };
+    for (const Case& c : cases) {
+        MakeApp(c.ini);
+        m_app->arguments = c.arguments;
+        m_app->onlineResult = c.onlineResult;
+        EXPECT_TRUE(m_app->InitInstance());
+        EXPECT_EQ(m_app->steps, c.steps) << c.ini << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(m_prompt->Messages().empty());
+        m_app.reset();
+        guitest::ProcessEvents();
+    }
+}
+
+TEST_F(StartupAndExit, AGermanStartShowsGermanMenusAndChoosesTheGermanHelp) {
+    CMainFrame& frame = Start("[Startup]\nStartInOnlineMode=0\n[Language]\nResource=PVNGER.DLL\n");
+    QStringList titles;
+    for (QAction* menu : frame.menuBar()->actions()) titles << menu->text();
+    EXPECT_EQ(titles, (QStringList{"&Datei", "&Ansicht", "&Optionen", "&Hilfe"}));
+    EXPECT_EQ(m_app->GetHelpFilePath().Right(19), CString(L"/PVN2HelpGerman.chm"));
+    EXPECT_EQ(frame.GetStatusBar()->PaneText(CIconStatusBar::kConnectionPane), "Verbindung k. A.");
+    guitest::SaveSnapshot(&frame, "main_window_german");
+}
+
+TEST_F(StartupAndExit, ALanguageLibraryThatDoesNotLoadStopsTheStart) {
+    MakeApp("[Language]\nResource=pvnxx.dll\n");
+    EXPECT_FALSE(m_app->InitInstance());
+    ASSERT_EQ(m_prompt->Messages().size(), 1u);
+    const CString message = m_prompt->Messages()[0];
+    EXPECT_NE(message.Find(L"libpvnxx.so"), -1) << message.ToUtf8();
+    EXPECT_EQ(message.Right(10), CString(L"\npvnxx.dll"));
+    EXPECT_EQ(m_prompt->Entries()[0].style & 0xF0, UINT(pvn::MB_ICONERROR));
+    EXPECT_EQ(m_app->GetMainWnd(), nullptr) << "no window before the language is there";
+    EXPECT_TRUE(m_app->steps.empty());
+}
+
+TEST_F(StartupAndExit, TextsStillStoredAtExitAreShownOneBoxEachErrorsFirst) {
+    Start();
+    CErrorStorage::AddWarning(L"warning one");
+    CErrorStorage::AddError(L"error one");
+    CErrorStorage::AddError(L"error two");
+    m_prompt->Clear();
+    Exit();
+    EXPECT_EQ(m_prompt->Messages(), (std::vector<CString>{L"error one", L"error two", L"warning one"}));
+    EXPECT_FALSE(CErrorStorage::IsError());
+    EXPECT_FALSE(CErrorStorage::IsWarning());
+}
+
+TEST_F(StartupAndExit, AnEmptyStoreShowsNothingAtExit) {
+    Start();
+    m_prompt->Clear();
+    Exit();
+    EXPECT_TRUE(m_prompt->Entries().empty());
+}
+
+} // namespace
