@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "CControlPanel.h"
+#include "CHeldMessages.h"
 #include "CControlPanelSettings.h"
 
 class CTimerThread;
@@ -137,8 +138,17 @@ protected:
     void StopTimers();
     // Guards the command word and reference values, which the caller's thread, the
     // status thread and the step function's thread use. Never held while the drive
-    // status is asked (the status thread calls the panel holding the status's lock).
-    std::unique_lock<std::recursive_mutex> LockValues() const { return std::unique_lock(m_valuesLock); }
+    // status is asked (the status thread calls the panel holding the status's bus
+    // lock). Message boxes raised meanwhile wait until it is released.
+    class ValuesLock {
+    public:
+        explicit ValuesLock(std::recursive_mutex& mutex) : m_lock(mutex) {}
+
+    private:
+        CHeldMessages m_held;   // declared first: shows what it holds after the unlock
+        std::unique_lock<std::recursive_mutex> m_lock;
+    };
+    ValuesLock LockValues() const { return ValuesLock(m_valuesLock); }
 
 public:
     // Text numbers of a refused reference; the refused text follows the text.
