@@ -244,6 +244,35 @@ TEST_F(ControlOnTheBus, ADCRegisterDriveRunsAndSwitchesItsContactor) {
     EXPECT_FALSE(dc->IsUnderBusControl());
 }
 
+// The release goes out only after a good status read; until it has been written
+// the drive stays under bus control, and the watchdog (and local mode) stay too.
+TEST_F(ControlOnTheBus, ADCDriveKeepsItsWatchdogUntilTheReleaseHasBeenWritten) {
+    struct Case {
+        const char* name;
+        std::vector<CFaultInjector::Fault> faults;   // for the requests of the first give-back
+    };
+    const CFaultInjector::Fault passes{CFaultInjector::Kind::Slow, 1, 0ms, 0};
+    const CFaultInjector::Fault refused{CFaultInjector::Kind::Exception, CFaultInjector::kForever, 0ms, 4};
+    const CFaultInjector::Fault silent{CFaultInjector::Kind::NoAnswer, CFaultInjector::kForever, 0ms, 0};
+    const Case cases[] = {{"status read fails", {silent}}, {"release write refused", {passes, refused}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto drive = Build(kDcNode, Identification(2, 612), "GVR612.ini");
+        ASSERT_TRUE(drive->panel->SetLocalMode());
+        ASSERT_TRUE(dc->IsUnderBusControl());
+        for (const auto& fault : c.faults) m_simulator.Faults().Add(kDcNode, fault);
+        EXPECT_FALSE(drive->panel->SetRemoteMode());
+        EXPECT_TRUE(dc->IsUnderBusControl());
+        m_simulator.Faults().ClearAll();
+        // The watchdog still re-reads the drive's status every 2000 ms.
+        const std::uint64_t before = Requests();
+        EXPECT_TRUE(WaitForRequests(before + 1, 3000ms));
+        EXPECT_TRUE(drive->panel->SetRemoteMode());
+        EXPECT_FALSE(dc->IsUnderBusControl());
+        ClearStore();
+    }
+}
+
 TEST_F(ControlOnTheBus, APanelLinkDriveIsTakenStartedTurnedGivenAReferenceAndGivenBack) {
     auto drive = Build(kPanelLinkNode, PanelLinkIdentification(), "MvrLStd.ini");
     CControlPanel& panel = *drive->panel;
