@@ -60,6 +60,7 @@ public:
     void SetMasks(DWORD remoteStatus, DWORD runningStatus, DWORD reverseStatus, DWORD start, DWORD stop,
                   DWORD reset, DWORD forward, DWORD reverse, DWORD control) override;
     bool SetControlParameters(ControlValues& values, CDriveStatus* status) override;
+    void ReplaceDriveStatus(CDriveStatus* status) override;
     void SetCommandRegister(WORD reg) override;
     void SetReferenceRegister(WORD reg) override;
     bool SetLocalMode() override;

@@ -87,8 +87,15 @@ void CDrive::SetControlPanel(std::unique_ptr<CControlPanel> panel) {
     m_controlPanel = std::move(panel);   // the old panel stops its own threads as it goes
 }
 
+// Everything that used the old status moves to the new one before it goes: the
+// panel (whose timers wait meanwhile), the listeners and a running status update.
 void CDrive::SetDriveStatus(std::unique_ptr<CDriveStatus> status) {
-    if (m_driveStatus) m_driveStatus->StopStatusUpdate();
+    if (status && m_controlPanel) status->SetControlPanel(m_controlPanel.get());
+    if (m_controlPanel) m_controlPanel->ReplaceDriveStatus(status.get());
+    if (m_driveStatus) {
+        if (status) m_driveStatus->CarryOverTo(*status);
+        else m_driveStatus->StopStatusUpdate();
+    }
     m_driveStatus = std::move(status);
 }
 

@@ -16,7 +16,9 @@
 #include "CDriveBuilder.h"
 #include "CDriveInfo.h"
 #include "CDriveMonitor.h"
+#include "CDriveStatus.h"
 #include "CIOMappingTable.h"
+#include "IStatusUpdateListener.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "ValueText.h"
@@ -268,6 +270,51 @@ TEST_F(DriveConstruction, PartsAreReplacedAndFreedWhileTheirThreadsRun) {
     EXPECT_TRUE(builder.BuildControlPanel(kDefaultNode));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     drive.reset();   // with the status thread and the monitor still running
+}
+
+// A status built anew for a living drive replaces the old one for everything
+// that used it: the panel answers from the new one (its watchdog waits while it
+// is re-pointed), the listener keeps its reports and the update goes on.
+TEST_F(DriveConstruction, ARebuiltStatusReplacesTheOldOneForThePanelAndTheListener) {
+    auto drive = ScanAndConstruct(kRegisterDrive);
+    ASSERT_NE(nullptr, drive);
+    auto& built = dynamic_cast<CDrive&>(*drive);
+    class Reports : public IStatusUpdateListener {
+    public:
+        void StatusUpdated(bool, bool, bool, bool, bool, CString, WORD, WORD, WORD, WORD, CString, CString, CString,
+                           CString) override {
+            ++count;
+        }
+        std::atomic<int> count{0};
+    } reports;
+    drive->SetStatusListener(&reports);
+    drive->SetStatusUpdateRate(20);
+    drive->StartStatusUpdate();
+    EXPECT_TRUE(drive->SetLocalMode());   // the panel's watchdog runs
+    const auto reported = [&](int count) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (reports.count < count && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return reports.count >= count;
+    };
+    ASSERT_TRUE(reported(1));
+
+    CDriveBuilder builder(kLibrary);
+    builder.SetTarget(drive.get());
+    ASSERT_TRUE(builder.SelectDefinitionFile());
+    ASSERT_TRUE(builder.BuildDriveStatus(kDefaultNode)) << builder.GetErrorMessage().ToUtf8();
+    CDriveStatus* status = built.GetDriveStatus();
+    EXPECT_TRUE(status->IsStatusUpdateRunning());
+    const int before = reports.count;
+    ASSERT_TRUE(reported(before + 1));   // the new status reports what it read first
+
+    drive->Start();
+    EXPECT_TRUE(drive->UpdateDriveStatus());
+    EXPECT_EQ(drive->GetStatusWord(), static_cast<WORD>(status->GetStatusWord()));
+    EXPECT_TRUE(drive->IsLocal());
+    drive->Stop();
+    EXPECT_TRUE(drive->SetRemoteMode());
+    drive.reset();
 }
 
 TEST_F(DriveConstruction, ReidentificationRebuildsTheParameterSetOfTheLivingDrive) {
