@@ -284,11 +284,3 @@ bool CControlBuild::BuildControlPanel(CDriveBuildContext& context, WORD slaveAdd
     status->SetControlPanel(built);
     return true;
 }
-
-bool CControlBuild::BuildControlPanel(CDriveBuildContext& context, WORD slaveAddress,
-                                      std::unique_ptr<CDriveStatus>& status, std::unique_ptr<CControlPanel>& panel) {
-    CDriveInfo* info = DriveInfoOf(context);
-    if (!status && info && !info->IsSAPDrive() && !info->IsPanelLinkDrive() && info->GetType() == kDCDrive)
-        BuildDriveStatus(context, kDefaultSlave, status);
-    return BuildControlPanel(context, slaveAddress, status.get(), panel);
-}

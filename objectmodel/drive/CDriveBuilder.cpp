@@ -607,6 +607,10 @@ bool CDriveBuilder::BuildDriveStatus(WORD node) {
 bool CDriveBuilder::BuildControlPanel(WORD node) {
     CDrive* drive = Drive();
     if (!drive) return false;
+    // A DC register drive's panel needs the status: one built before it is built first.
+    CDriveInfo* info = DriveInfo();
+    if (!drive->GetDriveStatus() && info && !info->IsSAPDrive() && !info->IsPanelLinkDrive() && info->GetType() == 2)
+        BuildDriveStatus(kDefaultNode);
     std::unique_ptr<CControlPanel> panel;
     const bool built = CControlBuild::BuildControlPanel(m_context, node, drive->GetDriveStatus(), panel);
     if (panel) drive->SetControlPanel(std::move(panel));

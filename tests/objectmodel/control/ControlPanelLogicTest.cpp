@@ -317,19 +317,6 @@ TEST_F(ControlBuild, ASAPDriveNeedsNoStatusRegisterButItsMasks) {
     EXPECT_FALSE(noMask.statusBuilt);
 }
 
-TEST_F(ControlBuild, ADCDriveBuiltBeforeItsStatusGetsOneFirst) {
-    CIniFile ini(DriveFile("GVR612.ini"));
-    ASSERT_TRUE(ini.ReadFile());
-    FakeDrive drive(Identification(2, 612));
-    CDriveBuildContext context{&drive, drive.info.get(), &ini, folder.Path(), CString()};
-    std::unique_ptr<CDriveStatus> status;
-    std::unique_ptr<CControlPanel> panel;
-    EXPECT_TRUE(CControlBuild::BuildControlPanel(context, 2, status, panel));
-    EXPECT_TRUE(status);
-    EXPECT_TRUE(dynamic_cast<CDCControlPanel*>(panel.get()));
-    panel.reset();
-}
-
 TEST(ControlPanelSettings, TheServiceAccessCodesComeFromTheSettingsFileOrTheirDefaults) {
     TempFolder folder;
     const CControlPanelSettings::ServiceCodes defaults;
