@@ -298,11 +298,28 @@ TEST_F(ControlBuild, TheFaultLoggerIsOptionalButEachOfItsRegistersIsNot) {
     EXPECT_EQ(without.status->GetFaultLoggerCount(), 0);
 
     MessageRecorder boxes;   // the panel build finds no status
-    const std::string gap = "[FaultLogger]\r\nRegisterCount=3\r\nRegister1=401\r\nRegister3=413\r\n";
-    BuiltDrive broken(Identification(1, 612), Definition(RegisterDriveFile("Register=301\r\n", gap)), folder.Path());
-    EXPECT_FALSE(broken.statusBuilt);
-    EXPECT_FALSE(broken.status);
-    EXPECT_EQ(broken.context.errorText.Left(Text(50).GetLength()), Text(50));
+    struct Case {
+        const char* name;
+        std::string faultLogger;
+        CString detail;   // what the error text says after string 50
+    };
+    const Case cases[] = {
+        {"a register missing", "[FaultLogger]\r\nRegisterCount=3\r\nRegister1=401\r\nRegister3=413\r\n", CString()},
+        // Bounded by the section's entries, not allocated and looked up one by one.
+        {"a count beyond the entries", "[FaultLogger]\r\nRegisterCount=2000000000\r\nRegister1=401\r\n",
+         CLibraryFrame::ReplaceAll(Text(936), L"REPLACE", L"2000000000")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuiltDrive broken(Identification(1, 612), Definition(RegisterDriveFile("Register=301\r\n", c.faultLogger)),
+                          folder.Path());
+        EXPECT_FALSE(broken.statusBuilt);
+        EXPECT_FALSE(broken.status);
+        EXPECT_EQ(broken.context.errorText.Left(Text(50).GetLength()), Text(50));
+        if (!c.detail.IsEmpty()) {
+            EXPECT_EQ(broken.context.errorText, Text(50) + L"\n" + c.detail + L"\n");
+        }
+    }
 }
 
 TEST_F(ControlBuild, ASAPDriveNeedsNoStatusRegisterButItsMasks) {
