@@ -107,7 +107,7 @@ CDriveBuilder::CDriveBuilder(WORD type, WORD model, WORD softwareVersion, CStrin
     m_softwareVersion = softwareVersion;
 }
 
-CDriveBuilder::~CDriveBuilder() { RestoreExtendedParameterSet(); }
+CDriveBuilder::~CDriveBuilder() = default;
 
 namespace {
 CString& LanguageResourceFile() {
@@ -461,10 +461,9 @@ bool CDriveBuilder::ReadParameterSignals(CDriveInfo* info) {
 }
 
 // Some drives show their whole parameter set only while one register holds a
-// given value. The build switches it and remembers the drive's value, which is
-// written back once the build is over.
+// given value. The build switches it; the drive keeps it switched while it
+// lives and writes the drive's own value back when it is freed.
 bool CDriveBuilder::ApplyExtendedParameterSet() {
-    RestoreExtendedParameterSet();
     CSAPBase::GetExtendedParameterSetConfiguration() = {};
     if (m_identificationGiven) return true;
 
@@ -476,21 +475,18 @@ bool CDriveBuilder::ApplyExtendedParameterSet() {
         WORD current = 0;
         if (CCommunicationFacade::ReadRegister(reg, &current) == 0 && current != value &&
             CCommunicationFacade::WriteRegister(reg, value) == 0) {
-            CSAPBase::GetExtendedParameterSetConfiguration() = {1, current, reg};
-            m_extendedWrite = ExtendedParameterWrite{CCommunicationFacade::GetSlaveAddress(), reg, current};
+            const WORD node = CCommunicationFacade::GetSlaveAddress();
+            if (CDrive* drive = Drive()) {
+                CSAPBase::GetExtendedParameterSetConfiguration() = {1, current, reg};
+                drive->KeepExtendedParameterSet(node, reg, current);
+            } else {
+                // No drive object to keep it for.
+                CCommunicationFacade::WriteRegister(node, reg, current);
+            }
         }
     }
     m_definitionFile.m_errorText.Empty();
     return true;
-}
-
-bool CDriveBuilder::RestoreExtendedParameterSet() {
-    if (!m_extendedWrite) return true;
-    const ExtendedParameterWrite write = *m_extendedWrite;
-    m_extendedWrite.reset();
-    auto& record = CSAPBase::GetExtendedParameterSetConfiguration();
-    if (record.active && record.reg == write.reg) record = {};
-    return CCommunicationFacade::WriteRegister(write.node, write.reg, write.previousValue) == 0;
 }
 
 void CDriveBuilder::ResolveParameterTableCode(CString& version) {

@@ -161,26 +161,43 @@ TEST_F(DriveConstruction, EachKindOfDriveIsFoundIdentifiedBuiltAndUploaded) {
     EXPECT_TRUE(m_messages.empty()) << m_messages[0].ToUtf8();
 }
 
-TEST_F(DriveConstruction, ExtendedParameterSetIsSwitchedForTheBuildAndRestoredAfter) {
-    CBusSettings settings = Settings(kRegisterDrive);
-    settings.SetSlaveAddress(kRegisterDrive);
-    ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
-    ASSERT_EQ(0, CCommunicationFacade::WriteRegister(kRegisterDrive, kExtendedSetRegister, 0));
-    WORD value = 9;
-    std::unique_ptr<CTarget> drive;
-    {
-        CDriveBuilder builder(kLibrary);
-        CTargetDirector director(&builder);
-        ASSERT_TRUE(director.ScanBus(&settings));
-        ASSERT_TRUE(director.Construct());
-        drive.reset(builder.GetTarget());
+// The register stays switched while the drive object lives (the builder goes
+// right after the construction) and gets the drive's own value back when the
+// drive object is freed; a drive freed after the bus was shut down leaves the
+// port closed.
+TEST_F(DriveConstruction, ExtendedParameterSetStaysSwitchedWhileTheDriveLivesAndIsRestoredWhenItGoes) {
+    struct Case {
+        const char* name;
+        bool busShutDownFirst;
+        WORD valueAfter;
+    };
+    for (const Case& c : {Case{"freed on an open bus", false, 0}, Case{"freed after the bus was shut down", true, 1}}) {
+        SCOPED_TRACE(c.name);
+        CBusSettings settings = Settings(kRegisterDrive);
+        settings.SetSlaveAddress(kRegisterDrive);
+        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
+        ASSERT_EQ(0, CCommunicationFacade::WriteRegister(kRegisterDrive, kExtendedSetRegister, 0));
+        std::unique_ptr<CTarget> drive;
+        {
+            CDriveBuilder builder(kLibrary);
+            CTargetDirector director(&builder);
+            ASSERT_TRUE(director.ScanBus(&settings));
+            ASSERT_TRUE(director.Construct());
+            drive.reset(builder.GetTarget());
+        }
+        WORD value = 9;
         ASSERT_EQ(0, CCommunicationFacade::ReadRegister(kRegisterDrive, kExtendedSetRegister, &value));
         EXPECT_EQ(1, value);
         EXPECT_EQ(1, CSAPBase::GetExtendedParameterSetConfiguration().active);
+
+        if (c.busShutDownFirst) CCommunicationFacade::DeInit();
+        drive.reset();
+        EXPECT_EQ(!c.busShutDownFirst, CCommunicationFacade::IsPortOpened());
+        EXPECT_EQ(0, CSAPBase::GetExtendedParameterSetConfiguration().active);
+        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
+        ASSERT_EQ(0, CCommunicationFacade::ReadRegister(kRegisterDrive, kExtendedSetRegister, &value));
+        EXPECT_EQ(c.valueAfter, value);
     }
-    ASSERT_EQ(0, CCommunicationFacade::ReadRegister(kRegisterDrive, kExtendedSetRegister, &value));
-    EXPECT_EQ(0, value);
-    EXPECT_EQ(0, CSAPBase::GetExtendedParameterSetConfiguration().active);
 }
 
 TEST_F(DriveConstruction, AForcedSAPSpeedEndsWithTheConstruction) {
