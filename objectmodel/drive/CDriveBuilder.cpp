@@ -19,6 +19,7 @@
 #include "CMonitorBuild.h"
 #include "CSAPBase.h"
 #include "CSAPDriveTexts.h"
+#include "LanguageLibrary.h"
 
 namespace {
 using Def = CDriveDefinitionFile;
@@ -34,7 +35,6 @@ constexpr WORD kLowestLegalModel = 10;
 constexpr WORD kModel612 = 612;
 constexpr WORD kHvacNewVersion = 0xA000;
 constexpr const wchar_t* kLineFeed = L"\n";
-constexpr const wchar_t* kGermanResourceFile = L"pvnger.dll";
 constexpr const wchar_t* kIllegalModel = L"The model number of the Drive was illegal.\n";
 
 // Registers of the identification: type, model, serial number high and low, OEM and HVAC flags.
@@ -171,7 +171,7 @@ void CDriveBuilder::AppendIniError(UINT textId) {
 }
 
 CString CDriveBuilder::WizardDefaultEntry() const {
-    return Def::WizardDefaultEntry(GetLanguageResourceFile() == kGermanResourceFile);
+    return Def::WizardDefaultEntry(pvn::LanguageLibrary::IsGermanLibraryName(GetLanguageResourceFile()));
 }
 
 bool CDriveBuilder::SelectDefinitionFile() {

@@ -203,7 +203,8 @@ TEST_F(DriveBuilderTest, WizardFallBackFollowsTheLanguageLibrary) {
         const wchar_t* languageFile;
         const wchar_t* wizard;
     };
-    for (const Case& c : {Case{L"", L"En.so"}, Case{L"pvnger.dll", L"Ge.so"}, Case{L"PVNGER.DLL", L"En.so"}}) {
+    for (const Case& c : {Case{L"", L"En.so"}, Case{L"pvnger.dll", L"Ge.so"}, Case{L"libpvnger.so", L"Ge.so"},
+                          Case{L"PVNGER.DLL", L"En.so"}, Case{L"libpvneng.so", L"En.so"}}) {
         CDriveBuilder::SetLanguageResourceFile(c.languageFile);
         CDriveBuilder builder(1, 876, folder.Path(), L"MVX876");
         ASSERT_TRUE(BuildInfo(builder));
