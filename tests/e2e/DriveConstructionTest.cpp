@@ -319,11 +319,9 @@ TEST_F(DriveConstruction, ARebuiltStatusReplacesTheOldOneForThePanelAndTheListen
     CDriveBuilder builder(kLibrary);
     builder.SetTarget(drive.get());
     ASSERT_TRUE(builder.SelectDefinitionFile());
+    const int before = reports.count;
     ASSERT_TRUE(builder.BuildDriveStatus(kDefaultNode)) << builder.GetErrorMessage().ToUtf8();
     CDriveStatus* status = built.GetDriveStatus();
-    EXPECT_TRUE(status->IsStatusUpdateRunning());
-    const int before = reports.count;
-    ASSERT_TRUE(reported(before + 1));   // the new status reports what it read first
 
     drive->Start();
     EXPECT_TRUE(drive->UpdateDriveStatus());
@@ -331,6 +329,9 @@ TEST_F(DriveConstruction, ARebuiltStatusReplacesTheOldOneForThePanelAndTheListen
     EXPECT_TRUE(drive->IsLocal());
     drive->Stop();
     EXPECT_TRUE(drive->SetRemoteMode());
+
+    EXPECT_TRUE(status->IsStatusUpdateRunning());
+    EXPECT_TRUE(reported(before + 1));   // the new status reports what it read first
     drive.reset();
 }
 
