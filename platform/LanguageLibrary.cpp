@@ -17,6 +17,10 @@ std::string LanguageLibrary::LibraryFileName(const CString& name) {
     return "lib" + base.ToUtf8() + ".so";
 }
 
+bool LanguageLibrary::IsGermanLibraryName(const CString& name) {
+    return name == L"pvnger.dll" || name == L"libpvnger.so";
+}
+
 bool LanguageLibrary::Load(const std::string& path) {
     m_texts.clear();
     m_error.Empty();

@@ -24,6 +24,9 @@ public:
     // Maps a setting's library name ("pvneng", "pvneng.dll", "libpvneng.so") to
     // the file name of the shared library: "libpvneng.so".
     static std::string LibraryFileName(const CString& name);
+    // The German library, by the name the settings give it ("pvnger.dll") or by
+    // its file name here ("libpvnger.so"); letter case counts.
+    static bool IsGermanLibraryName(const CString& name);
 
     // Loads the library from a path (a plain file name is looked up beside the
     // program and on the loader's path). false with ErrorText() on failure.

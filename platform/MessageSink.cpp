@@ -16,6 +16,8 @@ MessageSink::Handler& CurrentHandler() {
     return handler;
 }
 
+thread_local bool t_noWaitThread = false;
+
 } // namespace
 
 void MessageSink::Install(Handler handler) {
@@ -33,7 +35,10 @@ int MessageSink::DefaultAnswer(UINT style) {
     }
 }
 
+bool MessageSink::NeedsNoAnswer(UINT style) { return (style & 0xF) == MB_OK; }
+
 int MessageSink::Show(const CString& text, const CString& caption, UINT style) {
+    if (IsNoWaitThread() && NeedsNoAnswer(style)) style |= MB_NOWAIT;
     Handler handler;
     {
         std::lock_guard lock(HandlerMutex());
@@ -45,5 +50,15 @@ int MessageSink::Show(const CString& text, const CString& caption, UINT style) {
     std::fprintf(stderr, "[%s] %s\n", caption.ToUtf8().c_str(), text.ToUtf8().c_str());
     return DefaultAnswer(style);
 }
+
+void MessageSink::Post(const CString& text, const CString& caption, UINT style) {
+    Show(text, caption, style | MB_NOWAIT);
+}
+
+MessageSink::NoWaitThread::NoWaitThread() : m_previous(t_noWaitThread) { t_noWaitThread = true; }
+
+MessageSink::NoWaitThread::~NoWaitThread() { t_noWaitThread = m_previous; }
+
+bool MessageSink::IsNoWaitThread() { return t_noWaitThread; }
 
 } // namespace pvn

@@ -19,6 +19,9 @@ enum MessageBoxStyle : UINT {
     MB_ICONQUESTION = 0x20,
     MB_ICONWARNING = 0x30,
     MB_ICONINFORMATION = 0x40,
+    // No answer is wanted and the caller must not wait: the handler hands the
+    // text on (to the user-interface thread) and returns at once.
+    MB_NOWAIT = 0x8000,
 };
 enum MessageBoxAnswer : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 } // namespace pvn

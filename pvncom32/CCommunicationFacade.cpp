@@ -48,6 +48,8 @@ bool CCommunicationFacade::ScanBus(std::vector<WORD>& nodes) {
 }
 
 void CCommunicationFacade::CancelScanBus() { TheLibrary().Scanner().Cancel(); }
+void CCommunicationFacade::BeginScanBus() { TheLibrary().Scanner().BeginScans(); }
+void CCommunicationFacade::EndScanBus() { TheLibrary().Scanner().EndScans(); }
 
 WORD CCommunicationFacade::ReadRegister(WORD reg, WORD* value) { return ReadRegister(GetSlaveAddress(), reg, value); }
 WORD CCommunicationFacade::ReadRegister(WORD node, WORD reg, WORD* value) { return TheLibrary().Registers().Read(node, reg, value); }

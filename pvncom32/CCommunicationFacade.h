@@ -44,7 +44,21 @@ public:
     static WORD ScanBus(int& largeDrive, CString& name, CString& version, CString& text3, CString& text4);
     // Scans the whole node range; the nodes found in node order, true when any.
     static bool ScanBus(std::vector<WORD>& nodes);
+    // Ends the scan under way, or the scan about to start in an open scan window.
     static void CancelScanBus();
+    // A scan window, opened by a caller about to scan (before it starts the
+    // thread that scans, say) and closed when that scan is over; windows nest.
+    // A cancel in the window also ends a scan whose loop has not started yet;
+    // a cancel outside every window and scan is dropped.
+    static void BeginScanBus();
+    static void EndScanBus();
+    class ScanBusWindow {
+    public:
+        ScanBusWindow() { BeginScanBus(); }
+        ~ScanBusWindow() { EndScanBus(); }
+        ScanBusWindow(const ScanBusWindow&) = delete;
+        ScanBusWindow& operator=(const ScanBusWindow&) = delete;
+    };
 
     // Registers: without a node the settings' slave address is addressed.
     static WORD ReadRegister(WORD reg, WORD* value);

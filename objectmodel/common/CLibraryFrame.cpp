@@ -1,5 +1,6 @@
 #include "CLibraryFrame.h"
 
+#include "CHeldMessages.h"
 #include "MessageSink.h"
 
 std::atomic<pvn::ResourceHandle> CLibraryFrame::s_resourceHandle{nullptr};
@@ -16,5 +17,6 @@ CString CLibraryFrame::ReplaceAll(CString text, const CString& placeholder, cons
 }
 
 int CLibraryFrame::ShowMessage(const CString& text, UINT style) {
+    if (CHeldMessages::Hold(text, style)) return pvn::MessageSink::DefaultAnswer(style);
     return pvn::MessageSink::Show(text, Caption(), style);
 }

@@ -20,7 +20,9 @@ public:
     static CString LoadText(UINT id);
     // The text with every occurrence of each placeholder replaced by plain text.
     static CString ReplaceAll(CString text, const CString& placeholder, const CString& value);
-    // A plain message box through the message sink; returns the answer.
+    // A plain message box through the message sink; returns the answer. A box
+    // that asks nothing waits while a hold lives on this thread (CHeldMessages),
+    // and on a timer thread it is handed over without waiting.
     static int ShowMessage(const CString& text, UINT style = pvn::MB_OK);
 
     // The caption of the library's message boxes.

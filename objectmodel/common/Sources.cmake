@@ -1,5 +1,7 @@
 target_sources(pvnbo32 PRIVATE
   common/CLibraryFrame.cpp
   common/CErrorStorage.cpp
+  common/CHeldMessages.cpp
+  common/CRepeatedMessageFilter.cpp
   common/CStringTokenizer.cpp
 )

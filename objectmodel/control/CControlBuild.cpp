@@ -17,6 +17,7 @@ namespace {
 using Def = CDriveDefinitionFile;
 constexpr UINT kTextIniError = 50;
 constexpr UINT kTextNoDriveStatus = 62;
+constexpr UINT kTextRegisterCountBeyondEntries = 936;
 constexpr const wchar_t* kSetControlPanelFailed = L"Fatal error while SetControlPanel\nCDriveBuilder::BuildControlPanel()";
 constexpr int kHVACFamily = 1;
 constexpr int kACDrive = 1;
@@ -112,6 +113,14 @@ bool CControlBuild::ReadFaultLogger(CDriveBuildContext& context, CDriveStatus* s
         file.m_errorText.Empty();
         return true;
     }
+    CStringArray entries;
+    if (!file.GetValueNames(Def::kFaultLogger, &entries)) return false;
+    // The section names each register of the count in an entry of its own.
+    if (count > static_cast<int>(entries.size())) {
+        file.m_errorText = CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(kTextRegisterCountBeyondEntries),
+                                                     L"REPLACE", CString::FormatC(L"%d", count));
+        return false;
+    }
     bool result = true;
     CWordArray registers(static_cast<std::size_t>(count < 0 ? 0 : count), 0);
     for (std::size_t i = 0; i < registers.size(); ++i) {
@@ -122,8 +131,7 @@ bool CControlBuild::ReadFaultLogger(CDriveBuildContext& context, CDriveStatus* s
     if (!result) return false;
     status->SetFaultLoggerRegisters(std::move(registers));
 
-    CStringArray entries, names, texts;
-    if (!file.GetValueNames(Def::kFaultLogger, &entries)) return false;
+    CStringArray names, texts;
     for (const CString& entry : entries) {
         if (entry.Find(Def::kCode) < 0) continue;
         names.push_back(entry);
@@ -283,12 +291,4 @@ bool CControlBuild::BuildControlPanel(CDriveBuildContext& context, WORD slaveAdd
     if (panelLink) built->SetReferenceReadback(std::move(readback));
     status->SetControlPanel(built);
     return true;
-}
-
-bool CControlBuild::BuildControlPanel(CDriveBuildContext& context, WORD slaveAddress,
-                                      std::unique_ptr<CDriveStatus>& status, std::unique_ptr<CControlPanel>& panel) {
-    CDriveInfo* info = DriveInfoOf(context);
-    if (!status && info && !info->IsSAPDrive() && !info->IsPanelLinkDrive() && info->GetType() == kDCDrive)
-        BuildDriveStatus(context, kDefaultSlave, status);
-    return BuildControlPanel(context, slaveAddress, status.get(), panel);
 }

@@ -30,10 +30,6 @@ public:
     // values). The panel and the status are linked (neither owns the other).
     static bool BuildControlPanel(CDriveBuildContext& context, WORD slaveAddress, CDriveStatus* status,
                                   std::unique_ptr<CControlPanel>& panel);
-    // As above; a DC register drive that has no status yet gets one first (built
-    // for the default slave), handed back in status.
-    static bool BuildControlPanel(CDriveBuildContext& context, WORD slaveAddress,
-                                  std::unique_ptr<CDriveStatus>& status, std::unique_ptr<CControlPanel>& panel);
 
     // Fills a value from a section: the chosen items of Register, Min, Max,
     // Resolution and Unit. Register is a register number, or a panel-link group

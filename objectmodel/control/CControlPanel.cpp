@@ -51,3 +51,9 @@ bool CControlPanel::StopStepFunction() {
 void CControlPanel::StopStepTimer() {
     if (m_pStepFunction) m_pStepFunction->StopTimer();
 }
+
+void CControlPanel::ReplaceDriveStatus(CDriveStatus* status) {
+    if (m_pStepFunction) m_pStepFunction->PauseTimer();
+    m_pDriveStatus = status;
+    if (m_pStepFunction) m_pStepFunction->ResumeTimer();
+}

@@ -101,6 +101,10 @@ public:
 
     // A running step ends only by itself.
     bool StopStepFunction();
+    // Points the panel at the drive status that replaces the one it used (not
+    // owned). The panel's timers, which use the status, wait meanwhile: once
+    // this returns, nothing of the panel uses the previous status.
+    virtual void ReplaceDriveStatus(CDriveStatus* status);
 
 protected:
     // Stops a step that still runs, so that its timer never reaches a panel

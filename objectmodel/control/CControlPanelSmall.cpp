@@ -160,6 +160,15 @@ bool CControlPanelSmall::SetControlParameters(ControlValues& values, CDriveStatu
     return true;
 }
 
+// The watchdog (a DC drive's reads the status) waits while the status is
+// replaced and goes on after, unless it ended by itself meanwhile.
+void CControlPanelSmall::ReplaceDriveStatus(CDriveStatus* status) {
+    const bool watching = IsWatchdogRunning();
+    if (m_pWatchdogThread) m_pWatchdogThread->Stop();
+    CControlPanel::ReplaceDriveStatus(status);
+    if (watching && m_localMode) m_pWatchdogThread->Start();
+}
+
 void CControlPanelSmall::SetCommandRegister(WORD reg) {
     const auto lock = LockValues();
     if (m_pCommandWord) m_pCommandWord->SetRegister(reg);

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "CControlPanel.h"
+#include "CHeldMessages.h"
 #include "CControlPanelSettings.h"
 
 class CTimerThread;
@@ -59,6 +60,7 @@ public:
     void SetMasks(DWORD remoteStatus, DWORD runningStatus, DWORD reverseStatus, DWORD start, DWORD stop,
                   DWORD reset, DWORD forward, DWORD reverse, DWORD control) override;
     bool SetControlParameters(ControlValues& values, CDriveStatus* status) override;
+    void ReplaceDriveStatus(CDriveStatus* status) override;
     void SetCommandRegister(WORD reg) override;
     void SetReferenceRegister(WORD reg) override;
     bool SetLocalMode() override;
@@ -137,8 +139,17 @@ protected:
     void StopTimers();
     // Guards the command word and reference values, which the caller's thread, the
     // status thread and the step function's thread use. Never held while the drive
-    // status is asked (the status thread calls the panel holding the status's lock).
-    std::unique_lock<std::recursive_mutex> LockValues() const { return std::unique_lock(m_valuesLock); }
+    // status is asked (the status thread calls the panel holding the status's bus
+    // lock). Message boxes raised meanwhile wait until it is released.
+    class ValuesLock {
+    public:
+        explicit ValuesLock(std::recursive_mutex& mutex) : m_lock(mutex) {}
+
+    private:
+        CHeldMessages m_held;   // declared first: shows what it holds after the unlock
+        std::unique_lock<std::recursive_mutex> m_lock;
+    };
+    ValuesLock LockValues() const { return ValuesLock(m_valuesLock); }
 
 public:
     // Text numbers of a refused reference; the refused text follows the text.

@@ -35,14 +35,17 @@ bool CDCControlPanel::SetLocalMode() {
     return sent;
 }
 
+// The watchdog (and local mode) stay until the drive has been given back: a
+// status that cannot be read, or a release that is not written, leaves the drive
+// under bus control, and the watchdog keeps watching it.
 bool CDCControlPanel::SetRemoteMode() {
-    bool result = UploadStatusWord();
-    if (result && IsLocalMode()) result = SendCommand(kReleaseControl);
+    if (!UploadStatusWord()) return false;
+    if (IsLocalMode() && !SendCommand(kReleaseControl)) return false;
     if (HasWatchdog()) {
         m_localMode = false;
         StopWatchdog();
     }
-    return result;
+    return true;
 }
 
 bool CDCControlPanel::Forward() {

@@ -6,15 +6,16 @@
 #include "CCommunicationFacade.h"
 #include "CControlPanel.h"
 #include "CControlParameter.h"
-#include "CSAPNoticeListener.h"
-#include "IDriveLostListener.h"
-#include "IStatusUpdateListener.h"
 #include "CErrorStorage.h"
+#include "CHeldMessages.h"
 #include "CLibraryFrame.h"
 #include "CSAPDriveTexts.h"
+#include "CSAPNoticeListener.h"
 #include "CTimerEvent.h"
 #include "CTimerThread.h"
 #include "CommStatus.h"
+#include "IDriveLostListener.h"
+#include "IStatusUpdateListener.h"
 #include "ValueText.h"
 
 namespace {
@@ -38,7 +39,33 @@ void Append(CString& text, const CString& more) {
     if (!text.IsEmpty()) text += L", ";
     text += more;
 }
+
+// The status whose tick runs on this thread, if any.
+thread_local const CDriveStatus* t_tickingStatus = nullptr;
 } // namespace
+
+// The bus lock with its message boxes held until it is released.
+class CDriveStatus::BusGuard {
+public:
+    explicit BusGuard(const CDriveStatus& status) : m_lock(status.m_busLock) {}
+    void Unlock() { m_lock.unlock(); }
+
+private:
+    CHeldMessages m_held;   // declared first: shows what it holds after the unlock
+    std::unique_lock<std::recursive_mutex> m_lock;
+};
+
+// Marks this thread as the status's own while a tick runs on it.
+class CDriveStatus::TickMark {
+public:
+    explicit TickMark(const CDriveStatus* status) : m_previous(t_tickingStatus) { t_tickingStatus = status; }
+    ~TickMark() { t_tickingStatus = m_previous; }
+    TickMark(const TickMark&) = delete;
+    TickMark& operator=(const TickMark&) = delete;
+
+private:
+    const CDriveStatus* m_previous;
+};
 
 CDriveStatus::StatusValues::StatusValues() = default;
 CDriveStatus::StatusValues::~StatusValues() = default;
@@ -48,18 +75,22 @@ CDriveStatus::StatusValues& CDriveStatus::StatusValues::operator=(StatusValues&&
 CDriveStatus::CDriveStatus() = default;
 
 CDriveStatus::~CDriveStatus() {
-    m_pStatusListener = nullptr;
-    m_pDriveLostListener = nullptr;
+    std::lock_guard control(m_controlLock);
+    {
+        std::lock_guard listeners(m_listenerLock);
+        m_pStatusListener = nullptr;
+        m_pDriveLostListener = nullptr;
+    }
+    std::unique_ptr<CTimerThread> thread = TakeStatusThread();
+    if (thread) thread->Stop();
+    std::lock_guard bus(m_busLock);
     m_prControlPanel = nullptr;
-    std::lock_guard lock(m_threadLock);
-    if (m_pStatusThread) m_pStatusThread->Stop();
-    m_pStatusThread.reset();
 }
 
 // --- set-up ---
 
 void CDriveStatus::SetControlParameters(StatusValues values) {
-    std::lock_guard lock(m_lock);
+    BusGuard bus(*this);
     m_pAdvancedStatus = std::move(values.advancedStatus);
     m_pAdvancedStatus2 = std::move(values.advancedStatus2);
     m_pAdvancedCommand = std::move(values.advancedCommand);
@@ -70,6 +101,15 @@ void CDriveStatus::SetControlParameters(StatusValues values) {
     m_pPower = std::move(values.power);
     m_pCurrent = std::move(values.current);
     m_pFrequency = std::move(values.frequency);
+    {
+        std::lock_guard lock(m_lock);
+        m_layout.sap = !m_pStatusWord;
+        m_layout.panelLink = m_pStatusWord && m_pStatusWord->IsPanelLinkParameter();
+        m_layout.advancedStatus = m_pAdvancedStatus != nullptr;
+        m_layout.advancedCommand = m_pAdvancedCommand != nullptr;
+    }
+    PublishStatusWord();
+    PublishValues();
 }
 
 void CDriveStatus::SetMasks(DWORD running, DWORD fault, DWORD warning, DWORD control, DWORD reverse,
@@ -84,32 +124,47 @@ void CDriveStatus::SetMasks(DWORD running, DWORD fault, DWORD warning, DWORD con
 }
 
 bool CDriveStatus::SetFaultTexts(CStringArray names, CStringArray texts) {
-    std::lock_guard lock(m_lock);
+    BusGuard bus(*this);
     m_pFaultCodeNames = std::make_unique<CStringArray>(std::move(names));
     m_pFaultDescriptions = std::make_unique<CStringArray>(std::move(texts));
     return true;
 }
 
 bool CDriveStatus::SetFaultLoggerRegisters(CWordArray registers) {
-    std::lock_guard lock(m_lock);
+    BusGuard bus(*this);
     m_pFaultLoggerRegisters = std::make_unique<CWordArray>(std::move(registers));
+    std::lock_guard lock(m_lock);
+    m_layout.faultLoggerCount = static_cast<WORD>(m_pFaultLoggerRegisters->size());
     return true;
 }
 
 void CDriveStatus::SetDriveTexts(CSAPDriveTexts* texts) {
-    std::lock_guard lock(m_lock);
+    BusGuard bus(*this);
     m_pDriveTexts = texts;
 }
 
-void CDriveStatus::SetSAPNoticeListener(CSAPNoticeListener* listener) { m_pNoticeListener = listener; }
+// A tick uses the panel under the bus lock: once this returns, no tick uses the one held before.
+void CDriveStatus::SetControlPanel(CControlPanel* panel) {
+    BusGuard bus(*this);
+    m_prControlPanel = panel;
+}
 
-void CDriveStatus::SetControlPanel(CControlPanel* panel) { m_prControlPanel = panel; }
+void CDriveStatus::SetSAPNoticeListener(CSAPNoticeListener* listener) {
+    std::lock_guard lock(m_listenerLock);
+    m_pNoticeListener = listener;
+}
 
-void CDriveStatus::SetStatusListener(IStatusUpdateListener* listener) { m_pStatusListener = listener; }
+void CDriveStatus::SetStatusListener(IStatusUpdateListener* listener) {
+    std::lock_guard lock(m_listenerLock);
+    m_pStatusListener = listener;
+}
 
-void CDriveStatus::RemoveStatusListener() { m_pStatusListener = nullptr; }
+void CDriveStatus::RemoveStatusListener() { SetStatusListener(nullptr); }
 
-void CDriveStatus::AddDriveListener(IDriveLostListener* listener) { m_pDriveLostListener = listener; }
+void CDriveStatus::AddDriveListener(IDriveLostListener* listener) {
+    std::lock_guard lock(m_listenerLock);
+    m_pDriveLostListener = listener;
+}
 
 void CDriveStatus::SetStatusUpdateRate(DWORD milliseconds) {
     std::lock_guard lock(m_threadLock);
@@ -124,41 +179,90 @@ DWORD CDriveStatus::GetStatusUpdateRate() const {
 void CDriveStatus::SetStatusHiddened(bool hidden) { m_hidden = hidden; }
 
 void CDriveStatus::SetStatusWordRegister(WORD reg) {
-    std::lock_guard lock(m_lock);
+    BusGuard bus(*this);
     if (m_pStatusWord) m_pStatusWord->SetRegister(reg);
 }
 
 void CDriveStatus::SetFaultLoggerRegister(WORD reg) {
-    std::lock_guard lock(m_lock);
+    BusGuard bus(*this);
     if (m_pFaultLogger) m_pFaultLogger->SetRegister(reg);
 }
 
 void CDriveStatus::SetNode(WORD node) {
-    std::lock_guard lock(m_lock);
+    BusGuard bus(*this);
     m_node = node;
     for (CControlParameter* value : {m_pStatusWord.get(), m_pFaultLogger.get(), m_pSpeed.get(), m_pPower.get(),
                                      m_pCurrent.get(), m_pFrequency.get()})
         if (value) value->SetSlaveAddress(node);
 }
 
+void CDriveStatus::CarryOverTo(CDriveStatus& successor) {
+    const bool wasRunning = IsStatusUpdateRunning();
+    StopStatusUpdate();
+    {
+        std::lock_guard lock(m_listenerLock);
+        successor.SetStatusListener(m_pStatusListener);
+        successor.AddDriveListener(m_pDriveLostListener);
+        std::lock_guard theirs(successor.m_listenerLock);
+        if (!successor.m_pNoticeListener) successor.m_pNoticeListener = m_pNoticeListener;
+    }
+    successor.SetStatusUpdateRate(GetStatusUpdateRate());
+    successor.SetStatusHiddened(m_hidden);
+    if (wasRunning) successor.StartStatusUpdate();
+}
+
 // --- the status thread ---
 
-void CDriveStatus::StartStatusUpdate() {
+bool CDriveStatus::IsSap() const {
+    std::lock_guard lock(m_lock);
+    return m_layout.sap;
+}
+
+bool CDriveStatus::OnStatusThread() const { return t_tickingStatus == this; }
+
+std::unique_ptr<CTimerThread> CDriveStatus::TakeStatusThread() {
     std::lock_guard lock(m_threadLock);
-    if (!m_pStatusThread) {
-        if (IsSap() && m_updateRate > kSapMaxUpdateRateMs) m_updateRate = kSapMaxUpdateRateMs;
-        m_pStatusThread = std::make_unique<CTimerThread>(nullptr, this, m_updateRate, false);
+    m_running = false;
+    return std::move(m_pStatusThread);
+}
+
+void CDriveStatus::StartStatusUpdate() {
+    const bool sap = IsSap();
+    const bool onStatusThread = OnStatusThread();
+    std::unique_lock control(m_controlLock, std::defer_lock);
+    if (!onStatusThread) control.lock();
+    CTimerThread* thread = nullptr;
+    {
+        std::lock_guard lock(m_threadLock);
+        if (!m_pStatusThread) {
+            if (sap && m_updateRate > kSapMaxUpdateRateMs) m_updateRate = kSapMaxUpdateRateMs;
+            m_pStatusThread = std::make_unique<CTimerThread>(nullptr, this, m_updateRate, false);
+        }
+        thread = m_pStatusThread.get();
+        m_running = true;
+        if (onStatusThread) {
+            // The timer goes on with the tick under way; nothing to wait for.
+            if (!thread->IsRunning()) thread->Start();
+            return;
+        }
     }
-    m_pStatusThread->Start();
-    m_running = true;
+    // From another thread a run that ended by itself is joined here, outside
+    // the thread lock that a listener on the status thread may take.
+    thread->Start();
 }
 
 void CDriveStatus::StopStatusUpdate() {
-    std::lock_guard lock(m_threadLock);
-    if (!m_running || !m_pStatusThread) return;
-    m_pStatusThread->Stop();
-    m_pStatusThread.reset();
-    m_running = false;
+    if (OnStatusThread()) {
+        // The thread ends when the tick under way returns; whoever stops, starts
+        // or destroys the status from another thread joins it.
+        std::lock_guard lock(m_threadLock);
+        m_running = false;
+        if (m_pStatusThread) m_pStatusThread->Stop();
+        return;
+    }
+    std::lock_guard control(m_controlLock);
+    std::unique_ptr<CTimerThread> thread = TakeStatusThread();
+    if (thread) thread->Stop();
 }
 
 bool CDriveStatus::IsStatusUpdateRunning() const {
@@ -166,112 +270,121 @@ bool CDriveStatus::IsStatusUpdateRunning() const {
     return m_running;
 }
 
-// --- status flags ---
+// --- status flags, from the sample ---
 
-bool CDriveStatus::IsPanelLink() const { return m_pStatusWord && m_pStatusWord->IsPanelLinkParameter(); }
+bool CDriveStatus::RunningIn(DWORD word) const {
+    if (m_layout.panelLink) return (word & m_runningMask) == m_runningMask;
+    return (word & m_runningMask) != 0;
+}
+
+bool CDriveStatus::ForwardIn(DWORD word) const {
+    if (m_layout.panelLink && !RunningIn(word)) return (word & kPanelLinkReverseRequested) == 0;
+    return (word & m_reverseMask) == 0;
+}
 
 DWORD CDriveStatus::GetStatusWord() {
     std::lock_guard lock(m_lock);
-    return m_pStatusWord ? m_pStatusWord->GetValue() : m_sapStatusWord;
+    return m_sample.statusWord;
 }
 
 bool CDriveStatus::IsRunning() {
     std::lock_guard lock(m_lock);
-    const DWORD status = GetStatusWord();
-    if (IsPanelLink()) return (status & m_runningMask) == m_runningMask;
-    return (status & m_runningMask) != 0;
+    return RunningIn(m_sample.statusWord);
 }
 
 bool CDriveStatus::IsStopped() {
-    std::lock_guard lock(m_lock);
-    if (IsSap()) {
-        CLibraryFrame::ShowMessage(CLibraryFrame::LoadText(kTextNoStatusWord));
-        return false;
+    {
+        std::lock_guard lock(m_lock);
+        if (!m_layout.sap) return (m_sample.statusWord & m_runningMask) == 0;
     }
-    return (GetStatusWord() & m_runningMask) == 0;
+    CLibraryFrame::ShowMessage(CLibraryFrame::LoadText(kTextNoStatusWord));
+    return false;
 }
 
 bool CDriveStatus::IsForward() {
     std::lock_guard lock(m_lock);
-    const DWORD status = GetStatusWord();
-    if (IsPanelLink() && !IsRunning()) return (status & kPanelLinkReverseRequested) == 0;
-    return (status & m_reverseMask) == 0;
+    return ForwardIn(m_sample.statusWord);
 }
 
 bool CDriveStatus::IsReverse() { return !IsForward(); }
 
 bool CDriveStatus::IsWarning() {
     std::lock_guard lock(m_lock);
-    return (GetStatusWord() & m_warningMask) != 0;
+    return (m_sample.statusWord & m_warningMask) != 0;
 }
 
 bool CDriveStatus::IsFault() {
     std::lock_guard lock(m_lock);
-    return (GetStatusWord() & m_faultMask) != 0;
-}
-
-// --- reads on request ---
-
-WORD CDriveStatus::ReadStatusWord() {
-    std::lock_guard lock(m_lock);
-    if (m_pStatusWord) return m_pStatusWord->Upload();
-    CControlPanel* panel = m_prControlPanel;
-    if (!panel) return 0;
-    DWORD status = m_sapStatusWord;
-    const WORD result = panel->ReadStatus(status);
-    if (result == 0) m_sapStatusWord = status;
-    return result;
-}
-
-bool CDriveStatus::UploadStatusWord() {
-    const WORD status = ReadStatusWord();
-    if (status == 0) return true;
-    CErrorStorage::AddError(CommunicationError(kTextStatusWordUpload, status));
-    return false;
-}
-
-bool CDriveStatus::UpdateDriveStatus() {
-    std::lock_guard lock(m_lock);
-    if (!m_pAdvancedStatus || !m_pAdvancedCommand) return false;
-    if (!UploadStatusWord()) return false;
-    const WORD statusRead = m_pAdvancedStatus->Upload();
-    const WORD commandRead = m_pAdvancedCommand->Upload();
-    if (statusRead == 0 && commandRead == 0) return true;
-    CErrorStorage::AddError(CommunicationError(kTextStatusWordUpload, statusRead) +
-                            CCommunicationFacade::GetErrorMessage(commandRead, false));
-    return false;
+    return (m_sample.statusWord & m_faultMask) != 0;
 }
 
 WORD CDriveStatus::GetAdvancedStatusWord() {
-    std::lock_guard lock(m_lock);
-    if (m_pAdvancedStatus) return m_pAdvancedStatus->GetValue();
+    {
+        std::lock_guard lock(m_lock);
+        if (m_layout.advancedStatus) return m_sample.advancedStatus;
+    }
     CLibraryFrame::ShowMessage(CLibraryFrame::LoadText(kTextNoStatusWord));
     return 0;
 }
 
 WORD CDriveStatus::GetAdvancedCommandWord() {
-    std::lock_guard lock(m_lock);
-    if (m_pAdvancedCommand) return m_pAdvancedCommand->GetValue();
+    {
+        std::lock_guard lock(m_lock);
+        if (m_layout.advancedCommand) return m_sample.advancedCommand;
+    }
     CLibraryFrame::ShowMessage(CLibraryFrame::LoadText(kTextNoStatusWord));
     return 0;
 }
 
-// --- operating point ---
-
-WORD CDriveStatus::UploadOperationPoint() {
+CString CDriveStatus::GetFrequency() {
     std::lock_guard lock(m_lock);
-    for (CControlParameter* value : {m_pSpeed.get(), m_pPower.get(), m_pCurrent.get(), m_pFrequency.get()}) {
-        if (!value) continue;
-        if (const WORD status = value->Upload()) return status;
-    }
-    return 0;
+    return m_sample.frequency;
 }
 
-WORD CDriveStatus::UpdateOperationPoint() {
-    const WORD status = UploadOperationPoint();
-    if (status != 0) return status;
-    if (CControlPanel* panel = m_prControlPanel) panel->UploadCommandWord();
-    return 0;
+CString CDriveStatus::GetCurrent() {
+    std::lock_guard lock(m_lock);
+    return m_sample.current;
+}
+
+CString CDriveStatus::GetPower() {
+    std::lock_guard lock(m_lock);
+    return m_sample.power;
+}
+
+CString CDriveStatus::GetSpeed() {
+    std::lock_guard lock(m_lock);
+    return m_sample.speed;
+}
+
+WORD CDriveStatus::GetFaultLoggerCount() {
+    std::lock_guard lock(m_lock);
+    return m_layout.faultLoggerCount;
+}
+
+// --- publishing what was read (the caller holds the bus lock) ---
+
+void CDriveStatus::PublishStatusWord() {
+    const DWORD word = m_pStatusWord ? m_pStatusWord->GetValue() : m_sapStatusWord;
+    std::lock_guard lock(m_lock);
+    m_sample.statusWord = word;
+}
+
+void CDriveStatus::PublishValues() {
+    Sample values;
+    const auto valueOf = [](const std::unique_ptr<CControlParameter>& value) -> WORD {
+        return value ? value->GetValue() : 0;
+    };
+    values.advancedStatus = valueOf(m_pAdvancedStatus);
+    values.advancedStatus2 = valueOf(m_pAdvancedStatus2);
+    values.advancedCommand = valueOf(m_pAdvancedCommand);
+    values.advancedCommand2 = valueOf(m_pAdvancedCommand2);
+    values.frequency = ValueText(m_pFrequency.get());
+    values.current = ValueText(m_pCurrent.get());
+    values.power = ValueText(m_pPower.get());
+    values.speed = ValueText(m_pSpeed.get());
+    std::lock_guard lock(m_lock);
+    values.statusWord = m_sample.statusWord;
+    m_sample = std::move(values);
 }
 
 CString CDriveStatus::ValueText(CControlParameter* value) {
@@ -284,35 +397,66 @@ CString CDriveStatus::ValueText(CControlParameter* value) {
     return CString::FormatC(L"%ls %ls", dtoa(number, decimals).GetString(), value->GetUnit().GetString());
 }
 
-CString CDriveStatus::GetFrequency() {
-    std::lock_guard lock(m_lock);
-    return ValueText(m_pFrequency.get());
+// --- reads on request ---
+
+WORD CDriveStatus::ReadStatusWord() {
+    if (m_pStatusWord) return m_pStatusWord->Upload();
+    if (!m_prControlPanel) return 0;
+    DWORD status = m_sapStatusWord;
+    const WORD result = m_prControlPanel->ReadStatus(status);
+    if (result == 0) m_sapStatusWord = status;
+    return result;
 }
 
-CString CDriveStatus::GetCurrent() {
-    std::lock_guard lock(m_lock);
-    return ValueText(m_pCurrent.get());
+bool CDriveStatus::UploadStatusWord() {
+    WORD status = 0;
+    {
+        BusGuard bus(*this);
+        status = ReadStatusWord();
+        if (status == 0) PublishStatusWord();
+    }
+    if (status == 0) return true;
+    CErrorStorage::AddError(CommunicationError(kTextStatusWordUpload, status));
+    return false;
 }
 
-CString CDriveStatus::GetPower() {
-    std::lock_guard lock(m_lock);
-    return ValueText(m_pPower.get());
+bool CDriveStatus::UpdateDriveStatus() {
+    BusGuard bus(*this);
+    if (!m_pAdvancedStatus || !m_pAdvancedCommand) return false;
+    if (!UploadStatusWord()) return false;
+    const WORD statusRead = m_pAdvancedStatus->Upload();
+    const WORD commandRead = m_pAdvancedCommand->Upload();
+    PublishValues();
+    bus.Unlock();
+    if (statusRead == 0 && commandRead == 0) return true;
+    CErrorStorage::AddError(CommunicationError(kTextStatusWordUpload, statusRead) +
+                            CCommunicationFacade::GetErrorMessage(commandRead, false));
+    return false;
 }
 
-CString CDriveStatus::GetSpeed() {
-    std::lock_guard lock(m_lock);
-    return ValueText(m_pSpeed.get());
+// --- operating point ---
+
+WORD CDriveStatus::UploadOperationPoint() {
+    for (CControlParameter* value : {m_pSpeed.get(), m_pPower.get(), m_pCurrent.get(), m_pFrequency.get()}) {
+        if (!value) continue;
+        if (const WORD status = value->Upload()) return status;
+    }
+    return 0;
+}
+
+WORD CDriveStatus::UpdateOperationPoint() {
+    BusGuard bus(*this);
+    const WORD status = UploadOperationPoint();
+    PublishValues();
+    if (status != 0) return status;
+    if (m_prControlPanel) m_prControlPanel->UploadCommandWord();
+    return 0;
 }
 
 // --- faults ---
 
-WORD CDriveStatus::GetFaultLoggerCount() {
-    std::lock_guard lock(m_lock);
-    return m_pFaultLoggerRegisters ? static_cast<WORD>(m_pFaultLoggerRegisters->size()) : 0;
-}
-
 WORD CDriveStatus::GetError(WORD index) {
-    std::lock_guard lock(m_lock);
+    BusGuard bus(*this);
     if (!m_pFaultLoggerRegisters || !m_pFaultLogger || index >= m_pFaultLoggerRegisters->size()) return 0;
     m_pFaultLogger->SetRegister((*m_pFaultLoggerRegisters)[index]);
     if (m_pFaultLogger->Upload() != 0) {
@@ -325,9 +469,9 @@ WORD CDriveStatus::GetError(WORD index) {
 WORD CDriveStatus::GetLastError() { return GetError(0); }
 
 CString CDriveStatus::GetErrorCode(WORD index) {
-    std::lock_guard lock(m_lock);
-    if (IsSap()) return SapFaultText();
-    if (IsPanelLink()) return PanelLinkFaultText();
+    BusGuard bus(*this);
+    if (!m_pStatusWord) return SapFaultText();
+    if (m_pStatusWord->IsPanelLinkParameter()) return PanelLinkFaultText();
     return RegisterFaultText(index);
 }
 
@@ -390,13 +534,29 @@ CString CDriveStatus::RegisterFaultText(WORD index) {
 
 // --- the tick ---
 
-bool CDriveStatus::TimerExpired(CTimerEvent*) { return IsSap() ? TickSap() : TickRegister(); }
+bool CDriveStatus::TimerExpired(CTimerEvent*) {
+    const TickMark mark(this);
+    std::vector<CHeldMessages::Message> raised;
+    bool goOn = true;
+    {
+        CHeldMessages held;
+        goOn = IsSap() ? TickSap() : TickRegister();
+        raised = held.Take();
+    }
+    m_tickMessages.ShowNew(raised);
+    return goOn;
+}
+
+bool CDriveStatus::HasStatusListener() {
+    std::lock_guard lock(m_listenerLock);
+    return m_pStatusListener != nullptr;
+}
 
 bool CDriveStatus::StatusReadFailed(WORD status, bool lost, bool libraryTextFirst) {
     if (lost) {
-        IDriveLostListener* listener = m_pDriveLostListener;
-        if (!listener) return true;
-        listener->DriveLost();
+        std::lock_guard lock(m_listenerLock);
+        if (!m_pDriveLostListener) return true;
+        m_pDriveLostListener->DriveLost();
         return false;
     }
     if (libraryTextFirst) CErrorStorage::AddError(CCommunicationFacade::GetErrorMessage(status, false));
@@ -404,28 +564,44 @@ bool CDriveStatus::StatusReadFailed(WORD status, bool lost, bool libraryTextFirs
     return false;
 }
 
-CDriveStatus::Report CDriveStatus::Collect(bool sap) {
+void CDriveStatus::Deliver(const Report& report) {
+    std::lock_guard lock(m_listenerLock);
+    if (!m_pStatusListener) return;
+    m_pStatusListener->StatusUpdated(report.maintenance, report.running, report.forward, report.warning,
+                                     report.fault, report.faultText, report.advancedStatus,
+                                     report.advancedStatus2, report.advancedCommand, report.advancedCommand2,
+                                     report.frequency, report.current, report.power, report.speed);
+}
+
+void CDriveStatus::NoticePending() {
+    std::lock_guard lock(m_listenerLock);
+    if (m_pNoticeListener) m_pNoticeListener->NoticePending();
+}
+
+CDriveStatus::Report CDriveStatus::SampleReport(bool sap) {
+    std::lock_guard lock(m_lock);
     Report report;
-    report.maintenance = sap && (m_sapStatusWord & m_maintenanceMask) != 0;
-    report.running = IsRunning();
-    report.forward = IsForward();
-    report.warning = IsWarning();
-    report.fault = IsFault();
-    report.advancedStatus = m_pAdvancedStatus->GetValue();
-    report.advancedCommand = m_pAdvancedCommand->GetValue();
+    const DWORD word = m_sample.statusWord;
+    report.maintenance = sap && (word & m_maintenanceMask) != 0;
+    report.running = RunningIn(word);
+    report.forward = ForwardIn(word);
+    report.warning = (word & m_warningMask) != 0;
+    report.fault = (word & m_faultMask) != 0;
+    report.advancedStatus = m_sample.advancedStatus;
+    report.advancedCommand = m_sample.advancedCommand;
     if (sap) {
-        report.advancedStatus2 = m_pAdvancedStatus2->GetValue();
-        report.advancedCommand2 = m_pAdvancedCommand2->GetValue();
+        report.advancedStatus2 = m_sample.advancedStatus2;
+        report.advancedCommand2 = m_sample.advancedCommand2;
     }
-    report.frequency = GetFrequency();
-    report.current = GetCurrent();
-    report.power = GetPower();
-    report.speed = GetSpeed();
+    report.frequency = m_sample.frequency;
+    report.current = m_sample.current;
+    report.power = m_sample.power;
+    report.speed = m_sample.speed;
     return report;
 }
 
 bool CDriveStatus::Changed(const Report& report, DWORD statusWord) {
-    const bool wordChanged = IsSap() ? statusWord != m_lastSapStatusWord : statusWord != m_lastStatusWord;
+    const bool wordChanged = !m_pStatusWord ? statusWord != m_lastSapStatusWord : statusWord != m_lastStatusWord;
     return wordChanged || report.faultText != m_lastFaultText || report.advancedStatus != m_lastAdvancedStatus ||
            report.advancedCommand != m_lastAdvancedCommand || report.advancedStatus2 != m_lastAdvancedStatus2 ||
            report.advancedCommand2 != m_lastAdvancedCommand2 || report.frequency != m_lastFrequency ||
@@ -433,7 +609,7 @@ bool CDriveStatus::Changed(const Report& report, DWORD statusWord) {
 }
 
 void CDriveStatus::Remember(const Report& report, DWORD statusWord) {
-    if (IsSap()) m_lastSapStatusWord = statusWord;
+    if (!m_pStatusWord) m_lastSapStatusWord = statusWord;
     else m_lastStatusWord = static_cast<WORD>(statusWord);
     m_lastFaultText = report.faultText;
     m_lastAdvancedStatus = report.advancedStatus;
@@ -446,94 +622,103 @@ void CDriveStatus::Remember(const Report& report, DWORD statusWord) {
     m_lastSpeed = report.speed;
 }
 
-namespace {
-void Deliver(IStatusUpdateListener* listener, const auto& report) {
-    listener->StatusUpdated(report.maintenance, report.running, report.forward, report.warning, report.fault,
-                            report.faultText, report.advancedStatus, report.advancedStatus2,
-                            report.advancedCommand, report.advancedCommand2, report.frequency, report.current,
-                            report.power, report.speed);
-}
-} // namespace
-
-bool CDriveStatus::TickRegister() {
-    IStatusUpdateListener* listener = m_pStatusListener;
-    if (!listener) return true;
-    std::unique_lock lock(m_lock);
-    const WORD status = m_pStatusWord->Upload();
-    if (status != 0) {
-        lock.unlock();
-        return StatusReadFailed(status, IsLostStatus(status, false), false);
-    }
-    if (m_hidden) return true;
-    Report report;
-    if (IsPanelLink() ? (IsWarning() || IsFault()) : IsFault()) report.faultText = GetErrorCode(0);
+// The rest of a register or panel-link drive's tick after its status word was
+// read: true when there is something new to report. The caller holds the bus lock.
+bool CDriveStatus::CollectRegisterReport(Report& report) {
+    CString faultText;
+    if (m_pStatusWord->IsPanelLinkParameter() ? (IsWarning() || IsFault()) : IsFault()) faultText = GetErrorCode(0);
     if (!m_prControlPanel || !m_pSpeed || !m_pPower || !m_pCurrent || !m_pFrequency || !m_pAdvancedStatus ||
         !m_pAdvancedCommand) {
-        lock.unlock();
         CLibraryFrame::ShowMessage(kFatalNoPanel);
-        return true;
+        return false;
     }
     const WORD pointRead = UpdateOperationPoint();
     const WORD commandRead = m_pAdvancedCommand->Upload();
     const WORD statusRead = m_pAdvancedStatus->Upload();
-    if (pointRead != 0 && commandRead != 0 && statusRead != 0) return true;
-    CString faultText = report.faultText;
-    report = Collect(false);
+    if (pointRead != 0 && commandRead != 0 && statusRead != 0) return false;
+    PublishValues();
+    report = SampleReport(false);
     report.faultText = faultText;
     const DWORD statusWord = GetStatusWord();
-    if (!Changed(report, statusWord)) return true;
+    if (!Changed(report, statusWord)) return false;
     Remember(report, statusWord);
-    lock.unlock();
-    Deliver(listener, report);
+    return true;
+}
+
+bool CDriveStatus::TickRegister() {
+    if (!HasStatusListener()) return true;
+    WORD failed = 0;
+    Report report;
+    bool changed = false;
+    {
+        BusGuard bus(*this);
+        failed = m_pStatusWord->Upload();
+        if (failed == 0) {
+            PublishStatusWord();
+            if (m_hidden) return true;
+            changed = CollectRegisterReport(report);
+        }
+    }
+    if (failed != 0) return StatusReadFailed(failed, IsLostStatus(failed, false), false);
+    if (changed) Deliver(report);
+    return true;
+}
+
+// The rest of a SAP drive's tick after its status word was read and published:
+// true when there is something new to report. The caller holds the bus lock.
+bool CDriveStatus::CollectSapReport(DWORD statusWord, Report& report) {
+    CString faultText;
+    if (IsWarning() || IsFault()) faultText = GetErrorCode(0);
+    if (!m_pSpeed || !m_pPower || !m_pCurrent || !m_pFrequency || !m_pAdvancedStatus || !m_pAdvancedCommand ||
+        !m_pAdvancedStatus2 || !m_pAdvancedCommand2) {
+        CLibraryFrame::ShowMessage(kFatalNoPanel);
+        return false;
+    }
+    const WORD pointRead = UpdateOperationPoint();
+    const WORD commandRead = m_pAdvancedCommand->Upload();
+    const WORD statusRead = m_pAdvancedStatus->Upload();
+    m_pAdvancedCommand2->Upload();
+    m_pAdvancedStatus2->Upload();
+    if (pointRead != 0 && commandRead != 0 && statusRead != 0) return false;
+    PublishValues();
+    report = SampleReport(true);
+    report.faultText = faultText;
+    if (!Changed(report, statusWord)) return false;
+    Remember(report, statusWord);
     return true;
 }
 
 bool CDriveStatus::TickSap() {
-    IStatusUpdateListener* listener = m_pStatusListener;
-    CControlPanel* panel = m_prControlPanel;
-    if (!listener || !panel) return true;
+    if (!HasStatusListener()) return true;
     DWORD statusWord = 0;
-    WORD status = panel->ReadStatus(statusWord);
-    if ((status == kSapConnectionDropped1 || status == kSapConnectionDropped2) &&
-        CCommunicationFacade::SAPGetSAP()->Disconnect(0) == 0)
-        status = panel->ReadStatus(statusWord);
-    if (CCommunicationFacade::SAPIsBackgroundMessagingInProgress()) {
-        if (status == 0) return true;
-        const bool lost = status == pvn::comm::kNoAnswer || status == pvn::comm::kConnectionLost;
-        return StatusReadFailed(status, lost, false);
-    }
-    if (status != 0) return StatusReadFailed(status, IsLostStatus(status, true), true);
-
-    std::unique_lock lock(m_lock);
-    m_sapStatusWord = statusWord;
-    bool report = false;
-    Report values;
-    if (!m_hidden) {
-        if (IsWarning() || IsFault()) values.faultText = GetErrorCode(0);
-        if (!m_pSpeed || !m_pPower || !m_pCurrent || !m_pFrequency || !m_pAdvancedStatus || !m_pAdvancedCommand ||
-            !m_pAdvancedStatus2 || !m_pAdvancedCommand2) {
-            CLibraryFrame::ShowMessage(kFatalNoPanel);
-        } else {
-            const WORD pointRead = UpdateOperationPoint();
-            const WORD commandRead = m_pAdvancedCommand->Upload();
-            const WORD statusRead = m_pAdvancedStatus->Upload();
-            m_pAdvancedCommand2->Upload();
-            m_pAdvancedStatus2->Upload();
-            if (pointRead == 0 || commandRead == 0 || statusRead == 0) {
-                const CString faultText = values.faultText;
-                values = Collect(true);
-                values.faultText = faultText;
-                if (Changed(values, statusWord)) {
-                    Remember(values, statusWord);
-                    if (CCommunicationFacade::SAPIsBackgroundMessagingInProgress()) return true;
-                    report = true;
-                }
-            }
+    Report report;
+    bool changed = false;
+    {
+        BusGuard bus(*this);
+        CControlPanel* panel = m_prControlPanel;
+        if (!panel) return true;
+        WORD status = panel->ReadStatus(statusWord);
+        if ((status == kSapConnectionDropped1 || status == kSapConnectionDropped2) &&
+            CCommunicationFacade::SAPGetSAP()->Disconnect(0) == 0)
+            status = panel->ReadStatus(statusWord);
+        if (CCommunicationFacade::SAPIsBackgroundMessagingInProgress()) {
+            if (status == 0) return true;
+            bus.Unlock();
+            const bool lost = status == pvn::comm::kNoAnswer || status == pvn::comm::kConnectionLost;
+            return StatusReadFailed(status, lost, false);
+        }
+        if (status != 0) {
+            bus.Unlock();
+            return StatusReadFailed(status, IsLostStatus(status, true), true);
+        }
+        m_sapStatusWord = statusWord;
+        PublishStatusWord();
+        if (!m_hidden) {
+            changed = CollectSapReport(statusWord, report);
+            if (changed && CCommunicationFacade::SAPIsBackgroundMessagingInProgress()) return true;
         }
     }
-    lock.unlock();
-    if (report) Deliver(listener, values);
-    CSAPNoticeListener* notice = m_pNoticeListener;
-    if ((statusWord & kNoticePendingBit) && notice) notice->NoticePending();
+    if (changed) Deliver(report);
+    if (statusWord & kNoticePendingBit) NoticePending();
     return true;
 }

@@ -12,13 +12,24 @@
 // status word is a panel-link value; a register drive's a plain register.
 //
 // The status thread, the panels' watchdog threads and the caller's thread all
-// use one object: its values are guarded by one lock, never held while a
-// listener or the control panel is called.
+// use one object. The drive reads (of a tick, or on request) run under a bus
+// lock of their own and publish what they read as a new sample; the flags and
+// operating-point texts answer from the sample under a short lock, so a getter
+// never waits for the bus. Locks, in the order they may nest: start and stop
+// from other threads (held across the join), the listeners (held while one is
+// called, so a setter returns only when no call to the old listener is in
+// progress), the bus reads, the sample. Message boxes raised under a lock wait
+// until it is released; on the status thread they go to the message sink
+// without blocking, and a text raised tick after tick is raised once.
+//
+// Start and stop are safe from any thread, any number of times, also at once;
+// a listener on the status thread may stop (or start) the status update.
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "CRepeatedMessageFilter.h"
 #include "CString.h"
 #include "ITimerListener.h"
 #include "PvnExport.h"
@@ -70,12 +81,17 @@ public:
     void SetSAPNoticeListener(CSAPNoticeListener* listener);   // not owned
     void SetControlPanel(CControlPanel* panel);                // not owned
     void SetStatusListener(IStatusUpdateListener* listener);   // not owned
+    // The listener setters return only when no call to the listener held
+    // before is in progress: the caller may delete it then.
     void RemoveStatusListener();
     void AddDriveListener(IDriveLostListener* listener);       // not owned; replaces the one held
     // A running status thread keeps its interval until the next start.
     void SetStatusUpdateRate(DWORD milliseconds);
     DWORD GetStatusUpdateRate() const;
     void StartStatusUpdate();
+    // From another thread: returns when the status thread has ended. From a
+    // listener on the status thread: returns at once; the thread ends when the
+    // tick returns.
     void StopStatusUpdate();
     bool IsStatusUpdateRunning() const;
     void SetStatusHiddened(bool hidden);
@@ -104,6 +120,10 @@ public:
 
     // One status tick on the status thread; false stops the thread.
     bool TimerExpired(CTimerEvent* event) override;
+
+    // For a status that replaces this one on its drive: takes over the
+    // listeners, the update rate and the hidden flag, and runs when this one ran.
+    void CarryOverTo(CDriveStatus& successor);
 
     // Setters that nothing calls.
     void SetStatusWordRegister(WORD reg);
@@ -136,16 +156,35 @@ private:
         WORD advancedCommand2 = 0;
         CString frequency, current, power, speed;
     };
-    enum class TickEnd { GoOn, Stop, DriveLost };
+    // What the last drive reads gave; the getters answer from it.
+    struct Sample {
+        DWORD statusWord = 0;   // the status-word value, or the SAP status word
+        WORD advancedStatus = 0;
+        WORD advancedStatus2 = 0;
+        WORD advancedCommand = 0;
+        WORD advancedCommand2 = 0;
+        CString frequency, current, power, speed;
+    };
+    // Which values the status has; fixed by the build.
+    struct Layout {
+        bool sap = false;
+        bool panelLink = false;
+        bool advancedStatus = false;
+        bool advancedCommand = false;
+        WORD faultLoggerCount = 0;
+    };
+    class BusGuard;
+    class TickMark;
 
-    bool IsSap() const { return !m_pStatusWord; }
-    bool IsPanelLink() const;
-    WORD ReadStatusWord();   // the status-word read of UploadStatusWord, without reporting
-    bool TickRegister();
-    bool TickSap();
-    // Reacts to a failed status read; a lost drive calls its listener.
-    bool StatusReadFailed(WORD status, bool lost, bool libraryTextFirst);
+    bool IsSap() const;
+    bool OnStatusThread() const;
+    // Drive reads; the caller holds the bus lock.
+    WORD ReadStatusWord();
     WORD UploadOperationPoint();
+    bool CollectRegisterReport(Report& report);
+    bool CollectSapReport(DWORD statusWord, Report& report);
+    void PublishStatusWord();
+    void PublishValues();
     CString ValueText(CControlParameter* value);
     CString SapFaultText();
     CString PanelLinkFaultText();
@@ -153,18 +192,32 @@ private:
     void ReportMissingTextOnce(CWordArray& reported, WORD code, UINT textId);
     bool Changed(const Report& report, DWORD statusWord);
     void Remember(const Report& report, DWORD statusWord);
-    Report Collect(bool sap);
-    bool FlagOf(DWORD mask, bool allBits);
+    // The report of the sample's values and flags.
+    Report SampleReport(bool sap);
+    // Flags of a status word; the caller holds the sample lock.
+    bool RunningIn(DWORD word) const;
+    bool ForwardIn(DWORD word) const;
+    bool TickRegister();
+    bool TickSap();
+    // Reacts to a failed status read; a lost drive calls its listener.
+    bool StatusReadFailed(WORD status, bool lost, bool libraryTextFirst);
+    bool HasStatusListener();
+    void Deliver(const Report& report);
+    void NoticePending();
+    std::unique_ptr<CTimerThread> TakeStatusThread();
 
-    mutable std::recursive_mutex m_lock;   // the values, masks and last reported state
+    // Start and stop from threads other than the status thread; held across the join.
+    std::mutex m_controlLock;
+    // The three listeners; held while one is called.
+    std::recursive_mutex m_listenerLock;
+    IStatusUpdateListener* m_pStatusListener = nullptr;
+    IDriveLostListener* m_pDriveLostListener = nullptr;
+    CSAPNoticeListener* m_pNoticeListener = nullptr;
+
+    // The values and everything the drive reads use.
+    mutable std::recursive_mutex m_busLock;
     CSAPDriveTexts* m_pDriveTexts = nullptr;
-    std::atomic<CSAPNoticeListener*> m_pNoticeListener{nullptr};
-    WORD m_lastAdvancedStatus2 = 0;
-    WORD m_lastAdvancedCommand2 = 0;
-    DWORD m_maintenanceMask = 0;
     DWORD m_sapStatusWord = 0;
-    std::atomic<bool> m_hidden{false};
-    std::atomic<IDriveLostListener*> m_pDriveLostListener{nullptr};
     std::unique_ptr<CControlParameter> m_pStatusWord;
     std::unique_ptr<CControlParameter> m_pAdvancedStatus;
     std::unique_ptr<CControlParameter> m_pAdvancedStatus2;
@@ -175,26 +228,39 @@ private:
     std::unique_ptr<CControlParameter> m_pPower;
     std::unique_ptr<CControlParameter> m_pCurrent;
     std::unique_ptr<CControlParameter> m_pFrequency;
-    std::atomic<CControlPanel*> m_prControlPanel{nullptr};
-    DWORD m_updateRate = 0;
-    bool m_running = false;
-    std::unique_ptr<CTimerThread> m_pStatusThread;
-    std::atomic<IStatusUpdateListener*> m_pStatusListener{nullptr};
+    CControlPanel* m_prControlPanel = nullptr;
     std::unique_ptr<CStringArray> m_pFaultCodeNames;
     std::unique_ptr<CStringArray> m_pFaultDescriptions;
     std::unique_ptr<CWordArray> m_pFaultLoggerRegisters;
+    WORD m_node = 0;
+    // What the last report said (the status thread's; under the bus lock).
+    WORD m_lastStatusWord = 0;
+    DWORD m_lastSapStatusWord = 0;
+    WORD m_lastAdvancedStatus = 0;
+    WORD m_lastAdvancedCommand = 0;
+    WORD m_lastAdvancedStatus2 = 0;
+    WORD m_lastAdvancedCommand2 = 0;
+    CString m_lastFaultText, m_lastFrequency, m_lastCurrent, m_lastPower, m_lastSpeed;
+    CWordArray m_faultCodesWithoutText;
+    CWordArray m_alarmCodesWithoutText;
+
+    // The sample, the masks and the layout; held only to copy.
+    mutable std::mutex m_lock;
+    Sample m_sample;
+    Layout m_layout;
     DWORD m_runningMask = 0;
     DWORD m_faultMask = 0;
     DWORD m_warningMask = 0;
     DWORD m_controlMask = 0;
     DWORD m_reverseMask = 0;
-    WORD m_node = 0;
-    WORD m_lastStatusWord = 0;
-    DWORD m_lastSapStatusWord = 0;
-    WORD m_lastAdvancedStatus = 0;
-    WORD m_lastAdvancedCommand = 0;
-    CString m_lastFaultText, m_lastFrequency, m_lastCurrent, m_lastPower, m_lastSpeed;
-    CWordArray m_faultCodesWithoutText;
-    CWordArray m_alarmCodesWithoutText;
-    mutable std::mutex m_threadLock;   // start and stop of the status thread
+    DWORD m_maintenanceMask = 0;
+
+    std::atomic<bool> m_hidden{false};
+    CRepeatedMessageFilter m_tickMessages;
+
+    // The status thread, its rate and whether status update runs.
+    mutable std::mutex m_threadLock;
+    DWORD m_updateRate = 0;
+    bool m_running = false;
+    std::unique_ptr<CTimerThread> m_pStatusThread;
 };

@@ -23,6 +23,13 @@ void CStepFunction::StopTimer() {
     if (m_pTimerThread) m_pTimerThread->Stop();
 }
 
+void CStepFunction::PauseTimer() { StopTimer(); }
+
+void CStepFunction::ResumeTimer() {
+    // The restore ran (and cleared m_running) unless the pause came first.
+    if (m_pTimerThread && m_running) m_pTimerThread->Start();
+}
+
 long CStepFunction::GetStepDuration() const {
     const long duration = m_stepDuration;
     return duration == 0 ? kDefaultDurationMs : duration;

@@ -34,6 +34,10 @@ public:
     bool IsStepRunning() const { return m_running; }
     // Stops a step's timer without restoring; for the owner's destruction.
     void StopTimer();
+    // Holds a step's timer while the owner changes a part the restore uses; a
+    // step not yet undone then waits its whole duration again.
+    void PauseTimer();
+    void ResumeTimer();
 
     // The restore, one step duration after the start; always false (one tick).
     bool TimerExpired(CTimerEvent* event) override;

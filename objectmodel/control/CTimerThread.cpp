@@ -8,6 +8,7 @@
 
 #include "CTimerEvent.h"
 #include "ITimerListener.h"
+#include "MessageSink.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -23,7 +24,6 @@ struct CTimerThread::State {
     bool running = false;   // the thread should go on
     bool active = false;    // the thread has not yet left its loop
     bool stopping = false;  // another thread is stopping it: a restart from inside must not revive it
-    std::thread::id worker; // the thread while it is not joined
 
     // Waits one interval counted from `from`; false when the thread was stopped meanwhile.
     bool WaitInterval(std::unique_lock<std::mutex>& lock, Clock::time_point from) {
@@ -32,6 +32,12 @@ struct CTimerThread::State {
         return running;
     }
 };
+
+namespace {
+// The state of the timer whose loop runs on this thread, if any. Set by the
+// thread itself, so that it stays right while another thread stops the timer.
+thread_local const void* t_runningState = nullptr;
+} // namespace
 
 CTimerThread::CTimerThread() : m_state(std::make_shared<State>()) {}
 
@@ -52,7 +58,7 @@ CTimerThread::~CTimerThread() {
     if (m_thread.joinable()) m_thread.detach();
 }
 
-bool CTimerThread::OnOwnThread() const { return m_state->worker == std::this_thread::get_id(); }
+bool CTimerThread::OnOwnThread() const { return t_runningState == m_state.get(); }
 
 void CTimerThread::Start() {
     {
@@ -70,7 +76,6 @@ void CTimerThread::Start() {
     m_state->active = true;
     try {
         m_thread = std::jthread([state = m_state] { Run(*state); });
-        m_state->worker = m_thread.get_id();
     } catch (const std::system_error&) {
         m_state->running = false;
         m_state->active = false;
@@ -83,7 +88,6 @@ void CTimerThread::Stop() {
     m_state->wake.notify_all();
     if (OnOwnThread()) return;  // the loop ends when the listener call returns
     m_state->stopping = true;
-    m_state->worker = {};
     std::jthread thread = std::move(m_thread);
     if (thread.joinable()) {
         lock.unlock();
@@ -116,6 +120,9 @@ bool CTimerThread::IsRunning() const {
 }
 
 void CTimerThread::Run(State& state) {
+    t_runningState = &state;
+    // A listener's message boxes never hold up its timer.
+    const pvn::MessageSink::NoWaitThread noWait;
     std::unique_lock lock(state.mutex);
     while (state.running && state.listener) {
         if (!state.measureFromStart && !state.WaitInterval(lock, Clock::now())) break;
@@ -132,4 +139,5 @@ void CTimerThread::Run(State& state) {
     state.running = false;
     state.active = false;
     state.wake.notify_all();
+    t_runningState = nullptr;
 }

@@ -3,9 +3,15 @@
 // and over, until the listener returns false or the thread is stopped.
 //
 // Stopping is cooperative: Stop wakes the thread's wait and joins the thread; a
-// listener call in progress (a bus transfer, say) is allowed to finish. Stop and
-// the destructor may also be called from the listener itself on its own thread:
-// the thread then ends once that call returns, without waiting on itself.
+// listener call in progress (a bus transfer, say) is allowed to finish. Stop may
+// be called from any thread, any number of times, also at once: from another
+// thread it returns when the loop has ended; from the listener itself on its own
+// thread it returns at once and the thread ends when that call returns. The
+// destructor may be called from the listener too.
+//
+// The thread is marked as one that never waits for a message box: boxes its
+// listener raises that need no answer are handed to the message sink without
+// blocking.
 #include <memory>
 #include <thread>
 
@@ -45,7 +51,7 @@ private:
     struct State;
 
     static void Run(State& state);
-    bool OnOwnThread() const;  // caller holds the state's lock
+    bool OnOwnThread() const;  // this thread is the one running the timer's loop
 
     // Shared with the thread, so that a thread whose object was destroyed from
     // inside its own listener call can still leave its loop safely.

@@ -19,6 +19,7 @@
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterStructureReader.h"
+#include "CSAPBase.h"
 #include "CSAPDriveTexts.h"
 #include "CTargetDirector.h"
 #include "CWizardLibrary.h"
@@ -62,6 +63,7 @@ CDrive::~CDrive() {
         m_driveStatus->StopStatusUpdate();
         m_driveStatus->SetControlPanel(nullptr);
     }
+    RestoreExtendedParameterSet();
     m_monitors.reset();
     m_controlPanel.reset();
     m_driveTexts.reset();
@@ -87,8 +89,15 @@ void CDrive::SetControlPanel(std::unique_ptr<CControlPanel> panel) {
     m_controlPanel = std::move(panel);   // the old panel stops its own threads as it goes
 }
 
+// Everything that used the old status moves to the new one before it goes: the
+// panel (whose timers wait meanwhile), the listeners and a running status update.
 void CDrive::SetDriveStatus(std::unique_ptr<CDriveStatus> status) {
-    if (m_driveStatus) m_driveStatus->StopStatusUpdate();
+    if (status && m_controlPanel) status->SetControlPanel(m_controlPanel.get());
+    if (m_controlPanel) m_controlPanel->ReplaceDriveStatus(status.get());
+    if (m_driveStatus) {
+        if (status) m_driveStatus->CarryOverTo(*status);
+        else m_driveStatus->StopStatusUpdate();
+    }
     m_driveStatus = std::move(status);
 }
 
@@ -96,6 +105,19 @@ void CDrive::SetDriveStatus(std::unique_ptr<CDriveStatus> status) {
 void CDrive::SetDriveParameter(std::unique_ptr<CDriveParameter> holder) {
     m_driveParameter = std::move(holder);
     if (m_ioMappingTable) m_ioMappingTable->SetParameterRoot(RootGroup());
+}
+
+void CDrive::KeepExtendedParameterSet(WORD node, WORD reg, WORD previousValue) {
+    m_extendedParameterSet = ExtendedParameterSet{node, reg, previousValue};
+}
+
+void CDrive::RestoreExtendedParameterSet() {
+    if (!m_extendedParameterSet) return;
+    const ExtendedParameterSet set = *m_extendedParameterSet;
+    m_extendedParameterSet.reset();
+    auto& record = CSAPBase::GetExtendedParameterSetConfiguration();
+    if (record.active && record.reg == set.reg) record = {};
+    if (CCommunicationFacade::IsPortOpened()) CCommunicationFacade::WriteRegister(set.node, set.reg, set.previousValue);
 }
 
 bool CDrive::IsParameterSetEmpty() const { return m_driveParameter && m_driveParameter->IsEmptySet(); }

@@ -143,6 +143,11 @@ public:
     // A monitor made elsewhere, in the first free place; false when all are used.
     bool InstallDriveMonitor(std::unique_ptr<CDriveMonitor> monitor);
     bool IsParameterSetEmpty() const;
+    // A register that the build switched so that the drive shows its extended
+    // parameter set, with the drive's own value: it stays switched while this
+    // drive object lives, and the value is written back when it is freed (free
+    // drives before the bus is shut down; a closed port is not opened for it).
+    void KeepExtendedParameterSet(WORD node, WORD reg, WORD previousValue);
     CDriveStatus* GetDriveStatus() const { return m_driveStatus.get(); }
     CDriveParameter* GetDriveParameter() const { return m_driveParameter.get(); }
 
@@ -158,6 +163,14 @@ private:
     bool SaveAllMonitors(const CString& file);
     bool LoadAllMonitors(const CString& file);
 
+    struct ExtendedParameterSet {
+        WORD node = 0;
+        WORD reg = 0;
+        WORD previousValue = 0;
+    };
+    void RestoreExtendedParameterSet();
+
+    std::optional<ExtendedParameterSet> m_extendedParameterSet;
     std::unique_ptr<CSAPDriveTexts> m_driveTexts;
     std::unique_ptr<CIOMappingTable> m_ioMappingTable;
     std::unique_ptr<CControlPanel> m_controlPanel;

@@ -19,6 +19,7 @@
 #include "CMonitorBuild.h"
 #include "CSAPBase.h"
 #include "CSAPDriveTexts.h"
+#include "LanguageLibrary.h"
 
 namespace {
 using Def = CDriveDefinitionFile;
@@ -34,7 +35,6 @@ constexpr WORD kLowestLegalModel = 10;
 constexpr WORD kModel612 = 612;
 constexpr WORD kHvacNewVersion = 0xA000;
 constexpr const wchar_t* kLineFeed = L"\n";
-constexpr const wchar_t* kGermanResourceFile = L"pvnger.dll";
 constexpr const wchar_t* kIllegalModel = L"The model number of the Drive was illegal.\n";
 
 // Registers of the identification: type, model, serial number high and low, OEM and HVAC flags.
@@ -107,7 +107,7 @@ CDriveBuilder::CDriveBuilder(WORD type, WORD model, WORD softwareVersion, CStrin
     m_softwareVersion = softwareVersion;
 }
 
-CDriveBuilder::~CDriveBuilder() { RestoreExtendedParameterSet(); }
+CDriveBuilder::~CDriveBuilder() = default;
 
 namespace {
 CString& LanguageResourceFile() {
@@ -171,7 +171,7 @@ void CDriveBuilder::AppendIniError(UINT textId) {
 }
 
 CString CDriveBuilder::WizardDefaultEntry() const {
-    return Def::WizardDefaultEntry(GetLanguageResourceFile() == kGermanResourceFile);
+    return Def::WizardDefaultEntry(pvn::LanguageLibrary::IsGermanLibraryName(GetLanguageResourceFile()));
 }
 
 bool CDriveBuilder::SelectDefinitionFile() {
@@ -461,10 +461,9 @@ bool CDriveBuilder::ReadParameterSignals(CDriveInfo* info) {
 }
 
 // Some drives show their whole parameter set only while one register holds a
-// given value. The build switches it and remembers the drive's value, which is
-// written back once the build is over.
+// given value. The build switches it; the drive keeps it switched while it
+// lives and writes the drive's own value back when it is freed.
 bool CDriveBuilder::ApplyExtendedParameterSet() {
-    RestoreExtendedParameterSet();
     CSAPBase::GetExtendedParameterSetConfiguration() = {};
     if (m_identificationGiven) return true;
 
@@ -476,21 +475,18 @@ bool CDriveBuilder::ApplyExtendedParameterSet() {
         WORD current = 0;
         if (CCommunicationFacade::ReadRegister(reg, &current) == 0 && current != value &&
             CCommunicationFacade::WriteRegister(reg, value) == 0) {
-            CSAPBase::GetExtendedParameterSetConfiguration() = {1, current, reg};
-            m_extendedWrite = ExtendedParameterWrite{CCommunicationFacade::GetSlaveAddress(), reg, current};
+            const WORD node = CCommunicationFacade::GetSlaveAddress();
+            if (CDrive* drive = Drive()) {
+                CSAPBase::GetExtendedParameterSetConfiguration() = {1, current, reg};
+                drive->KeepExtendedParameterSet(node, reg, current);
+            } else {
+                // No drive object to keep it for.
+                CCommunicationFacade::WriteRegister(node, reg, current);
+            }
         }
     }
     m_definitionFile.m_errorText.Empty();
     return true;
-}
-
-bool CDriveBuilder::RestoreExtendedParameterSet() {
-    if (!m_extendedWrite) return true;
-    const ExtendedParameterWrite write = *m_extendedWrite;
-    m_extendedWrite.reset();
-    auto& record = CSAPBase::GetExtendedParameterSetConfiguration();
-    if (record.active && record.reg == write.reg) record = {};
-    return CCommunicationFacade::WriteRegister(write.node, write.reg, write.previousValue) == 0;
 }
 
 void CDriveBuilder::ResolveParameterTableCode(CString& version) {
@@ -607,6 +603,10 @@ bool CDriveBuilder::BuildDriveStatus(WORD node) {
 bool CDriveBuilder::BuildControlPanel(WORD node) {
     CDrive* drive = Drive();
     if (!drive) return false;
+    // A DC register drive's panel needs the status: one built before it is built first.
+    CDriveInfo* info = DriveInfo();
+    if (!drive->GetDriveStatus() && info && !info->IsSAPDrive() && !info->IsPanelLinkDrive() && info->GetType() == 2)
+        BuildDriveStatus(kDefaultNode);
     std::unique_ptr<CControlPanel> panel;
     const bool built = CControlBuild::BuildControlPanel(m_context, node, drive->GetDriveStatus(), panel);
     if (panel) drive->SetControlPanel(std::move(panel));

@@ -43,8 +43,7 @@ public:
     bool BuildIOMappingTable(WORD node) override;
     CString GetErrorMessage() override;
     bool BuildDriveInfo(int mode, CString nameText, CString versionText, bool& unsupported, WORD node) override;
-    // Restores a drive register that the build switched for the extended
-    // parameter set, and deletes a drive nobody took.
+    // Deletes a drive nobody took.
     ~CDriveBuilder() override;
     bool BuildControlPanel(WORD node) override;
     bool BuildDriveMonitor(WORD node) override;
@@ -62,24 +61,15 @@ public:
     bool ApplyExtendedParameterSet();
     void ResolveParameterTableCode(CString& version);
     bool BuildSAPDriveParameters();
-    // Writes back the value that the extended parameter set replaced; done once,
-    // by the destructor at the latest. true when nothing was left to restore.
-    bool RestoreExtendedParameterSet();
 
-    // The file name of the language library the program loaded ("pvnger.dll"
-    // picks the German fall-back entries).
+    // The file name of the language library the program loaded (the German
+    // one picks the German fall-back entries).
     static void SetLanguageResourceFile(const CString& file);
     static CString GetLanguageResourceFile();
     // Non-zero when the file can be opened for reading.
     static int IsFile(const CString& path);
 
 private:
-    struct ExtendedParameterWrite {
-        WORD node = 0xFFFF;
-        WORD reg = 0;
-        WORD previousValue = 0;
-    };
-
     CDriveInfo* DriveInfo() const;
     CDrive* Drive() const;
     void DiscardDrive();
@@ -113,7 +103,6 @@ private:
     bool m_identificationGiven = false;
     WORD m_driveType = 0;
     WORD m_driveModel = 0;
-    std::optional<ExtendedParameterWrite> m_extendedWrite;
     // The drive under construction, its definition file and directory, and the
     // accumulated error text, shared with the steps of the other folders.
     CDriveBuildContext m_context;

@@ -41,7 +41,9 @@ bool CTargetArrayDirector::ReportScanError(UINT textId, bool closeBus) {
     return false;
 }
 
+// A cancel that arrives from here on ends the scan, also before its loop starts.
 bool CTargetArrayDirector::ScanBus() {
+    const CCommunicationFacade::ScanBusWindow window;
     if (!m_settings) return ReportScanError(kInvalidSettings, false);
     const WORD retries = m_settings->GetRetries();
     const DWORD timeOut = m_settings->GetTimeOut();

@@ -42,7 +42,9 @@ bool CTargetDirector::ReportScanError(UINT textId, bool closeBus) {
     return false;
 }
 
+// A cancel that arrives from here on ends the scan, also before its loop starts.
 bool CTargetDirector::ScanBus() {
+    const CCommunicationFacade::ScanBusWindow window;
     if (!m_settings) return ReportScanError(kInvalidSettings, false);
     const WORD retries = m_settings->GetRetries();
     const DWORD timeOut = m_settings->GetTimeOut();

@@ -9,6 +9,7 @@
 #include "CParameterGroup.h"
 #include "CStringTokenizer.h"
 #include "CTarget.h"
+#include "LanguageLibrary.h"
 
 namespace {
 const wchar_t* const kSection = L"IOMappingTable";
@@ -26,11 +27,6 @@ constexpr IOKind kKinds[] = {
     {L"DO", L"Digital Output", L"Digital Ausgang"}, {L"DI", L"Digital Input", L"Digitaleingang"},
     {L"RO", L"Relay Output", L"Relaisausgang"},
 };
-
-// The German library, by the name the settings give it or by its file name here.
-bool IsGerman(const CString& languageResourceFile) {
-    return languageResourceFile == L"pvnger.dll" || languageResourceFile == L"libpvnger.so";
-}
 
 void AppendMessage(CDriveBuildContext& context, UINT id, const CString& mappingText, const CString& groupName) {
     CString text = CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(id), L"REPLACE1", mappingText);
@@ -73,7 +69,7 @@ bool CMonitorBuild::BuildIOMappingTable(CDriveBuildContext& context, std::unique
         if (auto* parameterRoot = dynamic_cast<CParameterGroup*>(set)) {
             auto ioRoot = std::make_unique<CParameterGroup>(nullptr, L"IOMappingTable", CString(), 0, 0, false);
             for (const IOKind& kind : kKinds) {
-                const CString name = IsGerman(languageResourceFile) ? kind.german : kind.english;
+                const CString name = pvn::LanguageLibrary::IsGermanLibraryName(languageResourceFile) ? kind.german : kind.english;
                 ioRoot->AddChild(BuildKindGroup(context, parameterRoot, ioRoot.get(), kind.prefix, name));
             }
             context.definitionFile->m_errorText.Empty();

@@ -35,7 +35,8 @@ public:
     // found and entries without codes are appended to the context's error text; a
     // non-empty error text is shown in a message box at the end. false, with no
     // table, without a drive, a definition file or a parameter tree. The kind names
-    // are German when the language resource file is exactly "pvnger.dll".
+    // are German when the language resource file names the German library
+    // (pvn::LanguageLibrary::IsGermanLibraryName).
     static bool BuildIOMappingTable(CDriveBuildContext& context, std::unique_ptr<CIOMappingTable>& table,
                                     const CString& languageResourceFile = CString());
 

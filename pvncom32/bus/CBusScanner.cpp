@@ -4,8 +4,27 @@
 
 using namespace pvn::comm;
 
+void CBusScanner::BeginScans() {
+    std::lock_guard lock(m_windowLock);
+    if (m_openWindows++ == 0) m_cancel = false;
+}
+
+void CBusScanner::EndScans() {
+    std::lock_guard lock(m_windowLock);
+    if (m_openWindows > 0 && --m_openWindows == 0) m_cancel = false;
+}
+
+void CBusScanner::Cancel() {
+    std::lock_guard lock(m_windowLock);
+    if (m_openWindows > 0) m_cancel = true;
+}
+
 std::vector<WORD> CBusScanner::Scan(bool firstOnly) {
-    m_cancel = false;
+    BeginScans();
+    struct WindowEnd {
+        CBusScanner& scanner;
+        ~WindowEnd() { scanner.EndScans(); }
+    } windowEnd{*this};
     std::vector<WORD> found;
     const CBusSettings settings = m_bus.Settings();
     for (unsigned node = settings.GetFirstNode(); node <= settings.GetLastNode() && !m_cancel; ++node) {

@@ -2,8 +2,15 @@
 // Looks for drives over the node range of the bus settings: a node whose drive
 // answers a read of the drive-type register (with its value or with an
 // exception answer) holds a drive. Each node costs at most the settings'
-// attempts times their time-out. Cancel ends a running scan before its next node.
+// attempts times their time-out.
+//
+// Cancel ends a running scan before its next node. A caller that is about to
+// scan opens a scan window first (BeginScans ... EndScans, nested as callers
+// nest): a cancel that arrives in the window before the scan's loop has
+// started ends that scan at once. A cancel outside every window and outside a
+// scan is dropped, so it never ends a later scan.
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 #include "CSerialBus.h"
@@ -15,14 +22,19 @@ public:
 
     explicit CBusScanner(CSerialBus& bus) : m_bus(bus) {}
 
-    // The nodes that answered, in node order; with firstOnly at most one.
+    // The nodes that answered, in node order; with firstOnly at most one. A
+    // scan is a window of its own.
     std::vector<WORD> Scan(bool firstOnly);
-    void Cancel() { m_cancel = true; }
+    void Cancel();
+    void BeginScans();
+    void EndScans();
 
 private:
     enum class Probe { Present, Absent, BusFailed };
     Probe ProbeNode(WORD node);
 
     CSerialBus& m_bus;
-    std::atomic<bool> m_cancel{false};
+    std::mutex m_windowLock;
+    int m_openWindows = 0;               // guarded by m_windowLock
+    std::atomic<bool> m_cancel{false};   // written under m_windowLock
 };

@@ -16,7 +16,9 @@
 #include "CDriveBuilder.h"
 #include "CDriveInfo.h"
 #include "CDriveMonitor.h"
+#include "CDriveStatus.h"
 #include "CIOMappingTable.h"
+#include "IStatusUpdateListener.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "ValueText.h"
@@ -159,26 +161,43 @@ TEST_F(DriveConstruction, EachKindOfDriveIsFoundIdentifiedBuiltAndUploaded) {
     EXPECT_TRUE(m_messages.empty()) << m_messages[0].ToUtf8();
 }
 
-TEST_F(DriveConstruction, ExtendedParameterSetIsSwitchedForTheBuildAndRestoredAfter) {
-    CBusSettings settings = Settings(kRegisterDrive);
-    settings.SetSlaveAddress(kRegisterDrive);
-    ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
-    ASSERT_EQ(0, CCommunicationFacade::WriteRegister(kRegisterDrive, kExtendedSetRegister, 0));
-    WORD value = 9;
-    std::unique_ptr<CTarget> drive;
-    {
-        CDriveBuilder builder(kLibrary);
-        CTargetDirector director(&builder);
-        ASSERT_TRUE(director.ScanBus(&settings));
-        ASSERT_TRUE(director.Construct());
-        drive.reset(builder.GetTarget());
+// The register stays switched while the drive object lives (the builder goes
+// right after the construction) and gets the drive's own value back when the
+// drive object is freed; a drive freed after the bus was shut down leaves the
+// port closed.
+TEST_F(DriveConstruction, ExtendedParameterSetStaysSwitchedWhileTheDriveLivesAndIsRestoredWhenItGoes) {
+    struct Case {
+        const char* name;
+        bool busShutDownFirst;
+        WORD valueAfter;
+    };
+    for (const Case& c : {Case{"freed on an open bus", false, 0}, Case{"freed after the bus was shut down", true, 1}}) {
+        SCOPED_TRACE(c.name);
+        CBusSettings settings = Settings(kRegisterDrive);
+        settings.SetSlaveAddress(kRegisterDrive);
+        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
+        ASSERT_EQ(0, CCommunicationFacade::WriteRegister(kRegisterDrive, kExtendedSetRegister, 0));
+        std::unique_ptr<CTarget> drive;
+        {
+            CDriveBuilder builder(kLibrary);
+            CTargetDirector director(&builder);
+            ASSERT_TRUE(director.ScanBus(&settings));
+            ASSERT_TRUE(director.Construct());
+            drive.reset(builder.GetTarget());
+        }
+        WORD value = 9;
         ASSERT_EQ(0, CCommunicationFacade::ReadRegister(kRegisterDrive, kExtendedSetRegister, &value));
         EXPECT_EQ(1, value);
         EXPECT_EQ(1, CSAPBase::GetExtendedParameterSetConfiguration().active);
+
+        if (c.busShutDownFirst) CCommunicationFacade::DeInit();
+        drive.reset();
+        EXPECT_EQ(!c.busShutDownFirst, CCommunicationFacade::IsPortOpened());
+        EXPECT_EQ(0, CSAPBase::GetExtendedParameterSetConfiguration().active);
+        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
+        ASSERT_EQ(0, CCommunicationFacade::ReadRegister(kRegisterDrive, kExtendedSetRegister, &value));
+        EXPECT_EQ(c.valueAfter, value);
     }
-    ASSERT_EQ(0, CCommunicationFacade::ReadRegister(kRegisterDrive, kExtendedSetRegister, &value));
-    EXPECT_EQ(0, value);
-    EXPECT_EQ(0, CSAPBase::GetExtendedParameterSetConfiguration().active);
 }
 
 TEST_F(DriveConstruction, AForcedSAPSpeedEndsWithTheConstruction) {
@@ -268,6 +287,52 @@ TEST_F(DriveConstruction, PartsAreReplacedAndFreedWhileTheirThreadsRun) {
     EXPECT_TRUE(builder.BuildControlPanel(kDefaultNode));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     drive.reset();   // with the status thread and the monitor still running
+}
+
+// A status built anew for a living drive replaces the old one for everything
+// that used it: the panel answers from the new one (its watchdog waits while it
+// is re-pointed), the listener keeps its reports and the update goes on.
+TEST_F(DriveConstruction, ARebuiltStatusReplacesTheOldOneForThePanelAndTheListener) {
+    auto drive = ScanAndConstruct(kRegisterDrive);
+    ASSERT_NE(nullptr, drive);
+    auto& built = dynamic_cast<CDrive&>(*drive);
+    class Reports : public IStatusUpdateListener {
+    public:
+        void StatusUpdated(bool, bool, bool, bool, bool, CString, WORD, WORD, WORD, WORD, CString, CString, CString,
+                           CString) override {
+            ++count;
+        }
+        std::atomic<int> count{0};
+    } reports;
+    drive->SetStatusListener(&reports);
+    drive->SetStatusUpdateRate(20);
+    drive->StartStatusUpdate();
+    EXPECT_TRUE(drive->SetLocalMode());   // the panel's watchdog runs
+    const auto reported = [&](int count) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (reports.count < count && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return reports.count >= count;
+    };
+    ASSERT_TRUE(reported(1));
+
+    CDriveBuilder builder(kLibrary);
+    builder.SetTarget(drive.get());
+    ASSERT_TRUE(builder.SelectDefinitionFile());
+    const int before = reports.count;
+    ASSERT_TRUE(builder.BuildDriveStatus(kDefaultNode)) << builder.GetErrorMessage().ToUtf8();
+    CDriveStatus* status = built.GetDriveStatus();
+
+    drive->Start();
+    EXPECT_TRUE(drive->UpdateDriveStatus());
+    EXPECT_EQ(drive->GetStatusWord(), static_cast<WORD>(status->GetStatusWord()));
+    EXPECT_TRUE(drive->IsLocal());
+    drive->Stop();
+    EXPECT_TRUE(drive->SetRemoteMode());
+
+    EXPECT_TRUE(status->IsStatusUpdateRunning());
+    EXPECT_TRUE(reported(before + 1));   // the new status reports what it read first
+    drive.reset();
 }
 
 TEST_F(DriveConstruction, ReidentificationRebuildsTheParameterSetOfTheLivingDrive) {

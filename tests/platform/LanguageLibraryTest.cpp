@@ -22,6 +22,17 @@ TEST(LanguageLibrary, LibraryFileNameFromSettingNames) {
     for (const auto& c : cases) EXPECT_EQ(LanguageLibrary::LibraryFileName(c.setting), c.file) << c.file;
 }
 
+// One rule for every part that picks German texts by the library's name.
+TEST(LanguageLibrary, TheGermanLibraryIsKnownByItsSettingAndItsFileName) {
+    struct Case { const wchar_t* name; bool german; };
+    const Case cases[] = {
+        {L"pvnger.dll", true}, {L"libpvnger.so", true}, {L"PVNGER.DLL", false},
+        {L"pvnger", false},    {L"pvneng.dll", false},  {L"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LanguageLibrary::IsGermanLibraryName(c.name), c.german) << CString(c.name).ToUtf8();
+}
+
 TEST(LanguageLibrary, LoadsBothShippedLibraries) {
     for (const char* name : {"libpvneng.so", "libpvnger.so"}) {
         LanguageLibrary library;

@@ -83,6 +83,25 @@ TEST_F(FacadeScanTest, CancelEndsARunningScanSoon) {
     EXPECT_EQ(2u, m_simulator.Stats().requests - before);
 }
 
+// A caller about to scan opens a scan window (before it starts the thread that
+// scans): a cancel that comes before the scan's loop has started ends the scan
+// at once. A cancel outside every window and scan is dropped.
+TEST_F(FacadeScanTest, ACancelBeforeTheScanLoopEndsTheScanAndOneOutsideAnyScanIsDropped) {
+    StartBus({1});
+    ApplyForScan(1, 3);
+    std::vector<WORD> nodes;
+    {
+        const CCommunicationFacade::ScanBusWindow window;
+        CCommunicationFacade::CancelScanBus();
+        const std::uint64_t before = m_simulator.Stats().requests;
+        EXPECT_FALSE(CCommunicationFacade::ScanBus(nodes));
+        EXPECT_EQ(0u, m_simulator.Stats().requests - before);   // not one node probed
+    }
+    CCommunicationFacade::CancelScanBus();
+    EXPECT_TRUE(CCommunicationFacade::ScanBus(nodes));
+    EXPECT_THAT(nodes, ElementsAre(1));
+}
+
 TEST_F(FacadeScanTest, FourThreadsNeverInterleaveFrames) {
     Connect({1, 2});
     constexpr int kThreads = 4;

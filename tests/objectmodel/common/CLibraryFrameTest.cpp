@@ -1,5 +1,7 @@
 #include "CErrorStorage.h"
+#include "CHeldMessages.h"
 #include "CLibraryFrame.h"
+#include "CRepeatedMessageFilter.h"
 #include "CTarget.h"
 #include "MessageSink.h"
 
@@ -57,4 +59,58 @@ TEST_F(LibraryFrameTest, MessagesGoThroughTheSink) {
     });
     EXPECT_EQ(CLibraryFrame::ShowMessage(L"Not implemented here!"), pvn::IDOK);
     EXPECT_EQ(seen, CString(L"Not implemented here!"));
+}
+
+// A part that holds a lock holds its boxes too: they appear once the outermost
+// hold goes, in the order raised; a question is asked at once.
+TEST_F(LibraryFrameTest, BoxesRaisedUnderAHoldAppearWhenTheOutermostHoldGoes) {
+    CStringArray seen;
+    pvn::ScopedMessageHandler recorder([&](const CString& text, const CString&, UINT style) {
+        seen.push_back(text);
+        return pvn::MessageSink::DefaultAnswer(style);
+    });
+    {
+        CHeldMessages outer;
+        CLibraryFrame::ShowMessage(L"first");
+        {
+            CHeldMessages inner;
+            CLibraryFrame::ShowMessage(L"second", pvn::MB_OK | pvn::MB_ICONERROR);
+            EXPECT_EQ(CLibraryFrame::ShowMessage(L"Really?", pvn::MB_YESNO), pvn::IDYES);
+            EXPECT_EQ(seen, CStringArray{L"Really?"});
+        }
+        EXPECT_EQ(seen, CStringArray{L"Really?"});
+        CHeldMessages taker;
+        CLibraryFrame::ShowMessage(L"taken");
+        ASSERT_EQ(taker.Take().size(), 1u);
+    }
+    EXPECT_EQ(seen, (CStringArray{L"Really?", L"first", L"second"}));
+}
+
+// A condition that lasts tick after tick is raised once, and again after a tick without it.
+TEST_F(LibraryFrameTest, ARepeatedTickMessageIsShownOnceUntilItsConditionClears) {
+    CStringArray seen;
+    pvn::ScopedMessageHandler recorder([&](const CString& text, const CString&, UINT style) {
+        seen.push_back(text);
+        return pvn::MessageSink::DefaultAnswer(style);
+    });
+    struct Round {
+        std::vector<const wchar_t*> raised;
+        CStringArray shown;
+    };
+    const Round rounds[] = {
+        {{L"A"}, {L"A"}},
+        {{L"A", L"A"}, {}},
+        {{L"A", L"B"}, {L"B"}},
+        {{}, {}},
+        {{L"A", L"B"}, {L"A", L"B"}},
+    };
+    CRepeatedMessageFilter filter;
+    for (std::size_t i = 0; i < std::size(rounds); ++i) {
+        SCOPED_TRACE(i);
+        seen.clear();
+        std::vector<CHeldMessages::Message> round;
+        for (const wchar_t* text : rounds[i].raised) round.push_back({text, pvn::MB_OK});
+        filter.ShowNew(round);
+        EXPECT_EQ(seen, rounds[i].shown);
+    }
 }

@@ -275,6 +275,40 @@ TEST(TimerThreadTest, StartWhileRunningNeverRunsTwoThreads) {
     EXPECT_FALSE(listener.Overlapped());
 }
 
+// The listener stops its own timer while other threads stop it too (a drive-lost
+// listener and the user-interface thread, say): every Stop returns, round after round.
+TEST(TimerThreadTest, StopsFromTheListenerAndFromOtherThreadsAtOnceAllReturn) {
+    constexpr int kRounds = 20;
+    constexpr int kOtherStoppers = 3;
+    CTimerThread* self = nullptr;
+    std::atomic<std::promise<void>*> entered{nullptr};
+    RecordingListener listener([&](int) {
+        if (std::promise<void>* promise = entered.exchange(nullptr)) {
+            promise->set_value();
+            // Stop from the listener once another thread is inside its Stop.
+            const auto deadline = Clock::now() + kPatience;
+            while (self->IsRunning() && Clock::now() < deadline) std::this_thread::sleep_for(100us);
+            self->Stop();
+        }
+        return true;
+    });
+    CTimerThread timer(nullptr, &listener, 0, false);
+    self = &timer;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        std::promise<void> inCall;
+        entered = &inCall;
+        timer.Start();
+        ASSERT_EQ(inCall.get_future().wait_for(kPatience), std::future_status::ready);
+        std::vector<std::future<void>> stops;
+        for (int i = 0; i < kOtherStoppers; ++i)
+            stops.push_back(std::async(std::launch::async, [&] { timer.Stop(); }));
+        for (auto& stop : stops) ASSERT_EQ(stop.wait_for(kPatience), std::future_status::ready);
+        EXPECT_FALSE(timer.IsRunning());
+    }
+    EXPECT_FALSE(listener.Overlapped());
+}
+
 TEST(TimerThreadTest, StartFromInsideAfterStopFromInsideGoesOn) {
     CTimerThread* self = nullptr;
     RecordingListener listener([&](int call) {

@@ -6,6 +6,7 @@
 // keeps control and its loss is seen.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 #include "CControlDriveSet.h"
@@ -29,6 +30,9 @@ constexpr WORD kSapDcNode = 5;
 constexpr DWORD kUpdateRateMs = 40;
 // Status bits of the simulated SAP drives.
 constexpr DWORD kSapRunning = 0x0004, kSapFault = 0x0008, kSapRemote = 0x0200, kSapReverse = 0x0400;
+constexpr const wchar_t* kFatalNoPanel = L"Fatal error. No m_prControlPanel while StatusUpdate\n";
+// Generous bound for what must not hang: only a deadlock or a blocked getter fails it.
+constexpr auto kPatience = 5s;
 
 float FloatOf(DWORD raw) {
     float value = 0.0f;
@@ -90,7 +94,7 @@ protected:
     }
     CSimulatedDrive& Registers(WORD node) { return *m_simulator.Drive(node); }
     WORD RegisterValue(WORD node, WORD reg) { return Registers(node).Value(reg).value_or(0xFFFF); }
-    static void StartStatus(BuiltDrive& drive, StatusRecorder& reports, LostRecorder* lost = nullptr) {
+    static void StartStatus(BuiltDrive& drive, StatusRecorder& reports, IDriveLostListener* lost = nullptr) {
         drive.status->SetStatusUpdateRate(kUpdateRateMs);
         drive.status->SetStatusListener(&reports);
         if (lost) drive.status->AddDriveListener(lost);
@@ -106,7 +110,20 @@ protected:
     CRegisterDriveControl* ac = nullptr;
     CRegisterDriveControl* dc = nullptr;
     CPanelLinkDriveControl* panelLinkControl = nullptr;
-    MessageRecorder boxes;
+    // Runs inside each message box, as other code runs while a modal box is open;
+    // set before any thread that raises boxes starts.
+    std::function<void(const CString&)> insideBox;
+    MessageRecorder boxes{[this](const CString& text) {
+        if (insideBox) insideBox(text);
+    }};
+
+    std::uint64_t Requests() const { return m_simulator.Stats().requests; }
+    bool WaitForRequests(std::uint64_t count, std::chrono::milliseconds limit = 3000ms) const {
+        return WaitFor([&] { return Requests() >= count; }, limit);
+    }
+    void AnswerSlowly(WORD node, std::chrono::milliseconds delay) {
+        m_simulator.Faults().Add(node, {CFaultInjector::Kind::Slow, CFaultInjector::kForever, delay, 0});
+    }
 };
 
 // --- commands ---
@@ -225,6 +242,35 @@ TEST_F(ControlOnTheBus, ADCRegisterDriveRunsAndSwitchesItsContactor) {
     EXPECT_FALSE(dc->IsUnderBusControl());
     EXPECT_TRUE(panel.SetRemoteMode());   // nothing to give back: nothing sent
     EXPECT_FALSE(dc->IsUnderBusControl());
+}
+
+// The release goes out only after a good status read; until it has been written
+// the drive stays under bus control, and the watchdog (and local mode) stay too.
+TEST_F(ControlOnTheBus, ADCDriveKeepsItsWatchdogUntilTheReleaseHasBeenWritten) {
+    struct Case {
+        const char* name;
+        std::vector<CFaultInjector::Fault> faults;   // for the requests of the first give-back
+    };
+    const CFaultInjector::Fault passes{CFaultInjector::Kind::Slow, 1, 0ms, 0};
+    const CFaultInjector::Fault refused{CFaultInjector::Kind::Exception, CFaultInjector::kForever, 0ms, 4};
+    const CFaultInjector::Fault silent{CFaultInjector::Kind::NoAnswer, CFaultInjector::kForever, 0ms, 0};
+    const Case cases[] = {{"status read fails", {silent}}, {"release write refused", {passes, refused}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto drive = Build(kDcNode, Identification(2, 612), "GVR612.ini");
+        ASSERT_TRUE(drive->panel->SetLocalMode());
+        ASSERT_TRUE(dc->IsUnderBusControl());
+        for (const auto& fault : c.faults) m_simulator.Faults().Add(kDcNode, fault);
+        EXPECT_FALSE(drive->panel->SetRemoteMode());
+        EXPECT_TRUE(dc->IsUnderBusControl());
+        m_simulator.Faults().ClearAll();
+        // The watchdog still re-reads the drive's status every 2000 ms.
+        const std::uint64_t before = Requests();
+        EXPECT_TRUE(WaitForRequests(before + 1, 3000ms));
+        EXPECT_TRUE(drive->panel->SetRemoteMode());
+        EXPECT_FALSE(dc->IsUnderBusControl());
+        ClearStore();
+    }
 }
 
 TEST_F(ControlOnTheBus, APanelLinkDriveIsTakenStartedTurnedGivenAReferenceAndGivenBack) {
@@ -414,6 +460,133 @@ TEST_F(ControlOnTheBus, ADriveThatStopsAnsweringIsReportedLostOnce) {
         drive->status->StopStatusUpdate();
         m_simulator.Faults().ClearAll();
     }
+}
+
+// --- threads: listeners, getters, stops and message boxes while ticks run ---
+
+// The tick must not call a listener that was removed (and deleted) while the
+// tick read the drive.
+TEST_F(ControlOnTheBus, AStatusListenerRemovedAndDeletedDuringATickIsNotCalled) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+        auto reports = std::make_unique<StatusRecorder>();
+        AnswerSlowly(kAcNode, 30ms);
+        const std::uint64_t before = Requests();
+        drive->status->SetStatusUpdateRate(1);
+        drive->status->SetStatusListener(reports.get());
+        drive->status->StartStatusUpdate();
+        // The first tick has something to report; it is now reading the drive.
+        ASSERT_TRUE(WaitForRequests(before + 1));
+        drive->status->RemoveStatusListener();
+        reports.reset();
+        drive->status->StopStatusUpdate();
+        m_simulator.Faults().ClearAll();
+    }
+}
+
+// A tick that waits for a slow drive holds no lock that the flags, the status
+// word and the operating-point texts need.
+TEST_F(ControlOnTheBus, StatusGettersAnswerAtOnceWhileATickWaitsForASlowDrive) {
+    auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+    ASSERT_TRUE(drive->panel->SetReference(500));
+    StatusRecorder reports;
+    StartStatus(*drive, reports);
+    StatusRecorder::Report first{};
+    ASSERT_TRUE(reports.WaitForReport([](const auto&) { return true; }, &first));
+    AnswerSlowly(kAcNode, 100ms);   // a tick of eight reads now takes about 0.8 s
+    CDriveStatus& status = *drive->status;
+    const std::uint64_t until = Requests() + 10;
+    auto slowest = std::chrono::steady_clock::duration::zero();
+    while (Requests() < until) {
+        const auto asked = std::chrono::steady_clock::now();
+        status.IsRunning();
+        status.IsForward();
+        status.IsFault();
+        status.IsWarning();
+        status.GetStatusWord();
+        status.GetAdvancedStatusWord();
+        status.GetFrequency();
+        status.GetCurrent();
+        slowest = std::max(slowest, std::chrono::steady_clock::now() - asked);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_LT(slowest, 60ms);
+    EXPECT_EQ(status.GetFrequency(), first.frequency);
+    drive->status->StopStatusUpdate();
+}
+
+// The drive-lost listener stops the status on the status thread while the
+// user-interface thread stops it too: both return.
+TEST_F(ControlOnTheBus, ADriveLostListenerAndAnotherThreadStopTheStatusAtOnce) {
+    auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+    class StoppingListener : public IDriveLostListener {
+    public:
+        explicit StoppingListener(CDriveStatus& status) : m_status(status) {}
+        void DriveLost() override {
+            entered.set_value();
+            // Stop once the other thread is inside its stop.
+            WaitFor([&] { return !m_status.IsStatusUpdateRunning(); }, kPatience);
+            m_status.StopStatusUpdate();
+            ++count;
+        }
+        std::promise<void> entered;
+        std::atomic<int> count{0};
+
+    private:
+        CDriveStatus& m_status;
+    } lost(*drive->status);
+    StatusRecorder reports;
+    StartStatus(*drive, reports, &lost);
+    ASSERT_TRUE(reports.WaitForReport([](const auto&) { return true; }));
+    m_simulator.Faults().Gone(kAcNode);
+    ASSERT_EQ(lost.entered.get_future().wait_for(kPatience), std::future_status::ready);
+    auto stop = std::async(std::launch::async, [&] { drive->status->StopStatusUpdate(); });
+    ASSERT_EQ(stop.wait_for(kPatience), std::future_status::ready);
+    EXPECT_EQ(lost.count, 1);
+    EXPECT_FALSE(drive->status->IsStatusUpdateRunning());
+    drive->status->StopStatusUpdate();   // once more: nothing left to stop
+}
+
+// The same text raised tick after tick is raised once, and again only after a
+// tick without it; raised on the status thread, it is handed over without waiting.
+TEST_F(ControlOnTheBus, AStatusMessageIsRaisedOnceWhileItsConditionLastsAndWithoutWaiting) {
+    auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+    StatusRecorder reports;
+    drive->status->SetControlPanel(nullptr);   // every tick now misses its panel
+    StartStatus(*drive, reports);
+    ASSERT_TRUE(WaitForRequests(Requests() + 4));   // four ticks: one status read each
+    ASSERT_TRUE(WaitFor([&] { return boxes.Count(kFatalNoPanel) > 0; }));
+    EXPECT_EQ(boxes.Count(kFatalNoPanel), 1);
+    EXPECT_TRUE(boxes.Boxes().back().style & pvn::MB_NOWAIT);
+
+    drive->status->SetControlPanel(drive->panel.get());
+    ASSERT_TRUE(reports.WaitForReport([](const auto&) { return true; }));
+    drive->status->SetControlPanel(nullptr);
+    ASSERT_TRUE(WaitForRequests(Requests() + 4));
+    ASSERT_TRUE(WaitFor([&] { return boxes.Count(kFatalNoPanel) > 1; }));
+    EXPECT_EQ(boxes.Count(kFatalNoPanel), 2);
+    drive->status->StopStatusUpdate();
+}
+
+// A box raised while the status reads the drive appears once the reads are over:
+// while it is open, the status's getters answer.
+TEST_F(ControlOnTheBus, WhileAStatusMessageBoxIsOpenTheGettersAnswer) {
+    auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+    std::atomic<int> blocked{0};
+    insideBox = [&](const CString&) {
+        auto asked = std::async(std::launch::async, [&] { return drive->status->IsFault(); });
+        if (asked.wait_for(2s) != std::future_status::ready) ++blocked;
+    };
+    ac->RaiseFault(Registers(kAcNode), 1);
+    drive->status->SetFaultLoggerRegisters({9999});   // a register the drive refuses: the fault read fails
+    StatusRecorder reports;
+    StartStatus(*drive, reports);
+    ASSERT_TRUE(WaitFor([&] { return !boxes.Texts().empty(); }, kPatience));
+    drive->status->StopStatusUpdate();
+    insideBox = nullptr;
+    EXPECT_EQ(boxes.Texts().front(), CString(L"Error getting error\nCDriveStatus::GetError(WORD)"));
+    EXPECT_EQ(blocked, 0);
 }
 
 // --- the panel-link watchdog ---

@@ -18,16 +18,14 @@ constexpr DWORD kRemote = 0x0200, kRunning = 0x0004, kReverseStatus = 0x0400;
 constexpr DWORD kStart = 0x0008, kStop = 0x0010, kForward = 0x0020, kReverse = 0x0800, kReset = 0x0080,
                 kControl = 0x0400, kResetAck = 0x0100;
 
-// A status whose status word the test sets, and a panel linked to it.
+// A status whose status word the test sets, and a panel linked to it. The
+// status answers from what its values held when they were handed over, so each
+// word set by hand comes in a fresh status-word value.
 template <class Panel>
 struct HandSetDrive {
     explicit HandSetDrive(bool panelLink = false, std::unique_ptr<Panel> made = std::make_unique<Panel>())
-        : panel(std::move(made)) {
-        CDriveStatus::StatusValues values;
-        values.statusWord = std::make_unique<CControlParameter>();
-        if (panelLink) values.statusWord->SetLargeDriveParameter(8, 1);
-        word = values.statusWord.get();
-        status.SetControlParameters(std::move(values));
+        : panel(std::move(made)), m_panelLink(panelLink) {
+        SetWord(0);
         CControlPanel::ControlValues controls;
         for (auto* value : {&controls.serviceRegister, &controls.serviceDataRegister, &controls.commandWord,
                             &controls.watchdogRegister, &controls.reference})
@@ -36,14 +34,23 @@ struct HandSetDrive {
         status.SetControlPanel(panel.get());
     }
     ~HandSetDrive() { panel.reset(); }
+    void SetWord(DWORD statusWord) {
+        CDriveStatus::StatusValues values;
+        values.statusWord = std::make_unique<CControlParameter>();
+        if (m_panelLink) values.statusWord->SetLargeDriveParameter(8, 1);
+        values.statusWord->SetValue(static_cast<WORD>(statusWord));
+        status.SetControlParameters(std::move(values));
+    }
     int Command(int command, DWORD statusWord) {
-        word->SetValue(static_cast<WORD>(statusWord));
+        SetWord(statusWord);
         return panel->GenerateCommandWord(command, statusWord);
     }
 
     CDriveStatus status;
-    CControlParameter* word = nullptr;
     std::unique_ptr<Panel> panel;
+
+private:
+    bool m_panelLink;
 };
 
 struct CommandCase {
@@ -83,7 +90,7 @@ TEST(ControlPanelCommands, ADCDriveSendsItsStoredValueWhateverItsState) {
                                  {4, 0, 0x0080},        {5, 0, -1},     {6, 0, 0x0100}, {7, 0, 0x0800},
                                  {8, 0, 0x0200},        {9, 0, 0x0200}, {10, 0, -1}};
     for (const CommandCase& c : cases) EXPECT_EQ(drive.Command(c.command, c.statusWord), c.expected) << c.command;
-    drive.word->SetValue(0x1200);
+    drive.SetWord(0x1200);
     EXPECT_TRUE(drive.panel->IsLocalMode());
     EXPECT_TRUE(drive.panel->IsContactorClosed());
     EXPECT_FALSE(drive.panel->IsContactorOpened());
@@ -137,17 +144,17 @@ TEST(ControlPanelCommands, ASAPCommandWordAndTheWordKeptForTheStatusReads) {
 TEST(DriveStatusFlags, APanelLinkDriveRunsOnlyWithAllRunningBitsAndReportsItsRequestedDirectionWhenStopped) {
     HandSetDrive<CPanelLinkControlPanel> drive(true);
     drive.status.SetMasks(0x0006, 0x0008, 0x0080, kRemote, 0x0800, 0);
-    drive.word->SetValue(0x0004);   // running, but the run enable is missing: neither running nor stopped
+    drive.SetWord(0x0004);   // running, but the run enable is missing: neither running nor stopped
     EXPECT_FALSE(drive.status.IsRunning());
     EXPECT_FALSE(drive.status.IsStopped());
-    drive.word->SetValue(0x0800);   // stopped, reverse mask set, reverse not requested
+    drive.SetWord(0x0800);   // stopped, reverse mask set, reverse not requested
     EXPECT_TRUE(drive.status.IsForward());
-    drive.word->SetValue(0x0400);
+    drive.SetWord(0x0400);
     EXPECT_TRUE(drive.status.IsReverse());
-    drive.word->SetValue(0x0806);
+    drive.SetWord(0x0806);
     EXPECT_TRUE(drive.status.IsRunning());
     EXPECT_TRUE(drive.status.IsReverse());
-    drive.word->SetValue(0x0088);
+    drive.SetWord(0x0088);
     EXPECT_TRUE(drive.status.IsFault());
     EXPECT_TRUE(drive.status.IsWarning());
 }
@@ -155,10 +162,10 @@ TEST(DriveStatusFlags, APanelLinkDriveRunsOnlyWithAllRunningBitsAndReportsItsReq
 TEST(DriveStatusFlags, ARegisterDriveRunsWithAnyRunningBit) {
     HandSetDrive<CACControlPanel> drive;
     drive.status.SetMasks(0x0006, 0x0008, 0x0080, kRemote, kReverseStatus, 0);
-    drive.word->SetValue(0x0004);
+    drive.SetWord(0x0004);
     EXPECT_TRUE(drive.status.IsRunning());
     EXPECT_TRUE(drive.status.IsForward());
-    drive.word->SetValue(0x0400);
+    drive.SetWord(0x0400);
     EXPECT_TRUE(drive.status.IsReverse());
     EXPECT_TRUE(drive.status.IsStopped());
     EXPECT_EQ(drive.status.GetFaultLoggerCount(), 0);
@@ -291,11 +298,28 @@ TEST_F(ControlBuild, TheFaultLoggerIsOptionalButEachOfItsRegistersIsNot) {
     EXPECT_EQ(without.status->GetFaultLoggerCount(), 0);
 
     MessageRecorder boxes;   // the panel build finds no status
-    const std::string gap = "[FaultLogger]\r\nRegisterCount=3\r\nRegister1=401\r\nRegister3=413\r\n";
-    BuiltDrive broken(Identification(1, 612), Definition(RegisterDriveFile("Register=301\r\n", gap)), folder.Path());
-    EXPECT_FALSE(broken.statusBuilt);
-    EXPECT_FALSE(broken.status);
-    EXPECT_EQ(broken.context.errorText.Left(Text(50).GetLength()), Text(50));
+    struct Case {
+        const char* name;
+        std::string faultLogger;
+        CString detail;   // what the error text says after string 50
+    };
+    const Case cases[] = {
+        {"a register missing", "[FaultLogger]\r\nRegisterCount=3\r\nRegister1=401\r\nRegister3=413\r\n", CString()},
+        // Bounded by the section's entries, not allocated and looked up one by one.
+        {"a count beyond the entries", "[FaultLogger]\r\nRegisterCount=2000000000\r\nRegister1=401\r\n",
+         CLibraryFrame::ReplaceAll(Text(936), L"REPLACE", L"2000000000")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuiltDrive broken(Identification(1, 612), Definition(RegisterDriveFile("Register=301\r\n", c.faultLogger)),
+                          folder.Path());
+        EXPECT_FALSE(broken.statusBuilt);
+        EXPECT_FALSE(broken.status);
+        EXPECT_EQ(broken.context.errorText.Left(Text(50).GetLength()), Text(50));
+        if (!c.detail.IsEmpty()) {
+            EXPECT_EQ(broken.context.errorText, Text(50) + L"\n" + c.detail + L"\n");
+        }
+    }
 }
 
 TEST_F(ControlBuild, ASAPDriveNeedsNoStatusRegisterButItsMasks) {
@@ -308,19 +332,6 @@ TEST_F(ControlBuild, ASAPDriveNeedsNoStatusRegisterButItsMasks) {
     MessageRecorder boxes;
     BuiltDrive noMask(Identification(1, 876), Definition(file), folder.Path());
     EXPECT_FALSE(noMask.statusBuilt);
-}
-
-TEST_F(ControlBuild, ADCDriveBuiltBeforeItsStatusGetsOneFirst) {
-    CIniFile ini(DriveFile("GVR612.ini"));
-    ASSERT_TRUE(ini.ReadFile());
-    FakeDrive drive(Identification(2, 612));
-    CDriveBuildContext context{&drive, drive.info.get(), &ini, folder.Path(), CString()};
-    std::unique_ptr<CDriveStatus> status;
-    std::unique_ptr<CControlPanel> panel;
-    EXPECT_TRUE(CControlBuild::BuildControlPanel(context, 2, status, panel));
-    EXPECT_TRUE(status);
-    EXPECT_TRUE(dynamic_cast<CDCControlPanel*>(panel.get()));
-    panel.reset();
 }
 
 TEST(ControlPanelSettings, TheServiceAccessCodesComeFromTheSettingsFileOrTheirDefaults) {

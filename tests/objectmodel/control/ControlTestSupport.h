@@ -3,7 +3,9 @@
 // definition file, recording listeners and message boxes, and bounded waits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -157,23 +159,45 @@ public:
     std::atomic<int> count{0};
 };
 
-// Message boxes, recorded instead of shown.
+// Message boxes, recorded instead of shown; an optional action runs inside
+// the box, as a modal box would let other code run while it is open.
 class MessageRecorder {
 public:
-    MessageRecorder()
-        : m_handler([this](const CString& text, const CString&, UINT style) {
-              std::lock_guard lock(m_lock);
-              m_texts.push_back(text);
+    struct Box {
+        CString text;
+        UINT style;
+    };
+    using Action = std::function<void(const CString& text)>;
+
+    explicit MessageRecorder(Action action = {})
+        : m_action(std::move(action)), m_handler([this](const CString& text, const CString&, UINT style) {
+              {
+                  std::lock_guard lock(m_lock);
+                  m_boxes.push_back({text, style});
+              }
+              if (m_action) m_action(text);
               return pvn::MessageSink::DefaultAnswer(style);
           }) {}
     CStringArray Texts() const {
         std::lock_guard lock(m_lock);
-        return m_texts;
+        CStringArray texts;
+        for (const Box& box : m_boxes) texts.push_back(box.text);
+        return texts;
+    }
+    std::vector<Box> Boxes() const {
+        std::lock_guard lock(m_lock);
+        return m_boxes;
+    }
+    int Count(const CString& text) const {
+        std::lock_guard lock(m_lock);
+        return static_cast<int>(std::count_if(m_boxes.begin(), m_boxes.end(),
+                                              [&](const Box& box) { return box.text == text; }));
     }
 
 private:
     mutable std::mutex m_lock;
-    CStringArray m_texts;
+    std::vector<Box> m_boxes;
+    Action m_action;
     pvn::ScopedMessageHandler m_handler;
 };
 

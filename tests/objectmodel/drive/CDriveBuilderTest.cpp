@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "CBusSettings.h"
+#include "CDCControlPanel.h"
 #include "CDrive.h"
 #include "CDriveArrayBuilder.h"
 #include "CDriveBuilder.h"
@@ -202,11 +203,38 @@ TEST_F(DriveBuilderTest, WizardFallBackFollowsTheLanguageLibrary) {
         const wchar_t* languageFile;
         const wchar_t* wizard;
     };
-    for (const Case& c : {Case{L"", L"En.so"}, Case{L"pvnger.dll", L"Ge.so"}, Case{L"PVNGER.DLL", L"En.so"}}) {
+    for (const Case& c : {Case{L"", L"En.so"}, Case{L"pvnger.dll", L"Ge.so"}, Case{L"libpvnger.so", L"Ge.so"},
+                          Case{L"PVNGER.DLL", L"En.so"}, Case{L"libpvneng.so", L"En.so"}}) {
         CDriveBuilder::SetLanguageResourceFile(c.languageFile);
         CDriveBuilder builder(1, 876, folder.Path(), L"MVX876");
         ASSERT_TRUE(BuildInfo(builder));
         EXPECT_EQ(CString(c.wizard), WizardFile(*Take(builder))) << CString(c.languageFile).ToUtf8();
+    }
+}
+
+// A DC drive's panel reads the drive's status: built before the status, the
+// panel build makes the status first. Other drives are not given one.
+TEST_F(DriveBuilderTest, ADCDrivesPanelBuiltBeforeItsStatusGetsTheStatusFirst) {
+    struct Case {
+        WORD type;
+        WORD version;
+        bool built;
+    };
+    for (const Case& c : {Case{2, 288, true}, Case{1, 561, false}}) {
+        SCOPED_TRACE(c.type);
+        m_messages.clear();
+        CDriveBuilder builder(c.type, 612, c.version, kLibrary);
+        ASSERT_TRUE(BuildInfo(builder));
+        auto drive = Take(builder);
+        auto& built = dynamic_cast<CDrive&>(*drive);
+        EXPECT_EQ(c.built, builder.BuildControlPanel(kDefaultNode)) << builder.GetErrorMessage().ToUtf8();
+        EXPECT_EQ(c.built, built.GetDriveStatus() != nullptr);
+        ASSERT_NE(nullptr, drive->GetControlPanel());
+        EXPECT_EQ(c.built, m_messages.empty()) << ::testing::PrintToString(m_messages);
+        if (!c.built) continue;
+        EXPECT_NE(nullptr, dynamic_cast<CDCControlPanel*>(drive->GetControlPanel()));
+        EXPECT_FALSE(drive->IsLocal());   // answered from the drive's status, with no message
+        EXPECT_TRUE(m_messages.empty()) << ::testing::PrintToString(m_messages);
     }
 }
 

@@ -1,0 +1,30 @@
+#include "CHeldMessages.h"
+
+#include <utility>
+
+#include "CLibraryFrame.h"
+#include "MessageSink.h"
+
+namespace {
+thread_local CHeldMessages* t_innermost = nullptr;
+}
+
+CHeldMessages::CHeldMessages() : m_outer(t_innermost) { t_innermost = this; }
+
+CHeldMessages::~CHeldMessages() {
+    t_innermost = m_outer;
+    std::vector<Message> left = std::move(m_messages);
+    if (m_outer) {
+        for (Message& message : left) m_outer->m_messages.push_back(std::move(message));
+        return;
+    }
+    for (const Message& message : left) CLibraryFrame::ShowMessage(message.text, message.style);
+}
+
+std::vector<CHeldMessages::Message> CHeldMessages::Take() { return std::exchange(m_messages, {}); }
+
+bool CHeldMessages::Hold(const CString& text, UINT style) {
+    if (!t_innermost || !pvn::MessageSink::NeedsNoAnswer(style)) return false;
+    t_innermost->m_messages.push_back({text, style});
+    return true;
+}
