@@ -24,6 +24,8 @@ public:
     bool Press(const char* name);
     bool SetChecked(const char* name, bool checked = true);
     bool Type(const char* name, const QString& text);
+    // Shows the entry of the list (whole text, letter case kept) and tells the
+    // page of the choice as a user's click does.
     bool Choose(const char* name, const QString& entry);
 
     QString Text(const char* name) const;   // caption, content or shown entry
