@@ -13,8 +13,13 @@ namespace {
 const CString kLanguage = L"9901";
 }
 
-CPageLanguage::CPageLanguage()
-    : CTablePage(kTemplate, {{kLanguage, secondgen::Control::List, secondgen::kLabelOnly, 7063}}) {}
+std::vector<secondgen::ParameterRow> CPageLanguage::Rows() {
+    return {{kLanguage, secondgen::Control::List, secondgen::kLabelOnly, 7063}};
+}
+
+CPageLanguage::CPageLanguage(std::vector<secondgen::ParameterRow> rows) : CTablePage(kTemplate, std::move(rows)) {}
+
+BOOL CPageLanguage::SaveParameters() { return SaveRow(kLanguage); }
 
 std::unique_ptr<CWizardPropertyPage> CPageLanguage::Create() { return std::make_unique<CPageLanguage>(); }
 
