@@ -284,7 +284,8 @@ TEST_F(EnglishBuild, ChangingBetweenScalarAndVectorControlAsksAndReIdentifies) {
         EXPECT_TRUE(sheet.IsChecked("vectorButton"));
         EXPECT_TRUE(LineOn(sheet, "line7335"));
         EXPECT_FALSE(LineOn(sheet, "line7333"));
-        EXPECT_FALSE(sheet.Press("vectorButton") && !sheet.IsChecked("vectorButton"));   // vector again: nothing
+        ASSERT_TRUE(sheet.Press("vectorButton"));   // vector again: nothing asked, nothing written
+        EXPECT_TRUE(sheet.IsChecked("vectorButton"));
 
         host().Prompt().QueueAnswer(pvn::IDYES);
         ASSERT_TRUE(sheet.Press("scalarButton"));
@@ -429,7 +430,7 @@ TEST_F(EnglishBuild, Reference1OffersWhatTheSelectionsAndTheControlModeUse) {
         EXPECT_TRUE(sheet.IsEnabled("value1208"));
         ASSERT_TRUE(sheet.Choose("value1201", "DI5"));
         EXPECT_TRUE(sheet.IsEnabled("value1208"));
-        EXPECT_FALSE(sheet.IsEnabled("editAIButton") && !sheet.IsEnabled("value1103"));
+        EXPECT_TRUE(sheet.IsEnabled("editAIButton"));   // reference 1 from AI1
         ASSERT_TRUE(sheet.Choose("value1103", "KEYPAD"));
         EXPECT_FALSE(sheet.IsEnabled("editAIButton"));
         sheet.Press("nextButton");
