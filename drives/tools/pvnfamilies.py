@@ -654,7 +654,19 @@ def industrial(model, version, relays, aos, transistor, sequence=None,
     macro = "3-WIRE" if vector else "STANDARD"
     p.update(start_up_data(lists.MACROS_INDUSTRIAL, lists.MACROS_INDUSTRIAL_DE,
                            macro, control_mode=1 if vector else 3))
+    add_german_value_texts(p)
     return ac_group_specs(p), p
+
+
+def add_german_value_texts(params):
+    """Gives the lists that have a German form their German texts."""
+    for param in params.values():
+        if param.values_de is not None:
+            continue
+        for english, german in lists.GERMAN_VALUE_TEXTS:
+            if param.values == english:
+                param.values_de = german
+                break
 
 
 def hvac(model, version, relays, flux_optimisation=True, vector=True):

@@ -35,6 +35,11 @@ public:
     // Writes every control whose parameter the last binding found, also after one
     // failed; TRUE when all were written (or nothing is bound).
     BOOL Save(CParameterBinding& tools, CParameterGroup* root);
+    // One control of the page: binds it again (its note line, if missing, to the
+    // note), or writes it when the last binding found its parameter (TRUE when
+    // not). For pages whose rules bind or write only some of their controls.
+    BOOL BindOne(CParameterBinding& tools, CParameterGroup* root, const CString& number, CString& note);
+    BOOL SaveOne(CParameterBinding& tools, CParameterGroup* root, const CString& number);
     // Whether the last binding found the parameter.
     bool IsFound(const CString& number) const;
     bool IsEmpty() const { return m_bindings.empty(); }
@@ -47,5 +52,9 @@ private:
         Fields fields;
         bool found = false;
     };
+    static BOOL BindControl(CParameterBinding& tools, CParameterGroup* root, Binding& binding, CString& note);
+    static BOOL SaveControl(CParameterBinding& tools, CParameterGroup* root, const Binding& binding);
+    Binding* Find(const CString& number);
+
     std::vector<Binding> m_bindings;
 };

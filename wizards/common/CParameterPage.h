@@ -25,6 +25,7 @@ public:
 
 protected:
     CPageBindings& Bindings() { return m_bindings; }
+    const CPageBindings& Bindings() const { return m_bindings; }
     // The drive's parameter root as the sheet gives it now.
     CParameterGroup* Root() const;
     void CaptionNextButton();

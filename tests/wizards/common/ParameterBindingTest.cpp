@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "CPageBindings.h"
+
 using namespace wizardtest;
 
 namespace {
@@ -275,4 +277,37 @@ TEST_F(ParameterBinding, AListEntryIsPreviewedInMemoryAsANumber) {
     EXPECT_EQ(9, value);
     EXPECT_EQ(0, direction.downloads + flag.downloads);
     EXPECT_FALSE(tools.IsParameterStructureChanged());
+}
+
+// A page whose rules use only some of its controls binds or writes them one by one.
+TEST_F(ParameterBinding, APageBindsAndWritesOneControlAtATime) {
+    ScriptedParameter& voltage = drive.Add(kMotorVoltage, {0, 1000, 1, 8});
+    ScriptedParameter& current = drive.Add(9906, {0, 1000, 1, 8});
+    FakeField voltageEdit, currentEdit, missingEdit;
+    CPageBindings bindings;
+    bindings.AddEdit(L"9905", &voltageEdit);
+    bindings.AddEdit(L"9906", &currentEdit);
+    bindings.AddEdit(L"9950", &missingEdit);
+    CString note;
+    EXPECT_TRUE(bindings.Bind(tools, drive.Root(), note));
+
+    voltageEdit.SetText(L"380");
+    currentEdit.SetText(L"7");
+    EXPECT_TRUE(bindings.SaveOne(tools, drive.Root(), L"9906"));
+    EXPECT_EQ(std::vector<WORD>{7}, current.written);
+    EXPECT_TRUE(voltage.written.empty());
+    // Neither a missing parameter nor a number the page does not show is written.
+    EXPECT_TRUE(bindings.SaveOne(tools, drive.Root(), L"9950"));
+    EXPECT_TRUE(bindings.SaveOne(tools, drive.Root(), L"1234"));
+
+    CString again;
+    voltage.SetValue(WORD{400}, false);
+    EXPECT_TRUE(bindings.BindOne(tools, drive.Root(), L"9905", again));
+    EXPECT_EQ(CString(L"400"), voltageEdit.GetText());
+    EXPECT_EQ(CString(L"7"), currentEdit.GetText());
+    EXPECT_TRUE(again.IsEmpty());
+    EXPECT_TRUE(bindings.BindOne(tools, drive.Root(), L"9950", again));
+    EXPECT_NE(-1, again.Find(L"Parameter 9950 not found"));
+    voltage.downloadSucceeds = false;
+    EXPECT_FALSE(bindings.SaveOne(tools, drive.Root(), L"9905"));
 }

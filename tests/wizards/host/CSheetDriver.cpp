@@ -107,6 +107,9 @@ bool CSheetDriver::Choose(const char* name, const QString& entry) {
     const int index = list->findText(entry, Qt::MatchExactly);
     if (index < 0) return false;
     list->setCurrentIndex(index);
+    // A user's choice also tells the page, as a click in the list does.
+    emit list->activated(index);
+    emit list->textActivated(entry);
     return true;
 }
 

@@ -28,7 +28,8 @@ public:
     bool Press(const char* name);
     bool SetChecked(const char* name, bool checked = true);
     bool Type(const char* name, const QString& text);
-    // A combo box's entry, or an item of a list view (its first column).
+    // A combo box's entry (whole text, letter case kept), or an item of a list
+    // view (its first column); the page is told of the choice as a user's click does.
     bool Choose(const char* name, const QString& entry);
     // Clicks or double-clicks the row of a list view whose first column starts
     // with the text, with the mouse as a user would.

@@ -1,0 +1,740 @@
+// The second-generation plug-ins run by the host as the program runs them: the
+// English build on a simulated MVR297 drive and the German build on an MVR296.
+// The guided runs for the three routes with the pages they show and what they
+// write (in the order the pages write it), the application page's questions and
+// re-identification, the chosen sections, the pages' rules on the drive's own
+// lists, the AI settings dialog, the German texts and a drive speaking German.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <map>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+
+#include "CParameter.h"
+#include "CParameterGroup.h"
+#include "CSAPDriveModel.h"
+#include "CTarget.h"
+#include "CWizardHost.h"
+
+namespace {
+constexpr WORD kGermanDrive = 5;    // MVR296: MVR296WizardGerman
+constexpr WORD kEnglishDrive = 6;   // MVR297: MVR297Wizard
+
+using Numbers = std::vector<WORD>;
+
+Numbers operator+(Numbers first, const Numbers& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// What each page writes when it is left with Next on a drive as the sample
+// library ships it (vector speed control, reference 1 from AI1, constant
+// speeds by DI3,4, control place EXT1, relay 1 READY, the digital output,
+// the internal PID set point, feedback ACT1).
+const Numbers kLanguage = {9901};
+const Numbers kMotor = {9905, 9906, 9907, 9908, 9909};
+const Numbers kEXT1 = {1103, 3001, 1104, 1105, 2001, 2002, 2202, 2203, 1201, 1204, 1203, 1202};
+const Numbers kEXT2 = {1106, 3001, 1107, 1108};
+const Numbers kEXT2Torque = kEXT2 + Numbers{2001, 2002, 2401, 2402};
+const Numbers kStartStop = {1102, 1001, 1003, 2101, 2102, 1601};
+const Numbers kProtections = {2003, 2014, 1601, 3001, 3003, 3004, 3021, 3022,
+                              3101, 3102, 3103, 3104, 3105, 3106, 3107, 3108};
+const Numbers kOutputs = {1401, 1404, 1405, 1501, 1502, 1503, 1504, 1505, 1506};
+const Numbers kTransistor = {1804, 1805, 1806, 1807};
+const Numbers kPIDControl = {4001, 4002, 4003, 4004, 4005, 4006, 4007, 4008, 4009, 1106};
+const Numbers kPIDSetPoint = {4010, 4011};
+const Numbers kPIDFeedback = {4014, 4016, 4018, 4019};
+const Numbers kBehindStartStop = kStartStop + kProtections + kOutputs + kTransistor;
+
+Numbers Parameters(const std::vector<CRecordedWrite>& writes) {
+    Numbers numbers;
+    for (const CRecordedWrite& write : writes) numbers.push_back(write.parameter);
+    return numbers;
+}
+
+// The value last written to the parameter, -1 when none.
+int LastWritten(const std::vector<CRecordedWrite>& writes, WORD parameter) {
+    int value = -1;
+    for (const CRecordedWrite& write : writes)
+        if (write.parameter == parameter && write.refused == 0) value = write.value;
+    return value;
+}
+
+bool LineOn(CSheetDriver& sheet, const char* name) {
+    auto* line = sheet.Page() ? sheet.Page()->findChild<QFrame*>(name) : nullptr;
+    return line && line->property("on").toBool();
+}
+
+// Presses the button, which opens the AI settings dialog, and works the dialog
+// while it is up; the dialog is closed afterwards if the work left it open.
+bool PressForAISettings(CSheetDriver& sheet, const char* button, std::function<void(QDialog&)> work) {
+    if (!sheet.IsEnabled(button)) return false;
+    bool worked = false;
+    QTimer::singleShot(0, [&worked, work = std::move(work)] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(window);
+            if (!dialog || window->objectName() != "aiSettingsDialog" || !window->isVisible()) continue;
+            worked = true;
+            work(*dialog);
+            if (dialog->isVisible()) dialog->reject();
+            return;
+        }
+    });
+    sheet.Press(button);
+    return worked;
+}
+
+template <class Widget>
+Widget* In(QDialog& dialog, const char* name) {
+    return dialog.findChild<Widget*>(name);
+}
+} // namespace
+
+// The parameters the pages read, set back to the values the drive started
+// with before every test, so no test sees another's choices.
+const Numbers kKept = {9901, 9902, 9904, 1001, 1002, 1003, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1201, 1202,
+                       1203, 1204, 1205, 1206, 1207, 1208, 1301, 1302, 1303, 1401, 1404, 1405, 1501, 1502, 1503,
+                       1504, 1505, 1506, 1601, 1804, 1805, 1806, 1807, 1808, 2001, 2002, 2007, 2008, 2101, 2102,
+                       2202, 2203, 3001, 4001, 4010, 4011, 4014, 4015, 4016, 4017};
+
+// A host with both drives, the two builds installed under the names the drives' definitions give.
+class SecondGenerationHost : public ::testing::Test {
+protected:
+    // The drive at the node is built with its texts in the language (99.01).
+    static void StartHost(WORD node, WORD language = 0) {
+        s_host = new CWizardHost;
+        std::string error;
+        ASSERT_TRUE(s_host->Start({kGermanDrive, kEnglishDrive}, error)) << error;
+        ASSERT_TRUE(s_host->InstallPlugin("MVR297Wizard.so"));
+        ASSERT_TRUE(s_host->InstallPlugin("MVR296WizardGerman.so"));
+        CSAPDriveModel* sap = s_host->SapDrive(node);
+        ASSERT_NE(nullptr, sap);
+        sap->SetParameterValue(99, 1, language);
+        s_started.clear();
+        for (const WORD number : kKept) {
+            WORD value = 0;
+            ASSERT_TRUE(sap->ReadParameter(static_cast<BYTE>(number / 100), static_cast<BYTE>(number % 100), value));
+            s_started[number] = value;
+        }
+        s_drive = s_host->BuildDrive(node, error).release();
+        ASSERT_NE(nullptr, s_drive) << error;
+        s_node = node;
+    }
+    static void TearDownTestSuite() {
+        delete s_drive;
+        delete s_host;
+        s_drive = nullptr;
+        s_host = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_NE(nullptr, s_drive);
+        CSAPDriveModel* sap = host().SapDrive(s_node);
+        ASSERT_NE(nullptr, sap);
+        for (const auto& [number, value] : s_started)
+            sap->SetParameterValue(static_cast<BYTE>(number / 100), static_cast<BYTE>(number % 100), value);
+        sap->RefuseWrites(99, 2, 0);
+        host().Prompt().Clear();
+        host().ClearWrites();
+    }
+
+    static CWizardHost& host() { return *s_host; }
+    static CTarget& drive() { return *s_drive; }
+    static Numbers Written() { return Parameters(host().Writes()); }
+
+    // Presses Next until the run ends, after the page hook ran on each page;
+    // the pages shown, from the one on show on.
+    static std::vector<int> Walk(CSheetDriver& sheet, const std::function<void(int)>& onPage = {}) {
+        std::vector<int> pages;
+        while (sheet.IsOpen() && pages.size() < 20) {
+            pages.push_back(sheet.ActivePage());
+            if (onPage) onPage(sheet.ActivePage());
+            if (!sheet.IsOpen() || !sheet.Press("nextButton")) break;
+            if (sheet.IsOpen() && sheet.ActivePage() == pages.back()) break;   // the page stayed
+        }
+        return pages;
+    }
+    static void Guided(CSheetDriver& sheet) {
+        ASSERT_TRUE(sheet.SetChecked("startUpAssistant"));
+        ASSERT_TRUE(sheet.Press("proceedButton"));
+    }
+    static void Sections(CSheetDriver& sheet, std::initializer_list<const char*> names) {
+        for (const char* name : names) ASSERT_TRUE(sheet.SetChecked(name)) << name;
+        ASSERT_TRUE(sheet.Press("proceedButton"));
+    }
+
+    static inline CWizardHost* s_host = nullptr;
+    static inline CTarget* s_drive = nullptr;
+    static inline WORD s_node = 0;
+    static inline std::map<WORD, WORD> s_started;
+};
+
+class EnglishBuild : public SecondGenerationHost {
+protected:
+    static void SetUpTestSuite() { StartHost(kEnglishDrive); }
+};
+
+TEST_F(EnglishBuild, AGuidedRunWithAnotherMacroGoesThroughReference1AndWritesEveryPage) {
+    QString lastCaption;
+    std::vector<int> pages;
+    const CWizardHost::Outcome outcome = host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        EXPECT_EQ("[MVR297Wizard] Configuration sequence", sheet.Caption());
+        Guided(sheet);
+        pages = Walk(sheet, [&](int page) {
+            lastCaption = sheet.Text("nextButton");
+            if (page == 2) sheet.Type("value9905", "380");
+            if (page == 3) {
+                EXPECT_EQ("3-WIRE", sheet.Text("value9902"));
+                EXPECT_EQ("Vector", sheet.Text("macroControlMode"));
+                EXPECT_EQ("Speed", sheet.Text("macroReference"));
+                EXPECT_FALSE(sheet.Exists("applyButton"));
+            }
+        });
+    });
+    EXPECT_FALSE(outcome.leftOpen);
+    EXPECT_EQ(0, outcome.result);
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 8, 9, 10, 11, 12, 13}), pages);
+    EXPECT_EQ("Finish", lastCaption);
+    EXPECT_EQ(kLanguage + kMotor + kEXT1 + kEXT2 + kBehindStartStop, Written());
+    EXPECT_EQ(380, LastWritten(host().Writes(), 9905));
+    EXPECT_TRUE(host().Prompt().Records().empty());
+}
+
+TEST_F(EnglishBuild, TheMacroOfThePIDControllerLeadsThroughThePIDPages) {
+    std::vector<int> pages;
+    const CWizardHost::Outcome outcome = host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Guided(sheet);
+        pages = Walk(sheet, [&](int page) {
+            // The same control mode as the drive's: written at once, no question.
+            if (page == 3) {
+                EXPECT_TRUE(sheet.Choose("value9902", "PID CONTROL"));
+            }
+        });
+    });
+    EXPECT_EQ(0, outcome.result);
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 5, 6, 7, 9, 10, 11, 12, 13}), pages);
+    EXPECT_EQ((kLanguage + kMotor + Numbers{9902} + kPIDControl + kPIDSetPoint + kPIDFeedback + kEXT2 +
+               kBehindStartStop),
+              Written());
+    EXPECT_EQ(6, LastWritten(host().Writes(), 9902));
+    EXPECT_EQ(19, LastWritten(host().Writes(), 1106));   // the PID output feeds reference 2
+    EXPECT_TRUE(host().Prompt().Records().empty());
+}
+
+TEST_F(EnglishBuild, BackFollowsTheRouteOfTheMacro) {
+    host().SapDrive(kEnglishDrive)->SetParameterValue(99, 2, 6);
+    std::vector<int> back;
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Guided(sheet);
+        for (int i = 0; i < 7; ++i) sheet.Press("nextButton");   // 1 2 3 5 6 7 9 -> 10
+        ASSERT_EQ(10, sheet.ActivePage());
+        while (sheet.ActivePage() != 0 && back.size() < 12 && sheet.Press("backButton"))
+            back.push_back(sheet.ActivePage());
+        sheet.Press("cancelButton");
+    });
+    EXPECT_EQ((std::vector<int>{9, 7, 6, 5, 3, 2, 1, 0}), back);
+}
+
+TEST_F(EnglishBuild, TheTorqueMacroIsConfirmedReIdentifiesAndLeadsToReference2) {
+    std::vector<int> pages;
+    const CWizardHost::Outcome outcome = host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Guided(sheet);
+        pages = Walk(sheet, [&](int page) {
+            if (page == 3) {
+                host().Prompt().QueueAnswer(pvn::IDYES);
+                ASSERT_TRUE(sheet.Choose("value9902", "TORQUE CTRL"));
+                // Reloaded after the re-identification: the drive's mode beside the macro's.
+                EXPECT_EQ("TORQUE CTRL", sheet.Text("value9902"));
+                EXPECT_TRUE(sheet.IsChecked("vectorButton"));
+                EXPECT_TRUE(sheet.IsChecked("speedButton"));
+                ASSERT_TRUE(sheet.Press("torqueButton"));   // between vector modes: no question
+            }
+            if (page == 9) {
+                EXPECT_TRUE(sheet.IsEnabled("value2401"));
+                EXPECT_TRUE(sheet.IsEnabled("value2001"));
+            }
+        });
+    });
+    EXPECT_EQ(1, outcome.result);
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 9, 10, 11, 12, 13}), pages);
+    EXPECT_EQ((kLanguage + kMotor + Numbers{9902, 9904} + kEXT2Torque + kBehindStartStop), Written());
+    EXPECT_EQ(8, LastWritten(host().Writes(), 9902));
+    EXPECT_EQ(2, LastWritten(host().Writes(), 9904));
+    ASSERT_EQ(1u, host().Prompt().Records().size());
+    EXPECT_EQ(CString(L"The application macro change requires the re-identification of parameter set for the "
+                      L"target.\n\nDo you wish to change the macro and re-identify the parameter set?"),
+              host().Prompt().Records()[0].text);
+    EXPECT_EQ(UINT(pvn::MB_YESNO | pvn::MB_ICONQUESTION), host().Prompt().Records()[0].style);
+}
+
+TEST_F(EnglishBuild, ChangingBetweenScalarAndVectorControlAsksAndReIdentifies) {
+    const CWizardHost::Outcome outcome = host().RunWizard(drive(), [](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionApplication"});
+        EXPECT_FALSE(sheet.IsEnabled("scalarButton"));
+        ASSERT_TRUE(sheet.Press("changeButton"));
+        EXPECT_TRUE(sheet.IsChecked("vectorButton"));
+        EXPECT_TRUE(LineOn(sheet, "line7335"));
+        EXPECT_FALSE(LineOn(sheet, "line7333"));
+        ASSERT_TRUE(sheet.Press("vectorButton"));   // vector again: nothing asked, nothing written
+        EXPECT_TRUE(sheet.IsChecked("vectorButton"));
+
+        host().Prompt().QueueAnswer(pvn::IDYES);
+        ASSERT_TRUE(sheet.Press("scalarButton"));
+        // Re-identified and shown again: the drive is in scalar control now.
+        EXPECT_TRUE(sheet.IsChecked("scalarButton"));
+        EXPECT_FALSE(sheet.IsEnabled("referenceTypeFrame"));
+        EXPECT_TRUE(LineOn(sheet, "line7333"));
+        EXPECT_FALSE(LineOn(sheet, "line7335"));
+        EXPECT_TRUE(LineOn(sheet, "line7339"));
+        EXPECT_FALSE(sheet.IsEnabled("changeButton"));
+
+        ASSERT_TRUE(sheet.Press("vectorButton"));   // "No": stays scalar
+        EXPECT_TRUE(sheet.IsChecked("scalarButton"));
+        EXPECT_FALSE(sheet.IsChecked("vectorButton"));
+
+        host().Prompt().QueueAnswer(pvn::IDYES);
+        ASSERT_TRUE(sheet.Press("vectorButton"));
+        EXPECT_TRUE(sheet.IsChecked("vectorButton"));
+        EXPECT_TRUE(sheet.IsEnabled("torqueButton"));
+        sheet.Press("nextButton");   // the last page of this run: Finish
+        EXPECT_FALSE(sheet.IsOpen());
+    });
+    EXPECT_EQ(1, outcome.result);
+    EXPECT_EQ((Numbers{9904, 9904}), Written());
+    EXPECT_EQ(1, LastWritten(host().Writes(), 9904));
+    const std::vector<CString> asked = host().Prompt().Texts();
+    ASSERT_EQ(3u, asked.size());
+    for (const CString& question : asked) EXPECT_EQ(0, question.Find(L"You are about to change motor control mode"));
+}
+
+// Chosen again, the guided run goes on past the application page at once.
+TEST_F(EnglishBuild, ProceedingAgainInTheGuidedRunDoesNotStopAtTheApplicationPage) {
+    std::vector<int> pages;
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Guided(sheet);
+        for (int i = 0; i < 3; ++i) sheet.Press("backButton");
+        ASSERT_EQ(0, sheet.ActivePage());
+        ASSERT_TRUE(sheet.Press("proceedButton"));
+        pages = Walk(sheet);
+    });
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 8, 9, 10, 11, 12, 13}), pages);
+}
+
+// A macro the drive refused leaves the route, the texts and the list at the macro in force.
+TEST_F(EnglishBuild, ARefusedMacroLeavesTheRouteAsItWas) {
+    constexpr WORD kRefused = 0x9204;
+    host().SapDrive(kEnglishDrive)->RefuseWrites(99, 2, kRefused);
+    std::vector<int> pages;
+    const CWizardHost::Outcome outcome = host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Guided(sheet);
+        sheet.Press("nextButton");
+        sheet.Press("nextButton");
+        ASSERT_EQ(3, sheet.ActivePage());
+        host().Prompt().QueueAnswer(pvn::IDYES);
+        ASSERT_TRUE(sheet.Choose("value9902", "TORQUE CTRL"));
+        EXPECT_EQ("3-WIRE", sheet.Text("value9902"));
+        EXPECT_EQ("Speed", sheet.Text("macroReference"));
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        pages.push_back(sheet.ActivePage());
+        sheet.Press("cancelButton");
+    });
+    EXPECT_EQ(0, outcome.result);
+    EXPECT_EQ(std::vector<int>{8}, pages);
+    const std::vector<CPromptRecord>& shown = host().Prompt().Records();
+    ASSERT_EQ(2u, shown.size());   // the question, then the drive's refusal
+    EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONERROR), shown[1].style);
+}
+
+TEST_F(EnglishBuild, AnsweringNoPutsTheMacroInForceBack) {
+    std::vector<int> pages;
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionApplication"});
+        ASSERT_TRUE(sheet.Choose("value9902", "TORQUE CTRL"));   // "No"
+        EXPECT_EQ("3-WIRE", sheet.Text("value9902"));
+        EXPECT_EQ("Vector", sheet.Text("macroControlMode"));
+        // A macro of the drive's own control mode: written at once.
+        ASSERT_TRUE(sheet.Choose("value9902", "MOTOR POT"));
+        EXPECT_EQ("Finish", sheet.Text("nextButton"));
+        sheet.Press("nextButton");
+    });
+    EXPECT_EQ(Numbers{9902}, Written());
+    EXPECT_EQ(4, LastWritten(host().Writes(), 9902));
+    EXPECT_EQ(1u, host().Prompt().Records().size());
+}
+
+TEST_F(EnglishBuild, ChosenSectionsRunInSheetOrderAndTheLastFinishes) {
+    struct Case {
+        std::vector<const char*> boxes;
+        std::vector<int> pages;
+    };
+    const Case cases[] = {
+        {{"sectionProtections", "sectionMotorSetup"}, {2, 11}},
+        {{"sectionPIDControl"}, {5, 6, 7}},
+        {{"sectionOutputSignals", "sectionStartStop"}, {10, 12, 13}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> pages;
+        QString lastCaption;
+        int backFromFirst = -1;
+        host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+            EXPECT_FALSE(sheet.IsEnabled("sectionOptionModules"));
+            for (const char* box : c.boxes) ASSERT_TRUE(sheet.SetChecked(box));
+            ASSERT_TRUE(sheet.Press("proceedButton"));
+            ASSERT_TRUE(sheet.Press("backButton"));
+            backFromFirst = sheet.ActivePage();
+            ASSERT_TRUE(sheet.Press("proceedButton"));
+            pages = Walk(sheet, [&](int) { lastCaption = sheet.Text("nextButton"); });
+        });
+        EXPECT_EQ(c.pages, pages);
+        EXPECT_EQ(0, backFromFirst);
+        EXPECT_EQ("Finish", lastCaption);
+    }
+}
+
+TEST_F(EnglishBuild, Reference1OffersWhatTheSelectionsAndTheControlModeUse) {
+    host().SapDrive(kEnglishDrive)->SetParameterValue(99, 4, 3);   // scalar: read by the application page
+    host().RunWizard(drive(), [](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionApplication", "sectionSpeedControlEXT1"});
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        ASSERT_EQ(8, sheet.ActivePage());
+        EXPECT_TRUE(sheet.IsEnabled("value2007"));
+        EXPECT_FALSE(sheet.IsEnabled("value2001"));
+        struct Case {
+            const char* selection;
+            std::vector<bool> speeds;   // 12.02 to 12.08
+        };
+        const Case cases[] = {
+            {"DI1,2,3", {true, true, true, true, true, true, true}},
+            {"DI2,3", {true, true, true, false, false, false, false}},
+            {"DI4(INV)", {true, false, false, false, false, false, false}},
+            {"NOT SEL", {false, false, false, false, false, false, false}},
+        };
+        for (const Case& c : cases) {
+            ASSERT_TRUE(sheet.Choose("value1201", c.selection));
+            for (int i = 0; i < 7; ++i)
+                EXPECT_EQ(c.speeds[static_cast<std::size_t>(i)],
+                          sheet.IsEnabled(("value" + std::to_string(1202 + i)).c_str()))
+                    << c.selection << " " << 1202 + i;
+        }
+        // Constant speed 7 on a lost analog input is offered whatever the selection.
+        ASSERT_TRUE(sheet.Choose("value3001", "CONST SP 7 "));
+        EXPECT_TRUE(sheet.IsEnabled("value1208"));
+        ASSERT_TRUE(sheet.Choose("value1201", "DI5"));
+        EXPECT_TRUE(sheet.IsEnabled("value1208"));
+        EXPECT_TRUE(sheet.IsEnabled("editAIButton"));   // reference 1 from AI1
+        ASSERT_TRUE(sheet.Choose("value1103", "KEYPAD"));
+        EXPECT_FALSE(sheet.IsEnabled("editAIButton"));
+        sheet.Press("nextButton");
+    });
+    EXPECT_EQ((Numbers{1103, 3001, 1104, 1105, 2007, 2008, 2202, 2203, 1201, 1208, 1202}), Written());
+}
+
+TEST_F(EnglishBuild, ThePIDPagesWriteWhatTheirSourcesUse) {
+    host().RunWizard(drive(), [](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionPIDControl"});
+        sheet.Type("value4001", "1000");   // above its maximum: the page stays
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        ASSERT_EQ(5, sheet.ActivePage());
+        sheet.Type("value4001", "2");
+        ASSERT_TRUE(sheet.Press("nextButton"));
+
+        ASSERT_EQ(6, sheet.ActivePage());
+        EXPECT_TRUE(sheet.IsEnabled("value4011"));   // INTERNAL
+        EXPECT_TRUE(LineOn(sheet, "line7349"));
+        ASSERT_TRUE(sheet.Choose("value4010", "KEYPAD"));
+        EXPECT_TRUE(LineOn(sheet, "line7353"));
+        EXPECT_FALSE(sheet.IsEnabled("editAIButton"));
+        ASSERT_TRUE(sheet.Choose("value4010", "AI1-AI2"));
+        EXPECT_FALSE(sheet.IsEnabled("value4011"));
+        EXPECT_TRUE(sheet.IsEnabled("editAIButton"));
+        EXPECT_TRUE(LineOn(sheet, "line7344") && !LineOn(sheet, "line7350") && !LineOn(sheet, "line7353"));
+        EXPECT_TRUE(LineOn(sheet, "line7351") && LineOn(sheet, "line7352"));
+        ASSERT_TRUE(sheet.Press("nextButton"));
+
+        ASSERT_EQ(7, sheet.ActivePage());
+        EXPECT_FALSE(sheet.IsEnabled("value4017"));
+        ASSERT_TRUE(sheet.Choose("value4014", "sqA1+sqA2"));
+        EXPECT_TRUE(sheet.IsEnabled("value4017"));
+        EXPECT_TRUE(sheet.IsEnabled("value4015"));
+        // Both inputs on AI2 (the library's default): both buttons open the settings.
+        EXPECT_TRUE(sheet.IsEnabled("editAct1AIButton"));
+        ASSERT_TRUE(sheet.Choose("value4017", "TORQUE"));
+        EXPECT_FALSE(sheet.IsEnabled("editAct2AIButton"));
+        sheet.Press("nextButton");
+        EXPECT_FALSE(sheet.IsOpen());
+    });
+    // The first Next wrote all but the refused value, and 11.06 all the same.
+    const Numbers rest = {4002, 4003, 4004, 4005, 4006, 4007, 4008, 4009, 1106};
+    EXPECT_EQ((rest + Numbers{4001} + rest + Numbers{4010} + Numbers{4014, 4016, 4018, 4019, 4017, 4020, 4021, 4015}),
+              Written());
+    EXPECT_EQ(20, LastWritten(host().Writes(), 4001));
+    EXPECT_EQ(1, host().Prompt().Records().size());
+}
+
+TEST_F(EnglishBuild, StartStopWritesTheCommandsOfThePlacesInUse) {
+    struct Case {
+        const char* selection;
+        Numbers commands;
+    };
+    const Case cases[] = {{"EXT2", {1002}}, {"DI3", {1001, 1002}}, {"EXT1", {1001}}};
+    for (const Case& c : cases) {
+        host().ClearWrites();
+        host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+            Sections(sheet, {"sectionStartStop"});
+            ASSERT_TRUE(sheet.Choose("value1102", c.selection));
+            sheet.Press("nextButton");
+        });
+            EXPECT_EQ((Numbers{1102} + c.commands + Numbers{1003, 2101, 2102, 1601}), Written()) << c.selection;
+    }
+}
+
+TEST_F(EnglishBuild, TheOutputPagesWriteTheGroupsInUseAndANewContentAtOnce) {
+    const CWizardHost::Outcome outcome = host().RunWizard(drive(), [](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionOutputSignals"});
+        EXPECT_TRUE(sheet.IsEnabled("value1404"));
+        ASSERT_TRUE(sheet.Choose("value1401", "NOT SEL"));
+        EXPECT_FALSE(sheet.IsEnabled("value1404"));
+        EXPECT_FALSE(sheet.IsEnabled("label1405"));
+        ASSERT_TRUE(sheet.Choose("value1501", "SPEED"));   // written now
+        EXPECT_EQ(Numbers{1501}, Written());
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        ASSERT_TRUE(sheet.Choose("value1804", "FREQUENCY"));
+        EXPECT_FALSE(sheet.IsEnabled("value1806"));
+        EXPECT_TRUE(sheet.IsEnabled("value1811"));
+        ASSERT_TRUE(sheet.Choose("value1808", "CURRENT"));
+        ASSERT_TRUE(sheet.Press("nextButton"));
+    });
+    EXPECT_EQ(0, outcome.result);
+    EXPECT_EQ((Numbers{1501, 1401, 1501, 1502, 1503, 1504, 1505, 1506, 1808, 1804, 1808, 1809, 1810, 1811, 1812,
+                       1813}),
+              Written());
+    EXPECT_TRUE(host().Prompt().Records().empty());
+}
+
+TEST_F(EnglishBuild, TheAISettingsWriteTheInputsTheReferenceUses) {
+    host().RunWizard(drive(), [](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionSpeedControlEXT1"});
+        ASSERT_TRUE(sheet.Choose("value1103", "AI1"));
+        EXPECT_TRUE(PressForAISettings(sheet, "editAIButton", [](QDialog& dialog) {
+            EXPECT_EQ("AI Settings", dialog.windowTitle());
+            EXPECT_TRUE(In<QWidget>(dialog, "value1301")->isEnabled());
+            EXPECT_FALSE(In<QWidget>(dialog, "value1304")->isEnabled());
+            In<QWidget>(dialog, "value1301")->setProperty("text", "12.5");
+            In<QAbstractButton>(dialog, "applyAndCloseButton")->click();
+            EXPECT_FALSE(dialog.isVisible());
+        }));
+        sheet.Press("cancelButton");
+    });
+    EXPECT_EQ((Numbers{1301, 1302, 1303}), Written());
+    EXPECT_EQ(125, LastWritten(host().Writes(), 1301));
+}
+
+TEST_F(EnglishBuild, ANewLanguageIsWrittenAtOnceAndReIdentifiesWhenConfirmed) {
+    struct Case {
+        int answer;
+        int result;
+    };
+    for (const Case c : {Case{pvn::IDYES, 1}, Case{pvn::IDNO, 0}}) {
+        host().ClearWrites();
+        host().Prompt().Clear();
+        Numbers beforeNext;
+        const CWizardHost::Outcome outcome = host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+            Sections(sheet, {"sectionLanguage"});
+            host().Prompt().QueueAnswer(c.answer);
+            ASSERT_TRUE(sheet.Choose("value9901", "DEUTSCH"));
+            EXPECT_EQ("DEUTSCH", sheet.Text("value9901"));
+            beforeNext = Written();
+            sheet.Press("nextButton");
+        });
+        EXPECT_EQ(c.result, outcome.result);
+        // Confirmed it is written at once and again on leaving; otherwise only on leaving.
+        EXPECT_EQ(c.answer == pvn::IDYES ? Numbers{9901} : Numbers{}, beforeNext);
+        EXPECT_EQ(2, LastWritten(host().Writes(), 9901));
+        ASSERT_EQ(1u, host().Prompt().Records().size());
+        EXPECT_EQ(CString(L"You are about to change the language of the drive. Would you like to reload parameter "
+                          L"structure of the drive?"),
+                  host().Prompt().Records()[0].text);
+        host().SapDrive(kEnglishDrive)->SetParameterValue(99, 1, 0);
+    }
+}
+
+// The write of 99.04 takes the drive off the bus, so its re-identification fails.
+TEST(SecondGenerationReidentification, AFailedReIdentificationEndsTheWizardWithThree) {
+    CWizardHost host;
+    std::string error;
+    ASSERT_TRUE(host.Start({kEnglishDrive}, error)) << error;
+    ASSERT_TRUE(host.InstallPlugin("MVR297Wizard.so"));
+    std::unique_ptr<CTarget> drive = host.BuildDrive(kEnglishDrive, error);
+    ASSERT_NE(nullptr, drive) << error;
+    host.SapDrive(kEnglishDrive)->SetWriteObserver([&host](const CSAPParameterStore::WriteRecord& write) {
+        if (write.group == 99 && write.index == 4) host.Simulator().Faults().Gone(kEnglishDrive);
+    });
+    const CWizardHost::Outcome outcome = host.RunWizard(*drive, [&host](CSheetDriver& sheet) {
+        sheet.SetChecked("sectionApplication");
+        sheet.Press("proceedButton");
+        sheet.Press("changeButton");
+        host.Prompt().QueueAnswer(pvn::IDYES);
+        sheet.Press("scalarButton");
+        EXPECT_FALSE(sheet.IsOpen());
+    });
+    host.Simulator().Faults().Clear(kEnglishDrive);
+    EXPECT_EQ(3, outcome.result);
+    EXPECT_FALSE(outcome.leftOpen);
+    ASSERT_EQ(2u, host.Prompt().Records().size());
+    EXPECT_EQ(CString(L"Fatal error occurred during the re-identification of the targets parameter set. Wizard will "
+                      L"be closed."),
+              host.Prompt().Records()[1].text);
+}
+
+class GermanBuild : public SecondGenerationHost {
+protected:
+    static void SetUpTestSuite() { StartHost(kGermanDrive); }
+};
+
+TEST_F(GermanBuild, ThePagesShowTheGermanTexts) {
+    host().RunWizard(drive(), [](CSheetDriver& sheet) {
+        EXPECT_EQ("[MVR296Assistent] Konfiguration", sheet.Caption());
+        EXPECT_EQ("WILLKOMMEN ZUM MVR 296 ASSISTENT", sheet.Text("heading"));
+        EXPECT_EQ("Start Assistent", sheet.Text("startUpAssistant"));
+        EXPECT_EQ("Motor Daten", sheet.Text("sectionMotorSetup"));
+        EXPECT_EQ("Fortsetzen >", sheet.Text("proceedButton"));
+        EXPECT_EQ("Abbruch", sheet.Text("cancelButton"));
+        Sections(sheet, {"sectionMotorSetup", "sectionApplication", "sectionOutputSignals"});
+
+        EXPECT_EQ("[MVR296Assistent] Motor Einstellungen", sheet.Caption());
+        EXPECT_EQ("Abruch", sheet.Text("cancelButton"));
+        EXPECT_EQ("< Zurück", sheet.Text("backButton"));
+        EXPECT_EQ("Weiter >", sheet.Text("nextButton"));
+        EXPECT_EQ("Übernehmen", sheet.Text("applyButton"));
+        bool unitCaption = false;
+        for (const QLabel* label : sheet.Page()->findChildren<QLabel*>()) unitCaption = unitCaption || label->text() == "Einheit";
+        EXPECT_TRUE(unitCaption);
+        sheet.Type("value9906", "99");
+        ASSERT_TRUE(sheet.Press("nextButton"));   // above its maximum: the German message
+        EXPECT_EQ(2, sheet.ActivePage());
+        sheet.Type("value9906", "7,2");
+        ASSERT_TRUE(sheet.Press("nextButton"));
+
+        EXPECT_EQ("[MVR296Assistent] Applikationen", sheet.Caption());
+        EXPECT_EQ("Vektor", sheet.Text("macroControlMode"));
+        EXPECT_EQ("Drehzahl", sheet.Text("macroReference"));
+        EXPECT_EQ("Ändern", sheet.Text("changeButton"));
+        sheet.Choose("value9902", "TORQUE CTRL");   // "Nein"
+        ASSERT_TRUE(sheet.Press("nextButton"));
+
+        // The relay and analog outputs keep English page buttons; Next takes
+        // its caption from the strings, as on every page.
+        EXPECT_EQ("[MVR296Assistent] Ausgangssignale 1/2", sheet.Caption());
+        EXPECT_EQ("Cancel", sheet.Text("cancelButton"));
+        EXPECT_EQ("< Back", sheet.Text("backButton"));
+        EXPECT_EQ("Apply", sheet.Text("applyButton"));
+        EXPECT_EQ("Weiter >", sheet.Text("nextButton"));
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        EXPECT_EQ("[MVR296Assistent] Ausgangssignale 2/2: Transistor Ausgang", sheet.Caption());
+        EXPECT_EQ("Fertig stellen", sheet.Text("nextButton"));
+        EXPECT_EQ("Abbruch", sheet.Text("cancelButton"));
+        sheet.Press("cancelButton");
+    });
+    const std::vector<CString> shown = host().Prompt().Texts();
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_EQ(CString(L"Der für Parameter 06 eingegebene Wert ist ungültig.\nBitte geben sie einen gültigen Wert ein."),
+              shown[0]);
+    EXPECT_EQ(CString(L"Die Veränderung des Anwendungsmacros erfordert eine neu Identifizierung des "
+                      L"Zielparametersets.\n\nMöchten sie das Macro ändern und die neu Identifizierung durchführen?"),
+              shown[1]);
+}
+
+// A drive set to German shows its lists in German: the rules read them alike.
+class GermanDrive : public SecondGenerationHost {
+protected:
+    static void SetUpTestSuite() { StartHost(kGermanDrive, 2); }
+};
+
+TEST_F(GermanDrive, ItsListsAreReadByTheSameRules) {
+    host().RunWizard(drive(), [](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionPIDControl", "sectionSpeedControlEXT1", "sectionStartStop", "sectionOutputSignals"});
+        ASSERT_EQ(5, sheet.ActivePage());
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        EXPECT_EQ("INTERN", sheet.Text("value4010"));
+        EXPECT_TRUE(sheet.IsEnabled("value4011"));
+        ASSERT_TRUE(sheet.Choose("value4010", "PANEL"));
+        EXPECT_FALSE(sheet.IsEnabled("value4011"));
+        ASSERT_TRUE(sheet.Choose("value4010", "INTERN"));
+        EXPECT_TRUE(sheet.IsEnabled("value4011"));
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        ASSERT_TRUE(sheet.Choose("value4014", "NICHT GEW"));
+        EXPECT_FALSE(sheet.IsEnabled("value4016"));
+        ASSERT_TRUE(sheet.Press("nextButton"));
+
+        ASSERT_EQ(8, sheet.ActivePage());
+        EXPECT_EQ("1201 KONST DREHZ AUSW", sheet.Text("label1201"));
+        ASSERT_TRUE(sheet.Choose("value1201", "NICHT GEW"));
+        EXPECT_FALSE(sheet.IsEnabled("value1202"));
+        EXPECT_FALSE(sheet.IsEnabled("value1208"));
+        ASSERT_TRUE(sheet.Choose("value3001", "KONST DZ 7 "));
+        EXPECT_TRUE(sheet.IsEnabled("value1208"));
+        ASSERT_TRUE(sheet.Press("nextButton"));
+
+        ASSERT_TRUE(sheet.Choose("value1102", "EXT2"));
+        EXPECT_FALSE(sheet.IsEnabled("value1001"));
+        EXPECT_TRUE(sheet.IsEnabled("value1002"));
+        ASSERT_TRUE(sheet.Press("nextButton"));
+
+        ASSERT_TRUE(sheet.Choose("value1401", "NICHT GEW"));
+        EXPECT_FALSE(sheet.IsEnabled("value1404"));
+        ASSERT_TRUE(sheet.Choose("value1401", "BEREIT"));
+        EXPECT_TRUE(sheet.IsEnabled("value1404"));
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        ASSERT_TRUE(sheet.Choose("value1804", "FREQUENZ"));
+        EXPECT_TRUE(sheet.IsEnabled("value1808"));
+        EXPECT_FALSE(sheet.IsEnabled("value1805"));
+        sheet.Press("cancelButton");
+    });
+    // What the German entries chose was written as they say: the internal set
+    // point, constant speed 7 by supervision, reference 2's commands only.
+    const Numbers written = Written();
+    const auto wrote = [&](WORD parameter) { return std::find(written.begin(), written.end(), parameter) != written.end(); };
+    for (const WORD parameter : {4011, 1208, 1002}) EXPECT_TRUE(wrote(parameter)) << parameter;
+    for (const WORD parameter : {1202, 1001, 4016}) EXPECT_FALSE(wrote(parameter)) << parameter;
+}
+
+// Set PVN_WIZARD_SHOTS to a folder to get pictures of the pages of both builds.
+TEST_F(GermanBuild, PicturesOfThePages) {
+    const char* folder = std::getenv("PVN_WIZARD_SHOTS");
+    if (!folder) GTEST_SKIP() << "PVN_WIZARD_SHOTS not set";
+    QDir().mkpath(folder);
+    for (const WORD node : {kGermanDrive, kEnglishDrive}) {
+        std::string error;
+        std::unique_ptr<CTarget> target = node == s_node ? nullptr : host().BuildDrive(node, error);
+        CTarget& shown = target ? *target : drive();
+        const QString build = node == kGermanDrive ? "ger" : "eng";
+        // The German drive runs the PID pages, the English one reference 1.
+        if (node == kGermanDrive) host().SapDrive(node)->SetParameterValue(99, 2, 6);
+        host().RunWizard(shown, [&](CSheetDriver& sheet) {
+            sheet.Grab(QString("%1/%2-00-start.png").arg(folder, build));
+            Guided(sheet);
+            Walk(sheet, [&](int page) {
+                sheet.Grab(QString("%1/%2-%3.png").arg(folder, build).arg(page, 2, 10, QChar('0')));
+                if (page == 3) {
+                    sheet.Press("changeButton");
+                    sheet.Grab(QString("%1/%2-03-change.png").arg(folder, build));
+                }
+                if (page == 8) {
+                    sheet.Choose("value1103", "AI1-AI2");
+                    PressForAISettings(sheet, "editAIButton", [&](QDialog& dialog) {
+                        dialog.grab().save(QString("%1/%2-ai-settings.png").arg(folder, build));
+                    });
+                }
+            });
+        });
+    }
+}

@@ -1,0 +1,49 @@
+#include "CPageLanguage.h"
+
+#include <QVBoxLayout>
+#include <QLabel>
+
+#include "CSheetWizard.h"
+#include "CWizardApp.h"
+#include "CWizardStringTable.h"
+#include "IWizardPrompt.h"
+#include "WizardQt.h"
+
+namespace {
+const CString kLanguage = L"9901";
+}
+
+std::vector<secondgen::ParameterRow> CPageLanguage::Rows() {
+    return {{kLanguage, secondgen::Control::List, secondgen::kLabelOnly, 7063}};
+}
+
+CPageLanguage::CPageLanguage(std::vector<secondgen::ParameterRow> rows) : CTablePage(kTemplate, std::move(rows)) {}
+
+BOOL CPageLanguage::SaveParameters() { return SaveRow(kLanguage); }
+
+std::unique_ptr<CWizardPropertyPage> CPageLanguage::Create() { return std::make_unique<CPageLanguage>(); }
+
+void CPageLanguage::CreateExtras(QWidget* area, const std::vector<QVBoxLayout*>& columns) {
+    QVBoxLayout* column = columns.front();
+    auto* instruction = new QLabel(ToQString(TemplateText("instruction")), area);
+    instruction->setObjectName("instruction");
+    column->insertWidget(0, instruction);
+}
+
+void CPageLanguage::OnSelectionChange(const CString& number) {
+    if (number == kLanguage) OnSelchangeLanguage();
+}
+
+void CPageLanguage::OnSelchangeLanguage() {
+    CWizardSheet* sheet = GetSheet();
+    if (!sheet) return;
+    const int answer = sheet->Prompt().Show(sheet->Texts().LoadString(secondgen::kLanguageQuestion), sheet->App().GetName(),
+                                            pvn::MB_YESNO | pvn::MB_ICONQUESTION, GetPageWindow());
+    // Not confirmed: the choice stays in the list and is written on leaving.
+    if (answer != pvn::IDYES) return;
+    if (!SaveParameters()) return;
+    if (sheet->App().ReidentifyDrive(sheet->GetTarget()))
+        LoadParameters();
+    else
+        sheet->EndWizard(WIZ_END_CANCEL);
+}

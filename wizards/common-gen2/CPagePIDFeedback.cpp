@@ -1,0 +1,120 @@
+#include "CPagePIDFeedback.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+
+#include "CDialogAISettings.h"
+#include "CQtWizardFields.h"
+#include "CWizardSheet.h"
+
+using secondgen::Control;
+using secondgen::kLabelOnly;
+using secondgen::kLabelUnitLimits;
+
+namespace {
+enum Frames { kSelection, kActual1, kActual2 };
+
+const CString kFeedback = L"4014";
+const CString kMultiplier = L"4015";
+const CString kInput1 = L"4016";
+const CString kInput2 = L"4017";
+// Per actual value: its input, minimum and maximum.
+const CString kActualRows[2][3] = {{L"4016", L"4018", L"4019"}, {L"4017", L"4020", L"4021"}};
+
+bool UsesAnalogInput(int aiMode) { return aiMode == secondgen::kAI1 || aiMode == secondgen::kAI2; }
+} // namespace
+
+CPagePIDFeedback::CPagePIDFeedback()
+    : CTablePage(kTemplate,
+                 {
+                     {kFeedback, Control::List, kLabelOnly, 7109, kSelection},
+                     {kInput1, Control::List, kLabelOnly, 7110, kActual1},
+                     {L"4018", Control::Edit, kLabelUnitLimits, 7111, kActual1},
+                     {L"4019", Control::Edit, kLabelUnitLimits, 7112, kActual1},
+                     {kInput2, Control::List, kLabelOnly, 7113, kActual2},
+                     {L"4020", Control::Edit, kLabelUnitLimits, 7114, kActual2},
+                     {L"4021", Control::Edit, kLabelUnitLimits, 7115, kActual2},
+                     {kMultiplier, Control::Edit, kLabelUnitLimits, 7116, kSelection},
+                 },
+                 {{}, {"act1Settings"}, {"act2Settings"}}) {
+    SetPicture(kScalingBitmap);
+}
+
+std::unique_ptr<CWizardPropertyPage> CPagePIDFeedback::Create() { return std::make_unique<CPagePIDFeedback>(); }
+
+void CPagePIDFeedback::CreateExtras(QWidget* area, const std::vector<QVBoxLayout*>&) {
+    const std::pair<int, const char*> buttons[] = {{kActual1, "editAct1AIButton"}, {kActual2, "editAct2AIButton"}};
+    for (const auto& [frame, name] : buttons) {
+        QGridLayout* grid = FrameGrid(frame);
+        if (!grid) continue;
+        QPushButton* button = AddButton(area, "editAI", name, [this, frame = frame] {
+            if (frame == kActual1)
+                OnEditAct1AIParameters();
+            else
+                OnEditAct2AIParameters();
+        });
+        button->setEnabled(false);
+        grid->addWidget(button, grid->rowCount(), 1, 1, 4, Qt::AlignLeft);
+        (frame == kActual1 ? m_act1Button : m_act2Button) = Keep(std::make_unique<CQtTextField>(button));
+    }
+}
+
+// The inputs first, the feedback last: an actual value the feedback does not
+// use ends with its AI button grey whatever its input.
+void CPagePIDFeedback::AfterBinding(CParameterGroup*, CString&) {
+    OnSelchangeAct1Input();
+    OnSelchangeAct2Input();
+    OnSelchangeFeedbackSel();
+}
+
+void CPagePIDFeedback::OnSelectionChange(const CString& number) {
+    if (number == kFeedback) OnSelchangeFeedbackSel();
+    if (number == kInput1) OnSelchangeAct1Input();
+    if (number == kInput2) OnSelchangeAct2Input();
+}
+
+void CPagePIDFeedback::EnableActualValue(int value, bool enabled) {
+    for (const CString& number : kActualRows[value - 1]) Enable(Value(number), enabled);
+    const int aiMode = value == 1 ? m_act1AIMode : m_act2AIMode;
+    Enable(value == 1 ? m_act1Button : m_act2Button, enabled && UsesAnalogInput(aiMode));
+}
+
+void CPagePIDFeedback::OnSelchangeFeedbackSel() {
+    m_feedbackKind = secondgen::FeedbackKindOf(TextOf(kFeedback));
+    const bool first = m_feedbackKind != secondgen::kNoActualValue && m_feedbackKind != secondgen::kActualValue2;
+    const bool second = m_feedbackKind != secondgen::kNoActualValue && m_feedbackKind != secondgen::kActualValue1;
+    EnableActualValue(1, first);
+    EnableActualValue(2, second);
+    Enable(Value(kMultiplier), m_feedbackKind == secondgen::kBothWithMultiplier);
+}
+
+void CPagePIDFeedback::OnSelchangeAct1Input() {
+    m_act1AIMode = secondgen::AIModeOfActualInput(TextOf(kInput1));
+    Enable(m_act1Button, UsesAnalogInput(m_act1AIMode));
+}
+
+void CPagePIDFeedback::OnSelchangeAct2Input() {
+    m_act2AIMode = secondgen::AIModeOfActualInput(TextOf(kInput2));
+    Enable(m_act2Button, UsesAnalogInput(m_act2AIMode));
+}
+
+BOOL CPagePIDFeedback::SaveParameters() {
+    BOOL result = SaveRow(kFeedback);
+    const bool first = m_feedbackKind != secondgen::kNoActualValue && m_feedbackKind != secondgen::kActualValue2;
+    const bool second = m_feedbackKind != secondgen::kNoActualValue && m_feedbackKind != secondgen::kActualValue1;
+    if (first)
+        for (const CString& number : kActualRows[0]) result = SaveRow(number) && result;
+    if (second)
+        for (const CString& number : kActualRows[1]) result = SaveRow(number) && result;
+    if (m_feedbackKind == secondgen::kBothWithMultiplier) result = SaveRow(kMultiplier) && result;
+    return result;
+}
+
+void CPagePIDFeedback::OpenAISettings(int aiMode) {
+    if (!GetSheet()) return;
+    CDialogAISettings dialog(GetSheet()->App(), aiMode, Root(), GetPageWindow());
+    dialog.DoModal();
+}
+
+void CPagePIDFeedback::OnEditAct1AIParameters() { OpenAISettings(m_act1AIMode); }
+void CPagePIDFeedback::OnEditAct2AIParameters() { OpenAISettings(m_act2AIMode); }
