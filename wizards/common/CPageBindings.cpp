@@ -11,37 +11,81 @@ void CPageBindings::AddCombo(const CString& number, IWizardChoice* list, const F
     m_bindings.push_back({number, nullptr, list, fields, false});
 }
 
+BOOL CPageBindings::BindOne(CParameterBinding& tools, CParameterGroup* root, CString& note, Binding& binding) {
+    CParameter* parameter = nullptr;
+    const Fields& f = binding.fields;
+    const BOOL bound = binding.list ? tools.BindComboToParameter(root, parameter, binding.number, f.label, binding.list,
+                                                                 note, f.unit, f.minimum, f.maximum)
+                                    : tools.BindEditToParameter(root, parameter, binding.number, f.label, binding.edit,
+                                                                note, f.unit, f.minimum, f.maximum);
+    binding.found = parameter != nullptr;
+    return bound;
+}
+
+BOOL CPageBindings::SaveOne(CParameterBinding& tools, CParameterGroup* root, const Binding& binding) {
+    if (!binding.found) return TRUE;
+    CParameter* parameter = CParameterBinding::FindParameter(root, binding.number);
+    if (!parameter) return TRUE;
+    return binding.list ? tools.SaveComboToParameter(parameter, binding.list)
+                        : tools.SaveEditToParameter(parameter, binding.edit);
+}
+
 BOOL CPageBindings::Bind(CParameterBinding& tools, CParameterGroup* root, CString& note) {
     BOOL result = TRUE;
-    for (Binding& binding : m_bindings) {
-        CParameter* parameter = nullptr;
-        const Fields& f = binding.fields;
-        const BOOL bound = binding.list
-                               ? tools.BindComboToParameter(root, parameter, binding.number, f.label, binding.list,
-                                                            note, f.unit, f.minimum, f.maximum)
-                               : tools.BindEditToParameter(root, parameter, binding.number, f.label, binding.edit,
-                                                           note, f.unit, f.minimum, f.maximum);
-        result = result && bound;
-        binding.found = parameter != nullptr;
-    }
+    for (Binding& binding : m_bindings) result = BindOne(tools, root, note, binding) && result;
     return result;
 }
 
 BOOL CPageBindings::Save(CParameterBinding& tools, CParameterGroup* root) {
     BOOL result = TRUE;
-    for (const Binding& binding : m_bindings) {
-        if (!binding.found) continue;
-        CParameter* parameter = CParameterBinding::FindParameter(root, binding.number);
-        if (!parameter) continue;
-        const BOOL saved = binding.list ? tools.SaveComboToParameter(parameter, binding.list)
-                                        : tools.SaveEditToParameter(parameter, binding.edit);
-        result = result && saved;
-    }
+    for (const Binding& binding : m_bindings) result = SaveOne(tools, root, binding) && result;
     return result;
 }
 
-bool CPageBindings::IsFound(const CString& number) const {
+BOOL CPageBindings::Bind(CParameterBinding& tools, CParameterGroup* root, CString& note,
+                         const std::vector<CString>& numbers) {
+    BOOL result = TRUE;
+    for (const CString& number : numbers)
+        if (Binding* binding = Find(number)) result = BindOne(tools, root, note, *binding) && result;
+    return result;
+}
+
+BOOL CPageBindings::Save(CParameterBinding& tools, CParameterGroup* root, const std::vector<CString>& numbers) {
+    BOOL result = TRUE;
+    for (const CString& number : numbers)
+        if (const Binding* binding = Find(number)) result = SaveOne(tools, root, *binding) && result;
+    return result;
+}
+
+CPageBindings::Binding* CPageBindings::Find(const CString& number) {
+    for (Binding& binding : m_bindings)
+        if (binding.number == number) return &binding;
+    return nullptr;
+}
+
+const CPageBindings::Binding* CPageBindings::Find(const CString& number) const {
     for (const Binding& binding : m_bindings)
-        if (binding.number == number) return binding.found;
-    return false;
+        if (binding.number == number) return &binding;
+    return nullptr;
+}
+
+bool CPageBindings::IsFound(const CString& number) const {
+    const Binding* binding = Find(number);
+    return binding && binding->found;
+}
+
+IWizardField* CPageBindings::ValueField(const CString& number) const {
+    const Binding* binding = Find(number);
+    if (!binding) return nullptr;
+    return binding->list ? static_cast<IWizardField*>(binding->list) : binding->edit;
+}
+
+IWizardChoice* CPageBindings::ListField(const CString& number) const {
+    const Binding* binding = Find(number);
+    return binding ? binding->list : nullptr;
+}
+
+const CPageBindings::Fields* CPageBindings::FieldsOf(const CString& number) const {
+    const Binding* binding = Find(number);
+    return binding ? &binding->fields : nullptr;
 }

@@ -35,9 +35,18 @@ public:
     // Writes every control whose parameter the last binding found, also after one
     // failed; TRUE when all were written (or nothing is bound).
     BOOL Save(CParameterBinding& tools, CParameterGroup* root);
+    // The same for the controls of the numbers only, in the order given (pages
+    // whose load and save orders differ, or that write only some of their rows).
+    // Numbers without a control are passed over.
+    BOOL Bind(CParameterBinding& tools, CParameterGroup* root, CString& note, const std::vector<CString>& numbers);
+    BOOL Save(CParameterBinding& tools, CParameterGroup* root, const std::vector<CString>& numbers);
     // Whether the last binding found the parameter.
     bool IsFound(const CString& number) const;
     bool IsEmpty() const { return m_bindings.empty(); }
+    // The controls of a number; null when it has none.
+    IWizardField* ValueField(const CString& number) const;
+    IWizardChoice* ListField(const CString& number) const;
+    const Fields* FieldsOf(const CString& number) const;
 
 private:
     struct Binding {
@@ -47,5 +56,10 @@ private:
         Fields fields;
         bool found = false;
     };
+    Binding* Find(const CString& number);
+    const Binding* Find(const CString& number) const;
+    static BOOL BindOne(CParameterBinding& tools, CParameterGroup* root, CString& note, Binding& binding);
+    static BOOL SaveOne(CParameterBinding& tools, CParameterGroup* root, const Binding& binding);
+
     std::vector<Binding> m_bindings;
 };

@@ -1,12 +1,16 @@
 #include "CSheetDriver.h"
 
+#include <memory>
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QStackedWidget>
+#include <QTimer>
 
 CSheetDriver::CSheetDriver(QDialog* sheet) : m_sheet(sheet) {}
 
@@ -19,9 +23,11 @@ int CSheetDriver::ActivePage() const {
     return pages ? pages->currentIndex() : -1;
 }
 
+// A dialog without pages is its own page.
 QWidget* CSheetDriver::Page() const {
-    auto* pages = m_sheet ? m_sheet->findChild<QStackedWidget*>("pageArea") : nullptr;
-    return pages ? pages->currentWidget() : nullptr;
+    if (!m_sheet) return nullptr;
+    auto* pages = m_sheet->findChild<QStackedWidget*>("pageArea");
+    return pages ? pages->currentWidget() : m_sheet.data();
 }
 
 QWidget* CSheetDriver::Find(const char* name) const {
@@ -56,6 +62,7 @@ bool CSheetDriver::Choose(const char* name, const QString& entry) {
     const int index = list->findText(entry, Qt::MatchExactly);
     if (index < 0) return false;
     list->setCurrentIndex(index);
+    emit list->activated(index);
     return true;
 }
 
@@ -85,3 +92,23 @@ QStringList CSheetDriver::Entries(const char* name) const {
 }
 
 bool CSheetDriver::Grab(const QString& file) const { return m_sheet && m_sheet->grab().save(file, "PNG"); }
+
+void CSheetDriver::OnDialog(const char* objectName, std::function<void(CSheetDriver&)> script) {
+    constexpr int kAttempts = 200;
+    auto* watch = new QTimer(qApp);
+    auto attempts = std::make_shared<int>(0);
+    const QString name = objectName;
+    QObject::connect(watch, &QTimer::timeout, watch, [watch, attempts, name, script = std::move(script)] {
+        QDialog* dialog = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == name && window->isVisible()) dialog = qobject_cast<QDialog*>(window);
+        if (!dialog && ++*attempts < kAttempts) return;
+        watch->stop();
+        watch->deleteLater();
+        if (!dialog) return;
+        CSheetDriver hands(dialog);
+        script(hands);
+        if (hands.IsOpen()) dialog->reject();
+    });
+    watch->start(0);
+}
