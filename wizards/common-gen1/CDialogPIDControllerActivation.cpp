@@ -22,6 +22,7 @@ int CDialogPIDControllerActivation::DoModal(QWidget* parent) {
     dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* layout = new QVBoxLayout(&dialog);
     auto* question = new QLabel(text("question"), &dialog);
+    question->setObjectName("question");
     question->setAlignment(Qt::AlignHCenter);
     layout->addWidget(question);
     layout->addSpacing(12);
