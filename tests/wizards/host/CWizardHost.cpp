@@ -136,6 +136,12 @@ void CWizardHost::ObserveWrites(const std::vector<WORD>& nodes) {
 void CWizardHost::Record(const CRecordedWrite& write) {
     std::lock_guard lock(m_writesLock);
     m_writes.push_back(write);
+    if (m_writeHook) m_writeHook(write);
+}
+
+void CWizardHost::OnWrite(std::function<void(const CRecordedWrite&)> hook) {
+    std::lock_guard lock(m_writesLock);
+    m_writeHook = std::move(hook);
 }
 
 std::vector<CRecordedWrite> CWizardHost::Writes() const {

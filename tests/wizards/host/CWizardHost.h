@@ -80,6 +80,9 @@ public:
     const std::vector<CString>& LibraryMessages() const { return m_libraryMessages; }
     std::vector<CRecordedWrite> Writes() const;
     void ClearWrites();
+    // Called with every write as it is recorded, on the simulator's thread (to
+    // inject a fault right after a given write); null removes it.
+    void OnWrite(std::function<void(const CRecordedWrite&)> hook);
     CSAPDriveModel* SapDrive(WORD node) { return m_services.Sap(node); }
     CDriveSimulator& Simulator() { return m_simulator; }
     // The control behaviour of the register and panel-link drives (run state,
@@ -104,4 +107,5 @@ private:
     CScriptedPrompt m_prompt;
     mutable std::mutex m_writesLock;
     std::vector<CRecordedWrite> m_writes;
+    std::function<void(const CRecordedWrite&)> m_writeHook;
 };
