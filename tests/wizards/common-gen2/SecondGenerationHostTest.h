@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 #include "CSAPDriveModel.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
@@ -118,6 +120,25 @@ protected:
         while (sheet.ActivePage() > 0 && pages.size() < 20 && sheet.Press("backButton"))
             pages.push_back(sheet.ActivePage());
         return pages;
+    }
+    // The guided run through to its end on the drive holding the macro; the
+    // start page's caption, the pages shown and the last one's Next caption.
+    struct GuidedWalk {
+        CWizardHost::Outcome outcome;
+        QString startCaption;
+        std::vector<int> pages;
+        QString lastCaption;
+    };
+    static GuidedWalk WalkGuided(WORD macro) {
+        Sap()->SetParameterValue(99, 2, macro);
+        host().ClearWrites();
+        GuidedWalk walk;
+        walk.outcome = host().RunWizard(drive(), [&walk](CSheetDriver& sheet) {
+            walk.startCaption = sheet.Caption();
+            Guided(sheet);
+            walk.pages = Walk(sheet, [&](int) { walk.lastCaption = sheet.Text("nextButton"); });
+        });
+        return walk;
     }
     static void Guided(CSheetDriver& sheet) {
         ASSERT_TRUE(sheet.SetChecked("startUpAssistant"));

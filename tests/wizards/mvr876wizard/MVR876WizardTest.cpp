@@ -65,18 +65,11 @@ TEST_F(MVR876Build, TheGuidedRunsEndAtTheOutputPage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.macro);
-        Sap()->SetParameterValue(99, 2, c.macro);
-        host().ClearWrites();
-        std::vector<int> pages;
-        QString lastCaption;
-        const CWizardHost::Outcome outcome = host().RunWizard(drive(), [&](CSheetDriver& sheet) {
-            Guided(sheet);
-            pages = Walk(sheet, [&](int) { lastCaption = sheet.Text("nextButton"); });
-        });
-        EXPECT_FALSE(outcome.leftOpen);
-        EXPECT_EQ(0, outcome.result);
-        EXPECT_EQ(c.pages, pages);
-        EXPECT_EQ("Fertig stellen", lastCaption);
+        const GuidedWalk walk = WalkGuided(c.macro);
+        EXPECT_FALSE(walk.outcome.leftOpen);
+        EXPECT_EQ(0, walk.outcome.result);
+        EXPECT_EQ(c.pages, walk.pages);
+        EXPECT_EQ("Fertig stellen", walk.lastCaption);
         EXPECT_EQ(c.written, Written());
     }
 }
