@@ -150,6 +150,22 @@ TEST_F(EnglishBuild, AMacroChosenInTheGuidedRunIsWrittenAtOnceAndRoutesTheRun) {
     }
 }
 
+// Chosen again, the guided run goes on past the motor page at once, by the
+// macro in force (one chosen meanwhile included).
+TEST_F(EnglishBuild, ProceedingAgainInTheGuidedRunDoesNotStopAtTheMotorPage) {
+    std::vector<int> pages;
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Guided(sheet);
+        ASSERT_TRUE(sheet.Choose("value9902", "TORQUE CTRL"));
+        sheet.Press("nextButton");
+        WalkBack(sheet);
+        ASSERT_EQ(0, sheet.ActivePage());
+        ASSERT_TRUE(sheet.Press("proceedButton"));
+        pages = Walk(sheet);
+    });
+    EXPECT_EQ((std::vector<int>{1, 2, 8, 9, 10, 11, 12}), pages);
+}
+
 // Chosen as a section, the page writes the macro but the run stays as chosen.
 TEST_F(EnglishBuild, AMacroChosenInChosenSectionsIsWrittenButDoesNotRoute) {
     std::vector<int> pages;
