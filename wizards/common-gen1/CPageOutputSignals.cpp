@@ -1,8 +1,11 @@
 #include "CPageOutputSignals.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "CParameterBinding.h"
@@ -22,7 +25,8 @@ firstgen::Numbers CPageOutputSignals::NumbersOf(const std::vector<firstgen::Row>
     return numbers;
 }
 
-// A group of relays side by side; each relay's list above its two delay rows.
+// Each relay's list above its two delay rows; the groups side by side, the
+// timing diagram centred below the first.
 void CPageOutputSignals::CreateControls(QWidget* area) {
     auto* layout = new QVBoxLayout(area);
     auto* groups = new QHBoxLayout;
@@ -32,25 +36,36 @@ void CPageOutputSignals::CreateControls(QWidget* area) {
         auto* column = new QVBoxLayout;
         groups->addLayout(column, 1);
         QGridLayout* grid = AddGroup(column, "relayOutputs");
+        const int columns = static_cast<int>(std::max<std::size_t>(group.columns, 1));
         auto* box = new QCheckBox(ToQString(TemplateText(group.checkBox)), grid->parentWidget());
         box->setObjectName(group.objectName);
-        grid->addWidget(box, 0, 0, 1, 5);
+        grid->addWidget(box, 0, 0, 1, columns);
         QObject::connect(box, &QCheckBox::clicked, box, [this, g] { OnClickedUseDelays(g); });
         m_groups[g].box = Keep(std::make_unique<CQtCheckField>(box));
-        for (std::size_t relay = 0; relay < group.relays.size(); ++relay) {
-            if (relay > 0) grid->setRowMinimumHeight(grid->rowCount(), 8);
-            AddRow(grid, group.relays[relay]);
-            AddColumnHeads(grid);
-            for (std::size_t delay = 2 * relay; delay < 2 * relay + 2 && delay < group.delays.size(); ++delay) {
-                AddRow(grid, group.delays[delay]);
-                EnableValue(group.delays[delay].number, false);
-                if (IWizardField* label = Label(group.delays[delay].number)) label->SetEnabled(false);
+        const std::size_t perColumn = (group.relays.size() + columns - 1) / columns;
+        for (int c = 0; c < columns; ++c) {
+            auto* relays = new QGridLayout;
+            grid->addLayout(relays, 1, c, Qt::AlignTop);
+            const std::size_t first = c * perColumn;
+            for (std::size_t relay = first; relay < first + perColumn && relay < group.relays.size(); ++relay) {
+                if (relay > first) relays->setRowMinimumHeight(relays->rowCount(), 8);
+                AddRelay(relays, group, relay);
             }
         }
+        if (g == 0) AddPicture(column, kTimingBitmap)->setAlignment(Qt::AlignHCenter);
         column->addStretch(1);
     }
-    AddPicture(layout, kTimingBitmap);
     layout->addStretch(1);
+}
+
+void CPageOutputSignals::AddRelay(QGridLayout* grid, const firstgen::RelayGroup& group, std::size_t relay) {
+    AddRow(grid, group.relays[relay]);
+    AddColumnHeads(grid);
+    for (std::size_t delay = 2 * relay; delay < 2 * relay + 2 && delay < group.delays.size(); ++delay) {
+        AddRow(grid, group.delays[delay]);
+        EnableValue(group.delays[delay].number, false);
+        if (IWizardField* label = Label(group.delays[delay].number)) label->SetEnabled(false);
+    }
 }
 
 BOOL CPageOutputSignals::LoadParameters() {

@@ -10,6 +10,7 @@
 #include "FirstGenerationPageTables.h"
 
 class IWizardCheck;
+class QGridLayout;
 
 class CPageOutputSignals : public CFirstGenerationPage {
 public:
@@ -36,6 +37,7 @@ private:
         bool inUse = false;
     };
     static firstgen::Numbers NumbersOf(const std::vector<firstgen::Row>& rows);
+    void AddRelay(QGridLayout* grid, const firstgen::RelayGroup& group, std::size_t relay);
     BOOL SaveGroup(std::size_t group);
 
     const firstgen::RelayTable m_table;

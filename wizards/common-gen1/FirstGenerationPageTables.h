@@ -46,12 +46,14 @@ struct LowNoiseTable {
 const LowNoiseTable& LowNoise();
 
 // The Relay Outputs page: groups of three relays with their delays and the
-// group's "Use delays" box.
+// group's "Use delays" box. A group alone on the page spreads its relays over
+// columns side by side, the first columns full.
 struct RelayGroup {
     UINT checkBox;
     const char* objectName;
     std::vector<Row> relays;
     std::vector<Row> delays;
+    std::size_t columns = 1;
 };
 struct RelayTable {
     std::vector<RelayGroup> groups;

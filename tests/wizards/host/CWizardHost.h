@@ -10,6 +10,7 @@
 // Single-threaded use from the test's thread, which is also the GUI thread.
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -66,6 +67,9 @@ public:
     // Copies a plug-in built beside the program into the definition folder,
     // under its own file name or the one given.
     bool InstallPlugin(const std::string& builtFile, const std::string& asFile = std::string());
+    // The version record ("key=value" texts in its section "pvn_version") of a
+    // plug-in built beside the program; empty when the file has none.
+    static std::map<std::string, std::string> VersionRecord(const std::string& builtFile);
     // Scans the node and builds its drive as the program does; null with the error.
     std::unique_ptr<CTarget> BuildDrive(WORD node, std::string& error);
 

@@ -6,56 +6,22 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <utility>
 
 #include <QDir>
-#include <QPushButton>
 
 #include "CDriveInfo.h"
-#include "CParameter.h"
-#include "CParameterGroup.h"
 #include "CSAPDriveModel.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
+#include "FirstGenerationPluginTest.h"
+
+using namespace firstgentest;
 
 namespace {
 constexpr WORD kNode = 4;
-constexpr const char* kPlugin = "MVK876Wizard.so";
-using Write = std::pair<WORD, WORD>;   // parameter, raw value
-using Writes = std::vector<Write>;
-
-// The page indexes of the sheet.
-enum : int {
-    kLanguage = 1, kMotor = 2, kApplication = 3, kReference1 = 5, kReference2 = 6, kStartStop = 7,
-    kConstantSpeeds = 8, kPIDControl = 9, kPIDSetPoint = 10, kPIDFeedback = 11, kProtections = 12,
-    kLowNoise = 13, kTimedFunctions = 14, kRelayOutputs = 15, kAnalogOutputs = 16, kPanelDisplay = 17,
-};
-
-Writes ReadExpectedWrites(const std::string& file) {
-    std::ifstream in(file);
-    Writes writes;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        unsigned parameter = 0, value = 0;
-        if (fields >> parameter >> value) writes.emplace_back(WORD(parameter), WORD(value));
-    }
-    return writes;
-}
-
-void Guided(CSheetDriver& sheet) {
-    ASSERT_TRUE(sheet.SetChecked("startUpAssistant"));
-    ASSERT_TRUE(sheet.Press("proceedButton"));
-}
-
-void Sections(CSheetDriver& sheet, std::initializer_list<const char*> sections) {
-    for (const char* section : sections) ASSERT_TRUE(sheet.SetChecked(section)) << section;
-    ASSERT_TRUE(sheet.Press("proceedButton"));
-}
+constexpr char kPlugin[] = "MVK876Wizard.so";
 
 // The PID controller question, answered when Next on Constant Speeds asks it.
 void AnswerPIDQuestion(bool yes) {
@@ -74,89 +40,18 @@ bool NextTo(CSheetDriver& sheet, int page) {
 }
 } // namespace
 
-class MVK876Wizard : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        s_host = new CWizardHost;
-        std::string error;
-        ASSERT_TRUE(s_host->Start({kNode}, error)) << error;
-        ASSERT_TRUE(s_host->InstallPlugin(kPlugin));
-        s_drive = s_host->BuildDrive(kNode, error).release();
-        ASSERT_NE(nullptr, s_drive) << error;
-    }
-    static void TearDownTestSuite() {
-        delete s_drive;
-        delete s_host;
-    }
-    void SetUp() override {
-        ASSERT_NE(nullptr, s_drive);
-        host().Prompt().Clear();
-        host().ClearWrites();
-    }
-
-    static CWizardHost& host() { return *s_host; }
-    static CTarget& drive() { return *s_drive; }
-
-    static CParameter* Find(const wchar_t* number) {
-        CParameterSet* root = nullptr;
-        if (!drive().GetParameterSet(root)) return nullptr;
-        return dynamic_cast<CParameter*>(
-            CParameterGroup::FindChildByRegister(dynamic_cast<CParameterGroup*>(root), number));
-    }
-    // Puts a value into the drive, as another tool would, without recording it.
-    static void SetOnDrive(const wchar_t* number, WORD value) {
-        CParameter* parameter = Find(number);
-        ASSERT_NE(nullptr, parameter) << CString(number).ToUtf8();
-        parameter->SetValue(value, false);
-        ASSERT_TRUE(parameter->DoDownload(false)) << CString(number).ToUtf8();
-        host().ClearWrites();
-    }
-    static WORD OnDrive(const wchar_t* number) {
-        CParameter* parameter = Find(number);
-        return parameter && parameter->DoUpload() ? parameter->GetValue() : WORD(0xFFFF);
-    }
-    // The writes the drive took.
-    static Writes Taken() {
-        Writes writes;
-        for (const CRecordedWrite& write : host().Writes())
-            if (write.node == kNode && write.refused == 0) writes.emplace_back(write.parameter, write.value);
-        return writes;
-    }
-    static std::vector<WORD> TakenParameters() {
-        std::vector<WORD> parameters;
-        for (const Write& write : Taken()) parameters.push_back(write.first);
-        return parameters;
-    }
-
-    static inline CWizardHost* s_host = nullptr;
-    static inline CTarget* s_drive = nullptr;
-};
+using MVK876Wizard = OnSimulatedDrive<kNode, kPlugin>;
 
 TEST_F(MVK876Wizard, TheGuidedRunWithDefaultAnswersWritesTheExpectedParametersInOrder) {
-    std::vector<int> pages;
-    QString lastCaption;
-    const CWizardHost::Outcome outcome = host().RunWizard(drive(), [&](CSheetDriver& sheet) {
-        Guided(sheet);
-        while (sheet.IsOpen() && pages.size() < 30) {
-            pages.push_back(sheet.ActivePage());
-            lastCaption = sheet.Text("nextButton");
-            if (sheet.ActivePage() == kConstantSpeeds)
-                CSheetDriver::OnDialog("pidActivationDialog", [](CSheetDriver& dialog) {
-                    EXPECT_EQ("Controller Activation", dialog.Caption());
-                    EXPECT_EQ("Do you wish to use MVK876 PID controller?", dialog.Text("question"));
-                    auto* yes = dialog.Sheet()->findChild<QPushButton*>("yesButton");
-                    ASSERT_NE(nullptr, yes);
-                    EXPECT_TRUE(yes->isDefault());
-                    EXPECT_TRUE(dialog.Press("yesButton"));
-                });
-            if (!sheet.Press("nextButton")) break;
-        }
-    });
-    EXPECT_EQ(CString(), outcome.loadError);
-    EXPECT_FALSE(outcome.leftOpen);
-    EXPECT_EQ(0, outcome.result);
-    EXPECT_EQ((std::vector<int>{1, 2, 3, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}), pages);
-    EXPECT_EQ("Finish", lastCaption);
+    const GuidedRun run = RunGuidedWithDefaultAnswers(host(), drive());
+    EXPECT_EQ(CString(), run.outcome.loadError);
+    EXPECT_FALSE(run.outcome.leftOpen);
+    EXPECT_EQ(0, run.outcome.result);
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}), run.pages);
+    EXPECT_EQ("Finish", run.lastNextCaption);
+    EXPECT_EQ("Controller Activation", run.questionCaption);
+    EXPECT_EQ("Do you wish to use MVK876 PID controller?", run.question);
+    EXPECT_TRUE(run.yesIsDefault);
     EXPECT_EQ(ReadExpectedWrites(std::string(PVN_TEST_DATA_DIR) + "/guided-run-default-answers.txt"), Taken());
     EXPECT_TRUE(host().Prompt().Records().empty());
     EXPECT_TRUE(host().LibraryMessages().empty());
