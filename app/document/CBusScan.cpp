@@ -17,6 +17,7 @@
 namespace {
 // The nodes past the last one that the bar's range adds.
 constexpr int kRangeBeyondLastNode = 5;
+constexpr std::chrono::milliseconds kCancelPoll{20};
 } // namespace
 
 std::vector<CBusScan::Phase> CBusScan::Phases(CAppSettings& settings, const CBusSettings* given) {
@@ -56,17 +57,23 @@ CBusScan::PhaseResult CBusScan::RunPhase(CTargetDirector& director, const Phase&
 
     const CCommunicationFacade::ScanBusWindow window;
     CWorkerThread worker([&director] { return director.ScanBus(); });
+    const auto cancel = [&] {
+        CCommunicationFacade::CancelScanBus();
+        worker.Join();
+        progress.DestroyWindow();
+        return PhaseResult::Cancelled;
+    };
+    // One step per slice; within a slice Cancel is looked at every few
+    // milliseconds, so a scan ends at most one request after it was pressed.
     const auto slice = std::chrono::milliseconds(std::max<DWORD>(1, WaitSliceMs(phase)));
-    for (;;) {
+    for (bool ended = false; !ended;) {
         progress.BringToTop();
-        if (progress.CheckCancelButton()) {
-            CCommunicationFacade::CancelScanBus();
-            worker.Join();
-            progress.DestroyWindow();
-            return PhaseResult::Cancelled;
-        }
+        if (progress.CheckCancelButton()) return cancel();
         progress.StepIt();
-        if (worker.WaitFor(slice)) break;
+        for (auto waited = std::chrono::milliseconds(0); waited < slice && !ended; waited += kCancelPoll) {
+            ended = worker.WaitFor(std::min(kCancelPoll, slice - waited));
+            if (!ended && progress.CheckCancelButton()) return cancel();
+        }
     }
     worker.Join();
     progress.DestroyWindow();
