@@ -213,6 +213,9 @@ void CDriveStatusPanel::Detach() {
     if (drive) drive->RemoveStatusListener();
     m_drive = nullptr;
     m_listener.TakeSample();
+    // The next drive's values are not the last one's.
+    const QString none = AppTexts::LoadQ(kNoValue);
+    SetValueTexts(FromQString(none), FromQString(none), FromQString(none), FromQString(none));
 }
 
 void CDriveStatusPanel::EnablePanel(bool enable) {

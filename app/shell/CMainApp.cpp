@@ -239,13 +239,10 @@ bool CMainApp::CreateOfflineDocument(WORD driveClass, WORD model, const CString&
         return false;
     }
     if (CTarget* target = document->GetTarget()) target->LoadParameterSet(ParameterFilePath(m_workingDirectory, parameterFile));
-    if (forceOnline) {
-        CDriveBuilder onlineBuilder(m_workingDirectory);
-        CTargetDirector onlineDirector(&onlineBuilder);
-        document->SetOnline(CDriveDoc::ScanBus(&onlineDirector, nullptr, false));
-    } else {
-        document->SetOnline(false);
-    }
+    // Forced online, the document goes online only with the drive of its model on
+    // the bus, or with another one the user accepted in its place.
+    if (forceOnline) document->ForceOnline();
+    else document->SetOnline(false);
     document->UpdateBrowserViews();
     m_newDocument = nullptr;
     return true;
