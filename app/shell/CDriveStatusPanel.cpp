@@ -138,6 +138,8 @@ void CDriveStatusPanel::BuildControls() {
 
     m_advanced = new QGroupBox(AppTexts::LoadQ(kAdvancedStatus), this);
     m_advanced->setObjectName("AdvancedStatus");
+    // Shown at first; the frame hides it once when it creates the panel.
+    m_advanced->setProperty("pvnShown", true);
     auto* words = new QVBoxLayout(m_advanced);
     auto* status = new QGroupBox(AppTexts::LoadQ(kStatusWord), m_advanced);
     auto* statusLayout = new QVBoxLayout(status);
