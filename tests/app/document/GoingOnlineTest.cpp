@@ -117,3 +117,57 @@ TEST_F(GoingOnline, CancelDuringAScanOfAnEmptyBusEndsWithinOneTimeOut) {
     EXPECT_TRUE(m_prompt->Messages().empty()) << "a cancelled scan tells nothing";
     EXPECT_TRUE(Documents().empty());
 }
+
+TEST_F(GoingOnline, OfflineAndOnlineAgainAskWhetherToDownloadFirst) {
+    StartBus({kRegisterAC});
+    CMainFrame& frame = StartApp({kRegisterAC, kRegisterAC});
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    CTarget* drive = document->GetTarget();
+
+    frame.RouteCommand(Cmd::OfflineButton);
+    EXPECT_FALSE(document->IsOnline());
+    EXPECT_EQ(document->IsConnectionBlocked(), 0) << "offline, the document still holds the connection";
+    EXPECT_TRUE(frame.QueryCommand(Cmd::OnlineMenu).Enabled().value_or(false));
+    EXPECT_FALSE(frame.QueryCommand(Cmd::OfflineMenu).Enabled().value_or(true));
+
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(pvn::IDNO);   // only upload
+    frame.RouteCommand(Cmd::OnlineMenu);
+    EXPECT_TRUE(document->IsOnline());
+    EXPECT_EQ(document->GetTarget(), drive) << "the same drive on the bus: the document keeps its drive";
+    ASSERT_FALSE(m_prompt->Messages().empty());
+    EXPECT_EQ(m_prompt->Messages()[0], AppTexts::Load(11031));
+
+    m_prompt->Clear();
+    frame.RouteCommand(Cmd::Refresh);
+    EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::Load(11007)});
+}
+
+TEST_F(GoingOnline, AForcedOnlineDocumentGoesOnlineOnlyWithItsModelOrWithTheUsersConsent) {
+    StartBus({kRegisterAC, kRegisterDC});
+    StartApp({kRegisterAC, kRegisterAC});
+    const CString file = L"MVR612-231_EUR_400V_Scalar_Industrial_En.par";
+    // The drive of the document's model: the document has no version to compare.
+    m_prompt->QueueAnswer(pvn::IDYES);
+    ASSERT_TRUE(m_app->CreateOfflineDocument(1, 612, file, true, L"MVR612"));
+    CDriveDoc* same = Frame().GetActiveDriveDoc();
+    ASSERT_NE(same, nullptr);
+    EXPECT_TRUE(same->IsOnline());
+    EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(11026)));
+    same->OnCloseDocument();
+    guitest::ProcessEvents();
+
+    // Another model on the bus: the user is asked, and Cancel keeps the document offline.
+    m_simulator.Faults().Gone(kRegisterAC);
+    ScanNodes(kRegisterDC, kRegisterDC);
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(pvn::IDCANCEL);
+    ASSERT_TRUE(m_app->CreateOfflineDocument(1, 612, file, true, L"MVR612"));
+    CDriveDoc* other = Frame().GetActiveDriveDoc();
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->IsOnline());
+    EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(11028))) << m_prompt->Messages().size();
+    ASSERT_NE(other->GetTarget(), nullptr);
+    EXPECT_EQ(other->GetDriveType(), 1) << "the document keeps its own drive";
+}
