@@ -9,6 +9,7 @@
 
 #include "AppTexts.h"
 #include "CDriveInfo.h"
+#include "CMDIChildWnd.h"
 #include "CIconStatusBar.h"
 #include "CParameterSet.h"
 #include "CTarget.h"
@@ -170,4 +171,39 @@ TEST_F(GoingOnline, AForcedOnlineDocumentGoesOnlineOnlyWithItsModelOrWithTheUser
     EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(11028))) << m_prompt->Messages().size();
     ASSERT_NE(other->GetTarget(), nullptr);
     EXPECT_EQ(other->GetDriveType(), 1) << "the document keeps its own drive";
+}
+
+TEST_F(GoingOnline, ClosingAskWhatTheDriveAndTheChangedValuesNeed) {
+    StartBus({kRegisterAC});
+    StartApp({kRegisterAC, kRegisterAC});
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    CTarget* drive = document->GetTarget();
+    drive->SetLocalMode();
+    ASSERT_TRUE(guitest::PollUntil([&] { return drive->IsLocal(); }));
+    CMDIChildWnd* window = Frame().MDIGetActive();
+    ASSERT_NE(window, nullptr);
+
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(pvn::IDNO);
+    window->close();
+    guitest::ProcessEvents();
+    EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::Load(11004)});
+    EXPECT_EQ(Documents().size(), 1u) << "No keeps the window open";
+
+    // Offline with changed values and a file name: the save question; an online
+    // document never asks it.
+    m_prompt->Clear();
+    document->GoOffline();   // Yes to the local-mode question
+    EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::Load(11033)});
+    EXPECT_FALSE(document->IsOnline());
+    document->SetPathName(CString::FromUtf8(m_settings.File("drive.pvp")));
+    document->SetValuesModified(true);
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(pvn::IDNO);
+    document->OnCloseDocument();
+    guitest::ProcessEvents();
+    EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::Load(11002)});
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_FALSE(CCommunicationFacade::IsPortOpened());
 }
