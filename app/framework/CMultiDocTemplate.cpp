@@ -75,6 +75,8 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const CString* path, bool makeVis
         RemoveDocument(document);
         return nullptr;
     }
+    // A new document gets its default title first: OnNewDocument may set its own.
+    if (!path) SetDefaultTitle(document);
     const bool ok = path ? document->OnOpenDocument(*path) : document->OnNewDocument();
     if (!ok) {
         frame->DestroyFrame();
@@ -82,7 +84,6 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const CString* path, bool makeVis
         return nullptr;
     }
     if (path) document->SetPathName(*path);
-    else SetDefaultTitle(document);
     InitialUpdateFrame(frame, document, makeVisible);
     return document;
 }

@@ -9,6 +9,7 @@ target_sources(pvnapp PRIVATE
   framework/CPostTarget.cpp
   framework/CView.cpp
   framework/CWinApp.cpp
+  framework/CWorkerThread.cpp
   framework/QtUserPrompt.cpp
   framework/ScriptedPrompt.cpp
   framework/UiThread.cpp

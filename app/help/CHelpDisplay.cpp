@@ -26,6 +26,7 @@ const std::map<UINT, const char*>& Topics() {
         {146, "compare.html"},
         {149, "compare_results.html"},
         {150, "parameter_subset.html"},
+        {102, "drive_status_panel.html"},
         {152, "step_function.html"},
         {154, "comm_settings.html"},
         {155, "monitoring_settings.html"},

@@ -1,3 +1,6 @@
 target_sources(pvnapp PRIVATE
   settings/CAppSettings.cpp
+  settings/CCommSettingsDlg.cpp
+  settings/CConfirmationOptionsDlg.cpp
+  settings/CommSettingsRules.cpp
 )

@@ -9,6 +9,8 @@
 #include "AppTexts.h"
 #include "CAboutDlg.h"
 #include "CCommunicationFacade.h"
+#include "CControlPanelSettings.h"
+#include "CIdentificationSettings.h"
 #include "CDriveBuilder.h"
 #include "CDriveDoc.h"
 #include "CDriveView.h"
@@ -63,6 +65,8 @@ CMainApp::CMainApp(std::unique_ptr<IUserPrompt> prompt, const CString& settingsF
     m_messageHandler = std::make_unique<CMessageSinkHandler>(GetPrompt());
     // The object model keeps its own settings in the same file.
     CSAPBackupRestoreFileManager::SetSettingsDirectory(m_settings.GetFolder());
+    CIdentificationSettings::SetSettingsDirectory(m_settings.GetFolder());
+    CControlPanelSettings::SetSettingsDirectory(m_settings.GetFolder());
     MapCommand(Cmd::FileNew, [this] { OnNewOnlineDrive(); });
     MapCommand(Cmd::NewOfflineDrive, [this] { OnNewOfflineDrive(); });
     MapCommand(Cmd::AppAbout, [this] { OnAppAbout(); });
@@ -235,13 +239,10 @@ bool CMainApp::CreateOfflineDocument(WORD driveClass, WORD model, const CString&
         return false;
     }
     if (CTarget* target = document->GetTarget()) target->LoadParameterSet(ParameterFilePath(m_workingDirectory, parameterFile));
-    if (forceOnline) {
-        CDriveBuilder onlineBuilder(m_workingDirectory);
-        CTargetDirector onlineDirector(&onlineBuilder);
-        document->SetOnline(CDriveDoc::ScanBus(&onlineDirector, nullptr, false));
-    } else {
-        document->SetOnline(false);
-    }
+    // Forced online, the document goes online only with the drive of its model on
+    // the bus, or with another one the user accepted in its place.
+    if (forceOnline) document->ForceOnline();
+    else document->SetOnline(false);
     document->UpdateBrowserViews();
     m_newDocument = nullptr;
     return true;

@@ -14,8 +14,12 @@
 #include "AppTexts.h"
 #include "CAppSettings.h"
 #include "CCommunicationFacade.h"
+#include "CCommSettingsDlg.h"
+#include "CConfirmationOptionsDlg.h"
 #include "CDriveControlBar.h"
 #include "CDriveDoc.h"
+#include "CDriveLostListener.h"
+#include "CDriveReconnection.h"
 #include "CDriveInfo.h"
 #include "CDriveStatusPanel.h"
 #include "CErrorStorage.h"
@@ -77,6 +81,7 @@ CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings
     g_frame = this;
     g_noticeListener = std::make_unique<CMainFrameNoticeListener>();
     m_mailbox = CPostTarget::Make(this);
+    m_reconnection = std::make_unique<CDriveReconnection>(*this, prompt);
     {
         std::lock_guard lock(g_mailboxMutex);
         g_mailbox = m_mailbox;
@@ -98,6 +103,12 @@ CMainFrame::~CMainFrame() {
 CMainFrame* CMainFrame::GetMainFrame() { return g_frame; }
 
 CMainFrameNoticeListener* CMainFrame::GetNoticeListener() { return g_noticeListener.get(); }
+
+CDriveLostListener* CMainFrame::GetDriveLostListener() {
+    // Never destroyed: a drive may keep it until the very end of the program.
+    static CDriveLostListener* listener = new CDriveLostListener;
+    return listener;
+}
 
 bool CMainFrame::PostFrameMessage(UINT message, quintptr wParam) {
     std::shared_ptr<CPostTarget> mailbox;
@@ -157,6 +168,8 @@ void CMainFrame::MapCommands() {
     MapUpdate(Cmd::Backup, [this](CCmdUI& ui) { UpdateBackupRestore(ui); });
     MapUpdate(Cmd::Restore, [this](CCmdUI& ui) { UpdateBackupRestore(ui); });
     MapCommand(Cmd::ShowIOMappingTable, [this] { OnShowIOMappingTable(); });
+    MapCommand(Cmd::CommSettings, [this] { OnCommSettings(); });
+    MapCommand(Cmd::ConfirmationOptions, [this] { OnConfirmationOptions(); });
     MapUpdate(Cmd::ShowIOMappingTable, [this](CCmdUI& ui) {
         CDriveDoc* document = GetActiveDriveDoc();
         if (!document) {
@@ -461,6 +474,20 @@ void CMainFrame::OnShowIOMappingTable() {
     ShowReportedErrors();
 }
 
+// Settings dialogs
+
+void CMainFrame::OnCommSettings() {
+    CCommSettingsDlg dialog(m_settings, m_prompt);
+    dialog.exec();
+    ShowReportedErrors();
+}
+
+void CMainFrame::OnConfirmationOptions() {
+    CConfirmationOptionsDlg dialog(m_settings);
+    dialog.exec();
+    ShowReportedErrors();
+}
+
 // Posted messages
 
 void CMainFrame::OnAppMessage(UINT message, quintptr wParam) {
@@ -480,7 +507,7 @@ void CMainFrame::OnAppMessage(UINT message, quintptr wParam) {
 
 void CMainFrame::OnDriveLost() {
     ShowReportedErrors();
-    qCDebug(lcMainFrame) << "drive lost: the reconnection is not available";
+    if (CDriveDoc* document = GetActiveDriveDoc()) m_reconnection->Start(document);
 }
 
 void CMainFrame::OnReidentify() {
