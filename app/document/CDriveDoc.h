@@ -24,6 +24,9 @@ public:
     void DeleteContents() override;
 
     CTarget* GetTarget() const { return m_target.get(); }
+    // Takes the drive over (the last step of attaching a built drive); the drive
+    // held before goes.
+    void AdoptTarget(std::unique_ptr<CTarget> target);
     CParameterSet* GetParameterSet() const;
     bool IsOnline() const { return m_online; }
     void SetOnline(bool online);
@@ -33,7 +36,12 @@ public:
     void SetConnectionBlocked(int blocked) { m_connectionBlocked = blocked; }
     // True when one of the document's views is a monitor view that is monitoring.
     bool IsMonitoring() const;
+    // True when one of the document's views is a sequence programming view.
     bool HasSPView() const;
+    // The Sequence Programming Tool command: the tool's window on this document.
+    void OnSequenceProgrammingTool();
+    // True when the communication port is open.
+    static bool CheckConnection();
     // Loads the parameter trees of the document's browser views.
     void UpdateBrowserViews();
 
