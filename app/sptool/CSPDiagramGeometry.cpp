@@ -34,8 +34,9 @@ CSPDiagramGeometry::CSPDiagramGeometry(const SPDiagramMetrics& metrics) : m_metr
     m_lanesLeft = m_branchLeft + m_branchLabelWidth + cw + m_branchValueWidth + 2 * cw;
     m_laneWidth = std::max(8, 2 * cw);
     m_topMargin = 2 * lh;
+    m_pitch = 0;
     // A row holds its box and next-state gap, and its branch labels down to the last.
-    const int branchBottom = BranchLineTop(0, 2 * kBranches - 1) + lh;
+    const int branchBottom = BranchLineTop(0, 2 * kBranches - 1) + lh - RowTop(0);
     m_pitch = std::max(m_boxHeight + m_nextGap, branchBottom + lh);
 }
 
