@@ -3,10 +3,11 @@
 #include <utility>
 
 #include "CParameter.h"
-#include "CPostTarget.h"
 
-CSPActiveStatePoll::CSPActiveStatePoll(QObject* receiver, ResultHandler handler)
-    : m_handler(std::move(handler)), m_post(CPostTarget::Make(receiver)) {}
+CSPActiveStatePoll::CSPActiveStatePoll(ResultHandler handler) : m_handler(std::move(handler)) {
+    m_collect.setInterval(kCollectMs);
+    QObject::connect(&m_collect, &QTimer::timeout, [this] { Collect(); });
+}
 
 CSPActiveStatePoll::~CSPActiveStatePoll() { Stop(); }
 
@@ -19,12 +20,26 @@ bool CSPActiveStatePoll::Request(CParameter* parameter) {
     }
     m_reading = true;
     m_wake.notify_one();
+    m_collect.start();
+    return true;
+}
+
+bool CSPActiveStatePoll::Collect() {
+    std::optional<Result> result;
+    {
+        std::lock_guard lock(m_mutex);
+        result = std::exchange(m_result, std::nullopt);
+    }
+    if (!result || m_stopped) return false;
+    m_collect.stop();
+    m_reading = false;
+    if (m_handler) m_handler(result->read, result->value);
     return true;
 }
 
 void CSPActiveStatePoll::Stop() {
     m_stopped = true;
-    m_post->Detach();
+    m_collect.stop();
     if (m_thread.joinable()) {
         m_thread.request_stop();
         m_wake.notify_one();
@@ -43,12 +58,7 @@ void CSPActiveStatePoll::Run(std::stop_token stop) {
         }
         const bool read = parameter->DoUpload() != 0;
         const WORD value = parameter->GetValue();
-        m_post->Post([this, read, value] { Deliver(read, value); });
+        std::lock_guard lock(m_mutex);
+        m_result = Result{read, value};
     }
-}
-
-void CSPActiveStatePoll::Deliver(bool read, WORD value) {
-    if (m_stopped) return;
-    m_reading = false;
-    if (m_handler) m_handler(read, value);
 }

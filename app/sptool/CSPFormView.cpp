@@ -47,7 +47,7 @@ CSPFormView::CSPFormView(QWidget* parent)
     setWidget(m_diagram);
     m_diagram->SetEditHandler([this](int box) { OnEditBox(box); });
     connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
-    m_poll = std::make_unique<CSPActiveStatePoll>(this, [this](bool read, WORD value) { OnActiveStateRead(read, value); });
+    m_poll = std::make_unique<CSPActiveStatePoll>([this](bool read, WORD value) { OnActiveStateRead(read, value); });
 }
 
 CSPFormView::~CSPFormView() { DestroyWindow(); }

@@ -40,7 +40,17 @@ public:
         Set(Number(state, triggers[branch - 1]), 1);
         if (target > 0) Set(Number(state, targets[branch - 1]), static_cast<WORD>(target));
     }
-    ScriptedParameter* Find(int number) { return m_parameters.at(number); }
+    // Any parameter of the drive by its number.
+    ScriptedParameter* Find(int number) {
+        const CString group = CString::FormatC(L"%d", number / 100);
+        for (const auto& child : Group(group.str().c_str())->Children())
+            if (auto* parameter = dynamic_cast<ScriptedParameter*>(child.get()); parameter && parameter->GetRegister() == number)
+                return parameter;
+        return nullptr;
+    }
+    // The program asks the drive's control state; the drive is remote-controlled.
+    bool IsRemote() override { return true; }
+    bool IsLocal() override { return false; }
 
 private:
     static bool IsTarget(SPStateSlot slot) { return slot >= SP_SLOT_BRANCH1_TARGET; }
