@@ -138,7 +138,7 @@ void CSPDiagramWidget::PaintCell(QPainter& painter, const CSPStateBox& box, int 
 
 void CSPDiagramWidget::PaintLinks(QPainter& painter) const {
     painter.setPen(QPen(Qt::black, 1.0));
-    const qreal head = std::max(5.0, m_geometry.Metrics().lineHeight * 0.55);
+    const qreal head = std::max(6.0, m_geometry.Metrics().lineHeight * 0.65);
     for (const SPDiagramPath& path : m_links.Paths(m_geometry)) {
         if (path.points.size() < 2) continue;
         QPolygonF line;

@@ -14,7 +14,7 @@ namespace sptest {
 // are there exactly when the shape has them.
 class ProgrammeDrive : public ScriptedDrive {
 public:
-    ProgrammeDrive(int lastState, int layout) {
+    ProgrammeDrive(int lastState, int layout) : m_lastState(lastState), m_layout(layout) {
         for (int state = 0; state <= lastState; ++state) {
             const SPStateParameters numbers = SPStateParameterNumbers(state, lastState, layout);
             for (const SPStateField& field : SPStateFields()) {
@@ -60,7 +60,7 @@ private:
         return entries;
     }
     int Number(int state, SPStateSlot slot) const {
-        const CString number = SPStateParameterNumbers(state - 1, SPGetLastState(), SPGetParameterLayout()).numbers[slot];
+        const CString number = SPStateParameterNumbers(state - 1, m_lastState, m_layout).numbers[slot];
         return std::stoi(number.ToUtf8());
     }
     void Set(int number, WORD value) {
@@ -68,6 +68,8 @@ private:
         m_parameters.at(number)->driveValue = value;
     }
 
+    int m_lastState;
+    int m_layout;
     std::map<int, ScriptedParameter*> m_parameters;
 };
 

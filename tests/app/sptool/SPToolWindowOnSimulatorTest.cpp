@@ -115,6 +115,21 @@ protected:
         guitest::ProcessEvents();
     }
     // The shown box of the state, -1 when it has none.
+    // Runs the action on the modal window the next call opens, and closes it after.
+    static void WhileModal(std::function<void(QWidget*)> action) {
+        QTimer::singleShot(0, [action] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_NE(nullptr, modal);
+            action(modal);
+            if (QApplication::activeModalWidget() == modal) modal->close();
+        });
+    }
+    static void Choose(QComboBox* combo, const QString& entry) {
+        const int index = combo->findText(entry);
+        ASSERT_GE(index, 0) << entry.toStdString();
+        combo->setCurrentIndex(index);
+        Q_EMIT combo->activated(index);
+    }
     static int BoxOf(CSPFormView* view, int state) { return view->Model().BoxOf(state); }
     static int HighlightedState(CSPFormView* view) {
         for (int box = 0; box < CSPDiagramGeometry::kRows; ++box)
@@ -134,18 +149,66 @@ protected:
     std::unique_ptr<TestMainApp> m_app;
 };
 
-TEST_F(SPToolWindowOnSimulator, TheExtendedProgrammeIsShownAndItsActiveStateFollowed) {
+TEST_F(SPToolWindowOnSimulator, TheExtendedProgrammeIsShownFollowedEditedCopiedAndPrinted) {
     CDriveDoc* document = OpenOnlineDocument(kExtended);
     ASSERT_NE(nullptr, document);
     CSPFormView* view = OpenTool(document);
     ASSERT_NE(nullptr, view);
     CSPFrameWnd* frame = FrameOf(view);
-    ASSERT_TRUE(guitest::PollUntil([&] { return BoxOf(view, 2) == 2; }));
     EXPECT_EQ(15, SPGetLastState());
     EXPECT_EQ(SP_LAYOUT_EXTENDED, SPGetParameterLayout());
 
-    view->CaptureDiagram().save("sp_state_diagram.png");
-    guitest::SaveSnapshot(frame, "sp_tool_window");
+    // The sample: state 1 moves on to 2 with DI1, 2 to 3 with the timer, 3 back to 1 with DI2.
+    ASSERT_TRUE(guitest::PollUntil([&] { return BoxOf(view, 2) == 2; }));
+    const CSPDiagram& diagram = view->Model();
+    EXPECT_EQ(-1, BoxOf(view, 3));
+    EXPECT_EQ(CString(L"State 1"), diagram.Box(0).Text(CSPStateBox::kTitleCell));
+    EXPECT_EQ(CString(L"8425 ST1 TRIG TO ST 2 - DI1"), diagram.Box(0).Text(CSPStateBox::kNextTextCell));
+    EXPECT_TRUE(diagram.Links().IsNextLinkShown(0));
+    EXPECT_TRUE(diagram.Links().IsNextLinkShown(1));
+    EXPECT_FALSE(diagram.Links().IsNextLinkShown(2));
+    EXPECT_TRUE(diagram.Links().IsBranchLinkShown(2, 0));
+
+    // Started from the toolbar, the highlight follows the simulated programme.
     Trigger(frame, Cmd::SPToolbar);
-    guitest::SaveSnapshot(frame, "sp_tool_window_toolbar");
+    Trigger(frame, Cmd::SPStart, true);
+    EXPECT_EQ(11, Simulated(84, 2));
+    EXPECT_TRUE(guitest::PollUntil([&] { return HighlightedState(view) == 0; }));
+    CSAPDriveModel& simulated = *m_services.Sap(kExtended);
+    simulated.SetParameterValue(1, 18, kDi1);
+    EXPECT_TRUE(guitest::PollUntil([&] { return HighlightedState(view) == 1; }));
+    simulated.SetParameterValue(1, 18, 0);
+    m_now += 6000;   // state 2 leaves with the timer after its delay
+    EXPECT_TRUE(guitest::PollUntil([&] { return HighlightedState(view) == 2; }));
+    guitest::SaveSnapshot(frame, "sp_tool_running");
+
+    // State 3 gets a next-state transition on its page: the simulator holds it, and
+    // the diagram shows state 4 with the link into it once the window is active again.
+    QString chosen;
+    WhileModal([&](QWidget* modal) {
+        CPageSPStateWidget* page = static_cast<CSPSheetWindow*>(modal)->CurrentPage();
+        QComboBox* next = page->FieldCombo(SP_SLOT_NEXT_TRIGGER);
+        chosen = next->itemText(next->findText("DI3"));
+        Choose(next, "DI3");
+        page->CloseButton()->click();
+    });
+    view->Diagram()->EditButton(2)->click();
+    ASSERT_EQ("DI3", chosen);
+    CParameter* trigger = view->Model().Box(2).GetStateData()->GetParameter(SP_SLOT_NEXT_TRIGGER);
+    EXPECT_EQ(trigger->GetValue(), Simulated(84, 45));
+    frame->activateWindow();
+    EXPECT_TRUE(guitest::PollUntil([&] { return BoxOf(view, 3) == 3 && diagram.Links().IsNextLinkShown(2); }));
+    EXPECT_TRUE(diagram.Links().IsBranchLinkShown(2, 0));
+
+    // The picture for a look, then copied and printed.
+    view->CaptureDiagram().save("sp_state_diagram.png");
+    Trigger(frame, Cmd::SPCopyDiagram);
+    EXPECT_EQ(QSize(1000, 3100), QApplication::clipboard()->image().size());
+    printtest::TempFolder output;
+    printtest::ScriptedPrintPrompt print;
+    print.outputFile = output.File("diagram.pdf");
+    GPrintSetup::SetPrompt(&print);
+    Trigger(frame, Cmd::SPPrintStateDiagram);
+    EXPECT_EQ(1, PdfPages(print.outputFile));
+    EXPECT_TRUE(m_prompt->Entries().empty());
 }

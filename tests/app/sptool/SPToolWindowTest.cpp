@@ -494,6 +494,25 @@ TEST_F(SPToolWindow, TheDiagramIsCopiedAndPrintedFromItsTopAsOnePicture) {
     EXPECT_EQ(copied, SPImageFromDIB(*view->GetPrintedPicture()));
 }
 
+TEST_F(SPToolWindow, TheWholeDiagramOfSixteenStatesLiesInsideTheCopiedPicture) {
+    auto drive = MakeDrive(15, SP_LAYOUT_EXTENDED);
+    CDriveDoc* document = OpenDocument(std::move(drive), true);
+    for (int state = 1; state <= 16; ++state) m_drive->Next(state);
+    m_drive->Branch(3, 1, 1), m_drive->Branch(6, 1, 1), m_drive->Branch(9, 2, 12), m_drive->Branch(9, 3, 5);
+    m_drive->Branch(9, 4, 14), m_drive->Branch(12, 2, 5), m_drive->Branch(8, 3, 0);
+    CSPFormView* view = OpenTool(document);
+    ASSERT_NE(nullptr, view);
+    FrameOf(view)->OnSetFocus();
+    ASSERT_EQ(15, view->Model().BoxOf(15));
+    EXPECT_TRUE(view->Model().Links().IsNextLinkWrapped(15));
+    const QImage picture = view->CaptureDiagram();
+    picture.save("sp_state_diagram_16_states.png");
+    const QRect last = view->Diagram()->GeometryModel().BoxRect(15);
+    ASSERT_LT(last.bottom(), picture.height());
+    EXPECT_NE(QColor(Qt::white), picture.pixelColor(last.left(), last.center().y()));
+    EXPECT_NE(QColor(Qt::white), picture.pixelColor(view->Diagram()->GeometryModel().LaneX(0), last.bottom()));
+}
+
 TEST(SPDiagramPrintJob, ThePictureKeepsItsProportionsOnALowPageAndIsStretchedOnATallOne) {
     struct Case {
         GRect draw;
