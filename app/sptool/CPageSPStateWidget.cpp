@@ -93,6 +93,8 @@ QWidget* CPageSPStateWidget::BuildSettings() {
     grid->setContentsMargins(0, 0, 0, 0);
     const SPStateSlot rows[] = {SP_SLOT_REF_SEL, SP_SLOT_COMMAND, SP_SLOT_RAMP, SP_SLOT_OUT_CONTROL};
     for (int row = 0; row < 4; ++row) {
+        // The label's text level with the list's, both at the top of a row as tall as its note.
+        m_labels[rows[row]]->setMinimumHeight(m_combos[rows[row]]->sizeHint().height());
         grid->addWidget(m_labels[rows[row]], row, 0, Qt::AlignTop);
         grid->addWidget(m_combos[rows[row]], row, 1, Qt::AlignTop);
     }

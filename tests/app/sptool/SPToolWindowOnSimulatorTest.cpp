@@ -190,6 +190,7 @@ TEST_F(SPToolWindowOnSimulator, TheExtendedProgrammeIsShownFollowedEditedCopiedA
         QComboBox* next = page->FieldCombo(SP_SLOT_NEXT_TRIGGER);
         chosen = next->itemText(next->findText("DI3"));
         Choose(next, "DI3");
+        guitest::SaveSnapshot(modal, "sp_state_page");
         page->CloseButton()->click();
     });
     view->Diagram()->EditButton(2)->click();
