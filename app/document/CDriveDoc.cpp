@@ -14,6 +14,7 @@
 #include "CDriveStatusPanel.h"
 #include "CErrorStorage.h"
 #include "CGoOnlineDlg.h"
+#include "CFrameWnd.h"
 #include "CMDIChildWnd.h"
 #include "CMainApp.h"
 #include "CMainFrame.h"
@@ -21,6 +22,7 @@
 #include "CMultiDocTemplate.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CParameterSet.h"
 #include "CPleaseWaitDlg.h"
 #include "CSPFormView.h"
 #include "CSubsetGroup.h"
@@ -111,6 +113,8 @@ void CDriveDoc::MapCommands() {
     MapUpdate(Cmd::SPTool, [enables](CCmdUI& ui) { ui.Enable(enables().spTool); });
 }
 
+void CDriveDoc::AdoptTarget(std::unique_ptr<CTarget> target) { m_target = std::move(target); }
+
 // Accessors
 
 CParameterSet* CDriveDoc::GetParameterSet() const {
@@ -160,7 +164,12 @@ void CDriveDoc::BlockOtherDocuments(int blocked) {
 
 bool CDriveDoc::IsMonitoring() const { return false; }
 
-bool CDriveDoc::HasSPView() const { return false; }
+bool CDriveDoc::HasSPView() const {
+    for (CView* view : GetViews())
+        if (dynamic_cast<CSPFormView*>(view)) return true;
+    return false;
+}
+
 
 std::vector<IBrowserView*> CDriveDoc::BrowserViews() const {
     std::vector<IBrowserView*> views;
@@ -239,16 +248,18 @@ void CDriveDoc::OnCloseDocument() {
         Prompt().Ask(AppTexts::Load(kSaveChanges), pvn::MB_YESNO | pvn::MB_ICONQUESTION) == pvn::IDYES)
         OnSaveDocument(GetPathName());
     for (CView* view : GetViews())
-        if (CMDIChildWnd* frame = view->GetParentFrame(); frame && !frame->isEnabled()) frame->showMinimized();
+        if (auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()); frame && !frame->isEnabled())
+            frame->showMinimized();
     if (OtherDocuments().empty())
         if (CMainFrame* frame = Frame()) frame->ShowStatusPanel(false);
     if (m_connectionBlocked == 0) BlockOtherDocuments(0);
     CDocument::OnCloseDocument();
 }
 
-bool CDriveDoc::CanCloseFrame(CMDIChildWnd* frame) {
+bool CDriveDoc::CanCloseFrame(CFrameWnd* frame) {
     // Monitor and sequence programming windows may always close.
-    if (frame && frame->property("pvnTemplate").toUInt() == kMonitorTemplate) return true;
+    QWidget* window = frame ? frame->GetFrameWidget() : nullptr;
+    if (window && window->property("pvnTemplate").toUInt() == kMonitorTemplate) return true;
     if (!m_target || !m_online || !m_target->IsLocal()) return true;
     const UINT question = m_target->IsMVKOrMVR275Drive() ? kCloseInHandOffMode : kCloseInLocalMode;
     return Prompt().Ask(AppTexts::Load(question), pvn::MB_YESNO | pvn::MB_ICONQUESTION) == pvn::IDYES;
@@ -400,7 +411,15 @@ void CDriveDoc::OnSPTool() {
         Prompt().Tell(AppTexts::Load(kSPToolNotUploaded), pvn::MB_ICONERROR);
         return;
     }
-    qCDebug(lcDriveDoc) << "the sequence programming tool is opened by its own window";
+    for (CView* view : GetViews()) {
+        if (!dynamic_cast<CSPFormView*>(view) || !view->GetParentFrame()) continue;
+        view->GetParentFrame()->ActivateFrame();
+        return;
+    }
+    CMainApp* app = CMainApp::Get();
+    CMultiDocTemplate* tool = app ? app->GetSPToolTemplate() : nullptr;
+    if (!tool) return;
+    if (CFrameWnd* frame = tool->CreateNewFrame(this)) tool->InitialUpdateFrame(frame, this);
 }
 
 // Going online: the scan, the build and its checks

@@ -25,7 +25,7 @@
 class CBusSettings;
 class CDriveBuilder;
 class CDriveInfo;
-class CMDIChildWnd;
+class CFrameWnd;
 class CParameterGroup;
 class CParameterSet;
 class CSubsetGroup;
@@ -43,12 +43,15 @@ public:
     void SetTitle(const CString& title) override;
     bool OnNewDocument() override;
     void OnCloseDocument() override;
-    bool CanCloseFrame(CMDIChildWnd* frame) override;
+    bool CanCloseFrame(CFrameWnd* frame) override;
     bool SaveModified() override;
     void DeleteContents() override;
 
     // The drive and its parts; null without a drive.
     CTarget* GetTarget() const { return m_target.get(); }
+    // Takes the drive over (the last step of attaching a built drive); the drive
+    // held before goes.
+    void AdoptTarget(std::unique_ptr<CTarget> target);
     CParameterSet* GetParameterSet() const;
     CSubsetGroup* GetSubsetGroup() const { return m_subsetGroup.get(); }
     // Null is ignored; the new group gets the document's drive, the old one is
@@ -69,6 +72,7 @@ public:
     bool AreValuesModified() const { return m_valuesModified; }
     // True when one of the document's views is a monitor view that is monitoring.
     bool IsMonitoring() const;
+    // True when one of the document's views is a sequence programming view.
     bool HasSPView() const;
     // The parameter browser views of the document.
     std::vector<IBrowserView*> BrowserViews() const;

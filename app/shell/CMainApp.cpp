@@ -21,6 +21,8 @@
 #include "CMessageSinkHandler.h"
 #include "CMultiDocTemplate.h"
 #include "CSAPBackupRestoreFileManager.h"
+#include "CSPFormView.h"
+#include "CSPFrameWnd.h"
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "CommandIds.h"
@@ -46,12 +48,19 @@ std::unique_ptr<pvn::LanguageLibrary> LoadOwnTexts() {
     return texts;
 }
 
-// Frames and views of the three templates; the browser, monitor and sequence
-// programming windows take the view's place when they exist.
+// Frames and views of the browser and monitor templates; their own windows take
+// the view's place when they exist.
 std::unique_ptr<CMultiDocTemplate> MakeTemplate(UINT resourceId) {
     return std::make_unique<CMultiDocTemplate>(
         resourceId, [] { return std::make_unique<CDriveDoc>(); }, [] { return new CMDIChildWnd; },
         [] { return new CDriveView; });
+}
+
+// The sequence programming tool: its own top-level window around the state diagram.
+std::unique_ptr<CMultiDocTemplate> MakeSPToolTemplate() {
+    return std::make_unique<CMultiDocTemplate>(
+        kDocumentTemplate, [] { return std::make_unique<CDriveDoc>(); }, [] { return new CSPFrameWnd; },
+        [] { return new CSPFormView; });
 }
 
 } // namespace
@@ -128,7 +137,7 @@ QStringList CMainApp::Arguments() const { return QCoreApplication::arguments().m
 void CMainApp::RegisterTemplates() {
     auto browser = MakeTemplate(kBrowserTemplate);
     auto monitor = MakeTemplate(kDocumentTemplate);
-    auto sequence = MakeTemplate(kDocumentTemplate);
+    auto sequence = MakeSPToolTemplate();
     m_browserTemplate = browser.get();
     m_monitorTemplate = monitor.get();
     m_spTemplate = sequence.get();

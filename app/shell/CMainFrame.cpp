@@ -30,6 +30,7 @@
 #include "CMainFrameBars.h"
 #include "CMainFrameNoticeListener.h"
 #include "CPostTarget.h"
+#include "CSPFormView.h"
 #include "CShellMenus.h"
 #include "CTarget.h"
 #include "CView.h"
@@ -535,7 +536,17 @@ void CMainFrame::OnPollNotices() { qCDebug(lcMainFrame) << "drive notices are no
 
 void CMainFrame::OnReadSAPVersion(WORD notice) { qCDebug(lcMainFrame) << "drive notice" << notice << "is not handled"; }
 
-void CMainFrame::OnCloseSPTool() { qCDebug(lcMainFrame) << "no sequence programming windows to close"; }
+void CMainFrame::OnCloseSPTool() {
+    CDocument* document = GetActiveDocument();
+    if (!document) return;
+    const std::vector<CView*> views = document->GetViews();
+    for (CView* view : views) {
+        CFrameWnd* frame = dynamic_cast<CSPFormView*>(view) ? view->GetParentFrame() : nullptr;
+        if (!frame) continue;
+        frame->GetFrameWidget()->hide();
+        frame->DestroyFrame();
+    }
+}
 
 // Help
 
