@@ -34,6 +34,7 @@ void CMDIChildWnd::DestroyFrame() {
     PVN_CHECK_UI_THREAD();
     if (m_destroying) return;
     m_destroying = true;
+    if (m_view) m_view->OnDestroyView();
     hide();
     Detach();
     // Out of the area at once, so that another window (or none) becomes active now.

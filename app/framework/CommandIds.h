@@ -79,4 +79,6 @@ constexpr UINT SearchParameters = 32815;
 constexpr UINT Print = 32817;
 constexpr UINT Download = 32818;
 constexpr UINT UploadAll = 32858;
+constexpr UINT DownloadAll = 32859;
+constexpr UINT OpenAllParameters = 32864;
 } // namespace Cmd

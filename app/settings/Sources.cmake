@@ -1,3 +1,5 @@
 target_sources(pvnapp PRIVATE
   settings/CAppSettings.cpp
+  settings/CCheckTreeCtrl.cpp
+  settings/CSubsetSelectionDlg.cpp
 )

@@ -1,0 +1,73 @@
+#include "BrowserRowTexts.h"
+
+#include "AppTexts.h"
+#include "CParameter.h"
+#include "CSAPDriveTexts.h"
+#include "ValueText.h"
+
+namespace browser {
+
+CString GroupRowName(CParameterSet& group) { return group.GetIndex() + L"  " + group.GetName(); }
+
+CString ParameterRowName(CParameterSet& parameter, bool fullIndex) {
+    return (fullIndex ? parameter.GetFQParameterIndex() : parameter.GetIndex()) + L"  " + parameter.GetName();
+}
+
+CString LimitText(CParameter& parameter, double limit, int precision) {
+    const int type = parameter.GetType();
+    if (type == CParameter::kHexadecimal || type == CParameter::kHexadecimalInput)
+        return CString::FormatC(L"0x%X", static_cast<unsigned>(valuetext::Truncate(limit)));
+    return dtoa(limit, precision);
+}
+
+CString MinText(CParameter& parameter, int precision) { return LimitText(parameter, parameter.GetMinValue(), precision); }
+
+CString MaxText(CParameter& parameter, int precision) { return LimitText(parameter, parameter.GetMaxValue(), precision); }
+
+bool ShowsDriveDependent(CParameter& parameter, bool online) { return !online && parameter.IsDriveDependent(); }
+
+int ValueImage(CParameter& parameter, bool online) {
+    const int type = parameter.GetType();
+    int image = kNoImage;
+    if (type == 5) image = kUnlocked;
+    if (ShowsDriveDependent(parameter, online)) image = kDriveDependent;
+    if (parameter.IsModified()) image = kModified;
+    if (type == CParameter::kSignal || type == CParameter::kHexadecimal || type == CParameter::kTimeSignal)
+        image = kLocked;
+    return image;
+}
+
+CString ValueText(CParameter& parameter, bool online) {
+    return ShowsDriveDependent(parameter, online) ? AppTexts::Load(kDriveDependantText) : parameter.GetStringValue();
+}
+
+ParameterRow ParameterRowTexts(CParameter& parameter, bool fullIndex, bool lastOfGroup, bool online, int precision) {
+    ParameterRow row;
+    row.name = ParameterRowName(parameter, fullIndex);
+    row.value = ValueText(parameter, online);
+    row.unit = parameter.GetUnit();
+    row.minimum = MinText(parameter, precision);
+    row.maximum = MaxText(parameter, precision);
+    row.image = lastOfGroup ? kLastBranch : kBranch;
+    row.valueImage = ValueImage(parameter, online);
+    return row;
+}
+
+std::optional<CString> HelpText(CSAPDriveTexts* texts, CParameterSet* object, int rowImage) {
+    if (!texts || !object) return std::nullopt;
+    CString text;
+    int found = 0;
+    if (IsGroupImage(rowImage)) {
+        const auto group = static_cast<BYTE>(valuetext::ToInteger(object->GetIndex()));
+        found = texts->GetTextForGroupHelp(group, text);
+    } else if (auto* parameter = dynamic_cast<CParameter*>(object)) {
+        const WORD reg = parameter->GetRegister();
+        const auto group = static_cast<BYTE>(reg / 100);
+        const auto index = static_cast<BYTE>(reg % 100);
+        found = texts->GetTextForParameterHelp(group, index, text);
+    }
+    if (!found || text.IsEmpty()) return std::nullopt;
+    return text;
+}
+
+} // namespace browser
