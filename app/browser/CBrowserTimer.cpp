@@ -55,7 +55,7 @@ void CBrowserTimer::Run() {
     pvn::MessageSink::NoWaitThread noWait;
     while (m_running) {
         if (!SleepInterval()) break;
-        if (m_client && GoesOn()) RefreshParameters();
+        if (m_client) RefreshParameters();
     }
 }
 
