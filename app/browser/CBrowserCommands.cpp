@@ -215,7 +215,7 @@ void CBrowserCommands::OnParameterSubset() {
     if (!document) return;
     if (!document->GetSubsetGroup())
         document->SetSubsetGroup(std::make_unique<CCollectingGroup>(AppTexts::Load(CDriveDoc::kSubsetSelectionText)));
-    CSubsetSelectionDlg dialog(document->GetTarget(), &m_view);
+    CSubsetSelectionDlg dialog(document->GetTarget(), &m_view, m_view.GetSettings());
     dialog.SetParameterSets(document->GetParameterSet(), document->GetSubsetGroup());
     CBrowserRows& rows = m_view.Rows();
     const bool shown = rows.HasSubsetRow();

@@ -64,6 +64,7 @@ public:
     void OnMainFrameClosing() override { DeleteRefreshThread(); }
     void OnDestroyView() override;
     CDriveDoc* GetDriveDoc() const;
+    CAppSettings* GetSettings() const { return m_settings; }
 
     // Operations other windows call.
     bool LoadParameterTree();
