@@ -368,6 +368,7 @@ void CBrowserListView::PostRefresh() {
 }
 
 void CBrowserListView::OnBrowserRefresh() {
+    ++m_refreshMessages;
     SyncRefreshState();
     RefreshValues(false, false);
 }

@@ -104,6 +104,8 @@ public:
 
     // The refresh message: new values were read.
     void OnBrowserRefresh();
+    // How many refresh messages the view has handled.
+    int GetRefreshMessageCount() const { return m_refreshMessages; }
 
     // Rows as the user sees them.
     CBrowserModel& Model() const { return *m_model; }
@@ -181,6 +183,7 @@ private:
     std::unordered_set<CParameterSet*> m_shown;
     CParameterSet* m_loadedRoot = nullptr;   // the set the rows were built from
     bool m_shownUpdatePending = false;
+    int m_refreshMessages = 0;
     bool m_hasDriveFont = false;
     QFont m_driveFont;
 };

@@ -36,6 +36,9 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent)
 CMDIFrameWnd::~CMDIFrameWnd() {
     // The actions may outlive the map's users during destruction; stop listening.
     for (auto& [id, action] : m_actions) disconnect(action, nullptr, this, nullptr);
+    // The MDI area goes with the window's children, after this part of the frame:
+    // its last activation changes must not reach it.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
 }
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const {
