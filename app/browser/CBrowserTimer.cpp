@@ -9,16 +9,18 @@
 #include "MessageSink.h"
 
 namespace {
-constexpr std::chrono::milliseconds kLockSlice{10};
+constexpr std::chrono::milliseconds kLockRetry{2};
 
-// The tree lock for the refresh thread: taken in short slices, given up when the
-// thread should not go on.
+// The tree lock for the refresh thread: tried again after short pauses, given up
+// when the thread should not go on.
 class RefreshLock {
 public:
     template <class GoesOn>
     explicit RefreshLock(GoesOn goesOn) : m_lock(CParameterTreeLock::Get(), std::defer_lock) {
-        while (goesOn())
-            if (m_lock.try_lock_for(kLockSlice)) return;
+        while (goesOn()) {
+            if (m_lock.try_lock()) return;
+            std::this_thread::sleep_for(kLockRetry);
+        }
     }
     bool Held() const { return m_lock.owns_lock(); }
 

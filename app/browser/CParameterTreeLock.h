@@ -8,15 +8,15 @@
 // the other reads it.
 //
 // The user-interface thread may take it again while it holds it. It never waits
-// for a refresh thread while it holds it; a refresh thread only tries for it in
-// short slices and gives up when it is asked to stop, so stopping a thread never
-// waits for the lock.
+// for a refresh thread while it holds it; a refresh thread only tries for it,
+// again after short pauses, and gives up when it is asked to stop, so stopping a
+// thread never waits for the lock.
 #include <chrono>
 #include <mutex>
 
 class CParameterTreeLock {
 public:
-    using Mutex = std::recursive_timed_mutex;
+    using Mutex = std::recursive_mutex;
     static Mutex& Get();
 
     // Blocking, for the user-interface thread.

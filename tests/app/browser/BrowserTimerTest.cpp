@@ -11,6 +11,9 @@
 #include <thread>
 
 #include "BrowserTestSupport.h"
+#include "BrowserValueCommit.h"
+#include "CBrowserModel.h"
+#include "CBrowserRows.h"
 #include "CBrowserTimer.h"
 #include "CParameterTreeLock.h"
 
@@ -191,4 +194,74 @@ TEST(BrowserTimerInterval, IsNeverShorterThanFiftyMilliseconds) {
     CBrowserTimer unstarted(100, nullptr);
     unstarted.Stop();
     EXPECT_FALSE(unstarted.IsStopped());
+}
+
+namespace {
+
+// The user-interface side done on the test's own thread, outside any event
+// loop, while the refresh thread reads the same parameters: the sanitizer sees
+// every access to the tree of both threads.
+class RefreshBesideTheRows : public BrowserFixture {
+protected:
+    RefreshBesideTheRows() {
+        m_signals = m_drive->Group(L"1", L"OPERATING DATA");
+        for (int i = 1; i <= 4; ++i)
+            m_signals->Add({CString::FormatC(L"%02d", i).str().c_str(), L"SIGNAL", static_cast<WORD>(100 + i),
+                            CParameter::kSignal, 0.0, 1000.0, 10});
+        m_constants = m_drive->Group(L"12", L"CONSTANT SPEEDS");
+        m_constant = m_constants->Add({L"02", L"CONST SPEED 1", 1202, 1, 0.0, 500.0, 10});
+        m_rows.SetDocument(&m_document);
+        SetOnline(true);
+    }
+    CBrowserModel m_model;
+    CBrowserRows m_rows{m_model};
+    TestGroup* m_signals;
+    TestGroup* m_constants;
+    TestParameter* m_constant;
+};
+
+class CommitHost : public IValueCommitHost {
+public:
+    ScriptedPrompt prompt;
+    bool IsDocumentOnline() override { return true; }
+    IUserPrompt& Prompt() override { return prompt; }
+    bool ConfirmValueChange() override { return true; }
+    void ShowReportedErrors() override {}
+    void HideEditor() override {}
+    void SetValuesModified() override {}
+    void RefreshDynamicRows() override {}
+    void ReloadParameterStructure(CTarget&) override {}
+    void ShowEditedValue(bool) override {}
+    void PostReidentify() override {}
+};
+
+} // namespace
+
+TEST_F(RefreshBesideTheRows, TheRowsAndTheRefreshThreadNeverTouchAParameterAtOnce) {
+    m_rows.AppendGroupRows(m_document.GetParameterSet());
+    m_rows.ToggleGroup(0, false);
+    m_rows.ToggleGroup(m_model.FindRow(m_constants), false);
+    {
+        CParameterTreeLock::Guard lock;
+        for (const auto& child : m_signals->Children()) child->SetUpdated(false);
+        m_constant->SetUpdated(false);
+        m_constant->SetIsSubsetSelectionPar(true);
+    }
+    RefreshClient client(m_document.GetParameterSet());
+    CBrowserTimer timer(0, &client);
+    timer.Start();
+    CommitHost host;
+    for (int round = 0; client.Posts() < 4 && round < 100000; ++round) {
+        auto* signal = static_cast<TestParameter*>(m_signals->Children()[round % 4].get());
+        signal->driveValue = static_cast<DWORD>(round % 1000);
+        m_rows.RefreshValues(false, false);
+        m_rows.UpdateItemImages();
+        ValueEditorState typed;
+        typed.text = CString::FormatC(L"%d", round % 50);
+        CParameterTreeLock::Guard lock;
+        CommitValueEdit(*m_constant, typed, host);
+    }
+    timer.Stop();
+    EXPECT_GE(client.Posts(), 4);
+    EXPECT_GE(m_signals->reads.load(), 4);
 }
