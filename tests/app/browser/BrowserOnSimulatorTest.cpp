@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QContextMenuEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -308,11 +310,42 @@ TEST_F(BrowserOnSimulator, TheCommandsFollowTheDocumentsStateAndTheSearchOpensAC
     EXPECT_TRUE(m_document->GetParameterSet()->IsChildrenInitialized());
     dialog->close();
 
-    // Upload All reads the whole set; offline, the drive's values stay.
+    // Upload All reads the whole set.
     m_simulator.Drive(kNode)->SetValue(9905, 380);
     frame->RouteCommand(Cmd::UploadAll);
     guitest::ProcessEvents();
     EXPECT_EQ(QStringLiteral("380"), Value(L"9905"));
+
+    // The context menu offers Upload for the selected rows, through the frame.
+    m_simulator.Drive(kNode)->SetValue(9905, 390);
+    Focus(row);
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(nullptr, menu);
+        ASSERT_EQ(2, menu->actions().size());
+        EXPECT_EQ(QStringLiteral("&Upload"), menu->actions()[0]->text());
+        menu->actions()[0]->trigger();
+        menu->close();
+    });
+    const QPoint point = m_view->visualRect(Model().index(row, 0)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, point, m_view->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(m_view->viewport(), &click);
+    guitest::ProcessEvents();
+    EXPECT_EQ(QStringLiteral("390"), Value(L"9905"));
+
+    // Print: groups only, to a PDF file.
+    const std::string pdf = m_work.File("list.pdf");
+    m_prompt->QueueAnswer(pvn::IDNO);
+    m_prompt->QueuePrinter(CString::FromUtf8(pdf));
+    frame->RouteCommand(Cmd::Print);
+    EXPECT_TRUE(m_work.Exists("list.pdf"));
+
+    // Compare reads the drive first; the comparison itself is not there yet.
+    m_prompt->Clear();
+    m_simulator.Drive(kNode)->SetValue(9905, 395);
+    frame->RouteCommand(Cmd::Compare);
+    EXPECT_EQ(QStringLiteral("395"), Value(L"9905"));
+    EXPECT_THAT(m_prompt->Messages(), ElementsAre(CString(L"Comparing parameter sets is not available in this version.")));
 }
 
 TEST_F(BrowserOnSimulator, TheSubsetIsKeptInItsFileForTheNextDocumentOfTheDriveType) {
