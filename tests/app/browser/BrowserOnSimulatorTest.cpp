@@ -57,7 +57,8 @@ using ::testing::HasSubstr;
 
 namespace {
 
-constexpr WORD kNode = 1;   // MVR612, a register drive
+constexpr WORD kNode = 1;      // MVR612, a register drive
+constexpr WORD kSAPNode = 3;   // MVR876, a SAP drive
 const CString kLibrary = CString::FromUtf8(PVN_DRIVES_DIR);
 
 class BrowserOnSimulator : public CSimBusFixture {
@@ -68,7 +69,7 @@ protected:
         CErrorStorage::ClearWarningArray();
         CDriveLibrary library;
         std::string error;
-        ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, {kNode}, error)) << error;
+        ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, {kNode, kSAPNode}, error)) << error;
         library.Install(m_simulator, m_services);
         StartBus({});
         m_settings.Write("cpvn2.ini", "[Startup]\nStartInOnlineMode=0\n[ParameterBrowser]\nBrowserRefreshRate=50\n"
@@ -95,12 +96,12 @@ protected:
     }
 
     // The drive on the bus, built and attached to a new browser document, online.
-    CBrowserListView* OpenDocument(bool online = true) {
+    CBrowserListView* OpenDocument(bool online = true, WORD node = kNode) {
         CDriveBuilder builder(kLibrary);
         CTargetDirector director(&builder);
-        CBusSettings settings = Settings(kNode);
-        settings.SetFirstNode(kNode);
-        settings.SetLastNode(kNode);
+        CBusSettings settings = Settings(node);
+        settings.SetFirstNode(node);
+        settings.SetLastNode(node);
         if (!director.ScanBus(&settings) || !director.Construct()) {
             ADD_FAILURE() << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
             return nullptr;
@@ -138,6 +139,7 @@ protected:
     QString Value(const wchar_t* registerText) const {
         return Model().Text(RowOf(registerText), CBrowserModel::kValue);
     }
+    QString ToolTip(int row) const { return Model().data(Model().index(row, 0), Qt::ToolTipRole).toString(); }
     std::uint16_t DriveValue(std::uint16_t reg) { return m_simulator.Drive(kNode)->Value(reg).value_or(0xFFFF); }
     void Key(int key) {
         QWidget* focus = QApplication::focusWidget();
@@ -381,4 +383,27 @@ TEST_F(BrowserOnSimulator, TheSubsetIsKeptInItsFileForTheNextDocumentOfTheDriveT
     // The subset's values refresh on their own, parameter by parameter.
     m_simulator.Drive(kNode)->SetValue(1207, 444);
     EXPECT_TRUE(guitest::PollUntil([&] { return Model().Text(2, CBrowserModel::kValue) == QStringLiteral("44.4"); }));
+}
+
+TEST_F(BrowserOnSimulator, ASAPDrivesGroupsAreMadeWhenTheyOpenAndItsHelpTextsAreTheTooltips) {
+    ASSERT_NE(nullptr, OpenDocument(true, kSAPNode));
+    const int group = GroupRow(L"99");
+    ASSERT_GE(group, 0);
+    CParameterSet* startUp = Model().Object(group);
+    EXPECT_FALSE(startUp->IsChildrenInitialized());
+    EXPECT_EQ(QStringLiteral("Motor rating plate data and the application macro"), ToolTip(group));
+    EXPECT_TRUE(ToolTip(GroupRow(L"1")).isEmpty());
+
+    OpenGroup(L"99");
+    EXPECT_TRUE(startUp->IsChildrenInitialized());
+    const int row = RowOf(L"9905");
+    ASSERT_GT(row, group);
+    EXPECT_EQ(QStringLiteral("05  MOTOR NOM VOLT"), Model().Text(row, CBrowserModel::kName));
+    EXPECT_EQ(QStringLiteral("Value from the motor's rating plate"), ToolTip(row));
+
+    // In the subset a SAP drive's parameter shows with its group's index.
+    m_document->GetSubsetGroup()->AddMember(Find(L"9905"));
+    m_view->InsertSubsetRow();
+    m_view->ToggleGroup(0, false);
+    EXPECT_EQ(QStringLiteral("99.05  MOTOR NOM VOLT"), Model().Text(1, CBrowserModel::kName));
 }
