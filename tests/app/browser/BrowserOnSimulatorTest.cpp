@@ -116,7 +116,11 @@ protected:
         m_app->SetNewDocument(nullptr);
         for (CView* view : m_document->GetViews())
             if (auto* browser = dynamic_cast<CBrowserListView*>(view)) m_view = browser;
-        if (m_view) m_view->GetParentFrame()->resize(600, 500);
+        if (m_view) {
+            // The frame opens as wide as the five columns and the frame's own room.
+            EXPECT_EQ(m_app->GetSettings()->GetTotalColumnWidth() + 25, m_view->GetParentFrame()->width());
+            m_view->GetParentFrame()->resize(600, 500);
+        }
         guitest::ProcessEvents();
         return m_view;
     }

@@ -372,3 +372,30 @@ TEST_F(BrowserView, PictureOfTheRows) {
     Key(Qt::Key_Return);
     guitest::SaveSnapshot(m_view.get(), "browser-editor");
 }
+
+TEST_F(BrowserView, InMonitorModeTheSubsetDialogTakesAtMostTheMonitorsNumberOfSignals) {
+    TestGroup* more = m_drive->Group(L"3", L"FB ACTUAL SIGNALS");
+    for (const wchar_t* index : {L"01", L"02", L"03", L"04"}) more->Add({index, L"FB SIGNAL", 301, 2});
+    CCollectingGroup signalGroup(L"Monitored signals");
+    CSubsetSelectionDlg dialog(nullptr, nullptr, &m_settings);
+    dialog.SetParameterSets(m_document.GetParameterSet(), &signalGroup);
+    dialog.SetMonitorMode(true);
+    dialog.InitDialog();
+    EXPECT_EQ(4, dialog.GetLimit());
+    EXPECT_EQ(QStringLiteral("Drive Monitor - Parameter Subset Selection"), dialog.windowTitle());
+    CCheckTreeCtrl* tree = dialog.Tree();
+    QTreeWidgetItem* signalsItem = tree->topLevelItem(0);
+    QTreeWidgetItem* moreItem = tree->topLevelItem(3);
+    CCheckTreeCtrl::SetChecked(signalsItem->child(0), true);
+    tree->PropagateChange();
+    CCheckTreeCtrl::SetChecked(moreItem, true);
+    tree->PropagateChange();
+    dialog.OnAdd();
+    ASSERT_EQ(4, dialog.List()->count());
+    EXPECT_EQ(QStringLiteral("02 SPEED"), dialog.List()->item(0)->text());
+    EXPECT_FALSE(CCheckTreeCtrl::IsChecked(moreItem->child(3)));
+    dialog.OnOK();
+    EXPECT_EQ(4u, signalGroup.GetCount());
+    EXPECT_EQ(m_speed, signalGroup.GetMember(0));
+    EXPECT_FALSE(m_folder.Exists("subset.pvp"));
+}
