@@ -1,5 +1,10 @@
 #include "BrowserRowTexts.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cwchar>
+#include <string_view>
+
 #include "AppTexts.h"
 #include "CParameter.h"
 #include "CSAPDriveTexts.h"
@@ -7,17 +12,46 @@
 
 namespace browser {
 
-CString GroupRowName(CParameterSet& group) { return group.GetIndex() + L"  " + group.GetName(); }
+namespace {
+// "<index>  <name>" in one allocation: every row of an opened group has one.
+CString IndexAndName(const CString& index, const CString& name) {
+    std::wstring text;
+    text.reserve(index.str().size() + 2 + name.str().size());
+    text += index.str();
+    text += L"  ";
+    text += name.str();
+    return CString(std::move(text));
+}
+} // namespace
+
+CString GroupRowName(CParameterSet& group) { return IndexAndName(group.GetIndex(), group.GetName()); }
 
 CString ParameterRowName(CParameterSet& parameter, bool fullIndex) {
-    return (fullIndex ? parameter.GetFQParameterIndex() : parameter.GetIndex()) + L"  " + parameter.GetName();
+    return IndexAndName(fullIndex ? parameter.GetFQParameterIndex() : parameter.GetIndex(), parameter.GetName());
+}
+
+CString DecimalText(double value, int decimals) {
+    char buffer[400];
+    const int precision = std::clamp(decimals, 0, 60);
+    const std::to_chars_result result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    if (result.ec != std::errc()) return dtoa(value, decimals);
+    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    if (text.find('.') != std::string_view::npos) {
+        while (!text.empty() && text.back() == '0') text.remove_suffix(1);
+        while (!text.empty() && text.back() == '.') text.remove_suffix(1);
+    }
+    return CString(std::wstring(text.begin(), text.end()));
 }
 
 CString LimitText(CParameter& parameter, double limit, int precision) {
     const int type = parameter.GetType();
-    if (type == CParameter::kHexadecimal || type == CParameter::kHexadecimalInput)
-        return CString::FormatC(L"0x%X", static_cast<unsigned>(valuetext::Truncate(limit)));
-    return dtoa(limit, precision);
+    if (type == CParameter::kHexadecimal || type == CParameter::kHexadecimalInput) {
+        wchar_t buffer[16];
+        std::swprintf(buffer, 16, L"0x%X", static_cast<unsigned>(valuetext::Truncate(limit)));
+        return CString(buffer);
+    }
+    return DecimalText(limit, precision);
 }
 
 CString MinText(CParameter& parameter, int precision) { return LimitText(parameter, parameter.GetMinValue(), precision); }

@@ -1,6 +1,7 @@
 #include "CBrowserCommands.h"
 
 #include <QMenu>
+#include <QSignalBlocker>
 
 #include "AppTexts.h"
 #include "BrowserLazyTree.h"
@@ -183,12 +184,19 @@ void CBrowserCommands::OnOpenAllParameters() {
     }
     CBrowserModel& model = m_view.Model();
     m_view.SetRowSelected(0, true);
-    for (int row = 0; row < model.RowCount(); ++row) {
-        if (!model.IsGroupRow(row) || model.Image(row) != browser::kGroupClosed) continue;
-        m_view.SetRowSelected(row, true);
-        m_view.ToggleGroup(row, true);
-        m_view.SetRowSelected(row, false);
+    {
+        // Each group is selected while it opens; the list is drawn, and the rows
+        // on screen marked, once all are open (not once per group).
+        const QSignalBlocker quiet(m_view.selectionModel());
+        for (int row = 0; row < model.RowCount(); ++row) {
+            if (!model.IsGroupRow(row) || model.Image(row) != browser::kGroupClosed) continue;
+            m_view.SetRowSelected(row, true);
+            m_view.Rows().ToggleGroup(row, true);
+            m_view.SetRowSelected(row, false);
+        }
     }
+    m_view.viewport()->update();
+    m_view.UpdateShownRows();
     resume();
 }
 

@@ -22,12 +22,12 @@ int CBrowserModel::columnCount(const QModelIndex& parent) const { return parent.
 
 QModelIndex CBrowserModel::index(int row, int column, const QModelIndex& parent) const {
     if (parent.isValid() || !IsValid(row) || column < 0 || column >= kColumnCount) return {};
-    return createIndex(row, column, m_rows[static_cast<std::size_t>(row)].object);
+    return createIndex(row, column, m_rows[static_cast<std::size_t>(row)]->object);
 }
 
 QVariant CBrowserModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !IsValid(index.row())) return {};
-    const Row& row = m_rows[static_cast<std::size_t>(index.row())];
+    const Row& row = *m_rows[static_cast<std::size_t>(index.row())];
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole: return row.texts[static_cast<std::size_t>(column)];
@@ -91,7 +91,10 @@ void CBrowserModel::InsertRows(int at, std::vector<Row> rows) {
     if (rows.empty()) return;
     at = std::clamp(at, 0, RowCount());
     beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
-    m_rows.insert(m_rows.begin() + at, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    std::vector<std::unique_ptr<Row>> added;
+    added.reserve(rows.size());
+    for (Row& row : rows) added.push_back(std::make_unique<Row>(std::move(row)));
+    m_rows.insert(m_rows.begin() + at, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
     endInsertRows();
 }
 
@@ -114,7 +117,7 @@ QString CBrowserModel::Text(int row, int column) const {
 
 void CBrowserModel::SetText(int row, int column, const QString& text) {
     if (!IsValid(row) || column < 0 || column >= kColumnCount) return;
-    QString& cell = m_rows[static_cast<std::size_t>(row)].texts[static_cast<std::size_t>(column)];
+    QString& cell = m_rows[static_cast<std::size_t>(row)]->texts[static_cast<std::size_t>(column)];
     if (cell == text) return;
     cell = text;
     const QModelIndex changed = index(row, column);
@@ -123,7 +126,7 @@ void CBrowserModel::SetText(int row, int column, const QString& text) {
 
 void CBrowserModel::SetTexts(int row, const std::array<QString, kColumnCount>& texts, int fromColumn) {
     if (!IsValid(row)) return;
-    Row& target = m_rows[static_cast<std::size_t>(row)];
+    Row& target = *m_rows[static_cast<std::size_t>(row)];
     bool changed = false;
     for (int column = fromColumn; column < kColumnCount; ++column) {
         QString& cell = target.texts[static_cast<std::size_t>(column)];
@@ -135,15 +138,15 @@ void CBrowserModel::SetTexts(int row, const std::array<QString, kColumnCount>& t
 }
 
 void CBrowserModel::SetImage(int row, int image) {
-    if (!IsValid(row) || m_rows[static_cast<std::size_t>(row)].image == image) return;
-    m_rows[static_cast<std::size_t>(row)].image = image;
+    if (!IsValid(row) || m_rows[static_cast<std::size_t>(row)]->image == image) return;
+    m_rows[static_cast<std::size_t>(row)]->image = image;
     const QModelIndex changed = index(row, kName);
     emit dataChanged(changed, changed, {Qt::DecorationRole, kImageRole});
 }
 
 void CBrowserModel::SetValueImage(int row, int image) {
-    if (!IsValid(row) || m_rows[static_cast<std::size_t>(row)].valueImage == image) return;
-    m_rows[static_cast<std::size_t>(row)].valueImage = image;
+    if (!IsValid(row) || m_rows[static_cast<std::size_t>(row)]->valueImage == image) return;
+    m_rows[static_cast<std::size_t>(row)]->valueImage = image;
     const QModelIndex changed = index(row, kValue);
     emit dataChanged(changed, changed, {Qt::DecorationRole});
 }
@@ -154,6 +157,6 @@ bool CBrowserModel::IsGroupRow(int row) const {
 
 int CBrowserModel::FindRow(const CParameterSet* object, int from) const {
     for (int row = std::max(from, 0); row < RowCount(); ++row)
-        if (m_rows[static_cast<std::size_t>(row)].object == object) return row;
+        if (m_rows[static_cast<std::size_t>(row)]->object == object) return row;
     return -1;
 }

@@ -17,6 +17,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CParameterSet;
@@ -61,7 +62,7 @@ public:
     void InsertRows(int at, std::vector<Row> rows);
     void RemoveRows(int at, int count);
     int RowCount() const { return static_cast<int>(m_rows.size()); }
-    const Row& GetRow(int row) const { return m_rows.at(static_cast<std::size_t>(row)); }
+    const Row& GetRow(int row) const { return *m_rows.at(static_cast<std::size_t>(row)); }
     CParameterSet* Object(int row) const;
     int Image(int row) const;
     QString Text(int row, int column) const;
@@ -78,7 +79,8 @@ public:
 private:
     bool IsValid(int row) const { return row >= 0 && row < RowCount(); }
 
-    std::vector<Row> m_rows;
+    // Rows held by pointer: opening a group moves only pointers of the rows below.
+    std::vector<std::unique_ptr<Row>> m_rows;
     std::array<QString, kColumnCount> m_headings;
     std::array<Qt::Alignment, kColumnCount> m_alignments;
     std::vector<QPixmap> m_images;

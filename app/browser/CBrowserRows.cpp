@@ -16,11 +16,26 @@ using namespace browser;
 namespace {
 const QString kSpace = QStringLiteral(" ");
 
+// A cell's text: each character of the basic plane copied as it is, the rest
+// (rare in drive texts) through Qt's full conversion. Opening every group of a
+// large drive makes five of these per row.
+QString CellText(const CString& text) {
+    const std::wstring& wide = text.str();
+    QString cell(static_cast<qsizetype>(wide.size()), Qt::Uninitialized);
+    QChar* out = cell.data();
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const auto code = static_cast<std::uint32_t>(wide[i]);
+        if (code > 0xFFFF || (code >= 0xD800 && code <= 0xDFFF)) return ToQString(text);
+        out[i] = QChar(static_cast<char16_t>(code));
+    }
+    return cell;
+}
+
 CBrowserModel::Row GroupRow(CParameterSet* group, const CString& name, int image) {
     CBrowserModel::Row row;
     row.object = group;
     row.image = image;
-    row.texts = {ToQString(name), kSpace, kSpace, kSpace, kSpace};
+    row.texts = {CellText(name), kSpace, kSpace, kSpace, kSpace};
     return row;
 }
 
@@ -30,14 +45,14 @@ CBrowserModel::Row ParameterModelRow(CParameterSet* child, bool fullIndex, bool 
     auto* parameter = dynamic_cast<CParameter*>(child);
     if (!parameter) {
         row.image = last ? kLastBranch : kBranch;
-        row.texts[CBrowserModel::kName] = ToQString(ParameterRowName(*child, fullIndex));
+        row.texts[CBrowserModel::kName] = CellText(ParameterRowName(*child, fullIndex));
         return row;
     }
     const ParameterRow texts = ParameterRowTexts(*parameter, fullIndex, last, online, precision);
     row.image = texts.image;
     row.valueImage = texts.valueImage;
-    row.texts = {ToQString(texts.name), ToQString(texts.value), ToQString(texts.unit), ToQString(texts.minimum),
-                 ToQString(texts.maximum)};
+    row.texts = {CellText(texts.name), CellText(texts.value), CellText(texts.unit), CellText(texts.minimum),
+                 CellText(texts.maximum)};
     return row;
 }
 } // namespace
@@ -177,7 +192,7 @@ void CBrowserRows::RefreshValues(bool all, bool upload) {
         auto* parameter = dynamic_cast<CParameter*>(object);
         if (!parameter || !(online || all) || parameter->IsDriveDependent()) continue;
         if (parameter->GetIsSubsetSelectionPar() || parameter->GetType() > 1 || all)
-            m_model.SetText(row, CBrowserModel::kValue, ToQString(parameter->GetStringValue()));
+            m_model.SetText(row, CBrowserModel::kValue, CellText(parameter->GetStringValue()));
     }
 }
 

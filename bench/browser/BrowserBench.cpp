@@ -40,6 +40,7 @@
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "LanguageLibrary.h"
+#include "ScriptedPrompt.h"
 
 namespace {
 
@@ -105,12 +106,7 @@ const CString& Directory() {
 CAppSettings& Settings() {
     static CAppSettings* settings = [] {
         auto* loaded = new CAppSettings(Directory());
-        struct Quiet : IUserPrompt {
-            int Ask(const CString&, UINT, int, const CString&) override { return pvn::IDOK; }
-            void ShowWarnings(const CStringArray&, int) override {}
-            std::optional<CString> ChooseFile(const FileChoice&) override { return std::nullopt; }
-            bool ChoosePrinter(QPrinter&, PrintDialogKind) override { return false; }
-        } quiet;
+        ScriptedPrompt quiet;
         loaded->Load(quiet);
         return loaded;
     }();

@@ -14,6 +14,7 @@
 #include "CCheckTreeCtrl.h"
 #include "CCollectingGroup.h"
 #include "SubsetFile.h"
+#include "ValueText.h"
 #include "ValueEntry.h"
 
 using namespace browsertest;
@@ -121,6 +122,13 @@ TEST(BrowserCommandEnables, UploadNeedsTheConnectionAndDownloadAlsoOfflineMode) 
         EXPECT_EQ(c.download, enables.download) << c.online << c.blocked;
         EXPECT_EQ(c.download, enables.downloadAll) << c.online << c.blocked;
     }
+}
+
+TEST(BrowserRowTexts, LimitsReadAsTheObjectModelWritesNumbers) {
+    for (double value : {0.0, -0.0, 1.0, 0.5, 0.125, 0.005, 0.015, 1.005, 2.675, -3.14159, 99.999, 1e-7, 1234567.891,
+                         65535.0, -32768.0, 0.29, 1e21})
+        for (int decimals : {0, 1, 2, 3, 6})
+            EXPECT_EQ(dtoa(value, decimals), browser::DecimalText(value, decimals)) << value << " " << decimals;
 }
 
 // --- typed values ---
