@@ -371,6 +371,16 @@ TEST_F(BrowserView, PictureOfTheRows) {
     Focus(RowOf(m_selection));
     Key(Qt::Key_Return);
     guitest::SaveSnapshot(m_view.get(), "browser-editor");
+
+    m_view->Search().OnSearchParameters();
+    m_view->Search().GetDialog()->SetFindText(QStringLiteral("CONST SPEED"));
+    guitest::SaveSnapshot(m_view->Search().GetDialog(), "browser-find");
+    CSubsetSelectionDlg dialog(m_drive, nullptr, &m_settings);
+    dialog.SetParameterSets(m_document.GetParameterSet(), m_document.GetSubsetGroup());
+    dialog.InitDialog();
+    dialog.Tree()->expandAll();
+    dialog.show();
+    guitest::SaveSnapshot(&dialog, "browser-subset");
 }
 
 TEST_F(BrowserView, InMonitorModeTheSubsetDialogTakesAtMostTheMonitorsNumberOfSignals) {
