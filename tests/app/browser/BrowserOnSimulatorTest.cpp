@@ -289,6 +289,14 @@ TEST_F(BrowserOnSimulator, AnOfflineEditedSetIsDownloadedAndWhatTheDriveRefusedS
     EXPECT_THAT(Reports()[0].ToUtf8(), HasSubstr("1204"));
     EXPECT_TRUE(Find(L"1204")->IsModified());
     EXPECT_EQ(browser::kModified, Model().GetRow(RowOf(L"1204")).valueImage);
+
+    // An Upload All the drive does not answer leaves the marks too.
+    m_simulator.Faults().Gone(kNode);
+    m_app->GetMainFrame()->RouteCommand(Cmd::UploadAll);
+    guitest::ProcessEvents();
+    m_simulator.Faults().Clear(kNode);
+    EXPECT_EQ(2u, Reports().size());
+    EXPECT_TRUE(Find(L"1204")->IsModified());
 }
 
 TEST_F(BrowserOnSimulator, TheCommandsFollowTheDocumentsStateAndTheSearchOpensAClosedGroup) {
