@@ -25,7 +25,9 @@
 #include "CParameterSet.h"
 #include "CPleaseWaitDlg.h"
 #include "CSPFormView.h"
-#include "CSubsetGroup.h"
+#include "BrowserLazyTree.h"
+#include "CBrowserUi.h"
+#include "CCollectingGroup.h"
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "CView.h"
@@ -113,7 +115,12 @@ void CDriveDoc::MapCommands() {
     MapUpdate(Cmd::SPTool, [enables](CCmdUI& ui) { ui.Enable(enables().spTool); });
 }
 
-void CDriveDoc::AdoptTarget(std::unique_ptr<CTarget> target) { m_target = std::move(target); }
+void CDriveDoc::AdoptTarget(std::unique_ptr<CTarget> target) {
+    if (m_target) UpdateAllViews(nullptr, kHintDriveGoing);
+    FreeSubsetGroup();
+    m_target = std::move(target);
+    MakeSubsetGroup();
+}
 
 // Accessors
 
@@ -123,7 +130,7 @@ CParameterSet* CDriveDoc::GetParameterSet() const {
     return root;
 }
 
-void CDriveDoc::SetSubsetGroup(std::unique_ptr<CSubsetGroup> group) {
+void CDriveDoc::SetSubsetGroup(std::unique_ptr<CCollectingGroup> group) {
     if (!group) return;
     group->SetTarget(m_target.get());
     FreeSubsetGroup();
@@ -138,9 +145,9 @@ void CDriveDoc::FreeSubsetGroup() {
 
 void CDriveDoc::MakeSubsetGroup() {
     FreeSubsetGroup();
-    m_subsetGroup = std::make_unique<CSubsetGroup>(AppTexts::Load(kSubsetSelection));
+    m_subsetGroup = std::make_unique<CCollectingGroup>(AppTexts::Load(kSubsetSelectionText),
+                                                       m_target && m_target->IsLargeDrive());
     m_subsetGroup->SetTarget(m_target.get());
-    if (m_target && m_target->IsLargeDrive()) m_subsetGroup->SetIsLargeDrive(true);
 }
 
 int CDriveDoc::GetDriveType() const {
@@ -213,6 +220,8 @@ bool CDriveDoc::OnNewDocument() {
 
 void CDriveDoc::ReleaseTarget() {
     if (!m_target) return;
+    // Views let go of every parameter and stop their threads before the tree goes.
+    UpdateAllViews(nullptr, kHintDriveGoing);
     if (CDriveStatusPanel* panel = StatusPanel(); panel && panel->GetTarget() == m_target.get()) panel->Detach();
     if (CMainFrame* frame = Frame())
         if (CDriveControlBar* bar = frame->GetDriveControlBar(); bar && bar->GetTarget() == m_target.get())
@@ -340,46 +349,41 @@ void CDriveDoc::OnRefresh() {
 
 // Upload of all parameters
 
-namespace {
-
-// Reads the value list of every parameter of the group (the texts of the lists).
-void ReadValueLists(const CParameterSetList& parameters) {
-    for (const auto& node : parameters)
-        if (auto* parameter = dynamic_cast<CParameter*>(node.get()); parameter && parameter->IsValueList())
-            parameter->GetValueList();
-}
-
-bool ReportUploadError() {
-    if (!CErrorStorage::IsError()) return true;
-    CErrorStorage::AddError(AppTexts::Load(kUploadFailed));
-    if (CMainFrame* frame = Frame()) frame->ShowReportedErrors();
-    return false;
-}
-
-} // namespace
-
 bool CDriveDoc::UploadAllParameters(CParameterSet* root) {
     if (!root) return true;
-    auto* rootGroup = dynamic_cast<CParameterGroup*>(root);
-    if (!rootGroup) return false;
-    CPleaseWaitDlg wait;
-    wait.ShowResourceText(kUploadingParameters);
+    const CParameterSetList* groups = root->GetChildren();
+    if (!groups) return false;
+    CBrowserUi& ui = CBrowserUi::Current();
+    auto box = ui.ShowWaitBox(AppTexts::Load(kUploadingParametersText));
+    auto failed = [&ui] {
+        CErrorStorage::AddError(AppTexts::Load(kUploadErrorText));
+        ui.ShowReportedErrors();
+        return false;
+    };
+    auto readValueLists = [](const CParameterSetList* children) {
+        if (!children) return;
+        for (const auto& child : *children)
+            browser::EnsureValueListInitialized(dynamic_cast<CParameter*>(child.get()), true);
+    };
     bool result = true;
-    for (const auto& node : rootGroup->Children()) {
-        if (!result) break;
-        auto* group = dynamic_cast<CParameterGroup*>(node.get());
-        if (!group) continue;
+    for (std::size_t i = 0; result && i < groups->size(); ++i) {
+        CParameterSet* group = (*groups)[i].get();
         if (group->IsChildrenInitialized()) {
-            if (!group->DoUpload()) result = false;
-            if (!ReportUploadError()) result = false;
-        } else if (!group->InitializeChildren()) {
-            result = false;
+            if (!group->DoUpload()) {
+                group->GetLastError(1);
+                result = false;
+            }
+            if (CErrorStorage::IsError()) result = failed();
+            readValueLists(browser::EnsureGroupInitialized(group, true));
+            continue;
         }
-        if (!result) break;
-        ReadValueLists(group->Children());
-        if (!ReportUploadError()) result = false;
+        const CParameterSetList* children = browser::EnsureGroupInitialized(group, true);
+        browser::SetCurrentGroupName(group->GetIndex() + L" - " + group->GetName());
+        readValueLists(children);
+        if (CErrorStorage::IsError()) result = failed();
+        if (!children) result = false;
     }
-    wait.Close();
+    browser::SetCurrentGroupName(CString());
     return result;
 }
 

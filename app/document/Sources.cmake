@@ -4,6 +4,5 @@ target_sources(pvnapp PRIVATE
   document/CDriveLostListener.cpp
   document/CDriveView.cpp
   document/CGoOnlineDlg.cpp
-  document/CSubsetGroup.cpp
   document/DriveDocRules.cpp
 )

@@ -24,6 +24,7 @@ void CMDIChildWnd::DestroyFrame() {
     PVN_CHECK_UI_THREAD();
     if (m_destroying) return;
     m_destroying = true;
+    if (CView* view = GetActiveView()) view->OnDestroyView();
     hide();
     Detach();
     // Out of the area at once, so that another window (or none) becomes active now.

@@ -30,6 +30,9 @@ public:
     // The main window is closing while this is the active view: stop the view's
     // own threads before the documents close.
     virtual void OnMainFrameClosing() {}
+    // The view's frame is being destroyed (the view leaves its document now and
+    // goes later): stop what uses the document's data.
+    virtual void OnDestroyView() {}
 
 private:
     friend class CDocument;

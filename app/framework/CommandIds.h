@@ -79,6 +79,8 @@ constexpr UINT SearchParameters = 32815;
 constexpr UINT Print = 32817;
 constexpr UINT Download = 32818;
 constexpr UINT UploadAll = 32858;
+constexpr UINT DownloadAll = 32859;
+constexpr UINT OpenAllParameters = 32864;
 
 // Sequence programming tool (its own window's menu, toolbar and bars).
 constexpr UINT SPCopyDiagram = 32875;

@@ -8,6 +8,8 @@
 
 #include "AppTexts.h"
 #include "CAboutDlg.h"
+#include "CBrowserFrame.h"
+#include "CBrowserListView.h"
 #include "CCommunicationFacade.h"
 #include "CControlPanelSettings.h"
 #include "CIdentificationSettings.h"
@@ -48,8 +50,8 @@ std::unique_ptr<pvn::LanguageLibrary> LoadOwnTexts() {
     return texts;
 }
 
-// Frames and views of the browser and monitor templates; their own windows take
-// the view's place when they exist.
+// Frames and views of the three templates; the monitor and sequence
+// programming windows take the plain view's place when they exist.
 std::unique_ptr<CMultiDocTemplate> MakeTemplate(UINT resourceId) {
     return std::make_unique<CMultiDocTemplate>(
         resourceId, [] { return std::make_unique<CDriveDoc>(); }, [] { return new CMDIChildWnd; },
@@ -61,6 +63,12 @@ std::unique_ptr<CMultiDocTemplate> MakeSPToolTemplate() {
     return std::make_unique<CMultiDocTemplate>(
         kDocumentTemplate, [] { return std::make_unique<CDriveDoc>(); }, [] { return new CSPFrameWnd; },
         [] { return new CSPFormView; });
+}
+
+std::unique_ptr<CMultiDocTemplate> MakeBrowserTemplate() {
+    return std::make_unique<CMultiDocTemplate>(
+        kBrowserTemplate, [] { return std::make_unique<CDriveDoc>(); }, [] { return new CBrowserFrame; },
+        [] { return new CBrowserListView; });
 }
 
 } // namespace
@@ -135,7 +143,7 @@ int CMainApp::ExitInstance() {
 QStringList CMainApp::Arguments() const { return QCoreApplication::arguments().mid(1); }
 
 void CMainApp::RegisterTemplates() {
-    auto browser = MakeTemplate(kBrowserTemplate);
+    auto browser = MakeBrowserTemplate();
     auto monitor = MakeTemplate(kDocumentTemplate);
     auto sequence = MakeSPToolTemplate();
     m_browserTemplate = browser.get();

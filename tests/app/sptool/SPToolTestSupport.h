@@ -225,6 +225,7 @@ public:
     void StopStatusUpdate() override {}
     void SetStatusHiddened(bool) override {}
     bool IsLocal() override { return false; }
+    bool IsLargeDrive() override { return false; }
 
     ScriptedGroup* Group(const wchar_t* index) {
         for (const auto& child : root.Children())
