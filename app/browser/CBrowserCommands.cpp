@@ -11,6 +11,8 @@
 #include "CBrowserRows.h"
 #include "CBrowserUi.h"
 #include "CCollectingGroup.h"
+#include "CCompareParametersDlg.h"
+#include "CCompareResultsDlg.h"
 #include "CDriveDoc.h"
 #include "CErrorStorage.h"
 #include "CMainFrame.h"
@@ -22,6 +24,10 @@
 #include "CUserPrintPrompt.h"
 #include "CommandIds.h"
 #include "IUserPrompt.h"
+
+CBrowserCommands::CBrowserCommands(CBrowserListView& view) : m_view(view) {}
+
+CBrowserCommands::~CBrowserCommands() { delete m_compareResults.data(); }
 
 BrowserEnables CBrowserCommands::Enables() const {
     const CDriveDoc* document = m_view.GetDriveDoc();
@@ -206,8 +212,15 @@ void CBrowserCommands::OnCompare() {
         auto wait = ui.WaitCursor();
         m_view.RefreshValues(true, true);
     }
-    // The comparison of parameter sets comes with its own dialogs later.
-    ui.Prompt().Tell(AppTexts::Load(kCompareNotAvailable), pvn::MB_ICONINFORMATION);
+    CDriveDoc* document = m_view.GetDriveDoc();
+    CCompareParametersDlg compare(document, document && document->IsOnline(), nullptr, &ui.Prompt());
+    if (compare.DoModal() != pvn::IDOK) return;
+    // One results window per view: a new comparison replaces the last one.
+    delete m_compareResults.data();
+    m_compareResults = new CCompareResultsDlg(&m_view);
+    m_compareResults->setAttribute(Qt::WA_DeleteOnClose);
+    m_compareResults->show();
+    m_compareResults->FillList(compare.GetRows());
 }
 
 void CBrowserCommands::OnPrint() {

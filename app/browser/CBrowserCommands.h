@@ -8,15 +8,18 @@
 // A failed Upload All, Download All or refresh upload leaves the modified marks
 // as they were: only a transfer that worked makes the set the drive's.
 #include <QPoint>
+#include <QPointer>
 
 #include "BrowserCommandEnables.h"
+#include "CCompareResultsDlg.h"
 #include "WinTypes.h"
 
 class CBrowserListView;
 
 class CBrowserCommands {
 public:
-    explicit CBrowserCommands(CBrowserListView& view) : m_view(view) {}
+    explicit CBrowserCommands(CBrowserListView& view);
+    ~CBrowserCommands();
 
     BrowserEnables Enables() const;
 
@@ -27,6 +30,8 @@ public:
     void OnUploadAll();
     void OnDownloadAll();
     void OnCompare();
+    // The results window of the last comparison, while it is open.
+    CCompareResultsDlg* GetCompareResults() const { return m_compareResults.data(); }
     void OnPrint();
     // The context menu at the position, when a row is selected.
     void OnRightClick(const QPoint& globalPosition);
@@ -40,7 +45,6 @@ public:
     static constexpr UINT kDownloaded = 12010;
     static constexpr UINT kDownloadFinishedWithErrors = 12011;
     static constexpr UINT kGroupInfoError = 12012;
-    static constexpr UINT kCompareNotAvailable = 12042;
     static constexpr UINT kUploadMenuText = 10052;
     static constexpr UINT kUploadAllMenuText = 10054;
     static constexpr WORD kFellBackToSingleReads = 0x8002;
@@ -51,4 +55,5 @@ private:
     void AfterTransfer();
 
     CBrowserListView& m_view;
+    QPointer<CCompareResultsDlg> m_compareResults;
 };

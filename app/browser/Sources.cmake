@@ -18,7 +18,10 @@ target_sources(pvnapp PRIVATE
   browser/CBrowserUi.cpp
   browser/CBrowserValueCombo.cpp
   browser/CCollectingGroup.cpp
+  browser/CCompareParametersDlg.cpp
+  browser/CCompareResultsDlg.cpp
   browser/CParameterTreeLock.cpp
+  browser/ParameterComparison.cpp
   browser/SubsetFile.cpp
   browser/ValueEntry.cpp
 )

@@ -23,6 +23,8 @@
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterSet.h"
+#include "CParameterDocSave.h"
+#include "CParameterFileLoad.h"
 #include "CPleaseWaitDlg.h"
 #include "CSPFormView.h"
 #include "BrowserLazyTree.h"
@@ -100,6 +102,7 @@ void CDriveDoc::MapCommands() {
     MapCommand(Cmd::Refresh, [this] { OnRefresh(); });
     MapCommand(Cmd::MonitorWindow, [this] { OnMonitorWindow(); });
     MapCommand(Cmd::SPTool, [this] { OnSPTool(); });
+    MapCommand(Cmd::FileOpen, [this] { OnFileOpen(); });
     const auto enables = [this] {
         DriveDocRules::CommandState state;
         state.online = m_online;
@@ -391,7 +394,24 @@ bool CDriveDoc::UploadAllParameters(CParameterSet* root) {
 
 bool CDriveDoc::BackupParameterFile(const CString&) { return false; }
 
-bool CDriveDoc::RestoreParameterFile(const CString&) { return false; }
+bool CDriveDoc::RestoreParameterFile(const CString& path) { return CParameterFileLoad::RestoreFile(path); }
+
+// Parameter files
+
+bool CDriveDoc::OnOpenDocument(const CString& path) { return CParameterFileLoad::OpenDocument(*this, path); }
+
+bool CDriveDoc::OnSaveDocument(const CString& path) { return CParameterDocSave::SaveDocument(*this, path); }
+
+void CDriveDoc::OnFileOpen() { CParameterDocSave::OpenInBrowser(*this); }
+
+bool CDriveDoc::LoadParameterFile(const CString& path) {
+    if (!m_target) return false;
+    UpdateAllViews(nullptr, kHintDriveGoing);
+    if (!m_target->LoadParameterSet(path)) return false;
+    // The subset group listed parameters of the tree that went.
+    MakeSubsetGroup();
+    return true;
+}
 
 // Monitor and sequence programming windows
 

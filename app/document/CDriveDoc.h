@@ -53,6 +53,19 @@ public:
     bool CanCloseFrame(CFrameWnd* frame) override;
     bool SaveModified() override;
     void DeleteContents() override;
+    // The file's parameter set into the document: a new document's drive is
+    // built offline from it; an offline document takes its values; an online
+    // one downloads it into the drive and is then identified anew. True when the
+    // document shows a parameter set afterwards.
+    bool OnOpenDocument(const CString& path) override;
+    // Writes the parameter set to the file (online: read from the drive first).
+    bool OnSaveDocument(const CString& path) override;
+    // Open in Browser: a parameter document chosen by the user, into this document.
+    void OnFileOpen();
+    // Reads the file into a new tree that replaces the drive's: the views and
+    // the subset group let go of the old one first. The drive keeps its tree when
+    // the file cannot be read (the views then show it again on their next load).
+    bool LoadParameterFile(const CString& path);
 
     // The drive and its parts; null without a drive.
     CTarget* GetTarget() const { return m_target.get(); }
@@ -126,9 +139,9 @@ public:
     // Hides the main frame's reconnect window.
     static void HideReconnectWindow();
 
-    // Backs the drive up to a parameter backup file; restores one into the drive
-    // on the bus. The backup and restore are not part of the document yet: both
-    // report false.
+    // Backs the drive up to a parameter backup file (not part of the document
+    // yet: reports false); restores one into the drive on the bus, through a
+    // drive object of its own (true when every download it tried succeeded).
     bool BackupParameterFile(const CString& path);
     static bool RestoreParameterFile(const CString& path);
 

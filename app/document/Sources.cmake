@@ -4,5 +4,9 @@ target_sources(pvnapp PRIVATE
   document/CDriveLostListener.cpp
   document/CDriveView.cpp
   document/CGoOnlineDlg.cpp
+  document/CParameterDocSave.cpp
+  document/CParameterFileLoad.cpp
+  document/CRestoreParametersDlg.cpp
   document/DriveDocRules.cpp
+  document/ParameterFileChecks.cpp
 )

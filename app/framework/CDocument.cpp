@@ -84,7 +84,10 @@ bool CDocument::DoSave(const CString& path, bool replacePathName) {
             if (!filterName.IsEmpty()) choice.filter = filterName + L"|*" + extension + L"||";
             choice.defaultExtension = extension;
         }
-        choice.initialName = m_title;
+        // The title up to a character no file name may hold, with the extension.
+        CString name = m_title;
+        if (const int bad = name.FindOneOf(L":/\\"); bad >= 0) name = name.Left(bad);
+        choice.initialName = name.IsEmpty() ? name : name + choice.defaultExtension;
         const std::optional<CString> chosen = CWinApp::Current()->GetPrompt().ChooseFile(choice);
         if (!chosen) return false;
         target = *chosen;

@@ -8,6 +8,7 @@
 #include "CString.h"
 #include "WinTypes.h"
 
+class QDialog;
 class QPrinter;
 
 // What a file dialog offers. The filter has the form "Name (*.ext)|*.ext|...||".
@@ -44,4 +45,7 @@ public:
     virtual std::optional<CString> ChooseFile(const FileChoice& choice) = 0;
     // The printer dialog (or print set-up) on the printer; false when cancelled.
     virtual bool ChoosePrinter(QPrinter& printer, PrintDialogKind kind) = 0;
+    // A dialog of the program's own, run modally; QDialog::Accepted or Rejected.
+    // The program runs its event loop; tests answer from a script.
+    virtual int RunModal(QDialog& dialog) = 0;
 };

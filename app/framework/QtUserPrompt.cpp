@@ -137,3 +137,8 @@ bool QtUserPrompt::ChoosePrinter(QPrinter& printer, PrintDialogKind kind) {
     QPrintDialog dialog(&printer, Parent());
     return dialog.exec() == QDialog::Accepted;
 }
+
+int QtUserPrompt::RunModal(QDialog& dialog) {
+    PVN_CHECK_UI_THREAD();
+    return dialog.exec();
+}

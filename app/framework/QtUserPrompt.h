@@ -21,6 +21,7 @@ public:
     void ShowWarnings(const CStringArray& lines, int mode) override;
     std::optional<CString> ChooseFile(const FileChoice& choice) override;
     bool ChoosePrinter(QPrinter& printer, PrintDialogKind kind) override;
+    int RunModal(QDialog& dialog) override;
 
     // "Name (*.a;*.b)|*.a;*.b|All (*.*)|*.*||" as Qt's ";;"-separated name filters.
     static QString ToQtFilter(const CString& filter);

@@ -73,6 +73,31 @@ bool ScriptedPrompt::ChoosePrinter(QPrinter& printer, PrintDialogKind kind) {
     return pdf.has_value();
 }
 
+int ScriptedPrompt::RunModal(QDialog& dialog) {
+    PVN_CHECK_UI_THREAD();
+    Entry entry;
+    entry.kind = Kind::Dialog;
+    entry.text = FromQString(dialog.objectName());
+    DialogScript script;
+    if (!m_dialogs.empty()) {
+        script = std::move(m_dialogs.front());
+        m_dialogs.pop_front();
+    } else {
+        entry.scripted = false;
+    }
+    int result = QDialog::Rejected;
+    if (script) {
+        dialog.setResult(QDialog::Rejected);
+        dialog.show();
+        script(dialog);
+        result = dialog.result();
+        dialog.hide();
+    }
+    entry.answer = result == QDialog::Accepted ? pvn::IDOK : pvn::IDCANCEL;
+    Record(std::move(entry));
+    return result;
+}
+
 std::vector<CString> ScriptedPrompt::Messages() const {
     std::vector<CString> texts;
     for (const Entry& entry : m_entries)

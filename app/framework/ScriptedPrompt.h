@@ -3,16 +3,18 @@
 // question, message, report and dialog is recorded in order.
 #include <deque>
 #include <functional>
+#include <QDialog>
 #include <vector>
 
 #include "IUserPrompt.h"
 
 class ScriptedPrompt : public IUserPrompt {
 public:
-    enum class Kind { Message, Warnings, File, Printer };
+    enum class Kind { Message, Warnings, File, Printer, Dialog };
     struct Entry {
         Kind kind = Kind::Message;
-        CString text;          // message text; for Warnings the lines joined by "\n"
+        CString text;          // message text; for Warnings the lines joined by "\n";
+                               // for Dialog the dialog's object name
         UINT style = 0;        // message style; for Warnings the mode
         int answer = 0;        // the answer given (1 = chosen for File and Printer)
         bool scripted = true;  // false when no answer was queued
@@ -24,6 +26,7 @@ public:
     void ShowWarnings(const CStringArray& lines, int mode) override;
     std::optional<CString> ChooseFile(const FileChoice& choice) override;
     bool ChoosePrinter(QPrinter& printer, PrintDialogKind kind) override;
+    int RunModal(QDialog& dialog) override;
 
     // Answers for the next questions, in order. Without one, a question gets the
     // answer a box gives when nobody is there (Yes or OK) and is marked unscripted.
@@ -32,6 +35,12 @@ public:
     void QueueFile(std::optional<CString> path) { m_files.push_back(std::move(path)); }
     // The next printer dialogs: a PDF file to print to, or none for Cancel.
     void QueuePrinter(std::optional<CString> pdfPath) { m_printers.push_back(std::move(pdfPath)); }
+    // What the user does in the next modal dialogs, in order: the dialog is shown
+    // (not modally), the script acts on it and returns when it is done; the
+    // dialog's result is the answer. Without a script, a dialog is not shown and
+    // ends as cancelled.
+    using DialogScript = std::function<void(QDialog&)>;
+    void QueueDialog(DialogScript script) { m_dialogs.push_back(std::move(script)); }
 
     // Runs while each question, message, report or dialog is "open" (before it
     // is answered), as the user's event loop would: a test can post or process
@@ -47,6 +56,7 @@ private:
     std::deque<int> m_answers;
     std::deque<std::optional<CString>> m_files;
     std::deque<std::optional<CString>> m_printers;
+    std::deque<DialogScript> m_dialogs;
     void Record(Entry entry);
 
     std::vector<Entry> m_entries;

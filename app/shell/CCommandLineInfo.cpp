@@ -2,9 +2,23 @@
 
 #include "QtText.h"
 
+namespace {
+const QStringList kSwitches = {QStringLiteral("dde"),         QStringLiteral("p"),
+                               QStringLiteral("pt"),          QStringLiteral("regserver"),
+                               QStringLiteral("register"),    QStringLiteral("unregserver"),
+                               QStringLiteral("unregister")};
+
+// "-x" is a switch; "/x" only for the switches the program knows, as any other
+// "/..." is an absolute file name.
+bool IsSwitch(const QString& argument) {
+    if (argument.startsWith(QLatin1Char('-'))) return true;
+    return argument.startsWith(QLatin1Char('/')) && kSwitches.contains(argument.mid(1).toLower());
+}
+} // namespace
+
 void CCommandLineInfo::ParseCommandLine(const QStringList& arguments) {
     for (const QString& argument : arguments) {
-        const bool isSwitch = argument.startsWith(QLatin1Char('/')) || argument.startsWith(QLatin1Char('-'));
+        const bool isSwitch = IsSwitch(argument);
         if (!isSwitch) {
             if (m_strFileName.IsEmpty()) {
                 m_strFileName = FromQString(argument);

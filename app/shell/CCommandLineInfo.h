@@ -9,7 +9,8 @@ class CCommandLineInfo {
 public:
     enum ShellCommand { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppRegister, AppUnregister, FileNothing };
 
-    // The arguments after the program's name; "/x" and "-x" are switches.
+    // The arguments after the program's name; "-x" and the known "/x" are
+    // switches, the first other argument is the file to open.
     void ParseCommandLine(const QStringList& arguments);
 
     ShellCommand m_nShellCommand = FileNew;

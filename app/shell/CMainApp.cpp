@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include "AppTexts.h"
@@ -22,6 +23,7 @@
 #include "CMainFrame.h"
 #include "CMessageSinkHandler.h"
 #include "CMultiDocTemplate.h"
+#include "CNewParameterDocDlg.h"
 #include "CSAPBackupRestoreFileManager.h"
 #include "CSPFormView.h"
 #include "CSPFrameWnd.h"
@@ -124,8 +126,12 @@ bool CMainApp::InitInstance() {
     QApplication::setWindowIcon(ShellIcons::Icon("app"));
     GetMainFrame()->showMaximized();
 
+    // A parameter file named on the command line is opened in place of the
+    // online start, as the desktop's "open with" would have it.
     bool opened = false;
-    if (m_settings.GetStartInOnlineMode() != 0 && m_commandLine.m_nShellCommand != CCommandLineInfo::FileDDE)
+    if (m_commandLine.m_nShellCommand == CCommandLineInfo::FileOpen && !m_commandLine.m_strFileName.IsEmpty())
+        opened = OpenDocumentFile(FromQString(QFileInfo(ToQString(m_commandLine.m_strFileName)).absoluteFilePath())) != nullptr;
+    else if (m_settings.GetStartInOnlineMode() != 0 && m_commandLine.m_nShellCommand != CCommandLineInfo::FileDDE)
         opened = OpenOnlineDocument();
     if (!opened) NewOfflineDocument(true);
     return true;
@@ -230,10 +236,11 @@ bool CMainApp::OpenOnlineDocument() {
 }
 
 bool CMainApp::NewOfflineDocument(bool forceOnline) {
-    // The New Parameter Document dialog chooses the drive; without it there is
-    // nothing to create.
-    qCDebug(lcMainApp) << "New Parameter Document dialog not available; force online" << forceOnline;
-    return false;
+    CNewParameterDocDlg dialog(nullptr, &m_settings, &GetPrompt());
+    dialog.SetForceOnline(forceOnline);
+    if (dialog.DoModal() != pvn::IDOK) return false;
+    return CreateOfflineDocument(dialog.GetDriveClass(), dialog.GetModelNumber(), dialog.GetParameterFileName(),
+                                 dialog.GetForceOnline(), dialog.GetModelName());
 }
 
 bool CMainApp::CreateOfflineDocument(WORD driveClass, WORD model, const CString& parameterFile, bool forceOnline,

@@ -13,6 +13,7 @@ target_sources(pvnapp PRIVATE
   shell/CProgressDlg.cpp
   shell/CShellMenus.cpp
   shell/CWarningsReportedDlg.cpp
+  shell/DialogHelp.cpp
   shell/DriveToolbarState.cpp
   shell/DriveStatusTexts.cpp
   shell/Shell.qrc

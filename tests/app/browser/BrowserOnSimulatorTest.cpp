@@ -354,12 +354,15 @@ TEST_F(BrowserOnSimulator, TheCommandsFollowTheDocumentsStateAndTheSearchOpensAC
     frame->RouteCommand(Cmd::Print);
     EXPECT_TRUE(m_work.Exists("list.pdf"));
 
-    // Compare reads the drive first; the comparison itself is not there yet.
+    // Compare reads the drive first, then asks what to compare with (cancelled here).
     m_prompt->Clear();
     m_simulator.Drive(kNode)->SetValue(9905, 395);
     frame->RouteCommand(Cmd::Compare);
     EXPECT_EQ(QStringLiteral("395"), Value(L"9905"));
-    EXPECT_THAT(m_prompt->Messages(), ElementsAre(CString(L"Comparing parameter sets is not available in this version.")));
+    EXPECT_TRUE(m_prompt->Messages().empty());
+    ASSERT_EQ(1u, m_prompt->Entries().size());
+    EXPECT_EQ(ScriptedPrompt::Kind::Dialog, m_prompt->Entries()[0].kind);
+    EXPECT_EQ(CString(L"CompareParameters"), m_prompt->Entries()[0].text);
 }
 
 TEST_F(BrowserOnSimulator, TheSubsetIsKeptInItsFileForTheNextDocumentOfTheDriveType) {

@@ -2,6 +2,7 @@
 // The program's application object over a scratch settings folder, with a
 // scripted prompt. Start-up's document steps are recorded instead of scanning the
 // bus; help pages are recorded instead of opened.
+#include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CDocument.h"
 #include "CMainApp.h"
 #include "CMainFrame.h"
 #include "GuiTestSupport.h"
@@ -27,10 +29,17 @@ public:
         return false;
     }
     QStringList Arguments() const override { return arguments; }
+    // A file named on the command line: recorded by its name; opened when the
+    // online start would have been (onlineResult).
+    CDocument* OpenDocumentFile(const CString& path) override {
+        steps.push_back("open " + QFileInfo(QString::fromStdWString(path.str())).fileName().toStdString());
+        return onlineResult ? &opened : nullptr;
+    }
 
     std::vector<std::string> steps;
     bool onlineResult = false;
     QStringList arguments;
+    CDocument opened;
 };
 
 class ShellFixture : public ::testing::Test {

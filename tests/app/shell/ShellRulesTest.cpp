@@ -58,7 +58,10 @@ TEST(ShellRules, OnlyTheStandardSwitchesAreRead) {
         {{"-DDE"}, CCommandLineInfo::FileDDE, L""},
         {{"a.pvp"}, CCommandLineInfo::FileOpen, L"a.pvp"},
         {{"/p", "a.pvp"}, CCommandLineInfo::FilePrint, L"a.pvp"},
-        {{"/unknown"}, CCommandLineInfo::FileNew, L""},
+        {{"-unknown"}, CCommandLineInfo::FileNew, L""},
+        // An absolute path is a file, not a switch.
+        {{"/home/user/a.pvp"}, CCommandLineInfo::FileOpen, L"/home/user/a.pvp"},
+        {{"/dde", "/tmp/b.pvp"}, CCommandLineInfo::FileDDE, L"/tmp/b.pvp"},
     };
     for (const Case& c : cases) {
         CCommandLineInfo info;

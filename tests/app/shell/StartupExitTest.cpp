@@ -48,7 +48,10 @@ TEST_F(StartupAndExit, TheDocumentStepsFollowTheStartModeAndTheLaunch) {
         {"[Startup]\nStartInOnlineMode=1\n", {}, false, {"online", "offline, force online offered"}},
         {"[Startup]\nStartInOnlineMode=0\n", {}, true, {"offline, force online offered"}},
         {"[Startup]\nStartInOnlineMode=1\n", {"/dde"}, true, {"offline, force online offered"}},
-        {"[Startup]\nStartInOnlineMode=1\n", {"file.pvp"}, true, {"online"}},
+        // A parameter file on the command line is opened in place of the online start.
+        {"[Startup]\nStartInOnlineMode=1\n", {"file.pvp"}, true, {"open file.pvp"}},
+        {"[Startup]\nStartInOnlineMode=0\n", {"-x", "/tmp/b.pvp"}, false,
+         {"open b.pvp", "offline, force online offered"}},
     };
     for (const Case& c : cases) {
         MakeApp(c.ini);

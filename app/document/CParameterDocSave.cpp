@@ -1,0 +1,91 @@
+#include "CParameterDocSave.h"
+
+#include <QWidget>
+
+#include "AppTexts.h"
+#include "CAppSettings.h"
+#include "CBrowserUi.h"
+#include "CDriveDoc.h"
+#include "CDriveStatusPanel.h"
+#include "CFrameWnd.h"
+#include "CMainApp.h"
+#include "CMainFrame.h"
+#include "CParameterFileLoad.h"
+#include "CParameterSet.h"
+#include "CSPFormView.h"
+#include "CTarget.h"
+#include "IBrowserView.h"
+#include "IUserPrompt.h"
+
+namespace {
+
+CDriveStatusPanel* StatusPanel() {
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    return frame ? frame->GetStatusPanel() : nullptr;
+}
+
+DWORD StatusUpdateRate() {
+    CMainApp* app = CMainApp::Get();
+    return app ? static_cast<DWORD>(app->GetSettings()->GetStatusPanelUpdateRate()) : 2000;
+}
+
+} // namespace
+
+bool CParameterDocSave::UploadForSave(CDriveDoc& document) {
+    CTarget* drive = document.GetTarget();
+    CParameterSet* root = document.GetParameterSet();
+    const bool holder = !document.IsConnectionBlocked();
+    if (holder) {
+        if (CDriveStatusPanel* panel = StatusPanel()) panel->DetachTarget(drive);
+        for (IBrowserView* view : document.BrowserViews()) view->StopRefreshThread();
+    }
+    bool uploaded = true;
+    if (drive->IsLargeDrive()) {
+        uploaded = CDriveDoc::UploadAllParameters(root);
+    } else if (root) {
+        auto wait = CBrowserUi::Current().WaitCursor();
+        uploaded = root->DoUpload() != 0;
+        if (!uploaded) root->GetLastError(1);
+    }
+    if (!uploaded) CBrowserUi::Current().ShowReportedErrors();
+    if (holder) {
+        if (CDriveStatusPanel* panel = StatusPanel()) panel->AttachTarget(drive, StatusUpdateRate());
+        for (IBrowserView* view : document.BrowserViews()) view->StartRefreshThread();
+    }
+    return uploaded;
+}
+
+bool CParameterDocSave::SaveDocument(CDriveDoc& document, const CString& path) {
+    CTarget* drive = document.GetTarget();
+    if (!drive) return false;
+    IUserPrompt& prompt = CBrowserUi::Current().Prompt();
+    if (CParameterFileLoad::RefusedInLocalMode(drive, prompt)) return false;
+    if (document.IsOnline() && !UploadForSave(document)) return false;
+    CString error;
+    if (!CTarget::SaveRestoredParameterSet(document.GetParameterSet(), path, error)) {
+        prompt.Tell(error);
+        return false;
+    }
+    document.SetValuesModified(false);
+    return true;
+}
+
+void CParameterDocSave::OpenInBrowser(CDriveDoc& document) {
+    CBrowserUi& ui = CBrowserUi::Current();
+    for (CView* view : document.GetViews()) {
+        if (!dynamic_cast<CSPFormView*>(view)) continue;
+        if (ui.Prompt().Ask(AppTexts::Load(kCloseSPTool), pvn::MB_YESNO | pvn::MB_ICONQUESTION) != pvn::IDYES) return;
+        if (CFrameWnd* frame = view->GetParentFrame()) {
+            frame->GetFrameWidget()->hide();
+            frame->DestroyFrame();
+        }
+        break;
+    }
+    FileChoice choice;
+    choice.filter = AppTexts::Load(kFileFilter) + L"||";
+    choice.defaultExtension = L".pvp";
+    const std::optional<CString> path = ui.Prompt().ChooseFile(choice);
+    if (!path) return;
+    if (document.IsOnline() && !ui.ConfirmAction(kConfirmFileLoadOnline)) return;
+    document.OnOpenDocument(*path);
+}

@@ -1,0 +1,248 @@
+#include "CParameterFileLoad.h"
+
+#include <memory>
+
+#include "AppTexts.h"
+#include "CAppSettings.h"
+#include "CBrowserUi.h"
+#include "CDriveBuilder.h"
+#include "CDriveDoc.h"
+#include "CDriveStatusPanel.h"
+#include "CErrorStorage.h"
+#include "CMainApp.h"
+#include "CMainFrame.h"
+#include "CParameterGroup.h"
+#include "CParameterSet.h"
+#include "CPleaseWaitDlg.h"
+#include "CRestoreParametersDlg.h"
+#include "CTarget.h"
+#include "CTargetDirector.h"
+#include "DocumentTexts.h"
+#include "IBrowserView.h"
+#include "IUserPrompt.h"
+#include "ParameterFileChecks.h"
+
+using namespace parfilechecks;
+
+namespace {
+
+CMainFrame* Frame() { return CMainFrame::GetMainFrame(); }
+
+CDriveStatusPanel* StatusPanel() {
+    CMainFrame* frame = Frame();
+    return frame ? frame->GetStatusPanel() : nullptr;
+}
+
+CString WorkingDirectory() {
+    CMainApp* app = CMainApp::Get();
+    return app ? app->GetWorkingDirectory() : CString();
+}
+
+DWORD StatusUpdateRate() {
+    CMainApp* app = CMainApp::Get();
+    return app ? static_cast<DWORD>(app->GetSettings()->GetStatusPanelUpdateRate()) : 2000;
+}
+
+bool CheckLargeDriveBackup(CParameterSet* set) {
+    auto* root = dynamic_cast<CParameterGroup*>(set);
+    return root && root->CheckLargeDriveBackup() != 0;
+}
+
+// While a file goes into the drive of the document that holds the connection,
+// the drive's status updates and the browsers' refresh threads keep off the bus
+// and the tree. Resume puts them back as they were (the document may have gone
+// offline meanwhile: then only the refresh threads).
+class DriveWorkPause {
+public:
+    explicit DriveWorkPause(CDriveDoc& document) : m_document(document) {
+        if (document.IsConnectionBlocked()) return;
+        auto wait = CBrowserUi::Current().WaitCursor();
+        m_paused = true;
+        if (CDriveStatusPanel* panel = StatusPanel()) {
+            m_panelWasAttached = document.IsOnline() && panel->GetTarget() == document.GetTarget();
+            panel->DetachTarget(document.GetTarget());
+        }
+        for (IBrowserView* view : document.BrowserViews()) view->StopRefreshThread();
+    }
+    void Resume() {
+        if (!m_paused) return;
+        m_paused = false;
+        if (m_panelWasAttached && m_document.IsOnline())
+            if (CDriveStatusPanel* panel = StatusPanel()) panel->AttachTarget(m_document.GetTarget(), StatusUpdateRate());
+        m_document.UpdateBrowserViews();
+    }
+
+private:
+    CDriveDoc& m_document;
+    bool m_paused = false;
+    bool m_panelWasAttached = false;
+};
+
+void EnterOffline(CDriveDoc& document) {
+    document.SetOnline(false);
+    document.UpdateBrowserViews();
+}
+
+bool DownloadWithBox(CTarget& drive, UINT text, bool (CTarget::*download)()) {
+    auto box = CBrowserUi::Current().ShowWaitBox(AppTexts::Load(text));
+    return (drive.*download)();
+}
+
+} // namespace
+
+bool CParameterFileLoad::RefusedInLocalMode(CTarget* drive, IUserPrompt& prompt) {
+    if (!drive || !drive->IsLocal()) return false;
+    prompt.Tell(AppTexts::Load(drive->IsMVKOrMVR275Drive() ? kHandOffRefusal : kLocalRefusal));
+    return true;
+}
+
+bool CParameterFileLoad::DownloadChosenParts(CTarget& drive) {
+    CRestoreParametersDlg dialog(nullptr, &CBrowserUi::Current().Prompt());
+    if (dialog.DoModal() != pvn::IDOK) return false;
+    auto wait = CBrowserUi::Current().WaitCursor();
+    bool result = true;
+    if (dialog.GetIDRunResults())
+        result = DownloadWithBox(drive, kDownloadingIDRunResults, &CTarget::DownloadIDRunResults) && result;
+    if (dialog.GetUserData()) result = DownloadWithBox(drive, kDownloadingParameters, &CTarget::Download) && result;
+    return result;
+}
+
+bool CParameterFileLoad::BuildFromFile(CDriveDoc& document, const CString& path) {
+    IUserPrompt& prompt = CBrowserUi::Current().Prompt();
+    CString error;
+    std::unique_ptr<CParameterSet> read = CTarget::LoadRestoredParameterSet(path, error);
+    if (!error.IsEmpty()) {
+        prompt.Tell(error);
+        return false;
+    }
+    if (!read) return false;
+    const SetIdentity file = IdentityOf(read.get());
+    CDriveBuilder builder(static_cast<WORD>(CDriveDoc::GetTypeFromText(file.name)),
+                          static_cast<WORD>(CDriveDoc::GetNumberFromText(file.name)), WorkingDirectory(), file.name);
+    CTargetDirector director(&builder);
+    if (IsLargeDriveName(file.name)) {
+        CString lower = file.name;
+        director.SetLargeDrive(lower.MakeLower(), file.osVersion);
+    }
+    read.reset();
+    if (!document.AttachTarget(&director, &builder)) {
+        if (const CString reason = builder.GetErrorMessage(); !reason.IsEmpty()) prompt.Tell(reason);
+        return false;
+    }
+    document.SetOnline(false);
+    return true;
+}
+
+bool CParameterFileLoad::OpenDocument(CDriveDoc& document, const CString& path) {
+    CBrowserUi& ui = CBrowserUi::Current();
+    if (RefusedInLocalMode(document.GetTarget(), ui.Prompt())) return false;
+    if (!document.GetTarget() && !BuildFromFile(document, path)) return false;
+    const SetIdentity browser = IdentityOf(document.GetParameterSet());
+    DriveWorkPause pause(document);
+    if (!document.LoadParameterFile(path)) {
+        // The document keeps its set: its rows, its refresh and its status come back.
+        pause.Resume();
+        return false;
+    }
+    CParameterSet* root = document.GetParameterSet();
+    CTarget* drive = document.GetTarget();
+    if (!document.IsOnline()) {
+        if (root) root->SetModified(true);
+        document.UpdateBrowserViews();
+        if (CMainFrame* frame = Frame()) frame->ShowStatusPanel(true);
+        document.SetPathName(path);
+        return true;
+    }
+    const bool large = drive->IsLargeDrive();
+    const bool backup = IsBackupFile(path);
+    if (large && backup && !CheckLargeDriveBackup(root)) {
+        ui.ShowReportedErrors();
+        EnterOffline(document);
+        return true;
+    }
+    const SetIdentity file = IdentityOf(root);
+    if (FamilyDiffers(browser, file)) {
+        ui.Prompt().Tell(AppTexts::Load(kFileFamilyDiffers));
+        EnterOffline(document);
+        return false;
+    }
+    if (VersionsDiffer(browser, file)) {
+        const CString question = VersionQuestion(AppTexts::Load(VersionQuestionId(Path::Open, large)), browser, file);
+        if (ui.Prompt().Ask(question, pvn::MB_YESNO | pvn::MB_ICONQUESTION, pvn::IDNO) != pvn::IDYES) {
+            EnterOffline(document);
+            return true;
+        }
+    }
+    bool downloaded = false;
+    if (large && backup) {
+        downloaded = DownloadChosenParts(*drive);
+    } else {
+        auto wait = ui.WaitCursor();
+        downloaded = DownloadWithBox(*drive, kDownloadingParameters, &CTarget::Download);
+    }
+    if (downloaded) {
+        ui.Prompt().Tell(AppTexts::Load(kDownloaded));
+    } else {
+        const CString errors = root ? root->GetLastError(0) : CString();
+        if (!errors.IsEmpty()) {
+            ui.Prompt().Tell(AppTexts::Load(kDownloadFinishedWithErrors) + L"\n");
+            CErrorStorage::AddError(errors);
+        }
+        ui.ShowReportedErrors();
+    }
+    ui.PostReidentify();
+    return true;
+}
+
+bool CParameterFileLoad::RestoreFile(const CString& path) {
+    CBrowserUi& ui = CBrowserUi::Current();
+    IUserPrompt& prompt = ui.Prompt();
+    CDriveBuilder builder(WorkingDirectory());
+    CTargetDirector director(&builder);
+    if (!CDriveDoc::ScanBus(&director, nullptr, false)) return false;
+    {
+        CPleaseWaitDlg box;
+        box.ShowResourceText(DocumentText::kCreatingGroups);
+        if (!director.Construct()) {
+            box.Close();
+            // What the build made goes with it; the user learns why nothing happens.
+            delete builder.GetTarget();
+            CString reason = builder.GetErrorMessage();
+            if (reason.IsEmpty()) reason = director.GetErrorMessage();
+            prompt.Tell(reason.IsEmpty() ? AppTexts::Load(kRestoreBuildFailed) : reason);
+            ui.ShowReportedErrors();
+            return false;
+        }
+        if (!CDriveDoc::CheckLargeDrive(&director)) {
+            delete builder.GetTarget();
+            return false;
+        }
+    }
+    std::unique_ptr<CTarget> drive(builder.GetTarget());
+    if (!drive) return false;
+    auto wait = ui.WaitCursor();
+    CParameterSet* before = nullptr;
+    drive->GetParameterSet(before);
+    const SetIdentity built = IdentityOf(before);
+    drive->LoadParameterSet(path);
+    CParameterSet* root = nullptr;
+    if (!drive->GetParameterSet(root) || !root) return false;
+    const SetIdentity file = IdentityOf(root);
+    if (FamilyDiffers(built, file)) {
+        prompt.Tell(AppTexts::Load(kBackupFamilyDiffers));
+        return false;
+    }
+    const bool large = drive->IsLargeDrive();
+    if (large && !CheckLargeDriveBackup(root)) {
+        ui.ShowReportedErrors();
+        return false;
+    }
+    if (VersionsDiffer(built, file)) {
+        const CString question = VersionQuestion(AppTexts::Load(VersionQuestionId(Path::Restore, large)), built, file);
+        if (prompt.Ask(question, pvn::MB_OKCANCEL | pvn::MB_ICONQUESTION, pvn::IDCANCEL) != pvn::IDOK) return false;
+    }
+    const bool result = large ? DownloadChosenParts(*drive) : drive->Download();
+    if (result) prompt.Tell(AppTexts::Load(kRestoreCompleted));
+    else ui.ShowReportedErrors();
+    return result;
+}
