@@ -1,11 +1,12 @@
 // The drive document's rules without windows: command enabling, model names,
 // the comparison of two identifications and the title; the status panel's texts;
-// the Comm Settings dialog's value mapping.
+// the Comm Settings dialog's value mapping; the checks of a parameter file.
 #include <gtest/gtest.h>
 
 #include "CommSettingsRules.h"
 #include "DriveDocRules.h"
 #include "DriveStatusTexts.h"
+#include "ParameterFileChecks.h"
 
 using namespace DriveDocRules;
 
@@ -125,4 +126,55 @@ TEST(CommSettingsRules, PortsAreFoundByTheirCOMName) {
     EXPECT_EQ(PortFromText(L"com7  (/tmp/ports/COM7)"), 7);
     EXPECT_EQ(PortFromText(L"COM300"), 44) << "narrowed to 8 bits";
     EXPECT_EQ(PortText({3, L"/dev/ttyS2"}), CString(L"COM3  (/dev/ttyS2)"));
+}
+
+TEST(ParameterFileChecks, TheFamilyAndTheVersionsDecideWhetherAFileGoesIntoTheDrive) {
+    using parfilechecks::SetIdentity;
+    struct Case {
+        const char* what;
+        SetIdentity drive;
+        SetIdentity file;
+        bool familyDiffers;
+        bool versionsDiffer;
+    } cases[] = {
+        {"the same set", {L"MVR612", L"231", L"EUR_400V"}, {L"MVR612", L"231", L"EUR_400V"}, false, false},
+        {"another family", {L"MVR612", L"231", L"EUR_400V"}, {L"GVR612", L"120", L"EUR_400V"}, true, true},
+        {"another OS version", {L"MVR876", L"2410", L"A"}, {L"MVR876", L"2411", L"A"}, false, true},
+        {"another HW version", {L"MVR876", L"2410", L"A"}, {L"MVR876", L"2410", L"B"}, false, true},
+        {"HW versions not read on both sides", {L"MVR936", L"7110", L"n/a"}, {L"MVR936", L"7110", L"n/a"}, false,
+         true},
+        {"HW version of the file not read", {L"MVR936", L"7110", L"X"}, {L"MVR936", L"7110", L"n/a"}, false, true},
+        {"names compared with case", {L"MVR612", L"1", L"1"}, {L"mvr612", L"1", L"1"}, true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parfilechecks::FamilyDiffers(c.drive, c.file), c.familyDiffers) << c.what;
+        if (!c.familyDiffers) EXPECT_EQ(parfilechecks::VersionsDiffer(c.drive, c.file), c.versionsDiffer) << c.what;
+    }
+}
+
+TEST(ParameterFileChecks, TheQuestionNamesBothSidesAndTheFileKindsAreKnownByName) {
+    const CString question = parfilechecks::VersionQuestion(
+        L"File REPLACE_FILE_NAME REPLACE_FILE_OS REPLACE_FILE_HW, drive REPLACE_BROWSER_NAME REPLACE_BROWSER_OS "
+        L"REPLACE_BROWSER_HW",
+        {L"MVR876", L"2410", L"A"}, {L"MVR876", L"2411", L"n/a"});
+    EXPECT_EQ(question, CString(L"File MVR876 2411 n/a, drive MVR876 2410 A"));
+    using parfilechecks::Path;
+    EXPECT_EQ(parfilechecks::VersionQuestionId(Path::Open, false), 13050u);
+    EXPECT_EQ(parfilechecks::VersionQuestionId(Path::Open, true), 13051u);
+    EXPECT_EQ(parfilechecks::VersionQuestionId(Path::Restore, false), 13052u);
+    EXPECT_EQ(parfilechecks::VersionQuestionId(Path::Restore, true), 13053u);
+
+    struct Case {
+        const wchar_t* text;
+        bool backup;
+        bool largeName;
+    } cases[] = {
+        {L"/x/drive.pvb", true, false}, {L"/x/DRIVE.PVB", true, false}, {L"/x/drive.pvp", false, false},
+        {L"drive.pvbx", false, false},  {L"MVR936", false, true},       {L"Mvr918PFC", false, true},
+        {L"mvk936", false, false},      {L"MVR876", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parfilechecks::IsBackupFile(c.text), c.backup) << CString(c.text).ToUtf8();
+        EXPECT_EQ(parfilechecks::IsLargeDriveName(c.text), c.largeName) << CString(c.text).ToUtf8();
+    }
 }
