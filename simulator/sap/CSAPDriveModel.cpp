@@ -176,11 +176,12 @@ WORD CSAPDriveModel::WriteRegister(WORD reg, WORD value) { return WriteRegisters
 WORD CSAPDriveModel::WriteRegisters(WORD start, const std::vector<WORD>& values) {
     std::lock_guard lock(m_mutex);
     const WORD status = m_parameters.WriteRegisters(start, values);
-    if (status == 0)
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            const WORD reg = static_cast<WORD>(start + i);
-            NoteWritten(static_cast<BYTE>(reg / 100), static_cast<BYTE>(reg % 100));
-        }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const WORD reg = static_cast<WORD>(start + i);
+        const auto group = static_cast<BYTE>(reg / 100), index = static_cast<BYTE>(reg % 100);
+        if (status == 0) NoteWritten(group, index);
+        else if (m_parameters.CheckWrite(group, index, values[i]) != 0) NoteRefusedWrite(group, index, values[i]);
+    }
     return status;
 }
 
@@ -299,6 +300,7 @@ void CSAPDriveModel::RegisterDrive() {
         return 0;
     });
     Serve<WriteParameterSystemCommand>([this](const WordRequest& request, NoFields&) -> WORD {
+        NoteSystemCommand(request.value);
         m_systemCommand = request.value;
         return 0;
     });
@@ -398,6 +400,7 @@ void CSAPDriveModel::RegisterParameters() {
     Serve<WriteValueOfTheParameter>([this](const ParameterValueRequest& request, NoFields&) -> WORD {
         const WORD status = m_parameters.Write(request.group, request.index, request.value);
         if (status == 0) NoteWritten(request.group, request.index);
+        else NoteRefusedWrite(request.group, request.index, request.value);
         return status;
     });
     Serve<ReadNextAndPreviousValue>([this](const ParameterValueRequest& request, NeighbourAnswer& answer) -> WORD {
@@ -441,6 +444,20 @@ const CSAPDriveModel::DownloadException* CSAPDriveModel::FindException(BYTE grou
         for (const DownloadException& exception : list)
             if (exception.group == group && exception.index == index) return &exception;
     return nullptr;
+}
+
+void CSAPDriveModel::NoteSystemCommand(WORD command) {
+    const bool downloading = (command & 1) != 0;
+    if (downloading && !m_downloading) m_exceptions.clear();
+    m_downloading = downloading;
+}
+
+void CSAPDriveModel::NoteRefusedWrite(BYTE group, BYTE index, WORD value) {
+    if (!m_downloading || !m_parameters.Find(group, index)) return;
+    // The parameter's last refused value is the one the drive lists.
+    for (auto& [kind, list] : m_exceptions)
+        std::erase_if(list, [&](const DownloadException& e) { return e.group == group && e.index == index; });
+    m_exceptions[m_parameters.RefusalKind(group, index, value)].push_back({group, index, value});
 }
 
 void CSAPDriveModel::RegisterDownloadExceptions() {

@@ -2,7 +2,8 @@
 // A simulated SAP drive: its connection, identification texts, parameters and
 // groups, drive texts, the special reference message with its status word,
 // faults, alarms and the fault logger, notices and their acknowledgements, the
-// exceptions a download left behind, and its mass storage. It turns one request
+// exceptions a download left behind (those it was given, and every write the
+// drive refused while a download ran), and its mass storage. It turns one request
 // payload into one answer payload; the simulator's bus carries the frames. Safe
 // to call from the bus thread and a test at once.
 #include <cstdint>
@@ -111,6 +112,11 @@ private:
     void RegisterDrive();
     void RegisterParameters();
     void RegisterDownloadExceptions();
+    // While a download runs (the parameter system command's bit 0 is set), a
+    // refused write is kept as an exception of the download; a new download
+    // begins with none.
+    void NoteSystemCommand(WORD command);
+    void NoteRefusedWrite(BYTE group, BYTE index, WORD value);
     void RegisterTexts();
     void RegisterStorage();
     std::vector<BYTE> CheckSession(BYTE session);
@@ -148,5 +154,6 @@ private:
     int m_pendingDrops = 0;
     int m_busyAnswers = 0;
     WORD m_systemCommand = 0;
+    bool m_downloading = false;
     DWORD m_speed = 9600;
 };

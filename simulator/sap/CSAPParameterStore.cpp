@@ -120,6 +120,16 @@ WORD CSAPParameterStore::Write(BYTE group, BYTE index, WORD value) {
     return Observed(group, index, value, 0);
 }
 
+BYTE CSAPParameterStore::RefusalKind(BYTE group, BYTE index, WORD value) const {
+    constexpr BYTE kBelowLimit = 8, kOverLimit = 9, kInvalid = 10;
+    const Parameter* parameter = Find(group, index);
+    if (!parameter || HasValueList(*parameter)) return kInvalid;
+    const int number = AsNumber(*parameter, value);
+    if (number < AsNumber(*parameter, parameter->minimum)) return kBelowLimit;
+    if (number > AsNumber(*parameter, parameter->maximum)) return kOverLimit;
+    return kInvalid;
+}
+
 WORD CSAPParameterStore::Neighbours(BYTE group, BYTE index, WORD value, WORD& previous, WORD& next) const {
     const Parameter* parameter = Find(group, index);
     if (!parameter) return Status::kNoSuchParameter;

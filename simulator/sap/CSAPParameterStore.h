@@ -56,6 +56,9 @@ public:
     WORD Describe(BYTE group, BYTE previousIndex, const Parameter*& next) const;
     WORD Write(BYTE group, BYTE index, WORD value);
     WORD CheckWrite(BYTE group, BYTE index, WORD value) const;
+    // Why a download would keep the value out, as the drive lists it: 8 below the
+    // minimum, 9 over the maximum, 10 not a value the parameter takes.
+    BYTE RefusalKind(BYTE group, BYTE index, WORD value) const;
     WORD Neighbours(BYTE group, BYTE index, WORD value, WORD& previous, WORD& next) const;
     WORD Name(BYTE group, BYTE index, CString& text, WORD& response) const;
     WORD UnitText(BYTE group, BYTE index, BYTE unit, CString& text, WORD& response) const;

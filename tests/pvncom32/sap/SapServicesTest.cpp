@@ -523,6 +523,38 @@ TEST_F(SapServices, DownloadExceptionsAreWalkedTwoAtATime) {
     }
 }
 
+TEST_F(SapServices, WritesTheDriveRefusesDuringADownloadAreItsExceptions) {
+    auto amounts = [&] {
+        WORD count = 0;
+        std::vector<WORD> words;
+        EXPECT_EQ(parameters.ReadTheExceptionAmountsOfDownload(0, count, words), 0);
+        return words;
+    };
+    // Outside a download a refused write is no exception of it.
+    EXPECT_EQ(parameters.WriteValueOfTheParameter(0, 11, 5, 50), Status::kValueRefused);
+    EXPECT_EQ(amounts().size(), 4u) << "the sample's own exceptions";
+
+    // A new download begins without exceptions and keeps those of its refused writes.
+    ASSERT_EQ(driveObject.WriteParameterSystemCommand(0, 1), 0);
+    EXPECT_TRUE(amounts().empty());
+    struct Write {
+        BYTE group, index;
+        WORD value;
+    } writes[] = {{11, 5, 50}, {11, 5, 20000}, {10, 3, 7}, {11, 5, 600}, {10, 3, 2}};
+    for (const Write& w : writes) parameters.WriteValueOfTheParameter(0, w.group, w.index, w.value);
+    ASSERT_EQ(driveObject.WriteParameterSystemCommand(0, 0), 0);
+    // The last refused value of 11.05 is over its limit; 10.03's invalid one stays
+    // listed although a later write was taken.
+    EXPECT_EQ(amounts(), (std::vector<WORD>{0x0901, 0x0A01}));
+    WORD value = 0, statusWord = 0, downloaded = 0;
+    BYTE format = 0, unit = 0;
+    ASSERT_EQ(parameters.ReadSpecialDownloadExceptionParameterMessage(0, 11, 5, value, statusWord, downloaded, format,
+                                                                      unit),
+              0);
+    EXPECT_EQ(downloaded, 20000);
+    EXPECT_EQ(value, 600) << "the drive keeps the value it took";
+}
+
 TEST_F(SapServices, TheDriveTakesOnlyStandardSpeedsOnItsBusChannel) {
     CCommunicationObject communication;
     EXPECT_EQ(communication.WriteCommunicationSpeed(5, 1, 115200), 0);
