@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CString.h"
+#include "DownloadExceptions.h"
 #include "IDiffEditListener.h"
 #include "WinTypes.h"
 
@@ -18,7 +19,7 @@ class CDiffListCombo;
 class CParameter;
 class CParameterGroup;
 class CTarget;
-class IDownloadExceptionSource;
+
 class IUserPrompt;
 class QTreeWidget;
 class QTreeWidgetItem;

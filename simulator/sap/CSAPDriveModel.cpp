@@ -165,6 +165,18 @@ void CSAPDriveModel::RefuseWrites(BYTE group, BYTE index, WORD status) {
     m_parameters.RefuseWrites(group, index, status);
 }
 
+bool CSAPDriveModel::SetLimits(BYTE group, BYTE index, WORD minimum, WORD maximum) {
+    std::lock_guard lock(m_mutex);
+    const CSAPParameterStore::Parameter* found = m_parameters.Find(group, index);
+    if (!found) return false;
+    CSAPParameterStore::Parameter changed = *found;
+    changed.minimum = minimum;
+    changed.maximum = maximum;
+    changed.noLimits = false;
+    m_parameters.AddParameter(changed);
+    return true;
+}
+
 WORD CSAPDriveModel::ReadRegister(WORD reg, WORD& value) {
     std::lock_guard lock(m_mutex);
     AdvanceProgramme();

@@ -1,0 +1,590 @@
+// Parameter documents end to end, the real program against drives of the sample
+// library on the simulated bus: a new offline drive edited, saved and opened
+// again; a file opened into an online drive (downloaded, or refused); a restore
+// of a backup file; the comparison with the drive's memory; saves that fail.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "AppTexts.h"
+#include "CBrowserCommands.h"
+#include "CBrowserListView.h"
+#include "CBrowserModel.h"
+#include "CCompareParametersDlg.h"
+#include "CCompareResultsDlg.h"
+#include "CDiffListCombo.h"
+#include "CDownloadDiffDlg.h"
+#include "CSAPDriveModel.h"
+#include "CNewParameterDocDlg.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
+#include "CRegisterMapLoader.h"
+#include "CTarget.h"
+#include "OnlineFixture.h"
+#include "QtText.h"
+
+namespace {
+
+using namespace online;
+
+constexpr WORD kUnknownModel = 6;   // a register drive of a model without definition file
+const CString kOtherFamilyFile = CString::FromUtf8(PVN_DRIVES_DIR) + L"/GVR612-120_EUR_400V_Speed_Industrial_En.par";
+
+// Every parameter of the document's set by register, with its display text.
+using Values = std::map<WORD, CString>;
+
+Values ValuesOf(CDriveDoc* document) {
+    Values values;
+    std::function<void(CParameterSet*)> walk = [&](CParameterSet* node) {
+        if (auto* parameter = dynamic_cast<CParameter*>(node)) {
+            values[parameter->GetRegister()] = parameter->GetStringValue();
+            return;
+        }
+        if (const CParameterSetList* children = node ? node->GetChildren() : nullptr)
+            for (const auto& child : *children) walk(child.get());
+    };
+    walk(document ? document->GetParameterSet() : nullptr);
+    return values;
+}
+
+class ParameterDocuments : public OnlineFixture {
+protected:
+    CBrowserListView* View(CDriveDoc* document) const {
+        for (CView* view : document->GetViews())
+            if (auto* browser = dynamic_cast<CBrowserListView*>(view)) return browser;
+        return nullptr;
+    }
+    CParameter* Parameter(CDriveDoc* document, const wchar_t* registerText) const {
+        return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(
+            dynamic_cast<CParameterGroup*>(document->GetParameterSet()), registerText));
+    }
+    // New Offline Drive as the user gives it: the model row and version row picked, OK.
+    CDriveDoc* NewOfflineDrive(const QString& model, int versionRow = 0) {
+        m_prompt->QueueDialog([model, versionRow](QDialog& shown) {
+            auto& dialog = dynamic_cast<CNewParameterDocDlg&>(shown);
+            const QList<QListWidgetItem*> rows = dialog.ModelList()->findItems(model, Qt::MatchExactly);
+            ASSERT_EQ(rows.size(), 1);
+            rows[0]->setSelected(true);
+            dialog.VersionList()->setCurrentRow(versionRow);
+            dialog.OkButton()->click();
+        });
+        Frame().RouteCommand(Cmd::NewOfflineDrive);
+        guitest::ProcessEvents();
+        return Frame().GetActiveDriveDoc();
+    }
+    // Types the text into the Value cell of the parameter's row (a list's entry is
+    // picked) and ends the edit with Enter.
+    void EditInPlace(CDriveDoc* document, const wchar_t* registerText, const QString& typed) {
+        CBrowserListView* view = View(document);
+        ASSERT_NE(view, nullptr);
+        CParameter* parameter = Parameter(document, registerText);
+        ASSERT_NE(parameter, nullptr);
+        int row = view->Model().FindRow(parameter);
+        if (row < 0) {
+            const int groupRow = view->Model().FindRow(parameter->GetParent());
+            ASSERT_GE(groupRow, 0);
+            view->ExpandGroup(groupRow);
+            row = view->Model().FindRow(parameter);
+        }
+        ASSERT_GE(row, 0);
+        view->setFocus();
+        view->DeselectAll();
+        view->SelectAndFocusRow(row);
+        QTest::keyClick(view, Qt::Key_Return);
+        CBrowserValueCombo* editor = view->GetEditor();
+        ASSERT_NE(editor, nullptr);
+        if (QLineEdit* edit = editor->lineEdit()) {
+            edit->selectAll();
+            QTest::keyClicks(edit, typed);
+        } else {
+            editor->setCurrentText(typed);
+        }
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : view, Qt::Key_Return);
+        guitest::ProcessEvents();
+    }
+    // An offline MVR612 document with two values changed, saved to the path and closed.
+    void SaveEditedOfflineDrive(const CString& path) {
+        CDriveDoc* document = NewOfflineDrive(QStringLiteral("MVR612"));
+        ASSERT_NE(document, nullptr);
+        EditInPlace(document, L"1202", QStringLiteral("7.5"));
+        EditInPlace(document, L"2204", QStringLiteral("SLOW S CURVE"));
+        m_prompt->QueueFile(path);
+        Frame().RouteCommand(Cmd::FileSaveAs);
+        document->OnCloseDocument();
+        guitest::ProcessEvents();
+    }
+    std::uint16_t DriveValue(WORD node, WORD reg) { return m_simulator.Drive(node)->Value(reg).value_or(0xFFFF); }
+    // The parameter writes the register drive receives from now on.
+    void RecordWrites(WORD node) {
+        m_simulator.Drive(node)->SetWriteObserver([this](std::uint16_t reg, std::uint16_t value, std::uint8_t) {
+            // The watchdog and the service registers are the control panel's, not the parameters'.
+            if (reg < 100 || reg == 6308) return;
+            std::lock_guard lock(m_writesLock);
+            m_writes.emplace_back(reg, value);
+        });
+    }
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> Writes() {
+        std::lock_guard lock(m_writesLock);
+        return m_writes;
+    }
+    // The online document that replaced the one a file was downloaded into.
+    CDriveDoc* ReidentifiedDocument(CDriveDoc* before) {
+        CDriveDoc* after = nullptr;
+        guitest::PollUntil([&] {
+            const std::vector<CDocument*> documents = Documents();
+            after = documents.size() == 1 ? dynamic_cast<CDriveDoc*>(documents[0]) : nullptr;
+            return after && after != before && after->IsOnline();
+        });
+        return after;
+    }
+    CString File(const char* name) const { return CString::FromUtf8(m_settings.File(name)); }
+
+    std::mutex m_writesLock;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> m_writes;
+};
+
+TEST_F(ParameterDocuments, ANewOfflineDriveEditedSavedAndOpenedAgainKeepsItsValues) {
+    StartApp({kRegisterAC, kRegisterAC});
+    CDriveDoc* document = NewOfflineDrive(QStringLiteral("MVR612"));
+    ASSERT_NE(document, nullptr);
+    EXPECT_FALSE(document->IsOnline());
+    ASSERT_NE(document->GetParameterSet(), nullptr);
+    EXPECT_EQ(document->GetParameterSet()->GetName(), CString(L"MVR612"));
+    EditInPlace(document, L"1202", QStringLiteral("7.5"));
+    EditInPlace(document, L"2202", QStringLiteral("12.5"));
+    EditInPlace(document, L"2204", QStringLiteral("SLOW S CURVE"));
+    const Values edited = ValuesOf(document);
+    EXPECT_EQ(edited.at(1202), CString(L"7.5"));
+    EXPECT_EQ(edited.at(2204), CString(L"SLOW S CURVE"));
+
+    // Save As offers the title as the name and writes the file; the document takes its name.
+    const CString path = File("drive.pvp");
+    m_prompt->Clear();
+    m_prompt->QueueFile(path);
+    Frame().RouteCommand(Cmd::FileSaveAs);
+    ASSERT_EQ(m_prompt->Entries().size(), 1u);
+    EXPECT_EQ(m_prompt->Entries()[0].file.defaultExtension, CString(L".pvp"));
+    EXPECT_TRUE(m_settings.Exists("drive.pvp"));
+    EXPECT_EQ(document->GetPathName(), path);
+    EXPECT_FALSE(document->AreValuesModified());
+
+    // Closing a saved document asks nothing; File Open makes a new document of the file.
+    m_prompt->Clear();
+    document->OnCloseDocument();
+    guitest::ProcessEvents();
+    EXPECT_TRUE(m_prompt->Messages().empty());
+    m_prompt->QueueFile(path);
+    Frame().RouteCommand(Cmd::FileOpen);
+    guitest::ProcessEvents();
+    CDriveDoc* reopened = Frame().GetActiveDriveDoc();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_FALSE(reopened->IsOnline());
+    EXPECT_EQ(reopened->GetPathName(), path);
+    EXPECT_EQ(ValuesOf(reopened), edited);
+    EXPECT_TRUE(m_prompt->Messages().empty());
+    guitest::SaveSnapshot(&Frame(), "reopened_parameter_document");
+}
+
+TEST_F(ParameterDocuments, AFileOfTheDrivesFamilyIsDownloadedAndTheDriveReadAgain) {
+    StartBus({kRegisterAC});
+    StartApp({kRegisterAC, kRegisterAC});
+    const CString path = File("edited.pvp");
+    SaveEditedOfflineDrive(path);
+    CDriveDoc* online = NewOnlineDrive();
+    ASSERT_TRUE(online && online->IsOnline());
+    RecordWrites(kRegisterAC);
+
+    // Declining the question of a file loaded online writes nothing.
+    m_prompt->Clear();
+    m_prompt->QueueFile(path);
+    m_prompt->QueueAnswer(pvn::IDNO);
+    Frame().RouteCommand(Cmd::FileOpen);
+    EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::Load(5049)});
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_TRUE(online->IsOnline());
+
+    // Yes: the file's values go into the drive, and the drive is identified anew.
+    m_prompt->Clear();
+    m_prompt->QueueFile(path);
+    m_prompt->QueueAnswer(pvn::IDYES);
+    Frame().RouteCommand(Cmd::FileOpen);
+    EXPECT_EQ(m_prompt->Messages(), (std::vector<CString>{AppTexts::Load(5049), AppTexts::Load(13055)}));
+    EXPECT_EQ(DriveValue(kRegisterAC, 1202), 75);
+    EXPECT_EQ(DriveValue(kRegisterAC, 2204), 3);
+    CDriveDoc* reidentified = ReidentifiedDocument(online);
+    ASSERT_NE(reidentified, nullptr);
+    Frame().RouteCommand(Cmd::UploadAll);
+    EXPECT_EQ(Parameter(reidentified, L"1202")->GetStringValue(), CString(L"7.5"));
+    EXPECT_EQ(Parameter(reidentified, L"2204")->GetStringValue(), CString(L"SLOW S CURVE"));
+}
+
+TEST_F(ParameterDocuments, AFileOfAnotherFamilyIsRefusedAndNothingIsWritten) {
+    StartBus({kRegisterAC});
+    StartApp({kRegisterAC, kRegisterAC});
+    CDriveDoc* online = NewOnlineDrive();
+    ASSERT_TRUE(online && online->IsOnline());
+    RecordWrites(kRegisterAC);
+    m_prompt->Clear();
+    m_prompt->QueueFile(kOtherFamilyFile);
+    Frame().RouteCommand(Cmd::FileOpen);
+    EXPECT_EQ(m_prompt->Messages(), (std::vector<CString>{AppTexts::Load(5049), AppTexts::Load(13054)}));
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_FALSE(online->IsOnline()) << "the refusal leaves the document offline";
+    EXPECT_EQ(Documents().size(), 1u);
+    // A drive in local mode refuses every file before it is read.
+    online->GetTarget()->SetLocalMode();
+    ASSERT_TRUE(guitest::PollUntil([&] {
+        online->GetTarget()->UpdateDriveStatus();
+        return online->GetTarget()->IsLocal();
+    }));
+    m_prompt->Clear();
+    EXPECT_FALSE(online->OnOpenDocument(kOtherFamilyFile));
+    EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::Load(182)});
+    online->GetTarget()->SetRemoteMode();
+}
+
+TEST_F(ParameterDocuments, ARestoreWritesABackupOfTheDrivesFamilyOnly) {
+    StartBus({kRegisterAC});
+    m_simulator.AddDrive(kUnknownModel, 1, CRegisterMapLoader::BuiltIn(1, 999));
+    StartApp({kRegisterAC, kRegisterAC});
+    const CString backup = File("drive.pvb");
+    SaveEditedOfflineDrive(backup);
+    RecordWrites(kRegisterAC);
+    struct Case {
+        const char* what;
+        WORD node;
+        CString file;
+        bool result;
+        UINT message;   // 0: the builder's own text
+        bool written;
+    } cases[] = {
+        {"another family", kRegisterAC, kOtherFamilyFile, false, 13058, false},
+        {"the drive's family", kRegisterAC, backup, true, 13059, true},
+        {"a drive that cannot be built", kUnknownModel, backup, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        ScanNodes(c.node, c.node);
+        m_prompt->Clear();
+        {
+            std::lock_guard lock(m_writesLock);
+            m_writes.clear();
+        }
+        EXPECT_EQ(CDriveDoc::RestoreParameterFile(c.file), c.result) << c.what;
+        const std::vector<CString> messages = m_prompt->Messages();
+        ASSERT_FALSE(messages.empty()) << c.what;
+        if (c.message) EXPECT_EQ(messages.back(), AppTexts::Load(c.message)) << c.what;
+        else EXPECT_FALSE(messages.front().IsEmpty()) << c.what;
+        EXPECT_EQ(!Writes().empty(), c.written) << c.what;
+    }
+    EXPECT_EQ(DriveValue(kRegisterAC, 1202), 75);
+}
+
+TEST_F(ParameterDocuments, TheComparisonWithTheDrivesMemoryListsWhatChangedOnTheDrive) {
+    StartBus({kRegisterAC});
+    StartApp({kRegisterAC, kRegisterAC});
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    Frame().RouteCommand(Cmd::UploadAll);
+    document->GoOffline();
+    ASSERT_FALSE(document->IsOnline());
+    m_simulator.Drive(kRegisterAC)->SetValue(1203, 120);
+    m_simulator.Drive(kRegisterAC)->SetValue(2205, 700);
+    m_prompt->Clear();
+    m_prompt->QueueDialog([](QDialog& shown) {
+        auto& dialog = dynamic_cast<CCompareParametersDlg&>(shown);
+        EXPECT_EQ(dialog.TargetList()->currentIndex(), CCompareParametersDlg::kDriveMemory);
+        EXPECT_FALSE(dialog.PathEdit()->isEnabled());
+        QTest::keyClick(&dialog, Qt::Key_Return);
+    });
+    Frame().RouteCommand(Cmd::Compare);
+    CCompareResultsDlg* results = View(document)->Commands().GetCompareResults();
+    ASSERT_NE(results, nullptr);
+    QTreeWidget* list = results->List();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    const QStringList expected[] = {{"1203 CONST SPEED 2", "10", "12"}, {"2205 ACCELER TIME 2", "60", "70"}};
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(list->topLevelItem(row)->text(column), expected[row][column]) << row << "," << column;
+    EXPECT_TRUE(m_prompt->Messages().empty());
+    guitest::SaveSnapshot(results, "compare_results");
+
+    // A drive whose memory cannot be read is reported, not compared: the drive
+    // goes once it is built (while the warnings stored before are shown).
+    CErrorStorage::AddWarning(L"stored before");
+    m_prompt->WhileOpen([this](const ScriptedPrompt::Entry& entry) {
+        if (entry.kind == ScriptedPrompt::Kind::Warnings && entry.text == L"stored before")
+            m_simulator.Faults().Gone(kRegisterAC);
+    });
+    m_prompt->Clear();
+    m_prompt->QueueDialog([](QDialog& shown) {
+        dynamic_cast<CCompareParametersDlg&>(shown).OnOK();
+        EXPECT_FALSE(shown.result() == QDialog::Accepted) << "the dialog stays for another choice";
+    });
+    Frame().RouteCommand(Cmd::Compare);
+    EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(CCompareParametersDlg::kUploadFailed)));
+    const auto& entries = m_prompt->Entries();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const ScriptedPrompt::Entry& entry) {
+        return entry.kind == ScriptedPrompt::Kind::Warnings && entry.style == IUserPrompt::kErrorsMode;
+    })) << "and why";
+    EXPECT_EQ(View(document)->Commands().GetCompareResults(), results) << "the last results stay";
+}
+
+TEST_F(ParameterDocuments, TheComparisonWithAFileTellsWhatItCannotCompare) {
+    StartApp({kRegisterAC, kRegisterAC});
+    const CString path = File("edited.pvp");
+    SaveEditedOfflineDrive(path);
+    CDriveDoc* document = NewOfflineDrive(QStringLiteral("MVR612"));
+    ASSERT_NE(document, nullptr);
+    struct Case {
+        const char* what;
+        CString file;
+        std::vector<int> answers;
+        bool accepted;
+        std::size_t messages;   // the loader's text, or the question of two models
+        int rows;               // -1: not looked at
+    } cases[] = {
+        {"a file that cannot be read", File("missing.pvp"), {}, false, 1, -1},
+        {"another model, not compared", kOtherFamilyFile, {pvn::IDNO}, false, 1, -1},
+        {"another model, compared all the same", kOtherFamilyFile, {pvn::IDYES}, true, 1, -1},
+        {"a file of the model", path, {}, true, 0, 2},
+    };
+    for (const Case& c : cases) {
+        m_prompt->Clear();
+        for (int answer : c.answers) m_prompt->QueueAnswer(answer);
+        bool accepted = false;
+        m_prompt->QueueDialog([&](QDialog& shown) {
+            auto& dialog = dynamic_cast<CCompareParametersDlg&>(shown);
+            dialog.TargetList()->setCurrentIndex(CCompareParametersDlg::kParameterFile);
+            EXPECT_TRUE(dialog.PathEdit()->isEnabled()) << c.what;
+            dialog.PathEdit()->setText(ToQString(c.file));
+            dialog.OnOK();
+            accepted = dialog.result() == QDialog::Accepted;
+            if (!accepted) dialog.reject();
+        });
+        Frame().RouteCommand(Cmd::Compare);
+        EXPECT_EQ(accepted, c.accepted) << c.what;
+        EXPECT_EQ(m_prompt->Messages().size(), c.messages) << c.what;
+        CCompareResultsDlg* results = View(document)->Commands().GetCompareResults();
+        if (c.rows >= 0) {
+            ASSERT_NE(results, nullptr) << c.what;
+            EXPECT_EQ(results->List()->topLevelItemCount(), c.rows) << c.what;
+        }
+    }
+}
+
+// A folder nobody may write into while the object lives. Root writes into any
+// folder, so the save runs as another user of the file system meanwhile.
+class ScopedReadOnlyFolder {
+public:
+    explicit ScopedReadOnlyFolder(std::string folder) : m_folder(std::move(folder)) {
+        ::chmod(m_folder.c_str(), 0555);
+        m_previousUser = static_cast<uid_t>(setfsuid(65534));
+    }
+    ~ScopedReadOnlyFolder() {
+        setfsuid(m_previousUser);
+        ::chmod(m_folder.c_str(), 0755);
+    }
+
+private:
+    std::string m_folder;
+    uid_t m_previousUser = 0;
+};
+
+// A disk that takes only a few bytes more: every longer write fails part way.
+class ScopedFullDisk {
+public:
+    ScopedFullDisk() {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_previous;
+        small.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~ScopedFullDisk() {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_previous{};
+    void (*m_signal)(int) = nullptr;
+};
+
+TEST_F(ParameterDocuments, ASaveThatFailsKeepsTheOldFileAndSaysSo) {
+    StartApp({kRegisterAC, kRegisterAC});
+    ASSERT_TRUE(m_app->CreateOfflineDocument(1, 612, L"MVR612-231_EUR_400V_Scalar_Industrial_En.par", false,
+                                             L"MVR612"));
+    CDriveDoc* document = Frame().GetActiveDriveDoc();
+    ASSERT_NE(document, nullptr);
+    const CString title = document->GetTitle();
+    ::chmod(m_settings.Path().c_str(), 0755);
+    const std::string folder = m_settings.File("kept");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string old = "the old file\n";
+    m_settings.Write("kept/drive.pvp", old);
+    const CString path = CString::FromUtf8(folder + "/drive.pvp");
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<void>()> condition;
+        const wchar_t* reason;
+    } cases[] = {
+        {"a read-only folder", [&] { return std::make_shared<ScopedReadOnlyFolder>(folder); }, L"Permission denied"},
+        {"a full disk", [] { return std::make_shared<ScopedFullDisk>(); }, L"File too large"},
+    };
+    for (const Case& c : cases) {
+        m_prompt->Clear();
+        m_prompt->QueueFile(path);
+        {
+            const std::shared_ptr<void> condition = c.condition();
+            Frame().RouteCommand(Cmd::FileSaveAs);
+        }
+        ASSERT_EQ(m_prompt->Messages().size(), 1u) << c.what;
+        EXPECT_NE(m_prompt->Messages()[0].Find(c.reason), -1) << c.what << ": " << m_prompt->Messages()[0].ToUtf8();
+        EXPECT_EQ(m_settings.Read("kept/drive.pvp"), old) << c.what;
+        EXPECT_TRUE(document->GetPathName().IsEmpty()) << c.what;
+        EXPECT_EQ(document->GetTitle(), title) << c.what;
+    }
+    // With the folder writable again the same save works.
+    m_prompt->Clear();
+    m_prompt->QueueFile(path);
+    Frame().RouteCommand(Cmd::FileSaveAs);
+    EXPECT_TRUE(m_prompt->Messages().empty());
+    EXPECT_NE(m_settings.Read("kept/drive.pvp"), old);
+}
+
+TEST_F(ParameterDocuments, AValueTheDriveRefusedInADownloadIsListedAndCorrectedThere) {
+    StartBus({kSAP});
+    StartApp({kSAP, kSAP});
+    m_app->GetSettings()->SetConfirmChangeValueInOnlineMode(1);
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    ASSERT_TRUE(CDriveDoc::UploadAllParameters(document->GetParameterSet()));
+    // The drive now takes at most 3.0 s for ACCELER TIME 1, which holds 5.0 s.
+    ASSERT_TRUE(m_services.Sap(kSAP)->SetLimits(22, 2, 0, 30));
+    m_prompt->Clear();
+    Frame().RouteCommand(Cmd::DownloadAll);
+    EXPECT_FALSE(m_prompt->Messages().empty()) << "the refused value is reported";
+
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(pvn::IDYES);   // the online change
+    bool stayedOpen = false;
+    m_prompt->QueueDialog([&](QDialog& shown) {
+        auto& dialog = dynamic_cast<CDownloadDiffDlg&>(shown);
+        QTreeWidget* list = dialog.List();
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Over the limit 1"));
+        const QStringList row{"2202 ACCELER TIME 1", "5", "5", "s", "0", "3"};
+        for (int column = 0; column < row.size(); ++column)
+            EXPECT_EQ(list->topLevelItem(1)->text(column), row[column]) << column;
+        guitest::SaveSnapshot(&dialog, "download_differences");
+        list->setFocus();
+        list->setCurrentItem(list->topLevelItem(1));
+        QTest::keyClick(list, Qt::Key_Return);
+        CDiffListCombo* editor = dialog.Editor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(editor->lineEdit(), nullptr);
+        editor->lineEdit()->selectAll();
+        QTest::keyClicks(editor->lineEdit(), QStringLiteral("2,5"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral("2.5")) << "the value read back";
+        QTest::keyClick(list, Qt::Key_Escape);
+        stayedOpen = dialog.isVisible();
+        dialog.accept();
+    });
+    CDownloadDiffDlg dialog(nullptr, document->GetTarget());
+    EXPECT_EQ(dialog.DoModal(), pvn::IDOK);
+    EXPECT_TRUE(stayedOpen) << "Escape in the list does not close the dialog";
+    EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::Load(189)});
+    WORD value = 0;
+    ASSERT_TRUE(m_services.Sap(kSAP)->ReadParameter(22, 2, value));
+    EXPECT_EQ(value, 25);
+}
+
+TEST_F(ParameterDocuments, TheDownloadDifferencesListEachKindAndItsParameters) {
+    constexpr WORD kSample = 4;
+    m_services.AddSapDrive(kSample, CSAPDriveModel::Sample());
+    StartBus({kRegisterAC});
+    StartApp({kSample, kSample});
+    m_app->GetSettings()->SetConfirmChangeValueInOnlineMode(1);
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    struct Row {
+        int row;
+        QString name;       // the start of the Name column
+        QString value;      // empty: not looked at
+        QString download;
+    } rows[] = {
+        {0, "Below the limit 1", "", ""},  {1, "1105 ", "50", "5"},   {2, "Invalid values 1", "", ""},
+        {3, "1001 ", "", ""},              {4, "Extra parameters 1", "", ""}, {5, "1201 ", "?", ""},
+        {6, "Missing parameters 3", "", ""}, {7, "1003 ", "", "?"}, {8, "9901 ", "", "?"},
+        {9, "9902 ", "", "?"},
+    };
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(pvn::IDOK);    // the refused value's message
+    m_prompt->QueueAnswer(pvn::IDNO);    // the online change of a picked entry, declined
+    m_prompt->QueueAnswer(pvn::IDYES);   // then accepted
+    m_prompt->QueueDialog([&](QDialog& shown) {
+        auto& dialog = dynamic_cast<CDownloadDiffDlg&>(shown);
+        QTreeWidget* list = dialog.List();
+        ASSERT_EQ(list->topLevelItemCount(), 10);
+        for (const Row& r : rows) {
+            const QTreeWidgetItem* item = list->topLevelItem(r.row);
+            EXPECT_TRUE(item->text(0).startsWith(r.name)) << r.row << ": " << item->text(0).toStdString();
+            if (!r.value.isEmpty()) EXPECT_EQ(item->text(1), r.value) << r.row;
+            if (!r.download.isEmpty()) EXPECT_EQ(item->text(2), r.download) << r.row;
+        }
+        // An extra parameter is not edited; a kind row neither.
+        for (int row : {4, 5}) {
+            emit list->itemDoubleClicked(list->topLevelItem(row), 1);
+            EXPECT_EQ(dialog.Editor(), nullptr) << row;
+        }
+        // A typed value below the limit is refused and nothing is written.
+        emit list->itemDoubleClicked(list->topLevelItem(1), 1);
+        ASSERT_NE(dialog.Editor(), nullptr);
+        dialog.Editor()->lineEdit()->selectAll();
+        QTest::keyClicks(dialog.Editor()->lineEdit(), QStringLiteral("1,5"));
+        QTest::keyClick(dialog.Editor(), Qt::Key_Return);
+        EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral("50"));
+        // A value picked from a list is written at once, after the online-change
+        // question: declined, the drive keeps its value; accepted, the cell shows
+        // the value read back.
+        const QString before = list->topLevelItem(3)->text(1);
+        for (const bool accept : {false, true}) {
+            emit list->itemDoubleClicked(list->topLevelItem(3), 1);
+            CDiffListCombo* editor = dialog.Editor();
+            ASSERT_NE(editor, nullptr);
+            ASSERT_GE(editor->count(), 2);
+            const int pick = editor->currentIndex() == 0 ? 1 : 0;
+            editor->setCurrentIndex(pick);
+            emit editor->activated(pick);
+            EXPECT_EQ(dialog.Editor(), nullptr) << "the pick ends the edit";
+            if (accept) EXPECT_EQ(list->topLevelItem(3)->text(1), editor->itemText(pick));
+            else EXPECT_EQ(list->topLevelItem(3)->text(1), before);
+        }
+        dialog.accept();
+    });
+    CDownloadDiffDlg dialog(nullptr, document->GetTarget());
+    dialog.DoModal();
+    EXPECT_EQ(m_prompt->Messages().size(), 3u) << "157, then the question twice";
+    WORD value = 0;
+    ASSERT_TRUE(m_services.Sap(kSample)->ReadParameter(11, 5, value));
+    EXPECT_EQ(value, 500) << "the refused value was not written";
+    ASSERT_TRUE(m_services.Sap(kSample)->ReadParameter(10, 1, value));
+    EXPECT_NE(value, 2) << "the accepted pick was written";
+}
+
+} // namespace
