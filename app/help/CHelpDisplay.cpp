@@ -33,6 +33,8 @@ const std::map<UINT, const char*>& Topics() {
         {157, "confirmation_options.html"},
         {166, "io_mapping_table.html"},
         {171, "going_online.html"},
+        {173, "restore_parameters.html"},
+        {179, "download_differences.html"},
         {181, "sp_state_diagram.html"},
         {187, "sp_general_settings.html"},
         {188, "sp_commands_and_references.html"},

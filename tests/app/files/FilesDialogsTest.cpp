@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "CAppSettings.h"
 #include "CCompareParametersDlg.h"
 #include "CCompareResultsDlg.h"
+#include "CHelpDisplay.h"
 #include "CNewParameterDocDlg.h"
 #include "CRestoreParametersDlg.h"
 #include "GuiTestSupport.h"
@@ -220,6 +222,21 @@ TEST(CompareResults, TheRowsFillTheListUnderTheirHeadings) {
     ASSERT_EQ(results.List()->topLevelItemCount(), 1);
     EXPECT_EQ(results.List()->topLevelItem(0)->text(2), QStringLiteral("7.5"));
     EXPECT_EQ(results.windowTitle(), QStringLiteral("Results of the Compare Parameters"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(FilesHelp, EachWindowHasItsTopicInBothLanguages) {
+    for (const UINT window : {CNewParameterDocDlg::kTemplateId, CCompareParametersDlg::kTemplateId,
+                              CCompareResultsDlg::kTemplateId, CRestoreParametersDlg::kTemplateId, UINT{179}}) {
+        const std::optional<QString> topic = CHelpDisplay::TopicOf(CHelpDisplay::kHelpBase + window);
+        ASSERT_TRUE(topic.has_value()) << window;
+        for (const char* folder : {"PVN2Help", "PVN2HelpGerman"})
+            EXPECT_TRUE(QFileInfo::exists(QStringLiteral(PVN_BIN_DIR "/%1/%2").arg(folder, *topic)))
+                << folder << "/" << topic->toStdString();
+    }
 }
 
 } // namespace
