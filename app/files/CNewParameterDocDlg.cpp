@@ -85,7 +85,7 @@ CNewParameterDocDlg::CNewParameterDocDlg(QWidget* parent, CAppSettings* settings
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(bottom);
-    resize(800, 380);
+    resize(820, 420);
     DialogHelp::AttachHelpKey(*this, kTemplateId);
 }
 

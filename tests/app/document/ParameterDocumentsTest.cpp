@@ -62,6 +62,10 @@ Values ValuesOf(CDriveDoc* document) {
 
 class ParameterDocuments : public OnlineFixture {
 protected:
+    // The simulator outlives this part of the fixture: its drives stop telling first.
+    ~ParameterDocuments() override {
+        if (CSimulatedDrive* drive = m_simulator.Drive(kRegisterAC)) drive->SetWriteObserver({});
+    }
     CBrowserListView* View(CDriveDoc* document) const {
         for (CView* view : document->GetViews())
             if (auto* browser = dynamic_cast<CBrowserListView*>(view)) return browser;
