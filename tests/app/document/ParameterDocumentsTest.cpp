@@ -261,6 +261,29 @@ TEST_F(ParameterDocuments, AFileOfAnotherFamilyIsRefusedAndNothingIsWritten) {
     online->GetTarget()->SetRemoteMode();
 }
 
+TEST_F(ParameterDocuments, AFileThatDoesNotLoadLeavesTheOnlineDocumentAsItWas) {
+    StartBus({kRegisterAC});
+    StartApp({kRegisterAC, kRegisterAC});
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    CBrowserListView* view = View(document);
+    ASSERT_NE(view, nullptr);
+    const int rows = view->Model().RowCount();
+    m_settings.Write("broken.pvp", "this is no parameter file\r\n");
+    RecordWrites(kRegisterAC);
+    m_prompt->Clear();
+    m_prompt->QueueFile(File("broken.pvp"));
+    Frame().RouteCommand(Cmd::FileOpen);
+    ASSERT_EQ(m_prompt->Messages().size(), 2u) << "the confirmation, then why the file was not read";
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_TRUE(document->IsOnline());
+    // The rows, the refresh thread and the status updates are back.
+    EXPECT_EQ(view->Model().RowCount(), rows);
+    ASSERT_NE(view->GetRefreshThread(), nullptr);
+    EXPECT_TRUE(view->GetRefreshThread()->IsRunning());
+    EXPECT_EQ(Panel().GetTarget(), document->GetTarget());
+}
+
 TEST_F(ParameterDocuments, ARestoreWritesABackupOfTheDrivesFamilyOnly) {
     StartBus({kRegisterAC});
     m_simulator.AddDrive(kUnknownModel, 1, CRegisterMapLoader::BuiltIn(1, 999));
