@@ -3,6 +3,7 @@
 // again; a file opened into an online drive (downloaded, or refused); a restore
 // of a backup file; the comparison with the drive's memory; saves that fail.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +22,7 @@
 
 #include "AppTexts.h"
 #include "CBrowserCommands.h"
+#include "CBrowserUi.h"
 #include "CBrowserListView.h"
 #include "CBrowserModel.h"
 #include "CCompareParametersDlg.h"
@@ -31,6 +33,7 @@
 #include "CNewParameterDocDlg.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CRestoreParametersDlg.h"
 #include "CRegisterMapLoader.h"
 #include "CTarget.h"
 #include "OnlineFixture.h"
@@ -282,6 +285,72 @@ TEST_F(ParameterDocuments, AFileThatDoesNotLoadLeavesTheOnlineDocumentAsItWas) {
     ASSERT_NE(view->GetRefreshThread(), nullptr);
     EXPECT_TRUE(view->GetRefreshThread()->IsRunning());
     EXPECT_EQ(Panel().GetTarget(), document->GetTarget());
+}
+
+// The program's services, with the texts of the "Please wait..." boxes recorded.
+class WaitBoxRecorder : public CBrowserUi {
+public:
+    WaitBoxRecorder() { CBrowserUi::Install(this); }
+    ~WaitBoxRecorder() override { CBrowserUi::Install(nullptr); }
+    std::unique_ptr<Wait> ShowWaitBox(const CString& text) override {
+        texts.push_back(text);
+        return CBrowserUi::ShowWaitBox(text);
+    }
+    std::vector<CString> texts;
+};
+
+TEST_F(ParameterDocuments, ALargeDrivesBackupGoesInAsFarAsTheUserChooses) {
+    StartBus({kPanelLink});
+    StartApp({kPanelLink, kPanelLink});
+    m_app->GetSettings()->SetConfirmFileLoadOnline(0);
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    ASSERT_TRUE(document->GetTarget()->IsLargeDrive());
+    ASSERT_TRUE(CDriveDoc::UploadAllParameters(document->GetParameterSet()));
+    CString error;
+    const CString backup = File("drive.PVB"), parameters = File("drive.pvp");
+    for (const CString& path : {backup, parameters})
+        ASSERT_TRUE(CTarget::SaveRestoredParameterSet(document->GetParameterSet(), path, error)) << error.ToUtf8();
+
+    const CString userData = AppTexts::Load(245), idRun = AppTexts::Load(13057);
+    struct Case {
+        const char* what;
+        CString file;
+        int dialogs;          // Restore parameters shown
+        bool userData, idRun, confirm;
+        std::vector<CString> boxes;
+    } cases[] = {
+        {"a parameter document: everything, no question", parameters, 0, false, false, false, {userData}},
+        {"a backup, ID run results only", backup, 1, false, true, true, {idRun}},
+        {"a backup, both parts: ID run results first", backup, 1, true, true, true, {idRun, userData}},
+        {"a backup, nothing chosen", backup, 1, true, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        WaitBoxRecorder recorder;
+        m_prompt->Clear();
+        m_prompt->QueueAnswer(pvn::IDYES);   // versions that were not read are asked about
+        m_prompt->QueueFile(c.file);
+        if (c.dialogs) {
+            m_prompt->QueueDialog([&c](QDialog& shown) {
+                auto& dialog = dynamic_cast<CRestoreParametersDlg&>(shown);
+                EXPECT_TRUE(dialog.UserDataBox()->isChecked()) << c.what;
+                dialog.UserDataBox()->setChecked(c.userData);
+                dialog.IDRunResultsBox()->setChecked(c.idRun);
+                if (c.confirm) dialog.OnOK();
+                else dialog.reject();
+            });
+        }
+        Frame().RouteCommand(Cmd::FileOpen);
+        int dialogs = 0;
+        for (const auto& entry : m_prompt->Entries()) dialogs += entry.kind == ScriptedPrompt::Kind::Dialog;
+        EXPECT_EQ(dialogs, c.dialogs) << c.what;
+        std::vector<CString> boxes;
+        for (const CString& text : recorder.texts)
+            if (text == userData || text == idRun) boxes.push_back(text);
+        EXPECT_EQ(boxes, c.boxes) << c.what;
+        document = ReidentifiedDocument(document);
+        ASSERT_NE(document, nullptr) << c.what;
+    }
 }
 
 TEST_F(ParameterDocuments, ARestoreWritesABackupOfTheDrivesFamilyOnly) {
