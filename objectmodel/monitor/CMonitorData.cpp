@@ -1,14 +1,16 @@
 #include "CMonitorData.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
-CMonitorData::CMonitorData() : m_values(1), m_times(1) {}
+CMonitorData::CMonitorData() : m_values(1), m_times(1), m_summary(1) {}
 
 CMonitorData::~CMonitorData() = default;
 
 void CMonitorData::AddSample(double value, double time) {
     std::lock_guard lock(m_lock);
+    m_summary.Add(m_values.EndNumber(), value);
     m_values.Add(value);
     m_times.Add(time);
 }
@@ -17,15 +19,23 @@ bool CMonitorData::SetSampleCount(DWORD count) {
     std::lock_guard lock(m_lock);
     if (count == m_values.GetCapacity()) return true;
     try {
-        // Both rings are resized before either is replaced, so they never differ.
+        // Everything is made before anything is replaced, so the rings never differ.
         CSampleBuffer values = m_values.WithCapacity(count);
         CSampleBuffer times = m_times.WithCapacity(count);
+        CSampleSummary summary(count);
         m_values = std::move(values);
         m_times = std::move(times);
+        m_summary = std::move(summary);
     } catch (const std::bad_alloc&) {
         return false;
     }
+    RebuildSummary();
     return true;
+}
+
+// The kept samples were numbered anew from 0: their blocks are summed up again.
+void CMonitorData::RebuildSummary() {
+    for (std::uint64_t n = m_values.FirstHeld(); n < m_values.EndNumber(); ++n) m_summary.Add(n, m_values.At(n));
 }
 
 void CMonitorData::Reset() {
@@ -85,6 +95,7 @@ bool CMonitorData::Load(PairedSample& pair, Read read) {
 void CMonitorData::AddSamples(const double* values, const double* times, std::size_t count) {
     std::lock_guard lock(m_lock);
     for (std::size_t i = 0; i < count; ++i) {
+        m_summary.Add(m_values.EndNumber(), values[i]);
         m_values.Add(values[i]);
         m_times.Add(times[i]);
     }
@@ -97,6 +108,63 @@ std::size_t CMonitorData::CopySamples(std::uint64_t& next, double* values, doubl
     for (; copied < max && next < m_values.EndNumber(); ++copied, ++next) {
         values[copied] = m_values.At(next);
         times[copied] = m_times.At(next);
+    }
+    return copied;
+}
+
+void CMonitorData::GetHeldRange(std::uint64_t& first, std::uint64_t& end) const {
+    std::lock_guard lock(m_lock);
+    first = m_values.FirstHeld();
+    end = m_values.EndNumber();
+}
+
+bool CMonitorData::GetSample(std::uint64_t number, double& value, double& time) const {
+    std::lock_guard lock(m_lock);
+    if (number < m_values.FirstHeld() || number >= m_values.EndNumber()) return false;
+    value = m_values.At(number);
+    time = m_times.At(number);
+    return true;
+}
+
+std::uint64_t CMonitorData::FindFirstAtOrAfter(double time) const {
+    std::lock_guard lock(m_lock);
+    return FindFirst(time, false);
+}
+
+std::uint64_t CMonitorData::FindFirstAfter(double time) const {
+    std::lock_guard lock(m_lock);
+    return FindFirst(time, true);
+}
+
+std::uint64_t CMonitorData::FindFirst(double time, bool after) const {
+    std::uint64_t low = m_times.FirstHeld();
+    std::uint64_t high = m_times.EndNumber();
+    while (low < high) {
+        const std::uint64_t middle = low + (high - low) / 2;
+        const double t = m_times.At(middle);
+        if (after ? t <= time : t < time)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+std::size_t CMonitorData::CopyBlockSummaries(int level, std::uint64_t firstBlock, BlockSummary* out,
+                                             std::size_t max) const {
+    if (level < 0 || level >= kSummaryLevels) return 0;
+    std::lock_guard lock(m_lock);
+    const std::uint64_t size = SummaryBlockSize(level);
+    std::size_t copied = 0;
+    for (std::uint64_t block = firstBlock; copied < max; ++block, ++copied) {
+        const std::uint64_t start = block * size;
+        if (start < m_values.FirstHeld() || start + size > m_values.EndNumber()) break;
+        const CSampleSummary::Block& b = m_summary.At(level, block);
+        out[copied] = BlockSummary{m_times.At(start),
+                                   {b.min, m_times.At(start + b.minAt)},
+                                   {b.max, m_times.At(start + b.maxAt)},
+                                   {static_cast<double>(b.signedMin), m_times.At(start + b.signedMinAt)},
+                                   {static_cast<double>(b.signedMax), m_times.At(start + b.signedMaxAt)}};
     }
     return copied;
 }

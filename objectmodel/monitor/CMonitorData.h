@@ -13,11 +13,18 @@
 // The returned pointers point at that copy, not into the ring: read them at once;
 // they stay valid until the next getter call of the same kind (walk or newest).
 // One reader walks a store at a time.
+//
+// Readers of ranges (the chart, the numeric list) address samples by number: the
+// store holds the samples numbered first .. end - 1, numbered from 0 since the last
+// Reset or SetSampleCount. For wide windows the store keeps the extremes of each
+// block of samples (CSampleSummary), so that a reader reads a few summaries
+// instead of every sample.
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 
 #include "CSampleBuffer.h"
+#include "CSampleSummary.h"
 #include "PvnExport.h"
 #include "WinTypes.h"
 
@@ -53,6 +60,36 @@ public:
     // SetSampleCount.
     std::size_t CopySamples(std::uint64_t& next, double* values, double* times, std::size_t max);
 
+    // The numbers of the samples held: first .. end - 1.
+    void GetHeldRange(std::uint64_t& first, std::uint64_t& end) const;
+    // One sample by number; false when the store does not hold it (any more).
+    bool GetSample(std::uint64_t number, double& value, double& time) const;
+    // The first held sample whose time is at or after `time` (FindFirstAtOrAfter)
+    // or after it (FindFirstAfter); the end number when there is none. A binary
+    // search: times only grow within a store.
+    std::uint64_t FindFirstAtOrAfter(double time) const;
+    std::uint64_t FindFirstAfter(double time) const;
+
+    // One extreme of a block: its value and its sample's time.
+    struct Extreme {
+        double value;
+        double time;
+    };
+    // A block of samples of one summary level, summarised.
+    struct BlockSummary {
+        double firstTime;     // time of the block's first sample
+        Extreme min, max;     // of the values as stored
+        // Of the values read as signed 16-bit register values (CSampleSummary::AsSigned16).
+        Extreme signedMin, signedMax;
+    };
+    static constexpr int kSummaryLevels = CSampleSummary::kLevels;
+    static constexpr std::uint64_t SummaryBlockSize(int level) { return CSampleSummary::BlockSize(level); }
+    // Copies the summaries of the blocks numbered firstBlock on (block b of a level
+    // holds the samples b * SummaryBlockSize(level) on), up to max of them; only
+    // whole blocks whose samples are all held are copied: the copy ends at the
+    // first block that is not. Returns how many were copied.
+    std::size_t CopyBlockSummaries(int level, std::uint64_t firstBlock, BlockSummary* out, std::size_t max) const;
+
 private:
     enum class Half { Value, Time };
     enum class Read { Oldest, Next, Newest };
@@ -69,10 +106,13 @@ private:
 
     const double* Take(PairedSample& pair, Half half, Read read);
     bool Load(PairedSample& pair, Read read);
+    std::uint64_t FindFirst(double time, bool after) const;   // caller holds the lock
+    void RebuildSummary();                                      // caller holds the lock
 
     mutable std::mutex m_lock;
     CSampleBuffer m_values;
     CSampleBuffer m_times;
+    CSampleSummary m_summary;
     PairedSample m_walk;
     PairedSample m_newest;
 };

@@ -1,6 +1,8 @@
 #include "CMonitorData.h"
 
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -215,4 +217,124 @@ TEST_F(MonitorDataTest, BulkAddAndCopyKeepThePairsInOrder) {
     EXPECT_EQ(v[0], 11);
     EXPECT_EQ(t[0], 11 + kTimeOffset);
     EXPECT_EQ(data.CopySamples(next, v, t, 2), 0u);
+}
+
+namespace {
+// A pseudo-random register signal: values over the whole 16-bit range, so that
+// the signed reading differs from the stored one, and times that only grow.
+double SignalValue(std::uint64_t n) { return static_cast<double>((n * 7919u + (n * n) % 977u) % 65536u); }
+double SignalTime(std::uint64_t n) { return 0.02 * static_cast<double>(n) + (n % 3 == 0 ? 0.005 : 0.0); }
+
+struct SummaryCase {
+    const char* name;
+    DWORD capacity;
+    std::uint64_t added;
+    bool resizeTo3000;   // the sample amount changes after the samples were added
+};
+void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
+class MonitorDataSummaryTest : public MonitorDataTest, public ::testing::WithParamInterface<SummaryCase> {};
+} // namespace
+
+// Every whole block's summary holds the extremes of exactly its samples, as stored
+// and read as signed register values, with their times, at every level; blocks
+// not wholly held are not copied.
+TEST_P(MonitorDataSummaryTest, BlockSummariesMatchTheirSamples) {
+    const SummaryCase& c = GetParam();
+    ASSERT_TRUE(data.SetSampleCount(c.capacity));
+    for (std::uint64_t n = 0; n < c.added; ++n) data.AddSample(SignalValue(n), SignalTime(n));
+    if (c.resizeTo3000) {
+        ASSERT_TRUE(data.SetSampleCount(3000));
+        data.AddSample(1.0, 1e6);
+    }
+    std::uint64_t first = 0, end = 0;
+    data.GetHeldRange(first, end);
+    std::vector<double> values, times;
+    for (std::uint64_t n = first; n < end; ++n) {
+        double v = 0, t = 0;
+        ASSERT_TRUE(data.GetSample(n, v, t));
+        values.push_back(v);
+        times.push_back(t);
+    }
+    double beyond = 0;
+    EXPECT_FALSE(data.GetSample(end, beyond, beyond));
+
+    for (int level = 0; level < CMonitorData::kSummaryLevels; ++level) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        const std::uint64_t size = CMonitorData::SummaryBlockSize(level);
+        const std::uint64_t firstWhole = (first + size - 1) / size;
+        std::vector<CMonitorData::BlockSummary> blocks(end / size + 2);
+        // Asking from block 0 copies nothing when block 0 is no longer held whole.
+        if (firstWhole > 0) {
+            EXPECT_EQ(data.CopyBlockSummaries(level, 0, blocks.data(), blocks.size()), 0u);
+        }
+        const std::size_t copied = data.CopyBlockSummaries(level, firstWhole, blocks.data(), blocks.size());
+        ASSERT_EQ(copied, end / size > firstWhole ? end / size - firstWhole : 0);
+        for (std::size_t b = 0; b < copied; ++b) {
+            const std::uint64_t start = (firstWhole + b) * size - first;
+            CMonitorData::BlockSummary expected{times[start],
+                                                {values[start], times[start]},
+                                                {values[start], times[start]},
+                                                {0, 0},
+                                                {0, 0}};
+            double signedMin = 1e9, signedMax = -1e9;
+            for (std::uint64_t i = start; i < start + size; ++i) {
+                if (values[i] < expected.min.value) expected.min = {values[i], times[i]};
+                if (values[i] > expected.max.value) expected.max = {values[i], times[i]};
+                const double reading = CSampleSummary::AsSigned16(values[i]);
+                if (reading < signedMin) signedMin = reading, expected.signedMin = {reading, times[i]};
+                if (reading > signedMax) signedMax = reading, expected.signedMax = {reading, times[i]};
+            }
+            const CMonitorData::BlockSummary& got = blocks[b];
+            ASSERT_EQ(got.firstTime, expected.firstTime) << "block " << b;
+            ASSERT_EQ(got.min.value, expected.min.value) << "block " << b;
+            ASSERT_EQ(got.min.time, expected.min.time) << "block " << b;
+            ASSERT_EQ(got.max.value, expected.max.value) << "block " << b;
+            ASSERT_EQ(got.max.time, expected.max.time) << "block " << b;
+            ASSERT_EQ(got.signedMin.value, expected.signedMin.value) << "block " << b;
+            ASSERT_EQ(got.signedMin.time, expected.signedMin.time) << "block " << b;
+            ASSERT_EQ(got.signedMax.value, expected.signedMax.value) << "block " << b;
+            ASSERT_EQ(got.signedMax.time, expected.signedMax.time) << "block " << b;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Summaries, MonitorDataSummaryTest,
+    ::testing::Values(SummaryCase{"PartlyFilled", 5000, 3000, false}, SummaryCase{"Wrapped", 4100, 40000, false},
+                      SummaryCase{"WrappedAtABlockEdge", 2048, 6144, false},
+                      SummaryCase{"ShrunkAfterWrapping", 5000, 9000, true},
+                      SummaryCase{"GrownAfterWrapping", 1000, 5000, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MonitorDataTest, SignedReadingsTakeTheLowSixteenBitsOfTheWholeNumber) {
+    struct Case {
+        double value;
+        std::int16_t reading;
+    } cases[] = {{0, 0}, {32767, 32767}, {32768, -32768}, {65535, -1}, {65535.9, -1}, {65536, 0}, {-1, -1},
+                 {70000, 4464}, {std::nan(""), 0}};
+    for (const Case& c : cases) EXPECT_EQ(CSampleSummary::AsSigned16(c.value), c.reading) << c.value;
+}
+
+// The window ends of the chart: the first sample at or after a time, and the
+// first after it, among the samples held.
+TEST_F(MonitorDataTest, TimesAreFoundByBinarySearchAmongTheHeldSamples) {
+    ASSERT_TRUE(data.SetSampleCount(4));
+    for (double t : {1.0, 2.0, 2.0, 3.0, 4.0, 5.0}) data.AddSample(t * 10, t);   // holds 2, 3, 4, 5 (numbers 2-5)
+    std::uint64_t first = 0, end = 0;
+    data.GetHeldRange(first, end);
+    ASSERT_EQ(first, 2u);
+    ASSERT_EQ(end, 6u);
+    struct Case {
+        double time;
+        std::uint64_t atOrAfter;
+        std::uint64_t after;
+    } cases[] = {{0.0, 2, 2}, {1.0, 2, 2}, {2.0, 2, 3}, {2.5, 3, 3}, {3.0, 3, 4}, {5.0, 5, 6}, {9.0, 6, 6}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(data.FindFirstAtOrAfter(c.time), c.atOrAfter) << c.time;
+        EXPECT_EQ(data.FindFirstAfter(c.time), c.after) << c.time;
+    }
+    data.Reset();
+    EXPECT_EQ(data.FindFirstAtOrAfter(0.0), 0u);
+    double v = 0, t = 0;
+    EXPECT_FALSE(data.GetSample(0, v, t));
 }
