@@ -2,6 +2,7 @@
 
 #include "CDriveInfo.h"
 #include "CMainApp.h"
+#include "CMonitorView.h"
 #include "CTarget.h"
 
 CDriveDoc::CDriveDoc() = default;
@@ -33,7 +34,13 @@ int CDriveDoc::GetDriveType() const {
     return type == 1 || type == 2 ? type : 0;
 }
 
-bool CDriveDoc::IsMonitoring() const { return false; }
+bool CDriveDoc::IsMonitoring() const {
+    for (CView* view : GetViews())
+        if (const auto* monitor = dynamic_cast<const CMonitorView*>(view); monitor && monitor->IsMonitoring()) return true;
+    return false;
+}
+
+void CDriveDoc::SetTarget(std::unique_ptr<CTarget> target) { m_target = std::move(target); }
 
 bool CDriveDoc::HasSPView() const { return false; }
 

@@ -24,6 +24,8 @@ public:
     void DeleteContents() override;
 
     CTarget* GetTarget() const { return m_target.get(); }
+    // Gives the document its drive (the one it had is deleted).
+    void SetTarget(std::unique_ptr<CTarget> target);
     CParameterSet* GetParameterSet() const;
     bool IsOnline() const { return m_online; }
     void SetOnline(bool online);

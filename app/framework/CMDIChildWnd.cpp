@@ -18,12 +18,13 @@ void CMDIChildWnd::SetView(CView* view, CDocument* document) {
     m_document = document;
     if (!view) return;
     view->m_frame = this;
-    setWidget(view->GetWidget());
+    PlaceViewWidget(view->GetWidget());
     if (document) document->AddView(view);
 }
 
 void CMDIChildWnd::Detach() {
     if (m_view) {
+        if (m_document) m_view->OnDestroy();
         if (m_document) m_document->RemoveView(m_view);
         m_view->m_frame = nullptr;
     }

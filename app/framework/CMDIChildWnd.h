@@ -26,6 +26,9 @@ public:
     virtual void OnUpdateFrameTitle();
 
 protected:
+    // Puts the view's widget into the frame; a frame with bars of its own places
+    // it among them.
+    virtual void PlaceViewWidget(QWidget* view) { setWidget(view); }
     void closeEvent(QCloseEvent* event) override;
 
 private:

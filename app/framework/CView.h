@@ -29,6 +29,9 @@ public:
     // The main window is closing while this is the active view: stop the view's
     // own threads before the documents close.
     virtual void OnMainFrameClosing() {}
+    // The view's frame is being destroyed: the view still has its document, which
+    // it is about to leave (and which may delete its data right after).
+    virtual void OnDestroy() {}
 
 private:
     friend class CDocument;

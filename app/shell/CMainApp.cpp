@@ -17,6 +17,8 @@
 #include "CMDIChildWnd.h"
 #include "CMainFrame.h"
 #include "CMessageSinkHandler.h"
+#include "CMonitorFrame.h"
+#include "CMonitorView.h"
 #include "CMultiDocTemplate.h"
 #include "CSAPBackupRestoreFileManager.h"
 #include "CTarget.h"
@@ -50,6 +52,13 @@ std::unique_ptr<CMultiDocTemplate> MakeTemplate(UINT resourceId) {
     return std::make_unique<CMultiDocTemplate>(
         resourceId, [] { return std::make_unique<CDriveDoc>(); }, [] { return new CMDIChildWnd; },
         [] { return new CDriveView; });
+}
+
+// The signal monitor's template: its frame with the toolbar and numeric bars, and its view.
+std::unique_ptr<CMultiDocTemplate> MakeMonitorTemplate(UINT resourceId) {
+    return std::make_unique<CMultiDocTemplate>(
+        resourceId, [] { return std::make_unique<CDriveDoc>(); }, [] { return new CMonitorFrame; },
+        [] { return new CMonitorView; });
 }
 
 } // namespace
@@ -123,7 +132,7 @@ QStringList CMainApp::Arguments() const { return QCoreApplication::arguments().m
 
 void CMainApp::RegisterTemplates() {
     auto browser = MakeTemplate(kBrowserTemplate);
-    auto monitor = MakeTemplate(kDocumentTemplate);
+    auto monitor = MakeMonitorTemplate(kDocumentTemplate);
     auto sequence = MakeTemplate(kDocumentTemplate);
     m_browserTemplate = browser.get();
     m_monitorTemplate = monitor.get();

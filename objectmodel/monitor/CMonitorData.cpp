@@ -101,7 +101,7 @@ void CMonitorData::AddSamples(const double* values, const double* times, std::si
     }
 }
 
-std::size_t CMonitorData::CopySamples(std::uint64_t& next, double* values, double* times, std::size_t max) {
+std::size_t CMonitorData::CopySamples(std::uint64_t& next, double* values, double* times, std::size_t max) const {
     std::lock_guard lock(m_lock);
     if (next < m_values.FirstHeld()) next = m_values.FirstHeld();
     std::size_t copied = 0;

@@ -58,7 +58,7 @@ public:
     // from the oldest held, when that one was overwritten) and moves `next` past
     // them; 0 at the end. Start with next = 0. Numbers start again after Reset and
     // SetSampleCount.
-    std::size_t CopySamples(std::uint64_t& next, double* values, double* times, std::size_t max);
+    std::size_t CopySamples(std::uint64_t& next, double* values, double* times, std::size_t max) const;
 
     // The numbers of the samples held: first .. end - 1.
     void GetHeldRange(std::uint64_t& first, std::uint64_t& end) const;

@@ -17,8 +17,8 @@ CSampleSummary::CSampleSummary(DWORD capacity) {
         // one at the start, the whole ones, and the one being filled.
         const std::uint64_t size = BlockSize(level);
         Level& l = m_levels[level];
-        l.slots = (capacity + size - 1) / size + 1;
-        l.blocks.reset(new Block[l.slots]);
+        l.slotCount = (capacity + size - 1) / size + 1;
+        l.blocks.reset(new Block[l.slotCount]);
     }
 }
 
@@ -26,10 +26,10 @@ void CSampleSummary::Add(std::uint64_t number, double value) {
     const std::int16_t reading = AsSigned16(value);
     for (int level = 0; level < kLevels; ++level) {
         Level& l = m_levels[level];
-        if (l.slots == 0) return;
+        if (l.slotCount == 0) return;
         const std::uint64_t size = BlockSize(level);
         const auto offset = static_cast<std::uint16_t>(number % size);
-        Block& block = l.blocks[(number / size) % l.slots];
+        Block& block = l.blocks[(number / size) % l.slotCount];
         if (offset == 0) {
             block = Block{value, value, reading, reading, 0, 0, 0, 0};
             continue;
@@ -43,5 +43,5 @@ void CSampleSummary::Add(std::uint64_t number, double value) {
 
 const CSampleSummary::Block& CSampleSummary::At(int level, std::uint64_t block) const {
     const Level& l = m_levels[level];
-    return l.blocks[block % l.slots];
+    return l.blocks[block % l.slotCount];
 }

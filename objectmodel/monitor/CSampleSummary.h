@@ -12,9 +12,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "PvnExport.h"
 #include "WinTypes.h"
 
-class CSampleSummary {
+class PVNBO32_API CSampleSummary {
 public:
     static constexpr int kLevels = 4;
     // 32, 256, 2048, 16384 samples.
@@ -47,7 +48,7 @@ public:
 private:
     struct Level {
         std::unique_ptr<Block[]> blocks;
-        std::uint64_t slots = 0;
+        std::uint64_t slotCount = 0;
     };
     Level m_levels[kLevels];
 };

@@ -1,0 +1,31 @@
+#pragma once
+// Prints the monitor's chart on one page: the date and time, the title and the
+// page number at the top, the product and the maker at the bottom, and the
+// chart as the screen shows its time window, over the full y range with the
+// lines of signals 2 to 4 dashed, drawn as an image scaled to the printer.
+#include "GPrintJob.h"
+
+class CMonitorController;
+struct MonitorPrintTexts;
+
+class CMonitorPrintJob : public GPrintJob {
+public:
+    // The chart image is drawn at this many times the screen's pixels, for paper.
+    static constexpr int kDetail = 2;
+    // The screen's resolution the chart's size is reckoned in.
+    static constexpr double kScreenDotsPerInch = 96.0;
+
+    explicit CMonitorPrintJob(CMonitorController& controller);
+
+    // Where the chart goes on a page: scaled from screen pixels to the printer's
+    // dots, below the header, kept inside the page's drawing rectangle.
+    static GRect ChartRect(int bitmapWidth, int bitmapHeight, int dotsPerInch, const GRect& page);
+
+protected:
+    void PrintContent() override;
+
+private:
+    void PrintHeaderFooter(const MonitorPrintTexts& texts, const GRect& page);
+
+    CMonitorController& m_controller;
+};

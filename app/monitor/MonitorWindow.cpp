@@ -1,0 +1,52 @@
+#include "MonitorWindow.h"
+
+#include <QMdiArea>
+
+#include "CDriveDoc.h"
+#include "CMDIChildWnd.h"
+#include "CMainApp.h"
+#include "CMonitorController.h"
+#include "CMonitorSettingsDlg.h"
+#include "CMonitorView.h"
+#include "CMultiDocTemplate.h"
+#include "UiThread.h"
+
+namespace MonitorWindow {
+
+CMonitorView* FindView(const CDriveDoc& document) {
+    for (CView* view : document.GetViews())
+        if (auto* monitor = dynamic_cast<CMonitorView*>(view)) return monitor;
+    return nullptr;
+}
+
+CMonitorView* Open(CDriveDoc& document) {
+    PVN_CHECK_UI_THREAD();
+    if (CMonitorView* existing = FindView(document)) {
+        if (CMDIChildWnd* frame = existing->GetParentFrame()) {
+            frame->show();
+            if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
+            frame->raise();
+        }
+        return existing;
+    }
+    CMainApp* app = CMainApp::Get();
+    CMultiDocTemplate* monitors = app ? app->GetMonitorTemplate() : nullptr;
+    if (!monitors) return nullptr;
+    CMDIChildWnd* frame = monitors->CreateNewFrame(&document);
+    if (!frame) return nullptr;
+    monitors->InitialUpdateFrame(frame, &document);
+    return dynamic_cast<CMonitorView*>(frame->GetActiveView());
+}
+
+void RunSettings(CDriveDoc& document) {
+    PVN_CHECK_UI_THREAD();
+    if (CMonitorView* view = FindView(document); view && view->Controller()) {
+        view->Controller()->OnMonitorSettings();
+        return;
+    }
+    CMonitorSettingsDlg dialog;
+    dialog.SetTarget(document.GetTarget());
+    dialog.DoModal();
+}
+
+} // namespace MonitorWindow
