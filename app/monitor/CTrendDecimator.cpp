@@ -1,7 +1,6 @@
 #include "CTrendDecimator.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "CMonitorData.h"
@@ -10,81 +9,24 @@ namespace {
 
 constexpr std::size_t kChunk = 4096;
 
-struct Point {
-    double time;
-    double value;
-};
-
-// The extremes that fall into each pixel column.
-class ColumnExtremes {
-public:
-    ColumnExtremes(double from, double to, int columns)
-        : m_from(from), m_columnWidth((to - from) / columns), m_columns(static_cast<std::size_t>(columns)) {}
-
-    void Add(const Point& point) {
-        if (std::isnan(point.value)) return;
-        Column& column = m_columns[ColumnOf(point.time)];
-        if (!column.used) {
-            column = Column{true, point, point};
-            return;
-        }
-        if (point.value < column.min.value) column.min = point;
-        if (point.value > column.max.value) column.max = point;
-    }
-
-    void Emit(TrendSeriesData& out) const {
-        for (const Column& column : m_columns) {
-            if (!column.used) continue;
-            const bool same = column.min.time == column.max.time && column.min.value == column.max.value;
-            const Point& earlier = column.min.time <= column.max.time ? column.min : column.max;
-            const Point& later = column.min.time <= column.max.time ? column.max : column.min;
-            out.times.push_back(earlier.time);
-            out.values.push_back(earlier.value);
-            if (same) continue;
-            out.times.push_back(later.time);
-            out.values.push_back(later.value);
-        }
-    }
-
-private:
-    struct Column {
-        bool used = false;
-        Point min{};
-        Point max{};
-    };
-
-    std::size_t ColumnOf(double time) const {
-        if (!(m_columnWidth > 0.0)) return 0;
-        const double column = std::floor((time - m_from) / m_columnWidth);
-        if (!(column > 0.0)) return 0;
-        return std::min(static_cast<std::size_t>(column), m_columns.size() - 1);
-    }
-
-    double m_from;
-    double m_columnWidth;
-    std::vector<Column> m_columns;
-};
-
 // Copies the samples numbered first .. end - 1 (or from the oldest still held, when
 // the sampler has overwritten some meanwhile) and hands each to the sink.
 template <typename Sink>
 void ReadSamples(const CMonitorData& data, std::uint64_t first, std::uint64_t end, Sink&& sink) {
-    std::vector<double> values(kChunk), times(kChunk);
+    std::vector<double> values(std::min<std::uint64_t>(kChunk, end - first));
+    std::vector<double> times(values.size());
     std::uint64_t next = first;
     while (next < end) {
-        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, end - next));
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(values.size(), end - next));
         const std::size_t copied = data.CopySamples(next, values.data(), times.data(), wanted);
         if (copied == 0) break;
         for (std::size_t i = 0; i < copied; ++i) sink(times[i], values[i]);
     }
 }
 
-// The largest summary level whose blocks hold no more samples than a column, or -1.
-int LevelFor(std::uint64_t samplesPerColumn) {
-    int level = -1;
-    for (int l = 0; l < CMonitorData::kSummaryLevels; ++l)
-        if (CMonitorData::SummaryBlockSize(l) <= samplesPerColumn) level = l;
-    return level;
+void Append(TrendSeriesData& out, const CMonitorData::Extreme& point, const MonitorRules::SignalScaling& scaling) {
+    out.times.push_back(point.time);
+    out.values.push_back(MonitorRules::ChartValueOfReading(point.value, scaling));
 }
 
 } // namespace
@@ -109,39 +51,20 @@ TrendSeriesData CTrendDecimator::Collect(const CMonitorData& data, const Monitor
     }
 
     out.decimated = true;
-    ColumnExtremes extremes(from, to, columns);
-    const auto addSample = [&](double time, double stored) {
-        extremes.Add({time, MonitorRules::ChartValue(stored, scaling)});
-    };
-    const int level = LevelFor(count / static_cast<std::uint64_t>(columns));
-    const std::uint64_t size = level < 0 ? 0 : CMonitorData::SummaryBlockSize(level);
-    const std::uint64_t firstBlock = level < 0 ? 0 : (first + size - 1) / size;
-    const std::uint64_t endBlock = level < 0 ? 0 : end / size;
-    if (level < 0 || firstBlock >= endBlock) {
-        ReadSamples(data, first, end, addSample);
-        extremes.Emit(out);
-        return out;
-    }
-
-    ReadSamples(data, first, firstBlock * size, addSample);
+    std::vector<CMonitorData::SpanExtremes> spans(static_cast<std::size_t>(columns));
+    data.GetSpanExtremes(from, to, spans.size(), spans.data());
     const bool readsSigned = MonitorRules::ChartReadsSigned(scaling);
-    std::vector<CMonitorData::BlockSummary> blocks(std::min<std::uint64_t>(kChunk, endBlock - firstBlock));
-    std::uint64_t block = firstBlock;
-    while (block < endBlock) {
-        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(blocks.size(), endBlock - block));
-        const std::size_t copied = data.CopyBlockSummaries(level, block, blocks.data(), wanted);
-        for (std::size_t i = 0; i < copied; ++i) {
-            const CMonitorData::BlockSummary& b = blocks[i];
-            const CMonitorData::Extreme& low = readsSigned ? b.signedMin : b.min;
-            const CMonitorData::Extreme& high = readsSigned ? b.signedMax : b.max;
-            extremes.Add({low.time, MonitorRules::ChartValueOfReading(low.value, scaling)});
-            extremes.Add({high.time, MonitorRules::ChartValueOfReading(high.value, scaling)});
-        }
-        block += copied;
-        // Blocks the sampler overwrote meanwhile: the rest is read sample by sample.
-        if (copied < wanted) break;
+    // A negative coefficient turns the smallest reading into the largest value.
+    const bool falls = MonitorRules::ChartValueFalls(scaling);
+    for (const CMonitorData::SpanExtremes& span : spans) {
+        if (!span.used) continue;
+        CMonitorData::Extreme low = readsSigned ? span.signedMin : span.min;
+        CMonitorData::Extreme high = readsSigned ? span.signedMax : span.max;
+        if (falls) std::swap(low, high);
+        const bool same = low.time == high.time && low.value == high.value;
+        const bool lowFirst = low.time <= high.time;
+        Append(out, lowFirst ? low : high, scaling);
+        if (!same) Append(out, lowFirst ? high : low, scaling);
     }
-    ReadSamples(data, block * size, end, addSample);
-    extremes.Emit(out);
     return out;
 }

@@ -150,21 +150,54 @@ std::uint64_t CMonitorData::FindFirst(double time, bool after) const {
     return low;
 }
 
-std::size_t CMonitorData::CopyBlockSummaries(int level, std::uint64_t firstBlock, BlockSummary* out,
-                                             std::size_t max) const {
-    if (level < 0 || level >= kSummaryLevels) return 0;
+void CMonitorData::GetSpanExtremes(double from, double to, std::size_t spans, SpanExtremes* out) const {
+    if (spans == 0) return;
     std::lock_guard lock(m_lock);
-    const std::uint64_t size = SummaryBlockSize(level);
-    std::size_t copied = 0;
-    for (std::uint64_t block = firstBlock; copied < max; ++block, ++copied) {
-        const std::uint64_t start = block * size;
-        if (start < m_values.FirstHeld() || start + size > m_values.EndNumber()) break;
-        const CSampleSummary::Block& b = m_summary.At(level, block);
-        out[copied] = BlockSummary{m_times.At(start),
-                                   {b.min, m_times.At(start + b.minAt)},
-                                   {b.max, m_times.At(start + b.maxAt)},
-                                   {static_cast<double>(b.signedMin), m_times.At(start + b.signedMinAt)},
-                                   {static_cast<double>(b.signedMax), m_times.At(start + b.signedMaxAt)}};
+    std::uint64_t first = FindFirst(from, false);
+    for (std::size_t i = 0; i < spans; ++i) {
+        const bool last = i + 1 == spans;
+        const std::uint64_t end = last ? FindFirst(to, true) : FindFirst(from + (to - from) * (i + 1) / spans, false);
+        out[i] = SpanExtremes{};
+        if (end > first) FoldExtremes(first, end, out[i]);
+        first = std::max(first, end);
     }
-    return copied;
+}
+
+// The extremes of the held samples first .. end - 1: each step takes the largest
+// summary block that starts at the next sample and ends inside the range, or the
+// sample alone, so a range costs a few dozen steps however long it is.
+void CMonitorData::FoldExtremes(std::uint64_t first, std::uint64_t end, SpanExtremes& span) const {
+    const auto fold = [&span](double value, double time, std::int16_t reading, double readingTime, double top,
+                              double topTime, std::int16_t readingTop, double readingTopTime) {
+        if (!span.used) {
+            span = SpanExtremes{true, {value, time}, {top, topTime}, {double(reading), readingTime},
+                                {double(readingTop), readingTopTime}};
+            return;
+        }
+        if (value < span.min.value) span.min = {value, time};
+        if (top > span.max.value) span.max = {top, topTime};
+        if (reading < span.signedMin.value) span.signedMin = {double(reading), readingTime};
+        if (readingTop > span.signedMax.value) span.signedMax = {double(readingTop), readingTopTime};
+    };
+    std::uint64_t n = first;
+    while (n < end) {
+        int level = CSampleSummary::kLevels - 1;
+        for (; level >= 0; --level) {
+            const std::uint64_t size = CSampleSummary::BlockSize(level);
+            if (n % size == 0 && n + size <= end) break;
+        }
+        if (level < 0) {
+            const double value = m_values.At(n);
+            const double time = m_times.At(n);
+            const std::int16_t reading = CSampleSummary::AsSigned16(value);
+            fold(value, time, reading, time, value, time, reading, time);
+            ++n;
+            continue;
+        }
+        const std::uint64_t size = CSampleSummary::BlockSize(level);
+        const CSampleSummary::Block& b = m_summary.At(level, n / size);
+        fold(b.min, m_times.At(n + b.minAt), b.signedMin, m_times.At(n + b.signedMinAt), b.max, m_times.At(n + b.maxAt),
+             b.signedMax, m_times.At(n + b.signedMaxAt));
+        n += size;
+    }
 }

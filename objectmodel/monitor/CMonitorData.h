@@ -70,25 +70,24 @@ public:
     std::uint64_t FindFirstAtOrAfter(double time) const;
     std::uint64_t FindFirstAfter(double time) const;
 
-    // One extreme of a block: its value and its sample's time.
+    // One extreme: its value and its sample's time.
     struct Extreme {
         double value;
         double time;
     };
-    // A block of samples of one summary level, summarised.
-    struct BlockSummary {
-        double firstTime;     // time of the block's first sample
+    // The extremes of the samples of one span of time.
+    struct SpanExtremes {
+        bool used;            // the span holds samples
         Extreme min, max;     // of the values as stored
         // Of the values read as signed 16-bit register values (CSampleSummary::AsSigned16).
         Extreme signedMin, signedMax;
     };
-    static constexpr int kSummaryLevels = CSampleSummary::kLevels;
-    static constexpr std::uint64_t SummaryBlockSize(int level) { return CSampleSummary::BlockSize(level); }
-    // Copies the summaries of the blocks numbered firstBlock on (block b of a level
-    // holds the samples b * SummaryBlockSize(level) on), up to max of them; only
-    // whole blocks whose samples are all held are copied: the copy ends at the
-    // first block that is not. Returns how many were copied.
-    std::size_t CopyBlockSummaries(int level, std::uint64_t firstBlock, BlockSummary* out, std::size_t max) const;
+    // The samples with from <= time <= to, cut into `spans` spans of equal time
+    // (span i from from + (to - from) * i / spans on; the last one also holds `to`):
+    // each span's extremes, the earliest sample where several are equal. Read under
+    // one lock, from the block summaries wherever whole blocks lie in a span, so
+    // the cost grows with the spans, not with the samples.
+    void GetSpanExtremes(double from, double to, std::size_t spans, SpanExtremes* out) const;
 
 private:
     enum class Half { Value, Time };
@@ -107,6 +106,7 @@ private:
     const double* Take(PairedSample& pair, Half half, Read read);
     bool Load(PairedSample& pair, Read read);
     std::uint64_t FindFirst(double time, bool after) const;   // caller holds the lock
+    void FoldExtremes(std::uint64_t first, std::uint64_t end, SpanExtremes& span) const;   // caller holds the lock
     void RebuildSummary();                                      // caller holds the lock
 
     mutable std::mutex m_lock;

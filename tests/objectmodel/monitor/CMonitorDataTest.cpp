@@ -235,10 +235,10 @@ void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
 class MonitorDataSummaryTest : public MonitorDataTest, public ::testing::WithParamInterface<SummaryCase> {};
 } // namespace
 
-// Every whole block's summary holds the extremes of exactly its samples, as stored
-// and read as signed register values, with their times, at every level; blocks
-// not wholly held are not copied.
-TEST_P(MonitorDataSummaryTest, BlockSummariesMatchTheirSamples) {
+// Each span's extremes, as stored and read as signed register values, with their
+// times, equal those a walk over the span's samples finds (the earliest of equal
+// ones), whatever the summary blocks the store reads them from.
+TEST_P(MonitorDataSummaryTest, SpanExtremesMatchAWalkOverTheSamples) {
     const SummaryCase& c = GetParam();
     ASSERT_TRUE(data.SetSampleCount(c.capacity));
     for (std::uint64_t n = 0; n < c.added; ++n) data.AddSample(SignalValue(n), SignalTime(n));
@@ -258,42 +258,34 @@ TEST_P(MonitorDataSummaryTest, BlockSummariesMatchTheirSamples) {
     double beyond = 0;
     EXPECT_FALSE(data.GetSample(end, beyond, beyond));
 
-    for (int level = 0; level < CMonitorData::kSummaryLevels; ++level) {
-        SCOPED_TRACE(testing::Message() << "level " << level);
-        const std::uint64_t size = CMonitorData::SummaryBlockSize(level);
-        const std::uint64_t firstWhole = (first + size - 1) / size;
-        std::vector<CMonitorData::BlockSummary> blocks(end / size + 2);
-        // Asking from block 0 copies nothing when block 0 is no longer held whole.
-        if (firstWhole > 0) {
-            EXPECT_EQ(data.CopyBlockSummaries(level, 0, blocks.data(), blocks.size()), 0u);
+    const double from = times.front() + 1.3;
+    const double to = times.back() - 0.7;
+    for (std::size_t spans : {std::size_t{1}, std::size_t{7}, std::size_t{300}}) {
+        SCOPED_TRACE(testing::Message() << spans << " spans");
+        std::vector<CMonitorData::SpanExtremes> got(spans);
+        data.GetSpanExtremes(from, to, spans, got.data());
+        std::vector<CMonitorData::SpanExtremes> expected(spans, CMonitorData::SpanExtremes{});
+        std::size_t span = 0;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (times[i] < from || times[i] > to) continue;
+            while (span + 1 < spans && times[i] >= from + (to - from) * (span + 1) / spans) ++span;
+            CMonitorData::SpanExtremes& e = expected[span];
+            const double reading = CSampleSummary::AsSigned16(values[i]);
+            if (!e.used) e = {true, {values[i], times[i]}, {values[i], times[i]}, {reading, times[i]}, {reading, times[i]}};
+            if (values[i] < e.min.value) e.min = {values[i], times[i]};
+            if (values[i] > e.max.value) e.max = {values[i], times[i]};
+            if (reading < e.signedMin.value) e.signedMin = {reading, times[i]};
+            if (reading > e.signedMax.value) e.signedMax = {reading, times[i]};
         }
-        const std::size_t copied = data.CopyBlockSummaries(level, firstWhole, blocks.data(), blocks.size());
-        ASSERT_EQ(copied, end / size > firstWhole ? end / size - firstWhole : 0);
-        for (std::size_t b = 0; b < copied; ++b) {
-            const std::uint64_t start = (firstWhole + b) * size - first;
-            CMonitorData::BlockSummary expected{times[start],
-                                                {values[start], times[start]},
-                                                {values[start], times[start]},
-                                                {0, 0},
-                                                {0, 0}};
-            double signedMin = 1e9, signedMax = -1e9;
-            for (std::uint64_t i = start; i < start + size; ++i) {
-                if (values[i] < expected.min.value) expected.min = {values[i], times[i]};
-                if (values[i] > expected.max.value) expected.max = {values[i], times[i]};
-                const double reading = CSampleSummary::AsSigned16(values[i]);
-                if (reading < signedMin) signedMin = reading, expected.signedMin = {reading, times[i]};
-                if (reading > signedMax) signedMax = reading, expected.signedMax = {reading, times[i]};
+        for (std::size_t i = 0; i < spans; ++i) {
+            SCOPED_TRACE(testing::Message() << "span " << i);
+            ASSERT_EQ(got[i].used, expected[i].used);
+            if (!got[i].used) continue;
+            for (auto part : {&CMonitorData::SpanExtremes::min, &CMonitorData::SpanExtremes::max,
+                              &CMonitorData::SpanExtremes::signedMin, &CMonitorData::SpanExtremes::signedMax}) {
+                ASSERT_EQ((got[i].*part).value, (expected[i].*part).value);
+                ASSERT_EQ((got[i].*part).time, (expected[i].*part).time);
             }
-            const CMonitorData::BlockSummary& got = blocks[b];
-            ASSERT_EQ(got.firstTime, expected.firstTime) << "block " << b;
-            ASSERT_EQ(got.min.value, expected.min.value) << "block " << b;
-            ASSERT_EQ(got.min.time, expected.min.time) << "block " << b;
-            ASSERT_EQ(got.max.value, expected.max.value) << "block " << b;
-            ASSERT_EQ(got.max.time, expected.max.time) << "block " << b;
-            ASSERT_EQ(got.signedMin.value, expected.signedMin.value) << "block " << b;
-            ASSERT_EQ(got.signedMin.time, expected.signedMin.time) << "block " << b;
-            ASSERT_EQ(got.signedMax.value, expected.signedMax.value) << "block " << b;
-            ASSERT_EQ(got.signedMax.time, expected.signedMax.time) << "block " << b;
         }
     }
 }
