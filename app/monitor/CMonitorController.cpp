@@ -202,6 +202,7 @@ void CMonitorController::ShowMonitoring(bool monitoring) {
     CMonitorToolbarState* toolbar = m_frame ? m_frame->GetToolBar() : nullptr;
     if (!toolbar) return;
     m_bMonitoring = monitoring;
+    m_chart.m_bMonitoring = monitoring;
     toolbar->EnableButton(Cmd::MonitorStop, monitoring);
     toolbar->EnableButton(Cmd::MonitorStart, !monitoring);
     toolbar->EnableButton(Cmd::MonitorClearGraph, !monitoring);
@@ -236,6 +237,7 @@ void CMonitorController::OnStartMonitoring() {
     if (CMonitorToolbarState* toolbar = m_frame ? m_frame->GetToolBar() : nullptr) {
         if (success) {
             m_bMonitoring = true;
+            m_chart.m_bMonitoring = true;
             toolbar->EnableButton(Cmd::MonitorStart, false);
             toolbar->EnableButton(Cmd::MonitorClearGraph, false);
             toolbar->EnableButton(Cmd::MonitorStop, true);

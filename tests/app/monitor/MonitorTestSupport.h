@@ -20,12 +20,16 @@
 #include "CMonitorData.h"
 #include "CMonitorSampleQueue.h"
 #include "CMonitorToolbarState.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
 #include "GuiTestSupport.h"
 #include "IMonitorChartView.h"
 #include "IMonitorFrameHost.h"
 #include "IMonitorRefreshTimer.h"
 #include "IMonitorSampleSink.h"
 #include "IMonitorSettingsRunner.h"
+#include "IMonitorSettingsView.h"
+#include "IMonitorSignalChooser.h"
 #include "ScriptedPrompt.h"
 
 #ifndef PVN_TEST_PRINTS_CSTRING
@@ -109,6 +113,78 @@ public:
         ++runs;
         return run ? run(target, view) : false;
     }
+};
+
+// The subset dialog in monitor mode as a script: the registers "the user" chooses,
+// or Cancel.
+class ScriptedChooser : public IMonitorSignalChooser {
+public:
+    std::vector<WORD> registers;
+    bool confirm = true;
+    int calls = 0;
+    int maxItems = 0;
+    bool ChooseSignals(CParameterSet* root, std::vector<CParameter*>& chosen, int max) override {
+        ++calls;
+        maxItems = max;
+        if (!confirm) return false;
+        chosen.clear();
+        auto* group = dynamic_cast<CParameterGroup*>(root);
+        for (WORD reg : registers)
+            if (auto* parameter = group ? dynamic_cast<CParameter*>(group->FindChild(reg)) : nullptr)
+                chosen.push_back(parameter);
+        return true;
+    }
+};
+
+// The monitor view as the settings dialog sees it.
+class FakeSettingsView : public IMonitorSettingsView {
+public:
+    bool monitoring = false;
+    bool pointMarks = false;
+    bool settingsChanged = false;
+    bool autoYAxis = false;
+    bool IsMonitoring() const override { return monitoring; }
+    void SetEnablePointMarks(bool enable) override { pointMarks = enable; }
+    bool GetEnablePointMarks() const override { return pointMarks; }
+    void SetSettingsChanged(bool changed) override { settingsChanged = changed; }
+    void SetAutoYAxis(bool automatic) override { autoYAxis = automatic; }
+    bool GetAutoYAxis() const override { return autoYAxis; }
+};
+
+// A drive without a bus with a parameter tree the test fills: one group "1"
+// holding the parameters it is given.
+class TreeDrive : public CDrive {
+public:
+    explicit TreeDrive(const CString& folder, bool large = false)
+        : CDrive(std::make_unique<CDriveInfo>(folder)), m_large(large), m_root(std::make_unique<CParameterGroup>(this)) {
+        auto group = std::make_unique<CParameterGroup>(m_root.get(), L"OPERATING DATA", L"1", 0, 0, large);
+        group->SetIsChildrenInitialized(true);
+        m_group = group.get();
+        m_root->AddChild(std::move(group));
+        m_root->SetName(L"MVR612");
+        m_root->SetOsVersion(L"231");
+    }
+    bool GetParameterSet(CParameterSet*& root) override {
+        root = m_root.get();
+        return true;
+    }
+    bool IsLargeDrive() override { return m_large; }
+    bool IsSAPDrive() override { return false; }
+
+    CParameter* Add(WORD reg, const wchar_t* index, const wchar_t* name, double minimum, double maximum,
+                    int resolution, int dataType) {
+        auto parameter = std::make_unique<CParameter>(m_group, index, name, reg, 2, minimum, maximum, resolution,
+                                                      CString(), dataType, nullptr, 0);
+        CParameter* added = parameter.get();
+        m_group->AddChild(std::move(parameter));
+        CParameterGroup::NoteStructureChanged();
+        return added;
+    }
+
+private:
+    bool m_large;
+    std::unique_ptr<CParameterGroup> m_root;
+    CParameterGroup* m_group = nullptr;
 };
 
 // English texts, cpvn2.ini in a scratch folder, a scripted prompt, and a drive
