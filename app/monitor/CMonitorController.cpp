@@ -37,6 +37,8 @@ constexpr int kPlotTop = 20;
 constexpr int kPlotRightMargin = 100;
 constexpr int kPlotBottomMargin = 135;
 constexpr int kLegendAboveBottom = 85;
+// The legend starts right of the left edge text, which stands just above its first line.
+constexpr int kLegendLeft = 100;
 constexpr int kEdgeTextsAboveBottom = 95;
 constexpr int kRightEdgeTextFromRight = 60;
 
@@ -349,7 +351,7 @@ TrendChartPicture CMonitorController::CreateChart(MonitorViewPort& viewPort, boo
     picture.plotTop = kPlotTop;
     picture.plotWidth = std::max(1, width - kPlotRightMargin);
     picture.plotHeight = std::max(1, height - kPlotBottomMargin);
-    picture.legendLeft = kPlotLeft;
+    picture.legendLeft = kLegendLeft;
     picture.legendTop = height - kLegendAboveBottom;
 
     const MonitorChartWindow window = m_chart.BuildWindow(viewPort);
@@ -547,8 +549,11 @@ MonitorPrintTexts CMonitorController::PrintTexts() const {
     MonitorPrintTexts page;
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
+    // The user's time with seconds, without the time zone.
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1Char('t'));
     page.texts[0] = FromQString(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                                locale.toString(now.time(), QLocale::LongFormat));
+                                locale.toString(now.time(), timeFormat.trimmed()));
     CString name;
     CString version;
     if (CParameterSet* root = m_document ? m_document->GetParameterSet() : nullptr) {
@@ -562,10 +567,13 @@ MonitorPrintTexts CMonitorController::PrintTexts() const {
     return page;
 }
 
-TrendChartPicture CMonitorController::CreatePrintChart(int detail) {
-    int width = 0;
-    int height = 0;
+void CMonitorController::GetClientSize(int& width, int& height) const {
+    width = height = 0;
     if (m_chartView) m_chartView->GetClientSize(width, height);
+}
+
+TrendChartPicture CMonitorController::CreatePrintChart(int detail, int width, int height) {
+    if (width <= 0 || height <= 0) GetClientSize(width, height);
     // The screen's time window, the full y range.
     MonitorViewPort paper;
     paper.left = m_chart.ViewPort().left;

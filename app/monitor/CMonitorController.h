@@ -100,7 +100,9 @@ public:
     // Printing: the page's texts and the chart for paper (the screen's time
     // window over the full y range, dashed lines).
     MonitorPrintTexts PrintTexts() const;
-    TrendChartPicture CreatePrintChart(int detail);
+    // For a client area of width x height pixels; without a size, the screen's.
+    TrendChartPicture CreatePrintChart(int detail, int width = 0, int height = 0);
+    void GetClientSize(int& width, int& height) const;
 
     // Update rules of the view's own commands.
     bool CanUseFileCommands() const { return !IsMonitoring(); }

@@ -11,28 +11,28 @@ namespace {
 constexpr int kEdge = 150;          // dots from the page's edges to the header and footer
 constexpr int kFooterLift = 5;
 constexpr int kTextPointTenths = 80;
+constexpr int kScrollBarStrip = 15;   // of the view's client area, not part of the chart
+constexpr int kSmallestChart = 150;
 } // namespace
 
 CMonitorPrintJob::CMonitorPrintJob(CMonitorController& controller) : m_controller(controller) {}
 
 GRect CMonitorPrintJob::ChartRect(int bitmapWidth, int bitmapHeight, int dotsPerInch, const GRect& page) {
-    const double sx = dotsPerInch / kScreenDotsPerInch;
-    const double sy = dotsPerInch / kScreenDotsPerInch;
+    const double scale = dotsPerInch / kScreenDotsPerInch;
     GRect chart;
-    chart.left = static_cast<int>(40 * sx);
-    chart.top = static_cast<int>(40 * sy + 50);
-    int width = static_cast<int>(bitmapWidth * sx);
-    int height = std::max(1, static_cast<int>(bitmapHeight * sy - 500));
-    // A chart wider or taller than the paper is made smaller, keeping its shape,
-    // so that none of it is cut off and the footer stays free.
-    const int room = page.right - chart.left - static_cast<int>(40 * sx);
-    const int depth = page.bottom - 2 * kEdge - chart.top;
-    if (room > 0 && depth > 0 && (width > room || height > depth)) {
-        const double shrink = std::min(double(room) / width, double(depth) / height);
-        width = static_cast<int>(width * shrink);
-        height = static_cast<int>(height * shrink);
+    chart.left = static_cast<int>(40 * scale);
+    chart.top = static_cast<int>(40 * scale + 50);
+    // Across the page between equal margins, in the window's proportions, above the footer.
+    const int width = std::max(1, page.right - 2 * chart.left);
+    const int depth = std::max(1, page.bottom - 2 * kEdge - chart.top);
+    const double shape = bitmapWidth > 0 && bitmapHeight > 0 ? double(bitmapHeight) / bitmapWidth : 0.6;
+    int height = static_cast<int>(width * shape);
+    int narrowed = width;
+    if (height > depth) {
+        height = depth;
+        narrowed = static_cast<int>(depth / shape);
     }
-    chart.right = chart.left + width;
+    chart.right = chart.left + narrowed;
     chart.bottom = chart.top + height;
     return chart;
 }
@@ -45,9 +45,18 @@ void CMonitorPrintJob::PrintContent() {
     if (document && document->GetParameterSet()) {
         const GRect page = m_pInfo->m_rectDraw;
         PrintHeaderFooter(m_controller.PrintTexts(), page);
-        const TrendChartPicture picture = m_controller.CreatePrintChart(kDetail);
-        const QImage image = CTrendChartPainter::Render(picture, kDetail);
-        canvas->DrawImage(ChartRect(picture.width, picture.height, canvas->LogPixelsY(), page), image);
+        int width = 0;
+        int height = 0;
+        m_controller.GetClientSize(width, height);
+        const int dpi = std::max(1, canvas->LogPixelsY());
+        const GRect target = ChartRect(width, height - kScrollBarStrip, dpi, page);
+        // The chart is laid out for the shape it gets on paper, so nothing is stretched.
+        const double pixelsPerDot = kScreenDotsPerInch / dpi;
+        const int paperWidth = std::max(kSmallestChart, static_cast<int>(target.Width() * pixelsPerDot));
+        const int paperHeight = std::max(kSmallestChart, static_cast<int>(target.Height() * pixelsPerDot));
+        m_printed = m_controller.CreatePrintChart(kDetail, paperWidth, paperHeight + kScrollBarStrip);
+        m_printedRect = target;
+        canvas->DrawImage(target, CTrendChartPainter::Render(m_printed, kDetail));
     }
     canvas->EndPage();
 }

@@ -48,7 +48,8 @@ CMonitorSettingsDlg::~CMonitorSettingsDlg() = default;
 QLineEdit* CMonitorSettingsDlg::AddEdit(const char* name) {
     auto* edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaximumWidth(110);
+    edit->setMinimumWidth(90);
+    edit->setMaximumWidth(120);
     return edit;
 }
 

@@ -103,13 +103,18 @@ void CMonitorSignalBar::OnSignalChanged(int entry) {
 
 void CMonitorSignalBar::ShowSamples(int slot) {
     m_rows->ShowSamples(m_target, slot);
-    m_view->scrollToBottom();
+    ScrollToNewest();
+}
+
+// Once the list has laid out its new rows.
+void CMonitorSignalBar::ScrollToNewest() {
+    QMetaObject::invokeMethod(m_view, &QTreeView::scrollToBottom, Qt::QueuedConnection);
 }
 
 void CMonitorSignalBar::AddSamples(const MonitorSampleBatch& batch) {
     if (m_signals->count() == 0 || batch.CountOf(FromQString(m_signals->currentText())) == 0) return;
     m_rows->FollowStore();
-    m_view->scrollToBottom();
+    ScrollToNewest();
 }
 
 void CMonitorSignalBar::ClearSamples() { m_rows->ClearSamples(); }

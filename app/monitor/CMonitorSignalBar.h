@@ -48,6 +48,7 @@ protected:
 private:
     void OnSignalChanged(int entry);
     void ShowMarker(int slot);
+    void ScrollToNewest();
 
     CTarget* m_target = nullptr;
     QLabel* m_marker;
