@@ -3,17 +3,16 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "AppTexts.h"
 #include "CDriveMonitor.h"
 #include "CMonitorController.h"
 #include "CMonitorSampleListModel.h"
+#include "CMonitorSampleListView.h"
 #include "CMonitorSampleQueue.h"
 #include "CTarget.h"
 #include "MonitorSignalRules.h"
@@ -42,7 +41,7 @@ CMonitorSignalBar::CMonitorSignalBar(QWidget* frame)
     : QDockWidget(AppTexts::LoadQ(MonitorText::kSignalBarTitle), frame),
       m_marker(new QLabel),
       m_signals(new QComboBox),
-      m_view(new QTreeView),
+      m_view(new CMonitorSampleListView),
       m_rows(new CMonitorSampleListModel(this)) {
     setObjectName(QStringLiteral("signalBar"));
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
@@ -57,12 +56,7 @@ CMonitorSignalBar::CMonitorSignalBar(QWidget* frame)
     choice->addWidget(m_marker);
     choice->addWidget(m_signals, 1);
     layout->addLayout(choice);
-    m_view->setModel(m_rows);
-    m_view->setRootIsDecorated(false);
-    m_view->setUniformRowHeights(true);
-    m_view->setAlternatingRowColors(true);
-    m_view->header()->setSectionResizeMode(QHeaderView::Stretch);
-    m_view->header()->setStretchLastSection(true);
+    m_view->SetModel(m_rows);
     layout->addWidget(m_view, 1);
     setWidget(content);
     ShowMarker(-1);
@@ -106,10 +100,7 @@ void CMonitorSignalBar::ShowSamples(int slot) {
     ScrollToNewest();
 }
 
-// Once the list has laid out its new rows.
-void CMonitorSignalBar::ScrollToNewest() {
-    QMetaObject::invokeMethod(m_view, &QTreeView::scrollToBottom, Qt::QueuedConnection);
-}
+void CMonitorSignalBar::ScrollToNewest() { m_view->ScrollToBottom(); }
 
 void CMonitorSignalBar::AddSamples(const MonitorSampleBatch& batch) {
     if (m_signals->count() == 0 || batch.CountOf(FromQString(m_signals->currentText())) == 0) return;

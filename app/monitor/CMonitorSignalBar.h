@@ -14,7 +14,7 @@ class CMonitorSampleListModel;
 class CTarget;
 class QComboBox;
 class QLabel;
-class QTreeView;
+class CMonitorSampleListView;
 struct MonitorSampleBatch;
 
 class CMonitorSignalBar : public QDockWidget {
@@ -37,7 +37,7 @@ public:
     // What the bar shows (tests and pictures).
     QComboBox* SignalList() const { return m_signals; }
     CMonitorSampleListModel* Rows() const { return m_rows; }
-    QTreeView* RowView() const { return m_view; }
+    CMonitorSampleListView* RowView() const { return m_view; }
 
 signals:
     void BarClosed();
@@ -53,7 +53,7 @@ private:
     CTarget* m_target = nullptr;
     QLabel* m_marker;
     QComboBox* m_signals;
-    QTreeView* m_view;
+    CMonitorSampleListView* m_view;
     CMonitorSampleListModel* m_rows;
     bool m_closed = false;
 };

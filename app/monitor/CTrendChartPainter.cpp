@@ -57,6 +57,9 @@ void PlaceLegend(QCustomPlot& plot, const TrendChartPicture& picture) {
 void CTrendChartPainter::Prepare(QCustomPlot& plot) {
     plot.setBackground(Qt::white);
     plot.setInteractions(QCP::Interactions());
+    // Long wide lines stroked as one antialiased path cost seconds; drawn segment
+    // by segment they cost milliseconds and look the same at two pixels.
+    plot.setPlottingHint(QCP::phFastPolylines, true);
     plot.axisRect()->setAutoMargins(QCP::msNone);
     plot.axisRect()->setBackground(Qt::white);
     for (QCPAxis* axis : {plot.xAxis, plot.yAxis}) {

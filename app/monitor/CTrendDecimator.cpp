@@ -52,14 +52,13 @@ TrendSeriesData CTrendDecimator::Collect(const CMonitorData& data, const Monitor
 
     out.decimated = true;
     std::vector<CMonitorData::SpanExtremes> spans(static_cast<std::size_t>(columns));
-    data.GetSpanExtremes(from, to, spans.size(), spans.data());
-    const bool readsSigned = MonitorRules::ChartReadsSigned(scaling);
+    data.GetSpanExtremes(from, to, spans.size(), MonitorRules::ChartReadsSigned(scaling), spans.data());
     // A negative coefficient turns the smallest reading into the largest value.
     const bool falls = MonitorRules::ChartValueFalls(scaling);
     for (const CMonitorData::SpanExtremes& span : spans) {
         if (!span.used) continue;
-        CMonitorData::Extreme low = readsSigned ? span.signedMin : span.min;
-        CMonitorData::Extreme high = readsSigned ? span.signedMax : span.max;
+        CMonitorData::Extreme low = span.min;
+        CMonitorData::Extreme high = span.max;
         if (falls) std::swap(low, high);
         const bool same = low.time == high.time && low.value == high.value;
         const bool lowFirst = low.time <= high.time;

@@ -11,6 +11,7 @@ target_sources(pvnapp PRIVATE
   monitor/CMonitorSettingsLogic.cpp
   monitor/CTrendChartPainter.cpp
   monitor/CMonitorSampleListModel.cpp
+  monitor/CMonitorSampleListView.cpp
   monitor/CMonitorSignalBar.cpp
   monitor/CMonitorFrame.cpp
   monitor/CMonitorView.cpp

@@ -150,7 +150,8 @@ std::uint64_t CMonitorData::FindFirst(double time, bool after) const {
     return low;
 }
 
-void CMonitorData::GetSpanExtremes(double from, double to, std::size_t spans, SpanExtremes* out) const {
+void CMonitorData::GetSpanExtremes(double from, double to, std::size_t spans, bool signedReading,
+                                   SpanExtremes* out) const {
     if (spans == 0) return;
     std::lock_guard lock(m_lock);
     std::uint64_t first = FindFirst(from, false);
@@ -158,26 +159,29 @@ void CMonitorData::GetSpanExtremes(double from, double to, std::size_t spans, Sp
         const bool last = i + 1 == spans;
         const std::uint64_t end = last ? FindFirst(to, true) : FindFirst(from + (to - from) * (i + 1) / spans, false);
         out[i] = SpanExtremes{};
-        if (end > first) FoldExtremes(first, end, out[i]);
+        if (end > first) FoldExtremes(first, end, signedReading, out[i]);
         first = std::max(first, end);
     }
 }
 
 // The extremes of the held samples first .. end - 1: each step takes the largest
 // summary block that starts at the next sample and ends inside the range, or the
-// sample alone, so a range costs a few dozen steps however long it is.
-void CMonitorData::FoldExtremes(std::uint64_t first, std::uint64_t end, SpanExtremes& span) const {
-    const auto fold = [&span](double value, double time, std::int16_t reading, double readingTime, double top,
-                              double topTime, std::int16_t readingTop, double readingTopTime) {
-        if (!span.used) {
-            span = SpanExtremes{true, {value, time}, {top, topTime}, {double(reading), readingTime},
-                                {double(readingTop), readingTopTime}};
+// sample alone, so a range costs a few dozen steps however long it is. The
+// extremes are followed by sample number; their times are read once at the end.
+void CMonitorData::FoldExtremes(std::uint64_t first, std::uint64_t end, bool signedReading, SpanExtremes& span) const {
+    const double* values = m_values.Storage();
+    const std::uint64_t capacity = m_values.GetCapacity();
+    std::uint64_t slot = first % capacity;
+    double low = 0.0, high = 0.0;
+    std::uint64_t lowAt = first, highAt = first;
+    bool used = false;
+    const auto fold = [&](double minimum, std::uint64_t minAt, double maximum, std::uint64_t maxAt) {
+        if (!used) {
+            low = minimum, lowAt = minAt, high = maximum, highAt = maxAt, used = true;
             return;
         }
-        if (value < span.min.value) span.min = {value, time};
-        if (top > span.max.value) span.max = {top, topTime};
-        if (reading < span.signedMin.value) span.signedMin = {double(reading), readingTime};
-        if (readingTop > span.signedMax.value) span.signedMax = {double(readingTop), readingTopTime};
+        if (minimum < low) low = minimum, lowAt = minAt;
+        if (maximum > high) high = maximum, highAt = maxAt;
     };
     std::uint64_t n = first;
     while (n < end) {
@@ -187,17 +191,20 @@ void CMonitorData::FoldExtremes(std::uint64_t first, std::uint64_t end, SpanExtr
             if (n % size == 0 && n + size <= end) break;
         }
         if (level < 0) {
-            const double value = m_values.At(n);
-            const double time = m_times.At(n);
-            const std::int16_t reading = CSampleSummary::AsSigned16(value);
-            fold(value, time, reading, time, value, time, reading, time);
+            const double value = signedReading ? CSampleSummary::AsSigned16(values[slot]) : values[slot];
+            fold(value, n, value, n);
             ++n;
+            if (++slot == capacity) slot = 0;
             continue;
         }
         const std::uint64_t size = CSampleSummary::BlockSize(level);
         const CSampleSummary::Block& b = m_summary.At(level, n / size);
-        fold(b.min, m_times.At(n + b.minAt), b.signedMin, m_times.At(n + b.signedMinAt), b.max, m_times.At(n + b.maxAt),
-             b.signedMax, m_times.At(n + b.signedMaxAt));
+        if (signedReading)
+            fold(b.signedMin, n + b.signedMinAt, b.signedMax, n + b.signedMaxAt);
+        else
+            fold(b.min, n + b.minAt, b.max, n + b.maxAt);
         n += size;
+        slot = (slot + size) % capacity;
     }
+    if (used) span = SpanExtremes{true, {low, m_times.At(lowAt)}, {high, m_times.At(highAt)}};
 }

@@ -77,17 +77,17 @@ public:
     };
     // The extremes of the samples of one span of time.
     struct SpanExtremes {
-        bool used;            // the span holds samples
-        Extreme min, max;     // of the values as stored
-        // Of the values read as signed 16-bit register values (CSampleSummary::AsSigned16).
-        Extreme signedMin, signedMax;
+        bool used;   // the span holds samples
+        Extreme min, max;
     };
     // The samples with from <= time <= to, cut into `spans` spans of equal time
     // (span i from from + (to - from) * i / spans on; the last one also holds `to`):
-    // each span's extremes, the earliest sample where several are equal. Read under
-    // one lock, from the block summaries wherever whole blocks lie in a span, so
-    // the cost grows with the spans, not with the samples.
-    void GetSpanExtremes(double from, double to, std::size_t spans, SpanExtremes* out) const;
+    // each span's smallest and largest value, the earliest sample where several are
+    // equal; with signedReading, of the values read as signed 16-bit register
+    // values (CSampleSummary::AsSigned16). Read under one lock, from the block
+    // summaries wherever whole blocks lie in a span, so the cost grows with the
+    // spans, not with the samples.
+    void GetSpanExtremes(double from, double to, std::size_t spans, bool signedReading, SpanExtremes* out) const;
 
 private:
     enum class Half { Value, Time };
@@ -106,7 +106,8 @@ private:
     const double* Take(PairedSample& pair, Half half, Read read);
     bool Load(PairedSample& pair, Read read);
     std::uint64_t FindFirst(double time, bool after) const;   // caller holds the lock
-    void FoldExtremes(std::uint64_t first, std::uint64_t end, SpanExtremes& span) const;   // caller holds the lock
+    // Caller holds the lock.
+    void FoldExtremes(std::uint64_t first, std::uint64_t end, bool signedReading, SpanExtremes& span) const;
     void RebuildSummary();                                      // caller holds the lock
 
     mutable std::mutex m_lock;

@@ -18,8 +18,8 @@
 class PVNBO32_API CSampleSummary {
 public:
     static constexpr int kLevels = 4;
-    // 32, 256, 2048, 16384 samples.
-    static constexpr std::uint64_t BlockSize(int level) { return std::uint64_t{32} << (3 * level); }
+    // 64, 512, 4096, 32768 samples: a block's extremes cost half a byte per sample.
+    static constexpr std::uint64_t BlockSize(int level) { return std::uint64_t{64} << (3 * level); }
     // Where the whole numbers of a value read as a signed register value lie.
     static std::int16_t AsSigned16(double value);
 

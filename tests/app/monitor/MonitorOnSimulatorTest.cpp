@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QTreeView>
 #include <filesystem>
 #include <map>
 #include <mutex>

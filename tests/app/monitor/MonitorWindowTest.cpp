@@ -12,6 +12,7 @@
 #include "CMonitorBrowserServices.h"
 #include "CMonitorFrame.h"
 #include "CMonitorSampleListModel.h"
+#include "CMonitorSampleListView.h"
 #include "CMonitorSettingsDlg.h"
 #include "CMonitorSignalBar.h"
 #include "CommandIds.h"
@@ -102,6 +103,27 @@ TEST_F(SignalBars, ABarListsTheChosenSignalsSamplesAndFollowsItsLabelOnly) {
 
     frame.ClearSignalBars();
     EXPECT_EQ(bar.Rows()->rowCount(), 0);
+}
+
+// The list draws the rows on the screen, the newest at the bottom.
+TEST_F(SignalBars, TheListShowsItsNewestRows) {
+    CMonitorFrame frame;
+    frame.resize(500, 400);
+    frame.show();
+    frame.AddSignalBar(Drive());
+    CMonitorSignalBar& bar = *frame.GetSignalBars()[0];
+    bar.SignalList()->setCurrentIndex(1);
+    emit bar.SignalList()->activated(1);
+    guitest::ProcessEvents();
+    CMonitorSampleListView& list = *bar.RowView();
+    ASSERT_GT(list.VisibleRows(), 3);
+    EXPECT_EQ(list.FirstVisibleRow(), 1000 - list.VisibleRows());
+    const QImage picture = list.viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = picture.height() / 2; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) dark += qGray(picture.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 50) << "the rows' texts are drawn";
+    guitest::SaveSnapshot(&frame, "monitor_signal_bar");
 }
 
 TEST_F(SignalBars, AClosedBarGoesAndANewOneCanBeOpened) {

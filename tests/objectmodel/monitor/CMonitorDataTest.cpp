@@ -260,34 +260,32 @@ TEST_P(MonitorDataSummaryTest, SpanExtremesMatchAWalkOverTheSamples) {
 
     const double from = times.front() + 1.3;
     const double to = times.back() - 0.7;
-    for (std::size_t spans : {std::size_t{1}, std::size_t{7}, std::size_t{300}}) {
-        SCOPED_TRACE(testing::Message() << spans << " spans");
-        std::vector<CMonitorData::SpanExtremes> got(spans);
-        data.GetSpanExtremes(from, to, spans, got.data());
-        std::vector<CMonitorData::SpanExtremes> expected(spans, CMonitorData::SpanExtremes{});
-        std::size_t span = 0;
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if (times[i] < from || times[i] > to) continue;
-            while (span + 1 < spans && times[i] >= from + (to - from) * (span + 1) / spans) ++span;
-            CMonitorData::SpanExtremes& e = expected[span];
-            const double reading = CSampleSummary::AsSigned16(values[i]);
-            if (!e.used) e = {true, {values[i], times[i]}, {values[i], times[i]}, {reading, times[i]}, {reading, times[i]}};
-            if (values[i] < e.min.value) e.min = {values[i], times[i]};
-            if (values[i] > e.max.value) e.max = {values[i], times[i]};
-            if (reading < e.signedMin.value) e.signedMin = {reading, times[i]};
-            if (reading > e.signedMax.value) e.signedMax = {reading, times[i]};
-        }
-        for (std::size_t i = 0; i < spans; ++i) {
-            SCOPED_TRACE(testing::Message() << "span " << i);
-            ASSERT_EQ(got[i].used, expected[i].used);
-            if (!got[i].used) continue;
-            for (auto part : {&CMonitorData::SpanExtremes::min, &CMonitorData::SpanExtremes::max,
-                              &CMonitorData::SpanExtremes::signedMin, &CMonitorData::SpanExtremes::signedMax}) {
-                ASSERT_EQ((got[i].*part).value, (expected[i].*part).value);
-                ASSERT_EQ((got[i].*part).time, (expected[i].*part).time);
+    for (bool signedReading : {false, true})
+        for (std::size_t spans : {std::size_t{1}, std::size_t{7}, std::size_t{300}}) {
+            SCOPED_TRACE(testing::Message() << spans << " spans" << (signedReading ? ", signed" : ""));
+            std::vector<CMonitorData::SpanExtremes> got(spans);
+            data.GetSpanExtremes(from, to, spans, signedReading, got.data());
+            std::vector<CMonitorData::SpanExtremes> expected(spans, CMonitorData::SpanExtremes{});
+            std::size_t span = 0;
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (times[i] < from || times[i] > to) continue;
+                while (span + 1 < spans && times[i] >= from + (to - from) * (span + 1) / spans) ++span;
+                CMonitorData::SpanExtremes& e = expected[span];
+                const double value = signedReading ? CSampleSummary::AsSigned16(values[i]) : values[i];
+                if (!e.used) e = {true, {value, times[i]}, {value, times[i]}};
+                if (value < e.min.value) e.min = {value, times[i]};
+                if (value > e.max.value) e.max = {value, times[i]};
+            }
+            for (std::size_t i = 0; i < spans; ++i) {
+                SCOPED_TRACE(testing::Message() << "span " << i);
+                ASSERT_EQ(got[i].used, expected[i].used);
+                if (!got[i].used) continue;
+                ASSERT_EQ(got[i].min.value, expected[i].min.value);
+                ASSERT_EQ(got[i].min.time, expected[i].min.time);
+                ASSERT_EQ(got[i].max.value, expected[i].max.value);
+                ASSERT_EQ(got[i].max.time, expected[i].max.time);
             }
         }
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
