@@ -311,6 +311,11 @@ TEST_F(MonitorOnSimulator, FourSignalsAreSampledChartedListedSavedReopenedAndPri
             }
         }
     for (std::uint32_t colour : CMonitorController::kColours) EXPECT_GT(inPlot[colour], 20) << std::hex << colour;
+
+    // The preview shows the same page.
+    m_printPrompt.previewFile = out.File("preview.pdf");
+    EXPECT_EQ(CMonitorPrintJob(*view->Controller()).Preview(), GPrintJob::kPrinted);
+    EXPECT_NE(printtest::PdfText(m_printPrompt.previewFile).find("Parvane Drive Systems"), std::string::npos);
 }
 
 TEST_F(MonitorOnSimulator, AStopConditionEndsItsMonitorAndClosingWhileMonitoringStopsThemAll) {
