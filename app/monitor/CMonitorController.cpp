@@ -340,6 +340,15 @@ void CMonitorController::DrawChart() {
     int height = 0;
     m_chartView->GetClientSize(width, height);
     m_chartView->ShowChart(CreateChart(m_chart.ViewPort(), false, width, height));
+    SyncZoomButtons();
+}
+
+// Zoom Out and Reset Zoom follow the view's rule, whatever else set their buttons.
+void CMonitorController::SyncZoomButtons() {
+    CMonitorToolbarState* toolbar = m_frame ? m_frame->GetToolBar() : nullptr;
+    if (!toolbar) return;
+    toolbar->EnableButton(Cmd::MonitorZoomOut, CanZoomOut());
+    toolbar->EnableButton(Cmd::MonitorResetZoom, CanZoomOut());
 }
 
 TrendChartPicture CMonitorController::CreateChart(MonitorViewPort& viewPort, bool forPrint, int width, int height,
@@ -425,6 +434,7 @@ void CMonitorController::OnZoomSelectedArea() {
         for (UINT id : {Cmd::MonitorSettings, Cmd::MonitorZoomIn, Cmd::MonitorZoomOut, Cmd::MonitorAutoScroll})
             toolbar->EnableButton(id, !checked);
     }
+    SyncZoomButtons();
     if (m_chartView) m_chartView->SetZoomMode(checked);
     if (checked) m_chart.m_bAutoScroll = false;
 }

@@ -146,6 +146,7 @@ private:
     void ForgetSignalMonitors();
     void TakeSampleBatch();
     void ShowMonitoring(bool monitoring);
+    void SyncZoomButtons();
     void UpdateDataExtent();
     CString AskMonitorFileName(bool open);
     void SaveTo(const CString& path);

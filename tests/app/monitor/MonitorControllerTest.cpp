@@ -309,12 +309,30 @@ TEST_F(MonitorControllerTest, ZoomBySelectionTogglesItsButtonAndTheMouse) {
     controller->OnZoomSelectedArea();
     EXPECT_TRUE(frame.toolbar.IsButtonChecked(Cmd::MonitorZoomSelectedArea));
     EXPECT_TRUE(chart.zoomMode);
-    for (UINT id : {Cmd::MonitorSettings, Cmd::MonitorZoomOut, Cmd::MonitorAutoScroll}) EXPECT_FALSE(Enabled(id));
+    for (UINT id : {Cmd::MonitorSettings, Cmd::MonitorAutoScroll}) EXPECT_FALSE(Enabled(id));
     EXPECT_FALSE(controller->Chart().m_bAutoScroll);
     controller->OnZoomSelectedArea();
     EXPECT_FALSE(frame.toolbar.IsButtonChecked(Cmd::MonitorZoomSelectedArea));
     EXPECT_FALSE(chart.zoomMode);
-    for (UINT id : {Cmd::MonitorSettings, Cmd::MonitorZoomOut, Cmd::MonitorAutoScroll}) EXPECT_TRUE(Enabled(id));
+    for (UINT id : {Cmd::MonitorSettings, Cmd::MonitorAutoScroll}) EXPECT_TRUE(Enabled(id));
+}
+
+// Zoom Out and Reset Zoom wait for two views to go between and for data.
+TEST_F(MonitorControllerTest, TheZoomButtonsFollowTheZoomHistory) {
+    StoreRecords(1, 0, 100, 10);
+    CDrive& drive = AttachDrive(true);
+    AddMonitor(drive, 101, L"A", 2000, 0.02, Ramp);
+    Open();
+    controller->Chart().m_dNewestTime = 39.98;
+    controller->DrawChart();
+    EXPECT_FALSE(Enabled(Cmd::MonitorZoomOut));
+    EXPECT_FALSE(Enabled(Cmd::MonitorResetZoom));
+    controller->OnZoomRectangle(0.2, 0.6, 0.1, 0.9);
+    EXPECT_TRUE(controller->CanZoomOut());
+    EXPECT_TRUE(Enabled(Cmd::MonitorZoomOut));
+    EXPECT_TRUE(Enabled(Cmd::MonitorResetZoom));
+    controller->OnResetZoom();
+    EXPECT_FALSE(Enabled(Cmd::MonitorZoomOut));
 }
 
 } // namespace
