@@ -1,24 +1,131 @@
 #include "CDriveDoc.h"
 
+#include <QApplication>
+#include <QLoggingCategory>
+#include <functional>
+
+#include "AppTexts.h"
+#include "CBusScan.h"
+#include "CCommunicationFacade.h"
+#include "CDriveBuilder.h"
+#include "CDriveControlBar.h"
 #include "CDriveInfo.h"
+#include "CDriveLostListener.h"
+#include "CDriveStatusPanel.h"
+#include "CErrorStorage.h"
+#include "CGoOnlineDlg.h"
+#include "CFrameWnd.h"
+#include "CMDIChildWnd.h"
 #include "CMainApp.h"
+#include "CMainFrame.h"
+#include "CMainFrameNoticeListener.h"
 #include "CMonitorView.h"
+#include "CMultiDocTemplate.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
+#include "CParameterSet.h"
+#include "CPleaseWaitDlg.h"
+#include "CSPFormView.h"
+#include "BrowserLazyTree.h"
+#include "CBrowserUi.h"
+#include "CCollectingGroup.h"
 #include "CTarget.h"
+#include "CTargetDirector.h"
+#include "CView.h"
+#include "CWarningsReportedDlg.h"
+#include "CommandIds.h"
+#include "DocumentTexts.h"
+#include "DriveDocRules.h"
+#include "IBrowserView.h"
+#include "IUserPrompt.h"
+#include "MonitorWindow.h"
+#include "UiThread.h"
 
-CDriveDoc::CDriveDoc() = default;
+Q_LOGGING_CATEGORY(lcDriveDoc, "pvn2.document", QtInfoMsg)
 
-CDriveDoc::~CDriveDoc() = default;
+namespace {
 
-bool CDriveDoc::OnNewDocument() {
-    if (!CDocument::OnNewDocument()) return false;
-    if (CMainApp* app = CMainApp::Get()) app->SetNewDocument(this);
-    return true;
+using namespace DocumentText;
+
+// The registers a quick identification reads: type, model, serial high and low,
+// OEM and HVAC flags.
+constexpr WORD kIdentifyRegisters[] = {85, 86, 87, 88, 7506, 7505};
+constexpr UINT kMonitorTemplate = 130;
+constexpr int kStateOK = 2, kStateNotAvailable = -1;
+
+// A wait cursor for as long as it lives.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+CMainFrame* Frame() { return CMainFrame::GetMainFrame(); }
+
+CDriveStatusPanel* StatusPanel() {
+    CMainFrame* frame = Frame();
+    return frame ? frame->GetStatusPanel() : nullptr;
 }
 
-void CDriveDoc::DeleteContents() {
-    m_target.reset();
-    m_online = false;
+CAppSettings* Settings() {
+    CMainApp* app = CMainApp::Get();
+    return app ? app->GetSettings() : nullptr;
 }
+
+CString WorkingDirectory() {
+    CMainApp* app = CMainApp::Get();
+    return app ? app->GetWorkingDirectory() : CString();
+}
+
+DriveDocRules::Identity IdentityOf(CDriveInfo& info) {
+    return {info.GetType(), info.GetDriveModel(), info.GetSoftwareVersion(), info.GetSerial()};
+}
+
+} // namespace
+
+CDriveDoc::CDriveDoc() { MapCommands(); }
+
+CDriveDoc::~CDriveDoc() {
+    FreeSubsetGroup();
+    ReleaseTarget();
+}
+
+IUserPrompt& CDriveDoc::Prompt() const { return CWinApp::Current()->GetPrompt(); }
+
+void CDriveDoc::MapCommands() {
+    MapCommand(Cmd::OnlineButton, [this] { GoOnline(); });
+    MapCommand(Cmd::OnlineMenu, [this] { GoOnline(); });
+    MapCommand(Cmd::OfflineButton, [this] { GoOffline(); });
+    MapCommand(Cmd::OfflineMenu, [this] { GoOffline(); });
+    MapCommand(Cmd::Refresh, [this] { OnRefresh(); });
+    MapCommand(Cmd::MonitorWindow, [this] { OnMonitorWindow(); });
+    MapCommand(Cmd::MonitorSettings, [this] { MonitorWindow::RunSettings(*this); });
+    MapCommand(Cmd::SPTool, [this] { OnSPTool(); });
+    const auto enables = [this] {
+        DriveDocRules::CommandState state;
+        state.online = m_online;
+        state.holdsConnection = m_connectionBlocked == 0;
+        state.spToolAvailable = Frame() && Frame()->IsSPToolAvailable();
+        return DriveDocRules::DocumentCommandEnables(state);
+    };
+    MapUpdate(Cmd::OnlineMenu, [enables](CCmdUI& ui) { ui.Enable(enables().onlineMenu); });
+    MapUpdate(Cmd::OfflineMenu, [enables](CCmdUI& ui) { ui.Enable(enables().offlineMenu); });
+    MapUpdate(Cmd::OnlineButton, [enables](CCmdUI& ui) { ui.Enable(enables().onlineButton); });
+    MapUpdate(Cmd::OfflineButton, [enables](CCmdUI& ui) { ui.Enable(enables().offlineButton); });
+    MapUpdate(Cmd::Refresh, [enables](CCmdUI& ui) { ui.Enable(enables().refresh); });
+    MapUpdate(Cmd::SPTool, [enables](CCmdUI& ui) { ui.Enable(enables().spTool); });
+}
+
+void CDriveDoc::AdoptTarget(std::unique_ptr<CTarget> target) {
+    if (m_target) UpdateAllViews(nullptr, kHintDriveGoing);
+    FreeSubsetGroup();
+    m_target = std::move(target);
+    MakeSubsetGroup();
+}
+
+// Accessors
 
 CParameterSet* CDriveDoc::GetParameterSet() const {
     CParameterSet* root = nullptr;
@@ -26,7 +133,25 @@ CParameterSet* CDriveDoc::GetParameterSet() const {
     return root;
 }
 
-void CDriveDoc::SetOnline(bool online) { m_online = online; }
+void CDriveDoc::SetSubsetGroup(std::unique_ptr<CCollectingGroup> group) {
+    if (!group) return;
+    group->SetTarget(m_target.get());
+    FreeSubsetGroup();
+    m_subsetGroup = std::move(group);
+}
+
+void CDriveDoc::FreeSubsetGroup() {
+    if (!m_subsetGroup) return;
+    m_subsetGroup->RemoveAll();
+    m_subsetGroup.reset();
+}
+
+void CDriveDoc::MakeSubsetGroup() {
+    FreeSubsetGroup();
+    m_subsetGroup = std::make_unique<CCollectingGroup>(AppTexts::Load(kSubsetSelectionText),
+                                                       m_target && m_target->IsLargeDrive());
+    m_subsetGroup->SetTarget(m_target.get());
+}
 
 int CDriveDoc::GetDriveType() const {
     CDriveInfo* info = m_target ? m_target->GetDriveInfo() : nullptr;
@@ -34,22 +159,555 @@ int CDriveDoc::GetDriveType() const {
     return type == 1 || type == 2 ? type : 0;
 }
 
+std::vector<CDriveDoc*> CDriveDoc::OtherDocuments() const {
+    std::vector<CDriveDoc*> others;
+    if (!GetDocTemplate()) return others;
+    for (CDocument* document : GetDocTemplate()->GetDocuments())
+        if (auto* drive = dynamic_cast<CDriveDoc*>(document); drive && drive != this) others.push_back(drive);
+    return others;
+}
+
+void CDriveDoc::BlockOtherDocuments(int blocked) {
+    for (CDriveDoc* other : OtherDocuments()) other->SetConnectionBlocked(blocked);
+    if (CMainFrame* frame = Frame()) frame->SetNewOnlineEnabled(blocked == 0 ? 1 : 0);
+}
+
 bool CDriveDoc::IsMonitoring() const {
+    const CMonitorView* view = MonitorWindow::FindView(*this);
+    return view && view->IsMonitoring();
+}
+
+bool CDriveDoc::HasSPView() const {
     for (CView* view : GetViews())
-        if (const auto* monitor = dynamic_cast<const CMonitorView*>(view); monitor && monitor->IsMonitoring()) return true;
+        if (dynamic_cast<CSPFormView*>(view)) return true;
     return false;
 }
 
-void CDriveDoc::SetTarget(std::unique_ptr<CTarget> target) { m_target = std::move(target); }
 
-bool CDriveDoc::HasSPView() const { return false; }
+std::vector<IBrowserView*> CDriveDoc::BrowserViews() const {
+    std::vector<IBrowserView*> views;
+    for (CView* view : GetViews())
+        if (auto* browser = dynamic_cast<IBrowserView*>(view)) views.push_back(browser);
+    return views;
+}
 
-void CDriveDoc::UpdateBrowserViews() {}
+void CDriveDoc::UpdateBrowserViews() {
+    const WaitCursor wait;
+    for (IBrowserView* view : BrowserViews()) view->LoadParameterTree();
+}
 
-bool CDriveDoc::ScanBus(CTargetDirector*, CBusSettings*, bool) { return false; }
+void CDriveDoc::RefreshBrowserTexts() {
+    const WaitCursor wait;
+    for (IBrowserView* view : BrowserViews()) view->RefreshItemTexts();
+}
 
-bool CDriveDoc::AttachTarget(CTargetDirector*, CDriveBuilder*) { return false; }
+int CDriveDoc::GetTypeFromText(const CString& text) { return DriveDocRules::GetTypeFromText(text); }
+
+int CDriveDoc::GetNumberFromText(const CString& text) { return DriveDocRules::GetNumberFromText(text); }
+
+// Life cycle
+
+void CDriveDoc::SetTitle(const CString& title) {
+    const bool open = CCommunicationFacade::IsPortOpened();
+    const int port = open ? CCommunicationFacade::GetBusSettings().GetCommPort() : 0;
+    CDocument::SetTitle(DriveDocRules::DocumentTitle(title, AppTexts::Load(kUsingCom), open, port));
+}
+
+bool CDriveDoc::OnNewDocument() {
+    if (CMainFrame* frame = Frame()) frame->ShowStatusPanel(true);
+    if (!CDocument::OnNewDocument()) {
+        if (CMainFrame* frame = Frame()) frame->ShowStatusPanel(false);
+        return false;
+    }
+    if (CMainApp* app = CMainApp::Get()) app->SetNewDocument(this);
+    SetTitle(AppTexts::Load(kDrive) + L" " + AppTexts::Load(kNotAvailable));
+    return true;
+}
+
+void CDriveDoc::ReleaseTarget() {
+    if (!m_target) return;
+    // Views let go of every parameter and stop their threads before the tree goes.
+    UpdateAllViews(nullptr, kHintDriveGoing);
+    if (CDriveStatusPanel* panel = StatusPanel(); panel && panel->GetTarget() == m_target.get()) panel->Detach();
+    if (CMainFrame* frame = Frame())
+        if (CDriveControlBar* bar = frame->GetDriveControlBar(); bar && bar->GetTarget() == m_target.get())
+            bar->SetTarget(nullptr);
+    m_target.reset();
+}
+
+void CDriveDoc::DeleteContents() {
+    const bool holder = m_connectionBlocked == 0;
+    if (holder) {
+        if (CDriveStatusPanel* panel = StatusPanel()) {
+            panel->Detach();
+            panel->EnablePanel(false);
+        }
+        if (CMainFrame* frame = Frame()) {
+            frame->SetDriveState(kStateNotAvailable);
+            frame->SetConnectionState(kStateNotAvailable);
+        }
+    }
+    FreeSubsetGroup();
+    if (m_target) {
+        // The drive's parts stop using the bus before the port closes.
+        ReleaseTarget();
+        if (holder) CCommunicationFacade::DeInit();
+    }
+    CDocument::DeleteContents();
+}
+
+void CDriveDoc::OnCloseDocument() {
+    if (IsClosed()) return;
+    if (m_target && m_online && m_target->IsLocal()) m_target->SetRemoteMode();
+    if (!m_online && GetParameterSet() && m_valuesModified && !GetPathName().IsEmpty() &&
+        Prompt().Ask(AppTexts::Load(kSaveChanges), pvn::MB_YESNO | pvn::MB_ICONQUESTION) == pvn::IDYES)
+        OnSaveDocument(GetPathName());
+    for (CView* view : GetViews())
+        if (auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()); frame && !frame->isEnabled())
+            frame->showMinimized();
+    if (OtherDocuments().empty())
+        if (CMainFrame* frame = Frame()) frame->ShowStatusPanel(false);
+    if (m_connectionBlocked == 0) BlockOtherDocuments(0);
+    CDocument::OnCloseDocument();
+}
+
+bool CDriveDoc::CanCloseFrame(CFrameWnd* frame) {
+    // Monitor and sequence programming windows may always close.
+    QWidget* window = frame ? frame->GetFrameWidget() : nullptr;
+    if (window && window->property("pvnTemplate").toUInt() == kMonitorTemplate) return true;
+    if (!m_target || !m_online || !m_target->IsLocal()) return true;
+    const UINT question = m_target->IsMVKOrMVR275Drive() ? kCloseInHandOffMode : kCloseInLocalMode;
+    return Prompt().Ask(AppTexts::Load(question), pvn::MB_YESNO | pvn::MB_ICONQUESTION) == pvn::IDYES;
+}
+
+bool CDriveDoc::SaveModified() {
+    CParameterSet* root = GetParameterSet();
+    SetModifiedFlag(root && root->IsModified() && !m_online);
+    return CDocument::SaveModified();
+}
+
+// Online and offline state
+
+void CDriveDoc::SetOnline(bool online) {
+    PVN_CHECK_UI_THREAD();
+    CMainFrame* frame = Frame();
+    CDriveStatusPanel* panel = StatusPanel();
+    if (online) {
+        if (panel) {
+            CAppSettings* settings = Settings();
+            panel->AttachTarget(m_target.get(), settings ? static_cast<DWORD>(settings->GetStatusPanelUpdateRate()) : 2000);
+        }
+        if (m_target) m_target->AddDriveListener(CMainFrame::GetDriveLostListener());
+        if (frame) frame->SetConnectionState(kStateOK);
+        BlockOtherDocuments(1);
+        m_connectionBlocked = 0;
+        if (panel) panel->EnablePanel(true);
+    } else if (m_connectionBlocked == 0) {
+        if (panel) panel->DetachTarget(m_target.get());
+        if (frame) frame->SetConnectionState(kStateNotAvailable);
+    }
+    if (frame) frame->SetNewOnlineEnabled(0);
+    m_online = online;
+    CParameterSet::SetOnline(online);
+    CSPFormView::SetOnline(online ? 1 : 0);
+}
+
+// Refresh
+
+void CDriveDoc::OnRefresh() {
+    if (!CheckConnection()) {
+        Prompt().Tell(AppTexts::Load(kNoDrivesFound));
+        return;
+    }
+    if (m_refreshRunning) return;
+    bool result = false;
+    {
+        const WaitCursor wait;
+        if (CMainFrame* frame = Frame()) frame->SetRefreshFinished(false);
+        m_refreshRunning = true;
+        for (IBrowserView* view : BrowserViews()) {
+            view->RefreshValues(true, true);
+            view->UpdateItemImages();
+            if (m_target) {
+                CPleaseWaitDlg wait;
+                wait.ShowResourceText(kRefreshingStructure);
+                bool changed = false;
+                m_target->ReloadParameterStructure(changed);
+                view->RefreshItemTexts();
+                wait.Close();
+            }
+        }
+        CDriveStatusPanel* panel = StatusPanel();
+        result = m_online || (panel && panel->UpdateFromTarget(m_target.get(), true));
+        if (CMainFrame* frame = Frame()) frame->SetRefreshFinished(true);
+        m_refreshRunning = false;
+    }
+    if (!result) {
+        Prompt().Tell(AppTexts::Load(kPanelUpdateFailed), pvn::MB_ICONWARNING);
+        return;
+    }
+    if (CErrorStorage::IsError() || CErrorStorage::IsWarning()) {
+        if (CMainFrame* frame = Frame()) frame->ShowReportedErrors();
+        return;
+    }
+    Prompt().Tell(AppTexts::Load(m_online ? kBrowserUpdated : kBrowserAndPanelUpdated), pvn::MB_ICONINFORMATION);
+}
+
+// Upload of all parameters
+
+bool CDriveDoc::UploadAllParameters(CParameterSet* root) {
+    if (!root) return true;
+    const CParameterSetList* groups = root->GetChildren();
+    if (!groups) return false;
+    CBrowserUi& ui = CBrowserUi::Current();
+    auto box = ui.ShowWaitBox(AppTexts::Load(kUploadingParametersText));
+    auto failed = [&ui] {
+        CErrorStorage::AddError(AppTexts::Load(kUploadErrorText));
+        ui.ShowReportedErrors();
+        return false;
+    };
+    auto readValueLists = [](const CParameterSetList* children) {
+        if (!children) return;
+        for (const auto& child : *children)
+            browser::EnsureValueListInitialized(dynamic_cast<CParameter*>(child.get()), true);
+    };
+    bool result = true;
+    for (std::size_t i = 0; result && i < groups->size(); ++i) {
+        CParameterSet* group = (*groups)[i].get();
+        if (group->IsChildrenInitialized()) {
+            if (!group->DoUpload()) {
+                group->GetLastError(1);
+                result = false;
+            }
+            if (CErrorStorage::IsError()) result = failed();
+            readValueLists(browser::EnsureGroupInitialized(group, true));
+            continue;
+        }
+        const CParameterSetList* children = browser::EnsureGroupInitialized(group, true);
+        browser::SetCurrentGroupName(group->GetIndex() + L" - " + group->GetName());
+        readValueLists(children);
+        if (CErrorStorage::IsError()) result = failed();
+        if (!children) result = false;
+    }
+    browser::SetCurrentGroupName(CString());
+    return result;
+}
+
+// Backup and restore
 
 bool CDriveDoc::BackupParameterFile(const CString&) { return false; }
 
 bool CDriveDoc::RestoreParameterFile(const CString&) { return false; }
+
+// Monitor and sequence programming windows
+
+void CDriveDoc::OnMonitorWindow() {
+    if (m_connectionBlocked) {
+        Prompt().Tell(AppTexts::Load(kMonitorOfflineOnly));
+        return;
+    }
+    MonitorWindow::Open(*this);
+}
+
+void CDriveDoc::OnSPTool() {
+    if (m_connectionBlocked) {
+        Prompt().Tell(AppTexts::Load(kSPToolOfflineOnly));
+        return;
+    }
+    CSPFormView::SetOnline(m_online ? 1 : 0);
+    CParameterSet* root = GetParameterSet();
+    if (!root) return;
+    if (!m_online && !root->IsAllInitialized()) {
+        Prompt().Tell(AppTexts::Load(kSPToolNotUploaded), pvn::MB_ICONERROR);
+        return;
+    }
+    for (CView* view : GetViews()) {
+        if (!dynamic_cast<CSPFormView*>(view) || !view->GetParentFrame()) continue;
+        view->GetParentFrame()->ActivateFrame();
+        return;
+    }
+    CMainApp* app = CMainApp::Get();
+    CMultiDocTemplate* tool = app ? app->GetSPToolTemplate() : nullptr;
+    if (!tool) return;
+    if (CFrameWnd* frame = tool->CreateNewFrame(this)) tool->InitialUpdateFrame(frame, this);
+}
+
+// Going online: the scan, the build and its checks
+
+bool CDriveDoc::ScanBus(CTargetDirector* director, CBusSettings* settings, bool silent) {
+    CAppSettings* store = Settings();
+    if (!director || !store) return false;
+    return CBusScan::Run(*director, CBusScan::Phases(*store, settings), silent, CWinApp::Current()->GetPrompt());
+}
+
+bool CDriveDoc::ConstructTarget(CTargetDirector* director) {
+    if (!director) return false;
+    {
+        const WaitCursor wait;
+        if (!director->Construct()) return false;
+    }
+    return CheckLargeDrive(director);
+}
+
+bool CDriveDoc::CheckLargeDrive(CTargetDirector* director) {
+    if (!director) return false;
+    if (director->IsUnsupportedLargeDriveApplication()) {
+        const CString question = AppTexts::LoadReplaced(kUnsupportedLargeDrive, L"REPLACE", AppTexts::Load(kVersion));
+        if (CWinApp::Current()->GetPrompt().Ask(question, pvn::MB_YESNO | pvn::MB_ICONWARNING) != pvn::IDYES)
+            return false;
+    }
+    if (director->IsLargeDrive()) CCommunicationFacade::PLSetCommunicationEventListener(CMainFrame::GetNoticeListener());
+    if (CMainFrame* frame = Frame()) frame->ShowReportedErrors();
+    return true;
+}
+
+int CDriveDoc::CompareDrives(CDriveInfo* bus, CDriveInfo* document) {
+    DriveDocRules::Identity busIdentity, documentIdentity;
+    if (bus) busIdentity = IdentityOf(*bus);
+    if (document) documentIdentity = IdentityOf(*document);
+    IUserPrompt& prompt = CWinApp::Current()->GetPrompt();
+    const auto ask = [&prompt](UINT question, bool disableMainWindow) {
+        CMainFrame* frame = disableMainWindow ? Frame() : nullptr;
+        if (frame) frame->setEnabled(false);
+        const int answer = prompt.Ask(AppTexts::Load(question), pvn::MB_YESNO | pvn::MB_ICONQUESTION);
+        if (frame) frame->setEnabled(true);
+        return answer == pvn::IDYES ? 1 : -1;
+    };
+    switch (DriveDocRules::CompareIdentities(bus ? &busIdentity : nullptr, document ? &documentIdentity : nullptr)) {
+    case DriveDocRules::Comparison::Missing: return -1;
+    case DriveDocRules::Comparison::Different: return 0;
+    case DriveDocRules::Comparison::AskNoVersion: return ask(kNoVersionQuestion, false);
+    case DriveDocRules::Comparison::AskNoSerial: return ask(kNoSerialQuestion, true);
+    case DriveDocRules::Comparison::Same: return 1;
+    }
+    return -1;
+}
+
+bool CDriveDoc::CheckConnection() {
+    if (CCommunicationFacade::IsPortOpened()) return true;
+    CDriveBuilder builder(WorkingDirectory());
+    CTargetDirector director(&builder);
+    return ScanBus(&director, nullptr, false);
+}
+
+bool CDriveDoc::AttachTarget(CTargetDirector* director, CDriveBuilder* builder) {
+    if (!director || !builder) return false;
+    CPleaseWaitDlg wait;
+    wait.ShowResourceText(kCreatingGroups);
+    if (!director->Construct()) {
+        wait.Close();
+        delete builder->GetTarget();
+        if (CMainFrame* frame = Frame()) frame->ShowReportedErrors();
+        return false;
+    }
+    if (CAppSettings* settings = Settings()) settings->SaveActiveBusSettings();
+    if (!CheckLargeDrive(director)) {
+        delete builder->GetTarget();
+        return false;
+    }
+    wait.Close();
+    if (CMainFrame* frame = Frame()) frame->update();
+    ReleaseTarget();
+    m_target.reset(builder->GetTarget());
+    MakeSubsetGroup();
+    m_connectionBlocked = 0;
+    for (CDriveDoc* other : OtherDocuments()) other->SetConnectionBlocked(1);
+    SetOnline(false);
+    CDriveInfo* info = m_target ? m_target->GetDriveInfo() : nullptr;
+    if (info && info->IsSAPDrive()) CMainFrame::PostFrameMessage(CMainFrame::WM_APP_POLL_NOTICES);
+    return true;
+}
+
+namespace {
+
+// Quick identification before a rebuild: what is on the bus now compared with
+// the document's drive. Same drive: the document keeps its drive and nothing
+// more is needed. A changed drive accepted: its settings are the ones to scan
+// with first.
+enum class QuickResult { Refused, Same, Scan };
+
+QuickResult QuickIdentification(CDriveInfo& own, std::unique_ptr<CBusSettings>& firstSettings,
+                                const std::function<bool()>& acceptChangedDrive) {
+    if (own.IsPanelLinkDrive()) return QuickResult::Scan;
+    CDriveInfo onBus(WorkingDirectory());
+    onBus.SetIdentifyRegisters(kIdentifyRegisters[0], kIdentifyRegisters[1], kIdentifyRegisters[2],
+                               kIdentifyRegisters[3], kIdentifyRegisters[4], kIdentifyRegisters[5]);
+    if (!onBus.IdentifyDrive()) return QuickResult::Scan;
+    onBus.FindAndSetVersionRegister();
+    onBus.UploadVersion();
+    switch (CDriveDoc::CompareDrives(&onBus, &own)) {
+    case 1: return QuickResult::Same;
+    case 0:
+        if (!acceptChangedDrive()) return QuickResult::Refused;
+        firstSettings = std::make_unique<CBusSettings>(CCommunicationFacade::GetBusSettings());
+        return QuickResult::Scan;
+    default: return QuickResult::Refused;
+    }
+}
+} // namespace
+
+bool CDriveDoc::AskChangedDrive(bool disableMainWindow) {
+    CMainFrame* frame = disableMainWindow ? Frame() : nullptr;
+    if (frame) frame->setEnabled(false);
+    const int answer = Prompt().Ask(AppTexts::Load(kDriveChangedQuestion), pvn::MB_OKCANCEL | pvn::MB_ICONQUESTION);
+    if (frame) frame->setEnabled(true);
+    return answer == pvn::IDOK;
+}
+
+bool CDriveDoc::BuildOnlineDrive(bool silent, bool& changed) {
+    PVN_CHECK_UI_THREAD();
+    changed = false;
+    std::unique_ptr<CBusSettings> firstSettings;
+    if (!silent) {
+        if (CMainFrame* frame = Frame(); frame && !frame->ConfirmAction(188)) return false;
+        CDriveInfo* own = m_target ? m_target->GetDriveInfo() : nullptr;
+        if (!own) return false;
+        switch (QuickIdentification(*own, firstSettings, [this] { return AskChangedDrive(false); })) {
+        case QuickResult::Refused: return false;
+        case QuickResult::Same: return true;
+        case QuickResult::Scan: break;
+        }
+    }
+    CDriveBuilder builder(WorkingDirectory());
+    CTargetDirector director(&builder);
+    if (!ScanBus(&director, firstSettings.get(), silent)) {
+        if (!silent) Prompt().Tell(AppTexts::Load(kScanFailedOffline));
+        return false;
+    }
+    if (silent) HideReconnectWindow();
+    {
+        const WaitCursor wait;
+        if (!director.Construct()) return false;
+    }
+    return CompleteOnlineDrive(director, builder, silent, changed);
+}
+
+bool CDriveDoc::CompleteOnlineDrive(CTargetDirector& director, CDriveBuilder& builder, bool silent, bool& changed) {
+    PVN_CHECK_UI_THREAD();
+    changed = false;
+    if (!CheckLargeDrive(&director)) {
+        delete builder.GetTarget();
+        return false;
+    }
+    std::unique_ptr<CTarget> built(builder.GetTarget());
+    CDriveInfo* own = m_target ? m_target->GetDriveInfo() : nullptr;
+    switch (CompareDrives(built ? built->GetDriveInfo() : nullptr, own)) {
+    case 1: return true;   // the document keeps its drive, which works again over the reopened port
+    case 0: break;
+    default: return false;
+    }
+    changed = true;
+    if (!AskChangedDrive(true)) return false;
+    if (HasSPView()) CMainFrame::PostFrameMessage(CMainFrame::WM_APP_CLOSE_SP_TOOL);
+    ReleaseTarget();
+    m_target = std::move(built);
+    // The subset group listed parameters of the drive that went.
+    MakeSubsetGroup();
+    if (m_connectionBlocked == 0 && !silent)
+        if (CMainFrame* frame = Frame())
+            if (CDriveControlBar* bar = frame->GetDriveControlBar()) bar->SetTarget(m_target.get());
+    return true;
+}
+
+void CDriveDoc::HideReconnectWindow() {
+    if (UiThread::IsCurrent() && Frame()) Frame()->OnHideReconnect();
+    else CMainFrame::PostFrameMessage(CMainFrame::WM_APP_HIDE_RECONNECT);
+}
+
+// The Online and Offline commands
+
+void CDriveDoc::UpdateControlPanelForDrive() {
+    if (CMainFrame* frame = Frame()) frame->UpdateControlPanel(m_target && m_target->IsLocal() ? 2 : 1, GetDriveType());
+}
+
+void CDriveDoc::DownloadChangedValues() {
+    CParameterSet* root = GetParameterSet();
+    if (!root || !root->IsModified()) return;
+    {
+        const WaitCursor wait;
+        if (!root->DoDownload(true))
+            if (CMainFrame* frame = Frame()) frame->ShowReportedErrors();
+    }
+    root->SetModified(0);
+}
+
+void CDriveDoc::UploadForOnline() {
+    CParameterSet* root = GetParameterSet();
+    if (!root) return;
+    if (!root->IsAllInitialized()) UploadAllParameters(root);
+    root->SetModified(0);
+}
+
+void CDriveDoc::RefreshViewsForOnline() {
+    const WaitCursor wait;
+    UpdateBrowserViews();
+    for (IBrowserView* view : BrowserViews()) {
+        view->RefreshValues(true, true);
+        view->UpdateItemImages();
+    }
+}
+
+void CDriveDoc::GoOnline() {
+    CMainFrame* frame = Frame();
+    bool changed = false;
+    if (!BuildOnlineDrive(false, changed)) {
+        if (frame) {
+            frame->UpdateOnlineButtons(false, false);
+            frame->UpdateControlPanel(0, GetDriveType());
+        }
+        return;
+    }
+    bool download = true;
+    if (changed) Prompt().Tell(AppTexts::Load(kDriveChangedUpload), pvn::MB_ICONINFORMATION);
+    else download = CGoOnlineDlg(Prompt()).DoModal() != pvn::IDOK;
+    SetOnline(true);
+    if (frame) frame->UpdateOnlineButtons(true, false);
+    if (download) DownloadChangedValues();
+    else UploadForOnline();
+    RefreshViewsForOnline();
+    UpdateControlPanelForDrive();
+    if (CDriveStatusPanel* panel = StatusPanel()) panel->EnablePanel(true);
+}
+
+void CDriveDoc::GoOffline() {
+    if (!m_target) return;
+    CMainFrame* frame = Frame();
+    const auto stayOnline = [frame] {
+        if (frame) frame->UpdateOnlineButtons(true, false);
+    };
+    if (m_target->IsLocal()) {
+        const UINT question = m_target->IsMVKOrMVR275Drive() ? kOfflineInHandOffMode : kOfflineInLocalMode;
+        if (Prompt().Ask(AppTexts::Load(question), pvn::MB_YESNO | pvn::MB_ICONQUESTION) != pvn::IDYES) {
+            stayOnline();
+            return;
+        }
+    }
+    CParameterSet* root = GetParameterSet();
+    if ((m_target->IsLargeDrive() || m_target->IsSAPDrive()) && root && !root->IsAllInitialized()) {
+        const int answer =
+            Prompt().Ask(AppTexts::Load(kUploadBeforeOffline), pvn::MB_YESNOCANCEL | pvn::MB_ICONQUESTION);
+        if (answer == pvn::IDCANCEL) {
+            stayOnline();
+            return;
+        }
+        if (answer == pvn::IDYES) UploadAllParameters(root);
+    }
+    SetOnline(false);
+    if (frame) frame->UpdateOnlineButtons(false, false);
+    if (CDriveStatusPanel* panel = StatusPanel()) panel->EnablePanel(false);
+    if (m_target->IsLocal()) {
+        m_target->SetRemoteMode();
+        if (m_target->IsLocal()) m_target->UpdateDriveStatus();
+    }
+    if (frame) frame->UpdateControlPanel(0, GetDriveType());
+}
+
+bool CDriveDoc::ForceOnline() {
+    bool changed = false;
+    if (!BuildOnlineDrive(false, changed)) {
+        SetOnline(false);
+        return false;
+    }
+    SetOnline(true);
+    return true;
+}

@@ -1,58 +1,161 @@
 #pragma once
-// The drive document: one drive (online or offline) with its parameter set,
-// shown by the parameter browser, the signal monitor and the sequence
-// programming tool. This is the document's frame as the shell uses it; going
-// online, drive commands, files and backups are added to it by the drive
-// document's own sources.
+// The drive document: at most one drive (online or offline) with its parameter
+// set and the document's own subset group, shown by the parameter browser, the
+// signal monitor and the sequence programming tool. All three document templates
+// make or reuse a CDriveDoc.
+//
+// Connection ownership: several documents may be open, but only one holds the
+// serial connection (its connection-blocked flag is 0). Attaching a drive or
+// going online takes it and blocks every other document of the template; only
+// the holder can go online, refresh or open a monitor or the sequence
+// programming tool, and only the holder's clearing shuts the communication
+// library down. Closing the holder unblocks the others and enables New Online
+// Drive again.
+//
+// Everything here runs on the user-interface thread. The bus scan runs its own
+// worker behind a progress box (CBusScan); the reconnection after a lost drive
+// runs the scan and the build on the main frame's reconnect worker and hands
+// the built drive to CompleteOnlineDrive here.
 #include <memory>
 
 #include "CDocument.h"
 #include "CString.h"
+#include "WinTypes.h"
 
 class CBusSettings;
+class CCollectingGroup;
 class CDriveBuilder;
+class CDriveInfo;
+class CFrameWnd;
+class CParameterGroup;
 class CParameterSet;
 class CTarget;
 class CTargetDirector;
+class IBrowserView;
+class IUserPrompt;
 
 class CDriveDoc : public CDocument {
 public:
+    static constexpr UINT kSubsetSelectionText = 12013;
+    static constexpr UINT kUploadingParametersText = 244;
+    static constexpr UINT kUploadErrorText = 12044;
+    // The hint of UpdateAllViews before the drive object (and its parameter tree)
+    // goes: views let go of every parameter and stop their threads.
+    static constexpr long kHintDriveGoing = 1;
+
     CDriveDoc();
     ~CDriveDoc() override;
 
+    // Framework operations.
+    void SetTitle(const CString& title) override;
     bool OnNewDocument() override;
+    void OnCloseDocument() override;
+    bool CanCloseFrame(CFrameWnd* frame) override;
+    bool SaveModified() override;
     void DeleteContents() override;
 
+    // The drive and its parts; null without a drive.
     CTarget* GetTarget() const { return m_target.get(); }
-    // Gives the document its drive (the one it had is deleted).
-    void SetTarget(std::unique_ptr<CTarget> target);
+    // Takes the drive object (the attach step's core; tests attach a drive they
+    // built). The views let go of the old drive first; the old drive and subset
+    // group go; a new empty subset group is made, a large drive's when the drive is one.
+    void AdoptTarget(std::unique_ptr<CTarget> target);
     CParameterSet* GetParameterSet() const;
+    // The parameters chosen for the subset view ("Subset Selection"); members
+    // belong to the drive's tree. Null is ignored; the new group gets the
+    // document's drive, the old one is emptied (its members stay the tree's) and freed.
+    CCollectingGroup* GetSubsetGroup() const { return m_subsetGroup.get(); }
+    void SetSubsetGroup(std::unique_ptr<CCollectingGroup> group);
     bool IsOnline() const { return m_online; }
+    // The online/offline switch of the document's state: the status panel,
+    // the listeners, the status bar and the other documents follow.
     void SetOnline(bool online);
     // 1 AC, 2 DC, 0 other; callers call it only with a drive attached.
     int GetDriveType() const;
     int IsConnectionBlocked() const { return m_connectionBlocked; }
     void SetConnectionBlocked(int blocked) { m_connectionBlocked = blocked; }
+    // Every other document of the template gets the flag; New Online Drive is
+    // enabled exactly when it is 0.
+    void BlockOtherDocuments(int blocked);
+    void SetValuesModified(bool modified) { m_valuesModified = modified; }
+    bool AreValuesModified() const { return m_valuesModified; }
     // True when one of the document's views is a monitor view that is monitoring.
     bool IsMonitoring() const;
+    // True when one of the document's views is a sequence programming view.
     bool HasSPView() const;
-    // Loads the parameter trees of the document's browser views.
+    // The parameter browser views of the document.
+    std::vector<IBrowserView*> BrowserViews() const;
+    // Every browser view builds its rows again / rewrites its texts (wait cursor).
     void UpdateBrowserViews();
+    void RefreshBrowserTexts();
 
-    // The bus scan with the director (and settings, when given); false when no
-    // drive was found. The scan is not part of the shell: until the drive
-    // document's scan is built, it finds nothing.
+    static int GetTypeFromText(const CString& text);
+    static int GetNumberFromText(const CString& text);
+    // Reads every group of the set from the drive, creating the groups' parameters
+    // and value lists first where needed (behind the "Please wait..." box); stops
+    // at the first group that fails. True for no root.
+    static bool UploadAllParameters(CParameterSet* root);
+
+    // Going online. The scan: the given settings first, then the automatic or
+    // the user's settings (CBusScan); true when a drive was found.
     static bool ScanBus(CTargetDirector* director, CBusSettings* settings, bool silent);
-    // Builds the drive found by the scan (or from the builder's definition) and
-    // attaches it; false with the builder's or director's error text.
+    // Builds the drive found and checks a large drive's application.
+    static bool ConstructTarget(CTargetDirector* director);
+    // False only when the user declines an unsupported large-drive application.
+    static bool CheckLargeDrive(CTargetDirector* director);
+    // -1 do not go online, 0 another drive is on the bus, 1 the same drive. The
+    // identification on the bus first, the document's second; may ask the user.
+    static int CompareDrives(CDriveInfo* bus, CDriveInfo* document);
+    // The port is open, or a scan found a drive.
+    static bool CheckConnection();
+    // Takes the drive a scan found and the builder built: the connection, offline.
     bool AttachTarget(CTargetDirector* director, CDriveBuilder* builder);
+    // Rebuilds the document's drive against what is on the bus now; true when the
+    // document may go online. Changed: the drive was replaced by the one on the bus.
+    bool BuildOnlineDrive(bool silent, bool& changed);
+    // The end of a rebuild once the drive on the bus is built (by BuildOnlineDrive,
+    // or by the reconnect worker): the large-drive check, the comparison with the
+    // document's drive and, when the user accepts a changed drive, its replacement.
+    bool CompleteOnlineDrive(CTargetDirector& director, CDriveBuilder& builder, bool silent, bool& changed);
+    // The Online and Offline commands.
+    void GoOnline();
+    void GoOffline();
+    // A document without a drive on the bus (opened offline) goes online only
+    // when the drive on the bus is the same model, or the user accepts it.
+    bool ForceOnline();
+    // Hides the main frame's reconnect window.
+    static void HideReconnectWindow();
+
     // Backs the drive up to a parameter backup file; restores one into the drive
-    // on the bus.
+    // on the bus. The backup and restore are not part of the document yet: both
+    // report false.
     bool BackupParameterFile(const CString& path);
     static bool RestoreParameterFile(const CString& path);
 
+    // Commands of the document.
+    void OnRefresh();
+    void OnMonitorWindow();
+    void OnSPTool();
+
 private:
+    void MapCommands();
+    IUserPrompt& Prompt() const;
+    // The drive goes: every window that shows it lets it go first.
+    void ReleaseTarget();
+    void FreeSubsetGroup();
+    void MakeSubsetGroup();
+    std::vector<CDriveDoc*> OtherDocuments() const;
+    bool QuickIdentify(std::unique_ptr<CBusSettings>& firstSettings);
+    bool AskChangedDrive(bool silent);
+    void DownloadChangedValues();
+    void UploadForOnline();
+    void RefreshViewsForOnline();
+    void UpdateControlPanelForDrive();
+
     int m_connectionBlocked = 1;
     bool m_online = false;
     std::unique_ptr<CTarget> m_target;
+    std::unique_ptr<CCollectingGroup> m_subsetGroup;
+    bool m_refreshRunning = false;
+    bool m_valuesModified = false;
 };

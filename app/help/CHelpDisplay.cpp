@@ -26,6 +26,7 @@ const std::map<UINT, const char*>& Topics() {
         {146, "compare.html"},
         {149, "compare_results.html"},
         {150, "parameter_subset.html"},
+        {102, "drive_status_panel.html"},
         {152, "step_function.html"},
         {154, "comm_settings.html"},
         {155, "monitoring_settings.html"},
@@ -79,6 +80,13 @@ bool CHelpDisplay::ShowContext(const CString& helpFile, DWORD context) {
 }
 
 bool CHelpDisplay::ShowDefault(const CString& helpFile) { return Open(helpFile, kDefaultTopic); }
+
+bool CHelpDisplay::ShowFileTopic(const CString& fileAndTopic) {
+    const QString text = ToQString(fileAndTopic);
+    const qsizetype separator = text.indexOf(QStringLiteral("::/"));
+    if (separator < 0) return ShowDefault(fileAndTopic);
+    return Open(FromQString(text.left(separator)), text.mid(separator + 3));
+}
 
 bool CHelpDisplay::Open(const CString& helpFile, const QString& topic) {
     const QString folder = FindFolder(helpFile);

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "CBrowserListView.h"
 #include "CParameterGroup.h"
+#include "CSubsetSignalChooser.h"
 
 namespace {
 IMonitorSignalChooser* s_chooser = nullptr;
@@ -13,7 +15,10 @@ CMonitorBrowserServices::GroupInitializer& Initializer() {
 } // namespace
 
 void CMonitorBrowserServices::SetSignalChooser(IMonitorSignalChooser* chooser) { s_chooser = chooser; }
-IMonitorSignalChooser* CMonitorBrowserServices::GetSignalChooser() { return s_chooser; }
+IMonitorSignalChooser* CMonitorBrowserServices::GetSignalChooser() {
+    static CSubsetSignalChooser subsetDialog;
+    return s_chooser ? s_chooser : &subsetDialog;
+}
 
 void CMonitorBrowserServices::SetGroupInitializer(GroupInitializer initializer) {
     Initializer() = std::move(initializer);
@@ -24,5 +29,5 @@ void CMonitorBrowserServices::EnsureGroupInitialized(CParameterGroup* group) {
     if (Initializer())
         Initializer()(group);
     else
-        group->InitializeChildren();
+        CBrowserListView::EnsureGroupInitialized(group, true);
 }

@@ -1,9 +1,8 @@
 #pragma once
-// What the signal monitor takes from the parameter browser, registered by it at
-// start-up: the signal chooser (the subset dialog in monitor mode) and the
-// creation of a parameter group's children on first use
-// (CBrowserListView::EnsureGroupInitialized). Without a registration the dialog
-// offers no choice and a group reads its children itself. User-interface thread.
+// What the signal monitor takes from the parameter browser: the signal chooser
+// (the subset dialog in monitor mode) and the creation of a parameter group's
+// children on first use (CBrowserListView::EnsureGroupInitialized). Tests put
+// scripted ones in their place. User-interface thread.
 #include <functional>
 
 class CParameterGroup;
@@ -13,10 +12,10 @@ class CMonitorBrowserServices {
 public:
     using GroupInitializer = std::function<void(CParameterGroup* group)>;
 
-    // Not owned; null removes it.
+    // Not owned; null brings the subset dialog back.
     static void SetSignalChooser(IMonitorSignalChooser* chooser);
     static IMonitorSignalChooser* GetSignalChooser();
-    // Empty: the group's own InitializeChildren.
+    // Empty: the browser's.
     static void SetGroupInitializer(GroupInitializer initializer);
     static void EnsureGroupInitialized(CParameterGroup* group);
 };

@@ -34,7 +34,7 @@ CMonitorFrame::~CMonitorFrame() {
     for (CMonitorSignalBar* bar : m_signalBars) delete bar;
 }
 
-void CMonitorFrame::PlaceViewWidget(QWidget* view) { m_inner->setCentralWidget(view); }
+void CMonitorFrame::PlaceView(QWidget* view) { m_inner->setCentralWidget(view); }
 
 void CMonitorFrame::BuildToolBar() {
     m_toolbar = new QToolBar(AppTexts::LoadQ(MonitorText::kToolbarTitle), m_inner);

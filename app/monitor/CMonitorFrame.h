@@ -47,7 +47,7 @@ public:
     void OnUpdateFrameTitle() override {}
 
 protected:
-    void PlaceViewWidget(QWidget* view) override;
+    void PlaceView(QWidget* view) override;
 
 private:
     void BuildToolBar();

@@ -136,7 +136,7 @@ void CMonitorView::OnInitialUpdate() {
     m_controller->OnInitialUpdate();
 }
 
-void CMonitorView::OnDestroy() {
+void CMonitorView::OnDestroyView() {
     m_timer->Stop();
     if (m_controller) m_controller->DetachDocument();
 }
@@ -147,8 +147,8 @@ void CMonitorView::OnMainFrameClosing() {
 
 bool CMonitorView::IsMonitoring() const { return m_controller && m_controller->IsMonitoring(); }
 
-bool CMonitorView::UpdateSignalScaling(CParameter* parameter) {
-    return m_controller ? m_controller->UpdateSignalScaling(parameter) : false;
+void CMonitorView::UpdateSignalScaling(CParameter* parameter) {
+    if (m_controller) m_controller->UpdateSignalScaling(parameter);
 }
 
 // The chart

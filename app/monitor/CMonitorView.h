@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "CBrowserListView.h"
 #include "CView.h"
 #include "IMonitorChartView.h"
 
@@ -19,7 +20,7 @@ class QCustomPlot;
 class QScrollBar;
 class QTimer;
 
-class CMonitorView : public QWidget, public CView, public IMonitorChartView {
+class CMonitorView : public QWidget, public CView, public IMonitorChartView, public ISignalScalingView {
     Q_OBJECT
 public:
     explicit CMonitorView(QWidget* parent = nullptr);
@@ -27,12 +28,13 @@ public:
 
     QWidget* GetWidget() override { return this; }
     void OnInitialUpdate() override;
-    void OnDestroy() override;
+    void OnDestroyView() override;
     void OnMainFrameClosing() override;
 
     // While monitoring runs; any thread may ask (the browser's refresh thread).
     bool IsMonitoring() const;
-    bool UpdateSignalScaling(CParameter* parameter);
+    // The parameter browser learnt a parameter's resolution and data type anew.
+    void UpdateSignalScaling(CParameter* parameter) override;
 
     // IMonitorChartView
     void GetClientSize(int& width, int& height) const override;

@@ -1,9 +1,7 @@
 #include "MonitorWindow.h"
 
-#include <QMdiArea>
-
 #include "CDriveDoc.h"
-#include "CMDIChildWnd.h"
+#include "CFrameWnd.h"
 #include "CMainApp.h"
 #include "CMonitorController.h"
 #include "CMonitorSettingsDlg.h"
@@ -22,17 +20,13 @@ CMonitorView* FindView(const CDriveDoc& document) {
 CMonitorView* Open(CDriveDoc& document) {
     PVN_CHECK_UI_THREAD();
     if (CMonitorView* existing = FindView(document)) {
-        if (CMDIChildWnd* frame = existing->GetParentFrame()) {
-            frame->show();
-            if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
-            frame->raise();
-        }
+        if (CFrameWnd* frame = existing->GetParentFrame()) frame->ActivateFrame();
         return existing;
     }
     CMainApp* app = CMainApp::Get();
     CMultiDocTemplate* monitors = app ? app->GetMonitorTemplate() : nullptr;
     if (!monitors) return nullptr;
-    CMDIChildWnd* frame = monitors->CreateNewFrame(&document);
+    CFrameWnd* frame = monitors->CreateNewFrame(&document);
     if (!frame) return nullptr;
     monitors->InitialUpdateFrame(frame, &document);
     return dynamic_cast<CMonitorView*>(frame->GetActiveView());

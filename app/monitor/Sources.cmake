@@ -8,6 +8,7 @@ target_sources(pvnapp PRIVATE
   monitor/CMonitorToolbarState.cpp
   monitor/CMonitorController.cpp
   monitor/CMonitorBrowserServices.cpp
+  monitor/CSubsetSignalChooser.cpp
   monitor/CMonitorSettingsLogic.cpp
   monitor/CTrendChartPainter.cpp
   monitor/CMonitorSampleListModel.cpp

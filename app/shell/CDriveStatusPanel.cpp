@@ -1,26 +1,333 @@
 #include "CDriveStatusPanel.h"
 
+#include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
-CDriveStatusPanel::CDriveStatusPanel(QWidget* parent) : QWidget(parent), m_advanced(new QGroupBox(this)) {
-    m_advanced->setObjectName("AdvancedStatus");
-    m_advanced->setEnabled(false);
-    m_advanced->hide();
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_advanced);
-    layout->addStretch();
-    setMinimumWidth(180);
+#include "AppTexts.h"
+#include "CDriveInfo.h"
+#include "CMainFrame.h"
+#include "CPostTarget.h"
+#include "CTarget.h"
+#include "CommandIds.h"
+#include "QtText.h"
+#include "ShellIcons.h"
+#include "ShellTexts.h"
+#include "UiThread.h"
+
+namespace {
+
+// Controls of the panel, by the ids of its template.
+constexpr int kStateText = 1005, kStatusLine = 1007, kControlMode = 1008, kRun = 1009, kDirection = 1010,
+              kFrequency = 1017, kCurrent = 1018, kPower = 1021, kSpeed = 1022, kStatusBinary = 1011,
+              kStatusHex = 1012, kControlBinary = 1013, kControlHex = 1014, kFaultBox = 1063;
+// Texts of the panel.
+constexpr UINT kNoDrive = 11100, kNoStatus = 11101, kRemoteText = 11102, kStoppedText = 11106,
+               kForwardText = 11107, kNoValue = 11109, kAdvancedStatus = 11110, kStatusWord = 11111,
+               kControlWord = 11112, kMonitor = 11113, kWizard = 11114, kFrequencyLabel = 11115,
+               kCurrentLabel = 11116, kPowerLabel = 11117, kSpeedLabel = 11118, kDriveGroup = 11119,
+               kOperatingPoint = 11120;
+constexpr UINT kStateTexts[] = {ShellText::kStateFault, ShellText::kStateWarning, ShellText::kStateOK,
+                                ShellText::kStateNA};
+const char* const kStateIcons[] = {"state-fault", "state-warning", "state-ok", "state-na"};
+constexpr int kStateIconSize = 14;
+constexpr int kNotAvailableState = DriveStatusTexts::kNotAvailable;
+
+} // namespace
+
+// The listener
+
+CStatusPanelListener::CStatusPanelListener(CDriveStatusPanel* panel)
+    : m_panel(panel), m_mailbox(CPostTarget::Make(panel)) {}
+
+void CStatusPanelListener::StatusUpdated(bool reserved, bool running, bool forward, bool warning, bool fault,
+                                         CString faultText, WORD statusWord, WORD statusWordExtension,
+                                         WORD controlWord, WORD controlWordExtension, CString frequency,
+                                         CString current, CString power, CString speed) {
+    StatusSample sample{reserved,  running,   forward,       warning,         fault,
+                        faultText, statusWord, statusWordExtension, controlWord, controlWordExtension,
+                        frequency, current,   power,         speed};
+    bool post = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_sample = std::move(sample);
+        post = !m_posted;
+        m_posted = true;
+    }
+    // One call is on its way at a time; it shows the newest sample when it runs.
+    if (post && !m_mailbox->Post([panel = m_panel] { panel->OnSamplePosted(); })) {
+        std::lock_guard lock(m_mutex);
+        m_posted = false;
+    }
 }
 
+void CStatusPanelListener::Detach() { m_mailbox->Detach(); }
+
+std::optional<StatusSample> CStatusPanelListener::TakeSample() {
+    std::lock_guard lock(m_mutex);
+    m_posted = false;
+    std::optional<StatusSample> sample = std::move(m_sample);
+    m_sample.reset();
+    return sample;
+}
+
+// The panel
+
+CDriveStatusPanel::CDriveStatusPanel(QWidget* parent) : QWidget(parent), m_listener(this) {
+    setObjectName("DriveStatusPanel");
+    BuildControls();
+    SetDriveState(kNotAvailableState);
+}
+
+CDriveStatusPanel::~CDriveStatusPanel() {
+    m_listener.Detach();
+    // The drive must not call a listener that is gone.
+    if (m_drive) {
+        m_drive->StopStatusUpdate();
+        m_drive->RemoveStatusListener();
+    }
+}
+
+QLabel* CDriveStatusPanel::AddValue(int controlId, UINT initialText) {
+    auto* label = new QLabel(AppTexts::LoadQ(initialText), this);
+    label->setObjectName(QStringLiteral("control%1").arg(controlId));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+void CDriveStatusPanel::BuildControls() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+
+    auto* drive = new QGroupBox(AppTexts::LoadQ(kDriveGroup), this);
+    auto* driveLayout = new QVBoxLayout(drive);
+    auto* stateRow = new QHBoxLayout;
+    m_stateIcon = new QLabel(drive);
+    m_stateIcon->setObjectName("control1006");
+    m_stateIcon->setFixedSize(kStateIconSize, kStateIconSize);
+    QLabel* stateText = AddValue(kStateText, kNoDrive);
+    QFont bold = stateText->font();
+    bold.setBold(true);
+    stateText->setFont(bold);
+    stateRow->addWidget(m_stateIcon);
+    stateRow->addWidget(stateText, 1);
+    driveLayout->addLayout(stateRow);
+    driveLayout->addWidget(AddValue(kStatusLine, kNoStatus));
+    driveLayout->addWidget(AddValue(kControlMode, kRemoteText));
+    driveLayout->addWidget(AddValue(kRun, kStoppedText));
+    driveLayout->addWidget(AddValue(kDirection, kForwardText));
+    layout->addWidget(drive);
+
+    auto* values = new QGroupBox(AppTexts::LoadQ(kOperatingPoint), this);
+    auto* form = new QFormLayout(values);
+    form->addRow(AppTexts::LoadQ(kFrequencyLabel), AddValue(kFrequency, kNoValue));
+    form->addRow(AppTexts::LoadQ(kCurrentLabel), AddValue(kCurrent, kNoValue));
+    form->addRow(AppTexts::LoadQ(kPowerLabel), AddValue(kPower, kNoValue));
+    form->addRow(AppTexts::LoadQ(kSpeedLabel), AddValue(kSpeed, kNoValue));
+    layout->addWidget(values);
+
+    m_faultText = new QLabel(this);
+    m_faultText->setObjectName("control1063");
+    m_faultText->setWordWrap(true);
+    m_faultText->setFrameShape(QFrame::StyledPanel);
+    m_faultText->hide();
+    layout->addWidget(m_faultText);
+
+    m_advanced = new QGroupBox(AppTexts::LoadQ(kAdvancedStatus), this);
+    m_advanced->setObjectName("AdvancedStatus");
+    // Shown at first; the frame hides it once when it creates the panel.
+    m_advanced->setProperty("pvnShown", true);
+    auto* words = new QVBoxLayout(m_advanced);
+    auto* status = new QGroupBox(AppTexts::LoadQ(kStatusWord), m_advanced);
+    auto* statusLayout = new QVBoxLayout(status);
+    statusLayout->addWidget(AddValue(kStatusBinary, 0));
+    statusLayout->addWidget(AddValue(kStatusHex, 0));
+    auto* control = new QGroupBox(AppTexts::LoadQ(kControlWord), m_advanced);
+    auto* controlLayout = new QVBoxLayout(control);
+    controlLayout->addWidget(AddValue(kControlBinary, 0));
+    controlLayout->addWidget(AddValue(kControlHex, 0));
+    words->addWidget(status);
+    words->addWidget(control);
+    for (int id : {kStatusBinary, kStatusHex, kControlBinary, kControlHex})
+        Control(id)->setFont(QFont(QStringLiteral("DejaVu Sans Mono")));
+    layout->addWidget(m_advanced);
+
+    auto* buttons = new QHBoxLayout;
+    m_monitor = new QPushButton(AppTexts::LoadQ(kMonitor), this);
+    m_monitor->setObjectName("button32809");
+    m_wizard = new QPushButton(AppTexts::LoadQ(kWizard), this);
+    m_wizard->setObjectName("button1002");
+    connect(m_monitor, &QPushButton::clicked, this, [this] { SendCommand(Cmd::MonitorWindow); });
+    connect(m_wizard, &QPushButton::clicked, this, [this] { SendCommand(Cmd::LaunchWizard); });
+    buttons->addWidget(m_monitor);
+    buttons->addWidget(m_wizard);
+    layout->addLayout(buttons);
+    layout->addStretch();
+    setMinimumWidth(200);
+}
+
+QLabel* CDriveStatusPanel::Control(int controlId) const {
+    return findChild<QLabel*>(QStringLiteral("control%1").arg(controlId));
+}
+
+QString CDriveStatusPanel::Text(int controlId) const {
+    const QLabel* label = Control(controlId);
+    return label ? label->text() : QString();
+}
+
+bool CDriveStatusPanel::IsFaultTextShown() const { return !m_faultText->isHidden(); }
+
+void CDriveStatusPanel::SetText(int controlId, const QString& text) {
+    QLabel* label = Control(controlId);
+    if (label && label->text() != text) label->setText(text);
+}
+
+void CDriveStatusPanel::SendCommand(UINT command) {
+    if (m_frame) m_frame->RouteCommand(command);
+}
+
+// Drive attachment
+
+bool CDriveStatusPanel::AttachTarget(CTarget* drive, DWORD updateRateMs) {
+    PVN_CHECK_UI_THREAD();
+    m_drive = drive;
+    if (!drive) return false;
+    drive->SetStatusListener(&m_listener);
+    drive->SetStatusUpdateRate(updateRateMs);
+    drive->StartStatusUpdate();
+    return true;
+}
+
+bool CDriveStatusPanel::DetachTarget(CTarget* drive) {
+    PVN_CHECK_UI_THREAD();
+    m_drive = drive;
+    if (!drive) return false;
+    drive->StopStatusUpdate();
+    return true;
+}
+
+void CDriveStatusPanel::Detach() {
+    CTarget* drive = m_drive;
+    DetachTarget(drive);
+    if (drive) drive->RemoveStatusListener();
+    m_drive = nullptr;
+    m_listener.TakeSample();
+    // The next drive's values are not the last one's.
+    const QString none = AppTexts::LoadQ(kNoValue);
+    SetValueTexts(FromQString(none), FromQString(none), FromQString(none), FromQString(none));
+}
+
+void CDriveStatusPanel::EnablePanel(bool enable) {
+    if (!enable) SetDriveState(kNotAvailableState);
+    for (QWidget* child : findChildren<QLabel*>()) child->setEnabled(enable);
+    m_advanced->setEnabled(enable && IsAdvancedStatusEnabled());
+}
+
+// Showing a sample
+
+void CDriveStatusPanel::OnSamplePosted() {
+    PVN_CHECK_UI_THREAD();
+    const std::optional<StatusSample> sample = m_listener.TakeSample();
+    if (sample && m_drive) ShowSample(*sample);
+}
+
+void CDriveStatusPanel::ShowSample(const StatusSample& sample) {
+    m_sample = sample;
+    CDriveInfo* info = m_drive->GetDriveInfo();
+    const int type = info ? info->GetType() : 0;
+    SetRunAndDirection(sample.running, DriveStatusTexts::IsForward(type, sample.forward, sample.speed));
+    const bool remote = m_drive->IsRemote();
+    SetControlModeText(remote);
+    SetValueTexts(sample.frequency, sample.current, sample.power, sample.speed);
+    SetDriveState(DriveStatusTexts::DriveState(sample.fault, sample.warning));
+    SetFaultText(sample.faultText);
+    ShowStatusWords(m_drive, sample.statusWord, sample.statusWordExtension, sample.controlWord,
+                    sample.controlWordExtension);
+    if (m_frame && info) m_frame->UpdateControlPanel(remote ? 1 : 2, type);
+}
+
+void CDriveStatusPanel::SetRunAndDirection(bool running, bool forward) {
+    SetText(kRun, AppTexts::LoadQ(DriveStatusTexts::RunTextId(running)));
+    SetText(kDirection, AppTexts::LoadQ(DriveStatusTexts::DirectionTextId(forward)));
+}
+
+void CDriveStatusPanel::SetControlModeText(bool remote) { ShowControlMode(m_drive, remote); }
+
+void CDriveStatusPanel::ShowControlMode(CTarget* drive, bool remote) {
+    if (!drive) return;
+    const bool hvac = drive->IsMVKOrMVR275Drive();
+    SetText(kControlMode, AppTexts::LoadQ(DriveStatusTexts::ControlModeTextId(hvac, remote, m_sample.running)));
+}
+
+void CDriveStatusPanel::SetValueTexts(const CString& frequency, const CString& current, const CString& power,
+                                      const CString& speed) {
+    SetText(kFrequency, ToQString(frequency));
+    SetText(kCurrent, ToQString(current));
+    SetText(kPower, ToQString(power));
+    SetText(kSpeed, ToQString(speed));
+}
+
+void CDriveStatusPanel::SetStatusText(const CString& text) { SetText(kStatusLine, ToQString(text)); }
+
+void CDriveStatusPanel::SetFaultText(const CString& text) {
+    if (text == m_shownFaultText) return;
+    m_shownFaultText = text;
+    m_faultText->setToolTip(ToQString(text));
+    m_faultText->setText(ToQString(text));
+    m_faultText->setVisible(!text.IsEmpty());
+}
+
+void CDriveStatusPanel::ShowStatusWords(CTarget* drive, WORD w0, WORD w1, WORD w2, WORD w3) {
+    if (!drive) return;
+    const bool sap = drive->IsSAPDrive();
+    const DriveStatusTexts::Words words = DriveStatusTexts::SampleWords(sap, w0, w1, w2, w3);
+    SetText(kStatusBinary, ToQString(DriveStatusTexts::BinaryText(words.status, sap)));
+    SetText(kStatusHex, ToQString(DriveStatusTexts::HexText(words.status, sap)));
+    SetText(kControlBinary, ToQString(DriveStatusTexts::BinaryText(words.control, sap)));
+    SetText(kControlHex, ToQString(DriveStatusTexts::HexText(words.control, sap)));
+}
+
+void CDriveStatusPanel::SetDriveState(int state) {
+    if (m_frame) m_frame->SetDriveState(state);
+    if (state == -1) state = kNotAvailableState;
+    if (state < 0 || state > kNotAvailableState) return;
+    const QString text = AppTexts::LoadQ(kStateTexts[state]);
+    if (Text(kStateText) == text && m_stateShown == state) return;
+    SetText(kStateText, text);
+    m_stateShown = state;
+    m_stateIcon->setPixmap(ShellIcons::Icon(kStateIcons[state]).pixmap(kStateIconSize, kStateIconSize));
+}
+
+// The one-off read
+
+bool CDriveStatusPanel::UpdateFromTarget(CTarget* drive, bool read) {
+    PVN_CHECK_UI_THREAD();
+    if (!drive) return false;
+    if (read && !drive->UpdateDriveStatus()) return false;
+    CDriveInfo* info = drive->GetDriveInfo();
+    const bool ac = info && info->GetType() == 1;
+    const bool forward = ac ? drive->IsForward() : static_cast<std::int16_t>(drive->GetReference()) >= 0;
+    m_sample.running = drive->IsRunning();
+    SetRunAndDirection(m_sample.running, forward);
+    ShowControlMode(drive, drive->IsRemote());
+    if (read) drive->UpdateOperationPoint();
+    ShowStatusWords(drive, drive->GetAdvancedStatusWord(), 0, drive->GetAdvancedCommandWord(), 0);
+    SetValueTexts(drive->GetFrequency(), drive->GetCurrent(), drive->GetPower(), drive->GetSpeed());
+    SetDriveState(!read ? kNotAvailableState
+                        : DriveStatusTexts::DriveState(drive->IsFault(), drive->IsWarning()));
+    return true;
+}
+
+// The advanced part
+
 void CDriveStatusPanel::ToggleAdvancedStatus() {
-    const bool show = !m_advanced->isEnabled();
+    const bool show = !IsAdvancedStatusEnabled();
+    m_advanced->setProperty("pvnShown", show);
     m_advanced->setEnabled(show);
     m_advanced->setVisible(show);
 }
 
-bool CDriveStatusPanel::IsAdvancedStatusEnabled() const { return m_advanced->isEnabled(); }
-
-void CDriveStatusPanel::Detach() {}
-
-void CDriveStatusPanel::EnablePanel(bool enable) { setEnabled(enable); }
+bool CDriveStatusPanel::IsAdvancedStatusEnabled() const { return m_advanced->property("pvnShown").toBool(); }

@@ -1,26 +1,112 @@
 #pragma once
-// The drive status panel docked at the left of the main frame: the drive's
-// state, values and commands. The frame creates it hidden; the status display
-// itself fills it.
+// The drive status panel docked at the left of the main frame: the state of the
+// drive whose document holds the connection (state with its icon, control place,
+// run state, direction, the four operating values, the fault text) and, in an
+// "Advanced Status" part that can be hidden, the status and control words. Its
+// Monitor and Wizard buttons send their commands to the active document.
+//
+// Fed in two ways: while a document is online, the drive's status thread calls
+// the panel's listener, which stores a copy of the sample in its mailbox and
+// posts a call to the panel; the panel shows the sample on the UI thread. On
+// demand, UpdateFromTarget reads the drive once (after a command or a Refresh).
+// The UI thread never asks the drive for anything while samples arrive: what it
+// shows comes from the sample.
 #include <QWidget>
+#include <memory>
+#include <mutex>
+#include <optional>
 
+#include "CString.h"
+#include "DriveStatusTexts.h"
+#include "IStatusUpdateListener.h"
+#include "WinTypes.h"
+
+class CDriveStatusPanel;
 class CMainFrame;
+class CPostTarget;
+class CTarget;
 class QGroupBox;
+class QLabel;
+class QPushButton;
+
+// The panel's listener on the status thread: copies, posts, returns.
+class CStatusPanelListener : public IStatusUpdateListener {
+public:
+    explicit CStatusPanelListener(CDriveStatusPanel* panel);
+    void StatusUpdated(bool reserved, bool running, bool forward, bool warning, bool fault, CString faultText,
+                       WORD statusWord, WORD statusWordExtension, WORD controlWord, WORD controlWordExtension,
+                       CString frequency, CString current, CString power, CString speed) override;
+    // UI thread: no further posts (before the panel goes).
+    void Detach();
+    // UI thread: the newest sample stored, taken out of the mailbox.
+    std::optional<StatusSample> TakeSample();
+
+private:
+    CDriveStatusPanel* m_panel;
+    std::mutex m_mutex;
+    std::optional<StatusSample> m_sample;
+    bool m_posted = false;   // a call to the panel is on its way
+    std::shared_ptr<CPostTarget> m_mailbox;
+};
 
 class CDriveStatusPanel : public QWidget {
     Q_OBJECT
 public:
     explicit CDriveStatusPanel(QWidget* parent = nullptr);
+    ~CDriveStatusPanel() override;
 
     void SetFrame(CMainFrame* frame) { m_frame = frame; }
+    // Stores the drive; with one: the panel's listener, the update rate and the
+    // start of the status updates. False without a drive.
+    bool AttachTarget(CTarget* drive, DWORD updateRateMs);
+    // Stores the drive; with one: its status updates stop. False without a drive.
+    bool DetachTarget(CTarget* drive);
+    // DetachTarget of the stored drive, which is then forgotten (its listener too).
+    void Detach();
+    CTarget* GetTarget() const { return m_drive; }
+    // Disabling first shows the state N/A.
+    void EnablePanel(bool enable);
+    // One read of the drive (when read) and its display; false without a drive or
+    // when the read fails. The fault text and the frame's commands stay.
+    bool UpdateFromTarget(CTarget* drive, bool read);
+    void SetControlModeText(bool remote);
+    void SetStatusText(const CString& text);
     // Shows or hides the advanced part (its group is enabled while shown).
     void ToggleAdvancedStatus();
     bool IsAdvancedStatusEnabled() const;
-    // Stops the status updates of the drive shown.
-    void Detach();
-    void EnablePanel(bool enable);
+    // State 0..3 (-1 counts as 3); also given to the frame's Drive pane.
+    void SetDriveState(int state);
+
+    // What the panel shows now (tests and pictures read it).
+    QString Text(int controlId) const;
+    bool IsFaultTextShown() const;
+    const StatusSample& LastSample() const { return m_sample; }
 
 private:
+    void BuildControls();
+    QLabel* AddValue(int controlId, UINT initialText);
+    void ShowSample(const StatusSample& sample);
+    void OnSamplePosted();
+    void SetFaultText(const CString& text);
+    void ShowStatusWords(CTarget* drive, WORD w0, WORD w1, WORD w2, WORD w3);
+    void ShowControlMode(CTarget* drive, bool remote);
+    void SetRunAndDirection(bool running, bool forward);
+    void SetValueTexts(const CString& frequency, const CString& current, const CString& power,
+                       const CString& speed);
+    void SetText(int controlId, const QString& text);
+    QLabel* Control(int controlId) const;
+    void SendCommand(UINT command);
+
+    friend class CStatusPanelListener;
     CMainFrame* m_frame = nullptr;
-    QGroupBox* m_advanced;
+    CTarget* m_drive = nullptr;   // not owned
+    StatusSample m_sample;
+    CString m_shownFaultText;
+    CStatusPanelListener m_listener;
+    QLabel* m_stateIcon = nullptr;
+    QLabel* m_faultText = nullptr;
+    QGroupBox* m_advanced = nullptr;
+    QPushButton* m_monitor = nullptr;
+    QPushButton* m_wizard = nullptr;
+    int m_stateShown = -2;
 };

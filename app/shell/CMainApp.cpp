@@ -8,10 +8,13 @@
 
 #include "AppTexts.h"
 #include "CAboutDlg.h"
+#include "CBrowserFrame.h"
+#include "CBrowserListView.h"
 #include "CCommunicationFacade.h"
+#include "CControlPanelSettings.h"
+#include "CIdentificationSettings.h"
 #include "CDriveBuilder.h"
 #include "CDriveDoc.h"
-#include "CDriveView.h"
 #include "CErrorStorage.h"
 #include "CLibraryFrame.h"
 #include "CMDIChildWnd.h"
@@ -21,6 +24,8 @@
 #include "CMonitorView.h"
 #include "CMultiDocTemplate.h"
 #include "CSAPBackupRestoreFileManager.h"
+#include "CSPFormView.h"
+#include "CSPFrameWnd.h"
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "CommandIds.h"
@@ -46,19 +51,24 @@ std::unique_ptr<pvn::LanguageLibrary> LoadOwnTexts() {
     return texts;
 }
 
-// Frames and views of the three templates; the browser, monitor and sequence
-// programming windows take the view's place when they exist.
-std::unique_ptr<CMultiDocTemplate> MakeTemplate(UINT resourceId) {
+// The signal monitor's template: its frame with the toolbar and numeric bars, and its view.
+std::unique_ptr<CMultiDocTemplate> MakeMonitorTemplate() {
     return std::make_unique<CMultiDocTemplate>(
-        resourceId, [] { return std::make_unique<CDriveDoc>(); }, [] { return new CMDIChildWnd; },
-        [] { return new CDriveView; });
+        kDocumentTemplate, [] { return std::make_unique<CDriveDoc>(); }, [] { return new CMonitorFrame; },
+        [] { return new CMonitorView; });
 }
 
-// The signal monitor's template: its frame with the toolbar and numeric bars, and its view.
-std::unique_ptr<CMultiDocTemplate> MakeMonitorTemplate(UINT resourceId) {
+// The sequence programming tool: its own top-level window around the state diagram.
+std::unique_ptr<CMultiDocTemplate> MakeSPToolTemplate() {
     return std::make_unique<CMultiDocTemplate>(
-        resourceId, [] { return std::make_unique<CDriveDoc>(); }, [] { return new CMonitorFrame; },
-        [] { return new CMonitorView; });
+        kDocumentTemplate, [] { return std::make_unique<CDriveDoc>(); }, [] { return new CSPFrameWnd; },
+        [] { return new CSPFormView; });
+}
+
+std::unique_ptr<CMultiDocTemplate> MakeBrowserTemplate() {
+    return std::make_unique<CMultiDocTemplate>(
+        kBrowserTemplate, [] { return std::make_unique<CDriveDoc>(); }, [] { return new CBrowserFrame; },
+        [] { return new CBrowserListView; });
 }
 
 } // namespace
@@ -72,6 +82,8 @@ CMainApp::CMainApp(std::unique_ptr<IUserPrompt> prompt, const CString& settingsF
     m_messageHandler = std::make_unique<CMessageSinkHandler>(GetPrompt());
     // The object model keeps its own settings in the same file.
     CSAPBackupRestoreFileManager::SetSettingsDirectory(m_settings.GetFolder());
+    CIdentificationSettings::SetSettingsDirectory(m_settings.GetFolder());
+    CControlPanelSettings::SetSettingsDirectory(m_settings.GetFolder());
     MapCommand(Cmd::FileNew, [this] { OnNewOnlineDrive(); });
     MapCommand(Cmd::NewOfflineDrive, [this] { OnNewOfflineDrive(); });
     MapCommand(Cmd::AppAbout, [this] { OnAppAbout(); });
@@ -131,9 +143,9 @@ int CMainApp::ExitInstance() {
 QStringList CMainApp::Arguments() const { return QCoreApplication::arguments().mid(1); }
 
 void CMainApp::RegisterTemplates() {
-    auto browser = MakeTemplate(kBrowserTemplate);
-    auto monitor = MakeMonitorTemplate(kDocumentTemplate);
-    auto sequence = MakeTemplate(kDocumentTemplate);
+    auto browser = MakeBrowserTemplate();
+    auto monitor = MakeMonitorTemplate();
+    auto sequence = MakeSPToolTemplate();
     m_browserTemplate = browser.get();
     m_monitorTemplate = monitor.get();
     m_spTemplate = sequence.get();
@@ -244,13 +256,10 @@ bool CMainApp::CreateOfflineDocument(WORD driveClass, WORD model, const CString&
         return false;
     }
     if (CTarget* target = document->GetTarget()) target->LoadParameterSet(ParameterFilePath(m_workingDirectory, parameterFile));
-    if (forceOnline) {
-        CDriveBuilder onlineBuilder(m_workingDirectory);
-        CTargetDirector onlineDirector(&onlineBuilder);
-        document->SetOnline(CDriveDoc::ScanBus(&onlineDirector, nullptr, false));
-    } else {
-        document->SetOnline(false);
-    }
+    // Forced online, the document goes online only with the drive of its model on
+    // the bus, or with another one the user accepted in its place.
+    if (forceOnline) document->ForceOnline();
+    else document->SetOnline(false);
     document->UpdateBrowserViews();
     m_newDocument = nullptr;
     return true;

@@ -14,8 +14,12 @@
 #include "AppTexts.h"
 #include "CAppSettings.h"
 #include "CCommunicationFacade.h"
+#include "CCommSettingsDlg.h"
+#include "CConfirmationOptionsDlg.h"
 #include "CDriveControlBar.h"
 #include "CDriveDoc.h"
+#include "CDriveLostListener.h"
+#include "CDriveReconnection.h"
 #include "CDriveInfo.h"
 #include "CDriveStatusPanel.h"
 #include "CErrorStorage.h"
@@ -26,6 +30,7 @@
 #include "CMainFrameBars.h"
 #include "CMainFrameNoticeListener.h"
 #include "CPostTarget.h"
+#include "CSPFormView.h"
 #include "CShellMenus.h"
 #include "CTarget.h"
 #include "CView.h"
@@ -77,6 +82,7 @@ CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings
     g_frame = this;
     g_noticeListener = std::make_unique<CMainFrameNoticeListener>();
     m_mailbox = CPostTarget::Make(this);
+    m_reconnection = std::make_unique<CDriveReconnection>(*this, prompt);
     {
         std::lock_guard lock(g_mailboxMutex);
         g_mailbox = m_mailbox;
@@ -98,6 +104,12 @@ CMainFrame::~CMainFrame() {
 CMainFrame* CMainFrame::GetMainFrame() { return g_frame; }
 
 CMainFrameNoticeListener* CMainFrame::GetNoticeListener() { return g_noticeListener.get(); }
+
+CDriveLostListener* CMainFrame::GetDriveLostListener() {
+    // Never destroyed: a drive may keep it until the very end of the program.
+    static CDriveLostListener* listener = new CDriveLostListener;
+    return listener;
+}
 
 bool CMainFrame::PostFrameMessage(UINT message, quintptr wParam) {
     std::shared_ptr<CPostTarget> mailbox;
@@ -157,6 +169,8 @@ void CMainFrame::MapCommands() {
     MapUpdate(Cmd::Backup, [this](CCmdUI& ui) { UpdateBackupRestore(ui); });
     MapUpdate(Cmd::Restore, [this](CCmdUI& ui) { UpdateBackupRestore(ui); });
     MapCommand(Cmd::ShowIOMappingTable, [this] { OnShowIOMappingTable(); });
+    MapCommand(Cmd::CommSettings, [this] { OnCommSettings(); });
+    MapCommand(Cmd::ConfirmationOptions, [this] { OnConfirmationOptions(); });
     MapUpdate(Cmd::ShowIOMappingTable, [this](CCmdUI& ui) {
         CDriveDoc* document = GetActiveDriveDoc();
         if (!document) {
@@ -461,6 +475,20 @@ void CMainFrame::OnShowIOMappingTable() {
     ShowReportedErrors();
 }
 
+// Settings dialogs
+
+void CMainFrame::OnCommSettings() {
+    CCommSettingsDlg dialog(m_settings, m_prompt);
+    dialog.exec();
+    ShowReportedErrors();
+}
+
+void CMainFrame::OnConfirmationOptions() {
+    CConfirmationOptionsDlg dialog(m_settings);
+    dialog.exec();
+    ShowReportedErrors();
+}
+
 // Posted messages
 
 void CMainFrame::OnAppMessage(UINT message, quintptr wParam) {
@@ -480,7 +508,7 @@ void CMainFrame::OnAppMessage(UINT message, quintptr wParam) {
 
 void CMainFrame::OnDriveLost() {
     ShowReportedErrors();
-    qCDebug(lcMainFrame) << "drive lost: the reconnection is not available";
+    if (CDriveDoc* document = GetActiveDriveDoc()) m_reconnection->Start(document);
 }
 
 void CMainFrame::OnReidentify() {
@@ -508,7 +536,17 @@ void CMainFrame::OnPollNotices() { qCDebug(lcMainFrame) << "drive notices are no
 
 void CMainFrame::OnReadSAPVersion(WORD notice) { qCDebug(lcMainFrame) << "drive notice" << notice << "is not handled"; }
 
-void CMainFrame::OnCloseSPTool() { qCDebug(lcMainFrame) << "no sequence programming windows to close"; }
+void CMainFrame::OnCloseSPTool() {
+    CDocument* document = GetActiveDocument();
+    if (!document) return;
+    const std::vector<CView*> views = document->GetViews();
+    for (CView* view : views) {
+        CFrameWnd* frame = dynamic_cast<CSPFormView*>(view) ? view->GetParentFrame() : nullptr;
+        if (!frame) continue;
+        frame->GetFrameWidget()->hide();
+        frame->DestroyFrame();
+    }
+}
 
 // Help
 

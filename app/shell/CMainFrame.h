@@ -20,6 +20,8 @@
 class CAppSettings;
 class CDriveControlBar;
 class CDriveDoc;
+class CDriveLostListener;
+class CDriveReconnection;
 class CDriveStatusPanel;
 class CIconStatusBar;
 class CMainFrameBars;
@@ -76,6 +78,9 @@ public:
     // The window shown while a lost drive is searched for; hidden on request.
     void SetReconnectWindow(QWidget* window) { m_reconnectWindow = window; }
     static CMainFrameNoticeListener* GetNoticeListener();
+    // The listener every online drive is given; it outlives every drive.
+    static CDriveLostListener* GetDriveLostListener();
+    CDriveReconnection& Reconnection() const { return *m_reconnection; }
     bool IsSPToolAvailable() const { return m_spToolAvailable; }
     // The drive control state the toolbars show now.
     const DriveToolbar::State& GetDriveToolbarState() const { return m_driveToolbarState; }
@@ -114,6 +119,8 @@ private:
     void OnBackup();
     void OnRestore();
     void OnShowIOMappingTable();
+    void OnCommSettings();
+    void OnConfirmationOptions();
     void UpdateBackupRestore(CCmdUI& ui) const;
     void ApplyDriveToolbarState();
     void SetMenu(UINT menuId);
@@ -124,6 +131,7 @@ private:
     IUserPrompt& m_prompt;
     std::unique_ptr<CMainFrameBars> m_bars;
     std::shared_ptr<CPostTarget> m_mailbox;
+    std::unique_ptr<CDriveReconnection> m_reconnection;
     DriveToolbar::State m_driveToolbarState;
     int m_newOnlineEnabled = 1;
     std::atomic<int> m_connectionState{-1};

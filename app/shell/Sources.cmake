@@ -2,6 +2,7 @@ target_sources(pvnapp PRIVATE
   shell/CAboutDlg.cpp
   shell/CCommandLineInfo.cpp
   shell/CDriveControlBar.cpp
+  shell/CDriveReconnection.cpp
   shell/CDriveStatusPanel.cpp
   shell/CIconStatusBar.cpp
   shell/CMainApp.cpp
@@ -13,6 +14,7 @@ target_sources(pvnapp PRIVATE
   shell/CShellMenus.cpp
   shell/CWarningsReportedDlg.cpp
   shell/DriveToolbarState.cpp
+  shell/DriveStatusTexts.cpp
   shell/Shell.qrc
   shell/ShellIcons.cpp
   shell/StartupProbe.cpp

@@ -138,7 +138,7 @@ void FillMonitors(CDriveDoc& document, int count) {
         }
         monitor->GetMonitorData()->AddSamples(values.data(), times.data(), values.size());
     }
-    document.SetTarget(std::move(drive));
+    document.AdoptTarget(std::move(drive));
 }
 
 // One redraw of the chart: the window built from the stores and drawn.
@@ -198,7 +198,7 @@ void BM_UiThreadWhileMonitoring(benchmark::State& state) {
             state.SkipWithError("no drive on the simulated bus");
             return;
         }
-        program.document->SetTarget(std::unique_ptr<CTarget>(builder.GetTarget()));
+        program.document->AdoptTarget(std::unique_ptr<CTarget>(builder.GetTarget()));
         program.document->SetOnline(true);
         CTarget& drive = *program.document->GetTarget();
         for (int s = 0; s < kSignals; ++s) {

@@ -2,11 +2,19 @@
 
 #include "CDriveDefinitionFile.h"
 #include "CIniFile.h"
+#include "CSettingsFolder.h"
+
+namespace {
+CSettingsFolder s_settingsFolder;
+} // namespace
+
+void CControlPanelSettings::SetSettingsDirectory(const CString& directory) { s_settingsFolder.Set(directory); }
+CString CControlPanelSettings::GetSettingsDirectory() { return s_settingsFolder.Get(); }
 
 CControlPanelSettings::CControlPanelSettings(const CString& definitionDirectory) {
     CIniFile ini;
     CDriveDefinitionFile file(ini, definitionDirectory);
-    ini.SetPath(file.PathInDirectory(kFileName));
+    ini.SetPath(s_settingsFolder.FilePath(definitionDirectory, kFileName));
     if (!ini.ReadFile()) return;
 
     const auto read = [&file](const wchar_t* entry, WORD& code) {

@@ -1,9 +1,10 @@
 #pragma once
 // The service access codes with which a register drive's control panel takes
 // and gives back bus control (registers 12 and 13), from the program's settings
-// file cpvn2.ini in the definition directory, section ServiceAccess, as
-// hexadecimal words. A missing file or entry gives the default, which matches
-// the drives' firmware.
+// file cpvn2.ini, section ServiceAccess, as hexadecimal words. The file lies in
+// the settings folder the program hands in (SetSettingsDirectory), or, while none
+// was handed in, in the definition directory. A missing file or entry gives the
+// default, which matches the drives' firmware.
 #include "CString.h"
 #include "PvnExport.h"
 #include "WinTypes.h"
@@ -31,6 +32,11 @@ public:
     // The defaults.
     CControlPanelSettings() = default;
     explicit CControlPanelSettings(const CString& definitionDirectory);
+
+    // The folder of the program's cpvn2.ini, for every thread; empty: the
+    // definition directory.
+    static void SetSettingsDirectory(const CString& directory);
+    static CString GetSettingsDirectory();
 
     const ServiceCodes& GetServiceCodes() const { return m_codes; }
 

@@ -3,11 +3,19 @@
 #include "CBusSettingsCheck.h"
 #include "CDriveDefinitionFile.h"
 #include "CIniFile.h"
+#include "CSettingsFolder.h"
+
+namespace {
+CSettingsFolder s_settingsFolder;
+} // namespace
+
+void CIdentificationSettings::SetSettingsDirectory(const CString& directory) { s_settingsFolder.Set(directory); }
+CString CIdentificationSettings::GetSettingsDirectory() { return s_settingsFolder.Get(); }
 
 CIdentificationSettings::CIdentificationSettings(const CString& definitionDirectory) {
     CIniFile ini;
     CDriveDefinitionFile file(ini, definitionDirectory);
-    ini.SetPath(file.PathInDirectory(kFileName));
+    ini.SetPath(s_settingsFolder.FilePath(definitionDirectory, kFileName));
     if (!ini.ReadFile()) return;
 
     const int speed = file.FindDecimal(kBusSettings, kSAPSpeed).value_or(0);

@@ -1,9 +1,12 @@
 #pragma once
-// What drive identification takes from the program's settings file cpvn2.ini in
-// the definition directory: the speed to switch SAP drives to, and the service
-// access codes that open the application flags of the register drive model 612.
-// A missing file or entry gives the built-in default.
+// What drive identification takes from the program's settings file cpvn2.ini:
+// the speed to switch SAP drives to, and the service access codes that open the
+// application flags of the register drive model 612. The file lies in the
+// settings folder the program hands in (SetSettingsDirectory), or, while none
+// was handed in, in the definition directory. A missing file or entry gives the
+// built-in default.
 #include "CString.h"
+#include "PvnExport.h"
 #include "WinTypes.h"
 
 class CIdentificationSettings {
@@ -28,6 +31,11 @@ public:
     };
 
     explicit CIdentificationSettings(const CString& definitionDirectory);
+
+    // The folder of the program's cpvn2.ini, for every thread; empty: the
+    // definition directory.
+    PVNBO32_API static void SetSettingsDirectory(const CString& directory);
+    PVNBO32_API static CString GetSettingsDirectory();
 
     // The configured speed when the bus can run at it; otherwise the default, so
     // that a drive is never switched to a speed the port cannot follow.

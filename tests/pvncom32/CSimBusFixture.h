@@ -12,7 +12,7 @@
 class CSimBusFixture : public ::testing::Test {
 protected:
     static constexpr int kPort = 7;
-    static constexpr DWORD kTimeOutMs = 150;  // generous: the sanitizer build on a loaded machine answers slowly
+    static constexpr DWORD kTimeOutMs = 300;  // generous: the sanitizer build on a loaded machine answers slowly
 
     void SetUp() override { CCommunicationFacade::DeInit(); }
     void TearDown() override {

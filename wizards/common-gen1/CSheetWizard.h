@@ -30,4 +30,13 @@ public:
 
     // The whole sheet for a plug-in's ThisWizardPlugin().
     static std::unique_ptr<CWizardSheet> Create(CWizardApp& app, CTarget* drive, const PageFactories& factories);
+
+    // The user's last answer to the PID controller question of the Constant
+    // Speeds page (1 Yes, 0 No); 1 until asked. The Protections page leads Back
+    // past the PID pages when it is 0.
+    int GetPIDControllerActivated() const { return m_pidControllerActivated; }
+    void SetPIDControllerActivated(int activated) { m_pidControllerActivated = activated; }
+
+private:
+    int m_pidControllerActivated = 1;
 };

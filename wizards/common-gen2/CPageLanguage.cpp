@@ -17,7 +17,8 @@ std::vector<secondgen::ParameterRow> CPageLanguage::Rows() {
     return {{kLanguage, secondgen::Control::List, secondgen::kLabelOnly, 7063}};
 }
 
-CPageLanguage::CPageLanguage(std::vector<secondgen::ParameterRow> rows) : CTablePage(kTemplate, std::move(rows)) {}
+CPageLanguage::CPageLanguage(std::vector<secondgen::ParameterRow> rows, std::vector<secondgen::Frame> frames)
+    : CTablePage(kTemplate, std::move(rows), std::move(frames)) {}
 
 BOOL CPageLanguage::SaveParameters() { return SaveRow(kLanguage); }
 

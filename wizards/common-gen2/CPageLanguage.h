@@ -14,7 +14,8 @@ public:
 
     static std::vector<secondgen::ParameterRow> Rows();
 
-    explicit CPageLanguage(std::vector<secondgen::ParameterRow> rows = Rows());
+    explicit CPageLanguage(std::vector<secondgen::ParameterRow> rows = Rows(),
+                           std::vector<secondgen::Frame> frames = {{}});
     static std::unique_ptr<CWizardPropertyPage> Create();
 
     BOOL SaveParameters() override;

@@ -21,6 +21,13 @@ constexpr UINT kAOLabels[CPageOutputSignals::kMaxAnalogOutputs][6] = {
     {7305, 7306, 7307, 7308, 7309, 7310}, {7311, 7332, 7333, 7334, 7335, 7336}};
 
 CString Number(int value) { return CString::FormatC(L"%d", value); }
+
+// One relay and one analog output stand one under the other; more of them
+// would not fit the page's height, so the analog outputs get a column of their own.
+std::vector<secondgen::Frame> FramesFor(CPageOutputSignals::Outputs outputs) {
+    const bool twoColumns = outputs.relays > 1 || outputs.analogOutputs > 1;
+    return {{"relayOutputs", 0}, {"analogOutputs", twoColumns ? 1 : 0}};
+}
 } // namespace
 
 CString CPageOutputSignals::RelaySignal(int relay) { return Number(1400 + relay); }
@@ -57,7 +64,7 @@ CPageOutputSignals::CPageOutputSignals(Outputs outputs)
     : CTablePage(kTemplate,
                  RowsFor({std::clamp(outputs.relays, 0, kMaxRelays),
                           std::clamp(outputs.analogOutputs, 0, kMaxAnalogOutputs)}),
-                 {{"relayOutputs"}, {"analogOutputs"}}),
+                 FramesFor(outputs)),
       m_outputs{std::clamp(outputs.relays, 0, kMaxRelays), std::clamp(outputs.analogOutputs, 0, kMaxAnalogOutputs)},
       m_delaysInUse(static_cast<std::size_t>(m_outputs.relays), false) {}
 

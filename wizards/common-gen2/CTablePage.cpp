@@ -230,5 +230,8 @@ void CTablePage::CreateControls(QWidget* area) {
         if (QGridLayout* grid = FrameGrid(row.frame)) CreateRow(grid, row);
     for (QGridLayout* grid : m_grids) grid->setHorizontalSpacing(kColumnSpacing);
     CreateExtras(area, columns);
+    // A frame a reduced table leaves empty is not shown.
+    for (QGridLayout* grid : m_grids)
+        if (grid->isEmpty()) grid->parentWidget()->hide();
     for (QVBoxLayout* column : columns) column->addStretch(1);
 }

@@ -30,27 +30,15 @@ BOOL CPageBindings::SaveControl(CParameterBinding& tools, CParameterGroup* root,
                         : tools.SaveEditToParameter(parameter, binding.edit);
 }
 
-CPageBindings::Binding* CPageBindings::Find(const CString& number) {
-    for (Binding& binding : m_bindings)
-        if (binding.number == number) return &binding;
-    return nullptr;
-}
-
 BOOL CPageBindings::Bind(CParameterBinding& tools, CParameterGroup* root, CString& note) {
     BOOL result = TRUE;
-    for (Binding& binding : m_bindings) {
-        const BOOL bound = BindControl(tools, root, binding, note);
-        result = result && bound;
-    }
+    for (Binding& binding : m_bindings) result = BindControl(tools, root, binding, note) && result;
     return result;
 }
 
 BOOL CPageBindings::Save(CParameterBinding& tools, CParameterGroup* root) {
     BOOL result = TRUE;
-    for (const Binding& binding : m_bindings) {
-        const BOOL saved = SaveControl(tools, root, binding);
-        result = result && saved;
-    }
+    for (const Binding& binding : m_bindings) result = SaveControl(tools, root, binding) && result;
     return result;
 }
 
@@ -64,8 +52,50 @@ BOOL CPageBindings::SaveOne(CParameterBinding& tools, CParameterGroup* root, con
     return binding ? SaveControl(tools, root, *binding) : TRUE;
 }
 
-bool CPageBindings::IsFound(const CString& number) const {
+BOOL CPageBindings::Bind(CParameterBinding& tools, CParameterGroup* root, CString& note,
+                         const std::vector<CString>& numbers) {
+    BOOL result = TRUE;
+    for (const CString& number : numbers)
+        if (Binding* binding = Find(number)) result = BindControl(tools, root, *binding, note) && result;
+    return result;
+}
+
+BOOL CPageBindings::Save(CParameterBinding& tools, CParameterGroup* root, const std::vector<CString>& numbers) {
+    BOOL result = TRUE;
+    for (const CString& number : numbers)
+        if (const Binding* binding = Find(number)) result = SaveControl(tools, root, *binding) && result;
+    return result;
+}
+
+CPageBindings::Binding* CPageBindings::Find(const CString& number) {
+    for (Binding& binding : m_bindings)
+        if (binding.number == number) return &binding;
+    return nullptr;
+}
+
+const CPageBindings::Binding* CPageBindings::Find(const CString& number) const {
     for (const Binding& binding : m_bindings)
-        if (binding.number == number) return binding.found;
-    return false;
+        if (binding.number == number) return &binding;
+    return nullptr;
+}
+
+bool CPageBindings::IsFound(const CString& number) const {
+    const Binding* binding = Find(number);
+    return binding && binding->found;
+}
+
+IWizardField* CPageBindings::ValueField(const CString& number) const {
+    const Binding* binding = Find(number);
+    if (!binding) return nullptr;
+    return binding->list ? static_cast<IWizardField*>(binding->list) : binding->edit;
+}
+
+IWizardChoice* CPageBindings::ListField(const CString& number) const {
+    const Binding* binding = Find(number);
+    return binding ? binding->list : nullptr;
+}
+
+const CPageBindings::Fields* CPageBindings::FieldsOf(const CString& number) const {
+    const Binding* binding = Find(number);
+    return binding ? &binding->fields : nullptr;
 }

@@ -40,9 +40,18 @@ public:
     // not). For pages whose rules bind or write only some of their controls.
     BOOL BindOne(CParameterBinding& tools, CParameterGroup* root, const CString& number, CString& note);
     BOOL SaveOne(CParameterBinding& tools, CParameterGroup* root, const CString& number);
+    // The same for the controls of the numbers only, in the order given (pages
+    // whose load and save orders differ, or that write only some of their rows).
+    // Numbers without a control are passed over.
+    BOOL Bind(CParameterBinding& tools, CParameterGroup* root, CString& note, const std::vector<CString>& numbers);
+    BOOL Save(CParameterBinding& tools, CParameterGroup* root, const std::vector<CString>& numbers);
     // Whether the last binding found the parameter.
     bool IsFound(const CString& number) const;
     bool IsEmpty() const { return m_bindings.empty(); }
+    // The controls of a number; null when it has none.
+    IWizardField* ValueField(const CString& number) const;
+    IWizardChoice* ListField(const CString& number) const;
+    const Fields* FieldsOf(const CString& number) const;
 
 private:
     struct Binding {
@@ -55,6 +64,7 @@ private:
     static BOOL BindControl(CParameterBinding& tools, CParameterGroup* root, Binding& binding, CString& note);
     static BOOL SaveControl(CParameterBinding& tools, CParameterGroup* root, const Binding& binding);
     Binding* Find(const CString& number);
+    const Binding* Find(const CString& number) const;
 
     std::vector<Binding> m_bindings;
 };

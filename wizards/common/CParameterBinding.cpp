@@ -115,6 +115,7 @@ BOOL CParameterBinding::SetAndDownload(CParameter& parameter, Setter set) {
         ShowParameterError(&parameter);
         return FALSE;
     }
+    m_previews.erase(parameter.GetRegister());
     if (parameter.IsChangingAffectsToOtherParameters()) m_parameterStructureChanged = true;
     return TRUE;
 }
@@ -134,7 +135,10 @@ BOOL CParameterBinding::SaveComboToParameter(CParameter* parameter, IWizardField
 
 BOOL CParameterBinding::UploadParameter(CParameter* parameter) {
     if (!parameter) return FALSE;
-    if (parameter->DoUpload()) return TRUE;
+    if (parameter->DoUpload()) {
+        m_previews.erase(parameter->GetRegister());
+        return TRUE;
+    }
     ShowParameterError(parameter);
     return FALSE;
 }
@@ -228,16 +232,26 @@ BOOL CParameterBinding::ReadWordByRegister(CParameterGroup* group, const CString
         ShowParameterError(parameter);
         return FALSE;
     }
+    m_previews.erase(parameter->GetRegister());
     value = parameter->GetValue();
     return TRUE;
 }
 
 BOOL CParameterBinding::ApplyComboToParameter(IWizardField* list, CParameter* parameter, int& value) {
     const CString text = list ? list->GetText() : CString();
-    if (!parameter || !parameter->SetValue(text)) return FALSE;
+    if (!parameter) return FALSE;
+    const DWORD before = parameter->GetDWValue();
+    if (!parameter->SetValue(text)) return FALSE;
+    m_previews.try_emplace(parameter->GetRegister(), before);
     const WORD raw = parameter->GetValue();
     value = parameter->GetMinValue() < 0 ? static_cast<int>(static_cast<std::int16_t>(raw)) : static_cast<int>(raw);
     return TRUE;
+}
+
+void CParameterBinding::PutBackPreviews(CParameterGroup* root) {
+    for (const auto& [reg, value] : m_previews)
+        if (CParameter* parameter = FindParameter(root, CString::FormatC(L"%d", reg))) parameter->SetDWValue(value, false);
+    m_previews.clear();
 }
 
 void CParameterBinding::RefreshIfStructureChanged(CTarget* drive) {

@@ -10,6 +10,8 @@
 // index ("9905" is parameter 99.05); the group handed in is the root of the
 // drive's parameter tree. A parameter found here is valid only until the next
 // structure re-read: callers keep the number, not the parameter.
+#include <map>
+
 #include "CString.h"
 #include "WinTypes.h"
 #include "WizardConstants.h"
@@ -70,8 +72,15 @@ public:
     // Reads the parameter from the drive; the raw value on success.
     BOOL ReadWordByRegister(CParameterGroup* group, const CString& number, WORD& value);
     // What the list's shown entry means as a number, set in memory only (nothing
-    // is written): signed when the parameter's minimum is below 0.
+    // is written): signed when the parameter's minimum is below 0. The value the
+    // parameter held before is kept until the parameter is written or read again.
     BOOL ApplyComboToParameter(IWizardField* list, CParameter* parameter, int& value);
+    // Puts back the kept values of parameters a list set in memory and nothing
+    // wrote or read since, so the tree holds what the drive holds (the run ends).
+    void PutBackPreviews(CParameterGroup* root);
+    // Forgets the kept values (the tree was built again).
+    void ForgetPreviews() { m_previews.clear(); }
+    bool HasPreviews() const { return !m_previews.empty(); }
 
     // Makes the drive re-read its parameter structure when a written parameter
     // changed it since the last call; clears the note of the change.
@@ -98,4 +107,6 @@ private:
     CString m_caption;
     Options m_options;
     bool m_parameterStructureChanged = false;
+    // Register -> the value before the first setting in memory of ApplyComboToParameter.
+    std::map<WORD, DWORD> m_previews;
 };

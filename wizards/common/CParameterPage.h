@@ -23,6 +23,9 @@ public:
     BOOL SaveParameters() override;
     BOOL OnLeavePage() override;
 
+    // Parts of a parameter's row in a grid: label | value | unit | minimum | maximum.
+    enum RowParts : unsigned { kLabel = 1, kUnit = 2, kLimits = 4, kWholeRow = 7 };
+
 protected:
     CPageBindings& Bindings() { return m_bindings; }
     const CPageBindings& Bindings() const { return m_bindings; }
@@ -30,8 +33,6 @@ protected:
     CParameterGroup* Root() const;
     void CaptionNextButton();
 
-    // Parts of a parameter's row in a grid: label | value | unit | minimum | maximum.
-    enum RowParts : unsigned { kLabel = 1, kUnit = 2, kLimits = 4, kWholeRow = 7 };
     // A row for the parameter in the grid (whose parent widget is set), bound
     // here. Its widgets are named after the number: "label9905", "value9905",
     // "unit9905", "minimum9905", "maximum9905".

@@ -26,8 +26,13 @@ CSheetWindow::CSheetWindow(CWizardSheet& sheet, const CString& caption)
 
 QWidget* CSheetWindow::PageArea() const { return m_pages; }
 
-// A page without a window of its own gets an empty one, so positions stay page indexes.
-void CSheetWindow::AddPage(QWidget* page) { m_pages->addWidget(page ? page : new QWidget(m_pages)); }
+// A page without a window of its own gets an empty one, so positions stay page
+// indexes. A page that needs more than the page's room widens the room, so no
+// page is shown cut.
+void CSheetWindow::AddPage(QWidget* page) {
+    if (page) m_pages->setMinimumSize(m_pages->minimumSize().expandedTo(page->minimumSizeHint()));
+    m_pages->addWidget(page ? page : new QWidget(m_pages));
+}
 
 void CSheetWindow::ShowPage(int index) { m_pages->setCurrentIndex(index); }
 

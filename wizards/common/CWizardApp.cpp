@@ -51,6 +51,8 @@ BOOL CWizardApp::ReidentifyDrive(CTarget* drive) {
         CWaitCursor wait;
         done = drive->ReidentifyDrive();
     }
+    // The tree is built anew: nothing of the old one is to be put back.
+    m_tools.ForgetPreviews();
     if (done) {
         SetResultCode(WIZ_RESULT_REIDENTIFIED);
         return TRUE;

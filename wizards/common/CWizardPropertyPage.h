@@ -55,8 +55,8 @@ public:
     // Run by the sheet when the page stops being the active page.
     BOOL OnKillActive();
 
-    // The page buttons.
-    void OnNextButton();
+    // The page buttons. A page may put its own step in front of Next.
+    virtual void OnNextButton();
     void OnBackButton();
     void OnApplyButton();
     void OnCancelButton();

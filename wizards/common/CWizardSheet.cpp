@@ -34,6 +34,8 @@ BOOL CWizardSheet::SetActivePage(int index) {
 
 void CWizardSheet::EndWizard(int code) {
     if (m_ended) return;
+    // A choice only shown in memory goes back, so the tree holds what the drive holds.
+    if (Tools().HasPreviews()) Tools().PutBackPreviews(GetTargetParameterSet(this));
     m_ended = true;
     m_endCode = code;
     if (m_window) m_window->done(code);

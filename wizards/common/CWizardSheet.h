@@ -67,7 +67,8 @@ public:
     // Leaves the active page and activates the page with the index; FALSE when
     // the index names no page (an unlinked or finishing index) or the run ended.
     BOOL SetActivePage(int index);
-    // Ends the run with the code, which the modal run returns.
+    // Ends the run with the code, which the modal run returns. Values that lists
+    // set in memory only are put back first (CParameterBinding::PutBackPreviews).
     void EndWizard(int code);
     bool HasEnded() const { return m_ended; }
     int GetEndCode() const { return m_endCode; }

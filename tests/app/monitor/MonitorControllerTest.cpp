@@ -199,7 +199,7 @@ TEST_F(MonitorControllerTest, ClosingLetsEveryReceiverGo) {
 
 TEST_F(MonitorControllerTest, NewScalingReachesEveryMonitorOfTheRegister) {
     TreeDrive* drive = new TreeDrive(m_folder.PathC());
-    document.SetTarget(std::unique_ptr<CTarget>(drive));
+    document.AdoptTarget(std::unique_ptr<CTarget>(drive));
     CParameter* current = drive->Add(104, L"1.04", L"CURRENT", 0, 200, 100, 2);
     AddMonitor(*drive, 104, L"CURRENT", 0, 0.02, Ramp);
     AddMonitor(*drive, 104, L"CURRENT", 0, 0.02, Ramp);
@@ -291,7 +291,7 @@ TEST_F(MonitorControllerTest, AFileWithoutSamplesAndAnEmptyYRangeDivideNothingBy
 }
 
 TEST_F(MonitorControllerTest, ThePrintedPageNamesTheDriveAndTheProduct) {
-    document.SetTarget(std::make_unique<TreeDrive>(m_folder.PathC()));
+    document.AdoptTarget(std::make_unique<TreeDrive>(m_folder.PathC()));
     Open();
     const MonitorPrintTexts page = controller->PrintTexts();
     EXPECT_FALSE(page.texts[0].IsEmpty());

@@ -130,16 +130,17 @@ protected:
             << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
         m_document = dynamic_cast<CDriveDoc*>(m_app->GetBrowserTemplate()->OpenDocumentFile(nullptr));
         ASSERT_NE(m_document, nullptr);
-        m_document->SetTarget(std::unique_ptr<CTarget>(builder.GetTarget()));
+        m_document->AdoptTarget(std::unique_ptr<CTarget>(builder.GetTarget()));
         m_document->SetConnectionBlocked(0);
         m_document->SetOnline(true);
     }
     CTarget& Drive() { return *m_document->GetTarget(); }
 
+    // The document's Monitor Window command.
     CMonitorView* OpenMonitor() {
-        CMonitorView* view = MonitorWindow::Open(*m_document);
+        EXPECT_TRUE(m_document->OnCmdMsg(Cmd::MonitorWindow, nullptr));
         ProcessEvents();
-        return view;
+        return MonitorWindow::FindView(*m_document);
     }
     static CMonitorFrame& FrameOf(CMonitorView* view) { return *dynamic_cast<CMonitorFrame*>(view->GetParentFrame()); }
 

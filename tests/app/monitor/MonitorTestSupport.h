@@ -204,7 +204,7 @@ protected:
     CDrive& AttachDrive(bool online = false) {
         auto drive = std::make_unique<CDrive>(std::make_unique<CDriveInfo>(m_folder.PathC()));
         CDrive& attached = *drive;
-        document.SetTarget(std::move(drive));
+        document.AdoptTarget(std::move(drive));
         document.SetOnline(online);
         return attached;
     }

@@ -207,7 +207,7 @@ TEST_F(MainFrame, TheMenuFollowsTheActiveWindow) {
     guitest::ProcessEvents();
     EXPECT_EQ(MenuTitles(frame), (QStringList{"&File", "&Parameters", "&Drive", "&Tools", "&View", "&Options",
                                               "&Window", "&Help"}));
-    EXPECT_EQ(frame.windowTitle(), "Parvane 2 - Parameter Browser 1");
+    EXPECT_EQ(frame.windowTitle(), "Parvane 2 - Drive N/A") << "a new drive document names no drive yet";
     EXPECT_EQ(MenuAction(frame, Cmd::FileOpen)->text(), "&Open in Browser...\tCtrl+O");
     frame.UpdateCommandUI();
     EXPECT_FALSE(MenuAction(frame, Cmd::Start)->isEnabled()) << "a document without a drive runs nothing";

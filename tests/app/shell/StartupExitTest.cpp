@@ -3,7 +3,10 @@
 #include <QMenuBar>
 #include <filesystem>
 
+#include "CControlPanelSettings.h"
 #include "CErrorStorage.h"
+#include "CIdentificationSettings.h"
+#include "CSAPBackupRestoreFileManager.h"
 #include "CIconStatusBar.h"
 #include "ShellFixture.h"
 
@@ -101,3 +104,14 @@ TEST_F(StartupAndExit, AnEmptyStoreShowsNothingAtExit) {
 }
 
 } // namespace
+
+TEST_F(StartupAndExit, TheObjectModelReadsTheProgramsOneSettingsFile) {
+    MakeApp();
+    const CString folder = m_settings.PathC();
+    EXPECT_EQ(CIdentificationSettings::GetSettingsDirectory(), folder);
+    EXPECT_EQ(CControlPanelSettings::GetSettingsDirectory(), folder);
+    EXPECT_EQ(CSAPBackupRestoreFileManager::GetSettingsDirectory(), folder);
+    m_settings.Write("cpvn2.ini", "[BusSettings]\nSAPSpeed=57600\n[ServiceAccess]\nControlBusOnCode=0x1111\n");
+    EXPECT_EQ(CIdentificationSettings(CString::FromUtf8(PVN_DRIVES_DIR)).GetSAPSpeed(), 57600u);
+    EXPECT_EQ(CControlPanelSettings(CString::FromUtf8(PVN_DRIVES_DIR)).GetServiceCodes().busControlOn, 0x1111);
+}

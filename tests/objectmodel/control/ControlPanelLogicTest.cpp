@@ -334,6 +334,19 @@ TEST_F(ControlBuild, ASAPDriveNeedsNoStatusRegisterButItsMasks) {
     EXPECT_FALSE(noMask.statusBuilt);
 }
 
+TEST(ControlPanelSettings, TheSettingsFolderHandedInWinsOverTheDefinitionDirectory) {
+    TempFolder definitions;
+    TempFolder settings;
+    definitions.Write("cpvn2.ini", "[ServiceAccess]\r\nControlBusOnCode=0x2222\r\n");
+    settings.Write("cpvn2.ini", "[ServiceAccess]\r\nControlBusOnCode=0x1111\r\n");
+    CControlPanelSettings::SetSettingsDirectory(settings.Path());
+    const auto fromSettings = CControlPanelSettings(definitions.Path()).GetServiceCodes();
+    CControlPanelSettings::SetSettingsDirectory(CString());
+    const auto fromDefinitions = CControlPanelSettings(definitions.Path()).GetServiceCodes();
+    EXPECT_EQ(fromSettings.busControlOn, 0x1111);
+    EXPECT_EQ(fromDefinitions.busControlOn, 0x2222) << "without a folder handed in the definition directory's file counts";
+}
+
 TEST(ControlPanelSettings, TheServiceAccessCodesComeFromTheSettingsFileOrTheirDefaults) {
     TempFolder folder;
     const CControlPanelSettings::ServiceCodes defaults;

@@ -183,6 +183,21 @@ TEST(IdentificationSettings, SAPSpeedIsTakenOnlyWhenTheBusCanRunAtIt) {
     }
 }
 
+TEST(IdentificationSettings, TheSettingsFolderHandedInWinsOverTheDefinitionDirectory) {
+    TempFolder definitions;
+    TempFolder settings;
+    definitions.Write("cpvn2.ini", "[BusSettings]\r\nSAPSpeed=9600\r\n[ServiceAccess]\r\nApplicationFlagsMask=0x0F0F\r\n");
+    settings.Write("cpvn2.ini", "[BusSettings]\r\nSAPSpeed=57600\r\n[ServiceAccess]\r\nApplicationFlagsMask=0x00F0\r\n");
+    CIdentificationSettings::SetSettingsDirectory(settings.Path());
+    const CIdentificationSettings fromSettings(definitions.Path());
+    CIdentificationSettings::SetSettingsDirectory(CString());
+    const CIdentificationSettings fromDefinitions(definitions.Path());
+    EXPECT_EQ(fromSettings.GetSAPSpeed(), 57600u);
+    EXPECT_EQ(fromSettings.GetApplicationFlagCodes().mask, 0x00F0);
+    EXPECT_EQ(fromDefinitions.GetSAPSpeed(), 9600u) << "without a folder handed in the definition directory's file counts";
+    EXPECT_EQ(fromDefinitions.GetApplicationFlagCodes().mask, 0x0F0F);
+}
+
 TEST(IdentificationSettings, ApplicationFlagCodesHaveDefaultsAndMayBeSet) {
     TempFolder folder;
     const CIdentificationSettings::ApplicationFlagCodes defaults =

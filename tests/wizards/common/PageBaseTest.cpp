@@ -313,3 +313,45 @@ TEST_F(PageBase, TheEntryNeedsADriveAndTheProgramsGUI) {
     EXPECT_TRUE(Shown().empty());
     EXPECT_TRUE(libraryMessages.empty());
 }
+
+// A list's entry set in memory only (to decide what a page enables) goes back
+// when the run ends, so the tree holds what the drive holds; a write or a read
+// of the parameter in between, or a new tree, leaves nothing to put back.
+TEST_F(PageBase, AChoiceShownInMemoryOnlyGoesBackWhenTheRunEnds) {
+    enum class Between { Nothing, PreviewAgain, Write, Read, Reidentify };
+    struct Case {
+        const char* name;
+        Between between;
+        int endCode;
+        WORD expected;
+    };
+    const Case cases[] = {
+        {"cancelled", Between::Nothing, WIZ_END_CANCEL, 0},
+        {"finished", Between::Nothing, WIZ_END_FINISH, 0},
+        {"shown twice", Between::PreviewAgain, WIZ_END_CANCEL, 0},
+        {"written", Between::Write, WIZ_END_CANCEL, 1},
+        {"read again", Between::Read, WIZ_END_CANCEL, 1},
+        {"tree built anew", Between::Reidentify, WIZ_END_CANCEL, 1},
+    };
+    const CStringArray values{L"OFF", L"ON", L"AUTO"};
+    ScriptedParameter& select = drive.Add(2501, {0, 2, 1, 8}, &values);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWizardSheet run(app, L"Run");
+        run.SetTarget(&drive);
+        select.SetValue(WORD(0), false);
+        FakeField on(L"ON"), automatic(L"AUTO");
+        int value = 0;
+        ASSERT_TRUE(tools.ApplyComboToParameter(&on, &select, value));
+        switch (c.between) {
+        case Between::Nothing: break;
+        case Between::PreviewAgain: tools.ApplyComboToParameter(&automatic, &select, value); break;
+        case Between::Write: ASSERT_TRUE(tools.SaveComboToParameter(&select, &on)); break;
+        case Between::Read: ASSERT_TRUE(tools.UploadParameter(&select)); break;
+        case Between::Reidentify: ASSERT_TRUE(app.ReidentifyDrive(&drive)); break;
+        }
+        run.EndWizard(c.endCode);
+        EXPECT_EQ(c.expected, select.GetValue());
+        EXPECT_FALSE(tools.HasPreviews());
+    }
+}

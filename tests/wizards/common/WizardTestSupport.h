@@ -150,12 +150,15 @@ inline std::string ReadFile(const std::string& path) {
     return bytes.str();
 }
 
-// The shared first-generation texts and a plug-in's own few.
+// The shared first-generation texts (sheet and pages) and a plug-in's own few.
 inline CWizardStringTable FirstGenerationTexts() {
     CWizardStringTable texts;
     CString error;
-    const std::string shared = ReadFile(std::string(PVN_SOURCE_DIR) + "/wizards/common-gen1/texts/first-generation.eng.txt");
-    EXPECT_TRUE(texts.Parse(shared, L"first-generation", error)) << error.ToUtf8();
+    for (const char* file : {"first-generation", "first-generation-pages"}) {
+        const std::string shared =
+            ReadFile(std::string(PVN_SOURCE_DIR) + "/wizards/common-gen1/texts/" + file + ".eng.txt");
+        EXPECT_TRUE(texts.Parse(shared, CString::FromUtf8(file), error)) << error.ToUtf8();
+    }
     EXPECT_TRUE(texts.Parse("1 \"Test Wizard\"\n34 \"[TestWizard] \"\n127/heading \"WELCOME\"\n", L"own", error))
         << error.ToUtf8();
     return texts;

@@ -1,5 +1,7 @@
 #include "CSheetDriver.h"
 
+#include <memory>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QWizard>
 
 #include <cstring>
@@ -55,10 +58,12 @@ int CSheetDriver::ActivePage() const {
     return pages ? pages->currentIndex() : -1;
 }
 
+// A dialog without pages is its own page.
 QWidget* CSheetDriver::Page() const {
+    if (!m_sheet) return nullptr;
     if (auto* wizard = qobject_cast<QWizard*>(m_sheet.data())) return wizard->currentPage();
-    auto* pages = m_sheet ? m_sheet->findChild<QStackedWidget*>("pageArea") : nullptr;
-    return pages ? pages->currentWidget() : nullptr;
+    auto* pages = m_sheet->findChild<QStackedWidget*>("pageArea");
+    return pages ? pages->currentWidget() : m_sheet.data();
 }
 
 QWidget* CSheetDriver::Find(const char* name) const {
@@ -196,4 +201,24 @@ bool CSheetDriver::SendKey(int type, int key) {
     QKeyEvent event(static_cast<QEvent::Type>(type), key, Qt::NoModifier, text);
     QApplication::sendEvent(target, &event);
     return true;
+}
+
+void CSheetDriver::OnDialog(const char* objectName, std::function<void(CSheetDriver&)> script) {
+    constexpr int kAttempts = 200;
+    auto* watch = new QTimer(qApp);
+    auto attempts = std::make_shared<int>(0);
+    const QString name = objectName;
+    QObject::connect(watch, &QTimer::timeout, watch, [watch, attempts, name, script = std::move(script)] {
+        QDialog* dialog = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == name && window->isVisible()) dialog = qobject_cast<QDialog*>(window);
+        if (!dialog && ++*attempts < kAttempts) return;
+        watch->stop();
+        watch->deleteLater();
+        if (!dialog) return;
+        CSheetDriver hands(dialog);
+        script(hands);
+        if (hands.IsOpen()) dialog->reject();
+    });
+    watch->start(0);
 }

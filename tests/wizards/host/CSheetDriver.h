@@ -6,6 +6,11 @@
 // A plain QWizard sheet works the same way: the page on show is its current page,
 // and its own buttons answer to "backButton", "nextButton", "finishButton" and
 // "cancelButton" while they are shown.
+//
+// The same hands work a dialog the wizard opens over the sheet: its controls are
+// those of the dialog itself.
+#include <functional>
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -39,6 +44,10 @@ public:
     // shown control has the focus).
     bool KeyDown(int key);
     bool KeyUp(int key);
+    // Works the dialog of that object name with the script once it is on show:
+    // for a modal dialog that the script's next action opens. A dialog the script
+    // leaves open is closed (rejected); without one coming up nothing runs.
+    static void OnDialog(const char* objectName, std::function<void(CSheetDriver&)> script);
 
     QString Text(const char* name) const;   // caption, content, shown entry or chosen row
     // The texts of one column of a list view, row by row as shown.

@@ -4,7 +4,11 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <elf.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <fstream>
 
 #include "CBusSettings.h"
 #include "CCommunicationFacade.h"
@@ -136,6 +140,12 @@ void CWizardHost::ObserveWrites(const std::vector<WORD>& nodes) {
 void CWizardHost::Record(const CRecordedWrite& write) {
     std::lock_guard lock(m_writesLock);
     m_writes.push_back(write);
+    if (m_writeHook) m_writeHook(write);
+}
+
+void CWizardHost::OnWrite(std::function<void(const CRecordedWrite&)> hook) {
+    std::lock_guard lock(m_writesLock);
+    m_writeHook = std::move(hook);
 }
 
 std::vector<CRecordedWrite> CWizardHost::Writes() const {
@@ -154,6 +164,50 @@ bool CWizardHost::InstallPlugin(const std::string& builtFile, const std::string&
                                m_folder / (asFile.empty() ? builtFile : asFile),
                                std::filesystem::copy_options::overwrite_existing, failed);
     return !failed;
+}
+
+namespace {
+// The bytes of a 64-bit ELF file's section of that name; empty when it has none.
+std::string ElfSection(const std::string& image, const char* name) {
+    Elf64_Ehdr header{};
+    if (image.size() < sizeof header) return {};
+    std::memcpy(&header, image.data(), sizeof header);
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) return {};
+    auto section = [&](std::size_t index, Elf64_Shdr& out) {
+        const std::size_t at = header.e_shoff + index * sizeof(Elf64_Shdr);
+        if (at + sizeof out > image.size()) return false;
+        std::memcpy(&out, image.data() + at, sizeof out);
+        return out.sh_offset + out.sh_size <= image.size();
+    };
+    Elf64_Shdr names{};
+    if (!section(header.e_shstrndx, names)) return {};
+    for (std::size_t i = 0; i < header.e_shnum; ++i) {
+        Elf64_Shdr candidate{};
+        if (!section(i, candidate) || candidate.sh_name >= names.sh_size) continue;
+        const char* candidateName = image.data() + names.sh_offset + candidate.sh_name;
+        if (std::strncmp(candidateName, name, names.sh_size - candidate.sh_name) == 0)
+            return image.substr(candidate.sh_offset, candidate.sh_size);
+    }
+    return {};
+}
+} // namespace
+
+std::map<std::string, std::string> CWizardHost::VersionRecord(const std::string& builtFile) {
+    std::ifstream in(std::filesystem::path(PVN_BIN_DIR) / builtFile, std::ios::binary | std::ios::ate);
+    std::string image(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
+    in.seekg(0);
+    in.read(image.data(), static_cast<std::streamsize>(image.size()));
+    const std::string record = ElfSection(image, "pvn_version");
+    std::map<std::string, std::string> fields;
+    for (std::size_t start = 0; start < record.size();) {
+        std::size_t end = record.find('\0', start);
+        if (end == std::string::npos) end = record.size();
+        const std::string field = record.substr(start, end - start);
+        if (const std::size_t equals = field.find('='); equals != std::string::npos)
+            fields[field.substr(0, equals)] = field.substr(equals + 1);
+        start = end + 1;
+    }
+    return fields;
 }
 
 std::unique_ptr<CTarget> CWizardHost::BuildDrive(WORD node, std::string& error) {

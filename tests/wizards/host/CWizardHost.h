@@ -10,6 +10,7 @@
 // Single-threaded use from the test's thread, which is also the GUI thread.
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -66,6 +67,9 @@ public:
     // Copies a plug-in built beside the program into the definition folder,
     // under its own file name or the one given.
     bool InstallPlugin(const std::string& builtFile, const std::string& asFile = std::string());
+    // The version record ("key=value" texts in its section "pvn_version") of a
+    // plug-in built beside the program; empty when the file has none.
+    static std::map<std::string, std::string> VersionRecord(const std::string& builtFile);
     // Scans the node and builds its drive as the program does; null with the error.
     std::unique_ptr<CTarget> BuildDrive(WORD node, std::string& error);
 
@@ -80,6 +84,9 @@ public:
     const std::vector<CString>& LibraryMessages() const { return m_libraryMessages; }
     std::vector<CRecordedWrite> Writes() const;
     void ClearWrites();
+    // Called with every write as it is recorded, on the simulator's thread (to
+    // inject a fault right after a given write); null removes it.
+    void OnWrite(std::function<void(const CRecordedWrite&)> hook);
     CSAPDriveModel* SapDrive(WORD node) { return m_services.Sap(node); }
     CDriveSimulator& Simulator() { return m_simulator; }
     // The control behaviour of the register and panel-link drives (run state,
@@ -104,4 +111,5 @@ private:
     CScriptedPrompt m_prompt;
     mutable std::mutex m_writesLock;
     std::vector<CRecordedWrite> m_writes;
+    std::function<void(const CRecordedWrite&)> m_writeHook;
 };

@@ -25,17 +25,13 @@
 #include "CSAPDriveModel.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
+#include "SecondGenerationHostTest.h"
+
+using namespace gen2host;
 
 namespace {
 constexpr WORD kGermanDrive = 5;    // MVR296: MVR296WizardGerman
 constexpr WORD kEnglishDrive = 6;   // MVR297: MVR297Wizard
-
-using Numbers = std::vector<WORD>;
-
-Numbers operator+(Numbers first, const Numbers& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
 
 // What each page writes when it is left with Next on a drive as the sample
 // library ships it (vector speed control, reference 1 from AI1, constant
@@ -55,20 +51,6 @@ const Numbers kPIDControl = {4001, 4002, 4003, 4004, 4005, 4006, 4007, 4008, 400
 const Numbers kPIDSetPoint = {4010, 4011};
 const Numbers kPIDFeedback = {4014, 4016, 4018, 4019};
 const Numbers kBehindStartStop = kStartStop + kProtections + kOutputs + kTransistor;
-
-Numbers Parameters(const std::vector<CRecordedWrite>& writes) {
-    Numbers numbers;
-    for (const CRecordedWrite& write : writes) numbers.push_back(write.parameter);
-    return numbers;
-}
-
-// The value last written to the parameter, -1 when none.
-int LastWritten(const std::vector<CRecordedWrite>& writes, WORD parameter) {
-    int value = -1;
-    for (const CRecordedWrite& write : writes)
-        if (write.parameter == parameter && write.refused == 0) value = write.value;
-    return value;
-}
 
 bool LineOn(CSheetDriver& sheet, const char* name) {
     auto* line = sheet.Page() ? sheet.Page()->findChild<QFrame*>(name) : nullptr;
@@ -108,79 +90,16 @@ const Numbers kKept = {9901, 9902, 9904, 1001, 1002, 1003, 1102, 1103, 1104, 110
                        2202, 2203, 3001, 4001, 4010, 4011, 4014, 4015, 4016, 4017};
 
 // A host with both drives, the two builds installed under the names the drives' definitions give.
-class SecondGenerationHost : public ::testing::Test {
+class MVR296Host : public SecondGenerationHost {
 protected:
-    // The drive at the node is built with its texts in the language (99.01).
-    static void StartHost(WORD node, WORD language = 0) {
-        s_host = new CWizardHost;
-        std::string error;
-        ASSERT_TRUE(s_host->Start({kGermanDrive, kEnglishDrive}, error)) << error;
-        ASSERT_TRUE(s_host->InstallPlugin("MVR297Wizard.so"));
-        ASSERT_TRUE(s_host->InstallPlugin("MVR296WizardGerman.so"));
-        CSAPDriveModel* sap = s_host->SapDrive(node);
-        ASSERT_NE(nullptr, sap);
-        sap->SetParameterValue(99, 1, language);
-        s_started.clear();
-        for (const WORD number : kKept) {
-            WORD value = 0;
-            ASSERT_TRUE(sap->ReadParameter(static_cast<BYTE>(number / 100), static_cast<BYTE>(number % 100), value));
-            s_started[number] = value;
-        }
-        s_drive = s_host->BuildDrive(node, error).release();
-        ASSERT_NE(nullptr, s_drive) << error;
-        s_node = node;
+    static void StartModel(WORD node, WORD language = 0) {
+        StartHost({{kGermanDrive, kEnglishDrive}, {"MVR297Wizard.so", "MVR296WizardGerman.so"}, node, language, kKept});
     }
-    static void TearDownTestSuite() {
-        delete s_drive;
-        delete s_host;
-        s_drive = nullptr;
-        s_host = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(nullptr, s_drive);
-        CSAPDriveModel* sap = host().SapDrive(s_node);
-        ASSERT_NE(nullptr, sap);
-        for (const auto& [number, value] : s_started)
-            sap->SetParameterValue(static_cast<BYTE>(number / 100), static_cast<BYTE>(number % 100), value);
-        sap->RefuseWrites(99, 2, 0);
-        host().Prompt().Clear();
-        host().ClearWrites();
-    }
-
-    static CWizardHost& host() { return *s_host; }
-    static CTarget& drive() { return *s_drive; }
-    static Numbers Written() { return Parameters(host().Writes()); }
-
-    // Presses Next until the run ends, after the page hook ran on each page;
-    // the pages shown, from the one on show on.
-    static std::vector<int> Walk(CSheetDriver& sheet, const std::function<void(int)>& onPage = {}) {
-        std::vector<int> pages;
-        while (sheet.IsOpen() && pages.size() < 20) {
-            pages.push_back(sheet.ActivePage());
-            if (onPage) onPage(sheet.ActivePage());
-            if (!sheet.IsOpen() || !sheet.Press("nextButton")) break;
-            if (sheet.IsOpen() && sheet.ActivePage() == pages.back()) break;   // the page stayed
-        }
-        return pages;
-    }
-    static void Guided(CSheetDriver& sheet) {
-        ASSERT_TRUE(sheet.SetChecked("startUpAssistant"));
-        ASSERT_TRUE(sheet.Press("proceedButton"));
-    }
-    static void Sections(CSheetDriver& sheet, std::initializer_list<const char*> names) {
-        for (const char* name : names) ASSERT_TRUE(sheet.SetChecked(name)) << name;
-        ASSERT_TRUE(sheet.Press("proceedButton"));
-    }
-
-    static inline CWizardHost* s_host = nullptr;
-    static inline CTarget* s_drive = nullptr;
-    static inline WORD s_node = 0;
-    static inline std::map<WORD, WORD> s_started;
 };
 
-class EnglishBuild : public SecondGenerationHost {
+class EnglishBuild : public MVR296Host {
 protected:
-    static void SetUpTestSuite() { StartHost(kEnglishDrive); }
+    static void SetUpTestSuite() { StartModel(kEnglishDrive); }
 };
 
 TEST_F(EnglishBuild, AGuidedRunWithAnotherMacroGoesThroughReference1AndWritesEveryPage) {
@@ -595,9 +514,9 @@ TEST(SecondGenerationReidentification, AFailedReIdentificationEndsTheWizardWithT
               host.Prompt().Records()[1].text);
 }
 
-class GermanBuild : public SecondGenerationHost {
+class GermanBuild : public MVR296Host {
 protected:
-    static void SetUpTestSuite() { StartHost(kGermanDrive); }
+    static void SetUpTestSuite() { StartModel(kGermanDrive); }
 };
 
 TEST_F(GermanBuild, ThePagesShowTheGermanTexts) {
@@ -654,9 +573,9 @@ TEST_F(GermanBuild, ThePagesShowTheGermanTexts) {
 }
 
 // A drive set to German shows its lists in German: the rules read them alike.
-class GermanDrive : public SecondGenerationHost {
+class GermanDrive : public MVR296Host {
 protected:
-    static void SetUpTestSuite() { StartHost(kGermanDrive, 2); }
+    static void SetUpTestSuite() { StartModel(kGermanDrive, 2); }
 };
 
 TEST_F(GermanDrive, ItsListsAreReadByTheSameRules) {

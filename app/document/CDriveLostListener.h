@@ -1,0 +1,10 @@
+#pragma once
+// Told by a drive's status thread that the drive stopped answering: it posts the
+// drive-lost message to the main frame, when there is one, and returns. It holds
+// nothing of the frame, so a drive may keep it for as long as the drive lives.
+#include "IDriveLostListener.h"
+
+class CDriveLostListener : public IDriveLostListener {
+public:
+    void DriveLost() override;
+};

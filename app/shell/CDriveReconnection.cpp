@@ -1,0 +1,187 @@
+#include "CDriveReconnection.h"
+
+#include <QTimer>
+#include <atomic>
+
+#include "AppTexts.h"
+#include "CBusScan.h"
+#include "CCommunicationFacade.h"
+#include "CDriveBuilder.h"
+#include "CDriveDoc.h"
+#include "CDriveInfo.h"
+#include "CDriveStatusPanel.h"
+#include "CMainApp.h"
+#include "CMainFrame.h"
+#include "CMultiDocTemplate.h"
+#include "CParameterSet.h"
+#include "CProgressDlg.h"
+#include "CTarget.h"
+#include "CTargetDirector.h"
+#include "CWorkerThread.h"
+#include "IUserPrompt.h"
+#include "ShellTexts.h"
+#include "UiThread.h"
+
+namespace {
+constexpr UINT kDownloadModified = 169;
+constexpr int kBarUpper = 50;
+constexpr int kFault = 0, kOK = 2, kNotAvailable = -1;
+} // namespace
+
+// One attempt: the scan and the build on the worker, with what they produced.
+// The scan window is open from before the worker starts until the attempt goes,
+// so a cancel reaches a scan that has not started yet.
+struct CDriveReconnection::Attempt {
+    explicit Attempt(const CString& workingDirectory) : builder(workingDirectory), director(&builder) {}
+    ~Attempt() { worker.reset(); }   // joins before the builder and director go
+
+    CDriveBuilder builder;
+    CTargetDirector director;
+    std::atomic<bool> stop{false};
+    // Closed by the worker when it ends; a cancel stays in force until then.
+    std::unique_ptr<CCommunicationFacade::ScanBusWindow> scanWindow =
+        std::make_unique<CCommunicationFacade::ScanBusWindow>();
+    std::unique_ptr<CWorkerThread> worker;
+};
+
+CDriveReconnection::CDriveReconnection(CMainFrame& frame, IUserPrompt& prompt)
+    : m_frame(frame), m_prompt(prompt), m_timer(new QTimer(this)) {
+    m_timer->setInterval(kSliceMs);
+    connect(m_timer, &QTimer::timeout, this, [this] { Tick(); });
+}
+
+CDriveReconnection::~CDriveReconnection() {
+    m_timer->stop();
+    if (m_attempt) m_attempt->stop = true;
+    for (auto& straggler : m_stragglers) straggler->stop = true;
+    if (m_attempt || !m_stragglers.empty()) CCommunicationFacade::CancelScanBus();
+    m_attempt.reset();
+    m_stragglers.clear();
+}
+
+bool CDriveReconnection::Start(CDriveDoc* document) {
+    PVN_CHECK_UI_THREAD();
+    if (!document || m_document) return false;
+    m_document = document;
+    m_attempts = 0;
+    m_frame.SetDriveState(kNotAvailable);
+    document->SetOnline(false);
+    m_frame.SetConnectionState(kFault);
+    m_frame.UpdateOnlineButtons(false, false);
+    m_frame.UpdateControlPanel(1, document->GetDriveType());
+    if (CDriveStatusPanel* panel = m_frame.GetStatusPanel()) panel->EnablePanel(false);
+
+    m_window = std::make_unique<CProgressDlg>(ShellText::kReconnectCaption);
+    m_window->setObjectName("ReconnectProgress");
+    m_window->SetRange(0, kBarUpper);
+    m_window->SetStep(1);
+    m_window->Create(&m_frame);
+    m_frame.SetReconnectWindow(m_window.get());
+    StartAttempt();
+    m_timer->start();
+    return true;
+}
+
+bool CDriveReconnection::DocumentIsOpen() const {
+    CMainApp* app = CMainApp::Get();
+    if (!app || !m_document) return false;
+    for (const auto& docTemplate : app->GetDocTemplates())
+        for (CDocument* document : docTemplate->GetDocuments())
+            if (document == m_document) return !m_document->IsClosed();
+    return false;
+}
+
+void CDriveReconnection::StartAttempt() {
+    ReleaseEndedStragglers();
+    ++m_attempts;
+    m_frame.activateWindow();
+    CMainApp* app = CMainApp::Get();
+    auto attempt = std::make_unique<Attempt>(app ? app->GetWorkingDirectory() : CString());
+    std::vector<CBusScan::Phase> phases;
+    if (app) phases = CBusScan::Phases(*app->GetSettings(), nullptr);
+    Attempt* work = attempt.get();
+    attempt->worker = std::make_unique<CWorkerThread>([work, phases = std::move(phases)] {
+        const bool found = CBusScan::RunSilent(work->director, phases, &work->stop) && !work->stop &&
+                           work->director.Construct();
+        work->scanWindow.reset();
+        return found;
+    });
+    m_attempt = std::move(attempt);
+}
+
+void CDriveReconnection::Tick() {
+    if (!m_document) return;
+    if (!DocumentIsOpen()) {
+        CancelAttempt();
+        Finish();
+        return;
+    }
+    if (m_window->CheckCancelButton()) {
+        CancelAttempt();
+        Finish();
+        return;
+    }
+    m_window->BringToTop();
+    m_window->StepIt();
+    if (m_attempt && m_attempt->worker->HasEnded()) AttemptEnded(std::move(m_attempt));
+}
+
+void CDriveReconnection::AttemptEnded(std::unique_ptr<Attempt> attempt) {
+    attempt->worker->Join();
+    bool online = false;
+    if (attempt->worker->Result()) {
+        CDriveDoc::HideReconnectWindow();
+        bool changed = false;
+        m_timer->stop();   // questions may be asked now
+        online = m_document->CompleteOnlineDrive(attempt->director, attempt->builder, true, changed);
+        m_timer->start();
+    }
+    attempt.reset();
+    if (online) {
+        Succeeded();
+        return;
+    }
+    m_frame.SetConnectionState(kFault);
+    if (m_window->isHidden()) m_window->show();
+    StartAttempt();
+}
+
+void CDriveReconnection::Succeeded() {
+    CDriveDoc* document = m_document;
+    m_frame.SetConnectionState(kOK);
+    document->SetOnline(true);
+    m_frame.UpdateOnlineButtons(true, false);
+    CParameterSet* root = document->GetParameterSet();
+    if (root && root->IsModified() &&
+        m_prompt.Ask(AppTexts::Load(kDownloadModified), pvn::MB_YESNO | pvn::MB_ICONQUESTION) == pvn::IDYES) {
+        root->DoDownload(true);
+        root->SetModified(0);
+    }
+    document->UpdateBrowserViews();
+    CTarget* drive = document->GetTarget();
+    m_frame.UpdateControlPanel(drive && drive->IsLocal() ? 2 : 1, document->GetDriveType());
+    Finish();
+}
+
+void CDriveReconnection::CancelAttempt() {
+    if (!m_attempt) return;
+    m_attempt->stop = true;
+    CCommunicationFacade::CancelScanBus();
+    if (m_attempt->worker->WaitFor(std::chrono::milliseconds(kCancelWaitMs))) {
+        m_attempt.reset();
+        return;
+    }
+    m_stragglers.push_back(std::move(m_attempt));
+}
+
+void CDriveReconnection::ReleaseEndedStragglers() {
+    std::erase_if(m_stragglers, [](const std::unique_ptr<Attempt>& straggler) { return straggler->worker->HasEnded(); });
+}
+
+void CDriveReconnection::Finish() {
+    m_timer->stop();
+    if (m_window) m_window->DestroyWindow();
+    m_frame.SetReconnectWindow(nullptr);
+    m_window.reset();
+    m_document = nullptr;
+}

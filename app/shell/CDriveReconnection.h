@@ -1,0 +1,61 @@
+#pragma once
+// The reconnection after the online drive stopped answering: the active drive
+// document goes offline and, behind the progress window "Connection Lost.
+// Reidentifying Drive", attempts follow each other until the same drive answers
+// again or the user cancels. Each attempt scans and builds the drive on a worker
+// thread (no window, no question there); the user-interface thread steps the bar
+// every 0.4 s, and once the worker has ended it compares the drive found with the
+// document's, asks what has to be asked and takes the document back online.
+//
+// Cancel stops the attempt's scan and waits at most 10 s for its worker; a worker
+// still running then finishes on its own and whatever it built is discarded. One
+// reconnection runs at a time: a drive-lost message meanwhile changes nothing.
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+class CDriveDoc;
+class CMainFrame;
+class CProgressDlg;
+class IUserPrompt;
+class QTimer;
+
+class CDriveReconnection : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kSliceMs = 400;
+    static constexpr int kCancelWaitMs = 10000;
+
+    CDriveReconnection(CMainFrame& frame, IUserPrompt& prompt);
+    // Ends a running reconnection and waits for every worker.
+    ~CDriveReconnection() override;
+
+    // Takes the document offline and starts the attempts; false (nothing done)
+    // while a reconnection runs or without a document.
+    bool Start(CDriveDoc* document);
+    bool IsRunning() const { return m_document != nullptr; }
+    CProgressDlg* Window() const { return m_window.get(); }
+    int Attempts() const { return m_attempts; }
+
+private:
+    struct Attempt;
+    void StartAttempt();
+    void Tick();
+    void AttemptEnded(std::unique_ptr<Attempt> attempt);
+    void Succeeded();
+    void CancelAttempt();
+    void Finish();
+    bool DocumentIsOpen() const;
+    void ReleaseEndedStragglers();
+
+    CMainFrame& m_frame;
+    IUserPrompt& m_prompt;
+    CDriveDoc* m_document = nullptr;
+    std::unique_ptr<CProgressDlg> m_window;
+    std::unique_ptr<Attempt> m_attempt;
+    // Attempts cancelled while their worker still ran; their results are discarded.
+    std::vector<std::unique_ptr<Attempt>> m_stragglers;
+    QTimer* m_timer;
+    int m_attempts = 0;
+};

@@ -1,0 +1,52 @@
+#pragma once
+// What the drive status panel shows, as pure functions of one status sample and
+// a few drive properties: direction, run and control-place texts, the drive
+// state, and the status and control words in binary and hexadecimal.
+#include "CString.h"
+#include "WinTypes.h"
+
+// One status sample as the status thread reports it.
+struct StatusSample {
+    bool reserved = false;
+    bool running = false;
+    bool forward = false;
+    bool warning = false;
+    bool fault = false;
+    CString faultText;
+    WORD statusWord = 0;
+    WORD statusWordExtension = 0;
+    WORD controlWord = 0;
+    WORD controlWordExtension = 0;
+    CString frequency, current, power, speed;
+};
+
+namespace DriveStatusTexts {
+
+// Drive states as the panel and the status bar number them.
+constexpr int kFault = 0, kWarning = 1, kOK = 2, kNotAvailable = 3;
+
+// Fault wins over warning, warning over OK.
+int DriveState(bool fault, bool warning);
+// An AC drive reports its direction; any other drive runs forward unless its
+// speed text begins with "-".
+bool IsForward(int driveType, bool forwardFlag, const CString& speed);
+// Text ids: "Running"/"Stopped", "Forward"/"Reverse".
+UINT RunTextId(bool running);
+UINT DirectionTextId(bool forward);
+// The control place: "Remote"/"Local", or for the HVAC family "Auto" when
+// remote and "Hand" (running) or "Off" (stopped) when local.
+UINT ControlModeTextId(bool hvac, bool remote, bool running);
+
+// The words of a sample: 32 bits wide for a SAP drive (word, then extension),
+// else the word alone.
+struct Words {
+    DWORD status = 0;
+    DWORD control = 0;
+};
+Words SampleWords(bool sap, WORD status, WORD statusExtension, WORD control, WORD controlExtension);
+// "0000000000000001b"; for a SAP drive 32 digits with a line feed after the first 16.
+CString BinaryText(DWORD value, bool sap);
+// "0001h"; for a SAP drive 8 digits.
+CString HexText(DWORD value, bool sap);
+
+} // namespace DriveStatusTexts

@@ -1,0 +1,136 @@
+#pragma once
+// The program's application object over a scratch settings folder, with a
+// scripted prompt, against drives of the sample library served in-process by the
+// simulator on a pseudo-terminal (COM7 in a private ports folder). The bus
+// settings are the user's, with a short time-out, so scans stay quick.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CCommunicationFacade.h"
+#include "CControlDriveSet.h"
+#include "CDriveDoc.h"
+#include "CDriveLibrary.h"
+#include "CDriveSimulator.h"
+#include "CDriveStatusPanel.h"
+#include "CErrorStorage.h"
+#include "CMainApp.h"
+#include "CMainFrame.h"
+#include "CMultiDocTemplate.h"
+#include "CServiceDriveSet.h"
+#include "CTempPortsFolder.h"
+#include "CommandIds.h"
+#include "GuiTestSupport.h"
+#include "ScriptedPrompt.h"
+
+namespace online {
+
+constexpr int kPort = 7;
+// The library's drives by kind.
+constexpr WORD kRegisterAC = 1;   // MVR612
+constexpr WORD kRegisterDC = 2;   // GVR612
+constexpr WORD kSAP = 3;          // MVR876
+constexpr WORD kPanelLink = 11;   // MVR936 standard
+
+// Controls of the status panel.
+constexpr int kStateText = 1005, kControlMode = 1008, kRun = 1009, kDirection = 1010, kFrequency = 1017,
+              kStatusHex = 1012;
+
+struct BusSettingsText {
+    WORD firstNode = 1;
+    WORD lastNode = 1;
+    int timeOutMs = 150;
+    int retries = 2;
+};
+
+inline std::string SettingsFile(const BusSettingsText& bus, int statusRateMs = 100) {
+    return "[Startup]\nStartInOnlineMode=0\n[BusSettings]\nAutoMode=0\n[UserBusSettings]\nBaudRate=115200\n"
+           "ByteSize=8\nCommPort=" + std::to_string(kPort) + "\nFlowControl=0\nParity=0\nStopBits=0\nTimeOut=" +
+           std::to_string(bus.timeOutMs) + "\nFirstNode=" + std::to_string(bus.firstNode) + "\nLastNode=" +
+           std::to_string(bus.lastNode) + "\nRetries=" + std::to_string(bus.retries) + "\nMVR936Series=0\n"
+           "[Environment]\nWorkingDirectory=" PVN_DRIVES_DIR "\n[StatusPanel]\nUpdateRate=" +
+           std::to_string(statusRateMs) + "\n";
+}
+
+class OnlineFixture : public ::testing::Test {
+protected:
+    ~OnlineFixture() override {
+        if (m_app) {
+            m_app->CloseAllDocuments();
+            guitest::ProcessEvents();
+            m_app->DestroyMainWnd();
+            m_app->ExitInstance();
+            m_app.reset();
+        }
+        guitest::ProcessEvents();
+        CCommunicationFacade::DeInit();
+        m_simulator.Stop();
+        CErrorStorage::ClearErrorArray();
+        CErrorStorage::ClearWarningArray();
+    }
+
+    // The library's drives at the nodes on the bus.
+    void StartBus(const std::vector<WORD>& nodes) {
+        CDriveLibrary library;
+        std::string error;
+        ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, nodes, error)) << error;
+        library.Install(m_simulator, m_services);
+        m_controls = std::make_unique<CControlDriveSet>(m_simulator);
+        for (WORD node : nodes) {
+            if (CPanelLinkDriveModel* panelLink = m_services.PanelLink(node)) m_controls->AddPanelLinkControl(node, *panelLink);
+            else if (!m_services.Sap(node)) m_controls->AttachRegisterDrive(node);
+        }
+        ASSERT_TRUE(m_simulator.Start(kPort, m_ports.Path(), error)) << error;
+    }
+
+    // The program started over the settings, its frame shown.
+    CMainFrame& StartApp(const BusSettingsText& bus, int statusRateMs = 100) {
+        m_settings.Write("cpvn2.ini", SettingsFile(bus, statusRateMs));
+        auto prompt = std::make_unique<ScriptedPrompt>();
+        m_prompt = prompt.get();
+        m_app = std::make_unique<CMainApp>(std::move(prompt), m_settings.PathC());
+        EXPECT_TRUE(m_app->InitInstance());
+        guitest::ProcessEvents();
+        m_prompt->Clear();
+        return *m_app->GetMainFrame();
+    }
+
+    // New Online Drive as the user gives it; the active document afterwards.
+    CDriveDoc* NewOnlineDrive() {
+        Frame().RouteCommand(Cmd::FileNew);
+        guitest::ProcessEvents();
+        return Frame().GetActiveDriveDoc();
+    }
+
+    // Uses the user settings' node range from now on.
+    void ScanNodes(WORD first, WORD last) {
+        CBusSettings user = *m_app->GetSettings()->GetUserBusSettings();
+        user.SetFirstNode(first);
+        user.SetLastNode(last);
+        m_app->GetSettings()->WriteUserBusSettings(&user);
+    }
+
+    CMainFrame& Frame() const { return *m_app->GetMainFrame(); }
+    CDriveStatusPanel& Panel() const { return *Frame().GetStatusPanel(); }
+    std::vector<CDocument*> Documents() const { return m_app->GetBrowserTemplate()->GetDocuments(); }
+    // The top-level progress box of that name while it is shown.
+    static QWidget* ShownWindow(const char* name) {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == name && widget->isVisible()) return widget;
+        return nullptr;
+    }
+
+    CTempPortsFolder m_ports;
+    guitest::TempFolder m_settings;
+    CDriveSimulator m_simulator;
+    CServiceDriveSet m_services{m_simulator};
+    std::unique_ptr<CControlDriveSet> m_controls;
+    ScriptedPrompt* m_prompt = nullptr;
+    std::unique_ptr<CMainApp> m_app;
+};
+
+} // namespace online

@@ -1,0 +1,170 @@
+// A drive lost while online: the reconnect window comes up once, attempts follow
+// each other until the drive answers again, and the document goes back online
+// with its own tree; or the user cancels and the document stays offline with
+// nothing lost. And the user-interface thread never waits for the bus while the
+// status panel follows a slow drive.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QTimer>
+#include <chrono>
+#include <set>
+
+#include "AppTexts.h"
+#include "CDriveReconnection.h"
+#include "CIconStatusBar.h"
+#include "CParameterSet.h"
+#include "CProgressDlg.h"
+#include "CTarget.h"
+#include "OnlineFixture.h"
+
+using namespace online;
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+class Reconnection : public OnlineFixture {
+protected:
+    // The register AC drive online, its status read every 100 ms.
+    CDriveDoc* Online() {
+        StartBus({kRegisterAC});
+        StartApp({kRegisterAC, kRegisterAC, 100, 1});
+        CDriveDoc* document = NewOnlineDrive();
+        EXPECT_TRUE(document && document->IsOnline());
+        return document;
+    }
+    // Counts the reconnect windows shown and the boxes asked while it runs.
+    void WatchWindows() {
+        m_watch.setInterval(10);
+        QObject::connect(&m_watch, &QTimer::timeout, [this] {
+            if (QWidget* window = ShownWindow("ReconnectProgress")) m_windows.insert(window);
+        });
+        m_watch.start();
+    }
+    void DropDrive() { m_simulator.Faults().Gone(kRegisterAC); }
+    void BringDriveBack() { m_simulator.Faults().Clear(kRegisterAC); }
+
+    QTimer m_watch;
+    std::set<QWidget*> m_windows;
+};
+
+} // namespace
+
+TEST_F(Reconnection, ALostDriveIsFoundAgainAndTheDocumentGoesOnlineWithTheSameTree) {
+    CDriveDoc* document = Online();
+    ASSERT_NE(document, nullptr);
+    CTarget* drive = document->GetTarget();
+    CParameterSet* tree = document->GetParameterSet();
+    WatchWindows();
+    DropDrive();
+    CMainFrame& frame = Frame();
+    ASSERT_TRUE(guitest::PollUntil([&] { return frame.Reconnection().IsRunning(); }));
+    EXPECT_FALSE(document->IsOnline());
+    EXPECT_EQ(frame.GetConnectionState(), 0) << "Fault while the drive is away";
+    // Several attempts fail before the drive is back.
+    ASSERT_TRUE(guitest::PollUntil([&] { return frame.Reconnection().Attempts() >= 3; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(m_prompt->Entries().empty()) << "no box per attempt: " << m_prompt->Entries()[0].text.ToUtf8();
+    BringDriveBack();
+    ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(document->IsOnline());
+    EXPECT_EQ(document->GetTarget(), drive) << "the same drive keeps its object";
+    EXPECT_EQ(document->GetParameterSet(), tree);
+    EXPECT_EQ(m_windows.size(), 1u) << "one reconnect window for all attempts";
+    EXPECT_EQ(ShownWindow("ReconnectProgress"), nullptr);
+    EXPECT_TRUE(guitest::PollUntil([&] { return frame.GetStatusBar()->GetPaneState(CIconStatusBar::kConnectionPane) == 2; }));
+    // The status updates run again.
+    const CString before = CString::FromUtf8(Panel().Text(kFrequency).toStdString());
+    EXPECT_TRUE(guitest::PollUntil([&] { return Panel().Text(kFrequency) != "-"; })) << before.ToUtf8();
+    EXPECT_TRUE(m_prompt->Entries().empty());
+}
+
+TEST_F(Reconnection, CancelLeavesTheDocumentOfflineWithNothingLost) {
+    CDriveDoc* document = Online();
+    ASSERT_NE(document, nullptr);
+    CTarget* drive = document->GetTarget();
+    CParameterSet* tree = document->GetParameterSet();
+    tree->SetModified(1);
+    WatchWindows();
+    DropDrive();
+    CMainFrame& frame = Frame();
+    ASSERT_TRUE(guitest::PollUntil([&] { return frame.Reconnection().Attempts() >= 2; }, std::chrono::seconds(20)));
+    QWidget* window = ShownWindow("ReconnectProgress");
+    ASSERT_NE(window, nullptr);
+    const Clock::time_point pressed = Clock::now();
+    static_cast<QDialog*>(window)->reject();
+    ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }));
+    EXPECT_LT(Clock::now() - pressed, std::chrono::seconds(3));
+    // The drive comes back after the cancel: nothing takes the document online.
+    BringDriveBack();
+    guitest::PollUntil([] { return false; }, std::chrono::milliseconds(600));
+    EXPECT_FALSE(document->IsOnline());
+    EXPECT_EQ(document->GetTarget(), drive);
+    EXPECT_EQ(document->GetParameterSet(), tree);
+    EXPECT_TRUE(tree->IsModified()) << "the change made offline is still there";
+    EXPECT_EQ(document->IsConnectionBlocked(), 0) << "the document still holds the connection";
+    EXPECT_EQ(frame.GetConnectionState(), 0);
+    EXPECT_EQ(m_windows.size(), 1u);
+    EXPECT_EQ(ShownWindow("ReconnectProgress"), nullptr);
+    EXPECT_TRUE(m_prompt->Entries().empty());
+}
+
+TEST_F(Reconnection, AChangeMadeWhileTheDriveWasAwayIsOfferedForDownloadOnce) {
+    CDriveDoc* document = Online();
+    ASSERT_NE(document, nullptr);
+    DropDrive();
+    CMainFrame& frame = Frame();
+    ASSERT_TRUE(guitest::PollUntil([&] { return frame.Reconnection().IsRunning(); }));
+    document->GetParameterSet()->SetModified(1);
+    m_prompt->QueueAnswer(pvn::IDNO);
+    BringDriveBack();
+    ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }, std::chrono::seconds(20)));
+    ASSERT_EQ(m_prompt->Messages().size(), 1u);
+    EXPECT_EQ(m_prompt->Messages()[0], AppTexts::Load(169));
+    EXPECT_TRUE(document->GetParameterSet()->IsModified()) << "No keeps the change pending";
+    EXPECT_TRUE(document->IsOnline());
+}
+
+TEST_F(Reconnection, TheUserInterfaceNeverWaitsForTheBusWhileTheStatusPanelFollowsASlowDrive) {
+    constexpr auto kSlowAnswer = std::chrono::milliseconds(400);
+    StartBus({kRegisterAC});
+    StartApp({kRegisterAC, kRegisterAC, 2000, 1}, 50);
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kFrequency) != "-"; }));
+    // From now on every answer of the drive is slow.
+    m_simulator.Faults().Add(kRegisterAC, {CFaultInjector::Kind::Slow, CFaultInjector::kForever, kSlowAnswer, 0});
+    Clock::time_point last = Clock::now();
+    Clock::duration longest{};
+    QTimer watchdog;
+    watchdog.setInterval(5);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        const Clock::time_point now = Clock::now();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    // Each status change shows: the drive raises an alarm and clears it meanwhile.
+    QString shown = Panel().Text(kStateText);
+    int changes = 0;
+    QTimer observer;
+    observer.setInterval(20);
+    QObject::connect(&observer, &QTimer::timeout, [&] {
+        if (Panel().Text(kStateText) != shown) {
+            shown = Panel().Text(kStateText);
+            ++changes;
+        }
+        Frame().UpdateCommandUI();   // the frame's own look at the drive, as every half second
+    });
+    last = Clock::now();
+    watchdog.start();
+    observer.start();
+    CRegisterDriveControl& control = *m_controls->Register(kRegisterAC);
+    control.RaiseAlarm(*m_simulator.Drive(kRegisterAC), true);
+    ASSERT_TRUE(guitest::PollUntil([&] { return changes >= 1; }, std::chrono::seconds(20)));
+    control.RaiseAlarm(*m_simulator.Drive(kRegisterAC), false);
+    ASSERT_TRUE(guitest::PollUntil([&] { return changes >= 2; }, std::chrono::seconds(20)));
+    watchdog.stop();
+    observer.stop();
+    EXPECT_LT(longest, kSlowAnswer) << "the UI thread waited "
+                                    << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
+    m_simulator.Faults().Clear(kRegisterAC);
+}

@@ -1,0 +1,158 @@
+#pragma once
+// What the tests of the second-generation plug-ins share when they run a build
+// through the host on a simulated drive: a host per test suite with the drive
+// built once, the parameters the pages touch set back to the drive's first
+// values before every test, and the walks through a sheet (the guided run,
+// chosen sections, Next until the run ends).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "CSAPDriveModel.h"
+#include "CTarget.h"
+#include "CWizardHost.h"
+
+namespace gen2host {
+
+using Numbers = std::vector<WORD>;
+
+inline Numbers operator+(Numbers first, const Numbers& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+inline Numbers Parameters(const std::vector<CRecordedWrite>& writes) {
+    Numbers numbers;
+    for (const CRecordedWrite& write : writes) numbers.push_back(write.parameter);
+    return numbers;
+}
+
+// The value last written to the parameter and taken, -1 when none.
+inline int LastWritten(const std::vector<CRecordedWrite>& writes, WORD parameter) {
+    int value = -1;
+    for (const CRecordedWrite& write : writes)
+        if (write.parameter == parameter && write.refused == 0) value = write.value;
+    return value;
+}
+
+inline bool Contains(const Numbers& numbers, WORD parameter) {
+    return std::find(numbers.begin(), numbers.end(), parameter) != numbers.end();
+}
+
+// A host with the drives at the nodes, the builds installed, and the drive at
+// one node built (its texts in the language given as 99.01).
+class SecondGenerationHost : public ::testing::Test {
+protected:
+    struct Setup {
+        std::vector<WORD> nodes;
+        std::vector<std::string> plugins;
+        WORD node = 0;
+        WORD language = 0;
+        Numbers kept;   // set back to their first values before every test
+    };
+
+    static void StartHost(const Setup& setup) {
+        s_host = new CWizardHost;
+        std::string error;
+        ASSERT_TRUE(s_host->Start(setup.nodes, error)) << error;
+        for (const std::string& plugin : setup.plugins) ASSERT_TRUE(s_host->InstallPlugin(plugin)) << plugin;
+        CSAPDriveModel* sap = s_host->SapDrive(setup.node);
+        ASSERT_NE(nullptr, sap);
+        sap->SetParameterValue(99, 1, setup.language);
+        s_started.clear();
+        for (const WORD number : setup.kept) {
+            WORD value = 0;
+            ASSERT_TRUE(sap->ReadParameter(static_cast<BYTE>(number / 100), static_cast<BYTE>(number % 100), value))
+                << number;
+            s_started[number] = value;
+        }
+        s_drive = s_host->BuildDrive(setup.node, error).release();
+        ASSERT_NE(nullptr, s_drive) << error;
+        s_node = setup.node;
+    }
+    static void TearDownTestSuite() {
+        delete s_drive;
+        delete s_host;
+        s_drive = nullptr;
+        s_host = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_NE(nullptr, s_drive);
+        CSAPDriveModel* sap = Sap();
+        ASSERT_NE(nullptr, sap);
+        for (const auto& [number, value] : s_started) {
+            const auto group = static_cast<BYTE>(number / 100);
+            const auto index = static_cast<BYTE>(number % 100);
+            sap->SetParameterValue(group, index, value);
+            sap->RefuseWrites(group, index, 0);
+        }
+        host().Prompt().Clear();
+        host().ClearWrites();
+    }
+
+    static CWizardHost& host() { return *s_host; }
+    static CTarget& drive() { return *s_drive; }
+    static CSAPDriveModel* Sap() { return s_host->SapDrive(s_node); }
+    static Numbers Written() { return Parameters(host().Writes()); }
+
+    // Presses Next until the run ends, after the page hook ran on each page;
+    // the pages shown, from the one on show on.
+    static std::vector<int> Walk(CSheetDriver& sheet, const std::function<void(int)>& onPage = {}) {
+        std::vector<int> pages;
+        while (sheet.IsOpen() && pages.size() < 20) {
+            pages.push_back(sheet.ActivePage());
+            if (onPage) onPage(sheet.ActivePage());
+            if (!sheet.IsOpen() || !sheet.Press("nextButton")) break;
+            if (sheet.IsOpen() && sheet.ActivePage() == pages.back()) break;   // the page stayed
+        }
+        return pages;
+    }
+    // Presses Back from the page on show until the start page; the pages shown.
+    static std::vector<int> WalkBack(CSheetDriver& sheet) {
+        std::vector<int> pages;
+        while (sheet.ActivePage() > 0 && pages.size() < 20 && sheet.Press("backButton"))
+            pages.push_back(sheet.ActivePage());
+        return pages;
+    }
+    // The guided run through to its end on the drive holding the macro; the
+    // start page's caption, the pages shown and the last one's Next caption.
+    struct GuidedWalk {
+        CWizardHost::Outcome outcome;
+        QString startCaption;
+        std::vector<int> pages;
+        QString lastCaption;
+    };
+    static GuidedWalk WalkGuided(WORD macro) {
+        Sap()->SetParameterValue(99, 2, macro);
+        host().ClearWrites();
+        GuidedWalk walk;
+        walk.outcome = host().RunWizard(drive(), [&walk](CSheetDriver& sheet) {
+            walk.startCaption = sheet.Caption();
+            Guided(sheet);
+            walk.pages = Walk(sheet, [&](int) { walk.lastCaption = sheet.Text("nextButton"); });
+        });
+        return walk;
+    }
+    static void Guided(CSheetDriver& sheet) {
+        ASSERT_TRUE(sheet.SetChecked("startUpAssistant"));
+        ASSERT_TRUE(sheet.Press("proceedButton"));
+    }
+    static void Sections(CSheetDriver& sheet, std::initializer_list<const char*> names) {
+        for (const char* name : names) ASSERT_TRUE(sheet.SetChecked(name)) << name;
+        ASSERT_TRUE(sheet.Press("proceedButton"));
+    }
+
+    static inline CWizardHost* s_host = nullptr;
+    static inline CTarget* s_drive = nullptr;
+    static inline WORD s_node = 0;
+    static inline std::map<WORD, WORD> s_started;
+};
+
+} // namespace gen2host

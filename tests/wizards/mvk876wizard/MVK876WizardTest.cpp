@@ -1,0 +1,655 @@
+// MVK876Wizard as the program runs it, on the simulated MVK876 through the test
+// host: the guided run's writes, the routes the drive's values choose, the pages'
+// rules, the immediate writes, the language change with re-identification, and
+// the sheet's pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <utility>
+
+#include <QDir>
+
+#include "CDriveInfo.h"
+#include "CSAPDriveModel.h"
+#include "CTarget.h"
+#include "CWizardHost.h"
+#include "FirstGenerationPluginTest.h"
+
+using namespace firstgentest;
+
+namespace {
+constexpr WORD kNode = 4;
+constexpr char kPlugin[] = "MVK876Wizard.so";
+
+// The PID controller question, answered when Next on Constant Speeds asks it.
+void AnswerPIDQuestion(bool yes) {
+    CSheetDriver::OnDialog("pidActivationDialog",
+                           [yes](CSheetDriver& dialog) { EXPECT_TRUE(dialog.Press(yes ? "yesButton" : "noButton")); });
+}
+
+// Next until the page is on show; false when the run does not get there.
+bool NextTo(CSheetDriver& sheet, int page) {
+    for (int steps = 0; steps < 20 && sheet.IsOpen(); ++steps) {
+        if (sheet.ActivePage() == page) return true;
+        if (sheet.ActivePage() == kConstantSpeeds) AnswerPIDQuestion(true);
+        if (!sheet.Press("nextButton")) return false;
+    }
+    return sheet.IsOpen() && sheet.ActivePage() == page;
+}
+} // namespace
+
+using MVK876Wizard = OnSimulatedDrive<kNode, kPlugin>;
+
+TEST_F(MVK876Wizard, TheGuidedRunWithDefaultAnswersWritesTheExpectedParametersInOrder) {
+    const GuidedRun run = RunGuidedWithDefaultAnswers(host(), drive());
+    EXPECT_EQ(CString(), run.outcome.loadError);
+    EXPECT_FALSE(run.outcome.leftOpen);
+    EXPECT_EQ(0, run.outcome.result);
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}), run.pages);
+    EXPECT_EQ("Finish", run.lastNextCaption);
+    EXPECT_EQ("Controller Activation", run.questionCaption);
+    EXPECT_EQ("Do you wish to use MVK876 PID controller?", run.question);
+    EXPECT_TRUE(run.yesIsDefault);
+    EXPECT_EQ(ReadExpectedWrites(std::string(PVN_TEST_DATA_DIR) + "/guided-run-default-answers.txt"), Taken());
+    EXPECT_TRUE(host().Prompt().Records().empty());
+    EXPECT_TRUE(host().LibraryMessages().empty());
+}
+
+// 11.02 says which external control places are in use: Application leads to
+// Reference 1 or straight to Reference 2, Reference 1 on to Reference 2 or past
+// it, Start / Stop back to the last reference page the run passed and uses only
+// the command lists of the places in use. The HAND - OFF - AUTO switch gives
+// both places to the switch (11.02 := 6).
+TEST_F(MVK876Wizard, TheGuidedRunFollowsTheExternalControlPlacesInUse) {
+    struct Case {
+        const char* name;
+        WORD places;
+        bool handOffAuto;
+        std::vector<int> forward;   // from Application to Start / Stop
+        std::vector<int> back;      // from Start / Stop back to Application
+        bool place1Commands;
+        bool place2Commands;
+    };
+    const Case cases[] = {
+        {"place 1 only", 0, false, {3, 5, 7}, {7, 5, 3}, true, false},
+        {"place 2 only", 7, false, {3, 6, 7}, {7, 6, 3}, false, true},
+        {"both places", 3, false, {3, 5, 6, 7}, {7, 6, 5, 3}, true, true},
+        {"the switch", 0, true, {3, 5, 6, 7}, {7, 6, 5, 3}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetOnDrive(L"1102", c.places);
+        SetOnDrive(L"1002", 0);
+        std::vector<int> forward, back;
+        bool place1 = false, place2 = false;
+        host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+            Guided(sheet);
+            ASSERT_TRUE(NextTo(sheet, kApplication));
+            if (c.handOffAuto) {
+                ASSERT_TRUE(sheet.SetChecked("handOffAutoYes"));
+            }
+            while (sheet.IsOpen() && forward.size() < 6) {
+                forward.push_back(sheet.ActivePage());
+                if (sheet.ActivePage() == kStartStop) break;
+                ASSERT_TRUE(sheet.Press("nextButton"));
+            }
+            place1 = sheet.IsEnabled("value1001");
+            place2 = sheet.IsEnabled("value1002");
+            while (sheet.IsOpen() && back.size() < 6) {
+                back.push_back(sheet.ActivePage());
+                if (sheet.ActivePage() == kApplication) break;
+                ASSERT_TRUE(sheet.Press("backButton"));
+            }
+            sheet.Press("cancelButton");
+        });
+        EXPECT_EQ(c.forward, forward);
+        EXPECT_EQ(c.back, back);
+        EXPECT_EQ(c.place1Commands, place1);
+        EXPECT_EQ(c.place2Commands, place2);
+        const Writes taken = Taken();
+        const Writes switchWrites{{1002, 6}, {1102, 6}, {1106, 2}};
+        EXPECT_EQ(c.handOffAuto, std::search(taken.begin(), taken.end(), switchWrites.begin(), switchWrites.end()) !=
+                                     taken.end());
+    }
+    SetOnDrive(L"1102", 0);
+    SetOnDrive(L"1106", 2);
+}
+
+// In a guided run Next on Constant Speeds asks for the PID controller: Yes (the
+// default button) leads through the PID pages and gives place 2 to the
+// controller, No (or closing the question) leads past them, and Back from
+// Protections follows the answer.
+TEST_F(MVK876Wizard, ThePIDQuestionLeadsThroughOrPastThePIDPages) {
+    enum class Answer { Yes, No, Closed };
+    struct Case {
+        const char* name;
+        Answer answer;
+        WORD place2Commands;
+        Writes onNext;               // before the page's own writes
+        std::vector<int> forward;    // from Constant Speeds to Protections
+        int backFromProtections;
+    };
+    const Case cases[] = {
+        {"yes", Answer::Yes, 0, {{1002, 1}, {1102, 7}, {1106, 19}}, {8, 9, 10, 11, 12}, kPIDFeedback},
+        {"yes with the switch's commands", Answer::Yes, 6, {{1102, 6}, {1106, 19}}, {8, 9, 10, 11, 12}, kPIDFeedback},
+        {"no", Answer::No, 0, {}, {8, 12}, kConstantSpeeds},
+        {"closed", Answer::Closed, 0, {}, {8, 12}, kConstantSpeeds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetOnDrive(L"1102", 0);
+        SetOnDrive(L"1002", c.place2Commands);
+        std::vector<int> forward;
+        int back = -1;
+        Writes onNext;
+        host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+            Guided(sheet);
+            ASSERT_TRUE(NextTo(sheet, kStartStop));
+            ASSERT_TRUE(sheet.Press("nextButton"));
+            ASSERT_EQ(kConstantSpeeds, sheet.ActivePage());
+            host().ClearWrites();
+            forward.push_back(sheet.ActivePage());
+            CSheetDriver::OnDialog("pidActivationDialog", [&c](CSheetDriver& dialog) {
+                if (c.answer != Answer::Closed) {
+                    EXPECT_TRUE(dialog.Press(c.answer == Answer::Yes ? "yesButton" : "noButton"));
+                }
+            });
+            ASSERT_TRUE(sheet.Press("nextButton"));
+            for (const Write& write : Taken())
+                if (write.first == 1002 || write.first == 1102 || write.first == 1106) onNext.push_back(write);
+            while (sheet.IsOpen() && forward.size() < 8) {
+                forward.push_back(sheet.ActivePage());
+                if (sheet.ActivePage() == kProtections) break;
+                ASSERT_TRUE(sheet.Press("nextButton"));
+            }
+            ASSERT_TRUE(sheet.Press("backButton"));
+            back = sheet.ActivePage();
+            sheet.Press("cancelButton");
+        });
+        EXPECT_EQ(c.onNext, onNext);
+        EXPECT_EQ(c.forward, forward);
+        EXPECT_EQ(c.backFromProtections, back);
+    }
+    SetOnDrive(L"1002", 0);
+    SetOnDrive(L"1102", 0);
+    SetOnDrive(L"1106", 2);
+}
+
+// 12.01 decides which constant speeds are usable and written, from 15 on
+// together with the timed mode 12.09, which is offered and written only then.
+// A speed of the group is written from its edit also when that is greyed.
+TEST_F(MVK876Wizard, TheConstantSpeedSelectionDecidesTheSpeedsShownAndWritten) {
+    struct Case {
+        const char* selection;
+        const char* timedMode;   // null: not chosen
+        int usableSpeeds;
+        std::vector<WORD> written;
+    };
+    const std::vector<WORD> all{1201, 1208, 1207, 1206, 1205, 1204, 1203, 1202};
+    const std::vector<WORD> timedAll{1201, 1209, 1208, 1207, 1206, 1205, 1204, 1203, 1202};
+    const Case cases[] = {
+        {"NOT SEL", nullptr, 0, {1201}},
+        {"DI1", nullptr, 1, {1201, 1202}},
+        {"DI3,4", nullptr, 3, {1201, 1204, 1203, 1202}},
+        {"DI2,3(INV)", nullptr, 3, {1201, 1204, 1203, 1202}},
+        {"DI4,5,6", nullptr, 7, all},
+        {"TIMED FUN1", "EXT/CS1/2/3", 1, {1201, 1209, 1202}},
+        {"TIMED FUN2", "CS1/2/3/4", 2, {1201, 1209, 1204, 1203, 1202}},
+        {"TIMED FUN1&2", "EXT/CS1/2/3", 3, timedAll},
+        {"TIMED FUN1&2", "CS1/2/3/4", 4, timedAll},
+        {"DI6(INV)", nullptr, 1, {1201, 1202}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.selection) + " " + (c.timedMode ? c.timedMode : ""));
+        std::string usable;
+        bool timedList = false;
+        host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+            Sections(sheet, {"sectionConstantSpeeds"});
+            ASSERT_TRUE(sheet.Choose("value1201", c.selection));
+            if (c.timedMode) {
+                ASSERT_TRUE(sheet.Choose("value1209", c.timedMode));
+            }
+            timedList = sheet.IsEnabled("value1209");
+            for (const char* speed : {"value1202", "value1203", "value1204", "value1205", "value1206", "value1207",
+                                      "value1208"})
+                usable += sheet.IsEnabled(speed) ? 'E' : '-';
+            ASSERT_TRUE(sheet.Press("nextButton"));   // "Finish": no PID question outside the guided run
+            EXPECT_FALSE(sheet.IsOpen());
+        });
+        EXPECT_EQ(std::string(c.usableSpeeds, 'E') + std::string(7 - c.usableSpeeds, '-'), usable);
+        EXPECT_EQ(c.timedMode != nullptr, timedList);
+        EXPECT_EQ(c.written, TakenParameters());
+        host().ClearWrites();
+    }
+    SetOnDrive(L"1201", 9);
+    SetOnDrive(L"1209", 1);
+}
+
+// The feedback page turns plain answers into values: the transmitter's range
+// into analog input 2's scaling, the direction into the error inversion; its
+// sleep box follows the sleep selection, which 0 switches off.
+TEST_F(MVK876Wizard, TheFeedbackAnswersBecomeParameterValues) {
+    struct Case {
+        const char* name;
+        const char* transmitter;
+        const char* direction;
+        const char* sleep;           // null: the sleep function as loaded
+        bool shownDecrease;          // the direction the page showed, from 40.05
+        bool sleepLevelUsable;
+        Writes written;
+    };
+    const Writes rows{{4023, 0}, {4024, 600}, {4025, 0}, {4026, 50}};
+    auto with = [&rows](Writes head) {
+        head.insert(head.end(), rows.begin(), rows.end());
+        return head;
+    };
+    const Case cases[] = {
+        {"live zero, increase", "transmitterLiveZero", "directionIncrease", nullptr, false, false,
+         with({{1304, 200}, {1305, 1000}, {4005, 0}, {3401, 128}, {3408, 130}, {4022, 0}})},
+        {"zero based, decrease", "transmitterZeroBased", "directionDecrease", nullptr, false, false,
+         with({{1304, 0}, {1305, 1000}, {4005, 1}, {3401, 128}, {3408, 130}, {4022, 0}})},
+        {"other, increase", "transmitterOther", "directionIncrease", nullptr, true, false,
+         with({{4005, 0}, {3401, 128}, {3408, 130}, {4022, 0}})},
+        {"internal sleep", "transmitterLiveZero", "directionIncrease", "INTERNAL", false, true,
+         with({{1304, 200}, {1305, 1000}, {4005, 0}, {3401, 128}, {3408, 130}, {4022, 7}})},
+        {"sleep by DI1", "transmitterLiveZero", "directionIncrease", "DI1", false, false,
+         with({{1304, 200}, {1305, 1000}, {4005, 0}, {3401, 128}, {3408, 130}, {4022, 1}})},
+        {"sleep switched off", "transmitterLiveZero", "directionIncrease", "NOT SEL", false, false,
+         with({{1304, 200}, {1305, 1000}, {4005, 0}, {3401, 128}, {3408, 130}, {4022, 0}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool shownDecrease = false, level = false, aiButton = false, aiRows = false, box = false;
+        host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+            Sections(sheet, {"sectionPIDControl"});
+            ASSERT_TRUE(NextTo(sheet, kPIDFeedback));
+            host().ClearWrites();
+            EXPECT_TRUE(sheet.IsChecked("transmitterLiveZero"));   // every load
+            shownDecrease = sheet.IsChecked("directionDecrease");
+            ASSERT_TRUE(sheet.SetChecked(c.transmitter));
+            ASSERT_TRUE(sheet.SetChecked(c.direction));
+            aiButton = sheet.IsEnabled("editAIButton");
+            if (aiButton) {
+                CSheetDriver::OnDialog("aiSettingsDialog", [&aiRows](CSheetDriver& dialog) {
+                    aiRows = dialog.IsEnabled("value1304") && dialog.IsEnabled("value1305") &&
+                             !dialog.IsEnabled("value1301") && !dialog.IsEnabled("value1302");
+                    dialog.Press("closeButton");
+                });
+                ASSERT_TRUE(sheet.Press("editAIButton"));
+            }
+            if (c.sleep) {
+                ASSERT_TRUE(sheet.SetChecked("useSleepFunction"));
+                ASSERT_TRUE(sheet.Choose("value4022", c.sleep));
+            }
+            level = sheet.IsEnabled("value4023");
+            box = sheet.IsChecked("useSleepFunction");
+            ASSERT_TRUE(sheet.Press("nextButton"));
+        });
+        EXPECT_EQ(c.shownDecrease, shownDecrease);
+        EXPECT_EQ(c.sleepLevelUsable, level);
+        EXPECT_EQ(std::string(c.transmitter) == "transmitterOther", aiButton && aiRows);
+        EXPECT_EQ(c.sleep && std::string(c.sleep) != "NOT SEL", box);
+        EXPECT_EQ(c.written, Taken());
+        host().ClearWrites();
+    }
+    SetOnDrive(L"1304", 200);
+}
+
+// Each group of three relays has its box: set from the delays the drive holds;
+// without delays the group's delays are written as 0 whatever the edits show.
+TEST_F(MVK876Wizard, TheRelayDelayBoxesDecideHowTheDelaysAreWritten) {
+    struct Case {
+        const char* name;
+        std::function<void(CSheetDriver&)> act;
+        std::pair<bool, bool> shown;   // the boxes as loaded
+        Writes written;
+    };
+    const Writes lists1{{1401, 1}, {1402, 2}, {1403, 3}};
+    const Writes lists2{{1410, 0}, {1411, 0}, {1412, 0}};
+    auto join = [](std::initializer_list<Writes> parts) {
+        Writes all;
+        for (const Writes& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const Writes loadedDelays1{{1404, 0}, {1405, 15}, {1406, 0}, {1407, 0}, {1408, 0}, {1409, 0}};
+    const Writes zeros1{{1404, 0}, {1405, 0}, {1406, 0}, {1407, 0}, {1408, 0}, {1409, 0}};
+    const Writes zeros2{{1413, 0}, {1414, 0}, {1415, 0}, {1416, 0}, {1417, 0}, {1418, 0}};
+    const Writes typed2{{1413, 25}, {1414, 0}, {1415, 0}, {1416, 0}, {1417, 0}, {1418, 0}};
+    const Case cases[] = {
+        {"as the drive holds them", [](CSheetDriver&) {}, {true, false}, join({lists1, loadedDelays1, lists2, zeros2})},
+        {"delays for relays 4 to 6",
+         [](CSheetDriver& sheet) {
+             ASSERT_TRUE(sheet.SetChecked("useDelays2"));
+             ASSERT_TRUE(sheet.Type("value1413", "2.5"));
+         },
+         {true, false},
+         join({lists1, loadedDelays1, lists2, typed2})},
+        {"no delays for relays 1 to 3",
+         [](CSheetDriver& sheet) {
+             ASSERT_TRUE(sheet.Type("value1404", "9"));
+             ASSERT_TRUE(sheet.SetChecked("useDelays1", false));
+             EXPECT_FALSE(sheet.IsEnabled("value1404"));
+             EXPECT_FALSE(sheet.IsEnabled("label1404"));
+             EXPECT_TRUE(sheet.IsEnabled("value1401"));
+         },
+         {true, true},
+         join({lists1, zeros1, lists2, typed2})},
+        {"as written before", [](CSheetDriver&) {}, {false, true}, join({lists1, zeros1, lists2, typed2})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::pair<bool, bool> shown;
+        host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+            Sections(sheet, {"sectionOutputSignals"});
+            ASSERT_EQ(kRelayOutputs, sheet.ActivePage());
+            EXPECT_EQ("Next >", sheet.Text("nextButton"));
+            shown = {sheet.IsChecked("useDelays1"), sheet.IsChecked("useDelays2")};
+            EXPECT_EQ(shown.first, sheet.IsEnabled("value1405"));
+            EXPECT_EQ(shown.second, sheet.IsEnabled("value1418"));
+            c.act(sheet);
+            ASSERT_TRUE(sheet.Press("nextButton"));
+            EXPECT_EQ(kAnalogOutputs, sheet.ActivePage());
+            sheet.Press("cancelButton");
+        });
+        EXPECT_EQ(c.shown, shown);
+        EXPECT_EQ(c.written, Taken());
+        host().ClearWrites();
+    }
+    SetOnDrive(L"1405", 15);
+    SetOnDrive(L"1413", 0);
+}
+
+// Choosing an output's content writes it at once; the drive re-reads its
+// parameter structure (the content changes it), the output's scaling is read
+// again and the other output keeps what was typed. Every row is found again by
+// its number afterwards, so the page's later writes reach the new tree.
+TEST_F(MVK876Wizard, AnAnalogOutputContentIsWrittenAtOnceAndItsScalingReadAgain) {
+    Writes atOnce, again, onFinish;
+    QString typed1, typed2;
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionOutputSignals"});
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        ASSERT_EQ(kAnalogOutputs, sheet.ActivePage());
+        ASSERT_TRUE(sheet.Type("value1502", "7"));
+        ASSERT_TRUE(sheet.Type("value1508", "8"));
+        host().ClearWrites();
+        ASSERT_TRUE(sheet.Choose("value1501", "SPEED"));
+        atOnce = Taken();
+        typed1 = sheet.Text("value1502");
+        typed2 = sheet.Text("value1508");
+        host().ClearWrites();
+        ASSERT_TRUE(sheet.Choose("value1501", "SPEED"));   // the entry already shown
+        again = Taken();
+        host().ClearWrites();
+        ASSERT_TRUE(sheet.Press("nextButton"));   // "Finish"
+        onFinish = Taken();
+    });
+    EXPECT_EQ((Writes{{1501, 102}}), atOnce);
+    EXPECT_EQ("0", typed1);
+    EXPECT_EQ("8", typed2);
+    EXPECT_EQ((Writes{{1501, 102}}), again);
+    EXPECT_EQ((Writes{{1501, 102}, {1502, 0}, {1503, 500}, {1504, 0}, {1505, 200}, {1506, 1},
+                      {1507, 104}, {1508, 80}, {1509, 500}, {1510, 0}, {1511, 200}, {1512, 1}}),
+              onFinish);
+    EXPECT_TRUE(host().Prompt().Records().empty());
+    SetOnDrive(L"1501", 103);
+    SetOnDrive(L"1508", 0);
+}
+
+// A content the drive refuses is reported, and the scaling is read again all the same.
+TEST_F(MVK876Wizard, ARefusedOutputContentIsReportedAndTheScalingReadAgain) {
+    CSAPDriveModel* sap = host().SapDrive(kNode);
+    ASSERT_NE(nullptr, sap);
+    sap->RefuseWrites(15, 1, 0x9204);
+    QString typed;
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionOutputSignals"});
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        host().ClearWrites();
+        ASSERT_TRUE(sheet.Type("value1503", "12"));
+        ASSERT_TRUE(sheet.Choose("value1501", "CURRENT"));
+        typed = sheet.Text("value1503");
+        sheet.Press("cancelButton");
+    });
+    sap->RefuseWrites(15, 1, 0);
+    EXPECT_EQ("50", typed);
+    ASSERT_EQ(1u, host().Prompt().Records().size());
+    EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONERROR), host().Prompt().Records()[0].style);
+    EXPECT_TRUE(Taken().empty());
+    EXPECT_EQ(103, OnDrive(L"1501"));
+}
+
+// Choosing a signal, display form or unit writes it at once and reads that
+// signal's rows again; the other signals keep what was typed; Apply writes all
+// 21 parameters, lists included.
+TEST_F(MVK876Wizard, APanelSignalChoiceIsWrittenAtOnceAndItsRowsReadAgain) {
+    SetOnDrive(L"3401", 103);
+    Writes signalChoice, formChoice, applied;
+    QString signal1Typed, signal2Typed, afterForm;
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionPanelDisplay"});
+        ASSERT_EQ(kPanelDisplay, sheet.ActivePage());
+        EXPECT_EQ("Finish", sheet.Text("nextButton"));
+        ASSERT_TRUE(sheet.Type("value3402", "12"));
+        ASSERT_TRUE(sheet.Type("value3409", "7"));
+        ASSERT_TRUE(sheet.Choose("value3408", "SPEED"));
+        signalChoice = Taken();
+        signal1Typed = sheet.Text("value3402");
+        signal2Typed = sheet.Text("value3409");
+        host().ClearWrites();
+        ASSERT_TRUE(sheet.Choose("value3404", "+-0.00"));
+        formChoice = Taken();
+        afterForm = sheet.Text("value3402");
+        host().ClearWrites();
+        ASSERT_TRUE(sheet.Press("applyButton"));
+        applied = Taken();
+        sheet.Press("cancelButton");
+    });
+    EXPECT_EQ((Writes{{3408, 102}}), signalChoice);
+    EXPECT_EQ("12", signal1Typed);
+    EXPECT_EQ("0", signal2Typed);
+    EXPECT_EQ((Writes{{3404, 2}}), formChoice);
+    EXPECT_EQ("0", afterForm);
+    ASSERT_EQ(21u, applied.size());
+    EXPECT_EQ((Write{3401, 103}), applied[0]);
+    EXPECT_EQ((Write{3408, 102}), applied[3]);
+    EXPECT_EQ((Write{3421, 500}), applied[20]);
+    SetOnDrive(L"3408", 104);
+    SetOnDrive(L"3404", 1);
+}
+
+// A choice that only decides what the page enables is set in memory, not
+// written; cancelled, the run puts the value back, so the tree holds what the
+// drive holds.
+TEST_F(MVK876Wizard, AChoiceShownInMemoryGoesBackWhenTheWizardIsCancelled) {
+    struct Case {
+        const char* section;
+        const char* list;
+        const char* entry;
+        const wchar_t* number;
+        const char* enabled;   // the control the choice enables
+    };
+    const Case cases[] = {
+        {"sectionConstantSpeeds", "value1201", "DI4,5,6", L"1201", "value1208"},
+        {"sectionLowNoise", "value2501", "ON", L"2501", "value2502"},
+        {"sectionTimedFunctions", "value3601", "ACTIVE", L"3601", "value3602"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        const CString before = Find(c.number)->GetStringValue();
+        bool enabled = false;
+        host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+            Sections(sheet, {c.section});
+            ASSERT_TRUE(sheet.Choose(c.list, c.entry));
+            enabled = sheet.IsEnabled(c.enabled);
+            EXPECT_EQ(CString::FromUtf8(c.entry), Find(c.number)->GetStringValue());
+            sheet.Press("cancelButton");
+        });
+        EXPECT_TRUE(enabled);
+        EXPECT_EQ(before, Find(c.number)->GetStringValue());
+        EXPECT_TRUE(Taken().empty());
+    }
+}
+
+namespace {
+const CString kReloadQuestion =
+    L"You are about to change the language of the drive. Would you like to reload parameter structure of the drive?";
+} // namespace
+
+// A new language offers to write it at once and re-identify the drive: Yes
+// gives result 1 and the page shows the new parameter set; No writes the
+// language with the page's next save, without re-identification (result 0).
+TEST_F(MVK876Wizard, ALanguageChangeReIdentifiesTheDriveWhenTheUserSaysYes) {
+    struct Case {
+        const char* name;
+        int answer;
+        int result;
+        Writes whenChosen;
+    };
+    const Case cases[] = {
+        {"yes", pvn::IDYES, 1, {{9901, 2}}},
+        {"no", pvn::IDNO, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host().Prompt().Clear();
+        host().Prompt().QueueAnswer(c.answer);
+        Writes whenChosen;
+        QString shown;
+        const CWizardHost::Outcome outcome = host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+            Sections(sheet, {"sectionLanguage"});
+            ASSERT_TRUE(sheet.Choose("value9901", "DEUTSCH"));
+            whenChosen = Taken();
+            ASSERT_TRUE(sheet.IsOpen());
+            shown = sheet.Text("value9901");
+            ASSERT_TRUE(sheet.Press("nextButton"));   // "Finish" writes the page again
+        });
+        EXPECT_EQ(c.result, outcome.result);
+        EXPECT_EQ(c.whenChosen, whenChosen);
+        EXPECT_EQ("DEUTSCH", shown);
+        EXPECT_EQ((Write{9901, 2}), Taken().back());
+        ASSERT_EQ(1u, host().Prompt().Records().size());
+        EXPECT_EQ(kReloadQuestion, host().Prompt().Records()[0].text);
+        EXPECT_EQ(UINT(pvn::MB_YESNO | pvn::MB_ICONQUESTION), host().Prompt().Records()[0].style);
+        SetOnDrive(L"9901", 0);
+        ASSERT_TRUE(drive().ReidentifyDrive());
+        host().ClearWrites();
+    }
+}
+
+// The drive is lost right after the language is written: the re-identification
+// fails, the user is told and the wizard closes with result 3.
+TEST_F(MVK876Wizard, AFailedReIdentificationClosesTheWizardWithThree) {
+    std::string error;
+    std::unique_ptr<CTarget> lost = host().BuildDrive(kNode, error);
+    ASSERT_NE(nullptr, lost) << error;
+    host().OnWrite([](const CRecordedWrite& write) {
+        if (write.parameter == 9901) host().Simulator().Faults().Gone(kNode);
+    });
+    host().Prompt().QueueAnswer(pvn::IDYES);
+    const CWizardHost::Outcome outcome = host().RunWizard(*lost, [](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionLanguage"});
+        ASSERT_TRUE(sheet.Choose("value9901", "DEUTSCH"));
+        EXPECT_FALSE(sheet.IsOpen());
+    });
+    host().OnWrite(nullptr);
+    host().Simulator().Faults().Clear(kNode);
+    EXPECT_EQ(3, outcome.result);
+    EXPECT_FALSE(outcome.leftOpen);
+    ASSERT_EQ(2u, host().Prompt().Records().size());
+    EXPECT_EQ(kReloadQuestion, host().Prompt().Records()[0].text);
+    EXPECT_EQ(CString(L"Fatal error occurred during the re-identification of the targets parameter set. Wizard will "
+                      L"be closed."),
+              host().Prompt().Records()[1].text);
+    SetOnDrive(L"9901", 0);
+}
+
+// The reference source tells which analog inputs it uses: their rows are the
+// ones the AI settings dialog lets the user change and writes. In scalar
+// control the page edits and writes the frequency limits instead of the speeds.
+TEST_F(MVK876Wizard, TheReferenceSourceChoosesTheAnalogInputSettingsOffered) {
+    struct Case {
+        const char* source;
+        bool button;
+        const char* usableRows;   // 1301, 1302, 1304, 1305
+    };
+    const Case cases[] = {
+        {"KEYPAD", false, ""},
+        {"AI1", true, "EE--"},
+        {"AI2/JOYST", true, "--EE"},
+        {"AI1+AI2", true, "EEEE"},
+    };
+    Writes fromDialog;
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionReference1"});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.source);
+            ASSERT_TRUE(sheet.Choose("value1103", c.source));
+            EXPECT_EQ(c.button, sheet.IsEnabled("editAIButton"));
+            if (!c.button) continue;
+            std::string usable;
+            CSheetDriver::OnDialog("aiSettingsDialog", [&usable](CSheetDriver& dialog) {
+                for (const char* row : {"value1301", "value1302", "value1304", "value1305"})
+                    usable += dialog.IsEnabled(row) ? 'E' : '-';
+                dialog.Press("closeButton");
+            });
+            ASSERT_TRUE(sheet.Press("editAIButton"));
+            EXPECT_EQ(c.usableRows, usable);
+        }
+        // The limits are not compared with each other; each is checked against its own.
+        ASSERT_TRUE(sheet.Choose("value1103", "AI1"));
+        host().ClearWrites();
+        CSheetDriver::OnDialog("aiSettingsDialog", [](CSheetDriver& dialog) {
+            dialog.Type("value1301", "25");
+            dialog.Type("value1302", "10");
+            EXPECT_TRUE(dialog.Press("applyAndCloseButton"));
+        });
+        ASSERT_TRUE(sheet.Press("editAIButton"));
+        fromDialog = Taken();
+        sheet.Press("cancelButton");
+    });
+    EXPECT_EQ((Writes{{1301, 250}, {1302, 100}}), fromDialog);
+    SetOnDrive(L"1301", 0);
+    SetOnDrive(L"1302", 1000);
+
+    SetOnDrive(L"9904", 3);
+    std::string limits;
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionReference1"});
+        for (const char* edit : {"value2001", "value2002", "value2007", "value2008"})
+            limits += sheet.IsEnabled(edit) ? 'E' : '-';
+        ASSERT_TRUE(sheet.Press("nextButton"));
+    });
+    EXPECT_EQ("--EE", limits);
+    EXPECT_EQ((std::vector<WORD>{1103, 1104, 1105, 2007, 2008}), TakenParameters());
+    SetOnDrive(L"9904", 1);
+}
+
+// Set PVN_WIZARD_SHOTS to a folder to get pictures of the pages and dialogs.
+TEST_F(MVK876Wizard, PicturesOfThePages) {
+    const char* folder = std::getenv("PVN_WIZARD_SHOTS");
+    if (!folder) GTEST_SKIP() << "PVN_WIZARD_SHOTS not set";
+    QDir().mkpath(folder);
+    host().RunWizard(drive(), [folder](CSheetDriver& sheet) {
+        EXPECT_TRUE(sheet.Grab(QString(folder) + "/mvk876-start.png"));
+        Guided(sheet);
+        for (int step = 0; step < 20 && sheet.IsOpen(); ++step) {
+            const int page = sheet.ActivePage();
+            EXPECT_TRUE(sheet.Grab(QString("%1/mvk876-page%2.png").arg(folder).arg(page, 2, 10, QChar('0'))));
+            if (page == kReference1) {
+                CSheetDriver::OnDialog("aiSettingsDialog", [folder](CSheetDriver& dialog) {
+                    EXPECT_TRUE(dialog.Grab(QString(folder) + "/mvk876-ai-settings.png"));
+                });
+                sheet.Press("editAIButton");
+            }
+            if (page == kConstantSpeeds)
+                CSheetDriver::OnDialog("pidActivationDialog", [folder](CSheetDriver& dialog) {
+                    EXPECT_TRUE(dialog.Grab(QString(folder) + "/mvk876-pid-activation.png"));
+                    dialog.Press("yesButton");
+                });
+            sheet.Press("nextButton");
+        }
+    });
+}

@@ -1,0 +1,169 @@
+// MVR876WizardGerman run by the host on a simulated MVR876 drive: the guided
+// runs of the three routes end at the one output page, the output section stands
+// alone, the output page works three relays and two analog outputs, and the
+// build shows its own German texts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <QDir>
+#include <QGroupBox>
+
+#include "SecondGenerationHostTest.h"
+
+using namespace gen2host;
+
+namespace {
+constexpr WORD kDrive = 3;   // MVR876
+
+// What each page writes when it is left with Next on the drive as the sample
+// library ships it (vector speed control, reference 1 from AI1, constant speeds
+// by DI3,4, control place EXT1, relays READY, RUN and FAULT(-1), the internal
+// PID set point, feedback ACT1).
+const Numbers kLanguage = {9901};
+const Numbers kMotor = {9905, 9906, 9907, 9908, 9909};
+const Numbers kEXT1 = {1103, 3001, 1104, 1105, 2001, 2002, 2202, 2203, 1201, 1204, 1203, 1202};
+const Numbers kEXT2 = {1106, 3001, 1107, 1108};
+const Numbers kStartStop = {1102, 1001, 1003, 2101, 2102, 1601};
+const Numbers kProtections = {2003, 2014, 1601, 3001, 3003, 3004, 3021, 3022,
+                              3101, 3102, 3103, 3104, 3105, 3106, 3107, 3108};
+const Numbers kRelays = {1401, 1404, 1405, 1402, 1406, 1407, 1403, 1408, 1409};
+const Numbers kAnalogOutputs = {1501, 1502, 1503, 1504, 1505, 1506, 1507, 1508, 1509, 1510, 1511, 1512};
+const Numbers kPIDControl = {4001, 4002, 4003, 4004, 4005, 4006, 4007, 4008, 4009, 1106};
+const Numbers kPIDSetPoint = {4010, 4011};
+const Numbers kPIDFeedback = {4014, 4016, 4018, 4019};
+const Numbers kBehindStartStop = kStartStop + kProtections + kRelays + kAnalogOutputs;
+
+const Numbers kKept = {9901, 9902, 9904, 1401, 1402, 1403, 1404, 1405, 1406, 1407, 1408, 1409,
+                       1501, 1502, 1503, 1504, 1505, 1506, 1507, 1508, 1509, 1510, 1511, 1512};
+
+QStringList GroupTitles(CSheetDriver& sheet) {
+    QStringList titles;
+    for (const QGroupBox* box : sheet.Page()->findChildren<QGroupBox*>()) titles << box->title();
+    return titles;
+}
+} // namespace
+
+class MVR876Build : public SecondGenerationHost {
+protected:
+    static void SetUpTestSuite() {
+        StartHost({{kDrive}, {"MVR876WizardGerman.so"}, kDrive, 0, kKept});
+    }
+};
+
+TEST_F(MVR876Build, TheGuidedRunsEndAtTheOutputPage) {
+    struct Case {
+        WORD macro;
+        std::vector<int> pages;
+        Numbers written;
+    };
+    const Case cases[] = {
+        {6, {1, 2, 3, 5, 6, 7, 9, 10, 11, 12},
+         kLanguage + kMotor + kPIDControl + kPIDSetPoint + kPIDFeedback + kEXT2 + kBehindStartStop},
+        {8, {1, 2, 3, 9, 10, 11, 12}, kLanguage + kMotor + kEXT2 + kBehindStartStop},
+        {2, {1, 2, 3, 8, 9, 10, 11, 12}, kLanguage + kMotor + kEXT1 + kEXT2 + kBehindStartStop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.macro);
+        const GuidedWalk walk = WalkGuided(c.macro);
+        EXPECT_FALSE(walk.outcome.leftOpen);
+        EXPECT_EQ(0, walk.outcome.result);
+        EXPECT_EQ(c.pages, walk.pages);
+        EXPECT_EQ("Fertig stellen", walk.lastCaption);
+        EXPECT_EQ(c.written, Written());
+    }
+}
+
+TEST_F(MVR876Build, TheOutputSectionIsOnePage) {
+    struct Case {
+        std::vector<const char*> boxes;
+        std::vector<int> pages;
+    };
+    const Case cases[] = {
+        {{"sectionOutputSignals"}, {12}},
+        {{"sectionProtections", "sectionOutputSignals"}, {11, 12}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> pages;
+        std::vector<int> back;
+        const CWizardHost::Outcome outcome = host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+            for (const char* box : c.boxes) ASSERT_TRUE(sheet.SetChecked(box));
+            ASSERT_TRUE(sheet.Press("proceedButton"));
+            for (std::size_t i = 1; i < c.pages.size(); ++i) sheet.Press("nextButton");
+            back = WalkBack(sheet);
+            ASSERT_TRUE(sheet.Press("proceedButton"));
+            pages = Walk(sheet);
+        });
+        EXPECT_FALSE(outcome.leftOpen);
+        EXPECT_EQ(c.pages, pages);
+        std::vector<int> expectedBack(c.pages.rbegin() + 1, c.pages.rend());
+        expectedBack.push_back(0);
+        EXPECT_EQ(expectedBack, back);
+    }
+}
+
+// Relays 1 and 3 without a signal, relay 2 with one; analog output 2 gets a new content.
+TEST_F(MVR876Build, TheOutputPageWorksThreeRelaysAndTwoAnalogOutputs) {
+    Numbers writtenAtOnce;
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionOutputSignals"});
+        EXPECT_EQ("1403 RELAY OUTPUT 3", sheet.Text("label1403"));
+        EXPECT_EQ("1512 FILTER AO2", sheet.Text("label1512"));
+        for (const char* relay : {"value1401", "value1403"}) ASSERT_TRUE(sheet.Choose(relay, "NOT SEL"));
+        ASSERT_TRUE(sheet.Choose("value1402", "FAULT"));
+        for (const char* delay : {"1404", "1405", "1406", "1407", "1408", "1409"}) {
+            const bool relay2 = std::string(delay) == "1406" || std::string(delay) == "1407";
+            EXPECT_EQ(relay2, sheet.IsEnabled(("value" + std::string(delay)).c_str())) << delay;
+            EXPECT_EQ(relay2, sheet.IsEnabled(("label" + std::string(delay)).c_str())) << delay;
+        }
+        ASSERT_TRUE(sheet.Choose("value1507", "CURRENT"));
+        writtenAtOnce = Written();
+        sheet.Press("nextButton");
+        EXPECT_FALSE(sheet.IsOpen());
+    });
+    EXPECT_EQ(Numbers{1507}, writtenAtOnce);
+    EXPECT_EQ((Numbers{1507, 1401, 1402, 1406, 1407, 1403} + kAnalogOutputs), Written());
+    EXPECT_EQ(4, LastWritten(host().Writes(), 1402));
+    EXPECT_TRUE(host().Prompt().Records().empty());
+}
+
+TEST_F(MVR876Build, ThePagesShowTheBuildsTexts) {
+    host().RunWizard(drive(), [](CSheetDriver& sheet) {
+        EXPECT_EQ("[MVR876Assistent] Konfiguration", sheet.Caption());
+        EXPECT_EQ("WILLKOMMEN ZUM MVR 876 ASSISTENT", sheet.Text("heading"));
+        EXPECT_EQ("Applikationen", sheet.Text("sectionApplication"));
+        EXPECT_EQ("Ausgangssignale", sheet.Text("sectionOutputSignals"));
+        Sections(sheet, {"sectionLanguage", "sectionPIDControl", "sectionOutputSignals"});
+        EXPECT_EQ("[MVR876Assistent] Sprache", sheet.Caption());
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        EXPECT_EQ("[MVR876Assistent] PID Steuerung 2/3: Soll-Wert Einstellungen", sheet.Caption());
+        EXPECT_EQ("< Back", sheet.Text("backButton"));
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        ASSERT_TRUE(sheet.Press("nextButton"));
+
+        EXPECT_EQ("[MVR876Assistent] Ausgangssignale", sheet.Caption());
+        EXPECT_EQ((QStringList{"Relaisausgänge", "Analogausgänge"}), GroupTitles(sheet));
+        EXPECT_EQ("Abbruch", sheet.Text("cancelButton"));
+        EXPECT_EQ("< Zurück", sheet.Text("backButton"));
+        EXPECT_EQ("Übernehmen", sheet.Text("applyButton"));
+        EXPECT_EQ("Fertig stellen", sheet.Text("nextButton"));
+        sheet.Press("cancelButton");
+    });
+}
+
+// Set PVN_WIZARD_SHOTS to a folder to get pictures of the start page and the output page.
+TEST_F(MVR876Build, PicturesOfThePages) {
+    const char* folder = std::getenv("PVN_WIZARD_SHOTS");
+    if (!folder) GTEST_SKIP() << "PVN_WIZARD_SHOTS not set";
+    QDir().mkpath(folder);
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        sheet.Grab(QString("%1/mvr876-00-start.png").arg(folder));
+        Sections(sheet, {"sectionLanguage", "sectionOutputSignals"});
+        sheet.Grab(QString("%1/mvr876-01.png").arg(folder));
+        sheet.Press("nextButton");
+        sheet.Choose("value1402", "NOT SEL");
+        sheet.Grab(QString("%1/mvr876-12.png").arg(folder));
+        sheet.Press("cancelButton");
+    });
+}

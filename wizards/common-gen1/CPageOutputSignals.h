@@ -1,0 +1,45 @@
+#pragma once
+// Output Signals 1/2, the relay outputs: what each relay signals and, when
+// wanted, its on and off delays. Relays come in groups of three with a "Use
+// delays" box each: without delays the page writes 0 into every delay of the
+// group. The boxes are set from the delays the drive holds.
+#include <memory>
+#include <vector>
+
+#include "CFirstGenerationPage.h"
+#include "FirstGenerationPageTables.h"
+
+class IWizardCheck;
+class QGridLayout;
+
+class CPageOutputSignals : public CFirstGenerationPage {
+public:
+    enum : UINT { kTemplate = 110, kTimingBitmap = 11026 };
+
+    explicit CPageOutputSignals(firstgen::RelayTable table = firstgen::RelayOutputs());
+    static std::unique_ptr<CWizardPropertyPage> Create();
+
+    // Never recaptions Next.
+    BOOL LoadParameters() override;
+    BOOL SaveParameters() override;
+    BOOL OnLeavePage() override { return FALSE; }
+
+    BOOL InitUseDelaysCheckBoxes();
+    void OnClickedUseDelays(std::size_t group);
+    bool AreDelaysInUse(std::size_t group) const { return m_groups.at(group).inUse; }
+
+protected:
+    void CreateControls(QWidget* area) override;
+
+private:
+    struct GroupState {
+        IWizardCheck* box = nullptr;
+        bool inUse = false;
+    };
+    static firstgen::Numbers NumbersOf(const std::vector<firstgen::Row>& rows);
+    void AddRelay(QGridLayout* grid, const firstgen::RelayGroup& group, std::size_t relay);
+    BOOL SaveGroup(std::size_t group);
+
+    const firstgen::RelayTable m_table;
+    std::vector<GroupState> m_groups;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// The Language page of models that choose the application macro there: the
+// language of the drive's texts (99.01), as on every Language page, and the
+// application macro (99.02). A new macro is written at once, without a question
+// and without re-identifying the drive; in the guided run the macro the drive
+// took decides the pages behind the motor page. The language is written on
+// leaving, the macro only when it is chosen.
+#include <memory>
+#include <vector>
+
+#include "CPageLanguage.h"
+#include "IApplicationBranch.h"
+
+class CParameter;
+
+class CPageLanguageAndApplication : public CPageLanguage, public IApplicationBranch {
+public:
+    static constexpr int kNoMacro = -100;
+
+    static std::vector<secondgen::ParameterRow> Rows();
+
+    CPageLanguageAndApplication();
+    static std::unique_ptr<CWizardPropertyPage> Create();
+
+    // Binds the language and, when that was read, the macro; then takes the
+    // macro shown as the macro in force (the first time) or as a new choice.
+    BOOL LoadParameters() override;
+
+    void ReapplyApplicationBranch() override;
+
+    // The user chose a macro (also run at the end of every load).
+    void OnSelchangeMacro();
+    // Routes the guided run for the macro value.
+    void UpdateApplicationBranch(int macro);
+
+    int GetMacroInForce() const { return m_macroInForce; }
+
+protected:
+    void OnSelectionChange(const CString& number) override;
+    void CreateExtras(QWidget* area, const std::vector<QVBoxLayout*>& columns) override;
+
+private:
+    CParameter* MacroParameter() const;
+
+    int m_macroInForce = kNoMacro;
+    bool m_macroBound = false;
+    bool m_rereading = false;
+};
