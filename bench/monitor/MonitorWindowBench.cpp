@@ -1,7 +1,8 @@
 // The monitor window of the program, offscreen:
 // - a chart redraw with 4 x 1,000,000 samples in the stores against 4 x 10,000,
 //   both for the window that follows the newest samples and for all the data in
-//   view (target: the million costs at most twice the ten thousand);
+//   view (target: the million costs at most twice the ten thousand); and the
+//   chart's data alone, without the drawing;
 // - the user-interface thread's busy share while four monitors sample a simulated
 //   drive every 20 ms and the chart refreshes (target: at most 10 %);
 // - the resident memory that 4 x 1,000,000 samples with the window open (chart
@@ -158,6 +159,26 @@ void BM_ChartRedraw(benchmark::State& state) {
     state.counters["points_drawn"] = static_cast<double>(points);
     state.SetLabel(allInView ? "all samples in view" : "x-axis length in view");
 }
+// The chart's data alone (window, decimation), without drawing it.
+void BM_ChartData(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Program program(static_cast<int>(count * kInterval) + 1);
+    FillMonitors(*program.document, count);
+    CMonitorView* view = program.OpenWindow();
+    CMonitorController& controller = *view->Controller();
+    controller.Chart().m_dNewestTime = (count - 1) * kInterval;
+    controller.DrawChart();
+    controller.OnResetZoom();
+    int width = 0, height = 0;
+    controller.GetClientSize(width, height);
+    for (auto _ : state) {
+        MonitorViewPort port = controller.Chart().ViewPort();
+        benchmark::DoNotOptimize(controller.CreateChart(port, false, width, height));
+    }
+    state.SetLabel("all samples in view");
+}
+BENCHMARK(BM_ChartData)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_ChartRedraw)
     ->Args({10000, 0})
     ->Args({1000000, 0})

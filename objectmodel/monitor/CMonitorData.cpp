@@ -137,12 +137,27 @@ std::uint64_t CMonitorData::FindFirstAfter(double time) const {
 }
 
 std::uint64_t CMonitorData::FindFirst(double time, bool after) const {
-    std::uint64_t low = m_times.FirstHeld();
-    std::uint64_t high = m_times.EndNumber();
+    return FindFirstFrom(time, after, m_times.FirstHeld());
+}
+
+// The answer lies at or after `from`: galloping from there first keeps a search
+// for the next span's end as short as the span.
+std::uint64_t CMonitorData::FindFirstFrom(double time, bool after, std::uint64_t from) const {
+    const auto before = [&](std::uint64_t n) {
+        const double t = m_times.At(n);
+        return after ? t <= time : t < time;
+    };
+    std::uint64_t low = std::max(from, m_times.FirstHeld());
+    const std::uint64_t end = m_times.EndNumber();
+    std::uint64_t step = 1;
+    while (low + step < end && before(low + step)) {
+        low += step;
+        step *= 2;
+    }
+    std::uint64_t high = std::min(end, low + step);
     while (low < high) {
         const std::uint64_t middle = low + (high - low) / 2;
-        const double t = m_times.At(middle);
-        if (after ? t <= time : t < time)
+        if (before(middle))
             low = middle + 1;
         else
             high = middle;
@@ -157,7 +172,8 @@ void CMonitorData::GetSpanExtremes(double from, double to, std::size_t spans, bo
     std::uint64_t first = FindFirst(from, false);
     for (std::size_t i = 0; i < spans; ++i) {
         const bool last = i + 1 == spans;
-        const std::uint64_t end = last ? FindFirst(to, true) : FindFirst(from + (to - from) * (i + 1) / spans, false);
+        const std::uint64_t end =
+            last ? FindFirstFrom(to, true, first) : FindFirstFrom(from + (to - from) * (i + 1) / spans, false, first);
         out[i] = SpanExtremes{};
         if (end > first) FoldExtremes(first, end, signedReading, out[i]);
         first = std::max(first, end);

@@ -106,6 +106,7 @@ private:
     const double* Take(PairedSample& pair, Half half, Read read);
     bool Load(PairedSample& pair, Read read);
     std::uint64_t FindFirst(double time, bool after) const;   // caller holds the lock
+    std::uint64_t FindFirstFrom(double time, bool after, std::uint64_t from) const;
     // Caller holds the lock.
     void FoldExtremes(std::uint64_t first, std::uint64_t end, bool signedReading, SpanExtremes& span) const;
     void RebuildSummary();                                      // caller holds the lock
