@@ -119,8 +119,9 @@ void CDriveDoc::MapCommands() {
 }
 
 void CDriveDoc::AdoptTarget(std::unique_ptr<CTarget> target) {
-    if (m_target) UpdateAllViews(nullptr, kHintDriveGoing);
     FreeSubsetGroup();
+    // The views, the status panel and the control bar let the old drive go first.
+    ReleaseTarget();
     m_target = std::move(target);
     MakeSubsetGroup();
 }

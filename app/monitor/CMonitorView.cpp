@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "CDriveDoc.h"
+#include "CFrameWnd.h"
 #include "CMainApp.h"
 #include "CMonitorController.h"
 #include "CMonitorFrame.h"
@@ -139,6 +140,19 @@ void CMonitorView::OnInitialUpdate() {
 void CMonitorView::OnDestroyView() {
     m_timer->Stop();
     if (m_controller) m_controller->DetachDocument();
+}
+
+void CMonitorView::OnUpdate(CView*, long hint) {
+    if (hint != CDriveDoc::kHintDriveGoing) return;
+    OnDestroyView();
+    // The chart and the numeric bars show the drive that goes: the window hides at
+    // once, so nothing paints from it, and closes once the event loop runs again
+    // (the document is walking its views now).
+    CFrameWnd* frame = GetParentFrame();
+    QWidget* window = frame ? frame->GetFrameWidget() : nullptr;
+    if (!window) return;
+    window->hide();
+    QTimer::singleShot(0, window, [frame] { frame->DestroyFrame(); });
 }
 
 void CMonitorView::OnMainFrameClosing() {

@@ -30,6 +30,8 @@ public:
     void OnInitialUpdate() override;
     void OnDestroyView() override;
     void OnMainFrameClosing() override;
+    // The document's drive goes: the window lets it go and closes.
+    void OnUpdate(CView* sender, long hint) override;
 
     // While monitoring runs; any thread may ask (the browser's refresh thread).
     bool IsMonitoring() const;

@@ -365,4 +365,31 @@ TEST_F(MonitorOnSimulator, AStopConditionEndsItsMonitorAndClosingWhileMonitoring
     EXPECT_FALSE(m_document->IsMonitoring());
 }
 
+// A changed drive replaces the document's drive: the monitor window lets the old
+// one go before it is freed and closes (ASan sees any use of the freed drive).
+TEST_F(MonitorOnSimulator, AReplacedDriveClosesTheMonitorWindowFirst) {
+    CMonitorView* view = OpenMonitor();
+    ASSERT_NE(view, nullptr);
+    ChooseFourSignals(view);
+    FrameOf(view).RunToolbarCommand(Cmd::MonitorStart);
+    ASSERT_TRUE(view->IsMonitoring());
+    ASSERT_TRUE(PollUntil([&] { return EachSignalHasSamples(3); }, std::chrono::seconds(20)));
+
+    CDriveBuilder builder(kLibrary);
+    CTargetDirector director(&builder);
+    CBusSettings bus;
+    bus.SetCommPort(kPort);
+    bus.SetBaudRate(115200);
+    bus.SetTimeOut(150);
+    bus.SetRetries(2);
+    bus.SetFirstNode(kNode);
+    bus.SetLastNode(kNode);
+    bus.SetSlaveAddress(kNode);
+    ASSERT_TRUE(director.ScanBus(&bus) && director.Construct());
+    m_document->AdoptTarget(std::unique_ptr<CTarget>(builder.GetTarget()));
+    ProcessEvents();
+    EXPECT_EQ(MonitorWindow::FindView(*m_document), nullptr);
+    EXPECT_FALSE(m_document->IsMonitoring());
+}
+
 } // namespace
