@@ -1,6 +1,11 @@
 // A parameter list of 5,000 parameters (50 groups of 100): printed to a PDF file
 // through the Qt canvas, against the same report laid out on the recording
 // canvas. The printed run should cost at most twice the layout.
+//
+// The layout the print is held against is the real one: the printer's page and
+// the printer fonts' own metrics (cells and headings are cut by measured
+// widths), everything recorded instead of drawn. The fixed-pitch layout of the
+// layout tests measures nothing and is shown for comparison.
 #include <QApplication>
 #include <QPrinter>
 #include <filesystem>
@@ -68,12 +73,16 @@ std::unique_ptr<CParameterGroup> MakeList(CTarget* drive, int groups) {
     return root;
 }
 
+template <GRecordingCanvas::Metrics metrics>
 class RecordedJob : public CParameterPrintJob {
 public:
     using CParameterPrintJob::CParameterPrintJob;
 
 protected:
-    std::unique_ptr<IPrintCanvas> AttachPrinterDC() override { return std::make_unique<GRecordingCanvas>(); }
+    std::unique_ptr<IPrintCanvas> AttachPrinterDC() override {
+        if (metrics == GRecordingCanvas::Metrics::FixedPitch) return std::make_unique<GRecordingCanvas>();
+        return std::make_unique<GRecordingCanvas>(m_pPD->width(), m_pPD->height(), m_pPD->logicalDpiY(), metrics);
+    }
 };
 
 struct Fixture {
@@ -96,8 +105,15 @@ void PrintList(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_LayoutToRecordingCanvas(benchmark::State& state) { PrintList<RecordedJob>(state); }
+void BM_LayoutToRecordingCanvas(benchmark::State& state) {
+    PrintList<RecordedJob<GRecordingCanvas::Metrics::Printer>>(state);
+}
 BENCHMARK(BM_LayoutToRecordingCanvas)->Arg(kGroups * kPerGroup)->Arg(kPerGroup)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutFixedPitch(benchmark::State& state) {
+    PrintList<RecordedJob<GRecordingCanvas::Metrics::FixedPitch>>(state);
+}
+BENCHMARK(BM_LayoutFixedPitch)->Arg(kGroups * kPerGroup)->Arg(kPerGroup)->Unit(benchmark::kMillisecond);
 
 void BM_PrintToPdf(benchmark::State& state) { PrintList<CParameterPrintJob>(state); }
 BENCHMARK(BM_PrintToPdf)->Arg(kGroups * kPerGroup)->Arg(kPerGroup)->Unit(benchmark::kMillisecond);
