@@ -101,24 +101,44 @@ QSize GQtPrintCanvas::TextExtent(std::wstring_view text) {
 bool GQtPrintCanvas::DrawText(std::wstring_view text, const GRect& rect, unsigned format) {
     if (!m_painter.isActive()) return Fail();
     Face& face = CurrentFace();
-    const std::vector<std::wstring_view> lines = GTextLayout::SplitLines(text, format);
-    int top = rect.top;
-    for (std::wstring_view line : lines) {
-        if (top != rect.top && top >= rect.bottom) break;   // below the rectangle
-        const std::wstring plain = GTextLayout::WithoutLineBreaks(line);
-        if (!face.metrics.LookUp(plain, m_glyphs, m_advances)) {
-            DrawWithFallback(face, text, rect, format);
-            return true;
+    const qsizetype queued = face.pendingGlyphs.size();
+    bool complete = true;
+    if (text.find_first_of(L"\r\n") == std::wstring_view::npos) {
+        // One line as it stands, the common case: nothing to split or copy.
+        complete = QueueLine(face, text, rect.top, rect, format);
+    } else {
+        int top = rect.top;
+        for (std::wstring_view line : GTextLayout::SplitLines(text, format)) {
+            if (top != rect.top && top >= rect.bottom) break;   // below the rectangle
+            complete = QueueLine(face, GTextLayout::WithoutLineBreaks(line), top, rect, format);
+            if (!complete) break;
+            top += face.metrics.Height();
         }
-        const GClippedLine clipped = GTextLayout::ClipLine(m_advances, rect.left, rect.right, format);
-        int x = clipped.x;
-        const qreal baseline = top + face.metrics.Ascent();
-        for (std::size_t i = clipped.first; i < clipped.first + clipped.count; ++i) {
-            face.pendingGlyphs.append(m_glyphs[i].index);
-            face.pendingPositions.append(QPointF(x, baseline));
-            x += m_glyphs[i].advance;
-        }
-        top += face.metrics.Height();
+    }
+    if (!complete) {
+        // Qt draws the whole text with its font fallback, the lines queued before included.
+        face.pendingGlyphs.resize(queued);
+        face.pendingPositions.resize(queued);
+        DrawWithFallback(face, text, rect, format);
+    }
+    return true;
+}
+
+bool GQtPrintCanvas::QueueLine(Face& face, std::wstring_view line, int top, const GRect& rect, unsigned format) {
+    if (!face.metrics.LookUp(line, m_glyphs, m_advances)) return false;
+    const GClippedLine clipped = GTextLayout::ClipLine(m_advances, rect.left, rect.right, format);
+    const auto queued = face.pendingGlyphs.size();
+    const auto count = static_cast<qsizetype>(clipped.count);
+    face.pendingGlyphs.resize(queued + count);
+    face.pendingPositions.resize(queued + count);
+    quint32* glyph = face.pendingGlyphs.data() + queued;
+    QPointF* position = face.pendingPositions.data() + queued;
+    int x = clipped.x;
+    const qreal baseline = top + face.metrics.Ascent();
+    for (std::size_t i = clipped.first; i < clipped.first + clipped.count; ++i) {
+        *glyph++ = m_glyphs[i].index;
+        *position++ = QPointF(x, baseline);
+        x += m_glyphs[i].advance;
     }
     return true;
 }

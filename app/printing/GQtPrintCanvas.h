@@ -45,6 +45,9 @@ private:
     };
 
     Face& CurrentFace();
+    // Queues the glyphs of one line (without line breaks) at top, cut at the
+    // rectangle's edges; false when the font lacks one of them.
+    bool QueueLine(Face& face, std::wstring_view line, int top, const GRect& rect, unsigned format);
     void DrawWithFallback(Face& face, std::wstring_view text, const GRect& rect, unsigned format);
     void Flush();
     bool Fail();
