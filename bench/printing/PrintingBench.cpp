@@ -95,14 +95,30 @@ struct Fixture {
 };
 
 template <class Job>
+int PrintOnce(Fixture& fixture) {
+    Job job(fixture.list.get(), true, L"/data/bench.pvp", &fixture.drive, nullptr);
+    job.SetPrompt(&fixture.prompt);
+    return job.Print();
+}
+
+template <class Job>
 void PrintList(benchmark::State& state) {
     Fixture fixture(static_cast<int>(state.range(0)) / kPerGroup);
-    for (auto _ : state) {
-        Job job(fixture.list.get(), true, L"/data/bench.pvp", &fixture.drive, nullptr);
-        job.SetPrompt(&fixture.prompt);
-        if (job.Print() != GPrintJob::kPrinted) state.SkipWithError("the job did not print");
-    }
+    for (auto _ : state)
+        if (PrintOnce<Job>(fixture) != GPrintJob::kPrinted) state.SkipWithError("the job did not print");
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// One short job of each kind before anything is timed. The first jobs of a
+// process load the printing plug-in and the fonts, and until a job has measured
+// with real fonts the process runs the layout markedly slower (the fixed-pitch
+// layout alone: about 22 ms against 12 ms after such a job); without this,
+// whichever benchmark runs first, or alone, would be measured in that state.
+void WarmUp() {
+    Fixture fixture(1);
+    PrintOnce<RecordedJob<GRecordingCanvas::Metrics::FixedPitch>>(fixture);
+    PrintOnce<RecordedJob<GRecordingCanvas::Metrics::Printer>>(fixture);
+    PrintOnce<CParameterPrintJob>(fixture);
 }
 
 void BM_LayoutToRecordingCanvas(benchmark::State& state) {
@@ -126,6 +142,7 @@ int main(int argc, char** argv) {
     pvn::LanguageLibrary english;
     if (english.Load(std::string(PVN_BIN_DIR) + "/libpvneng.so")) CLibraryFrame::SetResourceHandle(&english);
     benchmark::Initialize(&argc, argv);
+    WarmUp();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     CLibraryFrame::SetResourceHandle(nullptr);
