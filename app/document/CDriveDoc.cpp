@@ -12,7 +12,9 @@
 #include "CDriveInfo.h"
 #include "CDriveLostListener.h"
 #include "CDriveStatusPanel.h"
+#include "CDocumentReaders.h"
 #include "CErrorStorage.h"
+#include "CFrameCommandHost.h"
 #include "CGoOnlineDlg.h"
 #include "CMDIChildWnd.h"
 #include "CMainApp.h"
@@ -27,6 +29,7 @@
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "CView.h"
+#include "CWizardLaunch.h"
 #include "CWarningsReportedDlg.h"
 #include "CommandIds.h"
 #include "DocumentTexts.h"
@@ -109,6 +112,23 @@ void CDriveDoc::MapCommands() {
     MapUpdate(Cmd::OfflineButton, [enables](CCmdUI& ui) { ui.Enable(enables().offlineButton); });
     MapUpdate(Cmd::Refresh, [enables](CCmdUI& ui) { ui.Enable(enables().refresh); });
     MapUpdate(Cmd::SPTool, [enables](CCmdUI& ui) { ui.Enable(enables().spTool); });
+    MapDriveCommands();
+}
+
+void CDriveDoc::MapDriveCommands() {
+    MapCommand(Cmd::Start, [this] { OnStart(); });
+    MapCommand(Cmd::Stop, [this] { OnStop(); });
+    MapCommand(Cmd::Reset, [this] { OnReset(); });
+    MapCommand(Cmd::Forward, [this] { OnForward(); });
+    MapCommand(Cmd::Reverse, [this] { OnReverse(); });
+    MapCommand(Cmd::ContactorOff, [this] { OnContactorOff(); });
+    MapCommand(Cmd::ContactorOn, [this] { OnContactorOn(); });
+    MapCommand(Cmd::SetReference, [this] { OnSetReference(); });
+    MapCommand(Cmd::RunStepFunction, [this] { OnRunStepFunction(); });
+    MapCommand(Cmd::StepFunctionSettings, [this] { OnStepFunctionSettings(); });
+    MapCommand(Cmd::LocalMode, [this] { OnLocalMode(); });
+    MapCommand(Cmd::Auto, [this] { OnLocalMode(); });
+    MapCommand(Cmd::LaunchWizard, [this] { OnLaunchWizard(); });
 }
 
 // Accessors
@@ -276,6 +296,8 @@ void CDriveDoc::SetOnline(bool online) {
         BlockOtherDocuments(1);
         m_connectionBlocked = 0;
         if (panel) panel->EnablePanel(true);
+        // The reference edit works on the drive of the document that holds the connection.
+        if (CDriveControlBar* bar = frame ? frame->GetDriveControlBar() : nullptr) bar->ShowDrive(m_target.get(), true, true);
     } else if (m_connectionBlocked == 0) {
         if (panel) panel->DetachTarget(m_target.get());
         if (frame) frame->SetConnectionState(kStateNotAvailable);
@@ -370,6 +392,36 @@ bool CDriveDoc::UploadAllParameters(CParameterSet* root) {
     }
     wait.Close();
     return result;
+}
+
+// Drive commands
+
+void CDriveDoc::RunDriveCommand(void (CDriveCommands::*command)(const CDriveCommands::Drive&)) {
+    PVN_CHECK_UI_THREAD();
+    CFrameCommandHost host(Prompt());
+    CDriveCommands commands(host);
+    (commands.*command)({m_target.get(), m_target ? GetDriveType() : 0, m_online});
+}
+
+void CDriveDoc::OnStart() { RunDriveCommand(&CDriveCommands::OnStart); }
+void CDriveDoc::OnStop() { RunDriveCommand(&CDriveCommands::OnStop); }
+void CDriveDoc::OnReset() { RunDriveCommand(&CDriveCommands::OnReset); }
+void CDriveDoc::OnForward() { RunDriveCommand(&CDriveCommands::OnForward); }
+void CDriveDoc::OnReverse() { RunDriveCommand(&CDriveCommands::OnReverse); }
+void CDriveDoc::OnContactorOff() { RunDriveCommand(&CDriveCommands::OnContactorOff); }
+void CDriveDoc::OnContactorOn() { RunDriveCommand(&CDriveCommands::OnContactorOn); }
+void CDriveDoc::OnSetReference() { RunDriveCommand(&CDriveCommands::OnSetReference); }
+void CDriveDoc::OnRunStepFunction() { RunDriveCommand(&CDriveCommands::OnRunStepFunction); }
+void CDriveDoc::OnStepFunctionSettings() { RunDriveCommand(&CDriveCommands::OnStepFunctionSettings); }
+void CDriveDoc::OnLocalMode() {
+    if (Frame()) RunDriveCommand(&CDriveCommands::OnLocalMode);
+}
+
+void CDriveDoc::OnLaunchWizard() {
+    PVN_CHECK_UI_THREAD();
+    CDocumentReaders readers(*this);
+    CWizardLaunch launch(readers, Prompt(), [] { CMainFrame::PostFrameMessage(CMainFrame::WM_APP_REIDENTIFY); });
+    launch.Launch({m_online, m_target.get(), HasSPView()});
 }
 
 // Backup and restore

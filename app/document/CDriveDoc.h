@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "CDocument.h"
+#include "CDriveCommands.h"
 #include "CString.h"
 #include "WinTypes.h"
 
@@ -123,8 +124,26 @@ public:
     void OnMonitorWindow();
     void OnSPTool();
 
+    // The commands that run the drive (CDriveCommands does the work).
+    void OnStart();
+    void OnStop();
+    void OnReset();
+    void OnForward();
+    void OnReverse();
+    void OnContactorOff();
+    void OnContactorOn();
+    void OnSetReference();
+    void OnRunStepFunction();
+    void OnStepFunctionSettings();
+    // Local Mode, and Auto on the HVAC family.
+    void OnLocalMode();
+    // Launch Wizard (also the status panel's Wizard button).
+    void OnLaunchWizard();
+
 private:
     void MapCommands();
+    void MapDriveCommands();
+    void RunDriveCommand(void (CDriveCommands::*command)(const CDriveCommands::Drive&));
     IUserPrompt& Prompt() const;
     // The drive goes: every window that shows it lets it go first.
     void ReleaseTarget();

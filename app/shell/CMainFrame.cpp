@@ -209,6 +209,8 @@ void CMainFrame::MapDriveCommandUpdates() {
             }
             if (const std::optional<bool> enabled = DriveToolbar::CommandEnabled(id, m_driveToolbarState, context))
                 ui.Enable(*enabled);
+            else if (const std::optional<DriveToolbar::Button> button = DriveToolbar::ButtonOf(id))
+                ui.Enable(m_driveToolbarState[*button].enabled);   // the state the toolbar was last given
             if (id == Cmd::LocalMode) ui.SetCheck(m_driveToolbarState[DriveToolbar::LocalMode].checked);
             if (id == Cmd::Auto) ui.SetCheck(m_driveToolbarState[DriveToolbar::Auto].checked);
         });

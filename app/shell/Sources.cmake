@@ -11,6 +11,7 @@ target_sources(pvnapp PRIVATE
   shell/CMainFrameNoticeListener.cpp
   shell/CPleaseWaitDlg.cpp
   shell/CProgressDlg.cpp
+  shell/CReferenceEntry.cpp
   shell/CShellMenus.cpp
   shell/CWarningsReportedDlg.cpp
   shell/DriveToolbarState.cpp

@@ -100,6 +100,11 @@ DWORD CSAPDriveModel::StatusWord() {
     return m_control.StatusWord(!m_notices.empty());
 }
 
+std::int32_t CSAPDriveModel::ActualReference() {
+    std::lock_guard lock(m_mutex);
+    return m_control.ActualReference();
+}
+
 WORD CSAPDriveModel::ParameterSystemCommand() {
     std::lock_guard lock(m_mutex);
     return m_systemCommand;

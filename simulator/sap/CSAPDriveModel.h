@@ -86,6 +86,8 @@ public:
 
     // What a test may look at.
     DWORD StatusWord();
+    // The reference in force (x 1000), as the special reference message answers it.
+    std::int32_t ActualReference();
     WORD ParameterSystemCommand();
     DWORD CommunicationSpeed();
     WORD SAPVersion();
