@@ -11,6 +11,7 @@
 #include "CDriveControlBar.h"
 #include "CDriveInfo.h"
 #include "CDriveLostListener.h"
+#include "CDriveNoticeHandler.h"
 #include "CDriveStatusPanel.h"
 #include "CDocumentReaders.h"
 #include "CErrorStorage.h"
@@ -291,7 +292,10 @@ void CDriveDoc::SetOnline(bool online) {
             CAppSettings* settings = Settings();
             panel->AttachTarget(m_target.get(), settings ? static_cast<DWORD>(settings->GetStatusPanelUpdateRate()) : 2000);
         }
-        if (m_target) m_target->AddDriveListener(CMainFrame::GetDriveLostListener());
+        if (m_target) {
+            m_target->AddDriveListener(CMainFrame::GetDriveLostListener());
+            if (frame) m_target->SetSAPNoticeListener(frame->GetNoticeHandler());
+        }
         if (frame) frame->SetConnectionState(kStateOK);
         BlockOtherDocuments(1);
         m_connectionBlocked = 0;
@@ -515,6 +519,7 @@ bool CDriveDoc::CheckConnection() {
 
 bool CDriveDoc::AttachTarget(CTargetDirector* director, CDriveBuilder* builder) {
     if (!director || !builder) return false;
+    if (CMainFrame* frame = Frame()) builder->SetSAPNoticeListener(frame->GetNoticeHandler());
     CPleaseWaitDlg wait;
     wait.ShowResourceText(kCreatingGroups);
     if (!director->Construct()) {
@@ -537,7 +542,10 @@ bool CDriveDoc::AttachTarget(CTargetDirector* director, CDriveBuilder* builder) 
     for (CDriveDoc* other : OtherDocuments()) other->SetConnectionBlocked(1);
     SetOnline(false);
     CDriveInfo* info = m_target ? m_target->GetDriveInfo() : nullptr;
-    if (info && info->IsSAPDrive()) CMainFrame::PostFrameMessage(CMainFrame::WM_APP_POLL_NOTICES);
+    if (info && info->IsSAPDrive()) {
+        if (CMainFrame* frame = Frame()) frame->GetNoticeHandler()->SetFirstRead(true);
+        CMainFrame::PostFrameMessage(CMainFrame::WM_APP_POLL_NOTICES);
+    }
     return true;
 }
 

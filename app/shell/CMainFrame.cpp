@@ -19,6 +19,7 @@
 #include "CDriveControlBar.h"
 #include "CDriveDoc.h"
 #include "CDriveLostListener.h"
+#include "CDriveNoticeHandler.h"
 #include "CDriveReconnection.h"
 #include "CDriveInfo.h"
 #include "CDriveStatusPanel.h"
@@ -82,6 +83,8 @@ CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings
     g_noticeListener = std::make_unique<CMainFrameNoticeListener>();
     m_mailbox = CPostTarget::Make(this);
     m_reconnection = std::make_unique<CDriveReconnection>(*this, prompt);
+    m_noticeHandler = std::make_unique<CDriveNoticeHandler>(prompt);
+    m_noticeHandler->SetFrame(this);
     {
         std::lock_guard lock(g_mailboxMutex);
         g_mailbox = m_mailbox;
@@ -533,9 +536,9 @@ void CMainFrame::OnDriveNotice() {
     asking = false;
 }
 
-void CMainFrame::OnPollNotices() { qCDebug(lcMainFrame) << "drive notices are not read"; }
+void CMainFrame::OnPollNotices() { m_noticeHandler->OnPollRequested(); }
 
-void CMainFrame::OnReadSAPVersion(WORD notice) { qCDebug(lcMainFrame) << "drive notice" << notice << "is not handled"; }
+void CMainFrame::OnReadSAPVersion(WORD notice) { m_noticeHandler->HandleSingleNotice(notice); }
 
 void CMainFrame::OnCloseSPTool() { qCDebug(lcMainFrame) << "no sequence programming windows to close"; }
 

@@ -21,6 +21,7 @@ class CAppSettings;
 class CDriveControlBar;
 class CDriveDoc;
 class CDriveLostListener;
+class CDriveNoticeHandler;
 class CDriveReconnection;
 class CDriveStatusPanel;
 class CIconStatusBar;
@@ -78,6 +79,8 @@ public:
     // The window shown while a lost drive is searched for; hidden on request.
     void SetReconnectWindow(QWidget* window) { m_reconnectWindow = window; }
     static CMainFrameNoticeListener* GetNoticeListener();
+    // The SAP notice listener every built drive gets.
+    CDriveNoticeHandler* GetNoticeHandler() const { return m_noticeHandler.get(); }
     // The listener every online drive is given; it outlives every drive.
     static CDriveLostListener* GetDriveLostListener();
     CDriveReconnection& Reconnection() const { return *m_reconnection; }
@@ -132,6 +135,7 @@ private:
     std::unique_ptr<CMainFrameBars> m_bars;
     std::shared_ptr<CPostTarget> m_mailbox;
     std::unique_ptr<CDriveReconnection> m_reconnection;
+    std::unique_ptr<CDriveNoticeHandler> m_noticeHandler;
     DriveToolbar::State m_driveToolbarState;
     int m_newOnlineEnabled = 1;
     std::atomic<int> m_connectionState{-1};

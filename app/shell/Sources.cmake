@@ -2,10 +2,12 @@ target_sources(pvnapp PRIVATE
   shell/CAboutDlg.cpp
   shell/CCommandLineInfo.cpp
   shell/CDriveControlBar.cpp
+  shell/CDriveNoticeHandler.cpp
   shell/CDriveReconnection.cpp
   shell/CDriveStatusPanel.cpp
   shell/CIconStatusBar.cpp
   shell/CMainApp.cpp
+  shell/CMaintenanceRequiredDlg.cpp
   shell/CMainFrame.cpp
   shell/CMainFrameBars.cpp
   shell/CMainFrameNoticeListener.cpp

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,8 +75,9 @@ protected:
         CErrorStorage::ClearWarningArray();
     }
 
-    // The library's drives at the nodes on the bus.
-    void StartBus(const std::vector<WORD>& nodes) {
+    // The library's drives at the nodes on the bus; beforeStart may change the
+    // drives before the bus serves them.
+    void StartBus(const std::vector<WORD>& nodes, const std::function<void()>& beforeStart = {}) {
         CDriveLibrary library;
         std::string error;
         ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, nodes, error)) << error;
@@ -85,6 +87,7 @@ protected:
             if (CPanelLinkDriveModel* panelLink = m_services.PanelLink(node)) m_controls->AddPanelLinkControl(node, *panelLink);
             else if (!m_services.Sap(node)) m_controls->AttachRegisterDrive(node);
         }
+        if (beforeStart) beforeStart();
         ASSERT_TRUE(m_simulator.Start(kPort, m_ports.Path(), error)) << error;
     }
 
