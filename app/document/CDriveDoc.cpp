@@ -22,6 +22,7 @@
 #include "CMainFrame.h"
 #include "CMainFrameNoticeListener.h"
 #include "CMultiDocTemplate.h"
+#include "CParameterBackup.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CPleaseWaitDlg.h"
@@ -430,9 +431,11 @@ void CDriveDoc::OnLaunchWizard() {
 
 // Backup and restore
 
-bool CDriveDoc::BackupParameterFile(const CString&) { return false; }
+bool CDriveDoc::BackupParameterFile(const CString& path) { return CParameterBackup(Prompt()).Backup(path); }
 
-bool CDriveDoc::RestoreParameterFile(const CString&) { return false; }
+bool CDriveDoc::RestoreParameterFile(const CString& path) {
+    return CParameterBackup(CWinApp::Current()->GetPrompt()).Restore(path);
+}
 
 // Monitor and sequence programming windows
 

@@ -113,9 +113,8 @@ public:
     // Hides the main frame's reconnect window.
     static void HideReconnectWindow();
 
-    // Backs the drive up to a parameter backup file; restores one into the drive
-    // on the bus. The backup and restore are not part of the document yet: both
-    // report false.
+    // Backs the drive on the bus up to a parameter backup file; restores one into
+    // the drive on the bus (CParameterBackup).
     bool BackupParameterFile(const CString& path);
     static bool RestoreParameterFile(const CString& path);
 

@@ -1,4 +1,6 @@
 target_sources(pvnapp PRIVATE
+  document/BackupRules.cpp
+  document/CBackupDlg.cpp
   document/CBusScan.cpp
   document/CDocumentReaders.cpp
   document/CDriveCommands.cpp
@@ -9,6 +11,10 @@ target_sources(pvnapp PRIVATE
   document/CDriveLostListener.cpp
   document/CDriveView.cpp
   document/CGoOnlineDlg.cpp
+  document/CParameterBackup.cpp
+  document/CRestoreOptionsDlg.cpp
+  document/CRestoreParametersDlg.cpp
   document/CSubsetGroup.cpp
   document/DriveDocRules.cpp
+  document/ParameterSetIdentity.cpp
 )

@@ -13,6 +13,7 @@
 
 #include "AppTexts.h"
 #include "CAppSettings.h"
+#include "CBackupDlg.h"
 #include "CCommunicationFacade.h"
 #include "CCommSettingsDlg.h"
 #include "CConfirmationOptionsDlg.h"
@@ -419,7 +420,8 @@ void CMainFrame::OnBackup() {
     CDriveDoc* document = GetActiveDriveDoc();
     CTarget* target = document ? document->GetTarget() : nullptr;
     if (target && target->GetDriveInfo() && target->GetDriveInfo()->IsSAPDrive()) {
-        qCDebug(lcMainFrame) << "the backup of SAP drives is not available";
+        CBackupDlg dialog(CBackupDlg::kBackup, target, document, m_prompt, this);
+        dialog.DoModal();
         return;
     }
     FileChoice choice;
@@ -444,7 +446,8 @@ void CMainFrame::OnRestore() {
     CDriveDoc* document = GetActiveDriveDoc();
     CTarget* target = document ? document->GetTarget() : nullptr;
     if (target && target->GetDriveInfo() && target->GetDriveInfo()->IsSAPDrive()) {
-        qCDebug(lcMainFrame) << "the restore of SAP drives is not available";
+        CBackupDlg dialog(CBackupDlg::kRestore, target, document, m_prompt, this);
+        dialog.DoModal();
         return;
     }
     FileChoice choice;
