@@ -17,6 +17,7 @@
 #include "CCommunicationFacade.h"
 #include "CCommSettingsDlg.h"
 #include "CConfirmationOptionsDlg.h"
+#include "CDriveBuilder.h"
 #include "CDriveControlBar.h"
 #include "CDriveDoc.h"
 #include "CDriveLostListener.h"
@@ -25,6 +26,7 @@
 #include "CDriveInfo.h"
 #include "CDriveStatusPanel.h"
 #include "CErrorStorage.h"
+#include "CExternalApplication.h"
 #include "CHelpDisplay.h"
 #include "CIconStatusBar.h"
 #include "CMDIChildWnd.h"
@@ -173,6 +175,10 @@ void CMainFrame::MapCommands() {
     MapUpdate(Cmd::Restore, [this](CCmdUI& ui) { UpdateBackupRestore(ui); });
     MapCommand(Cmd::ShowIOMappingTable, [this] { OnShowIOMappingTable(); });
     MapCommand(Cmd::CommSettings, [this] { OnCommSettings(); });
+    MapCommand(Cmd::ExtApp1, [this] { OnExtApp(1); });
+    MapCommand(Cmd::ExtApp2, [this] { OnExtApp(2); });
+    MapUpdate(Cmd::ExtApp1, [this](CCmdUI& ui) { ui.Enable(m_extAppAvailable[0]); });
+    MapUpdate(Cmd::ExtApp2, [this](CCmdUI& ui) { ui.Enable(m_extAppAvailable[1]); });
     MapCommand(Cmd::ConfirmationOptions, [this] { OnConfirmationOptions(); });
     MapUpdate(Cmd::ShowIOMappingTable, [this](CCmdUI& ui) {
         CDriveDoc* document = GetActiveDriveDoc();
@@ -250,6 +256,7 @@ void CMainFrame::OnCommandUIUpdated() {
 }
 
 void CMainFrame::OnInitMenu(QMenu* menu) {
+    PrepareExternalApplications(menu);
     CMDIFrameWnd::OnInitMenu(menu);
     const CDriveDoc* document = GetActiveDriveDoc();
     CTarget* target = document ? document->GetTarget() : nullptr;
@@ -480,6 +487,39 @@ void CMainFrame::OnRestore() {
 void CMainFrame::OnShowIOMappingTable() {
     if (GetActiveDriveDoc()) qCDebug(lcMainFrame) << "the I/O mapping table is not available";
     ShowReportedErrors();
+}
+
+// External applications
+
+void CMainFrame::PrepareExternalApplications(QMenu* menu) {
+    CDriveDoc* document = GetActiveDriveDoc();
+    CTarget* target = document ? document->GetTarget() : nullptr;
+    CDriveInfo* info = target ? target->GetDriveInfo() : nullptr;
+    if (!info) return;
+    const bool runnable = !document->IsMonitoring() && target->IsRemote();
+    for (int n = 1; n <= 2; ++n) {
+        const CExternalApplication::MenuItem item =
+            CExternalApplication::Item(n, *info, document->IsOnline(), [](const CString& path) {
+                return CDriveBuilder::IsFile(path) != 0;
+            });
+        m_extAppAvailable[n - 1] = item.available && runnable;
+        const UINT id = n == 1 ? Cmd::ExtApp1 : Cmd::ExtApp2;
+        for (QAction* action : menu->actions())
+            if (CommandId(action) == id) action->setText(ToQString(item.text));
+    }
+}
+
+void CMainFrame::OnExtApp(int n) {
+    CDriveDoc* document = GetActiveDriveDoc();
+    CTarget* target = document ? document->GetTarget() : nullptr;
+    CDriveInfo* info = target ? target->GetDriveInfo() : nullptr;
+    if (info) RunExternalApplication(n == 1 ? info->GetExtApp1() : info->GetExtApp2());
+}
+
+void CMainFrame::RunExternalApplication(const CString& application) {
+    CDriveDoc* document = GetActiveDriveDoc();
+    if (!document || !document->GetTarget()) return;
+    CExternalApplication(m_prompt).Run(*document, application);
 }
 
 // Settings dialogs

@@ -94,6 +94,10 @@ public:
     // "Hand" and "Off" for Start and Stop of an HVAC-family drive.
     bool GetHvacCommandText(UINT command, CString& text) const;
     CDriveDoc* GetActiveDriveDoc() const;
+    // Runs an external application of the active document's drive (the port is
+    // released meanwhile, the drive re-identified afterwards).
+    void RunExternalApplication(const CString& application);
+    bool IsExtAppAvailable(int n) const { return m_extAppAvailable[n == 1 ? 0 : 1]; }
 
     // Handlers of the posted messages.
     void OnAppMessage(UINT message, quintptr wParam);
@@ -122,6 +126,8 @@ private:
     void OnBackup();
     void OnRestore();
     void OnShowIOMappingTable();
+    void OnExtApp(int n);
+    void PrepareExternalApplications(QMenu* menu);
     void OnCommSettings();
     void OnConfirmationOptions();
     void UpdateBackupRestore(CCmdUI& ui) const;
@@ -147,6 +153,7 @@ private:
     bool m_offlineChecked = false;
     bool m_errorsShown = false;
     bool m_spToolAvailable = false;
+    bool m_extAppAvailable[2] = {false, false};
     UINT m_menuId = 0;
     // Guarded: a dialog that deleted itself is never touched.
     QPointer<QDialog> m_ioMappingDlg;

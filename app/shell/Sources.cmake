@@ -5,6 +5,7 @@ target_sources(pvnapp PRIVATE
   shell/CDriveNoticeHandler.cpp
   shell/CDriveReconnection.cpp
   shell/CDriveStatusPanel.cpp
+  shell/CExternalApplication.cpp
   shell/CIconStatusBar.cpp
   shell/CMainApp.cpp
   shell/CMaintenanceRequiredDlg.cpp
