@@ -28,6 +28,7 @@
 #include "CErrorStorage.h"
 #include "CExternalApplication.h"
 #include "CHelpDisplay.h"
+#include "CIOMappingDlg.h"
 #include "CIconStatusBar.h"
 #include "CMDIChildWnd.h"
 #include "CMainApp.h"
@@ -485,7 +486,12 @@ void CMainFrame::OnRestore() {
 }
 
 void CMainFrame::OnShowIOMappingTable() {
-    if (GetActiveDriveDoc()) qCDebug(lcMainFrame) << "the I/O mapping table is not available";
+    if (CDriveDoc* document = GetActiveDriveDoc()) {
+        // Each command opens a window of its own; the frame refers to the newest.
+        auto* dialog = new CIOMappingDlg(document->GetTarget(), this);
+        m_ioMappingDlg = dialog;
+        dialog->show();
+    }
     ShowReportedErrors();
 }
 
