@@ -9,6 +9,9 @@
 
 #include "AppTexts.h"
 #include "CDriveBuilder.h"
+#include "CHelpDisplay.h"
+#include "DialogHelpKey.h"
+#include "CMainFrame.h"
 #include "CIOMappingTable.h"
 #include "CMainApp.h"
 #include "CParameter.h"
@@ -30,6 +33,7 @@ constexpr UINT kCaption = 14130, kNameColumn = 232, kTargetColumn = 233, kParame
                kNotSelected = 410, kUploading = 244;
 constexpr int kColumnWidths[] = {220, 120, 100};
 constexpr WORD kAllTables = 0xFFFF;
+constexpr UINT kTemplate = 166;
 constexpr int kGroupRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
 
@@ -226,7 +230,13 @@ bool CIOMappingDlg::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+bool CIOMappingDlg::event(QEvent* event) { return DialogHelpKey::Claim(event) || QDialog::event(event); }
+
 void CIOMappingDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        if (CMainFrame* frame = CMainFrame::GetMainFrame()) frame->WinHelp(CHelpDisplay::kHelpBase + kTemplate);
+        return;
+    }
     // A key the list passed on has opened or closed the group already.
     const bool toggled = m_toggledBy == event;
     m_toggledBy = nullptr;

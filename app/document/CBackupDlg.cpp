@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -17,6 +18,8 @@
 #include "CCommunicationFacade.h"
 #include "CDriveDoc.h"
 #include "CDriveInfo.h"
+#include "CHelpDisplay.h"
+#include "DialogHelpKey.h"
 #include "CMainApp.h"
 #include "CMainFrame.h"
 #include "CRestoreOptionsDlg.h"
@@ -35,6 +38,8 @@ constexpr UINT kBackupText = 301, kRestoreText = 14060, kBackupLabel = 14061, kR
                kBackupCanceled = 14075, kLoadFailed = 14076, kSubsetFailed = 14077, kDownloadDone = 14083,
                kRestoreAborted = 14084, kRestoreFailed = 14085, kNoImage = 14099, kBrowseText = 14096,
                kCancel = 10102;
+
+constexpr UINT kTemplate = 105;
 
 QString ControlName(int id) { return QStringLiteral("control%1").arg(id); }
 
@@ -158,6 +163,17 @@ void CBackupDlg::OnFileNameKillFocus() {
     const CString name = FromQString(m_fileName->text());
     const CString completed = BackupRules::WithBackupExtension(name);
     if (completed != name) m_fileName->setText(ToQString(completed));
+}
+
+bool CBackupDlg::event(QEvent* event) { return DialogHelpKey::Claim(event) || QDialog::event(event); }
+
+void CBackupDlg::keyPressEvent(QKeyEvent* event) {
+    // The dialog has no topic of its own: the help opens at its contents.
+    if (event->key() == Qt::Key_F1) {
+        if (CMainFrame* frame = CMainFrame::GetMainFrame()) frame->WinHelp(CHelpDisplay::kHelpBase + kTemplate);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool CBackupDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +12,9 @@
 #include <cstdint>
 
 #include "AppTexts.h"
+#include "CHelpDisplay.h"
+#include "DialogHelpKey.h"
+#include "CMainFrame.h"
 #include "CTarget.h"
 #include "IUserPrompt.h"
 #include "QtText.h"
@@ -20,6 +24,7 @@ namespace {
 constexpr UINT kCaption = 14010, kStepValueLabel = 14011, kDurationLabel = 14012, kMilliseconds = 14013,
                kStepGroup = 14014, kNegativeDuration = 14001;
 constexpr UINT kOK = 10101, kCancel = 10102;
+constexpr UINT kTemplate = 152;
 
 QString ControlName(int id) { return QStringLiteral("control%1").arg(id); }
 } // namespace
@@ -93,6 +98,16 @@ void CStepFunctionSettingsDlg::OnInitDialog() {
     m_value->setText(ToQString(CString::FormatC(L"%.2f", step)));
     m_duration->setText(ToQString(CString::FormatC(L"%ld", duration)));
     m_unit->setText(ToQString(unit));
+}
+
+bool CStepFunctionSettingsDlg::event(QEvent* event) { return DialogHelpKey::Claim(event) || QDialog::event(event); }
+
+void CStepFunctionSettingsDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        if (CMainFrame* frame = CMainFrame::GetMainFrame()) frame->WinHelp(CHelpDisplay::kHelpBase + kTemplate);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CStepFunctionSettingsDlg::OnOK() {

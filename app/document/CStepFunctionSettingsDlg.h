@@ -40,6 +40,8 @@ public:
 
 protected:
     void accept() override { OnOK(); }
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void BuildControls();
