@@ -55,6 +55,7 @@ protected:
     CDriveDoc* OnlineSap(bool withImage = true) {
         StartBus({kSAP}, [this, withImage] {
             if (withImage) m_services.Sap(kSAP)->Storage().PutFile(kImageKey, m_image);
+            else m_services.Sap(kSAP)->Storage().RemoveFile(kImageKey);
         });
         StartApp({kSAP, kSAP});
         CDriveDoc* document = NewOnlineDrive();
