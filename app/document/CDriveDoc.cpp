@@ -17,6 +17,7 @@
 #include "CErrorStorage.h"
 #include "CFrameCommandHost.h"
 #include "CGoOnlineDlg.h"
+#include "CFrameWnd.h"
 #include "CMDIChildWnd.h"
 #include "CMainApp.h"
 #include "CMainFrame.h"
@@ -25,9 +26,12 @@
 #include "CParameterBackup.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CParameterSet.h"
 #include "CPleaseWaitDlg.h"
 #include "CSPFormView.h"
-#include "CSubsetGroup.h"
+#include "BrowserLazyTree.h"
+#include "CBrowserUi.h"
+#include "CCollectingGroup.h"
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "CView.h"
@@ -133,6 +137,13 @@ void CDriveDoc::MapDriveCommands() {
     MapCommand(Cmd::LaunchWizard, [this] { OnLaunchWizard(); });
 }
 
+void CDriveDoc::AdoptTarget(std::unique_ptr<CTarget> target) {
+    if (m_target) UpdateAllViews(nullptr, kHintDriveGoing);
+    FreeSubsetGroup();
+    m_target = std::move(target);
+    MakeSubsetGroup();
+}
+
 // Accessors
 
 CParameterSet* CDriveDoc::GetParameterSet() const {
@@ -141,7 +152,7 @@ CParameterSet* CDriveDoc::GetParameterSet() const {
     return root;
 }
 
-void CDriveDoc::SetSubsetGroup(std::unique_ptr<CSubsetGroup> group) {
+void CDriveDoc::SetSubsetGroup(std::unique_ptr<CCollectingGroup> group) {
     if (!group) return;
     group->SetTarget(m_target.get());
     FreeSubsetGroup();
@@ -156,9 +167,9 @@ void CDriveDoc::FreeSubsetGroup() {
 
 void CDriveDoc::MakeSubsetGroup() {
     FreeSubsetGroup();
-    m_subsetGroup = std::make_unique<CSubsetGroup>(AppTexts::Load(kSubsetSelection));
+    m_subsetGroup = std::make_unique<CCollectingGroup>(AppTexts::Load(kSubsetSelectionText),
+                                                       m_target && m_target->IsLargeDrive());
     m_subsetGroup->SetTarget(m_target.get());
-    if (m_target && m_target->IsLargeDrive()) m_subsetGroup->SetIsLargeDrive(true);
 }
 
 int CDriveDoc::GetDriveType() const {
@@ -182,7 +193,12 @@ void CDriveDoc::BlockOtherDocuments(int blocked) {
 
 bool CDriveDoc::IsMonitoring() const { return false; }
 
-bool CDriveDoc::HasSPView() const { return false; }
+bool CDriveDoc::HasSPView() const {
+    for (CView* view : GetViews())
+        if (dynamic_cast<CSPFormView*>(view)) return true;
+    return false;
+}
+
 
 std::vector<IBrowserView*> CDriveDoc::BrowserViews() const {
     std::vector<IBrowserView*> views;
@@ -226,6 +242,8 @@ bool CDriveDoc::OnNewDocument() {
 
 void CDriveDoc::ReleaseTarget() {
     if (!m_target) return;
+    // Views let go of every parameter and stop their threads before the tree goes.
+    UpdateAllViews(nullptr, kHintDriveGoing);
     if (CDriveStatusPanel* panel = StatusPanel(); panel && panel->GetTarget() == m_target.get()) panel->Detach();
     if (CMainFrame* frame = Frame())
         if (CDriveControlBar* bar = frame->GetDriveControlBar(); bar && bar->GetTarget() == m_target.get())
@@ -261,16 +279,18 @@ void CDriveDoc::OnCloseDocument() {
         Prompt().Ask(AppTexts::Load(kSaveChanges), pvn::MB_YESNO | pvn::MB_ICONQUESTION) == pvn::IDYES)
         OnSaveDocument(GetPathName());
     for (CView* view : GetViews())
-        if (CMDIChildWnd* frame = view->GetParentFrame(); frame && !frame->isEnabled()) frame->showMinimized();
+        if (auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()); frame && !frame->isEnabled())
+            frame->showMinimized();
     if (OtherDocuments().empty())
         if (CMainFrame* frame = Frame()) frame->ShowStatusPanel(false);
     if (m_connectionBlocked == 0) BlockOtherDocuments(0);
     CDocument::OnCloseDocument();
 }
 
-bool CDriveDoc::CanCloseFrame(CMDIChildWnd* frame) {
+bool CDriveDoc::CanCloseFrame(CFrameWnd* frame) {
     // Monitor and sequence programming windows may always close.
-    if (frame && frame->property("pvnTemplate").toUInt() == kMonitorTemplate) return true;
+    QWidget* window = frame ? frame->GetFrameWidget() : nullptr;
+    if (window && window->property("pvnTemplate").toUInt() == kMonitorTemplate) return true;
     if (!m_target || !m_online || !m_target->IsLocal()) return true;
     const UINT question = m_target->IsMVKOrMVR275Drive() ? kCloseInHandOffMode : kCloseInLocalMode;
     return Prompt().Ask(AppTexts::Load(question), pvn::MB_YESNO | pvn::MB_ICONQUESTION) == pvn::IDYES;
@@ -301,8 +321,6 @@ void CDriveDoc::SetOnline(bool online) {
         BlockOtherDocuments(1);
         m_connectionBlocked = 0;
         if (panel) panel->EnablePanel(true);
-        // The reference edit works on the drive of the document that holds the connection.
-        if (CDriveControlBar* bar = frame ? frame->GetDriveControlBar() : nullptr) bar->ShowDrive(m_target.get(), true, true);
     } else if (m_connectionBlocked == 0) {
         if (panel) panel->DetachTarget(m_target.get());
         if (frame) frame->SetConnectionState(kStateNotAvailable);
@@ -356,46 +374,41 @@ void CDriveDoc::OnRefresh() {
 
 // Upload of all parameters
 
-namespace {
-
-// Reads the value list of every parameter of the group (the texts of the lists).
-void ReadValueLists(const CParameterSetList& parameters) {
-    for (const auto& node : parameters)
-        if (auto* parameter = dynamic_cast<CParameter*>(node.get()); parameter && parameter->IsValueList())
-            parameter->GetValueList();
-}
-
-bool ReportUploadError() {
-    if (!CErrorStorage::IsError()) return true;
-    CErrorStorage::AddError(AppTexts::Load(kUploadFailed));
-    if (CMainFrame* frame = Frame()) frame->ShowReportedErrors();
-    return false;
-}
-
-} // namespace
-
 bool CDriveDoc::UploadAllParameters(CParameterSet* root) {
     if (!root) return true;
-    auto* rootGroup = dynamic_cast<CParameterGroup*>(root);
-    if (!rootGroup) return false;
-    CPleaseWaitDlg wait;
-    wait.ShowResourceText(kUploadingParameters);
+    const CParameterSetList* groups = root->GetChildren();
+    if (!groups) return false;
+    CBrowserUi& ui = CBrowserUi::Current();
+    auto box = ui.ShowWaitBox(AppTexts::Load(kUploadingParametersText));
+    auto failed = [&ui] {
+        CErrorStorage::AddError(AppTexts::Load(kUploadErrorText));
+        ui.ShowReportedErrors();
+        return false;
+    };
+    auto readValueLists = [](const CParameterSetList* children) {
+        if (!children) return;
+        for (const auto& child : *children)
+            browser::EnsureValueListInitialized(dynamic_cast<CParameter*>(child.get()), true);
+    };
     bool result = true;
-    for (const auto& node : rootGroup->Children()) {
-        if (!result) break;
-        auto* group = dynamic_cast<CParameterGroup*>(node.get());
-        if (!group) continue;
+    for (std::size_t i = 0; result && i < groups->size(); ++i) {
+        CParameterSet* group = (*groups)[i].get();
         if (group->IsChildrenInitialized()) {
-            if (!group->DoUpload()) result = false;
-            if (!ReportUploadError()) result = false;
-        } else if (!group->InitializeChildren()) {
-            result = false;
+            if (!group->DoUpload()) {
+                group->GetLastError(1);
+                result = false;
+            }
+            if (CErrorStorage::IsError()) result = failed();
+            readValueLists(browser::EnsureGroupInitialized(group, true));
+            continue;
         }
-        if (!result) break;
-        ReadValueLists(group->Children());
-        if (!ReportUploadError()) result = false;
+        const CParameterSetList* children = browser::EnsureGroupInitialized(group, true);
+        browser::SetCurrentGroupName(group->GetIndex() + L" - " + group->GetName());
+        readValueLists(children);
+        if (CErrorStorage::IsError()) result = failed();
+        if (!children) result = false;
     }
-    wait.Close();
+    browser::SetCurrentGroupName(CString());
     return result;
 }
 
@@ -459,7 +472,15 @@ void CDriveDoc::OnSPTool() {
         Prompt().Tell(AppTexts::Load(kSPToolNotUploaded), pvn::MB_ICONERROR);
         return;
     }
-    qCDebug(lcDriveDoc) << "the sequence programming tool is opened by its own window";
+    for (CView* view : GetViews()) {
+        if (!dynamic_cast<CSPFormView*>(view) || !view->GetParentFrame()) continue;
+        view->GetParentFrame()->ActivateFrame();
+        return;
+    }
+    CMainApp* app = CMainApp::Get();
+    CMultiDocTemplate* tool = app ? app->GetSPToolTemplate() : nullptr;
+    if (!tool) return;
+    if (CFrameWnd* frame = tool->CreateNewFrame(this)) tool->InitialUpdateFrame(frame, this);
 }
 
 // Going online: the scan, the build and its checks

@@ -24,12 +24,12 @@
 #include "WinTypes.h"
 
 class CBusSettings;
+class CCollectingGroup;
 class CDriveBuilder;
 class CDriveInfo;
-class CMDIChildWnd;
+class CFrameWnd;
 class CParameterGroup;
 class CParameterSet;
-class CSubsetGroup;
 class CTarget;
 class CTargetDirector;
 class IBrowserView;
@@ -37,6 +37,13 @@ class IUserPrompt;
 
 class CDriveDoc : public CDocument {
 public:
+    static constexpr UINT kSubsetSelectionText = 12013;
+    static constexpr UINT kUploadingParametersText = 244;
+    static constexpr UINT kUploadErrorText = 12044;
+    // The hint of UpdateAllViews before the drive object (and its parameter tree)
+    // goes: views let go of every parameter and stop their threads.
+    static constexpr long kHintDriveGoing = 1;
+
     CDriveDoc();
     ~CDriveDoc() override;
 
@@ -44,17 +51,22 @@ public:
     void SetTitle(const CString& title) override;
     bool OnNewDocument() override;
     void OnCloseDocument() override;
-    bool CanCloseFrame(CMDIChildWnd* frame) override;
+    bool CanCloseFrame(CFrameWnd* frame) override;
     bool SaveModified() override;
     void DeleteContents() override;
 
     // The drive and its parts; null without a drive.
     CTarget* GetTarget() const { return m_target.get(); }
+    // Takes the drive object (the attach step's core; tests attach a drive they
+    // built). The views let go of the old drive first; the old drive and subset
+    // group go; a new empty subset group is made, a large drive's when the drive is one.
+    void AdoptTarget(std::unique_ptr<CTarget> target);
     CParameterSet* GetParameterSet() const;
-    CSubsetGroup* GetSubsetGroup() const { return m_subsetGroup.get(); }
-    // Null is ignored; the new group gets the document's drive, the old one is
-    // emptied (its parameters stay the drive's) and freed.
-    void SetSubsetGroup(std::unique_ptr<CSubsetGroup> group);
+    // The parameters chosen for the subset view ("Subset Selection"); members
+    // belong to the drive's tree. Null is ignored; the new group gets the
+    // document's drive, the old one is emptied (its members stay the tree's) and freed.
+    CCollectingGroup* GetSubsetGroup() const { return m_subsetGroup.get(); }
+    void SetSubsetGroup(std::unique_ptr<CCollectingGroup> group);
     bool IsOnline() const { return m_online; }
     // The online/offline switch of the document's state: the status panel,
     // the listeners, the status bar and the other documents follow.
@@ -70,6 +82,7 @@ public:
     bool AreValuesModified() const { return m_valuesModified; }
     // True when one of the document's views is a monitor view that is monitoring.
     bool IsMonitoring() const;
+    // True when one of the document's views is a sequence programming view.
     bool HasSPView() const;
     // The parameter browser views of the document.
     std::vector<IBrowserView*> BrowserViews() const;
@@ -79,8 +92,9 @@ public:
 
     static int GetTypeFromText(const CString& text);
     static int GetNumberFromText(const CString& text);
-    // Reads every group of the tree (creating the groups' parameters and value
-    // lists first); stops at the first group that fails. True for no root.
+    // Reads every group of the set from the drive, creating the groups' parameters
+    // and value lists first where needed (behind the "Please wait..." box); stops
+    // at the first group that fails. True for no root.
     static bool UploadAllParameters(CParameterSet* root);
 
     // Going online. The scan: the given settings first, then the automatic or
@@ -159,7 +173,7 @@ private:
     int m_connectionBlocked = 1;
     bool m_online = false;
     std::unique_ptr<CTarget> m_target;
-    std::unique_ptr<CSubsetGroup> m_subsetGroup;
+    std::unique_ptr<CCollectingGroup> m_subsetGroup;
     bool m_refreshRunning = false;
     bool m_valuesModified = false;
 };

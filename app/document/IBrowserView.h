@@ -6,10 +6,10 @@ class IBrowserView {
 public:
     virtual ~IBrowserView() = default;
     // Builds the rows from the document's parameter tree again.
-    virtual void LoadParameterTree() = 0;
-    // Uploads the parameter set (when upload) and redraws the shown values (when
-    // redraw), behind the browser's wait box.
-    virtual void RefreshValues(bool upload, bool redraw) = 0;
+    virtual bool LoadParameterTree() = 0;
+    // Rewrites the shown values (every parameter row when all), after reading the
+    // whole parameter set from the drive behind a wait box when upload.
+    virtual void RefreshValues(bool all, bool upload) = 0;
     virtual void UpdateItemImages() = 0;
     // Rewrites the rows' texts (after the drive's structure or text language changed).
     virtual void RefreshItemTexts() = 0;

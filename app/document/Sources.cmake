@@ -4,17 +4,16 @@ target_sources(pvnapp PRIVATE
   document/CBusScan.cpp
   document/CDocumentReaders.cpp
   document/CDriveCommands.cpp
-  document/CFrameCommandHost.cpp
-  document/CStepFunctionSettingsDlg.cpp
-  document/CWizardLaunch.cpp
   document/CDriveDoc.cpp
   document/CDriveLostListener.cpp
   document/CDriveView.cpp
+  document/CFrameCommandHost.cpp
   document/CGoOnlineDlg.cpp
   document/CParameterBackup.cpp
   document/CRestoreOptionsDlg.cpp
   document/CRestoreParametersDlg.cpp
-  document/CSubsetGroup.cpp
+  document/CStepFunctionSettingsDlg.cpp
+  document/CWizardLaunch.cpp
   document/DriveDocRules.cpp
   document/ParameterSetIdentity.cpp
 )

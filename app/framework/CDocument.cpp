@@ -5,7 +5,7 @@
 
 #include "AppTexts.h"
 #include "CMultiDocTemplate.h"
-#include "CMDIChildWnd.h"
+#include "CFrameWnd.h"
 #include "CMDIFrameWnd.h"
 #include "CView.h"
 #include "CWinApp.h"
@@ -65,7 +65,7 @@ bool CDocument::SaveModified() {
     }
 }
 
-bool CDocument::CanCloseFrame(CMDIChildWnd* frame) {
+bool CDocument::CanCloseFrame(CFrameWnd* frame) {
     for (CView* view : m_views)
         if (view->m_frame && view->m_frame != frame) return true;   // another frame stays
     return SaveModified();

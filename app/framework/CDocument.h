@@ -8,7 +8,7 @@
 #include "CCmdTarget.h"
 #include "CString.h"
 
-class CMDIChildWnd;
+class CFrameWnd;
 class CMultiDocTemplate;
 class CView;
 
@@ -32,7 +32,7 @@ public:
     // A modified document asks whether to save first; false when the user cancels.
     virtual bool SaveModified();
     // Whether the frame may close: the last frame of a document asks SaveModified.
-    virtual bool CanCloseFrame(CMDIChildWnd* frame);
+    virtual bool CanCloseFrame(CFrameWnd* frame);
 
     // Save (Ctrl+S) and Save As: a file name is asked when there is none or for
     // Save As. True when the document was saved.

@@ -4,6 +4,7 @@
 #include <QMdiArea>
 
 #include "CDocument.h"
+#include "CMDIFrameWnd.h"
 #include "CView.h"
 #include "QtText.h"
 #include "UiThread.h"
@@ -12,28 +13,18 @@ CMDIChildWnd::CMDIChildWnd(QWidget* parent) : QMdiSubWindow(parent) {}
 
 CMDIChildWnd::~CMDIChildWnd() { Detach(); }
 
-void CMDIChildWnd::SetView(CView* view, CDocument* document) {
-    PVN_CHECK_UI_THREAD();
-    m_view = view;
-    m_document = document;
-    if (!view) return;
-    view->m_frame = this;
-    setWidget(view->GetWidget());
-    if (document) document->AddView(view);
-}
+void CMDIChildWnd::AddToMainFrame(CMDIFrameWnd& main) { main.MdiArea()->addSubWindow(this); }
 
-void CMDIChildWnd::Detach() {
-    if (m_view) {
-        if (m_document) m_document->RemoveView(m_view);
-        m_view->m_frame = nullptr;
-    }
-    m_document = nullptr;
+void CMDIChildWnd::ActivateFrame() {
+    show();
+    if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
 }
 
 void CMDIChildWnd::DestroyFrame() {
     PVN_CHECK_UI_THREAD();
     if (m_destroying) return;
     m_destroying = true;
+    if (CView* view = GetActiveView()) view->OnDestroyView();
     hide();
     Detach();
     // Out of the area at once, so that another window (or none) becomes active now.
@@ -42,11 +33,12 @@ void CMDIChildWnd::DestroyFrame() {
 }
 
 void CMDIChildWnd::OnUpdateFrameTitle() {
-    if (!m_document) return;
-    QString title = ToQString(m_document->GetTitle());
+    CDocument* document = GetActiveDocument();
+    if (!document) return;
+    QString title = ToQString(document->GetTitle());
     int frames = 0;
     int position = 0;
-    for (CView* view : m_document->GetViews()) {
+    for (CView* view : document->GetViews()) {
         if (!view->GetParentFrame()) continue;
         ++frames;
         if (view->GetParentFrame() == this) position = frames;
@@ -56,16 +48,17 @@ void CMDIChildWnd::OnUpdateFrameTitle() {
 }
 
 void CMDIChildWnd::closeEvent(QCloseEvent* event) {
-    if (m_destroying || !m_document) {
+    CDocument* document = GetActiveDocument();
+    if (m_destroying || !document) {
         QMdiSubWindow::closeEvent(event);
         return;
     }
     event->ignore();
-    if (!m_document->CanCloseFrame(this)) return;
+    if (!document->CanCloseFrame(this)) return;
     // The last frame closes the document, which destroys every frame of it.
     bool last = true;
-    for (CView* view : m_document->GetViews())
+    for (CView* view : document->GetViews())
         if (view->GetParentFrame() && view->GetParentFrame() != this) last = false;
-    if (last) m_document->OnCloseDocument();
+    if (last) document->OnCloseDocument();
     else DestroyFrame();
 }

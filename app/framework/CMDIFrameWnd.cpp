@@ -36,6 +36,9 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent)
 CMDIFrameWnd::~CMDIFrameWnd() {
     // The actions may outlive the map's users during destruction; stop listening.
     for (auto& [id, action] : m_actions) disconnect(action, nullptr, this, nullptr);
+    // Child frames still open hide as the window goes: their last activation
+    // changes must not reach this half-destroyed frame.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
 }
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const {

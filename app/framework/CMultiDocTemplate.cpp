@@ -1,10 +1,10 @@
 #include "CMultiDocTemplate.h"
 
-#include <QMdiArea>
+#include <QWidget>
 
 #include "AppTexts.h"
 #include "CDocument.h"
-#include "CMDIChildWnd.h"
+#include "CFrameWnd.h"
 #include "CMDIFrameWnd.h"
 #include "CView.h"
 #include "CWinApp.h"
@@ -37,28 +37,27 @@ CDocument* CMultiDocTemplate::CreateNewDocument() {
     return m_documents.back().get();
 }
 
-CMDIChildWnd* CMultiDocTemplate::CreateNewFrame(CDocument* document, CMDIChildWnd*) {
+CFrameWnd* CMultiDocTemplate::CreateNewFrame(CDocument* document, CFrameWnd*) {
     PVN_CHECK_UI_THREAD();
     CWinApp* app = CWinApp::Current();
     CMDIFrameWnd* main = app ? app->GetMainWnd() : nullptr;
     if (!main || !m_frameFactory || !m_viewFactory) return nullptr;
-    CMDIChildWnd* frame = m_frameFactory();
+    CFrameWnd* frame = m_frameFactory();
     if (!frame) return nullptr;
-    frame->setAttribute(Qt::WA_DeleteOnClose, false);
-    frame->setProperty("pvnTemplate", m_resourceId);
+    QWidget* window = frame->GetFrameWidget();
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setProperty("pvnTemplate", m_resourceId);
     CView* view = m_viewFactory();
     frame->SetView(view, document);
-    main->MdiArea()->addSubWindow(frame);
+    frame->AddToMainFrame(*main);
     return frame;
 }
 
-void CMultiDocTemplate::InitialUpdateFrame(CMDIChildWnd* frame, CDocument*, bool makeVisible) {
+void CMultiDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CDocument*, bool makeVisible) {
     PVN_CHECK_UI_THREAD();
     if (!frame) return;
     if (CView* view = frame->GetActiveView()) view->OnInitialUpdate();
-    if (!makeVisible) return;
-    frame->show();
-    if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
+    if (makeVisible) frame->ActivateFrame();
 }
 
 void CMultiDocTemplate::SetDefaultTitle(CDocument* document) {
@@ -70,7 +69,7 @@ void CMultiDocTemplate::SetDefaultTitle(CDocument* document) {
 CDocument* CMultiDocTemplate::OpenDocumentFile(const CString* path, bool makeVisible) {
     CDocument* document = CreateNewDocument();
     if (!document) return nullptr;
-    CMDIChildWnd* frame = CreateNewFrame(document);
+    CFrameWnd* frame = CreateNewFrame(document);
     if (!frame) {
         RemoveDocument(document);
         return nullptr;

@@ -11,13 +11,13 @@
 #include "WinTypes.h"
 
 class CDocument;
-class CMDIChildWnd;
+class CFrameWnd;
 class CView;
 
 class CMultiDocTemplate {
 public:
     using DocumentFactory = std::function<std::unique_ptr<CDocument>()>;
-    using FrameFactory = std::function<CMDIChildWnd*()>;
+    using FrameFactory = std::function<CFrameWnd*()>;
     using ViewFactory = std::function<CView*()>;
 
     // Fields of the document string (the text with the template's resource id),
@@ -37,10 +37,11 @@ public:
     // Null when the document refused (OnNewDocument or OnOpenDocument false).
     CDocument* OpenDocumentFile(const CString* path, bool makeVisible = true);
     CDocument* CreateNewDocument();
-    // A frame with a new view of the document, in the main frame's MDI area.
-    CMDIChildWnd* CreateNewFrame(CDocument* document, CMDIChildWnd* other = nullptr);
+    // A frame with a new view of the document, beside the main frame (an MDI
+    // child frame in its MDI area).
+    CFrameWnd* CreateNewFrame(CDocument* document, CFrameWnd* other = nullptr);
     // Gives the frame's view its initial update and shows and activates the frame.
-    void InitialUpdateFrame(CMDIChildWnd* frame, CDocument* document, bool makeVisible = true);
+    void InitialUpdateFrame(CFrameWnd* frame, CDocument* document, bool makeVisible = true);
     // "Untitled" numbering: the document name followed by a running number.
     void SetDefaultTitle(CDocument* document);
 

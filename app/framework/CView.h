@@ -1,12 +1,13 @@
 #pragma once
-// A view of a document: the widget inside an MDI child frame. A view class
+// A view of a document: the widget inside a frame (an MDI child frame, or a
+// top-level frame of its own). A view class
 // derives from its Qt widget class and from CView, and returns itself from
 // GetWidget. The document keeps a list of its views; a view leaves the list
 // when it is destroyed.
 #include "CCmdTarget.h"
 
 class CDocument;
-class CMDIChildWnd;
+class CFrameWnd;
 class QWidget;
 
 class CView : public CCmdTarget {
@@ -18,7 +19,7 @@ public:
 
     virtual QWidget* GetWidget() = 0;
     CDocument* GetDocument() const { return m_document; }
-    CMDIChildWnd* GetParentFrame() const { return m_frame; }
+    CFrameWnd* GetParentFrame() const { return m_frame; }
 
     // Called once when the frame is first shown; by default OnUpdate.
     virtual void OnInitialUpdate();
@@ -29,10 +30,13 @@ public:
     // The main window is closing while this is the active view: stop the view's
     // own threads before the documents close.
     virtual void OnMainFrameClosing() {}
+    // The view's frame is being destroyed (the view leaves its document now and
+    // goes later): stop what uses the document's data.
+    virtual void OnDestroyView() {}
 
 private:
     friend class CDocument;
-    friend class CMDIChildWnd;
+    friend class CFrameWnd;
     CDocument* m_document = nullptr;
-    CMDIChildWnd* m_frame = nullptr;
+    CFrameWnd* m_frame = nullptr;
 };

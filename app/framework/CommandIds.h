@@ -79,4 +79,24 @@ constexpr UINT SearchParameters = 32815;
 constexpr UINT Print = 32817;
 constexpr UINT Download = 32818;
 constexpr UINT UploadAll = 32858;
+constexpr UINT DownloadAll = 32859;
+constexpr UINT OpenAllParameters = 32864;
+
+// Sequence programming tool (its own window's menu, toolbar and bars).
+constexpr UINT SPCopyDiagram = 32875;
+constexpr UINT SPPrintStateDiagram = 32876;
+constexpr UINT SPPrintCommonSettings = 32877;
+constexpr UINT SPUploadAll = 32889;
+constexpr UINT SPDownloadAll = 32890;
+constexpr UINT SPToolbar = 32892;
+constexpr UINT SPStart = 32893;
+constexpr UINT SPPause = 32894;
+constexpr UINT SPStop = 32895;
+constexpr UINT SPReset = 32896;
+constexpr UINT SPClose = 32898;
+constexpr UINT SPHelp = 32899;
+constexpr UINT SPForceState = 2107;   // Force State bar: the button, the state list, Edit
+constexpr UINT SPStateList = 1162;
+constexpr UINT SPEditState = 1163;
+// The common-settings dialogs are 32879-32888 and 59147 (CSPCommonSettingsDialogs::Entries).
 } // namespace Cmd

@@ -2,6 +2,7 @@ target_sources(pvnapp PRIVATE
   framework/AppTexts.cpp
   framework/CCmdTarget.cpp
   framework/CDocument.cpp
+  framework/CFrameWnd.cpp
   framework/CMDIChildWnd.cpp
   framework/CMDIFrameWnd.cpp
   framework/CMessageSinkHandler.cpp

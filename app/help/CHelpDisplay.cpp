@@ -81,6 +81,13 @@ bool CHelpDisplay::ShowContext(const CString& helpFile, DWORD context) {
 
 bool CHelpDisplay::ShowDefault(const CString& helpFile) { return Open(helpFile, kDefaultTopic); }
 
+bool CHelpDisplay::ShowFileTopic(const CString& fileAndTopic) {
+    const QString text = ToQString(fileAndTopic);
+    const qsizetype separator = text.indexOf(QStringLiteral("::/"));
+    if (separator < 0) return ShowDefault(fileAndTopic);
+    return Open(FromQString(text.left(separator)), text.mid(separator + 3));
+}
+
 bool CHelpDisplay::Open(const CString& helpFile, const QString& topic) {
     const QString folder = FindFolder(helpFile);
     const QString page = folder.isEmpty() ? QString() : QDir(folder).filePath(topic);

@@ -26,6 +26,9 @@ public:
     // The topic of a context, or the default topic for a context without one.
     bool ShowContext(const CString& helpFile, DWORD context);
     bool ShowDefault(const CString& helpFile);
+    // A topic named inside the help file, "X.chm::/html/page.html": the page
+    // html/page.html of the topic folder.
+    bool ShowFileTopic(const CString& fileAndTopic);
 
     // The topic file of a context; none when the context has no topic.
     static std::optional<QString> TopicOf(DWORD context);

@@ -4,6 +4,7 @@ target_sources(pvnapp PRIVATE
   printing/CParameterPrintCommand.cpp
   printing/CParameterPrintJob.cpp
   printing/CParameterReport.cpp
+  printing/CUserPrintPrompt.cpp
   printing/CSPCommonPrintJob.cpp
   printing/CSPCommonReport.cpp
   printing/CopyBitmapToDIB.cpp

@@ -8,6 +8,8 @@
 
 #include "AppTexts.h"
 #include "CAboutDlg.h"
+#include "CBrowserFrame.h"
+#include "CBrowserListView.h"
 #include "CCommunicationFacade.h"
 #include "CControlPanelSettings.h"
 #include "CIdentificationSettings.h"
@@ -21,6 +23,8 @@
 #include "CMessageSinkHandler.h"
 #include "CMultiDocTemplate.h"
 #include "CSAPBackupRestoreFileManager.h"
+#include "CSPFormView.h"
+#include "CSPFrameWnd.h"
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "CommandIds.h"
@@ -46,12 +50,25 @@ std::unique_ptr<pvn::LanguageLibrary> LoadOwnTexts() {
     return texts;
 }
 
-// Frames and views of the three templates; the browser, monitor and sequence
-// programming windows take the view's place when they exist.
+// Frames and views of the three templates; the monitor and sequence
+// programming windows take the plain view's place when they exist.
 std::unique_ptr<CMultiDocTemplate> MakeTemplate(UINT resourceId) {
     return std::make_unique<CMultiDocTemplate>(
         resourceId, [] { return std::make_unique<CDriveDoc>(); }, [] { return new CMDIChildWnd; },
         [] { return new CDriveView; });
+}
+
+// The sequence programming tool: its own top-level window around the state diagram.
+std::unique_ptr<CMultiDocTemplate> MakeSPToolTemplate() {
+    return std::make_unique<CMultiDocTemplate>(
+        kDocumentTemplate, [] { return std::make_unique<CDriveDoc>(); }, [] { return new CSPFrameWnd; },
+        [] { return new CSPFormView; });
+}
+
+std::unique_ptr<CMultiDocTemplate> MakeBrowserTemplate() {
+    return std::make_unique<CMultiDocTemplate>(
+        kBrowserTemplate, [] { return std::make_unique<CDriveDoc>(); }, [] { return new CBrowserFrame; },
+        [] { return new CBrowserListView; });
 }
 
 } // namespace
@@ -126,9 +143,9 @@ int CMainApp::ExitInstance() {
 QStringList CMainApp::Arguments() const { return QCoreApplication::arguments().mid(1); }
 
 void CMainApp::RegisterTemplates() {
-    auto browser = MakeTemplate(kBrowserTemplate);
+    auto browser = MakeBrowserTemplate();
     auto monitor = MakeTemplate(kDocumentTemplate);
-    auto sequence = MakeTemplate(kDocumentTemplate);
+    auto sequence = MakeSPToolTemplate();
     m_browserTemplate = browser.get();
     m_monitorTemplate = monitor.get();
     m_spTemplate = sequence.get();

@@ -35,6 +35,7 @@
 #include "CMainFrameBars.h"
 #include "CMainFrameNoticeListener.h"
 #include "CPostTarget.h"
+#include "CSPFormView.h"
 #include "CShellMenus.h"
 #include "CTarget.h"
 #include "CView.h"
@@ -589,7 +590,17 @@ void CMainFrame::OnPollNotices() { m_noticeHandler->OnPollRequested(); }
 
 void CMainFrame::OnReadSAPVersion(WORD notice) { m_noticeHandler->HandleSingleNotice(notice); }
 
-void CMainFrame::OnCloseSPTool() { qCDebug(lcMainFrame) << "no sequence programming windows to close"; }
+void CMainFrame::OnCloseSPTool() {
+    CDocument* document = GetActiveDocument();
+    if (!document) return;
+    const std::vector<CView*> views = document->GetViews();
+    for (CView* view : views) {
+        CFrameWnd* frame = dynamic_cast<CSPFormView*>(view) ? view->GetParentFrame() : nullptr;
+        if (!frame) continue;
+        frame->GetFrameWidget()->hide();
+        frame->DestroyFrame();
+    }
+}
 
 // Help
 

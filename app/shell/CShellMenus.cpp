@@ -32,6 +32,9 @@ constexpr UINT kNewOnline = 10030, kNewOffline = 10031, kOpen = 10032, kPrintSet
                kMonitorSettings = 10073, kSPTool = 10074, kWizard = 10075, kExtApp1 = 10076, kExtApp2 = 10077,
                kCascade = 10078, kTile = 10079, kArrange = 10080;
 
+// The browser's own menu texts.
+constexpr UINT kOpenAll = 12040, kDownloadAll = 12041;
+
 constexpr Item kSeparator{0, 0};
 
 Popup ViewMenu() {
@@ -116,10 +119,12 @@ std::vector<Popup> BrowserMenu() {
               {Cmd::AppExit, kExit}}},
             {kMenuParameters,
              {{Cmd::ParameterSubset, kSubset},
+              {Cmd::OpenAllParameters, kOpenAll},
               kSeparator,
               {Cmd::Upload, kUpload},
               {Cmd::UploadAll, kUploadAll},
               {Cmd::Download, kDownload},
+              {Cmd::DownloadAll, kDownloadAll},
               kSeparator,
               {Cmd::Compare, kCompare},
               {Cmd::SearchParameters, kSearch}}},

@@ -1,13 +1,102 @@
 #pragma once
-// The state diagram view of the sequence programming tool. For now it holds the
-// tool-wide online flag that every part of the tool reads: the drive document sets
-// it on each online/offline switch and when it opens the tool, the view from its
-// document. 0 (offline) at start; read and written on the user-interface thread.
-class CSPFormView {
+// The state diagram view of the sequence programming tool, the only view of its
+// frame (CSPFrameWnd). It shows the drive's sequence programme as a diagram: one
+// box per state in use, filled from the top in the order of the connection table,
+// the next-state links under the boxes and the branches along the lanes to their
+// right (CSPDiagramWidget paints them from the boxes and links held here).
+//
+// What it shows is its CSPDiagram's. It keeps itself current: a timer reads the active state (01.68) on a thread
+// of its own each period and highlights that state's box, and shows the errors
+// stored anywhere in the program; UpdateDiagram rebuilds what is shown from the
+// transitions whenever the frame gets the focus. Its commands: the Edit buttons
+// (the state sheet at that state's page), copying and printing the diagram as a
+// 1000 x 3100 picture, and the help.
+//
+// The tool-wide online flag lives here (IsOnline/SetOnline): the drive document
+// sets it on every online/offline switch and when it opens the tool, the view
+// from its document. User-interface thread only.
+#include <QScrollArea>
+#include <QTimer>
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "CSPDiagram.h"
+#include "CView.h"
+#include "ISPStateTextView.h"
+#include "CopyBitmapToDIB.h"
+
+class CParameter;
+class CParameterSet;
+class CSPActiveStatePoll;
+class CSPDiagramWidget;
+class CSPFrameWnd;
+class CTarget;
+class ISPPrompt;
+
+class CSPFormView : public QScrollArea, public CView, public ISPStateTextView {
+    Q_OBJECT
 public:
+    explicit CSPFormView(QWidget* parent = nullptr);
+    ~CSPFormView() override;
+
+    QWidget* GetWidget() override { return this; }
+
     static int IsOnline() { return s_online; }
     static void SetOnline(int online) { s_online = online; }
 
+    // The one-time set-up: the frame's parts, the states, the diagram and the timer.
+    void OnInitialUpdate() override;
+    bool BindStates();
+    void RegisterConnectors();
+    bool BindRunControl();
+
+    // One tick of the timer.
+    void OnTimer();
+    // Highlights the box of the state (0 to 15; SP_NO_STATE for none) while online.
+    void ShowActiveState(int stateIndex);
+    void UpdateDiagram();
+    // The state texts after the drive's structure (Refresh) or text language (Reload) changed.
+    void RefreshStateTexts() override;
+    void ReloadStateTexts() override;
+
+    // The Edit button of box 0 to 15.
+    void OnEditBox(int box);
+    void EditState(int stateIndex);
+    void CopyDiagram();
+    // The picture copied and printed: the diagram from its top, on white.
+    QImage CaptureDiagram();
+    void OnPrintStateDiagram();
+    void OnHelp();
+    // Context help; context 0 is the view's own.
+    bool OnCommandHelp(DWORD context);
+    // Ends the timer and waits for a running read; the window goes with its frame.
+    void DestroyWindow();
+
+    CTarget* GetTarget() const { return m_target; }
+    CParameter* GetActiveStateParameter() const { return m_activeState; }
+    const CSPDiagram& Model() const { return m_model; }
+    CSPDiagramWidget* Diagram() const { return m_diagram; }
+    bool IsPolling() const { return m_timer.isActive(); }
+    const std::optional<CDIBBlock>& GetPrintedPicture() const { return m_printedPicture; }
+
 private:
+    CSPFrameWnd* Frame() const;
+    ISPPrompt& Prompt();
+    void TakeDocumentState();
+    void OnActiveStateRead(bool read, WORD value);
+    void ShowStoredErrors();
+
     static inline int s_online = 0;
+
+    CSPDiagram m_model;
+    CSPDiagramWidget* m_diagram;
+    CTarget* m_target = nullptr;
+    CParameterSet* m_root = nullptr;
+    CParameter* m_activeState = nullptr;
+    std::optional<CDIBBlock> m_printedPicture;
+    QTimer m_timer;
+    std::unique_ptr<CSPActiveStatePoll> m_poll;
+    std::unique_ptr<ISPPrompt> m_prompt;
+    bool m_showingWarnings = false;
 };

@@ -68,4 +68,26 @@ constexpr UINT kCancel = 17202;
 constexpr UINT kSelectAll = 17203;
 constexpr UINT kUnselectAll = 17204;
 constexpr UINT kFirstPrintChoice = 17210;     // 17210-17220: the check boxes, SP control first
+// The state diagram, the state sheet and the tool's window.
+constexpr UINT kToolTitle = 390;              // "Sequence Programming Tool"
+constexpr UINT kGoToState = 392;
+constexpr UINT kSheetState = 393;
+constexpr UINT kSheetProperties = 394;
+constexpr UINT kStateTitle = 398;             // REPLACE = state number
+constexpr UINT kOpeningTool = 413;
+constexpr UINT kNotAllUploaded = 417;
+constexpr UINT kToolBlocked = 419;
+constexpr UINT kForceStateEntry = 431;        // REPLACE = state number
+constexpr UINT kEditButton = 17300;
+constexpr UINT kForceStateButton = 17301;
+constexpr UINT kEditMenu = 17302;
+constexpr UINT kCommonSettingsMenu = 17303;
+constexpr UINT kFirstMenuItem = 17310;        // 17310-17328: the items of the tool's menu
+constexpr UINT kTransitionConditions = 17330;
+constexpr UINT kSameConditionNote = 17331;
+constexpr UINT kFirstPageNote = 17332;        // 17332-17339: the state page's fixed notes
+constexpr UINT kSecondsUnit = 17340;
+constexpr UINT kToolbarName = 17341;
+constexpr UINT kForceStateBarName = 17342;
+constexpr UINT kStatusBarName = 17343;
 } // namespace sptext

@@ -576,6 +576,9 @@ void CDrive::TakeWizardFromFixedFile() {
 bool CDrive::ReloadParameterStructure(bool& changed) {
     CParameterGroup* root = RootGroup();
     if (!root) return false;
+    // A register drive's structure is its definition file's parameter table: there
+    // is nothing on the drive to read again (its groups have no drive to ask).
+    if (m_driveInfo && !m_driveInfo->IsSAPDrive() && !m_driveInfo->IsPanelLinkDrive()) return true;
     CParameterStructureReader reader;
     bool create = false;
     if (const CString error = reader.ReadGroupList(root, this, create); !error.IsEmpty()) {

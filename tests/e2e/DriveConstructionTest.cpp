@@ -373,6 +373,21 @@ TEST_F(DriveConstruction, ReidentificationRebuildsTheParameterSetOfTheLivingDriv
     EXPECT_GT(fromTree, 0);
 }
 
+// A register drive's structure is its definition file's table: reloading it reads
+// nothing and reports nothing (its groups have no drive to ask).
+TEST_F(DriveConstruction, ReloadingARegisterDrivesStructureSucceedsWithoutErrors) {
+    auto drive = ScanAndConstruct(kRegisterDrive);
+    ASSERT_NE(nullptr, drive);
+    CParameterGroup* root = Root(*drive);
+    ASSERT_NE(nullptr, root);
+    ASSERT_FALSE(root->Children().empty());
+    bool changed = false;
+    EXPECT_TRUE(drive->ReloadParameterStructure(changed));
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(root, Root(*drive));
+}
+
 namespace {
 // The first parameter of the tree that a download writes and whose value can move
 // within its limits: a plain number (kind 0 or 1, no value list), not drive dependent.

@@ -30,7 +30,7 @@ constexpr WORD kMVK876 = 4;
 class RecordingBrowserView : public QWidget, public CView, public IBrowserView {
 public:
     QWidget* GetWidget() override { return this; }
-    void LoadParameterTree() override {}
+    bool LoadParameterTree() override { return true; }
     void RefreshValues(bool, bool) override {}
     void UpdateItemImages() override {}
     void RefreshItemTexts() override {}

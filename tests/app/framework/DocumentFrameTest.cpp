@@ -44,7 +44,7 @@ TEST_F(DocumentFrames, ADocumentThatRefusesToBeNewLeavesNoFrame) {
 
 TEST_F(DocumentFrames, OnlyTheLastFrameOfADocumentClosesIt) {
     TestDocument* document = NewDocument();
-    CMDIChildWnd* second = m_app->Template().CreateNewFrame(document);
+    auto* second = static_cast<CMDIChildWnd*>(m_app->Template().CreateNewFrame(document));
     m_app->Template().InitialUpdateFrame(second, document);
     guitest::ProcessEvents();
     EXPECT_EQ(FrameOf(document)->windowTitle(), "Parameter Browser 1:1");

@@ -215,6 +215,17 @@ public:
         set = hasParameterSet ? &root : nullptr;
         return hasParameterSet;
     }
+    // A document that goes online attaches its status panel and drive-lost
+    // listener; this drive has no status to report.
+    void AddDriveListener(IDriveLostListener*) override {}
+    void SetStatusListener(IStatusUpdateListener*) override {}
+    void RemoveStatusListener() override {}
+    void SetStatusUpdateRate(DWORD) override {}
+    void StartStatusUpdate() override {}
+    void StopStatusUpdate() override {}
+    void SetStatusHiddened(bool) override {}
+    bool IsLocal() override { return false; }
+    bool IsLargeDrive() override { return false; }
 
     ScriptedGroup* Group(const wchar_t* index) {
         for (const auto& child : root.Children())

@@ -1,0 +1,107 @@
+#include "BrowserRowTexts.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cwchar>
+#include <string_view>
+
+#include "AppTexts.h"
+#include "CParameter.h"
+#include "CSAPDriveTexts.h"
+#include "ValueText.h"
+
+namespace browser {
+
+namespace {
+// "<index>  <name>" in one allocation: every row of an opened group has one.
+CString IndexAndName(const CString& index, const CString& name) {
+    std::wstring text;
+    text.reserve(index.str().size() + 2 + name.str().size());
+    text += index.str();
+    text += L"  ";
+    text += name.str();
+    return CString(std::move(text));
+}
+} // namespace
+
+CString GroupRowName(CParameterSet& group) { return IndexAndName(group.GetIndex(), group.GetName()); }
+
+CString ParameterRowName(CParameterSet& parameter, bool fullIndex) {
+    return IndexAndName(fullIndex ? parameter.GetFQParameterIndex() : parameter.GetIndex(), parameter.GetName());
+}
+
+CString DecimalText(double value, int decimals) {
+    char buffer[400];
+    const int precision = std::clamp(decimals, 0, 60);
+    const std::to_chars_result result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    if (result.ec != std::errc()) return dtoa(value, decimals);
+    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    if (text.find('.') != std::string_view::npos) {
+        while (!text.empty() && text.back() == '0') text.remove_suffix(1);
+        while (!text.empty() && text.back() == '.') text.remove_suffix(1);
+    }
+    return CString(std::wstring(text.begin(), text.end()));
+}
+
+CString LimitText(CParameter& parameter, double limit, int precision) {
+    const int type = parameter.GetType();
+    if (type == CParameter::kHexadecimal || type == CParameter::kHexadecimalInput) {
+        wchar_t buffer[16];
+        std::swprintf(buffer, 16, L"0x%X", static_cast<unsigned>(valuetext::Truncate(limit)));
+        return CString(buffer);
+    }
+    return DecimalText(limit, precision);
+}
+
+CString MinText(CParameter& parameter, int precision) { return LimitText(parameter, parameter.GetMinValue(), precision); }
+
+CString MaxText(CParameter& parameter, int precision) { return LimitText(parameter, parameter.GetMaxValue(), precision); }
+
+bool ShowsDriveDependent(CParameter& parameter, bool online) { return !online && parameter.IsDriveDependent(); }
+
+int ValueImage(CParameter& parameter, bool online) {
+    const int type = parameter.GetType();
+    int image = kNoImage;
+    if (type == 5) image = kUnlocked;
+    if (ShowsDriveDependent(parameter, online)) image = kDriveDependent;
+    if (parameter.IsModified()) image = kModified;
+    if (type == CParameter::kSignal || type == CParameter::kHexadecimal || type == CParameter::kTimeSignal)
+        image = kLocked;
+    return image;
+}
+
+CString ValueText(CParameter& parameter, bool online) {
+    return ShowsDriveDependent(parameter, online) ? AppTexts::Load(kDriveDependantText) : parameter.GetStringValue();
+}
+
+ParameterRow ParameterRowTexts(CParameter& parameter, bool fullIndex, bool lastOfGroup, bool online, int precision) {
+    ParameterRow row;
+    row.name = ParameterRowName(parameter, fullIndex);
+    row.value = ValueText(parameter, online);
+    row.unit = parameter.GetUnit();
+    row.minimum = MinText(parameter, precision);
+    row.maximum = MaxText(parameter, precision);
+    row.image = lastOfGroup ? kLastBranch : kBranch;
+    row.valueImage = ValueImage(parameter, online);
+    return row;
+}
+
+std::optional<CString> HelpText(CSAPDriveTexts* texts, CParameterSet* object, int rowImage) {
+    if (!texts || !object) return std::nullopt;
+    CString text;
+    int found = 0;
+    if (IsGroupImage(rowImage)) {
+        const auto group = static_cast<BYTE>(valuetext::ToInteger(object->GetIndex()));
+        found = texts->GetTextForGroupHelp(group, text);
+    } else if (auto* parameter = dynamic_cast<CParameter*>(object)) {
+        const WORD reg = parameter->GetRegister();
+        const auto group = static_cast<BYTE>(reg / 100);
+        const auto index = static_cast<BYTE>(reg % 100);
+        found = texts->GetTextForParameterHelp(group, index, text);
+    }
+    if (!found || text.IsEmpty()) return std::nullopt;
+    return text;
+}
+
+} // namespace browser

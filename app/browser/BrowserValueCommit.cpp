@@ -1,0 +1,110 @@
+#include "BrowserValueCommit.h"
+
+#include "AppTexts.h"
+#include "CParameter.h"
+#include "CTarget.h"
+#include "IUserPrompt.h"
+#include "ValueEntry.h"
+
+using namespace valuecommit;
+
+bool IsControlModeParameter(CParameter* parameter) {
+    if (!parameter || !parameter->GetParent()) return false;
+    const CString index = parameter->GetIndex();
+    return (index == L"9904" || index == L"04") && parameter->GetParent()->GetIndex() == L"99";
+}
+
+namespace {
+
+// The parameter's own reason for a refusal goes to the error store with the rest.
+void ReportRefusal(CParameter& parameter, IValueCommitHost& host) {
+    parameter.GetLastError(1);
+    host.ShowReportedErrors();
+}
+
+enum class ModeAnswer { GoOn, GoOnAndReidentify, Stop };
+
+// A change of the motor control mode: refused in local mode; online only after a
+// Yes, which re-identifies the drive afterwards; offline with a note.
+ModeAnswer AskControlModeChange(CParameter& parameter, IValueCommitHost& host) {
+    CTarget* target = parameter.GetTarget();
+    IUserPrompt& prompt = host.Prompt();
+    if (target && target->IsLocal()) {
+        prompt.Tell(AppTexts::Load(target->IsMVKOrMVR275Drive() ? kControlModeHandOff : kControlModeLocal),
+                    pvn::MB_ICONINFORMATION);
+        return ModeAnswer::Stop;
+    }
+    if (host.IsDocumentOnline()) {
+        const int answer = prompt.Ask(AppTexts::Load(kControlModeQuestion), pvn::MB_YESNO | pvn::MB_ICONQUESTION);
+        return answer == pvn::IDYES ? ModeAnswer::GoOnAndReidentify : ModeAnswer::Stop;
+    }
+    prompt.Tell(AppTexts::Load(kControlModeOffline), pvn::MB_ICONINFORMATION);
+    return ModeAnswer::GoOn;
+}
+
+} // namespace
+
+CommitOutcome CommitValueEdit(CParameter& parameter, const ValueEditorState& editor, IValueCommitHost& host) {
+    const bool online = host.IsDocumentOnline();
+    if (online && !host.ConfirmValueChange()) {
+        host.HideEditor();
+        return CommitOutcome::Refused;
+    }
+    DWORD oldValue = 0;
+    bool reidentify = false;
+    if (editor.valueList) {
+        if (!editor.hasSelection && !parameter.IsValueListAndValueParameter()) return CommitOutcome::StaysOpen;
+        if (IsControlModeParameter(&parameter) && editor.text != parameter.GetStringValue()) {
+            const ModeAnswer answer = AskControlModeChange(parameter, host);
+            if (answer == ModeAnswer::Stop) {
+                host.HideEditor();
+                return CommitOutcome::Refused;
+            }
+            reidentify = answer == ModeAnswer::GoOnAndReidentify;
+        }
+        const CString text = editor.hasSelection ? editor.selectedText : editor.text;
+        oldValue = parameter.GetDWValue();
+        if (!parameter.SetValue(text)) {
+            ReportRefusal(parameter, host);
+            return CommitOutcome::StaysOpen;
+        }
+    } else {
+        const CString text = valueentry::NormalisedText(editor.text);
+        const double number = valueentry::EnteredNumber(text);
+        if (const std::optional<CString> refusal = valueentry::RefusalOf(parameter, number)) {
+            host.Prompt().Tell(*refusal);
+            host.HideEditor();
+            return CommitOutcome::Refused;
+        }
+        oldValue = parameter.GetDWValue();
+        const bool set = valueentry::TakesText(parameter)
+                             ? parameter.SetStringValue(text)
+                             : parameter.SetValue(valueentry::RawValue(number, parameter.GetResolution()), true);
+        if (!set) {
+            ReportRefusal(parameter, host);
+            host.HideEditor();
+            return CommitOutcome::Refused;
+        }
+    }
+    parameter.SetModified(true);
+    if (!online) host.SetValuesModified();
+    host.RefreshDynamicRows();
+    if (online) {
+        if (parameter.IsModified() && !parameter.DoDownload(false)) {
+            parameter.SetDWValue(oldValue, false);
+            ReportRefusal(parameter, host);
+        }
+        parameter.SetModified(false);
+        parameter.SetDriveDependent(false);
+        CTarget* target = parameter.GetTarget();
+        if (!reidentify && parameter.IsChangingAffectsToOtherParameters() && target)
+            host.ReloadParameterStructure(*target);
+    } else {
+        parameter.SetModified(true);
+        parameter.SetDriveDependent(false);
+    }
+    host.ShowEditedValue(!online);
+    host.HideEditor();
+    if (reidentify) host.PostReidentify();
+    return CommitOutcome::Committed;
+}

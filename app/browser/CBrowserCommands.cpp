@@ -1,0 +1,261 @@
+#include "CBrowserCommands.h"
+
+#include <QMenu>
+#include <QSignalBlocker>
+
+#include "AppTexts.h"
+#include "BrowserLazyTree.h"
+#include "BrowserRowTexts.h"
+#include "CBrowserListView.h"
+#include "CBrowserModel.h"
+#include "CBrowserRows.h"
+#include "CBrowserUi.h"
+#include "CCollectingGroup.h"
+#include "CDriveDoc.h"
+#include "CErrorStorage.h"
+#include "CMainFrame.h"
+#include "CParameter.h"
+#include "CParameterPrintCommand.h"
+#include "CParameterTreeLock.h"
+#include "CSubsetSelectionDlg.h"
+#include "CTarget.h"
+#include "CUserPrintPrompt.h"
+#include "CommandIds.h"
+#include "IUserPrompt.h"
+
+BrowserEnables CBrowserCommands::Enables() const {
+    const CDriveDoc* document = m_view.GetDriveDoc();
+    BrowserDocState state;
+    if (document) {
+        state.online = document->IsOnline();
+        state.connectionBlocked = document->IsConnectionBlocked() != 0;
+    }
+    return BrowserCommandEnables(state);
+}
+
+bool CBrowserCommands::CheckConnection() {
+    if (CDriveDoc::CheckConnection()) return true;
+    CBrowserUi::Current().Prompt().Tell(AppTexts::Load(kNoDrives));
+    return false;
+}
+
+void CBrowserCommands::AfterTransfer() {
+    m_view.UpdateItemImages();
+    m_view.RefreshValues(true, false);
+}
+
+void CBrowserCommands::OnUpload() {
+    CBrowserUi& ui = CBrowserUi::Current();
+    auto wait = ui.WaitCursor();
+    if (!CheckConnection()) return;
+    const std::vector<int> rows = m_view.SelectedRows();
+    if (rows.empty()) {
+        ui.Prompt().Tell(AppTexts::Load(kNothingSelected));
+        return;
+    }
+    const bool online = m_view.IsOnline();
+    {
+        CParameterTreeLock::Guard lock;
+        for (int row : rows) {
+            CParameterSet* object = m_view.Model().Object(row);
+            if (!object) continue;
+            if (!object->IsChildrenInitialized()) {
+                // A group never opened: its parameters are made and read, not shown.
+                browser::EnsureGroupInitialized(object, online);
+                object->SetModified(false);
+                continue;
+            }
+            if (object->DoUpload()) {
+                if (object->TakeLastErrorCode() != kFellBackToSingleReads) object->SetModified(false);
+            } else {
+                object->GetLastError(1);
+                ui.ShowReportedErrors();
+                object->SetModified(true);
+            }
+        }
+    }
+    AfterTransfer();
+}
+
+void CBrowserCommands::OnDownload() {
+    CBrowserUi& ui = CBrowserUi::Current();
+    auto wait = ui.WaitCursor();
+    if (!ui.ConfirmAction(kConfirmDownload) || !CheckConnection()) return;
+    const std::vector<int> rows = m_view.SelectedRows();
+    if (rows.empty()) {
+        ui.Prompt().Tell(AppTexts::Load(kNothingSelected));
+        return;
+    }
+    {
+        CParameterTreeLock::Guard lock;
+        for (int row : rows) {
+            CParameterSet* object = m_view.Model().Object(row);
+            if (!object) continue;
+            if (object->DoDownload(false)) {
+                object->SetModified(false);
+            } else {
+                object->GetLastError(1);
+                ui.ShowReportedErrors();
+            }
+        }
+    }
+    AfterTransfer();
+}
+
+void CBrowserCommands::OnUploadAll() {
+    CBrowserUi& ui = CBrowserUi::Current();
+    auto wait = ui.WaitCursor();
+    if (!CheckConnection()) return;
+    CDriveDoc* document = m_view.GetDriveDoc();
+    if (CParameterSet* root = document ? document->GetParameterSet() : nullptr) {
+        CParameterTreeLock::Guard lock;
+        bool read = false;
+        if (root->IsLargeDrive()) {
+            read = CDriveDoc::UploadAllParameters(root);
+        } else {
+            auto box = ui.ShowWaitBox(AppTexts::Load(kUploading));
+            read = root->DoUpload() != 0;
+            if (!read) root->GetLastError(1);
+        }
+        if (read) root->SetModified(false);
+    }
+    AfterTransfer();
+    ui.ShowReportedErrors();
+}
+
+void CBrowserCommands::OnDownloadAll() {
+    CBrowserUi& ui = CBrowserUi::Current();
+    if (!ui.ConfirmAction(kConfirmDownload) || !CheckConnection()) return;
+    auto wait = ui.WaitCursor();
+    CDriveDoc* document = m_view.GetDriveDoc();
+    if (CParameterSet* root = document ? document->GetParameterSet() : nullptr) {
+        CParameterTreeLock::Guard lock;
+        bool written = false;
+        {
+            auto box = ui.ShowWaitBox(AppTexts::Load(kDownloading));
+            written = root->DoDownload(false) != 0;
+        }
+        if (written) {
+            root->SetModified(false);
+            ui.Prompt().Tell(AppTexts::Load(kDownloaded));
+        } else {
+            // What was not written keeps its mark, so that it is known and written again.
+            const CString errors = root->GetLastError(0);
+            if (!errors.IsEmpty()) {
+                ui.Prompt().Tell(AppTexts::Load(kDownloadFinishedWithErrors) + L"\n");
+                CErrorStorage::AddError(errors);
+            }
+            ui.ShowReportedErrors();
+        }
+    }
+    AfterTransfer();
+}
+
+void CBrowserCommands::OnOpenAllParameters() {
+    CDriveDoc* document = m_view.GetDriveDoc();
+    CTarget* target = document ? document->GetTarget() : nullptr;
+    if (!target) return;
+    CBrowserUi& ui = CBrowserUi::Current();
+    const bool online = document->IsOnline();
+    const bool pause = !document->IsConnectionBlocked() && online && !target->IsSAPDrive();
+    if (pause) {
+        auto wait = ui.WaitCursor();
+        m_view.StopRefreshThread();
+        target->StopStatusUpdate();
+    }
+    auto resume = [&] {
+        if (!pause) return;
+        auto wait = ui.WaitCursor();
+        m_view.StartRefreshThread();
+        target->StartStatusUpdate();
+    };
+    if (CParameterSet* root = document->GetParameterSet()) {
+        if (const CParameterSetList* groups = root->GetChildren()) {
+            for (std::size_t i = 0; i < groups->size(); ++i) {
+                browser::EnsureGroupInitialized((*groups)[i].get(), online);
+                if (CErrorStorage::IsError()) {
+                    CErrorStorage::AddError(AppTexts::Load(kGroupInfoError));
+                    ui.ShowReportedErrors();
+                    resume();
+                    return;
+                }
+            }
+        }
+    }
+    CBrowserModel& model = m_view.Model();
+    m_view.SetRowSelected(0, true);
+    {
+        // Each group is selected while it opens; the list is drawn, and the rows
+        // on screen marked, once all are open (not once per group).
+        const QSignalBlocker quiet(m_view.selectionModel());
+        for (int row = 0; row < model.RowCount(); ++row) {
+            if (!model.IsGroupRow(row) || model.Image(row) != browser::kGroupClosed) continue;
+            m_view.SetRowSelected(row, true);
+            m_view.Rows().ToggleGroup(row, true);
+            m_view.SetRowSelected(row, false);
+        }
+    }
+    m_view.viewport()->update();
+    m_view.UpdateShownRows();
+    resume();
+}
+
+void CBrowserCommands::OnCompare() {
+    CBrowserUi& ui = CBrowserUi::Current();
+    if (m_view.IsOnline()) {
+        auto wait = ui.WaitCursor();
+        m_view.RefreshValues(true, true);
+    }
+    // The comparison of parameter sets comes with its own dialogs later.
+    ui.Prompt().Tell(AppTexts::Load(kCompareNotAvailable), pvn::MB_ICONINFORMATION);
+}
+
+void CBrowserCommands::OnPrint() {
+    CDriveDoc* document = m_view.GetDriveDoc();
+    CParameterSet* root = document ? document->GetParameterSet() : nullptr;
+    if (!root) return;
+    CUserPrintPrompt prompt(CBrowserUi::Current().Prompt(), &m_view);
+    CParameterPrintCommand::Execute(root, document->GetTarget(), m_view.GetPrintView(), prompt);
+}
+
+void CBrowserCommands::OnParameterSubset() {
+    CDriveDoc* document = m_view.GetDriveDoc();
+    if (!document) return;
+    if (!document->GetSubsetGroup())
+        document->SetSubsetGroup(std::make_unique<CCollectingGroup>(AppTexts::Load(CDriveDoc::kSubsetSelectionText)));
+    CSubsetSelectionDlg dialog(document->GetTarget(), &m_view, m_view.GetSettings());
+    dialog.SetParameterSets(document->GetParameterSet(), document->GetSubsetGroup());
+    CBrowserRows& rows = m_view.Rows();
+    const bool shown = rows.HasSubsetRow();
+    bool wasOpen = false;
+    if (document->GetSubsetGroup()->GetCount() > 0 && shown) wasOpen = m_view.CollapseGroup(0);
+    {
+        CParameterTreeLock::Guard lock;
+        CCollectingGroup* subset = document->GetSubsetGroup();
+        for (std::size_t i = 0; i < subset->GetCount(); ++i)
+            if (auto* parameter = dynamic_cast<CParameter*>(subset->GetMember(i))) parameter->SetIsSubsetSelectionPar(false);
+    }
+    dialog.DoModal();
+    CCollectingGroup* subset = document->GetSubsetGroup();
+    if (!subset || subset->GetCount() == 0) {
+        if (shown) rows.DeleteSubsetRow();
+    } else if (!shown) {
+        m_view.InsertSubsetRow();
+    } else if (wasOpen) {
+        m_view.ExpandGroup(0);
+    }
+    m_view.UpdateShownRows();
+}
+
+void CBrowserCommands::OnRightClick(const QPoint& globalPosition) {
+    if (m_view.SelectedRows().empty()) return;
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    if (!frame) return;
+    QMenu menu(&m_view);
+    menu.setObjectName(QStringLiteral("BrowserContextMenu"));
+    // The commands come back through the frame's routing to the active view.
+    menu.addAction(frame->MakeCommandAction(Cmd::Upload, AppTexts::LoadQ(kUploadMenuText), &menu));
+    menu.addAction(frame->MakeCommandAction(Cmd::UploadAll, AppTexts::LoadQ(kUploadAllMenuText), &menu));
+    frame->UpdateCommandUI();
+    menu.exec(globalPosition);
+}

@@ -1,0 +1,18 @@
+#include "CBrowserFrame.h"
+
+#include "CAppSettings.h"
+#include "CMainApp.h"
+
+CBrowserFrame::CBrowserFrame(CAppSettings* settings, QWidget* parent) : CMDIChildWnd(parent), m_settings(settings) {
+    if (!m_settings) {
+        if (CMainApp* app = CMainApp::Get()) m_settings = app->GetSettings();
+    }
+    setObjectName(QStringLiteral("BrowserFrame"));
+}
+
+void CBrowserFrame::showEvent(QShowEvent* event) {
+    CMDIChildWnd::showEvent(event);
+    if (m_sized || !m_settings) return;
+    m_sized = true;
+    resize(m_settings->GetTotalColumnWidth() + kExtraWidth, height());
+}

@@ -1,0 +1,191 @@
+#pragma once
+// The parameter browser: the view of a drive document's parameter set as a list
+// of groups (the subset row first when the document has a subset) whose
+// parameters show below a group the user opened, with value, unit and limits.
+// Values are edited in place; online, a refresh thread keeps the signals and the
+// subset parameters current. The rules of the rows live in CBrowserRows, the
+// editor's commit in CommitValueEdit, the commands in CBrowserCommands and the
+// search in CBrowserSearch; this class binds them to the list, the keyboard, the
+// mouse, the document and the program.
+//
+// The refresh thread reads only the parameters whose rows are on screen: a
+// parameter's updated mark is clear exactly while one of its rows is on screen.
+#include <QPointer>
+#include <QTreeView>
+#include <atomic>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "BrowserValueCommit.h"
+#include "CBrowserTimer.h"
+#include "CBrowserValueCombo.h"
+#include "CParameterSet.h"
+#include "CString.h"
+#include "CView.h"
+#include "IBrowserView.h"
+
+class CAppSettings;
+class CBrowserCommands;
+class CBrowserModel;
+class CBrowserRows;
+class CBrowserSearch;
+class CDriveDoc;
+class CParameter;
+class CPostTarget;
+class IParameterPrintView;
+
+// A view of the document that follows a parameter's scaling (the signal
+// monitor's view implements it).
+class ISignalScalingView {
+public:
+    virtual ~ISignalScalingView() = default;
+    virtual void UpdateSignalScaling(CParameter* parameter) = 0;
+};
+
+class CBrowserListView : public QTreeView,
+                         public CView,
+                         public IBrowserView,
+                         public IBrowserRefreshClient,
+                         public IValueEditorOwner,
+                         private IValueCommitHost {
+    Q_OBJECT
+public:
+    static constexpr unsigned WM_APP_BROWSER_REFRESH = 0x8000 + 7;
+    static constexpr UINT kCaptionText = 170;        // "Parameter Browser - "
+    static constexpr UINT kOfflineOnlyText = 12000;  // " - Offline only"
+    static constexpr UINT kColumnHeadings = 151;     // 151 to 155
+
+    // The settings are the application's unless given.
+    explicit CBrowserListView(CAppSettings* settings = nullptr, QWidget* parent = nullptr);
+    ~CBrowserListView() override;
+
+    // CView
+    QWidget* GetWidget() override { return this; }
+    void OnUpdate(CView* sender, long hint) override;
+    void OnMainFrameClosing() override { DeleteRefreshThread(); }
+    void OnDestroyView() override;
+    CDriveDoc* GetDriveDoc() const;
+    CAppSettings* GetSettings() const { return m_settings; }
+
+    // Operations other windows call.
+    bool LoadParameterTree() override;
+    void RefreshValues(bool all, bool upload) override;
+    void UpdateItemImages() override;
+    void RefreshItemTexts() override;
+    void RefreshDynamicRows();
+    void StopRefreshThread() override;
+    void StartRefreshThread() override;
+    void DeleteRefreshThread();
+    static const CParameterSetList* EnsureGroupInitialized(CParameterSet* group, bool online);
+    static std::unique_ptr<CStringArray> EnsureValueListInitialized(CParameter* parameter, bool online);
+    static void SetCurrentGroupName(const CString& name);
+    // What the print jobs use of the view.
+    IParameterPrintView* GetPrintView() const { return m_printView.get(); }
+
+    // Rows.
+    bool ExpandGroup(int row);
+    bool CollapseGroup(int row);
+    bool ToggleGroup(int row, bool keepOpen);
+    bool InsertSubsetRow();
+    bool LoadSubsetGroup();
+    bool UpdateDriveControls(const CString& name);
+    CString GetMinText(CParameter* parameter);
+    CString GetMaxText(CParameter* parameter);
+    void NotifyMonitorView(CParameter* parameter);
+    bool GetToolTipText(int& row, CString& text);
+
+    // In-place editing.
+    bool OnBeginInPlaceEdit(int row);
+    void OnEndInPlaceEdit() override;
+    void HideEditor() override;
+    static bool IsControlModeParameter(CParameter* parameter) { return ::IsControlModeParameter(parameter); }
+    CBrowserValueCombo* GetEditor() const { return m_editor.data(); }
+    // Commits an editor whose edit has not ended, then lets it go.
+    void EndEditorAndDelete();
+
+    // The refresh message: new values were read.
+    void OnBrowserRefresh();
+    // How many refresh messages the view has handled.
+    int GetRefreshMessageCount() const { return m_refreshMessages; }
+
+    // Rows as the user sees them.
+    CBrowserModel& Model() const { return *m_model; }
+    CBrowserRows& Rows() const { return *m_rows; }
+    CBrowserCommands& Commands() const { return *m_commands; }
+    CBrowserSearch& Search() const { return *m_search; }
+    int FocusedRow() const;
+    std::vector<int> SelectedRows() const;
+    void SetRowSelected(int row, bool selected);
+    // The row becomes selected and focused and is scrolled into view.
+    void SelectAndFocusRow(int row);
+    void DeselectAll();
+    void ScrollRowIntoView(int row);
+    bool IsOnline() const;
+    CBrowserTimer* GetRefreshThread() const { return m_timer.get(); }
+    // Brings the rows' on-screen marks up to date (also done on its own after
+    // every change of the list, scrolling and resizing).
+    void UpdateShownRows();
+    // The parameters whose rows are on screen now.
+    const std::unordered_set<CParameterSet*>& ShownParameters() const { return m_shown; }
+
+    // IBrowserRefreshClient (refresh thread)
+    CParameterSet* RefreshRoot() override { return m_refreshRoot.load(); }
+    bool RefreshOnline() override { return m_refreshOnline.load(); }
+    bool RefreshMonitoring() override { return m_refreshMonitoring.load(); }
+    void PostRefresh() override;
+
+    // IValueEditorOwner
+    bool IsEditorOnline() override { return IsOnline(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // IValueCommitHost
+    bool IsDocumentOnline() override { return IsOnline(); }
+    IUserPrompt& Prompt() override;
+    bool ConfirmValueChange() override;
+    void ShowReportedErrors() override;
+    void SetValuesModified() override;
+    void ReloadParameterStructure(CTarget& target) override;
+    void ShowEditedValue(bool markModified) override;
+    void PostReidentify() override;
+
+    void SetUpColumns();
+    void MapCommands();
+    void SetCaption(const CString& name, bool offlineOnly);
+    void ApplyDriveFont();
+    void SyncRefreshState();
+    void ForgetShownRows(bool releaseMarks);
+    void ScheduleShownRows();
+    void OnVerticalScroll();
+    void OnKeyAfterList(QKeyEvent* event);
+    void DeleteEditor();
+    void SetEditorPause(bool paused);
+
+    CAppSettings* m_settings;
+    std::unique_ptr<CAppSettings> m_ownSettings;
+    CBrowserModel* m_model;
+    std::unique_ptr<CBrowserRows> m_rows;
+    std::unique_ptr<CBrowserCommands> m_commands;
+    std::unique_ptr<CBrowserSearch> m_search;
+    std::unique_ptr<IParameterPrintView> m_printView;
+    std::unique_ptr<CBrowserTimer> m_timer;
+    QPointer<CBrowserValueCombo> m_editor;
+    std::shared_ptr<CPostTarget> m_mailbox;
+    std::atomic<CParameterSet*> m_refreshRoot{nullptr};
+    std::atomic<bool> m_refreshOnline{false};
+    std::atomic<bool> m_refreshMonitoring{false};
+    std::unordered_set<CParameterSet*> m_shown;
+    CParameterSet* m_loadedRoot = nullptr;   // the set the rows were built from
+    bool m_shownUpdatePending = false;
+    int m_refreshMessages = 0;
+    bool m_hasDriveFont = false;
+    QFont m_driveFont;
+};

@@ -1,0 +1,162 @@
+#include "CBrowserModel.h"
+
+#include "BrowserRowTexts.h"
+
+namespace {
+Qt::Alignment AlignmentOf(int setting) {
+    switch (setting) {
+    case 1: return Qt::AlignRight | Qt::AlignVCenter;
+    case 2: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+} // namespace
+
+CBrowserModel::CBrowserModel(QObject* parent) : QAbstractTableModel(parent) {
+    m_alignments.fill(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+int CBrowserModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : RowCount(); }
+
+int CBrowserModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
+
+QModelIndex CBrowserModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || !IsValid(row) || column < 0 || column >= kColumnCount) return {};
+    return createIndex(row, column, m_rows[static_cast<std::size_t>(row)]->object);
+}
+
+QVariant CBrowserModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !IsValid(index.row())) return {};
+    const Row& row = *m_rows[static_cast<std::size_t>(index.row())];
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole: return row.texts[static_cast<std::size_t>(column)];
+    case Qt::DecorationRole: {
+        const int image = column == kName ? row.image : column == kValue ? row.valueImage : -1;
+        if (image < 0 || image >= static_cast<int>(m_images.size())) return {};
+        return m_images[static_cast<std::size_t>(image)];
+    }
+    case Qt::TextAlignmentRole: return QVariant::fromValue(m_alignments[static_cast<std::size_t>(column)]);
+    case Qt::FontRole: return m_hasFont ? QVariant(m_font) : QVariant();
+    case Qt::ToolTipRole: {
+        if (!m_toolTip) return {};
+        const QString text = m_toolTip(index.row());
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
+    case kObjectRole: return QVariant::fromValue(static_cast<void*>(row.object));
+    case kImageRole: return row.image;
+    default: return {};
+    }
+}
+
+QVariant CBrowserModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) return {};
+    if (role == Qt::DisplayRole) return m_headings[static_cast<std::size_t>(section)];
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(m_alignments[static_cast<std::size_t>(section)]);
+    return {};
+}
+
+Qt::ItemFlags CBrowserModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void CBrowserModel::SetHeadings(const std::array<QString, kColumnCount>& headings) {
+    m_headings = headings;
+    emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
+}
+
+void CBrowserModel::SetAlignments(const std::array<int, kColumnCount>& alignments) {
+    for (std::size_t i = 0; i < alignments.size(); ++i) m_alignments[i] = AlignmentOf(alignments[i]);
+    emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
+    if (!m_rows.empty()) emit dataChanged(index(0, 0), index(RowCount() - 1, kColumnCount - 1), {Qt::TextAlignmentRole});
+}
+
+void CBrowserModel::SetImages(std::vector<QPixmap> images) { m_images = std::move(images); }
+
+void CBrowserModel::SetFont(const QFont& font) {
+    m_font = font;
+    m_hasFont = true;
+    if (!m_rows.empty()) emit dataChanged(index(0, 0), index(RowCount() - 1, kColumnCount - 1), {Qt::FontRole});
+}
+
+void CBrowserModel::Clear() {
+    if (m_rows.empty()) return;
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+void CBrowserModel::InsertRows(int at, std::vector<Row> rows) {
+    if (rows.empty()) return;
+    at = std::clamp(at, 0, RowCount());
+    beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
+    std::vector<std::unique_ptr<Row>> added;
+    added.reserve(rows.size());
+    for (Row& row : rows) added.push_back(std::make_unique<Row>(std::move(row)));
+    m_rows.insert(m_rows.begin() + at, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    endInsertRows();
+}
+
+void CBrowserModel::RemoveRows(int at, int count) {
+    if (count <= 0 || !IsValid(at)) return;
+    count = std::min(count, RowCount() - at);
+    beginRemoveRows({}, at, at + count - 1);
+    m_rows.erase(m_rows.begin() + at, m_rows.begin() + at + count);
+    endRemoveRows();
+}
+
+CParameterSet* CBrowserModel::Object(int row) const { return IsValid(row) ? GetRow(row).object : nullptr; }
+
+int CBrowserModel::Image(int row) const { return IsValid(row) ? GetRow(row).image : -1; }
+
+QString CBrowserModel::Text(int row, int column) const {
+    if (!IsValid(row) || column < 0 || column >= kColumnCount) return {};
+    return GetRow(row).texts[static_cast<std::size_t>(column)];
+}
+
+void CBrowserModel::SetText(int row, int column, const QString& text) {
+    if (!IsValid(row) || column < 0 || column >= kColumnCount) return;
+    QString& cell = m_rows[static_cast<std::size_t>(row)]->texts[static_cast<std::size_t>(column)];
+    if (cell == text) return;
+    cell = text;
+    const QModelIndex changed = index(row, column);
+    emit dataChanged(changed, changed, {Qt::DisplayRole});
+}
+
+void CBrowserModel::SetTexts(int row, const std::array<QString, kColumnCount>& texts, int fromColumn) {
+    if (!IsValid(row)) return;
+    Row& target = *m_rows[static_cast<std::size_t>(row)];
+    bool changed = false;
+    for (int column = fromColumn; column < kColumnCount; ++column) {
+        QString& cell = target.texts[static_cast<std::size_t>(column)];
+        if (cell == texts[static_cast<std::size_t>(column)]) continue;
+        cell = texts[static_cast<std::size_t>(column)];
+        changed = true;
+    }
+    if (changed) emit dataChanged(index(row, fromColumn), index(row, kColumnCount - 1), {Qt::DisplayRole});
+}
+
+void CBrowserModel::SetImage(int row, int image) {
+    if (!IsValid(row) || m_rows[static_cast<std::size_t>(row)]->image == image) return;
+    m_rows[static_cast<std::size_t>(row)]->image = image;
+    const QModelIndex changed = index(row, kName);
+    emit dataChanged(changed, changed, {Qt::DecorationRole, kImageRole});
+}
+
+void CBrowserModel::SetValueImage(int row, int image) {
+    if (!IsValid(row) || m_rows[static_cast<std::size_t>(row)]->valueImage == image) return;
+    m_rows[static_cast<std::size_t>(row)]->valueImage = image;
+    const QModelIndex changed = index(row, kValue);
+    emit dataChanged(changed, changed, {Qt::DecorationRole});
+}
+
+bool CBrowserModel::IsGroupRow(int row) const {
+    return IsValid(row) && GetRow(row).texts[kValue] == QString::fromWCharArray(browser::kGroupRowText);
+}
+
+int CBrowserModel::FindRow(const CParameterSet* object, int from) const {
+    for (int row = std::max(from, 0); row < RowCount(); ++row)
+        if (m_rows[static_cast<std::size_t>(row)]->object == object) return row;
+    return -1;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The rows of the parameter browser as a Qt item model: a flat list, as the
+// browser shows it, of group rows (and the subset row) with the rows of each
+// open group's parameters below it. A row refers to the node of the document's
+// parameter tree it shows (a group, the subset group or a parameter; the
+// index's internal pointer) and keeps the texts and images the browser's rules
+// last wrote into it, as a report list keeps its cells: the rules decide when a
+// text is rewritten from its node (a refresh rewrites signals but never a
+// "Drive Dependant" text, for example), so the rows hold no copy of the tree
+// beyond what is on display.
+//
+// Only the browser writes the rows; the view and tests read them through the
+// item model's interface.
+#include <QAbstractTableModel>
+#include <QFont>
+#include <QPixmap>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CParameterSet;
+
+class CBrowserModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { kName = 0, kValue, kUnit, kMin, kMax, kColumnCount };
+    // The row's node (CParameterSet*), as a pointer in a QVariant.
+    static constexpr int kObjectRole = Qt::UserRole + 1;
+    // The row's image index (group, subset or parameter image).
+    static constexpr int kImageRole = Qt::UserRole + 2;
+
+    struct Row {
+        CParameterSet* object = nullptr;
+        std::array<QString, kColumnCount> texts;
+        int image = -1;
+        int valueImage = -1;
+    };
+
+    explicit CBrowserModel(QObject* parent = nullptr);
+
+    // QAbstractItemModel
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Column headings and alignments (0 left, 1 right, 2 centre), the image strip
+    // and the font of the rows (the drive's, when it gives one).
+    void SetHeadings(const std::array<QString, kColumnCount>& headings);
+    void SetAlignments(const std::array<int, kColumnCount>& alignments);
+    void SetImages(std::vector<QPixmap> images);
+    void SetFont(const QFont& font);
+    // Tooltip text of a row, asked for when the view wants it.
+    void SetToolTipSource(std::function<QString(int row)> source) { m_toolTip = std::move(source); }
+
+    // Row operations of the browser.
+    void Clear();
+    void InsertRows(int at, std::vector<Row> rows);
+    void RemoveRows(int at, int count);
+    int RowCount() const { return static_cast<int>(m_rows.size()); }
+    const Row& GetRow(int row) const { return *m_rows.at(static_cast<std::size_t>(row)); }
+    CParameterSet* Object(int row) const;
+    int Image(int row) const;
+    QString Text(int row, int column) const;
+    void SetText(int row, int column, const QString& text);
+    void SetImage(int row, int image);
+    void SetValueImage(int row, int image);
+    // Several texts of a row at once (one change notice).
+    void SetTexts(int row, const std::array<QString, kColumnCount>& texts, int fromColumn);
+    // A group or subset row: its Value text is one space.
+    bool IsGroupRow(int row) const;
+    // The first row at or after from showing the node; -1 when none.
+    int FindRow(const CParameterSet* object, int from = 0) const;
+
+private:
+    bool IsValid(int row) const { return row >= 0 && row < RowCount(); }
+
+    // Rows held by pointer: opening a group moves only pointers of the rows below.
+    std::vector<std::unique_ptr<Row>> m_rows;
+    std::array<QString, kColumnCount> m_headings;
+    std::array<Qt::Alignment, kColumnCount> m_alignments;
+    std::vector<QPixmap> m_images;
+    QFont m_font;
+    bool m_hasFont = false;
+    std::function<QString(int)> m_toolTip;
+};

@@ -1,0 +1,246 @@
+#include "CBrowserRows.h"
+
+#include "AppTexts.h"
+#include "BrowserLazyTree.h"
+#include "BrowserRowTexts.h"
+#include "CBrowserModel.h"
+#include "CBrowserUi.h"
+#include "CCollectingGroup.h"
+#include "CDriveDoc.h"
+#include "CParameter.h"
+#include "CParameterTreeLock.h"
+#include "QtText.h"
+
+using namespace browser;
+
+namespace {
+const QString kSpace = QStringLiteral(" ");
+
+// A cell's text: each character of the basic plane copied as it is, the rest
+// (rare in drive texts) through Qt's full conversion. Opening every group of a
+// large drive makes five of these per row.
+QString CellText(const CString& text) {
+    const std::wstring& wide = text.str();
+    QString cell(static_cast<qsizetype>(wide.size()), Qt::Uninitialized);
+    QChar* out = cell.data();
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const auto code = static_cast<std::uint32_t>(wide[i]);
+        if (code > 0xFFFF || (code >= 0xD800 && code <= 0xDFFF)) return ToQString(text);
+        out[i] = QChar(static_cast<char16_t>(code));
+    }
+    return cell;
+}
+
+CBrowserModel::Row GroupRow(CParameterSet* group, const CString& name, int image) {
+    CBrowserModel::Row row;
+    row.object = group;
+    row.image = image;
+    row.texts = {CellText(name), kSpace, kSpace, kSpace, kSpace};
+    return row;
+}
+
+CBrowserModel::Row ParameterModelRow(CParameterSet* child, bool fullIndex, bool last, bool online, int precision) {
+    CBrowserModel::Row row;
+    row.object = child;
+    auto* parameter = dynamic_cast<CParameter*>(child);
+    if (!parameter) {
+        row.image = last ? kLastBranch : kBranch;
+        row.texts[CBrowserModel::kName] = CellText(ParameterRowName(*child, fullIndex));
+        return row;
+    }
+    const ParameterRow texts = ParameterRowTexts(*parameter, fullIndex, last, online, precision);
+    row.image = texts.image;
+    row.valueImage = texts.valueImage;
+    row.texts = {CellText(texts.name), CellText(texts.value), CellText(texts.unit), CellText(texts.minimum),
+                 CellText(texts.maximum)};
+    return row;
+}
+} // namespace
+
+CBrowserRows::CBrowserRows(CBrowserModel& model) : m_model(model) {}
+
+void CBrowserRows::SetSmoothCollapse(bool smooth, std::function<void()> repaint) {
+    m_smoothCollapse = smooth;
+    m_repaint = std::move(repaint);
+}
+
+bool CBrowserRows::IsOnline() const { return m_document && m_document->IsOnline(); }
+
+void CBrowserRows::DeleteAllRows() { m_model.Clear(); }
+
+void CBrowserRows::AppendGroupRows(CParameterSet* parameterSet) {
+    if (!parameterSet) return;
+    CParameterTreeLock::Guard lock;
+    const CParameterSetList* groups = parameterSet->GetChildren();
+    if (!groups) return;
+    std::vector<CBrowserModel::Row> rows;
+    rows.reserve(groups->size());
+    for (const auto& group : *groups) rows.push_back(GroupRow(group.get(), GroupRowName(*group), kGroupClosed));
+    m_model.InsertRows(m_model.RowCount(), std::move(rows));
+}
+
+bool CBrowserRows::InsertSubsetRowIfMembers() {
+    CCollectingGroup* subset = m_document ? m_document->GetSubsetGroup() : nullptr;
+    if (!subset || subset->GetCount() == 0) return false;
+    std::vector<CBrowserModel::Row> rows;
+    rows.push_back(GroupRow(subset, AppTexts::Load(kParameterSubsetsText), kSubsetClosed));
+    m_model.InsertRows(0, std::move(rows));
+    return true;
+}
+
+bool CBrowserRows::HasSubsetRow() const {
+    const int image = m_model.Image(0);
+    return image == kSubsetClosed || image == kSubsetOpen;
+}
+
+void CBrowserRows::DeleteSubsetRow() {
+    if (HasSubsetRow()) m_model.RemoveRows(0, 1);
+}
+
+bool CBrowserRows::FullIndexFor(CParameterSet* group) const {
+    const bool subset = m_document && group == m_document->GetSubsetGroup();
+    return subset && (group->IsLargeDrive() || group->IsSAPDrive());
+}
+
+bool CBrowserRows::ExpandGroup(int row) {
+    CParameterSet* group = m_model.Object(row);
+    if (!group) return false;
+    CBrowserUi& ui = CBrowserUi::Current();
+    const bool online = IsOnline();
+    CParameterTreeLock::Guard lock;
+    if (online && !group->IsUpdated()) {
+        bool read = group->IsLargeDrive();
+        if (!read) {
+            auto wait = ui.WaitCursor();
+            read = group->DoUpload() != 0;
+            if (!read) group->GetLastError(1);
+        }
+        if (read) group->SetUpdated(true);
+        ui.ShowReportedErrors();
+    }
+    const CParameterSetList* children = EnsureGroupInitialized(group, online);
+    if (!children) return false;
+    const bool subset = m_document && group == m_document->GetSubsetGroup();
+    const bool fullIndex = FullIndexFor(group);
+    std::vector<CBrowserModel::Row> rows;
+    rows.reserve(children->size());
+    for (std::size_t i = 0; i < children->size(); ++i) {
+        CParameterSet* child = (*children)[i].get();
+        auto* parameter = dynamic_cast<CParameter*>(child);
+        if (subset && parameter) parameter->SetIsSubsetSelectionPar(true);
+        rows.push_back(ParameterModelRow(child, fullIndex, i + 1 == children->size(), online, m_precision));
+    }
+    m_model.InsertRows(row + 1, std::move(rows));
+    ui.ShowReportedErrors();
+    return true;
+}
+
+bool CBrowserRows::CollapseGroup(int row) {
+    if (m_model.IsGroupRow(row + 1)) return false;
+    int count = 0;
+    while (row + 1 + count < m_model.RowCount() && !m_model.IsGroupRow(row + 1 + count)) ++count;
+    if (m_smoothCollapse) {
+        for (int i = 0; i < count; ++i) {
+            m_model.RemoveRows(row + 1, 1);
+            if (m_repaint) m_repaint();
+        }
+    } else {
+        m_model.RemoveRows(row + 1, count);
+    }
+    return true;
+}
+
+bool CBrowserRows::ToggleGroup(int row, bool keepOpen) {
+    const int image = m_model.Image(row);
+    bool result = false;
+    if (image == kGroupClosed || image == kSubsetClosed) {
+        ExpandGroup(row);
+        m_model.SetImage(row, image + 1);
+        result = true;
+    } else if ((image == kGroupOpen || image == kSubsetOpen) && !keepOpen) {
+        CollapseGroup(row);
+        m_model.SetImage(row, image - 1);
+        result = true;
+    }
+    CBrowserUi::Current().ShowReportedErrors();
+    return result;
+}
+
+void CBrowserRows::RefreshValues(bool all, bool upload) {
+    CParameterSet* root = m_document ? m_document->GetParameterSet() : nullptr;
+    CBrowserUi& ui = CBrowserUi::Current();
+    CParameterTreeLock::Guard lock;
+    if (upload && root) {
+        auto box = ui.ShowWaitBox(AppTexts::Load(kUploadingText));
+        // A failed read keeps the modified marks: what was not read is still the
+        // user's, and the set is only as the drive has it after a read that worked.
+        if (root->DoUpload()) {
+            root->SetModified(false);
+        } else {
+            root->GetLastError(1);
+            ui.ShowReportedErrors();
+        }
+    }
+    const bool online = IsOnline();
+    for (int row = 1; row < m_model.RowCount(); ++row) {
+        CParameterSet* object = m_model.Object(row);
+        if (!object) continue;
+        if (m_model.IsGroupRow(row)) {
+            if (upload) object->SetUpdated(true);
+            continue;
+        }
+        auto* parameter = dynamic_cast<CParameter*>(object);
+        if (!parameter || !(online || all) || parameter->IsDriveDependent()) continue;
+        if (parameter->GetIsSubsetSelectionPar() || parameter->GetType() > 1 || all)
+            m_model.SetText(row, CBrowserModel::kValue, CellText(parameter->GetStringValue()));
+    }
+}
+
+void CBrowserRows::UpdateItemImages() {
+    const bool online = IsOnline();
+    CParameterTreeLock::Guard lock;
+    for (int row = 0; row < m_model.RowCount(); ++row) {
+        if (m_model.IsGroupRow(row)) continue;
+        auto* parameter = dynamic_cast<CParameter*>(m_model.Object(row));
+        if (!parameter) continue;
+        // The image follows the rules both ways: a row that is written, read or
+        // back online loses the mark it had.
+        m_model.SetValueImage(row, ValueImage(*parameter, online));
+        if (ShowsDriveDependent(*parameter, online))
+            m_model.SetText(row, CBrowserModel::kValue, AppTexts::LoadQ(kDriveDependantText));
+    }
+}
+
+void CBrowserRows::RewriteTexts(bool onlyDynamic) {
+    CParameterTreeLock::Guard lock;
+    for (int row = 1; row < m_model.RowCount(); ++row) {
+        if (m_model.IsGroupRow(row)) continue;
+        auto* parameter = dynamic_cast<CParameter*>(m_model.Object(row));
+        if (!parameter || (onlyDynamic && !parameter->IsDynamicParameter())) continue;
+        std::array<QString, CBrowserModel::kColumnCount> texts;
+        texts[CBrowserModel::kValue] = ToQString(parameter->GetStringValue());
+        texts[CBrowserModel::kUnit] = ToQString(parameter->GetUnit());
+        texts[CBrowserModel::kMin] = ToQString(MinText(*parameter, m_precision));
+        texts[CBrowserModel::kMax] = ToQString(MaxText(*parameter, m_precision));
+        m_model.SetTexts(row, texts, CBrowserModel::kValue);
+        if (m_rewritten) m_rewritten(parameter);
+    }
+}
+
+void CBrowserRows::RefreshItemTexts() { RewriteTexts(false); }
+
+void CBrowserRows::RefreshDynamicRows() { RewriteTexts(true); }
+
+void CBrowserRows::ShowValue(int row, bool markModified) {
+    auto* parameter = dynamic_cast<CParameter*>(m_model.Object(row));
+    if (!parameter) return;
+    CParameterTreeLock::Guard lock;
+    m_model.SetText(row, CBrowserModel::kValue, ToQString(parameter->GetStringValue()));
+    if (markModified) m_model.SetValueImage(row, kModified);
+}
+
+int CBrowserRows::GroupRowOf(int row) const {
+    for (; row >= 0; --row)
+        if (IsGroupImage(m_model.Image(row))) return row;
+    return -1;
+}

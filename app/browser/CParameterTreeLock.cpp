@@ -1,0 +1,6 @@
+#include "CParameterTreeLock.h"
+
+CParameterTreeLock::Mutex& CParameterTreeLock::Get() {
+    static Mutex mutex;
+    return mutex;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The read of the active-state parameter (01.68) that the diagram view makes on
+// each tick of its timer, done on a thread of its own so that a slow bus does not
+// stall the window. The view asks for one read at a time: while a read is still
+// running a tick asks for none. The result (read or failed, and the value read)
+// is handed to the view on the user-interface thread.
+//
+// The poll thread touches nothing of Qt: it leaves its result under a lock, and
+// the user-interface thread collects it (a short timer runs while a read is on
+// its way). While a read runs, the poll thread is the only one that touches the
+// parameter; the view does not use it until the result has been collected. Stop
+// waits for a running read, so the drive may go afterwards.
+#include <QTimer>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "WinTypes.h"
+
+class CParameter;
+
+class CSPActiveStatePoll {
+public:
+    // How often the user-interface thread looks for the result of a running read.
+    static constexpr int kCollectMs = 5;
+    using ResultHandler = std::function<void(bool read, WORD value)>;
+
+    explicit CSPActiveStatePoll(ResultHandler handler);
+    ~CSPActiveStatePoll();
+    CSPActiveStatePoll(const CSPActiveStatePoll&) = delete;
+    CSPActiveStatePoll& operator=(const CSPActiveStatePoll&) = delete;
+
+    // User-interface thread: starts a read of the parameter from the drive; false,
+    // and nothing started, while the last read has not been collected or after Stop.
+    bool Request(CParameter* parameter);
+    bool IsReading() const { return m_reading; }
+    // User-interface thread: hands a finished read's result to the handler; false
+    // while none is there.
+    bool Collect();
+    // User-interface thread: waits for a running read and ends the thread; a result
+    // not collected yet is dropped.
+    void Stop();
+
+private:
+    struct Result {
+        bool read;
+        WORD value;
+    };
+    void Run(std::stop_token stop);
+
+    ResultHandler m_handler;
+    QTimer m_collect;
+    bool m_reading = false;   // user-interface thread only
+    bool m_stopped = false;
+    std::mutex m_mutex;
+    std::condition_variable_any m_wake;
+    CParameter* m_request = nullptr;   // guarded by m_mutex
+    std::optional<Result> m_result;    // guarded by m_mutex
+    std::jthread m_thread;
+};

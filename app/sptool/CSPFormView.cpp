@@ -1,0 +1,198 @@
+#include "CSPFormView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "CDriveDoc.h"
+#include "CErrorStorage.h"
+#include "CHelpDisplay.h"
+#include "CLibraryFrame.h"
+#include "CMainApp.h"
+#include "CMainFrame.h"
+#include "CParameter.h"
+#include "CPleaseWaitDlg.h"
+#include "CSPActiveStatePoll.h"
+#include "CSPDiagramPrintJob.h"
+#include "CSPDiagramWidget.h"
+#include "CSPFrameWnd.h"
+#include "CSPUserPrompt.h"
+#include "CTarget.h"
+#include "CommandIds.h"
+#include "SPParameterBinding.h"
+#include "SPProgrammeShape.h"
+#include "SPTextIds.h"
+#include "UiThread.h"
+
+namespace {
+constexpr WORD kDefaultUpdateRate = 100;   // ms
+constexpr DWORD kViewHelpContext = CHelpDisplay::kHelpBase + 181;
+const wchar_t* const kHelpTopic = L"html/SeqProg.html";
+
+WORD UpdateRate() {
+    CMainApp* app = CMainApp::Get();
+    return app ? app->GetSettings()->GetSPToolUpdateRate() : kDefaultUpdateRate;
+}
+} // namespace
+
+CSPFormView::CSPFormView(QWidget* parent)
+    : QScrollArea(parent), m_diagram(new CSPDiagramWidget(m_model.GetBoxes(), m_model.Links())), m_prompt(SPMakeApplicationPrompt()) {
+    MapCommand(Cmd::SPPrintStateDiagram, [this] { OnPrintStateDiagram(); });
+    MapCommand(Cmd::SPHelp, [this] { OnHelp(); });
+    setBackgroundRole(QPalette::Base);
+    QPalette white = palette();
+    white.setColor(QPalette::Base, Qt::white);
+    setPalette(white);
+    setWidget(m_diagram);
+    m_diagram->SetEditHandler([this](int box) { OnEditBox(box); });
+    connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
+    m_poll = std::make_unique<CSPActiveStatePoll>([this](bool read, WORD value) { OnActiveStateRead(read, value); });
+}
+
+CSPFormView::~CSPFormView() { DestroyWindow(); }
+
+CSPFrameWnd* CSPFormView::Frame() const { return dynamic_cast<CSPFrameWnd*>(GetParentFrame()); }
+
+ISPPrompt& CSPFormView::Prompt() { return *m_prompt; }
+
+void CSPFormView::TakeDocumentState() {
+    auto* document = dynamic_cast<CDriveDoc*>(GetDocument());
+    if (!document) return;
+    m_target = document->GetTarget();
+    SetOnline(document->IsOnline() ? 1 : 0);
+}
+
+void CSPFormView::OnInitialUpdate() {
+    PVN_CHECK_UI_THREAD();
+    CPleaseWaitDlg wait;
+    wait.ShowResourceText(sptext::kOpeningTool);
+    TakeDocumentState();
+    if (m_target) {
+        if (CSPFrameWnd* frame = Frame()) {
+            frame->SetTarget(m_target);
+            frame->InitCommonSettingsDialogs();
+            frame->CreateStateSheet();
+            frame->InitBars();
+        }
+        CParameterSet* root = nullptr;
+        if (m_target->GetParameterSet(root) && root) m_root = root;
+        BindStates();
+        RegisterConnectors();
+        BindRunControl();
+        CParameter* activeState = nullptr;
+        SPFindParameter(SPGetRootGroup(m_target), activeState, L"168");
+        m_activeState = activeState;
+        m_timer.start(UpdateRate());
+    }
+    m_diagram->Refresh();
+    wait.Close();
+}
+
+bool CSPFormView::BindStates() {
+    m_model.BindStates(m_target, SPGetLastState(), SPGetParameterLayout());
+    return true;
+}
+
+void CSPFormView::RegisterConnectors() { m_model.RegisterConnectors(SPGetLastState()); }
+
+bool CSPFormView::BindRunControl() {
+    CSPFrameWnd* frame = Frame();
+    if (!frame) return false;
+    frame->InitRunControl(L"8404", L"8402", L"8403", L"8405");
+    return true;
+}
+
+void CSPFormView::OnTimer() {
+    TakeDocumentState();
+    if (m_activeState) {
+        if (!IsOnline())
+            ShowActiveState(SPStateIndex(m_activeState->GetValue()));   // offline nothing is read
+        else
+            m_poll->Request(m_activeState);   // none while the last read is still running
+    }
+    ShowStoredErrors();
+}
+
+void CSPFormView::OnActiveStateRead(bool read, WORD value) {
+    if (!read) {
+        // Polling ends for the rest of the view's life; nothing more is said.
+        m_timer.stop();
+        return;
+    }
+    if (m_activeState) m_activeState->SetModified(0);
+    ShowActiveState(SPStateIndex(value));
+}
+
+void CSPFormView::ShowStoredErrors() {
+    // The timer keeps running while the list is open; it is not opened twice.
+    if (m_showingWarnings || !CErrorStorage::IsError()) return;
+    m_showingWarnings = true;
+    SPShowWarningsReported(Prompt());
+    m_showingWarnings = false;
+}
+
+void CSPFormView::ShowActiveState(int stateIndex) {
+    m_model.ShowActiveState(stateIndex, IsOnline() != 0);
+    m_diagram->Refresh();
+}
+
+void CSPFormView::UpdateDiagram() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_model.UpdateDiagram();
+    m_diagram->Refresh();
+    QApplication::restoreOverrideCursor();
+}
+
+void CSPFormView::RefreshStateTexts() {
+    m_model.RewriteTexts();
+    m_diagram->Refresh();
+}
+
+void CSPFormView::ReloadStateTexts() {
+    m_model.RewriteTexts();
+    m_diagram->Refresh();
+}
+
+void CSPFormView::OnEditBox(int box) { EditState(m_model.Box(box).GetStateIndex()); }
+
+void CSPFormView::EditState(int stateIndex) {
+    if (CSPFrameWnd* frame = Frame()) frame->ShowStatePage(stateIndex);
+}
+
+QImage CSPFormView::CaptureDiagram() {
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    QImage picture(CSPDiagramGeometry::kCaptureSize, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    m_diagram->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
+}
+
+void CSPFormView::CopyDiagram() { QApplication::clipboard()->setImage(CaptureDiagram()); }
+
+void CSPFormView::OnPrintStateDiagram() {
+    const QImage picture = CaptureDiagram();
+    m_printedPicture = CopyBitmapToDIB(&picture, BI_RGB, nullptr);
+    CSPDiagramPrintJob job(m_printedPicture ? &*m_printedPicture : nullptr, logicalDpiY());
+    job.Print();
+}
+
+void CSPFormView::OnHelp() {
+    CMainApp* app = CMainApp::Get();
+    if (!app) return;
+    CHelpDisplay help(app->GetPrompt(), app->GetHelpOpener());
+    help.ShowFileTopic(app->GetHelpFilePath() + L"::/" + kHelpTopic);
+}
+
+bool CSPFormView::OnCommandHelp(DWORD context) {
+    if (context == 0) context = kViewHelpContext;
+    if (CMainFrame* main = CMainApp::Get() ? CMainFrame::GetMainFrame() : nullptr) main->WinHelp(context);
+    return true;
+}
+
+void CSPFormView::DestroyWindow() {
+    m_timer.stop();
+    if (m_poll) m_poll->Stop();
+}

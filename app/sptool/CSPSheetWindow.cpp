@@ -1,0 +1,44 @@
+#include "CSPSheetWindow.h"
+
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "CPageSPStateWidget.h"
+
+CSPSheetWindow::CSPSheetWindow(CSPSheet& sheet, QWidget* parent)
+    : QDialog(parent), m_sheet(sheet), m_stack(new QStackedWidget(this)),
+      m_pages(static_cast<std::size_t>(sheet.GetPageCount()), nullptr) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_stack);
+    setWindowTitle(QString::fromStdWString(sheet.GetTitle().str()));
+}
+
+ISPStatePageView* CSPSheetWindow::PageView(int index) {
+    CPageSPState* page = m_sheet.GetPage(index);
+    if (!page) return nullptr;
+    CPageSPStateWidget*& widget = m_pages.at(static_cast<std::size_t>(index));
+    if (!widget) {
+        widget = new CPageSPStateWidget(*page, m_stack);
+        m_stack->addWidget(widget);
+    }
+    return widget;
+}
+
+void CSPSheetWindow::ShowPage(int index) {
+    if (CPageSPStateWidget* widget = PageWidget(index)) m_stack->setCurrentWidget(widget);
+}
+
+void CSPSheetWindow::SetTitle(const CString& title) { setWindowTitle(QString::fromStdWString(title.str())); }
+
+CPageSPStateWidget* CSPSheetWindow::PageWidget(int index) const {
+    return index >= 0 && index < static_cast<int>(m_pages.size()) ? m_pages[static_cast<std::size_t>(index)] : nullptr;
+}
+
+CPageSPStateWidget* CSPSheetWindow::CurrentPage() const {
+    return static_cast<CPageSPStateWidget*>(m_stack->currentWidget());
+}
+
+void CSPSheetWindow::done(int result) {
+    if (CPageSPStateWidget* page = CurrentPage()) page->CommitFocused();
+    QDialog::done(result);
+}

@@ -1,0 +1,421 @@
+// The program's parameter browser on a drive of the sample library served by
+// the in-process simulator: the real application with its main frame and the
+// browser's document template, a scripted prompt, and the drive built as the
+// program builds it and attached to a new browser document. Values are edited
+// in place and written to the drive, refused values come back, values refresh
+// on their own from the rows on screen only (counted in the requests the
+// simulator answers), an offline-edited set is downloaded, the search opens a
+// closed group, and the subset survives in its file.
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QContextMenuEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include "BrowserRowTexts.h"
+#include "CBrowserCommands.h"
+#include "CBrowserFindDlg.h"
+#include "CBrowserListView.h"
+#include "CBrowserModel.h"
+#include "CBrowserRows.h"
+#include "CBrowserSearch.h"
+#include "CCheckTreeCtrl.h"
+#include "CCollectingGroup.h"
+#include "CDriveBuilder.h"
+#include "CDriveDoc.h"
+#include "CDriveLibrary.h"
+#include "CErrorStorage.h"
+#include "CMDIChildWnd.h"
+#include "CMainApp.h"
+#include "CMainFrame.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
+#include "CServiceDriveSet.h"
+#include "CSimBusFixture.h"
+#include "CSubsetSelectionDlg.h"
+#include "CTarget.h"
+#include "CTargetDirector.h"
+#include "CommandIds.h"
+#include "GuiTestSupport.h"
+#include "QtText.h"
+#include "ScriptedPrompt.h"
+
+#ifndef PVN_TEST_PRINTS_CSTRING
+#define PVN_TEST_PRINTS_CSTRING
+inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
+#endif
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+constexpr WORD kNode = 1;      // MVR612, a register drive
+constexpr WORD kSAPNode = 3;   // MVR876, a SAP drive
+const CString kLibrary = CString::FromUtf8(PVN_DRIVES_DIR);
+
+class BrowserOnSimulator : public CSimBusFixture {
+protected:
+    void SetUp() override {
+        CSimBusFixture::SetUp();
+        CErrorStorage::ClearErrorArray();
+        CErrorStorage::ClearWarningArray();
+        CDriveLibrary library;
+        std::string error;
+        ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, {kNode, kSAPNode}, error)) << error;
+        library.Install(m_simulator, m_services);
+        StartBus({});
+        m_settings.Write("cpvn2.ini", "[Startup]\nStartInOnlineMode=0\n[ParameterBrowser]\nBrowserRefreshRate=50\n"
+                                      "[Confirmations]\nChangeValueInOnlineMode=1\nDownload=1\n"
+                                      "[Environment]\nWorkingDirectory=" +
+                                          m_work.Path() + "\n");
+        auto prompt = std::make_unique<ScriptedPrompt>();
+        m_prompt = prompt.get();
+        m_app = std::make_unique<CMainApp>(std::move(prompt), m_settings.PathC());
+        ASSERT_TRUE(m_app->InitInstance());
+        guitest::ProcessEvents();
+    }
+    void TearDown() override {
+        if (m_app) {
+            m_app->DestroyMainWnd();
+            m_app->ExitInstance();
+            m_app.reset();
+        }
+        guitest::ProcessEvents();
+        CParameterSet::SetOnline(false);
+        CErrorStorage::ClearErrorArray();
+        CErrorStorage::ClearWarningArray();
+        CSimBusFixture::TearDown();
+    }
+
+    // The drive on the bus, built and attached to a new browser document, online.
+    CBrowserListView* OpenDocument(bool online = true, WORD node = kNode) {
+        CDriveBuilder builder(kLibrary);
+        CTargetDirector director(&builder);
+        CBusSettings settings = Settings(node);
+        settings.SetFirstNode(node);
+        settings.SetLastNode(node);
+        if (!director.ScanBus(&settings) || !director.Construct()) {
+            ADD_FAILURE() << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
+            return nullptr;
+        }
+        m_app->OnFileNew();
+        m_document = m_app->GetNewDocument();
+        if (!m_document) return nullptr;
+        m_document->AdoptTarget(std::unique_ptr<CTarget>(builder.GetTarget()));
+        m_document->SetConnectionBlocked(0);
+        SetOnline(online);
+        m_document->UpdateBrowserViews();
+        m_app->SetNewDocument(nullptr);
+        for (CView* view : m_document->GetViews())
+            if (auto* browser = dynamic_cast<CBrowserListView*>(view)) m_view = browser;
+        if (m_view) {
+            // The frame opens as wide as the five columns and the frame's own room.
+            EXPECT_EQ(m_app->GetSettings()->GetTotalColumnWidth() + 25, m_view->GetParentFrame()->GetFrameWidget()->width());
+            m_view->GetParentFrame()->GetFrameWidget()->resize(600, 500);
+        }
+        guitest::ProcessEvents();
+        return m_view;
+    }
+    void SetOnline(bool online) {
+        m_document->SetOnline(online);
+        CParameterSet::SetOnline(online);
+    }
+
+    CBrowserModel& Model() const { return m_view->Model(); }
+    CParameterSet* Find(const wchar_t* registerText) const {
+        return CParameterGroup::FindChildByRegister(dynamic_cast<CParameterGroup*>(m_document->GetParameterSet()),
+                                                    registerText);
+    }
+    int RowOf(const wchar_t* registerText) const { return Model().FindRow(Find(registerText)); }
+    int GroupRow(const wchar_t* index) const {
+        for (int row = 0; row < Model().RowCount(); ++row)
+            if (Model().IsGroupRow(row) && Model().Object(row)->GetIndex() == index) return row;
+        return -1;
+    }
+    QString Value(const wchar_t* registerText) const {
+        return Model().Text(RowOf(registerText), CBrowserModel::kValue);
+    }
+    QString ToolTip(int row) const { return Model().data(Model().index(row, 0), Qt::ToolTipRole).toString(); }
+    std::uint16_t DriveValue(std::uint16_t reg) { return m_simulator.Drive(kNode)->Value(reg).value_or(0xFFFF); }
+    void Key(int key) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : m_view, static_cast<Qt::Key>(key));
+        guitest::ProcessEvents();
+    }
+    void Focus(int row) {
+        m_view->setFocus();
+        m_view->DeselectAll();
+        m_view->SelectAndFocusRow(row);
+    }
+    void OpenGroup(const wchar_t* index) {
+        Focus(GroupRow(index));
+        Key(Qt::Key_Return);
+    }
+    // Types the text into the Value cell of the parameter's row and ends the edit with the key.
+    void EditInPlace(const wchar_t* registerText, const char* typed, int key = Qt::Key_Return) {
+        Focus(RowOf(registerText));
+        Key(Qt::Key_Return);
+        ASSERT_NE(nullptr, m_view->GetEditor());
+        m_view->GetEditor()->lineEdit()->selectAll();
+        QTest::keyClicks(m_view->GetEditor()->lineEdit(), QString::fromLatin1(typed));
+        Key(key);
+    }
+    // Waits for the refresh messages to come; false when they do not.
+    bool WaitForRefreshes(int count) {
+        const int target = m_view->GetRefreshMessageCount() + count;
+        return guitest::PollUntil([&] { return m_view->GetRefreshMessageCount() >= target; });
+    }
+    std::uint64_t Requests() const { return m_simulator.Stats().requests; }
+    std::vector<CString> Reports() const {
+        std::vector<CString> reports;
+        for (const auto& entry : m_prompt->Entries())
+            if (entry.kind == ScriptedPrompt::Kind::Warnings) reports.push_back(entry.text);
+        return reports;
+    }
+
+    CServiceDriveSet m_services{m_simulator};
+    guitest::TempFolder m_settings;
+    guitest::TempFolder m_work;
+    ScriptedPrompt* m_prompt = nullptr;
+    std::unique_ptr<CMainApp> m_app;
+    CDriveDoc* m_document = nullptr;
+    CBrowserListView* m_view = nullptr;
+};
+
+} // namespace
+
+TEST_F(BrowserOnSimulator, AValueEditedInPlaceIsWrittenToTheDriveAndARefusedOneComesBack) {
+    ASSERT_NE(nullptr, OpenDocument());
+    EXPECT_EQ(QStringLiteral("Parameter Browser - MVR612"), m_view->GetParentFrame()->GetFrameWidget()->windowTitle());
+    const std::uint64_t before = Requests();
+    OpenGroup(L"12");
+    EXPECT_GT(Requests(), before);   // the group was read as it opened
+    EXPECT_EQ(QStringLiteral("5"), Value(L"1202"));
+
+    EditInPlace(L"1202", "12,5");
+    EXPECT_EQ(125, DriveValue(1202));
+    EXPECT_EQ(QStringLiteral("12.5"), Value(L"1202"));
+    EXPECT_THAT(m_prompt->Messages(), ElementsAre(CString(L"Are you sure you want to change the value?")));
+    // Read back: the drive's value shows after an upload of the row.
+    m_simulator.Drive(kNode)->SetValue(1202, 126);
+    Focus(RowOf(L"1202"));
+    m_app->GetMainFrame()->RouteCommand(Cmd::Upload);
+    guitest::ProcessEvents();
+    EXPECT_EQ(QStringLiteral("12.6"), Value(L"1202"));
+
+    // The drive takes 12.03 up to 10.0 Hz only.
+    m_simulator.Drive(kNode)->Define(1203, {100, 0, 100, true});
+    EditInPlace(L"1203", "20");
+    EXPECT_EQ(100, DriveValue(1203));
+    EXPECT_EQ(QStringLiteral("10"), Value(L"1203"));
+    ASSERT_EQ(1u, Reports().size());
+    EXPECT_THAT(Reports()[0].ToUtf8(), HasSubstr("1203"));
+    EXPECT_FALSE(Find(L"1203")->IsModified());
+}
+
+TEST_F(BrowserOnSimulator, ValuesRefreshOnTheirOwnFromTheRowsOnScreenOnly) {
+    ASSERT_NE(nullptr, OpenDocument());
+    OpenGroup(L"1");
+    m_simulator.Drive(kNode)->SetValue(103, 321);
+    EXPECT_TRUE(guitest::PollUntil([&] { return Value(L"103") == QStringLiteral("32.1"); }));
+
+    // Signals on screen: every pass reads their group.
+    ASSERT_TRUE(WaitForRefreshes(1));
+    std::uint64_t before = Requests();
+    ASSERT_TRUE(WaitForRefreshes(3));
+    EXPECT_GE(Requests() - before, 3u);
+
+    // Closed, or scrolled off the screen, or only parameters that are no signals
+    // on screen: nothing is read.
+    auto requestsOverPasses = [&] {
+        WaitForRefreshes(1);   // a pass under way when the screen changed
+        const std::uint64_t start = Requests();
+        WaitForRefreshes(3);
+        return Requests() - start;
+    };
+    m_view->ToggleGroup(GroupRow(L"1"), false);
+    EXPECT_EQ(0u, requestsOverPasses());
+    OpenGroup(L"12");
+    EXPECT_EQ(0u, requestsOverPasses());
+    m_view->ToggleGroup(GroupRow(L"1"), false);
+    EXPECT_GT(requestsOverPasses(), 0u);
+    m_view->GetParentFrame()->GetFrameWidget()->resize(600, 220);
+    m_view->ScrollRowIntoView(Model().RowCount() - 1);
+    guitest::ProcessEvents();
+    ASSERT_TRUE(Find(L"103")->IsUpdated());   // off the screen
+    EXPECT_EQ(0u, requestsOverPasses());
+    guitest::SaveSnapshot(m_app->GetMainFrame(), "browser-main-window");
+}
+
+TEST_F(BrowserOnSimulator, AnOfflineEditedSetIsDownloadedAndWhatTheDriveRefusedStaysMarked) {
+    ASSERT_NE(nullptr, OpenDocument(false));
+    OpenGroup(L"12");
+    EditInPlace(L"1202", "25");
+    EditInPlace(L"1203", "30");
+    EXPECT_EQ(50, DriveValue(1202));
+    EXPECT_EQ(browser::kModified, Model().GetRow(RowOf(L"1202")).valueImage);
+    EXPECT_TRUE(m_document->AreValuesModified());
+    m_prompt->Clear();
+
+    m_app->GetMainFrame()->RouteCommand(Cmd::DownloadAll);
+    guitest::ProcessEvents();
+    EXPECT_EQ(250, DriveValue(1202));
+    EXPECT_EQ(300, DriveValue(1203));
+    EXPECT_THAT(m_prompt->Messages(), ElementsAre(CString(L"Are you sure you want to download the parameters?"),
+                                                  CString(L"Parameters downloaded successfully.")));
+    EXPECT_EQ(browser::kNoImage, Model().GetRow(RowOf(L"1202")).valueImage);
+    EXPECT_FALSE(m_document->GetParameterSet()->IsModified());
+
+    // The drive takes 12.04 up to 10.0 Hz only: the rest is written, 12.04 stays marked.
+    m_simulator.Drive(kNode)->Define(1204, {150, 0, 100, true});
+    EditInPlace(L"1204", "40");
+    EditInPlace(L"1205", "45");
+    m_prompt->Clear();
+    m_app->GetMainFrame()->RouteCommand(Cmd::DownloadAll);
+    guitest::ProcessEvents();
+    EXPECT_EQ(450, DriveValue(1205));
+    EXPECT_EQ(150, DriveValue(1204));
+    ASSERT_EQ(2u, m_prompt->Messages().size());
+    EXPECT_THAT(m_prompt->Messages()[1].ToUtf8(), HasSubstr("Some errors occurred while downloading"));
+    ASSERT_EQ(1u, Reports().size());
+    EXPECT_THAT(Reports()[0].ToUtf8(), HasSubstr("1204"));
+    EXPECT_TRUE(Find(L"1204")->IsModified());
+    EXPECT_EQ(browser::kModified, Model().GetRow(RowOf(L"1204")).valueImage);
+
+    // An Upload All the drive does not answer leaves the marks too.
+    m_simulator.Faults().Gone(kNode);
+    m_app->GetMainFrame()->RouteCommand(Cmd::UploadAll);
+    guitest::ProcessEvents();
+    m_simulator.Faults().Clear(kNode);
+    EXPECT_EQ(2u, Reports().size());
+    EXPECT_TRUE(Find(L"1204")->IsModified());
+}
+
+TEST_F(BrowserOnSimulator, TheCommandsFollowTheDocumentsStateAndTheSearchOpensAClosedGroup) {
+    ASSERT_NE(nullptr, OpenDocument());
+    CMainFrame* frame = m_app->GetMainFrame();
+    EXPECT_TRUE(frame->QueryCommand(Cmd::UploadAll).Enabled().value_or(false));
+    EXPECT_FALSE(frame->QueryCommand(Cmd::Download).Enabled().value_or(true));
+    EXPECT_FALSE(frame->QueryCommand(Cmd::DownloadAll).Enabled().value_or(true));
+
+    // Nothing selected: nothing read.
+    m_view->DeselectAll();
+    frame->RouteCommand(Cmd::Upload);
+    EXPECT_THAT(m_prompt->Messages(), Contains(CString(L"Could not complete operation. Nothing was selected from the "
+                                                        L"parameter browser.")));
+
+    m_view->Search().OnSearchParameters();
+    CBrowserFindDlg* dialog = m_view->Search().GetDialog();
+    ASSERT_NE(nullptr, dialog);
+    dialog->SetFindText(QStringLiteral("MOTOR NOM VOLT"));
+    dialog->FindNext();
+    const int row = RowOf(L"9905");
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(row, m_view->FocusedRow());
+    EXPECT_EQ(QStringLiteral("400"), Value(L"9905"));
+    EXPECT_TRUE(m_document->GetParameterSet()->IsChildrenInitialized());
+    dialog->close();
+
+    // Upload All reads the whole set.
+    m_simulator.Drive(kNode)->SetValue(9905, 380);
+    frame->RouteCommand(Cmd::UploadAll);
+    guitest::ProcessEvents();
+    EXPECT_EQ(QStringLiteral("380"), Value(L"9905"));
+
+    // The context menu offers Upload for the selected rows, through the frame.
+    m_simulator.Drive(kNode)->SetValue(9905, 390);
+    Focus(row);
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(nullptr, menu);
+        ASSERT_EQ(2, menu->actions().size());
+        EXPECT_EQ(QStringLiteral("&Upload"), menu->actions()[0]->text());
+        menu->actions()[0]->trigger();
+        menu->close();
+    });
+    const QPoint point = m_view->visualRect(Model().index(row, 0)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, point, m_view->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(m_view->viewport(), &click);
+    guitest::ProcessEvents();
+    EXPECT_EQ(QStringLiteral("390"), Value(L"9905"));
+
+    // Print: groups only, to a PDF file.
+    const std::string pdf = m_work.File("list.pdf");
+    m_prompt->QueueAnswer(pvn::IDNO);
+    m_prompt->QueuePrinter(CString::FromUtf8(pdf));
+    frame->RouteCommand(Cmd::Print);
+    EXPECT_TRUE(m_work.Exists("list.pdf"));
+
+    // Compare reads the drive first; the comparison itself is not there yet.
+    m_prompt->Clear();
+    m_simulator.Drive(kNode)->SetValue(9905, 395);
+    frame->RouteCommand(Cmd::Compare);
+    EXPECT_EQ(QStringLiteral("395"), Value(L"9905"));
+    EXPECT_THAT(m_prompt->Messages(), ElementsAre(CString(L"Comparing parameter sets is not available in this version.")));
+}
+
+TEST_F(BrowserOnSimulator, TheSubsetIsKeptInItsFileForTheNextDocumentOfTheDriveType) {
+    ASSERT_NE(nullptr, OpenDocument());
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CSubsetSelectionDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, dialog);
+        CCheckTreeCtrl* tree = dialog->Tree();
+        for (int group = 0; group < tree->topLevelItemCount(); ++group) {
+            QTreeWidgetItem* item = tree->topLevelItem(group);
+            for (int child = 0; child < item->childCount(); ++child)
+                if (item->child(child)->text(0).startsWith(QStringLiteral("103 OUTPUT FREQ")) ||
+                    item->child(child)->text(0).startsWith(QStringLiteral("1207 CONST SPEED 6")))
+                    CCheckTreeCtrl::SetChecked(item->child(child), true);
+        }
+        dialog->OnAdd();
+        EXPECT_EQ(2, dialog->List()->count());
+        dialog->OnOK();
+    });
+    m_app->GetMainFrame()->RouteCommand(Cmd::ParameterSubset);
+    ASSERT_TRUE(m_view->Rows().HasSubsetRow());
+    ASSERT_TRUE(m_work.Exists("subset.pvp"));
+
+    // A new document of the same drive type.
+    m_document->OnCloseDocument();
+    guitest::ProcessEvents();
+    m_view = nullptr;
+    ASSERT_NE(nullptr, OpenDocument());
+    ASSERT_TRUE(m_view->Rows().HasSubsetRow());
+    m_view->ToggleGroup(0, false);
+    EXPECT_EQ(QStringLiteral("103  OUTPUT FREQ"), Model().Text(1, CBrowserModel::kName));
+    EXPECT_EQ(QStringLiteral("1207  CONST SPEED 6"), Model().Text(2, CBrowserModel::kName));
+    // The subset's values refresh on their own, parameter by parameter.
+    m_simulator.Drive(kNode)->SetValue(1207, 444);
+    EXPECT_TRUE(guitest::PollUntil([&] { return Model().Text(2, CBrowserModel::kValue) == QStringLiteral("44.4"); }));
+}
+
+TEST_F(BrowserOnSimulator, ASAPDrivesGroupsAreMadeWhenTheyOpenAndItsHelpTextsAreTheTooltips) {
+    ASSERT_NE(nullptr, OpenDocument(true, kSAPNode));
+    const int group = GroupRow(L"99");
+    ASSERT_GE(group, 0);
+    CParameterSet* startUp = Model().Object(group);
+    EXPECT_FALSE(startUp->IsChildrenInitialized());
+    EXPECT_EQ(QStringLiteral("Motor rating plate data and the application macro"), ToolTip(group));
+    EXPECT_TRUE(ToolTip(GroupRow(L"1")).isEmpty());
+
+    OpenGroup(L"99");
+    EXPECT_TRUE(startUp->IsChildrenInitialized());
+    const int row = RowOf(L"9905");
+    ASSERT_GT(row, group);
+    EXPECT_EQ(QStringLiteral("05  MOTOR NOM VOLT"), Model().Text(row, CBrowserModel::kName));
+    EXPECT_EQ(QStringLiteral("Value from the motor's rating plate"), ToolTip(row));
+
+    // In the subset a SAP drive's parameter shows with its group's index.
+    m_document->GetSubsetGroup()->AddMember(Find(L"9905"));
+    m_view->InsertSubsetRow();
+    m_view->ToggleGroup(0, false);
+    EXPECT_EQ(QStringLiteral("99.05  MOTOR NOM VOLT"), Model().Text(1, CBrowserModel::kName));
+}

@@ -1,0 +1,246 @@
+// The browser's rows as an item model (checked throughout by Qt's model
+// tester): group rows and the subset row, groups opened and closed, the lazy
+// groups of a drive that keeps its parameter structure, and the rules of
+// rewriting values, images and texts from the parameters.
+#include <gmock/gmock.h>
+
+#include <QAbstractItemModelTester>
+
+#include "BrowserLazyTree.h"
+#include "BrowserRowTexts.h"
+#include "BrowserTestSupport.h"
+#include "CBrowserModel.h"
+#include "CBrowserRows.h"
+#include "CCollectingGroup.h"
+#include "QtText.h"
+
+using namespace browsertest;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+class BrowserRows : public BrowserFixture {
+protected:
+    BrowserRows() {
+        m_signals = m_drive->Group(L"1", L"OPERATING DATA");
+        m_speed = m_signals->Add({L"02", L"SPEED", 102, CParameter::kSignal, 0.0, 30000.0, 1, L"rpm"});
+        m_frequency = m_signals->Add({L"03", L"OUTPUT FREQ", 103, CParameter::kSignal, 0.0, 500.0, 10, L"Hz"});
+        m_constants = m_drive->Group(L"12", L"CONSTANT SPEEDS");
+        m_constant1 = m_constants->Add({L"02", L"CONST SPEED 1", 1202, 1, 0.0, 500.0, 10, L"Hz"});
+        m_constant2 = m_constants->Add({L"03", L"CONST SPEED 2", 1203, 1, 0.0, 500.0, 10, L"Hz"});
+        m_startUp = m_drive->Group(L"99", L"START-UP DATA");
+        m_startUp->lazy = true;
+        m_startUp->Add({L"01", L"LANGUAGE", 9901, 1, 0.0, 13.0, 1});
+        m_rows.SetDocument(&m_document);
+    }
+
+    QString Text(int row, int column) const { return m_model.Text(row, column); }
+    std::vector<QString> Column(int column) const {
+        std::vector<QString> texts;
+        for (int row = 0; row < m_model.RowCount(); ++row) texts.push_back(Text(row, column));
+        return texts;
+    }
+    void Load() {
+        m_rows.DeleteAllRows();
+        m_rows.InsertSubsetRowIfMembers();
+        m_rows.AppendGroupRows(m_document.GetParameterSet());
+    }
+
+    CBrowserModel m_model;
+    QAbstractItemModelTester m_tester{&m_model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+    CBrowserRows m_rows{m_model};
+    TestGroup* m_signals;
+    TestGroup* m_constants;
+    TestGroup* m_startUp;
+    TestParameter *m_speed, *m_frequency, *m_constant1, *m_constant2;
+};
+
+} // namespace
+
+TEST_F(BrowserRows, GroupRowsComeClosedAfterTheSubsetRowWhenTheSubsetHasMembers) {
+    Load();
+    EXPECT_THAT(Column(CBrowserModel::kName),
+                ElementsAre("1  OPERATING DATA", "12  CONSTANT SPEEDS", "99  START-UP DATA"));
+    EXPECT_THAT(Column(CBrowserModel::kValue), ElementsAre(" ", " ", " "));
+    EXPECT_EQ(browser::kGroupClosed, m_model.Image(0));
+    EXPECT_FALSE(m_rows.HasSubsetRow());
+
+    m_document.GetSubsetGroup()->AddMember(m_constant2);
+    Load();
+    ASSERT_EQ(4, m_model.RowCount());
+    EXPECT_EQ(QStringLiteral("Parameter Subsets"), Text(0, CBrowserModel::kName));
+    EXPECT_EQ(browser::kSubsetClosed, m_model.Image(0));
+    EXPECT_EQ(m_document.GetSubsetGroup(), m_model.Object(0));
+    EXPECT_EQ(m_signals, m_model.data(m_model.index(1, 0), CBrowserModel::kObjectRole).value<void*>());
+
+    // The subset's parameters are marked as such when their rows come.
+    EXPECT_TRUE(m_rows.ToggleGroup(0, false));
+    EXPECT_THAT(Column(CBrowserModel::kName), ElementsAre("Parameter Subsets", "03  CONST SPEED 2", "1  OPERATING DATA",
+                                                          "12  CONSTANT SPEEDS", "99  START-UP DATA"));
+    EXPECT_TRUE(m_constant2->GetIsSubsetSelectionPar());
+    EXPECT_FALSE(m_constant1->GetIsSubsetSelectionPar());
+    m_rows.DeleteSubsetRow();
+    EXPECT_EQ(QStringLiteral("03  CONST SPEED 2"), Text(0, CBrowserModel::kName));
+}
+
+TEST_F(BrowserRows, AGroupOpensBelowItsRowAndClosesAgain) {
+    Load();
+    m_constant1->SetDWValue(125, false);
+    EXPECT_TRUE(m_rows.ToggleGroup(1, false));
+    EXPECT_THAT(Column(CBrowserModel::kName), ElementsAre("1  OPERATING DATA", "12  CONSTANT SPEEDS", "02  CONST SPEED 1",
+                                                          "03  CONST SPEED 2", "99  START-UP DATA"));
+    EXPECT_THAT(Column(CBrowserModel::kValue), ElementsAre(" ", " ", "12.5", "0", " "));
+    EXPECT_THAT(Column(CBrowserModel::kMax), ElementsAre(" ", " ", "500", "500", " "));
+    EXPECT_EQ(browser::kGroupOpen, m_model.Image(1));
+    EXPECT_EQ(browser::kBranch, m_model.Image(2));
+    EXPECT_EQ(browser::kLastBranch, m_model.Image(3));
+    EXPECT_EQ(m_constant1, m_model.Object(2));
+    EXPECT_EQ(1, m_rows.GroupRowOf(3));
+
+    // An open group kept open stays; a parameter row toggles nothing.
+    EXPECT_FALSE(m_rows.ToggleGroup(1, true));
+    EXPECT_FALSE(m_rows.ToggleGroup(2, false));
+    // A closed group followed by a group has nothing to close, the last group does.
+    EXPECT_FALSE(m_rows.CollapseGroup(0));
+    EXPECT_TRUE(m_rows.ToggleGroup(1, false));
+    EXPECT_EQ(3, m_model.RowCount());
+    EXPECT_EQ(browser::kGroupClosed, m_model.Image(1));
+    EXPECT_TRUE(m_rows.CollapseGroup(2));
+    EXPECT_THAT(m_ui.Reports(), IsEmpty());
+}
+
+TEST_F(BrowserRows, OnlineAGroupIsReadOnceWhenItOpensAndAFailedReadIsReported) {
+    SetOnline(true);
+    Load();
+    m_frequency->driveValue = 321;
+    m_rows.ToggleGroup(0, false);
+    EXPECT_EQ(1, m_signals->reads.load());
+    EXPECT_TRUE(m_signals->IsUpdated());
+    EXPECT_EQ(QStringLiteral("32.1"), Text(2, CBrowserModel::kValue));
+    m_rows.ToggleGroup(0, false);
+    m_rows.ToggleGroup(0, false);
+    EXPECT_EQ(1, m_signals->reads.load());
+
+    const int row = m_model.FindRow(m_constants);
+    m_constants->failReads = true;
+    m_rows.ToggleGroup(row, false);
+    EXPECT_FALSE(m_constants->IsUpdated());
+    EXPECT_THAT(m_ui.Reports(), ElementsAre(CString(L"read of group 12 failed")));
+    EXPECT_EQ(browser::kGroupOpen, m_model.Image(row));
+    EXPECT_EQ(QStringLiteral("02  CONST SPEED 1"), Text(row + 1, CBrowserModel::kName));
+}
+
+TEST_F(BrowserRows, AGroupNeverReadCannotBeOpenedOfflineButIsReadOnline) {
+    Load();
+    EXPECT_TRUE(m_rows.ToggleGroup(2, false));
+    EXPECT_EQ(3, m_model.RowCount());
+    EXPECT_EQ(browser::kGroupOpen, m_model.Image(2));
+    EXPECT_THAT(m_ui.prompt.Messages(), ElementsAre(browsertest::Text(browser::kNotUploadedText)));
+    EXPECT_EQ(0, m_startUp->creations.load());
+    EXPECT_TRUE(m_rows.ToggleGroup(2, false));
+    EXPECT_EQ(browser::kGroupClosed, m_model.Image(2));
+
+    SetOnline(true);
+    m_rows.ToggleGroup(2, false);
+    EXPECT_EQ(4, m_model.RowCount());
+    EXPECT_EQ(1, m_startUp->creations.load());
+    EXPECT_THAT(m_ui.waitTexts, ElementsAre(CString(L"Creating parameters for 99 - START-UP DATA group.")));
+}
+
+TEST_F(BrowserRows, ARefreshRewritesSignalsAndSubsetValuesButNeverADriveDependentOne) {
+    m_document.GetSubsetGroup()->AddMember(m_constant2);
+    Load();
+    m_rows.ToggleGroup(0, false);                           // the subset
+    m_rows.ToggleGroup(m_model.FindRow(m_signals), false);
+    m_rows.ToggleGroup(m_model.FindRow(m_constants), false);
+    const int speedRow = m_model.FindRow(m_speed);
+    const int constantRow = m_model.FindRow(m_constant1);
+    const int subsetRow = m_model.FindRow(m_constant2);
+    ASSERT_EQ(1, subsetRow);
+    auto values = [&] {
+        return std::vector<QString>{Text(speedRow, CBrowserModel::kValue), Text(constantRow, CBrowserModel::kValue),
+                                    Text(subsetRow, CBrowserModel::kValue)};
+    };
+    m_speed->SetDWValue(1500, false);
+    m_constant1->SetDWValue(100, false);
+    m_constant2->SetDWValue(200, false);
+
+    m_rows.RefreshValues(false, false);   // offline: nothing to rewrite
+    EXPECT_THAT(values(), ElementsAre("0", "0", "0"));
+    SetOnline(true);
+    m_rows.RefreshValues(false, false);
+    EXPECT_THAT(values(), ElementsAre("1500", "0", "20"));
+    m_rows.RefreshValues(true, false);
+    EXPECT_THAT(values(), ElementsAre("1500", "10", "20"));
+
+    m_speed->SetDriveDependent(true);
+    m_speed->SetDWValue(1, false);
+    m_rows.RefreshValues(true, false);
+    EXPECT_EQ(QStringLiteral("1500"), Text(speedRow, CBrowserModel::kValue));
+    EXPECT_EQ(0, m_signals->reads.load() + m_constants->reads.load());
+}
+
+TEST_F(BrowserRows, ARefreshThatReadsTheSetKeepsTheModifiedMarksWhenTheReadFails) {
+    SetOnline(true);
+    Load();
+    m_constant1->SetModified(true);
+    m_constants->failReads = true;
+    m_rows.RefreshValues(true, true);
+    EXPECT_TRUE(m_constant1->IsModified());
+    EXPECT_THAT(m_ui.waitTexts, ElementsAre(CString(L"Uploading parameters...")));
+    EXPECT_EQ(1u, m_ui.Reports().size());
+    // Group rows are marked read; the first row is never visited.
+    EXPECT_TRUE(m_constants->IsUpdated());
+    EXPECT_FALSE(m_signals->IsUpdated());
+
+    m_constants->failReads = false;
+    m_constant1->driveValue = 55;
+    m_rows.RefreshValues(true, true);
+    EXPECT_FALSE(m_constant1->IsModified());
+    EXPECT_EQ(55u, m_constant1->GetDWValue());
+}
+
+TEST_F(BrowserRows, ImagesFollowTheRulesBothWaysAndTextsAreRewrittenFromTheParameters) {
+    Load();
+    m_rows.ToggleGroup(m_model.FindRow(m_constants), false);
+    const int row = m_model.FindRow(m_constant1);
+    m_constant1->SetModified(true);
+    m_constant2->SetDriveDependent(true);
+    m_rows.UpdateItemImages();
+    EXPECT_EQ(browser::kModified, m_model.GetRow(row).valueImage);
+    EXPECT_EQ(browser::kDriveDependent, m_model.GetRow(row + 1).valueImage);
+    EXPECT_EQ(QStringLiteral("Drive Dependant"), Text(row + 1, CBrowserModel::kValue));
+
+    m_constant1->SetModified(false);
+    SetOnline(true);
+    m_rows.UpdateItemImages();
+    EXPECT_EQ(browser::kNoImage, m_model.GetRow(row).valueImage);
+    EXPECT_EQ(browser::kNoImage, m_model.GetRow(row + 1).valueImage);
+
+    m_constant1->SetUnit(L"rpm");
+    m_constant1->SetMaxValue(3000.0);
+    m_constant1->SetResolution(1);
+    m_constant1->SetDWValue(1500, false);
+    m_rows.RefreshItemTexts();
+    EXPECT_EQ(QStringLiteral("1500"), Text(row, CBrowserModel::kValue));
+    EXPECT_EQ(QStringLiteral("rpm"), Text(row, CBrowserModel::kUnit));
+    EXPECT_EQ(QStringLiteral("3000"), Text(row, CBrowserModel::kMax));
+}
+
+TEST(BrowserModel, ReportsItsRowsToQtAsATable) {
+    guitest::ScopedTexts texts(guitest::English());
+    CBrowserModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.SetHeadings({QStringLiteral("Name"), QStringLiteral("Value"), QStringLiteral("Unit"), QStringLiteral("Min"),
+                       QStringLiteral("Max")});
+    model.SetAlignments({0, 1, 2, 1, 1});
+    std::vector<CBrowserModel::Row> rows(3);
+    rows[1].texts[CBrowserModel::kValue] = QStringLiteral("5");
+    model.InsertRows(0, std::move(rows));
+    model.SetText(1, CBrowserModel::kValue, QStringLiteral("6"));
+    model.RemoveRows(0, 2);
+    model.Clear();
+    EXPECT_EQ(QStringLiteral("Unit"), model.headerData(2, Qt::Horizontal).toString());
+    EXPECT_EQ(Qt::AlignRight | Qt::AlignVCenter, model.headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>());
+}

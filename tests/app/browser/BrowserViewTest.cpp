@@ -1,0 +1,411 @@
+// The browser view offscreen: its caption, the keyboard and mouse rules of its
+// rows, the in-place editor's forms and keys, the marks of the rows on screen
+// that the refresh thread reads, the search, Open All Parameters and the
+// parameter subset with its dialog and file.
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include "BrowserLazyTree.h"
+#include "BrowserRowTexts.h"
+#include "BrowserTestSupport.h"
+#include "CAppSettings.h"
+#include "CBrowserCommands.h"
+#include "CBrowserFindDlg.h"
+#include "CBrowserListView.h"
+#include "CBrowserModel.h"
+#include "CBrowserRows.h"
+#include "CBrowserSearch.h"
+#include "CCheckTreeCtrl.h"
+#include "CCollectingGroup.h"
+#include "CSubsetSelectionDlg.h"
+#include "SPBrowserFlags.h"
+
+using namespace browsertest;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+class BrowserView : public BrowserFixture {
+protected:
+    BrowserView() {
+        m_folder.Write("cpvn2.ini", "[Environment]\nWorkingDirectory=" + m_folder.Path() +
+                                        "\n[ParameterBrowser]\nBrowserRefreshRate=60000\n");
+        m_settings.Load(m_ui.prompt);
+        m_drive->root.SetName(L"MVR612");
+        m_signals = m_drive->Group(L"1", L"OPERATING DATA");
+        m_speed = m_signals->Add({L"02", L"SPEED", 102, CParameter::kSignal, 0.0, 30000.0, 1, L"rpm"});
+        m_constants = m_drive->Group(L"12", L"CONSTANT SPEEDS");
+        m_selection = m_constants->Add({L"01", L"CONST SPEED SEL", 1201, 1, 0.0, 2.0, 1, L"", CParameter::kUnsigned16,
+                                        {L"NOT SEL", L"DI1", L"DI2"}});
+        m_constant1 = m_constants->Add({L"02", L"CONST SPEED 1", 1202, 1, 0.0, 500.0, 10, L"Hz"});
+        m_constant2 = m_constants->Add({L"03", L"CONST SPEED 2", 1203, 1, 0.0, 500.0, 10, L"Hz"});
+        m_startUp = m_drive->Group(L"99", L"START-UP DATA");
+        m_startUp->lazy = true;
+        m_startUp->Add({L"01", L"LANGUAGE", 9901, 1, 0.0, 13.0, 1});
+        m_view = std::make_unique<CBrowserListView>(&m_settings);
+        m_document.AddView(m_view.get());
+        m_view->resize(520, 400);
+        m_view->show();
+        EXPECT_TRUE(m_view->LoadParameterTree());
+        guitest::ProcessEvents();
+    }
+    ~BrowserView() override {
+        m_view.reset();
+        guitest::ProcessEvents();
+    }
+
+    CBrowserModel& Model() const { return m_view->Model(); }
+    QString Value(int row) const { return Model().Text(row, CBrowserModel::kValue); }
+    int RowOf(CParameterSet* object) const { return Model().FindRow(object); }
+    void Focus(int row) {
+        m_view->setFocus();
+        m_view->DeselectAll();
+        m_view->SelectAndFocusRow(row);
+    }
+    void Key(int key) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_view.get(),
+                        static_cast<Qt::Key>(key));
+        guitest::ProcessEvents();
+    }
+    QPoint CellCentre(int row, int column) const {
+        return m_view->visualRect(Model().index(row, column)).center();
+    }
+    void OpenGroup(CParameterSet* group) {
+        Focus(RowOf(group));
+        Key(Qt::Key_Return);
+    }
+
+    guitest::TempFolder m_folder;
+    CAppSettings m_settings{m_folder.PathC()};
+    std::unique_ptr<CBrowserListView> m_view;
+    TestGroup *m_signals, *m_constants, *m_startUp;
+    TestParameter *m_speed, *m_selection, *m_constant1, *m_constant2;
+};
+
+} // namespace
+
+TEST_F(BrowserView, ItsCaptionNamesTheSetAndADocumentWithoutTheConnectionIsOfflineOnly) {
+    EXPECT_EQ(QStringLiteral("Parameter Browser - MVR612"), m_view->windowTitle());
+    ASSERT_NE(nullptr, m_view->GetRefreshThread());
+    EXPECT_TRUE(m_view->GetRefreshThread()->IsRunning());
+    EXPECT_EQ(CString(L"MVR612"), m_document.GetTitle());
+
+    m_document.SetConnectionBlocked(1);
+    m_view->LoadParameterTree();
+    EXPECT_EQ(QStringLiteral("Parameter Browser - MVR612 - Offline only"), m_view->windowTitle());
+    EXPECT_EQ(nullptr, m_view->GetRefreshThread());
+    EXPECT_EQ(3, Model().RowCount());
+}
+
+TEST_F(BrowserView, KeysOpenCloseAndWalkTheGroups) {
+    const int group = RowOf(m_constants);
+    Focus(group);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(browser::kGroupOpen, Model().Image(group));
+    EXPECT_EQ(6, Model().RowCount());
+    Key(Qt::Key_Right);   // an open group: on to its first parameter
+    EXPECT_EQ(group + 1, m_view->FocusedRow());
+    EXPECT_THAT(m_view->SelectedRows(), ElementsAre(group + 1));
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Left);    // a parameter: its group is selected too
+    EXPECT_EQ(group, m_view->FocusedRow());
+    EXPECT_THAT(m_view->SelectedRows(), ElementsAre(group, group + 2));
+    Key(Qt::Key_Left);    // an open group closes
+    EXPECT_EQ(browser::kGroupClosed, Model().Image(group));
+    EXPECT_EQ(3, Model().RowCount());
+    Key(Qt::Key_Return);
+    EXPECT_EQ(browser::kGroupOpen, Model().Image(group));
+    EXPECT_EQ(nullptr, m_view->GetEditor());
+    Key(Qt::Key_Return);
+    EXPECT_EQ(browser::kGroupClosed, Model().Image(group));
+
+    // A double click opens a group and edits a parameter.
+    QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, CellCentre(group, 0));
+    EXPECT_EQ(browser::kGroupOpen, Model().Image(group));
+    QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, {}, CellCentre(RowOf(m_constant2), 0));
+    ASSERT_NE(nullptr, m_view->GetEditor());
+    EXPECT_EQ(m_constant2, m_view->GetEditor()->GetParameter());
+}
+
+TEST_F(BrowserView, TheRowsOnScreenAreTheOnesTheRefreshReads) {
+    m_view->GetRefreshThread()->Stop();
+    OpenGroup(m_signals);
+    OpenGroup(m_constants);
+    EXPECT_FALSE(m_speed->IsUpdated());
+    EXPECT_FALSE(m_constant2->IsUpdated());
+
+    // A low window: the last rows are below its edge.
+    m_view->resize(520, m_view->header()->height() + 3 * m_view->visualRect(Model().index(0, 0)).height());
+    guitest::ProcessEvents();
+    EXPECT_FALSE(m_speed->IsUpdated());
+    EXPECT_TRUE(m_constant2->IsUpdated());
+    m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->maximum());
+    guitest::ProcessEvents();
+    EXPECT_TRUE(m_speed->IsUpdated());
+    EXPECT_FALSE(m_constant2->IsUpdated());
+
+    m_view->resize(520, 400);
+    m_view->CollapseGroup(RowOf(m_constants));
+    m_view->ToggleGroup(RowOf(m_signals), false);
+    EXPECT_TRUE(m_speed->IsUpdated());
+    EXPECT_TRUE(m_constant2->IsUpdated());
+    EXPECT_THAT(m_view->ShownParameters(), IsEmpty());
+}
+
+TEST_F(BrowserView, TheEditorOfAValueListStepsWithUpAndDownAndCommitsWithReturn) {
+    OpenGroup(m_constants);
+    Focus(RowOf(m_selection));
+    Key(Qt::Key_Return);
+    CBrowserValueCombo* editor = m_view->GetEditor();
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ(CBrowserValueCombo::Form::DropDownList, editor->GetForm());
+    EXPECT_EQ(QStringLiteral("NOT SEL"), editor->currentText());
+    EXPECT_TRUE(m_view->GetRefreshThread()->IsPaused());
+    Key(Qt::Key_Up);
+    EXPECT_EQ(0, editor->currentIndex());
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(2, editor->currentIndex());
+    EXPECT_EQ(0u, m_selection->GetDWValue());
+    Key(Qt::Key_Return);
+    EXPECT_EQ(2u, m_selection->GetDWValue());
+    EXPECT_EQ(QStringLiteral("DI2"), Value(RowOf(m_selection)));
+    EXPECT_EQ(browser::kModified, Model().GetRow(RowOf(m_selection)).valueImage);
+    EXPECT_TRUE(m_document.AreValuesModified());
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(m_view->GetRefreshThread()->IsPaused());
+    EXPECT_TRUE(m_view->hasFocus());
+}
+
+TEST_F(BrowserView, ATypedValueIsTakenOnReturnAndLeftAsItWasOnEscape) {
+    OpenGroup(m_constants);
+    const int row = RowOf(m_constant1);
+    struct Case {
+        const char* what;
+        const char* typed;
+        int key;
+        DWORD raw;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"Escape", "33", Qt::Key_Escape, 0, "0"}, Case{"Return", "12,5", Qt::Key_Return, 125, "12.5"},
+                          Case{"out of range", "600", Qt::Key_Return, 125, "12.5"}}) {
+        SCOPED_TRACE(c.what);
+        Focus(row);
+        Key(Qt::Key_Return);
+        CBrowserValueCombo* editor = m_view->GetEditor();
+        ASSERT_NE(nullptr, editor);
+        EXPECT_EQ(CBrowserValueCombo::Form::Simple, editor->GetForm());
+        editor->lineEdit()->selectAll();
+        QTest::keyClicks(editor->lineEdit(), QString::fromLatin1(c.typed));
+        Key(c.key);
+        EXPECT_EQ(c.raw, m_constant1->GetDWValue());
+        EXPECT_EQ(QString::fromLatin1(c.shown), Value(row));
+        EXPECT_FALSE(editor->isVisible());
+    }
+    EXPECT_THAT(m_ui.prompt.Messages(), ElementsAre(CString(L"Given value was invalid.\nPlease input valid value.")));
+
+    // A click elsewhere in the list commits a pending edit.
+    Focus(row);
+    Key(Qt::Key_Return);
+    m_view->GetEditor()->lineEdit()->selectAll();
+    QTest::keyClicks(m_view->GetEditor()->lineEdit(), QStringLiteral("7"));
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, CellCentre(0, 0));
+    guitest::ProcessEvents();
+    EXPECT_EQ(70u, m_constant1->GetDWValue());
+    EXPECT_EQ(nullptr, m_view->GetEditor());
+
+    // Signals are not edited.
+    Focus(RowOf(m_signals));
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(m_view->OnBeginInPlaceEdit(RowOf(m_speed)));
+}
+
+TEST_F(BrowserView, TheSearchFindsAParameterInAClosedGroupAndOpensIt) {
+    CBrowserSearch& search = m_view->Search();
+    m_view->DeselectAll();
+    search.OnSearchParameters();
+    CBrowserFindDlg* dialog = search.GetDialog();
+    ASSERT_NE(nullptr, dialog);
+    dialog->SetFindText(QStringLiteral("const speed 2"));
+    dialog->SetSearchDown(false);   // nothing focused: from the top, downwards
+    dialog->FindNext();
+    const int row = RowOf(m_constant2);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(browser::kGroupOpen, Model().Image(RowOf(m_constants)));
+    EXPECT_EQ(row, m_view->FocusedRow());
+    EXPECT_THAT(m_view->SelectedRows(), ElementsAre(row));
+    EXPECT_THAT(m_ui.waitTexts, ElementsAre(CString(L"Searching for 'const speed 2'...")));
+
+    // On from the found row: up finds the one before, down reaches the end.
+    dialog->SetFindText(QStringLiteral("CONST SPEED"));
+    dialog->SetSearchDown(true);
+    dialog->SetMatchCase(true);
+    dialog->FindNext();
+    EXPECT_THAT(m_ui.prompt.Messages(), ElementsAre(Text(CBrowserSearch::kEndReachedText)));
+    EXPECT_THAT(m_view->SelectedRows(), IsEmpty());
+    m_view->SelectAndFocusRow(row);
+    dialog->SetSearchDown(false);
+    dialog->FindNext();
+    EXPECT_EQ(RowOf(m_constant1), m_view->FocusedRow());
+    dialog->SetMatchCase(true);
+    dialog->SetFindText(QStringLiteral("const speed"));
+    dialog->FindNext();
+    EXPECT_EQ(2u, m_ui.prompt.Messages().size());
+
+    dialog->close();
+    guitest::ProcessEvents();
+    EXPECT_EQ(QStringLiteral("const speed"), search.GetLastSearchText());
+    EXPECT_EQ(nullptr, search.GetDialog());
+}
+
+TEST_F(BrowserView, OpenAllParametersOpensEveryGroupAndTellsOfThoseNeverRead) {
+    m_view->Commands().OnOpenAllParameters();
+    EXPECT_EQ(browser::kGroupOpen, Model().Image(RowOf(m_signals)));
+    EXPECT_EQ(browser::kGroupOpen, Model().Image(RowOf(m_constants)));
+    EXPECT_EQ(7, Model().RowCount());
+    EXPECT_THAT(m_ui.prompt.Messages(),
+                ElementsAre(Text(browser::kNotUploadedText), Text(browser::kNotUploadedText)));
+    // Offline the refresh thread and the status go on.
+    EXPECT_TRUE(m_view->GetRefreshThread()->IsRunning());
+    EXPECT_EQ(0, m_drive->statusStops);
+
+    SetOnline(true);
+    m_view->LoadParameterTree();
+    m_view->Commands().OnOpenAllParameters();
+    EXPECT_EQ(8, Model().RowCount());
+    EXPECT_EQ(1, m_drive->statusStops);
+    EXPECT_EQ(1, m_drive->statusStarts);
+    EXPECT_TRUE(m_view->GetRefreshThread()->IsRunning());
+}
+
+TEST_F(BrowserView, TheSubsetChosenInItsDialogIsShownFirstAndKeptInTheSubsetFile) {
+    QTimer::singleShot(0, [this] {
+        auto* dialog = qobject_cast<CSubsetSelectionDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, dialog);
+        EXPECT_EQ(QStringLiteral("Parameter Browser - Parameter Subset Selection"), dialog->windowTitle());
+        CCheckTreeCtrl* tree = dialog->Tree();
+        ASSERT_EQ(3, tree->topLevelItemCount());
+        EXPECT_EQ(QStringLiteral("Communication Error"), tree->topLevelItem(2)->child(0)->text(0));
+        // The whole group of constants, then one of them again: no duplicate.
+        CCheckTreeCtrl::SetChecked(tree->topLevelItem(1), true);
+        tree->PropagateChange();
+        dialog->OnAdd();
+        CCheckTreeCtrl::SetChecked(tree->topLevelItem(1)->child(1), true);
+        tree->PropagateChange();
+        dialog->OnAdd();
+        EXPECT_EQ(3, dialog->List()->count());
+        dialog->List()->item(0)->setSelected(true);
+        dialog->OnRemove();
+        dialog->OnOK();
+    });
+    m_view->Commands().OnParameterSubset();
+    ASSERT_TRUE(m_view->Rows().HasSubsetRow());
+    EXPECT_EQ(QStringLiteral("Parameter Subsets"), Model().Text(0, CBrowserModel::kName));
+    EXPECT_EQ(browser::kSubsetClosed, Model().Image(0));
+    EXPECT_TRUE(m_folder.Exists("subset.pvp"));
+
+    // A later document of the drive type finds its subset in the file.
+    m_document.SetSubsetGroup(std::make_unique<CCollectingGroup>(L"Subset Selection"));
+    m_view->LoadParameterTree();
+    CCollectingGroup* subset = m_document.GetSubsetGroup();
+    ASSERT_EQ(2u, subset->GetCount());
+    EXPECT_EQ(m_constant1, subset->GetMember(0));
+    EXPECT_EQ(m_constant2, subset->GetMember(1));
+    m_view->ToggleGroup(0, false);
+    EXPECT_EQ(QStringLiteral("02  CONST SPEED 1"), Model().Text(1, CBrowserModel::kName));
+    EXPECT_TRUE(m_constant1->GetIsSubsetSelectionPar());
+
+    // Emptied in the dialog, the row goes; the marks went when the dialog opened.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CSubsetSelectionDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, dialog);
+        dialog->OnRemoveAll();
+        dialog->OnOK();
+    });
+    m_view->Commands().OnParameterSubset();
+    EXPECT_FALSE(m_view->Rows().HasSubsetRow());
+    EXPECT_FALSE(m_constant1->GetIsSubsetSelectionPar());
+    EXPECT_EQ(QStringLiteral("1  OPERATING DATA"), Model().Text(0, CBrowserModel::kName));
+}
+
+TEST_F(BrowserView, AViewGainingTheFocusTakesUpWhatTheSequenceToolLeft) {
+    OpenGroup(m_constants);
+    const int row = RowOf(m_constant1);
+    m_constant1->SetDWValue(50, false);
+    BrowserRefreshPending = 1;
+    m_view->clearFocus();
+    m_view->setFocus();
+    guitest::ProcessEvents();
+    EXPECT_EQ(QStringLiteral("5"), Value(row));
+    EXPECT_EQ(0, BrowserRefreshPending);
+
+    BrowserRefreshPending = BrowserReloadPending = 1;
+    m_view->clearFocus();
+    m_view->setFocus();
+    guitest::ProcessEvents();
+    EXPECT_EQ(0, BrowserReloadPending);
+    EXPECT_EQ(3, Model().RowCount());   // reloaded: every group closed
+}
+
+// With PVN2_GUI_SNAPSHOT_DIR set: the rows with each kind of image, and an editor open.
+TEST_F(BrowserView, PictureOfTheRows) {
+    if (!std::getenv("PVN2_GUI_SNAPSHOT_DIR")) GTEST_SKIP() << "PVN2_GUI_SNAPSHOT_DIR is not set";
+    m_document.GetSubsetGroup()->AddMember(m_constant2);
+    m_view->LoadParameterTree();
+    m_view->ToggleGroup(0, false);
+    OpenGroup(m_signals);
+    OpenGroup(m_constants);
+    m_constant1->SetModified(true);
+    m_constant2->SetDriveDependent(true);
+    m_view->UpdateItemImages();
+    guitest::SaveSnapshot(m_view.get(), "browser-rows");
+    Focus(RowOf(m_selection));
+    Key(Qt::Key_Return);
+    guitest::SaveSnapshot(m_view.get(), "browser-editor");
+
+    m_view->Search().OnSearchParameters();
+    m_view->Search().GetDialog()->SetFindText(QStringLiteral("CONST SPEED"));
+    guitest::SaveSnapshot(m_view->Search().GetDialog(), "browser-find");
+    CSubsetSelectionDlg dialog(m_drive, nullptr, &m_settings);
+    dialog.SetParameterSets(m_document.GetParameterSet(), m_document.GetSubsetGroup());
+    dialog.InitDialog();
+    dialog.Tree()->expandAll();
+    dialog.show();
+    guitest::SaveSnapshot(&dialog, "browser-subset");
+}
+
+TEST_F(BrowserView, InMonitorModeTheSubsetDialogTakesAtMostTheMonitorsNumberOfSignals) {
+    TestGroup* more = m_drive->Group(L"3", L"FB ACTUAL SIGNALS");
+    for (const wchar_t* index : {L"01", L"02", L"03", L"04"}) more->Add({index, L"FB SIGNAL", 301, 2});
+    CCollectingGroup signalGroup(L"Monitored signals");
+    CSubsetSelectionDlg dialog(nullptr, nullptr, &m_settings);
+    dialog.SetParameterSets(m_document.GetParameterSet(), &signalGroup);
+    dialog.SetMonitorMode(true);
+    dialog.InitDialog();
+    EXPECT_EQ(4, dialog.GetLimit());
+    EXPECT_EQ(QStringLiteral("Drive Monitor - Parameter Subset Selection"), dialog.windowTitle());
+    CCheckTreeCtrl* tree = dialog.Tree();
+    QTreeWidgetItem* signalsItem = tree->topLevelItem(0);
+    QTreeWidgetItem* moreItem = tree->topLevelItem(3);
+    CCheckTreeCtrl::SetChecked(signalsItem->child(0), true);
+    tree->PropagateChange();
+    CCheckTreeCtrl::SetChecked(moreItem, true);
+    tree->PropagateChange();
+    dialog.OnAdd();
+    ASSERT_EQ(4, dialog.List()->count());
+    EXPECT_EQ(QStringLiteral("02 SPEED"), dialog.List()->item(0)->text());
+    EXPECT_FALSE(CCheckTreeCtrl::IsChecked(moreItem->child(3)));
+    dialog.OnOK();
+    EXPECT_EQ(4u, signalGroup.GetCount());
+    EXPECT_EQ(m_speed, signalGroup.GetMember(0));
+    EXPECT_FALSE(m_folder.Exists("subset.pvp"));
+}

@@ -1,0 +1,215 @@
+// The sequence programming tool's window in the running program, on a drive of
+// the sample library served by the simulator: opened from the drive document on
+// the online drive with the 16-state extended programme, it shows the states in
+// use and their transitions, follows the simulated programme's active state,
+// redraws after a transition was changed on a state page, copies and prints the
+// diagram. The diagram's picture is saved beside the test for a look.
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <atomic>
+
+#include "CDriveBuilder.h"
+#include "CDriveDoc.h"
+#include "CDriveLibrary.h"
+#include "CMainApp.h"
+#include "CMultiDocTemplate.h"
+#include "CPageSPStateWidget.h"
+#include "CSPDiagramWidget.h"
+#include "CSPFormView.h"
+#include "CSPFrameWnd.h"
+#include "CSPSheetWindow.h"
+#include "CServiceDriveSet.h"
+#include "CSimBusFixture.h"
+#include "CTargetDirector.h"
+#include "CommandIds.h"
+#include "GPrintSetup.h"
+#include "PrintTestSupport.h"
+#include "SPProgrammeShape.h"
+#include "ShellFixture.h"
+
+namespace {
+constexpr WORD kExtended = 6;   // MVR297: 16 states, extended layout
+constexpr WORD kDi1 = 0x100;
+const CString kLibrary = CString::FromUtf8(PVN_DRIVES_DIR);
+const char* const kSettings =
+    "[Startup]\nStartInOnlineMode=0\n[SPTool]\nUpdateRate=20\nStatusUpdateRate=50\n";
+
+// The number of pages of a PDF file, as pdfinfo reads it; -1 when it cannot.
+int PdfPages(const std::string& file) {
+    QProcess process;
+    process.start("pdfinfo", {QString::fromStdString(file)});
+    if (!process.waitForFinished(60000)) return -1;
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split('\n'))
+        if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
+    return -1;
+}
+} // namespace
+
+class SPToolWindowOnSimulator : public CSimBusFixture {
+protected:
+    void SetUp() override {
+        CSimBusFixture::SetUp();
+        CDriveLibrary library;
+        std::string error;
+        ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, {kExtended}, error)) << error;
+        library.Install(m_simulator, m_services);
+        m_services.Sap(kExtended)->SetClock([this] { return m_now.load(); });
+        StartBus({});
+        m_settings.Write("cpvn2.ini", kSettings);
+        auto prompt = std::make_unique<ScriptedPrompt>();
+        m_prompt = prompt.get();
+        m_app = std::make_unique<TestMainApp>(std::move(prompt), m_settings.PathC());
+        ASSERT_TRUE(m_app->InitInstance());
+        guitest::ProcessEvents();
+    }
+    void TearDown() override {
+        GPrintSetup::SetPrompt(nullptr);
+        m_app.reset();
+        guitest::ProcessEvents();
+        CSPFormView::SetOnline(0);
+        SPSetLastState(7);
+        SPSetParameterLayout(SP_LAYOUT_BASIC);
+        CErrorStorage::ClearErrorArray();
+        CSimBusFixture::TearDown();
+    }
+
+    // A drive document holding the drive at the node online, as going online leaves it.
+    CDriveDoc* OpenOnlineDocument(WORD node) {
+        CDriveBuilder builder(kLibrary);
+        CTargetDirector director(&builder);
+        CBusSettings settings = Settings(node);
+        settings.SetFirstNode(node);
+        settings.SetLastNode(node);
+        if (!director.ScanBus(&settings) || !director.Construct()) {
+            ADD_FAILURE() << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
+            return nullptr;
+        }
+        auto* document = static_cast<CDriveDoc*>(m_app->GetBrowserTemplate()->OpenDocumentFile(nullptr));
+        if (!document) return nullptr;
+        document->AdoptTarget(std::unique_ptr<CTarget>(builder.GetTarget()));
+        document->SetConnectionBlocked(0);
+        document->SetOnline(true);
+        guitest::ProcessEvents();
+        return document;
+    }
+    // The tool opened from the document's command, as the Tools menu opens it.
+    CSPFormView* OpenTool(CDriveDoc* document) {
+        EXPECT_TRUE(m_app->GetMainFrame()->RouteCommand(Cmd::SPTool));
+        guitest::ProcessEvents();
+        for (CView* view : document->GetViews())
+            if (auto* tool = dynamic_cast<CSPFormView*>(view)) return tool;
+        return nullptr;
+    }
+    static CSPFrameWnd* FrameOf(CSPFormView* view) { return static_cast<CSPFrameWnd*>(view->GetParentFrame()); }
+    static void Trigger(CSPFrameWnd* frame, UINT command, bool toolbar = false) {
+        QAction* action = frame->CommandAction(command, toolbar);
+        ASSERT_NE(nullptr, action) << command;
+        action->trigger();
+        guitest::ProcessEvents();
+    }
+    // The shown box of the state, -1 when it has none.
+    // Runs the action on the modal window the next call opens, and closes it after.
+    static void WhileModal(std::function<void(QWidget*)> action) {
+        QTimer::singleShot(0, [action] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_NE(nullptr, modal);
+            action(modal);
+            if (QApplication::activeModalWidget() == modal) modal->close();
+        });
+    }
+    static void Choose(QComboBox* combo, const QString& entry) {
+        const int index = combo->findText(entry);
+        ASSERT_GE(index, 0) << entry.toStdString();
+        combo->setCurrentIndex(index);
+        Q_EMIT combo->activated(index);
+    }
+    static int BoxOf(CSPFormView* view, int state) { return view->Model().BoxOf(state); }
+    static int HighlightedState(CSPFormView* view) {
+        for (int box = 0; box < CSPDiagramGeometry::kRows; ++box)
+            if (view->Model().Box(box).IsAnchorShown()) return view->Model().Box(box).GetStateIndex();
+        return SP_NO_STATE;
+    }
+    WORD Simulated(BYTE group, BYTE index) {
+        WORD value = 0xFFFF;
+        EXPECT_TRUE(m_services.Sap(kExtended)->ReadParameter(group, index, value));
+        return value;
+    }
+
+    CServiceDriveSet m_services{m_simulator};
+    std::atomic<std::uint64_t> m_now{1000};
+    guitest::TempFolder m_settings;
+    ScriptedPrompt* m_prompt = nullptr;
+    std::unique_ptr<TestMainApp> m_app;
+};
+
+TEST_F(SPToolWindowOnSimulator, TheExtendedProgrammeIsShownFollowedEditedCopiedAndPrinted) {
+    CDriveDoc* document = OpenOnlineDocument(kExtended);
+    ASSERT_NE(nullptr, document);
+    CSPFormView* view = OpenTool(document);
+    ASSERT_NE(nullptr, view);
+    CSPFrameWnd* frame = FrameOf(view);
+    EXPECT_EQ(15, SPGetLastState());
+    EXPECT_EQ(SP_LAYOUT_EXTENDED, SPGetParameterLayout());
+
+    // The sample: state 1 moves on to 2 with DI1, 2 to 3 with the timer, 3 back to 1 with DI2.
+    ASSERT_TRUE(guitest::PollUntil([&] { return BoxOf(view, 2) == 2; }));
+    const CSPDiagram& diagram = view->Model();
+    EXPECT_EQ(-1, BoxOf(view, 3));
+    EXPECT_EQ(CString(L"State 1"), diagram.Box(0).Text(CSPStateBox::kTitleCell));
+    EXPECT_EQ(CString(L"8425 ST1 TRIG TO ST 2 - DI1"), diagram.Box(0).Text(CSPStateBox::kNextTextCell));
+    EXPECT_TRUE(diagram.Links().IsNextLinkShown(0));
+    EXPECT_TRUE(diagram.Links().IsNextLinkShown(1));
+    EXPECT_FALSE(diagram.Links().IsNextLinkShown(2));
+    EXPECT_TRUE(diagram.Links().IsBranchLinkShown(2, 0));
+
+    // Started from the toolbar, the highlight follows the simulated programme.
+    Trigger(frame, Cmd::SPToolbar);
+    Trigger(frame, Cmd::SPStart, true);
+    EXPECT_EQ(11, Simulated(84, 2));
+    EXPECT_TRUE(guitest::PollUntil([&] { return HighlightedState(view) == 0; }));
+    CSAPDriveModel& simulated = *m_services.Sap(kExtended);
+    simulated.SetParameterValue(1, 18, kDi1);
+    EXPECT_TRUE(guitest::PollUntil([&] { return HighlightedState(view) == 1; }));
+    simulated.SetParameterValue(1, 18, 0);
+    m_now += 6000;   // state 2 leaves with the timer after its delay
+    EXPECT_TRUE(guitest::PollUntil([&] { return HighlightedState(view) == 2; }));
+    guitest::SaveSnapshot(frame, "sp_tool_running");
+
+    // State 3 gets a next-state transition on its page: the simulator holds it, and
+    // the diagram shows state 4 with the link into it once the window is active again.
+    QString chosen;
+    WhileModal([&](QWidget* modal) {
+        CPageSPStateWidget* page = static_cast<CSPSheetWindow*>(modal)->CurrentPage();
+        QComboBox* next = page->FieldCombo(SP_SLOT_NEXT_TRIGGER);
+        chosen = next->itemText(next->findText("DI3"));
+        Choose(next, "DI3");
+        guitest::SaveSnapshot(modal, "sp_state_page");
+        page->CloseButton()->click();
+    });
+    view->Diagram()->EditButton(2)->click();
+    ASSERT_EQ("DI3", chosen);
+    CParameter* trigger = view->Model().Box(2).GetStateData()->GetParameter(SP_SLOT_NEXT_TRIGGER);
+    EXPECT_EQ(trigger->GetValue(), Simulated(84, 45));
+    frame->activateWindow();
+    EXPECT_TRUE(guitest::PollUntil([&] { return BoxOf(view, 3) == 3 && diagram.Links().IsNextLinkShown(2); }));
+    EXPECT_TRUE(diagram.Links().IsBranchLinkShown(2, 0));
+
+    // The picture for a look, then copied and printed.
+    view->CaptureDiagram().save("sp_state_diagram.png");
+    Trigger(frame, Cmd::SPCopyDiagram);
+    EXPECT_EQ(QSize(1000, 3100), QApplication::clipboard()->image().size());
+    printtest::TempFolder output;
+    printtest::ScriptedPrintPrompt print;
+    print.outputFile = output.File("diagram.pdf");
+    GPrintSetup::SetPrompt(&print);
+    Trigger(frame, Cmd::SPPrintStateDiagram);
+    EXPECT_EQ(1, PdfPages(print.outputFile));
+    EXPECT_TRUE(m_prompt->Entries().empty());
+}
