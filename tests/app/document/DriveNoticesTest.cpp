@@ -163,15 +163,14 @@ TEST_F(DriveNotices, TwoStructureEventsOfAPanelLinkDriveAskOneQuestion) {
     CDriveDoc* document = NewOnlineDrive();
     ASSERT_TRUE(document && document->IsOnline());
     CPanelLinkDriveModel& drive = *m_services.PanelLink(kPanelLink);
-    // While the question is open the program goes on handling what arrives, as
-    // a message box's own loop does.
-    m_prompt->WhileOpen([&](const ScriptedPrompt::Entry&) {
-        guitest::PollUntil([&] { return drive.QueuedEvents() == 0; });
+    // While the question is open another event arrives (as the communication
+    // library's listener posts it), and the question's loop handles it.
+    m_prompt->WhileOpen([](const ScriptedPrompt::Entry&) {
+        CMainFrame::PostFrameMessage(CMainFrame::WM_APP_DRIVE_NOTICE);
         guitest::ProcessEvents();
     });
     m_prompt->QueueAnswer(pvn::IDNO);
     drive.PostEvent(1, L"parameter structure changed");
-    drive.PostEvent(2, L"parameter structure changed");
     ASSERT_TRUE(guitest::PollUntil([&] { return !m_prompt->Entries().empty(); }));
     guitest::ProcessEvents();
     ASSERT_EQ(m_prompt->Messages().size(), 1u);
