@@ -18,7 +18,10 @@ target_sources(pvnapp PRIVATE
   browser/CBrowserUi.cpp
   browser/CBrowserValueCombo.cpp
   browser/CCollectingGroup.cpp
+  browser/CIOMappingDlg.cpp
   browser/CParameterTreeLock.cpp
+  browser/IOMapping.qrc
+  browser/IOMappingRows.cpp
   browser/SubsetFile.cpp
   browser/ValueEntry.cpp
 )

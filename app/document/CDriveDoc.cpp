@@ -11,8 +11,11 @@
 #include "CDriveControlBar.h"
 #include "CDriveInfo.h"
 #include "CDriveLostListener.h"
+#include "CDriveNoticeHandler.h"
 #include "CDriveStatusPanel.h"
+#include "CDocumentReaders.h"
 #include "CErrorStorage.h"
+#include "CFrameCommandHost.h"
 #include "CGoOnlineDlg.h"
 #include "CFrameWnd.h"
 #include "CMDIChildWnd.h"
@@ -21,6 +24,7 @@
 #include "CMainFrameNoticeListener.h"
 #include "CMonitorView.h"
 #include "CMultiDocTemplate.h"
+#include "CParameterBackup.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterSet.h"
@@ -32,6 +36,7 @@
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "CView.h"
+#include "CWizardLaunch.h"
 #include "CWarningsReportedDlg.h"
 #include "CommandIds.h"
 #include "DocumentTexts.h"
@@ -116,6 +121,23 @@ void CDriveDoc::MapCommands() {
     MapUpdate(Cmd::OfflineButton, [enables](CCmdUI& ui) { ui.Enable(enables().offlineButton); });
     MapUpdate(Cmd::Refresh, [enables](CCmdUI& ui) { ui.Enable(enables().refresh); });
     MapUpdate(Cmd::SPTool, [enables](CCmdUI& ui) { ui.Enable(enables().spTool); });
+    MapDriveCommands();
+}
+
+void CDriveDoc::MapDriveCommands() {
+    MapCommand(Cmd::Start, [this] { OnStart(); });
+    MapCommand(Cmd::Stop, [this] { OnStop(); });
+    MapCommand(Cmd::Reset, [this] { OnReset(); });
+    MapCommand(Cmd::Forward, [this] { OnForward(); });
+    MapCommand(Cmd::Reverse, [this] { OnReverse(); });
+    MapCommand(Cmd::ContactorOff, [this] { OnContactorOff(); });
+    MapCommand(Cmd::ContactorOn, [this] { OnContactorOn(); });
+    MapCommand(Cmd::SetReference, [this] { OnSetReference(); });
+    MapCommand(Cmd::RunStepFunction, [this] { OnRunStepFunction(); });
+    MapCommand(Cmd::StepFunctionSettings, [this] { OnStepFunctionSettings(); });
+    MapCommand(Cmd::LocalMode, [this] { OnLocalMode(); });
+    MapCommand(Cmd::Auto, [this] { OnLocalMode(); });
+    MapCommand(Cmd::LaunchWizard, [this] { OnLaunchWizard(); });
 }
 
 void CDriveDoc::AdoptTarget(std::unique_ptr<CTarget> target) {
@@ -298,7 +320,10 @@ void CDriveDoc::SetOnline(bool online) {
             CAppSettings* settings = Settings();
             panel->AttachTarget(m_target.get(), settings ? static_cast<DWORD>(settings->GetStatusPanelUpdateRate()) : 2000);
         }
-        if (m_target) m_target->AddDriveListener(CMainFrame::GetDriveLostListener());
+        if (m_target) {
+            m_target->AddDriveListener(CMainFrame::GetDriveLostListener());
+            if (frame) m_target->SetSAPNoticeListener(frame->GetNoticeHandler());
+        }
         if (frame) frame->SetConnectionState(kStateOK);
         BlockOtherDocuments(1);
         m_connectionBlocked = 0;
@@ -394,11 +419,43 @@ bool CDriveDoc::UploadAllParameters(CParameterSet* root) {
     return result;
 }
 
+// Drive commands
+
+void CDriveDoc::RunDriveCommand(void (CDriveCommands::*command)(const CDriveCommands::Drive&)) {
+    PVN_CHECK_UI_THREAD();
+    CFrameCommandHost host(Prompt());
+    CDriveCommands commands(host);
+    (commands.*command)({m_target.get(), m_target ? GetDriveType() : 0, m_online});
+}
+
+void CDriveDoc::OnStart() { RunDriveCommand(&CDriveCommands::OnStart); }
+void CDriveDoc::OnStop() { RunDriveCommand(&CDriveCommands::OnStop); }
+void CDriveDoc::OnReset() { RunDriveCommand(&CDriveCommands::OnReset); }
+void CDriveDoc::OnForward() { RunDriveCommand(&CDriveCommands::OnForward); }
+void CDriveDoc::OnReverse() { RunDriveCommand(&CDriveCommands::OnReverse); }
+void CDriveDoc::OnContactorOff() { RunDriveCommand(&CDriveCommands::OnContactorOff); }
+void CDriveDoc::OnContactorOn() { RunDriveCommand(&CDriveCommands::OnContactorOn); }
+void CDriveDoc::OnSetReference() { RunDriveCommand(&CDriveCommands::OnSetReference); }
+void CDriveDoc::OnRunStepFunction() { RunDriveCommand(&CDriveCommands::OnRunStepFunction); }
+void CDriveDoc::OnStepFunctionSettings() { RunDriveCommand(&CDriveCommands::OnStepFunctionSettings); }
+void CDriveDoc::OnLocalMode() {
+    if (Frame()) RunDriveCommand(&CDriveCommands::OnLocalMode);
+}
+
+void CDriveDoc::OnLaunchWizard() {
+    PVN_CHECK_UI_THREAD();
+    CDocumentReaders readers(*this);
+    CWizardLaunch launch(readers, Prompt(), [] { CMainFrame::PostFrameMessage(CMainFrame::WM_APP_REIDENTIFY); });
+    launch.Launch({m_online, m_target.get(), HasSPView()});
+}
+
 // Backup and restore
 
-bool CDriveDoc::BackupParameterFile(const CString&) { return false; }
+bool CDriveDoc::BackupParameterFile(const CString& path) { return CParameterBackup(Prompt()).Backup(path); }
 
-bool CDriveDoc::RestoreParameterFile(const CString&) { return false; }
+bool CDriveDoc::RestoreParameterFile(const CString& path) {
+    return CParameterBackup(CWinApp::Current()->GetPrompt()).Restore(path);
+}
 
 // Monitor and sequence programming windows
 
@@ -493,6 +550,7 @@ bool CDriveDoc::CheckConnection() {
 
 bool CDriveDoc::AttachTarget(CTargetDirector* director, CDriveBuilder* builder) {
     if (!director || !builder) return false;
+    if (CMainFrame* frame = Frame()) builder->SetSAPNoticeListener(frame->GetNoticeHandler());
     CPleaseWaitDlg wait;
     wait.ShowResourceText(kCreatingGroups);
     if (!director->Construct()) {
@@ -515,7 +573,10 @@ bool CDriveDoc::AttachTarget(CTargetDirector* director, CDriveBuilder* builder) 
     for (CDriveDoc* other : OtherDocuments()) other->SetConnectionBlocked(1);
     SetOnline(false);
     CDriveInfo* info = m_target ? m_target->GetDriveInfo() : nullptr;
-    if (info && info->IsSAPDrive()) CMainFrame::PostFrameMessage(CMainFrame::WM_APP_POLL_NOTICES);
+    if (info && info->IsSAPDrive()) {
+        if (CMainFrame* frame = Frame()) frame->GetNoticeHandler()->SetFirstRead(true);
+        CMainFrame::PostFrameMessage(CMainFrame::WM_APP_POLL_NOTICES);
+    }
     return true;
 }
 

@@ -1,8 +1,19 @@
 target_sources(pvnapp PRIVATE
+  document/BackupRules.cpp
+  document/CBackupDlg.cpp
   document/CBusScan.cpp
+  document/CDocumentReaders.cpp
+  document/CDriveCommands.cpp
   document/CDriveDoc.cpp
   document/CDriveLostListener.cpp
   document/CDriveView.cpp
+  document/CFrameCommandHost.cpp
   document/CGoOnlineDlg.cpp
+  document/CParameterBackup.cpp
+  document/CRestoreOptionsDlg.cpp
+  document/CRestoreParametersDlg.cpp
+  document/CStepFunctionSettingsDlg.cpp
+  document/CWizardLaunch.cpp
   document/DriveDocRules.cpp
+  document/ParameterSetIdentity.cpp
 )
