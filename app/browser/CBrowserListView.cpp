@@ -238,15 +238,14 @@ bool CBrowserListView::UpdateDriveControls(const CString& name) {
     if (!target) return false;
     const bool blocked = document->IsConnectionBlocked() != 0;
     CMainFrame* frame = CMainFrame::GetMainFrame();
+    CDriveControlBar* bar = frame && !blocked ? frame->GetDriveControlBar() : nullptr;
     if (!blocked && frame) {
         frame->UpdateOnlineButtons(document->IsOnline(), false);
         frame->UpdateControlPanel(target->IsRemote() ? 1 : 2, document->GetDriveType());
-        if (CDriveControlBar* bar = frame->GetDriveControlBar()) bar->SetTarget(target);
     }
-    if (document->IsOnline()) target->UploadReference();
-    if (!blocked && frame)
-        if (CDriveControlBar* bar = frame->GetDriveControlBar())
-            bar->ReferenceEdit()->setText(ToQString(target->GetReferenceStringValue()));
+    // The bar takes the drive's limits and the drive, reads its reference online and shows it.
+    if (bar) bar->ShowDrive(target, document->IsOnline(), true);
+    else if (document->IsOnline()) target->UploadReference();
     document->SetTitle(name);
     return true;
 }

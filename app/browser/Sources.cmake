@@ -22,6 +22,9 @@ target_sources(pvnapp PRIVATE
   browser/CCompareResultsDlg.cpp
   browser/CParameterTreeLock.cpp
   browser/ParameterComparison.cpp
+  browser/CIOMappingDlg.cpp
+  browser/IOMapping.qrc
+  browser/IOMappingRows.cpp
   browser/SubsetFile.cpp
   browser/ValueEntry.cpp
 )

@@ -11,15 +11,20 @@
 #include "CDriveControlBar.h"
 #include "CDriveInfo.h"
 #include "CDriveLostListener.h"
+#include "CDriveNoticeHandler.h"
 #include "CDriveStatusPanel.h"
+#include "CDocumentReaders.h"
 #include "CErrorStorage.h"
+#include "CFrameCommandHost.h"
 #include "CGoOnlineDlg.h"
 #include "CFrameWnd.h"
 #include "CMDIChildWnd.h"
 #include "CMainApp.h"
 #include "CMainFrame.h"
 #include "CMainFrameNoticeListener.h"
+#include "CMonitorView.h"
 #include "CMultiDocTemplate.h"
+#include "CParameterBackup.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterSet.h"
@@ -33,12 +38,14 @@
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "CView.h"
+#include "CWizardLaunch.h"
 #include "CWarningsReportedDlg.h"
 #include "CommandIds.h"
 #include "DocumentTexts.h"
 #include "DriveDocRules.h"
 #include "IBrowserView.h"
 #include "IUserPrompt.h"
+#include "MonitorWindow.h"
 #include "UiThread.h"
 
 Q_LOGGING_CATEGORY(lcDriveDoc, "pvn2.document", QtInfoMsg)
@@ -101,6 +108,7 @@ void CDriveDoc::MapCommands() {
     MapCommand(Cmd::OfflineMenu, [this] { GoOffline(); });
     MapCommand(Cmd::Refresh, [this] { OnRefresh(); });
     MapCommand(Cmd::MonitorWindow, [this] { OnMonitorWindow(); });
+    MapCommand(Cmd::MonitorSettings, [this] { MonitorWindow::RunSettings(*this); });
     MapCommand(Cmd::SPTool, [this] { OnSPTool(); });
     MapCommand(Cmd::FileOpen, [this] { OnFileOpen(); });
     const auto enables = [this] {
@@ -116,11 +124,29 @@ void CDriveDoc::MapCommands() {
     MapUpdate(Cmd::OfflineButton, [enables](CCmdUI& ui) { ui.Enable(enables().offlineButton); });
     MapUpdate(Cmd::Refresh, [enables](CCmdUI& ui) { ui.Enable(enables().refresh); });
     MapUpdate(Cmd::SPTool, [enables](CCmdUI& ui) { ui.Enable(enables().spTool); });
+    MapDriveCommands();
+}
+
+void CDriveDoc::MapDriveCommands() {
+    MapCommand(Cmd::Start, [this] { OnStart(); });
+    MapCommand(Cmd::Stop, [this] { OnStop(); });
+    MapCommand(Cmd::Reset, [this] { OnReset(); });
+    MapCommand(Cmd::Forward, [this] { OnForward(); });
+    MapCommand(Cmd::Reverse, [this] { OnReverse(); });
+    MapCommand(Cmd::ContactorOff, [this] { OnContactorOff(); });
+    MapCommand(Cmd::ContactorOn, [this] { OnContactorOn(); });
+    MapCommand(Cmd::SetReference, [this] { OnSetReference(); });
+    MapCommand(Cmd::RunStepFunction, [this] { OnRunStepFunction(); });
+    MapCommand(Cmd::StepFunctionSettings, [this] { OnStepFunctionSettings(); });
+    MapCommand(Cmd::LocalMode, [this] { OnLocalMode(); });
+    MapCommand(Cmd::Auto, [this] { OnLocalMode(); });
+    MapCommand(Cmd::LaunchWizard, [this] { OnLaunchWizard(); });
 }
 
 void CDriveDoc::AdoptTarget(std::unique_ptr<CTarget> target) {
-    if (m_target) UpdateAllViews(nullptr, kHintDriveGoing);
     FreeSubsetGroup();
+    // The views, the status panel and the control bar let the old drive go first.
+    ReleaseTarget();
     m_target = std::move(target);
     MakeSubsetGroup();
 }
@@ -172,7 +198,10 @@ void CDriveDoc::BlockOtherDocuments(int blocked) {
     if (CMainFrame* frame = Frame()) frame->SetNewOnlineEnabled(blocked == 0 ? 1 : 0);
 }
 
-bool CDriveDoc::IsMonitoring() const { return false; }
+bool CDriveDoc::IsMonitoring() const {
+    const CMonitorView* view = MonitorWindow::FindView(*this);
+    return view && view->IsMonitoring();
+}
 
 bool CDriveDoc::HasSPView() const {
     for (CView* view : GetViews())
@@ -294,7 +323,10 @@ void CDriveDoc::SetOnline(bool online) {
             CAppSettings* settings = Settings();
             panel->AttachTarget(m_target.get(), settings ? static_cast<DWORD>(settings->GetStatusPanelUpdateRate()) : 2000);
         }
-        if (m_target) m_target->AddDriveListener(CMainFrame::GetDriveLostListener());
+        if (m_target) {
+            m_target->AddDriveListener(CMainFrame::GetDriveLostListener());
+            if (frame) m_target->SetSAPNoticeListener(frame->GetNoticeHandler());
+        }
         if (frame) frame->SetConnectionState(kStateOK);
         BlockOtherDocuments(1);
         m_connectionBlocked = 0;
@@ -390,11 +422,43 @@ bool CDriveDoc::UploadAllParameters(CParameterSet* root) {
     return result;
 }
 
+// Drive commands
+
+void CDriveDoc::RunDriveCommand(void (CDriveCommands::*command)(const CDriveCommands::Drive&)) {
+    PVN_CHECK_UI_THREAD();
+    CFrameCommandHost host(Prompt());
+    CDriveCommands commands(host);
+    (commands.*command)({m_target.get(), m_target ? GetDriveType() : 0, m_online});
+}
+
+void CDriveDoc::OnStart() { RunDriveCommand(&CDriveCommands::OnStart); }
+void CDriveDoc::OnStop() { RunDriveCommand(&CDriveCommands::OnStop); }
+void CDriveDoc::OnReset() { RunDriveCommand(&CDriveCommands::OnReset); }
+void CDriveDoc::OnForward() { RunDriveCommand(&CDriveCommands::OnForward); }
+void CDriveDoc::OnReverse() { RunDriveCommand(&CDriveCommands::OnReverse); }
+void CDriveDoc::OnContactorOff() { RunDriveCommand(&CDriveCommands::OnContactorOff); }
+void CDriveDoc::OnContactorOn() { RunDriveCommand(&CDriveCommands::OnContactorOn); }
+void CDriveDoc::OnSetReference() { RunDriveCommand(&CDriveCommands::OnSetReference); }
+void CDriveDoc::OnRunStepFunction() { RunDriveCommand(&CDriveCommands::OnRunStepFunction); }
+void CDriveDoc::OnStepFunctionSettings() { RunDriveCommand(&CDriveCommands::OnStepFunctionSettings); }
+void CDriveDoc::OnLocalMode() {
+    if (Frame()) RunDriveCommand(&CDriveCommands::OnLocalMode);
+}
+
+void CDriveDoc::OnLaunchWizard() {
+    PVN_CHECK_UI_THREAD();
+    CDocumentReaders readers(*this);
+    CWizardLaunch launch(readers, Prompt(), [] { CMainFrame::PostFrameMessage(CMainFrame::WM_APP_REIDENTIFY); });
+    launch.Launch({m_online, m_target.get(), HasSPView()});
+}
+
 // Backup and restore
 
-bool CDriveDoc::BackupParameterFile(const CString&) { return false; }
+bool CDriveDoc::BackupParameterFile(const CString& path) { return CParameterBackup(Prompt()).Backup(path); }
 
-bool CDriveDoc::RestoreParameterFile(const CString& path) { return CParameterFileLoad::RestoreFile(path); }
+bool CDriveDoc::RestoreParameterFile(const CString& path) {
+    return CParameterBackup(CWinApp::Current()->GetPrompt()).Restore(path);
+}
 
 // Parameter files
 
@@ -420,7 +484,7 @@ void CDriveDoc::OnMonitorWindow() {
         Prompt().Tell(AppTexts::Load(kMonitorOfflineOnly));
         return;
     }
-    qCDebug(lcDriveDoc) << "the monitor window is opened by the signal monitor";
+    MonitorWindow::Open(*this);
 }
 
 void CDriveDoc::OnSPTool() {
@@ -506,6 +570,7 @@ bool CDriveDoc::CheckConnection() {
 
 bool CDriveDoc::AttachTarget(CTargetDirector* director, CDriveBuilder* builder) {
     if (!director || !builder) return false;
+    if (CMainFrame* frame = Frame()) builder->SetSAPNoticeListener(frame->GetNoticeHandler());
     CPleaseWaitDlg wait;
     wait.ShowResourceText(kCreatingGroups);
     if (!director->Construct()) {
@@ -528,7 +593,10 @@ bool CDriveDoc::AttachTarget(CTargetDirector* director, CDriveBuilder* builder) 
     for (CDriveDoc* other : OtherDocuments()) other->SetConnectionBlocked(1);
     SetOnline(false);
     CDriveInfo* info = m_target ? m_target->GetDriveInfo() : nullptr;
-    if (info && info->IsSAPDrive()) CMainFrame::PostFrameMessage(CMainFrame::WM_APP_POLL_NOTICES);
+    if (info && info->IsSAPDrive()) {
+        if (CMainFrame* frame = Frame()) frame->GetNoticeHandler()->SetFirstRead(true);
+        CMainFrame::PostFrameMessage(CMainFrame::WM_APP_POLL_NOTICES);
+    }
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "CDocument.h"
+#include "CDriveCommands.h"
 #include "CString.h"
 #include "WinTypes.h"
 
@@ -139,9 +140,8 @@ public:
     // Hides the main frame's reconnect window.
     static void HideReconnectWindow();
 
-    // Backs the drive up to a parameter backup file (not part of the document
-    // yet: reports false); restores one into the drive on the bus, through a
-    // drive object of its own (true when every download it tried succeeded).
+    // Backs the drive on the bus up to a parameter backup file; restores one into
+    // the drive on the bus (CParameterBackup).
     bool BackupParameterFile(const CString& path);
     static bool RestoreParameterFile(const CString& path);
 
@@ -150,8 +150,26 @@ public:
     void OnMonitorWindow();
     void OnSPTool();
 
+    // The commands that run the drive (CDriveCommands does the work).
+    void OnStart();
+    void OnStop();
+    void OnReset();
+    void OnForward();
+    void OnReverse();
+    void OnContactorOff();
+    void OnContactorOn();
+    void OnSetReference();
+    void OnRunStepFunction();
+    void OnStepFunctionSettings();
+    // Local Mode, and Auto on the HVAC family.
+    void OnLocalMode();
+    // Launch Wizard (also the status panel's Wizard button).
+    void OnLaunchWizard();
+
 private:
     void MapCommands();
+    void MapDriveCommands();
+    void RunDriveCommand(void (CDriveCommands::*command)(const CDriveCommands::Drive&));
     IUserPrompt& Prompt() const;
     // The drive goes: every window that shows it lets it go first.
     void ReleaseTarget();

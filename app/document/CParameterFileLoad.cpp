@@ -13,14 +13,13 @@
 #include "CMainFrame.h"
 #include "CParameterGroup.h"
 #include "CParameterSet.h"
-#include "CPleaseWaitDlg.h"
 #include "CRestoreParametersDlg.h"
 #include "CTarget.h"
 #include "CTargetDirector.h"
-#include "DocumentTexts.h"
 #include "IBrowserView.h"
 #include "IUserPrompt.h"
 #include "ParameterFileChecks.h"
+#include "ParameterSetIdentity.h"
 
 using namespace parfilechecks;
 
@@ -116,7 +115,7 @@ bool CParameterFileLoad::BuildFromFile(CDriveDoc& document, const CString& path)
         return false;
     }
     if (!read) return false;
-    const SetIdentity file = IdentityOf(read.get());
+    const ParameterSetIdentity file = ParameterSetIdentity::Of(read.get());
     CDriveBuilder builder(static_cast<WORD>(CDriveDoc::GetTypeFromText(file.name)),
                           static_cast<WORD>(CDriveDoc::GetNumberFromText(file.name)), WorkingDirectory(), file.name);
     CTargetDirector director(&builder);
@@ -137,7 +136,7 @@ bool CParameterFileLoad::OpenDocument(CDriveDoc& document, const CString& path) 
     CBrowserUi& ui = CBrowserUi::Current();
     if (RefusedInLocalMode(document.GetTarget(), ui.Prompt())) return false;
     if (!document.GetTarget() && !BuildFromFile(document, path)) return false;
-    const SetIdentity browser = IdentityOf(document.GetParameterSet());
+    const ParameterSetIdentity browser = ParameterSetIdentity::Of(document.GetParameterSet());
     DriveWorkPause pause(document);
     if (!document.LoadParameterFile(path)) {
         // The document keeps its set: its rows, its refresh and its status come back.
@@ -160,14 +159,15 @@ bool CParameterFileLoad::OpenDocument(CDriveDoc& document, const CString& path) 
         EnterOffline(document);
         return true;
     }
-    const SetIdentity file = IdentityOf(root);
-    if (FamilyDiffers(browser, file)) {
+    const ParameterSetIdentity file = ParameterSetIdentity::Of(root);
+    if (!browser.SameFamily(file)) {
         ui.Prompt().Tell(AppTexts::Load(kFileFamilyDiffers));
         EnterOffline(document);
         return false;
     }
-    if (VersionsDiffer(browser, file)) {
-        const CString question = VersionQuestion(AppTexts::Load(VersionQuestionId(Path::Open, large)), browser, file);
+    if (browser.VersionsDiffer(file)) {
+        const CString question =
+            ParameterSetIdentity::Describe(AppTexts::Load(OpenVersionQuestionId(large)), file, browser);
         if (ui.Prompt().Ask(question, pvn::MB_YESNO | pvn::MB_ICONQUESTION, pvn::IDNO) != pvn::IDYES) {
             EnterOffline(document);
             return true;
@@ -192,57 +192,4 @@ bool CParameterFileLoad::OpenDocument(CDriveDoc& document, const CString& path) 
     }
     ui.PostReidentify();
     return true;
-}
-
-bool CParameterFileLoad::RestoreFile(const CString& path) {
-    CBrowserUi& ui = CBrowserUi::Current();
-    IUserPrompt& prompt = ui.Prompt();
-    CDriveBuilder builder(WorkingDirectory());
-    CTargetDirector director(&builder);
-    if (!CDriveDoc::ScanBus(&director, nullptr, false)) return false;
-    {
-        CPleaseWaitDlg box;
-        box.ShowResourceText(DocumentText::kCreatingGroups);
-        if (!director.Construct()) {
-            box.Close();
-            // What the build made goes with it; the user learns why nothing happens.
-            delete builder.GetTarget();
-            CString reason = builder.GetErrorMessage();
-            if (reason.IsEmpty()) reason = director.GetErrorMessage();
-            prompt.Tell(reason.IsEmpty() ? AppTexts::Load(kRestoreBuildFailed) : reason);
-            ui.ShowReportedErrors();
-            return false;
-        }
-        if (!CDriveDoc::CheckLargeDrive(&director)) {
-            delete builder.GetTarget();
-            return false;
-        }
-    }
-    std::unique_ptr<CTarget> drive(builder.GetTarget());
-    if (!drive) return false;
-    auto wait = ui.WaitCursor();
-    CParameterSet* before = nullptr;
-    drive->GetParameterSet(before);
-    const SetIdentity built = IdentityOf(before);
-    drive->LoadParameterSet(path);
-    CParameterSet* root = nullptr;
-    if (!drive->GetParameterSet(root) || !root) return false;
-    const SetIdentity file = IdentityOf(root);
-    if (FamilyDiffers(built, file)) {
-        prompt.Tell(AppTexts::Load(kBackupFamilyDiffers));
-        return false;
-    }
-    const bool large = drive->IsLargeDrive();
-    if (large && !CheckLargeDriveBackup(root)) {
-        ui.ShowReportedErrors();
-        return false;
-    }
-    if (VersionsDiffer(built, file)) {
-        const CString question = VersionQuestion(AppTexts::Load(VersionQuestionId(Path::Restore, large)), built, file);
-        if (prompt.Ask(question, pvn::MB_OKCANCEL | pvn::MB_ICONQUESTION, pvn::IDCANCEL) != pvn::IDOK) return false;
-    }
-    const bool result = large ? DownloadChosenParts(*drive) : drive->Download();
-    if (result) prompt.Tell(AppTexts::Load(kRestoreCompleted));
-    else ui.ShowReportedErrors();
-    return result;
 }

@@ -12,8 +12,8 @@
 #include "IUserPrompt.h"
 
 namespace {
-constexpr UINT kCaption = 13060, kQuestion = 13061, kUserData = 13062, kIDRunResults = 13063,
-               kNoSelection = 13064, kOK = 10101, kCancel = 10102;
+constexpr UINT kCaption = 14105, kQuestion = 14106, kUserData = 14107, kIDRunResults = 14108,
+               kNoSelection = 14109, kOK = 10101, kCancel = 10102;
 } // namespace
 
 CRestoreParametersDlg::CRestoreParametersDlg(QWidget* parent, IUserPrompt* prompt)

@@ -1,12 +1,22 @@
 target_sources(pvnapp PRIVATE
+  document/BackupRules.cpp
+  document/CBackupDlg.cpp
   document/CBusScan.cpp
+  document/CDocumentReaders.cpp
+  document/CDriveCommands.cpp
   document/CDriveDoc.cpp
   document/CDriveLostListener.cpp
   document/CDriveView.cpp
+  document/CFrameCommandHost.cpp
   document/CGoOnlineDlg.cpp
   document/CParameterDocSave.cpp
   document/CParameterFileLoad.cpp
   document/CRestoreParametersDlg.cpp
   document/DriveDocRules.cpp
   document/ParameterFileChecks.cpp
+  document/CParameterBackup.cpp
+  document/CRestoreOptionsDlg.cpp
+  document/CStepFunctionSettingsDlg.cpp
+  document/CWizardLaunch.cpp
+  document/ParameterSetIdentity.cpp
 )

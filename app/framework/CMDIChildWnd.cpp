@@ -13,7 +13,14 @@ CMDIChildWnd::CMDIChildWnd(QWidget* parent) : QMdiSubWindow(parent) {}
 
 CMDIChildWnd::~CMDIChildWnd() { Detach(); }
 
-void CMDIChildWnd::AddToMainFrame(CMDIFrameWnd& main) { main.MdiArea()->addSubWindow(this); }
+void CMDIChildWnd::AddToMainFrame(CMDIFrameWnd& main) {
+    QMdiArea* area = main.MdiArea();
+    area->addSubWindow(this);
+    // A new child window is created three quarters of the area's size, as the
+    // desktop's default placement makes it; frames adjust it when they are shown.
+    const QSize size = area->viewport()->size() * 3 / 4;
+    if (size.width() > 200 && size.height() > 150) resize(size);
+}
 
 void CMDIChildWnd::ActivateFrame() {
     show();

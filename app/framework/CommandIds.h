@@ -71,6 +71,20 @@ constexpr UINT OnlineMenu = 32848;
 constexpr UINT OfflineMenu = 32849;
 constexpr UINT SPTool = 32873;
 
+// Signal monitor.
+constexpr UINT MonitorClearGraph = 32826;
+constexpr UINT MonitorZoomIn = 32821;
+constexpr UINT MonitorZoomOut = 32822;
+constexpr UINT MonitorPrintGraph = 32828;
+constexpr UINT MonitorStart = 32836;
+constexpr UINT MonitorStop = 32841;
+constexpr UINT MonitorPrintPreview = 32846;
+constexpr UINT MonitorNumericalFormat = 32847;
+constexpr UINT MonitorZoomSelectedArea = 32852;
+constexpr UINT MonitorAutoScroll = 32863;
+constexpr UINT MonitorResetZoom = 32901;
+constexpr UINT FilePrint = 57607;
+
 // Parameter browser.
 constexpr UINT ParameterSubset = 32771;
 constexpr UINT Upload = 32810;

@@ -1,3 +1,24 @@
 target_sources(pvnapp PRIVATE
   monitor/CMonitorSignal.h
+  monitor/MonitorSignalRules.cpp
+  monitor/CMonitorUpdateReceiver.cpp
+  monitor/CMonitorSampleQueue.cpp
+  monitor/CMonitorChartModel.cpp
+  monitor/CTrendDecimator.cpp
+  monitor/CMonitorToolbarState.cpp
+  monitor/CMonitorController.cpp
+  monitor/CMonitorBrowserServices.cpp
+  monitor/CSubsetSignalChooser.cpp
+  monitor/CMonitorSettingsLogic.cpp
+  monitor/CTrendChartPainter.cpp
+  monitor/CMonitorSampleListModel.cpp
+  monitor/CMonitorSampleListView.cpp
+  monitor/CMonitorSignalBar.cpp
+  monitor/CMonitorFrame.cpp
+  monitor/CMonitorView.cpp
+  monitor/CMonitorPrintJob.cpp
+  monitor/CMonitorSettingsDlg.cpp
+  monitor/MonitorIcons.cpp
+  monitor/MonitorWindow.cpp
+  monitor/Monitor.qrc
 )

@@ -1,13 +1,10 @@
 #include "GQtPrintCanvas.h"
 
 #include <QFile>
-#include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPrinter>
-#include <QtMath>
 #include <string>
 
-#include "GPrintFaces.h"
 #include "GTextLayout.h"
 
 namespace {
@@ -85,94 +82,63 @@ GPrintFont GQtPrintCanvas::SelectFont(const GPrintFont& font) {
     return std::exchange(m_font, font);
 }
 
-std::unique_ptr<GQtPrintCanvas::Face> GQtPrintCanvas::MakeFace(const GPrintFont& font) const {
-    auto face = std::make_unique<Face>();
-    face->font = QFont(GPrintFaces::Resolve(font.face));
-    face->font.setPixelSize(std::max(1, font.EmHeight(LogPixelsY())));
-    face->font.setWeight(font.IsBold() ? QFont::Bold : QFont::Normal);
-    face->raw = QRawFont::fromFont(face->font);
-    face->ascent = qCeil(face->raw.ascent());
-    face->height = face->ascent + qCeil(face->raw.descent());
-    QString latin;
-    for (int c = 0; c < 256; ++c) latin.append(QChar(c));
-    const QList<quint32> indexes = face->raw.glyphIndexesForString(latin);
-    const QList<QPointF> advances = face->raw.advancesForGlyphIndexes(indexes);
-    for (int c = 0; c < 256 && c < indexes.size(); ++c)
-        face->latin[static_cast<std::size_t>(c)] = Glyph{indexes[c], qRound(advances[c].x())};
-    return face;
-}
-
 GQtPrintCanvas::Face& GQtPrintCanvas::CurrentFace() {
     if (!m_face) {
         auto& face = m_faces[m_font];
-        if (!face) face = MakeFace(m_font);
+        if (!face) face = std::make_unique<Face>(m_font, LogPixelsY());
         m_face = face.get();
     }
     return *m_face;
 }
 
-GQtPrintCanvas::Glyph GQtPrintCanvas::GlyphOf(Face& face, wchar_t ch) const {
-    if (static_cast<unsigned>(ch) < 256) return face.latin[static_cast<std::size_t>(ch)];
-    auto found = face.others.find(ch);
-    if (found != face.others.end()) return found->second;
-    const char32_t codePoint = static_cast<char32_t>(ch);
-    const QList<quint32> indexes = face.raw.glyphIndexesForString(QString::fromUcs4(&codePoint, 1));
-    Glyph glyph;
-    if (!indexes.isEmpty()) {
-        glyph.index = indexes.front();
-        glyph.advance = qRound(face.raw.advancesForGlyphIndexes(QList<quint32>{glyph.index}).front().x());
-    }
-    face.others.emplace(ch, glyph);
-    return glyph;
-}
-
-bool GQtPrintCanvas::LookUp(Face& face, std::wstring_view text) {
-    m_glyphs.clear();
-    m_advances.clear();
-    bool complete = true;
-    for (wchar_t ch : text) {
-        const Glyph glyph = GlyphOf(face, ch);
-        complete = complete && glyph.index != 0;
-        m_glyphs.push_back(glyph);
-        m_advances.push_back(glyph.advance);
-    }
-    return complete;
-}
-
-int GQtPrintCanvas::TextHeight() { return CurrentFace().height; }
+int GQtPrintCanvas::TextHeight() { return CurrentFace().metrics.Height(); }
 
 QSize GQtPrintCanvas::TextExtent(std::wstring_view text) {
-    Face& face = CurrentFace();
-    if (LookUp(face, text)) {
-        int width = 0;
-        for (int advance : m_advances) width += advance;
-        return QSize(width, face.height);
-    }
-    const QFontMetrics metrics(face.font, &m_printer);
-    return QSize(metrics.horizontalAdvance(QString::fromStdWString(std::wstring(text))), face.height);
+    GPrinterFont& metrics = CurrentFace().metrics;
+    return QSize(metrics.Width(text, &m_printer), metrics.Height());
 }
 
 bool GQtPrintCanvas::DrawText(std::wstring_view text, const GRect& rect, unsigned format) {
     if (!m_painter.isActive()) return Fail();
     Face& face = CurrentFace();
-    const std::vector<std::wstring_view> lines = GTextLayout::SplitLines(text, format);
-    int top = rect.top;
-    for (std::wstring_view line : lines) {
-        if (top != rect.top && top >= rect.bottom) break;   // below the rectangle
-        const std::wstring plain = GTextLayout::WithoutLineBreaks(line);
-        if (!LookUp(face, plain)) {
-            DrawWithFallback(face, text, rect, format);
-            return true;
+    const qsizetype queued = face.pendingGlyphs.size();
+    bool complete = true;
+    if (text.find_first_of(L"\r\n") == std::wstring_view::npos) {
+        // One line as it stands, the common case: nothing to split or copy.
+        complete = QueueLine(face, text, rect.top, rect, format);
+    } else {
+        int top = rect.top;
+        for (std::wstring_view line : GTextLayout::SplitLines(text, format)) {
+            if (top != rect.top && top >= rect.bottom) break;   // below the rectangle
+            complete = QueueLine(face, GTextLayout::WithoutLineBreaks(line), top, rect, format);
+            if (!complete) break;
+            top += face.metrics.Height();
         }
-        const GClippedLine clipped = GTextLayout::ClipLine(m_advances, rect.left, rect.right, format);
-        int x = clipped.x;
-        const qreal baseline = top + face.ascent;
-        for (std::size_t i = clipped.first; i < clipped.first + clipped.count; ++i) {
-            face.pendingGlyphs.append(m_glyphs[i].index);
-            face.pendingPositions.append(QPointF(x, baseline));
-            x += m_glyphs[i].advance;
-        }
-        top += face.height;
+    }
+    if (!complete) {
+        // Qt draws the whole text with its font fallback, the lines queued before included.
+        face.pendingGlyphs.resize(queued);
+        face.pendingPositions.resize(queued);
+        DrawWithFallback(face, text, rect, format);
+    }
+    return true;
+}
+
+bool GQtPrintCanvas::QueueLine(Face& face, std::wstring_view line, int top, const GRect& rect, unsigned format) {
+    if (!face.metrics.LookUp(line, m_glyphs, m_advances)) return false;
+    const GClippedLine clipped = GTextLayout::ClipLine(m_advances, rect.left, rect.right, format);
+    const auto queued = face.pendingGlyphs.size();
+    const auto count = static_cast<qsizetype>(clipped.count);
+    face.pendingGlyphs.resize(queued + count);
+    face.pendingPositions.resize(queued + count);
+    quint32* glyph = face.pendingGlyphs.data() + queued;
+    QPointF* position = face.pendingPositions.data() + queued;
+    int x = clipped.x;
+    const qreal baseline = top + face.metrics.Ascent();
+    for (std::size_t i = clipped.first; i < clipped.first + clipped.count; ++i) {
+        *glyph++ = m_glyphs[i].index;
+        *position++ = QPointF(x, baseline);
+        x += m_glyphs[i].advance;
     }
     return true;
 }
@@ -180,7 +146,7 @@ bool GQtPrintCanvas::DrawText(std::wstring_view text, const GRect& rect, unsigne
 void GQtPrintCanvas::DrawWithFallback(Face& face, std::wstring_view text, const GRect& rect, unsigned format) {
     Flush();
     m_painter.save();
-    m_painter.setFont(face.font);
+    m_painter.setFont(face.metrics.Font());
     m_painter.setClipRect(rect.ToQRect());
     m_painter.drawText(rect.ToQRect(), QtAlignment(format), QString::fromStdWString(std::wstring(text)));
     m_painter.restore();
@@ -197,7 +163,7 @@ void GQtPrintCanvas::Flush() {
     for (auto& [font, face] : m_faces) {
         if (face->pendingGlyphs.isEmpty()) continue;
         QGlyphRun run;
-        run.setRawFont(face->raw);
+        run.setRawFont(face->metrics.Raw());
         run.setGlyphIndexes(face->pendingGlyphs);
         run.setPositions(face->pendingPositions);
         m_painter.drawGlyphRun(QPointF(0, 0), run);

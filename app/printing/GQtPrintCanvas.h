@@ -3,15 +3,12 @@
 // out as glyph runs of the report's fonts, collected per font over a page and
 // drawn when the page ends, which keeps a long report's output cheap; a text
 // with a character the font lacks is drawn by Qt with its font fallback.
-#include <QFont>
 #include <QPainter>
-#include <QRawFont>
-#include <array>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
+#include "GPrinterFont.h"
 #include "IPrintCanvas.h"
 
 class QPrinter;
@@ -39,28 +36,18 @@ public:
     bool HasFailed() const override { return m_failed; }
 
 private:
-    struct Glyph {
-        quint32 index = 0;
-        int advance = 0;
-    };
-    // A font at this printer's resolution, its glyphs looked up once, and the
-    // glyphs of the page not yet drawn.
+    // A font at this printer's resolution and the glyphs of the page not yet drawn.
     struct Face {
-        QFont font;
-        QRawFont raw;
-        int height = 0;
-        int ascent = 0;
-        std::array<Glyph, 256> latin{};
-        std::unordered_map<wchar_t, Glyph> others;
+        Face(const GPrintFont& font, int dotsPerInch) : metrics(font, dotsPerInch) {}
+        GPrinterFont metrics;
         QList<quint32> pendingGlyphs;
         QList<QPointF> pendingPositions;
     };
 
     Face& CurrentFace();
-    std::unique_ptr<Face> MakeFace(const GPrintFont& font) const;
-    Glyph GlyphOf(Face& face, wchar_t ch) const;
-    // The glyphs of the text in m_glyphs; false when the font lacks one.
-    bool LookUp(Face& face, std::wstring_view text);
+    // Queues the glyphs of one line (without line breaks) at top, cut at the
+    // rectangle's edges; false when the font lacks one of them.
+    bool QueueLine(Face& face, std::wstring_view line, int top, const GRect& rect, unsigned format);
     void DrawWithFallback(Face& face, std::wstring_view text, const GRect& rect, unsigned format);
     void Flush();
     bool Fail();
@@ -73,6 +60,6 @@ private:
     int m_pagesStarted = 0;
     bool m_failed = false;
     QString m_outputFile;   // the file this document writes, removed when it is aborted
-    std::vector<Glyph> m_glyphs;   // scratch
+    std::vector<GPrinterFont::Glyph> m_glyphs;   // scratch
     std::vector<int> m_advances;   // scratch
 };

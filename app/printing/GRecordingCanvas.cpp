@@ -10,8 +10,8 @@ namespace {
 const GPrintFont kDeviceFont = GPrintFont::CreatePointFont(100, L"System");
 } // namespace
 
-GRecordingCanvas::GRecordingCanvas(int horzRes, int vertRes, int dotsPerInch)
-    : m_horzRes(horzRes), m_vertRes(vertRes), m_dotsPerInch(dotsPerInch), m_font(kDeviceFont) {}
+GRecordingCanvas::GRecordingCanvas(int horzRes, int vertRes, int dotsPerInch, Metrics metrics)
+    : m_horzRes(horzRes), m_vertRes(vertRes), m_dotsPerInch(dotsPerInch), m_metrics(metrics), m_font(kDeviceFont) {}
 
 void GRecordingCanvas::FailOn(Record::Kind kind, int occurrence) {
     m_failKind = kind;
@@ -77,21 +77,44 @@ bool GRecordingCanvas::EndPage() {
     return true;
 }
 
-GPrintFont GRecordingCanvas::SelectFont(const GPrintFont& font) { return std::exchange(m_font, font); }
+GPrintFont GRecordingCanvas::SelectFont(const GPrintFont& font) {
+    m_printerFont = nullptr;
+    return std::exchange(m_font, font);
+}
+
+GPrinterFont& GRecordingCanvas::PrinterFont() {
+    if (!m_printerFont) {
+        auto& font = m_printerFonts[m_font];
+        if (!font) font = std::make_unique<GPrinterFont>(m_font, m_dotsPerInch);
+        m_printerFont = font.get();
+    }
+    return *m_printerFont;
+}
+
+int GRecordingCanvas::TextHeight() {
+    return m_metrics == Metrics::Printer ? PrinterFont().Height() : LineHeight(m_font);
+}
 
 QSize GRecordingCanvas::TextExtent(std::wstring_view text) {
+    if (m_metrics == Metrics::Printer) return QSize(PrinterFont().Width(text), PrinterFont().Height());
     return QSize(static_cast<int>(text.size()) * CharWidth(m_font), LineHeight(m_font));
+}
+
+void GRecordingCanvas::Measure(std::wstring_view line) {
+    if (m_metrics == Metrics::Printer)
+        PrinterFont().LookUp(line, m_glyphs, m_advances);   // a glyph the font lacks counts as no width
+    else
+        m_advances.assign(line.size(), CharWidth(m_font));
 }
 
 bool GRecordingCanvas::DrawText(std::wstring_view text, const GRect& rect, unsigned format) {
     if (!Passes(Record::Text)) return false;
-    const int charWidth = CharWidth(m_font);
-    const int lineHeight = LineHeight(m_font);
+    const int lineHeight = TextHeight();
     int top = rect.top;
     for (std::wstring_view line : GTextLayout::SplitLines(text, format)) {
         if (top != rect.top && top >= rect.bottom) break;   // below the rectangle
         const std::wstring plain = GTextLayout::WithoutLineBreaks(line);
-        m_advances.assign(plain.size(), charWidth);
+        Measure(plain);
         const GClippedLine clipped = GTextLayout::ClipLine(m_advances, rect.left, rect.right, format);
         Record record{Record::Text};
         record.rect = rect;

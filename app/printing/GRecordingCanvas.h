@@ -1,12 +1,17 @@
 #pragma once
 // A canvas that prints nothing and records every document, page, text and image
-// call with what it would put on paper, in fixed-pitch metrics: a character is
-// half the font's em wide, a line is the em plus a quarter. Layout tests read the
-// records without a printer; a call can be made to fail to test what the job
-// does then.
+// call with what it would put on paper. By default it measures in fixed-pitch
+// metrics: a character is half the font's em wide, a line is the em plus a
+// quarter, so layout tests can reckon every position without a printer. With
+// the printer's metrics it measures the fonts exactly as the canvas that prints
+// does, which lays a report out as it would be printed without drawing it. A call
+// can be made to fail to test what the job does then.
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "GPrinterFont.h"
 #include "IPrintCanvas.h"
 
 class GRecordingCanvas : public IPrintCanvas {
@@ -28,7 +33,10 @@ public:
         std::wstring docName;      // StartDoc
     };
 
-    explicit GRecordingCanvas(int horzRes = 4800, int vertRes = 6600, int dotsPerInch = 600);
+    enum class Metrics { FixedPitch, Printer };
+
+    explicit GRecordingCanvas(int horzRes = 4800, int vertRes = 6600, int dotsPerInch = 600,
+                              Metrics metrics = Metrics::FixedPitch);
 
     // The n-th call (1 for the first) of that kind fails, and the canvas counts as
     // failed from then on.
@@ -39,7 +47,7 @@ public:
     std::vector<Record> Texts(int page = 0) const;
     int PagesStarted() const { return m_page; }
 
-    // The metrics of the fixed-pitch fonts.
+    // The fixed-pitch metrics of a font.
     int CharWidth(const GPrintFont& font) const;
     int LineHeight(const GPrintFont& font) const;
 
@@ -52,7 +60,7 @@ public:
     bool StartPage() override;
     bool EndPage() override;
     GPrintFont SelectFont(const GPrintFont& font) override;
-    int TextHeight() override { return LineHeight(m_font); }
+    int TextHeight() override;
     QSize TextExtent(std::wstring_view text) override;
     bool DrawText(std::wstring_view text, const GRect& rect, unsigned format) override;
     bool DrawImage(const GRect& target, const QImage& image) override;
@@ -62,11 +70,18 @@ private:
     // False when this call is the one made to fail.
     bool Passes(Record::Kind kind);
     void Add(Record record);
+    // The selected font at the printer's resolution (printer metrics).
+    GPrinterFont& PrinterFont();
+    // The advances of the line's characters in m_advances.
+    void Measure(std::wstring_view line);
 
     int m_horzRes;
     int m_vertRes;
     int m_dotsPerInch;
+    Metrics m_metrics;
     GPrintFont m_font;
+    std::map<GPrintFont, std::unique_ptr<GPrinterFont>> m_printerFonts;
+    GPrinterFont* m_printerFont = nullptr;   // the selected font's, once looked up
     int m_page = 0;
     bool m_failed = false;
     std::optional<Record::Kind> m_failKind;
@@ -74,4 +89,5 @@ private:
     int m_calls[7] = {};
     std::vector<Record> m_records;
     std::vector<int> m_advances;   // scratch
+    std::vector<GPrinterFont::Glyph> m_glyphs;   // scratch
 };

@@ -16,6 +16,7 @@ target_sources(pvnapp PRIVATE
   printing/GPrintJob.cpp
   printing/GPrintSetup.cpp
   printing/GPrintUnit.cpp
+  printing/GPrinterFont.cpp
   printing/GQtPrintCanvas.cpp
   printing/GRecordingCanvas.cpp
   printing/GTextLayout.cpp

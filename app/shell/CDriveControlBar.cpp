@@ -1,25 +1,41 @@
 #include "CDriveControlBar.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
-#include <algorithm>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+
+#include "CDriveStatusPanel.h"
+#include "CMainFrame.h"
+#include "CTarget.h"
+#include "QtText.h"
+#include "UiThread.h"
+
+namespace {
+constexpr UINT kReferenceChangeQuestion = 186;
+}
 
 CDriveControlBar::CDriveControlBar(QWidget* parent)
     : QWidget(parent), m_edit(new QLineEdit(this)), m_up(new QToolButton(this)), m_down(new QToolButton(this)) {
     m_edit->setObjectName("ReferenceEdit");
     m_edit->setAlignment(Qt::AlignRight);
     m_edit->setFixedWidth(m_edit->fontMetrics().horizontalAdvance(QStringLiteral("-00000.00")) + 12);
+    m_edit->installEventFilter(this);
+    connect(m_edit, &QLineEdit::textEdited, this, &CDriveControlBar::OnReferenceEditUpdate);
+    connect(m_edit, &QLineEdit::returnPressed, this, &CDriveControlBar::SendReference);
     m_up->setArrowType(Qt::UpArrow);
     m_down->setArrowType(Qt::DownArrow);
     for (QToolButton* arrow : {m_up, m_down}) {
         arrow->setObjectName(arrow == m_up ? "SpinUp" : "SpinDown");
         arrow->setAutoRepeat(true);
         arrow->setFixedSize(16, m_edit->sizeHint().height() / 2);
+        connect(arrow, &QToolButton::pressed, this, &CDriveControlBar::OnArrowPressed);
     }
-    connect(m_up, &QToolButton::clicked, this, [this] { Step(1); });
-    connect(m_down, &QToolButton::clicked, this, [this] { Step(-1); });
+    connect(m_up, &QToolButton::clicked, this, [this] { OnArrowRepeat(1); });
+    connect(m_down, &QToolButton::clicked, this, [this] { OnArrowRepeat(-1); });
 
     auto* arrows = new QVBoxLayout;
     arrows->setContentsMargins(0, 0, 0, 0);
@@ -34,8 +50,7 @@ CDriveControlBar::CDriveControlBar(QWidget* parent)
 }
 
 bool CDriveControlBar::InitSpin() {
-    m_spinMinimum = -100;
-    m_spinMaximum = 100;
+    m_spinRange = {};
     m_spinPosition = 0;
     return true;
 }
@@ -47,10 +62,95 @@ void CDriveControlBar::SetSpinEnabled(bool enabled) {
 
 bool CDriveControlBar::IsSpinEnabled() const { return m_up->isEnabled(); }
 
-void CDriveControlBar::Step(int delta) {
-    const int position = std::clamp(m_spinPosition + delta, m_spinMinimum, m_spinMaximum);
+// Limits and texts
+
+void CDriveControlBar::SetReferenceLimits(double minimum, double maximum, int resolution, bool largeDrive) {
+    m_entry.SetReferenceLimits(minimum, maximum, resolution, largeDrive);
+    m_spinRange = m_entry.GetSpinRange();
+    m_edit->setMaxLength(m_entry.TextLimit());
+}
+
+void CDriveControlBar::UpdateReferenceText(WORD raw) {
+    if (!m_target) return;
+    if (m_target->IsLargeDrive() || m_target->IsSAPDrive()) m_edit->setText(ToQString(m_target->GetReferenceStringValue()));
+    else m_edit->setText(ToQString(m_entry.DisplayText(raw)));
+}
+
+WORD CDriveControlBar::GetReferenceValue() {
+    const CReferenceEntry::Reading reading = m_entry.ReadReference(FromQString(m_edit->text()));
+    if (reading.shownText) m_edit->setText(ToQString(*reading.shownText));
+    return reading.raw;
+}
+
+CString CDriveControlBar::GetReferenceText() const { return CReferenceEntry::ReferenceText(FromQString(m_edit->text())); }
+
+void CDriveControlBar::ShowDrive(CTarget* target, bool online, bool holdsConnection) {
+    PVN_CHECK_UI_THREAD();
+    if (!target) return;
+    SetReferenceLimits(target->GetReferenceMin(), target->GetReferenceMax(), target->GetReferenceResolution(),
+                       target->IsLargeDrive());
+    SetTarget(target);
+    if (online) target->UploadReference();
+    if (holdsConnection) UpdateReferenceText(static_cast<WORD>(target->GetReference()));
+}
+
+// Enter
+
+void CDriveControlBar::SendReference() {
+    PVN_CHECK_UI_THREAD();
+    CMainFrame* frame = CMainFrame::GetMainFrame();
+    if (frame && !frame->ConfirmAction(kReferenceChangeQuestion)) return;
+    if (!m_target) return;
+    CDriveStatusPanel* panel = frame ? frame->GetStatusPanel() : nullptr;
+    if (m_entry.IsLargeDrive() || m_target->IsSAPDrive()) {
+        m_target->SetReferenceStringValue(GetReferenceText());
+        if (panel) panel->UpdateFromTarget(m_target, true);
+        m_target->UploadReference();
+        UpdateReferenceText(0);
+    } else {
+        m_target->SetReference(GetReferenceValue());
+        if (panel) panel->UpdateFromTarget(m_target, true);
+    }
+}
+
+// The input filter
+
+void CDriveControlBar::OnReferenceEditUpdate(const QString& text) {
+    const CReferenceEntry::Edit edit = m_entry.FilterInput(FromQString(text), m_edit->cursorPosition());
+    if (!edit.removed) return;
+    m_edit->setText(ToQString(edit.text));
+    m_edit->setCursorPosition(edit.caret);
+}
+
+// The spin
+
+void CDriveControlBar::Spin(int direction, int heldMs) {
+    const CReferenceEntry::SpinStart start = CReferenceEntry::StartSpin(FromQString(m_edit->text()));
+    if (start.cutText) m_edit->setText(ToQString(*start.cutText));
+    const int low = std::min(m_spinRange.minimum, m_spinRange.maximum);
+    const int high = std::max(m_spinRange.minimum, m_spinRange.maximum);
+    m_spinPosition = std::clamp(start.position, low, high);
+    const int position = std::clamp(m_spinPosition + direction * CReferenceEntry::SpinStep(heldMs), low, high);
     if (position == m_spinPosition) return;
     m_spinPosition = position;
     m_edit->setText(QString::number(position));
-    emit SpinStepped(delta);
+    emit SpinStepped(direction);
+}
+
+void CDriveControlBar::OnArrowPressed() { m_held.start(); }
+
+void CDriveControlBar::OnArrowRepeat(int direction) {
+    Spin(direction, m_held.isValid() ? static_cast<int>(m_held.elapsed()) : 0);
+}
+
+bool CDriveControlBar::eventFilter(QObject* watched, QEvent* event) {
+    // The arrow keys in the edit work the spin, as its arrows do.
+    if (watched == m_edit && event->type() == QEvent::KeyPress && IsSpinEnabled()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            Spin(key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -1,8 +1,14 @@
 #pragma once
 // The drive control bar: the reference edit (control 1047) with its spin arrows
 // (1048), where the user types the drive's reference and sends it with Enter.
-// The frame decides which controls are enabled.
+// The rules (limits, scale, the input filter, the spin) are CReferenceEntry's;
+// the bar binds them to its widgets. The frame decides which controls are enabled.
+#include <QElapsedTimer>
 #include <QWidget>
+
+#include "CReferenceEntry.h"
+#include "CString.h"
+#include "WinTypes.h"
 
 class QLineEdit;
 class QToolButton;
@@ -18,24 +24,51 @@ public:
     void SetTarget(CTarget* target) { m_target = target; }
     CTarget* GetTarget() const { return m_target; }
 
+    void SetReferenceLimits(double minimum, double maximum, int resolution, bool largeDrive);
+    // Shows the raw reference (a large or SAP drive: the drive's reference text).
+    void UpdateReferenceText(WORD raw);
+    // The typed value as the raw reference; the edit shows a limit put in its place.
+    WORD GetReferenceValue();
+    // The typed text as the drive takes it (blanks removed, "," as ".").
+    CString GetReferenceText() const;
+    bool IsLargeDrive() const { return m_entry.IsLargeDrive(); }
+    const CReferenceEntry& Entry() const { return m_entry; }
+
+    // What the parameter browser does when it becomes active: the drive's limits
+    // and the drive, its reference read (online) and shown (holding the connection).
+    void ShowDrive(CTarget* target, bool online, bool holdsConnection);
+
+    // Enter in the edit: the confirmation, then the typed reference to the drive
+    // and the status panel read once.
+    void SendReference();
+    // One step of an arrow: +1 up, -1 down, by the step of the time held.
+    void Spin(int direction, int heldMs = 0);
+
     QLineEdit* ReferenceEdit() const { return m_edit; }
     // The spin's arrows, enabled and disabled together.
     void SetSpinEnabled(bool enabled);
     bool IsSpinEnabled() const;
     int SpinPosition() const { return m_spinPosition; }
+    CReferenceEntry::SpinRange GetSpinRange() const { return m_spinRange; }
 
 signals:
-    // An arrow was pressed: +1 up, -1 down.
+    // An arrow moved the position: +1 up, -1 down.
     void SpinStepped(int delta);
 
-private:
-    void Step(int delta);
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
+private:
+    void OnReferenceEditUpdate(const QString& text);
+    void OnArrowPressed();
+    void OnArrowRepeat(int direction);
+
+    CReferenceEntry m_entry;
     QLineEdit* m_edit;
     QToolButton* m_up;
     QToolButton* m_down;
     CTarget* m_target = nullptr;
-    int m_spinMinimum = -100;
-    int m_spinMaximum = 100;
+    CReferenceEntry::SpinRange m_spinRange;
     int m_spinPosition = 0;
+    QElapsedTimer m_held;
 };

@@ -16,12 +16,13 @@
 #include "CIdentificationSettings.h"
 #include "CDriveBuilder.h"
 #include "CDriveDoc.h"
-#include "CDriveView.h"
 #include "CErrorStorage.h"
 #include "CLibraryFrame.h"
 #include "CMDIChildWnd.h"
 #include "CMainFrame.h"
 #include "CMessageSinkHandler.h"
+#include "CMonitorFrame.h"
+#include "CMonitorView.h"
 #include "CMultiDocTemplate.h"
 #include "CNewParameterDocDlg.h"
 #include "CSAPBackupRestoreFileManager.h"
@@ -52,12 +53,11 @@ std::unique_ptr<pvn::LanguageLibrary> LoadOwnTexts() {
     return texts;
 }
 
-// Frames and views of the three templates; the monitor and sequence
-// programming windows take the plain view's place when they exist.
-std::unique_ptr<CMultiDocTemplate> MakeTemplate(UINT resourceId) {
+// The signal monitor's template: its frame with the toolbar and numeric bars, and its view.
+std::unique_ptr<CMultiDocTemplate> MakeMonitorTemplate() {
     return std::make_unique<CMultiDocTemplate>(
-        resourceId, [] { return std::make_unique<CDriveDoc>(); }, [] { return new CMDIChildWnd; },
-        [] { return new CDriveView; });
+        kDocumentTemplate, [] { return std::make_unique<CDriveDoc>(); }, [] { return new CMonitorFrame; },
+        [] { return new CMonitorView; });
 }
 
 // The sequence programming tool: its own top-level window around the state diagram.
@@ -150,7 +150,7 @@ QStringList CMainApp::Arguments() const { return QCoreApplication::arguments().m
 
 void CMainApp::RegisterTemplates() {
     auto browser = MakeBrowserTemplate();
-    auto monitor = MakeTemplate(kDocumentTemplate);
+    auto monitor = MakeMonitorTemplate();
     auto sequence = MakeSPToolTemplate();
     m_browserTemplate = browser.get();
     m_monitorTemplate = monitor.get();

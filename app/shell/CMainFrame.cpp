@@ -13,17 +13,22 @@
 
 #include "AppTexts.h"
 #include "CAppSettings.h"
+#include "CBackupDlg.h"
 #include "CCommunicationFacade.h"
 #include "CCommSettingsDlg.h"
 #include "CConfirmationOptionsDlg.h"
+#include "CDriveBuilder.h"
 #include "CDriveControlBar.h"
 #include "CDriveDoc.h"
 #include "CDriveLostListener.h"
+#include "CDriveNoticeHandler.h"
 #include "CDriveReconnection.h"
 #include "CDriveInfo.h"
 #include "CDriveStatusPanel.h"
 #include "CErrorStorage.h"
+#include "CExternalApplication.h"
 #include "CHelpDisplay.h"
+#include "CIOMappingDlg.h"
 #include "CIconStatusBar.h"
 #include "CMDIChildWnd.h"
 #include "CMainApp.h"
@@ -83,6 +88,8 @@ CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings
     g_noticeListener = std::make_unique<CMainFrameNoticeListener>();
     m_mailbox = CPostTarget::Make(this);
     m_reconnection = std::make_unique<CDriveReconnection>(*this, prompt);
+    m_noticeHandler = std::make_unique<CDriveNoticeHandler>(prompt);
+    m_noticeHandler->SetFrame(this);
     {
         std::lock_guard lock(g_mailboxMutex);
         g_mailbox = m_mailbox;
@@ -170,6 +177,10 @@ void CMainFrame::MapCommands() {
     MapUpdate(Cmd::Restore, [this](CCmdUI& ui) { UpdateBackupRestore(ui); });
     MapCommand(Cmd::ShowIOMappingTable, [this] { OnShowIOMappingTable(); });
     MapCommand(Cmd::CommSettings, [this] { OnCommSettings(); });
+    MapCommand(Cmd::ExtApp1, [this] { OnExtApp(1); });
+    MapCommand(Cmd::ExtApp2, [this] { OnExtApp(2); });
+    MapUpdate(Cmd::ExtApp1, [this](CCmdUI& ui) { ui.Enable(m_extAppAvailable[0]); });
+    MapUpdate(Cmd::ExtApp2, [this](CCmdUI& ui) { ui.Enable(m_extAppAvailable[1]); });
     MapCommand(Cmd::ConfirmationOptions, [this] { OnConfirmationOptions(); });
     MapUpdate(Cmd::ShowIOMappingTable, [this](CCmdUI& ui) {
         CDriveDoc* document = GetActiveDriveDoc();
@@ -210,6 +221,8 @@ void CMainFrame::MapDriveCommandUpdates() {
             }
             if (const std::optional<bool> enabled = DriveToolbar::CommandEnabled(id, m_driveToolbarState, context))
                 ui.Enable(*enabled);
+            else if (const std::optional<DriveToolbar::Button> button = DriveToolbar::ButtonOf(id))
+                ui.Enable(m_driveToolbarState[*button].enabled);   // the state the toolbar was last given
             if (id == Cmd::LocalMode) ui.SetCheck(m_driveToolbarState[DriveToolbar::LocalMode].checked);
             if (id == Cmd::Auto) ui.SetCheck(m_driveToolbarState[DriveToolbar::Auto].checked);
         });
@@ -245,6 +258,7 @@ void CMainFrame::OnCommandUIUpdated() {
 }
 
 void CMainFrame::OnInitMenu(QMenu* menu) {
+    PrepareExternalApplications(menu);
     CMDIFrameWnd::OnInitMenu(menu);
     const CDriveDoc* document = GetActiveDriveDoc();
     CTarget* target = document ? document->GetTarget() : nullptr;
@@ -415,7 +429,8 @@ void CMainFrame::OnBackup() {
     CDriveDoc* document = GetActiveDriveDoc();
     CTarget* target = document ? document->GetTarget() : nullptr;
     if (target && target->GetDriveInfo() && target->GetDriveInfo()->IsSAPDrive()) {
-        qCDebug(lcMainFrame) << "the backup of SAP drives is not available";
+        CBackupDlg dialog(CBackupDlg::kBackup, target, document, m_prompt, this);
+        dialog.DoModal();
         return;
     }
     FileChoice choice;
@@ -440,7 +455,8 @@ void CMainFrame::OnRestore() {
     CDriveDoc* document = GetActiveDriveDoc();
     CTarget* target = document ? document->GetTarget() : nullptr;
     if (target && target->GetDriveInfo() && target->GetDriveInfo()->IsSAPDrive()) {
-        qCDebug(lcMainFrame) << "the restore of SAP drives is not available";
+        CBackupDlg dialog(CBackupDlg::kRestore, target, document, m_prompt, this);
+        dialog.DoModal();
         return;
     }
     FileChoice choice;
@@ -471,8 +487,46 @@ void CMainFrame::OnRestore() {
 }
 
 void CMainFrame::OnShowIOMappingTable() {
-    if (GetActiveDriveDoc()) qCDebug(lcMainFrame) << "the I/O mapping table is not available";
+    if (CDriveDoc* document = GetActiveDriveDoc()) {
+        // Each command opens a window of its own; the frame refers to the newest.
+        auto* dialog = new CIOMappingDlg(document->GetTarget(), this);
+        m_ioMappingDlg = dialog;
+        dialog->show();
+    }
     ShowReportedErrors();
+}
+
+// External applications
+
+void CMainFrame::PrepareExternalApplications(QMenu* menu) {
+    CDriveDoc* document = GetActiveDriveDoc();
+    CTarget* target = document ? document->GetTarget() : nullptr;
+    CDriveInfo* info = target ? target->GetDriveInfo() : nullptr;
+    if (!info) return;
+    const bool runnable = !document->IsMonitoring() && target->IsRemote();
+    for (int n = 1; n <= 2; ++n) {
+        const CExternalApplication::MenuItem item =
+            CExternalApplication::Item(n, *info, document->IsOnline(), [](const CString& path) {
+                return CDriveBuilder::IsFile(path) != 0;
+            });
+        m_extAppAvailable[n - 1] = item.available && runnable;
+        const UINT id = n == 1 ? Cmd::ExtApp1 : Cmd::ExtApp2;
+        for (QAction* action : menu->actions())
+            if (CommandId(action) == id) action->setText(ToQString(item.text));
+    }
+}
+
+void CMainFrame::OnExtApp(int n) {
+    CDriveDoc* document = GetActiveDriveDoc();
+    CTarget* target = document ? document->GetTarget() : nullptr;
+    CDriveInfo* info = target ? target->GetDriveInfo() : nullptr;
+    if (info) RunExternalApplication(n == 1 ? info->GetExtApp1() : info->GetExtApp2());
+}
+
+void CMainFrame::RunExternalApplication(const CString& application) {
+    CDriveDoc* document = GetActiveDriveDoc();
+    if (!document || !document->GetTarget()) return;
+    CExternalApplication(m_prompt).Run(*document, application);
 }
 
 // Settings dialogs
@@ -532,9 +586,9 @@ void CMainFrame::OnDriveNotice() {
     asking = false;
 }
 
-void CMainFrame::OnPollNotices() { qCDebug(lcMainFrame) << "drive notices are not read"; }
+void CMainFrame::OnPollNotices() { m_noticeHandler->OnPollRequested(); }
 
-void CMainFrame::OnReadSAPVersion(WORD notice) { qCDebug(lcMainFrame) << "drive notice" << notice << "is not handled"; }
+void CMainFrame::OnReadSAPVersion(WORD notice) { m_noticeHandler->HandleSingleNotice(notice); }
 
 void CMainFrame::OnCloseSPTool() {
     CDocument* document = GetActiveDocument();

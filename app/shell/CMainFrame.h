@@ -21,6 +21,7 @@ class CAppSettings;
 class CDriveControlBar;
 class CDriveDoc;
 class CDriveLostListener;
+class CDriveNoticeHandler;
 class CDriveReconnection;
 class CDriveStatusPanel;
 class CIconStatusBar;
@@ -78,6 +79,8 @@ public:
     // The window shown while a lost drive is searched for; hidden on request.
     void SetReconnectWindow(QWidget* window) { m_reconnectWindow = window; }
     static CMainFrameNoticeListener* GetNoticeListener();
+    // The SAP notice listener every built drive gets.
+    CDriveNoticeHandler* GetNoticeHandler() const { return m_noticeHandler.get(); }
     // The listener every online drive is given; it outlives every drive.
     static CDriveLostListener* GetDriveLostListener();
     CDriveReconnection& Reconnection() const { return *m_reconnection; }
@@ -91,6 +94,10 @@ public:
     // "Hand" and "Off" for Start and Stop of an HVAC-family drive.
     bool GetHvacCommandText(UINT command, CString& text) const;
     CDriveDoc* GetActiveDriveDoc() const;
+    // Runs an external application of the active document's drive (the port is
+    // released meanwhile, the drive re-identified afterwards).
+    void RunExternalApplication(const CString& application);
+    bool IsExtAppAvailable(int n) const { return m_extAppAvailable[n == 1 ? 0 : 1]; }
 
     // Handlers of the posted messages.
     void OnAppMessage(UINT message, quintptr wParam);
@@ -119,6 +126,8 @@ private:
     void OnBackup();
     void OnRestore();
     void OnShowIOMappingTable();
+    void OnExtApp(int n);
+    void PrepareExternalApplications(QMenu* menu);
     void OnCommSettings();
     void OnConfirmationOptions();
     void UpdateBackupRestore(CCmdUI& ui) const;
@@ -132,6 +141,7 @@ private:
     std::unique_ptr<CMainFrameBars> m_bars;
     std::shared_ptr<CPostTarget> m_mailbox;
     std::unique_ptr<CDriveReconnection> m_reconnection;
+    std::unique_ptr<CDriveNoticeHandler> m_noticeHandler;
     DriveToolbar::State m_driveToolbarState;
     int m_newOnlineEnabled = 1;
     std::atomic<int> m_connectionState{-1};
@@ -143,6 +153,7 @@ private:
     bool m_offlineChecked = false;
     bool m_errorsShown = false;
     bool m_spToolAvailable = false;
+    bool m_extAppAvailable[2] = {false, false};
     UINT m_menuId = 0;
     // Guarded: a dialog that deleted itself is never touched.
     QPointer<QDialog> m_ioMappingDlg;

@@ -11,6 +11,7 @@
 #include "AppTexts.h"
 #include "CMDIFrameWnd.h"
 #include "CommandIds.h"
+#include "MonitorTexts.h"
 #include "ShellTexts.h"
 
 namespace {
@@ -136,16 +137,35 @@ std::vector<Popup> BrowserMenu() {
             HelpMenu()};
 }
 
+// Menu 130, the monitor window's.
 std::vector<Popup> DocumentMenu() {
     return {{kMenuFile,
              {{Cmd::FileNew, kNewOnline},
               {Cmd::NewOfflineDrive, kNewOffline},
-              {Cmd::FileOpen, kOpen},
+              {Cmd::FileOpen, MonitorText::kMenuOpenInMonitor},
+              {Cmd::FileSave, MonitorText::kMenuSave},
+              {Cmd::FileSaveAs, MonitorText::kMenuSaveAs},
               kSeparator,
-              {Cmd::Print, kPrint},
+              {Cmd::MonitorPrintGraph, MonitorText::kMenuPrintGraph},
+              {Cmd::MonitorPrintPreview, MonitorText::kMenuPrintPreview},
               {Cmd::FilePrintSetup, kPrintSetup},
               kSeparator,
               {Cmd::AppExit, kExit}}},
+            {MonitorText::kMenuMonitor,
+             {{Cmd::MonitorSettings, MonitorText::kMenuSettings},
+              kSeparator,
+              {Cmd::MonitorZoomSelectedArea, MonitorText::kMenuZoomSelected},
+              {Cmd::MonitorResetZoom, MonitorText::kMenuResetZoom},
+              {Cmd::MonitorZoomOut, MonitorText::kMenuZoomOut},
+              {Cmd::MonitorZoomIn, MonitorText::kMenuZoomIn},
+              kSeparator,
+              {Cmd::MonitorClearGraph, MonitorText::kMenuClearGraph},
+              kSeparator,
+              {Cmd::MonitorStart, MonitorText::kMenuStart},
+              {Cmd::MonitorStop, MonitorText::kMenuStop},
+              kSeparator,
+              {Cmd::MonitorNumericalFormat, MonitorText::kMenuNumericalFormat},
+              {Cmd::MonitorAutoScroll, MonitorText::kMenuAutoScroll}}},
             DriveMenu(),
             ToolsMenu(),
             ViewMenu(),

@@ -2,15 +2,19 @@ target_sources(pvnapp PRIVATE
   shell/CAboutDlg.cpp
   shell/CCommandLineInfo.cpp
   shell/CDriveControlBar.cpp
+  shell/CDriveNoticeHandler.cpp
   shell/CDriveReconnection.cpp
   shell/CDriveStatusPanel.cpp
+  shell/CExternalApplication.cpp
   shell/CIconStatusBar.cpp
   shell/CMainApp.cpp
+  shell/CMaintenanceRequiredDlg.cpp
   shell/CMainFrame.cpp
   shell/CMainFrameBars.cpp
   shell/CMainFrameNoticeListener.cpp
   shell/CPleaseWaitDlg.cpp
   shell/CProgressDlg.cpp
+  shell/CReferenceEntry.cpp
   shell/CShellMenus.cpp
   shell/CWarningsReportedDlg.cpp
   shell/DialogHelp.cpp

@@ -23,6 +23,7 @@
 
 #include "CSPDiagram.h"
 #include "CView.h"
+#include "ISPStateTextView.h"
 #include "CopyBitmapToDIB.h"
 
 class CParameter;
@@ -33,7 +34,7 @@ class CSPFrameWnd;
 class CTarget;
 class ISPPrompt;
 
-class CSPFormView : public QScrollArea, public CView {
+class CSPFormView : public QScrollArea, public CView, public ISPStateTextView {
     Q_OBJECT
 public:
     explicit CSPFormView(QWidget* parent = nullptr);
@@ -55,8 +56,9 @@ public:
     // Highlights the box of the state (0 to 15; SP_NO_STATE for none) while online.
     void ShowActiveState(int stateIndex);
     void UpdateDiagram();
-    void RefreshStateTexts();
-    void ReloadStateTexts();
+    // The state texts after the drive's structure (Refresh) or text language (Reload) changed.
+    void RefreshStateTexts() override;
+    void ReloadStateTexts() override;
 
     // The Edit button of box 0 to 15.
     void OnEditBox(int box);

@@ -1,6 +1,11 @@
 // A parameter list of 5,000 parameters (50 groups of 100): printed to a PDF file
 // through the Qt canvas, against the same report laid out on the recording
 // canvas. The printed run should cost at most twice the layout.
+//
+// The layout the print is held against is the real one: the printer's page and
+// the printer fonts' own metrics (cells and headings are cut by measured
+// widths), everything recorded instead of drawn. The fixed-pitch layout of the
+// layout tests measures nothing and is shown for comparison.
 #include <QApplication>
 #include <QPrinter>
 #include <filesystem>
@@ -68,12 +73,16 @@ std::unique_ptr<CParameterGroup> MakeList(CTarget* drive, int groups) {
     return root;
 }
 
+template <GRecordingCanvas::Metrics metrics>
 class RecordedJob : public CParameterPrintJob {
 public:
     using CParameterPrintJob::CParameterPrintJob;
 
 protected:
-    std::unique_ptr<IPrintCanvas> AttachPrinterDC() override { return std::make_unique<GRecordingCanvas>(); }
+    std::unique_ptr<IPrintCanvas> AttachPrinterDC() override {
+        if (metrics == GRecordingCanvas::Metrics::FixedPitch) return std::make_unique<GRecordingCanvas>();
+        return std::make_unique<GRecordingCanvas>(m_pPD->width(), m_pPD->height(), m_pPD->logicalDpiY(), metrics);
+    }
 };
 
 struct Fixture {
@@ -86,18 +95,41 @@ struct Fixture {
 };
 
 template <class Job>
+int PrintOnce(Fixture& fixture) {
+    Job job(fixture.list.get(), true, L"/data/bench.pvp", &fixture.drive, nullptr);
+    job.SetPrompt(&fixture.prompt);
+    return job.Print();
+}
+
+template <class Job>
 void PrintList(benchmark::State& state) {
     Fixture fixture(static_cast<int>(state.range(0)) / kPerGroup);
-    for (auto _ : state) {
-        Job job(fixture.list.get(), true, L"/data/bench.pvp", &fixture.drive, nullptr);
-        job.SetPrompt(&fixture.prompt);
-        if (job.Print() != GPrintJob::kPrinted) state.SkipWithError("the job did not print");
-    }
+    for (auto _ : state)
+        if (PrintOnce<Job>(fixture) != GPrintJob::kPrinted) state.SkipWithError("the job did not print");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_LayoutToRecordingCanvas(benchmark::State& state) { PrintList<RecordedJob>(state); }
+// One short job of each kind before anything is timed. The first jobs of a
+// process load the printing plug-in and the fonts, and until a job has measured
+// with real fonts the process runs the layout markedly slower (the fixed-pitch
+// layout alone: about 22 ms against 12 ms after such a job); without this,
+// whichever benchmark runs first, or alone, would be measured in that state.
+void WarmUp() {
+    Fixture fixture(1);
+    PrintOnce<RecordedJob<GRecordingCanvas::Metrics::FixedPitch>>(fixture);
+    PrintOnce<RecordedJob<GRecordingCanvas::Metrics::Printer>>(fixture);
+    PrintOnce<CParameterPrintJob>(fixture);
+}
+
+void BM_LayoutToRecordingCanvas(benchmark::State& state) {
+    PrintList<RecordedJob<GRecordingCanvas::Metrics::Printer>>(state);
+}
 BENCHMARK(BM_LayoutToRecordingCanvas)->Arg(kGroups * kPerGroup)->Arg(kPerGroup)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutFixedPitch(benchmark::State& state) {
+    PrintList<RecordedJob<GRecordingCanvas::Metrics::FixedPitch>>(state);
+}
+BENCHMARK(BM_LayoutFixedPitch)->Arg(kGroups * kPerGroup)->Arg(kPerGroup)->Unit(benchmark::kMillisecond);
 
 void BM_PrintToPdf(benchmark::State& state) { PrintList<CParameterPrintJob>(state); }
 BENCHMARK(BM_PrintToPdf)->Arg(kGroups * kPerGroup)->Arg(kPerGroup)->Unit(benchmark::kMillisecond);
@@ -110,6 +142,7 @@ int main(int argc, char** argv) {
     pvn::LanguageLibrary english;
     if (english.Load(std::string(PVN_BIN_DIR) + "/libpvneng.so")) CLibraryFrame::SetResourceHandle(&english);
     benchmark::Initialize(&argc, argv);
+    WarmUp();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     CLibraryFrame::SetResourceHandle(nullptr);

@@ -13,11 +13,18 @@
 // The returned pointers point at that copy, not into the ring: read them at once;
 // they stay valid until the next getter call of the same kind (walk or newest).
 // One reader walks a store at a time.
+//
+// Readers of ranges (the chart, the numeric list) address samples by number: the
+// store holds the samples numbered first .. end - 1, numbered from 0 since the last
+// Reset or SetSampleCount. For wide windows the store keeps the extremes of each
+// block of samples (CSampleSummary), so that a reader reads a few summaries
+// instead of every sample.
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 
 #include "CSampleBuffer.h"
+#include "CSampleSummary.h"
 #include "PvnExport.h"
 #include "WinTypes.h"
 
@@ -51,7 +58,36 @@ public:
     // from the oldest held, when that one was overwritten) and moves `next` past
     // them; 0 at the end. Start with next = 0. Numbers start again after Reset and
     // SetSampleCount.
-    std::size_t CopySamples(std::uint64_t& next, double* values, double* times, std::size_t max);
+    std::size_t CopySamples(std::uint64_t& next, double* values, double* times, std::size_t max) const;
+
+    // The numbers of the samples held: first .. end - 1.
+    void GetHeldRange(std::uint64_t& first, std::uint64_t& end) const;
+    // One sample by number; false when the store does not hold it (any more).
+    bool GetSample(std::uint64_t number, double& value, double& time) const;
+    // The first held sample whose time is at or after `time` (FindFirstAtOrAfter)
+    // or after it (FindFirstAfter); the end number when there is none. A binary
+    // search: times only grow within a store.
+    std::uint64_t FindFirstAtOrAfter(double time) const;
+    std::uint64_t FindFirstAfter(double time) const;
+
+    // One extreme: its value and its sample's time.
+    struct Extreme {
+        double value;
+        double time;
+    };
+    // The extremes of the samples of one span of time.
+    struct SpanExtremes {
+        bool used;   // the span holds samples
+        Extreme min, max;
+    };
+    // The samples with from <= time <= to, cut into `spans` spans of equal time
+    // (span i from from + (to - from) * i / spans on; the last one also holds `to`):
+    // each span's smallest and largest value, the earliest sample where several are
+    // equal; with signedReading, of the values read as signed 16-bit register
+    // values (CSampleSummary::AsSigned16). Read under one lock, from the block
+    // summaries wherever whole blocks lie in a span, so the cost grows with the
+    // spans, not with the samples.
+    void GetSpanExtremes(double from, double to, std::size_t spans, bool signedReading, SpanExtremes* out) const;
 
 private:
     enum class Half { Value, Time };
@@ -69,10 +105,16 @@ private:
 
     const double* Take(PairedSample& pair, Half half, Read read);
     bool Load(PairedSample& pair, Read read);
+    std::uint64_t FindFirst(double time, bool after) const;   // caller holds the lock
+    std::uint64_t FindFirstFrom(double time, bool after, std::uint64_t from) const;
+    // Caller holds the lock.
+    void FoldExtremes(std::uint64_t first, std::uint64_t end, bool signedReading, SpanExtremes& span) const;
+    void RebuildSummary();                                      // caller holds the lock
 
     mutable std::mutex m_lock;
     CSampleBuffer m_values;
     CSampleBuffer m_times;
+    CSampleSummary m_summary;
     PairedSample m_walk;
     PairedSample m_newest;
 };

@@ -34,6 +34,9 @@ public:
     std::uint64_t EndNumber() const { return m_added; }
     // The sample with that number; only for a number the ring holds.
     double At(std::uint64_t number) const { return *Slot(number); }
+    // The storage, for readers that walk many held samples: number n lives at
+    // index n modulo the capacity.
+    const double* Storage() const { return m_storage.get(); }
 
 private:
     std::uint64_t Held() const;

@@ -1,5 +1,6 @@
 target_sources(pvnbo32 PRIVATE
   monitor/CSampleBuffer.cpp
+  monitor/CSampleSummary.cpp
   monitor/CMonitorData.cpp
   monitor/CStopwatch.cpp
   monitor/CDriveMonitor.cpp

@@ -105,5 +105,7 @@ std::unique_ptr<CSAPDriveModel> CSapDriveBuilder::Build(const CLibraryDriveTable
     take(File::kStatus, File::kControl, bits.remoteStatus);
     take(File::kStatus, File::kMaintenanceRequest, bits.maintenanceStatus);
     drive->Control().SetBits(bits);
+    // The drive's backup image in its mass storage, as the backup reads it.
+    drive->Storage().PutFile({2, 1, 3}, CSAPDriveModel::LayoutBackupImage());
     return drive;
 }

@@ -100,6 +100,11 @@ DWORD CSAPDriveModel::StatusWord() {
     return m_control.StatusWord(!m_notices.empty());
 }
 
+std::int32_t CSAPDriveModel::ActualReference() {
+    std::lock_guard lock(m_mutex);
+    return m_control.ActualReference();
+}
+
 WORD CSAPDriveModel::ParameterSystemCommand() {
     std::lock_guard lock(m_mutex);
     return m_systemCommand;
@@ -585,6 +590,31 @@ std::vector<BYTE> BackupImage(std::size_t size) {
     return image;
 }
 } // namespace
+
+std::vector<BYTE> CSAPDriveModel::LayoutBackupImage() {
+    std::vector<BYTE> image = BackupImage(6000);
+    // Fields of two 16-bit words, each high byte first, low word first.
+    const auto put = [&image](std::size_t offset, DWORD value) {
+        const WORD low = value & 0xFFFF, high = static_cast<WORD>(value >> 16);
+        image[offset] = static_cast<BYTE>(low >> 8);
+        image[offset + 1] = static_cast<BYTE>(low & 0xFF);
+        image[offset + 2] = static_cast<BYTE>(high >> 8);
+        image[offset + 3] = static_cast<BYTE>(high & 0xFF);
+    };
+    constexpr DWORD kAbsent = 0xFFFFFFFF;
+    put(0, 0x01000100);   // not the old layout's marker
+    put(4, 48);           // header length
+    put(12, 24);          // subset table from byte 24 ...
+    put(20, 44);          // ... to byte 44
+    put(24, 0);           // the whole image
+    put(28, 100);         // user parameter set 1: 2000 bytes at 100
+    put(100, 2000);
+    put(32, 2100);        // user parameter set 2: 1000 bytes at 2100
+    put(2100, 1000);
+    put(36, kAbsent);
+    put(40, kAbsent);
+    return image;
+}
 
 std::unique_ptr<CSAPDriveModel> CSAPDriveModel::Sample() {
     auto drive = std::make_unique<CSAPDriveModel>();

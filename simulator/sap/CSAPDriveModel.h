@@ -57,6 +57,10 @@ public:
     // formats, protected parameters, unit, fault and alarm texts with gaps, the
     // maintenance counters, a backup image in its mass storage.
     static std::unique_ptr<CSAPDriveModel> Sample();
+    // A backup image of the new layout, as a drive of the library keeps it: a
+    // header with its subset table (the whole image, user parameter sets 1 and 2)
+    // and deterministic content.
+    static std::vector<BYTE> LayoutBackupImage();
 
     std::vector<BYTE> Handle(const std::vector<BYTE>& request);
 
@@ -90,6 +94,8 @@ public:
 
     // What a test may look at.
     DWORD StatusWord();
+    // The reference in force (x 1000), as the special reference message answers it.
+    std::int32_t ActualReference();
     WORD ParameterSystemCommand();
     DWORD CommunicationSpeed();
     WORD SAPVersion();

@@ -23,6 +23,7 @@ public:
     void SetStorage(WORD storage);
     void SetCapacity(DWORD bytes);
     void PutFile(const FileKey& key, std::vector<BYTE> data);
+    void RemoveFile(const FileKey& key) { m_files.erase(key); }
     const std::vector<BYTE>* File(const FileKey& key) const;
     int AbortedTransfers() const { return m_aborted; }
     bool TransferOpen() const { return m_mode != Mode::None; }

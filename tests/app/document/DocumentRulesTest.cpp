@@ -7,6 +7,7 @@
 #include "DriveDocRules.h"
 #include "DriveStatusTexts.h"
 #include "ParameterFileChecks.h"
+#include "ParameterSetIdentity.h"
 
 using namespace DriveDocRules;
 
@@ -129,11 +130,10 @@ TEST(CommSettingsRules, PortsAreFoundByTheirCOMName) {
 }
 
 TEST(ParameterFileChecks, TheFamilyAndTheVersionsDecideWhetherAFileGoesIntoTheDrive) {
-    using parfilechecks::SetIdentity;
     struct Case {
         const char* what;
-        SetIdentity drive;
-        SetIdentity file;
+        ParameterSetIdentity drive;
+        ParameterSetIdentity file;
         bool familyDiffers;
         bool versionsDiffer;
     } cases[] = {
@@ -147,22 +147,19 @@ TEST(ParameterFileChecks, TheFamilyAndTheVersionsDecideWhetherAFileGoesIntoTheDr
         {"names compared with case", {L"MVR612", L"1", L"1"}, {L"mvr612", L"1", L"1"}, true, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(parfilechecks::FamilyDiffers(c.drive, c.file), c.familyDiffers) << c.what;
-        if (!c.familyDiffers) EXPECT_EQ(parfilechecks::VersionsDiffer(c.drive, c.file), c.versionsDiffer) << c.what;
+        EXPECT_EQ(!c.drive.SameFamily(c.file), c.familyDiffers) << c.what;
+        if (!c.familyDiffers) EXPECT_EQ(c.drive.VersionsDiffer(c.file), c.versionsDiffer) << c.what;
     }
 }
 
 TEST(ParameterFileChecks, TheQuestionNamesBothSidesAndTheFileKindsAreKnownByName) {
-    const CString question = parfilechecks::VersionQuestion(
+    const CString question = ParameterSetIdentity::Describe(
         L"File REPLACE_FILE_NAME REPLACE_FILE_OS REPLACE_FILE_HW, drive REPLACE_BROWSER_NAME REPLACE_BROWSER_OS "
         L"REPLACE_BROWSER_HW",
-        {L"MVR876", L"2410", L"A"}, {L"MVR876", L"2411", L"n/a"});
+        {L"MVR876", L"2411", L"n/a"}, {L"MVR876", L"2410", L"A"});
     EXPECT_EQ(question, CString(L"File MVR876 2411 n/a, drive MVR876 2410 A"));
-    using parfilechecks::Path;
-    EXPECT_EQ(parfilechecks::VersionQuestionId(Path::Open, false), 13050u);
-    EXPECT_EQ(parfilechecks::VersionQuestionId(Path::Open, true), 13051u);
-    EXPECT_EQ(parfilechecks::VersionQuestionId(Path::Restore, false), 13052u);
-    EXPECT_EQ(parfilechecks::VersionQuestionId(Path::Restore, true), 13053u);
+    EXPECT_EQ(parfilechecks::OpenVersionQuestionId(false), 13050u);
+    EXPECT_EQ(parfilechecks::OpenVersionQuestionId(true), 13051u);
 
     struct Case {
         const wchar_t* text;

@@ -52,7 +52,9 @@ TEST_F(GoingOnline, EachKindOfDriveIsFoundBuiltAndShownOnline) {
         EXPECT_EQ(Panel().Text(kControlMode), Q(11102));
         EXPECT_TRUE(guitest::PollUntil(
             [&] { return frame.GetStatusBar()->GetPaneState(CIconStatusBar::kConnectionPane) == 2; }));
-        EXPECT_EQ(frame.GetStatusBar()->GetPaneState(CIconStatusBar::kDrivePane), 2);
+        // The drive pane follows the status sample through a posted nudge.
+        EXPECT_TRUE(guitest::PollUntil(
+            [&] { return frame.GetStatusBar()->GetPaneState(CIconStatusBar::kDrivePane) == 2; }));
         guitest::SaveSnapshot(&frame, std::string("online_") + kind.name);
         EXPECT_TRUE(m_prompt->Messages().empty()) << m_prompt->Messages()[0].ToUtf8();
         document->OnCloseDocument();

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,12 +48,13 @@ struct BusSettingsText {
     int retries = 2;
 };
 
-inline std::string SettingsFile(const BusSettingsText& bus, int statusRateMs = 100) {
+inline std::string SettingsFile(const BusSettingsText& bus, int statusRateMs = 100,
+                                const std::string& workingDirectory = PVN_DRIVES_DIR) {
     return "[Startup]\nStartInOnlineMode=0\n[BusSettings]\nAutoMode=0\n[UserBusSettings]\nBaudRate=115200\n"
            "ByteSize=8\nCommPort=" + std::to_string(kPort) + "\nFlowControl=0\nParity=0\nStopBits=0\nTimeOut=" +
            std::to_string(bus.timeOutMs) + "\nFirstNode=" + std::to_string(bus.firstNode) + "\nLastNode=" +
            std::to_string(bus.lastNode) + "\nRetries=" + std::to_string(bus.retries) + "\nMVR936Series=0\n"
-           "[Environment]\nWorkingDirectory=" PVN_DRIVES_DIR "\n[StatusPanel]\nUpdateRate=" +
+           "[Environment]\nWorkingDirectory=" + workingDirectory + "\n[StatusPanel]\nUpdateRate=" +
            std::to_string(statusRateMs) + "\n";
 }
 
@@ -73,8 +75,9 @@ protected:
         CErrorStorage::ClearWarningArray();
     }
 
-    // The library's drives at the nodes on the bus.
-    void StartBus(const std::vector<WORD>& nodes) {
+    // The library's drives at the nodes on the bus; beforeStart may change the
+    // drives before the bus serves them.
+    void StartBus(const std::vector<WORD>& nodes, const std::function<void()>& beforeStart = {}) {
         CDriveLibrary library;
         std::string error;
         ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, nodes, error)) << error;
@@ -84,12 +87,13 @@ protected:
             if (CPanelLinkDriveModel* panelLink = m_services.PanelLink(node)) m_controls->AddPanelLinkControl(node, *panelLink);
             else if (!m_services.Sap(node)) m_controls->AttachRegisterDrive(node);
         }
+        if (beforeStart) beforeStart();
         ASSERT_TRUE(m_simulator.Start(kPort, m_ports.Path(), error)) << error;
     }
 
     // The program started over the settings, its frame shown.
     CMainFrame& StartApp(const BusSettingsText& bus, int statusRateMs = 100) {
-        m_settings.Write("cpvn2.ini", SettingsFile(bus, statusRateMs));
+        m_settings.Write("cpvn2.ini", SettingsFile(bus, statusRateMs, m_workingDirectory));
         auto prompt = std::make_unique<ScriptedPrompt>();
         m_prompt = prompt.get();
         m_app = std::make_unique<CMainApp>(std::move(prompt), m_settings.PathC());
@@ -124,6 +128,8 @@ protected:
         return nullptr;
     }
 
+    // The definition folder the program works in (the sample library unless a test makes its own).
+    std::string m_workingDirectory = PVN_DRIVES_DIR;
     CTempPortsFolder m_ports;
     guitest::TempFolder m_settings;
     CDriveSimulator m_simulator;

@@ -312,7 +312,7 @@ TEST_F(ParameterDocuments, ALargeDrivesBackupGoesInAsFarAsTheUserChooses) {
     for (const CString& path : {backup, parameters})
         ASSERT_TRUE(CTarget::SaveRestoredParameterSet(document->GetParameterSet(), path, error)) << error.ToUtf8();
 
-    const CString userData = AppTexts::Load(245), idRun = AppTexts::Load(13057);
+    const CString userData = AppTexts::Load(245), idRun = AppTexts::Load(14110);
     struct Case {
         const char* what;
         CString file;
@@ -368,8 +368,8 @@ TEST_F(ParameterDocuments, ARestoreWritesABackupOfTheDrivesFamilyOnly) {
         UINT message;   // 0: the builder's own text
         bool written;
     } cases[] = {
-        {"another family", kRegisterAC, kOtherFamilyFile, false, 13058, false},
-        {"the drive's family", kRegisterAC, backup, true, 13059, true},
+        {"another family", kRegisterAC, kOtherFamilyFile, false, 14101, false},
+        {"the drive's family", kRegisterAC, backup, true, 14104, true},
         {"a drive that cannot be built", kUnknownModel, backup, false, 0, false},
     };
     for (const Case& c : cases) {

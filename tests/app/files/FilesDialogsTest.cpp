@@ -173,7 +173,7 @@ TEST(RestoreParameters, AtLeastOnePartIsChosen) {
     EXPECT_FALSE(dialog.IDRunResultsBox()->isChecked());
     dialog.UserDataBox()->setChecked(false);
     dialog.OnOK();
-    EXPECT_EQ(prompt.Messages(), std::vector<CString>{AppTexts::Load(13064)});
+    EXPECT_EQ(prompt.Messages(), std::vector<CString>{AppTexts::Load(14109)});
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     dialog.IDRunResultsBox()->setChecked(true);
     dialog.OnOK();

@@ -7,7 +7,11 @@
 #include <filesystem>
 #include <thread>
 
+#include <QTest>
+
 #include "CDriveDoc.h"
+#include "CIOMappingDlg.h"
+#include "CStepFunctionSettingsDlg.h"
 #include "CErrorStorage.h"
 #include "CIconStatusBar.h"
 #include "CMainFrameBars.h"
@@ -260,3 +264,20 @@ TEST_F(MainFrame, ClosingTheWindowClosesTheDocuments) {
 }
 
 } // namespace
+
+TEST_F(MainFrame, F1InTheDriveControlDialogsOpensTheirTopics) {
+    Start();
+    CStepFunctionSettingsDlg step(*m_prompt);
+    QTest::keyClick(&step, Qt::Key_F1);
+    CIOMappingDlg* mapping = new CIOMappingDlg(nullptr);
+    QTest::keyClick(mapping, Qt::Key_F1);
+    mapping->close();
+    ASSERT_EQ(m_opened.size(), 2u);
+    EXPECT_EQ(m_opened[0], std::string(PVN_BIN_DIR) + "/PVN2Help/step_function.html");
+    EXPECT_EQ(m_opened[1], std::string(PVN_BIN_DIR) + "/PVN2Help/io_mapping_table.html");
+    for (const char* page : {"drive_control.html", "backup_restore.html", "step_function.html",
+                                    "io_mapping_table.html"}) {
+        EXPECT_TRUE(std::filesystem::exists(std::string(PVN_BIN_DIR) + "/PVN2Help/" + page)) << page;
+        EXPECT_TRUE(std::filesystem::exists(std::string(PVN_BIN_DIR) + "/PVN2HelpGerman/" + page)) << page;
+    }
+}

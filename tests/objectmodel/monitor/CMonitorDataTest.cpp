@@ -1,6 +1,8 @@
 #include "CMonitorData.h"
 
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -215,4 +217,114 @@ TEST_F(MonitorDataTest, BulkAddAndCopyKeepThePairsInOrder) {
     EXPECT_EQ(v[0], 11);
     EXPECT_EQ(t[0], 11 + kTimeOffset);
     EXPECT_EQ(data.CopySamples(next, v, t, 2), 0u);
+}
+
+namespace {
+// A pseudo-random register signal: values over the whole 16-bit range, so that
+// the signed reading differs from the stored one, and times that only grow.
+double SignalValue(std::uint64_t n) { return static_cast<double>((n * 7919u + (n * n) % 977u) % 65536u); }
+double SignalTime(std::uint64_t n) { return 0.02 * static_cast<double>(n) + (n % 3 == 0 ? 0.005 : 0.0); }
+
+struct SummaryCase {
+    const char* name;
+    DWORD capacity;
+    std::uint64_t added;
+    bool resizeTo3000;   // the sample amount changes after the samples were added
+};
+void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
+class MonitorDataSummaryTest : public MonitorDataTest, public ::testing::WithParamInterface<SummaryCase> {};
+} // namespace
+
+// Each span's extremes, as stored and read as signed register values, with their
+// times, equal those a walk over the span's samples finds (the earliest of equal
+// ones), whatever the summary blocks the store reads them from.
+TEST_P(MonitorDataSummaryTest, SpanExtremesMatchAWalkOverTheSamples) {
+    const SummaryCase& c = GetParam();
+    ASSERT_TRUE(data.SetSampleCount(c.capacity));
+    for (std::uint64_t n = 0; n < c.added; ++n) data.AddSample(SignalValue(n), SignalTime(n));
+    if (c.resizeTo3000) {
+        ASSERT_TRUE(data.SetSampleCount(3000));
+        data.AddSample(1.0, 1e6);
+    }
+    std::uint64_t first = 0, end = 0;
+    data.GetHeldRange(first, end);
+    std::vector<double> values, times;
+    for (std::uint64_t n = first; n < end; ++n) {
+        double v = 0, t = 0;
+        ASSERT_TRUE(data.GetSample(n, v, t));
+        values.push_back(v);
+        times.push_back(t);
+    }
+    double beyond = 0;
+    EXPECT_FALSE(data.GetSample(end, beyond, beyond));
+
+    const double from = times.front() + 1.3;
+    const double to = times.back() - 0.7;
+    for (bool signedReading : {false, true})
+        for (std::size_t spans : {std::size_t{1}, std::size_t{7}, std::size_t{300}}) {
+            SCOPED_TRACE(testing::Message() << spans << " spans" << (signedReading ? ", signed" : ""));
+            std::vector<CMonitorData::SpanExtremes> got(spans);
+            data.GetSpanExtremes(from, to, spans, signedReading, got.data());
+            std::vector<CMonitorData::SpanExtremes> expected(spans, CMonitorData::SpanExtremes{});
+            std::size_t span = 0;
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (times[i] < from || times[i] > to) continue;
+                while (span + 1 < spans && times[i] >= from + (to - from) * (span + 1) / spans) ++span;
+                CMonitorData::SpanExtremes& e = expected[span];
+                const double value = signedReading ? CSampleSummary::AsSigned16(values[i]) : values[i];
+                if (!e.used) e = {true, {value, times[i]}, {value, times[i]}};
+                if (value < e.min.value) e.min = {value, times[i]};
+                if (value > e.max.value) e.max = {value, times[i]};
+            }
+            for (std::size_t i = 0; i < spans; ++i) {
+                SCOPED_TRACE(testing::Message() << "span " << i);
+                ASSERT_EQ(got[i].used, expected[i].used);
+                if (!got[i].used) continue;
+                ASSERT_EQ(got[i].min.value, expected[i].min.value);
+                ASSERT_EQ(got[i].min.time, expected[i].min.time);
+                ASSERT_EQ(got[i].max.value, expected[i].max.value);
+                ASSERT_EQ(got[i].max.time, expected[i].max.time);
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Summaries, MonitorDataSummaryTest,
+    ::testing::Values(SummaryCase{"PartlyFilled", 5000, 3000, false}, SummaryCase{"Wrapped", 4100, 40000, false},
+                      SummaryCase{"WrappedAtABlockEdge", 2048, 6144, false},
+                      SummaryCase{"ShrunkAfterWrapping", 5000, 9000, true},
+                      SummaryCase{"GrownAfterWrapping", 1000, 5000, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MonitorDataTest, SignedReadingsTakeTheLowSixteenBitsOfTheWholeNumber) {
+    struct Case {
+        double value;
+        std::int16_t reading;
+    } cases[] = {{0, 0}, {32767, 32767}, {32768, -32768}, {65535, -1}, {65535.9, -1}, {65536, 0}, {-1, -1},
+                 {70000, 4464}, {std::nan(""), 0}};
+    for (const Case& c : cases) EXPECT_EQ(CSampleSummary::AsSigned16(c.value), c.reading) << c.value;
+}
+
+// The window ends of the chart: the first sample at or after a time, and the
+// first after it, among the samples held.
+TEST_F(MonitorDataTest, TimesAreFoundByBinarySearchAmongTheHeldSamples) {
+    ASSERT_TRUE(data.SetSampleCount(4));
+    for (double t : {1.0, 2.0, 2.0, 3.0, 4.0, 5.0}) data.AddSample(t * 10, t);   // holds 2, 3, 4, 5 (numbers 2-5)
+    std::uint64_t first = 0, end = 0;
+    data.GetHeldRange(first, end);
+    ASSERT_EQ(first, 2u);
+    ASSERT_EQ(end, 6u);
+    struct Case {
+        double time;
+        std::uint64_t atOrAfter;
+        std::uint64_t after;
+    } cases[] = {{0.0, 2, 2}, {1.0, 2, 2}, {2.0, 2, 3}, {2.5, 3, 3}, {3.0, 3, 4}, {5.0, 5, 6}, {9.0, 6, 6}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(data.FindFirstAtOrAfter(c.time), c.atOrAfter) << c.time;
+        EXPECT_EQ(data.FindFirstAfter(c.time), c.after) << c.time;
+    }
+    data.Reset();
+    EXPECT_EQ(data.FindFirstAtOrAfter(0.0), 0u);
+    double v = 0, t = 0;
+    EXPECT_FALSE(data.GetSample(0, v, t));
 }

@@ -52,12 +52,15 @@ protected:
         CWizardHost::Application();
         app.SetPrompt(&prompt);
     }
-    void TearDown() override { app.FreeInterfaceDriver(); }
-
-    std::wstring DriverPath(const char* file) const {
-        const std::string path = std::string(PVN_BIN_DIR) + "/" + file;
-        return std::wstring(path.begin(), path.end());
+    void TearDown() override {
+        app.FreeInterfaceDriver();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_links, ignored);
     }
+
+    // The driver through a short link into the build folder: a driver path may hold
+    // at most 63 characters, and the checkout may be anywhere.
+    std::wstring DriverPath(const char* file) const { return PathOfLength(file, 0, m_links); }
     std::vector<std::string> Messages() const {
         std::vector<std::string> texts;
         for (const CPromptRecord& record : prompt.Records()) texts.push_back(record.text.ToUtf8());
@@ -66,6 +69,8 @@ protected:
 
     CScriptedPrompt prompt;
     CKolmarApp app;
+    const std::filesystem::path m_links =
+        std::filesystem::temp_directory_path() / ("kolmar-driver-" + std::to_string(getpid()));
 };
 
 TEST_F(InterfaceDriver, LoadsOnceAndCallsTheDriverWithTheHostsContext) {
@@ -116,7 +121,9 @@ TEST_F(InterfaceDriver, ThePluginsEntryPointsRefuseALongPathAMissingFileAndADriv
     ASSERT_EQ(63u, fits.size());
     ASSERT_EQ(64u, tooLong.size());
     const std::wstring missing = L"/nonexistent/driver.so";
-    const std::wstring withoutWrite = DriverPath(kDriverWithoutWrite);
+    // Through the short link too: the build folder's own path may be longer than a
+    // driver path may be, wherever the checkout is.
+    const std::wstring withoutWrite = PathOfLength(kDriverWithoutWrite, 0, links);
     const Case cases[] = {
         {fits, 0, ""},
         {tooLong, -1, "Path to interface driver too long. Please install Parvina in another directory."},

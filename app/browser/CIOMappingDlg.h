@@ -1,0 +1,58 @@
+#pragma once
+// The modeless "I/O Mapping Table" dialog (template 166): the drive's I/O groups
+// in a list; a group opened (double click, or Enter, Right or Left) lists each of
+// its I/O items with the parameter it feeds, that feeds it or that holds its
+// value, read from the drive as the group opens. The table is built from the
+// drive's definition file when the dialog is made; the dialog deletes itself when
+// its window closes.
+#include <QDialog>
+
+#include "CString.h"
+#include "WinTypes.h"
+
+class CIOMappingTable;
+class CParameterGroup;
+class CTarget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class CIOMappingDlg : public QDialog {
+    Q_OBJECT
+public:
+    // Images of the rows.
+    enum Image { kClosedGroup = 0, kOpenGroup = 1, kItem = 4, kLastItem = 5 };
+
+    // The drive (not owned; may be null).
+    CIOMappingDlg(CTarget* drive, QWidget* parent = nullptr);
+
+    // Builds the table when it is not held yet, and lists its groups.
+    void FillList();
+    // Opens or closes the selected group row (other rows: nothing).
+    void ToggleSelectedGroup();
+    void ExpandGroup(int row);
+    void CollapseGroup(int row);
+
+    QTreeWidget* List() const { return m_list; }
+    // The texts of a row, and its image.
+    QStringList RowTexts(int row) const;
+    int RowImage(int row) const;
+    int RowCount() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void SetUpList();
+    void SetDriveFont();
+    void SetImage(QTreeWidgetItem* row, int image);
+    CParameterGroup* GroupOf(QTreeWidgetItem* row) const;
+    bool IsToggleKey(int key) const;
+    void UploadItem(CParameterGroup& item);
+
+    CTarget* m_drive;
+    CIOMappingTable* m_table = nullptr;
+    QTreeWidget* m_list;
+    const QEvent* m_toggledBy = nullptr;
+};

@@ -1,0 +1,424 @@
+#include "CBackupDlg.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "AppTexts.h"
+#include "CCommunicationFacade.h"
+#include "CDriveDoc.h"
+#include "CDriveInfo.h"
+#include "CHelpDisplay.h"
+#include "DialogHelpKey.h"
+#include "CMainApp.h"
+#include "CMainFrame.h"
+#include "CRestoreOptionsDlg.h"
+#include "CSAPBackupRestoreFileManager.h"
+#include "CTarget.h"
+#include "IUserPrompt.h"
+#include "QtText.h"
+#include "UiThread.h"
+
+namespace {
+
+constexpr UINT kBackupText = 301, kRestoreText = 14060, kBackupLabel = 14061, kRestoreLabel = 14062,
+               kBackupPrompt = 14063, kRestorePrompt = 14064, kVarFilter = 14065, kPvbFilter = 225,
+               kReplaceQuestion = 14066, kAutoQuestion = 14067, kRemoteQuestion = 14068, kAbort = 14069,
+               kClose = 14070, kUploading = 14071, kSaving = 14072, kBackupDone = 14073, kBackupFailed = 14074,
+               kBackupCanceled = 14075, kLoadFailed = 14076, kSubsetFailed = 14077, kDownloadDone = 14083,
+               kRestoreAborted = 14084, kRestoreFailed = 14085, kNoImage = 14099, kBrowseText = 14096,
+               kCancel = 10102;
+
+constexpr UINT kTemplate = 105;
+
+QString ControlName(int id) { return QStringLiteral("control%1").arg(id); }
+
+} // namespace
+
+CBackupDlg::CBackupDlg(BYTE mode, CTarget* drive, CDriveDoc* document, IUserPrompt& prompt, QWidget* parent)
+    : QDialog(parent), m_mode(mode), m_drive(drive), m_document(document), m_prompt(prompt),
+      m_cancel(new QPushButton(this)), m_fileName(new QLineEdit(this)), m_start(new QPushButton(this)),
+      m_browse(new QPushButton(this)), m_fileLabel(new QLabel(this)), m_progress(new QProgressBar(this)),
+      m_percent(new QLabel(this)), m_status(new QLabel(this)) {
+    setObjectName("BackupDialog");
+    BuildControls();
+    OnInitDialog();
+}
+
+void CBackupDlg::BuildControls() {
+    m_cancel->setObjectName(ControlName(2));
+    m_fileName->setObjectName(ControlName(1022));
+    m_start->setObjectName(ControlName(1152));
+    m_browse->setObjectName(ControlName(1151));
+    m_fileLabel->setObjectName(ControlName(1153));
+    m_progress->setObjectName(ControlName(1003));
+    m_percent->setObjectName(ControlName(1004));
+    m_status->setObjectName(ControlName(1005));
+
+    m_cancel->setText(AppTexts::LoadQ(kCancel));
+    m_browse->setText(AppTexts::LoadQ(kBrowseText));
+    m_browse->setFixedWidth(m_browse->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
+    m_fileName->setMinimumWidth(m_fileName->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 48);
+    m_fileName->installEventFilter(this);
+    m_progress->setTextVisible(false);
+    m_percent->setMinimumWidth(m_percent->fontMetrics().horizontalAdvance(QStringLiteral("100 %")) + 4);
+    m_percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_status->setWordWrap(true);
+    m_status->setMinimumHeight(m_status->fontMetrics().height() * 2 + 4);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_status->setFrameShape(QFrame::StyledPanel);
+
+    connect(m_start, &QPushButton::clicked, this, &CBackupDlg::OnStart);
+    connect(m_browse, &QPushButton::clicked, this, &CBackupDlg::OnBrowse);
+    connect(m_cancel, &QPushButton::clicked, this, &CBackupDlg::OnCancel);
+    connect(m_fileName, &QLineEdit::textChanged, this, &CBackupDlg::OnFileNameChange);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(m_fileLabel, 0, 0);
+    auto* file = new QHBoxLayout;
+    file->setSpacing(2);
+    file->addWidget(m_fileName, 1);
+    file->addWidget(m_browse);
+    grid->addLayout(file, 0, 1);
+    auto* progress = new QHBoxLayout;
+    progress->addWidget(m_progress, 1);
+    progress->addWidget(m_percent);
+    grid->addLayout(progress, 1, 1);
+    grid->addWidget(m_status, 2, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(m_start);
+    buttons->addWidget(m_cancel);
+    buttons->addStretch();
+    for (QPushButton* button : {m_start, m_cancel}) {
+        button->setAutoDefault(false);
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("Restore...")) + 24);
+    }
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(grid, 1);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+}
+
+CString CBackupDlg::ModePrompt() const { return AppTexts::Load(m_mode == kBackup ? kBackupPrompt : kRestorePrompt); }
+
+void CBackupDlg::OnInitDialog() {
+    m_lower = 0;
+    m_upper = 100;
+    m_step = 10;
+    m_progress->setRange(m_lower, m_upper);
+    SetPos(0);
+    m_percent->setText(QStringLiteral(" 0 %"));
+    const UINT name = m_mode == kBackup ? kBackupText : kRestoreText;
+    m_start->setText(AppTexts::LoadQ(name));
+    setWindowTitle(AppTexts::LoadQ(name));
+    m_fileLabel->setText(AppTexts::LoadQ(m_mode == kBackup ? kBackupLabel : kRestoreLabel));
+    SetStatus(ModePrompt());
+    m_fileName->setFocus();
+}
+
+int CBackupDlg::DoModal() { return exec() == QDialog::Accepted ? pvn::IDOK : pvn::IDCANCEL; }
+
+QString CBackupDlg::StatusText() const { return m_status->text(); }
+QString CBackupDlg::CancelText() const { return m_cancel->text(); }
+QString CBackupDlg::PercentText() const { return m_percent->text(); }
+int CBackupDlg::Position() const { return m_position; }
+bool CBackupDlg::IsStartEnabled() const { return m_start->isEnabled(); }
+
+// The file name
+
+void CBackupDlg::OnBrowse() {
+    FileChoice choice;
+    choice.save = m_mode == kBackup;
+    choice.defaultExtension = L".var";
+    choice.title = AppTexts::Load(m_mode == kBackup ? kBackupText : kRestoreText);
+    choice.filter = m_mode == kBackup ? AppTexts::Load(kVarFilter) + L"||"
+                                      : AppTexts::Load(kVarFilter) + L"|" + AppTexts::Load(kPvbFilter) + L"||";
+    choice.initialName = FromQString(m_fileName->text());
+    const std::optional<CString> path = m_prompt.ChooseFile(choice);
+    if (!path) return;
+    SetStatus(ModePrompt());
+    m_fileName->setText(ToQString(*path));
+    SetPos(m_lower);
+    // The file dialog asked about an existing file already.
+    m_nameTyped = false;
+}
+
+void CBackupDlg::OnFileNameChange() { m_nameTyped = true; }
+
+void CBackupDlg::OnFileNameKillFocus() {
+    if (m_mode != kBackup) return;
+    const CString name = FromQString(m_fileName->text());
+    const CString completed = BackupRules::WithBackupExtension(name);
+    if (completed != name) m_fileName->setText(ToQString(completed));
+}
+
+bool CBackupDlg::event(QEvent* event) { return DialogHelpKey::Claim(event) || QDialog::event(event); }
+
+void CBackupDlg::keyPressEvent(QKeyEvent* event) {
+    // The dialog has no topic of its own: the help opens at its contents.
+    if (event->key() == Qt::Key_F1) {
+        if (CMainFrame* frame = CMainFrame::GetMainFrame()) frame->WinHelp(CHelpDisplay::kHelpBase + kTemplate);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool CBackupDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_fileName && event->type() == QEvent::FocusOut) OnFileNameKillFocus();
+    return QDialog::eventFilter(watched, event);
+}
+
+// Start and Cancel
+
+void CBackupDlg::BeginTransfer() {
+    m_cancel->setText(AppTexts::LoadQ(kAbort));
+    m_start->setEnabled(false);
+}
+
+void CBackupDlg::OnStart() {
+    PVN_CHECK_UI_THREAD();
+    const CString path = FromQString(m_fileName->text());
+    if (path.IsEmpty()) {
+        m_prompt.Tell(ModePrompt());
+        return;
+    }
+    bool aborted = false;
+    bool result = false;
+    if (m_mode == kBackup) {
+        if (m_nameTyped && QFile(ToQString(path)).open(QIODevice::ReadOnly) &&
+            m_prompt.Ask(AppTexts::LoadReplaced(kReplaceQuestion, L"REPLACE", path),
+                         pvn::MB_YESNO | pvn::MB_ICONQUESTION) != pvn::IDYES)
+            return;
+        BeginTransfer();
+        SetStatus(AppTexts::Load(kUploading));
+        result = BackupToFile(path, aborted);
+    } else {
+        CString lower = path;
+        lower.MakeLower();
+        if (lower.Find(L".pvb") >= 0 && m_drive && m_document) {
+            RestoreParameterBackup(path);
+            return;
+        }
+        BeginTransfer();
+        result = RestoreFromFile(path, aborted);
+    }
+    if (result && !aborted) {
+        OnCancel();
+        return;
+    }
+    m_cancel->setText(AppTexts::LoadQ(kClose));
+    m_start->setEnabled(true);
+}
+
+// A parameter backup file: the drive leaves local control, the document closes,
+// the file is restored into the drive on the bus and the drive opened anew.
+void CBackupDlg::RestoreParameterBackup(const CString& path) {
+    const UINT question = m_drive->IsMVKOrMVR275Drive() ? kAutoQuestion : kRemoteQuestion;
+    if (m_prompt.Ask(AppTexts::Load(question), pvn::MB_YESNO | pvn::MB_ICONQUESTION) != pvn::IDYES) return;
+    m_drive->SetRemoteMode();
+    CDriveDoc* document = m_document;
+    m_drive = nullptr;
+    m_document = nullptr;
+    document->OnCloseDocument();
+    CDriveDoc::RestoreParameterFile(path);
+    CCommunicationFacade::DeInit();
+    if (CMainApp* app = CMainApp::Get()) app->ShowReportedErrors();
+    done(QDialog::Rejected);
+    if (CMainApp* app = CMainApp::Get()) app->OnNewOnlineDrive();
+}
+
+void CBackupDlg::OnCancel() {
+    if (m_running) {
+        CSAPBase::AskToAbortSAPService();
+        return;
+    }
+    done(QDialog::Rejected);
+}
+
+// Progress
+
+void CBackupDlg::PumpMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void CBackupDlg::UpdatePercent() {
+    const QString text = ToQString(BackupRules::PercentText(m_position, m_lower, m_upper));
+    if (m_percent->text() != text) m_percent->setText(text);
+}
+
+bool CBackupDlg::StepIt(int) {
+    PumpMessages();
+    int next = m_position + m_step;
+    if (next > m_upper) next = m_lower + (next - m_upper);   // a full bar starts again
+    m_position = next;
+    m_progress->setValue(m_position);
+    UpdatePercent();
+    return true;
+}
+
+void CBackupDlg::SetRange(int lower, int upper) {
+    m_lower = lower;
+    m_upper = upper;
+    m_progress->setRange(lower, upper);
+}
+
+void CBackupDlg::SetStep(int step) { m_step = step; }
+
+void CBackupDlg::SetPos(int position) {
+    PumpMessages();
+    m_position = position;
+    m_progress->setValue(position);
+    UpdatePercent();
+}
+
+void CBackupDlg::SetStatus(const CString& text) { m_status->setText(ToQString(text)); }
+
+// The drive's file directory
+
+WORD CBackupDlg::ReadDirectory(std::optional<BackupRules::FileLocation>& image) const {
+    WORD version = 0, storage = 0, count = 0, blockSize = 0;
+    DWORD size = 0;
+    std::vector<WORD> entries;
+    const WORD status = CCommunicationFacade::SAPGetParameterObject()->ReadParameterDownUploadFileIndexes(
+        0, version, storage, count, entries, size, blockSize);
+    image.reset();
+    if (status == BackupRules::kNoDirectory)
+        image = BackupRules::FileLocation{BackupRules::kOldStorage, BackupRules::kOldFileNumber,
+                                          BackupRules::kOldImageType};
+    else if (status == 0)
+        image = BackupRules::FindImage(storage, count, entries);
+    return status;
+}
+
+// Backup
+
+bool CBackupDlg::BackupToFile(const CString& path, bool& aborted) {
+    m_running = true;
+    std::optional<BackupRules::FileLocation> image;
+    const WORD directory = ReadDirectory(image);
+    // No image to read: said so, and the dialog stays for another try.
+    if (directory != 0 && directory != BackupRules::kNoDirectory) {
+        m_running = false;
+        SetStatus(AppTexts::Load(kBackupFailed));
+        m_prompt.Tell(CCommunicationFacade::GetErrorMessage(directory, false), pvn::MB_ICONERROR);
+        return false;
+    }
+    if (!image) {
+        m_running = false;
+        SetStatus(AppTexts::Load(kBackupFailed));
+        m_prompt.Tell(AppTexts::Load(kNoImage), pvn::MB_ICONERROR);
+        return false;
+    }
+    std::vector<BYTE> data;
+    const WORD status = CCommunicationFacade::SAPGetMassStorageDeviceObject()->ReadFileData(
+        0, image->storage, image->fileNumber, image->fileType, data, this);
+    if (status == 0) {
+        SetPos(m_upper);
+        SetStatus(AppTexts::Load(kSaving));
+        if (CSAPBackupRestoreFileManager::SaveBackupFile(path, data)) {
+            SetStatus(AppTexts::Load(kBackupDone));
+            m_prompt.Tell(AppTexts::Load(kBackupDone), pvn::MB_ICONINFORMATION);
+        } else {
+            SetStatus(AppTexts::Load(kBackupFailed));
+            aborted = true;
+        }
+    } else if (status == BackupRules::kAborted) {
+        SetPos(m_lower);
+        SetStatus(AppTexts::Load(kBackupCanceled));
+        aborted = true;
+    } else {
+        m_prompt.Tell(CCommunicationFacade::GetErrorMessage(status, false), pvn::MB_ICONERROR);
+    }
+    m_running = false;
+    return true;
+}
+
+// Restore
+
+int CBackupDlg::ChooseSubset(const std::array<bool, BackupRules::kSubsetCount>& offered) {
+    if (m_chooseSubset) return m_chooseSubset(offered);
+    CRestoreOptionsDlg options;
+    for (BYTE subset = 0; subset < BackupRules::kSubsetCount; ++subset)
+        if (offered[subset]) options.EnableSubset(subset);
+    return options.DoModal() == pvn::IDOK ? options.GetChoice() : -1;
+}
+
+void CBackupDlg::WaitShowingResult(int milliseconds) {
+    // The window keeps painting and answering while the result is on show.
+    QEventLoop pause;
+    QTimer::singleShot(milliseconds, &pause, &QEventLoop::quit);
+    pause.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool CBackupDlg::RestoreFromFile(const CString& path, bool& aborted) {
+    CSAPBackupRestoreFileManager file{CString()};
+    if (!file.LoadBackupFile(path)) {
+        SetStatus(AppTexts::Load(kLoadFailed));
+        return false;
+    }
+    const bool newLayout = file.IsNewDownloadInterface();
+    CDriveInfo* info = m_drive ? m_drive->GetDriveInfo() : nullptr;
+    const auto offered = BackupRules::OfferedSubsets([&file](BYTE subset) { return file.SubSetExistInFile(subset); },
+                                                     newLayout, info ? info->GetType() : 0,
+                                                     info ? info->GetDriveModel() : 0);
+    const int subset = ChooseSubset(offered);
+    if (subset < 0 || subset >= BackupRules::kSubsetCount) return true;
+    std::vector<BYTE> data;
+    if (!file.GetSubsetData(static_cast<BYTE>(subset), data)) {
+        SetStatus(AppTexts::Load(kSubsetFailed));
+        return false;
+    }
+
+    m_running = true;
+    std::optional<BackupRules::FileLocation> image;
+    const WORD directory = ReadDirectory(image);
+    if (directory != 0 && directory != BackupRules::kNoDirectory) {
+        m_prompt.Tell(CCommunicationFacade::GetErrorMessage(directory, false), pvn::MB_ICONERROR);
+        m_running = false;
+        return true;
+    }
+    const bool newInterface = directory == 0 && image.has_value();
+    if (!newInterface) {
+        if (newLayout) {
+            m_prompt.Tell(BackupRules::InterfaceMismatchText(false, true), pvn::MB_ICONERROR);
+            m_running = false;
+            return true;
+        }
+        if (directory == 0) {   // a directory without the image: nowhere to write an old-layout file
+            m_running = false;
+            return true;
+        }
+        image = BackupRules::FileLocation{BackupRules::kOldStorage, BackupRules::kOldFileNumber, 0};
+    }
+    const BYTE fileType = BackupRules::RestoreFileType(static_cast<BYTE>(subset), newInterface, newLayout);
+    const WORD status = CCommunicationFacade::SAPGetMassStorageDeviceObject()->WriteFileData(
+        0, image->storage, image->fileNumber, fileType, data, this);
+    if (status == 0) {
+        SetPos(static_cast<int>(m_upper * 0.99));
+        SetStatus(AppTexts::Load(kDownloadDone));
+        WaitShowingResult(m_restoredPauseMs);
+        m_cancel->setFocus();
+    } else if (status == BackupRules::kAborted) {
+        aborted = true;
+        SetPos(m_lower);
+        SetStatus(AppTexts::Load(kRestoreAborted));
+    } else {
+        aborted = true;
+        SetPos(m_lower);
+        SetStatus(AppTexts::Load(kRestoreFailed));
+        m_prompt.Tell(CCommunicationFacade::GetErrorMessage(status, false), pvn::MB_ICONERROR);
+    }
+    m_running = false;
+    return true;
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The modal "Backup" dialog (template 105) of a SAP drive: in backup mode it
+// reads the drive's backup image from its mass storage into an enciphered ".var"
+// file; in restore mode it writes a chosen part of such a file back (or restores
+// a ".pvb" parameter backup file). The transfer runs on the user-interface
+// thread; the communication library reports its progress here, and each report
+// lets the waiting events through, so Abort (the Cancel button while a transfer
+// runs) stops the transfer, which then ends with 0xFFFE.
+#include <QDialog>
+#include <array>
+#include <functional>
+
+#include "BackupRules.h"
+#include "CCommunicationProgressListener.h"
+#include "CString.h"
+#include "WinTypes.h"
+
+class CDriveDoc;
+class CTarget;
+class IUserPrompt;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+class CBackupDlg : public QDialog, public CCommunicationProgressListener {
+    Q_OBJECT
+public:
+    static constexpr BYTE kRestore = 0;
+    static constexpr BYTE kBackup = 1;
+    // The pause after a successful restore, during which the result stays on show.
+    static constexpr int kRestoredPauseMs = 1500;
+
+    // The drive and the document stay the caller's.
+    CBackupDlg(BYTE mode, CTarget* drive, CDriveDoc* document, IUserPrompt& prompt, QWidget* parent = nullptr);
+    int DoModal();
+
+    // The buttons and the file name edit.
+    void OnStart();
+    void OnBrowse();
+    void OnFileNameChange();
+    void OnFileNameKillFocus();
+    void OnCancel();
+
+    // The transfers; aborted is set when the user stopped one or it failed.
+    bool BackupToFile(const CString& path, bool& aborted);
+    bool RestoreFromFile(const CString& path, bool& aborted);
+
+    // Progress, as the communication library reports it.
+    bool StepIt(int blocksDone) override;
+    void SetRange(int lower, int upper) override;
+    void SetStep(int step) override;
+    void SetStatus(const CString& text);
+    void SetPos(int position);
+    void PumpMessages();
+    void UpdatePercent();
+
+    // Which subset to restore among those offered: the subset, or -1 for Cancel.
+    // By default the Restore options dialog asks.
+    using SubsetChooser = std::function<int(const std::array<bool, BackupRules::kSubsetCount>&)>;
+    void SetSubsetChooser(SubsetChooser chooser) { m_chooseSubset = std::move(chooser); }
+    void SetRestoredPause(int milliseconds) { m_restoredPauseMs = milliseconds; }
+
+    // What the dialog shows (tests and pictures read it).
+    QLineEdit* FileNameEdit() const { return m_fileName; }
+    QString StatusText() const;
+    QString CancelText() const;
+    QString PercentText() const;
+    int Position() const;
+    int Upper() const { return m_upper; }
+    bool IsStartEnabled() const;
+    bool IsRunning() const { return m_running; }
+
+protected:
+    // Enter does nothing; Escape and the close box are the Cancel button.
+    void accept() override {}
+    void reject() override { OnCancel(); }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void BuildControls();
+    void OnInitDialog();
+    CString ModePrompt() const;
+    void BeginTransfer();
+    void RestoreParameterBackup(const CString& path);
+    // The drive's file directory: where the backup image lies; the status read.
+    WORD ReadDirectory(std::optional<BackupRules::FileLocation>& image) const;
+    int ChooseSubset(const std::array<bool, BackupRules::kSubsetCount>& offered);
+    void WaitShowingResult(int milliseconds);
+
+    BYTE m_mode;
+    bool m_running = false;
+    CTarget* m_drive;
+    CDriveDoc* m_document;
+    IUserPrompt& m_prompt;
+    bool m_nameTyped = false;
+    int m_lower = 0;
+    int m_upper = 100;
+    int m_step = 10;
+    int m_position = 0;
+    int m_restoredPauseMs = kRestoredPauseMs;
+    SubsetChooser m_chooseSubset;
+
+    QPushButton* m_cancel;
+    QLineEdit* m_fileName;
+    QPushButton* m_start;
+    QPushButton* m_browse;
+    QLabel* m_fileLabel;
+    QProgressBar* m_progress;
+    QLabel* m_percent;
+    QLabel* m_status;
+};

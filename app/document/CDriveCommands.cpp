@@ -1,0 +1,131 @@
+#include "CDriveCommands.h"
+
+#include "AppTexts.h"
+#include "CTarget.h"
+#include "IDriveCommandHost.h"
+
+namespace {
+
+constexpr int kAC = 1;
+constexpr int kDC = 2;
+constexpr int kRemoteMode = 1;
+constexpr int kLocalMode = 2;
+
+// The wait cursor while the drive is worked on.
+class Busy {
+public:
+    explicit Busy(IDriveCommandHost& host) : m_host(host) { m_host.SetWaitCursor(true); }
+    ~Busy() { m_host.SetWaitCursor(false); }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    IDriveCommandHost& m_host;
+};
+
+} // namespace
+
+void CDriveCommands::RunOrStop(const Drive& drive, UINT question, void (CTarget::*command)()) {
+    if (!m_host.ConfirmAction(question) || !drive.target) return;
+    const Busy busy(m_host);
+    CTarget& target = *drive.target;
+    if (target.IsMVKOrMVR275Drive()) {
+        // Hand and Off act in local control: the drive leaves Auto first.
+        target.SetLocalMode();
+        (target.*command)();
+        if (target.IsLocal() && drive.type == kAC) m_host.UpdateControlPanel(kLocalMode, drive.type);
+    } else {
+        (target.*command)();
+    }
+    m_host.ReadStatus(drive.target);
+}
+
+void CDriveCommands::OnStart(const Drive& drive) { RunOrStop(drive, kConfirmStart, &CTarget::Start); }
+
+void CDriveCommands::OnStop(const Drive& drive) { RunOrStop(drive, kConfirmStop, &CTarget::Stop); }
+
+void CDriveCommands::OnReset(const Drive& drive) {
+    if (!m_host.ConfirmAction(kConfirmReset) || !drive.target) return;
+    const Busy busy(m_host);
+    drive.target->Reset();
+    m_host.ReadStatus(drive.target);
+}
+
+void CDriveCommands::Direction(const Drive& drive, void (CTarget::*command)()) {
+    if (!m_host.ConfirmAction(kConfirmReferenceChange) || !drive.target || drive.type != kAC) return;
+    const Busy busy(m_host);
+    (drive.target->*command)();
+    m_host.ReadStatus(drive.target);
+}
+
+void CDriveCommands::OnForward(const Drive& drive) { Direction(drive, &CTarget::Forward); }
+
+void CDriveCommands::OnReverse(const Drive& drive) { Direction(drive, &CTarget::Reverse); }
+
+// A SAP drive opens its contactor for Off; the other DC drives name it the other way.
+void CDriveCommands::OnContactorOff(const Drive& drive) {
+    if (!drive.target || drive.type != kDC || !m_host.ConfirmAction(kConfirmStop)) return;
+    const Busy busy(m_host);
+    if (drive.target->IsSAPDrive()) drive.target->OpenContactor();
+    else drive.target->CloseContactor();
+    m_host.ReadStatus(drive.target);
+}
+
+void CDriveCommands::OnContactorOn(const Drive& drive) {
+    if (!drive.target || drive.type != kDC) return;
+    const Busy busy(m_host);
+    if (drive.target->IsSAPDrive()) drive.target->CloseContactor();
+    else drive.target->OpenContactor();
+    m_host.ReadStatus(drive.target);
+}
+
+void CDriveCommands::OnSetReference(const Drive& drive) {
+    if (!drive.target || !m_host.ConfirmAction(kConfirmReferenceChange) || !m_host.HasControlBar()) return;
+    const Busy busy(m_host);
+    CTarget& target = *drive.target;
+    if (m_host.IsReferenceTextMode() || target.IsSAPDrive()) {
+        target.SetReferenceStringValue(m_host.ReferenceText());
+        target.UploadReference();
+        m_host.ReadStatus(drive.target);
+        m_host.ShowReference(static_cast<WORD>(target.GetReference()));
+    } else {
+        target.SetReference(m_host.ReferenceValue());
+        m_host.ReadStatus(drive.target);
+    }
+}
+
+void CDriveCommands::OnRunStepFunction(const Drive& drive) {
+    if (!m_host.ConfirmAction(kConfirmReferenceChange) || !drive.target) return;
+    bool started = false;
+    {
+        const Busy busy(m_host);
+        started = drive.target->RunStepFunction();
+    }
+    if (!started) m_host.Tell(AppTexts::Load(kStepFunctionRefused), 0);
+}
+
+void CDriveCommands::OnStepFunctionSettings(const Drive& drive) { m_host.EditStepFunction(drive.target, drive.online); }
+
+void CDriveCommands::OnLocalMode(const Drive& drive) {
+    if (!drive.target) return;
+    const Busy busy(m_host);
+    CTarget& target = *drive.target;
+    target.UpdateDriveStatus();
+    if (target.IsLocal()) {
+        target.SetRemoteMode();
+    } else {
+        // The HVAC family takes local (Hand) control only through Start and Stop.
+        if (target.IsMVKOrMVR275Drive()) return;
+        target.SetLocalMode();
+    }
+    target.UpdateDriveStatus();
+    if (target.IsRemote()) {
+        m_host.ShowControlMode(true);
+        m_host.UpdateControlPanel(kRemoteMode, drive.type);
+    } else {
+        m_host.UpdateControlPanel(kLocalMode, drive.type);
+        m_host.ShowControlMode(false);
+    }
+    target.UploadReference();
+    if (m_host.HasControlBar()) m_host.ShowReference(static_cast<WORD>(target.GetReference()));
+}

@@ -1,0 +1,173 @@
+#include "CParameterBackup.h"
+
+#include <QApplication>
+#include <filesystem>
+#include <system_error>
+
+#include "AppTexts.h"
+#include "CCommunicationFacade.h"
+#include "CDriveBuilder.h"
+#include "CDriveDoc.h"
+#include "CMainApp.h"
+#include "CParameterFileLoad.h"
+#include "CParameterGroup.h"
+#include "CParameterSet.h"
+#include "CPleaseWaitDlg.h"
+#include "CTarget.h"
+#include "CTargetDirector.h"
+#include "IUserPrompt.h"
+#include "ParameterSetIdentity.h"
+#include "UiThread.h"
+
+namespace {
+
+constexpr UINT kCreatingGroups = 11025, kSAPDriveRefused = 14093, kBackupCompletedWithError = 14094,
+               kBackupCompleted = 14095, kBackupFailedWithError = 14097, kReplaceReadOnly = 14098,
+               kFamilyDiffers = 14101, kVersionsDiffer = 14102, kVersionsDifferLarge = 14103,
+               kRestoreCompleted = 14104, kDriveNotBuilt = 14111;
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+std::filesystem::path PathOf(const CString& path) { return std::filesystem::path(path.str()); }
+
+bool IsReadOnlyFile(const CString& path) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(PathOf(path), ec);
+    if (ec || !std::filesystem::is_regular_file(status)) return false;
+    return (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+}
+
+void SetWritable(const CString& path, bool writable) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(PathOf(path), writable ? fs::perms::owner_write : write,
+                    writable ? fs::perm_options::add : fs::perm_options::remove, ec);
+}
+
+CString WorkingDirectory() {
+    CMainApp* app = CMainApp::Get();
+    return app ? app->GetWorkingDirectory() : CString();
+}
+
+} // namespace
+
+void CParameterBackup::ShowReportedErrors() {
+    if (CMainApp* app = CMainApp::Get()) app->ShowReportedErrors();
+}
+
+std::unique_ptr<CTarget> CParameterBackup::BuildDriveOnBus() {
+    CDriveBuilder builder(WorkingDirectory());
+    CTargetDirector director(&builder);
+    if (!CDriveDoc::ScanBus(&director, nullptr, false)) return nullptr;
+    CPleaseWaitDlg wait;
+    wait.ShowResourceText(kCreatingGroups);
+    if (!director.Construct()) {
+        wait.Close();
+        // What was built goes, and the user learns why.
+        delete builder.GetTarget();
+        CString error = builder.GetErrorMessage();
+        if (error.IsEmpty()) error = director.GetErrorMessage();
+        m_prompt.Tell(error.IsEmpty() ? AppTexts::Load(kDriveNotBuilt) : error, pvn::MB_ICONERROR);
+        return nullptr;
+    }
+    std::unique_ptr<CTarget> drive(builder.GetTarget());
+    if (!CDriveDoc::CheckLargeDrive(&director)) return nullptr;
+    wait.Close();
+    return drive;
+}
+
+// Backup
+
+bool CParameterBackup::MayReplace(const CString& path) {
+    if (!IsReadOnlyFile(path)) return true;
+    if (m_prompt.Ask(AppTexts::LoadReplaced(kReplaceReadOnly, L"REPLACE", path),
+                     pvn::MB_YESNO | pvn::MB_ICONQUESTION) != pvn::IDYES)
+        return false;
+    SetWritable(path, true);
+    return true;
+}
+
+bool CParameterBackup::UploadAll(CTarget& drive) {
+    if (drive.IsLargeDrive()) {
+        ShowReportedErrors();
+        CParameterSet* root = nullptr;
+        drive.GetParameterSet(root);
+        return CDriveDoc::UploadAllParameters(root);
+    }
+    const WaitCursor wait;
+    return drive.Upload();
+}
+
+bool CParameterBackup::Backup(const CString& path) {
+    PVN_CHECK_UI_THREAD();
+    if (!MayReplace(path)) return false;
+    std::unique_ptr<CTarget> drive = BuildDriveOnBus();
+    if (!drive) return false;
+    if (drive->IsSAPDrive()) {
+        m_prompt.Tell(AppTexts::Load(kSAPDriveRefused), pvn::MB_ICONINFORMATION);
+        drive.reset();
+        CCommunicationFacade::DeInit();
+        return false;
+    }
+    const bool uploaded = UploadAll(*drive);
+    ShowReportedErrors();
+    if (!uploaded) {
+        ShowReportedErrors();
+        return false;
+    }
+    CParameterSet* root = nullptr;
+    drive->GetParameterSet(root);
+    CString error;
+    if (!CTarget::SaveRestoredParameterSet(root, path, error)) {
+        // Nothing was written: the backup failed, whatever the old text said.
+        m_prompt.Tell(AppTexts::Load(kBackupFailedWithError) + error, pvn::MB_ICONERROR);
+        return false;
+    }
+    SetWritable(path, false);
+    m_prompt.Tell(AppTexts::Load(kBackupCompleted), pvn::MB_ICONINFORMATION);
+    return true;
+}
+
+// Restore
+
+bool CParameterBackup::Restore(const CString& path) {
+    PVN_CHECK_UI_THREAD();
+    std::unique_ptr<CTarget> drive = BuildDriveOnBus();
+    if (!drive) return false;
+    const WaitCursor wait;
+    CParameterSet* root = nullptr;
+    drive->GetParameterSet(root);
+    const ParameterSetIdentity onDrive = ParameterSetIdentity::Of(root);
+    // A file that cannot be read leaves the freshly built set in place: it must
+    // never be written into the drive.
+    if (!drive->LoadParameterSet(path)) return false;
+    root = nullptr;
+    drive->GetParameterSet(root);
+    if (!root) return false;
+    const ParameterSetIdentity inFile = ParameterSetIdentity::Of(root);
+    if (!onDrive.SameFamily(inFile)) {
+        m_prompt.Tell(AppTexts::Load(kFamilyDiffers));
+        return false;
+    }
+    auto* rootGroup = dynamic_cast<CParameterGroup*>(root);
+    if (drive->IsLargeDrive() && (!rootGroup || rootGroup->CheckLargeDriveBackup() == 0)) {
+        ShowReportedErrors();
+        return false;
+    }
+    if (onDrive.VersionsDiffer(inFile)) {
+        const UINT text = drive->IsLargeDrive() ? kVersionsDifferLarge : kVersionsDiffer;
+        const CString question = ParameterSetIdentity::Describe(AppTexts::Load(text), inFile, onDrive);
+        if (m_prompt.Ask(question, pvn::MB_OKCANCEL | pvn::MB_ICONQUESTION, pvn::IDCANCEL) != pvn::IDOK) return false;
+    }
+    const bool result = drive->IsLargeDrive() ? CParameterFileLoad::DownloadChosenParts(*drive) : drive->Download();
+    if (result) m_prompt.Tell(AppTexts::Load(kRestoreCompleted), pvn::MB_ICONINFORMATION);
+    else ShowReportedErrors();
+    return result;
+}

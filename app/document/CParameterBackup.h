@@ -1,0 +1,33 @@
+#pragma once
+// Parameter backup files (".pvb") of drives that do not speak the SAP protocol:
+// the drive on the bus is built afresh, its whole parameter set read and written
+// as a parameter text file (Backup), or such a file is loaded into the drive
+// built afresh and downloaded after the checks that it fits (Restore). Each
+// builds, uses and deletes its own drive object; no document holds it.
+//
+// User-interface thread only. CDriveDoc::BackupParameterFile and
+// CDriveDoc::RestoreParameterFile are these.
+#include <memory>
+
+#include "CString.h"
+
+class CTarget;
+class IUserPrompt;
+
+class CParameterBackup {
+public:
+    explicit CParameterBackup(IUserPrompt& prompt) : m_prompt(prompt) {}
+
+    bool Backup(const CString& path);
+    bool Restore(const CString& path);
+
+private:
+    // The drive on the bus, scanned and built; null (with its message shown)
+    // when there is none or it cannot be built.
+    std::unique_ptr<CTarget> BuildDriveOnBus();
+    bool MayReplace(const CString& path);
+    bool UploadAll(CTarget& drive);
+    void ShowReportedErrors();
+
+    IUserPrompt& m_prompt;
+};

@@ -1,0 +1,125 @@
+#include "CStepFunctionSettingsDlg.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdint>
+
+#include "AppTexts.h"
+#include "CHelpDisplay.h"
+#include "DialogHelpKey.h"
+#include "CMainFrame.h"
+#include "CTarget.h"
+#include "IUserPrompt.h"
+#include "QtText.h"
+#include "ValueText.h"
+
+namespace {
+constexpr UINT kCaption = 14010, kStepValueLabel = 14011, kDurationLabel = 14012, kMilliseconds = 14013,
+               kStepGroup = 14014, kNegativeDuration = 14001;
+constexpr UINT kOK = 10101, kCancel = 10102;
+constexpr UINT kTemplate = 152;
+
+QString ControlName(int id) { return QStringLiteral("control%1").arg(id); }
+} // namespace
+
+CStepFunctionSettingsDlg::CStepFunctionSettingsDlg(IUserPrompt& prompt, QWidget* parent)
+    : QDialog(parent), m_prompt(prompt), m_value(new QLineEdit(this)), m_duration(new QLineEdit(this)),
+      m_unit(new QLabel(this)) {
+    setObjectName("StepFunctionSettings");
+    setWindowTitle(AppTexts::LoadQ(kCaption));
+    BuildControls();
+}
+
+void CStepFunctionSettingsDlg::BuildControls() {
+    m_value->setObjectName(ControlName(kStepValue));
+    m_duration->setObjectName(ControlName(kStepDuration));
+    m_unit->setObjectName(ControlName(kUnit));
+    for (QLineEdit* edit : {m_value, m_duration}) {
+        edit->setAlignment(Qt::AlignRight);
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000000.00")) + 12);
+    }
+    m_unit->setMinimumWidth(m_unit->fontMetrics().horizontalAdvance(QStringLiteral("rpm  ")));
+
+    auto* step = new QGroupBox(AppTexts::LoadQ(kStepGroup), this);
+    auto* grid = new QGridLayout(step);
+    grid->addWidget(new QLabel(AppTexts::LoadQ(kStepValueLabel), step), 0, 0);
+    grid->addWidget(m_value, 0, 1);
+    grid->addWidget(m_unit, 0, 2);
+    grid->addWidget(new QLabel(AppTexts::LoadQ(kDurationLabel), step), 1, 0);
+    grid->addWidget(m_duration, 1, 1);
+    grid->addWidget(new QLabel(AppTexts::LoadQ(kMilliseconds), step), 1, 2);
+    grid->setColumnStretch(1, 1);
+
+    auto* buttons = new QDialogButtonBox(Qt::Vertical, this);
+    buttons->addButton(AppTexts::LoadQ(kOK), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(AppTexts::LoadQ(kCancel), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CStepFunctionSettingsDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CStepFunctionSettingsDlg::reject);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(step, 1);
+    layout->addWidget(buttons, 0, Qt::AlignTop);
+    setFixedSize(sizeHint());
+}
+
+double CStepFunctionSettingsDlg::ParseStepValue(const CString& text) {
+    CString number = text;
+    number.Replace(L',', L'.');
+    return valuetext::ToDouble(number);
+}
+
+long CStepFunctionSettingsDlg::ParseDuration(const CString& text) {
+    return static_cast<long>(std::clamp<long long>(valuetext::ToInteger(text), INT32_MIN, INT32_MAX));
+}
+
+QString CStepFunctionSettingsDlg::UnitText() const { return m_unit->text(); }
+
+int CStepFunctionSettingsDlg::DoModal() {
+    OnInitDialog();
+    return exec();
+}
+
+void CStepFunctionSettingsDlg::OnInitDialog() {
+    double step = 0.0;
+    long duration = 0;
+    CString unit;
+    if (m_target) {
+        if (m_useStepReference) step = m_target->GetStepReference();
+        duration = m_target->GetStepDuration();
+        unit = m_target->GetReferenceUnit();
+    }
+    m_value->setText(ToQString(CString::FormatC(L"%.2f", step)));
+    m_duration->setText(ToQString(CString::FormatC(L"%ld", duration)));
+    m_unit->setText(ToQString(unit));
+}
+
+bool CStepFunctionSettingsDlg::event(QEvent* event) { return DialogHelpKey::Claim(event) || QDialog::event(event); }
+
+void CStepFunctionSettingsDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        if (CMainFrame* frame = CMainFrame::GetMainFrame()) frame->WinHelp(CHelpDisplay::kHelpBase + kTemplate);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CStepFunctionSettingsDlg::OnOK() {
+    const double step = ParseStepValue(FromQString(m_value->text()));
+    const long duration = ParseDuration(FromQString(m_duration->text()));
+    if (duration < 0) {
+        m_prompt.Tell(AppTexts::Load(kNegativeDuration));
+        return;
+    }
+    if (m_target) {
+        m_target->SetStepReference(step);
+        m_target->SetStepDuration(static_cast<std::int32_t>(duration));
+    }
+    QDialog::accept();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The modal "Step Function Settings" dialog (template 152): the size of the
+// reference step and how long it lasts, kept by the drive's control panel. The
+// drive document opens it with its online flag as use-stored-step-reference, so
+// an offline document starts with a step of 0.00.
+#include <QDialog>
+
+#include "CString.h"
+
+class CTarget;
+class IUserPrompt;
+class QLabel;
+class QLineEdit;
+
+class CStepFunctionSettingsDlg : public QDialog {
+    Q_OBJECT
+public:
+    // Control ids of the template.
+    static constexpr int kStepValue = 1022, kStepDuration = 1026, kUnit = 1028;
+
+    explicit CStepFunctionSettingsDlg(IUserPrompt& prompt, QWidget* parent = nullptr);
+
+    void SetTarget(CTarget* target) { m_target = target; }
+    void SetUseStepReference(bool use) { m_useStepReference = use; }
+    // Fills the fields from the drive and runs the dialog.
+    int DoModal();
+
+    // The typed step as a number: "," read as ".", text that is no number gives 0.
+    static double ParseStepValue(const CString& text);
+    // The typed duration in whole milliseconds (the leading integer).
+    static long ParseDuration(const CString& text);
+
+    // Fills the fields (as on opening); OK stores them in the drive.
+    void OnInitDialog();
+    void OnOK();
+
+    QLineEdit* StepValueEdit() const { return m_value; }
+    QLineEdit* DurationEdit() const { return m_duration; }
+    QString UnitText() const;
+
+protected:
+    void accept() override { OnOK(); }
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void BuildControls();
+
+    IUserPrompt& m_prompt;
+    CTarget* m_target = nullptr;
+    bool m_useStepReference = false;
+    QLineEdit* m_value;
+    QLineEdit* m_duration;
+    QLabel* m_unit;
+};

@@ -1,0 +1,99 @@
+#include "CWizardLaunch.h"
+
+#include <clocale>
+
+#include "AppTexts.h"
+#include "CDriveInfo.h"
+#include "CTarget.h"
+#include "IBackgroundReaders.h"
+#include "IUserPrompt.h"
+
+namespace {
+constexpr int kDC = 2;
+constexpr WORD kStatusKeptModels[] = {876, 936};
+
+// Results of a wizard run.
+constexpr int kReidentified = 1;
+constexpr int kNoDrive = 2;
+constexpr int kReidentifyFailed = 3;
+} // namespace
+
+CWizardLaunch::CWizardLaunch(IBackgroundReaders& readers, IUserPrompt& prompt, std::function<void()> reidentify)
+    : m_readers(readers), m_prompt(prompt), m_reidentify(std::move(reidentify)) {}
+
+CWizardLaunch::Refusal CWizardLaunch::Check(const Document& document, CString& text) {
+    text.Empty();
+    if (!document.online) {
+        text = AppTexts::Load(kOfflineText);
+        return Refusal::Offline;
+    }
+    if (!document.drive) return Refusal::NoDrive;
+    CTarget& drive = *document.drive;
+    if (document.hasSPView) {
+        text = AppTexts::Load(kSPToolOpenText);
+        return Refusal::SPToolOpen;
+    }
+    if (const CString reason = drive.CheckCommissionWizard(); !reason.IsEmpty()) {
+        text = reason;
+        return Refusal::WizardCheck;
+    }
+    if (drive.IsLocal()) {
+        text = AppTexts::Load(drive.IsMVKOrMVR275Drive() ? kAutoModeText : kRemoteModeText);
+        return Refusal::LocalControl;
+    }
+    if (drive.IsRunning()) {
+        text = AppTexts::Load(kRunningText);
+        return Refusal::Running;
+    }
+    return Refusal::None;
+}
+
+bool CWizardLaunch::KeepsStatusUpdates(CTarget& drive) {
+    CDriveInfo* info = drive.GetDriveInfo();
+    if (!info || info->GetType() != kDC) return false;
+    const WORD model = info->GetDriveModel();
+    for (WORD kept : kStatusKeptModels)
+        if (model == kept) return true;
+    return false;
+}
+
+void CWizardLaunch::Launch(const Document& document) {
+    CString refusal;
+    if (Check(document, refusal) != Refusal::None) {
+        if (!refusal.IsEmpty()) m_prompt.Tell(refusal);
+        return;
+    }
+    CTarget& drive = *document.drive;
+    const bool statusKept = KeepsStatusUpdates(drive);
+    if (!statusKept) m_readers.StopStatusUpdates(&drive);
+    m_readers.StopRefreshThreads();
+
+    int result = 0;
+    const CString error = drive.LoadCommissionWizard(result);
+    // A plug-in may have changed the locale of the C library; numbers are read
+    // and written in the C locale.
+    std::setlocale(LC_ALL, "C");
+    if (!error.IsEmpty()) {
+        m_prompt.Tell(error);
+        Resume(drive, statusKept);
+        return;
+    }
+    switch (result) {
+    case kReidentified:
+        m_prompt.Tell(AppTexts::Load(kReidentifyText), pvn::MB_ICONINFORMATION);
+        if (m_reidentify) m_reidentify();
+        return;
+    case kReidentifyFailed:
+        m_prompt.Tell(AppTexts::Load(kFailedReidentifyText), pvn::MB_ICONERROR);
+        if (m_reidentify) m_reidentify();
+        return;
+    case kNoDrive: m_prompt.Tell(AppTexts::Load(kErrorCodeText), pvn::MB_ICONERROR); break;
+    default: break;
+    }
+    Resume(drive, statusKept);
+}
+
+void CWizardLaunch::Resume(CTarget& drive, bool statusKept) {
+    if (!statusKept) m_readers.StartStatusUpdates(&drive);
+    m_readers.StartRefreshThreads();
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Launch Wizard: decides whether the drive's commissioning wizard may start,
+// keeps the program's own readers off the bus while the plug-in runs (the status
+// updates stay on only for the DC drives GVR876 and GVR936), runs it through the
+// drive (CTarget::LoadCommissionWizard) and acts on its result: a message for
+// results 1 to 3, re-identification of the drive for 1 and 3, otherwise the
+// paused readers resume.
+//
+// User-interface thread only; the wizard runs modally inside Launch.
+#include <functional>
+
+#include "CString.h"
+#include "WinTypes.h"
+
+class CTarget;
+class IBackgroundReaders;
+class IUserPrompt;
+
+class CWizardLaunch {
+public:
+    // Why the wizard may not start, in the order the checks are made.
+    enum class Refusal { None, Offline, NoDrive, SPToolOpen, WizardCheck, LocalControl, Running };
+
+    // Text numbers of the refusals and results.
+    static constexpr UINT kOfflineText = 14020;
+    static constexpr UINT kSPToolOpenText = 14021;
+    static constexpr UINT kAutoModeText = 14022;
+    static constexpr UINT kRemoteModeText = 14023;
+    static constexpr UINT kRunningText = 14024;
+    static constexpr UINT kReidentifyText = 14025;
+    static constexpr UINT kFailedReidentifyText = 14026;
+    static constexpr UINT kErrorCodeText = 14027;
+
+    // What the document gives the launch.
+    struct Document {
+        bool online = false;
+        CTarget* drive = nullptr;
+        bool hasSPView = false;
+    };
+
+    CWizardLaunch(IBackgroundReaders& readers, IUserPrompt& prompt, std::function<void()> reidentify);
+
+    // The first refusal that applies (asks the drive only as far as needed), with
+    // its message in text (empty for NoDrive and None).
+    static Refusal Check(const Document& document, CString& text);
+    // The whole command: refusal, pause, wizard, result.
+    void Launch(const Document& document);
+
+    // Whether the status updates keep running during the wizard.
+    static bool KeepsStatusUpdates(CTarget& drive);
+
+private:
+    void Resume(CTarget& drive, bool statusKept);
+
+    IBackgroundReaders& m_readers;
+    IUserPrompt& m_prompt;
+    std::function<void()> m_reidentify;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// What the drive commands need of the windows around them: the main frame's
+// confirmations and toolbar state, the status panel, the drive control bar, the
+// messages and the step function dialog. The program's host is the main frame
+// (CFrameCommandHost); tests give one that records.
+#include "CString.h"
+#include "WinTypes.h"
+
+class CTarget;
+
+class IDriveCommandHost {
+public:
+    virtual ~IDriveCommandHost() = default;
+
+    // The main frame's confirmation of the question with this text number.
+    virtual bool ConfirmAction(UINT question) = 0;
+    // Drive control modes: 1 remote (drive commands off), 2 local (on).
+    virtual void UpdateControlPanel(int mode, int driveType) = 0;
+    // The status panel reads the drive once and shows it.
+    virtual void ReadStatus(CTarget* drive) = 0;
+    // The status panel's control place.
+    virtual void ShowControlMode(bool remote) = 0;
+
+    // The drive control bar; without it the reference commands do nothing.
+    virtual bool HasControlBar() = 0;
+    // The bar exchanges the reference as text (a large drive).
+    virtual bool IsReferenceTextMode() = 0;
+    virtual CString ReferenceText() = 0;
+    virtual WORD ReferenceValue() = 0;
+    virtual void ShowReference(WORD raw) = 0;
+
+    virtual void Tell(const CString& text, UINT icon) = 0;
+    // The modal step function settings of the drive.
+    virtual void EditStepFunction(CTarget* drive, bool useStoredStep) = 0;
+    // The wait cursor while the drive is worked on.
+    virtual void SetWaitCursor(bool on) = 0;
+};

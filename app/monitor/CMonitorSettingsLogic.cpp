@@ -1,0 +1,637 @@
+#include "CMonitorSettingsLogic.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cwctype>
+#include <string>
+
+#include "AppTexts.h"
+#include "CAppSettings.h"
+#include "CDriveMonitor.h"
+#include "CMonitorBrowserServices.h"
+#include "CMonitorSignal.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
+#include "CTarget.h"
+#include "IMonitorSettingsView.h"
+#include "IMonitorSignalChooser.h"
+#include "IUserPrompt.h"
+#include "MonitorTexts.h"
+#include "ValueText.h"
+
+namespace {
+
+CString Whole(long long value) { return CString::FormatC(L"%lld", value); }
+
+bool StartsWithNoCase(const CString& entry, const CString& text) {
+    const std::wstring& e = entry.str();
+    const std::wstring& t = text.str();
+    if (t.size() > e.size()) return false;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (std::towlower(e[i]) != std::towlower(t[i])) return false;
+    return true;
+}
+
+CString MonitorEntryText(CDriveMonitor& monitor) { return monitor.GetMonitorIndex() + L"  " + monitor.GetMonitorName(); }
+
+} // namespace
+
+CMonitorSettingsLogic::CMonitorSettingsLogic(CAppSettings& settings, IUserPrompt& prompt)
+    : m_settings(settings), m_prompt(prompt), m_initializer(CMonitorBrowserServices::EnsureGroupInitialized) {}
+
+CMonitorSettingsLogic::~CMonitorSettingsLogic() = default;
+
+void CMonitorSettingsLogic::SetTarget(CTarget* target) {
+    m_target = target;
+    m_root = nullptr;
+    if (target) target->GetParameterSet(m_root);
+}
+
+void CMonitorSettingsLogic::SetGroupInitializer(std::function<void(CParameterGroup*)> initializer) {
+    m_initializer = std::move(initializer);
+}
+
+CDriveMonitor* CMonitorSettingsLogic::WorkingMonitor(int entry) const {
+    if (entry < 0 || entry >= static_cast<int>(m_entries.size())) return nullptr;
+    return m_entries[static_cast<std::size_t>(entry)].working.get();
+}
+
+// Plain rules
+
+CMonitorSettingsLogic::TypedText CMonitorSettingsLogic::FilterTypedCharacter(const CString& text, int caret,
+                                                                             wchar_t decimalSeparator, int decimals) {
+    const std::wstring& t = text.str();
+    if (caret <= 0 || caret > static_cast<int>(t.size())) return {text, caret};
+    const wchar_t typed = t[static_cast<std::size_t>(caret - 1)];
+    const bool digit = typed >= L'0' && typed <= L'9';
+    bool refused = !(digit || typed == L'-' || typed == L'.' || typed == L',');
+    if (typed == L'-' && caret != 1) refused = true;
+    if (!refused && typed != L'-') {
+        const std::size_t separator = t.rfind(decimalSeparator);
+        if (separator != std::wstring::npos && t.size() - separator - 1 > static_cast<std::size_t>(decimals))
+            refused = true;
+    }
+    if (!refused) return {text, caret};
+    std::wstring kept = t;
+    kept.erase(static_cast<std::size_t>(caret - 1), 1);
+    return {CString(kept), caret - 1};
+}
+
+int CMonitorSettingsLogic::ReadWholeNumber(const CString& text) {
+    const std::wstring& t = text.str();
+    std::size_t i = 0;
+    while (i < t.size() && std::iswspace(t[i])) ++i;
+    bool negative = false;
+    if (i < t.size() && (t[i] == L'-' || t[i] == L'+')) negative = t[i++] == L'-';
+    long long value = 0;
+    for (; i < t.size() && t[i] >= L'0' && t[i] <= L'9'; ++i) {
+        value = value * 10 + (t[i] - L'0');
+        if (value > 2147483648LL) value = 2147483648LL;
+    }
+    if (negative) value = -value;
+    return static_cast<int>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+}
+
+double CMonitorSettingsLogic::ReadDecimal(const CString& text) {
+    std::string narrow = text.ToUtf8();
+    std::replace(narrow.begin(), narrow.end(), ',', '.');
+    std::size_t i = 0;
+    while (i < narrow.size() && std::isspace(static_cast<unsigned char>(narrow[i]))) ++i;
+    if (i < narrow.size() && narrow[i] == '+') ++i;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(narrow.data() + i, narrow.data() + narrow.size(), value);
+    return error == std::errc() ? value : 0.0;
+}
+
+double CMonitorSettingsLogic::AutoCoefficient(int axisMaximum, double signalMaximum) {
+    if (signalMaximum == 0.0) return 1.0;
+    double scale = axisMaximum / signalMaximum;
+    scale = scale < 1.0 ? std::floor(10.0 * scale) / 10.0 : std::floor(scale);
+    return scale == 0.0 ? 0.1 : scale;
+}
+
+void CMonitorSettingsLogic::AutoYLimits(const std::vector<Range>& signalList, int& maximum, int& minimum) {
+    maximum = kAutoMaximumStart;
+    minimum = kAutoMinimumStart;
+    for (const Range& signal : signalList) {
+        const double top = signal.maximum * signal.scale;
+        const double bottom = signal.minimum * signal.scale;
+        if (top > maximum) maximum = static_cast<int>(std::min(top, 2147483647.0));
+        if (bottom < minimum) minimum = static_cast<int>(std::max(bottom, -2147483648.0));
+    }
+    maximum = std::min(maximum, kMaxYLimit);
+    minimum = std::max(minimum, kMinYLimit);
+}
+
+void CMonitorSettingsLogic::RecordToMonitor(const CMonitorSignal& record, CDriveMonitor& monitor) {
+    monitor.SetMonitorIndex(record.GetIndex());
+    monitor.SetMonitorRegister(record.GetRegister());
+    monitor.SetMonitorName(record.GetName());
+    monitor.SetMonitorMaxValue(record.GetMaxY());
+    monitor.SetMonitorMinValue(record.GetMinY());
+    monitor.SetMonitorResolution(record.GetResolution());
+    monitor.SetDataType(record.GetDataType());
+    monitor.SetMonitorScale(record.GetScale());
+    monitor.SetSampleCount(static_cast<DWORD>(std::max(0, record.GetSampleAmount())));
+    monitor.SetMonitorInterval(static_cast<DWORD>(std::max(0, record.GetInterval())));
+    if (record.GetMVR936Series() != 0)
+        monitor.SetLargeDriveParameter(static_cast<WORD>(record.GetRegister() >> 8),
+                                       static_cast<WORD>(record.GetRegister() & 0xFF));
+}
+
+void CMonitorSettingsLogic::CopyMonitorSettings(CDriveMonitor& source, CDriveMonitor& target) {
+    target.SetMonitorName(source.GetMonitorName());
+    target.SetMonitorIndex(source.GetMonitorIndex());
+    target.SetMonitorRegister(source.GetMonitorRegister());
+    if (source.IsLargeDrive()) {
+        WORD group = 0;
+        WORD index = 0;
+        source.GetLargeDriveParameter(group, index);
+        target.SetLargeDriveParameter(group, index);
+    }
+    target.SetMonitorMinValue(source.GetMonitorMinValue());
+    target.SetMonitorMaxValue(source.GetMonitorMaxValue());
+    target.SetMonitorResolution(source.GetMonitorResolution());
+    target.SetDataType(source.GetDataType());
+    target.SetMonitorInterval(source.GetMonitorInterval());
+    target.SetSampleCount(static_cast<DWORD>(std::max(0L, source.GetSampleCount())));
+    target.SetMonitorScale(source.GetMonitorScale());
+    target.SetPausePosition(source.GetPausePosition());
+    target.EnableStopConditions(source.AreStopConditionsEnabled());
+    target.SetStopValue(source.GetStopValue());
+    target.SetStopCondition(source.GetStopCondition());
+    target.SetStopDuration(source.GetStopDuration());
+}
+
+// Opening
+
+bool CMonitorSettingsLogic::OnInitDialog(MonitorSettingsForm& form) {
+    if (!m_target) return false;
+    if (m_target->GetDriveMonitorCount() == -1) {
+        TurnRecordsIntoMonitors();
+        if (m_view) m_view->SetSettingsChanged(true);
+    }
+    BuildSelection(form, true);
+    FillSignalList(form);
+
+    // The last monitor of the drive gives the interval and amount, else the defaults.
+    DWORD interval = 0;
+    long amount = 0;
+    for (int slot = 0; slot < m_target->GetDriveMonitorCount(); ++slot)
+        if (CDriveMonitor* monitor = m_target->GetDriveMonitor(slot)) {
+            interval = monitor->GetMonitorInterval();
+            amount = monitor->GetSampleCount();
+        }
+    if (interval == 0 || amount == 0) SetDefaultIntervalAndAmount(form);
+
+    int pointMarks = 0;
+    int visibleMax = 0;
+    int visibleMin = 0;
+    int xAxisLength = kDefaultXAxisLength;
+    CMonitorSignal first;
+    m_settings.ReadMonitorSignal(0, &first);
+    if (first.IsValid()) {
+        pointMarks = first.GetEnablePointMarks();
+        visibleMax = first.GetVisibleMaxY();
+        visibleMin = first.GetVisibleMinY();
+        xAxisLength = first.GetXAxisLength();
+    }
+    form.autoYAxis = m_view && m_view->GetAutoYAxis();
+    form.manualYAxis = m_view && !m_view->GetAutoYAxis();
+    form.xAxisLength = Whole(xAxisLength);
+    form.pointMarks = pointMarks != 0;
+    if (form.manualYAxis) {
+        form.maxY = Whole(visibleMax);
+        form.minY = Whole(visibleMin);
+        form.yLimitsEnabled = true;
+    } else {
+        form.yLimitsEnabled = false;
+        ApplyAutoYLimits(form);
+    }
+    ApplyCoefficientRadios(form);
+    ApplyAutoCoefficients(form);
+    return true;
+}
+
+// A drive that never had monitors gets those of the stored records of its kind.
+void CMonitorSettingsLogic::TurnRecordsIntoMonitors() {
+    const bool large = m_target->IsLargeDrive();
+    for (int n = 0; n < m_settings.GetMaxMonitoredItems(); ++n) {
+        CMonitorSignal record;
+        m_settings.ReadMonitorSignal(n, &record);
+        if (!record.IsValid() || (record.GetMVR936Series() != 0) != large) continue;
+        CDriveMonitor* monitor = m_target->AddDriveMonitor();
+        if (!monitor) return;
+        RecordToMonitor(record, *monitor);
+    }
+}
+
+void CMonitorSettingsLogic::SetDefaultIntervalAndAmount(MonitorSettingsForm& form) {
+    form.interval = Whole(m_settings.GetDefaultSampleInterval());
+    form.amount = Whole(m_settings.GetDefaultSampleAmount());
+}
+
+void CMonitorSettingsLogic::BuildSelection(MonitorSettingsForm& form, bool takeIntervalAndAmount) {
+    m_selection.clear();
+    bool first = true;
+    for (int slot = 0; slot < m_target->GetMaxMonitorCount(); ++slot) {
+        CDriveMonitor* monitor = m_target->GetDriveMonitor(slot);
+        if (!monitor) continue;
+        CParameter* parameter = FindSignalParameter(monitor->GetMonitorRegister());
+        if (!parameter) {
+            m_prompt.Tell(AppTexts::LoadReplaced(MonitorText::kParameterMissing, L"REPLACEPARAM",
+                                                 monitor->GetMonitorName()),
+                          pvn::MB_ICONWARNING);
+            return;
+        }
+        monitor->SetMonitorName(parameter->GetName());
+        m_selection.push_back(parameter);
+        if (first && takeIntervalAndAmount) {
+            form.interval = Whole(monitor->GetMonitorInterval());
+            form.amount = Whole(monitor->GetSampleCount());
+        }
+        first = false;
+    }
+}
+
+CParameter* CMonitorSettingsLogic::FindSignalParameter(WORD reg) {
+    auto* root = dynamic_cast<CParameterGroup*>(m_root);
+    if (!root) return nullptr;
+    const bool sap = m_target->IsSAPDrive();
+    const bool large = m_target->IsLargeDrive();
+    if (!sap && !large) return dynamic_cast<CParameter*>(root->FindChild(reg));
+    const CString groupNumber = CString::FormatC(L"%d", sap ? reg / 100 : reg >> 8);
+    for (const auto& child : root->Children()) {
+        auto* group = dynamic_cast<CParameterGroup*>(child.get());
+        if (!group || group->GetIndex() != groupNumber) continue;
+        if (m_initializer) m_initializer(group);
+        if (auto* found = dynamic_cast<CParameter*>(group->FindChild(reg))) return found;
+    }
+    return nullptr;
+}
+
+CString CMonitorSettingsLogic::EntryText(CParameter& parameter) {
+    const bool qualified = m_target->IsLargeDrive() || m_target->IsSAPDrive();
+    return (qualified ? parameter.GetFQParameterIndex() : parameter.GetIndex()) + L"  " + parameter.GetName();
+}
+
+bool CMonitorSettingsLogic::HasEntryFor(const CString& text) const {
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [&text](const Entry& entry) { return StartsWithNoCase(entry.text, text); });
+}
+
+void CMonitorSettingsLogic::FillSignalList(MonitorSettingsForm& form) {
+    // Entries whose signal is no longer chosen go.
+    std::erase_if(m_entries, [this](const Entry& entry) {
+        const WORD reg = entry.working->GetMonitorRegister();
+        return std::none_of(m_selection.begin(), m_selection.end(),
+                            [reg](CParameter* parameter) { return parameter->GetRegister() == reg; });
+    });
+    for (CParameter* parameter : m_selection) {
+        const CString text = EntryText(*parameter);
+        if (HasEntryFor(text)) continue;
+        auto working = std::make_unique<CDriveMonitor>();
+        const WORD reg = parameter->GetRegister();
+        if (m_target->GetDriveMonitorIndex(reg) != -1) {
+            CopyMonitorSettings(*m_target->GetDriveMonitorByRegister(reg), *working);
+        } else {
+            SetupFromParameter(*parameter, *working);
+            double pause = 0.0;
+            for (int slot = 0; slot < m_target->GetDriveMonitorCount(); ++slot)
+                if (CDriveMonitor* monitor = m_target->GetDriveMonitor(slot))
+                    pause = std::max(pause, monitor->GetPausePosition());
+            working->SetPausePosition(pause);
+        }
+        m_entries.push_back({text, std::move(working)});
+    }
+    form.signalList.clear();
+    for (const Entry& entry : m_entries) form.signalList.push_back(entry.text);
+    if (m_entries.empty()) {
+        form.signal = -1;
+        m_current = -1;
+        form.signalListEnabled = false;
+        form.signalControlsEnabled = false;
+        return;
+    }
+    form.signal = 0;
+    m_current = 0;
+    form.signalListEnabled = true;
+    form.signalControlsEnabled = true;
+    ShowSettings(form, 0);
+}
+
+void CMonitorSettingsLogic::SetupFromParameter(CParameter& parameter, CDriveMonitor& monitor) {
+    monitor.SetMonitorName(parameter.GetName());
+    const bool qualified = m_target->IsLargeDrive() || m_target->IsSAPDrive();
+    monitor.SetMonitorIndex(qualified ? parameter.GetFQParameterIndex() : parameter.GetIndex());
+    monitor.SetMonitorRegister(parameter.GetRegister());
+    if (m_target->IsLargeDrive()) {
+        WORD group = 0;
+        WORD index = 0;
+        parameter.GetLargeDriveParameter(group, index);
+        monitor.SetLargeDriveParameter(group, index);
+    }
+    monitor.SetDataType(parameter.GetDataType());
+    monitor.SetMonitorMinValue(parameter.GetMinValue());
+    monitor.SetMonitorMaxValue(parameter.GetMaxValue());
+    monitor.SetMonitorResolution(parameter.GetResolution());
+}
+
+// A signal's own settings
+
+void CMonitorSettingsLogic::ShowSettings(MonitorSettingsForm& form, int entry) {
+    CDriveMonitor* monitor = WorkingMonitor(entry);
+    if (!monitor) return;
+    form.coefficient = dtoa(monitor->GetMonitorScale(), 2);
+    const bool conditions = monitor->AreStopConditionsEnabled();
+    form.afterConditions = conditions;
+    form.stopManually = !conditions;
+    form.stopControlsEnabled = conditions;
+    const int condition = monitor->GetStopCondition();
+    form.stopCondition = condition == 0 || condition == 1 ? condition : -1;
+    form.stopValue = dtoa(monitor->GetStopValue(), 2);
+    form.stopDuration = Whole(monitor->GetStopDuration());
+}
+
+void CMonitorSettingsLogic::StoreShownSettings(MonitorSettingsForm& form, int next, int holder) {
+    CDriveMonitor* monitor = WorkingMonitor(holder);
+    if (!WorkingMonitor(next) || !monitor) return;
+    monitor->SetMonitorScale(ReadDecimal(form.coefficient));
+    monitor->SetStopCondition(form.stopCondition >= 0 ? form.stopCondition : 0);
+    monitor->SetStopValue(ReadDecimal(form.stopValue));
+    monitor->SetStopDuration(static_cast<DWORD>(ReadWholeNumber(form.stopDuration)));
+    monitor->EnableStopConditions(form.afterConditions);
+    ShowSettings(form, next);
+}
+
+void CMonitorSettingsLogic::OnSignalChanged(MonitorSettingsForm& form, int picked) {
+    if (picked < 0 || picked >= static_cast<int>(m_entries.size())) return;
+    StoreShownSettings(form, picked, m_current);
+    form.signal = picked;
+    m_current = picked;
+    CDriveMonitor* monitor = WorkingMonitor(picked);
+    form.signalName = monitor->GetMonitorIndex() + L" " + monitor->GetMonitorName() + L":";
+}
+
+void CMonitorSettingsLogic::OnStopManually(MonitorSettingsForm& form) {
+    form.stopManually = true;
+    form.afterConditions = false;
+    form.stopControlsEnabled = false;
+}
+
+void CMonitorSettingsLogic::OnStopAfterConditions(MonitorSettingsForm& form) {
+    form.stopManually = false;
+    form.afterConditions = true;
+    form.stopControlsEnabled = true;
+}
+
+// Choosing the signals
+
+void CMonitorSettingsLogic::OnSelectSignals(MonitorSettingsForm& form) {
+    if (m_view && m_view->IsMonitoring()) {
+        m_prompt.Tell(AppTexts::Load(MonitorText::kStopBeforeSelection), pvn::MB_ICONWARNING);
+        return;
+    }
+    const bool wasEmpty = m_entries.empty();
+    if (m_root) {
+        StoreShownSettings(form, m_current, m_current);
+        m_current = -1;
+        std::vector<CParameter*> chosen = m_selection;
+        if (m_chooser && m_chooser->ChooseSignals(m_root, chosen, m_settings.GetMaxMonitoredItems())) {
+            m_selection = std::move(chosen);
+            FillSignalList(form);
+        } else {
+            // The list stays as it was: so does the entry whose settings are shown.
+            m_current = form.signal;
+        }
+    }
+    if (wasEmpty) SetDefaultIntervalAndAmount(form);
+    SaveSignals(form);
+    if (m_view) {
+        if (m_view->GetAutoYAxis()) {
+            ApplyAutoYLimits(form);
+            form.yLimitsEnabled = false;
+        } else {
+            form.yLimitsEnabled = true;
+        }
+        ApplyCoefficientRadios(form);
+        ApplyAutoCoefficients(form);
+    }
+}
+
+CMonitorSignal CMonitorSettingsLogic::RecordOf(CDriveMonitor& monitor, int visibleMaxY, int visibleMinY,
+                                               int xAxisLength, bool pointMarks, bool autoCoefficient,
+                                               bool largeDrive) const {
+    CMonitorSignal record;
+    record.SetIndex(monitor.GetMonitorIndex());
+    record.SetName(monitor.GetMonitorName());
+    record.SetRegister(monitor.GetMonitorRegister());
+    record.SetInterval(static_cast<int>(monitor.GetMonitorInterval()));
+    record.SetSampleAmount(static_cast<int>(monitor.GetSampleCount()));
+    record.SetMaxY(static_cast<int>(monitor.GetMonitorMaxValue()));
+    record.SetMinY(static_cast<int>(monitor.GetMonitorMinValue()));
+    record.SetVisibleMaxY(visibleMaxY);
+    record.SetVisibleMinY(visibleMinY);
+    record.SetXAxisLength(xAxisLength);
+    record.SetResolution(monitor.GetMonitorResolution());
+    record.SetDataType(monitor.GetDataType());
+    record.SetScale(monitor.GetMonitorScale());
+    record.SetEnablePointMarks(pointMarks ? 1 : 0);
+    record.SetIsAutoCoefficient(autoCoefficient ? 1 : 0);
+    record.SetMVR936Series(largeDrive ? 1 : 0);
+    return record;
+}
+
+// The chosen list is stored at once, whatever comes of the dialog.
+void CMonitorSettingsLogic::SaveSignals(MonitorSettingsForm& form) {
+    int maxY = 0;
+    ReadMaxY(form, maxY);
+    const int minY = ReadWholeNumber(form.minY);
+    const int xAxisLength = ReadWholeNumber(form.xAxisLength);
+    m_settings.DeleteMonitorSignals();
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        CDriveMonitor& monitor = *m_entries[i].working;
+        m_settings.WriteMonitorSignal(static_cast<int>(i), RecordOf(monitor, maxY, minY, xAxisLength, form.pointMarks,
+                                                                    form.autoCoefficient, monitor.IsLargeDrive()));
+    }
+}
+
+// Coefficients and the y axis
+
+bool CMonitorSettingsLogic::RecordZeroIsAuto() {
+    CMonitorSignal first;
+    m_settings.ReadMonitorSignal(0, &first);
+    return first.IsValid() && first.GetIsAutoCoefficient() != 0;
+}
+
+void CMonitorSettingsLogic::ApplyCoefficientRadios(MonitorSettingsForm& form) {
+    const bool automatic = RecordZeroIsAuto();
+    form.autoCoefficient = automatic;
+    form.manualCoefficient = !automatic;
+    form.coefficientEnabled = !automatic;
+}
+
+void CMonitorSettingsLogic::WriteAutoCoefficientFlag(bool automatic) {
+    for (int n = 0; n < 4; ++n) {
+        CMonitorSignal record;
+        m_settings.ReadMonitorSignal(n, &record);
+        if (!record.IsValid()) continue;
+        record.SetIsAutoCoefficient(automatic ? 1 : 0);
+        m_settings.WriteMonitorSignal(n, record);
+    }
+}
+
+void CMonitorSettingsLogic::OnManualCoefficient(MonitorSettingsForm& form) {
+    form.manualCoefficient = true;
+    form.autoCoefficient = false;
+    form.coefficientEnabled = true;
+    WriteAutoCoefficientFlag(false);
+    ApplyAutoCoefficients(form);
+    if (CDriveMonitor* monitor = WorkingMonitor(form.signal)) form.coefficient = dtoa(monitor->GetMonitorScale(), 2);
+}
+
+void CMonitorSettingsLogic::OnAutoCoefficient(MonitorSettingsForm& form) {
+    form.manualCoefficient = false;
+    form.autoCoefficient = true;
+    form.coefficientEnabled = false;
+    WriteAutoCoefficientFlag(true);
+    ApplyAutoCoefficients(form);
+    if (CDriveMonitor* monitor = WorkingMonitor(form.signal)) form.coefficient = dtoa(monitor->GetMonitorScale(), 2);
+}
+
+void CMonitorSettingsLogic::ApplyAutoCoefficients(MonitorSettingsForm& form) {
+    if (!RecordZeroIsAuto()) return;
+    int axisMaximum = 0;
+    if (!ReadMaxY(form, axisMaximum)) return;
+    for (const Entry& entry : m_entries)
+        entry.working->SetMonitorScale(AutoCoefficient(axisMaximum, entry.working->GetMonitorMaxValue()));
+}
+
+void CMonitorSettingsLogic::ApplyAutoYLimits(MonitorSettingsForm& form) {
+    std::vector<Range> ranges;
+    for (const Entry& entry : m_entries)
+        ranges.push_back({entry.working->GetMonitorMaxValue(), entry.working->GetMonitorMinValue(),
+                          entry.working->GetMonitorScale()});
+    int maximum = 0;
+    int minimum = 0;
+    AutoYLimits(ranges, maximum, minimum);
+    form.maxY = Whole(maximum);
+    form.minY = Whole(minimum);
+}
+
+void CMonitorSettingsLogic::OnManualYAxis(MonitorSettingsForm& form) {
+    form.manualYAxis = true;
+    form.autoYAxis = false;
+    form.yLimitsEnabled = true;
+    if (m_view) m_view->SetAutoYAxis(false);
+}
+
+void CMonitorSettingsLogic::OnAutoYAxis(MonitorSettingsForm& form) {
+    form.manualYAxis = false;
+    form.autoYAxis = true;
+    if (m_view) m_view->SetAutoYAxis(true);
+    ApplyAutoYLimits(form);
+    form.yLimitsEnabled = false;
+}
+
+// Value checks
+
+bool CMonitorSettingsLogic::ReadMaxY(MonitorSettingsForm& form, int& maximum) {
+    maximum = ReadWholeNumber(form.maxY);
+    if (maximum >= 0) return true;
+    m_prompt.Tell(AppTexts::Load(MonitorText::kNegativeMaximum), pvn::MB_ICONWARNING);
+    form.focus = MonitorSettingsForm::Field::MaxY;
+    return false;
+}
+
+bool CMonitorSettingsLogic::ReadInRange(MonitorSettingsForm& form, const CString& text, int minimum, int maximum,
+                                        UINT name, MonitorSettingsForm::Field field, int& value) {
+    value = ReadWholeNumber(text);
+    if (value >= minimum && value <= maximum) return true;
+    CString message = AppTexts::LoadReplaced(MonitorText::kOutOfRange, L"REPLACENAME", AppTexts::Load(name));
+    message.Replace(L"REPLACEMIN", Whole(minimum));
+    message.Replace(L"REPLACEMAX", Whole(maximum));
+    m_prompt.Tell(message, pvn::MB_ICONWARNING);
+    form.focus = field;
+    return false;
+}
+
+// OK and Cancel
+
+bool CMonitorSettingsLogic::OnOK(MonitorSettingsForm& form) {
+    if (!m_target) return false;
+    form.focus = MonitorSettingsForm::Field::None;
+    if (form.signal >= 0) StoreShownSettings(form, form.signal, form.signal);
+    m_current = -1;
+
+    int amount = 0;
+    int interval = 0;
+    int maxY = 0;
+    const bool amountOk = ReadInRange(form, form.amount, m_settings.GetSampleAmountMin(), m_settings.GetSampleAmountMax(),
+                                      MonitorText::kSampleAmountName, MonitorSettingsForm::Field::Amount, amount);
+    const bool intervalOk =
+        ReadInRange(form, form.interval, m_settings.GetSampleIntervalMin(), m_settings.GetSampleIntervalMax(),
+                    MonitorText::kSampleIntervalName, MonitorSettingsForm::Field::Interval, interval);
+    const bool maxOk = ReadMaxY(form, maxY);
+    const int minY = ReadWholeNumber(form.minY);
+    const bool pointMarks = form.pointMarks;
+    const int xAxisLength = ReadWholeNumber(form.xAxisLength);
+    if (maxY == 0 && minY == 0) {
+        m_prompt.Tell(AppTexts::Load(MonitorText::kInvalidYLimits), pvn::MB_ICONWARNING);
+        return false;
+    }
+    if (maxY > kMaxYLimit) {
+        m_prompt.Tell(AppTexts::Load(MonitorText::kMaximumTooLarge), pvn::MB_ICONWARNING);
+        return false;
+    }
+    if (minY < kMinYLimit) {
+        m_prompt.Tell(AppTexts::Load(MonitorText::kMinimumTooSmall), pvn::MB_ICONWARNING);
+        return false;
+    }
+    if (!amountOk || !intervalOk || !maxOk) return false;
+
+    if (m_view) {
+        m_view->SetEnablePointMarks(pointMarks);
+        m_view->SetAutoYAxis(!form.manualYAxis);
+    }
+    if (form.autoCoefficient) ApplyAutoCoefficients(form);
+
+    // Monitors no longer chosen go; each is stopped first and its receiver let go.
+    for (int slot = 0; slot < m_target->GetMaxMonitorCount(); ++slot) {
+        CDriveMonitor* monitor = m_target->GetDriveMonitor(slot);
+        if (!monitor || HasEntryFor(MonitorEntryText(*monitor))) continue;
+        m_target->StopMonitor(slot);
+        monitor->SetUpdateListener(nullptr);
+        m_target->RemoveDriveMonitor(slot);
+        if (m_view) m_view->SetSettingsChanged(true);
+    }
+
+    m_settings.DeleteMonitorSignals();
+    const bool large = m_target->IsLargeDrive();
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        CDriveMonitor& working = *m_entries[i].working;
+        const WORD reg = working.GetMonitorRegister();
+        const int slot = m_target->GetDriveMonitorIndex(reg);
+        CDriveMonitor* monitor = slot >= 0 ? m_target->GetDriveMonitor(slot) : m_target->AddDriveMonitor();
+        working.SetMonitorInterval(static_cast<DWORD>(interval));
+        working.SetSampleCount(static_cast<DWORD>(amount));
+        m_settings.WriteMonitorSignal(static_cast<int>(i),
+                                      RecordOf(working, maxY, minY, xAxisLength, pointMarks, form.autoCoefficient, large));
+        if (!monitor) continue;
+        if (slot >= 0) {
+            // A running monitor is stopped before it changes; its time axis goes
+            // on from where it stopped, not from where the dialog found it.
+            m_target->StopMonitor(slot);
+            working.SetPausePosition(std::max(working.GetPausePosition(), monitor->GetPausePosition()));
+        }
+        CopyMonitorSettings(working, *monitor);
+    }
+    m_entries.clear();
+    return true;
+}
+
+void CMonitorSettingsLogic::OnCancel() {
+    m_entries.clear();
+    m_current = -1;
+}

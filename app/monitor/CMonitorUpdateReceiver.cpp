@@ -1,0 +1,63 @@
+#include "CMonitorUpdateReceiver.h"
+
+#include "IMonitorSampleSink.h"
+#include "MonitorSignalRules.h"
+
+CMonitorUpdateReceiver::CMonitorUpdateReceiver(IMonitorSampleSink* view, const CString& label, double scale,
+                                               int resolution, int dataType) {
+    Configure(view, label, scale, resolution, dataType);
+}
+
+CMonitorUpdateReceiver::~CMonitorUpdateReceiver() = default;
+
+void CMonitorUpdateReceiver::Configure(IMonitorSampleSink* view, const CString& label, double scale, int resolution,
+                                       int dataType) {
+    Replace(Settings{dataType, label, view, scale, MonitorRules::UsableResolution(resolution)});
+}
+
+void CMonitorUpdateReceiver::SetResolution(int resolution) {
+    Settings changed = *Current();
+    changed.resolution = MonitorRules::UsableResolution(resolution);
+    Replace(std::move(changed));
+}
+
+void CMonitorUpdateReceiver::SetDataType(int dataType) {
+    Settings changed = *Current();
+    changed.dataType = dataType;
+    Replace(std::move(changed));
+}
+
+CString CMonitorUpdateReceiver::GetLabel() const { return Current()->label; }
+double CMonitorUpdateReceiver::GetScale() const { return Current()->scale; }
+int CMonitorUpdateReceiver::GetResolution() const { return Current()->resolution; }
+int CMonitorUpdateReceiver::GetDataType() const { return Current()->dataType; }
+
+std::shared_ptr<const CMonitorUpdateReceiver::Settings> CMonitorUpdateReceiver::Current() const {
+    std::lock_guard lock(m_lock);
+    return m_settings;
+}
+
+void CMonitorUpdateReceiver::Replace(Settings settings) {
+    auto replacement = std::make_shared<const Settings>(std::move(settings));
+    std::lock_guard lock(m_lock);
+    m_settings.swap(replacement);
+}
+
+void CMonitorUpdateReceiver::UpdateValue(double time, double value) {
+    const auto settings = Current();
+    if (!settings->view || settings->label.IsEmpty()) return;
+    settings->view->AddSample(settings->label, time, value * settings->scale);
+}
+
+void CMonitorUpdateReceiver::UpdateRawValue(double time, WORD value) {
+    const auto settings = Current();
+    if (!settings->view || settings->label.IsEmpty()) return;
+    settings->view->AddSample(settings->label, time,
+                              MonitorRules::DisplayedRawValue(value, settings->dataType, settings->resolution,
+                                                              settings->scale));
+}
+
+void CMonitorUpdateReceiver::MonitorStopped() {
+    const auto settings = Current();
+    if (settings->view) settings->view->MonitorStopped();
+}

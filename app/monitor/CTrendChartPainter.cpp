@@ -1,0 +1,139 @@
+#include "CTrendChartPainter.h"
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+
+#include "QtText.h"
+#include "TrendChartPicture.h"
+
+namespace {
+
+constexpr int kTextPointSize = 8;
+constexpr int kLineWidth = 2;
+constexpr double kMarkSize = 7.0;
+constexpr int kMajorTickPixels = 75;
+
+Qt::PenStyle PenStyleOf(TrendLineStyle style) {
+    switch (style) {
+    case TrendLineStyle::DotDash: return Qt::DashDotLine;
+    case TrendLineStyle::Dash: return Qt::DashLine;
+    case TrendLineStyle::Dot: return Qt::DotLine;
+    default: return Qt::SolidLine;
+    }
+}
+
+QColor ColourOf(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
+
+QFont SmallFont() {
+    QFont font;
+    font.setPointSize(kTextPointSize);
+    return font;
+}
+
+// Seconds on the time axis: minutes and seconds with milliseconds for short
+// windows, hours, minutes and seconds otherwise.
+void SetTimeTicks(QCustomPlot& plot, const TrendChartPicture& picture) {
+    auto ticker = qSharedPointerDynamicCast<QCPAxisTickerTime>(plot.xAxis->ticker());
+    if (!ticker) {
+        ticker = QSharedPointer<QCPAxisTickerTime>::create();
+        plot.xAxis->setTicker(ticker);
+    }
+    const double span = picture.xTo - picture.xFrom;
+    ticker->setTimeFormat(span > 10.0 ? QStringLiteral("%h:%m:%s") : QStringLiteral("%m:%s.%z"));
+    ticker->setTickCount(std::max(2, picture.plotWidth / kMajorTickPixels));
+}
+
+void PlaceLegend(QCustomPlot& plot, const TrendChartPicture& picture) {
+    QCPLayoutInset* inset = plot.axisRect()->insetLayout();
+    const double top = static_cast<double>(picture.legendTop - picture.plotTop) / std::max(1, picture.plotHeight);
+    const double left = static_cast<double>(picture.legendLeft - picture.plotLeft) / std::max(1, picture.plotWidth);
+    inset->setInsetPlacement(0, QCPLayoutInset::ipFree);
+    inset->setInsetRect(0, QRectF(left, top, 0.9, 0.01));
+}
+
+} // namespace
+
+void CTrendChartPainter::Prepare(QCustomPlot& plot) {
+    plot.setBackground(Qt::white);
+    plot.setInteractions(QCP::Interactions());
+    // Long wide lines stroked as one antialiased path cost seconds; drawn segment
+    // by segment they cost milliseconds and look the same at two pixels.
+    plot.setPlottingHint(QCP::phFastPolylines, true);
+    plot.axisRect()->setAutoMargins(QCP::msNone);
+    plot.axisRect()->setBackground(Qt::white);
+    for (QCPAxis* axis : {plot.xAxis, plot.yAxis}) {
+        axis->setBasePen(QPen(Qt::black, 1));
+        axis->setTickLabelFont(SmallFont());
+        axis->grid()->setPen(QPen(QColor(0xDD, 0xDD, 0xDD), 0));
+    }
+    plot.xAxis->setTicker(QSharedPointer<QCPAxisTickerTime>::create());
+    plot.legend->setVisible(true);
+    plot.legend->setFont(SmallFont());
+    plot.legend->setBrush(Qt::NoBrush);
+    plot.legend->setBorderPen(Qt::NoPen);
+    plot.legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
+    plot.legend->setRowSpacing(0);
+    plot.legend->setIconSize(24, 10);
+}
+
+void CTrendChartPainter::Show(QCustomPlot& plot, const TrendChartPicture& picture) {
+    const int right = std::max(0, picture.width - picture.plotLeft - picture.plotWidth);
+    const int bottom = std::max(0, picture.height - picture.plotTop - picture.plotHeight);
+    plot.axisRect()->setMargins(QMargins(picture.plotLeft, picture.plotTop, right, bottom));
+
+    double xTo = picture.xTo;
+    if (!(xTo > picture.xFrom)) xTo = picture.xFrom + 1.0;
+    plot.xAxis->setRange(picture.xFrom, xTo);
+    // A y range of no height (limits not set yet) is shown one unit each way.
+    double yBottom = std::min(picture.yBottom, picture.yTop);
+    double yTop = std::max(picture.yBottom, picture.yTop);
+    if (!(yTop > yBottom)) {
+        yBottom -= 1.0;
+        yTop += 1.0;
+    }
+    plot.yAxis->setRange(yBottom, yTop);
+    SetTimeTicks(plot, picture);
+
+    plot.clearGraphs();
+    for (const TrendChartSeries& series : picture.series) {
+        QCPGraph* graph = plot.addGraph();
+        graph->setName(ToQString(series.label));
+        QPen pen(ColourOf(series.colour), kLineWidth, PenStyleOf(series.style));
+        graph->setPen(pen);
+        graph->setAdaptiveSampling(false);   // the points come decimated already
+        if (series.pointMarks) graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, kMarkSize));
+        graph->setData(QVector<double>(series.data.times.begin(), series.data.times.end()),
+                       QVector<double>(series.data.values.begin(), series.data.values.end()), true);
+    }
+
+    plot.clearItems();
+    for (const TrendChartText& text : picture.texts) {
+        auto* item = new QCPItemText(&plot);
+        item->setClipToAxisRect(false);
+        item->position->setType(QCPItemPosition::ptAbsolute);
+        item->position->setCoords(text.x, text.y);
+        item->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+        item->setColor(Qt::red);
+        item->setFont(SmallFont());
+        item->setText(ToQString(text.text));
+    }
+    PlaceLegend(plot, picture);
+}
+
+QImage CTrendChartPainter::Render(const TrendChartPicture& picture, int scale) {
+    scale = std::max(1, scale);
+    const int width = std::max(1, picture.width);
+    const int height = std::max(1, picture.height);
+    QCustomPlot plot;
+    plot.resize(width, height);
+    Prepare(plot);
+    Show(plot, picture);
+    QImage image(width * scale, height * scale, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QCPPainter painter(&image);
+    painter.scale(scale, scale);
+    plot.toPainter(&painter, width, height);
+    painter.end();
+    return image;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Where a sample receiver hands what it hears from its drive monitor: the monitor
+// view's batch of new samples. Called on the monitors' sampling threads.
+#include "CString.h"
+
+class IMonitorSampleSink {
+public:
+    virtual ~IMonitorSampleSink() = default;
+    // A new sample of the signal with that label, scaled as the user sees it.
+    virtual void AddSample(const CString& label, double time, double value) = 0;
+    // A monitor ended itself after its stop condition; must not wait.
+    virtual void MonitorStopped() = 0;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// How the signal monitor names a signal and turns its samples into the values it
+// shows: the label of the legend and the numeric bars, the value of a raw
+// register reading, and the value the chart and the numeric list draw from a
+// stored sample. A resolution below 1 (0 for "none given", -1 for a monitor
+// without a value source) divides by 1.
+#include "CString.h"
+#include "WinTypes.h"
+
+class CDriveMonitor;
+
+namespace MonitorRules {
+
+// Index text, two blanks, name, " * " and the coefficient with two decimals.
+CString SignalLabel(const CString& index, const CString& name, double scale);
+CString SignalLabel(CDriveMonitor& monitor);
+
+int UsableResolution(int resolution);
+
+// A raw 16-bit register reading: signed for data type 2, else unsigned, divided by
+// the resolution, times the coefficient.
+double DisplayedRawValue(WORD raw, int dataType, int resolution, double scale);
+
+// What a monitor's stored samples need to become shown values.
+struct SignalScaling {
+    bool largeDrive = false;
+    int dataType = 2;
+    int resolution = 1;
+    double scale = 1.0;
+};
+SignalScaling ScalingOf(CDriveMonitor& monitor);
+
+// The chart: a large drive's samples as stored; a register sample (read as a
+// signed 16-bit number for data type 2) divided by the resolution, times the
+// coefficient. Monotonic in the stored value (or its signed reading), so the
+// chart's decimation turns a block's extremes into the extremes it draws.
+bool ChartReadsSigned(const SignalScaling& scaling);
+// The chart's value of a reading (the stored value, or its signed reading).
+double ChartValueOfReading(double reading, const SignalScaling& scaling);
+// True when a larger reading gives a smaller chart value (a negative coefficient).
+bool ChartValueFalls(const SignalScaling& scaling);
+double ChartValue(double stored, const SignalScaling& scaling);
+// The numeric list: read as a signed 16-bit number for data type 2, divided by
+// the resolution unless the drive is a large drive, times the coefficient.
+double ListValue(double stored, const SignalScaling& scaling);
+
+} // namespace MonitorRules

@@ -1,0 +1,293 @@
+// Backup and restore against the simulated bus. A SAP drive's backup image goes
+// to a ".var" file and a part of the file back into the drive's mass storage;
+// Abort halfway leaves nothing partial on either side. A register drive's
+// parameters go to a ".pvb" file and back into the drive.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+#include <filesystem>
+
+#include "AppTexts.h"
+#include "CBackupDlg.h"
+#include "CSAPBackupRestoreFileManager.h"
+#include "CSAPDriveModel.h"
+#include "CTarget.h"
+#include "OnlineFixture.h"
+
+using namespace online;
+
+namespace {
+
+QString Q(UINT id) { return AppTexts::LoadQ(id); }
+
+constexpr WORD kStorage = 2;
+const CSAPMassStorage::FileKey kImageKey{kStorage, 1, 3};
+const CSAPMassStorage::FileKey kUserSet1Key{kStorage, 1, 5};
+
+// A backup image of the new layout: header of 48 bytes, the subset table from
+// byte 24 (whole image, user parameter set 1 at byte 100 of 4000 bytes).
+std::vector<BYTE> NewLayoutImage() {
+    std::vector<BYTE> image(6000);
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<BYTE>(i * 7 + 3);
+    const auto put = [&image](std::size_t offset, DWORD value) {
+        const WORD low = value & 0xFFFF, high = value >> 16;
+        image[offset] = low >> 8;
+        image[offset + 1] = low & 0xFF;
+        image[offset + 2] = high >> 8;
+        image[offset + 3] = high & 0xFF;
+    };
+    put(0, 0x04030201);
+    put(4, 48);
+    put(12, 24);
+    put(20, 44);
+    put(24, 0);
+    put(28, 100);
+    put(100, 4000);
+    for (std::size_t entry : {32u, 36u, 40u}) put(entry, 0xFFFFFFFF);
+    return image;
+}
+
+class BackupOnSimulator : public OnlineFixture {
+protected:
+    // The SAP drive online, an image in its mass storage unless told otherwise.
+    CDriveDoc* OnlineSap(bool withImage = true) {
+        StartBus({kSAP}, [this, withImage] {
+            if (withImage) m_services.Sap(kSAP)->Storage().PutFile(kImageKey, m_image);
+            else m_services.Sap(kSAP)->Storage().RemoveFile(kImageKey);
+        });
+        StartApp({kSAP, kSAP});
+        CDriveDoc* document = NewOnlineDrive();
+        EXPECT_TRUE(document && document->IsOnline());
+        return document;
+    }
+    CSAPDriveModel& Sap() { return *m_services.Sap(kSAP); }
+    std::unique_ptr<CBackupDlg> Dialog(BYTE mode, CDriveDoc& document) {
+        auto dialog = std::make_unique<CBackupDlg>(mode, document.GetTarget(), &document, *m_prompt);
+        dialog->SetRestoredPause(0);
+        return dialog;
+    }
+    // Starts the transfer and presses Abort once it is half done.
+    void StartAndAbortHalfway(CBackupDlg& dialog) {
+        QTimer abort;
+        abort.setInterval(0);
+        QObject::connect(&abort, &QTimer::timeout, [this, &dialog, &abort] {
+            if (dialog.IsRunning() && dialog.Upper() > 2 && dialog.Position() >= dialog.Upper() / 2) {
+                m_abortedAt = dialog.Position();
+                dialog.OnCancel();
+                abort.stop();
+            }
+        });
+        abort.start();
+        dialog.OnStart();
+    }
+    std::string File(const char* name) const { return m_files.File(name); }
+
+    const std::vector<BYTE> m_image = NewLayoutImage();
+    guitest::TempFolder m_files;
+    int m_abortedAt = -1;
+};
+
+} // namespace
+
+TEST_F(BackupOnSimulator, TheBackupImageGoesToAVarFileThatReadsBack) {
+    CDriveDoc* document = OnlineSap();
+    ASSERT_NE(document, nullptr);
+    Frame().RouteCommand(Cmd::LocalMode);
+    // Through the Backup command, as the user does: the dialog's file name typed
+    // (completed with .var when the field is left) and Backup pressed.
+    const std::string path = File("drive.var");
+    QTimer hands;
+    hands.setInterval(20);
+    bool worked = false;
+    QObject::connect(&hands, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CBackupDlg*>(QApplication::activeModalWidget());
+        if (!dialog || worked) return;
+        worked = true;
+        guitest::SaveSnapshot(dialog, "backup_dialog");
+        dialog->FileNameEdit()->setText(QString::fromStdString(File("drive")));
+        dialog->OnFileNameKillFocus();
+        EXPECT_EQ(dialog->FileNameEdit()->text().toStdString(), path);
+        dialog->OnStart();
+    });
+    hands.start();
+    Frame().RouteCommand(Cmd::Backup);
+    hands.stop();
+    ASSERT_TRUE(worked);
+    EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(14073))) << "Backup done successfully";
+
+    CSAPBackupRestoreFileManager file{CString()};
+    ASSERT_TRUE(file.LoadBackupFile(CString::FromUtf8(path)));
+    EXPECT_TRUE(file.IsNewDownloadInterface());
+    std::vector<BYTE> whole;
+    ASSERT_TRUE(file.GetSubsetData(0, whole));
+    EXPECT_EQ(whole, m_image);
+    Frame().RouteCommand(Cmd::LocalMode);
+}
+
+TEST_F(BackupOnSimulator, AbortHalfwayThroughABackupWritesNoFile) {
+    CDriveDoc* document = OnlineSap();
+    ASSERT_NE(document, nullptr);
+    auto dialog = Dialog(CBackupDlg::kBackup, *document);
+    const std::string path = File("aborted.var");
+    dialog->FileNameEdit()->setText(QString::fromStdString(path));
+    StartAndAbortHalfway(*dialog);
+    EXPECT_GE(m_abortedAt, 16) << "of 32 blocks";
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(dialog->StatusText(), Q(14075));
+    EXPECT_EQ(dialog->Position(), 0);
+    EXPECT_EQ(dialog->PercentText(), "0%");
+    EXPECT_EQ(dialog->CancelText(), Q(14070)) << "the dialog stays with Close";
+    EXPECT_TRUE(dialog->IsStartEnabled());
+    EXPECT_GE(Sap().AbortedTransfers(), 1) << "the drive was told";
+    guitest::SaveSnapshot(dialog.get(), "backup_dialog_aborted");
+}
+
+TEST_F(BackupOnSimulator, APartOfTheFileGoesBackIntoTheDriveAndAnAbortedRestoreLeavesNothing) {
+    CDriveDoc* document = OnlineSap();
+    ASSERT_NE(document, nullptr);
+    const std::string path = File("drive.var");
+    ASSERT_TRUE(CSAPBackupRestoreFileManager::SaveBackupFile(CString::FromUtf8(path), m_image));
+    CSAPBackupRestoreFileManager file{CString()};
+    ASSERT_TRUE(file.LoadBackupFile(CString::FromUtf8(path)));
+    std::vector<BYTE> userSet1;
+    ASSERT_TRUE(file.GetSubsetData(2, userSet1));
+
+    std::array<bool, 6> offered{};
+    const auto chooseUserSet1 = [&offered](const std::array<bool, 6>& subsets) {
+        offered = subsets;
+        return 2;
+    };
+    {
+        auto aborted = Dialog(CBackupDlg::kRestore, *document);
+        aborted->SetSubsetChooser(chooseUserSet1);
+        aborted->FileNameEdit()->setText(QString::fromStdString(path));
+        m_abortedAt = -1;
+        StartAndAbortHalfway(*aborted);
+        EXPECT_GE(m_abortedAt, 11) << "of 22 blocks";
+        EXPECT_EQ(aborted->StatusText(), Q(14084));
+        EXPECT_EQ(aborted->Position(), 0);
+        EXPECT_EQ(aborted->CancelText(), Q(14070));
+        EXPECT_TRUE(Sap().StoredFile(kUserSet1Key).empty()) << "nothing of the aborted file stays in the drive";
+    }
+    EXPECT_EQ(offered, (std::array<bool, 6>{true, true, true, false, false, false}));
+
+    auto dialog = Dialog(CBackupDlg::kRestore, *document);
+    dialog->SetSubsetChooser(chooseUserSet1);
+    // The result stays on show for a while, and the window keeps answering meanwhile.
+    dialog->SetRestoredPause(200);
+    int ticks = 0;
+    QTimer alive;
+    alive.setInterval(10);
+    QObject::connect(&alive, &QTimer::timeout, [&] {
+        if (dialog->StatusText() == Q(14083)) ++ticks;
+    });
+    alive.start();
+    dialog->FileNameEdit()->setText(QString::fromStdString(path));
+    dialog->OnStart();
+    alive.stop();
+    EXPECT_EQ(Sap().StoredFile(kUserSet1Key), userSet1) << "user parameter set 1 written as file type 5";
+    EXPECT_EQ(Sap().StoredFile(kImageKey), m_image) << "the rest of the storage untouched";
+    EXPECT_GT(ticks, 0) << "the window did not freeze during the pause";
+    EXPECT_EQ(dialog->result(), QDialog::Rejected) << "the dialog closed after the restore";
+}
+
+TEST_F(BackupOnSimulator, ADriveWithoutABackupImageSaysSoAndKeepsTheDialog) {
+    CDriveDoc* document = OnlineSap(false);
+    ASSERT_NE(document, nullptr);
+    auto dialog = Dialog(CBackupDlg::kBackup, *document);
+    const std::string path = File("none.var");
+    dialog->FileNameEdit()->setText(QString::fromStdString(path));
+    dialog->OnStart();
+    EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(14099)));
+    EXPECT_EQ(dialog->StatusText(), Q(14074));
+    EXPECT_EQ(dialog->CancelText(), Q(14070));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(m_prompt->WasShown(AppTexts::Load(14073)));
+}
+
+TEST_F(BackupOnSimulator, ATypedNameOfAnExistingFileAsksAndAChosenOneDoesNot) {
+    CDriveDoc* document = OnlineSap();
+    ASSERT_NE(document, nullptr);
+    const std::string path = File("there.var");
+    m_files.Write("there.var", "old");
+    {
+        auto dialog = Dialog(CBackupDlg::kBackup, *document);
+        dialog->FileNameEdit()->setText(QString::fromStdString(path));
+        m_prompt->QueueAnswer(pvn::IDNO);
+        dialog->OnStart();
+        EXPECT_TRUE(m_prompt->WasShown(AppTexts::LoadReplaced(14066, L"REPLACE", CString::FromUtf8(path))));
+        EXPECT_EQ(m_files.Read("there.var"), "old") << "No keeps the file";
+    }
+    m_prompt->Clear();
+    auto dialog = Dialog(CBackupDlg::kBackup, *document);
+    m_prompt->QueueFile(CString::FromUtf8(path));
+    dialog->OnBrowse();
+    dialog->OnStart();
+    EXPECT_FALSE(m_prompt->WasShown(AppTexts::LoadReplaced(14066, L"REPLACE", CString::FromUtf8(path))));
+    EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(14073)));
+    ASSERT_FALSE(m_prompt->Entries().empty());
+    EXPECT_EQ(m_prompt->Entries()[0].file.filter, AppTexts::Load(14065) + L"||");
+}
+
+TEST_F(BackupOnSimulator, ARegisterDrivesParametersGoToAPvbFileAndBack) {
+    StartBus({kRegisterAC});
+    StartApp({kRegisterAC, kRegisterAC});
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    constexpr WORD kMotorVoltage = 9905;
+    CSimulatedDrive& drive = *m_simulator.Drive(kRegisterAC);
+    const WORD voltage = drive.Value(kMotorVoltage).value_or(0);
+    ASSERT_NE(voltage, 0);
+
+    const std::string path = File("drive.pvb");
+    m_prompt->QueueFile(CString::FromUtf8(path));
+    Frame().RouteCommand(Cmd::Backup);
+    EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(14095))) << "Backup completed.";
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::owner_write,
+              std::filesystem::perms::none)
+        << "the backup is made read-only";
+    EXPECT_TRUE(document->IsOnline()) << "the document is online again";
+
+    ASSERT_TRUE(drive.SetValue(kMotorVoltage, voltage - 20));
+    m_prompt->Clear();
+    m_prompt->QueueFile(CString::FromUtf8(path));
+    Frame().RouteCommand(Cmd::Restore);
+    guitest::ProcessEvents();
+    EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(14104))) << "Restore completed.";
+    EXPECT_EQ(drive.Value(kMotorVoltage).value_or(0), voltage) << "the backed-up value is in the drive again";
+    CDriveDoc* reopened = Frame().GetActiveDriveDoc();
+    EXPECT_TRUE(reopened && reopened->IsOnline()) << "the drive is opened online again";
+}
+
+TEST_F(BackupOnSimulator, APvbBackupAsksBeforeReplacingAReadOnlyFileAndAFailureSaysSo) {
+    StartBus({kRegisterAC});
+    StartApp({kRegisterAC, kRegisterAC});
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    const CString path = CString::FromUtf8(File("kept.pvb"));
+    m_files.Write("kept.pvb", "earlier backup");
+    std::filesystem::permissions(File("kept.pvb"), std::filesystem::perms::owner_read);
+    const CString question = AppTexts::LoadReplaced(14098, L"REPLACE", path);
+
+    m_prompt->QueueAnswer(pvn::IDNO);
+    EXPECT_FALSE(document->BackupParameterFile(path));
+    EXPECT_TRUE(m_prompt->WasShown(question));
+    EXPECT_EQ(m_files.Read("kept.pvb"), "earlier backup");
+    EXPECT_FALSE(m_prompt->WasShown(AppTexts::Load(14095)));
+
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(pvn::IDYES);
+    EXPECT_TRUE(document->BackupParameterFile(path));
+    EXPECT_NE(m_files.Read("kept.pvb"), "earlier backup");
+    EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(14095)));
+
+    m_prompt->Clear();
+    const CString nowhere = CString::FromUtf8(File("missing-folder/drive.pvb"));
+    EXPECT_FALSE(document->BackupParameterFile(nowhere));
+    ASSERT_FALSE(m_prompt->Messages().empty());
+    EXPECT_EQ(m_prompt->Messages().back().Left(AppTexts::Load(14097).GetLength()), AppTexts::Load(14097));
+    EXPECT_FALSE(m_prompt->WasShown(AppTexts::Load(14095))) << "a failed backup never says it completed";
+}

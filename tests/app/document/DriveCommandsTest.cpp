@@ -1,0 +1,152 @@
+// The drive commands without windows: which confirmation each asks, what it does
+// to the drive of each kind, and what the windows around are told, in order.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "CDriveCommands.h"
+#include "FakeTarget.h"
+#include "GuiTestSupport.h"
+#include "IDriveCommandHost.h"
+
+namespace {
+
+using fake::Log;
+
+// Records what the commands ask of the windows into the drive's log.
+class RecordingHost : public IDriveCommandHost {
+public:
+    explicit RecordingHost(Log& log) : m_log(log) {}
+    bool confirm = true;
+    bool controlBar = true;
+    bool textMode = false;
+    CString typedText = L"12.5";
+    WORD typedValue = 123;
+
+    bool ConfirmAction(UINT question) override {
+        Note("confirm " + std::to_string(question));
+        return confirm;
+    }
+    void UpdateControlPanel(int mode, int type) override {
+        Note("panel " + std::to_string(mode) + "/" + std::to_string(type));
+    }
+    void ReadStatus(CTarget*) override { Note("status"); }
+    void ShowControlMode(bool remote) override { Note(remote ? "shows remote" : "shows local"); }
+    bool HasControlBar() override { return controlBar; }
+    bool IsReferenceTextMode() override { return textMode; }
+    CString ReferenceText() override { return typedText; }
+    WORD ReferenceValue() override { return typedValue; }
+    void ShowReference(WORD) override { Note("shows reference"); }
+    void Tell(const CString& text, UINT) override { Note("tells " + text.ToUtf8()); }
+    void EditStepFunction(CTarget* drive, bool useStored) override {
+        Note(std::string("step dialog") + (drive ? "" : " without drive") + (useStored ? ", stored step" : ""));
+    }
+    void SetWaitCursor(bool on) override { m_waiting += on ? 1 : -1; }
+    int Waiting() const { return m_waiting; }
+
+private:
+    void Note(const std::string& what) { m_log.push_back(what); }
+    Log& m_log;
+    int m_waiting = 0;
+};
+
+using Command = void (CDriveCommands::*)(const CDriveCommands::Drive&);
+
+std::string Joined(const Log& log) {
+    std::string text;
+    for (const std::string& entry : log) text += (text.empty() ? "" : ", ") + entry;
+    return text;
+}
+
+} // namespace
+
+TEST(DriveCommands, EachCommandAsksDrivesAndReports) {
+    const guitest::ScopedTexts texts(guitest::English());
+    struct Case {
+        const char* what;
+        Command command;
+        int type;
+        std::function<void(fake::Target&, RecordingHost&)> setUp;
+        const char* expected;
+    } cases[] = {
+        {"Start", &CDriveCommands::OnStart, 1, nullptr, "confirm 183, Start, status"},
+        {"Start refused", &CDriveCommands::OnStart, 1, [](auto&, auto& h) { h.confirm = false; }, "confirm 183"},
+        {"Start of the HVAC family takes Hand control first", &CDriveCommands::OnStart, 1,
+         [](auto& t, auto&) { t.hvac = true; }, "confirm 183, SetLocalMode, Start, panel 2/1, status"},
+        {"Stop of the HVAC family", &CDriveCommands::OnStop, 1, [](auto& t, auto&) { t.hvac = true; },
+         "confirm 184, SetLocalMode, Stop, panel 2/1, status"},
+        {"Stop of an HVAC DC drive leaves the toolbar", &CDriveCommands::OnStop, 2,
+         [](auto& t, auto&) { t.hvac = true; }, "confirm 184, SetLocalMode, Stop, status"},
+        {"Reset", &CDriveCommands::OnReset, 2, nullptr, "confirm 185, Reset, status"},
+        {"Forward", &CDriveCommands::OnForward, 1, nullptr, "confirm 186, Forward, status"},
+        {"Forward on a DC drive does nothing after the question", &CDriveCommands::OnForward, 2, nullptr,
+         "confirm 186"},
+        {"Reverse", &CDriveCommands::OnReverse, 1, nullptr, "confirm 186, Reverse, status"},
+        {"Contactor Off of a SAP DC drive opens it", &CDriveCommands::OnContactorOff, 2,
+         [](auto& t, auto&) { t.sap = true; }, "confirm 184, OpenContactor, status"},
+        {"Contactor Off of a register DC drive", &CDriveCommands::OnContactorOff, 2, nullptr,
+         "confirm 184, CloseContactor, status"},
+        {"Contactor Off of an AC drive asks nothing", &CDriveCommands::OnContactorOff, 1, nullptr, ""},
+        {"Contactor On of a SAP DC drive closes it", &CDriveCommands::OnContactorOn, 2,
+         [](auto& t, auto&) { t.sap = true; }, "CloseContactor, status"},
+        {"Contactor On of a register DC drive", &CDriveCommands::OnContactorOn, 2, nullptr, "OpenContactor, status"},
+        {"Contactor On of an AC drive", &CDriveCommands::OnContactorOn, 1, nullptr, ""},
+        {"Set Reference as a raw value", &CDriveCommands::OnSetReference, 1, nullptr,
+         "confirm 186, SetReference 123, status"},
+        {"Set Reference of a SAP drive as text", &CDriveCommands::OnSetReference, 1,
+         [](auto& t, auto&) { t.sap = true; },
+         "confirm 186, SetReferenceStringValue 12.5, UploadReference, status, shows reference"},
+        {"Set Reference in the bar's text mode", &CDriveCommands::OnSetReference, 1,
+         [](auto&, auto& h) { h.textMode = true; },
+         "confirm 186, SetReferenceStringValue 12.5, UploadReference, status, shows reference"},
+        {"Set Reference without the bar", &CDriveCommands::OnSetReference, 1,
+         [](auto&, auto& h) { h.controlBar = false; }, "confirm 186"},
+        {"Run Step Function", &CDriveCommands::OnRunStepFunction, 1, nullptr, "confirm 186, RunStepFunction"},
+        {"a step function already running", &CDriveCommands::OnRunStepFunction, 1,
+         [](auto& t, auto&) { t.stepRefused = true; },
+         "confirm 186, RunStepFunction, tells Could not start step function. Another step function running?"},
+        {"Step Function Settings", &CDriveCommands::OnStepFunctionSettings, 1, nullptr, "step dialog"},
+        {"Local Mode from remote control", &CDriveCommands::OnLocalMode, 1, nullptr,
+         "UpdateDriveStatus, SetLocalMode, UpdateDriveStatus, panel 2/1, shows local, UploadReference, shows reference"},
+        {"Local Mode from local control gives it back", &CDriveCommands::OnLocalMode, 2,
+         [](auto& t, auto&) { t.local = true; },
+         "UpdateDriveStatus, SetRemoteMode, UpdateDriveStatus, shows remote, panel 1/2, UploadReference, "
+         "shows reference"},
+        {"Auto of the HVAC family in Auto does nothing more", &CDriveCommands::OnLocalMode, 1,
+         [](auto& t, auto&) { t.hvac = true; }, "UpdateDriveStatus"},
+        {"Auto of the HVAC family in Hand control", &CDriveCommands::OnLocalMode, 1,
+         [](auto& t, auto&) { t.hvac = t.local = true; },
+         "UpdateDriveStatus, SetRemoteMode, UpdateDriveStatus, shows remote, panel 1/1, UploadReference, "
+         "shows reference"},
+    };
+    for (const Case& c : cases) {
+        Log log;
+        fake::Target drive(log, c.type);
+        RecordingHost host(log);
+        if (c.setUp) c.setUp(drive, host);
+        CDriveCommands commands(host);
+        (commands.*c.command)({&drive, c.type, false});
+        EXPECT_EQ(Joined(log), c.expected) << c.what;
+        EXPECT_EQ(host.Waiting(), 0) << c.what << ": the wait cursor ends";
+    }
+}
+
+TEST(DriveCommands, WithoutADriveNothingHappensBeyondTheQuestion) {
+    struct Case {
+        Command command;
+        const char* expected;
+    } cases[] = {
+        {&CDriveCommands::OnStart, "confirm 183"},          {&CDriveCommands::OnStop, "confirm 184"},
+        {&CDriveCommands::OnReset, "confirm 185"},          {&CDriveCommands::OnForward, "confirm 186"},
+        {&CDriveCommands::OnRunStepFunction, "confirm 186"}, {&CDriveCommands::OnSetReference, ""},
+        {&CDriveCommands::OnContactorOff, ""},              {&CDriveCommands::OnLocalMode, ""},
+        {&CDriveCommands::OnStepFunctionSettings, "step dialog without drive, stored step"},
+    };
+    for (const Case& c : cases) {
+        Log log;
+        RecordingHost host(log);
+        CDriveCommands commands(host);
+        (commands.*c.command)({nullptr, 1, true});
+        EXPECT_EQ(Joined(log), c.expected);
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+// A drive for the rules of the drive commands and the wizard launch, without a
+// bus: it answers its properties from fields a test sets, keeps its control place
+// as a drive does (local after SetLocalMode, remote after SetRemoteMode), and
+// writes every action it takes into a log shared with the test's other fakes.
+#include <clocale>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CDriveInfo.h"
+#include "CString.h"
+#include "CTarget.h"
+
+namespace fake {
+
+using Log = std::vector<std::string>;
+
+class Target : public CTarget {
+public:
+    // type 1 AC, 2 DC; model as the identification reports it.
+    Target(Log& log, int type = 1, WORD model = 612)
+        : m_log(log), m_info(std::make_unique<CDriveInfo>(CString(), type, model, CString(L"MVR612"))) {}
+
+    bool hvac = false;
+    bool sap = false;
+    bool large = false;
+    bool local = false;
+    bool running = false;
+    bool stepRefused = false;
+    std::int32_t reference = 0;
+    CString wizardCheck;       // CheckCommissionWizard's text
+    int wizardResult = 0;
+    CString wizardError;       // LoadCommissionWizard's text
+    const char* wizardLocale = nullptr;   // the plug-in leaves this locale behind
+    int wizardChecks = 0;
+    double stepReference = 0.0;
+    std::int32_t stepDuration = 0;
+    CString unit;
+
+    CString GetDriveParameterPath() override { return CString(); }
+    CDriveInfo* GetDriveInfo() override { return m_info.get(); }
+    bool IsMVKOrMVR275Drive() override { return hvac; }
+    bool IsSAPDrive() override { return sap; }
+    bool IsLargeDrive() override { return large; }
+    bool IsLocal() override { return local; }
+    bool IsRemote() override { return !local; }
+    bool IsRunning() override { return running; }
+    std::int32_t GetReference() override { return reference; }
+
+    bool SetLocalMode() override { return Act("SetLocalMode", local = true); }
+    bool SetRemoteMode() override { return Act("SetRemoteMode", !(local = false)); }
+    void Start() override { Act("Start"); }
+    void Stop() override { Act("Stop"); }
+    void Reset() override { Act("Reset"); }
+    void Forward() override { Act("Forward"); }
+    void Reverse() override { Act("Reverse"); }
+    bool OpenContactor() override { return Act("OpenContactor"); }
+    bool CloseContactor() override { return Act("CloseContactor"); }
+    bool UpdateDriveStatus() override { return Act("UpdateDriveStatus"); }
+    void UploadReference() override { Act("UploadReference"); }
+    void SetReference(WORD raw) override { Act("SetReference " + std::to_string(raw)); }
+    void SetReferenceStringValue(CString text) override { Act("SetReferenceStringValue " + text.ToUtf8()); }
+    bool RunStepFunction() override { return Act("RunStepFunction", !stepRefused); }
+    double GetStepReference() override { return stepReference; }
+    std::int32_t GetStepDuration() override { return stepDuration; }
+    CString GetReferenceUnit() override { return unit; }
+    void SetStepReference(double value) override {
+        Act("SetStepReference " + CString::FormatC(L"%g", value).ToUtf8());
+        stepReference = value;
+    }
+    void SetStepDuration(std::int32_t value) override {
+        Act("SetStepDuration " + std::to_string(value));
+        stepDuration = value;
+    }
+    CString CheckCommissionWizard() override {
+        ++wizardChecks;
+        return wizardCheck;
+    }
+    CString LoadCommissionWizard(int& result) override {
+        Act("LoadCommissionWizard");
+        if (wizardLocale) std::setlocale(LC_ALL, wizardLocale);
+        result = wizardResult;
+        return wizardError;
+    }
+
+private:
+    bool Act(const std::string& what, bool result = true) {
+        m_log.push_back(what);
+        return result;
+    }
+
+    Log& m_log;
+    std::unique_ptr<CDriveInfo> m_info;
+};
+
+} // namespace fake

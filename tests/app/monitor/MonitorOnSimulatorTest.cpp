@@ -1,0 +1,395 @@
+// The monitor window of the running program on a drive of the sample library
+// served by the simulator: four signals chosen in the settings dialog and sampled
+// every 20 ms reach the chart and the numeric bar without a gap; a stop condition
+// ends its monitor; the samples go to a monitor file and come back in a new
+// window; the chart prints with its header and footer; closing the window while
+// monitoring stops every monitor.
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "CCommunicationFacade.h"
+#include "CDriveBuilder.h"
+#include "CDriveLibrary.h"
+#include "CDriveSimulator.h"
+#include "CMonitorBrowserServices.h"
+#include "CMonitorController.h"
+#include "CMonitorFrame.h"
+#include "CMonitorPrintJob.h"
+#include "CMonitorSampleListModel.h"
+#include "CMonitorSettingsDlg.h"
+#include "CMonitorSignalBar.h"
+#include "CMonitorView.h"
+#include "CMultiDocTemplate.h"
+#include "CRegisterFunctions.h"
+#include "CServiceDriveSet.h"
+#include "CTargetDirector.h"
+#include "CTempPortsFolder.h"
+#include "CommandIds.h"
+#include "GPrintSetup.h"
+#include "MonitorTestSupport.h"
+#include "MonitorWindow.h"
+#include "PrintTestSupport.h"
+#include "ShellFixture.h"
+#include "ValueText.h"
+
+using namespace monitortest;
+using guitest::PollUntil;
+using guitest::ProcessEvents;
+
+namespace {
+
+constexpr int kPort = 7;
+constexpr WORD kNode = 1;   // MVR612 of the sample library
+constexpr WORD kSignals[] = {101, 102, 103, 104};
+constexpr int kResolutions[] = {1, 1, 10, 10};
+constexpr double kCoefficients[] = {1, 2, 3, 1};   // the lines lie apart
+const CString kLibrary = CString::FromUtf8(PVN_DRIVES_DIR);
+
+// Every stored sample of a monitor, oldest first.
+std::vector<std::pair<double, double>> Stored(CDriveMonitor& monitor) {
+    std::vector<std::pair<double, double>> samples;
+    CMonitorData& data = *monitor.GetMonitorData();
+    std::uint64_t first = 0, end = 0;
+    data.GetHeldRange(first, end);
+    for (std::uint64_t n = first; n < end; ++n) {
+        double value = 0, time = 0;
+        if (data.GetSample(n, value, time)) samples.emplace_back(time, value);
+    }
+    return samples;
+}
+
+class MonitorOnSimulator : public ShellFixture {
+protected:
+    void SetUp() override {
+        CCommunicationFacade::DeInit();
+        CDriveLibrary library;
+        std::string error;
+        ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, {kNode}, error)) << error;
+        library.Install(m_simulator, m_services);
+        CountReadsOfTheSignals();
+        ASSERT_TRUE(m_simulator.Start(kPort, m_ports.Path(), error)) << error;
+        Start("[Startup]\nStartInOnlineMode=0\n");
+        CMonitorBrowserServices::SetSignalChooser(&m_chooser);
+        GPrintSetup::SetPrompt(&m_printPrompt);
+        AttachOnlineDrive();
+    }
+    void TearDown() override {
+        GPrintSetup::SetPrompt(nullptr);
+        CMonitorBrowserServices::SetSignalChooser(nullptr);
+        Exit();
+        CCommunicationFacade::DeInit();
+        m_simulator.Stop();
+    }
+
+    // Each of the four signals answers a read with the number of its reads so far:
+    // a monitor that stores every reading holds 1, 2, 3 ... without a gap.
+    void CountReadsOfTheSignals() {
+        CFunctionTable& table = m_simulator.Functions();
+        const CFunctionTable::Function plain = *table.Find(CRegisterFunctions::kReadHolding);
+        table.Register(CRegisterFunctions::kReadHolding, plain.length,
+                       [this, plain](CSimulatedDrive& drive, const CFunctionTable::Bytes& request) {
+                           const WORD start = CRegisterFunctions::WordAt(request, 1);
+                           const WORD count = CRegisterFunctions::WordAt(request, 3);
+                           if (count != 1 || start < 101 || start > 104) return plain.handler(drive, request);
+                           std::lock_guard lock(m_readsLock);
+                           CFunctionTable::Bytes answer{CRegisterFunctions::kReadHolding, 2};
+                           CRegisterFunctions::PutWord(answer, ++m_reads[start]);
+                           return answer;
+                       });
+    }
+    WORD Reads(WORD reg) {
+        std::lock_guard lock(m_readsLock);
+        return m_reads[reg];
+    }
+
+    // The drive found on the bus and built as the program builds it, in a drive
+    // document of the program that holds the connection and is online.
+    void AttachOnlineDrive() {
+        CDriveBuilder builder(kLibrary);
+        CTargetDirector director(&builder);
+        CBusSettings bus;
+        bus.SetCommPort(kPort);
+        bus.SetBaudRate(115200);
+        bus.SetTimeOut(150);
+        bus.SetRetries(2);
+        bus.SetFirstNode(kNode);
+        bus.SetLastNode(kNode);
+        bus.SetSlaveAddress(kNode);
+        ASSERT_TRUE(director.ScanBus(&bus) && director.Construct())
+            << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
+        m_document = dynamic_cast<CDriveDoc*>(m_app->GetBrowserTemplate()->OpenDocumentFile(nullptr));
+        ASSERT_NE(m_document, nullptr);
+        m_document->AdoptTarget(std::unique_ptr<CTarget>(builder.GetTarget()));
+        m_document->SetConnectionBlocked(0);
+        m_document->SetOnline(true);
+    }
+    CTarget& Drive() { return *m_document->GetTarget(); }
+
+    // The document's Monitor Window command.
+    CMonitorView* OpenMonitor() {
+        EXPECT_TRUE(m_document->OnCmdMsg(Cmd::MonitorWindow, nullptr));
+        ProcessEvents();
+        return MonitorWindow::FindView(*m_document);
+    }
+    static CMonitorFrame& FrameOf(CMonitorView* view) { return *dynamic_cast<CMonitorFrame*>(view->GetParentFrame()); }
+
+    // Runs the settings command of the window's toolbar; `user` acts in the modal
+    // dialog, which then gets OK.
+    void RunSettings(CMonitorView* view, const std::function<void(CMonitorSettingsDlg&)>& user) {
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<CMonitorSettingsDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            user(*dialog);
+            guitest::SaveSnapshot(dialog, "monitor_settings");
+            dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+            acted = true;
+        });
+        FrameOf(view).RunToolbarCommand(Cmd::MonitorSettings);
+        EXPECT_TRUE(acted);
+    }
+    static void Type(CMonitorSettingsDlg& dialog, const char* edit, const QString& text) {
+        dialog.findChild<QLineEdit*>(QString::fromLatin1(edit))->setText(text);
+    }
+    static void Pick(CMonitorSettingsDlg& dialog, int entry) {
+        auto* list = dialog.findChild<QComboBox*>(QStringLiteral("signals"));
+        list->setCurrentIndex(entry);
+        emit list->activated(entry);
+    }
+    // The four signals at 20 ms.
+    void ChooseFourSignals(CMonitorView* view) {
+        m_chooser.registers.assign(std::begin(kSignals), std::end(kSignals));
+        RunSettings(view, [](CMonitorSettingsDlg& dialog) {
+            dialog.findChild<QPushButton*>(QStringLiteral("select"))->click();
+            Type(dialog, "interval", QStringLiteral("20"));
+            Type(dialog, "amount", QStringLiteral("10000"));
+            dialog.findChild<QRadioButton*>(QStringLiteral("manualYAxis"))->click();
+            Type(dialog, "maxY", QStringLiteral("300"));
+            Type(dialog, "minY", QStringLiteral("-10"));
+            for (int entry = 0; entry < 4; ++entry) {
+                Pick(dialog, entry);
+                Type(dialog, "coefficient", QString::number(kCoefficients[entry]));
+            }
+        });
+    }
+    bool EachSignalHasSamples(std::size_t count) {
+        for (int slot = 0; slot < 4; ++slot) {
+            CDriveMonitor* monitor = Drive().GetDriveMonitor(slot);
+            std::uint64_t first = 0, end = 0;
+            if (!monitor) return false;
+            monitor->GetMonitorData()->GetHeldRange(first, end);
+            if (end - first < count) return false;
+        }
+        return true;
+    }
+
+    CTempPortsFolder m_ports;
+    CDriveSimulator m_simulator;
+    CServiceDriveSet m_services{m_simulator};
+    ScriptedChooser m_chooser;
+    printtest::ScriptedPrintPrompt m_printPrompt;
+    CDriveDoc* m_document = nullptr;
+    std::mutex m_readsLock;
+    std::map<WORD, WORD> m_reads;
+};
+
+TEST_F(MonitorOnSimulator, FourSignalsAreSampledChartedListedSavedReopenedAndPrinted) {
+    CMonitorView* view = OpenMonitor();
+    ASSERT_NE(view, nullptr);
+    CMonitorFrame& frame = FrameOf(view);
+    m_app->GetMainFrame()->resize(1400, 900);
+    frame.showMaximized();
+    ChooseFourSignals(view);
+    ASSERT_EQ(Drive().GetDriveMonitorCount(), 4);
+    EXPECT_EQ(Drive().GetDriveMonitor(0)->GetMonitorInterval(), 20u);
+    frame.RunToolbarCommand(Cmd::MonitorNumericalFormat);
+    ASSERT_EQ(frame.GetSignalBars().size(), 1u);
+    CMonitorSignalBar* bar = frame.GetSignalBars()[0];
+    EXPECT_EQ(bar->SignalList()->count(), 4);
+
+    frame.RunToolbarCommand(Cmd::MonitorStart);
+    EXPECT_TRUE(view->IsMonitoring());
+    EXPECT_TRUE(m_document->IsMonitoring());
+    ASSERT_TRUE(PollUntil([&] { return EachSignalHasSamples(60); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(PollUntil([&] { return bar->Rows()->rowCount() > 0; }));   // a refresh has come
+    guitest::SaveSnapshot(m_app->GetMainFrame(), "monitor_four_signals");
+    frame.RunToolbarCommand(Cmd::MonitorStop);
+    EXPECT_FALSE(view->IsMonitoring());
+
+    // Every reading is stored once, in order, and the chart draws every one of them.
+    const TrendChartPicture& picture = view->LastPicture();
+    ASSERT_EQ(picture.series.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(testing::Message() << "signal " << kSignals[k]);
+        const auto stored = Stored(*Drive().GetDriveMonitor(k));
+        ASSERT_FALSE(stored.empty());
+        for (std::size_t n = 0; n < stored.size(); ++n) ASSERT_EQ(stored[n].second, double(n + 1)) << "sample " << n;
+        EXPECT_GE(Reads(kSignals[k]), stored.size());
+        const TrendSeriesData& line = picture.series[k].data;
+        EXPECT_FALSE(line.decimated);
+        ASSERT_EQ(line.values.size(), stored.size());
+        for (std::size_t n = 0; n < stored.size(); ++n) {
+            ASSERT_DOUBLE_EQ(line.values[n], double(n + 1) / kResolutions[k] * kCoefficients[k]) << "point " << n;
+            ASSERT_EQ(line.times[n], stored[n].first);
+        }
+    }
+    // The numeric bar lists every sample of its signal, and another signal's when chosen.
+    for (int entry : {0, 3}) {
+        SCOPED_TRACE(testing::Message() << "bar entry " << entry);
+        if (entry) {
+            bar->SignalList()->setCurrentIndex(entry);
+            emit bar->SignalList()->activated(entry);
+        }
+        const auto stored = Stored(*Drive().GetDriveMonitor(entry));
+        QAbstractItemModel* rows = bar->Rows();
+        ASSERT_EQ(rows->rowCount(), static_cast<int>(stored.size()));
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            ASSERT_EQ(rows->index(row, 0).data().toString().toStdWString(),
+                      dtoa(double(row + 1) / kResolutions[entry] * kCoefficients[entry], 2).str());
+            ASSERT_EQ(rows->index(row, 1).data().toString().toStdWString(), dtoa(stored[row].first, 2).str());
+        }
+    }
+
+    // Saved, and opened in a new monitor window: the same samples.
+    std::vector<std::vector<std::pair<double, double>>> saved;
+    for (int slot = 0; slot < 4; ++slot) saved.push_back(Stored(*Drive().GetDriveMonitor(slot)));
+    const CString file = CString::FromUtf8(m_settings.File("four.pvm"));
+    m_prompt->QueueFile(file);
+    ASSERT_TRUE(view->OnCmdMsg(Cmd::FileSave, nullptr));
+    ASSERT_TRUE(std::filesystem::exists(file.ToUtf8()));
+    frame.close();
+    ProcessEvents();
+    EXPECT_EQ(MonitorWindow::FindView(*m_document), nullptr);
+    view = OpenMonitor();
+    ASSERT_NE(view, nullptr);
+    FrameOf(view).showMaximized();
+    m_prompt->QueueFile(file);
+    ASSERT_TRUE(view->OnCmdMsg(Cmd::FileOpen, nullptr));
+    ASSERT_EQ(Drive().GetDriveMonitorCount(), 4);
+    for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(Stored(*Drive().GetDriveMonitor(slot)), saved[slot]) << slot;
+    EXPECT_EQ(view->LastPicture().series.size(), 4u);
+
+    // Printed to PDF: the header, the footer and the four lines in the plot.
+    printtest::TempFolder out;
+    m_printPrompt.outputFile = out.File("monitor.pdf");
+    CMonitorPrintJob job(*view->Controller());
+    EXPECT_EQ(job.Print(), GPrintJob::kPrinted);
+    const std::string text = printtest::PdfText(m_printPrompt.outputFile);
+    EXPECT_NE(text.find("Monitor (MVR612/"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page: 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Parvane Version 2.95"), std::string::npos) << text;
+    EXPECT_NE(text.find("Parvane Drive Systems"), std::string::npos) << text;
+    QProcess images;
+    images.start("pdfimages", {"-png", QString::fromStdString(m_printPrompt.outputFile),
+                               QString::fromStdString(out.File("chart"))});
+    ASSERT_TRUE(images.waitForFinished(60000));
+    QImage chart(QString::fromStdString(out.File("chart-000.png")));
+    ASSERT_FALSE(chart.isNull());
+    const TrendChartPicture& paper = job.PrintedChart();
+    const int scale = CMonitorPrintJob::kDetail;
+    ASSERT_EQ(chart.width(), paper.width * scale);
+    EXPECT_GT(job.PrintedRect().Width(), 0);
+    std::map<std::uint32_t, int> inPlot;
+    for (int y = paper.plotTop * scale; y < (paper.plotTop + paper.plotHeight) * scale; ++y)
+        for (int x = paper.plotLeft * scale; x < (paper.plotLeft + paper.plotWidth) * scale; ++x) {
+            const QColor c = chart.pixelColor(x, y);
+            for (std::uint32_t colour : CMonitorController::kColours) {
+                const QColor want = QColor::fromRgb(static_cast<QRgb>(colour));
+                if (std::abs(c.red() - want.red()) < 40 && std::abs(c.green() - want.green()) < 40 &&
+                    std::abs(c.blue() - want.blue()) < 40)
+                    ++inPlot[colour];
+            }
+        }
+    for (std::uint32_t colour : CMonitorController::kColours) EXPECT_GT(inPlot[colour], 20) << std::hex << colour;
+
+    // The preview shows the same page.
+    m_printPrompt.previewFile = out.File("preview.pdf");
+    EXPECT_EQ(CMonitorPrintJob(*view->Controller()).Preview(), GPrintJob::kPrinted);
+    EXPECT_NE(printtest::PdfText(m_printPrompt.previewFile).find("Parvane Drive Systems"), std::string::npos);
+}
+
+TEST_F(MonitorOnSimulator, AStopConditionEndsItsMonitorAndClosingWhileMonitoringStopsThemAll) {
+    CMonitorView* view = OpenMonitor();
+    ASSERT_NE(view, nullptr);
+    CMonitorFrame& frame = FrameOf(view);
+    ChooseFourSignals(view);
+    const int stopAt = Reads(102) + 25;
+    RunSettings(view, [stopAt](CMonitorSettingsDlg& dialog) {
+        Pick(dialog, 1);   // 1.02 SPEED
+        dialog.findChild<QRadioButton*>(QStringLiteral("afterConditions"))->click();
+        dialog.findChild<QComboBox*>(QStringLiteral("stopCondition"))->setCurrentIndex(0);
+        Type(dialog, "stopValue", QString::number(stopAt));
+        Type(dialog, "stopDuration", QStringLiteral("100"));
+    });
+    CDriveMonitor* speed = Drive().GetDriveMonitor(1);
+    ASSERT_TRUE(speed->AreStopConditionsEnabled());
+
+    frame.RunToolbarCommand(Cmd::MonitorStart);
+    ASSERT_TRUE(view->IsMonitoring());
+    ASSERT_TRUE(PollUntil([&] { return !view->IsMonitoring(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(frame.GetToolBar()->IsButtonEnabled(Cmd::MonitorStart));
+    EXPECT_FALSE(frame.GetToolBar()->IsButtonEnabled(Cmd::MonitorStop));
+    const auto ended = Stored(*speed);
+    ASSERT_FALSE(ended.empty());
+    EXPECT_GE(ended.back().second, stopAt);
+    ASSERT_TRUE(PollUntil([&] { return Stored(*Drive().GetDriveMonitor(3)).size() >= ended.size() + 20; },
+                          std::chrono::seconds(20)))
+        << "the other monitors go on";
+    EXPECT_EQ(Stored(*speed).size(), ended.size()) << "the ended monitor takes no more samples";
+
+    // Closing the window while the others sample: all stop, no receiver stays.
+    frame.close();
+    ProcessEvents();
+    // Each run has ended (its time went into the pause position) and its thread with
+    // it: the drive is read no more.
+    std::vector<WORD> reads;
+    for (int slot = 0; slot < 4; ++slot) {
+        CDriveMonitor* monitor = Drive().GetDriveMonitor(slot);
+        EXPECT_EQ(monitor->GetUpdateListener(), nullptr) << slot;
+        EXPECT_GT(monitor->GetPausePosition(), 0.0) << slot;
+        reads.push_back(Reads(kSignals[slot]));
+    }
+    ProcessEvents();
+    for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(Reads(kSignals[slot]), reads[slot]) << slot;
+    EXPECT_FALSE(m_document->IsMonitoring());
+}
+
+// A changed drive replaces the document's drive: the monitor window lets the old
+// one go before it is freed and closes (ASan sees any use of the freed drive).
+TEST_F(MonitorOnSimulator, AReplacedDriveClosesTheMonitorWindowFirst) {
+    CMonitorView* view = OpenMonitor();
+    ASSERT_NE(view, nullptr);
+    ChooseFourSignals(view);
+    FrameOf(view).RunToolbarCommand(Cmd::MonitorStart);
+    ASSERT_TRUE(view->IsMonitoring());
+    ASSERT_TRUE(PollUntil([&] { return EachSignalHasSamples(3); }, std::chrono::seconds(20)));
+
+    CDriveBuilder builder(kLibrary);
+    CTargetDirector director(&builder);
+    CBusSettings bus;
+    bus.SetCommPort(kPort);
+    bus.SetBaudRate(115200);
+    bus.SetTimeOut(150);
+    bus.SetRetries(2);
+    bus.SetFirstNode(kNode);
+    bus.SetLastNode(kNode);
+    bus.SetSlaveAddress(kNode);
+    ASSERT_TRUE(director.ScanBus(&bus) && director.Construct());
+    m_document->AdoptTarget(std::unique_ptr<CTarget>(builder.GetTarget()));
+    ProcessEvents();
+    EXPECT_EQ(MonitorWindow::FindView(*m_document), nullptr);
+    EXPECT_FALSE(m_document->IsMonitoring());
+}
+
+} // namespace
