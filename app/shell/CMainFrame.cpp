@@ -24,6 +24,7 @@
 #include "CDriveNoticeHandler.h"
 #include "CDriveReconnection.h"
 #include "CDriveInfo.h"
+#include "CDownloadDiffDlg.h"
 #include "CDriveStatusPanel.h"
 #include "CErrorStorage.h"
 #include "CExternalApplication.h"
@@ -90,6 +91,7 @@ CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings
     m_reconnection = std::make_unique<CDriveReconnection>(*this, prompt);
     m_noticeHandler = std::make_unique<CDriveNoticeHandler>(prompt);
     m_noticeHandler->SetFrame(this);
+    m_noticeHandler->SetDownloadDifferences([this](CTarget* drive) { CDownloadDiffDlg(this, drive).DoModal(); });
     {
         std::lock_guard lock(g_mailboxMutex);
         g_mailbox = m_mailbox;
