@@ -1,6 +1,5 @@
 #include "CIOMappingDlg.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
@@ -10,6 +9,7 @@
 #include "AppTexts.h"
 #include "CDriveBuilder.h"
 #include "CHelpDisplay.h"
+#include "CWaitCursor.h"
 #include "DialogHelpKey.h"
 #include "CMainFrame.h"
 #include "CIOMappingTable.h"
@@ -52,14 +52,6 @@ QIcon ImageIcon(int image) {
     default: return {};
     }
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -189,7 +181,7 @@ void CIOMappingDlg::ExpandGroup(int row) {
         if (auto* item = dynamic_cast<CParameterGroup*>(child.get())) items.push_back(item);
     // The values are read first, so that the rows show what the drive holds now.
     for (CParameterGroup* item : items) {
-        const WaitCursor wait;
+        const CWaitCursor wait;
         UploadItem(*item);
     }
     const CString notSelected = AppTexts::Load(kNotSelected);

@@ -1,6 +1,5 @@
 #include "CDriveDoc.h"
 
-#include <QApplication>
 #include <QLoggingCategory>
 #include <functional>
 
@@ -38,6 +37,7 @@
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "CView.h"
+#include "CWaitCursor.h"
 #include "CWizardLaunch.h"
 #include "CWarningsReportedDlg.h"
 #include "CommandIds.h"
@@ -61,14 +61,6 @@ constexpr UINT kMonitorTemplate = 130;
 constexpr int kStateOK = 2, kStateNotAvailable = -1;
 
 // A wait cursor for as long as it lives.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 CMainFrame* Frame() { return CMainFrame::GetMainFrame(); }
 
 CDriveStatusPanel* StatusPanel() {
@@ -218,12 +210,12 @@ std::vector<IBrowserView*> CDriveDoc::BrowserViews() const {
 }
 
 void CDriveDoc::UpdateBrowserViews() {
-    const WaitCursor wait;
+    const CWaitCursor wait;
     for (IBrowserView* view : BrowserViews()) view->LoadParameterTree();
 }
 
 void CDriveDoc::RefreshBrowserTexts() {
-    const WaitCursor wait;
+    const CWaitCursor wait;
     for (IBrowserView* view : BrowserViews()) view->RefreshItemTexts();
 }
 
@@ -351,7 +343,7 @@ void CDriveDoc::OnRefresh() {
     if (m_refreshRunning) return;
     bool result = false;
     {
-        const WaitCursor wait;
+        const CWaitCursor wait;
         if (CMainFrame* frame = Frame()) frame->SetRefreshFinished(false);
         m_refreshRunning = true;
         for (IBrowserView* view : BrowserViews()) {
@@ -521,7 +513,7 @@ bool CDriveDoc::ScanBus(CTargetDirector* director, CBusSettings* settings, bool 
 bool CDriveDoc::ConstructTarget(CTargetDirector* director) {
     if (!director) return false;
     {
-        const WaitCursor wait;
+        const CWaitCursor wait;
         if (!director->Construct()) return false;
     }
     return CheckLargeDrive(director);
@@ -658,7 +650,7 @@ bool CDriveDoc::BuildOnlineDrive(bool silent, bool& changed) {
     }
     if (silent) HideReconnectWindow();
     {
-        const WaitCursor wait;
+        const CWaitCursor wait;
         if (!director.Construct()) return false;
     }
     return CompleteOnlineDrive(director, builder, silent, changed);
@@ -706,7 +698,7 @@ void CDriveDoc::DownloadChangedValues() {
     CParameterSet* root = GetParameterSet();
     if (!root || !root->IsModified()) return;
     {
-        const WaitCursor wait;
+        const CWaitCursor wait;
         if (!root->DoDownload(true))
             if (CMainFrame* frame = Frame()) frame->ShowReportedErrors();
     }
@@ -721,7 +713,7 @@ void CDriveDoc::UploadForOnline() {
 }
 
 void CDriveDoc::RefreshViewsForOnline() {
-    const WaitCursor wait;
+    const CWaitCursor wait;
     UpdateBrowserViews();
     for (IBrowserView* view : BrowserViews()) {
         view->RefreshValues(true, true);

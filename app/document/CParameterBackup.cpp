@@ -1,6 +1,5 @@
 #include "CParameterBackup.h"
 
-#include <QApplication>
 #include <filesystem>
 #include <system_error>
 
@@ -15,6 +14,7 @@
 #include "CPleaseWaitDlg.h"
 #include "CTarget.h"
 #include "CTargetDirector.h"
+#include "CWaitCursor.h"
 #include "IUserPrompt.h"
 #include "ParameterSetIdentity.h"
 #include "UiThread.h"
@@ -25,14 +25,6 @@ constexpr UINT kCreatingGroups = 11025, kSAPDriveRefused = 14093, kBackupComplet
                kBackupCompleted = 14095, kBackupFailedWithError = 14097, kReplaceReadOnly = 14098,
                kFamilyDiffers = 14101, kVersionsDiffer = 14102, kVersionsDifferLarge = 14103,
                kRestoreCompleted = 14104, kDriveNotBuilt = 14111;
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 std::filesystem::path PathOf(const CString& path) { return std::filesystem::path(path.str()); }
 
@@ -101,7 +93,7 @@ bool CParameterBackup::UploadAll(CTarget& drive) {
         drive.GetParameterSet(root);
         return CDriveDoc::UploadAllParameters(root);
     }
-    const WaitCursor wait;
+    const CWaitCursor wait;
     return drive.Upload();
 }
 
@@ -141,7 +133,7 @@ bool CParameterBackup::Restore(const CString& path) {
     PVN_CHECK_UI_THREAD();
     std::unique_ptr<CTarget> drive = BuildDriveOnBus();
     if (!drive) return false;
-    const WaitCursor wait;
+    const CWaitCursor wait;
     CParameterSet* root = nullptr;
     drive->GetParameterSet(root);
     const ParameterSetIdentity onDrive = ParameterSetIdentity::Of(root);

@@ -10,6 +10,7 @@ target_sources(pvnapp PRIVATE
   framework/CPostTarget.cpp
   framework/CView.cpp
   framework/CWinApp.cpp
+  framework/CWaitCursor.cpp
   framework/CWorkerThread.cpp
   framework/QtUserPrompt.cpp
   framework/ScriptedPrompt.cpp

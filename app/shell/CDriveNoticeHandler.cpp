@@ -1,6 +1,5 @@
 #include "CDriveNoticeHandler.h"
 
-#include <QApplication>
 
 #include "AppTexts.h"
 #include "CCommunicationFacade.h"
@@ -16,6 +15,7 @@
 #include "CSAPDriveTexts.h"
 #include "CTarget.h"
 #include "CView.h"
+#include "CWaitCursor.h"
 #include "ISPStateTextView.h"
 #include "IUserPrompt.h"
 #include "UiThread.h"
@@ -47,14 +47,6 @@ struct Counter {
     UINT text;
 };
 constexpr Counter kCounters[] = {{4004, 2902, 14047}, {4005, 2904, 14048}, {4006, 2906, 14049}, {4007, 2908, 14050}};
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -262,7 +254,7 @@ bool CDriveNoticeHandler::HandleMaintenanceNotice(WORD notice, WORD sapVersion) 
     if (!drive) return false;
     CParameter* parameter = nullptr;
     {
-        const WaitCursor wait;
+        const CWaitCursor wait;
         CParameterSet* root = nullptr;
         drive->GetParameterSet(root);
         parameter = dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(
@@ -318,7 +310,7 @@ bool CDriveNoticeHandler::HandleDownloadNotice(WORD notice, WORD sapVersion) {
     }
     WORD status = 0;
     {
-        const WaitCursor wait;
+        const CWaitCursor wait;
         status = WriteNotice(sapVersion, false, notice, code, 0);
     }
     if (status == 0) return true;

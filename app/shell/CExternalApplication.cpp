@@ -1,6 +1,5 @@
 #include "CExternalApplication.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QProcess>
 
@@ -12,21 +11,10 @@
 #include "CMainFrame.h"
 #include "CPleaseWaitDlg.h"
 #include "CTarget.h"
+#include "CWaitCursor.h"
 #include "IUserPrompt.h"
 #include "QtText.h"
 #include "UiThread.h"
-
-namespace {
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 CExternalApplication::MenuItem CExternalApplication::Item(int n, const CDriveInfo& info, bool documentOnline,
                                                           const std::function<bool(const CString&)>& isFile) {
@@ -57,7 +45,7 @@ bool CExternalApplication::Run(CDriveDoc& document, const CString& application) 
     PVN_CHECK_UI_THREAD();
     CTarget* drive = document.GetTarget();
     if (!drive) return false;
-    const WaitCursor wait;
+    const CWaitCursor wait;
     CDocumentReaders readers(document);
     readers.StopStatusUpdates(drive);
     readers.StopRefreshThreads();

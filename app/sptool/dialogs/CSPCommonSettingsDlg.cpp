@@ -1,6 +1,5 @@
 #include "CSPCommonSettingsDlg.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +15,7 @@
 #include "CSPSettingsWindow.h"
 #include "CSPWidgetControl.h"
 #include "CTarget.h"
+#include "CWaitCursor.h"
 #include "SPBrowserFlags.h"
 #include "SPParameterBinding.h"
 #include "SPProgrammeShape.h"
@@ -23,14 +23,6 @@
 
 namespace {
 // The wait cursor while a load or a save runs.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 template <class Widget>
 std::unique_ptr<ISPControl> ControlOf(Widget* widget) {
     if (!widget) return nullptr;
@@ -93,7 +85,7 @@ void CSPCommonSettingsDlg::AttachControls() {
 }
 
 bool CSPCommonSettingsDlg::OnInitDialog() {
-    WaitCursor wait;
+    CWaitCursor wait;
     LoadParameters();
     if (m_window) m_window->AlignColumns();
     return true;
@@ -184,7 +176,7 @@ bool CSPCommonSettingsDlg::CollectParameters(CSPParameterList& list) {
 
 bool CSPCommonSettingsDlg::SaveControl(CParameter* parameter, ISPControl* control) {
     if (!parameter || !control) return false;
-    WaitCursor wait;
+    CWaitCursor wait;
     bool changed = false;
     bool saved = false;
     if (parameter->IsValueList()) {
