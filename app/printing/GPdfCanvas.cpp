@@ -119,6 +119,7 @@ bool GPdfCanvas::StartPage() {
     if (!m_writer.IsOpen() || m_inPage) return Fail();
     m_content = m_pageMatrix;
     m_contentFont = nullptr;
+    m_inText = false;
     m_inPage = true;
     return true;
 }
@@ -126,6 +127,7 @@ bool GPdfCanvas::StartPage() {
 bool GPdfCanvas::EndPage() {
     if (!m_inPage) return Fail();
     m_inPage = false;
+    EndText();
     const int contents = m_writer.Reserve();
     const int page = m_writer.Reserve();
     const QByteArray packed = Deflate(m_content.data(), m_content.size(), 1);
@@ -238,18 +240,37 @@ void GPdfCanvas::DrawLine(Face& face, std::wstring_view line, int top, const GRe
     }
     const GClippedLine clipped = GTextLayout::ClipLine(m_advances, rect.left, rect.right, format);
     if (clipped.count == 0) return;
+    BeginText();
     SetFont(*face.pdf, face.metrics.Font().pixelSize());
-    m_content += "BT 1 0 0 -1 ";
-    AppendInt(clipped.x);
+    // From the last line's start to this one's (text space runs upwards).
+    const int x = clipped.x;
+    const int y = -(top + face.metrics.Ascent());
+    AppendInt(x - m_lineX);
     m_content += ' ';
-    AppendInt(top + face.metrics.Ascent());
-    m_content += " Tm <";
+    AppendInt(y - m_lineY);
+    m_content += " Td (";
+    m_lineX = x;
+    m_lineY = y;
     for (std::size_t i = clipped.first; i < clipped.first + clipped.count; ++i) {
         const GPrinterFont::Glyph glyph = m_glyphs[i];
         face.pdf->Use(glyph.index, glyph.advance * face.perMilleOfDot, static_cast<char32_t>(line[i]));
-        AppendHexGlyph(glyph.index);
+        AppendGlyphBytes(glyph.index);
     }
-    m_content += "> Tj ET\n";
+    m_content += ") Tj\n";
+}
+
+void GPdfCanvas::BeginText() {
+    if (m_inText) return;
+    m_content += "BT 1 0 0 -1 0 0 Tm\n";
+    m_inText = true;
+    m_lineX = 0;
+    m_lineY = 0;
+}
+
+void GPdfCanvas::EndText() {
+    if (!m_inText) return;
+    m_content += "ET\n";
+    m_inText = false;
 }
 
 void GPdfCanvas::DrawWithFallback(Face& face, std::wstring_view line, int top, const GRect& rect, unsigned format) {
@@ -274,6 +295,7 @@ void GPdfCanvas::DrawWithFallback(Face& face, std::wstring_view line, int top, c
         x = rect.right - width;
 
     // Qt's shaping does not cut whole characters: the rectangle clips instead.
+    EndText();
     const PdfFont* fontBefore = m_contentFont;
     const int sizeBefore = m_contentFontSize;
     m_content += "q ";
@@ -380,6 +402,7 @@ bool GPdfCanvas::DrawImage(const GRect& target, const QImage& image) {
                              " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Interpolate true /Filter /FlateDecode",
                          View(compressed));
     // The image's first row at the target's top.
+    EndText();
     m_content += "q ";
     AppendInt(target.Width());
     m_content += " 0 0 ";
@@ -508,3 +531,18 @@ void GPdfCanvas::AppendInt(long long value) {
 void GPdfCanvas::AppendNumber(double value) { AppendNumberTo(m_content, value); }
 
 void GPdfCanvas::AppendHexGlyph(quint32 glyph) { AppendHex16(m_content, glyph); }
+
+void GPdfCanvas::AppendGlyphBytes(quint32 glyph) {
+    // A string's two bytes per glyph, escaped where a literal string needs it (a
+    // bare carriage return would be read as a line feed).
+    for (const char byte : {static_cast<char>(glyph >> 8), static_cast<char>(glyph & 0xFF)}) {
+        if (byte == '(' || byte == ')' || byte == '\\') {
+            m_content += '\\';
+            m_content += byte;
+        } else if (byte == '\r') {
+            m_content += "\\r";
+        } else {
+            m_content += byte;
+        }
+    }
+}

@@ -72,6 +72,10 @@ private:
     void DrawLine(Face& face, std::wstring_view line, int top, const GRect& rect, unsigned format);
     void DrawWithFallback(Face& face, std::wstring_view line, int top, const GRect& rect, unsigned format);
     void SetFont(const PdfFont& font, int size);
+    // The page's text object: opened for a run of text lines, closed before
+    // anything else is drawn.
+    void BeginText();
+    void EndText();
     void WriteFonts();
     void WriteFont(const PdfFont& font, std::map<const GPdfFontProgram*, int>& files);
     void WriteCatalog(int catalog, int info);
@@ -80,6 +84,7 @@ private:
     void AppendInt(long long value);
     void AppendNumber(double value);
     void AppendHexGlyph(quint32 glyph);
+    void AppendGlyphBytes(quint32 glyph);
 
     QPrinter& m_printer;
     GPdfWriter m_writer;
@@ -102,6 +107,9 @@ private:
     bool m_inPage = false;
     const PdfFont* m_contentFont = nullptr;
     int m_contentFontSize = 0;
+    bool m_inText = false;
+    int m_lineX = 0;   // the last text line's start in text space
+    int m_lineY = 0;
     bool m_failed = false;
     std::vector<GPrinterFont::Glyph> m_glyphs;   // scratch
     std::vector<int> m_advances;   // scratch

@@ -57,6 +57,8 @@ void SetUpFile(QPrinter& printer, const std::string& file, QPageSize::PageSizeId
     printer.setPageMargins(QMarginsF(12, 15, 10, 20), QPageLayout::Millimeter);
 }
 
+const std::wstring kEscapes = L"EFy* ()\\ ABCD xyz 0123456789";
+
 // Two pages of the texts a report draws: fonts, alignments, a cell that cuts
 // its text, lines of one text.
 void DrawPages(IPrintCanvas& canvas, const std::string& file) {
@@ -71,6 +73,8 @@ void DrawPages(IPrintCanvas& canvas, const std::string& file) {
         canvas.SelectFont(kBody);
         EXPECT_TRUE(canvas.DrawText(L"Überlast Drehzahl ÄÖÜ äöü ß", GRect{100, 400, width, 500}, printformat::DT_LEFT));
         EXPECT_TRUE(canvas.DrawText(L"Zeile eins\r\nZeile zwei", GRect{100, 600, width, 900}, printformat::DT_LEFT));
+        // Glyph numbers whose bytes a PDF string escapes: ( ) \ and a carriage return.
+        EXPECT_TRUE(canvas.DrawText(kEscapes, GRect{100, 1200, width, 1300}, printformat::DT_LEFT));
         EXPECT_TRUE(canvas.DrawText(L"Abgeschnitten", GRect{100, 1000, 100 + canvas.TextExtent(L"Abgeschn").width(), 1100},
                                     printformat::DT_LEFT));
         ASSERT_TRUE(canvas.EndPage());
@@ -135,6 +139,7 @@ TEST(PdfCanvas, TheDocumentHasThePrintersPagesAndTheTextWhereQtsCanvasPutsIt) {
         EXPECT_NE(std::string::npos, text.find("Seite: 1")) << text;
         EXPECT_NE(std::string::npos, text.find("Seite: 2")) << text;
         EXPECT_NE(std::string::npos, text.find("Zeile eins\nZeile zwei")) << text;
+        EXPECT_EQ(2u, Occurrences(text, CString(kEscapes).ToUtf8())) << text;
         EXPECT_EQ(0u, Occurrences(text, "Abgeschnitten")) << text;
         EXPECT_EQ(2u, Occurrences(text, "Abgeschn")) << text;
 
