@@ -60,6 +60,60 @@ QByteArray Deflate(const char* data, std::size_t size, int level) {
 }
 
 std::string_view View(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
+
+// The glyph runs of a laid out line from left to right, so that text
+// extraction reads them in order.
+QList<QGlyphRun> RunsLeftToRight(const QTextLayout& layout) {
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    const auto leftEdge = [](const QGlyphRun& run) { return run.positions().isEmpty() ? 0.0 : run.positions().front().x(); };
+    std::stable_sort(runs.begin(), runs.end(),
+                     [&leftEdge](const QGlyphRun& a, const QGlyphRun& b) { return leftEdge(a) < leftEdge(b); });
+    return runs;
+}
+
+// A CID font's widths of the glyphs used (negative: not used), neighbours in one run.
+std::string WidthArray(const std::vector<double>& widths) {
+    std::string array = "[";
+    for (std::size_t glyph = 0; glyph < widths.size();) {
+        if (widths[glyph] < 0) {
+            ++glyph;
+            continue;
+        }
+        array += std::to_string(glyph) + " [";
+        for (; glyph < widths.size() && widths[glyph] >= 0; ++glyph) {
+            AppendNumberTo(array, widths[glyph]);
+            array += ' ';
+        }
+        array += "]\n";
+    }
+    return array + "]";
+}
+
+// The character map from glyph numbers back to characters (0: none known), in
+// blocks of the size a map allows.
+std::string ToUnicodeMap(const std::vector<char32_t>& characters) {
+    std::vector<std::pair<unsigned, char32_t>> mapped;
+    for (std::size_t glyph = 0; glyph < characters.size(); ++glyph)
+        if (characters[glyph] != 0) mapped.emplace_back(static_cast<unsigned>(glyph), characters[glyph]);
+    std::string map =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    for (std::size_t at = 0; at < mapped.size(); at += kMapBlock) {
+        const std::size_t count = std::min(kMapBlock, mapped.size() - at);
+        map += std::to_string(count) + " beginbfchar\n";
+        for (std::size_t i = at; i < at + count; ++i) {
+            map += '<';
+            AppendHex16(map, mapped[i].first);
+            map += "> <";
+            AppendUtf16Hex(map, mapped[i].second);
+            map += ">\n";
+        }
+        map += "endbfchar\n";
+    }
+    return map + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend";
+}
 } // namespace
 
 void GPdfCanvas::PdfFont::Use(quint32 glyph, double width, char32_t character) {
@@ -297,7 +351,7 @@ void GPdfCanvas::DrawWithFallback(Face& face, std::wstring_view line, int top, c
     // Qt's shaping does not cut whole characters: the rectangle clips instead.
     EndText();
     const PdfFont* fontBefore = m_contentFont;
-    const int sizeBefore = m_contentFontSize;
+    const double sizeBefore = m_contentFontSize;
     m_content += "q ";
     AppendInt(rect.left);
     m_content += ' ';
@@ -307,72 +361,72 @@ void GPdfCanvas::DrawWithFallback(Face& face, std::wstring_view line, int top, c
     m_content += ' ';
     AppendInt(std::max(0, rect.bottom - top));
     m_content += " re W n\n";
-    // The runs from left to right, so that text extraction reads them in order.
-    QList<QGlyphRun> runs = layout.glyphRuns();
-    const auto leftEdge = [](const QGlyphRun& run) { return run.positions().isEmpty() ? 0.0 : run.positions().front().x(); };
-    std::stable_sort(runs.begin(), runs.end(),
-                     [&leftEdge](const QGlyphRun& a, const QGlyphRun& b) { return leftEdge(a) < leftEdge(b); });
-    for (const QGlyphRun& run : runs) {
-        const QRawFont raw = run.rawFont();
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        PdfFont* pdf = FallbackFont(raw);
-        if (!pdf) {
-            // A face that cannot be embedded: its glyphs as filled outlines.
-            for (qsizetype i = 0; i < glyphs.size(); ++i) {
-                const QPainterPath path = raw.pathForGlyph(glyphs[i]).translated(x + positions[i].x(), top + positions[i].y());
-                for (int e = 0; e < path.elementCount(); ++e) {
-                    const QPainterPath::Element element = path.elementAt(e);
-                    AppendNumber(element.x);
-                    m_content += ' ';
-                    AppendNumber(element.y);
-                    m_content += element.isMoveTo() ? " m\n" : element.isLineTo() ? " l\n" : " ";
-                    if (element.type == QPainterPath::CurveToDataElement &&
-                        (e + 1 == path.elementCount() || path.elementAt(e + 1).type != QPainterPath::CurveToDataElement))
-                        m_content += "c\n";
-                }
-                if (!path.isEmpty()) m_content += "f\n";
-            }
-            continue;
-        }
-        // The characters of the glyphs, for text extraction.
-        std::map<quint32, char32_t> characters;
-        for (wchar_t c : line) {
-            const char32_t codePoint = static_cast<char32_t>(c);
-            const QList<quint32> found = raw.glyphIndexesForString(QString::fromUcs4(&codePoint, 1));
-            if (found.size() == 1 && found.front() != 0) characters.emplace(found.front(), codePoint);
-        }
-        const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
-        const double perMille = 1000.0 / std::max(1.0, raw.pixelSize());
-        SetFont(*pdf, qRound(raw.pixelSize()));
-        m_content += "BT\n";
-        for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            const auto character = characters.find(glyphs[i]);
-            pdf->Use(glyphs[i], advances[i].x() * perMille, character == characters.end() ? 0 : character->second);
-            m_content += "1 0 0 -1 ";
-            AppendNumber(x + positions[i].x());
-            m_content += ' ';
-            AppendNumber(top + positions[i].y());
-            m_content += " Tm <";
-            AppendHexGlyph(glyphs[i]);
-            m_content += "> Tj\n";
-        }
-        m_content += "ET\n";
-    }
+    for (const QGlyphRun& run : RunsLeftToRight(layout)) DrawRun(run, QPointF(x, top), line);
     m_content += "Q\n";
     // The clip's state ends with the fonts selected inside it.
     m_contentFont = fontBefore;
     m_contentFontSize = sizeBefore;
 }
 
-void GPdfCanvas::SetFont(const PdfFont& font, int size) {
+void GPdfCanvas::DrawRun(const QGlyphRun& run, QPointF origin, std::wstring_view line) {
+    const QRawFont raw = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    PdfFont* pdf = FallbackFont(raw);
+    if (!pdf) {
+        // A face that cannot be embedded: its glyphs as filled outlines.
+        for (qsizetype i = 0; i < glyphs.size(); ++i) AppendOutline(raw.pathForGlyph(glyphs[i]).translated(origin + positions[i]));
+        return;
+    }
+    // The characters of the glyphs, for text extraction.
+    std::map<quint32, char32_t> characters;
+    for (wchar_t c : line) {
+        const char32_t codePoint = static_cast<char32_t>(c);
+        const QList<quint32> found = raw.glyphIndexesForString(QString::fromUcs4(&codePoint, 1));
+        if (found.size() == 1 && found.front() != 0) characters.emplace(found.front(), codePoint);
+    }
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    const double perMille = 1000.0 / std::max(1.0, raw.pixelSize());
+    SetFont(*pdf, raw.pixelSize());
+    m_content += "BT\n";
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const auto character = characters.find(glyphs[i]);
+        pdf->Use(glyphs[i], advances[i].x() * perMille, character == characters.end() ? 0 : character->second);
+        m_content += "1 0 0 -1 ";
+        AppendNumber(origin.x() + positions[i].x());
+        m_content += ' ';
+        AppendNumber(origin.y() + positions[i].y());
+        m_content += " Tm <";
+        AppendHexGlyph(glyphs[i]);
+        m_content += "> Tj\n";
+    }
+    m_content += "ET\n";
+}
+
+void GPdfCanvas::AppendOutline(const QPainterPath& path) {
+    if (path.isEmpty()) return;
+    for (int e = 0; e < path.elementCount(); ++e) {
+        const QPainterPath::Element element = path.elementAt(e);
+        AppendNumber(element.x);
+        m_content += ' ';
+        AppendNumber(element.y);
+        m_content += element.isMoveTo() ? " m\n" : element.isLineTo() ? " l\n" : " ";
+        // A curve's end point is the last of its two data elements.
+        if (element.type == QPainterPath::CurveToDataElement &&
+            (e + 1 == path.elementCount() || path.elementAt(e + 1).type != QPainterPath::CurveToDataElement))
+            m_content += "c\n";
+    }
+    m_content += "f\n";
+}
+
+void GPdfCanvas::SetFont(const PdfFont& font, double size) {
     if (m_contentFont == &font && m_contentFontSize == size) return;
     m_contentFont = &font;
     m_contentFontSize = size;
     m_content += '/';
     m_content += font.name;
     m_content += ' ';
-    AppendInt(size);
+    AppendNumber(size);
     m_content += " Tf\n";
 }
 
@@ -449,21 +503,7 @@ void GPdfCanvas::WriteFont(const PdfFont& font, std::map<const GPdfFontProgram*,
                    std::to_string(descendant) + " 0 R] /ToUnicode " + std::to_string(toUnicode) + " 0 R >>");
     m_writer.EndObject();
 
-    // The widths of the glyphs used, runs of neighbours together.
-    std::string widths = "[";
-    for (std::size_t glyph = 0; glyph < font.widths.size();) {
-        if (font.widths[glyph] < 0) {
-            ++glyph;
-            continue;
-        }
-        widths += std::to_string(glyph) + " [";
-        for (; glyph < font.widths.size() && font.widths[glyph] >= 0; ++glyph) {
-            AppendNumberTo(widths, font.widths[glyph]);
-            widths += ' ';
-        }
-        widths += "]\n";
-    }
-    widths += "]";
+    const std::string widths = WidthArray(font.widths);
     m_writer.BeginObject(descendant);
     m_writer.Write(std::string("<< /Type /Font /Subtype ") + (trueType ? "/CIDFontType2" : "/CIDFontType0") +
                    " /BaseFont " + baseFont +
@@ -481,29 +521,7 @@ void GPdfCanvas::WriteFont(const PdfFont& font, std::map<const GPdfFontProgram*,
                    " /StemV 80 " + (trueType ? "/FontFile2 " : "/FontFile3 ") + std::to_string(file) + " 0 R >>");
     m_writer.EndObject();
 
-    // Glyph numbers back to characters, in blocks of the size a map allows.
-    std::vector<std::pair<unsigned, char32_t>> mapped;
-    for (std::size_t glyph = 0; glyph < font.characters.size(); ++glyph)
-        if (font.characters[glyph] != 0) mapped.emplace_back(static_cast<unsigned>(glyph), font.characters[glyph]);
-    std::string map =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    for (std::size_t at = 0; at < mapped.size(); at += kMapBlock) {
-        const std::size_t count = std::min(kMapBlock, mapped.size() - at);
-        map += std::to_string(count) + " beginbfchar\n";
-        for (std::size_t i = at; i < at + count; ++i) {
-            map += '<';
-            AppendHex16(map, mapped[i].first);
-            map += "> <";
-            AppendUtf16Hex(map, mapped[i].second);
-            map += ">\n";
-        }
-        map += "endbfchar\n";
-    }
-    map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend";
-    m_writer.WriteStream(toUnicode, "", map);
+    m_writer.WriteStream(toUnicode, "", ToUnicodeMap(font.characters));
 }
 
 void GPdfCanvas::WriteCatalog(int catalog, int info) {

@@ -22,6 +22,8 @@
 #include "IPrintCanvas.h"
 
 class GPdfFontProgram;
+class QGlyphRun;
+class QPainterPath;
 class QRawFont;
 
 class GPdfCanvas : public IPrintCanvas {
@@ -71,7 +73,9 @@ private:
     PdfFont* FallbackFont(const QRawFont& raw);
     void DrawLine(Face& face, std::wstring_view line, int top, const GRect& rect, unsigned format);
     void DrawWithFallback(Face& face, std::wstring_view line, int top, const GRect& rect, unsigned format);
-    void SetFont(const PdfFont& font, int size);
+    void DrawRun(const QGlyphRun& run, QPointF origin, std::wstring_view line);
+    void AppendOutline(const QPainterPath& path);
+    void SetFont(const PdfFont& font, double size);
     // The page's text object: opened for a run of text lines, closed before
     // anything else is drawn.
     void BeginText();
@@ -106,7 +110,7 @@ private:
     std::string m_content;
     bool m_inPage = false;
     const PdfFont* m_contentFont = nullptr;
-    int m_contentFontSize = 0;
+    double m_contentFontSize = 0;
     bool m_inText = false;
     int m_lineX = 0;   // the last text line's start in text space
     int m_lineY = 0;

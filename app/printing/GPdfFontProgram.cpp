@@ -14,7 +14,8 @@ namespace {
 // document places every glyph itself.
 constexpr std::array<const char*, 14> kTrueTypeTables = {"OS/2", "cmap", "cvt ", "fpgm", "gasp", "glyf", "head",
                                                          "hhea", "hmtx", "loca", "maxp", "name", "post", "prep"};
-constexpr std::array<const char*, 8> kCffTables = {"CFF ", "OS/2", "cmap", "head", "hhea", "hmtx", "maxp", "post"};
+constexpr std::array<const char*, 9> kCffTables = {"CFF ", "OS/2", "cmap", "head", "hhea",
+                                                   "hmtx", "maxp", "name", "post"};
 
 quint16 U16(const QByteArray& table, int at) {
     return at + 2 <= table.size() ? qFromBigEndian<quint16>(table.constData() + at) : 0;
