@@ -2,6 +2,7 @@
 
 #include <QPrinter>
 
+#include "GPdfCanvas.h"
 #include "GPrintSetup.h"
 #include "GQtPrintCanvas.h"
 #include "IPrintPrompt.h"
@@ -100,6 +101,9 @@ bool GPrintJob::GetPrintToFileName(CString& path) {
 
 std::unique_ptr<IPrintCanvas> GPrintJob::AttachPrinterDC() {
     if (!m_pPD) return nullptr;
+    // A file is written by our own PDF canvas, much faster than Qt's PDF engine;
+    // printers and the preview print through Qt.
+    if (!m_strOutputFile.IsEmpty()) return std::make_unique<GPdfCanvas>(*m_pPD);
     return std::make_unique<GQtPrintCanvas>(*m_pPD);
 }
 

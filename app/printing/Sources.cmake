@@ -11,6 +11,9 @@ target_sources(pvnapp PRIVATE
   printing/GFontSelection.cpp
   printing/GParameterTableJob.cpp
   printing/GParameterTableReport.cpp
+  printing/GPdfCanvas.cpp
+  printing/GPdfFontProgram.cpp
+  printing/GPdfWriter.cpp
   printing/GPrintFaces.cpp
   printing/GPrintFont.cpp
   printing/GPrintJob.cpp

@@ -1,6 +1,8 @@
 // A parameter list of 5,000 parameters (50 groups of 100): printed to a PDF file
-// through the Qt canvas, against the same report laid out on the recording
-// canvas. The printed run should cost at most twice the layout.
+// (the program's own PDF canvas, as a print to a file goes), against the same
+// report laid out on the recording canvas. The printed run should cost at most
+// twice the layout. The same file printed through Qt's PDF engine, as printers
+// and the preview print, is shown for comparison.
 //
 // The layout the print is held against is the real one: the printer's page and
 // the printer fonts' own metrics (cells and headings are cut by measured
@@ -17,6 +19,7 @@
 #include "CParameterGroup.h"
 #include "CParameterPrintJob.h"
 #include "CTarget.h"
+#include "GQtPrintCanvas.h"
 #include "GRecordingCanvas.h"
 #include "IPrintPrompt.h"
 #include "LanguageLibrary.h"
@@ -85,6 +88,15 @@ protected:
     }
 };
 
+// Prints the file through Qt's canvas.
+class QtCanvasJob : public CParameterPrintJob {
+public:
+    using CParameterPrintJob::CParameterPrintJob;
+
+protected:
+    std::unique_ptr<IPrintCanvas> AttachPrinterDC() override { return std::make_unique<GQtPrintCanvas>(*m_pPD); }
+};
+
 struct Fixture {
     explicit Fixture(int groups) : list(MakeList(&drive, groups)) {}
     BenchTarget drive;
@@ -119,6 +131,7 @@ void WarmUp() {
     PrintOnce<RecordedJob<GRecordingCanvas::Metrics::FixedPitch>>(fixture);
     PrintOnce<RecordedJob<GRecordingCanvas::Metrics::Printer>>(fixture);
     PrintOnce<CParameterPrintJob>(fixture);
+    PrintOnce<QtCanvasJob>(fixture);
 }
 
 void BM_LayoutToRecordingCanvas(benchmark::State& state) {
@@ -133,6 +146,9 @@ BENCHMARK(BM_LayoutFixedPitch)->Arg(kGroups * kPerGroup)->Arg(kPerGroup)->Unit(b
 
 void BM_PrintToPdf(benchmark::State& state) { PrintList<CParameterPrintJob>(state); }
 BENCHMARK(BM_PrintToPdf)->Arg(kGroups * kPerGroup)->Arg(kPerGroup)->Unit(benchmark::kMillisecond);
+
+void BM_PrintToPdfThroughQt(benchmark::State& state) { PrintList<QtCanvasJob>(state); }
+BENCHMARK(BM_PrintToPdfThroughQt)->Arg(kGroups * kPerGroup)->Arg(kPerGroup)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
