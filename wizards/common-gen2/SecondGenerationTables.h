@@ -7,6 +7,7 @@
 // bring layouts of their own and use the same sheet, start page and pages.
 #include <span>
 
+#include "CStartPage.h"
 #include "CWizardSheet.h"
 #include "WinTypes.h"
 
@@ -82,12 +83,7 @@ struct SheetLayout {
 extern const SheetLayout kFourteenPageSheet;
 
 // A check box of the start page, top to bottom.
-struct StartBox {
-    UINT controlId;
-    const char* objectName;
-    WORD sectionId;   // 0: the guided run
-    bool usable;      // false: disabled in the layout and never enabled
-};
+using StartBox = StartPageBox;
 extern const std::span<const StartBox> kStartBoxes;
 
 } // namespace secondgen
