@@ -43,14 +43,7 @@ std::unique_ptr<CWizardPropertyPage> CPageOutputSignalsAO::Create() { return std
 // The rows are registered in the order of loading and saving: content, scaling,
 // for one output and then the other.
 void CPageOutputSignalsAO::CreateControls(QWidget* area) {
-    auto* layout = new QHBoxLayout(area);
-    auto* pictures = new QVBoxLayout;
-    layout->addLayout(pictures);
-    AddPicture(pictures, kScalingBitmap);
-    AddPicture(pictures, kFilterBitmap);
-    pictures->addStretch(1);
-    auto* column = new QVBoxLayout;
-    layout->addLayout(column, 1);
+    QVBoxLayout* column = AddPicturesAndColumn(area, {kScalingBitmap, kFilterBitmap});
     for (std::size_t output = 0; output < std::size(kOutputs); ++output) {
         QGridLayout* grid = AddGroup(column, kOutputs[output].captionKey);
         AddRow(grid, kOutputs[output].content);
