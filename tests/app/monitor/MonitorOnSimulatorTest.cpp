@@ -113,9 +113,9 @@ protected:
         return m_reads[reg];
     }
 
-    // The drive found on the bus and built as the program builds it, in a drive
-    // document of the program that holds the connection and is online.
-    void AttachOnlineDrive() {
+    // The drive found on the bus and built as the program builds it; null (and
+    // a failure) when it cannot be.
+    static std::unique_ptr<CTarget> ScanDrive() {
         CDriveBuilder builder(kLibrary);
         CTargetDirector director(&builder);
         CBusSettings bus;
@@ -126,11 +126,21 @@ protected:
         bus.SetFirstNode(kNode);
         bus.SetLastNode(kNode);
         bus.SetSlaveAddress(kNode);
-        ASSERT_TRUE(director.ScanBus(&bus) && director.Construct())
-            << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
+        if (!director.ScanBus(&bus) || !director.Construct()) {
+            ADD_FAILURE() << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
+            return nullptr;
+        }
+        return std::unique_ptr<CTarget>(builder.GetTarget());
+    }
+
+    // The drive found on the bus, in a drive document of the program that holds
+    // the connection and is online.
+    void AttachOnlineDrive() {
+        std::unique_ptr<CTarget> drive = ScanDrive();
+        ASSERT_NE(drive, nullptr);
         m_document = dynamic_cast<CDriveDoc*>(m_app->GetBrowserTemplate()->OpenDocumentFile(nullptr));
         ASSERT_NE(m_document, nullptr);
-        m_document->AdoptTarget(std::unique_ptr<CTarget>(builder.GetTarget()));
+        m_document->AdoptTarget(std::move(drive));
         m_document->SetConnectionBlocked(0);
         m_document->SetOnline(true);
     }
@@ -375,18 +385,9 @@ TEST_F(MonitorOnSimulator, AReplacedDriveClosesTheMonitorWindowFirst) {
     ASSERT_TRUE(view->IsMonitoring());
     ASSERT_TRUE(PollUntil([&] { return EachSignalHasSamples(3); }, std::chrono::seconds(20)));
 
-    CDriveBuilder builder(kLibrary);
-    CTargetDirector director(&builder);
-    CBusSettings bus;
-    bus.SetCommPort(kPort);
-    bus.SetBaudRate(115200);
-    bus.SetTimeOut(150);
-    bus.SetRetries(2);
-    bus.SetFirstNode(kNode);
-    bus.SetLastNode(kNode);
-    bus.SetSlaveAddress(kNode);
-    ASSERT_TRUE(director.ScanBus(&bus) && director.Construct());
-    m_document->AdoptTarget(std::unique_ptr<CTarget>(builder.GetTarget()));
+    std::unique_ptr<CTarget> drive = ScanDrive();
+    ASSERT_NE(drive, nullptr);
+    m_document->AdoptTarget(std::move(drive));
     ProcessEvents();
     EXPECT_EQ(MonitorWindow::FindView(*m_document), nullptr);
     EXPECT_FALSE(m_document->IsMonitoring());
