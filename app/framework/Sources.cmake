@@ -14,5 +14,6 @@ target_sources(pvnapp PRIVATE
   framework/QtUserPrompt.cpp
   framework/ScriptedPrompt.cpp
   framework/UiThread.cpp
+  framework/WaitCursor.cpp
   framework/WindowPlacement.cpp
 )

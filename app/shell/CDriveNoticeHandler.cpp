@@ -1,6 +1,5 @@
 #include "CDriveNoticeHandler.h"
 
-#include <QApplication>
 
 #include "AppTexts.h"
 #include "CCommunicationFacade.h"
@@ -19,6 +18,7 @@
 #include "ISPStateTextView.h"
 #include "IUserPrompt.h"
 #include "UiThread.h"
+#include "WaitCursor.h"
 
 namespace {
 
@@ -47,14 +47,6 @@ struct Counter {
     UINT text;
 };
 constexpr Counter kCounters[] = {{4004, 2902, 14047}, {4005, 2904, 14048}, {4006, 2906, 14049}, {4007, 2908, 14050}};
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 

@@ -1,6 +1,5 @@
 #include "CExternalApplication.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QProcess>
 
@@ -15,18 +14,7 @@
 #include "IUserPrompt.h"
 #include "QtText.h"
 #include "UiThread.h"
-
-namespace {
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
+#include "WaitCursor.h"
 
 CExternalApplication::MenuItem CExternalApplication::Item(int n, const CDriveInfo& info, bool documentOnline,
                                                           const std::function<bool(const CString&)>& isFile) {

@@ -1,6 +1,5 @@
 #include "CSPCommonSettingsDlg.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,17 +19,9 @@
 #include "SPParameterBinding.h"
 #include "SPProgrammeShape.h"
 #include "SPTextIds.h"
+#include "WaitCursor.h"
 
 namespace {
-// The wait cursor while a load or a save runs.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 template <class Widget>
 std::unique_ptr<ISPControl> ControlOf(Widget* widget) {
     if (!widget) return nullptr;
