@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchScratch.h"
 #include "CCommunicationFacade.h"
 #include "CDriveSimulator.h"
 #include "CParameter.h"
@@ -27,10 +28,6 @@ class BenchTarget : public CTarget {
 public:
     CString GetDriveParameterPath() override { return CString(); }
 };
-
-// Wire time of one block read of n registers: request (8 characters), the
-// 3.5-character gap, and the answer (5 + 2n characters), 10 bits a character.
-double WireSeconds(int registers, unsigned long baud) { return (8 + 3.5 + 5 + 2.0 * registers) * 10.0 / baud; }
 
 void BM_WholeTreeUpload(benchmark::State& state) {
     const auto baud = static_cast<unsigned long>(state.range(0));
@@ -79,7 +76,7 @@ void BM_WholeTreeUpload(benchmark::State& state) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     const double transactions =
         static_cast<double>(simulator.Stats().requests - before) / static_cast<double>(state.iterations());
-    const double wire = kGroups * WireSeconds(kPerGroup, baud);
+    const double wire = kGroups * bench::WireSeconds(kPerGroup, baud);
     state.counters["transactions"] = transactions;
     state.counters["wire_ms"] = wire * 1000.0;
     state.counters["ratio_to_wire"] = elapsed.count() / static_cast<double>(state.iterations()) / wire;
