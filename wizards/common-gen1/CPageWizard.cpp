@@ -1,6 +1,5 @@
 #include "CPageWizard.h"
 
-#include "CSheetWizard.h"
 #include "FirstGenerationTables.h"
 #include "IWizardField.h"
 
@@ -15,14 +14,4 @@ void CPageWizard::OnStartUpAssistant() {
     EnableProceed(guided);
     EnableSectionBoxes(!guided);
     OnSectionCheck();
-}
-
-bool CPageWizard::ChainRun(const std::vector<WORD>* sections) {
-    auto* sheet = dynamic_cast<CSheetWizard*>(GetSheet());
-    if (!sheet) return false;
-    if (sections)
-        sheet->ChainSelectedPages(sections);
-    else
-        sheet->ChainAllPages();
-    return true;
 }

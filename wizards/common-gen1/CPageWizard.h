@@ -13,7 +13,4 @@ public:
     // "Proceed >" is usable as long as any box, the guided run's included, is ticked.
     void OnSectionCheck() override;
     void OnStartUpAssistant() override;
-
-protected:
-    bool ChainRun(const std::vector<WORD>* sections) override;
 };

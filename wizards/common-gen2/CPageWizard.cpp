@@ -1,6 +1,5 @@
 #include "CPageWizard.h"
 
-#include "CSheetWizard.h"
 #include "IWizardField.h"
 
 CPageWizard::CPageWizard(std::span<const secondgen::StartBox> boxes) : CStartPage(boxes, {3, 14, 16, true}) {}
@@ -14,13 +13,3 @@ void CPageWizard::OnStartUpAssistant() {
 }
 
 void CPageWizard::OnSectionCheck() { EnableProceed(AnyTicked(1)); }
-
-bool CPageWizard::ChainRun(const std::vector<WORD>* sections) {
-    auto* sheet = dynamic_cast<CSheetWizard*>(GetSheet());
-    if (!sheet) return false;
-    if (sections)
-        sheet->ChainSelectedPages(sections);
-    else
-        sheet->ChainAllPages();
-    return true;
-}

@@ -18,7 +18,4 @@ public:
     void OnStartUpAssistant() override;
     // "Proceed >" is usable while any section box is ticked.
     void OnSectionCheck() override;
-
-protected:
-    bool ChainRun(const std::vector<WORD>* sections) override;
 };

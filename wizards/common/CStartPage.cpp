@@ -9,6 +9,7 @@
 
 #include "CQtWizardFields.h"
 #include "CWizardSheet.h"
+#include "IRunLinking.h"
 #include "IWizardField.h"
 #include "WizardQt.h"
 
@@ -36,16 +37,17 @@ void CStartPage::EnableSectionBoxes(BOOL enable) {
 }
 
 void CStartPage::OnProceed() {
-    bool chained = false;
+    auto* sheet = dynamic_cast<IRunLinking*>(GetSheet());
+    if (!sheet) return;
     if (Assistant() && Assistant()->IsChecked()) {
-        chained = ChainRun(nullptr);
+        sheet->ChainAllPages();
     } else {
         std::vector<WORD> sections;
         for (std::size_t i = 1; i < m_checks.size() && i < m_boxes.size(); ++i)
             if (m_checks[i] && m_checks[i]->IsChecked()) sections.push_back(m_boxes[i].sectionId);
-        chained = ChainRun(&sections);
+        sheet->ChainSelectedPages(&sections);
     }
-    if (chained) OnNextButton();
+    OnNextButton();
 }
 
 QWidget* CStartPage::CreatePageWindow(QWidget* parent) {

@@ -3,8 +3,8 @@
 // ("Start-Up Assistant") or ticks the sections to go through; "Proceed >" links
 // that run on the sheet and opens its first page. It reads and writes no drive
 // parameters. Its check boxes come from a table; the generations differ in when
-// "Proceed >" is usable (OnStartUpAssistant, OnSectionCheck), in how the run is
-// linked on their sheet (ChainRun) and in the spacing of the page.
+// "Proceed >" is usable (OnStartUpAssistant, OnSectionCheck) and in the spacing
+// of the page; their sheets link the run (IRunLinking).
 #include <memory>
 #include <span>
 #include <vector>
@@ -53,10 +53,6 @@ public:
 
 protected:
     CStartPage(std::span<const StartPageBox> boxes, const Look& look);
-
-    // Links the run on the sheet: all pages (no sections) or the sections
-    // listed. False where the page is on no sheet of its generation.
-    virtual bool ChainRun(const std::vector<WORD>* sections) = 0;
 
     IWizardCheck* Assistant() const { return m_checks.empty() ? nullptr : m_checks.front(); }
     // Whether any box from the index on is ticked (0: the guided run's included).
