@@ -31,6 +31,7 @@
 #include "CMonitorSignalBar.h"
 #include "CMonitorView.h"
 #include "CMultiDocTemplate.h"
+#include "CReadCounter.h"
 #include "CRegisterFunctions.h"
 #include "CServiceDriveSet.h"
 #include "CTargetDirector.h"
@@ -92,26 +93,10 @@ protected:
         m_simulator.Stop();
     }
 
-    // Each of the four signals answers a read with the number of its reads so far:
-    // a monitor that stores every reading holds 1, 2, 3 ... without a gap.
-    void CountReadsOfTheSignals() {
-        CFunctionTable& table = m_simulator.Functions();
-        const CFunctionTable::Function plain = *table.Find(CRegisterFunctions::kReadHolding);
-        table.Register(CRegisterFunctions::kReadHolding, plain.length,
-                       [this, plain](CSimulatedDrive& drive, const CFunctionTable::Bytes& request) {
-                           const WORD start = CRegisterFunctions::WordAt(request, 1);
-                           const WORD count = CRegisterFunctions::WordAt(request, 3);
-                           if (count != 1 || start < 101 || start > 104) return plain.handler(drive, request);
-                           std::lock_guard lock(m_readsLock);
-                           CFunctionTable::Bytes answer{CRegisterFunctions::kReadHolding, 2};
-                           CRegisterFunctions::PutWord(answer, ++m_reads[start]);
-                           return answer;
-                       });
-    }
-    WORD Reads(WORD reg) {
-        std::lock_guard lock(m_readsLock);
-        return m_reads[reg];
-    }
+    // Each of the four signals (101-104) answers a read with the number of its
+    // reads so far.
+    void CountReadsOfTheSignals() { m_readCounter.Install(m_simulator, 101, 4); }
+    WORD Reads(WORD reg) { return m_readCounter.Reads(reg); }
 
     // The drive found on the bus and built as the program builds it; null (and
     // a failure) when it cannot be.
@@ -210,8 +195,7 @@ protected:
     ScriptedChooser m_chooser;
     printtest::ScriptedPrintPrompt m_printPrompt;
     CDriveDoc* m_document = nullptr;
-    std::mutex m_readsLock;
-    std::map<WORD, WORD> m_reads;
+    CReadCounter m_readCounter;
 };
 
 TEST_F(MonitorOnSimulator, FourSignalsAreSampledChartedListedSavedReopenedAndPrinted) {
