@@ -42,6 +42,7 @@
 #include "CTargetDirector.h"
 #include "LanguageLibrary.h"
 #include "LargeDriveFiles.h"
+#include "PacedBus.h"
 #include "ScriptedPrompt.h"
 
 namespace {
@@ -230,19 +231,7 @@ void BM_RefreshPassOverWireTime(benchmark::State& state) {
         for (int i = 1; i <= kParametersPerGroup; ++i)
             registers.Define(static_cast<WORD>(g * 100 + i), {static_cast<WORD>(i), 0, 0xFFFF, true});
     CDriveSimulator simulator;
-    simulator.AddDrive(kNode, 1, std::move(registers));
-    simulator.SetPacing(baud);
-    std::string error;
-    if (!simulator.Start(kPort, Folder().string(), error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    CBusSettings settings;
-    settings.SetCommPort(kPort);
-    settings.SetBaudRate(baud);
-    settings.SetTimeOut(1000);
-    settings.SetSlaveAddress(kNode);
-    CCommunicationFacade::SetBusSettings(settings);
+    if (!bench::StartPacedDrive(state, simulator, kNode, std::move(registers), baud, kPort, Folder().string())) return;
     {
         // The online document's browser with group 1 (signals) open: its rows fill the screen.
         CDriveDoc document;

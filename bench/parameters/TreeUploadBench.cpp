@@ -13,6 +13,7 @@
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CTarget.h"
+#include "PacedBus.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,19 +43,7 @@ void BM_WholeTreeUpload(benchmark::State& state) {
     for (int i = 0; i < kGroups * kPerGroup; ++i)
         registers.Define(static_cast<WORD>(kFirstRegister + i), {static_cast<WORD>(i), 0, 0xFFFF, true});
     CDriveSimulator simulator;
-    simulator.AddDrive(kNode, 1, std::move(registers));
-    simulator.SetPacing(baud);
-    std::string error;
-    if (!simulator.Start(kPort, folder, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    CBusSettings settings;
-    settings.SetCommPort(kPort);
-    settings.SetBaudRate(baud);
-    settings.SetTimeOut(1000);
-    settings.SetSlaveAddress(kNode);
-    CCommunicationFacade::SetBusSettings(settings);
+    if (!bench::StartPacedDrive(state, simulator, kNode, std::move(registers), baud, kPort, folder)) return;
 
     BenchTarget target;
     CParameterGroup root(&target);
