@@ -14,7 +14,6 @@ class CWizardPropertyPage;
 
 class CSheetWizard : public CWizardSheet, public IRunLinking {
 public:
-    using PageFactory = std::unique_ptr<CWizardPropertyPage> (*)();
     // One factory per page index; each makes the page on its page template.
     using PageFactories = std::array<PageFactory, firstgen::kPageCount>;
 

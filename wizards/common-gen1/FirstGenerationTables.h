@@ -42,11 +42,7 @@ enum : UINT {
     kTagText = 34,      // put in front of every page title, the plug-in's own
 };
 
-struct PageRow {
-    int index;
-    UINT templateId;
-    UINT titleText;
-};
+using PageRow = CWizardSheet::PageRow;
 // In sheet order.
 extern const std::array<PageRow, kPageCount> kPages;
 

@@ -15,7 +15,6 @@ class CWizardPropertyPage;
 
 class CSheetWizard : public CWizardSheet, public IRunLinking {
 public:
-    using PageFactory = std::unique_ptr<CWizardPropertyPage> (*)();
 
     // Caption string 1, the start page first.
     CSheetWizard(CWizardApp& app, const secondgen::SheetLayout& layout);

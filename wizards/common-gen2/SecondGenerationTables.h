@@ -58,11 +58,7 @@ enum BranchKind : int {
 // control, every other value the other route.
 int BranchKindOfMacro(int macro);
 
-struct PageRow {
-    int index;
-    UINT templateId;
-    UINT titleText;
-};
+using PageRow = CWizardSheet::PageRow;
 
 struct SheetLayout {
     std::span<const PageRow> pages;
