@@ -54,16 +54,6 @@ void CPageOutputSignalsAO::CreateControls(QWidget* area) {
     column->addStretch(1);
 }
 
-BOOL CPageOutputSignalsAO::LoadParameters() {
-    CaptionNextButton();
-    CParameterGroup* root = Root();
-    if (!root) return FALSE;
-    CString note;
-    const BOOL result = Bindings().Bind(Tools(), root, note);
-    if (!note.IsEmpty()) AppendNote(note);
-    return result;
-}
-
 // The content is written at once. When it changes the drive's parameter
 // structure, the drive re-reads it first, and the output's scaling is read from
 // the new tree; every other row is found again by its number when it is used,
