@@ -16,6 +16,17 @@ void CFrameWnd::SetView(CView* view, CDocument* document) {
     if (document) document->AddView(view);
 }
 
+void CFrameWnd::CloseByUser(CDocument& document) {
+    if (!document.CanCloseFrame(this)) return;
+    bool last = true;
+    for (CView* view : document.GetViews())
+        if (view->GetParentFrame() && view->GetParentFrame() != this) last = false;
+    if (last)
+        document.OnCloseDocument();
+    else
+        DestroyFrame();
+}
+
 void CFrameWnd::Detach() {
     if (m_view) {
         if (m_document) m_document->RemoveView(m_view);

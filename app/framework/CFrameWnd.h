@@ -38,6 +38,10 @@ public:
 protected:
     // Puts the view's window into the frame's window.
     virtual void PlaceView(QWidget* view) = 0;
+    // The user closes the frame of the document: the document may refuse; the
+    // document's last frame closes the document, which destroys every frame of
+    // it; any other frame goes alone.
+    void CloseByUser(CDocument& document);
     // Unties view and document from the frame.
     void Detach();
 

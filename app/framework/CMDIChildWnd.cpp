@@ -61,11 +61,5 @@ void CMDIChildWnd::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    if (!document->CanCloseFrame(this)) return;
-    // The last frame closes the document, which destroys every frame of it.
-    bool last = true;
-    for (CView* view : document->GetViews())
-        if (view->GetParentFrame() && view->GetParentFrame() != this) last = false;
-    if (last) document->OnCloseDocument();
-    else DestroyFrame();
+    CloseByUser(*document);
 }

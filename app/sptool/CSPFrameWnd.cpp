@@ -397,13 +397,7 @@ void CSPFrameWnd::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    if (!document->CanCloseFrame(this)) return;
-    // The document stays while another of its windows remains; with its last window it closes.
-    bool last = true;
-    for (CView* view : document->GetViews())
-        if (view->GetParentFrame() && view->GetParentFrame() != this) last = false;
-    if (last) document->OnCloseDocument();
-    else DestroyFrame();
+    CloseByUser(*document);
 }
 
 bool CSPFrameWnd::CheckConnection() { return CDriveDoc::CheckConnection(); }

@@ -216,11 +216,13 @@ bool SPIsValueChanged(CParameter* parameter, const CString& text) {
     return !parameter || parameter->GetStringValue() != text;
 }
 
-bool SPStoreEditText(ISPPrompt& prompt, CParameter* parameter, ISPControl* edit) {
-    if (!parameter || !edit) return false;
-    const CString text = edit->GetText();
+namespace {
+// Checks the text, puts it into the parameter with the setter and downloads
+// it; a failed setter or download goes to the error store.
+template <typename Setter>
+bool StoreCheckedText(ISPPrompt& prompt, CParameter* parameter, const CString& text, Setter set) {
     if (!SPValidateValue(prompt, parameter, text)) return false;
-    if (!parameter->SetStringValue(text)) {
+    if (!set(*parameter, text)) {
         CErrorStorage::AddError(SPGetErrorText(parameter));
         return false;
     }
@@ -231,21 +233,18 @@ bool SPStoreEditText(ISPPrompt& prompt, CParameter* parameter, ISPControl* edit)
     }
     return true;
 }
+} // namespace
+
+bool SPStoreEditText(ISPPrompt& prompt, CParameter* parameter, ISPControl* edit) {
+    if (!parameter || !edit) return false;
+    return StoreCheckedText(prompt, parameter, edit->GetText(),
+                            [](CParameter& target, const CString& text) { return target.SetStringValue(text); });
+}
 
 bool SPStoreComboText(ISPPrompt& prompt, CParameter* parameter, ISPComboControl* combo) {
     if (!parameter || !combo) return false;
-    const CString text = ComboText(*combo);
-    if (!SPValidateValue(prompt, parameter, text)) return false;
-    if (!parameter->SetValue(text)) {
-        CErrorStorage::AddError(SPGetErrorText(parameter));
-        return false;
-    }
-    CString error;
-    if (!SPDownloadParameter(parameter, error, false)) {
-        CErrorStorage::AddError(error);
-        return false;
-    }
-    return true;
+    return StoreCheckedText(prompt, parameter, ComboText(*combo),
+                            [](CParameter& target, const CString& text) { return target.SetValue(text); });
 }
 
 bool SPSaveEdit(ISPPrompt& prompt, CParameter* parameter, ISPControl* edit) {

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "AppTexts.h"
+#include "BenchScratch.h"
 #include "CAppSettings.h"
 #include "CBrowserCommands.h"
 #include "CBrowserListView.h"
@@ -40,6 +41,8 @@
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "LanguageLibrary.h"
+#include "LargeDriveFiles.h"
+#include "PacedBus.h"
 #include "ScriptedPrompt.h"
 
 namespace {
@@ -47,50 +50,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kGroups = 100;
 constexpr int kParametersPerGroup = 50;
-constexpr WORD kModel = 720;
-constexpr WORD kVersion = 336;
-constexpr const char* kParameterFile = "Big-336_EUR_400V_Scalar_Industrial_En.par";
+using bench::LargeDrive;
 
 double Milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
-// A scratch folder of its own, removed when the run ends.
-struct ScratchFolder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("pvn_bench_browser_" + std::to_string(::getpid()));
-    ScratchFolder() { std::filesystem::create_directories(path); }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
 const std::filesystem::path& Folder() {
-    static const ScratchFolder folder;
+    static const bench::ScratchFolder folder("browser");
     return folder.path;
 }
 
-// The library's definition of the model with its parameter table pointing at a
-// generated file: signals in every tenth group, value lists and scaled values.
+// The large drive with signals in every tenth group, and the program's settings.
 void WriteDrive() {
-    std::ifstream in(std::string(PVN_DRIVES_DIR) + "/MVR720.ini", std::ios::binary);
-    std::string definition((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string from = "MVR720-150_EUR_400V_Scalar_Industrial_En.par";
-    for (std::size_t at; (at = definition.find(from)) != std::string::npos;) definition.replace(at, from.size(), kParameterFile);
-    std::ofstream(Folder() / "Mvr720.ini", std::ios::binary) << definition;
-
-    std::string table = "MVR720;336;EUR_400V_SCALAR\r\n";
-    for (int group = 1; group <= kGroups; ++group) {
-        table += std::to_string(group) + ";-1;0;GROUP " + std::to_string(group) + ";\r\n";
-        const std::string type = group % 10 == 1 ? "2" : "1";
-        for (int index = 1; index <= kParametersPerGroup; ++index) {
-            const std::string reg = std::to_string(group * 100 + index);
-            const bool list = index % 5 == 0;
-            table += reg + ";" + reg + ";" + type + ";PARAMETER " + reg + ";0;" + (list ? "2" : "1000") + ";" +
-                     (index % 3 == 0 ? "10" : "1") + ";" + (list ? "" : "Hz") + ";8;" + (list ? "OFF\tON\tAUTO" : "") +
-                     ";1;\r\n";
-        }
-    }
-    std::ofstream(Folder() / kParameterFile, std::ios::binary) << table;
+    LargeDrive{kGroups, kParametersPerGroup, [](int group) { return std::string(group % 10 == 1 ? "2" : "1"); }}.Write(
+        Folder());
     std::ofstream(Folder() / "cpvn2.ini", std::ios::binary)
         << "[ParameterBrowser]\nBrowserRefreshRate=60000\n[Environment]\nWorkingDirectory=" << Folder().string() << "\n";
 }
@@ -113,13 +85,7 @@ CAppSettings& Settings() {
     return *settings;
 }
 
-void LoadFiles() {
-    CIniFile definition(Directory() + L"/Mvr720.ini");
-    benchmark::DoNotOptimize(definition.ReadFile());
-    CDriveParameter holder;
-    holder.SetPath(Directory() + L"/" + CString::FromUtf8(kParameterFile));
-    benchmark::DoNotOptimize(holder.LoadFromFile(nullptr));
-}
+void LoadFiles() { LargeDrive::LoadFiles(Directory()); }
 
 // An offline document of the drive built from its files, shown in a browser.
 struct OpenDocument {
@@ -127,7 +93,7 @@ struct OpenDocument {
     std::unique_ptr<CBrowserListView> view;
 
     bool Open() {
-        CDriveBuilder builder(1, kModel, kVersion, Directory());
+        CDriveBuilder builder(1, LargeDrive::kModel, LargeDrive::kVersion, Directory());
         CTargetDirector director(&builder);
         if (!director.Construct()) return false;
         document.AdoptTarget(std::unique_ptr<CTarget>(builder.GetTarget()));
@@ -257,10 +223,6 @@ private:
     int m_passes = 0;
 };
 
-// Wire time of one block read of n registers: request (8 characters), the
-// 3.5-character gap, and the answer (5 + 2n characters), 10 bits a character.
-double WireSeconds(int registers, unsigned long baud) { return (8 + 3.5 + 5 + 2.0 * registers) * 10.0 / baud; }
-
 void BM_RefreshPassOverWireTime(benchmark::State& state) {
     const auto baud = static_cast<unsigned long>(state.range(0));
     setenv("PVN2_PORTS", Folder().c_str(), 1);
@@ -269,19 +231,7 @@ void BM_RefreshPassOverWireTime(benchmark::State& state) {
         for (int i = 1; i <= kParametersPerGroup; ++i)
             registers.Define(static_cast<WORD>(g * 100 + i), {static_cast<WORD>(i), 0, 0xFFFF, true});
     CDriveSimulator simulator;
-    simulator.AddDrive(kNode, 1, std::move(registers));
-    simulator.SetPacing(baud);
-    std::string error;
-    if (!simulator.Start(kPort, Folder().string(), error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    CBusSettings settings;
-    settings.SetCommPort(kPort);
-    settings.SetBaudRate(baud);
-    settings.SetTimeOut(1000);
-    settings.SetSlaveAddress(kNode);
-    CCommunicationFacade::SetBusSettings(settings);
+    if (!bench::StartPacedDrive(state, simulator, kNode, std::move(registers), baud, kPort, Folder().string())) return;
     {
         // The online document's browser with group 1 (signals) open: its rows fill the screen.
         CDriveDoc document;
@@ -306,7 +256,7 @@ void BM_RefreshPassOverWireTime(benchmark::State& state) {
         Clock::duration passes{};
         for (auto _ : state) passes += clock.NextPass();
         timer.Stop();
-        const double wire = WireSeconds(kParametersPerGroup, baud);
+        const double wire = bench::WireSeconds(kParametersPerGroup, baud);
         state.counters["rows_on_screen"] = shown;
         state.counters["requests_per_pass"] =
             static_cast<double>(simulator.Stats().requests - before) / static_cast<double>(state.iterations());

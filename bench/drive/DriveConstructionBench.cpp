@@ -11,58 +11,26 @@
 #include <string>
 #include <unistd.h>
 
+#include "BenchScratch.h"
 #include "CDriveBuilder.h"
-#include "CDriveParameter.h"
-#include "CIniFile.h"
 #include "CString.h"
 #include "CTarget.h"
 #include "CTargetDirector.h"
+#include "LargeDriveFiles.h"
 
 namespace {
 constexpr int kGroups = 20;
 constexpr int kParametersPerGroup = 50;
-constexpr WORD kModel = 720;
-constexpr WORD kVersion = 336;
-constexpr const char* kParameterFile = "Big-336_EUR_400V_Scalar_Industrial_En.par";
-
-// A scratch folder of its own, removed when the run ends.
-struct ScratchFolder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("pvn_bench_drive_" + std::to_string(::getpid()));
-    ScratchFolder() { std::filesystem::create_directories(path); }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
+using bench::LargeDrive;
 
 const std::filesystem::path& Folder() {
-    static const ScratchFolder folder;
+    static const bench::ScratchFolder folder("drive");
     return folder.path;
 }
 
 // The library's definition of the model, with its parameter table pointing at a
 // generated file of 1,000 parameters.
-void WriteDrive() {
-    std::ifstream in(std::string(PVN_DRIVES_DIR) + "/MVR720.ini", std::ios::binary);
-    std::string definition((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string from = "MVR720-150_EUR_400V_Scalar_Industrial_En.par";
-    for (std::size_t at; (at = definition.find(from)) != std::string::npos;) definition.replace(at, from.size(), kParameterFile);
-    std::ofstream(Folder() / "Mvr720.ini", std::ios::binary) << definition;
-
-    std::string table = "MVR720;336;EUR_400V_SCALAR\r\n";
-    for (int group = 1; group <= kGroups; ++group) {
-        table += std::to_string(group) + ";-1;0;GROUP " + std::to_string(group) + ";\r\n";
-        for (int index = 1; index <= kParametersPerGroup; ++index) {
-            const std::string reg = std::to_string(group * 100 + index);
-            const bool list = index % 5 == 0;
-            table += reg + ";" + reg + ";2;PARAMETER " + reg + ";0;" + (list ? "2" : "1000") + ";" +
-                     (index % 3 == 0 ? "10" : "1") + ";" + (list ? "" : "Hz") + ";8;" +
-                     (list ? "OFF\tON\tAUTO" : "") + ";1;\r\n";
-        }
-    }
-    std::ofstream(Folder() / kParameterFile, std::ios::binary) << table;
-}
+void WriteDrive() { LargeDrive{kGroups, kParametersPerGroup}.Write(Folder()); }
 
 const CString& Directory() {
     static const CString directory = [] {
@@ -72,16 +40,10 @@ const CString& Directory() {
     return directory;
 }
 
-void LoadFiles() {
-    CIniFile definition(Directory() + L"/Mvr720.ini");
-    benchmark::DoNotOptimize(definition.ReadFile());
-    CDriveParameter holder;
-    holder.SetPath(Directory() + L"/" + CString::FromUtf8(kParameterFile));
-    benchmark::DoNotOptimize(holder.LoadFromFile(nullptr));
-}
+void LoadFiles() { LargeDrive::LoadFiles(Directory()); }
 
 bool Construct() {
-    CDriveBuilder builder(1, kModel, kVersion, Directory());
+    CDriveBuilder builder(1, LargeDrive::kModel, LargeDrive::kVersion, Directory());
     CTargetDirector director(&builder);
     const bool built = director.Construct();
     std::unique_ptr<CTarget> drive(builder.GetTarget());

@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchScratch.h"
 #include "CMonitorData.h"
 
 namespace {
@@ -18,13 +19,7 @@ constexpr DWORD kMillion = 1'000'000;
 constexpr int kSignals = 4;
 constexpr double kMiB = 1024.0 * 1024.0;
 
-double ResidentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0;
-    long resident = 0;
-    statm >> size >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
+using bench::ResidentBytes;
 
 void BM_AddSample(benchmark::State& state) {
     CMonitorData data;

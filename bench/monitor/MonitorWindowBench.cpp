@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchScratch.h"
 #include "CCommunicationFacade.h"
 #include "CDrive.h"
 #include "CDriveBuilder.h"
@@ -53,13 +54,7 @@ constexpr int kSignals = 4;
 constexpr double kInterval = 0.02;
 constexpr double kMiB = 1024.0 * 1024.0;
 
-double ResidentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0;
-    long resident = 0;
-    statm >> size >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
+using bench::ResidentBytes;
 
 double ThreadCpuSeconds() {
     timespec t{};

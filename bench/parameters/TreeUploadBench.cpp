@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "BenchScratch.h"
 #include "CCommunicationFacade.h"
 #include "CDriveSimulator.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CTarget.h"
+#include "PacedBus.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,10 +30,6 @@ public:
     CString GetDriveParameterPath() override { return CString(); }
 };
 
-// Wire time of one block read of n registers: request (8 characters), the
-// 3.5-character gap, and the answer (5 + 2n characters), 10 bits a character.
-double WireSeconds(int registers, unsigned long baud) { return (8 + 3.5 + 5 + 2.0 * registers) * 10.0 / baud; }
-
 void BM_WholeTreeUpload(benchmark::State& state) {
     const auto baud = static_cast<unsigned long>(state.range(0));
     std::string folder = (std::filesystem::temp_directory_path() / "pvnbench-XXXXXX").string();
@@ -45,19 +43,7 @@ void BM_WholeTreeUpload(benchmark::State& state) {
     for (int i = 0; i < kGroups * kPerGroup; ++i)
         registers.Define(static_cast<WORD>(kFirstRegister + i), {static_cast<WORD>(i), 0, 0xFFFF, true});
     CDriveSimulator simulator;
-    simulator.AddDrive(kNode, 1, std::move(registers));
-    simulator.SetPacing(baud);
-    std::string error;
-    if (!simulator.Start(kPort, folder, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    CBusSettings settings;
-    settings.SetCommPort(kPort);
-    settings.SetBaudRate(baud);
-    settings.SetTimeOut(1000);
-    settings.SetSlaveAddress(kNode);
-    CCommunicationFacade::SetBusSettings(settings);
+    if (!bench::StartPacedDrive(state, simulator, kNode, std::move(registers), baud, kPort, folder)) return;
 
     BenchTarget target;
     CParameterGroup root(&target);
@@ -79,7 +65,7 @@ void BM_WholeTreeUpload(benchmark::State& state) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     const double transactions =
         static_cast<double>(simulator.Stats().requests - before) / static_cast<double>(state.iterations());
-    const double wire = kGroups * WireSeconds(kPerGroup, baud);
+    const double wire = kGroups * bench::WireSeconds(kPerGroup, baud);
     state.counters["transactions"] = transactions;
     state.counters["wire_ms"] = wire * 1000.0;
     state.counters["ratio_to_wire"] = elapsed.count() / static_cast<double>(state.iterations()) / wire;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,6 +84,17 @@ QLabel* CFirstGenerationPage::AddPicture(QBoxLayout* layout, UINT bitmapId) {
     if (GetSheet()) picture->setPixmap(GetSheet()->LoadBitmap(bitmapId));
     layout->addWidget(picture);
     return picture;
+}
+
+QVBoxLayout* CFirstGenerationPage::AddPicturesAndColumn(QWidget* area, std::initializer_list<UINT> bitmapIds) {
+    auto* layout = new QHBoxLayout(area);
+    auto* pictures = new QVBoxLayout;
+    layout->addLayout(pictures);
+    for (const UINT id : bitmapIds) AddPicture(pictures, id);
+    pictures->addStretch(1);
+    auto* column = new QVBoxLayout;
+    layout->addLayout(column, 1);
+    return column;
 }
 
 QLabel* CFirstGenerationPage::AddText(QWidget* parent, const std::string& key) {

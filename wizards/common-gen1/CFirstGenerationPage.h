@@ -4,6 +4,7 @@
 // label's template text until binding names the parameter, framed groups,
 // pictures, and short ways to the rows' controls and the run's tools by number.
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 class CParameter;
 class CParameterBinding;
 class QBoxLayout;
+class QVBoxLayout;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -46,6 +48,9 @@ protected:
     QGridLayout* AddGroup(QBoxLayout* layout, const std::string& captionKey);
     // A picture of the plug-in's resources.
     QLabel* AddPicture(QBoxLayout* layout, UINT bitmapId);
+    // Lays the area out as the pictures, top to bottom, on the left and a column
+    // on the right that takes the page's controls; returns that column.
+    QVBoxLayout* AddPicturesAndColumn(QWidget* area, std::initializer_list<UINT> bitmapIds);
     // A static text of the template.
     QLabel* AddText(QWidget* parent, const std::string& key);
     QPushButton* AddPushButton(QWidget* parent, UINT controlId, const char* objectName, std::function<void()> handler);

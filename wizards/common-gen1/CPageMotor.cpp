@@ -20,13 +20,7 @@ CPageMotor::CPageMotor() : CFirstGenerationPage(kTemplate) {}
 std::unique_ptr<CWizardPropertyPage> CPageMotor::Create() { return std::make_unique<CPageMotor>(); }
 
 void CPageMotor::CreateControls(QWidget* area) {
-    auto* layout = new QHBoxLayout(area);
-    auto* pictures = new QVBoxLayout;
-    layout->addLayout(pictures);
-    AddPicture(pictures, kMotorBitmap);
-    pictures->addStretch(1);
-    auto* rows = new QVBoxLayout;
-    layout->addLayout(rows, 1);
+    QVBoxLayout* rows = AddPicturesAndColumn(area, {kMotorBitmap});
     auto* grid = new QGridLayout;
     rows->addLayout(grid);
     AddColumnHeads(grid);

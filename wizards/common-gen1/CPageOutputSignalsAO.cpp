@@ -43,14 +43,7 @@ std::unique_ptr<CWizardPropertyPage> CPageOutputSignalsAO::Create() { return std
 // The rows are registered in the order of loading and saving: content, scaling,
 // for one output and then the other.
 void CPageOutputSignalsAO::CreateControls(QWidget* area) {
-    auto* layout = new QHBoxLayout(area);
-    auto* pictures = new QVBoxLayout;
-    layout->addLayout(pictures);
-    AddPicture(pictures, kScalingBitmap);
-    AddPicture(pictures, kFilterBitmap);
-    pictures->addStretch(1);
-    auto* column = new QVBoxLayout;
-    layout->addLayout(column, 1);
+    QVBoxLayout* column = AddPicturesAndColumn(area, {kScalingBitmap, kFilterBitmap});
     for (std::size_t output = 0; output < std::size(kOutputs); ++output) {
         QGridLayout* grid = AddGroup(column, kOutputs[output].captionKey);
         AddRow(grid, kOutputs[output].content);
@@ -59,16 +52,6 @@ void CPageOutputSignalsAO::CreateControls(QWidget* area) {
         OnChosen(kOutputs[output].content.number, [this, output] { OnSelchangeContent(output); });
     }
     column->addStretch(1);
-}
-
-BOOL CPageOutputSignalsAO::LoadParameters() {
-    CaptionNextButton();
-    CParameterGroup* root = Root();
-    if (!root) return FALSE;
-    CString note;
-    const BOOL result = Bindings().Bind(Tools(), root, note);
-    if (!note.IsEmpty()) AppendNote(note);
-    return result;
 }
 
 // The content is written at once. When it changes the drive's parameter

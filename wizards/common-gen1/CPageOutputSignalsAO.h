@@ -13,8 +13,6 @@ public:
     CPageOutputSignalsAO();
     static std::unique_ptr<CWizardPropertyPage> Create();
 
-    BOOL LoadParameters() override;
-
     // A content was chosen for the output (0: AO1, 1: AO2).
     void OnSelchangeContent(std::size_t output);
 

@@ -34,14 +34,7 @@ CPagePIDFeedback::CPagePIDFeedback() : CFirstGenerationPage(kTemplate) {}
 std::unique_ptr<CWizardPropertyPage> CPagePIDFeedback::Create() { return std::make_unique<CPagePIDFeedback>(); }
 
 void CPagePIDFeedback::CreateControls(QWidget* area) {
-    auto* layout = new QHBoxLayout(area);
-    auto* pictures = new QVBoxLayout;
-    layout->addLayout(pictures);
-    AddPicture(pictures, kSleepBitmap);
-    AddPicture(pictures, kWakeUpBitmap);
-    pictures->addStretch(1);
-    auto* column = new QVBoxLayout;
-    layout->addLayout(column, 1);
+    QVBoxLayout* column = AddPicturesAndColumn(area, {kSleepBitmap, kWakeUpBitmap});
 
     QGridLayout* feedback = AddGroup(column, "feedback");
     QWidget* group = feedback->parentWidget();

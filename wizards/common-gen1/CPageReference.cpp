@@ -25,13 +25,7 @@ CPageReference::CPageReference(UINT templateId, UINT editAIButtonId, firstgen::R
     : CFirstGenerationPage(templateId), m_editAIButtonId(editAIButtonId), m_table(std::move(table)) {}
 
 void CPageReference::CreateControls(QWidget* area) {
-    auto* layout = new QHBoxLayout(area);
-    auto* pictures = new QVBoxLayout;
-    layout->addLayout(pictures);
-    AddPicture(pictures, kBitmap);
-    pictures->addStretch(1);
-    auto* column = new QVBoxLayout;
-    layout->addLayout(column, 1);
+    QVBoxLayout* column = AddPicturesAndColumn(area, {kBitmap});
 
     QGridLayout* source = AddGroup(column, "selection");
     AddRow(source, m_table.select);

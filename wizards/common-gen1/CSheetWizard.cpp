@@ -8,17 +8,7 @@ CSheetWizard::CSheetWizard(CWizardApp& app)
     : CWizardSheet(app, app.Texts().LoadString(firstgen::kCaptionText), firstgen::kStartPage) {}
 
 void CSheetWizard::Init(CTarget* drive, const PageFactories& factories) {
-    SetTarget(drive);
-    const CString tag = Texts().LoadString(firstgen::kTagText);
-    for (const firstgen::PageRow& row : firstgen::kPages) {
-        const PageFactory factory = factories[static_cast<std::size_t>(row.index)];
-        std::unique_ptr<CWizardPropertyPage> page = factory ? factory() : nullptr;
-        // A page that cannot be made still takes its place, so indexes stay the table's.
-        if (!page) page = std::make_unique<CWizardPropertyPage>(row.templateId);
-        page->SetPageTitle(tag + Texts().LoadString(row.titleText));
-        AddPage(std::move(page));
-    }
-    for (int index = 0; index < GetPageCount(); ++index) GetPage(index)->SetSheet(this);
+    AddPages(drive, firstgen::kPages, factories, firstgen::kTagText);
 }
 
 void CSheetWizard::ChainAllPages() {

@@ -8,12 +8,12 @@
 
 #include "CWizardSheet.h"
 #include "FirstGenerationTables.h"
+#include "IRunLinking.h"
 
 class CWizardPropertyPage;
 
-class CSheetWizard : public CWizardSheet {
+class CSheetWizard : public CWizardSheet, public IRunLinking {
 public:
-    using PageFactory = std::unique_ptr<CWizardPropertyPage> (*)();
     // One factory per page index; each makes the page on its page template.
     using PageFactories = std::array<PageFactory, firstgen::kPageCount>;
 
@@ -25,8 +25,8 @@ public:
     // starts unlinked.
     void Init(CTarget* drive, const PageFactories& factories);
 
-    void ChainAllPages();
-    void ChainSelectedPages(const std::vector<WORD>* sectionIds);
+    void ChainAllPages() override;
+    void ChainSelectedPages(const std::vector<WORD>* sectionIds) override;
 
     // The whole sheet for a plug-in's ThisWizardPlugin().
     static std::unique_ptr<CWizardSheet> Create(CWizardApp& app, CTarget* drive, const PageFactories& factories);

@@ -6,6 +6,7 @@
 #include <array>
 #include <span>
 
+#include "CStartPage.h"
 #include "CWizardSheet.h"
 #include "WinTypes.h"
 
@@ -41,11 +42,7 @@ enum : UINT {
     kTagText = 34,      // put in front of every page title, the plug-in's own
 };
 
-struct PageRow {
-    int index;
-    UINT templateId;
-    UINT titleText;
-};
+using PageRow = CWizardSheet::PageRow;
 // In sheet order.
 extern const std::array<PageRow, kPageCount> kPages;
 
@@ -55,12 +52,7 @@ extern const std::span<const CWizardSheet::PageLinks> kGuidedRun;
 extern const std::span<const CWizardSheet::Section> kSections;
 
 // The start page's check boxes in their column, top to bottom.
-struct StartBox {
-    UINT controlId;
-    const char* objectName;
-    WORD sectionId;   // 0: the guided run
-    bool enabled;     // as the page first shows it
-};
+using StartBox = StartPageBox;
 constexpr std::size_t kStartBoxCount = 15;
 extern const std::array<StartBox, kStartBoxCount> kStartBoxes;
 

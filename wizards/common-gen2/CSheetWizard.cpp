@@ -11,18 +11,7 @@ CSheetWizard::CSheetWizard(CWizardApp& app, const secondgen::SheetLayout& layout
     : CWizardSheet(app, app.Texts().LoadString(secondgen::kCaptionText), secondgen::kStartPage), m_layout(layout) {}
 
 void CSheetWizard::Init(CTarget* drive, std::span<const PageFactory> factories) {
-    SetTarget(drive);
-    const CString tag = Texts().LoadString(secondgen::kTagText);
-    for (const secondgen::PageRow& row : m_layout.pages) {
-        const auto position = static_cast<std::size_t>(row.index);
-        const PageFactory factory = position < factories.size() ? factories[position] : nullptr;
-        std::unique_ptr<CWizardPropertyPage> page = factory ? factory() : nullptr;
-        // A page that cannot be made still takes its place, so indexes stay the table's.
-        if (!page) page = std::make_unique<CWizardPropertyPage>(row.templateId);
-        page->SetPageTitle(tag + Texts().LoadString(row.titleText));
-        AddPage(std::move(page));
-    }
-    for (int index = 0; index < GetPageCount(); ++index) GetPage(index)->SetSheet(this);
+    AddPages(drive, m_layout.pages, factories, secondgen::kTagText);
 }
 
 void CSheetWizard::ChainAllPages() {

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "CWizardSheet.h"
+#include "IRunLinking.h"
 #include "SecondGenerationTables.h"
 
 class CWizardPropertyPage;
 
-class CSheetWizard : public CWizardSheet {
+class CSheetWizard : public CWizardSheet, public IRunLinking {
 public:
-    using PageFactory = std::unique_ptr<CWizardPropertyPage> (*)();
 
     // Caption string 1, the start page first.
     CSheetWizard(CWizardApp& app, const secondgen::SheetLayout& layout);
@@ -26,10 +26,10 @@ public:
 
     // The guided run through all relevant pages. Chosen again within a run, the
     // route behind the branching page follows the macro in force at once.
-    void ChainAllPages();
+    void ChainAllPages() override;
     // The chosen sections in the order of the ids; the branching page, chosen
     // as a section, does not route the run.
-    void ChainSelectedPages(const std::vector<WORD>* sectionIds);
+    void ChainSelectedPages(const std::vector<WORD>* sectionIds) override;
     // Re-links the route behind the branching page (secondgen::BranchKind).
     void SetApplicationBranch(int kind);
 

@@ -7,6 +7,7 @@
 // bring layouts of their own and use the same sheet, start page and pages.
 #include <span>
 
+#include "CStartPage.h"
 #include "CWizardSheet.h"
 #include "WinTypes.h"
 
@@ -57,11 +58,7 @@ enum BranchKind : int {
 // control, every other value the other route.
 int BranchKindOfMacro(int macro);
 
-struct PageRow {
-    int index;
-    UINT templateId;
-    UINT titleText;
-};
+using PageRow = CWizardSheet::PageRow;
 
 struct SheetLayout {
     std::span<const PageRow> pages;
@@ -82,12 +79,7 @@ struct SheetLayout {
 extern const SheetLayout kFourteenPageSheet;
 
 // A check box of the start page, top to bottom.
-struct StartBox {
-    UINT controlId;
-    const char* objectName;
-    WORD sectionId;   // 0: the guided run
-    bool usable;      // false: disabled in the layout and never enabled
-};
+using StartBox = StartPageBox;
 extern const std::span<const StartBox> kStartBoxes;
 
 } // namespace secondgen

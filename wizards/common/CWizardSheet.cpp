@@ -5,6 +5,7 @@
 #include "CTarget.h"
 #include "CWizardApp.h"
 #include "CWizardPropertyPage.h"
+#include "CWizardStringTable.h"
 
 CWizardSheet::CWizardSheet(CWizardApp& app, CString caption, int firstPage)
     : m_app(app), m_caption(std::move(caption)), m_firstPage(firstPage) {}
@@ -12,6 +13,21 @@ CWizardSheet::CWizardSheet(CWizardApp& app, CString caption, int firstPage)
 CWizardSheet::~CWizardSheet() = default;
 
 void CWizardSheet::AddPage(std::unique_ptr<CWizardPropertyPage> page) { m_pages.push_back(std::move(page)); }
+
+void CWizardSheet::AddPages(CTarget* drive, std::span<const PageRow> rows, std::span<const PageFactory> factories,
+                            UINT tagText) {
+    SetTarget(drive);
+    const CString tag = Texts().LoadString(tagText);
+    for (const PageRow& row : rows) {
+        const auto position = static_cast<std::size_t>(row.index);
+        const PageFactory factory = position < factories.size() ? factories[position] : nullptr;
+        std::unique_ptr<CWizardPropertyPage> page = factory ? factory() : nullptr;
+        if (!page) page = std::make_unique<CWizardPropertyPage>(row.templateId);
+        page->SetPageTitle(tag + Texts().LoadString(row.titleText));
+        AddPage(std::move(page));
+    }
+    for (int index = 0; index < GetPageCount(); ++index) GetPage(index)->SetSheet(this);
+}
 
 CWizardPropertyPage* CWizardSheet::GetPage(int index) const {
     return index >= 0 && index < GetPageCount() ? m_pages[static_cast<std::size_t>(index)].get() : nullptr;

@@ -43,6 +43,15 @@ public:
         WORD id;
         std::vector<int> pages;
     };
+    // Makes a page on its page template.
+    using PageFactory = std::unique_ptr<CWizardPropertyPage> (*)();
+    // A page of a page table: its index (the factory's), its template and the
+    // string that titles it.
+    struct PageRow {
+        int index;
+        UINT templateId;
+        UINT titleText;
+    };
 
     CWizardSheet(CWizardApp& app, CString caption, int firstPage = 0);
     virtual ~CWizardSheet();
@@ -50,6 +59,11 @@ public:
     CWizardSheet& operator=(const CWizardSheet&) = delete;
 
     void AddPage(std::unique_ptr<CWizardPropertyPage> page);
+    // Takes the drive, adds one page per row in the rows' order, made by the
+    // factory at the row's index and titled with the tag string, then the
+    // row's title string, and gives every page the sheet. A page that cannot
+    // be made still takes its place, so the indexes stay the table's.
+    void AddPages(CTarget* drive, std::span<const PageRow> rows, std::span<const PageFactory> factories, UINT tagText);
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     CWizardPropertyPage* GetPage(int index) const;
     int GetActiveIndex() const { return m_active; }

@@ -22,7 +22,6 @@
 #include "SPTextIds.h"
 
 namespace {
-// The wait cursor while a load or a save runs.
 template <class Widget>
 std::unique_ptr<ISPControl> ControlOf(Widget* widget) {
     if (!widget) return nullptr;

@@ -31,6 +31,7 @@
 #include "CMonitorSignalBar.h"
 #include "CMonitorView.h"
 #include "CMultiDocTemplate.h"
+#include "CReadCounter.h"
 #include "CRegisterFunctions.h"
 #include "CServiceDriveSet.h"
 #include "CTargetDirector.h"
@@ -92,30 +93,14 @@ protected:
         m_simulator.Stop();
     }
 
-    // Each of the four signals answers a read with the number of its reads so far:
-    // a monitor that stores every reading holds 1, 2, 3 ... without a gap.
-    void CountReadsOfTheSignals() {
-        CFunctionTable& table = m_simulator.Functions();
-        const CFunctionTable::Function plain = *table.Find(CRegisterFunctions::kReadHolding);
-        table.Register(CRegisterFunctions::kReadHolding, plain.length,
-                       [this, plain](CSimulatedDrive& drive, const CFunctionTable::Bytes& request) {
-                           const WORD start = CRegisterFunctions::WordAt(request, 1);
-                           const WORD count = CRegisterFunctions::WordAt(request, 3);
-                           if (count != 1 || start < 101 || start > 104) return plain.handler(drive, request);
-                           std::lock_guard lock(m_readsLock);
-                           CFunctionTable::Bytes answer{CRegisterFunctions::kReadHolding, 2};
-                           CRegisterFunctions::PutWord(answer, ++m_reads[start]);
-                           return answer;
-                       });
-    }
-    WORD Reads(WORD reg) {
-        std::lock_guard lock(m_readsLock);
-        return m_reads[reg];
-    }
+    // Each of the four signals (101-104) answers a read with the number of its
+    // reads so far.
+    void CountReadsOfTheSignals() { m_readCounter.Install(m_simulator, 101, 4); }
+    WORD Reads(WORD reg) { return m_readCounter.Reads(reg); }
 
-    // The drive found on the bus and built as the program builds it, in a drive
-    // document of the program that holds the connection and is online.
-    void AttachOnlineDrive() {
+    // The drive found on the bus and built as the program builds it; null (and
+    // a failure) when it cannot be.
+    static std::unique_ptr<CTarget> ScanDrive() {
         CDriveBuilder builder(kLibrary);
         CTargetDirector director(&builder);
         CBusSettings bus;
@@ -126,11 +111,21 @@ protected:
         bus.SetFirstNode(kNode);
         bus.SetLastNode(kNode);
         bus.SetSlaveAddress(kNode);
-        ASSERT_TRUE(director.ScanBus(&bus) && director.Construct())
-            << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
+        if (!director.ScanBus(&bus) || !director.Construct()) {
+            ADD_FAILURE() << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
+            return nullptr;
+        }
+        return std::unique_ptr<CTarget>(builder.GetTarget());
+    }
+
+    // The drive found on the bus, in a drive document of the program that holds
+    // the connection and is online.
+    void AttachOnlineDrive() {
+        std::unique_ptr<CTarget> drive = ScanDrive();
+        ASSERT_NE(drive, nullptr);
         m_document = dynamic_cast<CDriveDoc*>(m_app->GetBrowserTemplate()->OpenDocumentFile(nullptr));
         ASSERT_NE(m_document, nullptr);
-        m_document->AdoptTarget(std::unique_ptr<CTarget>(builder.GetTarget()));
+        m_document->AdoptTarget(std::move(drive));
         m_document->SetConnectionBlocked(0);
         m_document->SetOnline(true);
     }
@@ -200,8 +195,7 @@ protected:
     ScriptedChooser m_chooser;
     printtest::ScriptedPrintPrompt m_printPrompt;
     CDriveDoc* m_document = nullptr;
-    std::mutex m_readsLock;
-    std::map<WORD, WORD> m_reads;
+    CReadCounter m_readCounter;
 };
 
 TEST_F(MonitorOnSimulator, FourSignalsAreSampledChartedListedSavedReopenedAndPrinted) {
@@ -375,18 +369,9 @@ TEST_F(MonitorOnSimulator, AReplacedDriveClosesTheMonitorWindowFirst) {
     ASSERT_TRUE(view->IsMonitoring());
     ASSERT_TRUE(PollUntil([&] { return EachSignalHasSamples(3); }, std::chrono::seconds(20)));
 
-    CDriveBuilder builder(kLibrary);
-    CTargetDirector director(&builder);
-    CBusSettings bus;
-    bus.SetCommPort(kPort);
-    bus.SetBaudRate(115200);
-    bus.SetTimeOut(150);
-    bus.SetRetries(2);
-    bus.SetFirstNode(kNode);
-    bus.SetLastNode(kNode);
-    bus.SetSlaveAddress(kNode);
-    ASSERT_TRUE(director.ScanBus(&bus) && director.Construct());
-    m_document->AdoptTarget(std::unique_ptr<CTarget>(builder.GetTarget()));
+    std::unique_ptr<CTarget> drive = ScanDrive();
+    ASSERT_NE(drive, nullptr);
+    m_document->AdoptTarget(std::move(drive));
     ProcessEvents();
     EXPECT_EQ(MonitorWindow::FindView(*m_document), nullptr);
     EXPECT_FALSE(m_document->IsMonitoring());

@@ -17,7 +17,7 @@
 #include "CSPCommonSettingsDialogs.h"
 #include "CSPSettingsWindow.h"
 #include "CServiceDriveSet.h"
-#include "CSimBusFixture.h"
+#include "SPSimulatorFixture.h"
 #include "CTargetDirector.h"
 #include "PrintTestSupport.h"
 #include "SPParameterBinding.h"
@@ -32,7 +32,6 @@ using ::testing::IsEmpty;
 namespace {
 constexpr WORD kEightStates = 5;   // MVR296: basic layout
 constexpr WORD kExtended = 6;      // MVR297: extended layout
-const CString kLibrary = CString::FromUtf8(PVN_DRIVES_DIR);
 
 QString Q(const CString& text) { return QString::fromStdWString(text.str()); }
 
@@ -46,45 +45,23 @@ void SaveShot(QWidget& window, const QString& name) {
 }
 } // namespace
 
-class SPCommonDialogsOnSimulator : public CSimBusFixture {
+class SPCommonDialogsOnSimulator : public SPOnlineOnSimulator {
 protected:
     void SetUp() override {
         CSimBusFixture::SetUp();
-        ASSERT_TRUE(m_english.Load(std::string(PVN_BIN_DIR) + "/libpvneng.so"));
-        CTarget::SetResourceHandle(&m_english);
-        CErrorStorage::ClearErrorArray();
-        CDriveLibrary library;
-        std::string error;
-        ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, {kEightStates, kExtended}, error)) << error;
-        library.Install(m_simulator, m_services);
-        for (WORD node : {kEightStates, kExtended}) m_services.Sap(node)->SetClock([this] { return m_now.load(); });
-        StartBus({});
-        CSPFormView::SetOnline(1);
+        StartOnline({kEightStates, kExtended});
     }
     void TearDown() override {
         m_dialogs.SetTarget(nullptr);
-        m_drive.reset();
-        CSPFormView::SetOnline(0);
-        SPSetLastState(7);
-        SPSetParameterLayout(SP_LAYOUT_BASIC);
-        CErrorStorage::ClearErrorArray();
-        CSimBusFixture::TearDown();
-        CTarget::SetResourceHandle(nullptr);
+        SPOnlineOnSimulator::TearDown();
     }
 
     // The drive at the node, as the program builds it, with its programme's shape.
     CTarget* Connect(WORD node) {
         m_dialogs.SetTarget(nullptr);
-        CDriveBuilder builder(kLibrary);
-        CTargetDirector director(&builder);
-        CBusSettings settings = Settings(node);
-        settings.SetFirstNode(node);
-        settings.SetLastNode(node);
-        if (!director.ScanBus(&settings) || !director.Construct()) {
-            ADD_FAILURE() << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
-            return nullptr;
-        }
-        m_drive.reset(builder.GetTarget());
+        std::unique_ptr<CTarget> drive = ScanDrive(node);
+        if (!drive) return nullptr;
+        m_drive = std::move(drive);
         EXPECT_TRUE(SPDetectProgrammeShape(m_drive.get()));
         m_dialogs.SetTarget(m_drive.get());
         return m_drive.get();
@@ -124,12 +101,8 @@ protected:
         }
     }
 
-    pvn::LanguageLibrary m_english;
-    CServiceDriveSet m_services{m_simulator};
-    std::atomic<std::uint64_t> m_now{1000};
     RecordingPrompt m_prompt;
     CSPCommonSettingsDialogs m_dialogs{m_prompt};
-    std::unique_ptr<CTarget> m_drive;
 };
 
 TEST_F(SPCommonDialogsOnSimulator, EveryDialogShowsItsParametersInBothLayouts) {

@@ -12,7 +12,7 @@
 #include "CSPRunCommands.h"
 #include "CSPStatusBar.h"
 #include "CServiceDriveSet.h"
-#include "CSimBusFixture.h"
+#include "SPSimulatorFixture.h"
 #include "CTargetDirector.h"
 #include "SPConnectionTable.h"
 #include "SPParameterBinding.h"
@@ -28,47 +28,20 @@ constexpr WORD kExtended = 6;        // MVR297
 constexpr WORD kSixteenBasic = 19;   // MVR873
 constexpr WORD kDi1 = 0x100;
 constexpr WORD kDi2 = 0x010;
-const CString kLibrary = CString::FromUtf8(PVN_DRIVES_DIR);
 } // namespace
 
-class SPToolOnSimulator : public CSimBusFixture {
+class SPToolOnSimulator : public SPOnlineOnSimulator {
 protected:
     void SetUp() override {
         CSimBusFixture::SetUp();
-        ASSERT_TRUE(m_english.Load(std::string(PVN_BIN_DIR) + "/libpvneng.so"));
-        CTarget::SetResourceHandle(&m_english);
-        CErrorStorage::ClearErrorArray();
-        CDriveLibrary library;
-        std::string error;
-        ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, {kEightStates, kExtended, kSixteenBasic}, error)) << error;
-        library.Install(m_simulator, m_services);
-        for (WORD node : {kEightStates, kExtended, kSixteenBasic})
-            m_services.Sap(node)->SetClock([this] { return m_now.load(); });
-        StartBus({});
-        CSPFormView::SetOnline(1);
-    }
-    void TearDown() override {
-        m_drive.reset();
-        CSPFormView::SetOnline(0);
-        SPSetLastState(7);
-        SPSetParameterLayout(SP_LAYOUT_BASIC);
-        CErrorStorage::ClearErrorArray();
-        CSimBusFixture::TearDown();
-        CTarget::SetResourceHandle(nullptr);
+        StartOnline({kEightStates, kExtended, kSixteenBasic});
     }
 
     // The drive at the node, found on the bus and built as the program builds it.
     CTarget* Connect(WORD node) {
-        CDriveBuilder builder(kLibrary);
-        CTargetDirector director(&builder);
-        CBusSettings settings = Settings(node);
-        settings.SetFirstNode(node);
-        settings.SetLastNode(node);
-        if (!director.ScanBus(&settings) || !director.Construct()) {
-            ADD_FAILURE() << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
-            return nullptr;
-        }
-        m_drive.reset(builder.GetTarget());
+        std::unique_ptr<CTarget> drive = ScanDrive(node);
+        if (!drive) return nullptr;
+        m_drive = std::move(drive);
         return m_drive.get();
     }
     // 01.68 as the diagram view reads it.
@@ -79,11 +52,6 @@ protected:
         EXPECT_TRUE(state && SPUploadParameter(state, error, false)) << error.ToUtf8();
         return state ? state->GetValue() : 0xFFFF;
     }
-
-    pvn::LanguageLibrary m_english;
-    CServiceDriveSet m_services{m_simulator};
-    std::atomic<std::uint64_t> m_now{1000};
-    std::unique_ptr<CTarget> m_drive;
 };
 
 TEST_F(SPToolOnSimulator, EachDrivesProgrammeHasItsShapeAndTheSamplesConnections) {

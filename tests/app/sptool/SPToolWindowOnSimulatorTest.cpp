@@ -26,7 +26,7 @@
 #include "CSPFrameWnd.h"
 #include "CSPSheetWindow.h"
 #include "CServiceDriveSet.h"
-#include "CSimBusFixture.h"
+#include "SPSimulatorFixture.h"
 #include "CTargetDirector.h"
 #include "CommandIds.h"
 #include "GPrintSetup.h"
@@ -37,7 +37,6 @@
 namespace {
 constexpr WORD kExtended = 6;   // MVR297: 16 states, extended layout
 constexpr WORD kDi1 = 0x100;
-const CString kLibrary = CString::FromUtf8(PVN_DRIVES_DIR);
 const char* const kSettings =
     "[Startup]\nStartInOnlineMode=0\n[SPTool]\nUpdateRate=20\nStatusUpdateRate=50\n";
 
@@ -52,16 +51,12 @@ int PdfPages(const std::string& file) {
 }
 } // namespace
 
-class SPToolWindowOnSimulator : public CSimBusFixture {
+class SPToolWindowOnSimulator : public SPSimulatorFixture {
 protected:
     void SetUp() override {
         CSimBusFixture::SetUp();
-        CDriveLibrary library;
-        std::string error;
-        ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, {kExtended}, error)) << error;
-        library.Install(m_simulator, m_services);
-        m_services.Sap(kExtended)->SetClock([this] { return m_now.load(); });
-        StartBus({});
+        ServeDrives({kExtended});
+        if (HasFatalFailure()) return;
         m_settings.Write("cpvn2.ini", kSettings);
         auto prompt = std::make_unique<ScriptedPrompt>();
         m_prompt = prompt.get();
@@ -73,27 +68,17 @@ protected:
         GPrintSetup::SetPrompt(nullptr);
         m_app.reset();
         guitest::ProcessEvents();
-        CSPFormView::SetOnline(0);
-        SPSetLastState(7);
-        SPSetParameterLayout(SP_LAYOUT_BASIC);
-        CErrorStorage::ClearErrorArray();
+        ResetToolState();
         CSimBusFixture::TearDown();
     }
 
     // A drive document holding the drive at the node online, as going online leaves it.
     CDriveDoc* OpenOnlineDocument(WORD node) {
-        CDriveBuilder builder(kLibrary);
-        CTargetDirector director(&builder);
-        CBusSettings settings = Settings(node);
-        settings.SetFirstNode(node);
-        settings.SetLastNode(node);
-        if (!director.ScanBus(&settings) || !director.Construct()) {
-            ADD_FAILURE() << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
-            return nullptr;
-        }
+        std::unique_ptr<CTarget> drive = ScanDrive(node);
+        if (!drive) return nullptr;
         auto* document = static_cast<CDriveDoc*>(m_app->GetBrowserTemplate()->OpenDocumentFile(nullptr));
         if (!document) return nullptr;
-        document->AdoptTarget(std::unique_ptr<CTarget>(builder.GetTarget()));
+        document->AdoptTarget(std::move(drive));
         document->SetConnectionBlocked(0);
         document->SetOnline(true);
         guitest::ProcessEvents();
@@ -142,8 +127,6 @@ protected:
         return value;
     }
 
-    CServiceDriveSet m_services{m_simulator};
-    std::atomic<std::uint64_t> m_now{1000};
     guitest::TempFolder m_settings;
     ScriptedPrompt* m_prompt = nullptr;
     std::unique_ptr<TestMainApp> m_app;

@@ -11,6 +11,7 @@
 #include "CDrive.h"
 #include "CDriveInfo.h"
 #include "CMonitorFile.h"
+#include "CReadCounter.h"
 #include "CRegisterFunctions.h"
 #include "CSimBusFixture.h"
 #include "MonitorTestSupport.h"
@@ -39,25 +40,8 @@ protected:
 
     // A live register answers each read with the number of reads so far: a
     // monitor that stores every reading once holds 1, 2, 3 ... without a gap.
-    void CountReadsOfTheLiveRegisters() {
-        CFunctionTable& table = m_simulator.Functions();
-        const CFunctionTable::Function plain = *table.Find(CRegisterFunctions::kReadHolding);
-        table.Register(CRegisterFunctions::kReadHolding, plain.length,
-                       [this, plain](CSimulatedDrive& drive, const CFunctionTable::Bytes& request) {
-                           const WORD start = CRegisterFunctions::WordAt(request, 1);
-                           const WORD count = CRegisterFunctions::WordAt(request, 3);
-                           if (count != 1 || start < kFirstLive || start >= kFirstLive + kLiveCount)
-                               return plain.handler(drive, request);
-                           std::lock_guard lock(m_readsLock);
-                           CFunctionTable::Bytes answer{CRegisterFunctions::kReadHolding, 2};
-                           CRegisterFunctions::PutWord(answer, ++m_reads[start]);
-                           return answer;
-                       });
-    }
-    WORD Reads(WORD reg) {
-        std::lock_guard lock(m_readsLock);
-        return m_reads[reg];
-    }
+    void CountReadsOfTheLiveRegisters() { m_readCounter.Install(m_simulator, kFirstLive, kLiveCount); }
+    WORD Reads(WORD reg) { return m_readCounter.Reads(reg); }
 
     static std::unique_ptr<CDriveMonitor> RegisterMonitor(WORD reg, DWORD interval, RecordingListener& listener) {
         auto monitor = std::make_unique<CDriveMonitor>();
@@ -73,8 +57,7 @@ protected:
     TempFolder m_folder;
 
 private:
-    std::mutex m_readsLock;
-    std::map<WORD, WORD> m_reads;
+    CReadCounter m_readCounter;
 };
 } // namespace
 

@@ -19,6 +19,7 @@
 #include "CParameterGroup.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
+#include "WizardHostSuite.h"
 
 namespace firstgentest {
 
@@ -96,30 +97,14 @@ inline GuidedRun RunGuidedWithDefaultAnswers(CWizardHost& host, CTarget& drive) 
 // simulated drive at the node, built once for the suite. Only one drive is
 // built: the bus addresses the drive scanned last.
 template <WORD Node, const char* Plugin>
-class OnSimulatedDrive : public ::testing::Test {
+class OnSimulatedDrive : public WizardHostSuite {
 protected:
-    static void SetUpTestSuite() {
-        s_host = new CWizardHost;
-        std::string error;
-        ASSERT_TRUE(s_host->Start({Node}, error)) << error;
-        ASSERT_TRUE(s_host->InstallPlugin(Plugin));
-        s_drive = s_host->BuildDrive(Node, error).release();
-        ASSERT_NE(nullptr, s_drive) << error;
-    }
-    static void TearDownTestSuite() {
-        delete s_drive;
-        s_drive = nullptr;
-        delete s_host;
-        s_host = nullptr;
-    }
+    static void SetUpTestSuite() { StartHost(Node, {{Plugin}}); }
     void SetUp() override {
         ASSERT_NE(nullptr, s_drive);
         host().Prompt().Clear();
         host().ClearWrites();
     }
-
-    static CWizardHost& host() { return *s_host; }
-    static CTarget& drive() { return *s_drive; }
 
     static CParameter* Find(const wchar_t* number) {
         CParameterSet* root = nullptr;
@@ -152,8 +137,6 @@ protected:
         return parameters;
     }
 
-    static inline CWizardHost* s_host = nullptr;
-    static inline CTarget* s_drive = nullptr;
 };
 
 } // namespace firstgentest

@@ -132,10 +132,10 @@ TEST_F(FirstGeneration, NoListChangesNothing) {
 class StartPage : public FirstGeneration {
 protected:
     StartPage() {
-        CPageWizard::Boxes boxes{};
+        std::vector<IWizardCheck*> boxes;
         for (std::size_t i = 0; i < kStartBoxCount; ++i) {
-            fields[i].SetEnabled(kStartBoxes[i].enabled);
-            boxes[i] = &fields[i];
+            fields[i].SetEnabled(kStartBoxes[i].usable);
+            boxes.push_back(&fields[i]);
         }
         proceed.SetEnabled(false);
         Start().AttachControls(boxes, &proceed);

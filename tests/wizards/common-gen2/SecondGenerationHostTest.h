@@ -18,6 +18,7 @@
 #include "CSAPDriveModel.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
+#include "WizardHostSuite.h"
 
 namespace gen2host {
 
@@ -48,7 +49,7 @@ inline bool Contains(const Numbers& numbers, WORD parameter) {
 
 // A host with the drives at the nodes, the builds installed, and the drive at
 // one node built (its texts in the language given as 99.01).
-class SecondGenerationHost : public ::testing::Test {
+class SecondGenerationHost : public WizardHostSuite {
 protected:
     struct Setup {
         std::vector<WORD> nodes;
@@ -59,10 +60,10 @@ protected:
     };
 
     static void StartHost(const Setup& setup) {
-        s_host = new CWizardHost;
-        std::string error;
-        ASSERT_TRUE(s_host->Start(setup.nodes, error)) << error;
-        for (const std::string& plugin : setup.plugins) ASSERT_TRUE(s_host->InstallPlugin(plugin)) << plugin;
+        std::vector<PluginFile> plugins;
+        for (const std::string& plugin : setup.plugins) plugins.push_back({plugin});
+        OpenHost(setup.nodes, plugins);
+        if (HasFatalFailure()) return;
         CSAPDriveModel* sap = s_host->SapDrive(setup.node);
         ASSERT_NE(nullptr, sap);
         sap->SetParameterValue(99, 1, setup.language);
@@ -73,15 +74,8 @@ protected:
                 << number;
             s_started[number] = value;
         }
-        s_drive = s_host->BuildDrive(setup.node, error).release();
-        ASSERT_NE(nullptr, s_drive) << error;
+        BuildHostDrive(setup.node);
         s_node = setup.node;
-    }
-    static void TearDownTestSuite() {
-        delete s_drive;
-        delete s_host;
-        s_drive = nullptr;
-        s_host = nullptr;
     }
     void SetUp() override {
         ASSERT_NE(nullptr, s_drive);
@@ -97,8 +91,6 @@ protected:
         host().ClearWrites();
     }
 
-    static CWizardHost& host() { return *s_host; }
-    static CTarget& drive() { return *s_drive; }
     static CSAPDriveModel* Sap() { return s_host->SapDrive(s_node); }
     static Numbers Written() { return Parameters(host().Writes()); }
 
@@ -149,8 +141,6 @@ protected:
         ASSERT_TRUE(sheet.Press("proceedButton"));
     }
 
-    static inline CWizardHost* s_host = nullptr;
-    static inline CTarget* s_drive = nullptr;
     static inline WORD s_node = 0;
     static inline std::map<WORD, WORD> s_started;
 };

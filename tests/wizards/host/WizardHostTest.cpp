@@ -16,6 +16,7 @@
 #include "CSAPDriveModel.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
+#include "WizardHostSuite.h"
 #include "SharedLibrary.h"
 
 namespace {
@@ -33,30 +34,15 @@ CParameter* Find(CTarget& drive, const wchar_t* number) {
 }
 } // namespace
 
-class WizardHost : public ::testing::Test {
+class WizardHost : public WizardHostSuite {
 protected:
-    static void SetUpTestSuite() {
-        s_host = new CWizardHost;
-        std::string error;
-        ASSERT_TRUE(s_host->Start({kHvacDrive}, error)) << error;
-        ASSERT_TRUE(s_host->InstallPlugin(kPlugin));
-        ASSERT_TRUE(s_host->InstallPlugin(kPlugin, kDriveWizard));
-        s_drive = s_host->BuildDrive(kHvacDrive, error).release();
-        ASSERT_NE(nullptr, s_drive) << error;
-    }
-    static void TearDownTestSuite() {
-        delete s_drive;
-        delete s_host;
-    }
+    static void SetUpTestSuite() { StartHost(kHvacDrive, {{kPlugin}, {kPlugin, kDriveWizard}}); }
     void SetUp() override {
         ASSERT_NE(nullptr, s_drive);
         host().Prompt().Clear();
         host().ClearWrites();
         s_drive->GetDriveInfo()->SetWizardFile(L"MVK876Wizard.dll");
     }
-
-    static CWizardHost& host() { return *s_host; }
-    static CTarget& drive() { return *s_drive; }
 
     // The pages a run shows, in order, from the start page's choice on.
     static std::vector<int> Walk(CSheetDriver& sheet, int limit = 40) {
@@ -65,9 +51,6 @@ protected:
             if (sheet.IsOpen()) pages.push_back(sheet.ActivePage());
         return pages;
     }
-
-    static inline CWizardHost* s_host = nullptr;
-    static inline CTarget* s_drive = nullptr;
 };
 
 TEST_F(WizardHost, WithoutADriveTheWizardGivesTwoAndShowsNothing) {

@@ -9,6 +9,7 @@
 #include "CDcDrive.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
+#include "WizardHostSuite.h"
 
 namespace {
 constexpr WORD kDcDrive = 2;   // GVR612 in the sample library
@@ -16,20 +17,10 @@ constexpr WORD kOff = 0x0100;
 const CDcDrive::Timing kShortWaits{std::chrono::milliseconds(1), std::chrono::milliseconds(60)};
 } // namespace
 
-class DcDriveControl : public ::testing::Test {
+class DcDriveControl : public WizardHostSuite {
 protected:
-    static void SetUpTestSuite() {
-        s_host = new CWizardHost;
-        std::string error;
-        ASSERT_TRUE(s_host->Start({kDcDrive}, error)) << error;
-        // Building the drive leaves the bus addressed to it.
-        s_drive = s_host->BuildDrive(kDcDrive, error).release();
-        ASSERT_NE(nullptr, s_drive) << error;
-    }
-    static void TearDownTestSuite() {
-        delete s_drive;
-        delete s_host;
-    }
+    // Building the drive leaves the bus addressed to it.
+    static void SetUpTestSuite() { StartHost(kDcDrive); }
     void SetUp() override {
         ASSERT_NE(nullptr, s_drive);
         Commissioning().SetStuckBits(0, 0);
@@ -51,8 +42,6 @@ protected:
 
     CControlParameterAccess access;
 
-    static inline CWizardHost* s_host = nullptr;
-    static inline CTarget* s_drive = nullptr;
 };
 
 TEST_F(DcDriveControl, StartsThroughOnEnableAndStartAndStopsAgain) {

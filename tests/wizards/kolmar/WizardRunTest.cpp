@@ -20,6 +20,7 @@
 #include "CPageSequence.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
+#include "WizardHostSuite.h"
 #include "KolmarTestSupport.h"
 #include "SharedLibrary.h"
 
@@ -60,20 +61,9 @@ void HurryTheRefresh(CSheetDriver& sheet) {
 }
 } // namespace
 
-class KolmarWizard : public ::testing::Test {
+class KolmarWizard : public WizardHostSuite {
 protected:
-    static void SetUpTestSuite() {
-        s_host = new CWizardHost;
-        std::string error;
-        ASSERT_TRUE(s_host->Start({kDcDrive}, error)) << error;
-        ASSERT_TRUE(s_host->InstallPlugin(kPlugin));
-        s_drive = s_host->BuildDrive(kDcDrive, error).release();
-        ASSERT_NE(nullptr, s_drive) << error;
-    }
-    static void TearDownTestSuite() {
-        delete s_drive;
-        delete s_host;
-    }
+    static void SetUpTestSuite() { StartHost(kDcDrive, {{kPlugin}}); }
     void SetUp() override {
         ASSERT_NE(nullptr, s_drive);
         host().Prompt().Clear();
@@ -84,8 +74,6 @@ protected:
         host().ClearWrites();
     }
 
-    static CWizardHost& host() { return *s_host; }
-    static CTarget& drive() { return *s_drive; }
     static void Set(const std::map<WORD, WORD>& values) {
         for (const auto& [reg, value] : values) host().Simulator().Drive(kDcDrive)->SetValue(reg, value);
     }
@@ -106,8 +94,6 @@ protected:
         return values;
     }
 
-    static inline CWizardHost* s_host = nullptr;
-    static inline CTarget* s_drive = nullptr;
 };
 
 TEST_F(KolmarWizard, EachSpeedFeedbackAndFieldModeHasItsPagesAndEachPageWritesItsValues) {

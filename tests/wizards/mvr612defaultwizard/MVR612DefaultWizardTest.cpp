@@ -17,6 +17,7 @@
 #include "CParameterGroup.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
+#include "WizardHostSuite.h"
 
 namespace {
 constexpr WORD kNode = 1;   // MVR612 in the sample library
@@ -68,20 +69,9 @@ void Edit(CSheetDriver& sheet, const char* row, const QString& text) {
 QString Cell(CSheetDriver& sheet, int row, int column) { return sheet.Column("valueList", column).value(row); }
 } // namespace
 
-class DefaultWizard : public ::testing::Test {
+class DefaultWizard : public WizardHostSuite {
 protected:
-    static void SetUpTestSuite() {
-        s_host = new CWizardHost;
-        std::string error;
-        ASSERT_TRUE(s_host->Start({kNode}, error)) << error;
-        ASSERT_TRUE(s_host->InstallPlugin(kPlugin));
-        s_drive = s_host->BuildDrive(kNode, error).release();
-        ASSERT_NE(nullptr, s_drive) << error;
-    }
-    static void TearDownTestSuite() {
-        delete s_drive;
-        delete s_host;
-    }
+    static void SetUpTestSuite() { StartHost(kNode, {{kPlugin}}); }
     // Every test starts from the sample drive's values, every register writable.
     void SetUp() override {
         ASSERT_NE(nullptr, s_drive);
@@ -90,16 +80,12 @@ protected:
         host().ClearWrites();
     }
 
-    static CWizardHost& host() { return *s_host; }
-    static CTarget& drive() { return *s_drive; }
     static CSimulatedDrive& Simulated() { return *s_host->Simulator().Drive(kNode); }
     static void RefuseWrites(WORD number) {
         for (const Register& r : kRegisters)
             if (r.number == number) Simulated().Define(r.number, {r.value, r.minimum, r.maximum, false});
     }
 
-    static inline CWizardHost* s_host = nullptr;
-    static inline CTarget* s_drive = nullptr;
 };
 
 TEST_F(DefaultWizard, WithoutADriveTheWizardGivesZeroAndShowsNothing) {

@@ -1,0 +1,86 @@
+#pragma once
+// What the tool's tests on the simulator share: the sample library's drives at
+// the nodes served on a pseudo-terminal, their clocks on a time the test moves;
+// a drive found on the bus and built as the program builds it; and the tool's
+// process-wide values put back after each test.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "CDriveBuilder.h"
+#include "CDriveLibrary.h"
+#include "CErrorStorage.h"
+#include "CSPFormView.h"
+#include "CServiceDriveSet.h"
+#include "CSimBusFixture.h"
+#include "CTarget.h"
+#include "CTargetDirector.h"
+#include "LanguageLibrary.h"
+#include "SPProgrammeShape.h"
+
+class SPSimulatorFixture : public CSimBusFixture {
+protected:
+    // Installs the library's drives at the nodes, their clocks on m_now, and
+    // starts the bus.
+    void ServeDrives(std::initializer_list<WORD> nodes) {
+        CDriveLibrary library;
+        std::string error;
+        ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, nodes, error)) << error;
+        library.Install(m_simulator, m_services);
+        for (WORD node : nodes) m_services.Sap(node)->SetClock([this] { return m_now.load(); });
+        StartBus({});
+    }
+
+    // The drive at the node, found on the bus and built as the program builds
+    // it; null (and a failure) when it cannot be.
+    std::unique_ptr<CTarget> ScanDrive(WORD node) {
+        CDriveBuilder builder(CString::FromUtf8(PVN_DRIVES_DIR));
+        CTargetDirector director(&builder);
+        CBusSettings settings = Settings(node);
+        settings.SetFirstNode(node);
+        settings.SetLastNode(node);
+        if (!director.ScanBus(&settings) || !director.Construct()) {
+            ADD_FAILURE() << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
+            return nullptr;
+        }
+        return std::unique_ptr<CTarget>(builder.GetTarget());
+    }
+
+    // The tool's process-wide values as a fresh program has them.
+    static void ResetToolState() {
+        CSPFormView::SetOnline(0);
+        SPSetLastState(7);
+        SPSetParameterLayout(SP_LAYOUT_BASIC);
+        CErrorStorage::ClearErrorArray();
+    }
+
+    CServiceDriveSet m_services{m_simulator};
+    std::atomic<std::uint64_t> m_now{1000};
+};
+
+// The tool's logic, without the program's windows, on drives the simulator
+// serves: the English texts, an empty error list and the tool online.
+class SPOnlineOnSimulator : public SPSimulatorFixture {
+protected:
+    void StartOnline(std::initializer_list<WORD> nodes) {
+        ASSERT_TRUE(m_english.Load(std::string(PVN_BIN_DIR) + "/libpvneng.so"));
+        CTarget::SetResourceHandle(&m_english);
+        CErrorStorage::ClearErrorArray();
+        ServeDrives(nodes);
+        if (HasFatalFailure()) return;
+        CSPFormView::SetOnline(1);
+    }
+    void TearDown() override {
+        m_drive.reset();
+        ResetToolState();
+        CSimBusFixture::TearDown();
+        CTarget::SetResourceHandle(nullptr);
+    }
+
+    pvn::LanguageLibrary m_english;
+    std::unique_ptr<CTarget> m_drive;
+};
