@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "CMainApp.h"
+#include "CShellStyle.h"
 #include "StartupProbe.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         QApplication application(argc, argv);
+        QApplication::setStyle(new CShellStyle);
         CMainApp app;
         StartupProbe::ArmIfRequested();
         result = app.Run();

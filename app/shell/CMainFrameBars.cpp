@@ -21,7 +21,8 @@ QString PromptPart(UINT command, int part) { return AppTexts::LoadQ(command).sec
 
 } // namespace
 
-CMainFrameBars::CMainFrameBars(CMDIFrameWnd& frame) : m_frame(frame) {
+CMainFrameBars::CMainFrameBars(CMDIFrameWnd& frame, std::function<void(CDriveStatusPanel&)> panelMade)
+    : m_frame(frame), m_panelMade(std::move(panelMade)) {
     using namespace ShellText;
     // Application toolbar: Online and Offline form a group, Refresh shows pressed while it runs.
     m_appToolbar = MakeToolbar(kAppToolbarTitle, "ApplicationToolbar");
@@ -64,14 +65,32 @@ CMainFrameBars::CMainFrameBars(CMDIFrameWnd& frame) : m_frame(frame) {
 
     m_statusBar = new CIconStatusBar(&frame);
     frame.setStatusBar(m_statusBar);
+}
 
-    m_statusDock = new QDockWidget(AppTexts::LoadQ(kStatusPanelTitle), &frame);
+QDockWidget* CMainFrameBars::StatusDock() {
+    MakeStatusDock();
+    return m_statusDock;
+}
+
+CDriveStatusPanel* CMainFrameBars::StatusPanel() {
+    MakeStatusDock();
+    return m_statusPanel;
+}
+
+bool CMainFrameBars::IsStatusPanelShown() const { return m_statusDock && m_statusDock->isVisible(); }
+
+void CMainFrameBars::MakeStatusDock() {
+    if (m_statusDock) return;
+    m_statusDock = new QDockWidget(AppTexts::LoadQ(ShellText::kStatusPanelTitle), &m_frame);
     m_statusDock->setObjectName("StatusPanelDock");
     m_statusDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     m_statusDock->setTitleBarWidget(new QWidget(m_statusDock));
     m_statusPanel = new CDriveStatusPanel(m_statusDock);
     m_statusDock->setWidget(m_statusPanel);
-    frame.addDockWidget(Qt::LeftDockWidgetArea, m_statusDock);
+    // Hidden until shown on purpose, also when the frame is on the screen already.
+    m_statusDock->hide();
+    m_frame.addDockWidget(Qt::LeftDockWidgetArea, m_statusDock);
+    if (m_panelMade) m_panelMade(*m_statusPanel);
 }
 
 QToolBar* CMainFrameBars::MakeToolbar(UINT title, const char* name) {

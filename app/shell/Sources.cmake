@@ -16,6 +16,7 @@ target_sources(pvnapp PRIVATE
   shell/CProgressDlg.cpp
   shell/CReferenceEntry.cpp
   shell/CShellMenus.cpp
+  shell/CShellStyle.cpp
   shell/CWarningsReportedDlg.cpp
   shell/DriveToolbarState.cpp
   shell/DriveStatusTexts.cpp
