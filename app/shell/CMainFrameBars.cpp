@@ -8,6 +8,7 @@
 
 #include "AppTexts.h"
 #include "CDriveControlBar.h"
+#include "CFontConfigReader.h"
 #include "CDriveStatusPanel.h"
 #include "CIconStatusBar.h"
 #include "CMDIFrameWnd.h"
@@ -53,8 +54,6 @@ CMainFrameBars::CMainFrameBars(CMDIFrameWnd& frame, std::function<void(CDriveSta
     frame.addToolBar(Qt::TopToolBarArea, m_driveToolbar);
 
     m_controlBarHolder = MakeToolbar(kDriveControlBarTitle, "DriveControlBar");
-    m_controlBar = new CDriveControlBar(m_controlBarHolder);
-    m_controlBarHolder->addWidget(m_controlBar);
     frame.addToolBar(Qt::TopToolBarArea, m_controlBarHolder);
 
     m_referenceToolbar = MakeToolbar(kReferenceToolbarTitle, "ReferenceToolbar");
@@ -63,8 +62,12 @@ CMainFrameBars::CMainFrameBars(CMDIFrameWnd& frame, std::function<void(CDriveSta
     AddButton(m_referenceToolbar, Cmd::RunStepFunction, "step-function");
     frame.addToolBar(Qt::TopToolBarArea, m_referenceToolbar);
 
+    // The status bar and the control bar measure their texts: the first fonts of the start-up.
+    CFontConfigReader::WaitUntilRead();
     m_statusBar = new CIconStatusBar(&frame);
     frame.setStatusBar(m_statusBar);
+    m_controlBar = new CDriveControlBar(m_controlBarHolder);
+    m_controlBarHolder->addWidget(m_controlBar);
 }
 
 QDockWidget* CMainFrameBars::StatusDock() {

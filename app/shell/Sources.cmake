@@ -6,6 +6,7 @@ target_sources(pvnapp PRIVATE
   shell/CDriveReconnection.cpp
   shell/CDriveStatusPanel.cpp
   shell/CExternalApplication.cpp
+  shell/CFontConfigReader.cpp
   shell/CIconStatusBar.cpp
   shell/CMainApp.cpp
   shell/CMaintenanceRequiredDlg.cpp
