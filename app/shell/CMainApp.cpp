@@ -47,9 +47,11 @@ constexpr UINT kBrowserTemplate = 129;
 constexpr UINT kDocumentTemplate = 130;
 const char* const kOwnTexts = "pvneng";
 
-std::unique_ptr<pvn::LanguageLibrary> LoadOwnTexts() {
-    auto texts = std::make_unique<pvn::LanguageLibrary>();
-    if (!texts->Load(CMainApp::LanguageLibraryPath(CString::FromUtf8(kOwnTexts)))) return nullptr;
+std::string OwnTextsPath() { return CMainApp::LanguageLibraryPath(CString::FromUtf8(kOwnTexts)); }
+
+std::shared_ptr<const pvn::LanguageLibrary> LoadOwnTexts() {
+    auto texts = std::make_shared<pvn::LanguageLibrary>();
+    if (!texts->Load(OwnTextsPath())) return nullptr;
     return texts;
 }
 
@@ -172,8 +174,13 @@ std::string CMainApp::LanguageLibraryPath(const CString& setting) {
 BOOL CMainApp::LoadLanguageLibrary() {
     if (m_language) FreeLanguageLibrary();
     const CString name = m_settings.GetLanguageFile();
-    auto library = std::make_unique<pvn::LanguageLibrary>();
-    if (!library->Load(LanguageLibraryPath(name))) {
+    const std::string path = LanguageLibraryPath(name);
+    if (m_ownTexts && path == OwnTextsPath()) {
+        m_language = m_ownTexts;   // loaded already
+        return true;
+    }
+    auto library = std::make_shared<pvn::LanguageLibrary>();
+    if (!library->Load(path)) {
         GetPrompt().Tell(library->ErrorText() + L"\n" + name, pvn::MB_ICONERROR);
         return false;
     }

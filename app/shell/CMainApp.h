@@ -82,9 +82,10 @@ private:
     CMultiDocTemplate* m_spTemplate = nullptr;
     CDriveDoc* m_newDocument = nullptr;
     CAppSettings m_settings;
-    // The program's own texts (English), used until the chosen library is loaded.
-    std::unique_ptr<pvn::LanguageLibrary> m_ownTexts;
-    std::unique_ptr<pvn::LanguageLibrary> m_language;
+    // The program's own texts (English), used until the chosen library is loaded;
+    // the chosen library is the same object when it is the same file.
+    std::shared_ptr<const pvn::LanguageLibrary> m_ownTexts;
+    std::shared_ptr<const pvn::LanguageLibrary> m_language;
     CString m_workingDirectory;
     CCommandLineInfo m_commandLine;
     std::unique_ptr<CMessageSinkHandler> m_messageHandler;

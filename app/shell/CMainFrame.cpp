@@ -137,10 +137,12 @@ bool CMainFrame::LoadFrame() {
     SetAppTitle(AppTexts::LoadQ(ShellText::kMainTitle));
     SetMenu(CShellMenus::kMainMenu);
     CShellMenus::AddAccelerators(*this);
-    m_bars = std::make_unique<CMainFrameBars>(*this);
-    GetStatusPanel()->SetFrame(this);
-    ToggleAdvancedStatus();
-    ShowStatusPanel(false);
+    // The status panel starts without its advanced part.
+    m_bars = std::make_unique<CMainFrameBars>(*this, [this](CDriveStatusPanel& panel) {
+        panel.SetFrame(this);
+        panel.ToggleAdvancedStatus();
+    });
+    ShowReportedErrors();
     GetStatusBar()->SetPaneState(-1, CIconStatusBar::kDrivePane);
     GetStatusBar()->SetPaneState(-1, CIconStatusBar::kConnectionPane);
     GetDriveControlBar()->InitSpin();
@@ -162,12 +164,12 @@ void CMainFrame::MapCommands() {
     MapUpdate(Cmd::ViewStatusPanel, [this](CCmdUI& ui) {
         const bool enabled = QueryCommand(Cmd::OnlineButton).Enabled().value_or(false);
         ui.Enable(enabled);
-        if (enabled) ui.SetCheck(m_bars->StatusDock()->isVisible());
+        if (enabled) ui.SetCheck(m_bars->IsStatusPanelShown());
     });
     MapCommand(Cmd::AdvancedStatus, [this] { ToggleAdvancedStatus(); });
     MapUpdate(Cmd::AdvancedStatus, [this](CCmdUI& ui) {
         const bool enabled =
-            QueryCommand(Cmd::OnlineButton).Enabled().value_or(false) && m_bars->StatusDock()->isVisible();
+            QueryCommand(Cmd::OnlineButton).Enabled().value_or(false) && m_bars->IsStatusPanelShown();
         ui.Enable(enabled);
         if (enabled) ui.SetCheck(GetStatusPanel()->IsAdvancedStatusEnabled());
     });
@@ -367,7 +369,8 @@ CDriveControlBar* CMainFrame::GetDriveControlBar() const { return m_bars ? m_bar
 CIconStatusBar* CMainFrame::GetStatusBar() const { return m_bars ? m_bars->StatusBar() : nullptr; }
 
 void CMainFrame::ShowStatusPanel(bool show) {
-    if (m_bars) m_bars->StatusDock()->setVisible(show);
+    // A panel not made yet is hidden already.
+    if (m_bars && (show || m_bars->HasStatusPanel())) m_bars->StatusDock()->setVisible(show);
 }
 
 void CMainFrame::ToggleDriveControlPanel() {
@@ -379,7 +382,7 @@ void CMainFrame::ToggleStatusPanel() {
     CDriveDoc* document = GetActiveDriveDoc();
     CTarget* target = document ? document->GetTarget() : nullptr;
     if (!target) return;
-    const bool visible = m_bars->StatusDock()->isVisible();
+    const bool visible = m_bars->IsStatusPanelShown();
     ShowStatusPanel(!visible);
     target->SetStatusHiddened(visible);
 }
@@ -646,7 +649,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (CDriveStatusPanel* panel = GetStatusPanel()) panel->Detach();
+    if (m_bars && m_bars->HasStatusPanel()) GetStatusPanel()->Detach();
     if (CView* view = GetActiveView()) view->OnMainFrameClosing();
     CMDIFrameWnd::closeEvent(event);
 }

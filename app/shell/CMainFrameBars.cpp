@@ -8,6 +8,7 @@
 
 #include "AppTexts.h"
 #include "CDriveControlBar.h"
+#include "CFontConfigReader.h"
 #include "CDriveStatusPanel.h"
 #include "CIconStatusBar.h"
 #include "CMDIFrameWnd.h"
@@ -21,7 +22,8 @@ QString PromptPart(UINT command, int part) { return AppTexts::LoadQ(command).sec
 
 } // namespace
 
-CMainFrameBars::CMainFrameBars(CMDIFrameWnd& frame) : m_frame(frame) {
+CMainFrameBars::CMainFrameBars(CMDIFrameWnd& frame, std::function<void(CDriveStatusPanel&)> panelMade)
+    : m_frame(frame), m_panelMade(std::move(panelMade)) {
     using namespace ShellText;
     // Application toolbar: Online and Offline form a group, Refresh shows pressed while it runs.
     m_appToolbar = MakeToolbar(kAppToolbarTitle, "ApplicationToolbar");
@@ -52,8 +54,6 @@ CMainFrameBars::CMainFrameBars(CMDIFrameWnd& frame) : m_frame(frame) {
     frame.addToolBar(Qt::TopToolBarArea, m_driveToolbar);
 
     m_controlBarHolder = MakeToolbar(kDriveControlBarTitle, "DriveControlBar");
-    m_controlBar = new CDriveControlBar(m_controlBarHolder);
-    m_controlBarHolder->addWidget(m_controlBar);
     frame.addToolBar(Qt::TopToolBarArea, m_controlBarHolder);
 
     m_referenceToolbar = MakeToolbar(kReferenceToolbarTitle, "ReferenceToolbar");
@@ -62,16 +62,38 @@ CMainFrameBars::CMainFrameBars(CMDIFrameWnd& frame) : m_frame(frame) {
     AddButton(m_referenceToolbar, Cmd::RunStepFunction, "step-function");
     frame.addToolBar(Qt::TopToolBarArea, m_referenceToolbar);
 
+    // The status bar and the control bar measure their texts: the first fonts of the start-up.
+    CFontConfigReader::WaitUntilRead();
     m_statusBar = new CIconStatusBar(&frame);
     frame.setStatusBar(m_statusBar);
+    m_controlBar = new CDriveControlBar(m_controlBarHolder);
+    m_controlBarHolder->addWidget(m_controlBar);
+}
 
-    m_statusDock = new QDockWidget(AppTexts::LoadQ(kStatusPanelTitle), &frame);
+QDockWidget* CMainFrameBars::StatusDock() {
+    MakeStatusDock();
+    return m_statusDock;
+}
+
+CDriveStatusPanel* CMainFrameBars::StatusPanel() {
+    MakeStatusDock();
+    return m_statusPanel;
+}
+
+bool CMainFrameBars::IsStatusPanelShown() const { return m_statusDock && m_statusDock->isVisible(); }
+
+void CMainFrameBars::MakeStatusDock() {
+    if (m_statusDock) return;
+    m_statusDock = new QDockWidget(AppTexts::LoadQ(ShellText::kStatusPanelTitle), &m_frame);
     m_statusDock->setObjectName("StatusPanelDock");
     m_statusDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     m_statusDock->setTitleBarWidget(new QWidget(m_statusDock));
     m_statusPanel = new CDriveStatusPanel(m_statusDock);
     m_statusDock->setWidget(m_statusPanel);
-    frame.addDockWidget(Qt::LeftDockWidgetArea, m_statusDock);
+    // Hidden until shown on purpose, also when the frame is on the screen already.
+    m_statusDock->hide();
+    m_frame.addDockWidget(Qt::LeftDockWidgetArea, m_statusDock);
+    if (m_panelMade) m_panelMade(*m_statusPanel);
 }
 
 QToolBar* CMainFrameBars::MakeToolbar(UINT title, const char* name) {

@@ -2,8 +2,11 @@
 // The bars around the main frame's MDI area: the application toolbar, the drive
 // control toolbar, the drive control bar and the reference toolbar at the top
 // (in this order, the drive control toolbar on a row of its own), the status bar
-// and the docked place of the drive status panel at the left.
+// and the docked place of the drive status panel at the left. The status panel,
+// hidden until a drive document shows it, and its dock are made when first asked
+// for: building them is a good part of the start-up.
 #include <QString>
+#include <functional>
 
 #include "DriveToolbarState.h"
 #include "WinTypes.h"
@@ -18,8 +21,8 @@ class QToolBar;
 
 class CMainFrameBars {
 public:
-    // Creates every bar in the frame.
-    explicit CMainFrameBars(CMDIFrameWnd& frame);
+    // Creates every bar in the frame; panelMade prepares the status panel once it is made.
+    explicit CMainFrameBars(CMDIFrameWnd& frame, std::function<void(CDriveStatusPanel&)> panelMade = {});
 
     QToolBar* AppToolbar() const { return m_appToolbar; }
     QToolBar* DriveToolbar() const { return m_driveToolbar; }
@@ -27,8 +30,12 @@ public:
     QToolBar* ControlBarHolder() const { return m_controlBarHolder; }
     CDriveControlBar* ControlBar() const { return m_controlBar; }
     CIconStatusBar* StatusBar() const { return m_statusBar; }
-    QDockWidget* StatusDock() const { return m_statusDock; }
-    CDriveStatusPanel* StatusPanel() const { return m_statusPanel; }
+    // The status panel's dock and the panel; made (hidden) on the first call.
+    QDockWidget* StatusDock();
+    CDriveStatusPanel* StatusPanel();
+    // Whether the status panel is made, and whether it is shown; neither makes it.
+    bool HasStatusPanel() const { return m_statusPanel != nullptr; }
+    bool IsStatusPanelShown() const;
 
     // The toolbar button of a command; null when no toolbar has it.
     QAction* Button(UINT command) const;
@@ -38,6 +45,7 @@ public:
 private:
     QToolBar* MakeToolbar(UINT title, const char* name);
     QAction* AddButton(QToolBar* bar, UINT command, const char* icon, bool checkable = false);
+    void MakeStatusDock();
 
     CMDIFrameWnd& m_frame;
     QToolBar* m_appToolbar;
@@ -46,6 +54,7 @@ private:
     QToolBar* m_referenceToolbar;
     CDriveControlBar* m_controlBar;
     CIconStatusBar* m_statusBar;
-    QDockWidget* m_statusDock;
-    CDriveStatusPanel* m_statusPanel;
+    std::function<void(CDriveStatusPanel&)> m_panelMade;
+    QDockWidget* m_statusDock = nullptr;
+    CDriveStatusPanel* m_statusPanel = nullptr;
 };

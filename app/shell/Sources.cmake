@@ -6,6 +6,7 @@ target_sources(pvnapp PRIVATE
   shell/CDriveReconnection.cpp
   shell/CDriveStatusPanel.cpp
   shell/CExternalApplication.cpp
+  shell/CFontConfigReader.cpp
   shell/CIconStatusBar.cpp
   shell/CMainApp.cpp
   shell/CMaintenanceRequiredDlg.cpp
@@ -16,6 +17,7 @@ target_sources(pvnapp PRIVATE
   shell/CProgressDlg.cpp
   shell/CReferenceEntry.cpp
   shell/CShellMenus.cpp
+  shell/CShellStyle.cpp
   shell/CWarningsReportedDlg.cpp
   shell/DialogHelp.cpp
   shell/DriveToolbarState.cpp

@@ -14,6 +14,22 @@ bool MainWindowShown() {
     return false;
 }
 
+// A window shown modally at start runs its own event loop, which quitting does
+// not end: it is closed, and the start-up goes on into the main loop, which the
+// request, repeated, then ends.
+void QuitSoon() {
+    auto* again = new QTimer(qApp);
+    QObject::connect(again, &QTimer::timeout, qApp, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        else QCoreApplication::quit();
+    });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, again, [again] {
+        again->stop();
+        again->deleteLater();
+    });
+    again->start(0);
+}
+
 void ReportWhenIdle() {
     QTimer::singleShot(0, qApp, [] {
         if (!MainWindowShown()) {
@@ -22,7 +38,7 @@ void ReportWhenIdle() {
         }
         std::fputs("idle\n", stdout);
         std::fflush(stdout);
-        QCoreApplication::quit();
+        QuitSoon();
     });
 }
 

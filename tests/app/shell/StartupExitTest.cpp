@@ -1,6 +1,10 @@
 // Start-up and exit of the program: settings first, the language library, the
 // frame, the document steps; at exit the settings file and the texts still stored.
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMainWindow>
 #include <QMenuBar>
+#include <QTimer>
 #include <filesystem>
 
 #include "CControlPanelSettings.h"
@@ -9,6 +13,7 @@
 #include "CSAPBackupRestoreFileManager.h"
 #include "CIconStatusBar.h"
 #include "ShellFixture.h"
+#include "StartupProbe.h"
 
 namespace {
 
@@ -104,6 +109,28 @@ TEST_F(StartupAndExit, AnEmptyStoreShowsNothingAtExit) {
     m_prompt->Clear();
     Exit();
     EXPECT_TRUE(m_prompt->Entries().empty());
+}
+
+// The start-up benchmark ends each run through the probe; a question shown at
+// start must not keep the program running after "idle".
+TEST(StartupProbe, EndsTheProgramAlsoWhenADialogIsShownAtStart) {
+    qputenv("PVN2_EXIT_WHEN_IDLE", "1");
+    QMainWindow window;
+    StartupProbe::ArmIfRequested();
+    qunsetenv("PVN2_EXIT_WHEN_IDLE");
+    window.show();
+    QDialog question(&window);
+    EXPECT_EQ(question.exec(), QDialog::Rejected) << "the probe ends the dialog's loop";
+    bool stuck = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&stuck] {
+        stuck = true;
+        QCoreApplication::quit();
+    });
+    guard.start(10000);
+    QCoreApplication::exec();
+    EXPECT_FALSE(stuck) << "the main loop ends as well";
 }
 
 } // namespace
