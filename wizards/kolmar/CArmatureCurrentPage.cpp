@@ -14,9 +14,10 @@ constexpr int P304 = CParInfo::IndexOf(304), P307 = CParInfo::IndexOf(307), P308
 CDialogTemplate MakeLayout() {
     CTemplateBuilder t(CArmatureCurrentPage::kTemplateId, 300, 230);
     t.Frame("overload", 7, 7, 286, 84).Group();
-    t.Label("label1065", 16, 23, 100).Edit(kPositiveLimit, 122, 21, 40).Label("unit1065", 166, 23, 16);
-    t.Label("label1037", 16, 41, 100).Edit(kNegativeLimit, 122, 39, 40).Label("unit1037", 166, 41, 16);
-    t.Label("label1033", 16, 59, 100).Edit(kMaxCurrent, 122, 57, 40).Label("unit1033", 166, 59, 16);
+    t.ValueRows({16, 100, 122, 40, 16}, 21, 18,
+                {{"label1065", kPositiveLimit, "unit1065"},
+                 {"label1037", kNegativeLimit, "unit1037"},
+                 {"label1033", kMaxCurrent, "unit1033"}});
     t.Button(kConfirmButton, 205, 39, 70, 16).Group();
     t.Frame("armatureAutotuning", 7, 97, 286, 98).Group();
     t.Frame("frame1011", 14, 109, 128, 40).Group();

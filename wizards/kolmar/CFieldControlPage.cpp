@@ -21,11 +21,10 @@ constexpr int kPageStep = 10;
 } // namespace
 
 void CFieldControlPage::AddActualValues(CTemplateBuilder& t, int y, bool withFieldCurrent) {
+    const CTemplateBuilder::Columns columns{14, 72, 88, 40, 20, true};
     t.Frame("actual", 7, y, 150, withFieldCurrent ? 70 : 52).Group();
-    t.Label("label1032", 14, y + 16, 72).ReadOnly(kArmatureVoltage, 88, y + 14, 40).Label("unit1032", 132, y + 16, 20);
-    t.Label("label1043", 14, y + 34, 72).ReadOnly(kSpeed, 88, y + 32, 40).Label("unit1043", 132, y + 34, 20);
-    if (withFieldCurrent)
-        t.Label("label1038", 14, y + 52, 72).ReadOnly(kFieldCurrent, 88, y + 50, 40).Label("unit1038", 132, y + 52, 20);
+    t.ValueRows(columns, y + 14, 18, {{"label1032", kArmatureVoltage, "unit1032"}, {"label1043", kSpeed, "unit1043"}});
+    if (withFieldCurrent) t.ValueRow(columns, y + 50, {"label1038", kFieldCurrent, "unit1038"});
 }
 
 void CFieldControlPage::AddSpeedReference(CTemplateBuilder& t, int y) {

@@ -18,8 +18,8 @@ CDialogTemplate MakeLayout() {
     t.Centred("startText", 157, 33, 122, 24);
     t.Button(kStartButton, 175, 70, 86, 16).Group();
     t.Frame("actualValues", 7, 117, 286, 58).Group();
-    t.Label("label1024", 16, 133, 90).ReadOnly(kFieldVoltage, 112, 131, 44).Label("unit1024", 160, 133, 20);
-    t.Label("label1038", 16, 151, 90).ReadOnly(kFieldCurrent, 112, 149, 44).Label("unit1038", 160, 151, 20);
+    t.ValueRows({16, 90, 112, 44, 20, true}, 131, 18,
+                {{"label1024", kFieldVoltage, "unit1024"}, {"label1038", kFieldCurrent, "unit1038"}});
     t.PageButtons(true, false);
     return t.Build();
 }

@@ -1,8 +1,6 @@
 #include "CGeneralDataPage.h"
 
 #include "CParCache.h"
-#include <tuple>
-
 #include "CTemplateBuilder.h"
 
 namespace pvn::kolmar {
@@ -26,19 +24,15 @@ CDialogTemplate MakeLayout() {
     CTemplateBuilder t(CGeneralDataPage::kTemplateId, 362, 282);
     // Motor data, left.
     t.Frame("motorData", 7, 7, 158, 133).Group();
-    const int labelX = 14, editX = 106, unitX = 146;
-    int y = 20;
-    for (const auto& [label, id, unit] : {std::tuple{"label1022", int{kArmatureVoltage}, "unit1022"},
-                                          std::tuple{"label1021", int{kArmatureCurrent}, "unit1021"},
-                                          std::tuple{"label1024", int{kFieldVoltage}, "unit1024"},
-                                          std::tuple{"label1023", int{kFieldCurrent}, "unit1023"},
-                                          std::tuple{"label1027", int{kMaxSpeed}, "unit1027"}}) {
-        t.Label(label, labelX, y + 2, 90).Edit(id, editX, y, 36).Label(unit, unitX, y + 2, 16);
-        y += 17;
-    }
-    t.Check(kFieldWeakeningBox, labelX, y + 2, 120);
-    y += 17;
-    t.Edit(kBaseSpeed, editX, y, 36).Group().Label("label1025", labelX, y + 2, 90).Label("unit1025", unitX, y + 2, 16);
+    t.ValueRows({14, 90, 106, 36, 16}, 20, 17,
+                {{"label1022", kArmatureVoltage, "unit1022"},
+                 {"label1021", kArmatureCurrent, "unit1021"},
+                 {"label1024", kFieldVoltage, "unit1024"},
+                 {"label1023", kFieldCurrent, "unit1023"},
+                 {"label1027", kMaxSpeed, "unit1027"}});
+    t.Check(kFieldWeakeningBox, 14, 107, 120);
+    // The base speed edit starts the group the field weakening box enables.
+    t.Edit(kBaseSpeed, 106, 122, 36).Group().Label("label1025", 14, 124, 90).Label("unit1025", 146, 124, 16);
     // Stop modes, right.
     t.Frame("frame1029", 171, 7, 90, 50).Group();
     t.Radio(kStopMode, 177, 19, 82).Group().Radio("c1029b", 177, 31, 82).Radio("c1029c", 177, 43, 82);
@@ -50,13 +44,10 @@ CDialogTemplate MakeLayout() {
     t.Label("label1028", 177, 92, 86).List(kMacro, 265, 90, 84);
     // Ramps.
     t.Frame("rampGenerator", 171, 113, 184, 63).Group();
-    y = 126;
-    for (const auto& [label, id, unit] : {std::tuple{"label1047", int{kAccelerationRamp}, "unit1047"},
-                                          std::tuple{"label1048", int{kDecelerationRamp}, "unit1048"},
-                                          std::tuple{"label1049", int{kEmergencyStopRamp}, "unit1049"}}) {
-        t.Label(label, 177, y + 2, 90).Edit(id, 275, y, 40).Label(unit, 319, y + 2, 24);
-        y += 16;
-    }
+    t.ValueRows({177, 90, 275, 40, 24}, 126, 16,
+                {{"label1047", kAccelerationRamp, "unit1047"},
+                 {"label1048", kDecelerationRamp, "unit1048"},
+                 {"label1049", kEmergencyStopRamp, "unit1049"}});
     // Speed measurement.
     t.Frame("frame1039", 7, 146, 158, 60).Group();
     t.Radio(kEmf, 14, 160, 60).Group().Radio(kTacho, 14, 174, 60).Radio(kEncoder, 14, 188, 60);

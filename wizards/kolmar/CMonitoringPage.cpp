@@ -1,7 +1,5 @@
 #include "CMonitoringPage.h"
 
-#include <tuple>
-
 #include "CParCache.h"
 #include "CTemplateBuilder.h"
 
@@ -17,19 +15,18 @@ constexpr int P317 = CParInfo::IndexOf(317), P318 = CParInfo::IndexOf(318), P515
 
 CDialogTemplate MakeLayout() {
     CTemplateBuilder t(CMonitoringPage::kTemplateId, 300, 200);
+    const CTemplateBuilder::Columns columns{16, 110, 130, 44, 20};
     t.Frame("speedMonitoring", 7, 7, 286, 66).Group();
-    int y = 20;
-    for (const auto& [label, id, unit] : {std::tuple{"label1044", int{kZeroSpeed}, "unit1044"},
-                                          std::tuple{"label1045", int{kSpeedLevel1}, "unit1045"},
-                                          std::tuple{"label1046", int{kSpeedLevel2}, "unit1046"}}) {
-        t.Label(label, 16, y + 2, 110).Edit(id, 130, y, 44).Label(unit, 178, y + 2, 20);
-        y += 17;
-    }
+    t.ValueRows(columns, 20, 17,
+                {{"label1044", kZeroSpeed, "unit1044"},
+                 {"label1045", kSpeedLevel1, "unit1045"},
+                 {"label1046", kSpeedLevel2, "unit1046"}});
     t.Frame("stallProtection", 7, 79, 286, 80).Group();
     t.Check(kStallBox, 16, 93, 140);
+    // The stall torque edit starts the group the stall protection box enables.
     t.Edit(kStallTorque, 130, 111, 44).Group();
     t.Label("label1035", 16, 113, 110).Label("unit1035", 178, 113, 20);
-    t.Label("label1036", 16, 133, 110).Edit(kStallTime, 130, 131, 44).Label("unit1036", 178, 133, 20);
+    t.ValueRow(columns, 131, {"label1036", kStallTime, "unit1036"});
     t.PageButtons(true, true);
     return t.Build();
 }

@@ -7,6 +7,8 @@ constexpr int kMargin = 7;
 constexpr int kButtonWidth = 50;
 constexpr int kButtonHeight = 14;
 constexpr int kButtonGap = 4;
+constexpr int kUnitGap = 4;
+constexpr int kTextDrop = 2;
 } // namespace
 
 CTemplateBuilder::CTemplateBuilder(int templateId, int width, int height) : m_template{templateId, width, height, {}} {}
@@ -67,6 +69,22 @@ CTemplateBuilder& CTemplateBuilder::List(int id, int x, int y, int width, int he
 
 CTemplateBuilder& CTemplateBuilder::ScrollBar(int id, int x, int y, int width, int height) {
     return Add(ControlKind::kHorizontalScrollBar, id, nullptr, x, y, width, height);
+}
+
+CTemplateBuilder& CTemplateBuilder::ValueRow(const Columns& columns, int y, const ValueRowText& row) {
+    Label(row.label, columns.labelX, y + kTextDrop, columns.labelWidth);
+    if (columns.readOnly) ReadOnly(row.id, columns.fieldX, y, columns.fieldWidth);
+    else Edit(row.id, columns.fieldX, y, columns.fieldWidth);
+    return Label(row.unit, columns.fieldX + columns.fieldWidth + kUnitGap, y + kTextDrop, columns.unitWidth);
+}
+
+CTemplateBuilder& CTemplateBuilder::ValueRows(const Columns& columns, int y, int step,
+                                              std::initializer_list<ValueRowText> rows) {
+    for (const ValueRowText& row : rows) {
+        ValueRow(columns, y, row);
+        y += step;
+    }
+    return *this;
 }
 
 CTemplateBuilder& CTemplateBuilder::Group() {

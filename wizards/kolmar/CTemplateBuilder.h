@@ -1,12 +1,27 @@
 #pragma once
 // Writes a dialog layout (CDialogTemplate) control by control in child order,
 // in dialog units, the way a dialog resource is written.
+#include <initializer_list>
+
 #include "CDialogTemplate.h"
 
 namespace pvn::kolmar {
 
 class CTemplateBuilder {
 public:
+    // The columns of a run of value rows: label, field and, 4 units right of the
+    // field, the unit.
+    struct Columns {
+        int labelX, labelWidth, fieldX, fieldWidth, unitWidth;
+        bool readOnly = false;
+    };
+    // The texts and the field of one value row.
+    struct ValueRowText {
+        const char* label;
+        int id;
+        const char* unit;
+    };
+
     CTemplateBuilder(int templateId, int width, int height);
 
     // Static texts known by their name, or by an id.
@@ -25,6 +40,11 @@ public:
     CTemplateBuilder& Radio(const char* name, int x, int y, int width, int height = 10);
     CTemplateBuilder& List(int id, int x, int y, int width, int height = 12);
     CTemplateBuilder& ScrollBar(int id, int x, int y, int width, int height = 10);
+    // A value row at y: label, field (an edit, or read-only) and unit, the two
+    // texts 2 units lower so that they line up with the field's text.
+    CTemplateBuilder& ValueRow(const Columns& columns, int y, const ValueRowText& row);
+    // Value rows from y down, step units apart.
+    CTemplateBuilder& ValueRows(const Columns& columns, int y, int step, std::initializer_list<ValueRowText> rows);
     // The control added last starts a group.
     CTemplateBuilder& Group();
     // The page buttons along the bottom: "Help" on the left (it starts a group),
