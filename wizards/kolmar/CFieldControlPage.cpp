@@ -56,13 +56,9 @@ bool CFieldControlPage::OnCommand(int id) {
 
 void CFieldControlPage::DoDataExchange(CDataExchange& dx) {
     ExchangeText(dx, kReference, m_speedReference);
-    if (GetMode() & kPrepare) {
-        StartTimerOnPrepare(kRefreshMilliseconds);
-        SetColors(kArmatureVoltage, CCtlColor::kUnchanged, CCtlColor::kWindowBackground);
-        SetColors(kSpeed, CCtlColor::kUnchanged, CCtlColor::kWindowBackground);
-    }
-    ExchangeFloat(dx, kArmatureVoltage, P303);
-    ExchangeFloat(dx, kSpeed, P505);
+    StartTimerOnPrepare(kRefreshMilliseconds);
+    ExchangeShownFloat(dx, kArmatureVoltage, P303);
+    ExchangeShownFloat(dx, kSpeed, P505);
     // The slider moves only while the drive runs.
     const bool running = GetDrive()->IsRunning() != 0;
     EnableGroup(kReference, running);

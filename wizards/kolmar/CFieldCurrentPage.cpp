@@ -42,15 +42,11 @@ bool CFieldCurrentPage::OnCommand(int id) {
 
 void CFieldCurrentPage::DoDataExchange(CDataExchange& dx) {
     ExchangeInformationDisplay(dx, m_commandRunning);
-    if (GetMode() & kPrepare) {
-        SetColors(kFieldVoltage, CCtlColor::kUnchanged, CCtlColor::kWindowBackground);
-        SetColors(kFieldCurrent, CCtlColor::kUnchanged, CCtlColor::kWindowBackground);
-    }
     EnableGroup(kStartButton, !m_commandRunning);
-    ExchangeFloat(dx, kFieldCurrent, P402);
+    ExchangeShownFloat(dx, kFieldCurrent, P402);
     // The field voltage is only shown here: it is set on the general data page,
     // and this page never writes it back.
-    if (IsLoadPass()) ExchangeFloat(dx, kFieldVoltage, P104);
+    if (IsLoadPass()) ExchangeShownFloat(dx, kFieldVoltage, P104);
 }
 
 void CFieldCurrentPage::OnStartAutotuning() { StartCommand(m_commandRunning, kAutotuningCommand); }

@@ -43,8 +43,7 @@ bool CFieldWeakeningPage::OnCommand(int id) {
 
 void CFieldWeakeningPage::DoDataExchange(CDataExchange& dx) {
     CFieldControlPage::DoDataExchange(dx);
-    if (GetMode() & kPrepare) SetColors(kFieldCurrent, CCtlColor::kUnchanged, CCtlColor::kWindowBackground);
-    ExchangeFloat(dx, kFieldCurrent, P402);
+    ExchangeShownFloat(dx, kFieldCurrent, P402);
     ExchangeInformationDisplay(dx, m_commandRunning);
     EnableGroup(kStartButton, !m_commandRunning);
 }

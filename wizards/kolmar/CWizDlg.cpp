@@ -78,6 +78,11 @@ void CWizDlg::ExchangeFloat(CDataExchange& dx, int controlId, int index) {
     if (m_mode & kWrite) StoreValue(index);
 }
 
+void CWizDlg::ExchangeShownFloat(CDataExchange& dx, int controlId, int index) {
+    if (m_mode & kPrepare) SetColors(controlId, CCtlColor::kUnchanged, CCtlColor::kWindowBackground);
+    ExchangeFloat(dx, controlId, index);
+}
+
 void CWizDlg::ExchangeText(CDataExchange&, int controlId, float& value) {
     const int position = PositionOf(controlId);
     if (position < 0 || !m_controls) return;

@@ -106,6 +106,9 @@ protected:
 
     // Exchange helpers for DoDataExchange.
     void ExchangeFloat(CDataExchange& dx, int controlId, int index);
+    // A read-only field that shows the parameter: given the window background
+    // in the prepare pass (a read-only field looks greyed without it).
+    void ExchangeShownFloat(CDataExchange& dx, int controlId, int index);
     void ExchangeRadio(CDataExchange& dx, int controlId, int index);
     void ExchangeComboIndex(CDataExchange& dx, int controlId, int index);
     void ExchangeText(CDataExchange& dx, int controlId, float& value);
