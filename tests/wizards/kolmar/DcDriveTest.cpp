@@ -5,40 +5,28 @@
 
 #include <memory>
 
-#include "CControlParameterAccess.h"
-#include "CDcDrive.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
-#include "WizardHostSuite.h"
+#include "KolmarHostSuite.h"
 
 namespace {
-constexpr WORD kDcDrive = 2;   // GVR612 in the sample library
-constexpr WORD kOff = 0x0100;
 const CDcDrive::Timing kShortWaits{std::chrono::milliseconds(1), std::chrono::milliseconds(60)};
 } // namespace
 
-class DcDriveControl : public WizardHostSuite {
+class DcDriveControl : public KolmarHostSuite {
 protected:
     // Building the drive leaves the bus addressed to it.
     static void SetUpTestSuite() { StartHost(kDcDrive); }
     void SetUp() override {
         ASSERT_NE(nullptr, s_drive);
         Commissioning().SetStuckBits(0, 0);
-        // A drive that is off and stopped.
-        CControlParameterAccess access;
-        access.Write(CDcDrive::kControlRegister, CDcDrive::kCommandStop | kOff);
+        SwitchOffAndStop();
         s_host->ClearWrites();
     }
     void TearDown() override { s_host->Simulator().Faults().Clear(kDcDrive); }
 
     static CDcCommissioningModel& Commissioning() { return *s_host->Controls().DcCommissioning(kDcDrive); }
     static CRegisterDriveControl& Control() { return *s_host->Controls().Register(kDcDrive); }
-    static std::vector<WORD> WritesTo(WORD reg) {
-        std::vector<WORD> values;
-        for (const CRecordedWrite& write : s_host->Writes())
-            if (write.node == kDcDrive && write.parameter == reg) values.push_back(write.value);
-        return values;
-    }
 
     CControlParameterAccess access;
 

@@ -61,11 +61,7 @@ protected:
     // The driver through a short link into the build folder: a driver path may hold
     // at most 63 characters, and the checkout may be anywhere.
     std::wstring DriverPath(const char* file) const { return PathOfLength(file, 0, m_links); }
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> texts;
-        for (const CPromptRecord& record : prompt.Records()) texts.push_back(record.text.ToUtf8());
-        return texts;
-    }
+    std::vector<std::string> Messages() const { return kolmar_test::MessagesOf(prompt); }
 
     CScriptedPrompt prompt;
     CKolmarApp app;

@@ -162,6 +162,13 @@ inline const CWizardStringTable& Texts() {
     return texts;
 }
 
+// The texts of the messages the prompt showed.
+inline std::vector<std::string> MessagesOf(const CScriptedPrompt& prompt) {
+    std::vector<std::string> texts;
+    for (const CPromptRecord& record : prompt.Records()) texts.push_back(record.text.ToUtf8());
+    return texts;
+}
+
 // Everything a page needs around it: registers, drive, prompt, services.
 struct PageBench {
     explicit PageBench(wchar_t decimalPoint = L'.')
@@ -175,11 +182,7 @@ struct PageBench {
         page.Attach(&controls);
         page.OnInitDialog();
     }
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> texts;
-        for (const CPromptRecord& record : prompt.Records()) texts.push_back(record.text.ToUtf8());
-        return texts;
-    }
+    std::vector<std::string> Messages() const { return MessagesOf(prompt); }
 
     FakeRegisters registers;
     CDcDrive drive;

@@ -14,20 +14,17 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "CControlParameterAccess.h"
 #include "CDriveInfo.h"
 #include "CKolmarSheet.h"
 #include "CPageSequence.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
-#include "WizardHostSuite.h"
+#include "KolmarHostSuite.h"
 #include "KolmarTestSupport.h"
 #include "SharedLibrary.h"
 
 namespace {
-constexpr WORD kDcDrive = 2;   // GVR612 in the sample library
 constexpr const char* kPlugin = "WZ_4417K.so";
-constexpr WORD kOff = 0x0100;
 
 const QString kGeneral = "GVR 612 - General Data";
 const QString kFieldCurrent = "GVR 612 - Field Current Control";
@@ -61,15 +58,14 @@ void HurryTheRefresh(CSheetDriver& sheet) {
 }
 } // namespace
 
-class KolmarWizard : public WizardHostSuite {
+class KolmarWizard : public KolmarHostSuite {
 protected:
     static void SetUpTestSuite() { StartHost(kDcDrive, {{kPlugin}}); }
     void SetUp() override {
         ASSERT_NE(nullptr, s_drive);
         host().Prompt().Clear();
         Set({{105, 1500}, {106, 1500}, {502, 0}, {318, 50}, {702, 0}, {703, 0}});
-        // A drive that is off and stopped.
-        CControlParameterAccess().Write(CDcDrive::kControlRegister, CDcDrive::kCommandStop | kOff);
+        SwitchOffAndStop();
         host().Controls().DcCommissioning(kDcDrive)->SetFunctionDuration(std::chrono::milliseconds(4000));
         host().ClearWrites();
     }
@@ -87,13 +83,6 @@ protected:
         host().ClearWrites();
         return written;
     }
-    static std::vector<WORD> WritesTo(WORD reg) {
-        std::vector<WORD> values;
-        for (const CRecordedWrite& write : host().Writes())
-            if (write.node == kDcDrive && write.parameter == reg) values.push_back(write.value);
-        return values;
-    }
-
 };
 
 TEST_F(KolmarWizard, EachSpeedFeedbackAndFieldModeHasItsPagesAndEachPageWritesItsValues) {
