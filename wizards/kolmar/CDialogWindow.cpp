@@ -180,7 +180,7 @@ void CDialogWindow::OnScrollAction(int position, int action) {
     default: break;
     }
     if (code >= 0 && m_handlers.scroll) m_handlers.scroll(code, bar->sliderPosition(), m_template.controls[position].id);
-    if (bar) bar->setSliderPosition(GetScrollPos(position));
+    bar->setSliderPosition(GetScrollPos(position));
 }
 
 QWidget* CDialogWindow::ControlAt(int position) const {
