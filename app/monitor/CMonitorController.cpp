@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "AppTexts.h"
 #include "CAppSettings.h"
@@ -94,25 +95,22 @@ void CMonitorController::SetupSignals() {
 
 void CMonitorController::ApplyMonitorSettings() {
     m_bFileLoaded = false;
-    CMonitorSignal first;
-    if (m_bSettingsChanged) {
-        m_settings.ReadMonitorSignal(0, &first);
-        if (first.IsValid()) {
-            m_chart.m_dXAxisLength = first.GetXAxisLength();
-            if (m_chart.m_dDataEnd < m_chart.m_dScrollSpan) m_chart.m_dScrollSpan = m_chart.m_dXAxisLength;
-        }
-        m_bSettingsChanged = false;
-    }
+    // Changed settings give the time axis even without a drive.
+    const bool changed = std::exchange(m_bSettingsChanged, false);
     CTarget* target = GetTarget();
+    if (!changed && !target) return;
+    CMonitorSignal first;
+    m_settings.ReadMonitorSignal(0, &first);
+    if (first.IsValid()) {
+        m_chart.m_dXAxisLength = first.GetXAxisLength();
+        if (m_chart.m_dDataEnd < m_chart.m_dScrollSpan) m_chart.m_dScrollSpan = m_chart.m_dXAxisLength;
+    }
     if (!target) return;
     int bottom = 1;
     int top = 1;
-    m_settings.ReadMonitorSignal(0, &first);
     if (first.IsValid()) {
         bottom = first.GetVisibleMinY();
         top = first.GetVisibleMaxY();
-        m_chart.m_dXAxisLength = first.GetXAxisLength();
-        if (m_chart.m_dDataEnd < m_chart.m_dScrollSpan) m_chart.m_dScrollSpan = m_chart.m_dXAxisLength;
         m_nSampleAmount = first.GetSampleAmount();
         m_bPointMarks = first.GetEnablePointMarks() != 0;
     }
@@ -264,7 +262,7 @@ void CMonitorController::OnMonitorStopped() { ShowMonitoring(false); }
 
 void CMonitorController::TakeSampleBatch() {
     const MonitorSampleBatch batch = m_queue.Take();
-    if (!batch.any) return;
+    if (!batch.Any()) return;
     if (batch.newestTime > m_chart.m_dNewestTime) m_chart.m_dNewestTime = batch.newestTime;
     if (m_frame) m_frame->AddSamples(batch);
 }

@@ -5,6 +5,7 @@
 #include "CDriveDoc.h"
 #include "CMonitorController.h"
 #include "CTrendChartPainter.h"
+#include "GFontSelection.h"
 #include "IPrintCanvas.h"
 
 namespace {
@@ -65,7 +66,8 @@ void CMonitorPrintJob::PrintContent() {
 // the placing is its number of characters times an average character's width.
 void CMonitorPrintJob::PrintHeaderFooter(const MonitorPrintTexts& texts, const GRect& page) {
     IPrintCanvas& canvas = *m_pDC;
-    const GPrintFont previous = canvas.SelectFont(GPrintFont::CreatePointFont(kTextPointTenths, L"Arial"));
+    const GPrintFont textFont = GPrintFont::CreatePointFont(kTextPointTenths, L"Arial");
+    const GFontSelection selection(&canvas, &textFont);
     const int average = std::max(1, canvas.TextExtent(L"x").width());
     const int lineHeight = canvas.TextHeight();
     enum Align { Left, Centre, Right };
@@ -90,5 +92,4 @@ void CMonitorPrintJob::PrintHeaderFooter(const MonitorPrintTexts& texts, const G
     place(texts.texts[3], Left, page.left + kEdge, page.bottom - kEdge);
     place(texts.texts[4], Centre, page.right / 2 - width(texts.texts[4]) / 2, page.bottom - kEdge + kFooterLift);
     place(texts.texts[5], Right, page.right - width(texts.texts[5]) - kEdge, page.bottom - kEdge + kFooterLift);
-    canvas.SelectFont(previous);
 }

@@ -10,8 +10,7 @@ std::size_t MonitorSampleBatch::CountOf(const CString& label) const {
 
 void CMonitorSampleQueue::AddSample(const CString& label, double time, double) {
     std::lock_guard lock(m_lock);
-    if (!m_batch.any || time > m_batch.newestTime) m_batch.newestTime = time;
-    m_batch.any = true;
+    if (!m_batch.Any() || time > m_batch.newestTime) m_batch.newestTime = time;
     for (MonitorSampleBatch::Signal& signal : m_batch.arrivals)
         if (signal.label == label) {
             ++signal.count;

@@ -21,9 +21,9 @@ struct MonitorSampleBatch {
         std::size_t count = 0;
     };
     std::vector<Signal> arrivals;   // in order of first arrival
-    bool any = false;
     double newestTime = 0.0;       // of the samples in the batch
 
+    bool Any() const { return !arrivals.empty(); }
     // Samples of the batch under that label.
     std::size_t CountOf(const CString& label) const;
 };

@@ -482,20 +482,15 @@ void CMonitorSettingsLogic::WriteAutoCoefficientFlag(bool automatic) {
     }
 }
 
-void CMonitorSettingsLogic::OnManualCoefficient(MonitorSettingsForm& form) {
-    form.manualCoefficient = true;
-    form.autoCoefficient = false;
-    form.coefficientEnabled = true;
-    WriteAutoCoefficientFlag(false);
-    ApplyAutoCoefficients(form);
-    if (CDriveMonitor* monitor = WorkingMonitor(form.signal)) form.coefficient = dtoa(monitor->GetMonitorScale(), 2);
-}
+void CMonitorSettingsLogic::OnManualCoefficient(MonitorSettingsForm& form) { ChooseCoefficient(form, false); }
 
-void CMonitorSettingsLogic::OnAutoCoefficient(MonitorSettingsForm& form) {
-    form.manualCoefficient = false;
-    form.autoCoefficient = true;
-    form.coefficientEnabled = false;
-    WriteAutoCoefficientFlag(true);
+void CMonitorSettingsLogic::OnAutoCoefficient(MonitorSettingsForm& form) { ChooseCoefficient(form, true); }
+
+void CMonitorSettingsLogic::ChooseCoefficient(MonitorSettingsForm& form, bool automatic) {
+    form.manualCoefficient = !automatic;
+    form.autoCoefficient = automatic;
+    form.coefficientEnabled = !automatic;
+    WriteAutoCoefficientFlag(automatic);
     ApplyAutoCoefficients(form);
     if (CDriveMonitor* monitor = WorkingMonitor(form.signal)) form.coefficient = dtoa(monitor->GetMonitorScale(), 2);
 }

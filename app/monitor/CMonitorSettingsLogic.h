@@ -114,6 +114,8 @@ private:
     void ApplyAutoCoefficients(MonitorSettingsForm& form);
     void ApplyAutoYLimits(MonitorSettingsForm& form);
     void WriteAutoCoefficientFlag(bool automatic);
+    // The coefficient radios and stored flag for automatic or manual coefficients.
+    void ChooseCoefficient(MonitorSettingsForm& form, bool automatic);
     bool ReadMaxY(MonitorSettingsForm& form, int& maximum);
     bool ReadInRange(MonitorSettingsForm& form, const CString& text, int minimum, int maximum, UINT name,
                      MonitorSettingsForm::Field field, int& value);

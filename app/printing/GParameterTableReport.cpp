@@ -1,14 +1,13 @@
 #include "GParameterTableReport.h"
 
-#include <QCursor>
 #include <QDateTime>
-#include <QGuiApplication>
 #include <QLocale>
 #include <utility>
 
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CTarget.h"
+#include "CWaitCursor.h"
 #include "GFontSelection.h"
 #include "GTextMarkup.h"
 #include "IParameterPrintView.h"
@@ -18,22 +17,6 @@
 
 namespace {
 constexpr int kMargin = 500;   // printer dots on every side
-
-// The wait cursor while the program stops its updates.
-class WaitCursor {
-public:
-    WaitCursor() : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        if (m_shown) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor() {
-        if (m_shown) QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
 
 // The user's short date and time formats.
 std::wstring NowText() {
@@ -112,7 +95,7 @@ bool GParameterTableReport::PausesForGroups() { return m_pDrive && m_pView && m_
 void GParameterTableReport::PrintGroupParameters(CParameterSet& group) {
     const bool pause = PausesForGroups();
     if (pause) {
-        WaitCursor wait;
+        const CWaitCursor wait;
         m_pView->StopRefreshThread();
         m_pDrive->StopStatusUpdate();
     }

@@ -125,7 +125,7 @@ void GPdfCanvas::PdfFont::Use(quint32 glyph, double width, char32_t character) {
     if (characters[glyph] == 0) characters[glyph] = character;
 }
 
-GPdfCanvas::GPdfCanvas(QPrinter& printer) : m_printer(printer), m_font(kDeviceFont) {}
+GPdfCanvas::GPdfCanvas(QPrinter& printer) : m_printer(printer), m_faces(kDeviceFont) {}
 
 GPdfCanvas::~GPdfCanvas() { m_writer.Cancel(); }
 
@@ -223,24 +223,15 @@ void GPdfCanvas::AbortDoc() {
     m_writer.Cancel();
 }
 
-GPrintFont GPdfCanvas::SelectFont(const GPrintFont& font) {
-    m_face = nullptr;
-    return std::exchange(m_font, font);
-}
+GPrintFont GPdfCanvas::SelectFont(const GPrintFont& font) { return m_faces.Select(font); }
 
 GPdfCanvas::Face& GPdfCanvas::CurrentFace() {
-    if (!m_face) {
-        auto& face = m_faces[m_font];
-        if (!face) {
-            face = std::make_unique<Face>(m_font, LogPixelsY());
-            // Each report font is a document font of its own: its widths are the
-            // layout's advances at this size.
-            face->pdf = AddFont(GPdfFontProgram::Of(face->metrics.Raw()));
-            face->perMilleOfDot = 1000.0 / std::max(1, face->metrics.Font().pixelSize());
-        }
-        m_face = face.get();
-    }
-    return *m_face;
+    return m_faces.Current(LogPixelsY(), [this](Face& face) {
+        // Each report font is a document font of its own: its widths are the
+        // layout's advances at this size.
+        face.pdf = AddFont(GPdfFontProgram::Of(face.metrics.Raw()));
+        face.perMilleOfDot = 1000.0 / std::max(1, face.metrics.Font().pixelSize());
+    });
 }
 
 GPdfCanvas::PdfFont* GPdfCanvas::AddFont(std::shared_ptr<const GPdfFontProgram> program) {
@@ -274,16 +265,10 @@ QSize GPdfCanvas::TextExtent(std::wstring_view text) {
 bool GPdfCanvas::DrawText(std::wstring_view text, const GRect& rect, unsigned format) {
     if (!m_inPage) return Fail();
     Face& face = CurrentFace();
-    if (text.find_first_of(L"\r\n") == std::wstring_view::npos) {
-        DrawLine(face, text, rect.top, rect, format);
+    GTextLayout::ForEachLine(text, rect, format, face.metrics.Height(), [&](std::wstring_view line, int top) {
+        DrawLine(face, line, top, rect, format);
         return true;
-    }
-    int top = rect.top;
-    for (std::wstring_view line : GTextLayout::SplitLines(text, format)) {
-        if (top != rect.top && top >= rect.bottom) break;   // below the rectangle
-        DrawLine(face, GTextLayout::WithoutLineBreaks(line), top, rect, format);
-        top += face.metrics.Height();
-    }
+    });
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "GPdfWriter.h"
+#include "GPrinterFaces.h"
 #include "GPrinterFont.h"
 #include "IPrintCanvas.h"
 
@@ -103,9 +104,7 @@ private:
     std::vector<std::unique_ptr<PdfFont>> m_pdfFonts;
     std::map<const GPdfFontProgram*, PdfFont*> m_fallbackFonts;
     std::vector<std::pair<std::string, int>> m_images;   // resource name, object
-    std::map<GPrintFont, std::unique_ptr<Face>> m_faces;
-    GPrintFont m_font;
-    Face* m_face = nullptr;
+    GPrinterFaces<Face> m_faces;
     // The page being drawn: its content, and the font its text state has.
     std::string m_content;
     bool m_inPage = false;

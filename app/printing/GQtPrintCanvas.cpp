@@ -24,7 +24,7 @@ int QtAlignment(unsigned format) {
 }
 } // namespace
 
-GQtPrintCanvas::GQtPrintCanvas(QPrinter& printer) : m_printer(printer), m_font(kDeviceFont) {}
+GQtPrintCanvas::GQtPrintCanvas(QPrinter& printer) : m_printer(printer), m_faces(kDeviceFont) {}
 
 GQtPrintCanvas::~GQtPrintCanvas() {
     if (m_painter.isActive()) m_painter.end();
@@ -77,19 +77,9 @@ bool GQtPrintCanvas::Fail() {
     return false;
 }
 
-GPrintFont GQtPrintCanvas::SelectFont(const GPrintFont& font) {
-    m_face = nullptr;
-    return std::exchange(m_font, font);
-}
+GPrintFont GQtPrintCanvas::SelectFont(const GPrintFont& font) { return m_faces.Select(font); }
 
-GQtPrintCanvas::Face& GQtPrintCanvas::CurrentFace() {
-    if (!m_face) {
-        auto& face = m_faces[m_font];
-        if (!face) face = std::make_unique<Face>(m_font, LogPixelsY());
-        m_face = face.get();
-    }
-    return *m_face;
-}
+GQtPrintCanvas::Face& GQtPrintCanvas::CurrentFace() { return m_faces.Current(LogPixelsY()); }
 
 int GQtPrintCanvas::TextHeight() { return CurrentFace().metrics.Height(); }
 
@@ -102,19 +92,10 @@ bool GQtPrintCanvas::DrawText(std::wstring_view text, const GRect& rect, unsigne
     if (!m_painter.isActive()) return Fail();
     Face& face = CurrentFace();
     const qsizetype queued = face.pendingGlyphs.size();
-    bool complete = true;
-    if (text.find_first_of(L"\r\n") == std::wstring_view::npos) {
-        // One line as it stands, the common case: nothing to split or copy.
-        complete = QueueLine(face, text, rect.top, rect, format);
-    } else {
-        int top = rect.top;
-        for (std::wstring_view line : GTextLayout::SplitLines(text, format)) {
-            if (top != rect.top && top >= rect.bottom) break;   // below the rectangle
-            complete = QueueLine(face, GTextLayout::WithoutLineBreaks(line), top, rect, format);
-            if (!complete) break;
-            top += face.metrics.Height();
-        }
-    }
+    const bool complete =
+        GTextLayout::ForEachLine(text, rect, format, face.metrics.Height(), [&](std::wstring_view line, int top) {
+            return QueueLine(face, line, top, rect, format);
+        });
     if (!complete) {
         // Qt draws the whole text with its font fallback, the lines queued before included.
         face.pendingGlyphs.resize(queued);
@@ -160,14 +141,14 @@ bool GQtPrintCanvas::DrawImage(const GRect& target, const QImage& image) {
 }
 
 void GQtPrintCanvas::Flush() {
-    for (auto& [font, face] : m_faces) {
-        if (face->pendingGlyphs.isEmpty()) continue;
+    m_faces.ForEach([this](Face& face) {
+        if (face.pendingGlyphs.isEmpty()) return;
         QGlyphRun run;
-        run.setRawFont(face->metrics.Raw());
-        run.setGlyphIndexes(face->pendingGlyphs);
-        run.setPositions(face->pendingPositions);
+        run.setRawFont(face.metrics.Raw());
+        run.setGlyphIndexes(face.pendingGlyphs);
+        run.setPositions(face.pendingPositions);
         m_painter.drawGlyphRun(QPointF(0, 0), run);
-        face->pendingGlyphs.clear();
-        face->pendingPositions.clear();
-    }
+        face.pendingGlyphs.clear();
+        face.pendingPositions.clear();
+    });
 }

@@ -4,10 +4,9 @@
 // drawn when the page ends, which keeps a long report's output cheap; a text
 // with a character the font lacks is drawn by Qt with its font fallback.
 #include <QPainter>
-#include <map>
-#include <memory>
 #include <vector>
 
+#include "GPrinterFaces.h"
 #include "GPrinterFont.h"
 #include "IPrintCanvas.h"
 
@@ -54,9 +53,7 @@ private:
 
     QPrinter& m_printer;
     QPainter m_painter;
-    std::map<GPrintFont, std::unique_ptr<Face>> m_faces;
-    GPrintFont m_font;
-    Face* m_face = nullptr;
+    GPrinterFaces<Face> m_faces;
     int m_pagesStarted = 0;
     bool m_failed = false;
     QString m_outputFile;   // the file this document writes, removed when it is aborted

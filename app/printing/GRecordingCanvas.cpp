@@ -11,7 +11,7 @@ const GPrintFont kDeviceFont = GPrintFont::CreatePointFont(100, L"System");
 } // namespace
 
 GRecordingCanvas::GRecordingCanvas(int horzRes, int vertRes, int dotsPerInch, Metrics metrics)
-    : m_horzRes(horzRes), m_vertRes(vertRes), m_dotsPerInch(dotsPerInch), m_metrics(metrics), m_font(kDeviceFont) {}
+    : m_horzRes(horzRes), m_vertRes(vertRes), m_dotsPerInch(dotsPerInch), m_metrics(metrics), m_fonts(kDeviceFont) {}
 
 void GRecordingCanvas::FailOn(Record::Kind kind, int occurrence) {
     m_failKind = kind;
@@ -43,7 +43,7 @@ bool GRecordingCanvas::Passes(Record::Kind kind) {
 
 void GRecordingCanvas::Add(Record record) {
     record.page = m_page;
-    record.font = m_font;
+    record.font = m_fonts.Selected();
     m_records.push_back(std::move(record));
 }
 
@@ -77,54 +77,40 @@ bool GRecordingCanvas::EndPage() {
     return true;
 }
 
-GPrintFont GRecordingCanvas::SelectFont(const GPrintFont& font) {
-    m_printerFont = nullptr;
-    return std::exchange(m_font, font);
-}
+GPrintFont GRecordingCanvas::SelectFont(const GPrintFont& font) { return m_fonts.Select(font); }
 
-GPrinterFont& GRecordingCanvas::PrinterFont() {
-    if (!m_printerFont) {
-        auto& font = m_printerFonts[m_font];
-        if (!font) font = std::make_unique<GPrinterFont>(m_font, m_dotsPerInch);
-        m_printerFont = font.get();
-    }
-    return *m_printerFont;
-}
+GPrinterFont& GRecordingCanvas::PrinterFont() { return m_fonts.Current(m_dotsPerInch); }
 
 int GRecordingCanvas::TextHeight() {
-    return m_metrics == Metrics::Printer ? PrinterFont().Height() : LineHeight(m_font);
+    return m_metrics == Metrics::Printer ? PrinterFont().Height() : LineHeight(m_fonts.Selected());
 }
 
 QSize GRecordingCanvas::TextExtent(std::wstring_view text) {
     if (m_metrics == Metrics::Printer) return QSize(PrinterFont().Width(text), PrinterFont().Height());
-    return QSize(static_cast<int>(text.size()) * CharWidth(m_font), LineHeight(m_font));
+    return QSize(static_cast<int>(text.size()) * CharWidth(m_fonts.Selected()), LineHeight(m_fonts.Selected()));
 }
 
 void GRecordingCanvas::Measure(std::wstring_view line) {
     if (m_metrics == Metrics::Printer)
         PrinterFont().LookUp(line, m_glyphs, m_advances);   // a glyph the font lacks counts as no width
     else
-        m_advances.assign(line.size(), CharWidth(m_font));
+        m_advances.assign(line.size(), CharWidth(m_fonts.Selected()));
 }
 
 bool GRecordingCanvas::DrawText(std::wstring_view text, const GRect& rect, unsigned format) {
     if (!Passes(Record::Text)) return false;
-    const int lineHeight = TextHeight();
-    int top = rect.top;
-    for (std::wstring_view line : GTextLayout::SplitLines(text, format)) {
-        if (top != rect.top && top >= rect.bottom) break;   // below the rectangle
-        const std::wstring plain = GTextLayout::WithoutLineBreaks(line);
-        Measure(plain);
+    GTextLayout::ForEachLine(text, rect, format, TextHeight(), [&](std::wstring_view line, int top) {
+        Measure(line);
         const GClippedLine clipped = GTextLayout::ClipLine(m_advances, rect.left, rect.right, format);
         Record record{Record::Text};
         record.rect = rect;
         record.format = format;
         record.x = clipped.x;
         record.y = top;
-        record.text = plain.substr(clipped.first, clipped.count);
+        record.text = std::wstring(line.substr(clipped.first, clipped.count));
         Add(std::move(record));
-        top += lineHeight;
-    }
+        return true;
+    });
     return true;
 }
 

@@ -6,11 +6,10 @@
 // the printer's metrics it measures the fonts exactly as the canvas that prints
 // does, which lays a report out as it would be printed without drawing it. A call
 // can be made to fail to test what the job does then.
-#include <map>
-#include <memory>
 #include <optional>
 #include <vector>
 
+#include "GPrinterFaces.h"
 #include "GPrinterFont.h"
 #include "IPrintCanvas.h"
 
@@ -79,9 +78,7 @@ private:
     int m_vertRes;
     int m_dotsPerInch;
     Metrics m_metrics;
-    GPrintFont m_font;
-    std::map<GPrintFont, std::unique_ptr<GPrinterFont>> m_printerFonts;
-    GPrinterFont* m_printerFont = nullptr;   // the selected font's, once looked up
+    GPrinterFaces<GPrinterFont> m_fonts;
     int m_page = 0;
     bool m_failed = false;
     std::optional<Record::Kind> m_failKind;

@@ -20,7 +20,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "BenchScratch.h"
@@ -74,10 +73,8 @@ void ProcessEventsFor(int milliseconds) {
 class Program {
 public:
     explicit Program(int xAxisLength) {
-        m_folder = std::filesystem::temp_directory_path() / ("pvn_bench_monitor_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder);
-        std::ofstream(m_folder / "cpvn2.ini") << "[Startup]\r\nStartInOnlineMode=0\r\n";
-        m_app = std::make_unique<CMainApp>(std::make_unique<ScriptedPrompt>(), CString::FromUtf8(m_folder.string()));
+        std::ofstream(m_folder.path / "cpvn2.ini") << "[Startup]\r\nStartInOnlineMode=0\r\n";
+        m_app = std::make_unique<CMainApp>(std::make_unique<ScriptedPrompt>(), CString::FromUtf8(m_folder.path.string()));
         m_app->InitInstance();
         m_app->GetMainFrame()->resize(1400, 900);
         m_app->GetMainFrame()->show();
@@ -99,8 +96,6 @@ public:
         m_app->DestroyMainWnd();
         m_app->ExitInstance();
         m_app.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
     }
     CMonitorView* OpenWindow() {
         CMonitorView* view = MonitorWindow::Open(*document);
@@ -112,7 +107,7 @@ public:
     CDriveDoc* document = nullptr;
 
 private:
-    std::filesystem::path m_folder;
+    bench::ScratchFolder m_folder{"monitor"};
     std::unique_ptr<CMainApp> m_app;
 };
 
@@ -184,17 +179,15 @@ BENCHMARK(BM_ChartRedraw)
 // The UI thread while four monitors sample a simulated drive every 20 ms and the
 // chart refreshes twice a second, with a numeric bar open.
 void BM_UiThreadWhileMonitoring(benchmark::State& state) {
-    const std::filesystem::path ports = std::filesystem::temp_directory_path() /
-                                        ("pvn_bench_ports_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(ports);
-    setenv("PVN2_PORTS", ports.c_str(), 1);
+    const bench::ScratchFolder ports("ports");
+    setenv("PVN2_PORTS", ports.path.c_str(), 1);
     CDriveSimulator simulator;
     CServiceDriveSet services(simulator);
     CDriveLibrary library;
     std::string error;
     library.Load(PVN_DRIVES_DIR, {1}, error);
     library.Install(simulator, services);
-    if (!simulator.Start(7, ports.string(), error)) {
+    if (!simulator.Start(7, ports.path.string(), error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -250,8 +243,6 @@ void BM_UiThreadWhileMonitoring(benchmark::State& state) {
     }
     CCommunicationFacade::DeInit();
     simulator.Stop();
-    std::error_code ignored;
-    std::filesystem::remove_all(ports, ignored);
 }
 BENCHMARK(BM_UiThreadWhileMonitoring)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -90,12 +90,10 @@ TEST_F(SignalBars, ABarListsTheChosenSignalsSamplesAndFollowsItsLabelOnly) {
     b->GetMonitorData()->AddSample(7, 20.0);
     MonitorSampleBatch other;
     other.arrivals.push_back({L"1.01  A * 1.00", 1});
-    other.any = true;
     frame.AddSamples(other);
     EXPECT_EQ(Row(bar, 999, 1), QStringLiteral("19.98"));
     MonitorSampleBatch own;
     own.arrivals.push_back({L"1.02  B * 1.00", 1});
-    own.any = true;
     frame.AddSamples(own);
     ASSERT_EQ(bar.Rows()->rowCount(), 1000);
     EXPECT_EQ(Row(bar, 0, 0), QStringLiteral("-2"));
