@@ -23,9 +23,6 @@ public:
     void OnSelchangeConstSpeedSel();
     void OnSelchangeTimedModeSel();
 
-    int GetSpeedGroup() const { return m_speedGroup; }
-    bool IsTimedModeInUse() const { return m_timedModeInUse; }
-
 protected:
     void CreateControls(QWidget* area) override;
 

@@ -20,7 +20,6 @@ public:
 
     void OnSelchangeCriticalSpeedSelect();
     BOOL UpdateCriticalSpeedControls();
-    bool AreCriticalSpeedsEnabled() const { return m_criticalSpeeds; }
 
 protected:
     void CreateControls(QWidget* area) override;

@@ -26,7 +26,6 @@ public:
 
     BOOL InitUseDelaysCheckBoxes();
     void OnClickedUseDelays(std::size_t group);
-    bool AreDelaysInUse(std::size_t group) const { return m_groups.at(group).inUse; }
 
 protected:
     void CreateControls(QWidget* area) override;

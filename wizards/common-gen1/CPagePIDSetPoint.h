@@ -23,7 +23,6 @@ public:
     void OnSelchangeSetPointSource();
     void OnEditAIParameters();
 
-    bool IsInternalSetPointInUse() const { return m_internal; }
     int GetAIMode() const { return m_aiMode; }
 
 protected:

@@ -23,7 +23,6 @@ public:
     void OnEditAIParameters();
 
     int GetAIMode() const { return m_aiMode; }
-    bool UsesFrequencyLimits() const { return m_frequencyLimits; }
 
 protected:
     void CreateControls(QWidget* area) override;

@@ -18,7 +18,6 @@ public:
 
     BOOL LoadParameters() override;
     BOOL SaveParameters() override;
-    int GetPlaces() const { return m_places; }
 
 protected:
     void CreateControls(QWidget* area) override;

@@ -23,9 +23,6 @@ public:
     void UpdateTimerControls();
     void UpdateBoosterControls();
 
-    bool AreTimersEnabled() const { return m_timersEnabled; }
-    bool IsBoosterInUse() const { return m_boosterInUse; }
-
 protected:
     void CreateControls(QWidget* area) override;
 

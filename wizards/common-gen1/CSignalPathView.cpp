@@ -16,10 +16,6 @@ void CSignalPathView::SetOn(int line, bool on) {
     update();
 }
 
-bool CSignalPathView::IsOn(int line) const {
-    return line >= 0 && line < static_cast<int>(m_lines.size()) && m_lines[static_cast<std::size_t>(line)].on;
-}
-
 // Lines that are off go first, so a line that is on stays black where two meet.
 void CSignalPathView::paintEvent(QPaintEvent*) {
     QPainter painter(this);

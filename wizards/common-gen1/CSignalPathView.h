@@ -13,7 +13,6 @@ public:
     // A line, in the widget's pixels; its position is its number.
     int AddLine(const QLine& line);
     void SetOn(int line, bool on);
-    bool IsOn(int line) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -52,10 +52,6 @@ public:
     void OnSpeedClicked();
     void OnTorqueClicked();
 
-    int GetDriveControlMode() const { return m_driveControlMode; }
-    int GetMacroControlMode() const { return m_macroControlMode; }
-    int GetMacroInForce() const { return m_macroInForce; }
-
 protected:
     void OnSelectionChange(const CString& number) override;
     void CreateControls(QWidget* area) override;

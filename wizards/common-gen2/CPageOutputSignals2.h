@@ -20,7 +20,6 @@ public:
 
     void OnSelchangeTransistorMode();
     void OnSelchangeFOContent();
-    bool IsDigitalOutput() const { return m_digitalOutput; }
 
 protected:
     void AfterBinding(CParameterGroup* root, CString& note) override;

@@ -23,9 +23,6 @@ public:
     void OnSelchangeAct2Input();
     void OnEditAct1AIParameters();
     void OnEditAct2AIParameters();
-    int GetFeedbackKind() const { return m_feedbackKind; }
-    int GetAct1AIMode() const { return m_act1AIMode; }
-    int GetAct2AIMode() const { return m_act2AIMode; }
 
 protected:
     void AfterBinding(CParameterGroup* root, CString& note) override;

@@ -28,6 +28,11 @@ const CString kControlMode = L"9904";
 const wchar_t* const kSpeeds[] = {L"1202", L"1203", L"1204", L"1205", L"1206", L"1207"};   // 1 to 6
 const wchar_t* const kSpeedLimits[] = {L"2001", L"2002"};
 const wchar_t* const kFrequencyLimits[] = {L"2007", L"2008"};
+
+// Speeds 1 to 6 by the inputs: one input reaches speed 1, two speeds 1 to 3, three all.
+int SpeedsReached(int selectionInputs) {
+    return selectionInputs == 3 ? 6 : selectionInputs == 2 ? 3 : selectionInputs == 1 ? 1 : 0;
+}
 } // namespace
 
 CString MotorControlModeUnknownNote(CWizardSheet* sheet) {
@@ -112,8 +117,7 @@ void CPageSpeedControlEXT1::OnSelchangeConstSpeedSel() {
         secondgen::ClassifyConstantSpeedSelection(TextOf(kSelection), IsFound(kSelection));
     m_selectionInputs = selection.inputs;
     m_speed7BySelection = selection.reachesSpeed7;
-    // Speeds 1 to 6 by the inputs: one input reaches speed 1, two speeds 1 to 3, three all.
-    const int reached = m_selectionInputs == 3 ? 6 : m_selectionInputs == 2 ? 3 : m_selectionInputs == 1 ? 1 : 0;
+    const int reached = SpeedsReached(m_selectionInputs);
     for (int i = 0; i < 6; ++i) Enable(Value(kSpeeds[i]), i < reached);
     // Speed 7 that the supervision uses keeps its state here.
     if (m_speed7BySelection)
@@ -137,7 +141,7 @@ BOOL CPageSpeedControlEXT1::SaveParameters() {
     result = result && limits && ramps;
     if (m_selectionInputs == 3 || m_speed7BySupervision) result = SaveRow(kSpeed7) && result;
     // Speeds from the highest the selection reaches down to speed 1.
-    const int reached = m_selectionInputs == 3 ? 6 : m_selectionInputs == 2 ? 3 : m_selectionInputs == 1 ? 1 : 0;
+    const int reached = SpeedsReached(m_selectionInputs);
     for (int i = reached - 1; i >= 0; --i) result = SaveRow(kSpeeds[i]) && result;
     return result;
 }

@@ -29,8 +29,6 @@ public:
     void OnEditAIParameters();
 
     int GetAIMode() const { return m_aiMode; }
-    bool IsScalarControl() const { return m_scalarControl; }
-    int GetSelectionInputs() const { return m_selectionInputs; }
 
 protected:
     void AfterBinding(CParameterGroup* root, CString& note) override;

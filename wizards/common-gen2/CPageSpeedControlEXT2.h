@@ -24,7 +24,6 @@ public:
     void OnSelchangeRef2Select();
     void OnEditAIParameters();
     int GetAIMode() const { return m_aiMode; }
-    bool IsTorqueControl() const { return m_torqueControl; }
 
 protected:
     void AfterBinding(CParameterGroup* root, CString& note) override;

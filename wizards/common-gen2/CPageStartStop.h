@@ -17,7 +17,6 @@ public:
 
     BOOL SaveParameters() override;
     void OnSelchangeExtSelection();
-    int GetControlPlaces() const { return m_places; }
 
 protected:
     void AfterBinding(CParameterGroup* root, CString& note) override;

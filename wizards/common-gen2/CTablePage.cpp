@@ -13,7 +13,6 @@
 
 #include "CParameterGroup.h"
 #include "CQtLineField.h"
-#include "CQtWizardFields.h"
 #include "CParameterBinding.h"
 #include "CWizardSheet.h"
 #include "IWizardPrompt.h"
@@ -102,19 +101,13 @@ void CTablePage::WriteAndRebind(const CString& number, std::span<const CString> 
 bool CTablePage::IsFound(const CString& number) const { return Bindings().IsFound(number); }
 
 IWizardField* CTablePage::Label(const CString& number) const {
-    const auto found = m_views.find(number);
-    return found == m_views.end() ? nullptr : found->second.label;
+    const CPageBindings::Fields* fields = Bindings().FieldsOf(number);
+    return fields ? fields->label : nullptr;
 }
 
-IWizardField* CTablePage::Value(const CString& number) const {
-    const auto found = m_views.find(number);
-    return found == m_views.end() ? nullptr : found->second.value;
-}
+IWizardField* CTablePage::Value(const CString& number) const { return Bindings().ValueField(number); }
 
-IWizardChoice* CTablePage::List(const CString& number) const {
-    const auto found = m_views.find(number);
-    return found == m_views.end() ? nullptr : found->second.list;
-}
+IWizardChoice* CTablePage::List(const CString& number) const { return Bindings().ListField(number); }
 
 CString CTablePage::TextOf(const CString& number) const {
     const IWizardField* value = Value(number);
@@ -140,31 +133,23 @@ void CTablePage::AddColumnCaptions(QGridLayout* grid, unsigned fields) {
 }
 
 void CTablePage::CreateRow(QGridLayout* grid, const secondgen::ParameterRow& row) {
-    QWidget* parent = grid->parentWidget();
-    RowViews views;
     if (row.control == secondgen::Control::List) {
         QComboBox* list = AddComboRow(grid, row.number, row.fields);
         list->setMinimumWidth(kListWidth);
-        auto* view = Keep(std::make_unique<CQtChoiceField>(list));
-        views.value = view;
-        views.list = view;
         const CString number = row.number;
         QObject::connect(list, &QComboBox::activated, list, [this, number](int) { OnSelectionChange(number); });
     } else {
-        QLineEdit* edit = AddEditRow(grid, row.number, row.fields);
-        edit->setFixedWidth(kEditWidth);
-        views.value = Keep(std::make_unique<CQtTextField>(edit));
+        AddEditRow(grid, row.number, row.fields)->setFixedWidth(kEditWidth);
+    }
+    if (IWizardField* label = Label(row.number)) {
+        const CString text = row.labelId ? TemplateText(row.labelId) : CString();
+        if (!text.IsEmpty()) label->SetText(text);
     }
     const QString key = ToQString(row.number);
-    if (auto* label = parent->findChild<QLabel*>("label" + key)) {
-        const CString text = row.labelId ? TemplateText(row.labelId) : CString();
-        if (!text.IsEmpty()) label->setText(ToQString(text));
-        views.label = Keep(std::make_unique<CQtTextField>(label));
-    }
+    QWidget* parent = grid->parentWidget();
     for (const char* side : {"unit", "minimum", "maximum"})
         if (auto* field = parent->findChild<QLabel*>(side + key))
             field->setMinimumWidth(QByteArray(side) == "unit" ? kUnitWidth : kLimitWidth);
-    m_views[row.number] = views;
 }
 
 QGridLayout* CTablePage::FrameGrid(int frame) const {

@@ -7,7 +7,6 @@
 // parameters; saving writes what the page's rules say is in use. Variants of a
 // page are other tables of the same class.
 #include <functional>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -111,16 +110,9 @@ protected:
     static void Enable(IWizardField* field, bool enabled);
 
 private:
-    struct RowViews {
-        IWizardField* label = nullptr;
-        IWizardField* value = nullptr;
-        IWizardChoice* list = nullptr;
-    };
-
     std::vector<secondgen::ParameterRow> m_rows;
     std::vector<secondgen::Frame> m_frames;
     std::vector<QGridLayout*> m_grids;
-    std::map<CString, RowViews> m_views;
     bool m_captionsNext = true;
     UINT m_picture = 0;
 };

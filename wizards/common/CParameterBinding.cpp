@@ -72,8 +72,11 @@ void CParameterBinding::ShowRejection(UINT textId, CParameter& parameter, double
     Show(text, pvn::MB_OK | pvn::MB_ICONWARNING);
 }
 
-void CParameterBinding::ShowNotFound(const CString& number) {
-    Show(CWizardStringTable::Replace(m_texts.LoadString(kParameterNotFoundText), L"REPLACE", number), pvn::MB_OK);
+CParameter* CParameterBinding::FindOrTellMissing(CParameterGroup* group, const CString& number) {
+    CParameter* parameter = FindParameter(group, number);
+    if (!parameter)
+        Show(CWizardStringTable::Replace(m_texts.LoadString(kParameterNotFoundText), L"REPLACE", number), pvn::MB_OK);
+    return parameter;
 }
 
 BOOL CParameterBinding::ValidateParameterText(CParameter* parameter, CString& text) {
@@ -203,36 +206,23 @@ BOOL CParameterBinding::BindComboToParameter(CParameterGroup* group, CParameter*
 
 BOOL CParameterBinding::WriteWordByRegister(CParameterGroup* group, const CString& number, WORD& value) {
     if (!group) return FALSE;
-    CParameter* parameter = FindParameter(group, number);
-    if (!parameter) {
-        ShowNotFound(number);
-        return FALSE;
-    }
+    CParameter* parameter = FindOrTellMissing(group, number);
+    if (!parameter) return FALSE;
     return SetAndDownload(*parameter, [&] { return parameter->SetValue(value, true); });
 }
 
 BOOL CParameterBinding::WriteStringByRegister(CParameterGroup* group, const CString& number, const CString& text) {
     if (!group) return FALSE;
-    CParameter* parameter = FindParameter(group, number);
-    if (!parameter) {
-        ShowNotFound(number);
-        return FALSE;
-    }
+    CParameter* parameter = FindOrTellMissing(group, number);
+    if (!parameter) return FALSE;
     return SetAndDownload(*parameter, [&] { return parameter->SetStringValue(text); });
 }
 
 BOOL CParameterBinding::ReadWordByRegister(CParameterGroup* group, const CString& number, WORD& value) {
     if (!group) return FALSE;
-    CParameter* parameter = FindParameter(group, number);
-    if (!parameter) {
-        ShowNotFound(number);
-        return FALSE;
-    }
-    if (!parameter->DoUpload()) {
-        ShowParameterError(parameter);
-        return FALSE;
-    }
-    m_previews.erase(parameter->GetRegister());
+    CParameter* parameter = FindOrTellMissing(group, number);
+    if (!parameter) return FALSE;
+    if (!UploadParameter(parameter)) return FALSE;
     value = parameter->GetValue();
     return TRUE;
 }

@@ -99,7 +99,8 @@ private:
     template <class Setter>
     BOOL SetAndDownload(CParameter& parameter, Setter set);
     void ShowRejection(UINT textId, CParameter& parameter, double value);
-    void ShowNotFound(const CString& number);
+    // The parameter with the number; null, after telling the user, when the group lacks it.
+    CParameter* FindOrTellMissing(CParameterGroup* group, const CString& number);
     void Show(const CString& text, UINT style);
 
     IWizardPrompt& m_prompt;

@@ -30,7 +30,6 @@ public:
 
     // The string with the number; empty when the table has none.
     CString LoadString(UINT id) const;
-    bool HasString(UINT id) const { return m_strings.count(id) != 0; }
     // A layout text: the template's own, else template 0's; empty when neither has one.
     CString TemplateText(UINT templateId, const std::string& control) const;
     bool HasTemplateText(UINT templateId, const std::string& control) const;

@@ -33,8 +33,6 @@ public:
     // Routes the guided run for the macro value.
     void UpdateApplicationBranch(int macro);
 
-    int GetMacroInForce() const { return m_macroInForce; }
-
 protected:
     void OnSelectionChange(const CString& number) override;
     void CreateExtras(QWidget* area, const std::vector<QVBoxLayout*>& columns) override;

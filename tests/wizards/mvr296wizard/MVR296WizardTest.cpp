@@ -6,11 +6,12 @@
 // lists, the AI settings dialog, the German texts and a drive speaking German.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <string>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -579,51 +580,54 @@ protected:
 };
 
 TEST_F(GermanDrive, ItsListsAreReadByTheSameRules) {
-    host().RunWizard(drive(), [](CSheetDriver& sheet) {
+    // A German entry chosen on a page, by parameter number, and the values it
+    // leaves usable and greyed; the first choice on a list may check the
+    // list's label as the drive names it.
+    struct Choice {
+        int page;
+        const char* list;
+        const char* entry;
+        std::vector<const char*> usable;
+        std::vector<const char*> greyed;
+        const char* label = nullptr;
+    };
+    const Choice choices[] = {
+        {6, "4010", "PANEL", {}, {"4011"}},
+        {6, "4010", "INTERN", {"4011"}, {}},
+        {7, "4014", "NICHT GEW", {}, {"4016"}},
+        {8, "1201", "NICHT GEW", {}, {"1202", "1208"}, "1201 KONST DREHZ AUSW"},
+        {8, "3001", "KONST DZ 7 ", {"1208"}, {}},
+        {10, "1102", "EXT2", {"1002"}, {"1001"}},
+        {12, "1401", "NICHT GEW", {}, {"1404"}},
+        {12, "1401", "BEREIT", {"1404"}, {}},
+        {13, "1804", "FREQUENZ", {"1808"}, {"1805"}},
+    };
+    const auto value = [](const char* number) { return "value" + std::string(number); };
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
         Sections(sheet, {"sectionPIDControl", "sectionSpeedControlEXT1", "sectionStartStop", "sectionOutputSignals"});
         ASSERT_EQ(5, sheet.ActivePage());
         ASSERT_TRUE(sheet.Press("nextButton"));
         EXPECT_EQ("INTERN", sheet.Text("value4010"));
         EXPECT_TRUE(sheet.IsEnabled("value4011"));
-        ASSERT_TRUE(sheet.Choose("value4010", "PANEL"));
-        EXPECT_FALSE(sheet.IsEnabled("value4011"));
-        ASSERT_TRUE(sheet.Choose("value4010", "INTERN"));
-        EXPECT_TRUE(sheet.IsEnabled("value4011"));
-        ASSERT_TRUE(sheet.Press("nextButton"));
-        ASSERT_TRUE(sheet.Choose("value4014", "NICHT GEW"));
-        EXPECT_FALSE(sheet.IsEnabled("value4016"));
-        ASSERT_TRUE(sheet.Press("nextButton"));
-
-        ASSERT_EQ(8, sheet.ActivePage());
-        EXPECT_EQ("1201 KONST DREHZ AUSW", sheet.Text("label1201"));
-        ASSERT_TRUE(sheet.Choose("value1201", "NICHT GEW"));
-        EXPECT_FALSE(sheet.IsEnabled("value1202"));
-        EXPECT_FALSE(sheet.IsEnabled("value1208"));
-        ASSERT_TRUE(sheet.Choose("value3001", "KONST DZ 7 "));
-        EXPECT_TRUE(sheet.IsEnabled("value1208"));
-        ASSERT_TRUE(sheet.Press("nextButton"));
-
-        ASSERT_TRUE(sheet.Choose("value1102", "EXT2"));
-        EXPECT_FALSE(sheet.IsEnabled("value1001"));
-        EXPECT_TRUE(sheet.IsEnabled("value1002"));
-        ASSERT_TRUE(sheet.Press("nextButton"));
-
-        ASSERT_TRUE(sheet.Choose("value1401", "NICHT GEW"));
-        EXPECT_FALSE(sheet.IsEnabled("value1404"));
-        ASSERT_TRUE(sheet.Choose("value1401", "BEREIT"));
-        EXPECT_TRUE(sheet.IsEnabled("value1404"));
-        ASSERT_TRUE(sheet.Press("nextButton"));
-        ASSERT_TRUE(sheet.Choose("value1804", "FREQUENZ"));
-        EXPECT_TRUE(sheet.IsEnabled("value1808"));
-        EXPECT_FALSE(sheet.IsEnabled("value1805"));
+        for (const Choice& c : choices) {
+            if (sheet.ActivePage() != c.page) {
+                ASSERT_TRUE(sheet.Press("nextButton"));
+            }
+            ASSERT_EQ(c.page, sheet.ActivePage()) << c.list;
+            if (c.label) {
+                EXPECT_EQ(c.label, sheet.Text(("label" + std::string(c.list)).c_str()));
+            }
+            ASSERT_TRUE(sheet.Choose(value(c.list).c_str(), c.entry)) << c.list << " " << c.entry;
+            for (const char* number : c.usable) EXPECT_TRUE(sheet.IsEnabled(value(number).c_str())) << number;
+            for (const char* number : c.greyed) EXPECT_FALSE(sheet.IsEnabled(value(number).c_str())) << number;
+        }
         sheet.Press("cancelButton");
     });
     // What the German entries chose was written as they say: the internal set
     // point, constant speed 7 by supervision, reference 2's commands only.
     const Numbers written = Written();
-    const auto wrote = [&](WORD parameter) { return std::find(written.begin(), written.end(), parameter) != written.end(); };
-    for (const WORD parameter : {4011, 1208, 1002}) EXPECT_TRUE(wrote(parameter)) << parameter;
-    for (const WORD parameter : {1202, 1001, 4016}) EXPECT_FALSE(wrote(parameter)) << parameter;
+    for (const WORD parameter : {4011, 1208, 1002}) EXPECT_TRUE(Contains(written, parameter)) << parameter;
+    for (const WORD parameter : {1202, 1001, 4016}) EXPECT_FALSE(Contains(written, parameter)) << parameter;
 }
 
 // Set PVN_WIZARD_SHOTS to a folder to get pictures of the pages of both builds.
