@@ -46,6 +46,7 @@
 #include "IBrowserView.h"
 #include "IUserPrompt.h"
 #include "MonitorWindow.h"
+#include "ProgramContext.h"
 #include "UiThread.h"
 
 Q_LOGGING_CATEGORY(lcDriveDoc, "pvn2.document", QtInfoMsg)
@@ -60,23 +61,11 @@ constexpr WORD kIdentifyRegisters[] = {85, 86, 87, 88, 7506, 7505};
 constexpr UINT kMonitorTemplate = 130;
 constexpr int kStateOK = 2, kStateNotAvailable = -1;
 
-// A wait cursor for as long as it lives.
+using programcontext::Settings;
+using programcontext::StatusPanel;
+using programcontext::WorkingDirectory;
+
 CMainFrame* Frame() { return CMainFrame::GetMainFrame(); }
-
-CDriveStatusPanel* StatusPanel() {
-    CMainFrame* frame = Frame();
-    return frame ? frame->GetStatusPanel() : nullptr;
-}
-
-CAppSettings* Settings() {
-    CMainApp* app = CMainApp::Get();
-    return app ? app->GetSettings() : nullptr;
-}
-
-CString WorkingDirectory() {
-    CMainApp* app = CMainApp::Get();
-    return app ? app->GetWorkingDirectory() : CString();
-}
 
 DriveDocRules::Identity IdentityOf(CDriveInfo& info) {
     return {info.GetType(), info.GetDriveModel(), info.GetSoftwareVersion(), info.GetSerial()};
@@ -311,10 +300,7 @@ void CDriveDoc::SetOnline(bool online) {
     CMainFrame* frame = Frame();
     CDriveStatusPanel* panel = StatusPanel();
     if (online) {
-        if (panel) {
-            CAppSettings* settings = Settings();
-            panel->AttachTarget(m_target.get(), settings ? static_cast<DWORD>(settings->GetStatusPanelUpdateRate()) : 2000);
-        }
+        if (panel) panel->AttachTarget(m_target.get(), programcontext::StatusUpdateRate());
         if (m_target) {
             m_target->AddDriveListener(CMainFrame::GetDriveLostListener());
             if (frame) m_target->SetSAPNoticeListener(frame->GetNoticeHandler());

@@ -17,6 +17,7 @@
 #include "CWaitCursor.h"
 #include "IUserPrompt.h"
 #include "ParameterSetIdentity.h"
+#include "ProgramContext.h"
 #include "UiThread.h"
 
 namespace {
@@ -43,11 +44,6 @@ void SetWritable(const CString& path, bool writable) {
                     writable ? fs::perm_options::add : fs::perm_options::remove, ec);
 }
 
-CString WorkingDirectory() {
-    CMainApp* app = CMainApp::Get();
-    return app ? app->GetWorkingDirectory() : CString();
-}
-
 } // namespace
 
 void CParameterBackup::ShowReportedErrors() {
@@ -55,7 +51,7 @@ void CParameterBackup::ShowReportedErrors() {
 }
 
 std::unique_ptr<CTarget> CParameterBackup::BuildDriveOnBus() {
-    CDriveBuilder builder(WorkingDirectory());
+    CDriveBuilder builder(programcontext::WorkingDirectory());
     CTargetDirector director(&builder);
     if (!CDriveDoc::ScanBus(&director, nullptr, false)) return nullptr;
     CPleaseWaitDlg wait;
