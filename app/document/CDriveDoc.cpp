@@ -67,6 +67,15 @@ using programcontext::WorkingDirectory;
 
 CMainFrame* Frame() { return CMainFrame::GetMainFrame(); }
 
+// The question's answer; the main window takes no input meanwhile when asked to.
+int AskQuestion(IUserPrompt& prompt, UINT question, UINT buttons, bool disableMainWindow) {
+    CMainFrame* frame = disableMainWindow ? Frame() : nullptr;
+    if (frame) frame->setEnabled(false);
+    const int answer = prompt.Ask(AppTexts::Load(question), buttons | pvn::MB_ICONQUESTION);
+    if (frame) frame->setEnabled(true);
+    return answer;
+}
+
 DriveDocRules::Identity IdentityOf(CDriveInfo& info) {
     return {info.GetType(), info.GetDriveModel(), info.GetSoftwareVersion(), info.GetSerial()};
 }
@@ -125,10 +134,10 @@ void CDriveDoc::MapDriveCommands() {
 }
 
 void CDriveDoc::AdoptTarget(std::unique_ptr<CTarget> target) {
-    FreeSubsetGroup();
     // The views, the status panel and the control bar let the old drive go first.
     ReleaseTarget();
     m_target = std::move(target);
+    // The old subset group listed parameters of the tree that went.
     MakeSubsetGroup();
 }
 
@@ -523,11 +532,7 @@ int CDriveDoc::CompareDrives(CDriveInfo* bus, CDriveInfo* document) {
     if (document) documentIdentity = IdentityOf(*document);
     IUserPrompt& prompt = CWinApp::Current()->GetPrompt();
     const auto ask = [&prompt](UINT question, bool disableMainWindow) {
-        CMainFrame* frame = disableMainWindow ? Frame() : nullptr;
-        if (frame) frame->setEnabled(false);
-        const int answer = prompt.Ask(AppTexts::Load(question), pvn::MB_YESNO | pvn::MB_ICONQUESTION);
-        if (frame) frame->setEnabled(true);
-        return answer == pvn::IDYES ? 1 : -1;
+        return AskQuestion(prompt, question, pvn::MB_YESNO, disableMainWindow) == pvn::IDYES ? 1 : -1;
     };
     switch (DriveDocRules::CompareIdentities(bus ? &busIdentity : nullptr, document ? &documentIdentity : nullptr)) {
     case DriveDocRules::Comparison::Missing: return -1;
@@ -564,9 +569,7 @@ bool CDriveDoc::AttachTarget(CTargetDirector* director, CDriveBuilder* builder) 
     }
     wait.Close();
     if (CMainFrame* frame = Frame()) frame->update();
-    ReleaseTarget();
-    m_target.reset(builder->GetTarget());
-    MakeSubsetGroup();
+    AdoptTarget(std::unique_ptr<CTarget>(builder->GetTarget()));
     m_connectionBlocked = 0;
     for (CDriveDoc* other : OtherDocuments()) other->SetConnectionBlocked(1);
     SetOnline(false);
@@ -607,11 +610,7 @@ QuickResult QuickIdentification(CDriveInfo& own, std::unique_ptr<CBusSettings>& 
 } // namespace
 
 bool CDriveDoc::AskChangedDrive(bool disableMainWindow) {
-    CMainFrame* frame = disableMainWindow ? Frame() : nullptr;
-    if (frame) frame->setEnabled(false);
-    const int answer = Prompt().Ask(AppTexts::Load(kDriveChangedQuestion), pvn::MB_OKCANCEL | pvn::MB_ICONQUESTION);
-    if (frame) frame->setEnabled(true);
-    return answer == pvn::IDOK;
+    return AskQuestion(Prompt(), kDriveChangedQuestion, pvn::MB_OKCANCEL, disableMainWindow) == pvn::IDOK;
 }
 
 bool CDriveDoc::BuildOnlineDrive(bool silent, bool& changed) {
@@ -659,10 +658,7 @@ bool CDriveDoc::CompleteOnlineDrive(CTargetDirector& director, CDriveBuilder& bu
     changed = true;
     if (!AskChangedDrive(true)) return false;
     if (HasSPView()) CMainFrame::PostFrameMessage(CMainFrame::WM_APP_CLOSE_SP_TOOL);
-    ReleaseTarget();
-    m_target = std::move(built);
-    // The subset group listed parameters of the drive that went.
-    MakeSubsetGroup();
+    AdoptTarget(std::move(built));
     if (m_connectionBlocked == 0 && !silent)
         if (CMainFrame* frame = Frame())
             if (CDriveControlBar* bar = frame->GetDriveControlBar()) bar->SetTarget(m_target.get());
