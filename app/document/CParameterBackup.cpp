@@ -15,6 +15,7 @@
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "CWaitCursor.h"
+#include "DocumentTexts.h"
 #include "IUserPrompt.h"
 #include "ParameterSetIdentity.h"
 #include "ProgramContext.h"
@@ -22,10 +23,9 @@
 
 namespace {
 
-constexpr UINT kCreatingGroups = 11025, kSAPDriveRefused = 14093, kBackupCompletedWithError = 14094,
-               kBackupCompleted = 14095, kBackupFailedWithError = 14097, kReplaceReadOnly = 14098,
-               kFamilyDiffers = 14101, kVersionsDiffer = 14102, kVersionsDifferLarge = 14103,
-               kRestoreCompleted = 14104, kDriveNotBuilt = 14111;
+constexpr UINT kSAPDriveRefused = 14093, kBackupCompleted = 14095, kBackupFailedWithError = 14097,
+               kReplaceReadOnly = 14098, kFamilyDiffers = 14101, kVersionsDiffer = 14102,
+               kVersionsDifferLarge = 14103, kRestoreCompleted = 14104, kDriveNotBuilt = 14111;
 
 std::filesystem::path PathOf(const CString& path) { return std::filesystem::path(path.str()); }
 
@@ -55,7 +55,7 @@ std::unique_ptr<CTarget> CParameterBackup::BuildDriveOnBus() {
     CTargetDirector director(&builder);
     if (!CDriveDoc::ScanBus(&director, nullptr, false)) return nullptr;
     CPleaseWaitDlg wait;
-    wait.ShowResourceText(kCreatingGroups);
+    wait.ShowResourceText(DocumentText::kCreatingGroups);
     if (!director.Construct()) {
         wait.Close();
         // What was built goes, and the user learns why.
@@ -106,10 +106,7 @@ bool CParameterBackup::Backup(const CString& path) {
     }
     const bool uploaded = UploadAll(*drive);
     ShowReportedErrors();
-    if (!uploaded) {
-        ShowReportedErrors();
-        return false;
-    }
+    if (!uploaded) return false;
     CParameterSet* root = nullptr;
     drive->GetParameterSet(root);
     CString error;
