@@ -89,7 +89,7 @@ CDriveDoc::~CDriveDoc() {
     ReleaseTarget();
 }
 
-IUserPrompt& CDriveDoc::Prompt() const { return CWinApp::Current()->GetPrompt(); }
+IUserPrompt& CDriveDoc::Prompt() { return CWinApp::Current()->GetPrompt(); }
 
 void CDriveDoc::MapCommands() {
     MapCommand(Cmd::OnlineButton, [this] { GoOnline(); });
@@ -444,7 +444,7 @@ void CDriveDoc::OnLaunchWizard() {
 bool CDriveDoc::BackupParameterFile(const CString& path) { return CParameterBackup(Prompt()).Backup(path); }
 
 bool CDriveDoc::RestoreParameterFile(const CString& path) {
-    return CParameterBackup(CWinApp::Current()->GetPrompt()).Restore(path);
+    return CParameterBackup(Prompt()).Restore(path);
 }
 
 // Parameter files
@@ -502,7 +502,7 @@ void CDriveDoc::OnSPTool() {
 bool CDriveDoc::ScanBus(CTargetDirector* director, CBusSettings* settings, bool silent) {
     CAppSettings* store = Settings();
     if (!director || !store) return false;
-    return CBusScan::Run(*director, CBusScan::Phases(*store, settings), silent, CWinApp::Current()->GetPrompt());
+    return CBusScan::Run(*director, CBusScan::Phases(*store, settings), silent, Prompt());
 }
 
 bool CDriveDoc::ConstructTarget(CTargetDirector* director) {
@@ -518,7 +518,7 @@ bool CDriveDoc::CheckLargeDrive(CTargetDirector* director) {
     if (!director) return false;
     if (director->IsUnsupportedLargeDriveApplication()) {
         const CString question = AppTexts::LoadReplaced(kUnsupportedLargeDrive, L"REPLACE", AppTexts::Load(kVersion));
-        if (CWinApp::Current()->GetPrompt().Ask(question, pvn::MB_YESNO | pvn::MB_ICONWARNING) != pvn::IDYES)
+        if (Prompt().Ask(question, pvn::MB_YESNO | pvn::MB_ICONWARNING) != pvn::IDYES)
             return false;
     }
     if (director->IsLargeDrive()) CCommunicationFacade::PLSetCommunicationEventListener(CMainFrame::GetNoticeListener());
@@ -530,9 +530,8 @@ int CDriveDoc::CompareDrives(CDriveInfo* bus, CDriveInfo* document) {
     DriveDocRules::Identity busIdentity, documentIdentity;
     if (bus) busIdentity = IdentityOf(*bus);
     if (document) documentIdentity = IdentityOf(*document);
-    IUserPrompt& prompt = CWinApp::Current()->GetPrompt();
-    const auto ask = [&prompt](UINT question, bool disableMainWindow) {
-        return AskQuestion(prompt, question, pvn::MB_YESNO, disableMainWindow) == pvn::IDYES ? 1 : -1;
+    const auto ask = [](UINT question, bool disableMainWindow) {
+        return AskQuestion(Prompt(), question, pvn::MB_YESNO, disableMainWindow) == pvn::IDYES ? 1 : -1;
     };
     switch (DriveDocRules::CompareIdentities(bus ? &busIdentity : nullptr, document ? &documentIdentity : nullptr)) {
     case DriveDocRules::Comparison::Missing: return -1;
