@@ -23,13 +23,13 @@
 #include "CDriveDoc.h"
 #include "CDriveInfo.h"
 #include "CMDIChildWnd.h"
-#include "CMainApp.h"
 #include "CMainFrame.h"
 #include "CMultiDocTemplate.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterTreeLock.h"
 #include "CPostTarget.h"
+#include "ProgramContext.h"
 #include "CSAPDriveTexts.h"
 #include "CTarget.h"
 #include "CommandIds.h"
@@ -56,18 +56,13 @@ private:
     CBrowserListView& m_view;
 };
 
-CAppSettings* ApplicationSettings() {
-    CMainApp* app = CMainApp::Get();
-    return app ? app->GetSettings() : nullptr;
-}
-
 // A refresh rate that is not a sensible number of milliseconds is the shortest one.
 unsigned RefreshInterval(int setting) { return setting > 0 ? static_cast<unsigned>(setting) : 0u; }
 
 } // namespace
 
 CBrowserListView::CBrowserListView(CAppSettings* settings, QWidget* parent)
-    : QTreeView(parent), m_settings(settings ? settings : ApplicationSettings()) {
+    : QTreeView(parent), m_settings(settings ? settings : programcontext::Settings()) {
     if (!m_settings) {
         m_ownSettings = std::make_unique<CAppSettings>(CString());
         m_settings = m_ownSettings.get();

@@ -1,12 +1,10 @@
 #include "CBrowserUi.h"
 
-#include <QApplication>
-#include <QCursor>
-
 #include "CErrorStorage.h"
 #include "CMainApp.h"
 #include "CMainFrame.h"
 #include "CPleaseWaitDlg.h"
+#include "CWaitCursor.h"
 #include "CWarningsReportedDlg.h"
 #include "CWinApp.h"
 #include "ScriptedPrompt.h"
@@ -24,9 +22,7 @@ private:
 };
 
 class WaitCursorOnly : public CBrowserUi::Wait {
-public:
-    WaitCursorOnly() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursorOnly() override { QApplication::restoreOverrideCursor(); }
+    CWaitCursor m_cursor;
 };
 } // namespace
 

@@ -18,7 +18,6 @@
 #include "CDriveBuilder.h"
 #include "CDriveDoc.h"
 #include "CDriveParameter.h"
-#include "CMainApp.h"
 #include "CNewParameterDocDlg.h"
 #include "CParameterSet.h"
 #include "CParameterTreeLock.h"
@@ -26,16 +25,14 @@
 #include "CTargetDirector.h"
 #include "DialogHelp.h"
 #include "IUserPrompt.h"
+#include "ProgramContext.h"
 #include "QtText.h"
 
 namespace {
 constexpr UINT kCaption = 13100, kSelectTarget = 13101, kDriveMemoryText = 13102, kParameterFileText = 13103,
                kSelectFile = 13104, kBrowseText = 13105, kOK = 10101, kCancel = 10102;
 
-CString WorkingDirectory() {
-    CMainApp* app = CMainApp::Get();
-    return app ? app->GetWorkingDirectory() : CString();
-}
+using programcontext::WorkingDirectory;
 } // namespace
 
 CCompareParametersDlg::CCompareParametersDlg(CDriveDoc* document, bool online, QWidget* parent, IUserPrompt* prompt)

@@ -20,6 +20,7 @@
 #include "CSAPDriveTexts.h"
 #include "CTarget.h"
 #include "IOMappingRows.h"
+#include "ProgramContext.h"
 #include "QtText.h"
 #include "UiThread.h"
 #include "WindowPlacement.h"
@@ -100,8 +101,7 @@ void CIOMappingDlg::SetDriveFont() {
 void CIOMappingDlg::FillList() {
     PVN_CHECK_UI_THREAD();
     if (!m_table && m_drive) {
-        CMainApp* app = CMainApp::Get();
-        CDriveBuilder builder(app ? app->GetWorkingDirectory() : CString());
+        CDriveBuilder builder(programcontext::WorkingDirectory());
         builder.SetTarget(m_drive);
         CPleaseWaitDlg wait;
         wait.ShowResourceText(kUploading);

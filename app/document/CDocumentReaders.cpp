@@ -1,31 +1,18 @@
 #include "CDocumentReaders.h"
 
-#include "CAppSettings.h"
 #include "CDriveDoc.h"
 #include "CDriveStatusPanel.h"
-#include "CMainApp.h"
-#include "CMainFrame.h"
 #include "IBrowserView.h"
+#include "ProgramContext.h"
 
-namespace {
-constexpr DWORD kDefaultUpdateRateMs = 2000;
-
-CDriveStatusPanel* StatusPanel() {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    return frame ? frame->GetStatusPanel() : nullptr;
-}
-} // namespace
+using programcontext::StatusPanel;
 
 void CDocumentReaders::StopStatusUpdates(CTarget* drive) {
     if (CDriveStatusPanel* panel = StatusPanel()) panel->DetachTarget(drive);
 }
 
 void CDocumentReaders::StartStatusUpdates(CTarget* drive) {
-    CDriveStatusPanel* panel = StatusPanel();
-    if (!panel) return;
-    CMainApp* app = CMainApp::Get();
-    const DWORD rate = app ? static_cast<DWORD>(app->GetSettings()->GetStatusPanelUpdateRate()) : kDefaultUpdateRateMs;
-    panel->AttachTarget(drive, rate);
+    if (CDriveStatusPanel* panel = StatusPanel()) panel->AttachTarget(drive, programcontext::StatusUpdateRate());
 }
 
 void CDocumentReaders::StopRefreshThreads() {

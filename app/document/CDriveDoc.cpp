@@ -46,6 +46,7 @@
 #include "IBrowserView.h"
 #include "IUserPrompt.h"
 #include "MonitorWindow.h"
+#include "ProgramContext.h"
 #include "UiThread.h"
 
 Q_LOGGING_CATEGORY(lcDriveDoc, "pvn2.document", QtInfoMsg)
@@ -60,22 +61,19 @@ constexpr WORD kIdentifyRegisters[] = {85, 86, 87, 88, 7506, 7505};
 constexpr UINT kMonitorTemplate = 130;
 constexpr int kStateOK = 2, kStateNotAvailable = -1;
 
-// A wait cursor for as long as it lives.
+using programcontext::Settings;
+using programcontext::StatusPanel;
+using programcontext::WorkingDirectory;
+
 CMainFrame* Frame() { return CMainFrame::GetMainFrame(); }
 
-CDriveStatusPanel* StatusPanel() {
-    CMainFrame* frame = Frame();
-    return frame ? frame->GetStatusPanel() : nullptr;
-}
-
-CAppSettings* Settings() {
-    CMainApp* app = CMainApp::Get();
-    return app ? app->GetSettings() : nullptr;
-}
-
-CString WorkingDirectory() {
-    CMainApp* app = CMainApp::Get();
-    return app ? app->GetWorkingDirectory() : CString();
+// The question's answer; the main window takes no input meanwhile when asked to.
+int AskQuestion(IUserPrompt& prompt, UINT question, UINT buttons, bool disableMainWindow) {
+    CMainFrame* frame = disableMainWindow ? Frame() : nullptr;
+    if (frame) frame->setEnabled(false);
+    const int answer = prompt.Ask(AppTexts::Load(question), buttons | pvn::MB_ICONQUESTION);
+    if (frame) frame->setEnabled(true);
+    return answer;
 }
 
 DriveDocRules::Identity IdentityOf(CDriveInfo& info) {
@@ -91,7 +89,7 @@ CDriveDoc::~CDriveDoc() {
     ReleaseTarget();
 }
 
-IUserPrompt& CDriveDoc::Prompt() const { return CWinApp::Current()->GetPrompt(); }
+IUserPrompt& CDriveDoc::Prompt() { return CWinApp::Current()->GetPrompt(); }
 
 void CDriveDoc::MapCommands() {
     MapCommand(Cmd::OnlineButton, [this] { GoOnline(); });
@@ -136,10 +134,10 @@ void CDriveDoc::MapDriveCommands() {
 }
 
 void CDriveDoc::AdoptTarget(std::unique_ptr<CTarget> target) {
-    FreeSubsetGroup();
     // The views, the status panel and the control bar let the old drive go first.
     ReleaseTarget();
     m_target = std::move(target);
+    // The old subset group listed parameters of the tree that went.
     MakeSubsetGroup();
 }
 
@@ -311,10 +309,7 @@ void CDriveDoc::SetOnline(bool online) {
     CMainFrame* frame = Frame();
     CDriveStatusPanel* panel = StatusPanel();
     if (online) {
-        if (panel) {
-            CAppSettings* settings = Settings();
-            panel->AttachTarget(m_target.get(), settings ? static_cast<DWORD>(settings->GetStatusPanelUpdateRate()) : 2000);
-        }
+        if (panel) panel->AttachTarget(m_target.get(), programcontext::StatusUpdateRate());
         if (m_target) {
             m_target->AddDriveListener(CMainFrame::GetDriveLostListener());
             if (frame) m_target->SetSAPNoticeListener(frame->GetNoticeHandler());
@@ -449,7 +444,7 @@ void CDriveDoc::OnLaunchWizard() {
 bool CDriveDoc::BackupParameterFile(const CString& path) { return CParameterBackup(Prompt()).Backup(path); }
 
 bool CDriveDoc::RestoreParameterFile(const CString& path) {
-    return CParameterBackup(CWinApp::Current()->GetPrompt()).Restore(path);
+    return CParameterBackup(Prompt()).Restore(path);
 }
 
 // Parameter files
@@ -507,7 +502,7 @@ void CDriveDoc::OnSPTool() {
 bool CDriveDoc::ScanBus(CTargetDirector* director, CBusSettings* settings, bool silent) {
     CAppSettings* store = Settings();
     if (!director || !store) return false;
-    return CBusScan::Run(*director, CBusScan::Phases(*store, settings), silent, CWinApp::Current()->GetPrompt());
+    return CBusScan::Run(*director, CBusScan::Phases(*store, settings), silent, Prompt());
 }
 
 bool CDriveDoc::ConstructTarget(CTargetDirector* director) {
@@ -523,7 +518,7 @@ bool CDriveDoc::CheckLargeDrive(CTargetDirector* director) {
     if (!director) return false;
     if (director->IsUnsupportedLargeDriveApplication()) {
         const CString question = AppTexts::LoadReplaced(kUnsupportedLargeDrive, L"REPLACE", AppTexts::Load(kVersion));
-        if (CWinApp::Current()->GetPrompt().Ask(question, pvn::MB_YESNO | pvn::MB_ICONWARNING) != pvn::IDYES)
+        if (Prompt().Ask(question, pvn::MB_YESNO | pvn::MB_ICONWARNING) != pvn::IDYES)
             return false;
     }
     if (director->IsLargeDrive()) CCommunicationFacade::PLSetCommunicationEventListener(CMainFrame::GetNoticeListener());
@@ -535,13 +530,8 @@ int CDriveDoc::CompareDrives(CDriveInfo* bus, CDriveInfo* document) {
     DriveDocRules::Identity busIdentity, documentIdentity;
     if (bus) busIdentity = IdentityOf(*bus);
     if (document) documentIdentity = IdentityOf(*document);
-    IUserPrompt& prompt = CWinApp::Current()->GetPrompt();
-    const auto ask = [&prompt](UINT question, bool disableMainWindow) {
-        CMainFrame* frame = disableMainWindow ? Frame() : nullptr;
-        if (frame) frame->setEnabled(false);
-        const int answer = prompt.Ask(AppTexts::Load(question), pvn::MB_YESNO | pvn::MB_ICONQUESTION);
-        if (frame) frame->setEnabled(true);
-        return answer == pvn::IDYES ? 1 : -1;
+    const auto ask = [](UINT question, bool disableMainWindow) {
+        return AskQuestion(Prompt(), question, pvn::MB_YESNO, disableMainWindow) == pvn::IDYES ? 1 : -1;
     };
     switch (DriveDocRules::CompareIdentities(bus ? &busIdentity : nullptr, document ? &documentIdentity : nullptr)) {
     case DriveDocRules::Comparison::Missing: return -1;
@@ -578,9 +568,7 @@ bool CDriveDoc::AttachTarget(CTargetDirector* director, CDriveBuilder* builder) 
     }
     wait.Close();
     if (CMainFrame* frame = Frame()) frame->update();
-    ReleaseTarget();
-    m_target.reset(builder->GetTarget());
-    MakeSubsetGroup();
+    AdoptTarget(std::unique_ptr<CTarget>(builder->GetTarget()));
     m_connectionBlocked = 0;
     for (CDriveDoc* other : OtherDocuments()) other->SetConnectionBlocked(1);
     SetOnline(false);
@@ -621,11 +609,7 @@ QuickResult QuickIdentification(CDriveInfo& own, std::unique_ptr<CBusSettings>& 
 } // namespace
 
 bool CDriveDoc::AskChangedDrive(bool disableMainWindow) {
-    CMainFrame* frame = disableMainWindow ? Frame() : nullptr;
-    if (frame) frame->setEnabled(false);
-    const int answer = Prompt().Ask(AppTexts::Load(kDriveChangedQuestion), pvn::MB_OKCANCEL | pvn::MB_ICONQUESTION);
-    if (frame) frame->setEnabled(true);
-    return answer == pvn::IDOK;
+    return AskQuestion(Prompt(), kDriveChangedQuestion, pvn::MB_OKCANCEL, disableMainWindow) == pvn::IDOK;
 }
 
 bool CDriveDoc::BuildOnlineDrive(bool silent, bool& changed) {
@@ -673,10 +657,7 @@ bool CDriveDoc::CompleteOnlineDrive(CTargetDirector& director, CDriveBuilder& bu
     changed = true;
     if (!AskChangedDrive(true)) return false;
     if (HasSPView()) CMainFrame::PostFrameMessage(CMainFrame::WM_APP_CLOSE_SP_TOOL);
-    ReleaseTarget();
-    m_target = std::move(built);
-    // The subset group listed parameters of the drive that went.
-    MakeSubsetGroup();
+    AdoptTarget(std::move(built));
     if (m_connectionBlocked == 0 && !silent)
         if (CMainFrame* frame = Frame())
             if (CDriveControlBar* bar = frame->GetDriveControlBar()) bar->SetTarget(m_target.get());

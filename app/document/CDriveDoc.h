@@ -170,7 +170,8 @@ private:
     void MapCommands();
     void MapDriveCommands();
     void RunDriveCommand(void (CDriveCommands::*command)(const CDriveCommands::Drive&));
-    IUserPrompt& Prompt() const;
+    // The application's prompt service.
+    static IUserPrompt& Prompt();
     // The drive goes: every window that shows it lets it go first.
     void ReleaseTarget();
     void FreeSubsetGroup();

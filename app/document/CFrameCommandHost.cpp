@@ -7,6 +7,7 @@
 #include "CMainFrame.h"
 #include "CStepFunctionSettingsDlg.h"
 #include "IUserPrompt.h"
+#include "ProgramContext.h"
 
 CDriveControlBar* CFrameCommandHost::Bar() {
     CMainFrame* frame = CMainFrame::GetMainFrame();
@@ -23,13 +24,11 @@ void CFrameCommandHost::UpdateControlPanel(int mode, int driveType) {
 }
 
 void CFrameCommandHost::ReadStatus(CTarget* drive) {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (CDriveStatusPanel* panel = frame ? frame->GetStatusPanel() : nullptr) panel->UpdateFromTarget(drive, true);
+    if (CDriveStatusPanel* panel = programcontext::StatusPanel()) panel->UpdateFromTarget(drive, true);
 }
 
 void CFrameCommandHost::ShowControlMode(bool remote) {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (CDriveStatusPanel* panel = frame ? frame->GetStatusPanel() : nullptr) panel->SetControlModeText(remote);
+    if (CDriveStatusPanel* panel = programcontext::StatusPanel()) panel->SetControlModeText(remote);
 }
 
 bool CFrameCommandHost::HasControlBar() { return Bar() != nullptr; }

@@ -15,16 +15,17 @@
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "CWaitCursor.h"
+#include "DocumentTexts.h"
 #include "IUserPrompt.h"
 #include "ParameterSetIdentity.h"
+#include "ProgramContext.h"
 #include "UiThread.h"
 
 namespace {
 
-constexpr UINT kCreatingGroups = 11025, kSAPDriveRefused = 14093, kBackupCompletedWithError = 14094,
-               kBackupCompleted = 14095, kBackupFailedWithError = 14097, kReplaceReadOnly = 14098,
-               kFamilyDiffers = 14101, kVersionsDiffer = 14102, kVersionsDifferLarge = 14103,
-               kRestoreCompleted = 14104, kDriveNotBuilt = 14111;
+constexpr UINT kSAPDriveRefused = 14093, kBackupCompleted = 14095, kBackupFailedWithError = 14097,
+               kReplaceReadOnly = 14098, kFamilyDiffers = 14101, kVersionsDiffer = 14102,
+               kVersionsDifferLarge = 14103, kRestoreCompleted = 14104, kDriveNotBuilt = 14111;
 
 std::filesystem::path PathOf(const CString& path) { return std::filesystem::path(path.str()); }
 
@@ -43,11 +44,6 @@ void SetWritable(const CString& path, bool writable) {
                     writable ? fs::perm_options::add : fs::perm_options::remove, ec);
 }
 
-CString WorkingDirectory() {
-    CMainApp* app = CMainApp::Get();
-    return app ? app->GetWorkingDirectory() : CString();
-}
-
 } // namespace
 
 void CParameterBackup::ShowReportedErrors() {
@@ -55,11 +51,11 @@ void CParameterBackup::ShowReportedErrors() {
 }
 
 std::unique_ptr<CTarget> CParameterBackup::BuildDriveOnBus() {
-    CDriveBuilder builder(WorkingDirectory());
+    CDriveBuilder builder(programcontext::WorkingDirectory());
     CTargetDirector director(&builder);
     if (!CDriveDoc::ScanBus(&director, nullptr, false)) return nullptr;
     CPleaseWaitDlg wait;
-    wait.ShowResourceText(kCreatingGroups);
+    wait.ShowResourceText(DocumentText::kCreatingGroups);
     if (!director.Construct()) {
         wait.Close();
         // What was built goes, and the user learns why.
@@ -110,10 +106,7 @@ bool CParameterBackup::Backup(const CString& path) {
     }
     const bool uploaded = UploadAll(*drive);
     ShowReportedErrors();
-    if (!uploaded) {
-        ShowReportedErrors();
-        return false;
-    }
+    if (!uploaded) return false;
     CParameterSet* root = nullptr;
     drive->GetParameterSet(root);
     CString error;

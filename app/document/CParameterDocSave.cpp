@@ -3,41 +3,24 @@
 #include <QWidget>
 
 #include "AppTexts.h"
-#include "CAppSettings.h"
 #include "CBrowserUi.h"
+#include "CDocumentReaders.h"
 #include "CDriveDoc.h"
-#include "CDriveStatusPanel.h"
 #include "CFrameWnd.h"
-#include "CMainApp.h"
-#include "CMainFrame.h"
 #include "CParameterFileLoad.h"
 #include "CParameterSet.h"
 #include "CSPFormView.h"
 #include "CTarget.h"
-#include "IBrowserView.h"
 #include "IUserPrompt.h"
-
-namespace {
-
-CDriveStatusPanel* StatusPanel() {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    return frame ? frame->GetStatusPanel() : nullptr;
-}
-
-DWORD StatusUpdateRate() {
-    CMainApp* app = CMainApp::Get();
-    return app ? static_cast<DWORD>(app->GetSettings()->GetStatusPanelUpdateRate()) : 2000;
-}
-
-} // namespace
 
 bool CParameterDocSave::UploadForSave(CDriveDoc& document) {
     CTarget* drive = document.GetTarget();
     CParameterSet* root = document.GetParameterSet();
     const bool holder = !document.IsConnectionBlocked();
+    CDocumentReaders readers(document);
     if (holder) {
-        if (CDriveStatusPanel* panel = StatusPanel()) panel->DetachTarget(drive);
-        for (IBrowserView* view : document.BrowserViews()) view->StopRefreshThread();
+        readers.StopStatusUpdates(drive);
+        readers.StopRefreshThreads();
     }
     bool uploaded = true;
     if (drive->IsLargeDrive()) {
@@ -49,8 +32,8 @@ bool CParameterDocSave::UploadForSave(CDriveDoc& document) {
     }
     if (!uploaded) CBrowserUi::Current().ShowReportedErrors();
     if (holder) {
-        if (CDriveStatusPanel* panel = StatusPanel()) panel->AttachTarget(drive, StatusUpdateRate());
-        for (IBrowserView* view : document.BrowserViews()) view->StartRefreshThread();
+        readers.StartStatusUpdates(drive);
+        readers.StartRefreshThreads();
     }
     return uploaded;
 }

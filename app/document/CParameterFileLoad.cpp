@@ -3,44 +3,26 @@
 #include <memory>
 
 #include "AppTexts.h"
-#include "CAppSettings.h"
 #include "CBrowserUi.h"
 #include "CDriveBuilder.h"
+#include "CDocumentReaders.h"
 #include "CDriveDoc.h"
 #include "CDriveStatusPanel.h"
 #include "CErrorStorage.h"
-#include "CMainApp.h"
 #include "CMainFrame.h"
 #include "CParameterGroup.h"
 #include "CParameterSet.h"
 #include "CRestoreParametersDlg.h"
 #include "CTarget.h"
 #include "CTargetDirector.h"
-#include "IBrowserView.h"
 #include "IUserPrompt.h"
 #include "ParameterFileChecks.h"
 #include "ParameterSetIdentity.h"
+#include "ProgramContext.h"
 
 using namespace parfilechecks;
 
 namespace {
-
-CMainFrame* Frame() { return CMainFrame::GetMainFrame(); }
-
-CDriveStatusPanel* StatusPanel() {
-    CMainFrame* frame = Frame();
-    return frame ? frame->GetStatusPanel() : nullptr;
-}
-
-CString WorkingDirectory() {
-    CMainApp* app = CMainApp::Get();
-    return app ? app->GetWorkingDirectory() : CString();
-}
-
-DWORD StatusUpdateRate() {
-    CMainApp* app = CMainApp::Get();
-    return app ? static_cast<DWORD>(app->GetSettings()->GetStatusPanelUpdateRate()) : 2000;
-}
 
 bool CheckLargeDriveBackup(CParameterSet* set) {
     auto* root = dynamic_cast<CParameterGroup*>(set);
@@ -53,26 +35,25 @@ bool CheckLargeDriveBackup(CParameterSet* set) {
 // offline meanwhile: then only the refresh threads).
 class DriveWorkPause {
 public:
-    explicit DriveWorkPause(CDriveDoc& document) : m_document(document) {
+    explicit DriveWorkPause(CDriveDoc& document) : m_document(document), m_readers(document) {
         if (document.IsConnectionBlocked()) return;
         auto wait = CBrowserUi::Current().WaitCursor();
         m_paused = true;
-        if (CDriveStatusPanel* panel = StatusPanel()) {
-            m_panelWasAttached = document.IsOnline() && panel->GetTarget() == document.GetTarget();
-            panel->DetachTarget(document.GetTarget());
-        }
-        for (IBrowserView* view : document.BrowserViews()) view->StopRefreshThread();
+        const CDriveStatusPanel* panel = programcontext::StatusPanel();
+        m_panelWasAttached = panel && document.IsOnline() && panel->GetTarget() == document.GetTarget();
+        m_readers.StopStatusUpdates(document.GetTarget());
+        m_readers.StopRefreshThreads();
     }
     void Resume() {
         if (!m_paused) return;
         m_paused = false;
-        if (m_panelWasAttached && m_document.IsOnline())
-            if (CDriveStatusPanel* panel = StatusPanel()) panel->AttachTarget(m_document.GetTarget(), StatusUpdateRate());
+        if (m_panelWasAttached && m_document.IsOnline()) m_readers.StartStatusUpdates(m_document.GetTarget());
         m_document.UpdateBrowserViews();
     }
 
 private:
     CDriveDoc& m_document;
+    CDocumentReaders m_readers;
     bool m_paused = false;
     bool m_panelWasAttached = false;
 };
@@ -117,7 +98,7 @@ bool CParameterFileLoad::BuildFromFile(CDriveDoc& document, const CString& path)
     if (!read) return false;
     const ParameterSetIdentity file = ParameterSetIdentity::Of(read.get());
     CDriveBuilder builder(static_cast<WORD>(CDriveDoc::GetTypeFromText(file.name)),
-                          static_cast<WORD>(CDriveDoc::GetNumberFromText(file.name)), WorkingDirectory(), file.name);
+                          static_cast<WORD>(CDriveDoc::GetNumberFromText(file.name)), programcontext::WorkingDirectory(), file.name);
     CTargetDirector director(&builder);
     if (IsLargeDriveName(file.name)) {
         CString lower = file.name;
@@ -148,7 +129,7 @@ bool CParameterFileLoad::OpenDocument(CDriveDoc& document, const CString& path) 
     if (!document.IsOnline()) {
         if (root) root->SetModified(true);
         document.UpdateBrowserViews();
-        if (CMainFrame* frame = Frame()) frame->ShowStatusPanel(true);
+        if (CMainFrame* frame = CMainFrame::GetMainFrame()) frame->ShowStatusPanel(true);
         document.SetPathName(path);
         return true;
     }

@@ -19,4 +19,5 @@ target_sources(pvnapp PRIVATE
   document/CStepFunctionSettingsDlg.cpp
   document/CWizardLaunch.cpp
   document/ParameterSetIdentity.cpp
+  document/ProgramContext.cpp
 )

@@ -26,6 +26,7 @@
 #include "FilesImages.h"
 #include "IUserPrompt.h"
 #include "NewParameterDocRules.h"
+#include "ProgramContext.h"
 #include "QtText.h"
 
 namespace {
@@ -162,6 +163,10 @@ QWidget* CNewParameterDocDlg::MakeVersionGroup() {
 
 IUserPrompt& CNewParameterDocDlg::Prompt() const { return m_prompt ? *m_prompt : CWinApp::Current()->GetPrompt(); }
 
+CString CNewParameterDocDlg::WorkingDirectory() const {
+    return m_settings ? m_settings->GetWorkingDirectory() : programcontext::WorkingDirectory();
+}
+
 int CNewParameterDocDlg::DoModal() { return Prompt().RunModal(*this) == QDialog::Accepted ? pvn::IDOK : pvn::IDCANCEL; }
 
 void CNewParameterDocDlg::showEvent(QShowEvent* event) {
@@ -196,10 +201,7 @@ void CNewParameterDocDlg::FillModelList() {
     m_versionValues.clear();
     m_definitionFiles = m_settings ? m_settings->GetDriveIniFiles() : CStringArray();
     if (m_definitionFiles.empty()) return;
-    CMainApp* app = CMainApp::Get();
-    const CString workingDirectory =
-        m_settings ? m_settings->GetWorkingDirectory() : (app ? app->GetWorkingDirectory() : CString());
-    m_catalog = std::make_unique<CDriveCatalog>(workingDirectory);
+    m_catalog = std::make_unique<CDriveCatalog>(WorkingDirectory());
     m_catalog->SetDefinitionFiles(m_definitionFiles);
     CStringArray codes{FromQString(m_language->currentText().left(2))};
     for (const wchar_t* code : kFixedLanguageCodes) codes.emplace_back(code);
@@ -252,10 +254,7 @@ void CNewParameterDocDlg::SetFileNameMode(bool fileNameMode) {
 }
 
 void CNewParameterDocDlg::StartParser(const CString&) {
-    CMainApp* app = CMainApp::Get();
-    const CString workingDirectory =
-        m_settings ? m_settings->GetWorkingDirectory() : (app ? app->GetWorkingDirectory() : CString());
-    m_parser = std::make_unique<CFileNameParser>(workingDirectory + L"/" + m_modelDirectory);
+    m_parser = std::make_unique<CFileNameParser>(WorkingDirectory() + L"/" + m_modelDirectory);
     const QListWidgetItem* model = m_models->selectedItems().value(0);
     const CString modelName = model ? FromQString(model->text()) : CString();
     m_application = parfilenames::ApplicationWord(modelName);

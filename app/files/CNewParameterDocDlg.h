@@ -81,6 +81,8 @@ private:
     void UpdateFileNameChoice(bool selectSingleRows);
     CString SelectedFieldText(int field) const;
     IUserPrompt& Prompt() const;
+    // The settings' working directory, else the program's.
+    CString WorkingDirectory() const;
 
     CAppSettings* m_settings;
     IUserPrompt* m_prompt;

@@ -99,8 +99,9 @@ TEST_F(DriveNotices, EachNoticeIsAcknowledgedWithTheCodeOfItsKind) {
         m_prompt->Clear();
         for (int answer : c.answers) m_prompt->QueueAnswer(answer);
         EXPECT_EQ(Text(Handle(c.notice)), c.acks) << c.notice;
-        if (c.notice == 4011)
+        if (c.notice == 4011) {
             EXPECT_TRUE(m_prompt->WasShown(L"DownloadDifferences")) << "the download differences are shown";
+        }
         if (c.message) {
             const CString expected = c.message == 14052 ? AppTexts::LoadReplaced(14052, L"REPLACE", L"2904")
                                                         : AppTexts::Load(c.message);

@@ -640,8 +640,12 @@ TEST_F(ParameterDocuments, TheDownloadDifferencesListEachKindAndItsParameters) {
         for (const Row& r : rows) {
             const QTreeWidgetItem* item = list->topLevelItem(r.row);
             EXPECT_TRUE(item->text(0).startsWith(r.name)) << r.row << ": " << item->text(0).toStdString();
-            if (!r.value.isEmpty()) EXPECT_EQ(item->text(1), r.value) << r.row;
-            if (!r.download.isEmpty()) EXPECT_EQ(item->text(2), r.download) << r.row;
+            if (!r.value.isEmpty()) {
+                EXPECT_EQ(item->text(1), r.value) << r.row;
+            }
+            if (!r.download.isEmpty()) {
+                EXPECT_EQ(item->text(2), r.download) << r.row;
+            }
         }
         // An extra parameter is not edited; a kind row neither.
         for (int row : {4, 5}) {
