@@ -27,8 +27,7 @@ constexpr const wchar_t* kFatalNoPanel = L"Fatal error. No m_prControlPanel whil
 constexpr const wchar_t* kFaultLoggerReadFailed = L"Error getting error\nCDriveStatus::GetError(WORD)";
 
 bool IsLostStatus(WORD status, bool sap) {
-    using namespace pvn::comm;
-    return status == kNoAnswer || status == kBadCrc || status == kPortError || (sap && status == kConnectionLost);
+    return pvn::comm::IsDriveLost(status) || (sap && status == pvn::comm::kConnectionLost);
 }
 
 CString CommunicationError(UINT textId, WORD status) {
