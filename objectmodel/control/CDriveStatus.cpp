@@ -43,17 +43,6 @@ void Append(CString& text, const CString& more) {
 thread_local const CDriveStatus* t_tickingStatus = nullptr;
 } // namespace
 
-// The bus lock with its message boxes held until it is released.
-class CDriveStatus::BusGuard {
-public:
-    explicit BusGuard(const CDriveStatus& status) : m_lock(status.m_busLock) {}
-    void Unlock() { m_lock.unlock(); }
-
-private:
-    CHeldMessages m_held;   // declared first: shows what it holds after the unlock
-    std::unique_lock<std::recursive_mutex> m_lock;
-};
-
 // Marks this thread as the status's own while a tick runs on it.
 class CDriveStatus::TickMark {
 public:
@@ -89,7 +78,7 @@ CDriveStatus::~CDriveStatus() {
 // --- set-up ---
 
 void CDriveStatus::SetControlParameters(StatusValues values) {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     m_pAdvancedStatus = std::move(values.advancedStatus);
     m_pAdvancedStatus2 = std::move(values.advancedStatus2);
     m_pAdvancedCommand = std::move(values.advancedCommand);
@@ -123,14 +112,14 @@ void CDriveStatus::SetMasks(DWORD running, DWORD fault, DWORD warning, DWORD con
 }
 
 bool CDriveStatus::SetFaultTexts(CStringArray names, CStringArray texts) {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     m_pFaultCodeNames = std::make_unique<CStringArray>(std::move(names));
     m_pFaultDescriptions = std::make_unique<CStringArray>(std::move(texts));
     return true;
 }
 
 bool CDriveStatus::SetFaultLoggerRegisters(CWordArray registers) {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     m_pFaultLoggerRegisters = std::make_unique<CWordArray>(std::move(registers));
     std::lock_guard lock(m_lock);
     m_layout.faultLoggerCount = static_cast<WORD>(m_pFaultLoggerRegisters->size());
@@ -138,13 +127,13 @@ bool CDriveStatus::SetFaultLoggerRegisters(CWordArray registers) {
 }
 
 void CDriveStatus::SetDriveTexts(CSAPDriveTexts* texts) {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     m_pDriveTexts = texts;
 }
 
 // A tick uses the panel under the bus lock: once this returns, no tick uses the one held before.
 void CDriveStatus::SetControlPanel(CControlPanel* panel) {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     m_prControlPanel = panel;
 }
 
@@ -178,17 +167,17 @@ DWORD CDriveStatus::GetStatusUpdateRate() const {
 void CDriveStatus::SetStatusHiddened(bool hidden) { m_hidden = hidden; }
 
 void CDriveStatus::SetStatusWordRegister(WORD reg) {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     if (m_pStatusWord) m_pStatusWord->SetRegister(reg);
 }
 
 void CDriveStatus::SetFaultLoggerRegister(WORD reg) {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     if (m_pFaultLogger) m_pFaultLogger->SetRegister(reg);
 }
 
 void CDriveStatus::SetNode(WORD node) {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     m_node = node;
     for (CControlParameter* value : {m_pStatusWord.get(), m_pFaultLogger.get(), m_pSpeed.get(), m_pPower.get(),
                                      m_pCurrent.get(), m_pFrequency.get()})
@@ -410,7 +399,7 @@ WORD CDriveStatus::ReadStatusWord() {
 bool CDriveStatus::UploadStatusWord() {
     WORD status = 0;
     {
-        BusGuard bus(*this);
+        BusGuard bus(m_busLock);
         status = ReadStatusWord();
         if (status == 0) PublishStatusWord();
     }
@@ -420,7 +409,7 @@ bool CDriveStatus::UploadStatusWord() {
 }
 
 bool CDriveStatus::UpdateDriveStatus() {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     if (!m_pAdvancedStatus || !m_pAdvancedCommand) return false;
     if (!UploadStatusWord()) return false;
     const WORD statusRead = m_pAdvancedStatus->Upload();
@@ -444,7 +433,7 @@ WORD CDriveStatus::UploadOperationPoint() {
 }
 
 WORD CDriveStatus::UpdateOperationPoint() {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     const WORD status = UploadOperationPoint();
     PublishValues();
     if (status != 0) return status;
@@ -455,7 +444,7 @@ WORD CDriveStatus::UpdateOperationPoint() {
 // --- faults ---
 
 WORD CDriveStatus::GetError(WORD index) {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     if (!m_pFaultLoggerRegisters || !m_pFaultLogger || index >= m_pFaultLoggerRegisters->size()) return 0;
     m_pFaultLogger->SetRegister((*m_pFaultLoggerRegisters)[index]);
     if (m_pFaultLogger->Upload() != 0) {
@@ -468,7 +457,7 @@ WORD CDriveStatus::GetError(WORD index) {
 WORD CDriveStatus::GetLastError() { return GetError(0); }
 
 CString CDriveStatus::GetErrorCode(WORD index) {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     if (!m_pStatusWord) return SapFaultText();
     if (m_pStatusWord->IsPanelLinkParameter()) return PanelLinkFaultText();
     return RegisterFaultText(index);
@@ -650,7 +639,7 @@ bool CDriveStatus::TickRegister() {
     Report report;
     bool changed = false;
     {
-        BusGuard bus(*this);
+        BusGuard bus(m_busLock);
         failed = m_pStatusWord->Upload();
         if (failed == 0) {
             PublishStatusWord();
@@ -693,7 +682,7 @@ bool CDriveStatus::TickSap() {
     Report report;
     bool changed = false;
     {
-        BusGuard bus(*this);
+        BusGuard bus(m_busLock);
         CControlPanel* panel = m_prControlPanel;
         if (!panel) return true;
         WORD status = panel->ReadStatus(statusWord);

@@ -29,6 +29,7 @@
 #include <mutex>
 #include <vector>
 
+#include "CHeldLock.h"
 #include "CRepeatedMessageFilter.h"
 #include "CString.h"
 #include "ITimerListener.h"
@@ -173,7 +174,8 @@ private:
         bool advancedCommand = false;
         WORD faultLoggerCount = 0;
     };
-    class BusGuard;
+    // The bus lock, its message boxes held until it is released.
+    using BusGuard = CHeldLock<std::recursive_mutex>;
     class TickMark;
 
     bool IsSap() const;
