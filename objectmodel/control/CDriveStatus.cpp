@@ -306,43 +306,26 @@ bool CDriveStatus::IsFault() {
     return (m_sample.statusWord & m_faultMask) != 0;
 }
 
-WORD CDriveStatus::GetAdvancedStatusWord() {
+WORD CDriveStatus::SampleWord(bool Layout::*present, WORD Sample::*word) {
     {
         std::lock_guard lock(m_lock);
-        if (m_layout.advancedStatus) return m_sample.advancedStatus;
+        if (m_layout.*present) return m_sample.*word;
     }
     CLibraryFrame::ShowMessage(CLibraryFrame::LoadText(kTextNoStatusWord));
     return 0;
 }
 
-WORD CDriveStatus::GetAdvancedCommandWord() {
-    {
-        std::lock_guard lock(m_lock);
-        if (m_layout.advancedCommand) return m_sample.advancedCommand;
-    }
-    CLibraryFrame::ShowMessage(CLibraryFrame::LoadText(kTextNoStatusWord));
-    return 0;
+CString CDriveStatus::SampleText(CString Sample::*text) const {
+    std::lock_guard lock(m_lock);
+    return m_sample.*text;
 }
 
-CString CDriveStatus::GetFrequency() {
-    std::lock_guard lock(m_lock);
-    return m_sample.frequency;
-}
-
-CString CDriveStatus::GetCurrent() {
-    std::lock_guard lock(m_lock);
-    return m_sample.current;
-}
-
-CString CDriveStatus::GetPower() {
-    std::lock_guard lock(m_lock);
-    return m_sample.power;
-}
-
-CString CDriveStatus::GetSpeed() {
-    std::lock_guard lock(m_lock);
-    return m_sample.speed;
-}
+WORD CDriveStatus::GetAdvancedStatusWord() { return SampleWord(&Layout::advancedStatus, &Sample::advancedStatus); }
+WORD CDriveStatus::GetAdvancedCommandWord() { return SampleWord(&Layout::advancedCommand, &Sample::advancedCommand); }
+CString CDriveStatus::GetFrequency() { return SampleText(&Sample::frequency); }
+CString CDriveStatus::GetCurrent() { return SampleText(&Sample::current); }
+CString CDriveStatus::GetPower() { return SampleText(&Sample::power); }
+CString CDriveStatus::GetSpeed() { return SampleText(&Sample::speed); }
 
 WORD CDriveStatus::GetFaultLoggerCount() {
     std::lock_guard lock(m_lock);
@@ -624,10 +607,15 @@ bool CDriveStatus::CollectRegisterReport(Report& report) {
     const WORD commandRead = m_pAdvancedCommand->Upload();
     const WORD statusRead = m_pAdvancedStatus->Upload();
     if (pointRead != 0 && commandRead != 0 && statusRead != 0) return false;
+    return ReportIfChanged(false, faultText, GetStatusWord(), report);
+}
+
+// Publishes the values just read and takes the report of the sample when it
+// differs from the last one delivered. The caller holds the bus lock.
+bool CDriveStatus::ReportIfChanged(bool sap, const CString& faultText, DWORD statusWord, Report& report) {
     PublishValues();
-    report = SampleReport(false);
+    report = SampleReport(sap);
     report.faultText = faultText;
-    const DWORD statusWord = GetStatusWord();
     if (!Changed(report, statusWord)) return false;
     Remember(report, statusWord);
     return true;
@@ -668,12 +656,7 @@ bool CDriveStatus::CollectSapReport(DWORD statusWord, Report& report) {
     m_pAdvancedCommand2->Upload();
     m_pAdvancedStatus2->Upload();
     if (pointRead != 0 && commandRead != 0 && statusRead != 0) return false;
-    PublishValues();
-    report = SampleReport(true);
-    report.faultText = faultText;
-    if (!Changed(report, statusWord)) return false;
-    Remember(report, statusWord);
-    return true;
+    return ReportIfChanged(true, faultText, statusWord, report);
 }
 
 bool CDriveStatus::TickSap() {
