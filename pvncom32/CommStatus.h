@@ -38,4 +38,8 @@ constexpr bool IsDriveRefusal(WORD status) {
            status == kDeviceFailure || status == kDriveBusy;
 }
 
+// True for statuses that say the drive stopped answering (no answer or garbled
+// answers on every attempt, the port gone): whatever is sent next fails alike.
+constexpr bool IsDriveLost(WORD status) { return status == kNoAnswer || status == kBadCrc || status == kPortError; }
+
 } // namespace pvn::comm

@@ -14,23 +14,27 @@ std::uint8_t CSimulatedDrive::ReadRegisters(std::uint16_t start, std::uint16_t c
 
 std::uint8_t CSimulatedDrive::WriteRegister(std::uint16_t reg, std::uint16_t value) {
     std::lock_guard lock(m_lock);
-    const std::uint8_t refused = m_registers.Write(reg, value);
-    if (m_writeObserver) m_writeObserver(reg, value, refused);
-    return refused;
+    return Observed(reg, value, m_registers.Write(reg, value));
 }
 
 std::uint8_t CSimulatedDrive::WriteRegisters(std::uint16_t start, const std::vector<std::uint16_t>& values) {
     std::lock_guard lock(m_lock);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        if (const std::uint8_t refused = m_registers.CheckWrite(static_cast<std::uint16_t>(start + i), values[i]); refused != CRegisterMap::kAccepted) {
-            if (m_writeObserver) m_writeObserver(static_cast<std::uint16_t>(start + i), values[i], refused);
-            return refused;
-        }
     for (std::size_t i = 0; i < values.size(); ++i) {
-        m_registers.Write(static_cast<std::uint16_t>(start + i), values[i]);
-        if (m_writeObserver) m_writeObserver(static_cast<std::uint16_t>(start + i), values[i], CRegisterMap::kAccepted);
+        const auto reg = static_cast<std::uint16_t>(start + i);
+        if (const std::uint8_t refused = m_registers.CheckWrite(reg, values[i]); refused != CRegisterMap::kAccepted)
+            return Observed(reg, values[i], refused);
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const auto reg = static_cast<std::uint16_t>(start + i);
+        m_registers.Write(reg, values[i]);
+        Observed(reg, values[i], CRegisterMap::kAccepted);
     }
     return CRegisterMap::kAccepted;
+}
+
+std::uint8_t CSimulatedDrive::Observed(std::uint16_t reg, std::uint16_t value, std::uint8_t refused) const {
+    if (m_writeObserver) m_writeObserver(reg, value, refused);
+    return refused;
 }
 
 std::optional<std::uint16_t> CSimulatedDrive::Value(std::uint16_t reg) const {

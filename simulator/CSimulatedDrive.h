@@ -33,6 +33,9 @@ public:
     void SetWriteObserver(WriteObserver observer);
 
 private:
+    // Tells the observer of a write; returns the exception code. The caller holds the lock.
+    std::uint8_t Observed(std::uint16_t reg, std::uint16_t value, std::uint8_t refused) const;
+
     const std::uint16_t m_node;
     const std::uint16_t m_driveType;
     mutable std::mutex m_lock;

@@ -13,8 +13,8 @@
 #include <mutex>
 
 #include "CControlPanel.h"
-#include "CHeldMessages.h"
 #include "CControlPanelSettings.h"
+#include "CHeldLock.h"
 
 class CTimerThread;
 
@@ -141,14 +141,7 @@ protected:
     // status thread and the step function's thread use. Never held while the drive
     // status is asked (the status thread calls the panel holding the status's bus
     // lock). Message boxes raised meanwhile wait until it is released.
-    class ValuesLock {
-    public:
-        explicit ValuesLock(std::recursive_mutex& mutex) : m_lock(mutex) {}
-
-    private:
-        CHeldMessages m_held;   // declared first: shows what it holds after the unlock
-        std::unique_lock<std::recursive_mutex> m_lock;
-    };
+    using ValuesLock = CHeldLock<std::recursive_mutex>;
     ValuesLock LockValues() const { return ValuesLock(m_valuesLock); }
 
 public:

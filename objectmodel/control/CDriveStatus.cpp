@@ -27,8 +27,7 @@ constexpr const wchar_t* kFatalNoPanel = L"Fatal error. No m_prControlPanel whil
 constexpr const wchar_t* kFaultLoggerReadFailed = L"Error getting error\nCDriveStatus::GetError(WORD)";
 
 bool IsLostStatus(WORD status, bool sap) {
-    using namespace pvn::comm;
-    return status == kNoAnswer || status == kBadCrc || status == kPortError || (sap && status == kConnectionLost);
+    return pvn::comm::IsDriveLost(status) || (sap && status == pvn::comm::kConnectionLost);
 }
 
 CString CommunicationError(UINT textId, WORD status) {
@@ -43,17 +42,6 @@ void Append(CString& text, const CString& more) {
 // The status whose tick runs on this thread, if any.
 thread_local const CDriveStatus* t_tickingStatus = nullptr;
 } // namespace
-
-// The bus lock with its message boxes held until it is released.
-class CDriveStatus::BusGuard {
-public:
-    explicit BusGuard(const CDriveStatus& status) : m_lock(status.m_busLock) {}
-    void Unlock() { m_lock.unlock(); }
-
-private:
-    CHeldMessages m_held;   // declared first: shows what it holds after the unlock
-    std::unique_lock<std::recursive_mutex> m_lock;
-};
 
 // Marks this thread as the status's own while a tick runs on it.
 class CDriveStatus::TickMark {
@@ -90,7 +78,7 @@ CDriveStatus::~CDriveStatus() {
 // --- set-up ---
 
 void CDriveStatus::SetControlParameters(StatusValues values) {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     m_pAdvancedStatus = std::move(values.advancedStatus);
     m_pAdvancedStatus2 = std::move(values.advancedStatus2);
     m_pAdvancedCommand = std::move(values.advancedCommand);
@@ -124,14 +112,14 @@ void CDriveStatus::SetMasks(DWORD running, DWORD fault, DWORD warning, DWORD con
 }
 
 bool CDriveStatus::SetFaultTexts(CStringArray names, CStringArray texts) {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     m_pFaultCodeNames = std::make_unique<CStringArray>(std::move(names));
     m_pFaultDescriptions = std::make_unique<CStringArray>(std::move(texts));
     return true;
 }
 
 bool CDriveStatus::SetFaultLoggerRegisters(CWordArray registers) {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     m_pFaultLoggerRegisters = std::make_unique<CWordArray>(std::move(registers));
     std::lock_guard lock(m_lock);
     m_layout.faultLoggerCount = static_cast<WORD>(m_pFaultLoggerRegisters->size());
@@ -139,13 +127,13 @@ bool CDriveStatus::SetFaultLoggerRegisters(CWordArray registers) {
 }
 
 void CDriveStatus::SetDriveTexts(CSAPDriveTexts* texts) {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     m_pDriveTexts = texts;
 }
 
 // A tick uses the panel under the bus lock: once this returns, no tick uses the one held before.
 void CDriveStatus::SetControlPanel(CControlPanel* panel) {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     m_prControlPanel = panel;
 }
 
@@ -179,17 +167,17 @@ DWORD CDriveStatus::GetStatusUpdateRate() const {
 void CDriveStatus::SetStatusHiddened(bool hidden) { m_hidden = hidden; }
 
 void CDriveStatus::SetStatusWordRegister(WORD reg) {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     if (m_pStatusWord) m_pStatusWord->SetRegister(reg);
 }
 
 void CDriveStatus::SetFaultLoggerRegister(WORD reg) {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     if (m_pFaultLogger) m_pFaultLogger->SetRegister(reg);
 }
 
 void CDriveStatus::SetNode(WORD node) {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     m_node = node;
     for (CControlParameter* value : {m_pStatusWord.get(), m_pFaultLogger.get(), m_pSpeed.get(), m_pPower.get(),
                                      m_pCurrent.get(), m_pFrequency.get()})
@@ -318,43 +306,26 @@ bool CDriveStatus::IsFault() {
     return (m_sample.statusWord & m_faultMask) != 0;
 }
 
-WORD CDriveStatus::GetAdvancedStatusWord() {
+WORD CDriveStatus::SampleWord(bool Layout::*present, WORD Sample::*word) {
     {
         std::lock_guard lock(m_lock);
-        if (m_layout.advancedStatus) return m_sample.advancedStatus;
+        if (m_layout.*present) return m_sample.*word;
     }
     CLibraryFrame::ShowMessage(CLibraryFrame::LoadText(kTextNoStatusWord));
     return 0;
 }
 
-WORD CDriveStatus::GetAdvancedCommandWord() {
-    {
-        std::lock_guard lock(m_lock);
-        if (m_layout.advancedCommand) return m_sample.advancedCommand;
-    }
-    CLibraryFrame::ShowMessage(CLibraryFrame::LoadText(kTextNoStatusWord));
-    return 0;
+CString CDriveStatus::SampleText(CString Sample::*text) const {
+    std::lock_guard lock(m_lock);
+    return m_sample.*text;
 }
 
-CString CDriveStatus::GetFrequency() {
-    std::lock_guard lock(m_lock);
-    return m_sample.frequency;
-}
-
-CString CDriveStatus::GetCurrent() {
-    std::lock_guard lock(m_lock);
-    return m_sample.current;
-}
-
-CString CDriveStatus::GetPower() {
-    std::lock_guard lock(m_lock);
-    return m_sample.power;
-}
-
-CString CDriveStatus::GetSpeed() {
-    std::lock_guard lock(m_lock);
-    return m_sample.speed;
-}
+WORD CDriveStatus::GetAdvancedStatusWord() { return SampleWord(&Layout::advancedStatus, &Sample::advancedStatus); }
+WORD CDriveStatus::GetAdvancedCommandWord() { return SampleWord(&Layout::advancedCommand, &Sample::advancedCommand); }
+CString CDriveStatus::GetFrequency() { return SampleText(&Sample::frequency); }
+CString CDriveStatus::GetCurrent() { return SampleText(&Sample::current); }
+CString CDriveStatus::GetPower() { return SampleText(&Sample::power); }
+CString CDriveStatus::GetSpeed() { return SampleText(&Sample::speed); }
 
 WORD CDriveStatus::GetFaultLoggerCount() {
     std::lock_guard lock(m_lock);
@@ -411,7 +382,7 @@ WORD CDriveStatus::ReadStatusWord() {
 bool CDriveStatus::UploadStatusWord() {
     WORD status = 0;
     {
-        BusGuard bus(*this);
+        BusGuard bus(m_busLock);
         status = ReadStatusWord();
         if (status == 0) PublishStatusWord();
     }
@@ -421,7 +392,7 @@ bool CDriveStatus::UploadStatusWord() {
 }
 
 bool CDriveStatus::UpdateDriveStatus() {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     if (!m_pAdvancedStatus || !m_pAdvancedCommand) return false;
     if (!UploadStatusWord()) return false;
     const WORD statusRead = m_pAdvancedStatus->Upload();
@@ -445,7 +416,7 @@ WORD CDriveStatus::UploadOperationPoint() {
 }
 
 WORD CDriveStatus::UpdateOperationPoint() {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     const WORD status = UploadOperationPoint();
     PublishValues();
     if (status != 0) return status;
@@ -456,7 +427,7 @@ WORD CDriveStatus::UpdateOperationPoint() {
 // --- faults ---
 
 WORD CDriveStatus::GetError(WORD index) {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     if (!m_pFaultLoggerRegisters || !m_pFaultLogger || index >= m_pFaultLoggerRegisters->size()) return 0;
     m_pFaultLogger->SetRegister((*m_pFaultLoggerRegisters)[index]);
     if (m_pFaultLogger->Upload() != 0) {
@@ -469,7 +440,7 @@ WORD CDriveStatus::GetError(WORD index) {
 WORD CDriveStatus::GetLastError() { return GetError(0); }
 
 CString CDriveStatus::GetErrorCode(WORD index) {
-    BusGuard bus(*this);
+    BusGuard bus(m_busLock);
     if (!m_pStatusWord) return SapFaultText();
     if (m_pStatusWord->IsPanelLinkParameter()) return PanelLinkFaultText();
     return RegisterFaultText(index);
@@ -636,10 +607,15 @@ bool CDriveStatus::CollectRegisterReport(Report& report) {
     const WORD commandRead = m_pAdvancedCommand->Upload();
     const WORD statusRead = m_pAdvancedStatus->Upload();
     if (pointRead != 0 && commandRead != 0 && statusRead != 0) return false;
+    return ReportIfChanged(false, faultText, GetStatusWord(), report);
+}
+
+// Publishes the values just read and takes the report of the sample when it
+// differs from the last one delivered. The caller holds the bus lock.
+bool CDriveStatus::ReportIfChanged(bool sap, const CString& faultText, DWORD statusWord, Report& report) {
     PublishValues();
-    report = SampleReport(false);
+    report = SampleReport(sap);
     report.faultText = faultText;
-    const DWORD statusWord = GetStatusWord();
     if (!Changed(report, statusWord)) return false;
     Remember(report, statusWord);
     return true;
@@ -651,7 +627,7 @@ bool CDriveStatus::TickRegister() {
     Report report;
     bool changed = false;
     {
-        BusGuard bus(*this);
+        BusGuard bus(m_busLock);
         failed = m_pStatusWord->Upload();
         if (failed == 0) {
             PublishStatusWord();
@@ -680,12 +656,7 @@ bool CDriveStatus::CollectSapReport(DWORD statusWord, Report& report) {
     m_pAdvancedCommand2->Upload();
     m_pAdvancedStatus2->Upload();
     if (pointRead != 0 && commandRead != 0 && statusRead != 0) return false;
-    PublishValues();
-    report = SampleReport(true);
-    report.faultText = faultText;
-    if (!Changed(report, statusWord)) return false;
-    Remember(report, statusWord);
-    return true;
+    return ReportIfChanged(true, faultText, statusWord, report);
 }
 
 bool CDriveStatus::TickSap() {
@@ -694,7 +665,7 @@ bool CDriveStatus::TickSap() {
     Report report;
     bool changed = false;
     {
-        BusGuard bus(*this);
+        BusGuard bus(m_busLock);
         CControlPanel* panel = m_prControlPanel;
         if (!panel) return true;
         WORD status = panel->ReadStatus(statusWord);

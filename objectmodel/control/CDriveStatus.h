@@ -29,6 +29,7 @@
 #include <mutex>
 #include <vector>
 
+#include "CHeldLock.h"
 #include "CRepeatedMessageFilter.h"
 #include "CString.h"
 #include "ITimerListener.h"
@@ -173,7 +174,8 @@ private:
         bool advancedCommand = false;
         WORD faultLoggerCount = 0;
     };
-    class BusGuard;
+    // The bus lock, its message boxes held until it is released.
+    using BusGuard = CHeldLock<std::recursive_mutex>;
     class TickMark;
 
     bool IsSap() const;
@@ -183,6 +185,7 @@ private:
     WORD UploadOperationPoint();
     bool CollectRegisterReport(Report& report);
     bool CollectSapReport(DWORD statusWord, Report& report);
+    bool ReportIfChanged(bool sap, const CString& faultText, DWORD statusWord, Report& report);
     void PublishStatusWord();
     void PublishValues();
     CString ValueText(CControlParameter* value);
@@ -194,6 +197,9 @@ private:
     void Remember(const Report& report, DWORD statusWord);
     // The report of the sample's values and flags.
     Report SampleReport(bool sap);
+    // A word of the sample, or 0 with a message when the status has no such value.
+    WORD SampleWord(bool Layout::*present, WORD Sample::*word);
+    CString SampleText(CString Sample::*text) const;
     // Flags of a status word; the caller holds the sample lock.
     bool RunningIn(DWORD word) const;
     bool ForwardIn(DWORD word) const;

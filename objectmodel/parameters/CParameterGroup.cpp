@@ -364,12 +364,6 @@ void MarkNotRead(CParameterSet* node) {
         for (const auto& child : group->Children()) MarkNotRead(child.get());
     }
 }
-
-// The drive stopped answering (no answer, garbled answers on every attempt, the
-// port gone): whatever is read next would fail alike, each after its time-outs.
-bool IsDriveLost(WORD code) {
-    return code == pvn::comm::kNoAnswer || code == pvn::comm::kBadCrc || code == pvn::comm::kPortError;
-}
 } // namespace
 
 int CParameterGroup::DoUpload() {
@@ -399,7 +393,7 @@ int CParameterGroup::UploadEachChild() {
         const WORD code = child->TakeLastErrorCode();
         SetLastErrorCode(code);
         if (dynamic_cast<CParameter*>(child.get())) MarkNotRead(child.get());   // a group marks its own
-        driveLost = IsDriveLost(code);
+        driveLost = pvn::comm::IsDriveLost(code);
     }
     return result;
 }
