@@ -148,7 +148,9 @@ TEST(ParameterFileChecks, TheFamilyAndTheVersionsDecideWhetherAFileGoesIntoTheDr
     };
     for (const Case& c : cases) {
         EXPECT_EQ(!c.drive.SameFamily(c.file), c.familyDiffers) << c.what;
-        if (!c.familyDiffers) EXPECT_EQ(c.drive.VersionsDiffer(c.file), c.versionsDiffer) << c.what;
+        if (!c.familyDiffers) {
+            EXPECT_EQ(c.drive.VersionsDiffer(c.file), c.versionsDiffer) << c.what;
+        }
     }
 }
 
