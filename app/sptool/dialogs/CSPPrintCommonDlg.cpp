@@ -54,7 +54,7 @@ CSPPrintCommonDlg::CSPPrintCommonDlg(QWidget* parent) : QDialog(parent) {
 }
 
 bool CSPPrintCommonDlg::OnInitDialog() {
-    m_boxes[kPositionCountersBox]->setVisible(SPGetParameterLayout() == SP_LAYOUT_EXTENDED);
+    m_boxes[kPositionCountersBox]->setVisible(SPIsExtendedLayout());
     OnSelectAll();
     return true;
 }

@@ -34,8 +34,7 @@ constexpr PrintedDialog kPrintOrder[] = {
 
 bool Picked(const SPPrintSelection& selection, const PrintedDialog& printed) {
     if (!(selection.*printed.choice)) return false;
-    return printed.dialog != SPCommonDialog::CountersForPositionControl ||
-           SPGetParameterLayout() == SP_LAYOUT_EXTENDED;
+    return printed.dialog != SPCommonDialog::CountersForPositionControl || SPIsExtendedLayout();
 }
 
 std::unique_ptr<CParameterGroup> MakePrintRoot(CTarget* target) {
