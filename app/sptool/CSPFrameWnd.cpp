@@ -40,8 +40,7 @@ constexpr int kIdleUpdateMs = 500;
 // Menu titles the shell's menus already have.
 constexpr UINT kFileMenu = 10010, kViewMenu = 10011, kHelpMenu = 10013, kDriveMenu = 10014;
 
-QString Q(const CString& text) { return QString::fromStdWString(text.str()); }
-QString Text(UINT id) { return Q(CLibraryFrame::LoadText(id)); }
+QString Text(UINT id) { return ToQString(CLibraryFrame::LoadText(id)); }
 UINT MenuText(int item) { return sptext::kFirstMenuItem + static_cast<UINT>(item); }
 
 struct MenuItem {
