@@ -8,7 +8,6 @@
 #include "CDriveDoc.h"
 #include "CErrorStorage.h"
 #include "CHelpDisplay.h"
-#include "CLibraryFrame.h"
 #include "CMainApp.h"
 #include "CMainFrame.h"
 #include "CParameter.h"
@@ -75,8 +74,6 @@ void CSPFormView::OnInitialUpdate() {
             frame->CreateStateSheet();
             frame->InitBars();
         }
-        CParameterSet* root = nullptr;
-        if (m_target->GetParameterSet(root) && root) m_root = root;
         BindStates();
         RegisterConnectors();
         BindRunControl();
@@ -94,7 +91,7 @@ bool CSPFormView::BindStates() {
     return true;
 }
 
-void CSPFormView::RegisterConnectors() { m_model.RegisterConnectors(SPGetLastState()); }
+void CSPFormView::RegisterConnectors() { m_model.RegisterConnectors(); }
 
 bool CSPFormView::BindRunControl() {
     CSPFrameWnd* frame = Frame();

@@ -13,10 +13,8 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "AppTexts.h"
 #include "CDocument.h"
 #include "CDriveDoc.h"
-#include "CErrorStorage.h"
 #include "CLibraryFrame.h"
 #include "CMDIFrameWnd.h"
 #include "CMainApp.h"
@@ -272,9 +270,9 @@ void CSPFrameWnd::ShowStatePage(int index) {
 }
 
 void CSPFrameWnd::InitBars() {
-    CParameterSet* root = nullptr;
-    if (!m_target || !m_target->GetParameterSet(root) || !root) return;
-    const bool found = SPFindParameter(SPGetRootGroup(m_target), m_statusParameter, L"0167");
+    CParameterGroup* root = SPGetRootGroup(m_target);
+    if (!root) return;
+    const bool found = SPFindParameter(root, m_statusParameter, L"0167");
     CreateBars();
     if (!found) SPShowWarningsReported(Prompt());
 }
