@@ -18,6 +18,7 @@
 #include "CSPFrameWnd.h"
 #include "CSPUserPrompt.h"
 #include "CTarget.h"
+#include "CWaitCursor.h"
 #include "CommandIds.h"
 #include "SPParameterBinding.h"
 #include "SPProgrammeShape.h"
@@ -135,10 +136,9 @@ void CSPFormView::ShowActiveState(int stateIndex) {
 }
 
 void CSPFormView::UpdateDiagram() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CWaitCursor wait;
     m_model.UpdateDiagram();
     m_diagram->Refresh();
-    QApplication::restoreOverrideCursor();
 }
 
 void CSPFormView::RefreshStateTexts() {
