@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "CLibraryFrame.h"
+#include "QtText.h"
 #include "SPTextIds.h"
 
 namespace {
@@ -20,8 +21,7 @@ constexpr int kComboWidth = 170;
 constexpr int kNoteWidth = 330;
 constexpr int kOutputNotes = 5;   // "Note!" and four lines about the outputs
 
-QString Q(const CString& text) { return QString::fromStdWString(text.str()); }
-QString Text(UINT id) { return Q(CLibraryFrame::LoadText(id)); }
+QString Text(UINT id) { return ToQString(CLibraryFrame::LoadText(id)); }
 
 QLabel* Note(const QString& text, QWidget* parent) {
     auto* note = new QLabel(text, parent);
@@ -35,7 +35,7 @@ CPageSPStateWidget::CPageSPStateWidget(CPageSPState& page, QWidget* parent) : QW
     for (const SPStateField& field : SPStateFields()) MakeField(field.slot);
     m_previous = new QPushButton(this);
     m_next = new QPushButton(this);
-    m_close = new QPushButton(Q(CLibraryFrame::LoadText(sptext::kClose)), this);
+    m_close = new QPushButton(Text(sptext::kClose), this);
     m_sameNote = new QLabel(Text(sptext::kSameConditionNote), this);
     m_sameNote->setWordWrap(true);
     m_sameNote->hide();
@@ -153,8 +153,8 @@ void CPageSPStateWidget::ShowField(SPStateSlot slot, bool show) {
 void CPageSPStateWidget::ShowSameConditionNote(bool show) { m_sameNote->setVisible(show); }
 
 void CPageSPStateWidget::SetGoToTexts(const CString& next, const CString& previous) {
-    m_next->setText(Q(next));
-    m_previous->setText(Q(previous));
+    m_next->setText(ToQString(next));
+    m_previous->setText(ToQString(previous));
 }
 
 int CPageSPStateWidget::SlotOf(const QObject* widget) const {

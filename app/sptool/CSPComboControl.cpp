@@ -2,20 +2,17 @@
 
 #include <QLineEdit>
 
-namespace {
-CString FromQt(const QString& text) { return CString(text.toStdWString()); }
-QString ToQt(const CString& text) { return QString::fromStdWString(text.str()); }
-} // namespace
+#include "QtText.h"
 
 bool CSPComboControl::HasWindow() const { return !m_combo.isNull(); }
 
 CString CSPComboControl::GetText() const {
     if (!m_combo) return CString();
-    return FromQt(m_combo->isEditable() ? m_combo->lineEdit()->text() : m_combo->currentText());
+    return FromQString(m_combo->isEditable() ? m_combo->lineEdit()->text() : m_combo->currentText());
 }
 
 void CSPComboControl::SetText(const CString& text) {
-    if (m_combo && m_combo->isEditable()) m_combo->setEditText(ToQt(text));
+    if (m_combo && m_combo->isEditable()) m_combo->setEditText(ToQString(text));
 }
 
 void CSPComboControl::Enable(bool enable) {
@@ -29,12 +26,14 @@ void CSPComboControl::ResetContent() {
 }
 
 void CSPComboControl::AddString(const CString& text) {
-    if (m_combo) m_combo->addItem(ToQt(text));
+    if (m_combo) m_combo->addItem(ToQString(text));
 }
 
 int CSPComboControl::GetCount() const { return m_combo ? m_combo->count() : 0; }
 
-CString CSPComboControl::GetLBText(int index) const { return m_combo ? FromQt(m_combo->itemText(index)) : CString(); }
+CString CSPComboControl::GetLBText(int index) const {
+    return m_combo ? FromQString(m_combo->itemText(index)) : CString();
+}
 
 int CSPComboControl::GetCurSel() const {
     if (!m_combo) return -1;

@@ -10,10 +10,7 @@ void CSPDiagram::BindStates(CTarget* target, int lastState, int layout) {
     for (int i = 1; i < CSPDiagramGeometry::kRows; ++i) m_boxes[i].Show(false);
 }
 
-void CSPDiagram::RegisterConnectors(int lastState) {
-    m_links.SetLastState(lastState);
-    m_links.HideAll();
-}
+void CSPDiagram::RegisterConnectors() { m_links.HideAll(); }
 
 bool CSPDiagram::UpdateDiagram() {
     CSPConnectionTable table;
@@ -22,12 +19,10 @@ bool CSPDiagram::UpdateDiagram() {
     m_links.HideAll();
     if (!built) return false;
     CString errors;
+    // Every used state learns its row first: the connectors below lead to those rows.
     for (int i = 0; i < CSPDiagramGeometry::kRows; ++i) {
         const int state = table[i].state;
-        if (state == SP_NO_STATE) {
-            m_boxes[i].ShowNextTrigger(false);
-            continue;
-        }
+        if (state == SP_NO_STATE) continue;
         m_states[state].SetRow(i);
         m_boxes[i].SetStateData(&m_states[state]);
         m_boxes[i].UpdateTexts(errors);

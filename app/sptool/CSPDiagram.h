@@ -21,7 +21,8 @@ public:
     // their parameters up (a missing one goes into the error list); shows the first
     // box only, the others wait for the first update.
     void BindStates(CTarget* target, int lastState, int layout);
-    void RegisterConnectors(int lastState);
+    // Hides every connector until the first update.
+    void RegisterConnectors();
     // Rebuilds which boxes, texts and connectors show from the states'
     // transitions; false (connectors hidden, boxes as they were) when the
     // connection table could not be built.

@@ -26,10 +26,6 @@ class CSPDiagramLinks {
 public:
     static constexpr int kRows = 16;
 
-    // Stored only: the callers decide where a link wraps.
-    void SetLastState(int lastState) { m_lastState = lastState; }
-    int GetLastState() const { return m_lastState; }
-
     // Row 0 to 15; wrap: the row holds the last state, whose next state is state 1.
     void ShowNextLink(int row, bool show, bool wrap);
     // From the box of one row into the box of another (or the same) row.
@@ -53,7 +49,6 @@ private:
     };
     static bool IsRow(int row) { return row >= 0 && row < kRows; }
 
-    int m_lastState = 7;
     std::array<NextLink, kRows> m_next{};
     std::set<std::pair<int, int>> m_branches;   // source row, target row
 };

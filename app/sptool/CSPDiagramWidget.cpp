@@ -10,6 +10,7 @@
 #include "CLibraryFrame.h"
 #include "CSPDiagramLinks.h"
 #include "CSPStateBox.h"
+#include "QtText.h"
 #include "SPTextIds.h"
 
 namespace {
@@ -20,7 +21,7 @@ const QColor kAnchorFrame(0, 70, 160);
 const QColor kAnchorBand(214, 230, 250);
 const QColor kText(0, 0, 0);
 
-QString Q(const CString& text) { return QString::fromStdWString(text.str()); }
+QString EditCaption() { return ToQString(CLibraryFrame::LoadText(sptext::kEditButton)); }
 
 // A filled arrow head at the end of a line from 'from' to 'tip'.
 void PaintArrowHead(QPainter& painter, QPointF from, QPointF tip, qreal size) {
@@ -47,7 +48,7 @@ CSPDiagramWidget::CSPDiagramWidget(const Boxes& boxes, const CSPDiagramLinks& li
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     for (int box = 0; box < CSPDiagramGeometry::kRows; ++box) {
-        auto* button = new QPushButton(Q(CLibraryFrame::LoadText(sptext::kEditButton)), this);
+        auto* button = new QPushButton(EditCaption(), this);
         button->setFlat(true);
         button->setFont(diagramFont);
         button->setFocusPolicy(Qt::NoFocus);
@@ -65,8 +66,7 @@ SPDiagramMetrics CSPDiagramWidget::Metrics() const {
     SPDiagramMetrics result;
     result.lineHeight = metrics.height();
     result.charWidth = metrics.averageCharWidth();
-    result.editTextWidth = metrics.horizontalAdvance(m_editButtons[0] ? m_editButtons[0]->text()
-                                                                        : Q(CLibraryFrame::LoadText(sptext::kEditButton)));
+    result.editTextWidth = metrics.horizontalAdvance(m_editButtons[0] ? m_editButtons[0]->text() : EditCaption());
     return result;
 }
 
@@ -127,7 +127,7 @@ void CSPDiagramWidget::PaintBox(QPainter& painter, int row) const {
 void CSPDiagramWidget::PaintCell(QPainter& painter, const CSPStateBox& box, int cell, const QRect& rect,
                                  int flags) const {
     if (!box.IsCellShown(cell)) return;
-    const QString text = Q(box.Text(cell));
+    const QString text = ToQString(box.Text(cell));
     if (text.isEmpty()) return;
     if (flags & Qt::TextWordWrap) {
         painter.drawText(rect, flags, text);
@@ -154,7 +154,7 @@ QString CSPDiagramWidget::TextAt(const QPoint& point) const {
         if (!box.IsVisible()) continue;
         for (int cell = 0; cell < CSPStateBox::kCellCount; ++cell)
             if (box.IsCellShown(cell) && CSPStateBox::CellRect(m_geometry, row, cell).contains(point))
-                return Q(box.Text(cell));
+                return ToQString(box.Text(cell));
     }
     return {};
 }

@@ -8,7 +8,6 @@
 #include "CDriveDoc.h"
 #include "CErrorStorage.h"
 #include "CHelpDisplay.h"
-#include "CLibraryFrame.h"
 #include "CMainApp.h"
 #include "CMainFrame.h"
 #include "CParameter.h"
@@ -19,6 +18,7 @@
 #include "CSPFrameWnd.h"
 #include "CSPUserPrompt.h"
 #include "CTarget.h"
+#include "CWaitCursor.h"
 #include "CommandIds.h"
 #include "SPParameterBinding.h"
 #include "SPProgrammeShape.h"
@@ -75,8 +75,6 @@ void CSPFormView::OnInitialUpdate() {
             frame->CreateStateSheet();
             frame->InitBars();
         }
-        CParameterSet* root = nullptr;
-        if (m_target->GetParameterSet(root) && root) m_root = root;
         BindStates();
         RegisterConnectors();
         BindRunControl();
@@ -94,7 +92,7 @@ bool CSPFormView::BindStates() {
     return true;
 }
 
-void CSPFormView::RegisterConnectors() { m_model.RegisterConnectors(SPGetLastState()); }
+void CSPFormView::RegisterConnectors() { m_model.RegisterConnectors(); }
 
 bool CSPFormView::BindRunControl() {
     CSPFrameWnd* frame = Frame();
@@ -138,10 +136,9 @@ void CSPFormView::ShowActiveState(int stateIndex) {
 }
 
 void CSPFormView::UpdateDiagram() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CWaitCursor wait;
     m_model.UpdateDiagram();
     m_diagram->Refresh();
-    QApplication::restoreOverrideCursor();
 }
 
 void CSPFormView::RefreshStateTexts() {

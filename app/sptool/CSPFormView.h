@@ -27,7 +27,6 @@
 #include "CopyBitmapToDIB.h"
 
 class CParameter;
-class CParameterSet;
 class CSPActiveStatePoll;
 class CSPDiagramWidget;
 class CSPFrameWnd;
@@ -92,7 +91,6 @@ private:
     CSPDiagram m_model;
     CSPDiagramWidget* m_diagram;
     CTarget* m_target = nullptr;
-    CParameterSet* m_root = nullptr;
     CParameter* m_activeState = nullptr;
     std::optional<CDIBBlock> m_printedPicture;
     QTimer m_timer;

@@ -13,10 +13,8 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "AppTexts.h"
 #include "CDocument.h"
 #include "CDriveDoc.h"
-#include "CErrorStorage.h"
 #include "CLibraryFrame.h"
 #include "CMDIFrameWnd.h"
 #include "CMainApp.h"
@@ -27,6 +25,7 @@
 #include "CTarget.h"
 #include "CView.h"
 #include "CommandIds.h"
+#include "QtText.h"
 #include "SPBrowserFlags.h"
 #include "SPParameterBinding.h"
 #include "SPProgrammeShape.h"
@@ -36,12 +35,10 @@
 
 namespace {
 constexpr int kIdleUpdateMs = 500;
-constexpr int kEightStates = 8;
 // Menu titles the shell's menus already have.
 constexpr UINT kFileMenu = 10010, kViewMenu = 10011, kHelpMenu = 10013, kDriveMenu = 10014;
 
-QString Q(const CString& text) { return QString::fromStdWString(text.str()); }
-QString Text(UINT id) { return Q(CLibraryFrame::LoadText(id)); }
+QString Text(UINT id) { return ToQString(CLibraryFrame::LoadText(id)); }
 UINT MenuText(int item) { return sptext::kFirstMenuItem + static_cast<UINT>(item); }
 
 struct MenuItem {
@@ -260,7 +257,7 @@ void CSPFrameWnd::CreateStateSheet() {
     m_sheet->SetTarget(m_target);
     SPDetectProgrammeShape(m_target);
     const int lastState = SPGetLastState();
-    m_sheet->SetStateCount(lastState == SP_MAX_STATES - 1 ? SP_MAX_STATES : kEightStates);
+    m_sheet->SetStateCount(SPGetStateCount());
     for (int i = 0; i <= lastState && i < SP_MAX_STATES; ++i) {
         m_pages[i].SetParameters(SPStateParameterNumbers(i, lastState, SPGetParameterLayout()));
         m_sheet->AddPage(&m_pages[i]);
@@ -273,9 +270,9 @@ void CSPFrameWnd::ShowStatePage(int index) {
 }
 
 void CSPFrameWnd::InitBars() {
-    CParameterSet* root = nullptr;
-    if (!m_target || !m_target->GetParameterSet(root) || !root) return;
-    const bool found = SPFindParameter(SPGetRootGroup(m_target), m_statusParameter, L"0167");
+    CParameterGroup* root = SPGetRootGroup(m_target);
+    if (!root) return;
+    const bool found = SPFindParameter(root, m_statusParameter, L"0167");
     CreateBars();
     if (!found) SPShowWarningsReported(Prompt());
 }
@@ -329,10 +326,9 @@ void CSPFrameWnd::MakeForceStateBar() {
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(4, 0, 4, 0);
     m_stateList = new QComboBox(bar);
-    const int states = SPGetLastState() == SP_MAX_STATES - 1 ? SP_MAX_STATES : kEightStates;
-    for (int state = 1; state <= states; ++state)
-        m_stateList->addItem(Q(CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(sptext::kForceStateEntry), L"REPLACE",
-                                                         CString::FormatC(L"%d", state))));
+    for (int state = 1; state <= SPGetStateCount(); ++state)
+        m_stateList->addItem(ToQString(CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(sptext::kForceStateEntry),
+                                                                 L"REPLACE", CString::FormatC(L"%d", state))));
     m_forceButton = new QPushButton(Text(sptext::kForceStateButton), bar);
     auto* edit = new QPushButton(Text(sptext::kEditButton), bar);
     connect(m_forceButton, &QPushButton::clicked, this, [this] {

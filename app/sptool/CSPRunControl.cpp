@@ -3,9 +3,7 @@
 #include <cwchar>
 
 #include "CParameter.h"
-#include "CParameterGroup.h"
 #include "CSPFormView.h"
-#include "CTarget.h"
 #include "SPParameterBinding.h"
 #include "SPParameterTransfer.h"
 
@@ -19,9 +17,8 @@ bool CSPRunControl::SetParameterNumbers(const CString& reset, const CString& sta
 }
 
 bool CSPRunControl::BindParameters() {
-    CParameterSet* root = nullptr;
-    if (!m_target || !m_target->GetParameterSet(root) || !root) return true;
-    auto* group = dynamic_cast<CParameterGroup*>(root);
+    CParameterGroup* group = SPGetRootGroup(m_target);
+    if (!group) return true;
     const bool reset = SPFindParameter(group, m_reset, m_resetNumber);
     const bool start = SPFindParameter(group, m_start, m_startNumber);
     const bool pause = SPFindParameter(group, m_pause, m_pauseNumber);

@@ -4,13 +4,14 @@
 #include <QVBoxLayout>
 
 #include "CPageSPStateWidget.h"
+#include "QtText.h"
 
 CSPSheetWindow::CSPSheetWindow(CSPSheet& sheet, QWidget* parent)
     : QDialog(parent), m_sheet(sheet), m_stack(new QStackedWidget(this)),
       m_pages(static_cast<std::size_t>(sheet.GetPageCount()), nullptr) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_stack);
-    setWindowTitle(QString::fromStdWString(sheet.GetTitle().str()));
+    setWindowTitle(ToQString(sheet.GetTitle()));
 }
 
 ISPStatePageView* CSPSheetWindow::PageView(int index) {
@@ -28,7 +29,7 @@ void CSPSheetWindow::ShowPage(int index) {
     if (CPageSPStateWidget* widget = PageWidget(index)) m_stack->setCurrentWidget(widget);
 }
 
-void CSPSheetWindow::SetTitle(const CString& title) { setWindowTitle(QString::fromStdWString(title.str())); }
+void CSPSheetWindow::SetTitle(const CString& title) { setWindowTitle(ToQString(title)); }
 
 CPageSPStateWidget* CSPSheetWindow::PageWidget(int index) const {
     return index >= 0 && index < static_cast<int>(m_pages.size()) ? m_pages[static_cast<std::size_t>(index)] : nullptr;

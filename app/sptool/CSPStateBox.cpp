@@ -4,9 +4,9 @@
 #include "CParameter.h"
 #include "CSPStateData.h"
 #include "SPParameterBinding.h"
+#include "SPTextIds.h"
 
 namespace {
-constexpr UINT kStateTitle = 398;   // "State REPLACE"
 constexpr int kSettingCells = 2 * CSPDiagramGeometry::kSettings;
 constexpr int kBranchCells = 4;
 constexpr SPStateSlot kSettingSlots[] = {SP_SLOT_REF_SEL, SP_SLOT_COMMAND, SP_SLOT_RAMP, SP_SLOT_OUT_CONTROL,
@@ -34,7 +34,7 @@ ISPControl* CSPStateBox::Cell(int cell) { return &m_cells.at(cell); }
 
 bool CSPStateBox::UpdateTexts(CString&) {
     if (!IsComplete() || !m_data || !m_data->HasBaseParameters()) return false;
-    Cell(kTitleCell)->SetText(CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(kStateTitle), L"REPLACE",
+    Cell(kTitleCell)->SetText(CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(sptext::kStateTitle), L"REPLACE",
                                                         CString::FormatC(L"%d", m_data->GetStateIndex() + 1)));
     for (int setting = 0; setting < CSPDiagramGeometry::kSettings; ++setting)
         SPShowParameterLabel(m_data->GetParameter(kSettingSlots[setting]), Cell(SettingNameCell(setting)),

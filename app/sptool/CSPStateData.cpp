@@ -95,7 +95,7 @@ bool CSPStateData::LoadValueLists() {
     CSPParameterList unread;
     for (SPStateSlot slot : kBaseSlots)
         if (NeedsTexts(m_parameters[slot])) unread.push_back(m_parameters[slot]);
-    if (SPGetParameterLayout() == SP_LAYOUT_EXTENDED)
+    if (SPIsExtendedLayout())
         for (SPStateSlot slot : kFurtherSlots)
             if (m_parameters[slot] && NeedsTexts(m_parameters[slot])) unread.push_back(m_parameters[slot]);
     return unread.empty() || SPUploadParameters(unread, false);

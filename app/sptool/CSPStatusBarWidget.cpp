@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "CLibraryFrame.h"
+#include "QtText.h"
 #include "SPTextIds.h"
 
 namespace {
@@ -11,7 +12,7 @@ constexpr int kValueWidth = 160;
 
 CSPStatusBarWidget::CSPStatusBarWidget(ISPPrompt& prompt, QWidget* parent)
     : QWidget(parent),
-      m_label(new QLabel(QString::fromStdWString(CLibraryFrame::LoadText(sptext::kStatusLabel).str()), this)),
+      m_label(new QLabel(ToQString(CLibraryFrame::LoadText(sptext::kStatusLabel)), this)),
       m_value(new QLabel(this)),
       m_labelControl(m_label),
       m_valueControl(m_value),

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "ISPControl.h"
+#include "QtText.h"
 
 template <class Widget>
 class CSPWidgetControl : public ISPControl {
@@ -13,10 +14,10 @@ public:
 
     bool HasWindow() const override { return !m_widget.isNull(); }
     CString GetText() const override {
-        return m_widget ? CString(m_widget->text().toStdWString()) : CString();
+        return m_widget ? FromQString(m_widget->text()) : CString();
     }
     void SetText(const CString& text) override {
-        if (m_widget) m_widget->setText(QString::fromStdWString(text.str()));
+        if (m_widget) m_widget->setText(ToQString(text));
     }
     void Enable(bool enable) override {
         if (m_widget) m_widget->setEnabled(enable);

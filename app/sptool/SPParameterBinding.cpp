@@ -59,12 +59,6 @@ int FindEntry(const ISPComboControl& combo, const CString& text) {
     return -1;
 }
 
-// The text a combo stands for: its selected entry, else what was typed into it.
-CString ComboText(const ISPComboControl& combo) {
-    const int selected = combo.GetCurSel();
-    return selected >= 0 ? combo.GetLBText(selected) : combo.GetText();
-}
-
 // Selects the entry of the display text; a value-list-and-value parameter shows a
 // free value in the edit field. False when neither fits.
 bool SelectValue(CParameter* parameter, ISPComboControl& combo) {
@@ -212,6 +206,11 @@ bool SPValidateValue(ISPPrompt& prompt, CParameter* parameter, CString text) {
     return false;
 }
 
+CString SPComboText(const ISPComboControl& combo) {
+    const int selected = combo.GetCurSel();
+    return selected >= 0 ? combo.GetLBText(selected) : combo.GetText();
+}
+
 bool SPIsValueChanged(CParameter* parameter, const CString& text) {
     return !parameter || parameter->GetStringValue() != text;
 }
@@ -243,7 +242,7 @@ bool SPStoreEditText(ISPPrompt& prompt, CParameter* parameter, ISPControl* edit)
 
 bool SPStoreComboText(ISPPrompt& prompt, CParameter* parameter, ISPComboControl* combo) {
     if (!parameter || !combo) return false;
-    return StoreCheckedText(prompt, parameter, ComboText(*combo),
+    return StoreCheckedText(prompt, parameter, SPComboText(*combo),
                             [](CParameter& target, const CString& text) { return target.SetValue(text); });
 }
 
@@ -255,7 +254,7 @@ bool SPSaveEdit(ISPPrompt& prompt, CParameter* parameter, ISPControl* edit) {
 
 bool SPSaveCombo(ISPPrompt& prompt, CParameter* parameter, ISPComboControl* combo) {
     if (!parameter || !combo || !parameter->IsValueList()) return true;
-    if (!SPIsValueChanged(parameter, ComboText(*combo))) return true;
+    if (!SPIsValueChanged(parameter, SPComboText(*combo))) return true;
     const bool saved = SPStoreComboText(prompt, parameter, combo) && SPRefreshCombo(parameter, combo);
     return ShowErrorsIfFailed(prompt, saved);
 }

@@ -38,6 +38,8 @@ bool SPBindCombo(CParameterGroup* root, CParameter*& parameter, const CString& n
 // True when the text may be stored: within the parameter's limits, or, when both
 // limits are 0, within the range of its data type. Otherwise a warning box.
 bool SPValidateValue(ISPPrompt& prompt, CParameter* parameter, CString text);
+// The text a combo stands for: its selected entry, else what was typed into it.
+CString SPComboText(const ISPComboControl& combo);
 // True when the parameter's display text differs from the text, or there is no parameter.
 bool SPIsValueChanged(CParameter* parameter, const CString& text);
 

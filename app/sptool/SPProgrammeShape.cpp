@@ -19,6 +19,8 @@ int SPGetLastState() { return s_lastState; }
 void SPSetLastState(int lastState) { s_lastState = lastState; }
 int SPGetParameterLayout() { return s_layout; }
 void SPSetParameterLayout(int layout) { s_layout = layout; }
+bool SPIsExtendedLayout() { return s_layout == SP_LAYOUT_EXTENDED; }
+int SPGetStateCount() { return s_lastState == SP_MAX_STATES - 1 ? SP_MAX_STATES : kEightStates + 1; }
 
 bool SPDetectProgrammeShape(CTarget* target) {
     if (!target || !target->GetDriveInfo()) return false;

@@ -25,6 +25,9 @@ int SPGetLastState();
 void SPSetLastState(int lastState);
 int SPGetParameterLayout();
 void SPSetParameterLayout(int layout);
+bool SPIsExtendedLayout();
+// The programme's states: 16 when the last state index is 15, otherwise 8.
+int SPGetStateCount();
 
 // Decides the shape from the drive's parameters: 84.98 in group 84 means 16
 // states, and then 85.10 in group 85 the extended layout; otherwise 8 states in

@@ -66,7 +66,7 @@ std::optional<SPCommonDialog> CSPCommonSettingsDialogs::DialogForCommand(UINT co
 }
 
 bool CSPCommonSettingsDialogs::IsCommandEnabled(UINT command) {
-    return command != kPositionCountersCommand || SPGetParameterLayout() == SP_LAYOUT_EXTENDED;
+    return command != kPositionCountersCommand || SPIsExtendedLayout();
 }
 
 CSPCommonSettingsDialogs::CSPCommonSettingsDialogs(ISPPrompt& prompt) : m_prompt(prompt) {

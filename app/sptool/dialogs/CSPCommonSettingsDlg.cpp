@@ -27,14 +27,6 @@ std::unique_ptr<ISPControl> ControlOf(Widget* widget) {
     if (!widget) return nullptr;
     return std::make_unique<CSPWidgetControl<Widget>>(widget);
 }
-
-// The text a combo stands for: its selected entry, else what was typed into it.
-CString ComboText(const ISPComboControl& combo) {
-    const int selected = combo.GetCurSel();
-    return selected >= 0 ? combo.GetLBText(selected) : combo.GetText();
-}
-
-bool IsExtendedLayout() { return SPGetParameterLayout() == SP_LAYOUT_EXTENDED; }
 } // namespace
 
 CSPCommonSettingsDlg::CSPCommonSettingsDlg(UINT templateId, const SPSettingsLayout& layout, ISPPrompt& prompt)
@@ -116,11 +108,11 @@ bool CSPCommonSettingsDlg::BindRows(CParameterGroup* root, CString& errorText) {
     }
     if (!hasExtendedRows) return bound;
     // The extended layout's rows are looked up only in that layout, after the others.
-    if (IsExtendedLayout()) {
+    if (SPIsExtendedLayout()) {
         for (std::size_t row : order)
             if (m_layout.rows[row].extendedOnly) bound = BindRow(row, root, errorText) && bound;
     }
-    ShowExtendedRows(IsExtendedLayout());
+    ShowExtendedRows(SPIsExtendedLayout());
     return bound;
 }
 
@@ -160,7 +152,7 @@ bool CSPCommonSettingsDlg::AnyParameterMissing() const {
 }
 
 void CSPCommonSettingsDlg::AppendParameters(CSPParameterList& list) const {
-    const bool extended = IsExtendedLayout();
+    const bool extended = SPIsExtendedLayout();
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         if (m_layout.rows[i].extendedOnly && !extended) continue;
         if (m_rows[i].parameter) list.push_back(m_rows[i].parameter);
@@ -181,7 +173,7 @@ bool CSPCommonSettingsDlg::SaveControl(CParameter* parameter, ISPControl* contro
     if (parameter->IsValueList()) {
         auto* combo = dynamic_cast<ISPComboControl*>(control);
         if (!combo) return false;
-        changed = SPIsValueChanged(parameter, ComboText(*combo));
+        changed = SPIsValueChanged(parameter, SPComboText(*combo));
         saved = SPSaveCombo(m_prompt, parameter, combo);
     } else {
         changed = SPIsValueChanged(parameter, control->GetText());

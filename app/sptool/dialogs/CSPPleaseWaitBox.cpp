@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "QtText.h"
+
 CSPPleaseWaitBox::~CSPPleaseWaitBox() { Close(); }
 
 void CSPPleaseWaitBox::Show(const CString& text) {
@@ -13,7 +15,7 @@ void CSPPleaseWaitBox::Show(const CString& text) {
     m_box->setWindowTitle(QApplication::applicationDisplayName());
     auto* layout = new QHBoxLayout(m_box.get());
     layout->setContentsMargins(24, 16, 24, 16);
-    layout->addWidget(new QLabel(QString::fromStdWString(text.str()), m_box.get()));
+    layout->addWidget(new QLabel(ToQString(text), m_box.get()));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_box->show();
     m_box->repaint();

@@ -49,8 +49,6 @@ constexpr SPSettingsRow kRows[] = {
 };
 constexpr SPSettingsBlock kBlocks[] = {{}};   // one box without a title around all rows
 constexpr SPSettingsLayout kLayout{sptext::kPositionCountersCaption, kRows, kBlocks};
-
-bool IsExtendedLayout() { return SPGetParameterLayout() == SP_LAYOUT_EXTENDED; }
 } // namespace
 
 CSPPositionCountersDlg::CSPPositionCountersDlg(ISPPrompt& prompt) : CSPCommonSettingsDlg(kTemplateId, kLayout, prompt) {}
@@ -58,7 +56,7 @@ CSPPositionCountersDlg::CSPPositionCountersDlg(ISPPrompt& prompt) : CSPCommonSet
 bool CSPPositionCountersDlg::LoadParameters() {
     if (!GetTarget()) return false;
     CParameterGroup* root = SPGetRootGroup(GetTarget());
-    if (!root || !IsExtendedLayout()) {
+    if (!root || !SPIsExtendedLayout()) {
         EnableAllControls(false);
         return false;
     }
@@ -70,6 +68,6 @@ bool CSPPositionCountersDlg::LoadParameters() {
 }
 
 bool CSPPositionCountersDlg::CollectParameters(CSPParameterList& list) {
-    if (!IsExtendedLayout()) return true;
+    if (!SPIsExtendedLayout()) return true;
     return CSPCommonSettingsDlg::CollectParameters(list);
 }

@@ -7,11 +7,12 @@
 #include <QVBoxLayout>
 
 #include "CLibraryFrame.h"
+#include "QtText.h"
 #include "SPProgrammeShape.h"
 #include "SPTextIds.h"
 
 namespace {
-QString Text(UINT id) { return QString::fromStdWString(CLibraryFrame::LoadText(id).str()); }
+QString Text(UINT id) { return ToQString(CLibraryFrame::LoadText(id)); }
 
 // The boxes in the order they stand, with their choices; their texts follow one
 // another from the first check box text.
@@ -54,7 +55,7 @@ CSPPrintCommonDlg::CSPPrintCommonDlg(QWidget* parent) : QDialog(parent) {
 }
 
 bool CSPPrintCommonDlg::OnInitDialog() {
-    m_boxes[kPositionCountersBox]->setVisible(SPGetParameterLayout() == SP_LAYOUT_EXTENDED);
+    m_boxes[kPositionCountersBox]->setVisible(SPIsExtendedLayout());
     OnSelectAll();
     return true;
 }

@@ -17,6 +17,7 @@
 #include <array>
 
 #include "CLibraryFrame.h"
+#include "QtText.h"
 #include "SPTextIds.h"
 
 namespace {
@@ -30,7 +31,7 @@ constexpr UINT kUnitHeading = 153;
 constexpr UINT kMinHeading = 154;
 constexpr UINT kMaxHeading = 155;
 
-QString Q(const CString& text) { return QString::fromStdWString(text.str()); }
+QString Text(UINT id) { return ToQString(CLibraryFrame::LoadText(id)); }
 
 QPixmap RenderPicture(const char* resource) {
     QSvgRenderer renderer{QString::fromLatin1(resource)};
@@ -61,7 +62,7 @@ QWidget* CSPSettingsWindow::RowWidgets::Value() const {
 
 CSPSettingsWindow::CSPSettingsWindow(const SPSettingsLayout& layout, CommitHandler commit, QWidget* parent)
     : QDialog(parent), m_commit(std::move(commit)) {
-    setWindowTitle(Q(CLibraryFrame::LoadText(layout.caption)));
+    setWindowTitle(Text(layout.caption));
     Build(layout);
 }
 
@@ -93,7 +94,7 @@ void CSPSettingsWindow::Build(const SPSettingsLayout& layout) {
     if (!layout.illustrations.empty()) body->addWidget(BuildIllustrations(layout), 0, Qt::AlignTop);
     body->addLayout(blocks, 1);
 
-    m_close = new QPushButton(Q(CLibraryFrame::LoadText(sptext::kClose)), this);
+    m_close = new QPushButton(Text(sptext::kClose), this);
     m_close->setDefault(true);
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
@@ -117,7 +118,7 @@ QWidget* CSPSettingsWindow::BuildIllustrations(const SPSettingsLayout& layout) {
         image->setObjectName(QString::fromLatin1(picture.resource));
         column->addWidget(image);
         for (const SPText& note : {picture.note1, picture.note2})
-            if (!note.IsEmpty()) column->addWidget(new QLabel(Q(note.Get()), panel));
+            if (!note.IsEmpty()) column->addWidget(new QLabel(ToQString(note.Get()), panel));
     }
     column->addStretch(1);
     return panel;
@@ -125,7 +126,7 @@ QWidget* CSPSettingsWindow::BuildIllustrations(const SPSettingsLayout& layout) {
 
 QWidget* CSPSettingsWindow::BuildBlock(const SPSettingsLayout& layout, int blockIndex) {
     const SPSettingsBlock& block = layout.blocks[static_cast<std::size_t>(blockIndex)];
-    QWidget* frame = block.framed ? new QGroupBox(Q(block.title.Get()), this) : new QWidget(this);
+    QWidget* frame = block.framed ? new QGroupBox(ToQString(block.title.Get()), this) : new QWidget(this);
     auto* grid = new QGridLayout(frame);
     m_blocks.push_back({grid, block.gridColumn});
     grid->setHorizontalSpacing(8);
@@ -147,7 +148,7 @@ QWidget* CSPSettingsWindow::BuildBlock(const SPSettingsLayout& layout, int block
         if (row.limits && !headed[static_cast<std::size_t>(side)]) {
             const UINT headings[3] = {kUnitHeading, kMinHeading, kMaxHeading};
             for (int h = 0; h < 3; ++h)
-                grid->addWidget(new QLabel(Q(CLibraryFrame::LoadText(headings[h])), frame), at, first + statics[h]);
+                grid->addWidget(new QLabel(Text(headings[h]), frame), at, first + statics[h]);
             headed[static_cast<std::size_t>(side)] = true;
             ++at;
         }
@@ -190,7 +191,7 @@ void CSPSettingsWindow::AlignColumns() {
 void CSPSettingsWindow::MakeRowWidgets(const SPSettingsRow& row, std::size_t index) {
     RowWidgets& widgets = m_rows[index];
     const SPText label = row.label.IsEmpty() ? SPText(row.number) : row.label;
-    widgets.label = new QLabel(Q(label.Get()), this);
+    widgets.label = new QLabel(ToQString(label.Get()), this);
     if (row.kind == SPRowKind::Combo) {
         widgets.combo = new QComboBox(this);
         widgets.combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -206,7 +207,7 @@ void CSPSettingsWindow::MakeRowWidgets(const SPSettingsRow& row, std::size_t ind
     QLabel** statics[3] = {&widgets.unit, &widgets.minimum, &widgets.maximum};
     const SPText texts[3] = {row.unit, row.minimum, row.maximum};
     for (int s = 0; s < 3; ++s) {
-        *statics[s] = new QLabel(Q(texts[s].Get()), this);
+        *statics[s] = new QLabel(ToQString(texts[s].Get()), this);
         (*statics[s])->setMinimumWidth(kStaticWidth);
     }
 }

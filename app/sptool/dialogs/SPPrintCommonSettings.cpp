@@ -1,12 +1,11 @@
 #include "SPPrintCommonSettings.h"
 
-#include <QApplication>
-
 #include "CLibraryFrame.h"
 #include "CSPCommonPrintJob.h"
 #include "CSPCommonSettingsDialogs.h"
 #include "CSPFormView.h"
 #include "CSPPrintGroup.h"
+#include "CWaitCursor.h"
 #include "SPParameterBinding.h"
 #include "SPProgrammeShape.h"
 #include "SPTextIds.h"
@@ -34,8 +33,7 @@ constexpr PrintedDialog kPrintOrder[] = {
 
 bool Picked(const SPPrintSelection& selection, const PrintedDialog& printed) {
     if (!(selection.*printed.choice)) return false;
-    return printed.dialog != SPCommonDialog::CountersForPositionControl ||
-           SPGetParameterLayout() == SP_LAYOUT_EXTENDED;
+    return printed.dialog != SPCommonDialog::CountersForPositionControl || SPIsExtendedLayout();
 }
 
 std::unique_ptr<CParameterGroup> MakePrintRoot(CTarget* target) {
@@ -76,12 +74,15 @@ std::unique_ptr<CParameterGroup> SPBuildCommonPrintTree(const SPPrintSelection& 
 int SPPrintCommonSettings(const SPPrintSelection& selection, CSPCommonSettingsDialogs& dialogs, CTarget* target,
                           ISPPrompt& prompt, IPrintPrompt* printPrompt) {
     if (!selection.Any()) return -1;
-    // The wait cursor while the tree is made and read; the printer dialog that
-    // follows has the normal one.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::unique_ptr<CParameterGroup> root = SPBuildCommonPrintTree(selection, dialogs, target);
-    const CString error = CSPFormView::IsOnline() ? UploadPrintTree(*root) : CString();
-    QApplication::restoreOverrideCursor();
+    std::unique_ptr<CParameterGroup> root;
+    CString error;
+    {
+        // The wait cursor while the tree is made and read; the printer dialog that
+        // follows has the normal one.
+        CWaitCursor wait;
+        root = SPBuildCommonPrintTree(selection, dialogs, target);
+        if (CSPFormView::IsOnline()) error = UploadPrintTree(*root);
+    }
     if (!error.IsEmpty()) SPReportError(prompt, error);
     if (!target) return -1;
     CSPCommonPrintJob job(root.get(), true, GParameterTableJob::FooterFileName(target), target, nullptr);

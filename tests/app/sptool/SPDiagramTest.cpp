@@ -78,7 +78,7 @@ TEST_F(SPDiagram, TheStatesInUseFillTheBoxesAndTheirTransitionsRunAlongTheTarget
         c.programme(drive);
         CSPDiagram diagram;
         diagram.BindStates(&drive, SPGetLastState(), SPGetParameterLayout());
-        diagram.RegisterConnectors(SPGetLastState());
+        diagram.RegisterConnectors();
         ASSERT_TRUE(diagram.UpdateDiagram());
 
         EXPECT_THAT(ShownStates(diagram), ElementsAreArray(c.shownStates));

@@ -29,60 +29,61 @@ QStringList Items(const QComboBox& combo) {
 
 class SPQtControls : public SPToolTest {
 protected:
+    // Binds parameter 84.22 to the label and the combo box through their adapters.
+    bool BindCombo() {
+        return SPBindCombo(SPGetRootGroup(&m_drive), m_bound, L"8422", &m_labelControl, &m_comboControl, m_errorText);
+    }
+
     ScriptedDrive m_drive;
     RecordingPrompt m_prompt;
     CString m_errorText;
     CParameter* m_bound = nullptr;
+    QLabel m_label{QStringLiteral("8422")};
+    QComboBox m_combo;
+    CSPWidgetControl<QLabel> m_labelControl{&m_label};
+    CSPComboControl m_comboControl{&m_combo};
 };
 
 TEST_F(SPQtControls, AComboBoxIsFilledSelectedAndSavedThroughItsAdapter) {
-    QLabel label(QStringLiteral("8422"));
-    QComboBox combo;
-    CSPWidgetControl<QLabel> labelControl(&label);
-    CSPComboControl comboControl(&combo);
     ScriptedParameter* parameter = m_drive.AddList(8422, kRamps, 2);
     CSPFormView::SetOnline(1);
-    ASSERT_TRUE(SPBindCombo(SPGetRootGroup(&m_drive), m_bound, L"8422", &labelControl, &comboControl, m_errorText));
-    EXPECT_EQ(QStringLiteral("8422 PARAM 8422"), label.text());
-    EXPECT_EQ((QStringList{QStringLiteral("RAMP PAIR 1"), QStringLiteral("RAMP PAIR 2")}), Items(combo));
-    EXPECT_EQ(QStringLiteral("RAMP PAIR 2"), combo.currentText());
+    ASSERT_TRUE(BindCombo());
+    EXPECT_EQ(QStringLiteral("8422 PARAM 8422"), m_label.text());
+    EXPECT_EQ((QStringList{QStringLiteral("RAMP PAIR 1"), QStringLiteral("RAMP PAIR 2")}), Items(m_combo));
+    EXPECT_EQ(QStringLiteral("RAMP PAIR 2"), m_combo.currentText());
 
-    combo.setCurrentIndex(0);
-    ASSERT_TRUE(SPSaveCombo(m_prompt, parameter, &comboControl));
+    m_combo.setCurrentIndex(0);
+    ASSERT_TRUE(SPSaveCombo(m_prompt, parameter, &m_comboControl));
     EXPECT_EQ(0, parameter->driveValue);
 
     parameter->SetValueListAndValueParameter(true);
     parameter->SetMaxValue(100);
-    ASSERT_TRUE(SPBindCombo(SPGetRootGroup(&m_drive), m_bound, L"8422", &labelControl, &comboControl, m_errorText));
-    ASSERT_TRUE(combo.isEditable());
-    combo.setCurrentIndex(-1);
-    combo.setEditText(QStringLiteral("42"));
-    ASSERT_TRUE(SPSaveCombo(m_prompt, parameter, &comboControl));
+    ASSERT_TRUE(BindCombo());
+    ASSERT_TRUE(m_combo.isEditable());
+    m_combo.setCurrentIndex(-1);
+    m_combo.setEditText(QStringLiteral("42"));
+    ASSERT_TRUE(SPSaveCombo(m_prompt, parameter, &m_comboControl));
     EXPECT_EQ(42, parameter->driveValue);
-    EXPECT_EQ(QStringLiteral("42"), combo.currentText());
-    EXPECT_EQ(2, combo.count());   // a typed value adds no entry
+    EXPECT_EQ(QStringLiteral("42"), m_combo.currentText());
+    EXPECT_EQ(2, m_combo.count());   // a typed value adds no entry
 }
 
 TEST_F(SPQtControls, AValueTypedOverASelectedEntryIsWhatTheComboStandsFor) {
-    QLabel label(QStringLiteral("8422"));
-    QComboBox combo;
-    CSPWidgetControl<QLabel> labelControl(&label);
-    CSPComboControl comboControl(&combo);
     ScriptedParameter* parameter = m_drive.AddList(8422, kRamps, 2);
     parameter->SetValueListAndValueParameter(true);
     parameter->SetMaxValue(100);
     CSPFormView::SetOnline(1);
-    ASSERT_TRUE(SPBindCombo(SPGetRootGroup(&m_drive), m_bound, L"8422", &labelControl, &comboControl, m_errorText));
-    ASSERT_EQ(QStringLiteral("RAMP PAIR 2"), combo.currentText());
-    combo.lineEdit()->selectAll();
-    QTest::keyClicks(combo.lineEdit(), QStringLiteral("42"));
-    EXPECT_EQ(-1, comboControl.GetCurSel());
-    ASSERT_TRUE(SPSaveCombo(m_prompt, parameter, &comboControl));
+    ASSERT_TRUE(BindCombo());
+    ASSERT_EQ(QStringLiteral("RAMP PAIR 2"), m_combo.currentText());
+    m_combo.lineEdit()->selectAll();
+    QTest::keyClicks(m_combo.lineEdit(), QStringLiteral("42"));
+    EXPECT_EQ(-1, m_comboControl.GetCurSel());
+    ASSERT_TRUE(SPSaveCombo(m_prompt, parameter, &m_comboControl));
     EXPECT_EQ(42, parameter->driveValue);
     // Typing an entry's whole text picks that entry.
-    combo.lineEdit()->selectAll();
-    QTest::keyClicks(combo.lineEdit(), QStringLiteral("RAMP PAIR 1"));
-    EXPECT_EQ(0, comboControl.GetCurSel());
+    m_combo.lineEdit()->selectAll();
+    QTest::keyClicks(m_combo.lineEdit(), QStringLiteral("RAMP PAIR 1"));
+    EXPECT_EQ(0, m_comboControl.GetCurSel());
 }
 
 TEST_F(SPQtControls, AControlWhoseWidgetIsGoneHasNoWindow) {

@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
-#include <QTimer>
 #include <atomic>
 
 #include "CDriveBuilder.h"
@@ -26,12 +25,13 @@
 #include "CSPFrameWnd.h"
 #include "CSPSheetWindow.h"
 #include "CServiceDriveSet.h"
-#include "SPSimulatorFixture.h"
 #include "CTargetDirector.h"
 #include "CommandIds.h"
 #include "GPrintSetup.h"
 #include "PrintTestSupport.h"
 #include "SPProgrammeShape.h"
+#include "SPSimulatorFixture.h"
+#include "SPToolWindowSupport.h"
 #include "ShellFixture.h"
 
 namespace {
@@ -50,6 +50,8 @@ int PdfPages(const std::string& file) {
     return -1;
 }
 } // namespace
+
+using namespace spwindow;
 
 class SPToolWindowOnSimulator : public SPSimulatorFixture {
 protected:
@@ -88,39 +90,10 @@ protected:
     CSPFormView* OpenTool(CDriveDoc* document) {
         EXPECT_TRUE(m_app->GetMainFrame()->RouteCommand(Cmd::SPTool));
         guitest::ProcessEvents();
-        for (CView* view : document->GetViews())
-            if (auto* tool = dynamic_cast<CSPFormView*>(view)) return tool;
-        return nullptr;
-    }
-    static CSPFrameWnd* FrameOf(CSPFormView* view) { return static_cast<CSPFrameWnd*>(view->GetParentFrame()); }
-    static void Trigger(CSPFrameWnd* frame, UINT command, bool toolbar = false) {
-        QAction* action = frame->CommandAction(command, toolbar);
-        ASSERT_NE(nullptr, action) << command;
-        action->trigger();
-        guitest::ProcessEvents();
+        return ToolOf(document);
     }
     // The shown box of the state, -1 when it has none.
-    // Runs the action on the modal window the next call opens, and closes it after.
-    static void WhileModal(std::function<void(QWidget*)> action) {
-        QTimer::singleShot(0, [action] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ASSERT_NE(nullptr, modal);
-            action(modal);
-            if (QApplication::activeModalWidget() == modal) modal->close();
-        });
-    }
-    static void Choose(QComboBox* combo, const QString& entry) {
-        const int index = combo->findText(entry);
-        ASSERT_GE(index, 0) << entry.toStdString();
-        combo->setCurrentIndex(index);
-        Q_EMIT combo->activated(index);
-    }
     static int BoxOf(CSPFormView* view, int state) { return view->Model().BoxOf(state); }
-    static int HighlightedState(CSPFormView* view) {
-        for (int box = 0; box < CSPDiagramGeometry::kRows; ++box)
-            if (view->Model().Box(box).IsAnchorShown()) return view->Model().Box(box).GetStateIndex();
-        return SP_NO_STATE;
-    }
     WORD Simulated(BYTE group, BYTE index) {
         WORD value = 0xFFFF;
         EXPECT_TRUE(m_services.Sap(kExtended)->ReadParameter(group, index, value));

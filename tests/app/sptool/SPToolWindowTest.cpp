@@ -14,7 +14,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <condition_variable>
 #include <mutex>
 
@@ -32,16 +31,16 @@
 #include "PrintTestSupport.h"
 #include "SPBrowserFlags.h"
 #include "SPProgrammeDrive.h"
+#include "SPToolWindowSupport.h"
 #include "ShellFixture.h"
 
 using namespace sptest;
+using namespace spwindow;
 using ::testing::ElementsAre;
 
 namespace {
 // Timers that never fire by themselves: the tests tick by hand.
 const char* const kSettings = "[Startup]\nStartInOnlineMode=0\n[SPTool]\nUpdateRate=60000\nStatusUpdateRate=60000\n";
-
-QString Q(const wchar_t* text) { return QString::fromWCharArray(text); }
 
 // The active-state parameter (01.68): reads of it can be held, made to fail,
 // and counted; they come from the view's poll thread.
@@ -98,24 +97,6 @@ std::unique_ptr<ProgrammeDrive> MakeDrive(int lastState, int layout) {
     return drive;
 }
 
-// Runs the action on the modal window that the next call opens; a window still
-// open after it is closed, so that a failing test does not hang.
-void WhileModal(std::function<void(QWidget*)> action) {
-    QTimer::singleShot(0, [action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(nullptr, modal);
-        action(modal);
-        if (QApplication::activeModalWidget() == modal) modal->close();
-    });
-}
-
-void Choose(QComboBox* combo, const QString& entry) {
-    const int index = combo->findText(entry);
-    ASSERT_GE(index, 0) << entry.toStdString();
-    combo->setCurrentIndex(index);
-    Q_EMIT combo->activated(index);
-}
-
 void LoseFocus(QWidget* widget) {
     QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(widget, &focusOut);
@@ -163,12 +144,6 @@ protected:
         guitest::ProcessEvents();
         return ToolOf(document);
     }
-    static CSPFormView* ToolOf(CDriveDoc* document) {
-        for (CView* view : document->GetViews())
-            if (auto* tool = dynamic_cast<CSPFormView*>(view)) return tool;
-        return nullptr;
-    }
-    static CSPFrameWnd* FrameOf(CSPFormView* view) { return static_cast<CSPFrameWnd*>(view->GetParentFrame()); }
     // The tool on an 8-state programme running 1 to 2 to 3 and back, its diagram up to date.
     CSPFormView* OpenSample(bool online = true, int lastState = 7, int layout = SP_LAYOUT_BASIC) {
         auto drive = MakeDrive(lastState, layout);
@@ -180,17 +155,6 @@ protected:
     }
     ActiveStateParameter* ActiveState() {
         return static_cast<ActiveStateParameter*>(m_drive->Group(L"1")->Children().back().get());
-    }
-    static int Highlighted(CSPFormView* view) {
-        for (int box = 0; box < CSPDiagramGeometry::kRows; ++box)
-            if (view->Model().Box(box).IsAnchorShown()) return view->Model().Box(box).GetStateIndex();
-        return SP_NO_STATE;
-    }
-    static void Trigger(CSPFrameWnd* frame, UINT command, bool toolbar = false) {
-        QAction* action = frame->CommandAction(command, toolbar);
-        ASSERT_NE(nullptr, action) << command;
-        action->trigger();
-        guitest::ProcessEvents();
     }
 
     guitest::TempFolder m_settings;
@@ -250,7 +214,9 @@ TEST_F(SPToolWindow, ABlockedDocumentOrAnOfflineDocumentNotReadInFullRefuses) {
         document->SetConnectionBlocked(c.blocked ? 1 : 0);
         CSPFormView* view = OpenTool(document);
         EXPECT_EQ(c.message == nullptr, view != nullptr);
-        if (c.message) EXPECT_THAT(m_prompt->Messages(), ElementsAre(CString(c.message)));
+        if (c.message) {
+            EXPECT_THAT(m_prompt->Messages(), ElementsAre(CString(c.message)));
+        }
         document->OnCloseDocument();
         guitest::ProcessEvents();
     }
@@ -320,16 +286,16 @@ TEST_F(SPToolWindow, TheActiveStateIsReadOnAThreadOfItsOwnOneReadAtATime) {
     view->OnTimer();
     guitest::ProcessEvents();
     EXPECT_EQ(1, state->Reads());
-    EXPECT_EQ(SP_NO_STATE, Highlighted(view));
+    EXPECT_EQ(SP_NO_STATE, HighlightedState(view));
     state->Hold(false);
-    ASSERT_TRUE(guitest::PollUntil([&] { return Highlighted(view) == 1; }));
+    ASSERT_TRUE(guitest::PollUntil([&] { return HighlightedState(view) == 1; }));
     EXPECT_EQ(2, state->GetValue());
 
     // 0 and values above 16 name no state.
     for (const auto& [value, highlighted] : {std::pair<WORD, int>{0, SP_NO_STATE}, {3, 2}, {17, SP_NO_STATE}}) {
         state->SetDriveValue(value);
         view->OnTimer();
-        EXPECT_TRUE(guitest::PollUntil([&] { return Highlighted(view) == highlighted; })) << value;
+        EXPECT_TRUE(guitest::PollUntil([&] { return HighlightedState(view) == highlighted; })) << value;
     }
 
     // Offline nothing is read and nothing is highlighted.
@@ -338,7 +304,7 @@ TEST_F(SPToolWindow, TheActiveStateIsReadOnAThreadOfItsOwnOneReadAtATime) {
     view->OnTimer();
     guitest::ProcessEvents();
     EXPECT_EQ(reads, state->Reads());
-    EXPECT_EQ(SP_NO_STATE, Highlighted(view));
+    EXPECT_EQ(SP_NO_STATE, HighlightedState(view));
 
     // A failed read ends the polling, and says nothing.
     static_cast<CDriveDoc*>(view->GetDocument())->SetOnline(true);
