@@ -75,6 +75,9 @@ protected:
 
 private:
     void RegisterTemplates();
+    // A new document of the browser template (the document registers itself with
+    // SetNewDocument); null, and the user told, when none was made.
+    CDriveDoc* NewDriveDocument();
     void SetTextSource(const pvn::LanguageLibrary* library);
 
     CMultiDocTemplate* m_browserTemplate = nullptr;
