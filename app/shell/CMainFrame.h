@@ -102,7 +102,6 @@ public:
     // Runs an external application of the active document's drive (the port is
     // released meanwhile, the drive re-identified afterwards).
     void RunExternalApplication(const CString& application);
-    bool IsExtAppAvailable(int n) const { return m_extAppAvailable[n == 1 ? 0 : 1]; }
 
     // Handlers of the posted messages.
     void OnAppMessage(UINT message, quintptr wParam);
