@@ -12,7 +12,6 @@
 class CCmdTarget {
 public:
     using Handler = std::function<void()>;
-    using RangeHandler = std::function<void(UINT id)>;
     using UpdateHandler = std::function<void(CCmdUI&)>;
 
     virtual ~CCmdTarget() = default;
@@ -25,20 +24,9 @@ public:
 
 protected:
     void MapCommand(UINT id, Handler handler);
-    void MapCommandRange(UINT first, UINT last, RangeHandler handler);
     void MapUpdate(UINT id, UpdateHandler handler);
-    void MapUpdateRange(UINT first, UINT last, UpdateHandler handler);
 
 private:
-    struct Range {
-        UINT last;
-        RangeHandler command;
-        UpdateHandler update;
-    };
-    const Range* FindRange(const std::map<UINT, Range>& ranges, UINT id) const;
-
     std::map<UINT, Handler> m_commands;
     std::map<UINT, UpdateHandler> m_updates;
-    std::map<UINT, Range> m_commandRanges;   // by first id
-    std::map<UINT, Range> m_updateRanges;
 };

@@ -16,9 +16,6 @@
 namespace {
 const char* const kCommandProperty = "pvnCommand";
 const char* const kKindProperty = "pvnActionKind";
-} // namespace
-
-namespace {
 constexpr int kIdleUpdateMs = 500;
 } // namespace
 

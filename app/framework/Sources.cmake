@@ -12,6 +12,7 @@ target_sources(pvnapp PRIVATE
   framework/CWinApp.cpp
   framework/CWaitCursor.cpp
   framework/CWorkerThread.cpp
+  framework/DialogButtons.cpp
   framework/QtUserPrompt.cpp
   framework/ScriptedPrompt.cpp
   framework/UiThread.cpp

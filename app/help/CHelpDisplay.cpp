@@ -9,11 +9,10 @@
 #include "AppTexts.h"
 #include "IUserPrompt.h"
 #include "QtText.h"
+#include "ShellTexts.h"
 
 namespace {
 
-constexpr UINT kTopicMissing = 10108;
-constexpr UINT kNotOpened = 10109;
 const QString kDefaultTopic = QStringLiteral("index.html");
 
 // Windows and dialogs with a topic of their own, by resource id.
@@ -95,11 +94,13 @@ bool CHelpDisplay::Open(const CString& helpFile, const QString& topic) {
     const QString page = folder.isEmpty() ? QString() : QDir(folder).filePath(topic);
     if (page.isEmpty() || !QFileInfo(page).isFile()) {
         const QString shown = folder.isEmpty() ? ToQString(helpFile) + QLatin1Char('/') + topic : page;
-        m_prompt.Tell(AppTexts::LoadReplaced(kTopicMissing, L"REPLACE", FromQString(shown)), pvn::MB_ICONWARNING);
+        m_prompt.Tell(AppTexts::LoadReplaced(ShellText::kHelpTopicMissing, L"REPLACE", FromQString(shown)),
+                      pvn::MB_ICONWARNING);
         return false;
     }
     if (!m_opener(QUrl::fromLocalFile(page))) {
-        m_prompt.Tell(AppTexts::LoadReplaced(kNotOpened, L"REPLACE", FromQString(page)), pvn::MB_ICONWARNING);
+        m_prompt.Tell(AppTexts::LoadReplaced(ShellText::kHelpNotOpened, L"REPLACE", FromQString(page)),
+                      pvn::MB_ICONWARNING);
         return false;
     }
     return true;

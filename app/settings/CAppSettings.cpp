@@ -135,18 +135,31 @@ int CAppSettings::GetTotalColumnWidth() {
     return name + value + unit + min + max;
 }
 
-// Startup, BusSettings
 namespace {
 constexpr const wchar_t* kStartup = L"Startup";
 constexpr const wchar_t* kBusSettings = L"BusSettings";
 constexpr const wchar_t* kConfirmations = L"Confirmations";
 constexpr const wchar_t* kDriveMonitoring = L"DriveMonitoring";
+
+// The keys the program also writes: getter and setter share the key and its default.
+using IntSetting = CAppSettings::IntSetting;
+constexpr IntSetting kStartInOnlineMode{kStartup, L"StartInOnlineMode", 1};
+constexpr IntSetting kAutoMode{kBusSettings, L"AutoMode", 1};
+constexpr IntSetting kConfirmStart{kConfirmations, L"Start", 0};
+constexpr IntSetting kConfirmStop{kConfirmations, L"Stop", 0};
+constexpr IntSetting kConfirmReset{kConfirmations, L"Reset", 0};
+constexpr IntSetting kConfirmReferenceChange{kConfirmations, L"ReferenceChange", 0};
+constexpr IntSetting kConfirmDownload{kConfirmations, L"Download", 0};
+constexpr IntSetting kConfirmSwitchOnline{kConfirmations, L"SwitchOnline", 0};
+constexpr IntSetting kConfirmChangeValueInOnlineMode{kConfirmations, L"ChangeValueInOnlineMode", 0};
+constexpr IntSetting kConfirmFileLoadOnline{kConfirmations, L"FileLoadOnline", 1};
 } // namespace
 
-int CAppSettings::GetStartInOnlineMode() { return GetInt({kStartup, L"StartInOnlineMode", 1}); }
-void CAppSettings::SetStartInOnlineMode(int value) { SetInt({kStartup, L"StartInOnlineMode", 1}, value); }
-int CAppSettings::GetAutoMode() { return GetInt({kBusSettings, L"AutoMode", 1}); }
-void CAppSettings::SetAutoMode(int value) { SetInt({kBusSettings, L"AutoMode", 1}, value); }
+// Startup, BusSettings
+int CAppSettings::GetStartInOnlineMode() { return GetInt(kStartInOnlineMode); }
+void CAppSettings::SetStartInOnlineMode(int value) { SetInt(kStartInOnlineMode, value); }
+int CAppSettings::GetAutoMode() { return GetInt(kAutoMode); }
+void CAppSettings::SetAutoMode(int value) { SetInt(kAutoMode, value); }
 
 // ModbusAddress
 int CAppSettings::GetModbusAddressMinimum() { return GetInt({L"ModbusAddress", L"Minimum", 0}); }
@@ -195,26 +208,22 @@ int CAppSettings::GetSampleIntervalMin() { return GetInt({kDriveMonitoring, L"Sa
 int CAppSettings::GetSampleIntervalMax() { return GetInt({kDriveMonitoring, L"SampleIntervalMax", 10000}); }
 
 // Confirmations
-int CAppSettings::GetConfirmStart() { return GetInt({kConfirmations, L"Start", 0}); }
-void CAppSettings::SetConfirmStart(int value) { SetInt({kConfirmations, L"Start", 0}, value); }
-int CAppSettings::GetConfirmStop() { return GetInt({kConfirmations, L"Stop", 0}); }
-void CAppSettings::SetConfirmStop(int value) { SetInt({kConfirmations, L"Stop", 0}, value); }
-int CAppSettings::GetConfirmReset() { return GetInt({kConfirmations, L"Reset", 0}); }
-void CAppSettings::SetConfirmReset(int value) { SetInt({kConfirmations, L"Reset", 0}, value); }
-int CAppSettings::GetConfirmReferenceChange() { return GetInt({kConfirmations, L"ReferenceChange", 0}); }
-void CAppSettings::SetConfirmReferenceChange(int value) { SetInt({kConfirmations, L"ReferenceChange", 0}, value); }
-int CAppSettings::GetConfirmDownload() { return GetInt({kConfirmations, L"Download", 0}); }
-void CAppSettings::SetConfirmDownload(int value) { SetInt({kConfirmations, L"Download", 0}, value); }
-int CAppSettings::GetConfirmSwitchOnline() { return GetInt({kConfirmations, L"SwitchOnline", 0}); }
-void CAppSettings::SetConfirmSwitchOnline(int value) { SetInt({kConfirmations, L"SwitchOnline", 0}, value); }
-int CAppSettings::GetConfirmChangeValueInOnlineMode() {
-    return GetInt({kConfirmations, L"ChangeValueInOnlineMode", 0});
-}
-void CAppSettings::SetConfirmChangeValueInOnlineMode(int value) {
-    SetInt({kConfirmations, L"ChangeValueInOnlineMode", 0}, value);
-}
-int CAppSettings::GetConfirmFileLoadOnline() { return GetInt({kConfirmations, L"FileLoadOnline", 1}); }
-void CAppSettings::SetConfirmFileLoadOnline(int value) { SetInt({kConfirmations, L"FileLoadOnline", 1}, value); }
+int CAppSettings::GetConfirmStart() { return GetInt(kConfirmStart); }
+void CAppSettings::SetConfirmStart(int value) { SetInt(kConfirmStart, value); }
+int CAppSettings::GetConfirmStop() { return GetInt(kConfirmStop); }
+void CAppSettings::SetConfirmStop(int value) { SetInt(kConfirmStop, value); }
+int CAppSettings::GetConfirmReset() { return GetInt(kConfirmReset); }
+void CAppSettings::SetConfirmReset(int value) { SetInt(kConfirmReset, value); }
+int CAppSettings::GetConfirmReferenceChange() { return GetInt(kConfirmReferenceChange); }
+void CAppSettings::SetConfirmReferenceChange(int value) { SetInt(kConfirmReferenceChange, value); }
+int CAppSettings::GetConfirmDownload() { return GetInt(kConfirmDownload); }
+void CAppSettings::SetConfirmDownload(int value) { SetInt(kConfirmDownload, value); }
+int CAppSettings::GetConfirmSwitchOnline() { return GetInt(kConfirmSwitchOnline); }
+void CAppSettings::SetConfirmSwitchOnline(int value) { SetInt(kConfirmSwitchOnline, value); }
+int CAppSettings::GetConfirmChangeValueInOnlineMode() { return GetInt(kConfirmChangeValueInOnlineMode); }
+void CAppSettings::SetConfirmChangeValueInOnlineMode(int value) { SetInt(kConfirmChangeValueInOnlineMode, value); }
+int CAppSettings::GetConfirmFileLoadOnline() { return GetInt(kConfirmFileLoadOnline); }
+void CAppSettings::SetConfirmFileLoadOnline(int value) { SetInt(kConfirmFileLoadOnline, value); }
 
 CString CAppSettings::GetLanguageFile() { return GetText(L"Language", L"Resource", L"pvneng.dll"); }
 

@@ -126,12 +126,14 @@ public:
     void WriteMonitorSignal(int n, CMonitorSignal signal);
     void DeleteMonitorSignals();
 
-private:
+    // One integer key of the file and the default a getter writes for it.
     struct IntSetting {
         const wchar_t* section;
         const wchar_t* key;
         int defaultValue;
     };
+
+private:
     struct Group {
         const wchar_t* section;
         const wchar_t* keys[5];

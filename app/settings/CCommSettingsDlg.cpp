@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
@@ -16,6 +15,7 @@
 #include <algorithm>
 
 #include "AppTexts.h"
+#include "DialogButtons.h"
 #include "CAppSettings.h"
 #include "CBusSettings.h"
 #include "CommSettingsRules.h"
@@ -31,7 +31,6 @@ constexpr UINT kCaption = 11200, kAutoMode = 11201, kUserDefined = 11202, kAutoG
                kStop = 11210, kTimeOut = 11211, kModbus = 11212, kFrom = 11213, kTo = 11214, kSevenBit = 11215,
                kEightBit = 11216, kNone = 11217, kOdd = 11218, kEven = 11219, kOutOfRange = 11220;
 constexpr UINT kNodeOrder = 159;
-constexpr UINT kOK = 10101, kCancel = 10102;
 constexpr int kNodeLowest = 0, kNodeHighest = 255;
 
 // Ids of the dialog's template: enabled by the user-defined mode, and the three
@@ -108,9 +107,7 @@ void CCommSettingsDlg::BuildControls() {
     modbusRow->addWidget(m_lastNode, 1);
     grid->addWidget(modbus, row, 0, 1, 2);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(AppTexts::LoadQ(kOK), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(AppTexts::LoadQ(kCancel), QDialogButtonBox::RejectRole);
+    QDialogButtonBox* buttons = DialogButtons::MakeOkCancel(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CCommSettingsDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CCommSettingsDlg::reject);
 

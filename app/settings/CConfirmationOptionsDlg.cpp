@@ -4,17 +4,16 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "AppTexts.h"
+#include "DialogButtons.h"
 #include "CAppSettings.h"
 
 namespace {
 
 constexpr UINT kCaption = 11300, kStartupMode = 11301, kOnline = 11302, kOffline = 11303, kConfirmation = 11304;
-constexpr UINT kOK = 10101, kCancel = 10102;
 constexpr int kOnlineRadio = 1096, kOfflineRadio = 1100;
 
 // The nine controls that initialisation and OK walk, in this order, with their
@@ -71,9 +70,7 @@ void CConfirmationOptionsDlg::BuildControls() {
         confirmationLayout->addWidget(box);
     }
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(AppTexts::LoadQ(kOK), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(AppTexts::LoadQ(kCancel), QDialogButtonBox::RejectRole);
+    QDialogButtonBox* buttons = DialogButtons::MakeOkCancel(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CConfirmationOptionsDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CConfirmationOptionsDlg::reject);
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "AppTexts.h"
+#include "DialogButtons.h"
 #include "BrowserImages.h"
 #include "BrowserLazyTree.h"
 #include "BrowserRowTexts.h"
@@ -25,7 +26,7 @@
 namespace {
 constexpr UINT kMonitorCaption = 171, kBrowserCaption = 170, kTitle = 12020, kParameterList = 12015,
                kSelectedParameters = 12016, kAddButton = 12017, kRemoveButton = 12018, kRemoveAllButton = 12019,
-               kCommunicationError = 12014, kOK = 10101, kCancel = 10102;
+               kCommunicationError = 12014;
 constexpr int kListColumnWidth = 200;
 
 CParameterSet* ObjectOf(const QTreeWidgetItem* item) {
@@ -63,9 +64,7 @@ CSubsetSelectionDlg::CSubsetSelectionDlg(CTarget* drive, QWidget* parent, CAppSe
     for (QPushButton* button : {add, remove, removeAll}) buttons->addWidget(button);
     buttons->addStretch();
 
-    auto* box = new QDialogButtonBox(this);
-    box->addButton(AppTexts::LoadQ(kOK), QDialogButtonBox::AcceptRole)->setDefault(true);
-    box->addButton(AppTexts::LoadQ(kCancel), QDialogButtonBox::RejectRole);
+    QDialogButtonBox* box = DialogButtons::MakeOkCancel(this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(AppTexts::LoadQ(kParameterList), this), 0, 0);

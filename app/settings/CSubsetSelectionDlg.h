@@ -32,7 +32,6 @@ public:
 
     bool SetParameterSets(CParameterSet* source, CCollectingGroup* subset);
     void SetMonitorMode(bool monitorMode);
-    bool IsMonitorMode() const { return m_monitorMode; }
     int GetLimit() const { return m_limit; }
     // Fills the dialog and runs it; IDOK after the subset group was refilled.
     int DoModal();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "AppTexts.h"
+#include "FrameworkTexts.h"
 #include "ShellIcons.h"
 #include "ShellTexts.h"
 
@@ -21,7 +22,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     auto* line = new QLabel(AppTexts::LoadQ(ShellText::kAboutLine), this);
     auto* version = new QLabel(VersionText(), this);
     version->setObjectName("Version");
-    auto* ok = new QPushButton(AppTexts::LoadQ(ShellText::kOK), this);
+    auto* ok = new QPushButton(AppTexts::LoadQ(FrameworkTexts::kOK), this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 

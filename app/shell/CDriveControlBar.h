@@ -48,7 +48,6 @@ public:
     // The spin's arrows, enabled and disabled together.
     void SetSpinEnabled(bool enabled);
     bool IsSpinEnabled() const;
-    int SpinPosition() const { return m_spinPosition; }
     CReferenceEntry::SpinRange GetSpinRange() const { return m_spinRange; }
 
 signals:

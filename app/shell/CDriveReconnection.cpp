@@ -25,7 +25,6 @@
 namespace {
 constexpr UINT kDownloadModified = 169;
 constexpr int kBarUpper = 50;
-constexpr int kFault = 0, kOK = 2, kNotAvailable = -1;
 } // namespace
 
 // One attempt: the scan and the build on the worker, with what they produced.
@@ -64,11 +63,11 @@ bool CDriveReconnection::Start(CDriveDoc* document) {
     if (!document || m_document) return false;
     m_document = document;
     m_attempts = 0;
-    m_frame.SetDriveState(kNotAvailable);
+    m_frame.SetDriveState(CMainFrame::kStateNotAvailable);
     document->SetOnline(false);
-    m_frame.SetConnectionState(kFault);
+    m_frame.SetConnectionState(CMainFrame::kStateFault);
     m_frame.UpdateOnlineButtons(false, false);
-    m_frame.UpdateControlPanel(1, document->GetDriveType());
+    m_frame.UpdateControlPanel(DriveToolbar::kRemote, document->GetDriveType());
     if (CDriveStatusPanel* panel = m_frame.GetStatusPanel()) panel->EnablePanel(false);
 
     m_window = std::make_unique<CProgressDlg>(ShellText::kReconnectCaption);
@@ -111,12 +110,7 @@ void CDriveReconnection::StartAttempt() {
 
 void CDriveReconnection::Tick() {
     if (!m_document) return;
-    if (!DocumentIsOpen()) {
-        CancelAttempt();
-        Finish();
-        return;
-    }
-    if (m_window->CheckCancelButton()) {
+    if (!DocumentIsOpen() || m_window->CheckCancelButton()) {
         CancelAttempt();
         Finish();
         return;
@@ -141,14 +135,14 @@ void CDriveReconnection::AttemptEnded(std::unique_ptr<Attempt> attempt) {
         Succeeded();
         return;
     }
-    m_frame.SetConnectionState(kFault);
+    m_frame.SetConnectionState(CMainFrame::kStateFault);
     if (m_window->isHidden()) m_window->show();
     StartAttempt();
 }
 
 void CDriveReconnection::Succeeded() {
     CDriveDoc* document = m_document;
-    m_frame.SetConnectionState(kOK);
+    m_frame.SetConnectionState(CMainFrame::kStateOK);
     document->SetOnline(true);
     m_frame.UpdateOnlineButtons(true, false);
     CParameterSet* root = document->GetParameterSet();
@@ -159,7 +153,8 @@ void CDriveReconnection::Succeeded() {
     }
     document->UpdateBrowserViews();
     CTarget* drive = document->GetTarget();
-    m_frame.UpdateControlPanel(drive && drive->IsLocal() ? 2 : 1, document->GetDriveType());
+    m_frame.UpdateControlPanel(drive && drive->IsLocal() ? DriveToolbar::kLocal : DriveToolbar::kRemote,
+                               document->GetDriveType());
     Finish();
 }
 

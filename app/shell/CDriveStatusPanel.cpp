@@ -13,9 +13,9 @@
 #include "CPostTarget.h"
 #include "CTarget.h"
 #include "CommandIds.h"
+#include "DriveToolbarState.h"
 #include "QtText.h"
 #include "ShellIcons.h"
-#include "ShellTexts.h"
 #include "UiThread.h"
 
 namespace {
@@ -25,16 +25,11 @@ constexpr int kStateText = 1005, kStatusLine = 1007, kControlMode = 1008, kRun =
               kFrequency = 1017, kCurrent = 1018, kPower = 1021, kSpeed = 1022, kStatusBinary = 1011,
               kStatusHex = 1012, kControlBinary = 1013, kControlHex = 1014, kFaultBox = 1063;
 // Texts of the panel.
-constexpr UINT kNoDrive = 11100, kNoStatus = 11101, kRemoteText = 11102, kStoppedText = 11106,
-               kForwardText = 11107, kNoValue = 11109, kAdvancedStatus = 11110, kStatusWord = 11111,
+constexpr UINT kNoDrive = 11100, kNoStatus = 11101, kNoValue = 11109, kAdvancedStatus = 11110, kStatusWord = 11111,
                kControlWord = 11112, kMonitor = 11113, kWizard = 11114, kFrequencyLabel = 11115,
                kCurrentLabel = 11116, kPowerLabel = 11117, kSpeedLabel = 11118, kDriveGroup = 11119,
                kOperatingPoint = 11120;
-constexpr UINT kStateTexts[] = {ShellText::kStateFault, ShellText::kStateWarning, ShellText::kStateOK,
-                                ShellText::kStateNA};
-const char* const kStateIcons[] = {"state-fault", "state-warning", "state-ok", "state-na"};
 constexpr int kStateIconSize = 14;
-constexpr int kNotAvailableState = DriveStatusTexts::kNotAvailable;
 
 } // namespace
 
@@ -79,7 +74,7 @@ std::optional<StatusSample> CStatusPanelListener::TakeSample() {
 CDriveStatusPanel::CDriveStatusPanel(QWidget* parent) : QWidget(parent), m_listener(this) {
     setObjectName("DriveStatusPanel");
     BuildControls();
-    SetDriveState(kNotAvailableState);
+    SetDriveState(DriveStatusTexts::kNotAvailable);
 }
 
 CDriveStatusPanel::~CDriveStatusPanel() {
@@ -116,9 +111,9 @@ void CDriveStatusPanel::BuildControls() {
     stateRow->addWidget(stateText, 1);
     driveLayout->addLayout(stateRow);
     driveLayout->addWidget(AddValue(kStatusLine, kNoStatus));
-    driveLayout->addWidget(AddValue(kControlMode, kRemoteText));
-    driveLayout->addWidget(AddValue(kRun, kStoppedText));
-    driveLayout->addWidget(AddValue(kDirection, kForwardText));
+    driveLayout->addWidget(AddValue(kControlMode, DriveStatusTexts::kRemoteText));
+    driveLayout->addWidget(AddValue(kRun, DriveStatusTexts::kStoppedText));
+    driveLayout->addWidget(AddValue(kDirection, DriveStatusTexts::kForwardText));
     layout->addWidget(drive);
 
     auto* values = new QGroupBox(AppTexts::LoadQ(kOperatingPoint), this);
@@ -130,7 +125,7 @@ void CDriveStatusPanel::BuildControls() {
     layout->addWidget(values);
 
     m_faultText = new QLabel(this);
-    m_faultText->setObjectName("control1063");
+    m_faultText->setObjectName(QStringLiteral("control%1").arg(kFaultBox));
     m_faultText->setWordWrap(true);
     m_faultText->setFrameShape(QFrame::StyledPanel);
     m_faultText->hide();
@@ -221,7 +216,7 @@ void CDriveStatusPanel::Detach() {
 }
 
 void CDriveStatusPanel::EnablePanel(bool enable) {
-    if (!enable) SetDriveState(kNotAvailableState);
+    if (!enable) SetDriveState(DriveStatusTexts::kNotAvailable);
     for (QWidget* child : findChildren<QLabel*>()) child->setEnabled(enable);
     m_advanced->setEnabled(enable && IsAdvancedStatusEnabled());
 }
@@ -246,7 +241,7 @@ void CDriveStatusPanel::ShowSample(const StatusSample& sample) {
     SetFaultText(sample.faultText);
     ShowStatusWords(m_drive, sample.statusWord, sample.statusWordExtension, sample.controlWord,
                     sample.controlWordExtension);
-    if (m_frame && info) m_frame->UpdateControlPanel(remote ? 1 : 2, type);
+    if (m_frame && info) m_frame->UpdateControlPanel(remote ? DriveToolbar::kRemote : DriveToolbar::kLocal, type);
 }
 
 void CDriveStatusPanel::SetRunAndDirection(bool running, bool forward) {
@@ -292,13 +287,14 @@ void CDriveStatusPanel::ShowStatusWords(CTarget* drive, WORD w0, WORD w1, WORD w
 
 void CDriveStatusPanel::SetDriveState(int state) {
     if (m_frame) m_frame->SetDriveState(state);
-    if (state == -1) state = kNotAvailableState;
-    if (state < 0 || state > kNotAvailableState) return;
-    const QString text = AppTexts::LoadQ(kStateTexts[state]);
-    if (Text(kStateText) == text && m_stateShown == state) return;
+    const std::optional<int> shown = DriveStatusTexts::ShownState(state);
+    if (!shown) return;
+    const QString text = AppTexts::LoadQ(DriveStatusTexts::StateTextId(*shown));
+    if (Text(kStateText) == text && m_stateShown == *shown) return;
     SetText(kStateText, text);
-    m_stateShown = state;
-    m_stateIcon->setPixmap(ShellIcons::Icon(kStateIcons[state]).pixmap(kStateIconSize, kStateIconSize));
+    m_stateShown = *shown;
+    const QIcon icon = ShellIcons::Icon(DriveStatusTexts::StateIconName(*shown));
+    m_stateIcon->setPixmap(icon.pixmap(kStateIconSize, kStateIconSize));
 }
 
 // The one-off read
@@ -308,7 +304,7 @@ bool CDriveStatusPanel::UpdateFromTarget(CTarget* drive, bool read) {
     if (!drive) return false;
     if (read && !drive->UpdateDriveStatus()) return false;
     CDriveInfo* info = drive->GetDriveInfo();
-    const bool ac = info && info->GetType() == 1;
+    const bool ac = info && info->GetType() == DriveToolbar::kAC;
     const bool forward = ac ? drive->IsForward() : static_cast<std::int16_t>(drive->GetReference()) >= 0;
     m_sample.running = drive->IsRunning();
     SetRunAndDirection(m_sample.running, forward);
@@ -316,7 +312,7 @@ bool CDriveStatusPanel::UpdateFromTarget(CTarget* drive, bool read) {
     if (read) drive->UpdateOperationPoint();
     ShowStatusWords(drive, drive->GetAdvancedStatusWord(), 0, drive->GetAdvancedCommandWord(), 0);
     SetValueTexts(drive->GetFrequency(), drive->GetCurrent(), drive->GetPower(), drive->GetSpeed());
-    SetDriveState(!read ? kNotAvailableState
+    SetDriveState(!read ? DriveStatusTexts::kNotAvailable
                         : DriveStatusTexts::DriveState(drive->IsFault(), drive->IsWarning()));
     return true;
 }

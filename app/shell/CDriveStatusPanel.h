@@ -80,7 +80,6 @@ public:
     // What the panel shows now (tests and pictures read it).
     QString Text(int controlId) const;
     bool IsFaultTextShown() const;
-    const StatusSample& LastSample() const { return m_sample; }
 
 private:
     void BuildControls();

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "AppTexts.h"
+#include "DriveStatusTexts.h"
 #include "FrameworkTexts.h"
 #include "ShellIcons.h"
 #include "ShellTexts.h"
@@ -34,9 +35,6 @@ private:
 namespace {
 
 constexpr int kIconSize = 16;
-const char* const kStateIcons[4] = {"state-fault", "state-warning", "state-ok", "state-na"};
-constexpr UINT kStateTexts[4] = {ShellText::kStateFault, ShellText::kStateWarning, ShellText::kStateOK,
-                                 ShellText::kStateNA};
 
 } // namespace
 
@@ -70,22 +68,19 @@ CIconStatusBar::CIconStatusBar(QWidget* parent) : QStatusBar(parent) {
 
 bool CIconStatusBar::SetPaneState(int state, int pane) {
     PVN_CHECK_UI_THREAD();
-    if (state == -1) state = kNotAvailable;
-    if (state < 0 || state > 3 || (pane != kDrivePane && pane != kConnectionPane)) return false;
+    const std::optional<int> shown = DriveStatusTexts::ShownState(state);
+    if (!shown || !IsPane(pane)) return false;
     Pane& target = PaneAt(pane);
-    target.icon->SetIcon(ShellIcons::Icon(kStateIcons[state]));
+    target.icon->SetIcon(ShellIcons::Icon(DriveStatusTexts::StateIconName(*shown)));
     const UINT name = pane == kDrivePane ? ShellText::kDrivePane : ShellText::kConnectionPane;
-    target.text->setText(AppTexts::LoadQ(name) + QLatin1Char(' ') + AppTexts::LoadQ(kStateTexts[state]));
-    target.state = state;
+    target.text->setText(AppTexts::LoadQ(name) + QLatin1Char(' ') +
+                         AppTexts::LoadQ(DriveStatusTexts::StateTextId(*shown)));
+    target.state = *shown;
     return true;
 }
 
-int CIconStatusBar::GetPaneState(int pane) const {
-    return pane == kDrivePane || pane == kConnectionPane ? m_panes[pane - 1].state : -1;
-}
+int CIconStatusBar::GetPaneState(int pane) const { return IsPane(pane) ? m_panes[pane - 1].state : -1; }
 
-QString CIconStatusBar::PaneText(int pane) const {
-    return pane == kDrivePane || pane == kConnectionPane ? m_panes[pane - 1].text->text() : QString();
-}
+QString CIconStatusBar::PaneText(int pane) const { return IsPane(pane) ? m_panes[pane - 1].text->text() : QString(); }
 
 void CIconStatusBar::ShowIdleMessage() { showMessage(AppTexts::LoadQ(FrameworkTexts::kIdleMessage)); }

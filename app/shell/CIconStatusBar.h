@@ -12,12 +12,10 @@ class CIconStatusBar : public QStatusBar {
 public:
     static constexpr int kDrivePane = 1;
     static constexpr int kConnectionPane = 2;
-    // States: 0 fault, 1 warning, 2 OK, 3 (or -1) not available.
-    static constexpr int kFault = 0, kWarning = 1, kOK = 2, kNotAvailable = 3;
-
     explicit CIconStatusBar(QWidget* parent = nullptr);
 
-    // False unless 0 <= state <= 3 (-1 counts as 3) and the pane is 1 or 2.
+    // States as DriveStatusTexts numbers them. False unless 0 <= state <= 3
+    // (-1 counts as 3) and the pane is 1 or 2.
     bool SetPaneState(int state, int pane);
     int GetPaneState(int pane) const;
     QString PaneText(int pane) const;
@@ -30,6 +28,7 @@ private:
         QLabel* text = nullptr;
         int state = -1;
     };
+    static bool IsPane(int pane) { return pane == kDrivePane || pane == kConnectionPane; }
     Pane& PaneAt(int pane) { return m_panes[pane - 1]; }
 
     std::array<Pane, 2> m_panes;

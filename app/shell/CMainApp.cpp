@@ -55,24 +55,14 @@ std::shared_ptr<const pvn::LanguageLibrary> LoadOwnTexts() {
     return texts;
 }
 
-// The signal monitor's template: its frame with the toolbar and numeric bars, and its view.
-std::unique_ptr<CMultiDocTemplate> MakeMonitorTemplate() {
+// A template of drive documents with its frame and view: 129 the parameter
+// browser, 130 the signal monitor (its frame with the toolbar and numeric bars)
+// and the sequence programming tool (its own top-level window around the state
+// diagram).
+template <class Frame, class View>
+std::unique_ptr<CMultiDocTemplate> MakeTemplate(UINT resourceId) {
     return std::make_unique<CMultiDocTemplate>(
-        kDocumentTemplate, [] { return std::make_unique<CDriveDoc>(); }, [] { return new CMonitorFrame; },
-        [] { return new CMonitorView; });
-}
-
-// The sequence programming tool: its own top-level window around the state diagram.
-std::unique_ptr<CMultiDocTemplate> MakeSPToolTemplate() {
-    return std::make_unique<CMultiDocTemplate>(
-        kDocumentTemplate, [] { return std::make_unique<CDriveDoc>(); }, [] { return new CSPFrameWnd; },
-        [] { return new CSPFormView; });
-}
-
-std::unique_ptr<CMultiDocTemplate> MakeBrowserTemplate() {
-    return std::make_unique<CMultiDocTemplate>(
-        kBrowserTemplate, [] { return std::make_unique<CDriveDoc>(); }, [] { return new CBrowserFrame; },
-        [] { return new CBrowserListView; });
+        resourceId, [] { return std::make_unique<CDriveDoc>(); }, [] { return new Frame; }, [] { return new View; });
 }
 
 } // namespace
@@ -151,9 +141,9 @@ int CMainApp::ExitInstance() {
 QStringList CMainApp::Arguments() const { return QCoreApplication::arguments().mid(1); }
 
 void CMainApp::RegisterTemplates() {
-    auto browser = MakeBrowserTemplate();
-    auto monitor = MakeMonitorTemplate();
-    auto sequence = MakeSPToolTemplate();
+    auto browser = MakeTemplate<CBrowserFrame, CBrowserListView>(kBrowserTemplate);
+    auto monitor = MakeTemplate<CMonitorFrame, CMonitorView>(kDocumentTemplate);
+    auto sequence = MakeTemplate<CSPFrameWnd, CSPFormView>(kDocumentTemplate);
     m_browserTemplate = browser.get();
     m_monitorTemplate = monitor.get();
     m_spTemplate = sequence.get();
@@ -222,12 +212,8 @@ bool CMainApp::OpenOnlineDocument() {
     CDriveBuilder builder(m_workingDirectory);
     CTargetDirector director(&builder);
     if (!CDriveDoc::ScanBus(&director, nullptr, false)) return false;
-    OnFileNew();
-    CDriveDoc* document = m_newDocument;
-    if (!document) {
-        GetPrompt().Tell(AppTexts::Load(ShellText::kNoNewDocument));
-        return false;
-    }
+    CDriveDoc* document = NewDriveDocument();
+    if (!document) return false;
     if (!document->AttachTarget(&director, &builder)) {
         document->OnCloseDocument();
         CString error = builder.GetErrorMessage();
@@ -240,6 +226,12 @@ bool CMainApp::OpenOnlineDocument() {
     document->UpdateBrowserViews();
     m_newDocument = nullptr;
     return true;
+}
+
+CDriveDoc* CMainApp::NewDriveDocument() {
+    OnFileNew();
+    if (!m_newDocument) GetPrompt().Tell(AppTexts::Load(ShellText::kNoNewDocument));
+    return m_newDocument;
 }
 
 bool CMainApp::NewOfflineDocument(bool forceOnline) {
@@ -257,12 +249,8 @@ bool CMainApp::CreateOfflineDocument(WORD driveClass, WORD model, const CString&
             ? std::make_unique<CDriveBuilder>(m_workingDirectory)
             : std::make_unique<CDriveBuilder>(driveClass, model, m_workingDirectory, modelName);
     CTargetDirector director(builder.get());
-    OnFileNew();
-    CDriveDoc* document = m_newDocument;
-    if (!document) {
-        GetPrompt().Tell(AppTexts::Load(ShellText::kNoNewDocument));
-        return false;
-    }
+    CDriveDoc* document = NewDriveDocument();
+    if (!document) return false;
     if (!document->AttachTarget(&director, builder.get())) {
         document->OnCloseDocument();
         GetPrompt().Tell(builder->GetErrorMessage());

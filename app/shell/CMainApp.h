@@ -42,7 +42,6 @@ public:
     // Loads the library the settings name, from the program's folder only.
     BOOL LoadLanguageLibrary();
     BOOL FreeLanguageLibrary();
-    const pvn::LanguageLibrary* GetLanguageLibrary() const { return m_language.get(); }
 
     CAppSettings* GetSettings() { return &m_settings; }
     CString GetWorkingDirectory() const { return m_workingDirectory; }
@@ -50,7 +49,6 @@ public:
     void SetNewDocument(CDriveDoc* document) { m_newDocument = document; }
     CDriveDoc* GetNewDocument() const { return m_newDocument; }
     CMainFrame* GetMainFrame() const;
-    const CCommandLineInfo& GetCommandLineInfo() const { return m_commandLine; }
     CMultiDocTemplate* GetBrowserTemplate() const { return m_browserTemplate; }
     CMultiDocTemplate* GetMonitorTemplate() const { return m_monitorTemplate; }
     CMultiDocTemplate* GetSPToolTemplate() const { return m_spTemplate; }
@@ -75,6 +73,9 @@ protected:
 
 private:
     void RegisterTemplates();
+    // A new document of the browser template (the document registers itself with
+    // SetNewDocument); null, and the user told, when none was made.
+    CDriveDoc* NewDriveDocument();
     void SetTextSource(const pvn::LanguageLibrary* library);
 
     CMultiDocTemplate* m_browserTemplate = nullptr;

@@ -78,9 +78,6 @@ constexpr UINT kDriveCommands[] = {Cmd::Refresh,     Cmd::LocalMode,     Cmd::St
                                    Cmd::ContactorOff, Cmd::SetReference, Cmd::RunStepFunction, Cmd::ReferenceEdit,
                                    Cmd::ReferenceSpin, Cmd::Auto};
 
-constexpr int kDCDrive = 2;
-constexpr int kACDrive = 1;
-
 } // namespace
 
 CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings(settings), m_prompt(prompt) {
@@ -192,7 +189,7 @@ void CMainFrame::MapCommands() {
             ui.Enable(false);
         } else if (CTarget* target = document->GetTarget()) {
             CDriveInfo* info = target->GetDriveInfo();
-            ui.Enable(info && info->GetType() != kDCDrive && document->IsOnline());
+            ui.Enable(info && info->GetType() != DriveToolbar::kDC && document->IsOnline());
         }
     });
     MapUpdate(Cmd::FileNew, [this](CCmdUI& ui) { ui.Enable(m_newOnlineEnabled != 0); });
@@ -264,11 +261,10 @@ void CMainFrame::OnCommandUIUpdated() {
 void CMainFrame::OnInitMenu(QMenu* menu) {
     PrepareExternalApplications(menu);
     CMDIFrameWnd::OnInitMenu(menu);
-    const CDriveDoc* document = GetActiveDriveDoc();
-    CTarget* target = document ? document->GetTarget() : nullptr;
+    CTarget* target = GetActiveTarget();
     if (!target) return;
     CDriveInfo* info = target->GetDriveInfo();
-    m_spToolAvailable = info && info->GetType() == kACDrive &&
+    m_spToolAvailable = info && info->GetType() == DriveToolbar::kAC &&
                         (info->GetDriveModel() == 296 || info->GetDriveModel() == 297);
     const bool hvac = target->IsMVKOrMVR275Drive();
     for (QAction* action : menu->actions()) {
@@ -279,8 +275,7 @@ void CMainFrame::OnInitMenu(QMenu* menu) {
 }
 
 bool CMainFrame::GetHvacCommandText(UINT command, CString& text) const {
-    const CDriveDoc* document = GetActiveDriveDoc();
-    CTarget* target = document ? document->GetTarget() : nullptr;
+    CTarget* target = GetActiveTarget();
     if (!target || !target->IsMVKOrMVR275Drive()) return false;
     if (command == Cmd::Start) text = AppTexts::Load(ShellText::kHand);
     else if (command == Cmd::Stop) text = AppTexts::Load(ShellText::kOff);
@@ -289,6 +284,11 @@ bool CMainFrame::GetHvacCommandText(UINT command, CString& text) const {
 }
 
 CDriveDoc* CMainFrame::GetActiveDriveDoc() const { return dynamic_cast<CDriveDoc*>(GetActiveDocument()); }
+
+CTarget* CMainFrame::GetActiveTarget() const {
+    const CDriveDoc* document = GetActiveDriveDoc();
+    return document ? document->GetTarget() : nullptr;
+}
 
 // Drive control toolbar state
 
@@ -379,8 +379,7 @@ void CMainFrame::ToggleDriveControlPanel() {
 }
 
 void CMainFrame::ToggleStatusPanel() {
-    CDriveDoc* document = GetActiveDriveDoc();
-    CTarget* target = document ? document->GetTarget() : nullptr;
+    CTarget* target = GetActiveTarget();
     if (!target) return;
     const bool visible = m_bars->IsStatusPanelShown();
     ShowStatusPanel(!visible);
@@ -522,8 +521,7 @@ void CMainFrame::PrepareExternalApplications(QMenu* menu) {
 }
 
 void CMainFrame::OnExtApp(int n) {
-    CDriveDoc* document = GetActiveDriveDoc();
-    CTarget* target = document ? document->GetTarget() : nullptr;
+    CTarget* target = GetActiveTarget();
     CDriveInfo* info = target ? target->GetDriveInfo() : nullptr;
     if (info) RunExternalApplication(n == 1 ? info->GetExtApp1() : info->GetExtApp2());
 }
@@ -633,8 +631,7 @@ void CMainFrame::OnActiveChildChanged(CMDIChildWnd* child) {
 // Closing
 
 bool CMainFrame::CanClose() {
-    CDriveDoc* document = GetActiveDriveDoc();
-    CTarget* target = document ? document->GetTarget() : nullptr;
+    CTarget* target = GetActiveTarget();
     if (!target) return true;
     if (target->IsLocal()) {
         const UINT question = target->IsMVKOrMVR275Drive() ? ShellText::kCloseInHandOffMode : ShellText::kCloseInLocalMode;

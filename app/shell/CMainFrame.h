@@ -15,6 +15,7 @@
 
 #include "CMDIFrameWnd.h"
 #include "CString.h"
+#include "DriveStatusTexts.h"
 #include "DriveToolbarState.h"
 
 class CAppSettings;
@@ -28,6 +29,7 @@ class CIconStatusBar;
 class CMainFrameBars;
 class CMainFrameNoticeListener;
 class CPostTarget;
+class CTarget;
 class IUserPrompt;
 
 class CMainFrame : public CMDIFrameWnd {
@@ -45,7 +47,8 @@ public:
     static constexpr UINT WM_TIMER = 0x0113;   // the status bar nudge
 
     // Status-bar states of the drive and connection panes.
-    static constexpr int kStateFault = 0, kStateWarning = 1, kStateOK = 2, kStateNotAvailable = -1;
+    static constexpr int kStateFault = DriveStatusTexts::kFault, kStateWarning = DriveStatusTexts::kWarning,
+                         kStateOK = DriveStatusTexts::kOK, kStateNotAvailable = -1;
 
     CMainFrame(CAppSettings& settings, IUserPrompt& prompt);
     ~CMainFrame() override;
@@ -94,10 +97,11 @@ public:
     // "Hand" and "Off" for Start and Stop of an HVAC-family drive.
     bool GetHvacCommandText(UINT command, CString& text) const;
     CDriveDoc* GetActiveDriveDoc() const;
+    // The drive of the active document; null without one.
+    CTarget* GetActiveTarget() const;
     // Runs an external application of the active document's drive (the port is
     // released meanwhile, the drive re-identified afterwards).
     void RunExternalApplication(const CString& application);
-    bool IsExtAppAvailable(int n) const { return m_extAppAvailable[n == 1 ? 0 : 1]; }
 
     // Handlers of the posted messages.
     void OnAppMessage(UINT message, quintptr wParam);

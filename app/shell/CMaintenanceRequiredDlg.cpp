@@ -2,15 +2,15 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "AppTexts.h"
+#include "DialogButtons.h"
 #include "QtText.h"
 #include "WinTypes.h"
 
 namespace {
-constexpr UINT kCaption = 14056, kOK = 10101, kCancel = 10102;
+constexpr UINT kCaption = 14056;
 }
 
 CMaintenanceRequiredDlg::CMaintenanceRequiredDlg(QWidget* parent) : QDialog(parent), m_text(new QLabel(this)) {
@@ -19,9 +19,7 @@ CMaintenanceRequiredDlg::CMaintenanceRequiredDlg(QWidget* parent) : QDialog(pare
     m_text->setObjectName("control1159");
     m_text->setMinimumWidth(300);
     m_text->setWordWrap(true);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(AppTexts::LoadQ(kOK), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(AppTexts::LoadQ(kCancel), QDialogButtonBox::RejectRole);
+    QDialogButtonBox* buttons = DialogButtons::MakeOkCancel(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

@@ -1,6 +1,5 @@
 #include "CPleaseWaitDlg.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -12,7 +11,6 @@
 #include "WindowPlacement.h"
 
 CPleaseWaitDlg::CPleaseWaitDlg(QWidget*) : QDialog(nullptr), m_label(new QLabel(this)) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     m_label->setObjectName("WaitText");
     m_label->setMinimumWidth(320);
     m_label->setWordWrap(true);
@@ -22,8 +20,6 @@ CPleaseWaitDlg::CPleaseWaitDlg(QWidget*) : QDialog(nullptr), m_label(new QLabel(
     setWindowTitle(AppTexts::LoadQ(ShellText::kPleaseWaitCaption));
     setModal(false);
 }
-
-CPleaseWaitDlg::~CPleaseWaitDlg() { QApplication::restoreOverrideCursor(); }
 
 void CPleaseWaitDlg::Show(const CString& text) {
     PVN_CHECK_UI_THREAD();

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "CString.h"
+#include "CWaitCursor.h"
 #include "WinTypes.h"
 
 class QLabel;
@@ -14,10 +15,8 @@ class CPleaseWaitDlg : public QDialog {
 public:
     static constexpr int kMaxText = 150;
 
-    // The parent is not used for the box; the wait cursor begins here.
+    // The parent is not used for the box.
     explicit CPleaseWaitDlg(QWidget* parent = nullptr);
-    // Ends the wait cursor.
-    ~CPleaseWaitDlg() override;
 
     // Shows the box centred on the main window with the text.
     void Show(const CString& text);
@@ -28,6 +27,7 @@ public:
     const CString& GetText() const { return m_text; }
 
 private:
+    const CWaitCursor m_waitCursor;
     QLabel* m_label;
     CString m_text;
 };

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "AppTexts.h"
+#include "FrameworkTexts.h"
 #include "QtText.h"
 #include "ShellTexts.h"
 #include "UiThread.h"
@@ -21,7 +22,7 @@ CProgressDlg::CProgressDlg(UINT caption)
     m_bar->setTextVisible(false);
     m_bar->setObjectName("ProgressBar");
     m_percent->setObjectName("Percent");
-    auto* cancel = new QPushButton(AppTexts::LoadQ(ShellText::kCancel), this);
+    auto* cancel = new QPushButton(AppTexts::LoadQ(FrameworkTexts::kCancel), this);
     connect(cancel, &QPushButton::clicked, this, &CProgressDlg::reject);
     auto* barRow = new QHBoxLayout;
     barRow->addWidget(m_bar, 1);

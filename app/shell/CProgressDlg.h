@@ -20,7 +20,6 @@ public:
 
     // Creates the window, centred on the main window; no window is disabled.
     bool Create(QWidget* parent = nullptr);
-    bool IsCreated() const { return m_created; }
     void SetRange(int lower, int upper);
     void SetStep(int step);
     // Advances the bar one step (a full bar starts again); returns the previous

@@ -27,7 +27,7 @@ constexpr UINT kNewOnline = 10030, kNewOffline = 10031, kOpen = 10032, kPrintSet
                kRestore = 10043, kBackup = 10044, kIOMapping = 10045, kContents = 10046, kOpenInBrowser = 10047,
                kSave = 10048, kSaveAs = 10049, kPrint = 10050, kSubset = 10051, kUpload = 10052, kDownload = 10053,
                kUploadAll = 10054, kCompare = 10055, kSearch = 10056, kRefresh = 10057, kOnline = 10058,
-               kOffline = 10059, kLocalMode = 10060, kAuto = 10061, kStart = 10062, kStop = 10063, kReset = 10064,
+               kOffline = 10059, kLocalMode = 10060, kAuto = 10061, kReset = 10064,
                kForward = 10065, kReverse = 10066, kContactorOn = 10067, kContactorOff = 10068,
                kSetReference = 10069, kRunStep = 10070, kStepSettings = 10071, kMonitorWindow = 10072,
                kMonitorSettings = 10073, kSPTool = 10074, kWizard = 10075, kExtApp1 = 10076, kExtApp2 = 10077,
@@ -59,8 +59,8 @@ Popup DriveMenu() {
              kSeparator,
              {Cmd::LocalMode, kLocalMode},
              {Cmd::Auto, kAuto},
-             {Cmd::Start, kStart},
-             {Cmd::Stop, kStop},
+             {Cmd::Start, kStartMenuText},
+             {Cmd::Stop, kStopMenuText},
              {Cmd::Reset, kReset},
              {Cmd::Forward, kForward},
              {Cmd::Reverse, kReverse},
@@ -92,18 +92,19 @@ Popup WindowMenu() {
             true};
 }
 
+// A File menu: the two New items, the window's open and save items, its print
+// items with Print Setup after them, and Exit.
+Popup FileMenu(std::initializer_list<Item> openAndSave, std::initializer_list<Item> print) {
+    std::vector<Item> items{{Cmd::FileNew, kNewOnline}, {Cmd::NewOfflineDrive, kNewOffline}};
+    items.insert(items.end(), openAndSave);
+    items.push_back(kSeparator);
+    items.insert(items.end(), print);
+    items.insert(items.end(), {{Cmd::FilePrintSetup, kPrintSetup}, kSeparator, {Cmd::AppExit, kExit}});
+    return {kMenuFile, std::move(items)};
+}
+
 std::vector<Popup> MainMenu() {
-    return {{kMenuFile,
-             {{Cmd::FileNew, kNewOnline},
-              {Cmd::NewOfflineDrive, kNewOffline},
-              {Cmd::FileOpen, kOpen},
-              kSeparator,
-              {Cmd::FilePrintSetup, kPrintSetup},
-              kSeparator,
-              {Cmd::AppExit, kExit}}},
-            ViewMenu(),
-            OptionsMenu(),
-            HelpMenu()};
+    return {FileMenu({{Cmd::FileOpen, kOpen}}, {}), ViewMenu(), OptionsMenu(), HelpMenu()};
 }
 
 // A drive window's menu bar: its File menu and its own, then the menus every
@@ -113,17 +114,9 @@ std::vector<Popup> DriveWindowMenu(Popup file, Popup own) {
 }
 
 std::vector<Popup> BrowserMenu() {
-    return DriveWindowMenu({kMenuFile,
-                            {{Cmd::FileNew, kNewOnline},
-                             {Cmd::NewOfflineDrive, kNewOffline},
-                             {Cmd::FileOpen, kOpenInBrowser},
-                             {Cmd::FileSave, kSave},
-                             {Cmd::FileSaveAs, kSaveAs},
-                             kSeparator,
-                             {Cmd::Print, kPrint},
-                             {Cmd::FilePrintSetup, kPrintSetup},
-                             kSeparator,
-                             {Cmd::AppExit, kExit}}},
+    return DriveWindowMenu(FileMenu({{Cmd::FileOpen, kOpenInBrowser}, {Cmd::FileSave, kSave},
+                                     {Cmd::FileSaveAs, kSaveAs}},
+                                    {{Cmd::Print, kPrint}}),
                            {kMenuParameters,
                             {{Cmd::ParameterSubset, kSubset},
                              {Cmd::OpenAllParameters, kOpenAll},
@@ -139,18 +132,11 @@ std::vector<Popup> BrowserMenu() {
 
 // Menu 130, the monitor window's.
 std::vector<Popup> DocumentMenu() {
-    return DriveWindowMenu({kMenuFile,
-                            {{Cmd::FileNew, kNewOnline},
-                             {Cmd::NewOfflineDrive, kNewOffline},
-                             {Cmd::FileOpen, MonitorText::kMenuOpenInMonitor},
-                             {Cmd::FileSave, MonitorText::kMenuSave},
-                             {Cmd::FileSaveAs, MonitorText::kMenuSaveAs},
-                             kSeparator,
-                             {Cmd::MonitorPrintGraph, MonitorText::kMenuPrintGraph},
-                             {Cmd::MonitorPrintPreview, MonitorText::kMenuPrintPreview},
-                             {Cmd::FilePrintSetup, kPrintSetup},
-                             kSeparator,
-                             {Cmd::AppExit, kExit}}},
+    return DriveWindowMenu(FileMenu({{Cmd::FileOpen, MonitorText::kMenuOpenInMonitor},
+                                     {Cmd::FileSave, MonitorText::kMenuSave},
+                                     {Cmd::FileSaveAs, MonitorText::kMenuSaveAs}},
+                                    {{Cmd::MonitorPrintGraph, MonitorText::kMenuPrintGraph},
+                                     {Cmd::MonitorPrintPreview, MonitorText::kMenuPrintPreview}}),
                            {MonitorText::kMenuMonitor,
                             {{Cmd::MonitorSettings, MonitorText::kMenuSettings},
                              kSeparator,

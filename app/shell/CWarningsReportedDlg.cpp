@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 
 #include "AppTexts.h"
+#include "FrameworkTexts.h"
 #include "CErrorStorage.h"
 #include "IUserPrompt.h"
 #include "QtText.h"
@@ -49,7 +50,7 @@ void CWarningsReportedDlg::Build(int mode, const CStringArray& lines) {
     setSizeGripEnabled(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setMinimumSize(kMinimumSize, kMinimumSize);
-    m_ok->setText(AppTexts::LoadQ(ShellText::kOK));
+    m_ok->setText(AppTexts::LoadQ(FrameworkTexts::kOK));
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     m_text->setReadOnly(true);

@@ -1,27 +1,39 @@
 #include "DriveStatusTexts.h"
 
+#include "DriveToolbarState.h"
 #include "ShellTexts.h"
 
 namespace DriveStatusTexts {
 
 namespace {
-constexpr UINT kRemote = 11102, kLocal = 11103, kAuto = 11104, kRunning = 11105, kStopped = 11106,
-               kForward = 11107, kReverse = 11108;
+constexpr UINT kLocal = 11103, kAuto = 11104, kRunning = 11105, kReverse = 11108;
+constexpr UINT kStateTexts[] = {ShellText::kStateFault, ShellText::kStateWarning, ShellText::kStateOK,
+                                ShellText::kStateNA};
+const char* const kStateIcons[] = {"state-fault", "state-warning", "state-ok", "state-na"};
 } // namespace
+
+std::optional<int> ShownState(int state) {
+    if (state == -1) return kNotAvailable;
+    if (state < 0 || state > kNotAvailable) return std::nullopt;
+    return state;
+}
+
+UINT StateTextId(int state) { return kStateTexts[state]; }
+const char* StateIconName(int state) { return kStateIcons[state]; }
 
 int DriveState(bool fault, bool warning) { return fault ? kFault : warning ? kWarning : kOK; }
 
 bool IsForward(int driveType, bool forwardFlag, const CString& speed) {
-    if (driveType == 1) return forwardFlag;
+    if (driveType == DriveToolbar::kAC) return forwardFlag;
     return speed.IsEmpty() || speed.str()[0] != L'-';
 }
 
-UINT RunTextId(bool running) { return running ? kRunning : kStopped; }
-UINT DirectionTextId(bool forward) { return forward ? kForward : kReverse; }
+UINT RunTextId(bool running) { return running ? kRunning : kStoppedText; }
+UINT DirectionTextId(bool forward) { return forward ? kForwardText : kReverse; }
 
 UINT ControlModeTextId(bool hvac, bool remote, bool running) {
     if (hvac) return remote ? kAuto : running ? ShellText::kHand : ShellText::kOff;
-    return remote ? kRemote : kLocal;
+    return remote ? kRemoteText : kLocal;
 }
 
 Words SampleWords(bool sap, WORD status, WORD statusExtension, WORD control, WORD controlExtension) {

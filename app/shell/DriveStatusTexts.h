@@ -2,6 +2,8 @@
 // What the drive status panel shows, as pure functions of one status sample and
 // a few drive properties: direction, run and control-place texts, the drive
 // state, and the status and control words in binary and hexadecimal.
+#include <optional>
+
 #include "CString.h"
 #include "WinTypes.h"
 
@@ -22,8 +24,18 @@ struct StatusSample {
 
 namespace DriveStatusTexts {
 
-// Drive states as the panel and the status bar number them.
+// Drive states as the panel and the status bar number them; callers may pass
+// -1 for not available.
 constexpr int kFault = 0, kWarning = 1, kOK = 2, kNotAvailable = 3;
+// The state shown for a state given: -1 shows as not available; none for a
+// number that is no state.
+std::optional<int> ShownState(int state);
+// The text and the icon of a state 0..3.
+UINT StateTextId(int state);
+const char* StateIconName(int state);
+
+// Texts the panel starts with.
+constexpr UINT kRemoteText = 11102, kStoppedText = 11106, kForwardText = 11107;
 
 // Fault wins over warning, warning over OK.
 int DriveState(bool fault, bool warning);

@@ -41,14 +41,12 @@ constexpr UINT kMenuTools = 10015;
 constexpr UINT kMenuParameters = 10016;
 constexpr UINT kMenuWindow = 10017;
 
-// Menu items: 10030-10099 (ShellMenus.cpp names each).
+// Menu items: 10030-10099 (CShellMenus.cpp names the others).
 constexpr UINT kStartMenuText = 10062;   // "St&art"
 constexpr UINT kStopMenuText = 10063;    // "St&op"
 
 // Dialogs and windows.
 constexpr UINT kWarningsCaption = 10100;
-constexpr UINT kOK = 10101;
-constexpr UINT kCancel = 10102;
 constexpr UINT kPleaseWaitCaption = 10103;
 constexpr UINT kAboutCaption = 10104;
 constexpr UINT kProductName = 10105;

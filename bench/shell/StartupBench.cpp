@@ -16,36 +16,33 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchScratch.h"
+
 extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct ScratchFolder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("pvn_bench_startup_" + std::to_string(::getpid()));
-    ScratchFolder() {
-        std::filesystem::create_directories(path);
-        // A settings file, so no first-start message; no bus scan at start.
-        std::ofstream(path / "cpvn2.ini") << "[Startup]\r\nStartInOnlineMode=0\r\n[Environment]\r\nWorkingDirectory="
-                                          << PVN_DRIVES_DIR << "\r\n";
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
+// The settings folder of the runs, with a settings file: no first-start message,
+// no bus scan at start.
+struct StartupSettings {
+    bench::ScratchFolder folder{"startup"};
+    StartupSettings() {
+        std::ofstream(folder.path / "cpvn2.ini") << "[Startup]\r\nStartInOnlineMode=0\r\n[Environment]\r\nWorkingDirectory="
+                                                 << PVN_DRIVES_DIR << "\r\n";
     }
 };
 
-const ScratchFolder& Scratch() {
-    static const ScratchFolder folder;
-    return folder;
+const std::filesystem::path& SettingsFolder() {
+    static const StartupSettings settings;
+    return settings.folder.path;
 }
 
 // Runs the program until it reports idle; the time from the spawn to the report.
 Clock::duration TimeToIdle(const std::string& program) {
     setenv("PVN2_EXIT_WHEN_IDLE", "1", 1);
-    setenv("PVN2_CONFIG_DIR", Scratch().path.c_str(), 1);
+    setenv("PVN2_CONFIG_DIR", SettingsFolder().c_str(), 1);
     setenv("QT_QPA_PLATFORM", std::getenv("PVN_BENCH_QPA") ? std::getenv("PVN_BENCH_QPA") : "offscreen", 1);
     int out[2];
     if (pipe(out) != 0) return {};
