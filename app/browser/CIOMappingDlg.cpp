@@ -8,10 +8,8 @@
 
 #include "AppTexts.h"
 #include "CDriveBuilder.h"
-#include "CHelpDisplay.h"
 #include "CWaitCursor.h"
-#include "DialogHelpKey.h"
-#include "CMainFrame.h"
+#include "DialogHelp.h"
 #include "CIOMappingTable.h"
 #include "CMainApp.h"
 #include "CParameter.h"
@@ -72,6 +70,7 @@ CIOMappingDlg::CIOMappingDlg(CTarget* drive, QWidget* parent)
     SetDriveFont();
     resize(kColumnWidths[0] + kColumnWidths[1] + kColumnWidths[2] + 40, 420);
     WindowPlacement::CentreOnMainWindow(this);
+    DialogHelp::AttachHelpKey(*this, kTemplate);
 }
 
 void CIOMappingDlg::SetUpList() {
@@ -222,13 +221,7 @@ bool CIOMappingDlg::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-bool CIOMappingDlg::event(QEvent* event) { return DialogHelpKey::Claim(event) || QDialog::event(event); }
-
 void CIOMappingDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        if (CMainFrame* frame = CMainFrame::GetMainFrame()) frame->WinHelp(CHelpDisplay::kHelpBase + kTemplate);
-        return;
-    }
     // A key the list passed on has opened or closed the group already.
     const bool toggled = m_toggledBy == event;
     m_toggledBy = nullptr;

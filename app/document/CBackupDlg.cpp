@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -18,10 +17,8 @@
 #include "CCommunicationFacade.h"
 #include "CDriveDoc.h"
 #include "CDriveInfo.h"
-#include "CHelpDisplay.h"
-#include "DialogHelpKey.h"
+#include "DialogHelp.h"
 #include "CMainApp.h"
-#include "CMainFrame.h"
 #include "CRestoreOptionsDlg.h"
 #include "CSAPBackupRestoreFileManager.h"
 #include "CTarget.h"
@@ -53,6 +50,8 @@ CBackupDlg::CBackupDlg(BYTE mode, CTarget* drive, CDriveDoc* document, IUserProm
     setObjectName("BackupDialog");
     BuildControls();
     OnInitDialog();
+    // The dialog has no topic of its own: the help opens at its contents.
+    DialogHelp::AttachHelpKey(*this, kTemplate);
 }
 
 void CBackupDlg::BuildControls() {
@@ -163,17 +162,6 @@ void CBackupDlg::OnFileNameKillFocus() {
     const CString name = FromQString(m_fileName->text());
     const CString completed = BackupRules::WithBackupExtension(name);
     if (completed != name) m_fileName->setText(ToQString(completed));
-}
-
-bool CBackupDlg::event(QEvent* event) { return DialogHelpKey::Claim(event) || QDialog::event(event); }
-
-void CBackupDlg::keyPressEvent(QKeyEvent* event) {
-    // The dialog has no topic of its own: the help opens at its contents.
-    if (event->key() == Qt::Key_F1) {
-        if (CMainFrame* frame = CMainFrame::GetMainFrame()) frame->WinHelp(CHelpDisplay::kHelpBase + kTemplate);
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool CBackupDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -76,8 +76,6 @@ protected:
     void accept() override {}
     void reject() override { OnCancel(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     void BuildControls();

@@ -3,7 +3,6 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,9 +11,7 @@
 #include <cstdint>
 
 #include "AppTexts.h"
-#include "CHelpDisplay.h"
-#include "DialogHelpKey.h"
-#include "CMainFrame.h"
+#include "DialogHelp.h"
 #include "CTarget.h"
 #include "IUserPrompt.h"
 #include "QtText.h"
@@ -35,6 +32,7 @@ CStepFunctionSettingsDlg::CStepFunctionSettingsDlg(IUserPrompt& prompt, QWidget*
     setObjectName("StepFunctionSettings");
     setWindowTitle(AppTexts::LoadQ(kCaption));
     BuildControls();
+    DialogHelp::AttachHelpKey(*this, kTemplate);
 }
 
 void CStepFunctionSettingsDlg::BuildControls() {
@@ -98,16 +96,6 @@ void CStepFunctionSettingsDlg::OnInitDialog() {
     m_value->setText(ToQString(CString::FormatC(L"%.2f", step)));
     m_duration->setText(ToQString(CString::FormatC(L"%ld", duration)));
     m_unit->setText(ToQString(unit));
-}
-
-bool CStepFunctionSettingsDlg::event(QEvent* event) { return DialogHelpKey::Claim(event) || QDialog::event(event); }
-
-void CStepFunctionSettingsDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        if (CMainFrame* frame = CMainFrame::GetMainFrame()) frame->WinHelp(CHelpDisplay::kHelpBase + kTemplate);
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void CStepFunctionSettingsDlg::OnOK() {

@@ -40,8 +40,6 @@ public:
 
 protected:
     void accept() override { OnOK(); }
-    void keyPressEvent(QKeyEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     void BuildControls();

@@ -1,16 +1,39 @@
 #include "DialogHelp.h"
 
-#include <QKeySequence>
-#include <QShortcut>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include "CHelpDisplay.h"
 #include "CMainFrame.h"
 
+namespace {
+
+// F1 reaches the dialog as a key its focused control did not take. The dialog
+// claims F1 ahead of the shortcuts, so the main window's F1 never takes it.
+class HelpKeyFilter : public QObject {
+public:
+    HelpKeyFilter(QWidget& dialog, UINT resourceId) : QObject(&dialog), m_resourceId(resourceId) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool shortcut = event->type() == QEvent::ShortcutOverride;
+        if ((!shortcut && event->type() != QEvent::KeyPress) || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
+            return QObject::eventFilter(watched, event);
+        if (shortcut) {
+            event->accept();
+            return true;
+        }
+        if (CMainFrame* frame = CMainFrame::GetMainFrame()) frame->WinHelp(CHelpDisplay::kHelpBase + m_resourceId);
+        return true;
+    }
+
+private:
+    UINT m_resourceId;
+};
+
+} // namespace
+
 void DialogHelp::AttachHelpKey(QWidget& dialog, UINT resourceId) {
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), &dialog);
-    help->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(help, &QShortcut::activated, &dialog, [resourceId] {
-        if (CMainFrame* frame = CMainFrame::GetMainFrame()) frame->WinHelp(CHelpDisplay::kHelpBase + resourceId);
-    });
+    dialog.installEventFilter(new HelpKeyFilter(dialog, resourceId));
 }
