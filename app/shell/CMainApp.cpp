@@ -30,6 +30,8 @@
 #include "CSPFrameWnd.h"
 #include "CTarget.h"
 #include "CTargetDirector.h"
+#include "CUserPrintPrompt.h"
+#include "GPrintSetup.h"
 #include "CommandIds.h"
 #include "IUserPrompt.h"
 #include "QtText.h"
@@ -84,6 +86,7 @@ CMainApp::CMainApp(std::unique_ptr<IUserPrompt> prompt, const CString& settingsF
 }
 
 CMainApp::~CMainApp() {
+    ReleasePrintPrompt();
     m_messageHandler.reset();
     DestroyMainWnd();
     SetTextSource(nullptr);
@@ -108,6 +111,8 @@ bool CMainApp::InitInstance() {
 
     SetMainWnd(std::make_unique<CMainFrame>(m_settings, GetPrompt()));
     if (!GetMainFrame()->LoadFrame()) return false;
+    m_printPrompt = std::make_unique<CUserPrintPrompt>(GetPrompt(), GetMainFrame());
+    GPrintSetup::SetPrompt(m_printPrompt.get());
 
     CString language = m_settings.GetLanguageFile();
     language.MakeLower();
@@ -129,7 +134,14 @@ bool CMainApp::InitInstance() {
     return true;
 }
 
+void CMainApp::ReleasePrintPrompt() {
+    // A test may have put its own in place meanwhile; that one stays.
+    if (m_printPrompt && &GPrintSetup::Prompt() == m_printPrompt.get()) GPrintSetup::SetPrompt(nullptr);
+    m_printPrompt.reset();
+}
+
 int CMainApp::ExitInstance() {
+    ReleasePrintPrompt();
     CCommunicationFacade::DeInit();
     m_settings.Save();
     for (const CString& error : CErrorStorage::TakeErrors()) GetPrompt().Tell(error);

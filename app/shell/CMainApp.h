@@ -15,6 +15,7 @@
 class CDriveDoc;
 class CMainFrame;
 class CMessageSinkHandler;
+class CUserPrintPrompt;
 class CMultiDocTemplate;
 
 class CMainApp : public CWinApp {
@@ -90,5 +91,8 @@ private:
     CString m_workingDirectory;
     CCommandLineInfo m_commandLine;
     std::unique_ptr<CMessageSinkHandler> m_messageHandler;
+    // Printing asks and tells through the program's prompt service.
+    std::unique_ptr<CUserPrintPrompt> m_printPrompt;
+    void ReleasePrintPrompt();
     CHelpDisplay::Opener m_helpOpener;
 };

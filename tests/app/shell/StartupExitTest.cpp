@@ -12,6 +12,8 @@
 #include "CIdentificationSettings.h"
 #include "CSAPBackupRestoreFileManager.h"
 #include "CIconStatusBar.h"
+#include "GPrintSetup.h"
+#include "IPrintPrompt.h"
 #include "ShellFixture.h"
 #include "StartupProbe.h"
 
@@ -109,6 +111,16 @@ TEST_F(StartupAndExit, AnEmptyStoreShowsNothingAtExit) {
     m_prompt->Clear();
     Exit();
     EXPECT_TRUE(m_prompt->Entries().empty());
+}
+
+TEST_F(StartupAndExit, PrintingSpeaksThroughTheProgramsPromptWhileTheProgramRuns) {
+    Start();
+    m_prompt->Clear();
+    GPrintSetup::Prompt().Tell(L"printer message", pvn::MB_ICONERROR);
+    EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{L"printer message"});
+    IPrintPrompt* whileRunning = &GPrintSetup::Prompt();
+    Exit();
+    EXPECT_NE(&GPrintSetup::Prompt(), whileRunning) << "the program's printing prompt goes with it";
 }
 
 // The start-up benchmark ends each run through the probe; a question shown at
