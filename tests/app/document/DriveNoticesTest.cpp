@@ -3,10 +3,13 @@
 // drive's SAP version; a panel-link drive's structure events ask one question.
 #include <gtest/gtest.h>
 
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <functional>
 
 #include "AppTexts.h"
 #include "CDriveNoticeHandler.h"
+#include "CMDIChildWnd.h"
 #include "CPanelLinkDriveModel.h"
 #include "CSAPDriveModel.h"
 #include "OnlineFixture.h"
@@ -183,10 +186,13 @@ TEST_F(DriveNotices, TwoStructureEventsOfAPanelLinkDriveAskOneQuestion) {
     // A later event asks again; Yes re-identifies the drive.
     m_prompt->WhileOpen({});
     m_prompt->QueueAnswer(pvn::IDYES);
+    // The old document's window tells that it went even where the new document
+    // takes the old one's memory.
+    const QPointer<QMdiSubWindow> oldWindow(Frame().MDIGetActive());
     drive.PostEvent(3, L"parameter structure changed");
     ASSERT_TRUE(guitest::PollUntil([&] { return m_prompt->Messages().size() == 2; }));
     EXPECT_TRUE(guitest::PollUntil([&] {
         CDriveDoc* now = Frame().GetActiveDriveDoc();
-        return now && now != document && now->IsOnline();
+        return now && (now != document || oldWindow.isNull()) && now->IsOnline();
     }));
 }

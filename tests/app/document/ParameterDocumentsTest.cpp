@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -29,6 +31,7 @@
 #include "CCompareResultsDlg.h"
 #include "CDiffListCombo.h"
 #include "CDownloadDiffDlg.h"
+#include "CMDIChildWnd.h"
 #include "CSAPDriveModel.h"
 #include "CNewParameterDocDlg.h"
 #include "CParameter.h"
@@ -149,12 +152,16 @@ protected:
         return m_writes;
     }
     // The online document that replaced the one a file was downloaded into.
+    // The identification is posted, so the old document's window is still the
+    // active one here; its going tells the new document apart even where the
+    // new one takes the old one's memory.
     CDriveDoc* ReidentifiedDocument(CDriveDoc* before) {
+        const QPointer<QMdiSubWindow> oldWindow(Frame().MDIGetActive());
         CDriveDoc* after = nullptr;
         guitest::PollUntil([&] {
             const std::vector<CDocument*> documents = Documents();
             after = documents.size() == 1 ? dynamic_cast<CDriveDoc*>(documents[0]) : nullptr;
-            return after && after != before && after->IsOnline();
+            return after && (after != before || oldWindow.isNull()) && after->IsOnline();
         });
         return after;
     }
