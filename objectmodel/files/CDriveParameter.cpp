@@ -19,13 +19,6 @@ bool HoldsLargeDriveName(CString name) {
     return name.Find(L"mvr") >= 0 && (name.Find(L"936") >= 0 || name.Find(L"918") >= 0);
 }
 
-// Appends the root's backup check and identification-run records to a written
-// file, where the parameter file writer offers it.
-template <class File>
-void WriteLargeDriveData(File& file, CParameterGroup* root) {
-    if constexpr (requires { file.WriteLargeDriveData(root); }) file.WriteLargeDriveData(root);
-}
-
 bool EndsWithNoCase(const CString& text, const CString& ending) {
     return text.GetLength() >= ending.GetLength() && text.Right(ending.GetLength()).CompareNoCase(ending) == 0;
 }
@@ -43,10 +36,11 @@ void CDriveParameter::InstallRoot(std::unique_ptr<CParameterGroup> root) {
     m_rootView = m_root.get();
 }
 
-CString CDriveParameter::ReadParameterFile(const CString& path, CParameterGroup& root) {
+CString CDriveParameter::ReadParameterFile(const CString& path, CParameterGroup& root, bool* incomplete) {
     CParFile file;
     file.SetPath(path);
     file.ReadFile(&root, true);
+    if (incomplete) *incomplete = file.IsIncomplete();
     return file.GetErrorMessage();
 }
 
@@ -120,23 +114,25 @@ bool CDriveParameter::SetRootInfo(CString name, CString osVersion, CString hwVer
 
 bool CDriveParameter::UpdateSlaveAddress(WORD node) { return m_root && m_root->UpdateSlaveAddress(node); }
 
-std::unique_ptr<CParameterSet> CDriveParameter::LoadRestoredSet(CString path, CString& error) {
+std::unique_ptr<CParameterSet> CDriveParameter::LoadRestoredSet(CString path, CString& error, bool* incomplete) {
     auto root = std::make_unique<CParameterGroup>(nullptr);
-    error = ReadParameterFile(path, *root);
+    error = ReadParameterFile(path, *root, incomplete);
     if (!error.IsEmpty()) return nullptr;
     if (HoldsLargeDriveName(root->GetName())) MarkLargeDrive(*root);
     return root;
 }
 
 // A missing set is handed to the writer like a missing root, which answers with
-// its error text: a save that wrote nothing does not report success.
+// its error text: a save that wrote nothing does not report success. A large
+// drive's backup carries its check and identification-run records in the same
+// write, so the file is either the old one or the whole new one.
 bool CDriveParameter::SaveRestoredSet(CParameterSet* set, CString path, CString& error) {
     auto* root = dynamic_cast<CParameterGroup*>(set);
     CParFile file;
     file.SetPath(path);
-    file.WriteFile(root, true);
+    const bool withRecords = root && root->IsLargeDrive() && EndsWithNoCase(path, kBackupExtension);
+    if (withRecords) file.WriteFileWithLargeDriveData(root);
+    else file.WriteFile(root, true);
     error = file.GetErrorMessage();
-    if (error.IsEmpty() && root && root->IsLargeDrive() && EndsWithNoCase(path, kBackupExtension))
-        WriteLargeDriveData(file, root);
     return error.IsEmpty();
 }

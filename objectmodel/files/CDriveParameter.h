@@ -50,7 +50,9 @@ public:
     // Reads a parameter text file into a new tree that the caller owns; null with
     // the error text on failure. A root whose name holds "mvr" and "936" or "918"
     // is marked large.
-    static std::unique_ptr<CParameterSet> LoadRestoredSet(CString path, CString& error);
+    // incomplete (when given) tells whether the file was cut off inside its last
+    // line, which was left unread.
+    static std::unique_ptr<CParameterSet> LoadRestoredSet(CString path, CString& error, bool* incomplete = nullptr);
     // Writes the set with its values; a large drive's set written to a .pvb file
     // also gets its backup check and identification-run records.
     static bool SaveRestoredSet(CParameterSet* set, CString path, CString& error);
@@ -58,7 +60,7 @@ public:
 private:
     CString ReadStructure(CTarget* drive, bool largeDrive);
     void InstallRoot(std::unique_ptr<CParameterGroup> root);
-    static CString ReadParameterFile(const CString& path, CParameterGroup& root);
+    static CString ReadParameterFile(const CString& path, CParameterGroup& root, bool* incomplete = nullptr);
     static void MarkLargeDrive(CParameterGroup& root);
 
     std::unique_ptr<CParameterGroup> m_root;

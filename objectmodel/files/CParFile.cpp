@@ -9,6 +9,7 @@
 
 #include "CCommunicationFacade.h"
 #include "CControlParameter.h"
+#include "CDriveTextCleaner.h"
 #include "CErrorStorage.h"
 #include "CIniFile.h"
 #include "CLargeDriveBackupData.h"
@@ -99,6 +100,10 @@ CString ExtensionOf(const CString& path) {
     return dot < 0 ? CString() : path.Mid(dot);
 }
 
+// A text written into a field: the characters that end fields and lines are marked,
+// as texts coming in from drives are, so the line reads back with every field in place.
+CString FieldText(const CString& text) { return CDriveTextCleaner::Clean(text); }
+
 CString NowText() {
     static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -167,6 +172,7 @@ DWORD CParFile::ParseStoredValue(std::wstring_view text) {
 bool CParFile::ReadFile(CParameterGroup* root, bool values) {
     m_lineNumber = 1;
     m_errorText.Empty();
+    m_incomplete = false;
     struct stat status {};
     if (::stat(m_path.ToUtf8().c_str(), &status) != 0) {
         m_errorText = CLibraryFrame::ReplaceAll(Text(kIdFileMissing), L"REPLACENAME", m_path);
@@ -184,12 +190,14 @@ bool CParFile::ReadFile(CParameterGroup* root, bool values) {
     if (HasHeaderLine() && !ReadHeader(file)) return false;
     std::wstring_view line;
     if (!file.ReadLine(line)) return true;
+    if (IsCutOff(file)) return true;
     ReadVersionLine(CString(line), root);
     ++m_lineNumber;
 
     CParameterGroup* group = nullptr;
     Fields fields;
     while (file.ReadLine(line)) {
+        if (IsCutOff(file)) break;
         const std::wstring_view text = line;
         Split(text, fields);
         const std::size_t separators = fields.size() - 1;
@@ -211,6 +219,15 @@ bool CParFile::ReadFile(CParameterGroup* root, bool values) {
         }
         ++m_lineNumber;
     }
+    return true;
+}
+
+// The last line of a file that ends without a line end was cut off (the writer
+// ends every line): it is not read, so no part of a value goes into the tree,
+// and the file counts as incomplete.
+bool CParFile::IsCutOff(const CTextFile& file) {
+    if (!file.AtEnd() || !file.EndsInsideALine()) return false;
+    m_incomplete = true;
     return true;
 }
 
@@ -353,7 +370,7 @@ bool CParFile::IsUnicodeRoot(CParameterGroup* root) {
 CString CParFile::HeaderLine() const { return L"[" + Text(kIdHeaderMarker) + L" " + NowText() + L"]"; }
 
 CString CParFile::GroupLine(CParameterGroup* group) const {
-    return group->GetIndex() + L";-1;0;" + group->GetName() + L";";
+    return FieldText(group->GetIndex()) + L";-1;0;" + FieldText(group->GetName()) + L";";
 }
 
 CString CParFile::ParameterLine(CParameter* parameter, bool values) const {
@@ -371,13 +388,13 @@ CString CParFile::ParameterLine(CParameter* parameter, bool values) const {
             if (type == actual) type = stored;
     const int resolution = parameter->GetResolution();
 
-    CString line = parameter->GetIndex();
+    CString line = FieldText(parameter->GetIndex());
     line += CString::FormatC(L";%d;%d;", parameter->GetRegister(), type);
-    line += parameter->GetName() + L";";
+    line += FieldText(parameter->GetName()) + L";";
     line += either(minRef, [&] { return FormatLimit(parameter->GetMinValue(), resolution); }) + L";";
     line += either(maxRef, [&] { return FormatLimit(parameter->GetMaxValue(), resolution); }) + L";";
     line += either(resolutionRef, [&] { return CString::FormatC(L"%d", resolution); }) + L";";
-    line += either(unitRef, [&] { return parameter->GetUnit(); }) + L";";
+    line += either(unitRef, [&] { return FieldText(parameter->GetUnit()); }) + L";";
     line += either(dataTypeRef, [&] { return CString::FormatC(L"%d", parameter->GetDataType()); }) + L";";
 
     CString listText = parameterRef;
@@ -386,7 +403,7 @@ CString CParFile::ParameterLine(CParameter* parameter, bool values) const {
         if (list && !list->empty()) {
             for (std::size_t i = 0; i < list->size(); ++i) {
                 if (i > 0) listText += kListSeparator;
-                listText += (*list)[i];
+                listText += FieldText((*list)[i]);
             }
             if (list->size() == 1 && listText.IsEmpty()) listText = L"  ";
         }
@@ -421,12 +438,18 @@ std::vector<CParameterGroup*> CParFile::GroupsInWritingOrder(CParameterGroup* ro
     return others;
 }
 
-bool CParFile::WriteFile(CParameterGroup* root, bool values) {
+bool CParFile::WriteFile(CParameterGroup* root, bool values) { return Write(root, values, false); }
+
+bool CParFile::WriteFileWithLargeDriveData(CParameterGroup* root) { return Write(root, true, true); }
+
+bool CParFile::Write(CParameterGroup* root, bool values, bool largeDriveData) {
     m_errorText.Empty();
     if (!root) {
         m_errorText = Text(kIdNoRoot);
         return false;
     }
+    CLargeDriveBackupData* data = largeDriveData ? root->GetLargeDriveBackupData() : nullptr;
+    if (data) UploadLargeDriveData(*data);
     const bool unicode = IsUnicodeRoot(root);
     if (m_path.IsEmpty()) {
         m_errorText = CLibraryFrame::ReplaceAll(Text(kIdBadPath), L"REPLACENAME", m_path);
@@ -441,7 +464,8 @@ bool CParFile::WriteFile(CParameterGroup* root, bool values) {
         return false;
     }
     if (HasHeaderLine()) file.WriteString(HeaderLine() + kLineEnd);
-    file.WriteString(root->GetName() + L";" + root->GetOsVersion() + L";" + root->GetHwVersion() + kLineEnd);
+    file.WriteString(FieldText(root->GetName()) + L";" + FieldText(root->GetOsVersion()) + L";" +
+                     FieldText(root->GetHwVersion()) + kLineEnd);
     for (CParameterGroup* group : GroupsInWritingOrder(root)) {
         file.WriteString(GroupLine(group) + kLineEnd);
         const CParameterSetList* children = group->GetChildren();
@@ -450,6 +474,8 @@ bool CParFile::WriteFile(CParameterGroup* root, bool values) {
             if (auto* parameter = dynamic_cast<CParameter*>(child.get()))
                 file.WriteString(ParameterLine(parameter, values) + kLineEnd);
     }
+    if (data) WriteLargeDriveLines(file, *data);
+    // One commit: the file is the old one or the whole new one, and its result is the write's.
     if (!file.Close()) {
         m_errorText = Text(kIdCannotWrite) + file.ErrorText().Left(kMaxSystemText);
         return false;
@@ -463,19 +489,31 @@ CString CParFile::LargeDriveLine(const wchar_t* kind, const CControlParameter& i
     return CString::FormatC(L"%ls;%ls;%d;%d;%u", kLargeDriveMark.data(), kind, group, index, item.GetDWValue());
 }
 
-void CParFile::WriteLargeDriveData(CParameterGroup* root) {
-    CLargeDriveBackupData* data = root ? root->GetLargeDriveBackupData() : nullptr;
-    if (!data) return;
-    // The values recorded are the drive's: a failed upload keeps the value held.
+// The values recorded are the drive's: a failed upload keeps the value held.
+void CParFile::UploadLargeDriveData(CLargeDriveBackupData& data) {
     auto upload = [](CControlParameter& item) {
         const WORD status = item.Upload();
         if (status != 0) CErrorStorage::AddError(CCommunicationFacade::GetErrorMessage(status, false));
     };
-    for (const auto& item : data->GetCheckParameters())
+    for (const auto& item : data.GetCheckParameters())
         if (item) upload(*item);
-    for (const auto& item : data->GetIDRunParameters())
+    for (const auto& item : data.GetIDRunParameters())
         if (item && !CLargeDriveBackupData::IsPause(*item)) upload(*item);
+}
 
+void CParFile::WriteLargeDriveLines(CTextFile& file, CLargeDriveBackupData& data) {
+    for (const auto& item : data.GetCheckParameters())
+        if (item) file.WriteString(LargeDriveLine(kCheck, *item) + kLineEnd);
+    if (CControlParameter* lock = data.GetLockParameter()) file.WriteString(LargeDriveLine(kLock, *lock) + kLineEnd);
+    for (const auto& item : data.GetIDRunParameters())
+        if (item)
+            file.WriteString(LargeDriveLine(CLargeDriveBackupData::IsPause(*item) ? kSleep : kRun, *item) + kLineEnd);
+}
+
+void CParFile::WriteLargeDriveData(CParameterGroup* root) {
+    CLargeDriveBackupData* data = root ? root->GetLargeDriveBackupData() : nullptr;
+    if (!data) return;
+    UploadLargeDriveData(*data);
     m_errorText.Empty();
     if (m_path.IsEmpty()) {
         m_errorText = CLibraryFrame::ReplaceAll(Text(kIdBadPath), L"REPLACENAME", m_path);
@@ -490,11 +528,6 @@ void CParFile::WriteLargeDriveData(CParameterGroup* root) {
         return;
     }
     file.SeekToEnd();
-    for (const auto& item : data->GetCheckParameters())
-        if (item) file.WriteString(LargeDriveLine(kCheck, *item) + kLineEnd);
-    if (CControlParameter* lock = data->GetLockParameter()) file.WriteString(LargeDriveLine(kLock, *lock) + kLineEnd);
-    for (const auto& item : data->GetIDRunParameters())
-        if (item)
-            file.WriteString(LargeDriveLine(CLargeDriveBackupData::IsPause(*item) ? kSleep : kRun, *item) + kLineEnd);
+    WriteLargeDriveLines(file, *data);
     if (!file.Close()) m_errorText = Text(kIdCannotWrite) + file.ErrorText().Left(kMaxSystemText);
 }

@@ -15,6 +15,7 @@
 #include "WinTypes.h"
 
 class CControlParameter;
+class CLargeDriveBackupData;
 class CParameter;
 class CParameterGroup;
 class CTextFile;
@@ -34,9 +35,16 @@ public:
     // The errors of the last read or write without trailing line feeds; taking
     // them empties them.
     CString GetErrorMessage();
+    // Whether the last read found the file cut off inside its last line, which
+    // it left unread.
+    bool IsIncomplete() const { return m_incomplete; }
     // Appends the root's large-drive backup records ("bck" lines) to the file,
     // after uploading the values they record from the drive.
     void WriteLargeDriveData(CParameterGroup* root);
+    // A large drive's backup in one write: the tree with its values, then the
+    // backup records (their values uploaded first). The file is replaced only when
+    // all of it is written; the result is that write's.
+    bool WriteFileWithLargeDriveData(CParameterGroup* root);
 
     // Number formats of the limit columns: one decimal at resolution 10, two at 100,
     // none otherwise; a limit those digits cannot carry is written in full.
@@ -48,6 +56,7 @@ private:
     using Fields = std::vector<std::wstring_view>;
 
     bool HasHeaderLine() const;
+    bool IsCutOff(const CTextFile& file);
     bool ReadHeader(CTextFile& file);
     void ReadVersionLine(const CString& line, CParameterGroup* root);
     CParameterGroup* ReadGroupLine(const Fields& fields, CParameterGroup* root);
@@ -56,6 +65,9 @@ private:
     void AddLineError(unsigned id);
     void AddFieldError(unsigned labelId);
 
+    bool Write(CParameterGroup* root, bool values, bool largeDriveData);
+    static void UploadLargeDriveData(CLargeDriveBackupData& data);
+    static void WriteLargeDriveLines(CTextFile& file, CLargeDriveBackupData& data);
     static bool IsUnicodeRoot(CParameterGroup* root);
     CString HeaderLine() const;
     CString GroupLine(CParameterGroup* group) const;
@@ -66,4 +78,5 @@ private:
     int m_lineNumber = 1;
     CString m_errorText;
     CString m_path;
+    bool m_incomplete = false;
 };

@@ -222,6 +222,12 @@ std::wstring_view CTextFile::Decoded(std::size_t from, std::size_t to) {
     return m_line;
 }
 
+bool CTextFile::EndsInsideALine() const {
+    if (m_state != State::Reading || TextSize() == 0) return false;
+    const wchar_t last = m_unicode ? m_text.back() : static_cast<wchar_t>(static_cast<unsigned char>(m_bytes.back()));
+    return last != kLF && last != kCR;
+}
+
 bool CTextFile::ReadLine(std::wstring_view& line) {
     line = std::wstring_view();
     if (m_state != State::Reading || m_read >= TextSize()) return false;

@@ -53,6 +53,10 @@ public:
     void Abort();
 
     bool IsOpen() const { return m_state != State::Closed; }
+    // Whether the read text has no more lines.
+    bool AtEnd() const { return m_state != State::Reading || m_read >= TextSize(); }
+    // Whether the read text ends without a line end: its last line was cut off.
+    bool EndsInsideALine() const;
     // The write position in bytes.
     std::size_t GetPosition() const { return m_position; }
     std::size_t SeekToEnd();

@@ -191,6 +191,88 @@ TEST_F(ParFileTest, LinesKeepTheirLayout) {
     EXPECT_NE(plain.find("01;201;1;Name 01;0;2;1;;8;OFF\tON\tAUTO;\r\n"), std::string::npos);
 }
 
+// Texts that reach the tree other than from a drive may hold the characters that
+// end fields and lines: the writer marks them as texts coming in are marked, so
+// the file reads back with every field in its place; marked texts stay as they are.
+TEST_F(ParFileTest, TextsHoldingSeparatorsAreMarkedAndReadBackInTheirFields) {
+    for (const bool values : {false, true}) {
+        SCOPED_TRACE(values ? "with values" : "without values");
+        CParameterGroup root(nullptr);
+        root.SetName(L"MVR;876");
+        root.SetOsVersion(L"2;20");
+        root.SetHwVersion(L"B");
+        CParameterGroup* group = AddGroup(root, L"1", L"MOTOR;DATA");
+        CParameter* named = AddParameter(group, L"01", 101, 1, 0, 2, 1, L"rpm;s", 8, {L"OFF;0", L"ON\t1", L"#R#kept"}, 1, 2);
+        named->SetName(L"Speed;max\r\nlimit");
+        AddParameter(group, L"02", 102, 1, 4, 1000, 1, L"A", 8, {}, 0, 100);
+        CParFile writer(WidePath("marked.pvp"));
+        ASSERT_TRUE(writer.WriteFile(&root, values));
+
+        CParameterGroup back(nullptr);
+        CParFile reader(WidePath("marked.pvp"));
+        ASSERT_TRUE(reader.ReadFile(&back, values));
+        EXPECT_EQ(reader.GetErrorMessage(), CString());
+        CParameterGroup expected(nullptr);
+        expected.SetName(L"MVR#R#876");
+        expected.SetOsVersion(L"2#R#20");
+        expected.SetHwVersion(L"B");
+        CParameterGroup* expectedGroup = AddGroup(expected, L"1", L"MOTOR#R#DATA");
+        AddParameter(expectedGroup, L"01", 101, 1, 0, 2, 1, L"rpm#R#s", 8, {L"OFF#R#0", L"ON#R#1", L"#R#kept"}, 1, 2)
+            ->SetName(L"Speed#R#max#R##R#limit");
+        AddParameter(expectedGroup, L"02", 102, 1, 4, 1000, 1, L"A", 8, {}, 0, 100);
+        if (!values) ForgetValues(expected);
+        EXPECT_EQ(Describe(back, values), Describe(expected, values));
+
+        // What was marked is written again as it was read.
+        CParFile again(WidePath("again.pvp"));
+        ASSERT_TRUE(again.WriteFile(&back, values));
+        EXPECT_EQ(Body(ReadBytes(Path("again.pvp"))), Body(ReadBytes(Path("marked.pvp"))));
+    }
+}
+
+// A file cut off inside its last line (a copy that stopped half-way) reads as
+// incomplete, and the cut line is not read: no part of a value goes into the tree.
+TEST_F(ParFileTest, AFileCutOffInsideItsLastLineIsIncompleteAndThatLineIsNotRead) {
+    const std::string whole =
+        "MVR876;2.20;B\r\n"
+        "1;-1;0;MOTOR DATA;\r\n"
+        "01;101;1;Name 01;4;1000;1;A;8;;100;\r\n"
+        "02;102;1;Name 02;0;65535;1;;8;;1234;\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool incomplete;
+        std::size_t parameters;
+    };
+    const Case cases[] = {
+        {"whole", whole, false, 2},
+        {"whole but the last line end", whole.substr(0, whole.size() - 2), true, 1},
+        {"cut inside the last value", whole.substr(0, whole.size() - 5), true, 1},   // "...;12": a line of 10 ";"
+        {"cut after a CR", whole.substr(0, whole.size() - 1), false, 2},
+        {"cut inside the version line", "MVR876;2.", true, 0},
+        {"empty", "", false, 0},
+    };
+    for (const bool unicode : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (unicode ? " (UTF-16)" : ""));
+            const std::string bytes = unicode ? "\xFF\xFE" + CString::FromUtf8(c.bytes).ToUtf16LE() : c.bytes;
+            CParameterGroup root(nullptr);
+            CString errors;
+            CParFile file(WidePath("Gekürzt.par"));
+            pvntest::WriteBytes(Path("Gekürzt.par"), bytes);
+            ASSERT_TRUE(file.ReadFile(&root, true));
+            EXPECT_EQ(file.GetErrorMessage(), CString());
+            EXPECT_EQ(file.IsIncomplete(), c.incomplete);
+            std::size_t parameters = 0;
+            for (const auto& group : root.Children()) parameters += group->GetChildren()->size();
+            EXPECT_EQ(parameters, c.parameters);
+            if (c.parameters == 2) {
+                auto* group = dynamic_cast<CParameterGroup*>(root.Children()[0].get());
+                EXPECT_EQ(dynamic_cast<CParameter*>(group->Children()[1].get())->GetDWValue(), 1234u);
+            }
+        }
+}
+
 // A unit naming another parameter shows that parameter's value text, and showing
 // a parameter with a parameter reference takes the referenced limits: writing the
 // tree must do neither, so the file written is the file read.

@@ -1,6 +1,9 @@
 // The parameter set holder over parameter text files, and restored sets: which
 // roots count as large drives, re-rooting, failed reads that keep what was
 // there, and the large-drive records of backup-extension files.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <memory>
 
 #include "CControlParameter.h"
@@ -200,6 +203,37 @@ TEST_F(DriveParameter, OnlyBackupExtensionFilesOfLargeDrivesGetTheirRecords) {
     ASSERT_NE(data->GetLockParameter(), nullptr);
     ASSERT_EQ(data->GetIDRunParameters().size(), 2u);
     EXPECT_TRUE(CLargeDriveBackupData::IsPause(*data->GetIDRunParameters()[1]));
+}
+
+// A large drive's backup is one write: when the whole file cannot be written
+// (here the file system's size limit lies between the tree and the whole file),
+// the save fails with the reason and the old backup stays as it was.
+TEST_F(DriveParameter, ALargeDriveBackupThatCannotBeWrittenWholeFailsAndKeepsTheOldFile) {
+    CString error;
+    const std::unique_ptr<CParameterSet> set =
+        CDriveParameter::LoadRestoredSet(Write("set.par", ParameterFile("MVR936")), error);
+    ASSERT_TRUE(set);
+    dynamic_cast<CParameterGroup*>(set.get())->SetLargeDriveBackupData(BackupData());
+    ASSERT_TRUE(CTarget::SaveRestoredParameterSet(set.get(), WidePath("tree only.pvp"), error));
+    const auto treeSize = std::filesystem::file_size(Path("tree only.pvp"));
+    const std::string old = "the backup of yesterday";
+    pvntest::WriteBytes(Path("Sicherung ä.pvb"), old);
+
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = static_cast<rlim_t>(treeSize + 8);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool saved_ok = CTarget::SaveRestoredParameterSet(set.get(), WidePath("Sicherung ä.pvb"), error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    CErrorStorage::ClearErrorArray();   // no drive answered the refreshing reads
+
+    EXPECT_FALSE(saved_ok);
+    const CString cannotWrite = CLibraryFrame::LoadText(430);
+    EXPECT_EQ(error.Left(cannotWrite.GetLength()), cannotWrite) << error.ToUtf8();
+    EXPECT_EQ(pvntest::ReadBytes(Path("Sicherung ä.pvb")), old);
 }
 
 TEST_F(DriveParameter, RestoredSetsThatCannotBeReadOrWritten) {
