@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,8 @@ constexpr UINT kInvalidHeaderLine = 38;
 constexpr UINT kInvalidValue = 41;
 constexpr UINT kInvalidFileName = 42;
 constexpr UINT kCannotWrite = 430;
+constexpr UINT kNothingToSave = 915;
+constexpr UINT kNotMonitorFile = 916;
 
 // The settings lines of a block, in the order they are written and expected.
 enum Setting { Index, Name, Interval, MaxValue, MinValue, Register, Resolution, DataType, Scale, SampleAmount,
@@ -394,7 +397,11 @@ bool ReadDocument(const CString& path, std::u16string& text, CString& errorText)
 
 bool CMonitorFile::Save(const std::vector<CDriveMonitor*>& monitors) {
     m_errorText.Empty();
-    if (std::none_of(monitors.begin(), monitors.end(), [](CDriveMonitor* m) { return m != nullptr; })) return false;
+    if (std::none_of(monitors.begin(), monitors.end(), [](CDriveMonitor* m) { return m != nullptr; })) {
+        // A save that wrote no file must not read as a success to callers that go by the text.
+        m_errorText = CLibraryFrame::LoadText(kNothingToSave);
+        return false;
+    }
     if (m_fileName.IsEmpty()) {
         m_errorText = MessageWithFile(kInvalidFileName, m_fileName);
         return false;
@@ -444,14 +451,34 @@ int CMonitorFile::CountMonitors(const CString& path) {
     std::u16string text;
     CString systemText;
     if (!ReadDocument(path.IsEmpty() ? m_fileName : path, text, systemText)) return -1;
+    // A block begins with its Index line; "Index" elsewhere (in a signal's name) begins none.
+    constexpr std::u16string_view kBlockStart = u"Index;";
     int count = 0;
     std::u16string_view rest(text);
-    for (std::size_t at = rest.find(u"Index"); at != std::u16string_view::npos; at = rest.find(u"Index")) {
-        ++count;
-        // One count per line, however often the line holds the word.
-        const std::size_t lineEnd = rest.find(u'\n', at);
+    while (!rest.empty()) {
+        if (rest.starts_with(kBlockStart)) ++count;
+        const std::size_t lineEnd = rest.find(u'\n');
         if (lineEnd == std::u16string_view::npos) break;
         rest.remove_prefix(lineEnd + 1);
     }
     return count;
+}
+
+bool CMonitorFile::CheckDocument(const CString& path, int limit, CString& error) {
+    CMonitorFile file;
+    file.SetFileName(path);
+    const int count = file.CountMonitors();
+    if (count == 0) {
+        error = MessageWithFile(kNotMonitorFile, path);
+        return false;
+    }
+    std::vector<std::unique_ptr<CDriveMonitor>> scratch;
+    std::vector<CDriveMonitor*> monitors;
+    for (int i = 0; i < std::min(count, limit); ++i) {
+        scratch.push_back(std::make_unique<CDriveMonitor>());
+        monitors.push_back(scratch.back().get());
+    }
+    file.Load(monitors);
+    error = file.GetErrorMessage();
+    return error.IsEmpty();
 }

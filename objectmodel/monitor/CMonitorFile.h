@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "CString.h"
+#include "PvnExport.h"
 #include "WinTypes.h"
 
 class CDriveMonitor;
 
-class CMonitorFile {
+class PVNBO32_API CMonitorFile {
 public:
     // The largest sample amount a document may ask a monitor to keep.
     static constexpr DWORD kMaxSampleAmount = 10'000'000;
@@ -29,14 +30,18 @@ public:
     CString GetErrorMessage() const;
 
     // Writes every monitor of the list (null entries skipped) in list order. false
-    // without a monitor (no text), or with the error text.
+    // with the error text, also when there is no monitor to write.
     bool Save(const std::vector<CDriveMonitor*>& monitors);
     // Reads one block into each monitor of the list in list order; the first
     // failure ends the load with false and the error text.
     bool Load(const std::vector<CDriveMonitor*>& monitors);
-    // Lines of the document that hold "Index" anywhere; an empty path means the
-    // object's file name; -1 when the file cannot be read.
+    // The blocks of the document: lines that begin with the key "Index"; an empty
+    // path means the object's file name; -1 when the file cannot be read.
     int CountMonitors(const CString& path = CString());
+    // Whether the document at the path is a monitor document whose first `limit`
+    // blocks load: read into monitors of its own, so that nothing else changes.
+    // false with the error text otherwise (a file without a block is no monitor file).
+    static bool CheckDocument(const CString& path, int limit, CString& error);
 
 private:
     class Reader;

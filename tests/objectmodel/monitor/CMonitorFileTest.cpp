@@ -2,6 +2,8 @@
 // writers left, and the documents that must be refused with a text.
 #include "CMonitorFile.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -267,10 +269,12 @@ TEST_F(MonitorFileTest, FilesThatCannotBeOpenedOrWritten) {
     EXPECT_FALSE(Load({&monitor}, folder));  // a folder cannot be read as a document
     EXPECT_EQ(m_file.GetErrorMessage(), CLibraryFrame::ReplaceAll(Text(37), L"REPLACEFILE", folder));
 
+    // No monitor to save: no file, and a text that says so to callers that go by it.
     EXPECT_FALSE(Save({}, m_path));
-    EXPECT_TRUE(m_file.GetErrorMessage().IsEmpty());
+    EXPECT_EQ(m_file.GetErrorMessage(), Text(915));
     EXPECT_FALSE(Save({nullptr}, m_path));
-    EXPECT_TRUE(m_file.GetErrorMessage().IsEmpty());
+    EXPECT_EQ(m_file.GetErrorMessage(), Text(915));
+    EXPECT_FALSE(std::filesystem::exists(m_path.ToUtf8()));
 
     EXPECT_FALSE(Save({&monitor}, CString()));
     EXPECT_EQ(m_file.GetErrorMessage(), CLibraryFrame::ReplaceAll(Text(42), L"REPLACEFILE", CString()));
@@ -293,16 +297,64 @@ TEST_F(MonitorFileTest, ASaveReplacesTheDocumentWholeAndLeavesNothingElse) {
     EXPECT_EQ(files, 1u);
 }
 
-TEST_F(MonitorFileTest, CountMonitorsCountsTheLinesHoldingIndex) {
+// A block begins with its Index line; a name holding "Index" begins none, so a
+// saved document always loads again into as many monitors as it holds.
+TEST_F(MonitorFileTest, CountMonitorsCountsTheBlocks) {
     EXPECT_EQ(m_file.CountMonitors(m_path), -1);
     auto plain = MakeMonitor(Settings{});
-    auto named = MakeMonitor(Settings{.name = L"Index of Index"});  // one line, however often
-    auto nameIndex = MakeMonitor(Settings{.name = L"Speed Index"});
+    auto named = MakeMonitor(Settings{.name = L"Index of Index"});
+    auto nameIndex = MakeMonitor(Settings{.name = L"Torque Index"}, {{0.0, 1.0}});
     ASSERT_TRUE(Save({plain.get(), named.get(), nameIndex.get()}, m_path));
-    EXPECT_EQ(m_file.CountMonitors(m_path), 5);
-    EXPECT_EQ(m_file.CountMonitors(), 5);  // the object's own file
-    WriteDocument(m_path, L"no monitors here\r\n");
+    EXPECT_EQ(m_file.CountMonitors(m_path), 3);
+    EXPECT_EQ(m_file.CountMonitors(), 3);  // the object's own file
+    CString error;
+    EXPECT_TRUE(CMonitorFile::CheckDocument(m_path, 4, error)) << error.ToUtf8();
+    CDriveMonitor a, b, c;
+    EXPECT_TRUE(Load({&a, &b, &c}, m_path)) << m_file.GetErrorMessage().ToUtf8();
+    EXPECT_EQ(c.GetMonitorName(), CString(L"Torque Index"));
+    WriteDocument(m_path, L"no monitors here\r\nIndex in the middle\r\n");
     EXPECT_EQ(m_file.CountMonitors(), 0);
+}
+
+// A file that is no monitor document, or whose blocks do not load, is found out
+// before anything is changed: the document is read into monitors of its own.
+TEST_F(MonitorFileTest, CheckDocumentRefusesWhatDoesNotLoad) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        CString expected;   // empty: the load's own error text, whatever it is
+    };
+    const std::wstring block = kExampleSettings + L"LargeDriveParameter;;\r\n0.000000;1.000000;\r\n" + kEnd;
+    const CString notMonitor = CLibraryFrame::ReplaceAll(Text(916), L"REPLACEFILE", m_path);
+    std::string random;
+    for (int i = 0; i < 4096; ++i) random += static_cast<char>((i * 7919 + 13) % 256);
+    const Case cases[] = {
+        {"empty", "", notMonitor},
+        {"random bytes", random, notMonitor},
+        {"8-bit text", "Index;1.01;\r\nName;Motor speed;\r\n", notMonitor},
+        {"sample amount out of range",
+         CString(L"Index;1.01;\r\nName;n;\r\nInterval;500;\r\nMaxValue;1;\r\nMinValue;0;\r\nRegister;3;\r\n"
+                 L"Resolution;1;\r\nDataType;2;\r\nScale;1;\r\nSampleAmount;99999999999;\r\n")
+             .ToUtf16LE(),
+         Message(38, 10)},
+        {"sample out of range", CString(kExampleSettings + L"LargeDriveParameter;;\r\n0;1e999;\r\n").ToUtf16LE(),
+         Message(41, 12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream out(m_path.ToUtf8(), std::ios::binary | std::ios::trunc);
+            out << c.bytes;
+        }
+        CString error;
+        EXPECT_FALSE(CMonitorFile::CheckDocument(m_path, 4, error));
+        EXPECT_EQ(error, c.expected);
+    }
+    CString error;
+    EXPECT_FALSE(CMonitorFile::CheckDocument(m_folder.File("missing.pvm"), 4, error));
+    EXPECT_EQ(error, Text(36));
+    WriteDocument(m_path, block + block + block + block + block);
+    EXPECT_TRUE(CMonitorFile::CheckDocument(m_path, 4, error)) << error.ToUtf8();
 }
 
 TEST_F(MonitorFileTest, AMonitorSavesAndLoadsItselfAndShowsFailures) {
