@@ -11,6 +11,7 @@
 #include "CDriveDoc.h"
 #include "CDriveMonitor.h"
 #include "CMonitorData.h"
+#include "CMonitorFile.h"
 #include "CMonitorSignal.h"
 #include "CMonitorToolbarState.h"
 #include "CMonitorUpdateReceiver.h"
@@ -453,8 +454,20 @@ CString CMonitorController::AskMonitorFileName(bool open) {
 void CMonitorController::SaveTo(const CString& path) {
     CTarget* target = GetTarget();
     if (!target) return;
+    if (!HasMonitors(*target)) {
+        // Nothing would be written: say so rather than keep a name of a file that is not there.
+        m_prompt.Tell(AppTexts::Load(MonitorText::kNothingToSave), pvn::MB_ICONWARNING);
+        m_strFileName.Empty();
+        return;
+    }
     // The drive shows its own message when the file cannot be written.
     if (!target->SaveMonitorData(kAllMonitors, path)) m_strFileName.Empty();
+}
+
+bool CMonitorController::HasMonitors(CTarget& target) {
+    for (int slot = 0; slot < target.GetMaxMonitorCount(); ++slot)
+        if (target.GetDriveMonitor(slot)) return true;
+    return false;
 }
 
 void CMonitorController::OnFileSave() {
@@ -474,6 +487,13 @@ void CMonitorController::OnFileOpen() {
     if (!target) return;
     const CString path = AskMonitorFileName(true);
     if (path.IsEmpty()) return;
+    // A file that is not a monitor document, or one that does not load, is refused
+    // before the drive's monitors and the stored records are touched.
+    CString refusal;
+    if (!CMonitorFile::CheckDocument(path, target->GetMaxMonitorCount(), refusal)) {
+        m_prompt.Tell(refusal, pvn::MB_ICONWARNING);
+        return;
+    }
     m_strFileName = path;
     for (int slot = 0; slot < target->GetMaxMonitorCount(); ++slot) {
         target->StopMonitor(slot);

@@ -150,6 +150,7 @@ private:
     void UpdateDataExtent();
     CString AskMonitorFileName(bool open);
     void SaveTo(const CString& path);
+    static bool HasMonitors(CTarget& target);
     void WriteLoadedLimits();
 
     CDriveDoc* m_document;

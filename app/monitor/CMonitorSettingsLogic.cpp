@@ -368,6 +368,8 @@ void CMonitorSettingsLogic::StoreShownSettings(MonitorSettingsForm& form, int ne
 void CMonitorSettingsLogic::OnSignalChanged(MonitorSettingsForm& form, int picked) {
     if (picked < 0 || picked >= static_cast<int>(m_entries.size())) return;
     StoreShownSettings(form, picked, m_current);
+    // The picked signal's own settings, also when no entry held the controls.
+    ShowSettings(form, picked);
     form.signal = picked;
     m_current = picked;
     CDriveMonitor* monitor = WorkingMonitor(picked);
@@ -557,8 +559,8 @@ bool CMonitorSettingsLogic::ReadInRange(MonitorSettingsForm& form, const CString
 bool CMonitorSettingsLogic::OnOK(MonitorSettingsForm& form) {
     if (!m_target) return false;
     form.focus = MonitorSettingsForm::Field::None;
+    // A refused OK keeps the dialog as it is: the shown entry stays the current one.
     if (form.signal >= 0) StoreShownSettings(form, form.signal, form.signal);
-    m_current = -1;
 
     int amount = 0;
     int interval = 0;
@@ -622,6 +624,7 @@ bool CMonitorSettingsLogic::OnOK(MonitorSettingsForm& form) {
         }
         CopyMonitorSettings(working, *monitor);
     }
+    m_current = -1;
     m_entries.clear();
     return true;
 }

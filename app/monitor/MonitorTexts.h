@@ -27,6 +27,7 @@ constexpr UINT kMinimumTooSmall = 257;
 constexpr UINT kUsingCom = 377;
 constexpr UINT kTimeColumn = 379;
 constexpr UINT kValueColumn = 380;
+constexpr UINT kNothingToSave = 915;        // the monitor document's own text for a save without monitors
 
 // Our own: menu items of the monitor window.
 constexpr UINT kMenuMonitor = 16000;

@@ -3,6 +3,7 @@
 // lines and window, monitor files, printing texts, and letting the receivers go.
 #include <cmath>
 
+#include "AppTexts.h"
 #include "CMonitorController.h"
 #include "CMonitorSignal.h"
 #include "CMonitorUpdateReceiver.h"
@@ -271,6 +272,93 @@ TEST_F(MonitorControllerTest, AnOpenedFileIsShownFromItsStart) {
     controller->OnStartMonitoring();
     EXPECT_EQ(drive.GetDriveMonitor(0)->GetMonitorData()->FindFirstAtOrAfter(0.0), 0u);
     controller->OnStopMonitoring();
+}
+
+// A file the program saved opens again with as many monitors as it holds, also
+// when a signal's name holds "Index".
+TEST_F(MonitorControllerTest, ASavedFileOpensAgainWhateverItsSignalsAreNamed) {
+    CDrive& drive = AttachDrive(true);
+    AddMonitor(drive, 101, L"Index of speed", 20, 0.02, Ramp);
+    AddMonitor(drive, 102, L"Torque Index", 20, 0.02, Ramp);
+    const CString path = CString::FromUtf8(m_folder.File("Überwachung.pvm"));
+    ASSERT_TRUE(drive.SaveMonitorData(-1, path));
+    Open();
+    prompt.QueueFile(path);
+    controller->OnFileOpen();
+    EXPECT_TRUE(prompt.Messages().empty()) << prompt.Messages()[0].ToUtf8();
+    EXPECT_TRUE(controller->IsFileLoaded());
+    EXPECT_EQ(drive.GetDriveMonitorCount(), 2) << "no phantom monitor";
+    EXPECT_EQ(drive.GetDriveMonitor(1)->GetMonitorName(), CString(L"Torque Index"));
+}
+
+// A file that is not a monitor document, or whose blocks do not load, is refused
+// with a box and changes nothing: the drive keeps its monitors, the stored records
+// their limits and the window its file.
+TEST_F(MonitorControllerTest, AFileThatIsNoMonitorDocumentIsRefusedAndChangesNothing) {
+    StoreRecords(2, 0, 100, 10);
+    for (int n : {0, 1}) {
+        CMonitorSignal record;
+        settings->ReadMonitorSignal(n, &record);
+        record.SetMaxY(700);
+        record.SetMinY(-70);
+        settings->WriteMonitorSignal(n, record);
+    }
+    CDrive& drive = AttachDrive(true);
+    CDriveMonitor* first = &AddMonitor(drive, 101, L"A", 20, 0.02, Ramp);
+    CDriveMonitor* second = &AddMonitor(drive, 102, L"B", 20, 0.02, Ramp);
+    const CString saved = CString::FromUtf8(m_folder.File("saved.pvm"));
+    Open();
+    prompt.QueueFile(saved);
+    controller->OnFileSave();
+    ASSERT_EQ(controller->FileName(), saved);
+
+    std::string random;
+    for (int i = 0; i < 2048; ++i) random += static_cast<char>((i * 131 + 7) % 256);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"random", random},
+        {"8-bit text", "Index;1.01;\r\nName;Motor speed;\r\nInterval;500;\r\n"},
+        {"out of range", CString(L"Index;1.01;\r\nName;n;\r\nInterval;500;\r\nMaxValue;1;\r\nMinValue;0;\r\n"
+                                 L"Register;3;\r\nResolution;1;\r\nDataType;2;\r\nScale;1;\r\nSampleAmount;-4;\r\n")
+                             .ToUtf16LE()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.Clear();
+        m_folder.Write("Fremd ä.pvm", c.bytes);
+        prompt.QueueFile(CString::FromUtf8(m_folder.File("Fremd ä.pvm")));
+        controller->OnFileOpen();
+        ASSERT_EQ(prompt.Messages().size(), 1u) << "a box says why";
+        EXPECT_FALSE(prompt.Messages()[0].IsEmpty());
+        EXPECT_EQ(drive.GetDriveMonitor(0), first);
+        EXPECT_EQ(drive.GetDriveMonitor(1), second);
+        EXPECT_NE(first->GetUpdateListener(), nullptr) << "the window still shows the drive's monitors";
+        std::uint64_t held = 0, end = 0;
+        first->GetMonitorData()->GetHeldRange(held, end);
+        EXPECT_EQ(end - held, 20u) << "its samples stay";
+        EXPECT_EQ(controller->FileName(), saved);
+        EXPECT_FALSE(controller->IsFileLoaded());
+        for (int n : {0, 1}) {
+            CMonitorSignal record;
+            settings->ReadMonitorSignal(n, &record);
+            EXPECT_EQ(record.GetMaxY(), 700);
+            EXPECT_EQ(record.GetMinY(), -70);
+        }
+    }
+}
+
+TEST_F(MonitorControllerTest, SavingWithoutMonitorsSaysSoAndWritesNothing) {
+    AttachDrive(true);
+    Open();
+    prompt.QueueFile(CString::FromUtf8(m_folder.File("none.pvm")));
+    controller->OnFileSave();
+    ASSERT_EQ(prompt.Messages().size(), 1u);
+    EXPECT_EQ(prompt.Messages()[0], AppTexts::Load(915));
+    EXPECT_FALSE(m_folder.Exists("none.pvm"));
+    EXPECT_TRUE(controller->FileName().IsEmpty());
 }
 
 TEST_F(MonitorControllerTest, AFileWithoutSamplesAndAnEmptyYRangeDivideNothingByZero) {

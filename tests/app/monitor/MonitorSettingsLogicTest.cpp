@@ -323,6 +323,39 @@ TEST_F(MonitorSettingsLogicTest, OkTurnsTheListIntoRecordsAndMonitors) {
     EXPECT_EQ(Record(1).GetRegister(), 104);
 }
 
+// After an OK that was refused the dialog stays as it was: picking another signal
+// keeps what the controls showed with the signal they showed it for, and shows
+// the picked signal's own settings.
+TEST_F(MonitorSettingsLogicTest, APickAfterARefusedOkShowsAndKeepsEachSignalsOwnSettings) {
+    OpenAndChoose({102, 103});
+    logic->OnSignalChanged(form, 0);
+    form.coefficient = L"2,5";
+    form.afterConditions = true;
+    form.stopManually = false;
+    form.stopValue = L"17";
+    form.stopDuration = L"300";
+    form.amount = L"5";   // refused
+    EXPECT_FALSE(logic->OnOK(form));
+
+    logic->OnSignalChanged(form, 1);
+    EXPECT_EQ(form.coefficient, CString(L"1")) << "the picked signal's own coefficient";
+    EXPECT_FALSE(form.afterConditions);
+    EXPECT_EQ(logic->WorkingMonitor(0)->GetMonitorScale(), 2.5);
+    EXPECT_EQ(logic->WorkingMonitor(0)->GetStopDuration(), 300u);
+    EXPECT_EQ(logic->WorkingMonitor(1)->GetMonitorScale(), 1.0);
+    EXPECT_FALSE(logic->WorkingMonitor(1)->AreStopConditionsEnabled());
+
+    logic->OnSignalChanged(form, 0);
+    EXPECT_EQ(form.coefficient, CString(L"2.5"));
+    EXPECT_TRUE(form.afterConditions);
+    EXPECT_EQ(form.stopDuration, CString(L"300"));
+    form.amount = L"5000";
+    ASSERT_TRUE(logic->OnOK(form));
+    EXPECT_EQ(drive->GetDriveMonitor(0)->GetMonitorScale(), 2.5);
+    EXPECT_EQ(drive->GetDriveMonitor(1)->GetMonitorScale(), 1.0);
+    EXPECT_FALSE(drive->GetDriveMonitor(1)->AreStopConditionsEnabled());
+}
+
 TEST_F(MonitorSettingsLogicTest, SelectStoresTheListAtOnceAndIsRefusedWhileMonitoring) {
     ASSERT_TRUE(logic->OnInitDialog(form));
     EXPECT_FALSE(form.signalControlsEnabled) << "no signal chosen: only Select, OK and Cancel";
