@@ -14,6 +14,7 @@
 #include "CCompareParametersDlg.h"
 #include "CCompareResultsDlg.h"
 #include "CDriveDoc.h"
+#include "CDriveInfo.h"
 #include "CErrorStorage.h"
 #include "CMainFrame.h"
 #include "CParameter.h"
@@ -24,6 +25,7 @@
 #include "CUserPrintPrompt.h"
 #include "CommandIds.h"
 #include "IUserPrompt.h"
+#include "ProgramContext.h"
 
 CBrowserCommands::CBrowserCommands(CBrowserListView& view) : m_view(view) {}
 
@@ -42,6 +44,35 @@ BrowserEnables CBrowserCommands::Enables() const {
 bool CBrowserCommands::CheckConnection() {
     if (CDriveDoc::CheckConnection()) return true;
     CBrowserUi::Current().Prompt().Tell(AppTexts::Load(kNoDrives));
+    return false;
+}
+
+namespace {
+// The registers a register drive is identified by: type, model, serial high and
+// low, OEM and HVAC flags.
+constexpr WORD kIdentifyRegisters[] = {85, 86, 87, 88, 7506, 7505};
+} // namespace
+
+bool CBrowserCommands::DriveOnBusFits() {
+    CDriveDoc* document = m_view.GetDriveDoc();
+    CTarget* target = document ? document->GetTarget() : nullptr;
+    CDriveInfo* own = target ? target->GetDriveInfo() : nullptr;
+    // An online document's drive is the one on the bus; a panel-link drive is not
+    // identified by registers.
+    if (!document || document->IsOnline() || !own || own->IsPanelLinkDrive()) return true;
+    IUserPrompt& prompt = CBrowserUi::Current().Prompt();
+    CDriveInfo onBus(programcontext::WorkingDirectory());
+    onBus.SetIdentifyRegisters(kIdentifyRegisters[0], kIdentifyRegisters[1], kIdentifyRegisters[2],
+                               kIdentifyRegisters[3], kIdentifyRegisters[4], kIdentifyRegisters[5]);
+    onBus.SetSlaveAddress(own->GetSlaveAddress());
+    if (!onBus.IdentifyDrive()) {
+        prompt.Tell(AppTexts::Load(kNoDrives));
+        return false;
+    }
+    if (onBus.GetType() == own->GetType() && onBus.GetDriveModel() == own->GetDriveModel()) return true;
+    CParameterSet* root = document->GetParameterSet();
+    prompt.Tell(AppTexts::LoadReplaced(kOtherFamilyOnBus, L"REPLACE", root ? root->GetName() : CString()),
+                pvn::MB_ICONWARNING);
     return false;
 }
 
@@ -86,7 +117,7 @@ void CBrowserCommands::OnUpload() {
 void CBrowserCommands::OnDownload() {
     CBrowserUi& ui = CBrowserUi::Current();
     auto wait = ui.WaitCursor();
-    if (!ui.ConfirmAction(kConfirmDownload) || !CheckConnection()) return;
+    if (!ui.ConfirmAction(kConfirmDownload) || !CheckConnection() || !DriveOnBusFits()) return;
     const std::vector<int> rows = m_view.SelectedRows();
     if (rows.empty()) {
         ui.Prompt().Tell(AppTexts::Load(kNothingSelected));
@@ -131,7 +162,7 @@ void CBrowserCommands::OnUploadAll() {
 
 void CBrowserCommands::OnDownloadAll() {
     CBrowserUi& ui = CBrowserUi::Current();
-    if (!ui.ConfirmAction(kConfirmDownload) || !CheckConnection()) return;
+    if (!ui.ConfirmAction(kConfirmDownload) || !CheckConnection() || !DriveOnBusFits()) return;
     auto wait = ui.WaitCursor();
     CDriveDoc* document = m_view.GetDriveDoc();
     if (CParameterSet* root = document ? document->GetParameterSet() : nullptr) {

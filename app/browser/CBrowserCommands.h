@@ -47,11 +47,15 @@ public:
     static constexpr UINT kGroupInfoError = 12012;
     static constexpr UINT kUploadMenuText = 10052;
     static constexpr UINT kUploadAllMenuText = 10054;
+    static constexpr UINT kOtherFamilyOnBus = 13084;
     static constexpr WORD kFellBackToSingleReads = 0x8002;
 
 private:
     // The connection is made sure of; false (after the message) when no drive answers.
     bool CheckConnection();
+    // An offline document writes into whatever drive answers on the bus: only into
+    // one of its own product family (type and model); false after the message.
+    bool DriveOnBusFits();
     void AfterTransfer();
 
     CBrowserListView& m_view;

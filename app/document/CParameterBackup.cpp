@@ -27,7 +27,8 @@ constexpr UINT kSAPDriveRefused = 14093, kBackupCompleted = 14095, kBackupFailed
                kReplaceReadOnly = 14098, kFamilyDiffers = 14101, kVersionsDiffer = 14102,
                kVersionsDifferLarge = 14103, kRestoreCompleted = 14104, kDriveNotBuilt = 14111;
 
-std::filesystem::path PathOf(const CString& path) { return std::filesystem::path(path.str()); }
+// Paths cross into the file system as UTF-8, whatever the process locale.
+std::filesystem::path PathOf(const CString& path) { return std::filesystem::path(path.ToUtf8()); }
 
 bool IsReadOnlyFile(const CString& path) {
     std::error_code ec;
@@ -73,12 +74,14 @@ std::unique_ptr<CTarget> CParameterBackup::BuildDriveOnBus() {
 
 // Backup
 
-bool CParameterBackup::MayReplace(const CString& path) {
+bool CParameterBackup::MayReplace(const CString& path, bool& madeWritable) {
+    madeWritable = false;
     if (!IsReadOnlyFile(path)) return true;
     if (m_prompt.Ask(AppTexts::LoadReplaced(kReplaceReadOnly, L"REPLACE", path),
                      pvn::MB_YESNO | pvn::MB_ICONQUESTION) != pvn::IDYES)
         return false;
     SetWritable(path, true);
+    madeWritable = true;
     return true;
 }
 
@@ -95,7 +98,15 @@ bool CParameterBackup::UploadAll(CTarget& drive) {
 
 bool CParameterBackup::Backup(const CString& path) {
     PVN_CHECK_UI_THREAD();
-    if (!MayReplace(path)) return false;
+    bool madeWritable = false;
+    if (!MayReplace(path, madeWritable)) return false;
+    const bool written = WriteBackup(path);
+    // A backup that failed left the old file as it was: its read-only mark too.
+    if (!written && madeWritable) SetWritable(path, false);
+    return written;
+}
+
+bool CParameterBackup::WriteBackup(const CString& path) {
     std::unique_ptr<CTarget> drive = BuildDriveOnBus();
     if (!drive) return false;
     if (drive->IsSAPDrive()) {
@@ -130,6 +141,10 @@ bool CParameterBackup::Restore(const CString& path) {
     CParameterSet* root = nullptr;
     drive->GetParameterSet(root);
     const ParameterSetIdentity onDrive = ParameterSetIdentity::Of(root);
+    // An empty file says so; a file cut off inside its last line is downloaded
+    // (without that line) only when the user agrees, after the checks below.
+    bool incomplete = false;
+    if (!CParameterFileLoad::ReadApart(path, incomplete, m_prompt)) return false;
     // A file that cannot be read leaves the freshly built set in place: it must
     // never be written into the drive.
     if (!drive->LoadParameterSet(path)) return false;
@@ -151,6 +166,7 @@ bool CParameterBackup::Restore(const CString& path) {
         const CString question = ParameterSetIdentity::Describe(AppTexts::Load(text), inFile, onDrive);
         if (m_prompt.Ask(question, pvn::MB_OKCANCEL | pvn::MB_ICONQUESTION, pvn::IDCANCEL) != pvn::IDOK) return false;
     }
+    if (incomplete && !CParameterFileLoad::ConfirmPartialDownload(path, m_prompt)) return false;
     const bool result = drive->IsLargeDrive() ? CParameterFileLoad::DownloadChosenParts(*drive) : drive->Download();
     if (result) m_prompt.Tell(AppTexts::Load(kRestoreCompleted), pvn::MB_ICONINFORMATION);
     else ShowReportedErrors();

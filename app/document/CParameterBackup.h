@@ -25,7 +25,10 @@ private:
     // The drive on the bus, scanned and built; null (with its message shown)
     // when there is none or it cannot be built.
     std::unique_ptr<CTarget> BuildDriveOnBus();
-    bool MayReplace(const CString& path);
+    // Asks before a read-only file is replaced and makes it writable; madeWritable tells.
+    bool MayReplace(const CString& path, bool& madeWritable);
+    // The drive on the bus read and written to the file; false after the message.
+    bool WriteBackup(const CString& path);
     bool UploadAll(CTarget& drive);
     void ShowReportedErrors();
 

@@ -7,9 +7,11 @@
 #include "CDriveBuilder.h"
 #include "CDocumentReaders.h"
 #include "CDriveDoc.h"
+#include "CDriveParameter.h"
 #include "CDriveStatusPanel.h"
 #include "CErrorStorage.h"
 #include "CMainFrame.h"
+#include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterSet.h"
 #include "CRestoreParametersDlg.h"
@@ -63,6 +65,23 @@ void EnterOffline(CDriveDoc& document) {
     document.UpdateBrowserViews();
 }
 
+// The parameters the two levels of a file's tree hold.
+std::size_t ParameterCount(CParameterSet& set) {
+    auto* root = dynamic_cast<CParameterGroup*>(&set);
+    if (!root) return 0;
+    std::size_t count = 0;
+    for (const auto& child : root->Children())
+        if (auto* group = dynamic_cast<CParameterGroup*>(child.get()))
+            for (const auto& leaf : group->Children()) count += dynamic_cast<CParameter*>(leaf.get()) != nullptr;
+    return count;
+}
+
+// A file that gave no version line and no group: nothing at all.
+bool HoldsNothing(CParameterSet& set) {
+    auto* root = dynamic_cast<CParameterGroup*>(&set);
+    return set.GetName().IsEmpty() && (!root || root->Children().empty());
+}
+
 bool DownloadWithBox(CTarget& drive, UINT text, bool (CTarget::*download)()) {
     auto box = CBrowserUi::Current().ShowWaitBox(AppTexts::Load(text));
     return (drive.*download)();
@@ -87,16 +106,32 @@ bool CParameterFileLoad::DownloadChosenParts(CTarget& drive) {
     return result;
 }
 
-bool CParameterFileLoad::BuildFromFile(CDriveDoc& document, const CString& path) {
-    IUserPrompt& prompt = CBrowserUi::Current().Prompt();
+std::unique_ptr<CParameterSet> CParameterFileLoad::ReadApart(const CString& path, bool& incomplete,
+                                                             IUserPrompt& prompt) {
     CString error;
-    std::unique_ptr<CParameterSet> read = CTarget::LoadRestoredParameterSet(path, error);
+    incomplete = false;
+    std::unique_ptr<CParameterSet> read = CDriveParameter::LoadRestoredSet(path, error, &incomplete);
     if (!error.IsEmpty()) {
         prompt.Tell(error);
-        return false;
+        return nullptr;
     }
-    if (!read) return false;
-    const ParameterSetIdentity file = ParameterSetIdentity::Of(read.get());
+    if (!read) return nullptr;
+    if (HoldsNothing(*read)) {
+        prompt.Tell(AppTexts::LoadReplaced(incomplete ? kFileIncomplete : kFileEmpty, L"REPLACE", path),
+                    pvn::MB_ICONWARNING);
+        return nullptr;
+    }
+    return read;
+}
+
+bool CParameterFileLoad::ConfirmPartialDownload(const CString& path, IUserPrompt& prompt) {
+    const CString question = AppTexts::LoadReplaced(kFileIncomplete, L"REPLACE", path) + L"\n\n" +
+                             AppTexts::Load(kDownloadCompleteLinesQuestion);
+    return prompt.Ask(question, pvn::MB_YESNO | pvn::MB_ICONWARNING, pvn::IDNO) == pvn::IDYES;
+}
+
+bool CParameterFileLoad::BuildFromFile(CDriveDoc& document, const ParameterSetIdentity& file) {
+    IUserPrompt& prompt = CBrowserUi::Current().Prompt();
     CDriveBuilder builder(static_cast<WORD>(CDriveDoc::GetTypeFromText(file.name)),
                           static_cast<WORD>(CDriveDoc::GetNumberFromText(file.name)), programcontext::WorkingDirectory(), file.name);
     CTargetDirector director(&builder);
@@ -104,7 +139,6 @@ bool CParameterFileLoad::BuildFromFile(CDriveDoc& document, const CString& path)
         CString lower = file.name;
         director.SetLargeDrive(lower.MakeLower(), file.osVersion);
     }
-    read.reset();
     if (!document.AttachTarget(&director, &builder)) {
         if (const CString reason = builder.GetErrorMessage(); !reason.IsEmpty()) prompt.Tell(reason);
         return false;
@@ -116,31 +150,46 @@ bool CParameterFileLoad::BuildFromFile(CDriveDoc& document, const CString& path)
 bool CParameterFileLoad::OpenDocument(CDriveDoc& document, const CString& path) {
     CBrowserUi& ui = CBrowserUi::Current();
     if (RefusedInLocalMode(document.GetTarget(), ui.Prompt())) return false;
-    if (!document.GetTarget() && !BuildFromFile(document, path)) return false;
-    const ParameterSetIdentity browser = ParameterSetIdentity::Of(document.GetParameterSet());
-    DriveWorkPause pause(document);
-    if (!document.LoadParameterFile(path)) {
-        // The document keeps its set: its rows, its refresh and its status come back.
-        pause.Resume();
-        return false;
-    }
-    CParameterSet* root = document.GetParameterSet();
-    CTarget* drive = document.GetTarget();
+    // The file is read and checked apart from the drive: a file that is refused
+    // leaves the document's tree as it was.
+    bool incomplete = false;
+    std::unique_ptr<CParameterSet> read = ReadApart(path, incomplete, ui.Prompt());
+    if (!read) return false;
+    if (!document.GetTarget() && !BuildFromFile(document, ParameterSetIdentity::Of(read.get()))) return false;
     if (!document.IsOnline()) {
-        if (root) root->SetModified(true);
+        read.reset();
+        if (!ReplaceTree(document, path)) return false;
+        if (CParameterSet* root = document.GetParameterSet()) root->SetModified(true);
         document.UpdateBrowserViews();
         if (CMainFrame* frame = CMainFrame::GetMainFrame()) frame->ShowStatusPanel(true);
         document.SetPathName(path);
+        if (incomplete) ui.Prompt().Tell(AppTexts::LoadReplaced(kFileIncomplete, L"REPLACE", path), pvn::MB_ICONWARNING);
         return true;
     }
+    return OpenOnline(document, path, std::move(read), incomplete);
+}
+
+bool CParameterFileLoad::ReplaceTree(CDriveDoc& document, const CString& path) {
+    DriveWorkPause pause(document);
+    if (document.LoadParameterFile(path)) return true;
+    // The document keeps its set: its rows, its refresh and its status come back.
+    pause.Resume();
+    return false;
+}
+
+bool CParameterFileLoad::OpenOnline(CDriveDoc& document, const CString& path, std::unique_ptr<CParameterSet> read,
+                                    bool incomplete) {
+    CBrowserUi& ui = CBrowserUi::Current();
+    CTarget* drive = document.GetTarget();
     const bool large = drive->IsLargeDrive();
     const bool backup = IsBackupFile(path);
-    if (large && backup && !CheckLargeDriveBackup(root)) {
+    if (large && backup && !CheckLargeDriveBackup(read.get())) {
         ui.ShowReportedErrors();
         EnterOffline(document);
         return true;
     }
-    const ParameterSetIdentity file = ParameterSetIdentity::Of(root);
+    const ParameterSetIdentity browser = ParameterSetIdentity::Of(document.GetParameterSet());
+    const ParameterSetIdentity file = ParameterSetIdentity::Of(read.get());
     if (!browser.SameFamily(file)) {
         ui.Prompt().Tell(AppTexts::Load(kFileFamilyDiffers));
         EnterOffline(document);
@@ -154,6 +203,15 @@ bool CParameterFileLoad::OpenDocument(CDriveDoc& document, const CString& path) 
             return true;
         }
     }
+    // Nothing would be written: say so rather than report a download.
+    if (ParameterCount(*read) == 0 && !(large && backup)) {
+        ui.Prompt().Tell(AppTexts::LoadReplaced(kNoValuesForDrive, L"REPLACE", path), pvn::MB_ICONWARNING);
+        return false;
+    }
+    if (incomplete && !ConfirmPartialDownload(path, ui.Prompt())) return false;
+    read.reset();
+    if (!ReplaceTree(document, path)) return false;
+    CParameterSet* root = document.GetParameterSet();
     bool downloaded = false;
     if (large && backup) {
         downloaded = DownloadChosenParts(*drive);

@@ -3,9 +3,13 @@
 // offline from the file; an offline document takes the file's values; an online
 // document checks that the file is of its drive's family and versions and
 // downloads it, after which the drive is identified anew.
+#include <memory>
+
 #include "CString.h"
 
 class CDriveDoc;
+class CParameterSet;
+struct ParameterSetIdentity;
 class CTarget;
 class IUserPrompt;
 
@@ -21,6 +25,19 @@ public:
     // A drive in local control refuses, with the Hand/Off or the Local-mode text.
     static bool RefusedInLocalMode(CTarget* drive, IUserPrompt& prompt);
 
+    // The file read into a set of its own, apart from any drive; null after the
+    // message when it cannot be read or holds nothing (an empty file says so).
+    // incomplete: the file was cut off inside its last line, which was left unread.
+    static std::unique_ptr<CParameterSet> ReadApart(const CString& path, bool& incomplete, IUserPrompt& prompt);
+    // Whether the user wants the complete lines of a file cut off inside its last line downloaded.
+    static bool ConfirmPartialDownload(const CString& path, IUserPrompt& prompt);
+
 private:
-    static bool BuildFromFile(CDriveDoc& document, const CString& path);
+    static bool BuildFromFile(CDriveDoc& document, const ParameterSetIdentity& file);
+    // The document's drive takes the file's tree, its readers paused meanwhile.
+    static bool ReplaceTree(CDriveDoc& document, const CString& path);
+    // The checks that the file fits the connected drive, on the set read apart;
+    // only a file that passes replaces the drive's tree and is downloaded.
+    static bool OpenOnline(CDriveDoc& document, const CString& path, std::unique_ptr<CParameterSet> read,
+                           bool incomplete);
 };

@@ -17,7 +17,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 
+#include "AppTexts.h"
 #include "BrowserRowTexts.h"
 #include "CBrowserCommands.h"
 #include "CBrowserFindDlg.h"
@@ -297,6 +299,35 @@ TEST_F(BrowserOnSimulator, AnOfflineEditedSetIsDownloadedAndWhatTheDriveRefusedS
     m_simulator.Faults().Clear(kNode);
     EXPECT_EQ(2u, Reports().size());
     EXPECT_TRUE(Find(L"1204")->IsModified());
+}
+
+// An offline document writes into whatever drive answers on the bus: a drive of
+// another product family is refused before anything is written.
+TEST_F(BrowserOnSimulator, AnOfflineDocumentWritesNothingIntoADriveOfAnotherFamily) {
+    ASSERT_NE(nullptr, OpenDocument(false));   // the bus is open, an MVR612 answers
+    CDriveBuilder builder(2, 612, kLibrary, L"GVR612");
+    CTargetDirector director(&builder);
+    ASSERT_TRUE(director.Construct()) << builder.GetErrorMessage().ToUtf8();
+    m_document->AdoptTarget(std::unique_ptr<CTarget>(builder.GetTarget()));
+    m_document->UpdateBrowserViews();
+    guitest::ProcessEvents();
+    ASSERT_EQ(m_document->GetParameterSet()->GetName(), CString(L"GVR612"));
+    std::atomic<int> writes = 0;
+    m_simulator.Drive(kNode)->SetWriteObserver([&writes](std::uint16_t reg, std::uint16_t, std::uint8_t) {
+        if (reg >= 100) ++writes;
+    });
+    const CString refusal = AppTexts::LoadReplaced(CBrowserCommands::kOtherFamilyOnBus, L"REPLACE", L"GVR612");
+    for (UINT command : {Cmd::DownloadAll, Cmd::Download}) {
+        SCOPED_TRACE(command);
+        m_view->SelectAndFocusRow(0);
+        m_prompt->Clear();
+        m_app->GetMainFrame()->RouteCommand(command);
+        guitest::ProcessEvents();
+        EXPECT_THAT(m_prompt->Messages(),
+                    ElementsAre(CString(L"Are you sure you want to download the parameters?"), refusal));
+        EXPECT_EQ(writes, 0);
+    }
+    m_simulator.Drive(kNode)->SetWriteObserver({});
 }
 
 TEST_F(BrowserOnSimulator, TheCommandsFollowTheDocumentsStateAndTheSearchOpensAClosedGroup) {

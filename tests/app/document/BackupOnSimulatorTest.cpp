@@ -291,3 +291,25 @@ TEST_F(BackupOnSimulator, APvbBackupAsksBeforeReplacingAReadOnlyFileAndAFailureS
     EXPECT_EQ(m_prompt->Messages().back().Left(AppTexts::Load(14097).GetLength()), AppTexts::Load(14097));
     EXPECT_FALSE(m_prompt->WasShown(AppTexts::Load(14095))) << "a failed backup never says it completed";
 }
+
+// A read-only backup the user agreed to replace gets its mark back when the
+// backup then fails (here no drive answers the scan): the old file is as it was.
+TEST_F(BackupOnSimulator, AFailedBackupLeavesAReadOnlyFileReadOnly) {
+    StartBus({kRegisterAC});
+    StartApp({kRegisterAC, kRegisterAC});
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    const CString path = CString::FromUtf8(File("gesichert ä.pvb"));
+    m_files.Write("gesichert ä.pvb", "earlier backup");
+    std::filesystem::permissions(File("gesichert ä.pvb"), std::filesystem::perms::owner_read);
+    m_simulator.Faults().Gone(kRegisterAC);
+
+    m_prompt->QueueAnswer(pvn::IDYES);
+    EXPECT_FALSE(document->BackupParameterFile(path));
+    EXPECT_TRUE(m_prompt->WasShown(AppTexts::LoadReplaced(14098, L"REPLACE", path)));
+    EXPECT_FALSE(m_prompt->WasShown(AppTexts::Load(14095)));
+    EXPECT_EQ(m_files.Read("gesichert ä.pvb"), "earlier backup");
+    EXPECT_EQ(std::filesystem::status(File("gesichert ä.pvb")).permissions() & std::filesystem::perms::owner_write,
+              std::filesystem::perms::none)
+        << "the file is read-only again";
+}

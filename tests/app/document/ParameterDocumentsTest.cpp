@@ -252,13 +252,22 @@ TEST_F(ParameterDocuments, AFileOfAnotherFamilyIsRefusedAndNothingIsWritten) {
     CDriveDoc* online = NewOnlineDrive();
     ASSERT_TRUE(online && online->IsOnline());
     RecordWrites(kRegisterAC);
+    online->OnMonitorWindow();
+    guitest::ProcessEvents();
+    const std::size_t views = online->GetViews().size();
+    CParameterSet* const tree = online->GetParameterSet();
     m_prompt->Clear();
     m_prompt->QueueFile(kOtherFamilyFile);
-    Frame().RouteCommand(Cmd::FileOpen);
+    online->OnFileOpen();   // the browser's Open: the monitor window is the active one now
+    guitest::ProcessEvents();
     EXPECT_EQ(m_prompt->Messages(), (std::vector<CString>{AppTexts::Load(5049), AppTexts::Load(13054)}));
     EXPECT_TRUE(Writes().empty());
     EXPECT_FALSE(online->IsOnline()) << "the refusal leaves the document offline";
     EXPECT_EQ(Documents().size(), 1u);
+    // The refused file changed nothing of the drive: its tree, and the windows on it.
+    EXPECT_EQ(online->GetParameterSet(), tree);
+    EXPECT_EQ(online->GetParameterSet()->GetName(), CString(L"MVR612"));
+    EXPECT_EQ(online->GetViews().size(), views) << "the monitor window stays open";
     // A drive in local mode refuses every file before it is read.
     online->GetTarget()->SetLocalMode();
     ASSERT_TRUE(guitest::PollUntil([&] {
@@ -269,6 +278,113 @@ TEST_F(ParameterDocuments, AFileOfAnotherFamilyIsRefusedAndNothingIsWritten) {
     EXPECT_FALSE(online->OnOpenDocument(kOtherFamilyFile));
     EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::Load(182)});
     online->GetTarget()->SetRemoteMode();
+}
+
+// A file whose versions differ, answered No, leaves the drive's tree as it was:
+// the document goes offline with the drive's own values.
+TEST_F(ParameterDocuments, AVersionDifferenceAnsweredNoKeepsTheDrivesTree) {
+    StartBus({kRegisterAC});
+    StartApp({kRegisterAC, kRegisterAC});
+    const CString path = File("andere Version.pvp");
+    SaveEditedOfflineDrive(path);
+    std::string text = m_settings.Read("andere Version.pvp");
+    const std::size_t versionLine = text.find("\r\n") + 2;
+    text.replace(versionLine, text.find("\r\n", versionLine) - versionLine, "MVR612;999;X");
+    m_settings.Write("andere Version.pvp", text);
+    CDriveDoc* online = NewOnlineDrive();
+    ASSERT_TRUE(online && online->IsOnline());
+    CParameterSet* const tree = online->GetParameterSet();
+    const CString speed = Parameter(online, L"1202")->GetStringValue();
+    RecordWrites(kRegisterAC);
+    m_prompt->Clear();
+    m_prompt->QueueFile(path);
+    m_prompt->QueueAnswer(pvn::IDYES);
+    m_prompt->QueueAnswer(pvn::IDNO);
+    Frame().RouteCommand(Cmd::FileOpen);
+    ASSERT_EQ(m_prompt->Messages().size(), 2u);
+    EXPECT_NE(m_prompt->Messages()[1].Find(L"OS Version: 999"), -1) << m_prompt->Messages()[1].ToUtf8();
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_FALSE(online->IsOnline());
+    EXPECT_EQ(online->GetParameterSet(), tree);
+    EXPECT_EQ(Parameter(online, L"1202")->GetStringValue(), speed);
+}
+
+// Files that are not what they seem, opened into an online document: an empty
+// file says so, a file without a value for the drive says so, and a file cut off
+// inside a line is downloaded (without that line) only when the user agrees.
+TEST_F(ParameterDocuments, FilesThatAreNotWhatTheySeemWriteNothingUnasked) {
+    StartBus({kRegisterAC});
+    StartApp({kRegisterAC, kRegisterAC});
+    const CString saved = File("whole.pvp");
+    SaveEditedOfflineDrive(saved);
+    const std::string whole = m_settings.Read("whole.pvp");
+    // Cut inside the line of 22.04, the last of the edited values.
+    const std::size_t line2204 = whole.find("\r\n2204;");
+    ASSERT_NE(line2204, std::string::npos);
+    m_settings.Write("gekürzt.pvp", whole.substr(0, line2204 + 10));
+    const std::size_t versionLine = whole.find("\r\n") + 2;   // after the header line
+    std::string groups = whole.substr(versionLine, whole.find("\r\n", versionLine) + 2 - versionLine);
+    for (int n = 0; n < 20000; ++n) groups += std::to_string(n) + ";-1;0;GROUP;\r\n";
+    m_settings.Write("nur Gruppen.par", groups);
+    for (const char* empty : {"leer.par", "leer.pvp", "leer.pvb"}) m_settings.Write(empty, "");
+
+    CDriveDoc* online = NewOnlineDrive();
+    ASSERT_TRUE(online && online->IsOnline());
+    CParameterSet* const tree = online->GetParameterSet();
+    RecordWrites(kRegisterAC);
+    const struct {
+        const char* file;
+        UINT message;
+    } refused[] = {{"leer.par", 13080}, {"leer.pvp", 13080}, {"leer.pvb", 13080}, {"nur Gruppen.par", 13083}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.file);
+        m_prompt->Clear();
+        m_prompt->QueueFile(File(c.file));
+        Frame().RouteCommand(Cmd::FileOpen);
+        EXPECT_EQ(m_prompt->Messages(), (std::vector<CString>{AppTexts::Load(5049),
+                                                              AppTexts::LoadReplaced(c.message, L"REPLACE", File(c.file))}));
+        EXPECT_TRUE(Writes().empty());
+        EXPECT_TRUE(online->IsOnline()) << "the document is as it was";
+        EXPECT_EQ(online->GetParameterSet(), tree);
+    }
+
+    // Cut off: No writes nothing, Yes writes the complete lines only.
+    const CString cut = File("gekürzt.pvp");
+    const CString incomplete = AppTexts::LoadReplaced(13081, L"REPLACE", cut);
+    m_prompt->Clear();
+    m_prompt->QueueFile(cut);
+    m_prompt->QueueAnswer(pvn::IDYES);
+    m_prompt->QueueAnswer(pvn::IDNO);
+    Frame().RouteCommand(Cmd::FileOpen);
+    ASSERT_EQ(m_prompt->Messages().size(), 2u);
+    EXPECT_EQ(m_prompt->Messages()[1].Left(incomplete.GetLength()), incomplete);
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_TRUE(online->IsOnline());
+    EXPECT_EQ(online->GetParameterSet(), tree);
+
+    m_prompt->Clear();
+    m_prompt->QueueFile(cut);
+    m_prompt->QueueAnswer(pvn::IDYES);
+    m_prompt->QueueAnswer(pvn::IDYES);
+    Frame().RouteCommand(Cmd::FileOpen);
+    ASSERT_EQ(m_prompt->Messages().size(), 3u);
+    EXPECT_EQ(m_prompt->Messages()[2], AppTexts::Load(13055));
+    EXPECT_EQ(DriveValue(kRegisterAC, 1202), 75) << "a complete line is written";
+    const auto writes = Writes();
+    EXPECT_TRUE(std::none_of(writes.begin(), writes.end(), [](const auto& write) { return write.first == 2204; }))
+        << "the cut line is not";
+    ASSERT_NE(ReidentifiedDocument(online), nullptr);
+}
+
+// An empty file opened as a new document says so and makes no document.
+TEST_F(ParameterDocuments, AnEmptyFileMakesNoNewDocument) {
+    StartApp({kRegisterAC, kRegisterAC});
+    m_settings.Write("leer.pvp", "");
+    m_prompt->QueueFile(File("leer.pvp"));
+    Frame().RouteCommand(Cmd::FileOpen);
+    guitest::ProcessEvents();
+    EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::LoadReplaced(13080, L"REPLACE", File("leer.pvp"))});
+    EXPECT_TRUE(Documents().empty());
 }
 
 TEST_F(ParameterDocuments, AFileThatDoesNotLoadLeavesTheOnlineDocumentAsItWas) {
