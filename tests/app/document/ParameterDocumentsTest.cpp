@@ -482,18 +482,26 @@ TEST_F(ParameterDocuments, ARestoreWritesABackupOfTheDrivesFamilyOnly) {
     StartApp({kRegisterAC, kRegisterAC});
     const CString backup = File("drive.pvb");
     SaveEditedOfflineDrive(backup);
+    // An empty backup, and one cut off inside a line (its partial download not agreed).
+    const std::string whole = m_settings.Read("drive.pvb");
+    m_settings.Write("gekürzt.pvb", whole.substr(0, whole.find("\r\n2204;") + 10));
+    m_settings.Write("leer.pvb", "");
     RecordWrites(kRegisterAC);
     struct Case {
         const char* what;
         WORD node;
         CString file;
         bool result;
-        UINT message;   // 0: the builder's own text
+        CString message;   // the last text's start; empty: the builder's own text
         bool written;
     } cases[] = {
-        {"another family", kRegisterAC, kOtherFamilyFile, false, 14101, false},
-        {"the drive's family", kRegisterAC, backup, true, 14104, true},
-        {"a drive that cannot be built", kUnknownModel, backup, false, 0, false},
+        {"another family", kRegisterAC, kOtherFamilyFile, false, AppTexts::Load(14101), false},
+        {"the drive's family", kRegisterAC, backup, true, AppTexts::Load(14104), true},
+        {"a drive that cannot be built", kUnknownModel, backup, false, CString(), false},
+        {"an empty file", kRegisterAC, File("leer.pvb"), false,
+         AppTexts::LoadReplaced(13080, L"REPLACE", File("leer.pvb")), false},
+        {"a file cut off", kRegisterAC, File("gekürzt.pvb"), false,
+         AppTexts::LoadReplaced(13081, L"REPLACE", File("gekürzt.pvb")), false},
     };
     for (const Case& c : cases) {
         ScanNodes(c.node, c.node);
@@ -505,7 +513,7 @@ TEST_F(ParameterDocuments, ARestoreWritesABackupOfTheDrivesFamilyOnly) {
         EXPECT_EQ(CDriveDoc::RestoreParameterFile(c.file), c.result) << c.what;
         const std::vector<CString> messages = m_prompt->Messages();
         ASSERT_FALSE(messages.empty()) << c.what;
-        if (c.message) EXPECT_EQ(messages.back(), AppTexts::Load(c.message)) << c.what;
+        if (!c.message.IsEmpty()) EXPECT_EQ(messages.back().Left(c.message.GetLength()), c.message) << c.what;
         else EXPECT_FALSE(messages.front().IsEmpty()) << c.what;
         EXPECT_EQ(!Writes().empty(), c.written) << c.what;
     }
