@@ -220,6 +220,10 @@ void CBrowserCommands::OnCompare() {
     m_compareResults = new CCompareResultsDlg(&m_view);
     m_compareResults->setAttribute(Qt::WA_DeleteOnClose);
     m_compareResults->show();
+    // The new window takes the keys (Escape closes it), whatever the window
+    // system makes of a window shown just after a modal dialog closed.
+    m_compareResults->raise();
+    m_compareResults->activateWindow();
     m_compareResults->FillList(compare.GetRows());
 }
 
