@@ -143,7 +143,7 @@ void CBrowserCommands::OnDownloadAll() {
         }
         if (written) {
             root->SetModified(false);
-            ui.Prompt().Tell(AppTexts::Load(kDownloaded));
+            ui.Prompt().Tell(AppTexts::Load(kDownloaded), pvn::MB_ICONINFORMATION);
         } else {
             // What was not written keeps its mark, so that it is known and written again.
             const CString errors = root->GetLastError(0);
