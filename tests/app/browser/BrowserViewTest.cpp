@@ -244,9 +244,10 @@ TEST_F(BrowserView, KeysTypedIntoAnOpenEditorStayInIt) {
         const char* what;
         TestParameter* parameter;
         CBrowserValueCombo::Form form;
+        int cancel;   // Left and Right still cancel the edit
     };
-    for (const Case& c : {Case{"edit field", m_constant2, CBrowserValueCombo::Form::Simple},
-                          Case{"value list", m_selection, CBrowserValueCombo::Form::DropDownList}}) {
+    for (const Case& c : {Case{"edit field", m_constant2, CBrowserValueCombo::Form::Simple, Qt::Key_Left},
+                          Case{"value list", m_selection, CBrowserValueCombo::Form::DropDownList, Qt::Key_Right}}) {
         SCOPED_TRACE(c.what);
         const int row = RowOf(c.parameter);
         Focus(row);
@@ -263,7 +264,10 @@ TEST_F(BrowserView, KeysTypedIntoAnOpenEditorStayInIt) {
         EXPECT_TRUE(editor->hasFocus());
         EXPECT_EQ(row, m_view->FocusedRow());
         EXPECT_THAT(m_view->SelectedRows(), ElementsAre(row));
-        Key(Qt::Key_Escape);
+        Key(c.cancel);
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_TRUE(m_view->hasFocus());
+        EXPECT_EQ(0u, c.parameter->GetDWValue());
     }
     EXPECT_THAT(m_ui.prompt.Messages(), IsEmpty());
 }
