@@ -174,7 +174,7 @@ void CBrowserCommands::OnDownloadAll() {
         }
         if (written) {
             root->SetModified(false);
-            ui.Prompt().Tell(AppTexts::Load(kDownloaded));
+            ui.Prompt().Tell(AppTexts::Load(kDownloaded), pvn::MB_ICONINFORMATION);
         } else {
             // What was not written keeps its mark, so that it is known and written again.
             const CString errors = root->GetLastError(0);
@@ -251,6 +251,10 @@ void CBrowserCommands::OnCompare() {
     m_compareResults = new CCompareResultsDlg(&m_view);
     m_compareResults->setAttribute(Qt::WA_DeleteOnClose);
     m_compareResults->show();
+    // The new window takes the keys (Escape closes it), whatever the window
+    // system makes of a window shown just after a modal dialog closed.
+    m_compareResults->raise();
+    m_compareResults->activateWindow();
     m_compareResults->FillList(compare.GetRows());
 }
 

@@ -60,7 +60,12 @@ bool CBrowserValueCombo::Create(const QRect& cell, const QFont& font) {
 
 void CBrowserValueCombo::Activate() {
     setFocus(Qt::OtherFocusReason);
-    if (m_form != Form::Simple && lineEdit()) lineEdit()->deselect();
+    if (!lineEdit()) return;
+    // The edit field's text is selected, so that what is typed replaces it.
+    if (m_form == Form::Simple)
+        lineEdit()->selectAll();
+    else
+        lineEdit()->deselect();
 }
 
 ValueEditorState CBrowserValueCombo::State() const {
@@ -127,11 +132,12 @@ bool CBrowserValueCombo::HandleKey(int key) {
 }
 
 void CBrowserValueCombo::keyPressEvent(QKeyEvent* event) {
-    if (HandleKey(event->key())) {
-        event->accept();
-        return;
-    }
-    QComboBox::keyPressEvent(event);
+    if (!HandleKey(event->key())) QComboBox::keyPressEvent(event);
+    // Every key typed into the editor stays in it. One the combo passes over (a
+    // modifier on its own, a key a list has no use for) would otherwise go on to
+    // the view behind it, which takes it as a key of its rows: the edit would
+    // end and the rows be selected or moved under the user's typing.
+    event->accept();
 }
 
 bool CBrowserValueCombo::eventFilter(QObject* watched, QEvent* event) {

@@ -4,7 +4,8 @@
 // parameter also takes a plain value) or holds the value as text (an edit
 // field). It ends its own edit: Return commits, Escape, Left and Right cancel,
 // Up and Down step through the list without committing, and a selection made
-// while the list is closed commits; the owner (the view) does the commit.
+// while the list is closed commits; the owner (the view) does the commit. Every
+// other key stays in the editor (Ctrl+A selects the edit field's text).
 #include <QComboBox>
 #include <QPointer>
 
@@ -42,7 +43,8 @@ public:
     Form GetForm() const { return m_form; }
     bool IsEditEnded() const { return m_editEnded; }
     void SetEditEnded() { m_editEnded = true; }
-    // Gives the editor the focus; a list's edit field loses its selection.
+    // Gives the editor the focus; an edit field's text is selected, a list's
+    // edit field loses its selection.
     void Activate();
     // What the editor holds now, for the commit.
     ValueEditorState State() const;

@@ -1,6 +1,8 @@
 #include "CCompareResultsDlg.h"
 
+#include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -11,6 +13,7 @@
 
 namespace {
 constexpr UINT kCaption = 13106;
+constexpr UINT kClose = 14070;
 } // namespace
 
 CCompareResultsDlg::CCompareResultsDlg(QWidget* parent)
@@ -26,9 +29,18 @@ CCompareResultsDlg::CCompareResultsDlg(QWidget* parent)
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setColumnCount(0);
     m_list->header()->hide();
+    // Close and Escape put the window away.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    m_close = buttons->button(QDialogButtonBox::Close);
+    m_close->setText(AppTexts::LoadQ(kClose));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
+    auto* bottom = new QVBoxLayout;
+    bottom->setContentsMargins(6, 0, 6, 6);
+    bottom->addWidget(buttons);
+    layout->addLayout(bottom);
     resize(kNameWidth + 2 * kValueWidth + 24, 320);
     DialogHelp::AttachHelpKey(*this, kTemplateId);
 }

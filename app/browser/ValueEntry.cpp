@@ -2,6 +2,7 @@
 
 #include "AppTexts.h"
 #include "CParameter.h"
+#include "RegisterRange.h"
 #include "ValueText.h"
 
 namespace valueentry {
@@ -17,9 +18,8 @@ namespace {
 std::optional<CString> TooBig(UINT id, double number) {
     return AppTexts::LoadReplaced(id, L"REPLACE", CString::FormatC(L"%d", static_cast<int>(valuetext::Truncate(number))));
 }
-} // namespace
 
-std::optional<CString> RefusalOf(CParameter& parameter, double number) {
+std::optional<CString> LimitRefusal(CParameter& parameter, double number) {
     const double minimum = parameter.GetMinValue();
     const double maximum = parameter.GetMaxValue();
     const bool noLimits = minimum == 0.0 && maximum == 0.0;
@@ -41,6 +41,13 @@ std::optional<CString> RefusalOf(CParameter& parameter, double number) {
         return std::nullopt;
     default: return AppTexts::Load(kUnknownDataType);
     }
+}
+} // namespace
+
+std::optional<CString> RefusalOf(CParameter& parameter, double number) {
+    if (std::optional<CString> refusal = LimitRefusal(parameter, number)) return refusal;
+    if (!valuetext::FitsRegister(parameter, number)) return AppTexts::Load(kInvalidValue);
+    return std::nullopt;
 }
 
 WORD RawValue(double number, int resolution) {

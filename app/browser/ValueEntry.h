@@ -31,7 +31,8 @@ double EnteredNumber(const CString& text);
 // text 157. With both limits 0 on a drive that is not large, the data type
 // bounds it: 1 to 8 bits unsigned, 2 signed 16 bits, 8 unsigned 16 bits, 4
 // anything; another data type cannot be set (215). REPLACE in 216 to 218 is the
-// number's whole part.
+// number's whole part. A number whose raw value does not fit the parameter's
+// register (a register drive's 16 bits) is refused with text 157 too.
 std::optional<CString> RefusalOf(CParameter& parameter, double number);
 
 // The raw value of the number at the resolution: the nearest step (0.29 at

@@ -220,7 +220,7 @@ bool CParameterFileLoad::OpenOnline(CDriveDoc& document, const CString& path, st
         downloaded = DownloadWithBox(*drive, kDownloadingParameters, &CTarget::Download);
     }
     if (downloaded) {
-        ui.Prompt().Tell(AppTexts::Load(kDownloaded));
+        ui.Prompt().Tell(AppTexts::Load(kDownloaded), pvn::MB_ICONINFORMATION);
     } else {
         const CString errors = root ? root->GetLastError(0) : CString();
         if (!errors.IsEmpty()) {

@@ -1,5 +1,6 @@
 #include "CDriveControlBar.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -7,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <climits>
 
 #include "CDriveStatusPanel.h"
 #include "CMainFrame.h"
@@ -20,6 +22,9 @@ constexpr UINT kReferenceChangeQuestion = 186;
 
 CDriveControlBar::CDriveControlBar(QWidget* parent)
     : QWidget(parent), m_edit(new QLineEdit(this)), m_up(new QToolButton(this)), m_down(new QToolButton(this)) {
+    auto steady = std::make_shared<QElapsedTimer>();
+    steady->start();
+    m_clock = [steady] { return steady->elapsed(); };
     m_edit->setObjectName("ReferenceEdit");
     m_edit->setAlignment(Qt::AlignRight);
     m_edit->setFixedWidth(m_edit->fontMetrics().horizontalAdvance(QStringLiteral("-00000.00")) + 12);
@@ -33,6 +38,7 @@ CDriveControlBar::CDriveControlBar(QWidget* parent)
         arrow->setAutoRepeat(true);
         arrow->setFixedSize(16, m_edit->sizeHint().height() / 2);
         connect(arrow, &QToolButton::pressed, this, &CDriveControlBar::OnArrowPressed);
+        connect(arrow, &QToolButton::released, this, [this, arrow] { OnArrowReleased(arrow); });
     }
     connect(m_up, &QToolButton::clicked, this, [this] { OnArrowRepeat(1); });
     connect(m_down, &QToolButton::clicked, this, [this] { OnArrowRepeat(-1); });
@@ -137,10 +143,17 @@ void CDriveControlBar::Spin(int direction, int heldMs) {
     emit SpinStepped(direction);
 }
 
-void CDriveControlBar::OnArrowPressed() { m_held.start(); }
+void CDriveControlBar::OnArrowPressed() {
+    if (!m_arrowHeld) m_pressedAt = m_clock();
+    m_arrowHeld = true;
+}
+
+// Each auto-repeat releases the arrow while it stays down; only a real release
+// ends the hold (its last step still counts the whole time held).
+void CDriveControlBar::OnArrowReleased(const QToolButton* arrow) { m_arrowHeld = arrow->isDown(); }
 
 void CDriveControlBar::OnArrowRepeat(int direction) {
-    Spin(direction, m_held.isValid() ? static_cast<int>(m_held.elapsed()) : 0);
+    Spin(direction, static_cast<int>(std::clamp<qint64>(m_clock() - m_pressedAt, 0, INT_MAX)));
 }
 
 bool CDriveControlBar::eventFilter(QObject* watched, QEvent* event) {

@@ -3,8 +3,8 @@
 // (1048), where the user types the drive's reference and sends it with Enter.
 // The rules (limits, scale, the input filter, the spin) are CReferenceEntry's;
 // the bar binds them to its widgets. The frame decides which controls are enabled.
-#include <QElapsedTimer>
 #include <QWidget>
+#include <functional>
 
 #include "CReferenceEntry.h"
 #include "CString.h"
@@ -49,6 +49,10 @@ public:
     void SetSpinEnabled(bool enabled);
     bool IsSpinEnabled() const;
     CReferenceEntry::SpinRange GetSpinRange() const { return m_spinRange; }
+    // The clock the arrows' hold time is read from, in milliseconds (a steady
+    // clock unless a test puts its own in place).
+    using Clock = std::function<qint64()>;
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
 
 signals:
     // An arrow moved the position: +1 up, -1 down.
@@ -60,6 +64,7 @@ protected:
 private:
     void OnReferenceEditUpdate(const QString& text);
     void OnArrowPressed();
+    void OnArrowReleased(const QToolButton* arrow);
     void OnArrowRepeat(int direction);
 
     CReferenceEntry m_entry;
@@ -69,5 +74,9 @@ private:
     CTarget* m_target = nullptr;
     CReferenceEntry::SpinRange m_spinRange;
     int m_spinPosition = 0;
-    QElapsedTimer m_held;
+    Clock m_clock;
+    // An arrow is held: its auto-repeat presses it again and again, and only the
+    // first press starts the hold time the step grows with.
+    bool m_arrowHeld = false;
+    qint64 m_pressedAt = 0;
 };

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -53,6 +54,10 @@ CPageSPStateWidget::CPageSPStateWidget(CPageSPState& page, QWidget* parent) : QW
     layout->addWidget(BuildTransitions());
     layout->addStretch();
     layout->addLayout(bottom);
+
+    // Enter typed into a field must not move to another state or close the
+    // sheet: no button of the page becomes the sheet's default button.
+    for (QPushButton* button : {m_previous, m_next, m_close}) button->setAutoDefault(false);
 
     connect(m_next, &QPushButton::clicked, this, [this] { m_page.OnGoToNext(); });
     connect(m_previous, &QPushButton::clicked, this, [this] { m_page.OnGoToPrevious(); });
@@ -170,6 +175,19 @@ bool CPageSPStateWidget::eventFilter(QObject* watched, QEvent* event) {
         if (slot >= 0) m_page.OnFocusLost(static_cast<SPStateSlot>(slot));
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// A button that is not a default button leaves Enter to its page: the focused
+// button takes it, as Space.
+void CPageSPStateWidget::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && plain && button && button->parentWidget() == this) {
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CPageSPStateWidget::CommitFocused() {

@@ -2,7 +2,8 @@
 // The window of one state page: the settings with their notes, the transition
 // conditions in their box, the same-condition note, the two Go To State buttons
 // and Close. It shows what the page's rules give it and hands every change of a
-// list, every field losing the focus and every button to the page.
+// list, every field losing the focus and every button to the page. None of its
+// buttons is a default button: Enter presses a button only while it has the focus.
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -41,6 +42,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* BuildSettings();

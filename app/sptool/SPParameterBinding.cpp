@@ -14,6 +14,7 @@
 #include "CSAPDriveTexts.h"
 #include "CSPFormView.h"
 #include "CTarget.h"
+#include "RegisterRange.h"
 #include "SPParameterTransfer.h"
 #include "SPTextIds.h"
 #include "ValueText.h"
@@ -104,6 +105,22 @@ CString DataTypeRefusal(CParameter* parameter, double number) {
     return CLibraryFrame::ReplaceAll(text, L"REPLACE_PARAM", IndexTexts(parameter));
 }
 
+// The refusal text for a number outside the parameter's limits, or (both limits
+// 0) outside its data type's range, or beyond the register its raw value goes
+// to; an empty text when the number may be stored.
+CString RangeRefusal(CParameter* parameter, double number) {
+    const double minimum = parameter->GetMinValue();
+    const double maximum = parameter->GetMaxValue();
+    const CString invalid = Replaced(sptext::kInvalidValue, L"REPLACE", IndexTexts(parameter));
+    const bool withinLimits = minimum <= number && number <= maximum;
+    if (!withinLimits && (minimum != 0.0 || maximum != 0.0)) return invalid;
+    if (!withinLimits) {
+        const CString refusal = DataTypeRefusal(parameter, number);
+        if (!refusal.IsEmpty()) return refusal;
+    }
+    return valuetext::FitsRegister(*parameter, number) ? CString() : invalid;
+}
+
 // After a failed save the collected errors are shown at once.
 bool ShowErrorsIfFailed(ISPPrompt& prompt, bool saved) {
     if (!saved) SPShowWarningsReported(prompt);
@@ -192,15 +209,7 @@ bool SPBindCombo(CParameterGroup* root, CParameter*& parameter, const CString& n
 bool SPValidateValue(ISPPrompt& prompt, CParameter* parameter, CString text) {
     if (!parameter) return false;
     if (parameter->IsValueList() && !parameter->IsValueListAndValueParameter()) return true;
-    const double minimum = parameter->GetMinValue();
-    const double maximum = parameter->GetMaxValue();
-    const double number = SPTextToNumber(text);
-    if (minimum <= number && number <= maximum) return true;
-    if (minimum != 0.0 || maximum != 0.0) {
-        prompt.Tell(Replaced(sptext::kInvalidValue, L"REPLACE", IndexTexts(parameter)), pvn::MB_ICONWARNING);
-        return false;
-    }
-    const CString refusal = DataTypeRefusal(parameter, number);
+    const CString refusal = RangeRefusal(parameter, SPTextToNumber(text));
     if (refusal.IsEmpty()) return true;
     prompt.Tell(refusal, pvn::MB_ICONWARNING);
     return false;

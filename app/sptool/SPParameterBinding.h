@@ -36,7 +36,8 @@ bool SPBindCombo(CParameterGroup* root, CParameter*& parameter, const CString& n
                  ISPComboControl* combo, CString& errorText);
 
 // True when the text may be stored: within the parameter's limits, or, when both
-// limits are 0, within the range of its data type. Otherwise a warning box.
+// limits are 0, within the range of its data type, and its raw value fits the
+// parameter's register (text 411 otherwise). Otherwise a warning box.
 bool SPValidateValue(ISPPrompt& prompt, CParameter* parameter, CString text);
 // The text a combo stands for: its selected entry, else what was typed into it.
 CString SPComboText(const ISPComboControl& combo);

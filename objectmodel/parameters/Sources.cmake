@@ -1,5 +1,6 @@
 target_sources(pvnbo32 PRIVATE
   parameters/ValueText.cpp
+  parameters/RegisterRange.cpp
   parameters/CReferenceGuard.cpp
   parameters/CControlParameter.cpp
   parameters/CParameterSet.cpp

@@ -13,6 +13,7 @@
 #include "CWizardStringTable.h"
 #include "IWizardField.h"
 #include "IWizardPrompt.h"
+#include "RegisterRange.h"
 #include "ValueText.h"
 
 namespace {
@@ -86,7 +87,14 @@ BOOL CParameterBinding::ValidateParameterText(CParameter* parameter, CString& te
     const double maximum = parameter->GetMaxValue();
     text.Replace(L',', L'.');
     const double value = ReadNumber(text);
-    if (minimum <= value && value <= maximum) return TRUE;
+    // A value within range may still not fit the register its raw value goes to.
+    const auto fitsRegister = [&] {
+        if (valuetext::FitsRegister(*parameter, value)) return TRUE;
+        Show(CWizardStringTable::Replace(m_texts.LoadString(kInvalidValueText), L"REPLACE", parameter->GetIndex()),
+             pvn::MB_OK | pvn::MB_ICONWARNING);
+        return FALSE;
+    };
+    if (minimum <= value && value <= maximum) return fitsRegister();
     if (minimum != 0 || maximum != 0) {
         Show(CWizardStringTable::Replace(m_texts.LoadString(kInvalidValueText), L"REPLACE", parameter->GetIndex()),
              pvn::MB_OK | pvn::MB_ICONWARNING);
@@ -94,10 +102,10 @@ BOOL CParameterBinding::ValidateParameterText(CParameter* parameter, CString& te
     }
     // No limits of its own: the data type's range holds.
     const int dataType = parameter->GetDataType();
-    if (dataType == kAnyValueDataType) return TRUE;
+    if (dataType == kAnyValueDataType) return fitsRegister();
     for (const DataTypeRange& range : kRanges) {
         if (range.dataType != dataType) continue;
-        if (range.low <= value && value <= range.high) return TRUE;
+        if (range.low <= value && value <= range.high) return fitsRegister();
         ShowRejection(range.textId, *parameter, value);
         return FALSE;
     }

@@ -273,6 +273,10 @@ TEST_F(BrowserOnSimulator, AnOfflineEditedSetIsDownloadedAndWhatTheDriveRefusedS
     EXPECT_EQ(300, DriveValue(1203));
     EXPECT_THAT(m_prompt->Messages(), ElementsAre(CString(L"Are you sure you want to download the parameters?"),
                                                   CString(L"Parameters downloaded successfully.")));
+    for (const ScriptedPrompt::Entry& entry : m_prompt->Entries())
+        if (entry.text == L"Parameters downloaded successfully.") {
+            EXPECT_EQ(UINT(pvn::MB_ICONINFORMATION), entry.style) << "a success, not a warning";
+        }
     EXPECT_EQ(browser::kNoImage, Model().GetRow(RowOf(L"1202")).valueImage);
     EXPECT_FALSE(m_document->GetParameterSet()->IsModified());
 

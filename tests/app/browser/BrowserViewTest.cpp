@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +26,7 @@
 #include "CBrowserSearch.h"
 #include "CCheckTreeCtrl.h"
 #include "CCollectingGroup.h"
+#include "CCompareResultsDlg.h"
 #include "CSubsetSelectionDlg.h"
 #include "SPBrowserFlags.h"
 
@@ -70,9 +73,11 @@ protected:
         m_view->DeselectAll();
         m_view->SelectAndFocusRow(row);
     }
-    void Key(int key) {
+    // A key as the user types it: to the widget that has the focus, a modifier
+    // pressed on its own before the key.
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_view.get(),
-                        static_cast<Qt::Key>(key));
+                        static_cast<Qt::Key>(key), modifiers);
         guitest::ProcessEvents();
     }
     QPoint CellCentre(int row, int column) const {
@@ -227,6 +232,66 @@ TEST_F(BrowserView, ATypedValueIsTakenOnReturnAndLeftAsItWasOnEscape) {
     Focus(RowOf(m_signals));
     Key(Qt::Key_Return);
     EXPECT_FALSE(m_view->OnBeginInPlaceEdit(RowOf(m_speed)));
+}
+
+// Whatever is typed while an editor is open stays in it: a modifier pressed on
+// its own, Ctrl+A or a key a list has no use for must not reach the rows
+// behind it (which would end the edit, select every row or move to another
+// parameter, where the next Return opens an editor on it).
+TEST_F(BrowserView, KeysTypedIntoAnOpenEditorStayInIt) {
+    OpenGroup(m_constants);
+    struct Case {
+        const char* what;
+        TestParameter* parameter;
+        CBrowserValueCombo::Form form;
+        int cancel;   // Left and Right still cancel the edit
+    };
+    for (const Case& c : {Case{"edit field", m_constant2, CBrowserValueCombo::Form::Simple, Qt::Key_Left},
+                          Case{"value list", m_selection, CBrowserValueCombo::Form::DropDownList, Qt::Key_Right}}) {
+        SCOPED_TRACE(c.what);
+        const int row = RowOf(c.parameter);
+        Focus(row);
+        Key(Qt::Key_Return);
+        const QPointer<CBrowserValueCombo> editor = m_view->GetEditor();
+        ASSERT_NE(nullptr, editor);
+        ASSERT_EQ(c.form, editor->GetForm());
+        for (const int key : {Qt::Key_Control, Qt::Key_Shift, Qt::Key_F5, Qt::Key_Home}) Key(key);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Key(Qt::Key_8);
+        ASSERT_FALSE(editor.isNull());
+        EXPECT_EQ(editor.data(), m_view->GetEditor());
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_TRUE(editor->hasFocus());
+        EXPECT_EQ(row, m_view->FocusedRow());
+        EXPECT_THAT(m_view->SelectedRows(), ElementsAre(row));
+        Key(c.cancel);
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_TRUE(m_view->hasFocus());
+        EXPECT_EQ(0u, c.parameter->GetDWValue());
+    }
+    EXPECT_THAT(m_ui.prompt.Messages(), IsEmpty());
+}
+
+// The edit field opens with its text selected, so that typing replaces the
+// value; Ctrl+A selects it again.
+TEST_F(BrowserView, AnEditFieldOpensWithItsTextSelectedAndCtrlASelectsItAgain) {
+    OpenGroup(m_constants);
+    m_constant2->SetDWValue(125, false);
+    Focus(RowOf(m_constant2));
+    Key(Qt::Key_Return);
+    const QPointer<CBrowserValueCombo> editor = m_view->GetEditor();
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ(QStringLiteral("12.5"), editor->lineEdit()->selectedText());
+    Key(Qt::Key_3);
+    Key(Qt::Key_End);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_EQ(QStringLiteral("3"), editor->lineEdit()->selectedText());
+    Key(Qt::Key_4);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(40u, m_constant2->GetDWValue());
+    EXPECT_EQ(0u, m_constant1->GetDWValue());
+    EXPECT_EQ(QStringLiteral("4"), Value(RowOf(m_constant2)));
 }
 
 TEST_F(BrowserView, TheSearchFindsAParameterInAClosedGroupAndOpensIt) {
@@ -408,4 +473,27 @@ TEST_F(BrowserView, InMonitorModeTheSubsetDialogTakesAtMostTheMonitorsNumberOfSi
     EXPECT_EQ(4u, signalGroup.GetCount());
     EXPECT_EQ(m_speed, signalGroup.GetMember(0));
     EXPECT_FALSE(m_folder.Exists("subset.pvp"));
+}
+
+// The results window as the browser's Compare command leaves it: a window of
+// its own over the view, gone when it is closed.
+TEST_F(BrowserView, TheCompareResultsCloseWithTheirButtonOrWithEscape) {
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Close");
+        QPointer<CCompareResultsDlg> results = new CCompareResultsDlg(m_view.get());
+        results->setAttribute(Qt::WA_DeleteOnClose);
+        results->show();
+        results->FillList({{L"Parameter", L"Browser", L"Drive"}, {L"1202 CONST SPEED 1", L"7.5", L"10"}});
+        results->activateWindow();
+        results->List()->setFocus();
+        guitest::ProcessEvents();
+        ASSERT_EQ(QStringLiteral("Close"), results->CloseButton()->text());
+        if (escape)
+            QTest::keyClick(results->List(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(results->CloseButton(), Qt::LeftButton);
+        guitest::ProcessEvents();
+        EXPECT_TRUE(results.isNull());
+        delete results.data();
+    }
 }

@@ -237,6 +237,10 @@ TEST_F(ParameterDocuments, AFileOfTheDrivesFamilyIsDownloadedAndTheDriveReadAgai
     m_prompt->QueueAnswer(pvn::IDYES);
     Frame().RouteCommand(Cmd::FileOpen);
     EXPECT_EQ(m_prompt->Messages(), (std::vector<CString>{AppTexts::Load(5049), AppTexts::Load(13055)}));
+    for (const ScriptedPrompt::Entry& entry : m_prompt->Entries())
+        if (entry.text == AppTexts::Load(13055)) {
+            EXPECT_EQ(entry.style, UINT(pvn::MB_ICONINFORMATION)) << "a success, not a warning";
+        }
     EXPECT_EQ(DriveValue(kRegisterAC, 1202), 75);
     EXPECT_EQ(DriveValue(kRegisterAC, 2204), 3);
     CDriveDoc* reidentified = ReidentifiedDocument(online);

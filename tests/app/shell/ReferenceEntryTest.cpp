@@ -2,8 +2,10 @@
 // is sent, and what the spin arrows do; the rules alone and bound to the bar.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include "CDriveControlBar.h"
 #include "CReferenceEntry.h"
@@ -130,4 +132,42 @@ TEST(DriveControlBar, TypingAndSpinningWorkTheEdit) {
     edit->setText("75");
     EXPECT_EQ(bar.GetReferenceValue(), 500);
     EXPECT_EQ(edit->text(), "50.0");
+}
+
+// The real arrow held down: its auto-repeat presses it again on every tick, and
+// the step still grows with the time since the arrow first went down. Each tick
+// counts as 100 ms of the bar's clock, the first at 300 ms, as the platform
+// repeats; the ticks themselves come quickly.
+TEST(DriveControlBar, AHeldArrowSpeedsUpWithTheTimeSinceItWentDown) {
+    CDriveControlBar bar;
+    bar.InitSpin();
+    bar.SetReferenceLimits(0, 30000, 1, false);
+    bar.SetSpinEnabled(true);
+    bar.ReferenceEdit()->setText("0");
+    qint64 now = 0;
+    bar.SetClock([&now] { return now; });
+    auto* up = bar.findChild<QToolButton*>(QStringLiteral("SpinUp"));
+    ASSERT_NE(nullptr, up);
+    up->setAutoRepeatDelay(1);
+    up->setAutoRepeatInterval(1);
+    bar.show();
+    constexpr qint64 kReleasedAt = 2700;
+    QObject::connect(up, &QToolButton::clicked, &bar, [&] {
+        now += 100;
+        if (now >= kReleasedAt) up->setAutoRepeat(false);   // no tick after the last
+    });
+
+    QTest::mousePress(up, Qt::LeftButton);
+    now = 300;
+    for (int i = 0; i < 10000 && now < kReleasedAt; ++i) QTest::qWait(1);
+    ASSERT_EQ(kReleasedAt, now);
+    QTest::mouseRelease(up, Qt::LeftButton);
+    // Ticks at 0.3 to 1.9 s step by 1 (17), at 2.0 to 2.6 s by 8 (7 x 8), and
+    // the release at 2.7 s by 8.
+    EXPECT_EQ(bar.ReferenceEdit()->text(), "81");
+
+    // A new press starts the hold time again.
+    bar.ReferenceEdit()->setText("0");
+    QTest::mouseClick(up, Qt::LeftButton);
+    EXPECT_EQ(bar.ReferenceEdit()->text(), "1");
 }

@@ -60,8 +60,12 @@ TEST_F(SPBinding, TheValidationKeepsToTheLimitsOrToTheRangeOfTheDataType) {
         {0, 0, 8, L"65535", 0, nullptr},
         {0, 0, 8, L"65536", sptext::kInvalidUnsigned16, L"65536"},
         {0, 0, 8, L"-1", sptext::kInvalidUnsigned16, L"-1"},
-        {0, 0, 4, L"1e9", 0, nullptr},
-        {0, 0, 4, L"-123456", 0, nullptr},
+        // Any value of its own, but its raw value must fit the 16-bit register.
+        {0, 0, 4, L"65535", 0, nullptr},
+        {0, 0, 4, L"-32768", 0, nullptr},
+        {0, 0, 4, L"70000", sptext::kInvalidValue, nullptr},
+        {0, 0, 4, L"1e9", sptext::kInvalidValue, nullptr},
+        {0, 0, 4, L"-123456", sptext::kInvalidValue, nullptr},
         {0, 0, 3, L"1", sptext::kUnknownDataType, nullptr},
     };
     for (const Case& c : cases) {
@@ -85,6 +89,19 @@ TEST_F(SPBinding, TheValidationKeepsToTheLimitsOrToTheRangeOfTheDataType) {
         }
         EXPECT_EQ(expected, prompt.boxes[0].text);
     }
+}
+
+// 70000 would reach the drive as its low 16 bits, 4464.
+TEST_F(SPBinding, ANumberBeyondItsRegisterIsRefusedAndNeverWritten) {
+    CSPFormView::SetOnline(1);
+    ScriptedParameter* parameter = m_drive.Add(8402, 7, 0);
+    parameter->SetDataType(4);
+    m_edit.text = L"70000";
+    EXPECT_FALSE(SPSaveEdit(m_prompt, parameter, &m_edit));
+    EXPECT_THAT(m_drive.log, IsEmpty());
+    EXPECT_EQ(7, parameter->GetValue());
+    ASSERT_EQ(1u, m_prompt.boxes.size());
+    EXPECT_EQ(Text(sptext::kInvalidValue, L"REPLACE", L"8402"), m_prompt.boxes[0].text);
 }
 
 TEST_F(SPBinding, ValueListsPassTheValidationUnlessTheyAlsoTakeFreeValues) {

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <condition_variable>
 #include <mutex>
 
@@ -369,6 +370,34 @@ TEST_F(SPToolWindow, TheEditButtonOpensItsStatesPageAndThePagesWrapRound) {
     EXPECT_EQ("State 8 Properties", seen[2].title);
     EXPECT_EQ("Go to State 1", seen[2].next);
     EXPECT_EQ("Go to State 7", seen[2].previous);
+}
+
+TEST_F(SPToolWindow, EnterInAFieldStaysOnTheStateAndOnlyAFocusedButtonTakesEnter) {
+    CSPFormView* view = OpenSample();
+    ASSERT_NE(nullptr, view);
+    bool anyDefault = true, openAfterEnter = false;
+    QString titleAfterEnter, titleAfterButton;
+    WhileModal([&](QWidget* modal) {
+        auto* sheet = static_cast<CSPSheetWindow*>(modal);
+        CPageSPStateWidget* page = sheet->CurrentPage();
+        anyDefault = false;
+        for (QPushButton* button : modal->findChildren<QPushButton*>()) anyDefault = anyDefault || button->isDefault();
+        for (QWidget* field : {static_cast<QWidget*>(page->FieldCombo(SP_SLOT_RAMP)), static_cast<QWidget*>(page->Delay())}) {
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+        titleAfterEnter = sheet->windowTitle();
+        openAfterEnter = sheet->isVisible();
+        page->NextButton()->setFocus();
+        QTest::keyClick(page->NextButton(), Qt::Key_Return);
+        titleAfterButton = sheet->windowTitle();
+        sheet->CurrentPage()->CloseButton()->click();
+    });
+    FrameOf(view)->ShowStatePage(2);
+    EXPECT_FALSE(anyDefault);
+    EXPECT_EQ("State 3 Properties", titleAfterEnter);
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_EQ("State 4 Properties", titleAfterButton);
 }
 
 TEST_F(SPToolWindow, AStatePageWritesEachChangeAtOnceAndTheDiagramFollowsOnFocus) {

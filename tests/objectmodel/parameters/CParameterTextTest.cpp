@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "ParameterTestSupport.h"
+#include "RegisterRange.h"
 
 using testsupport::ParameterTest;
 
@@ -47,6 +48,35 @@ TEST_F(ParameterTextTest, RegisterValuesDisplayByKindDataTypeAndResolution) {
     Fields vstring;
     vstring.dataType = 4;
     EXPECT_EQ(Make(vstring)->GetStringValue(), Text(65));
+}
+
+TEST_F(ParameterTextTest, ATypedNumberFitsTheRegisterItsRawValueGoesTo) {
+    struct Case {
+        int type;
+        int resolution;
+        int dataType;
+        bool large;
+        double number;
+        bool fits;
+    };
+    const Case cases[] = {
+        {1, 1, 4, false, 65535, true},      {1, 1, 4, false, 65536, false},    {1, 1, 4, false, 70000, false},
+        {1, 1, 4, false, -32768, true},     {1, 1, 4, false, -32769, false},   {1, 10, 8, false, 6553.5, true},
+        {1, 10, 8, false, 6553.6, false},   {1, 100, 8, false, 655.354, true},  // nearest step 65535
+        {1, 1, 2, false, 32767, true},      {1, 1, 2, false, 32768, false},    {1, 10, 2, false, -3276.8, true},
+        {1, 10, 2, false, -3276.9, false},
+        // Parameters that read their text themselves, and large drives' 32 bits.
+        {6, 1, 8, false, 70000, true},      {7, 1, 8, false, 70000, true},     {1, 1, 126, true, 70000, true},
+    };
+    for (const Case& c : cases) {
+        Fields fields;
+        fields.type = c.type;
+        fields.resolution = c.resolution;
+        fields.dataType = c.dataType;
+        CParameter* parameter = Make(fields, c.large);
+        EXPECT_EQ(c.fits, valuetext::FitsRegister(*parameter, c.number))
+            << c.number << " type " << c.type << " resolution " << c.resolution << " data type " << c.dataType;
+    }
 }
 
 struct ParseCase {

@@ -49,7 +49,14 @@ TEST_F(ParameterBinding, TypedValuesAreCheckedAgainstLimitsOrDataType) {
         {{0, 0, 1, 2}, L"1e30", false, OutOfType("signed 16-bit", "-2147483648"), L"1e30"},
         {{0, 0, 1, 8}, L"65536", false, OutOfType("unsigned 16-bit", "65536"), L"65536"},
         {{0, 0, 1, 8}, L"65535", true, {}, L"65535"},
-        {{0, 0, 1, 4}, L"-1e9", true, {}, L"-1e9"},
+        // Any value of its own, but its raw value must fit the 16-bit register.
+        {{0, 0, 1, 4}, L"65535", true, {}, L"65535"},
+        {{0, 0, 1, 4}, L"-32768", true, {}, L"-32768"},
+        {{0, 0, 1, 4}, L"70000", false, invalid, L"70000"},
+        {{0, 0, 1, 4}, L"-1e9", false, invalid, L"-1e9"},
+        {{0, 10000, 10, 8}, L"6553,5", true, {}, L"6553.5"},
+        {{0, 10000, 10, 8}, L"7000", false, invalid, L"7000"},
+        {{0, 0, 10, 2}, L"3276.8", false, invalid, L"3276.8"},
         {{0, 0, 1, 3}, L"5", false, L"Unknown datatype!", L"5"},
         {{0, 0, 1, 3}, L"0", true, {}, L"0"},
     };
