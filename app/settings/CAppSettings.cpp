@@ -79,9 +79,9 @@ void CAppSettings::KeepUnreadableFile(IUserPrompt& prompt) {
         return;
     }
     m_saveDisabled = true;
-    const CString reason = error ? CString::FromUtf8(error.message()) : CString(L"EEXIST");
+    if (!error) error = std::make_error_code(std::errc::file_exists);   // every name taken
     CString text = AppTexts::LoadReplaced(kIdFileNotKept, L"FILE", path);
-    text.Replace(L"REASON", reason);
+    text.Replace(L"REASON", CString::FromUtf8(error.message()));
     prompt.Tell(text, pvn::MB_ICONWARNING);
 }
 
