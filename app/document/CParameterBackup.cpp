@@ -18,6 +18,7 @@
 #include "DocumentTexts.h"
 #include "IUserPrompt.h"
 #include "ParameterSetIdentity.h"
+#include "PathText.h"
 #include "ProgramContext.h"
 #include "UiThread.h"
 
@@ -27,8 +28,7 @@ constexpr UINT kSAPDriveRefused = 14093, kBackupCompleted = 14095, kBackupFailed
                kReplaceReadOnly = 14098, kFamilyDiffers = 14101, kVersionsDiffer = 14102,
                kVersionsDifferLarge = 14103, kRestoreCompleted = 14104, kDriveNotBuilt = 14111;
 
-// Paths cross into the file system as UTF-8, whatever the process locale.
-std::filesystem::path PathOf(const CString& path) { return std::filesystem::path(path.ToUtf8()); }
+std::filesystem::path PathOf(const CString& path) { return pvn::PathText::ToPath(path); }
 
 bool IsReadOnlyFile(const CString& path) {
     std::error_code ec;

@@ -1,7 +1,6 @@
 #include "CDocument.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "AppTexts.h"
 #include "CMultiDocTemplate.h"
@@ -12,6 +11,7 @@
 #include "CommandIds.h"
 #include "FrameworkTexts.h"
 #include "IUserPrompt.h"
+#include "PathText.h"
 #include "UiThread.h"
 
 CDocument::CDocument() {
@@ -56,7 +56,7 @@ void CDocument::DeleteContents() {}
 
 bool CDocument::SaveModified() {
     if (!IsModified()) return true;
-    CString name = m_pathName.IsEmpty() ? m_title : CString(std::filesystem::path(m_pathName.str()).filename().wstring());
+    CString name = m_pathName.IsEmpty() ? m_title : pvn::PathText::FileName(m_pathName);
     const CString question = AppTexts::LoadReplaced(FrameworkTexts::kAskToSave, L"REPLACE", name);
     switch (CWinApp::Current()->GetPrompt().Ask(question, pvn::MB_YESNOCANCEL | pvn::MB_ICONWARNING)) {
     case pvn::IDYES: return DoFileSave();
@@ -104,7 +104,7 @@ void CDocument::SetTitle(const CString& title) {
 
 void CDocument::SetPathName(const CString& path) {
     m_pathName = path;
-    SetTitle(CString(std::filesystem::path(path.str()).filename().wstring()));
+    SetTitle(pvn::PathText::FileName(path));
 }
 
 void CDocument::AddView(CView* view) {

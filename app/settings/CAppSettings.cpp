@@ -1,5 +1,6 @@
 #include "CAppSettings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -7,16 +8,11 @@
 #include "AppTexts.h"
 #include "CMonitorSignal.h"
 #include "IUserPrompt.h"
+#include "PathText.h"
 
 namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
-
-CString CurrentDirectory() {
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::current_path(error);
-    return error ? CString() : CString(path.wstring());
-}
 
 CString FromEnvironment(const char* name) {
     const char* value = std::getenv(name);
@@ -49,21 +45,51 @@ CString CAppSettings::SettingsFolder() {
     folder = FromEnvironment("XDG_CONFIG_HOME");
     if (!folder.IsEmpty()) return folder + L"/pvn2";
     folder = FromEnvironment("HOME");
-    return (folder.IsEmpty() ? CurrentDirectory() : folder) + L"/.config/pvn2";
+    return (folder.IsEmpty() ? pvn::PathText::CurrentFolder() : folder) + L"/.config/pvn2";
 }
 
 CString CAppSettings::GetPath() const { return m_folder + L"/" + kFileName; }
 
 bool CAppSettings::Load(IUserPrompt& prompt) {
     Lock lock(m_mutex);
-    if (!m_iniFile.ReadFile()) prompt.Tell(m_iniFile.m_errorText + AppTexts::Load(kIdFileNotFound));
+    bool notSettings = false;
+    if (m_iniFile.ReadSettingsFile(notSettings)) return true;
+    if (notSettings)
+        KeepUnreadableFile(prompt);
+    else
+        prompt.Tell(m_iniFile.m_errorText + AppTexts::Load(kIdFileNotFound));
     return true;
+}
+
+// The file's content may be the user's work: it goes to a name of its own
+// (cpvn2.ini.unreadable, or with a number when that is taken) before the
+// defaults are written. Where that fails the file stays, and nothing is saved.
+void CAppSettings::KeepUnreadableFile(IUserPrompt& prompt) {
+    const CString path = GetPath();
+    std::error_code error;
+    for (int n = 1; n < 1000; ++n) {
+        const CString kept = path + (n == 1 ? CString(L".unreadable") : CString::FormatC(L".unreadable-%d", n));
+        const std::filesystem::path target = pvn::PathText::ToPath(kept);
+        if (std::filesystem::exists(std::filesystem::symlink_status(target, error))) continue;
+        std::filesystem::rename(pvn::PathText::ToPath(path), target, error);
+        if (error) break;
+        CString text = AppTexts::LoadReplaced(kIdFileKept, L"FILE", path);
+        text.Replace(L"KEPT", kept);
+        prompt.Tell(text, pvn::MB_ICONWARNING);
+        return;
+    }
+    m_saveDisabled = true;
+    if (!error) error = std::make_error_code(std::errc::file_exists);   // every name taken
+    CString text = AppTexts::LoadReplaced(kIdFileNotKept, L"FILE", path);
+    text.Replace(L"REASON", CString::FromUtf8(error.message()));
+    prompt.Tell(text, pvn::MB_ICONWARNING);
 }
 
 void CAppSettings::Save() {
     Lock lock(m_mutex);
+    if (m_saveDisabled) return;
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(m_folder.str()), error);
+    std::filesystem::create_directories(pvn::PathText::ToPath(m_folder), error);
     // A folder that cannot be made shows as the write's own failure.
     m_iniFile.WriteFile();
 }
@@ -78,6 +104,8 @@ int CAppSettings::GetInt(const IntSetting& setting, int minimum) {
     }
     return value;
 }
+
+int CAppSettings::GetPeriod(const IntSetting& setting, int floor) { return std::max(GetInt(setting), floor); }
 
 void CAppSettings::SetInt(const IntSetting& setting, int value) {
     Lock lock(m_mutex);
@@ -109,7 +137,9 @@ CString CAppSettings::GetText(const wchar_t* section, const wchar_t* key, const 
 // ParameterBrowser
 int CAppSettings::GetValuePrecision() { return GetInt({L"ParameterBrowser", L"ValuePrecision", 2}); }
 int CAppSettings::GetSmoothExpand() { return GetInt({L"ParameterBrowser", L"SmoothExpand", 0}); }
-int CAppSettings::GetBrowserRefreshRate() { return GetInt({L"ParameterBrowser", L"BrowserRefreshRate", 2500}); }
+int CAppSettings::GetBrowserRefreshRate() {
+    return GetPeriod({L"ParameterBrowser", L"BrowserRefreshRate", 2500}, kMinimumRateMs);
+}
 
 void CAppSettings::GetColumnWidths(int& name, int& value, int& unit, int& min, int& max) {
     static constexpr Group kWidths{L"ParameterBrowserColumns",
@@ -190,22 +220,28 @@ CStringArray CAppSettings::GetDriveIniFiles() {
 }
 
 CString CAppSettings::GetWorkingDirectory() {
-    return GetText(L"Environment", L"WorkingDirectory", CurrentDirectory());
+    return GetText(L"Environment", L"WorkingDirectory", pvn::PathText::CurrentFolder());
 }
 
-int CAppSettings::GetStatusPanelUpdateRate() { return GetInt({L"StatusPanel", L"UpdateRate", 2000}); }
+int CAppSettings::GetStatusPanelUpdateRate() { return GetPeriod({L"StatusPanel", L"UpdateRate", 2000}, kMinimumRateMs); }
 
 // DriveMonitoring
 int CAppSettings::GetMaxMonitoredItems() { return GetInt({kDriveMonitoring, L"MaxMonitoredItems", 4}); }
-int CAppSettings::GetDefaultSampleInterval() { return GetInt({kDriveMonitoring, L"DefaultSampleInterval", 1000}); }
+int CAppSettings::GetDefaultSampleInterval() {
+    return GetPeriod({kDriveMonitoring, L"DefaultSampleInterval", 1000}, kMinimumSampleIntervalMs);
+}
 int CAppSettings::GetDefaultSampleAmount() { return GetInt({kDriveMonitoring, L"DefaultSampleAmount", 1000}); }
 int CAppSettings::GetMonitorScalePrecision() { return GetInt({kDriveMonitoring, L"MonitorScalePrecision", 2}); }
 int CAppSettings::GetSamplesInScreen() { return GetInt({kDriveMonitoring, L"SamplesInScreen", 20}); }
-int CAppSettings::GetMonitorRefreshRate() { return GetInt({kDriveMonitoring, L"RefreshRate", 500}); }
+int CAppSettings::GetMonitorRefreshRate() { return GetPeriod({kDriveMonitoring, L"RefreshRate", 500}, kMinimumRateMs); }
 int CAppSettings::GetSampleAmountMin() { return GetInt({kDriveMonitoring, L"SampleAmountMin", 1000}); }
 int CAppSettings::GetSampleAmountMax() { return GetInt({kDriveMonitoring, L"SampleAmountMax", 1000000}); }
-int CAppSettings::GetSampleIntervalMin() { return GetInt({kDriveMonitoring, L"SampleIntervalMin", 20}, 20); }
-int CAppSettings::GetSampleIntervalMax() { return GetInt({kDriveMonitoring, L"SampleIntervalMax", 10000}); }
+int CAppSettings::GetSampleIntervalMin() {
+    return GetInt({kDriveMonitoring, L"SampleIntervalMin", kMinimumSampleIntervalMs}, kMinimumSampleIntervalMs);
+}
+int CAppSettings::GetSampleIntervalMax() {
+    return GetPeriod({kDriveMonitoring, L"SampleIntervalMax", 10000}, kMinimumSampleIntervalMs);
+}
 
 // Confirmations
 int CAppSettings::GetConfirmStart() { return GetInt(kConfirmStart); }
@@ -227,9 +263,12 @@ void CAppSettings::SetConfirmFileLoadOnline(int value) { SetInt(kConfirmFileLoad
 
 CString CAppSettings::GetLanguageFile() { return GetText(L"Language", L"Resource", L"pvneng.dll"); }
 
-WORD CAppSettings::GetSPToolUpdateRate() { return static_cast<WORD>(GetInt({L"SPTool", L"UpdateRate", 100})); }
+// The floor applies after the narrowing, which turns 65536 into 0.
+WORD CAppSettings::GetSPToolUpdateRate() {
+    return std::max<WORD>(static_cast<WORD>(GetInt({L"SPTool", L"UpdateRate", 100})), kMinimumRateMs);
+}
 WORD CAppSettings::GetSPToolStatusUpdateRate() {
-    return static_cast<WORD>(GetInt({L"SPTool", L"StatusUpdateRate", 2000}));
+    return std::max<WORD>(static_cast<WORD>(GetInt({L"SPTool", L"StatusUpdateRate", 2000})), kMinimumRateMs);
 }
 
 // Bus settings sections

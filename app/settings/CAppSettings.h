@@ -30,6 +30,13 @@ class CAppSettings {
 public:
     static constexpr const wchar_t* kFileName = L"cpvn2.ini";
     static constexpr UINT kIdFileNotFound = 191;
+    static constexpr UINT kIdFileKept = 10190;      // not a settings file, moved aside
+    static constexpr UINT kIdFileNotKept = 10191;   // not a settings file, left in place
+    // The shortest period of a timer or poll the file can ask for: a smaller value
+    // (0 among them) would read the bus on every pass of the event loop.
+    static constexpr int kMinimumRateMs = 50;
+    // The shortest monitor sampling interval.
+    static constexpr int kMinimumSampleIntervalMs = 20;
 
     // The file in the settings folder of the environment (SettingsFolder).
     CAppSettings();
@@ -45,11 +52,16 @@ public:
     CString GetPath() const;
 
     // Reads the file. When it cannot be read, tells the user (the engine's text
-    // followed by text 191) and goes on with an empty store. Always true.
+    // followed by text 191) and goes on with an empty store. A file that is not
+    // a settings file (empty, binary, cut off) is moved aside first, and the
+    // user is told where it went. Always true.
     bool Load(IUserPrompt& prompt);
     // Writes the whole in-memory file (creating the folder); a failure goes to the
     // error store.
     void Save();
+
+    // Rates and intervals are never below their floor (kMinimumRateMs,
+    // kMinimumSampleIntervalMs); a stored value below it stays in the file.
 
     // ParameterBrowser
     int GetValuePrecision();
@@ -141,6 +153,8 @@ private:
     };
 
     int GetInt(const IntSetting& setting, int minimum = INT_MIN);
+    // The setting, raised to the floor where the file holds less.
+    int GetPeriod(const IntSetting& setting, int floor);
     void SetInt(const IntSetting& setting, int value);
     void GetGroup(const Group& group, int* values[5]);
     CString GetText(const wchar_t* section, const wchar_t* key, const CString& defaultValue);
@@ -148,9 +162,11 @@ private:
     // that fails (the rest is skipped).
     bool WriteBusSettings(const wchar_t* section, const CBusSettings& settings);
     static CString MonitorSection(int n);
+    void KeepUnreadableFile(IUserPrompt& prompt);
 
     std::recursive_mutex m_mutex;
     std::unique_ptr<CBusSettings> m_busSettings;
     CIniFile m_iniFile;
     CString m_folder;
+    bool m_saveDisabled = false;   // an unreadable file could not be moved aside
 };

@@ -1,6 +1,5 @@
 #include "CDrive.h"
 
-#include <filesystem>
 #include <vector>
 
 #include "CCommunicationFacade.h"
@@ -23,6 +22,7 @@
 #include "CSAPDriveTexts.h"
 #include "CTargetDirector.h"
 #include "CWizardLibrary.h"
+#include "PathText.h"
 #include "ValueText.h"
 
 namespace {
@@ -171,9 +171,7 @@ WORD CDrive::SAPFaultLoggerReadFaultInformationOne(WORD& count, const WORD& firs
 
 // A rebuild of the parameter set: parameter pointers taken before are invalid after.
 bool CDrive::ReidentifyDrive() {
-    std::error_code failed;
-    const std::filesystem::path folder = std::filesystem::current_path(failed);
-    CDriveBuilder builder(CString::FromUtf8(folder.string()));
+    CDriveBuilder builder(pvn::PathText::CurrentFolder());
     CTargetDirector director(&builder);
     const bool result = director.Reconstruct(this);
     if (!result) CErrorStorage::AddError(kReidentifyFailed);

@@ -1,7 +1,6 @@
 #include "CDriveBuilder.h"
 
 #include <fstream>
-#include <filesystem>
 
 #include "CCommunicationFacade.h"
 #include "CControlBuild.h"
@@ -20,6 +19,7 @@
 #include "CSAPBase.h"
 #include "CSAPDriveTexts.h"
 #include "LanguageLibrary.h"
+#include "PathText.h"
 
 namespace {
 using Def = CDriveDefinitionFile;
@@ -123,7 +123,7 @@ CString CDriveBuilder::GetLanguageResourceFile() { return LanguageResourceFile()
 int CDriveBuilder::IsFile(const CString& path) {
     CString name = path;
     name.Replace(L'\\', L'/');
-    std::ifstream file(std::filesystem::path(name.str()));
+    std::ifstream file(pvn::PathText::ToPath(name));
     return file.is_open() ? 1 : 0;
 }
 

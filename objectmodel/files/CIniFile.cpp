@@ -39,6 +39,14 @@ CString FillFields(const CString& text, std::initializer_list<CString> values) {
 
 bool IsLineEnd(wchar_t c) { return c == L'\r' || c == L'\n'; }
 
+// The byte-order mark that starts a file written as UTF-8.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+std::wstring Decode(std::string_view bytes) {
+    if (bytes.starts_with(kUtf8Mark)) return CString::FromUtf8(bytes.substr(kUtf8Mark.size())).str();
+    return CWholeFile::DecodeAnsi(bytes);
+}
+
 // Reads optional blanks and a sign, then digits in the given base, saturating at the
 // limits of a signed 32-bit number as the run-time library's conversions do.
 long long ParseSigned(std::wstring_view text, int base, bool allowHexPrefix) {
@@ -83,22 +91,62 @@ CIniFile::~CIniFile() = default;
 
 void CIniFile::SetPath(CString path) { m_path = std::move(path); }
 
-bool CIniFile::ReadFile() {
+bool CIniFile::ReadBytes(std::string& bytes) {
     const std::string path = m_path.ToUtf8();
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
         m_errorText = FillFields(CLibraryFrame::LoadText(kIdFileMissing), {m_path});
         return false;
     }
-    std::string bytes;
     CString failure;
     if (!CWholeFile::Read(m_path, bytes, failure)) {
         m_errorText = FillFields(CLibraryFrame::LoadText(kIdFileUnreadable), {m_path, failure});
         return false;
     }
-    // One decoding of the whole file; every line is then cut from the wide text.
-    ReadText(CWholeFile::DecodeAnsi(bytes));
     return true;
+}
+
+bool CIniFile::ReadFile() {
+    std::string bytes;
+    if (!ReadBytes(bytes)) return false;
+    // One decoding of the whole file; every line is then cut from the wide text.
+    ReadText(Decode(bytes));
+    return true;
+}
+
+bool CIniFile::ReadSettingsFile(bool& notIniText) {
+    notIniText = false;
+    std::string bytes;
+    if (!ReadBytes(bytes)) return false;
+    const std::wstring text = Decode(bytes);
+    if (!IsIniText(text)) {
+        notIniText = true;
+        return false;
+    }
+    ReadText(text);
+    return true;
+}
+
+bool CIniFile::IsIniText(std::wstring_view text) {
+    bool anyLine = false;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = pos;
+        while (end < text.size() && !IsLineEnd(text[end])) {
+            const wchar_t c = text[end];
+            if ((c < L' ' && c != L'\t') || c == 0x7F) return false;
+            ++end;
+        }
+        const std::wstring_view line = text.substr(pos, end - pos);
+        pos = end;
+        while (pos < text.size() && IsLineEnd(text[pos])) ++pos;
+        if (line.size() > kMaxLineLength) return false;
+        if (line.empty()) continue;
+        const bool section = line.front() == L'[' && line.back() == L']';
+        if (!section && line.front() != L';' && line.find(L'=') == std::wstring_view::npos) return false;
+        anyLine = true;
+    }
+    return anyLine;
 }
 
 void CIniFile::ReadText(std::wstring_view text) {
@@ -135,22 +183,25 @@ void CIniFile::ReadText(std::wstring_view text) {
 }
 
 std::string CIniFile::Serialise() const {
-    std::string out;
+    std::wstring text;
     for (std::size_t s = 0; s < m_sections.size(); ++s) {
         const Section& section = m_sections[s];
         if (section.entries.empty()) continue;
-        out += '[';
-        out += m_sectionNames[s].ToCp1252();
-        out += "]\r\n";
+        text += L'[';
+        text += m_sectionNames[s].str();
+        text += L"]\r\n";
         for (std::size_t e = 0; e < section.entries.size(); ++e) {
-            out += CString(section.NameAt(e)).ToCp1252();
-            out += '=';
-            out += CString(section.ValueAt(e)).ToCp1252();
-            out += "\r\n";
+            text += section.NameAt(e);
+            text += L'=';
+            text += section.ValueAt(e);
+            text += L"\r\n";
         }
-        out += "\r\n";
+        text += L"\r\n";
     }
-    return out;
+    const CString whole(std::move(text));
+    std::string ansi = whole.ToCp1252();
+    if (CString::FromCp1252(ansi) == whole) return ansi;
+    return std::string(kUtf8Mark) + whole.ToUtf8();
 }
 
 void CIniFile::WriteFile() {

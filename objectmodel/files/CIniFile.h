@@ -21,10 +21,22 @@ public:
     virtual ~CIniFile();
 
     void SetPath(CString path);
+    // The longest line a settings file holds.
+    static constexpr std::size_t kMaxLineLength = 64 * 1024;
+
     // Reads the file into the tables, merging with what they hold. false with
-    // the error text when the file is missing or cannot be read.
+    // the error text when the file is missing or cannot be read. A file that
+    // starts with the UTF-8 byte-order mark is UTF-8, any other Windows-1252.
     bool ReadFile();
-    // Writes the tables to the file; a failure goes to the error store.
+    // The same for a file the program writes itself, which must look like one:
+    // false with notIniText set (and the tables as they were) when it is empty,
+    // holds control characters (binary, UTF-16), a line longer than
+    // kMaxLineLength, or a line that is neither "[section]", "name=value" nor a
+    // ";" comment (a file cut off).
+    bool ReadSettingsFile(bool& notIniText);
+    // Writes the tables to the file; a failure goes to the error store. The file
+    // is Windows-1252 as long as every text fits that code page, so that older
+    // readers read it unchanged; otherwise UTF-8 after a byte-order mark.
     void WriteFile();
     // Empties the tables; path and error text stay.
     void Reset();
@@ -86,7 +98,9 @@ private:
     int FindKey(std::wstring_view keyName) const;
     int FindValue(int keyIndex, std::wstring_view valueName) const;
     int AddKey(CString keyName);
+    bool ReadBytes(std::string& bytes);
     void ReadText(std::wstring_view text);
+    static bool IsIniText(std::wstring_view text);
     std::string Serialise() const;
 
     CString m_path;

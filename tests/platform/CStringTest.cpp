@@ -51,7 +51,8 @@ TEST(CStringFormat, NumbersUseTheCLocaleWhateverTheProcessLocale) {
     std::snprintf(plain, sizeof plain, "%.2f", 1.5);
     const CString formatted = CString::FormatC(L"%.2f|%d|%ls", 1.5, 42, L"x");
     std::setlocale(LC_ALL, saved.c_str());
-    ASSERT_TRUE(switched) << "the locale de_DE.UTF-8 is missing; scripts/setup generates it";
+    ASSERT_TRUE(switched) << "the locale de_DE.UTF-8 is missing: install the Debian package locales and generate it "
+                             "(scripts/setup does both)";
     ASSERT_STREQ(plain, "1,50") << "the process locale did not switch the decimal mark";
     EXPECT_EQ(formatted, CString(L"1.50|42|x"));
 }

@@ -33,11 +33,14 @@ protected:
         CCommunicationFacade::DeInit();
         const std::string ours = m_ports.Path() + "/COM" + std::to_string(kPort);
         const std::string theirs = m_ports.Path() + "/peer";
-        ASSERT_TRUE(m_socat.Start({"socat", "pty,raw,echo=0,link=" + ours, "pty,raw,echo=0,link=" + theirs}));
+        ASSERT_TRUE(m_socat.Start({"socat", "pty,raw,echo=0,link=" + ours, "pty,raw,echo=0,link=" + theirs}))
+            << "socat does not run: install the Debian package socat (scripts/setup)";
         ASSERT_TRUE(WaitForPath(ours, 5s) && WaitForPath(theirs, 5s));
         ASSERT_TRUE(m_server.Start({"/usr/bin/python3", PVN_PYMODBUS_SERVER, theirs, std::to_string(kUnit)}));
         std::string line;
-        ASSERT_TRUE(m_server.ReadLine(line, 20s)) << "pymodbus server did not start";
+        ASSERT_TRUE(m_server.ReadLine(line, 20s))
+            << "pymodbus server did not start: install the Debian packages python3-pymodbus python3-serial-asyncio "
+               "(scripts/setup)";
         ASSERT_EQ("ready", line);
 
         CBusSettings settings;

@@ -27,7 +27,8 @@ TEST(SimulatorPeerTest, MbpollReadsTheSimulatedRegisters) {
     ASSERT_TRUE(simulator.Start(11, ports.Path(), error)) << error;
     CChildProcess mbpoll;
     ASSERT_TRUE(mbpoll.Start({"mbpoll", "-m", "rtu", "-a", "3", "-b", "19200", "-P", "none", "-t", "4", "-r", "85", "-c", "2",
-                              "-0", "-1", "-o", "1", simulator.LinkPath()}));
+                              "-0", "-1", "-o", "1", simulator.LinkPath()}))
+        << "mbpoll does not run: install the Debian package mbpoll (scripts/setup)";
     std::string output;
     EXPECT_EQ(0, mbpoll.Wait(output, 10s)) << output;
     EXPECT_THAT(output, HasSubstr("[85]: \t2"));
@@ -35,7 +36,8 @@ TEST(SimulatorPeerTest, MbpollReadsTheSimulatedRegisters) {
 
     CChildProcess writer;   // and writes one
     ASSERT_TRUE(writer.Start({"mbpoll", "-m", "rtu", "-a", "3", "-b", "19200", "-P", "none", "-t", "4", "-r", "1500", "-0",
-                              "-1", "-o", "1", simulator.LinkPath(), "1234"}));
+                              "-1", "-o", "1", simulator.LinkPath(), "1234"}))
+        << "mbpoll does not run: install the Debian package mbpoll (scripts/setup)";
     EXPECT_EQ(0, writer.Wait(output, 10s)) << output;
     EXPECT_EQ(1234, *simulator.Drive(3)->Value(1500));
 }

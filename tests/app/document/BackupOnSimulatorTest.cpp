@@ -241,7 +241,8 @@ TEST_F(BackupOnSimulator, ARegisterDrivesParametersGoToAPvbFileAndBack) {
     const WORD voltage = drive.Value(kMotorVoltage).value_or(0);
     ASSERT_NE(voltage, 0);
 
-    const std::string path = File("drive.pvb");
+    // A name beyond ASCII, with spaces and quotes.
+    const std::string path = File("Antrieb_Gr\u00f6\u00dfe \u6F22\u5B57 \U0001F600 'q\".pvb");
     m_prompt->QueueFile(CString::FromUtf8(path));
     Frame().RouteCommand(Cmd::Backup);
     EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(14095))) << "Backup completed.";

@@ -7,11 +7,14 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <filesystem>
 
 #include "AppTexts.h"
 #include "CDriveInfo.h"
+#include "CMDIChildWnd.h"
 #include "CSAPBase.h"
 #include "CTarget.h"
 #include "OnlineFixture.h"
@@ -75,6 +78,9 @@ TEST_F(ExternalApplication, AProgramThatEndsWellRunsWithItsArgumentsAndTheDriveI
     m_tools.Write("tool", "#!/bin/sh\necho \"$@\" > '" + ran + "'\nexit 0\n");
     std::filesystem::permissions(m_tools.File("tool"), std::filesystem::perms::owner_all);
     CSAPBase::SetForceSAPSpeed(0);
+    // The old document's window tells that it went even where the new document
+    // takes the old one's memory.
+    const QPointer<QMdiSubWindow> oldWindow(Frame().MDIGetActive());
 
     Frame().RunExternalApplication(CString::FromUtf8(m_tools.File("tool") + " one \"two words\""));
     EXPECT_EQ(m_tools.Read("ran"), "one two words\n");
@@ -82,7 +88,7 @@ TEST_F(ExternalApplication, AProgramThatEndsWellRunsWithItsArgumentsAndTheDriveI
     EXPECT_TRUE(m_prompt->Messages().empty());
     ASSERT_TRUE(guitest::PollUntil([&] {
         CDriveDoc* now = Frame().GetActiveDriveDoc();
-        return now && now != document && now->IsOnline();
+        return now && (now != document || oldWindow.isNull()) && now->IsOnline();
     })) << "the drive was identified anew";
     CSAPBase::SetForceSAPSpeed(0);
 }

@@ -185,15 +185,18 @@ TEST_F(ParameterDocuments, ANewOfflineDriveEditedSavedAndOpenedAgainKeepsItsValu
     EXPECT_EQ(edited.at(1202), CString(L"7.5"));
     EXPECT_EQ(edited.at(2204), CString(L"SLOW S CURVE"));
 
-    // Save As offers the title as the name and writes the file; the document takes its name.
-    const CString path = File("drive.pvp");
+    // Save As offers the title as the name and writes the file; the document takes its name
+    // (one beyond ASCII and the settings file's code page, with spaces and quotes).
+    const std::string name = "Antrieb_Gr\u00f6\u00dfe \u6F22\u5B57 \U0001F600 'q\".pvp";
+    const CString path = File(name.c_str());
     m_prompt->Clear();
     m_prompt->QueueFile(path);
     Frame().RouteCommand(Cmd::FileSaveAs);
     ASSERT_EQ(m_prompt->Entries().size(), 1u);
     EXPECT_EQ(m_prompt->Entries()[0].file.defaultExtension, CString(L".pvp"));
-    EXPECT_TRUE(m_settings.Exists("drive.pvp"));
+    EXPECT_TRUE(m_settings.Exists(name));
     EXPECT_EQ(document->GetPathName(), path);
+    EXPECT_EQ(document->GetTitle(), CString::FromUtf8(name));
     EXPECT_FALSE(document->AreValuesModified());
 
     // Closing a saved document asks nothing; File Open makes a new document of the file.

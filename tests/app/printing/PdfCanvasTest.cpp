@@ -160,6 +160,7 @@ TEST(PdfCanvas, TheDocumentHasThePrintersPagesAndTheTextWhereQtsCanvasPutsIt) {
 }
 
 TEST(PdfCanvas, ALineWithACharacterTheFontLacksIsDrawnThroughQtsFallbackAndTheOthersAsTheyStand) {
+    ASSERT_TRUE(printtest::HasCjkFace());
     printtest::TempFolder folder;
     const std::string file = folder.File("fallback.pdf");
     QPrinter printer(QPrinter::HighResolution);

@@ -3,10 +3,15 @@
 // that prints draws a text its font cannot show once, through Qt's fallback.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QImage>
 #include <QPrinter>
+#include <QProcess>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "GPdfCanvas.h"
 #include "GQtPrintCanvas.h"
 #include "GRecordingCanvas.h"
 #include "PrintTestSupport.h"
@@ -56,6 +61,7 @@ TEST(PrintCanvases, WithThePrintersMetricsTheRecordingCanvasMeasuresAndCutsAsThe
 }
 
 TEST(PrintCanvases, ATextWithACharacterTheFontLacksIsPrintedOnceThroughQtsFallback) {
+    ASSERT_TRUE(printtest::HasCjkFace());
     printtest::TempFolder folder;
     const std::string file = folder.File("fallback.pdf");
     QPrinter printer(QPrinter::HighResolution);
@@ -74,6 +80,60 @@ TEST(PrintCanvases, ATextWithACharacterTheFontLacksIsPrintedOnceThroughQtsFallba
     EXPECT_EQ(1u, Occurrences(text, "Erste Zeile")) << text;
     EXPECT_EQ(1u, Occurrences(text, "\xE6\xBC\xA2\xE5\xAD\x97")) << text;
     EXPECT_EQ(1u, Occurrences(text, "Dritte Zeile")) << text;
+}
+
+// The dark pixels of a PDF file's first page as poppler renders it.
+int InkOnFirstPage(const std::string& pdf) {
+    const std::string prefix = pdf + ".page";
+    QProcess render;
+    render.start("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", QString::fromStdString(pdf),
+                              QString::fromStdString(prefix)});
+    if (!render.waitForStarted(60000)) {
+        ADD_FAILURE() << "pdftoppm does not run: install the Debian package poppler-utils (scripts/setup)";
+        return -1;
+    }
+    render.waitForFinished(60000);
+    const QImage page(QString::fromStdString(prefix + ".png"));
+    int ink = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) ++ink;
+    return ink;
+}
+
+// A character no installed face has leaves a trace, as on paper: Qt's
+// missing-glyph box in its place, with the characters around it as they are.
+TEST(PrintCanvases, ACharacterNoFaceHasIsDrawnAsTheMissingGlyphBox) {
+    // A private-use character and an unassigned one.
+    for (const wchar_t missing : {L'\uE000', L'\u0378'}) {
+        SCOPED_TRACE(static_cast<int>(missing));
+        ASSERT_FALSE(QFontMetrics(QFont("DejaVu Sans")).inFontUcs4(missing));
+        for (const bool own : {true, false}) {
+            SCOPED_TRACE(own ? "own PDF canvas" : "Qt's canvas");
+            printtest::TempFolder folder;
+            const std::string file = folder.File("missing.pdf");
+            QPrinter printer(QPrinter::HighResolution);
+            PrintToFile(printer, file);
+            std::unique_ptr<IPrintCanvas> canvas;
+            if (own) canvas = std::make_unique<GPdfCanvas>(printer);
+            else canvas = std::make_unique<GQtPrintCanvas>(printer);
+            ASSERT_TRUE(canvas->StartDoc(GDocInfo{20, L"PVN", QString::fromStdString(file).toStdWString()}));
+            ASSERT_TRUE(canvas->StartPage());
+            canvas->SelectFont(kFonts.front());
+            // The first page holds the two characters alone, the second a line around one.
+            ASSERT_TRUE(canvas->DrawText(std::wstring(2, missing), GRect{500, 500, 1500, 700}, printformat::DT_LEFT));
+            ASSERT_TRUE(canvas->EndPage());
+            ASSERT_TRUE(canvas->StartPage());
+            ASSERT_TRUE(canvas->DrawText(std::wstring(L"Vor ") + missing + L" nach", GRect{500, 900, 3000, 1100},
+                                         printformat::DT_LEFT));
+            ASSERT_TRUE(canvas->EndPage());
+            ASSERT_TRUE(canvas->EndDoc());
+            EXPECT_GT(InkOnFirstPage(file), 20) << "a box where the characters are";
+            const std::string text = printtest::PdfText(file, {"-raw"});
+            EXPECT_NE(text.find("Vor"), std::string::npos) << text;
+            EXPECT_NE(text.find("nach"), std::string::npos) << text;
+        }
+    }
 }
 
 } // namespace

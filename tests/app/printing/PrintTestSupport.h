@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPrinter>
 #include <QProcess>
 #include <deque>
@@ -131,11 +132,24 @@ public:
 };
 
 // The text of a PDF file as pdftotext gives it with its layout kept.
+// A machine without the tool fails the test with the package to install.
 inline std::string PdfText(const std::string& pdf, const QStringList& options = {"-layout"}) {
     QProcess process;
     process.start("pdftotext", QStringList(options) << QString::fromStdString(pdf) << "-");
+    if (!process.waitForStarted(60000)) {
+        ADD_FAILURE() << "pdftotext does not run: install the Debian package poppler-utils (scripts/setup)";
+        return {};
+    }
     if (!process.waitForFinished(60000)) return {};
     return process.readAllStandardOutput().toStdString();
+}
+
+// Texts with Chinese characters print through a fallback face that has them;
+// the test fails up front, naming the package, when the machine has none.
+inline ::testing::AssertionResult HasCjkFace() {
+    if (!QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "no installed face has Chinese glyphs: install the Debian package fonts-wqy-microhei (scripts/setup)";
 }
 
 // A drive for the reports: large or not, counting the pauses of its status updates.

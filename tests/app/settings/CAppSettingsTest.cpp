@@ -1,11 +1,14 @@
 // The settings store: defaults written back, groups reset whole, lenient numbers,
 // the drive definition list, the file's place and its message when missing.
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <functional>
 
+#include "AppTexts.h"
+#include "CMonitorSignal.h"
 #include "SettingsFixture.h"
 
 namespace {
@@ -77,7 +80,7 @@ TEST_F(Settings, NumbersAreReadLenientlyAndOnlyTheirOwnRulesRepairThem) {
         int expected;
         const char* saved;
     } cases[] = {
-        {"[ParameterBrowser]\nBrowserRefreshRate=fast\n", &CAppSettings::GetBrowserRefreshRate, 0,
+        {"[ParameterBrowser]\nBrowserRefreshRate=fast\n", &CAppSettings::GetBrowserRefreshRate, 50,
          "[ParameterBrowser]\nBrowserRefreshRate=fast\n"},
         {"[ParameterBrowser]\nBrowserRefreshRate= 3000ms\n", &CAppSettings::GetBrowserRefreshRate, 3000,
          "[ParameterBrowser]\nBrowserRefreshRate= 3000ms\n"},
@@ -95,6 +98,46 @@ TEST_F(Settings, NumbersAreReadLenientlyAndOnlyTheirOwnRulesRepairThem) {
         CAppSettings& settings = Store(c.file);
         EXPECT_EQ(c.get(settings), c.expected) << c.file;
         EXPECT_EQ(Saved(), c.saved) << c.file;
+    }
+}
+
+// A rate of 0 (or 65536, which the SP tool narrows to 0) would start a timer
+// that reads the bus on every pass of the event loop.
+TEST_F(Settings, RatesAndIntervalsNeverFallBelowTheirFloor) {
+    using Getter = std::function<int(CAppSettings&)>;
+    struct Rate {
+        const char* section;
+        const char* key;
+        Getter get;
+        int floor;
+    };
+    const Getter spUpdate = [](CAppSettings& s) { return int(s.GetSPToolUpdateRate()); };
+    const Getter spStatus = [](CAppSettings& s) { return int(s.GetSPToolStatusUpdateRate()); };
+    const Rate rates[] = {
+        {"ParameterBrowser", "BrowserRefreshRate", &CAppSettings::GetBrowserRefreshRate, 50},
+        {"StatusPanel", "UpdateRate", &CAppSettings::GetStatusPanelUpdateRate, 50},
+        {"DriveMonitoring", "RefreshRate", &CAppSettings::GetMonitorRefreshRate, 50},
+        {"DriveMonitoring", "DefaultSampleInterval", &CAppSettings::GetDefaultSampleInterval, 20},
+        {"DriveMonitoring", "SampleIntervalMin", &CAppSettings::GetSampleIntervalMin, 20},
+        {"DriveMonitoring", "SampleIntervalMax", &CAppSettings::GetSampleIntervalMax, 20},
+        {"SPTool", "UpdateRate", spUpdate, 50},
+        {"SPTool", "StatusUpdateRate", spStatus, 50},
+    };
+    struct Stored {
+        const char* text;
+        int plain;    // what a getter of a full int gives
+        int narrow;   // what the SP tool's 16-bit getters give
+    };
+    const Stored stored[] = {{"0", 0, 0},   {"65536", 65536, 0}, {"-5", -5, 65531},
+                             {"1", 1, 1},   {"49", 49, 49},      {"300", 300, 300}};
+    for (const Rate& rate : rates) {
+        for (const Stored& value : stored) {
+            const std::string file = std::string("[") + rate.section + "]\n" + rate.key + "=" + value.text + "\n";
+            CAppSettings& settings = Store(file.c_str());
+            const bool narrow = std::string(rate.section) == "SPTool";
+            const int raw = narrow ? value.narrow : value.plain;
+            EXPECT_EQ(rate.get(settings), std::max(raw, rate.floor)) << file;
+        }
     }
 }
 
@@ -162,6 +205,83 @@ TEST_F(Settings, AMissingFileIsReportedOnceAndSavingCreatesItsFolder) {
     settings.Save();
     EXPECT_TRUE(std::filesystem::exists(folder.ToUtf8() + "/cpvn2.ini"));
     EXPECT_EQ(settings.GetPath(), folder + L"/cpvn2.ini");
+}
+
+// A file that is not a settings file may still be the user's work: it goes to
+// a name of its own before the defaults are written over it, and the user is
+// told once where it went.
+TEST_F(Settings, AFileThatIsNotASettingsFileIsKeptAsideAndTheUserToldOnce) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"UTF-16", std::string("\xFF\xFE[\0S\0]\0\r\0\n\0", 10)},
+        {"random", std::string("\x8F\x03\xA1\x00\x17\xFEz\x91", 8)},
+        {"cut off", "[Startup]\r\nStartInOnlineMode=0\r\n[SPTo"},
+        {"a 10 MB line", "[Startup]\r\nStartInOnlineMode=" + std::string(10 << 20, '0') + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        guitest::TempFolder folder;
+        folder.Write("cpvn2.ini", c.bytes);
+        ScriptedPrompt prompt;
+        CAppSettings settings(folder.PathC());
+        settings.Load(prompt);
+        const CString path = folder.PathC() + L"/cpvn2.ini";
+        CString told = AppTexts::LoadReplaced(CAppSettings::kIdFileKept, L"FILE", path);
+        told.Replace(L"KEPT", path + L".unreadable");
+        EXPECT_EQ(prompt.Messages(), std::vector<CString>{told});
+        EXPECT_EQ(folder.Read("cpvn2.ini.unreadable"), c.bytes);
+        EXPECT_FALSE(folder.Exists("cpvn2.ini"));
+
+        EXPECT_EQ(settings.GetStartInOnlineMode(), 1) << "the defaults";
+        settings.Save();
+        EXPECT_EQ(folder.Read("cpvn2.ini"), "[Startup]\r\nStartInOnlineMode=1\r\n\r\n");
+        EXPECT_EQ(folder.Read("cpvn2.ini.unreadable"), c.bytes) << "what was kept stays";
+    }
+
+    // A file kept earlier is never replaced.
+    guitest::TempFolder folder;
+    folder.Write("cpvn2.ini.unreadable", "first");
+    folder.Write("cpvn2.ini", "second");
+    ScriptedPrompt prompt;
+    CAppSettings(folder.PathC()).Load(prompt);
+    EXPECT_EQ(folder.Read("cpvn2.ini.unreadable"), "first");
+    EXPECT_EQ(folder.Read("cpvn2.ini.unreadable-2"), "second");
+    ASSERT_EQ(prompt.Messages().size(), 1u);
+    EXPECT_NE(prompt.Messages()[0].Find(L"cpvn2.ini.unreadable-2"), -1);
+}
+
+// Names beyond the file's 8-bit code page come back as written; a file whose
+// texts all fit keeps the 8-bit form older versions read.
+TEST_F(Settings, NamesBeyondTheCodePageComeBackAsWritten) {
+    const CString folder = L"/home/Pr\u00fcfstand/\u6F22\u5B57 \U0001F600 'q\"";
+    const CString signal = L"Drehzahl \u2192 \u03c9";
+    CAppSettings& settings = Store("[Environment]\r\nWorkingDirectory=C:\\M\xfcller\r\n");
+    EXPECT_EQ(settings.GetWorkingDirectory(), CString(L"C:\\M\u00fcller")) << "an older file reads as before";
+    EXPECT_EQ(Saved(), "[Environment]\nWorkingDirectory=C:\\M\xfcller\n") << "and is written in its own form";
+
+    CAppSettings& odd = Store(("[Environment]\r\nWorkingDirectory=" + folder.ToUtf8() + "\r\n[DriveIniFiles]\r\nList=" +
+                               CString(L"Pr\u00fcf \u6F22.ini;B.ini;").ToUtf8() + "\r\n")
+                                  .insert(0, "\xEF\xBB\xBF")
+                                  .c_str());
+    EXPECT_EQ(odd.GetWorkingDirectory(), folder);
+    EXPECT_EQ(odd.GetDriveIniFiles(), (CStringArray{L"Pr\u00fcf \u6F22.ini", L"B.ini"}));
+    CMonitorSignal written;
+    written.SetName(signal);
+    odd.WriteMonitorSignal(0, written);
+    odd.Save();
+
+    CAppSettings back(m_folder.PathC());
+    back.Load(m_prompt);
+    EXPECT_EQ(back.GetWorkingDirectory(), folder);
+    EXPECT_EQ(back.GetDriveIniFiles(), (CStringArray{L"Pr\u00fcf \u6F22.ini", L"B.ini"}));
+    CMonitorSignal read;
+    back.ReadMonitorSignal(0, &read);
+    EXPECT_EQ(read.GetName(), signal);
+    EXPECT_TRUE(m_prompt.Messages().empty());
 }
 
 TEST(SettingsFolder, FollowsTheEnvironment) {

@@ -110,11 +110,65 @@ TEST_F(IniFileTest, WrittenFileReadsBackToTheSameTables) {
               "[Alpha]\r\ncaf\xe9=\x80 5\r\nCaf\xe9=other\r\n\r\n");
 }
 
-TEST_F(IniFileTest, CharactersOutsideTheCodePageAreWrittenAsQuestionMarks) {
+// A text beyond the code page (a folder or signal name) makes the whole file
+// UTF-8 after a byte-order mark; files without the mark read as Windows-1252.
+TEST_F(IniFileTest, ATextBeyondTheCodePageWritesTheFileAsUtf8AfterAMark) {
+    const std::wstring name = L"/home/Pr\u00fcfstand \u6F22\u5B57 \U0001F600 'q\"";
     CIniFile ini(WidePath("out.ini"));
-    ini.SetValue(L"S", L"k", L"a\u0416b", true);
+    ini.SetValue(L"Environment", L"WorkingDirectory", name, true);
+    ini.SetValue(L"S\u0416", L"a\u0416b", L"\u20ac", true);
     ini.WriteFile();
-    EXPECT_EQ(ReadBytes(Path("out.ini")), "[S]\r\nk=a?b\r\n\r\n");
+    EXPECT_EQ(ReadBytes(Path("out.ini")), "\xEF\xBB\xBF[Environment]\r\nWorkingDirectory=" + CString(name).ToUtf8() +
+                                              "\r\n\r\n[S\xD0\x96]\r\na\xD0\x96" "b=\xE2\x82\xAC\r\n\r\n");
+    CIniFile back(WidePath("out.ini"));
+    ASSERT_TRUE(back.ReadFile());
+    EXPECT_EQ(back.GetValue(L"Environment", L"WorkingDirectory"), CString(name));
+    EXPECT_EQ(back.GetValue(L"S\u0416", L"a\u0416b"), CString(L"\u20ac"));
+
+    // Read as before: the bytes of the code page, the UTF-8 bytes of a file
+    // without the mark among them.
+    Load("[A]\r\nx=\xE4\x80\r\ny=\xC3\xA4\r\n");
+    EXPECT_EQ(m_ini.GetValue(L"A", L"x"), CString(L"\u00e4\u20ac"));
+    EXPECT_EQ(m_ini.GetValue(L"A", L"y"), CString(L"\u00c3\u00a4"));
+}
+
+TEST_F(IniFileTest, ASettingsFileReadsOnlyWhenItLooksLikeOne) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool settings;
+    };
+    const Case cases[] = {
+        {"the program's own", "[A]\r\nx=1\r\n\r\n[B]\r\ny=\r\n", true},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF[A]\r\nx=\xE6\xBC\xA2\r\n", true},
+        {"hand-made: comment, tab, no last line end", "; mine\n[A]\nx=1\t2\ny=3", true},
+        {"a line as long as allowed", "[A]\nx=" + std::string(CIniFile::kMaxLineLength - 2, 'v') + "\n", true},
+        {"empty", "", false},
+        {"line ends only", "\r\n\r\n", false},
+        {"UTF-16", std::string("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0" "1\0", 18), false},
+        {"binary", std::string("[A]\nx=\x01\x02\x7F\n"), false},
+        {"cut off in a header", "[A]\r\nx=1\r\n[Bus", false},
+        {"cut off in a name", "[A]\r\nx=1\r\nUpdateR", false},
+        {"a line too long", "[A]\nx=" + std::string(CIniFile::kMaxLineLength - 1, 'v') + "\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(Path("settings.ini"), c.bytes);
+        CIniFile ini(WidePath("settings.ini"));
+        ini.SetValue(L"Kept", L"k", L"1", true);
+        bool notIniText = !c.settings;
+        EXPECT_EQ(ini.ReadSettingsFile(notIniText), c.settings);
+        EXPECT_EQ(notIniText, !c.settings);
+        if (c.settings) EXPECT_GT(ini.GetNumKeys(), 1);
+        else EXPECT_EQ(ini.GetNumKeys(), 1) << "a file not taken leaves the tables as they were";
+        // The plain read takes anything.
+        CIniFile plain(WidePath("settings.ini"));
+        EXPECT_TRUE(plain.ReadFile());
+    }
+    bool notIniText = true;
+    CIniFile missing(WidePath("none.ini"));
+    EXPECT_FALSE(missing.ReadSettingsFile(notIniText));
+    EXPECT_FALSE(notIniText) << "a missing file is missing, not unreadable";
 }
 
 TEST_F(IniFileTest, ReadingMergesIntoWhatTheObjectHolds) {
