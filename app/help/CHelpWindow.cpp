@@ -14,6 +14,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "AppTexts.h"
 #include "CMDIFrameWnd.h"
@@ -24,6 +25,7 @@
 namespace {
 
 const QString kIndex = QStringLiteral("index.html");
+constexpr int kWidestContents = 360;
 
 QString ReadPage(const QString& path) {
     QFile file(path);
@@ -39,12 +41,14 @@ QString PlainText(QString html) {
     return html.simplified();
 }
 
-QString TitleOf(const QString& path) {
+// The page's <title>; `otherwise` for a page without one.
+QString TitleOf(const QString& path, const QString& otherwise) {
     static const QRegularExpression title(QStringLiteral("<title>(.*?)</title>"),
                                           QRegularExpression::CaseInsensitiveOption |
                                               QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = title.match(ReadPage(path));
-    return match.hasMatch() ? PlainText(match.captured(1)) : QFileInfo(path).completeBaseName();
+    const QString text = match.hasMatch() ? PlainText(match.captured(1)) : QString();
+    return text.isEmpty() ? otherwise : text;
 }
 
 QToolButton* MakeButton(QWidget* parent, QStyle::StandardPixmap icon, UINT text) {
@@ -121,21 +125,21 @@ std::vector<CHelpWindow::Entry> CHelpWindow::ContentsOf(const QString& folder) {
     auto listed = [&entries](const QString& file) {
         return std::any_of(entries.begin(), entries.end(), [&file](const Entry& e) { return e.file == file; });
     };
-    if (dir.exists(kIndex)) entries.push_back({TitleOf(dir.filePath(kIndex)), kIndex});
+    if (dir.exists(kIndex)) entries.push_back({TitleOf(dir.filePath(kIndex), kIndex), kIndex});
     static const QRegularExpression link(QStringLiteral("<a\\s+href=\"([^\"#:]+\\.html)\"[^>]*>(.*?)</a>"),
                                          QRegularExpression::CaseInsensitiveOption |
                                              QRegularExpression::DotMatchesEverythingOption);
     for (const QRegularExpressionMatch& match : link.globalMatch(ReadPage(dir.filePath(kIndex)))) {
         const QString file = QDir::cleanPath(match.captured(1));
         if (file.startsWith(QStringLiteral("..")) || listed(file) || !dir.exists(file)) continue;
-        entries.push_back({PlainText(match.captured(2)), file});
+        entries.push_back({TitleOf(dir.filePath(file), PlainText(match.captured(2))), file});
     }
     QStringList others;
     QDirIterator pages(folder, {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
     while (pages.hasNext()) others << dir.relativeFilePath(pages.next());
     others.sort();
     for (const QString& file : others)
-        if (!listed(file)) entries.push_back({TitleOf(dir.filePath(file)), file});
+        if (!listed(file)) entries.push_back({TitleOf(dir.filePath(file), QFileInfo(file).completeBaseName()), file});
     return entries;
 }
 
@@ -148,6 +152,10 @@ void CHelpWindow::LoadContents(const QString& folder) {
         item->setData(Qt::UserRole, QDir(folder).filePath(entry.file));
     }
     m_browser->clearHistory();
+    // The list as wide as its longest title (with room for a scroll bar), within reason.
+    const int wanted = m_contents->sizeHintForColumn(0) + 2 * m_contents->frameWidth() +
+                       style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    m_contents->setMinimumWidth(std::min(wanted, kWidestContents));
 }
 
 bool CHelpWindow::ShowTopic(const QString& folder, const QString& page) {

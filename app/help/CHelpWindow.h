@@ -27,8 +27,9 @@ public:
     QTextBrowser* Browser() const { return m_browser; }
     QListWidget* Contents() const { return m_contents; }
 
-    // The contents of a folder: the topics its index.html links to, in order and
-    // titled by their link texts, then any other topic by its <title>.
+    // The contents of a folder: its index.html, the topics it links to in their
+    // order, then any other topic; each by its <title> (a linked page without one
+    // by its link's text, another by its file name).
     struct Entry {
         QString title;
         QString file;   // relative to the folder

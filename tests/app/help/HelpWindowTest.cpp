@@ -107,9 +107,9 @@ TEST_F(HelpWindow, LinksHistoryAndContentsStayInTheWindow) {
     // A row of the contents opens its topic.
     QListWidget* contents = Window().Contents();
     for (int row = 0; row < contents->count(); ++row)
-        if (contents->item(row)->text() == QStringLiteral("I/O mapping table")) contents->setCurrentRow(row);
+        if (contents->item(row)->text() == QStringLiteral("Results of the Compare Parameters")) contents->setCurrentRow(row);
     emit contents->itemClicked(contents->currentItem());
-    EXPECT_EQ(FileName(Page()), "io_mapping_table.html");
+    EXPECT_EQ(FileName(Page()), "compare_results.html");
     EXPECT_TRUE(m_desktop.opened.empty());
     Exit();
 }
@@ -135,15 +135,17 @@ TEST(HelpContents, IndexLinksComeFirstInOrderThenTheOtherTopics) {
                                "<a href=\"b.html\">Zweites <b>Thema</b></a> <a href=\"sub/a.html\">Erstes</a>"
                                "<a href=\"b.html\">again</a> <a href=\"https://x.org/c.html\">web</a>"
                                "<a href=\"gone.html\">missing</a></body></html>");
-    folder.Write("b.html", "<title>B</title>");
+    folder.Write("b.html", "<p>no title</p>");
     folder.Write("sub/a.html", "<title>A</title>");
     folder.Write("z.html", "<html><head><title>Letztes Thema</title></head></html>");
+    folder.Write("y.html", "<p>no title</p>");
     std::vector<std::pair<std::string, std::string>> shown;
     for (const CHelpWindow::Entry& entry : CHelpWindow::ContentsOf(QString::fromStdString(folder.Path())))
         shown.emplace_back(entry.title.toStdString(), entry.file.toStdString());
     EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{{"Hilfe & mehr", "index.html"},
                                                                        {"Zweites Thema", "b.html"},
-                                                                       {"Erstes", "sub/a.html"},
+                                                                       {"A", "sub/a.html"},
+                                                                       {"y", "y.html"},
                                                                        {"Letztes Thema", "z.html"}}));
 }
 

@@ -141,7 +141,7 @@ TEST_F(QtTexts, APlugInsWizardGetsTheSameTexts) {
                                    [&](QWizard& sheet) {
                                        EXPECT_EQ(sheet.button(QWizard::NextButton)->text(), QStringLiteral("&Weiter >"));
                                        EXPECT_EQ(sheet.button(QWizard::CancelButton)->text(), QStringLiteral("Abbrechen"));
-                                       guitest::SaveScreenSnapshot(&sheet, "german_plugin_wizard");
+                                       guitest::SaveSnapshot(&sheet, "german_plugin_wizard");
                                    }));
     setPrompt(nullptr);
     Exit();
