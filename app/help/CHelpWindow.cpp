@@ -163,6 +163,14 @@ bool CHelpWindow::ShowTopic(const QString& folder, const QString& page) {
     const QString path = QDir(folder).filePath(page);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
+    // A modal dialog blocks every window but its own: help asked for in a dialog
+    // goes with that dialog while it is open, so that it can be read and scrolled.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (owner && owner != this && parentWidget() != owner) {
+        const QRect place = geometry();
+        setParent(owner, Qt::Window);
+        setGeometry(place);
+    }
     LoadContents(QDir(folder).absolutePath());
     m_browser->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     if (isMinimized()) showNormal();

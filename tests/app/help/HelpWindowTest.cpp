@@ -4,7 +4,9 @@
 // topics, Back and Forward, the contents list and the sequence programming tool's
 // page work inside the window; a link out of the folder opens nothing.
 #include <QDesktopServices>
+#include <QDialog>
 #include <QListWidget>
+#include <QTimer>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
@@ -125,6 +127,24 @@ TEST_F(HelpWindow, TheGermanLibraryShowsTheGermanFolderAndTheSPToolsPage) {
     EXPECT_TRUE(Window().Folder().endsWith(QStringLiteral("PVN2HelpGerman")));
     EXPECT_TRUE(m_desktop.opened.empty());
     EXPECT_TRUE(m_prompt->Messages().empty());
+    Exit();
+}
+
+TEST_F(HelpWindow, F1InAModalDialogOpensAWindowTheDialogDoesNotBlock) {
+    CMainFrame& frame = StartWithHelpWindow();
+    {
+        QDialog dialog(&frame);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            frame.WinHelp(CHelpDisplay::kHelpBase + 157);
+            shown = Window().isVisible() && Window().parentWidget() == &dialog;
+            dialog.reject();
+        });
+        dialog.exec();
+        EXPECT_TRUE(shown);
+    }
+    frame.WinHelp(CHelpDisplay::kHelpBase + 154);   // the dialog and its help window are gone
+    EXPECT_EQ(FileName(Page()), "comm_settings.html");
     Exit();
 }
 
