@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "AppTexts.h"
 #include "BrowserImages.h"
@@ -129,8 +130,10 @@ void CBrowserListView::SetUpColumns() {
     m_settings->GetColumnWidths(widths[0], widths[1], widths[2], widths[3], widths[4]);
     m_settings->GetColumnAlignments(alignments[0], alignments[1], alignments[2], alignments[3], alignments[4]);
     m_model->SetAlignments(alignments);
+    // A column is never narrower than its heading, whatever the stored width
+    // (the unit column's 40 pixels hold "Unit" but not "Einheit").
     for (int column = 0; column < CBrowserModel::kColumnCount; ++column)
-        header()->resizeSection(column, widths[static_cast<std::size_t>(column)]);
+        header()->resizeSection(column, std::max(widths[static_cast<std::size_t>(column)], header()->sectionSizeHint(column)));
 }
 
 void CBrowserListView::MapCommands() {

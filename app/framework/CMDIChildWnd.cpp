@@ -8,6 +8,7 @@
 #include "CView.h"
 #include "QtText.h"
 #include "UiThread.h"
+#include "WindowPlacement.h"
 
 CMDIChildWnd::CMDIChildWnd(QWidget* parent) : QMdiSubWindow(parent) {}
 
@@ -24,7 +25,20 @@ void CMDIChildWnd::AddToMainFrame(CMDIFrameWnd& main) {
 
 void CMDIChildWnd::ActivateFrame() {
     show();
+    FitInArea();
     if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
+}
+
+void CMDIChildWnd::FitInArea() {
+    QMdiArea* area = mdiArea();
+    if (!area || isMaximized() || isMinimized()) return;
+    // The area places a new window by the size it had when added; the frame's
+    // own sizing comes later and may reach past the area's edges.
+    const QRect visible(QPoint(0, 0), area->viewport()->size());
+    QRect fitted = WindowPlacement::FitInside(geometry(), visible);
+    // A frame that cannot shrink enough keeps its top left corner in view.
+    fitted.setSize(fitted.size().expandedTo(minimumSize()).expandedTo(minimumSizeHint()));
+    if (fitted != geometry()) setGeometry(fitted);
 }
 
 void CMDIChildWnd::DestroyFrame() {

@@ -13,7 +13,10 @@ public:
 
     QWidget* GetFrameWidget() override { return this; }
     void AddToMainFrame(CMDIFrameWnd& main) override;
+    // Shows the frame, inside the MDI area's visible part, and makes it active.
     void ActivateFrame() override;
+    // Moves and shrinks the frame (not below its minimum) into the area's visible part.
+    void FitInArea();
     void DestroyFrame() override;
     // The title: the document's, with ":n" when the document has several frames.
     void OnUpdateFrameTitle() override;

@@ -1,12 +1,12 @@
 #include "CHelpDisplay.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <map>
 
 #include "AppTexts.h"
+#include "CHelpWindow.h"
 #include "IUserPrompt.h"
 #include "QtText.h"
 #include "ShellTexts.h"
@@ -53,9 +53,7 @@ const std::map<UINT, const char*>& Topics() {
 
 } // namespace
 
-CHelpDisplay::CHelpDisplay(IUserPrompt& prompt, Opener opener) : m_prompt(prompt), m_opener(std::move(opener)) {
-    if (!m_opener) m_opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-}
+CHelpDisplay::CHelpDisplay(IUserPrompt& prompt, Opener opener) : m_prompt(prompt), m_opener(std::move(opener)) {}
 
 std::optional<QString> CHelpDisplay::TopicOf(DWORD context) {
     if (context < kHelpBase) return std::nullopt;
@@ -98,7 +96,8 @@ bool CHelpDisplay::Open(const CString& helpFile, const QString& topic) {
                       pvn::MB_ICONWARNING);
         return false;
     }
-    if (!m_opener(QUrl::fromLocalFile(page))) {
+    const bool shown = m_opener ? m_opener(QUrl::fromLocalFile(page)) : CHelpWindow::Instance().ShowTopic(folder, topic);
+    if (!shown) {
         m_prompt.Tell(AppTexts::LoadReplaced(ShellText::kHelpNotOpened, L"REPLACE", FromQString(page)),
                       pvn::MB_ICONWARNING);
         return false;

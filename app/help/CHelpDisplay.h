@@ -3,8 +3,9 @@
 // topics, looked for beside the file's own path (the working directory) and
 // else beside the program. A help context (0x20000 + the resource id of a window
 // or dialog) opens that window's topic when it has one, any other request the
-// folder's default topic (index.html). Pages open in the system's browser; a
-// missing folder or topic is told through the prompt service.
+// folder's default topic (index.html). Pages open in the program's own help
+// window (CHelpWindow); a missing folder or topic is told through the prompt
+// service.
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -20,7 +21,7 @@ public:
     static constexpr DWORD kHelpBase = 0x20000;
     using Opener = std::function<bool(const QUrl&)>;
 
-    // opener: how a page is shown; by default the system's browser.
+    // opener: how a page is shown; by default the program's help window.
     explicit CHelpDisplay(IUserPrompt& prompt, Opener opener = {});
 
     // The topic of a context, or the default topic for a context without one.

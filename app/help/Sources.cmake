@@ -1,5 +1,6 @@
 target_sources(pvnapp PRIVATE
   help/CHelpDisplay.cpp
+  help/CHelpWindow.cpp
 )
 # The topic folders go beside the program, where the help looks when the working
 # directory has none.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "CTrendTimeTicker.h"
 #include "QtText.h"
 #include "TrendChartPicture.h"
 
@@ -12,7 +13,6 @@ namespace {
 constexpr int kTextPointSize = 8;
 constexpr int kLineWidth = 2;
 constexpr double kMarkSize = 7.0;
-constexpr int kMajorTickPixels = 75;
 
 Qt::PenStyle PenStyleOf(TrendLineStyle style) {
     switch (style) {
@@ -31,17 +31,14 @@ QFont SmallFont() {
     return font;
 }
 
-// Seconds on the time axis: minutes and seconds with milliseconds for short
-// windows, hours, minutes and seconds otherwise.
-void SetTimeTicks(QCustomPlot& plot, const TrendChartPicture& picture) {
-    auto ticker = qSharedPointerDynamicCast<QCPAxisTickerTime>(plot.xAxis->ticker());
+// Seconds on the time axis, one label per round step that leaves each label room.
+void SetTimeTicks(QCustomPlot& plot, const TrendChartPicture& picture, double xTo) {
+    auto ticker = qSharedPointerDynamicCast<CTrendTimeTicker>(plot.xAxis->ticker());
     if (!ticker) {
-        ticker = QSharedPointer<QCPAxisTickerTime>::create();
+        ticker = QSharedPointer<CTrendTimeTicker>::create();
         plot.xAxis->setTicker(ticker);
     }
-    const double span = picture.xTo - picture.xFrom;
-    ticker->setTimeFormat(span > 10.0 ? QStringLiteral("%h:%m:%s") : QStringLiteral("%m:%s.%z"));
-    ticker->setTickCount(std::max(2, picture.plotWidth / kMajorTickPixels));
+    ticker->FitLabels(plot.xAxis->tickLabelFont(), picture.xFrom, xTo, picture.plotWidth);
 }
 
 void PlaceLegend(QCustomPlot& plot, const TrendChartPicture& picture) {
@@ -67,7 +64,7 @@ void CTrendChartPainter::Prepare(QCustomPlot& plot) {
         axis->setTickLabelFont(SmallFont());
         axis->grid()->setPen(QPen(QColor(0xDD, 0xDD, 0xDD), 0));
     }
-    plot.xAxis->setTicker(QSharedPointer<QCPAxisTickerTime>::create());
+    plot.xAxis->setTicker(QSharedPointer<CTrendTimeTicker>::create());
     plot.legend->setVisible(true);
     plot.legend->setFont(SmallFont());
     plot.legend->setBrush(Qt::NoBrush);
@@ -93,7 +90,7 @@ void CTrendChartPainter::Show(QCustomPlot& plot, const TrendChartPicture& pictur
         yTop += 1.0;
     }
     plot.yAxis->setRange(yBottom, yTop);
-    SetTimeTicks(plot, picture);
+    SetTimeTicks(plot, picture, xTo);
 
     plot.clearGraphs();
     for (const TrendChartSeries& series : picture.series) {

@@ -11,6 +11,7 @@ target_sources(pvnapp PRIVATE
   monitor/CSubsetSignalChooser.cpp
   monitor/CMonitorSettingsLogic.cpp
   monitor/CTrendChartPainter.cpp
+  monitor/CTrendTimeTicker.cpp
   monitor/CMonitorSampleListModel.cpp
   monitor/CMonitorSampleListView.cpp
   monitor/CMonitorSignalBar.cpp

@@ -5,6 +5,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "AppTexts.h"
@@ -55,7 +59,8 @@ CSubsetSelectionDlg::CSubsetSelectionDlg(CTarget* drive, QWidget* parent, CAppSe
 
     auto* add = new QPushButton(AppTexts::LoadQ(kAddButton), this);
     auto* remove = new QPushButton(AppTexts::LoadQ(kRemoveButton), this);
-    auto* removeAll = new QPushButton(AppTexts::LoadQ(kRemoveAllButton), this);
+    // "<<" and "All" on one line: a two-line button grows past its neighbours.
+    auto* removeAll = new QPushButton(AppTexts::LoadQ(kRemoveAllButton).replace(QLatin1Char('\n'), QLatin1Char(' ')), this);
     add->setObjectName(QStringLiteral("AddButton"));
     remove->setObjectName(QStringLiteral("RemoveButton"));
     removeAll->setObjectName(QStringLiteral("RemoveAllButton"));
@@ -119,6 +124,7 @@ void CSubsetSelectionDlg::InitDialog() {
     FillTree();
     m_itemCount = m_tree->UpdateItemCount();
     m_tree->SaveCheckStates();
+    FitListsToTexts();
     const UINT prefix = m_monitorMode && m_limit >= 1 ? kMonitorCaption : kBrowserCaption;
     setWindowTitle(AppTexts::LoadQ(prefix) + AppTexts::LoadQ(kTitle));
 }
@@ -185,9 +191,41 @@ void CSubsetSelectionDlg::OnTreeClicked(QTreeWidgetItem* item) {
         for (QTreeWidgetItem* child : item->takeChildren()) delete child;
         CParameterTreeLock::Guard lock;
         AddParameterItems(item, group);
+        FitListsToTexts();
     }
     m_itemCount = m_tree->UpdateItemCount();
     m_tree->SaveCheckStates();
+}
+
+int CSubsetSelectionDlg::WidestText() const {
+    const QFontMetrics treeFont(m_tree->font());
+    const QFontMetrics listFont(m_list->font());
+    int widest = 0;
+    CParameterTreeLock::Guard lock;
+    for (int row = 0; row < m_list->count(); ++row)
+        widest = std::max(widest, listFont.horizontalAdvance(m_list->item(row)->text()));
+    // A parameter of the tree may come into the list, where its text may be longer.
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+        int depth = 0;
+        for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent()) ++depth;
+        widest = std::max(widest, treeFont.horizontalAdvance((*it)->text(0)) + depth * m_tree->indentation());
+        if (auto* parameter = dynamic_cast<CParameter*>(ObjectOf(*it)))
+            widest = std::max(widest, listFont.horizontalAdvance(ToQString(ListText(parameter))));
+    }
+    return widest;
+}
+
+void CSubsetSelectionDlg::FitListsToTexts() {
+    // Room for the row's image and check box, the frame and a vertical scroll bar.
+    const int extra = m_tree->iconSize().width() + 2 * style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                      style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * m_tree->frameWidth() + 24;
+    int width = std::max(kListColumnWidth, WidestText() + extra + m_tree->indentation());
+    // Both lists side by side, with the buttons between, stay on the screen.
+    if (const QScreen* shown = screen()) width = std::min(width, shown->availableGeometry().width() * 2 / 5);
+    m_tree->setMinimumWidth(width);
+    m_list->setMinimumWidth(width);
+    if (layout()) layout()->activate();
+    if (this->width() < minimumSizeHint().width()) resize(minimumSizeHint().width(), height());
 }
 
 bool CSubsetSelectionDlg::ListHasText(const QString& text) const {

@@ -59,6 +59,10 @@ private:
     bool ListHasText(const QString& text) const;
     void SaveSubsetFile();
     void ApplyDriveFont();
+    // Widens both lists to their longest row (a tree row at its depth, or a
+    // parameter's text as the list shows it), up to what the screen holds.
+    void FitListsToTexts();
+    int WidestText() const;
 
     CTarget* m_drive;
     CAppSettings* m_settings;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QTranslator>
 
 #include "AppTexts.h"
 #include "CAboutDlg.h"
@@ -35,6 +36,7 @@
 #include "CommandIds.h"
 #include "IUserPrompt.h"
 #include "QtText.h"
+#include "QtTranslation.h"
 #include "ShellIcons.h"
 #include "ShellTexts.h"
 
@@ -106,6 +108,7 @@ bool CMainApp::InitInstance() {
     if (!m_settings.Load(GetPrompt())) return false;
     if (!LoadLanguageLibrary()) return false;
     SetTextSource(m_language.get());
+    m_qtTexts = QtTranslation::Install(m_settings.GetLanguageFile());
     m_workingDirectory = m_settings.GetWorkingDirectory();
     RegisterTemplates();
 
@@ -194,6 +197,7 @@ BOOL CMainApp::FreeLanguageLibrary() {
     if (!m_language) return false;
     // Nothing may look texts up in a library that is gone.
     SetTextSource(m_ownTexts.get());
+    m_qtTexts.reset();
     m_language.reset();
     return true;
 }

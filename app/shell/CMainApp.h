@@ -17,6 +17,7 @@ class CMainFrame;
 class CMessageSinkHandler;
 class CUserPrintPrompt;
 class CMultiDocTemplate;
+class QTranslator;
 
 class CMainApp : public CWinApp {
 public:
@@ -95,4 +96,6 @@ private:
     std::unique_ptr<CUserPrintPrompt> m_printPrompt;
     void ReleasePrintPrompt();
     CHelpDisplay::Opener m_helpOpener;
+    // Qt's own texts in the language library's language, while it is loaded.
+    std::unique_ptr<QTranslator> m_qtTexts;
 };

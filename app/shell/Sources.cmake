@@ -1,4 +1,5 @@
 target_sources(pvnapp PRIVATE
+  shell/QtTranslation.cpp
   shell/CAboutDlg.cpp
   shell/CCommandLineInfo.cpp
   shell/CDriveControlBar.cpp

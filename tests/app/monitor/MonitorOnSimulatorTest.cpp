@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <qcustomplot.h>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +24,7 @@
 #include "CDriveBuilder.h"
 #include "CDriveLibrary.h"
 #include "CDriveSimulator.h"
+#include "CCheckTreeCtrl.h"
 #include "CMonitorBrowserServices.h"
 #include "CMonitorController.h"
 #include "CMonitorFrame.h"
@@ -34,6 +37,7 @@
 #include "CReadCounter.h"
 #include "CRegisterFunctions.h"
 #include "CServiceDriveSet.h"
+#include "CSubsetSelectionDlg.h"
 #include "CTargetDirector.h"
 #include "CTempPortsFolder.h"
 #include "CommandIds.h"
@@ -149,6 +153,10 @@ protected:
             user(*dialog);
             guitest::SaveSnapshot(dialog, "monitor_settings");
             dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the settings dialog refused OK";
+                dialog->reject();
+            }
             acted = true;
         });
         FrameOf(view).RunToolbarCommand(Cmd::MonitorSettings);
@@ -357,6 +365,116 @@ TEST_F(MonitorOnSimulator, AStopConditionEndsItsMonitorAndClosingWhileMonitoring
     ProcessEvents();
     for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(Reads(kSignals[slot]), reads[slot]) << slot;
     EXPECT_FALSE(m_document->IsMonitoring());
+}
+
+// The time axis's tick labels where the chart draws them.
+std::vector<QRect> TickLabelRects(QCustomPlot& plot) {
+    const QFontMetrics metrics(plot.xAxis->tickLabelFont());
+    std::vector<QRect> rects;
+    const QVector<double> ticks = plot.xAxis->tickVector();
+    const QVector<QString> labels = plot.xAxis->tickVectorLabels();
+    for (int i = 0; i < ticks.size(); ++i) {
+        QRect rect = metrics.boundingRect(labels[i]);
+        rect.moveCenter(QPoint(qRound(plot.xAxis->coordToPixel(ticks[i])), rect.center().y()));
+        rects.push_back(rect);
+    }
+    return rects;
+}
+
+// The widest row of a list or tree fits in its visible part.
+bool RowsFit(QAbstractItemView& view) { return view.sizeHintForColumn(0) <= view.viewport()->width(); }
+
+// At the sizes of a small and a large screen's main window, a new monitor window
+// opens inside the MDI area, and its time axis reads at 1 s, 1 min and 1 h in
+// view: labels apart, the window's length shown.
+TEST_F(MonitorOnSimulator, TheWindowOpensInsideTheAreaAndItsTimeAxisReadsAtEveryLength) {
+    CMainFrame& main = *m_app->GetMainFrame();
+    for (const QSize size : {QSize(1100, 720), QSize(1600, 1000)}) {
+        SCOPED_TRACE(testing::Message() << "main window " << size.width() << "x" << size.height());
+        main.showNormal();
+        main.resize(size);
+        ProcessEvents();
+        CMonitorView* view = OpenMonitor();
+        ASSERT_NE(view, nullptr);
+        CMonitorFrame& frame = FrameOf(view);
+        const QRect area(QPoint(0, 0), frame.mdiArea()->viewport()->size());
+        EXPECT_TRUE(area.contains(frame.geometry())) << "frame " << frame.geometry().x() << "," << frame.geometry().y()
+                                                     << " " << frame.width() << "x" << frame.height() << " in "
+                                                     << area.width() << "x" << area.height();
+        ChooseFourSignals(view);
+        frame.RunToolbarCommand(Cmd::MonitorStart);
+        ASSERT_TRUE(PollUntil([&] { return EachSignalHasSamples(40); }, std::chrono::seconds(20)));
+        frame.RunToolbarCommand(Cmd::MonitorStop);
+        for (const int seconds : {1, 60, 3600}) {
+            SCOPED_TRACE(testing::Message() << seconds << " s in view");
+            RunSettings(view, [seconds](CMonitorSettingsDlg& dialog) {
+                Type(dialog, "xAxisLength", QString::number(seconds));
+            });
+            ProcessEvents();
+            const TrendChartPicture& picture = view->LastPicture();
+            EXPECT_NEAR(picture.xTo - picture.xFrom, seconds, seconds * 0.01);
+            QCustomPlot& plot = *view->ChartWidget();
+            plot.replot(QCustomPlot::rpImmediateRefresh);
+            const std::vector<QRect> labels = TickLabelRects(plot);
+            EXPECT_GE(labels.size(), 3u);
+            for (std::size_t i = 1; i < labels.size(); ++i) EXPECT_LT(labels[i - 1].right(), labels[i].left()) << i;
+            guitest::SaveScreenSnapshot(&main, "monitor_" + std::to_string(size.width()) + "x" +
+                                                   std::to_string(size.height()) + "_" + std::to_string(seconds) + "s");
+        }
+        frame.close();
+        ProcessEvents();
+    }
+}
+
+// The signal chooser (the parameter subset dialog in monitor mode) on the drive's
+// own parameter names: both lists show their longest row whole, and "<< All" is
+// one line like the buttons beside it.
+TEST_F(MonitorOnSimulator, TheSignalChooserShowsWholeNames) {
+    CMonitorBrowserServices::SetSignalChooser(nullptr);   // the program's own
+    CMainFrame& main = *m_app->GetMainFrame();
+    main.showNormal();
+    main.resize(1100, 720);
+    CMonitorView* view = OpenMonitor();
+    ASSERT_NE(view, nullptr);
+    bool chosen = false;
+    RunSettings(view, [&](CMonitorSettingsDlg& settings) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<CSubsetSelectionDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            CCheckTreeCtrl& tree = *dialog->Tree();
+            ASSERT_GT(tree.topLevelItemCount(), 0);
+            // The operating data, opened, and its first four signals chosen.
+            QTreeWidgetItem* group = tree.topLevelItem(1);
+            ASSERT_TRUE(group->text(0).startsWith(QStringLiteral("1  OPERATING DATA")));
+            tree.expandItem(group);
+            emit tree.clickedItem(group);
+            ProcessEvents();
+            for (int row = 0; row < 4 && row < group->childCount(); ++row) CCheckTreeCtrl::SetChecked(group->child(row), true);
+            dialog->OnAdd();
+            ProcessEvents();
+            EXPECT_EQ(dialog->List()->count(), 4);
+            EXPECT_TRUE(RowsFit(tree)) << static_cast<QAbstractItemView&>(tree).sizeHintForColumn(0) << " > "
+                                        << tree.viewport()->width();
+            EXPECT_TRUE(RowsFit(*dialog->List()))
+                << dialog->List()->sizeHintForColumn(0) << " > " << dialog->List()->viewport()->width();
+            auto* all = dialog->findChild<QPushButton*>(QStringLiteral("RemoveAllButton"));
+            EXPECT_FALSE(all->text().contains(QLatin1Char('\n')));
+            EXPECT_EQ(all->height(), dialog->findChild<QPushButton*>(QStringLiteral("AddButton"))->height());
+            guitest::SaveScreenSnapshot(&main, "monitor_signal_chooser");
+            guitest::SaveSnapshot(dialog, "monitor_signal_chooser_alone");
+            dialog->OnOK();
+            chosen = true;
+        });
+        settings.findChild<QPushButton*>(QStringLiteral("select"))->click();
+        Type(settings, "interval", QStringLiteral("20"));
+        Type(settings, "amount", QStringLiteral("1000"));
+        settings.findChild<QRadioButton*>(QStringLiteral("manualYAxis"))->click();
+        Type(settings, "maxY", QStringLiteral("300"));
+        Type(settings, "minY", QStringLiteral("-10"));
+    });
+    for (const ScriptedPrompt::Entry& entry : m_prompt->Entries()) ADD_FAILURE() << entry.text.ToUtf8();
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(Drive().GetDriveMonitorCount(), 4);
 }
 
 // A changed drive replaces the document's drive: the monitor window lets the old

@@ -1,8 +1,12 @@
 #include "GuiTestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPainter>
+#include <QPixmap>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +85,26 @@ void SaveSnapshot(QWidget* widget, const std::string& name) {
     if (!folder || !*folder || !widget) return;
     ProcessEvents();
     widget->grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+}
+
+void SaveScreenSnapshot(QWidget* window, const std::string& name) {
+    const char* folder = std::getenv("PVN2_GUI_SNAPSHOT_DIR");
+    if (!folder || !*folder || !window) return;
+    ProcessEvents();
+    QPixmap picture = window->grab();
+    QPainter painter(&picture);
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    QWidgetList others = QApplication::topLevelWidgets();
+    // Modal windows lie over the others, the active one on top.
+    std::stable_partition(others.begin(), others.end(), [](const QWidget* w) { return !w->isModal(); });
+    std::stable_partition(others.begin(), others.end(),
+                          [](const QWidget* w) { return w != QApplication::activeModalWidget(); });
+    for (QWidget* other : others) {
+        if (other == window || !other->isVisible() || other->windowType() == Qt::Desktop) continue;
+        painter.drawPixmap(other->mapToGlobal(QPoint(0, 0)) - origin, other->grab());
+    }
+    painter.end();
+    picture.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
 }
 
 void ProcessEvents() {

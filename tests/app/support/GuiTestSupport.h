@@ -44,6 +44,9 @@ public:
 // With PVN2_GUI_SNAPSHOT_DIR set, renders the widget to "<dir>/<name>.png" so
 // that a person can look at it; otherwise nothing.
 void SaveSnapshot(QWidget* widget, const std::string& name);
+// The same for a window with the other windows shown over it (boxes, dialogs),
+// each where it lies on the screen; the same picture on every platform.
+void SaveScreenSnapshot(QWidget* window, const std::string& name);
 
 // Processes events until the condition holds or the limit passes; the result
 // is the condition's last value.
