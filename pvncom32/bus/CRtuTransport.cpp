@@ -128,6 +128,13 @@ CRtuTransport::Clock::duration CRtuTransport::AnswerTime(std::size_t requestByte
     return std::chrono::milliseconds(m_timeOutMs) + m_wire.Frame(requestBytes);
 }
 
+// The quiet that resynchronises the line: long enough for an answer that is a
+// little late to come in and be dropped, short enough that a lost drive is
+// still seen within a few time-outs.
+CRtuTransport::Clock::duration CRtuTransport::ResyncQuiet(std::size_t requestBytes) const {
+    return AnswerTime(requestBytes) / 2;
+}
+
 // Before a request: after a failure or stray bytes the line is resynchronised;
 // otherwise the frame gap after the last traffic is kept, and whatever arrived
 // meanwhile makes the line resynchronise all the same.
@@ -136,7 +143,7 @@ void CRtuTransport::PrepareAttempt(BYTE node, std::size_t requestBytes) {
         WaitForFrameGap();
         if (m_context && DropPending() > 0) {
             m_resyncDue = true;
-            m_resyncQuiet = std::max(m_resyncQuiet, AnswerTime(requestBytes));
+            m_resyncQuiet = std::max(m_resyncQuiet, ResyncQuiet(requestBytes));
             m_unsettledUntil[node] = std::max(m_unsettledUntil[node], Clock::now() + kUnsettledAnswerTimes * AnswerTime(requestBytes));
         }
     }
@@ -250,7 +257,7 @@ WORD CRtuTransport::WithRetries(BYTE node, std::size_t requestBytes, Attempt att
         if (!IsRetryable(status)) break;
         // The drive may still answer this attempt: later, or after the line's next request.
         m_resyncDue = true;
-        m_resyncQuiet = std::max(m_resyncQuiet, AnswerTime(requestBytes));
+        m_resyncQuiet = std::max(m_resyncQuiet, ResyncQuiet(requestBytes));
         m_unsettledUntil[node] = m_lastTraffic + kUnsettledAnswerTimes * AnswerTime(requestBytes);
     }
     return status;

@@ -10,7 +10,7 @@
 //   single write, start and count of a multiple write);
 // - after a failed attempt (no answer, a corrupt or unexpected one) the link is
 //   resynchronised before the next request: input is read and dropped until
-//   the line has been quiet for one answer time;
+//   the line has been quiet for half an answer time;
 // - bytes that arrive outside a transaction are dropped and counted, and the
 //   line is then resynchronised the same way;
 // - for some answer times after a failure the node is unsettled: an answer must
@@ -77,6 +77,7 @@ private:
     void Resynchronise(Clock::duration quiet);
     bool IsUnsettled(BYTE node) const { return Clock::now() < m_unsettledUntil[node]; }
     Clock::duration AnswerTime(std::size_t requestBytes) const;
+    Clock::duration ResyncQuiet(std::size_t requestBytes) const;
     void WaitForFrameGap();
     std::size_t DropUntilQuiet(Clock::time_point notBefore, Clock::duration quiet, Clock::duration longest);
     std::size_t DropPending();
