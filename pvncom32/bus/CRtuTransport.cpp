@@ -142,6 +142,8 @@ void CRtuTransport::PrepareAttempt(BYTE node, std::size_t requestBytes) {
     if (!m_resyncDue) {
         WaitForFrameGap();
         if (m_context && DropPending() > 0) {
+            // A late answer to an earlier request came in: this one is confirmed too.
+            m_confirming = true;
             m_resyncDue = true;
             m_resyncQuiet = std::max(m_resyncQuiet, ResyncQuiet(requestBytes));
             m_unsettledUntil[node] = std::max(m_unsettledUntil[node], Clock::now() + kUnsettledAnswerTimes * AnswerTime(requestBytes));
