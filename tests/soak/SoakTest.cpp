@@ -72,6 +72,7 @@ double Seconds(Clock::duration duration) { return std::chrono::duration<double>(
 
 struct Outage {
     Clock::time_point start, end;
+    bool recovered = false;   // the document online again, no reconnection running
 };
 
 struct Counts {
@@ -145,16 +146,24 @@ protected:
             const Clock::time_point until = std::min<Clock::time_point>(Clock::now() + length, end);
             while (!stop.stop_requested() && Clock::now() < until) std::this_thread::sleep_for(10ms);
         };
+        struct Done {
+            std::atomic<bool>& flag;
+            ~Done() { flag = true; }
+        } done{m_faultsDone};
         Clock::time_point nextOutage = Clock::now() + std::chrono::seconds(5 + random() % 10);
         while (!stop.stop_requested() && Clock::now() < end) {
             pause(std::chrono::milliseconds(200 + random() % 800));
-            if (Clock::now() >= nextOutage && m_onlineAndIdle && Clock::now() + 12s < end) {
+            if (Clock::now() >= nextOutage && m_onlineAndIdle && Clock::now() + 10s + kNoticeSlack < end) {
                 const auto length = std::chrono::milliseconds(2000 + random() % 8001);
                 Outage outage{Clock::now(), {}};
                 m_simulator.Faults().Gone(kRegisterAC);
                 pause(length);
                 m_simulator.Faults().Clear(kRegisterAC);
                 outage.end = Clock::now();
+                pause(kNoticeSlack);
+                const Clock::time_point limit = Clock::now() + kRecoveryLimit;
+                while (!stop.stop_requested() && !m_onlineAndIdle && Clock::now() < limit) std::this_thread::sleep_for(10ms);
+                outage.recovered = m_onlineAndIdle;
                 {
                     std::lock_guard lock(m_outagesLock);
                     m_outages.push_back(outage);
@@ -162,6 +171,7 @@ protected:
                 nextOutage = Clock::now() + std::chrono::seconds(8 + random() % 10);
                 continue;
             }
+            if (Clock::now() >= end) break;
             switch (random() % 4) {
             case 0: m_simulator.Faults().Add(kRegisterAC, {Kind::NoAnswer, 1, {}, 0}); break;
             case 1: m_simulator.Faults().Add(kRegisterAC, {Kind::BadCrc, 1, {}, 0}); break;
@@ -181,6 +191,7 @@ protected:
     int m_treesReplaced = 0;
     std::vector<CParameter*> m_parameters;
     Counts m_counts;
+    std::atomic<bool> m_faultsDone{false};
     std::atomic<bool> m_onlineAndIdle{false};
     std::mutex m_outagesLock;
     std::vector<Outage> m_outages;
@@ -227,7 +238,8 @@ TEST_F(Soak, WritesAndReadsStayTrueAndEveryOutageIsNoticedAndRecovered) {
     watch.start();
     operate.start();
     std::jthread faults([&](std::stop_token stop) { InjectFaults(stop, seed, end); });
-    guitest::PollUntil([&] { return Clock::now() >= end; }, length + 1s);
+    // The last outage's recovery may be awaited after the end.
+    guitest::PollUntil([&] { return m_faultsDone.load(); }, length + kRecoveryLimit + 2 * kNoticeSlack);
     faults.request_stop();
     faults.join();
     operate.stop();
@@ -235,12 +247,14 @@ TEST_F(Soak, WritesAndReadsStayTrueAndEveryOutageIsNoticedAndRecovered) {
     EXPECT_TRUE(guitest::PollUntil([&] { return m_onlineAndIdle.load(); }, kRecoveryLimit)) << "online at the end";
     watch.stop();
 
-    int noticed = 0, longEnough = 0;
+    int noticed = 0, longEnough = 0, recovered = 0;
     for (const Outage& outage : m_outages) {
         const bool opened = std::any_of(reconnections.begin(), reconnections.end(), [&](Clock::time_point at) {
             return at >= outage.start && at <= outage.end + kNoticeSlack;
         });
         noticed += opened ? 1 : 0;
+        EXPECT_TRUE(outage.recovered) << "outage at " << Seconds(outage.start - start) << " s";
+        recovered += outage.recovered ? 1 : 0;
         if (outage.end - outage.start <= kNoticeAfter) continue;
         ++longEnough;
         EXPECT_TRUE(opened) << "outage of " << Seconds(outage.end - outage.start) << " s at "
@@ -261,8 +275,8 @@ TEST_F(Soak, WritesAndReadsStayTrueAndEveryOutageIsNoticedAndRecovered) {
                 m_counts.writesNotTaken, m_counts.writesFailed);
     std::printf("soak: reads %d done (%d with a wrong value), %d failed\n", m_counts.readsDone, m_counts.readsWrong,
                 m_counts.readsFailed);
-    std::printf("soak: outages %zu, %d longer than %.1f s; reconnections for %d of them, %d without an outage\n",
-                m_outages.size(), longEnough, Seconds(kNoticeAfter), noticed, spurious);
+    std::printf("soak: outages %zu (%d recovered), %d longer than %.1f s; reconnections for %d of them, %d without an outage\n",
+                m_outages.size(), recovered, longEnough, Seconds(kNoticeAfter), noticed, spurious);
     std::printf("soak: bus requests %llu, answers %llu\n", static_cast<unsigned long long>(m_simulator.Stats().requests),
                 static_cast<unsigned long long>(m_simulator.Stats().answers));
     std::printf("soak: the document took another drive %d times\n", m_treesReplaced);
