@@ -13,9 +13,14 @@
 //   the line has been quiet for half an answer time;
 // - bytes that arrive outside a transaction are dropped and counted, and the
 //   line is then resynchronised the same way;
-// - for some answer times after a failure the node is unsettled: an answer must
-//   be followed by a quiet line, a read is made twice and counts only when both
-//   answers agree, and a multiple write waits until the node has settled.
+// - for kUnsettledAnswerTimes answer times after a failure the node is
+//   unsettled: a request that begins then must see a quiet line after its
+//   answer, a read is made twice and counts only when both answers agree, and
+//   a multiple write waits until the node has settled. (Retries within one
+//   request need none of it: a late answer to an earlier attempt of the same
+//   request serves as well.)
+// Beyond that window a late answer is not guarded against; docs/wire-protocol.md
+// says where the guarantee ends.
 // Not thread-safe: CSerialBus serialises the callers.
 #include <array>
 #include <chrono>
