@@ -38,6 +38,12 @@ constexpr bool IsDriveRefusal(WORD status) {
            status == kDeviceFailure || status == kDriveBusy;
 }
 
+// True for statuses of one request that went wrong while the drive is there:
+// busy or failing for a moment, or an answer that did not fit the request (a
+// late answer to another one). The next request may well succeed.
+constexpr bool IsPassingFailure(WORD status) {
+    return status == kDriveBusy || status == kDeviceFailure || status == kBadAnswer;
+}
 // True for statuses that say the drive stopped answering (no answer or garbled
 // answers on every attempt, the port gone): whatever is sent next fails alike.
 constexpr bool IsDriveLost(WORD status) { return status == kNoAnswer || status == kBadCrc || status == kPortError; }

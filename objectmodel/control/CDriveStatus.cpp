@@ -530,6 +530,9 @@ bool CDriveStatus::StatusReadFailed(WORD status, bool lost, bool libraryTextFirs
         m_pDriveLostListener->DriveLost();
         return false;
     }
+    // A drive that answered busy, failing or out of step is still there: the
+    // updates go on, so that they notice when it is lost.
+    if (pvn::comm::IsPassingFailure(status)) return true;
     if (libraryTextFirst) CErrorStorage::AddError(CCommunicationFacade::GetErrorMessage(status, false));
     CErrorStorage::AddError(kTextStatusUpdateFailed);
     return false;
@@ -595,7 +598,7 @@ void CDriveStatus::Remember(const Report& report, DWORD statusWord) {
 
 // The rest of a register or panel-link drive's tick after its status word was
 // read: true when there is something new to report. The caller holds the bus lock.
-bool CDriveStatus::CollectRegisterReport(Report& report) {
+bool CDriveStatus::CollectRegisterReport(Report& report, WORD& lost) {
     CString faultText;
     if (m_pStatusWord->IsPanelLinkParameter() ? (IsWarning() || IsFault()) : IsFault()) faultText = GetErrorCode(0);
     if (!m_prControlPanel || !m_pSpeed || !m_pPower || !m_pCurrent || !m_pFrequency || !m_pAdvancedStatus ||
@@ -603,9 +606,19 @@ bool CDriveStatus::CollectRegisterReport(Report& report) {
         CLibraryFrame::ShowMessage(kFatalNoPanel);
         return false;
     }
+    // A read of the tick that finds the drive lost ends it: the drive is lost
+    // as when the status word itself went unanswered, and is seen at once
+    // rather than after the tick's other reads have timed out too.
+    const auto lostBy = [&lost](WORD status) {
+        if (IsLostStatus(status, false)) lost = status;
+        return lost != 0;
+    };
     const WORD pointRead = UpdateOperationPoint();
+    if (lostBy(pointRead)) return false;
     const WORD commandRead = m_pAdvancedCommand->Upload();
+    if (lostBy(commandRead)) return false;
     const WORD statusRead = m_pAdvancedStatus->Upload();
+    if (lostBy(statusRead)) return false;
     if (pointRead != 0 && commandRead != 0 && statusRead != 0) return false;
     return ReportIfChanged(false, faultText, GetStatusWord(), report);
 }
@@ -632,7 +645,7 @@ bool CDriveStatus::TickRegister() {
         if (failed == 0) {
             PublishStatusWord();
             if (m_hidden) return true;
-            changed = CollectRegisterReport(report);
+            changed = CollectRegisterReport(report, failed);
         }
     }
     if (failed != 0) return StatusReadFailed(failed, IsLostStatus(failed, false), false);

@@ -183,7 +183,8 @@ private:
     // Drive reads; the caller holds the bus lock.
     WORD ReadStatusWord();
     WORD UploadOperationPoint();
-    bool CollectRegisterReport(Report& report);
+    // lost: set to the status of a read that found the drive lost.
+    bool CollectRegisterReport(Report& report, WORD& lost);
     bool CollectSapReport(DWORD statusWord, Report& report);
     bool ReportIfChanged(bool sap, const CString& faultText, DWORD statusWord, Report& report);
     void PublishStatusWord();

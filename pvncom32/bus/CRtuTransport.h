@@ -1,14 +1,30 @@
 #pragma once
-// One serial port speaking Modbus RTU as master, through libmodbus. Every
-// request waits the 3.5-character silence after the last traffic, drops stale
-// input, and is sent again while no valid answer comes, up to the number of
-// attempts. An answer that comes late carries nothing that ties it to its
-// request, so after a failed attempt the line is first left to fall silent, and
-// a drive that missed an answer may still send it until one more answer
-// time-out has passed: the next request to it waits that out, dropping what
-// arrives. Not thread-safe: CSerialBus serialises the callers.
+// One serial port speaking Modbus RTU as master: libmodbus opens the line and
+// sends the frames, the answers are read and checked here. Every request waits
+// the 3.5-character silence after the last traffic and is sent again while no
+// valid answer comes, up to the number of attempts.
+//
+// An answer carries nothing that ties it to its request, so a late one could be
+// taken for a later request's. Against that:
+// - a write counts as done only on the exact echo (register and value of a
+//   single write, start and count of a multiple write);
+// - after a failed attempt (no answer, a corrupt or unexpected one) the link is
+//   resynchronised before the next request: input is read and dropped until
+//   the line has been quiet for half an answer time;
+// - bytes that arrive outside a transaction are dropped and counted, and the
+//   line is then resynchronised the same way;
+// - for kUnsettledAnswerTimes answer times after a failure the node is
+//   unsettled: a request that begins then must see a quiet line after its
+//   answer, a read is made twice and counts only when both answers agree, and
+//   a multiple write waits until the node has settled. (Retries within one
+//   request need none of it: a late answer to an earlier attempt of the same
+//   request serves as well.)
+// Beyond that window a late answer is not guarded against; docs/wire-protocol.md
+// says where the guarantee ends.
+// Not thread-safe: CSerialBus serialises the callers.
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +39,9 @@ class CRtuTransport {
 public:
     static constexpr WORD kMaxReadRegisters = 125;
     static constexpr WORD kMaxWriteRegisters = 123;
+    // How long after a failed attempt its answer may still come, in answer times:
+    // until then the node is unsettled.
+    static constexpr int kUnsettledAnswerTimes = 4;
 
     CRtuTransport();
     ~CRtuTransport();
@@ -37,6 +56,8 @@ public:
     // the wire) and how often a request is sent at most (0 counts as 1).
     void SetTiming(DWORD timeOutMs, WORD attempts);
     const CWireTime& WireTime() const { return m_wire; }
+    // Bytes that arrived outside a transaction and were dropped, since the start.
+    std::uint64_t StrayBytes() const { return m_strayBytes; }
 
     // Function code 3.
     WORD ReadHoldingRegisters(BYTE node, WORD start, WORD count, WORD* values);
@@ -50,19 +71,33 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    using Frame = std::vector<BYTE>;
     struct ContextDeleter {
         void operator()(_modbus* context) const;
     };
 
     template <class Attempt>
     WORD WithRetries(BYTE node, std::size_t requestBytes, Attempt attempt);
-    void PrepareAttempt(BYTE node, std::size_t requestBytes, bool afterFailure);
+    void PrepareAttempt(BYTE node, std::size_t requestBytes);
+    void Resynchronise(Clock::duration quiet);
+    bool IsUnsettled(BYTE node) const { return Clock::now() < m_unsettledUntil[node]; }
     Clock::duration AnswerTime(std::size_t requestBytes) const;
+    Clock::duration ResyncQuiet(std::size_t requestBytes) const;
     void WaitForFrameGap();
-    void DropUntilQuiet(Clock::time_point notBefore, Clock::duration longest);
-    WORD StatusOfLastError(int error);
-    WORD ReceiveUserAnswer(BYTE node, BYTE function, std::size_t requestBytes, std::vector<BYTE>& answer);
-    bool ReadUntil(std::vector<BYTE>& buffer, std::size_t wanted, Clock::duration firstWait);
+    std::size_t DropUntilQuiet(Clock::time_point notBefore, Clock::duration quiet, Clock::duration longest);
+    std::size_t DropPending();
+    bool LineStaysQuiet();
+    static WORD StatusOfLastError(int error);
+
+    // One request frame (without CRC) out and its answer in: the answer's whole
+    // frame, checked for CRC, node, function and, while the node is unsettled,
+    // for a quiet line after it; an exception answer gives its status.
+    WORD Exchange(const Frame& request, Frame& answer);
+    WORD ReceiveFrame(std::size_t requestBytes, Frame& frame);
+    bool ReadUntil(Frame& buffer, std::size_t wanted, Clock::duration firstWait);
+    WORD ReadOnce(BYTE node, WORD start, WORD count, WORD* values);
+    WORD ReadConfirmed(BYTE node, WORD start, WORD count, WORD* values);
+    WORD SendEchoed(const Frame& request, std::size_t echoBytes);
 
     std::unique_ptr<_modbus, ContextDeleter> m_context;
     CWireTime m_wire{9600};
@@ -70,6 +105,12 @@ private:
     WORD m_attempts = 1;
     Clock::duration m_byteTimeOut{};
     Clock::time_point m_lastTraffic{};
-    // Per node: until when an answer to a request it missed may still arrive.
+    // A failed attempt or stray bytes: the line is resynchronised before the next request.
+    bool m_resyncDue = false;
+    Clock::duration m_resyncQuiet{};
+    // The request under way began while its node was unsettled.
+    bool m_confirming = false;
+    // Per node: until when an answer to an attempt that failed may still arrive.
     std::array<Clock::time_point, 256> m_unsettledUntil{};
+    std::uint64_t m_strayBytes = 0;
 };

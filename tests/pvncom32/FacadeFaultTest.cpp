@@ -2,6 +2,10 @@
 // answers, a lost drive and a vanished port, as statuses of the facade.
 #include <gmock/gmock.h>
 
+#include <iterator>
+#include <random>
+#include <thread>
+
 #include "CSimBusFixture.h"
 #include "CommStatus.h"
 
@@ -36,11 +40,14 @@ TEST_F(FacadeFaultTest, EachFaultGivesItsStatusAfterTheRetries) {
         {"late answer within the time-out", {Kind::Slow, 1, milliseconds(kTimeOutMs / 4), 0}, kOk, 1},
         // Last: its late answers arrive after the case has ended; the simulator,
         // busy holding back the first, counts the retry only later.
-        {"answers later than the time-out", {Kind::Slow, 2, milliseconds(3 * kTimeOutMs), 0}, kNoAnswer, 0},
+        {"answers later than the time-out", {Kind::Slow, 2, milliseconds(5 * kTimeOutMs), 0}, kNoAnswer, 0},
     };
     Connect({kNode}, 2);
     for (const FaultCase& test : cases) {
         SCOPED_TRACE(test.name);
+        // Each case on a settled link: after a failure the library confirms
+        // what it reads for a while, which sends more requests.
+        std::this_thread::sleep_for(milliseconds(5 * kTimeOutMs));
         m_simulator.Faults().ClearAll();
         m_simulator.Faults().Add(kNode, test.fault);
         const std::uint64_t before = m_simulator.Stats().requests;
@@ -132,4 +139,44 @@ TEST_F(FacadeFaultTest, ALateAnswerIsNeverTakenForALaterRequest) {
         }
         EXPECT_GE(answered, kReads - 1);   // only the late one may fail
     }
+}
+
+// Writes and reads of two registers under a fixed mix of faults, answers up to
+// several time-outs late among them. A write reported done is what the drive
+// holds right after (it works its requests in turn, so no earlier attempt can
+// overwrite it later); a read reported done gives the drive's value. Failures
+// are allowed: a late answer may cost a request.
+TEST_F(FacadeFaultTest, NoLateAnswerConfirmsAWriteOrAReadOfAnotherRequest) {
+    using std::chrono::milliseconds;
+    constexpr WORD kRegisters[] = {2202, 2203};
+    constexpr int kSteps = 48;
+    StartBus({kNode});
+    for (WORD reg : kRegisters) m_simulator.Drive(kNode)->Define(reg, {reg, 0, 0xFFFF, true});
+    m_simulator.SetPacing(115200);
+    ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode, 2)));
+    const CFaultInjector::Fault faults[] = {
+        {Kind::Slow, 1, milliseconds(kTimeOutMs * 3 / 2), 0}, {Kind::Slow, 1, milliseconds(kTimeOutMs * 5 / 2), 0},
+        {Kind::Slow, 1, milliseconds(kTimeOutMs * 7 / 2), 0}, {Kind::NoAnswer, 1, {}, 0},
+        {Kind::BadCrc, 1, {}, 0},                             {Kind::Exception, 1, {}, 6},
+    };
+    std::mt19937 random(20261212);
+    int wrote = 0, read = 0;
+    for (int step = 0; step < kSteps; ++step) {
+        m_simulator.Faults().ClearAll();
+        if (random() % 2 == 0) m_simulator.Faults().Add(kNode, faults[random() % std::size(faults)]);
+        const WORD reg = kRegisters[random() % 2];
+        if (random() % 2 == 0) {
+            const auto value = static_cast<WORD>(random());
+            if (CCommunicationFacade::WriteRegister(reg, value) != kOk) continue;
+            ++wrote;
+            EXPECT_EQ(value, m_simulator.Drive(kNode)->Value(reg)) << "step " << step << ": write of " << value;
+        } else {
+            WORD value = 0;
+            if (CCommunicationFacade::ReadRegister(reg, &value) != kOk) continue;
+            ++read;
+            EXPECT_EQ(m_simulator.Drive(kNode)->Value(reg), value) << "step " << step << ": read of " << reg;
+        }
+    }
+    EXPECT_GT(wrote, kSteps / 8);
+    EXPECT_GT(read, kSteps / 8);
 }

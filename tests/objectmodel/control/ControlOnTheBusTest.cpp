@@ -462,6 +462,49 @@ TEST_F(ControlOnTheBus, ADriveThatStopsAnsweringIsReportedLostOnce) {
     }
 }
 
+// A status read that the drive answers busy or failing, or that gets an answer
+// out of step, does not end the status updates: they go on and see the drive
+// go afterwards.
+TEST_F(ControlOnTheBus, AStatusReadThatFailsForAMomentLeavesTheUpdatesWatchingForALostDrive) {
+    const std::uint8_t exceptionCodes[] = {6, 4};   // busy, drive failure
+    for (std::uint8_t code : exceptionCodes) {
+        SCOPED_TRACE(code);
+        CErrorStorage::ClearErrorArray();
+        auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+        StatusRecorder reports;
+        LostRecorder lost;
+        StartStatus(*drive, reports, &lost);
+        ASSERT_TRUE(reports.WaitForReport([](const auto&) { return true; }));
+        // More refusals than one tick has reads: a status-word read gets one.
+        constexpr int kRefusals = 12;
+        m_simulator.Faults().Add(kAcNode, {CFaultInjector::Kind::Exception, kRefusals, {}, code});
+        EXPECT_TRUE(WaitForRequests(Requests() + kRefusals + 4)) << "the updates went on";
+        EXPECT_EQ(CErrorStorage::IsError(), 0) << CErrorStorage::GetErrorArray()[0].ToUtf8();
+        m_simulator.Faults().Gone(kAcNode);
+        EXPECT_TRUE(WaitFor([&] { return lost.count > 0; }));
+        drive->status->StopStatusUpdate();
+        m_simulator.Faults().ClearAll();
+    }
+}
+
+// The drive goes while a tick is under way: the read that finds it gone ends
+// the tick and reports it lost, without the tick's other reads timing out too.
+TEST_F(ControlOnTheBus, ADriveLostDuringATicksLaterReadsIsReportedByThatTick) {
+    auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+    StatusRecorder reports;
+    LostRecorder lost;
+    StartStatus(*drive, reports, &lost);
+    ASSERT_TRUE(reports.WaitForReport([](const auto&) { return true; }));
+    const std::uint64_t before = Requests();
+    // One more request is answered (the next tick's status word, mostly); then the drive is gone.
+    m_simulator.Faults().Add(kAcNode, {CFaultInjector::Kind::Slow, 1, std::chrono::milliseconds(0), 0});
+    m_simulator.Faults().Gone(kAcNode);
+    ASSERT_TRUE(WaitFor([&] { return lost.count > 0; }));
+    EXPECT_LE(Requests() - before, 4u) << "the answered read, the failing one and its retry (one more in flight)";
+    drive->status->StopStatusUpdate();
+    m_simulator.Faults().ClearAll();
+}
+
 // --- threads: listeners, getters, stops and message boxes while ticks run ---
 
 // The tick must not call a listener that was removed (and deleted) while the
