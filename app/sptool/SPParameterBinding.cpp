@@ -11,6 +11,7 @@
 #include "CLibraryFrame.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CParameterTreeLock.h"
 #include "CSAPDriveTexts.h"
 #include "CSPFormView.h"
 #include "CTarget.h"
@@ -43,6 +44,8 @@ void SetTextIf(ISPControl* control, const CString& text) {
 }
 
 CParameter* Lookup(CParameterGroup* root, const CString& number) {
+    // The lookup may read a group's children from the drive.
+    const CParameterTreeLock::Guard lock;
     return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(root, number));
 }
 
