@@ -8,6 +8,7 @@
 
 #include "AppTexts.h"
 #include "CDriveBuilder.h"
+#include "CDriveGoingNotice.h"
 #include "CWaitCursor.h"
 #include "DialogHelp.h"
 #include "CIOMappingTable.h"
@@ -71,6 +72,17 @@ CIOMappingDlg::CIOMappingDlg(CTarget* drive, QWidget* parent)
     resize(kColumnWidths[0] + kColumnWidths[1] + kColumnWidths[2] + 40, 420);
     WindowPlacement::CentreOnMainWindow(this);
     DialogHelp::AttachHelpKey(*this, kTemplate);
+    CDriveGoingNotice::Register(this);
+}
+
+CIOMappingDlg::~CIOMappingDlg() { CDriveGoingNotice::Unregister(this); }
+
+void CIOMappingDlg::OnDriveGoing(CTarget& drive) {
+    if (&drive != m_drive) return;
+    m_list->clear();
+    m_table = nullptr;
+    m_drive = nullptr;
+    close();
 }
 
 void CIOMappingDlg::SetUpList() {
@@ -99,6 +111,8 @@ void CIOMappingDlg::SetDriveFont() {
 
 void CIOMappingDlg::FillList() {
     PVN_CHECK_UI_THREAD();
+    // A table built anew would free the one another window on the drive lists.
+    if (!m_table && m_drive) m_table = m_drive->GetIOMappingTable();
     if (!m_table && m_drive) {
         CDriveBuilder builder(programcontext::WorkingDirectory());
         builder.SetTarget(m_drive);
