@@ -15,6 +15,7 @@
 #include "CMainApp.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CParameterTreeLock.h"
 #include "CPleaseWaitDlg.h"
 #include "CSAPDriveTexts.h"
 #include "CTarget.h"
@@ -118,7 +119,11 @@ void CIOMappingDlg::FillList() {
         builder.SetTarget(m_drive);
         CPleaseWaitDlg wait;
         wait.ShowResourceText(kUploading);
-        if (builder.BuildIOMappingTable(kAllTables)) m_table = m_drive->GetIOMappingTable();
+        {
+            // The build reads groups' children from the drive into the tree.
+            const CParameterTreeLock::Guard lock;
+            if (builder.BuildIOMappingTable(kAllTables)) m_table = m_drive->GetIOMappingTable();
+        }
         wait.Close();
     }
     CParameterGroup* root = m_table ? m_table->GetIORoot() : nullptr;
@@ -169,6 +174,13 @@ void CIOMappingDlg::ToggleSelectedGroup() {
 }
 
 void CIOMappingDlg::UploadItem(CParameterGroup& item) {
+    if (!ReadItem(item))
+        if (CMainApp* app = CMainApp::Get()) app->ShowReportedErrors();
+}
+
+bool CIOMappingDlg::ReadItem(CParameterGroup& item) {
+    // The values are written as the browsers' refresh threads may read them.
+    const CParameterTreeLock::Guard lock;
     bool uploaded = true;
     if (item.IsLargeDrive()) {
         for (const auto& child : item.Children()) {
@@ -181,8 +193,7 @@ void CIOMappingDlg::UploadItem(CParameterGroup& item) {
     } else {
         uploaded = item.DoUpload() != 0;
     }
-    if (!uploaded)
-        if (CMainApp* app = CMainApp::Get()) app->ShowReportedErrors();
+    return uploaded;
 }
 
 void CIOMappingDlg::ExpandGroup(int row) {
@@ -196,13 +207,18 @@ void CIOMappingDlg::ExpandGroup(int row) {
     for (CParameterGroup* item : items) {
         const CWaitCursor wait;
         UploadItem(*item);
+        // The errors' box lets events through: the drive may have gone meanwhile.
+        if (!m_table) return;
     }
     const CString notSelected = AppTexts::Load(kNotSelected);
     std::vector<IOMappingRows::Row> rows;
-    for (CParameterGroup* item : items) {
-        const std::vector<IOMappingRows::Row> itemRows =
-            IOMappingRows::ItemRows(*item, m_table->GetActiveIOParameter(item), notSelected);
-        rows.insert(rows.end(), itemRows.begin(), itemRows.end());
+    {
+        const CParameterTreeLock::Guard lock;
+        for (CParameterGroup* item : items) {
+            const std::vector<IOMappingRows::Row> itemRows =
+                IOMappingRows::ItemRows(*item, m_table->GetActiveIOParameter(item), notSelected);
+            rows.insert(rows.end(), itemRows.begin(), itemRows.end());
+        }
     }
     int at = row + 1;
     for (std::size_t i = 0; i < rows.size(); ++i, ++at) {

@@ -56,6 +56,7 @@ private:
     CParameterGroup* GroupOf(QTreeWidgetItem* row) const;
     bool IsToggleKey(int key) const;
     void UploadItem(CParameterGroup& item);
+    bool ReadItem(CParameterGroup& item);
 
     CTarget* m_drive;
     CIOMappingTable* m_table = nullptr;

@@ -143,6 +143,7 @@ bool SPFindParameter(CParameterGroup* root, CParameter*& parameter, const CStrin
 
 bool SPBindEdit(CParameterGroup* root, CParameter*& parameter, const CString& number, ISPControl* label,
                 ISPControl* edit, CString& errorText, ISPControl* unit, ISPControl* minimum, ISPControl* maximum) {
+    const CParameterTreeLock::Guard lock;
     parameter = Lookup(root, number);
     if (!Usable(label) || !Usable(edit)) return false;
     if (!parameter) {
@@ -167,6 +168,7 @@ bool SPBindEdit(CParameterGroup* root, CParameter*& parameter, const CString& nu
 
 bool SPBindCombo(CParameterGroup* root, CParameter*& parameter, const CString& number, ISPControl* label,
                  ISPComboControl* combo, CString& errorText) {
+    const CParameterTreeLock::Guard lock;
     parameter = Lookup(root, number);
     if (!Usable(label) || !Usable(combo)) return false;
     if (!parameter) {
@@ -194,9 +196,13 @@ bool SPBindCombo(CParameterGroup* root, CParameter*& parameter, const CString& n
 
 bool SPValidateValue(ISPPrompt& prompt, CParameter* parameter, CString text) {
     if (!parameter) return false;
-    if (parameter->IsValueList() && !parameter->IsValueListAndValueParameter()) return true;
-    const double minimum = parameter->GetMinValue();
-    const double maximum = parameter->GetMaxValue();
+    double minimum = 0.0, maximum = 0.0;
+    {
+        const CParameterTreeLock::Guard lock;
+        if (parameter->IsValueList() && !parameter->IsValueListAndValueParameter()) return true;
+        minimum = parameter->GetMinValue();
+        maximum = parameter->GetMaxValue();
+    }
     const double number = SPTextToNumber(text);
     if (minimum <= number && number <= maximum) return true;
     if (minimum != 0.0 || maximum != 0.0) {
@@ -215,6 +221,7 @@ CString SPComboText(const ISPComboControl& combo) {
 }
 
 bool SPIsValueChanged(CParameter* parameter, const CString& text) {
+    const CParameterTreeLock::Guard lock;
     return !parameter || parameter->GetStringValue() != text;
 }
 
@@ -224,7 +231,12 @@ namespace {
 template <typename Setter>
 bool StoreCheckedText(ISPPrompt& prompt, CParameter* parameter, const CString& text, Setter set) {
     if (!SPValidateValue(prompt, parameter, text)) return false;
-    if (!set(*parameter, text)) {
+    bool taken = false;
+    {
+        const CParameterTreeLock::Guard lock;
+        taken = set(*parameter, text);
+    }
+    if (!taken) {
         CErrorStorage::AddError(SPGetErrorText(parameter));
         return false;
     }
@@ -264,6 +276,7 @@ bool SPSaveCombo(ISPPrompt& prompt, CParameter* parameter, ISPComboControl* comb
 
 bool SPRefreshEdit(CParameter* parameter, ISPControl* edit) {
     if (!parameter || !edit) return false;
+    const CParameterTreeLock::Guard lock;
     CString error;
     if (!SPUploadParameter(parameter, error, false)) {
         CErrorStorage::AddError(error);
@@ -275,6 +288,7 @@ bool SPRefreshEdit(CParameter* parameter, ISPControl* edit) {
 
 bool SPRefreshCombo(CParameter* parameter, ISPComboControl* combo) {
     if (!parameter || !combo) return false;
+    const CParameterTreeLock::Guard lock;
     CString error;
     const bool read = SPUploadParameter(parameter, error, false);
     if (!read) CErrorStorage::AddError(error);
@@ -283,6 +297,7 @@ bool SPRefreshCombo(CParameter* parameter, ISPComboControl* combo) {
 
 bool SPIsParameterReady(CParameter* parameter) {
     if (!parameter) return false;
+    const CParameterTreeLock::Guard lock;
     return !parameter->IsValueList() || parameter->IsAllInitialized() != 0;
 }
 
@@ -302,6 +317,7 @@ void SPShowWarningsReported(ISPPrompt& prompt) {
 
 bool SPShowValueListText(ISPControl* statusText, CParameter* parameter, CString& errorText) {
     if (!CSPFormView::IsOnline()) return false;
+    const CParameterTreeLock::Guard lock;
     if (!parameter || !SPUploadParameter(parameter, errorText, false)) return false;
     if (!statusText) return true;
     CTarget* target = parameter->GetTarget();
@@ -324,6 +340,7 @@ int SPGetValueListText(CTarget* target, BYTE group, BYTE index, WORD value, CStr
 
 bool SPShowParameterLabel(CParameter* parameter, ISPControl* nameLabel, ISPControl* valueLabel) {
     if (!parameter) return true;
+    const CParameterTreeLock::Guard lock;
     SetTextIf(nameLabel, CString::FormatC(L"%d ", parameter->GetRegister()) + parameter->GetName());
     SetTextIf(valueLabel, parameter->GetStringValue());
     return true;
