@@ -301,7 +301,7 @@ TEST_F(DriveLifetime, AToolWhoseDriveGoesUnderItsModalDialogClosesAfterTheDialog
     }
 }
 
-// Part of the reconnection's success: the tool's windows close, also when the
+// One step of the reconnection's success: the tool's windows close, also when the
 // same drive came back.
 TEST_F(DriveLifetime, AReconnectionThatFindsTheSameDriveClosesTheTool) {
     CDriveDoc* document = TwoDocuments();
