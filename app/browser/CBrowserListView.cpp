@@ -154,9 +154,7 @@ void CBrowserListView::MapCommands() {
 
 // --- the document ---
 
-void CBrowserListView::OnUpdate(CView*, long hint) {
-    if (hint != CDriveDoc::kHintDriveGoing) return;
-    // Nothing of the old tree may be touched any more.
+void CBrowserListView::OnDriveGoing(CTarget&) {
     DeleteRefreshThread();
     DeleteEditor();
     ForgetShownRows(false);

@@ -24,6 +24,7 @@
 #include "CString.h"
 #include "CView.h"
 #include "IBrowserView.h"
+#include "IDriveGoingListener.h"
 
 class CAppSettings;
 class CBrowserCommands;
@@ -46,6 +47,7 @@ public:
 class CBrowserListView : public QTreeView,
                          public CView,
                          public IBrowserView,
+                         public IDriveGoingListener,
                          public IBrowserRefreshClient,
                          public IValueEditorOwner,
                          private IValueCommitHost {
@@ -62,11 +64,12 @@ public:
 
     // CView
     QWidget* GetWidget() override { return this; }
-    void OnUpdate(CView* sender, long hint) override;
     void OnMainFrameClosing() override { DeleteRefreshThread(); }
     void OnDestroyView() override;
     CDriveDoc* GetDriveDoc() const;
     CAppSettings* GetSettings() const { return m_settings; }
+    // The document's drive goes: nothing of its tree is touched any more.
+    void OnDriveGoing(CTarget& drive) override;
 
     // Operations other windows call.
     bool LoadParameterTree() override;

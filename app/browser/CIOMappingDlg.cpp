@@ -8,12 +8,14 @@
 
 #include "AppTexts.h"
 #include "CDriveBuilder.h"
+#include "CDriveGoingNotice.h"
 #include "CWaitCursor.h"
 #include "DialogHelp.h"
 #include "CIOMappingTable.h"
 #include "CMainApp.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CParameterTreeLock.h"
 #include "CPleaseWaitDlg.h"
 #include "CSAPDriveTexts.h"
 #include "CTarget.h"
@@ -71,6 +73,17 @@ CIOMappingDlg::CIOMappingDlg(CTarget* drive, QWidget* parent)
     resize(kColumnWidths[0] + kColumnWidths[1] + kColumnWidths[2] + 40, 420);
     WindowPlacement::CentreOnMainWindow(this);
     DialogHelp::AttachHelpKey(*this, kTemplate);
+    CDriveGoingNotice::Register(this);
+}
+
+CIOMappingDlg::~CIOMappingDlg() { CDriveGoingNotice::Unregister(this); }
+
+void CIOMappingDlg::OnDriveGoing(CTarget& drive) {
+    if (&drive != m_drive) return;
+    m_list->clear();
+    m_table = nullptr;
+    m_drive = nullptr;
+    close();
 }
 
 void CIOMappingDlg::SetUpList() {
@@ -99,12 +112,18 @@ void CIOMappingDlg::SetDriveFont() {
 
 void CIOMappingDlg::FillList() {
     PVN_CHECK_UI_THREAD();
+    // A table built anew would free the one another window on the drive lists.
+    if (!m_table && m_drive) m_table = m_drive->GetIOMappingTable();
     if (!m_table && m_drive) {
         CDriveBuilder builder(programcontext::WorkingDirectory());
         builder.SetTarget(m_drive);
         CPleaseWaitDlg wait;
         wait.ShowResourceText(kUploading);
-        if (builder.BuildIOMappingTable(kAllTables)) m_table = m_drive->GetIOMappingTable();
+        {
+            // The build reads groups' children from the drive into the tree.
+            const CParameterTreeLock::Guard lock;
+            if (builder.BuildIOMappingTable(kAllTables)) m_table = m_drive->GetIOMappingTable();
+        }
         wait.Close();
     }
     CParameterGroup* root = m_table ? m_table->GetIORoot() : nullptr;
@@ -155,6 +174,13 @@ void CIOMappingDlg::ToggleSelectedGroup() {
 }
 
 void CIOMappingDlg::UploadItem(CParameterGroup& item) {
+    if (!ReadItem(item))
+        if (CMainApp* app = CMainApp::Get()) app->ShowReportedErrors();
+}
+
+bool CIOMappingDlg::ReadItem(CParameterGroup& item) {
+    // The values are written as the browsers' refresh threads may read them.
+    const CParameterTreeLock::Guard lock;
     bool uploaded = true;
     if (item.IsLargeDrive()) {
         for (const auto& child : item.Children()) {
@@ -167,8 +193,7 @@ void CIOMappingDlg::UploadItem(CParameterGroup& item) {
     } else {
         uploaded = item.DoUpload() != 0;
     }
-    if (!uploaded)
-        if (CMainApp* app = CMainApp::Get()) app->ShowReportedErrors();
+    return uploaded;
 }
 
 void CIOMappingDlg::ExpandGroup(int row) {
@@ -182,13 +207,18 @@ void CIOMappingDlg::ExpandGroup(int row) {
     for (CParameterGroup* item : items) {
         const CWaitCursor wait;
         UploadItem(*item);
+        // The errors' box lets events through: the drive may have gone meanwhile.
+        if (!m_table) return;
     }
     const CString notSelected = AppTexts::Load(kNotSelected);
     std::vector<IOMappingRows::Row> rows;
-    for (CParameterGroup* item : items) {
-        const std::vector<IOMappingRows::Row> itemRows =
-            IOMappingRows::ItemRows(*item, m_table->GetActiveIOParameter(item), notSelected);
-        rows.insert(rows.end(), itemRows.begin(), itemRows.end());
+    {
+        const CParameterTreeLock::Guard lock;
+        for (CParameterGroup* item : items) {
+            const std::vector<IOMappingRows::Row> itemRows =
+                IOMappingRows::ItemRows(*item, m_table->GetActiveIOParameter(item), notSelected);
+            rows.insert(rows.end(), itemRows.begin(), itemRows.end());
+        }
     }
     int at = row + 1;
     for (std::size_t i = 0; i < rows.size(); ++i, ++at) {

@@ -2,12 +2,14 @@
 // The modeless "I/O Mapping Table" dialog (template 166): the drive's I/O groups
 // in a list; a group opened (double click, or Enter, Right or Left) lists each of
 // its I/O items with the parameter it feeds, that feeds it or that holds its
-// value, read from the drive as the group opens. The table is built from the
-// drive's definition file when the dialog is made; the dialog deletes itself when
-// its window closes.
+// value, read from the drive as the group opens. The table is the drive's: built
+// from the drive's definition file by the first dialog on the drive, and shared
+// by every later one. The dialog deletes itself when its window closes, and
+// closes when its drive goes.
 #include <QDialog>
 
 #include "CString.h"
+#include "IDriveGoingListener.h"
 #include "WinTypes.h"
 
 class CIOMappingTable;
@@ -16,7 +18,7 @@ class CTarget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class CIOMappingDlg : public QDialog {
+class CIOMappingDlg : public QDialog, public IDriveGoingListener {
     Q_OBJECT
 public:
     // Images of the rows.
@@ -24,8 +26,13 @@ public:
 
     // The drive (not owned; may be null).
     CIOMappingDlg(CTarget* drive, QWidget* parent = nullptr);
+    ~CIOMappingDlg() override;
 
-    // Builds the table when it is not held yet, and lists its groups.
+    // The rows go and the window closes; nothing of the drive is touched again.
+    void OnDriveGoing(CTarget& drive) override;
+    CTarget* GetDrive() const { return m_drive; }
+
+    // Takes the drive's table (built first when the drive has none yet) and lists its groups.
     void FillList();
     // Opens or closes the selected group row (other rows: nothing).
     void ToggleSelectedGroup();
@@ -49,6 +56,7 @@ private:
     CParameterGroup* GroupOf(QTreeWidgetItem* row) const;
     bool IsToggleKey(int key) const;
     void UploadItem(CParameterGroup& item);
+    bool ReadItem(CParameterGroup& item);
 
     CTarget* m_drive;
     CIOMappingTable* m_table = nullptr;

@@ -53,7 +53,9 @@ CBusScan::PhaseResult CBusScan::RunPhase(CTargetDirector& director, const Phase&
     progress.setObjectName("ScanProgress");
     progress.SetRange(phase.settings.GetFirstNode(), phase.settings.GetLastNode() + kRangeBeyondLastNode);
     progress.SetStep(1);
-    progress.Create(nullptr);
+    // The scan runs for a document (or for the one it makes): nothing may close
+    // under it while the box lets events through.
+    progress.Create(nullptr, true);
 
     const CCommunicationFacade::ScanBusWindow window;
     CWorkerThread worker([&director] { return director.ScanBus(); });

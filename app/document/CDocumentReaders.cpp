@@ -1,8 +1,10 @@
 #include "CDocumentReaders.h"
 
 #include "CDriveDoc.h"
+#include "CView.h"
 #include "CDriveStatusPanel.h"
 #include "IBrowserView.h"
+#include "IDrivePollingView.h"
 #include "ProgramContext.h"
 
 using programcontext::StatusPanel;
@@ -17,8 +19,12 @@ void CDocumentReaders::StartStatusUpdates(CTarget* drive) {
 
 void CDocumentReaders::StopRefreshThreads() {
     for (IBrowserView* view : m_document.BrowserViews()) view->StopRefreshThread();
+    for (CView* view : m_document.GetViews())
+        if (auto* polling = dynamic_cast<IDrivePollingView*>(view)) polling->PausePolling();
 }
 
 void CDocumentReaders::StartRefreshThreads() {
     for (IBrowserView* view : m_document.BrowserViews()) view->StartRefreshThread();
+    for (CView* view : m_document.GetViews())
+        if (auto* polling = dynamic_cast<IDrivePollingView*>(view)) polling->ResumePolling();
 }

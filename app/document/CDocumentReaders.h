@@ -1,6 +1,7 @@
 #pragma once
 // The background readers of one drive document: the main frame's status panel
-// (with the update rate of the settings) and the document's browser views.
+// (with the update rate of the settings), the document's browser views and its
+// views that poll the drive (IDrivePollingView).
 #include "IBackgroundReaders.h"
 
 class CDriveDoc;

@@ -1,6 +1,7 @@
 #include "CDriveDoc.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
 #include <functional>
 
 #include "AppTexts.h"
@@ -8,12 +9,15 @@
 #include "CCommunicationFacade.h"
 #include "CDriveBuilder.h"
 #include "CDriveControlBar.h"
+#include "CDriveGoingNotice.h"
 #include "CDriveInfo.h"
 #include "CDriveLostListener.h"
 #include "CDriveNoticeHandler.h"
 #include "CDriveStatusPanel.h"
 #include "CDocumentReaders.h"
+#include "CDriveParameter.h"
 #include "CErrorStorage.h"
+#include "CLibraryFrame.h"
 #include "CFrameCommandHost.h"
 #include "CGoOnlineDlg.h"
 #include "CFrameWnd.h"
@@ -27,6 +31,7 @@
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterSet.h"
+#include "CParameterTreeLock.h"
 #include "CParameterDocSave.h"
 #include "CParameterFileLoad.h"
 #include "CPleaseWaitDlg.h"
@@ -44,6 +49,7 @@
 #include "DocumentTexts.h"
 #include "DriveDocRules.h"
 #include "IBrowserView.h"
+#include "IDriveGoingListener.h"
 #include "IUserPrompt.h"
 #include "MonitorWindow.h"
 #include "ProgramContext.h"
@@ -240,14 +246,23 @@ bool CDriveDoc::OnNewDocument() {
     return true;
 }
 
+void CDriveDoc::TellDriveGoing() {
+    PVN_CHECK_UI_THREAD();
+    if (!m_target) return;
+    CTarget& drive = *m_target;
+    // A view told may close its frame, which takes views out of the list.
+    const std::vector<CView*> views = GetViews();
+    for (CView* view : views) {
+        if (std::ranges::find(GetViews(), view) == GetViews().end()) continue;
+        if (auto* listener = dynamic_cast<IDriveGoingListener*>(view)) listener->OnDriveGoing(drive);
+    }
+    CDriveGoingNotice::Tell(drive);
+}
+
 void CDriveDoc::ReleaseTarget() {
     if (!m_target) return;
-    // Views let go of every parameter and stop their threads before the tree goes.
-    UpdateAllViews(nullptr, kHintDriveGoing);
-    if (CDriveStatusPanel* panel = StatusPanel(); panel && panel->GetTarget() == m_target.get()) panel->Detach();
-    if (CMainFrame* frame = Frame())
-        if (CDriveControlBar* bar = frame->GetDriveControlBar(); bar && bar->GetTarget() == m_target.get())
-            bar->SetTarget(nullptr);
+    // Every window and thread lets go of the drive before it goes.
+    TellDriveGoing();
     m_target.reset();
 }
 
@@ -331,7 +346,11 @@ void CDriveDoc::SetOnline(bool online) {
 // Refresh
 
 void CDriveDoc::OnRefresh() {
-    if (!CheckConnection()) {
+    const OpenWatch watch(*this);
+    const bool connected = CheckConnection();
+    // A document closed while the scan's box was open is left alone.
+    if (!watch.IsOpen()) return;
+    if (!connected) {
         Prompt().Tell(AppTexts::Load(kNoDrivesFound));
         return;
     }
@@ -341,17 +360,28 @@ void CDriveDoc::OnRefresh() {
         const CWaitCursor wait;
         if (CMainFrame* frame = Frame()) frame->SetRefreshFinished(false);
         m_refreshRunning = true;
+        // Each wait box lets events through: the document may close meanwhile.
+        const auto closed = [&watch] {
+            if (watch.IsOpen()) return false;
+            if (CMainFrame* frame = Frame()) frame->SetRefreshFinished(true);
+            return true;
+        };
         for (IBrowserView* view : BrowserViews()) {
             view->RefreshValues(true, true);
+            if (closed()) return;
             view->UpdateItemImages();
             if (m_target) {
                 CPleaseWaitDlg wait;
                 wait.ShowResourceText(kRefreshingStructure);
                 bool changed = false;
-                m_target->ReloadParameterStructure(changed);
+                {
+                    const CParameterTreeLock::Guard lock;
+                    m_target->ReloadParameterStructure(changed);
+                }
                 view->RefreshItemTexts();
                 wait.Close();
             }
+            if (closed()) return;
         }
         CDriveStatusPanel* panel = StatusPanel();
         result = m_online || (panel && panel->UpdateFromTarget(m_target.get(), true));
@@ -457,7 +487,13 @@ void CDriveDoc::OnFileOpen() { CParameterDocSave::OpenInBrowser(*this); }
 
 bool CDriveDoc::LoadParameterFile(const CString& path) {
     if (!m_target) return false;
-    UpdateAllViews(nullptr, kHintDriveGoing);
+    // A file that cannot be read leaves the tree, and every window showing it, as they are.
+    CString error;
+    if (!CDriveParameter::LoadRestoredSet(path, error)) {
+        CLibraryFrame::ShowMessage(error);
+        return false;
+    }
+    TellDriveGoing();
     if (!m_target->LoadParameterSet(path)) return false;
     // The subset group listed parameters of the tree that went.
     MakeSubsetGroup();
@@ -615,12 +651,17 @@ bool CDriveDoc::AskChangedDrive(bool disableMainWindow) {
 bool CDriveDoc::BuildOnlineDrive(bool silent, bool& changed) {
     PVN_CHECK_UI_THREAD();
     changed = false;
+    // Questions and the scan's progress box let events through: the document may close meanwhile.
+    const OpenWatch watch(*this);
     std::unique_ptr<CBusSettings> firstSettings;
     if (!silent) {
         if (CMainFrame* frame = Frame(); frame && !frame->ConfirmAction(188)) return false;
+        if (!watch.IsOpen()) return false;
         CDriveInfo* own = m_target ? m_target->GetDriveInfo() : nullptr;
         if (!own) return false;
-        switch (QuickIdentification(*own, firstSettings, [this] { return AskChangedDrive(false); })) {
+        const QuickResult quick = QuickIdentification(*own, firstSettings, [this] { return AskChangedDrive(false); });
+        if (!watch.IsOpen()) return false;
+        switch (quick) {
         case QuickResult::Refused: return false;
         case QuickResult::Same: return true;
         case QuickResult::Scan: break;
@@ -628,7 +669,9 @@ bool CDriveDoc::BuildOnlineDrive(bool silent, bool& changed) {
     }
     CDriveBuilder builder(WorkingDirectory());
     CTargetDirector director(&builder);
-    if (!ScanBus(&director, firstSettings.get(), silent)) {
+    const bool found = ScanBus(&director, firstSettings.get(), silent);
+    if (!watch.IsOpen()) return false;
+    if (!found) {
         if (!silent) Prompt().Tell(AppTexts::Load(kScanFailedOffline));
         return false;
     }
@@ -643,20 +686,21 @@ bool CDriveDoc::BuildOnlineDrive(bool silent, bool& changed) {
 bool CDriveDoc::CompleteOnlineDrive(CTargetDirector& director, CDriveBuilder& builder, bool silent, bool& changed) {
     PVN_CHECK_UI_THREAD();
     changed = false;
-    if (!CheckLargeDrive(&director)) {
-        delete builder.GetTarget();
-        return false;
-    }
+    const OpenWatch watch(*this);
     std::unique_ptr<CTarget> built(builder.GetTarget());
+    if (!CheckLargeDrive(&director) || !watch.IsOpen()) return false;
     CDriveInfo* own = m_target ? m_target->GetDriveInfo() : nullptr;
-    switch (CompareDrives(built ? built->GetDriveInfo() : nullptr, own)) {
+    const int comparison = CompareDrives(built ? built->GetDriveInfo() : nullptr, own);
+    if (!watch.IsOpen()) return false;
+    switch (comparison) {
     case 1: return true;   // the document keeps its drive, which works again over the reopened port
     case 0: break;
     default: return false;
     }
     changed = true;
-    if (!AskChangedDrive(true)) return false;
-    if (HasSPView()) CMainFrame::PostFrameMessage(CMainFrame::WM_APP_CLOSE_SP_TOOL);
+    const bool accepted = AskChangedDrive(true);
+    if (!watch.IsOpen() || !accepted) return false;
+    // The sequence programming tool closes as its drive goes.
     AdoptTarget(std::move(built));
     if (m_connectionBlocked == 0 && !silent)
         if (CMainFrame* frame = Frame())
@@ -704,8 +748,12 @@ void CDriveDoc::RefreshViewsForOnline() {
 
 void CDriveDoc::GoOnline() {
     CMainFrame* frame = Frame();
+    const OpenWatch watch(*this);
     bool changed = false;
-    if (!BuildOnlineDrive(false, changed)) {
+    const bool built = BuildOnlineDrive(false, changed);
+    // A document closed during the scan or a question is left alone.
+    if (!watch.IsOpen()) return;
+    if (!built) {
         if (frame) {
             frame->UpdateOnlineButtons(false, false);
             frame->UpdateControlPanel(0, GetDriveType());
@@ -715,10 +763,12 @@ void CDriveDoc::GoOnline() {
     bool download = true;
     if (changed) Prompt().Tell(AppTexts::Load(kDriveChangedUpload), pvn::MB_ICONINFORMATION);
     else download = CGoOnlineDlg(Prompt()).DoModal() != pvn::IDOK;
+    if (!watch.IsOpen()) return;
     SetOnline(true);
     if (frame) frame->UpdateOnlineButtons(true, false);
     if (download) DownloadChangedValues();
     else UploadForOnline();
+    if (!watch.IsOpen()) return;
     RefreshViewsForOnline();
     UpdateControlPanelForDrive();
     if (CDriveStatusPanel* panel = StatusPanel()) panel->EnablePanel(true);
@@ -758,8 +808,11 @@ void CDriveDoc::GoOffline() {
 }
 
 bool CDriveDoc::ForceOnline() {
+    const OpenWatch watch(*this);
     bool changed = false;
-    if (!BuildOnlineDrive(false, changed)) {
+    const bool built = BuildOnlineDrive(false, changed);
+    if (!watch.IsOpen()) return false;
+    if (!built) {
         SetOnline(false);
         return false;
     }

@@ -37,12 +37,24 @@ class IUserPrompt;
 
 class CDriveDoc : public CDocument {
 public:
+    // Whether the document is still open after a step that let events through
+    // (a progress, wait or question box, a reconnection tick): the user may have
+    // closed it meanwhile, and the object may be gone. Safe to ask either way.
+    class OpenWatch {
+    public:
+        explicit OpenWatch(const CDriveDoc& document) : m_alive(document.m_alive), m_document(&document) {}
+        bool IsOpen() const { return !m_alive.expired() && !m_document->IsClosed(); }
+        // The document while it is open, else null.
+        CDriveDoc* Get() const { return IsOpen() ? const_cast<CDriveDoc*>(m_document) : nullptr; }
+
+    private:
+        std::weak_ptr<const int> m_alive;
+        const CDriveDoc* m_document;
+    };
+
     static constexpr UINT kSubsetSelectionText = 12013;
     static constexpr UINT kUploadingParametersText = 244;
     static constexpr UINT kUploadErrorText = 12044;
-    // The hint of UpdateAllViews before the drive object (and its parameter tree)
-    // goes: views let go of every parameter and stop their threads.
-    static constexpr long kHintDriveGoing = 1;
 
     CDriveDoc();
     ~CDriveDoc() override;
@@ -63,10 +75,14 @@ public:
     bool OnSaveDocument(const CString& path) override;
     // Open in Browser: a parameter document chosen by the user, into this document.
     void OnFileOpen();
-    // Reads the file into a new tree that replaces the drive's: the views and
-    // the subset group let go of the old one first. The drive keeps its tree when
-    // the file cannot be read (the views then show it again on their next load).
+    // Reads the file into a new tree that replaces the drive's: the windows and
+    // the subset group let go of the old one first. A file that cannot be read
+    // changes nothing: the drive keeps its tree and no window is told.
     bool LoadParameterFile(const CString& path);
+    // Tells every window and thread holding pointers into the drive (the
+    // document's views, then the registered listeners, see IDriveGoingListener)
+    // that it is about to be replaced or freed; they let go before this returns.
+    void TellDriveGoing();
 
     // The drive and its parts; null without a drive.
     CTarget* GetTarget() const { return m_target.get(); }
@@ -172,7 +188,7 @@ private:
     void RunDriveCommand(void (CDriveCommands::*command)(const CDriveCommands::Drive&));
     // The application's prompt service.
     static IUserPrompt& Prompt();
-    // The drive goes: every window that shows it lets it go first.
+    // The drive goes: every window and thread holding it lets it go first.
     void ReleaseTarget();
     void FreeSubsetGroup();
     void MakeSubsetGroup();
@@ -184,6 +200,7 @@ private:
     void RefreshViewsForOnline();
     void UpdateControlPanelForDrive();
 
+    std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);
     int m_connectionBlocked = 1;
     bool m_online = false;
     std::unique_ptr<CTarget> m_target;

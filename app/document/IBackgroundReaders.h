@@ -13,7 +13,7 @@ public:
     // (listener, update rate, start).
     virtual void StopStatusUpdates(CTarget* drive) = 0;
     virtual void StartStatusUpdates(CTarget* drive) = 0;
-    // Every parameter browser view of the document.
+    // Every parameter browser view of the document, and every view polling the drive.
     virtual void StopRefreshThreads() = 0;
     virtual void StartRefreshThreads() = 0;
 };

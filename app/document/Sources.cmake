@@ -5,6 +5,7 @@ target_sources(pvnapp PRIVATE
   document/CDocumentReaders.cpp
   document/CDriveCommands.cpp
   document/CDriveDoc.cpp
+  document/CDriveGoingNotice.cpp
   document/CDriveLostListener.cpp
   document/CDriveView.cpp
   document/CFrameCommandHost.cpp

@@ -142,8 +142,7 @@ void CMonitorView::OnDestroyView() {
     if (m_controller) m_controller->DetachDocument();
 }
 
-void CMonitorView::OnUpdate(CView*, long hint) {
-    if (hint != CDriveDoc::kHintDriveGoing) return;
+void CMonitorView::OnDriveGoing(CTarget&) {
     OnDestroyView();
     // The chart and the numeric bars show the drive that goes: the window hides at
     // once, so nothing paints from it, and closes once the event loop runs again

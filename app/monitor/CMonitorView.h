@@ -10,6 +10,7 @@
 
 #include "CBrowserListView.h"
 #include "CView.h"
+#include "IDriveGoingListener.h"
 #include "IMonitorChartView.h"
 
 class CMonitorController;
@@ -20,7 +21,11 @@ class QCustomPlot;
 class QScrollBar;
 class QTimer;
 
-class CMonitorView : public QWidget, public CView, public IMonitorChartView, public ISignalScalingView {
+class CMonitorView : public QWidget,
+                     public CView,
+                     public IDriveGoingListener,
+                     public IMonitorChartView,
+                     public ISignalScalingView {
     Q_OBJECT
 public:
     explicit CMonitorView(QWidget* parent = nullptr);
@@ -31,7 +36,7 @@ public:
     void OnDestroyView() override;
     void OnMainFrameClosing() override;
     // The document's drive goes: the window lets it go and closes.
-    void OnUpdate(CView* sender, long hint) override;
+    void OnDriveGoing(CTarget& drive) override;
 
     // While monitoring runs; any thread may ask (the browser's refresh thread).
     bool IsMonitoring() const;

@@ -6,6 +6,7 @@
 
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CParameterTreeLock.h"
 #include "CTarget.h"
 #include "CWaitCursor.h"
 #include "GFontSelection.h"
@@ -102,6 +103,8 @@ void GParameterTableReport::PrintGroupParameters(CParameterSet& group) {
     // Without a view the group reads its children itself when it must.
     const CParameterSetList* parameters = m_pView ? m_pView->EnsureGroupInitialized(&group, true) : group.GetChildren();
     if (parameters) {
+        // The values are read as the browsers' refresh threads may write them.
+        const CParameterTreeLock::Guard lock;
         for (const auto& parameter : *parameters) {
             if (IsAborted()) break;
             PrintParameterRow(*parameter);

@@ -11,6 +11,7 @@
 #include "CMultiDocTemplate.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CParameterTreeLock.h"
 #include "CPleaseWaitDlg.h"
 #include "CSAPDriveTexts.h"
 #include "CTarget.h"
@@ -223,15 +224,21 @@ bool CDriveNoticeHandler::HandleTextNotice(WORD notice, WORD sapVersion) {
 
 bool CDriveNoticeHandler::ChangeLanguage(CTarget* drive) {
     bool reread = true;
-    const bool result = drive->ReloadParameterStructure(reread);
+    const bool result = ReloadUnderLock(*drive, reread);
     if (CDriveDoc* document = GetOnlineDocument()) document->UpdateBrowserViews();
     if (ISPStateTextView* view = SPView()) view->ReloadStateTexts();
     return result;
 }
 
+bool CDriveNoticeHandler::ReloadUnderLock(CTarget& drive, bool& changed) {
+    // The browsers' refresh threads and the tool's read wait while the tree changes.
+    const CParameterTreeLock::Guard lock;
+    return drive.ReloadParameterStructure(changed);
+}
+
 bool CDriveNoticeHandler::ReloadStructure(CTarget* drive) {
     bool changed = false;
-    const bool result = drive->ReloadParameterStructure(changed);
+    const bool result = ReloadUnderLock(*drive, changed);
     if (CDriveDoc* document = GetOnlineDocument()) document->RefreshBrowserTexts();
     if (ISPStateTextView* view = SPView()) view->RefreshStateTexts();
     return result;
@@ -255,10 +262,8 @@ bool CDriveNoticeHandler::HandleMaintenanceNotice(WORD notice, WORD sapVersion) 
     CParameter* parameter = nullptr;
     {
         const CWaitCursor wait;
-        CParameterSet* root = nullptr;
-        drive->GetParameterSet(root);
-        parameter = dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(
-            dynamic_cast<CParameterGroup*>(root), CString::FormatC(L"%d", counter->reg)));
+        const CParameterTreeLock::Guard lock;
+        parameter = FindCounter(*drive, counter->reg);
         if (parameter && !parameter->DoUpload()) {
             m_prompt.Tell(parameter->GetLastError());
             return false;
@@ -268,13 +273,15 @@ bool CDriveNoticeHandler::HandleMaintenanceNotice(WORD notice, WORD sapVersion) 
         m_prompt.Tell(AppTexts::LoadReplaced(kCounterMissing, L"REPLACE", CString::FormatC(L"%d", counter->reg)));
         return false;
     }
-    text += L" " + parameter->GetStringValue();
+    text += L" " + ValueUnderLock(*parameter);
     bool result = true;
     WORD status = 0;
     if (m_maintenanceDialog(text) == pvn::IDOK) {
-        parameter->SetValue(static_cast<WORD>(0), false);
-        if (!parameter->DoDownload(false)) {
-            m_prompt.Tell(parameter->GetLastError());
+        // The drive or its tree may have changed while the question was open.
+        CTarget* now = GetOnlineDrive();
+        CParameter* counterNow = now ? FindCounter(*now, counter->reg) : nullptr;
+        if (!counterNow || !ResetUnderLock(*counterNow)) {
+            if (counterNow) m_prompt.Tell(counterNow->GetLastError());
             result = false;
         }
         status = WriteNotice(sapVersion, false, notice, kHandled, 0);
@@ -283,6 +290,25 @@ bool CDriveNoticeHandler::HandleMaintenanceNotice(WORD notice, WORD sapVersion) 
     }
     if (status != 0) m_prompt.Tell(CCommunicationFacade::GetErrorMessage(status, false));
     return result;
+}
+
+CParameter* CDriveNoticeHandler::FindCounter(CTarget& drive, int reg) {
+    const CParameterTreeLock::Guard lock;
+    CParameterSet* root = nullptr;
+    drive.GetParameterSet(root);
+    return dynamic_cast<CParameter*>(
+        CParameterGroup::FindChildByRegister(dynamic_cast<CParameterGroup*>(root), CString::FormatC(L"%d", reg)));
+}
+
+CString CDriveNoticeHandler::ValueUnderLock(CParameter& parameter) {
+    const CParameterTreeLock::Guard lock;
+    return parameter.GetStringValue();
+}
+
+bool CDriveNoticeHandler::ResetUnderLock(CParameter& parameter) {
+    const CParameterTreeLock::Guard lock;
+    parameter.SetValue(static_cast<WORD>(0), false);
+    return parameter.DoDownload(false) != 0;
 }
 
 // Download notices

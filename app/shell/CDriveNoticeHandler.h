@@ -19,6 +19,7 @@
 
 class CDriveDoc;
 class CMainFrame;
+class CParameter;
 class CTarget;
 class ISPStateTextView;
 class IUserPrompt;
@@ -67,6 +68,11 @@ private:
     bool HandleDownloadNotice(WORD notice, WORD sapVersion);
     bool ChangeLanguage(CTarget* drive);
     bool ReloadStructure(CTarget* drive);
+    // The tree's changes and reads here hold the parameter tree lock.
+    static bool ReloadUnderLock(CTarget& drive, bool& changed);
+    static CParameter* FindCounter(CTarget& drive, int reg);
+    static CString ValueUnderLock(CParameter& parameter);
+    static bool ResetUnderLock(CParameter& parameter);
     void ShowDownloadDifferences(CTarget* drive);
     // The acknowledgement in the form of the drive's SAP version; 0 = written.
     static WORD WriteNotice(WORD sapVersion, bool flag, WORD notice, WORD code, WORD further);

@@ -62,6 +62,7 @@ bool CDriveReconnection::Start(CDriveDoc* document) {
     PVN_CHECK_UI_THREAD();
     if (!document || m_document) return false;
     m_document = document;
+    m_watch.emplace(*document);
     m_attempts = 0;
     m_frame.SetDriveState(CMainFrame::kStateNotAvailable);
     document->SetOnline(false);
@@ -81,14 +82,7 @@ bool CDriveReconnection::Start(CDriveDoc* document) {
     return true;
 }
 
-bool CDriveReconnection::DocumentIsOpen() const {
-    CMainApp* app = CMainApp::Get();
-    if (!app || !m_document) return false;
-    for (const auto& docTemplate : app->GetDocTemplates())
-        for (CDocument* document : docTemplate->GetDocuments())
-            if (document == m_document) return !m_document->IsClosed();
-    return false;
-}
+bool CDriveReconnection::DocumentIsOpen() const { return m_watch && m_watch->IsOpen(); }
 
 void CDriveReconnection::StartAttempt() {
     ReleaseEndedStragglers();
@@ -110,13 +104,17 @@ void CDriveReconnection::StartAttempt() {
 
 void CDriveReconnection::Tick() {
     if (!m_document) return;
-    if (!DocumentIsOpen() || m_window->CheckCancelButton()) {
+    // Both let events through, the user's too.
+    const bool cancelled = m_window->CheckCancelButton();
+    if (!cancelled) {
+        m_window->BringToTop();
+        m_window->StepIt();
+    }
+    if (cancelled || !DocumentIsOpen()) {
         CancelAttempt();
         Finish();
         return;
     }
-    m_window->BringToTop();
-    m_window->StepIt();
     if (m_attempt && m_attempt->worker->HasEnded()) AttemptEnded(std::move(m_attempt));
 }
 
@@ -131,6 +129,11 @@ void CDriveReconnection::AttemptEnded(std::unique_ptr<Attempt> attempt) {
         m_timer->start();
     }
     attempt.reset();
+    // The questions let events through: the document may have closed meanwhile.
+    if (!DocumentIsOpen()) {
+        Finish();
+        return;
+    }
     if (online) {
         Succeeded();
         return;
@@ -142,14 +145,22 @@ void CDriveReconnection::AttemptEnded(std::unique_ptr<Attempt> attempt) {
 
 void CDriveReconnection::Succeeded() {
     CDriveDoc* document = m_document;
+    // The sequence programming windows close, whatever drive the document holds now.
+    CMainFrame::CloseSPTools(*document);
     m_frame.SetConnectionState(CMainFrame::kStateOK);
     document->SetOnline(true);
     m_frame.UpdateOnlineButtons(true, false);
     CParameterSet* root = document->GetParameterSet();
-    if (root && root->IsModified() &&
-        m_prompt.Ask(AppTexts::Load(kDownloadModified), pvn::MB_YESNO | pvn::MB_ICONQUESTION) == pvn::IDYES) {
-        root->DoDownload(true);
-        root->SetModified(0);
+    if (root && root->IsModified()) {
+        const int answer = m_prompt.Ask(AppTexts::Load(kDownloadModified), pvn::MB_YESNO | pvn::MB_ICONQUESTION);
+        if (!DocumentIsOpen()) {
+            Finish();
+            return;
+        }
+        if (answer == pvn::IDYES) {
+            root->DoDownload(true);
+            root->SetModified(0);
+        }
     }
     document->UpdateBrowserViews();
     CTarget* drive = document->GetTarget();
@@ -179,4 +190,5 @@ void CDriveReconnection::Finish() {
     m_frame.SetReconnectWindow(nullptr);
     m_window.reset();
     m_document = nullptr;
+    m_watch.reset();
 }

@@ -10,12 +10,17 @@
 // Cancel stops the attempt's scan and waits at most 10 s for its worker; a worker
 // still running then finishes on its own and whatever it built is discarded. One
 // reconnection runs at a time: a drive-lost message meanwhile changes nothing.
+// The window is modeless and its steps and questions let events through, so the
+// user may close the document at any time: after each of them the reconnection
+// looks whether the document is still open, and ends when it is not.
 #include <QObject>
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <vector>
 
-class CDriveDoc;
+#include "CDriveDoc.h"
+
 class CMainFrame;
 class CProgressDlg;
 class IUserPrompt;
@@ -52,6 +57,7 @@ private:
     CMainFrame& m_frame;
     IUserPrompt& m_prompt;
     CDriveDoc* m_document = nullptr;
+    std::optional<CDriveDoc::OpenWatch> m_watch;
     std::unique_ptr<CProgressDlg> m_window;
     std::unique_ptr<Attempt> m_attempt;
     // Attempts cancelled while their worker still ran; their results are discarded.

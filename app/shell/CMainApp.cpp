@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QTimer>
 #include <QTranslator>
 
 #include "AppTexts.h"
@@ -133,6 +134,12 @@ bool CMainApp::InitInstance() {
         opened = OpenDocumentFile(FromQString(QFileInfo(ToQString(m_commandLine.m_strFileName)).absoluteFilePath())) != nullptr;
     else if (m_settings.GetStartInOnlineMode() != 0 && m_commandLine.m_nShellCommand != CCommandLineInfo::FileDDE)
         opened = OpenOnlineDocument();
+    // The user may close the window while the start-up scan runs: the program then ends.
+    if (GetMainFrame()->IsClosed()) {
+        CloseAllDocuments();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return true;
+    }
     if (!opened) NewOfflineDocument(true);
     return true;
 }
@@ -228,6 +235,8 @@ bool CMainApp::OpenOnlineDocument() {
     CDriveBuilder builder(m_workingDirectory);
     CTargetDirector director(&builder);
     if (!CDriveDoc::ScanBus(&director, nullptr, false)) return false;
+    // A window closed during the scan takes no document.
+    if (CMainFrame* frame = GetMainFrame(); !frame || frame->IsClosed()) return false;
     CDriveDoc* document = NewDriveDocument();
     if (!document) return false;
     if (!document->AttachTarget(&director, &builder)) {

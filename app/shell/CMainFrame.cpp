@@ -20,6 +20,7 @@
 #include "CDriveBuilder.h"
 #include "CDriveControlBar.h"
 #include "CDriveDoc.h"
+#include "CDriveGoingNotice.h"
 #include "CDriveLostListener.h"
 #include "CDriveNoticeHandler.h"
 #include "CDriveReconnection.h"
@@ -95,9 +96,11 @@ CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings
     }
     MapCommands();
     MapDriveCommandUpdates();
+    CDriveGoingNotice::Register(this);
 }
 
 CMainFrame::~CMainFrame() {
+    CDriveGoingNotice::Unregister(this);
     {
         std::lock_guard lock(g_mailboxMutex);
         m_mailbox->Detach();
@@ -594,15 +597,22 @@ void CMainFrame::OnPollNotices() { m_noticeHandler->OnPollRequested(); }
 void CMainFrame::OnReadSAPVersion(WORD notice) { m_noticeHandler->HandleSingleNotice(notice); }
 
 void CMainFrame::OnCloseSPTool() {
-    CDocument* document = GetActiveDocument();
-    if (!document) return;
-    const std::vector<CView*> views = document->GetViews();
+    if (CDocument* document = GetActiveDocument()) CloseSPTools(*document);
+}
+
+void CMainFrame::CloseSPTools(CDocument& document) {
+    const std::vector<CView*> views = document.GetViews();
     for (CView* view : views) {
         CFrameWnd* frame = dynamic_cast<CSPFormView*>(view) ? view->GetParentFrame() : nullptr;
         if (!frame) continue;
         frame->GetFrameWidget()->hide();
         frame->DestroyFrame();
     }
+}
+
+void CMainFrame::OnDriveGoing(CTarget& drive) {
+    if (m_bars && m_bars->HasStatusPanel() && GetStatusPanel()->GetTarget() == &drive) GetStatusPanel()->Detach();
+    if (CDriveControlBar* bar = GetDriveControlBar(); bar && bar->GetTarget() == &drive) bar->SetTarget(nullptr);
 }
 
 // Help
@@ -649,4 +659,5 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     if (m_bars && m_bars->HasStatusPanel()) GetStatusPanel()->Detach();
     if (CView* view = GetActiveView()) view->OnMainFrameClosing();
     CMDIFrameWnd::closeEvent(event);
+    m_closed = event->isAccepted();
 }

@@ -17,8 +17,10 @@
 #include "CString.h"
 #include "DriveStatusTexts.h"
 #include "DriveToolbarState.h"
+#include "IDriveGoingListener.h"
 
 class CAppSettings;
+class CDocument;
 class CDriveControlBar;
 class CDriveDoc;
 class CDriveLostListener;
@@ -32,7 +34,7 @@ class CPostTarget;
 class CTarget;
 class IUserPrompt;
 
-class CMainFrame : public CMDIFrameWnd {
+class CMainFrame : public CMDIFrameWnd, public IDriveGoingListener {
     Q_OBJECT
 public:
     // Messages other threads and windows post to the frame (WM_APP + n).
@@ -113,6 +115,12 @@ public:
     void OnPollNotices();
     void OnReadSAPVersion(WORD notice);
     void OnCloseSPTool();
+    // Closes the sequence programming windows of the document.
+    static void CloseSPTools(CDocument& document);
+    // The status panel and the drive control bar let go of a drive that goes.
+    void OnDriveGoing(CTarget& drive) override;
+    // True once the user closed the window (the program ends).
+    bool IsClosed() const { return m_closed; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -157,6 +165,7 @@ private:
     bool m_offlineChecked = false;
     bool m_errorsShown = false;
     bool m_spToolAvailable = false;
+    bool m_closed = false;
     bool m_extAppAvailable[2] = {false, false};
     UINT m_menuId = 0;
     // Guarded: a dialog that deleted itself is never touched.

@@ -39,12 +39,12 @@ CProgressDlg::CProgressDlg(UINT caption)
 
 CProgressDlg::~CProgressDlg() { DestroyWindow(); }
 
-bool CProgressDlg::Create(QWidget* parent) {
+bool CProgressDlg::Create(QWidget* parent, bool keepInput) {
     PVN_CHECK_UI_THREAD();
     if (parent) {
         setParent(parent, Qt::Dialog);
     }
-    setModal(false);
+    setWindowModality(keepInput ? Qt::ApplicationModal : Qt::NonModal);
     setWindowTitle(AppTexts::LoadQ(m_caption));
     m_bar->setRange(static_cast<short>(m_lower), static_cast<short>(m_upper));
     m_bar->setValue(m_lower);

@@ -18,8 +18,10 @@ public:
     explicit CProgressDlg(UINT caption = 0);
     ~CProgressDlg() override;
 
-    // Creates the window, centred on the main window; no window is disabled.
-    bool Create(QWidget* parent = nullptr);
+    // Creates the window, centred on the main window; no window is disabled. With
+    // keepInput the other windows take no input while it is shown (its own Cancel
+    // still works), for a step during which the user must not close anything.
+    bool Create(QWidget* parent = nullptr, bool keepInput = false);
     void SetRange(int lower, int upper);
     void SetStep(int step);
     // Advances the bar one step (a full bar starts again); returns the previous

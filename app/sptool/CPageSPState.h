@@ -47,6 +47,8 @@ public:
 
     // The page's window while the sheet shows it; null once it has gone.
     void SetView(ISPStatePageView* view) { m_view = view; }
+    // The drive goes: the fields' parameters are let go; nothing is stored any more.
+    void LetGo() { m_parameters.fill(nullptr); }
     ISPStatePageView* GetView() const { return m_view; }
 
     // The page is becoming the sheet's active page (the sheet's active index is

@@ -1,8 +1,14 @@
 #include "CSPActiveStatePoll.h"
 
+#include <chrono>
 #include <utility>
 
 #include "CParameter.h"
+#include "CParameterTreeLock.h"
+
+namespace {
+constexpr std::chrono::milliseconds kLockRetry{2};
+} // namespace
 
 CSPActiveStatePoll::CSPActiveStatePoll(ResultHandler handler) : m_handler(std::move(handler)) {
     m_collect.setInterval(kCollectMs);
@@ -12,7 +18,7 @@ CSPActiveStatePoll::CSPActiveStatePoll(ResultHandler handler) : m_handler(std::m
 CSPActiveStatePoll::~CSPActiveStatePoll() { Stop(); }
 
 bool CSPActiveStatePoll::Request(CParameter* parameter) {
-    if (m_reading || m_stopped || !parameter) return false;
+    if (m_reading || m_stopped || m_paused || !parameter) return false;
     if (!m_thread.joinable()) m_thread = std::jthread([this](std::stop_token stop) { Run(stop); });
     {
         std::lock_guard lock(m_mutex);
@@ -39,12 +45,24 @@ bool CSPActiveStatePoll::Collect() {
 
 void CSPActiveStatePoll::Stop() {
     m_stopped = true;
+    EndThread();
+}
+
+void CSPActiveStatePoll::Pause() {
+    m_paused = true;
+    EndThread();
+}
+
+void CSPActiveStatePoll::EndThread() {
     m_collect.stop();
     if (m_thread.joinable()) {
         m_thread.request_stop();
         m_wake.notify_one();
         m_thread.join();
     }
+    std::lock_guard lock(m_mutex);
+    m_request = nullptr;
+    m_result.reset();
     m_reading = false;
 }
 
@@ -56,8 +74,14 @@ void CSPActiveStatePoll::Run(std::stop_token stop) {
             if (!m_wake.wait(lock, stop, [this] { return m_request != nullptr; })) return;
             parameter = std::exchange(m_request, nullptr);
         }
+        std::unique_lock tree(CParameterTreeLock::Get(), std::defer_lock);
+        while (!tree.try_lock()) {
+            if (stop.stop_requested()) return;
+            std::this_thread::sleep_for(kLockRetry);
+        }
         const bool read = parameter->DoUpload() != 0;
         const WORD value = parameter->GetValue();
+        tree.unlock();
         std::lock_guard lock(m_mutex);
         m_result = Result{read, value};
     }

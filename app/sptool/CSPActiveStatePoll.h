@@ -7,9 +7,10 @@
 //
 // The poll thread touches nothing of Qt: it leaves its result under a lock, and
 // the user-interface thread collects it (a short timer runs while a read is on
-// its way). While a read runs, the poll thread is the only one that touches the
-// parameter; the view does not use it until the result has been collected. Stop
-// waits for a running read, so the drive may go afterwards.
+// its way). The read holds the parameter tree lock as the browsers' refresh
+// threads do: tried again after short pauses, given up when the thread is asked
+// to stop, so stopping never waits for the lock. Stop waits for a running read,
+// so the drive may go afterwards; Pause does the same until Resume.
 #include <QTimer>
 #include <condition_variable>
 #include <functional>
@@ -42,6 +43,10 @@ public:
     // User-interface thread: waits for a running read and ends the thread; a result
     // not collected yet is dropped.
     void Stop();
+    // User-interface thread: as Stop, but Resume lets reads be requested again.
+    void Pause();
+    void Resume() { m_paused = false; }
+    bool IsPaused() const { return m_paused; }
 
 private:
     struct Result {
@@ -49,11 +54,13 @@ private:
         WORD value;
     };
     void Run(std::stop_token stop);
+    void EndThread();
 
     ResultHandler m_handler;
     QTimer m_collect;
     bool m_reading = false;   // user-interface thread only
     bool m_stopped = false;
+    bool m_paused = false;    // user-interface thread only
     std::mutex m_mutex;
     std::condition_variable_any m_wake;
     CParameter* m_request = nullptr;   // guarded by m_mutex

@@ -11,6 +11,7 @@
 #include "CMainApp.h"
 #include "CMainFrame.h"
 #include "CParameter.h"
+#include "CParameterTreeLock.h"
 #include "CPleaseWaitDlg.h"
 #include "CSPActiveStatePoll.h"
 #include "CSPDiagramPrintJob.h"
@@ -102,10 +103,12 @@ bool CSPFormView::BindRunControl() {
 }
 
 void CSPFormView::OnTimer() {
+    // The stored errors' list is modal: the window stays until it has returned.
+    const CSPFrameWnd::Busy busy(Frame());
     TakeDocumentState();
     if (m_activeState) {
         if (!IsOnline())
-            ShowActiveState(SPStateIndex(m_activeState->GetValue()));   // offline nothing is read
+            ShowActiveState(SPStateIndex(ActiveStateValue()));   // offline nothing is read
         else
             m_poll->Request(m_activeState);   // none while the last read is still running
     }
@@ -118,8 +121,16 @@ void CSPFormView::OnActiveStateRead(bool read, WORD value) {
         m_timer.stop();
         return;
     }
-    if (m_activeState) m_activeState->SetModified(0);
+    if (m_activeState) {
+        const CParameterTreeLock::Guard lock;
+        m_activeState->SetModified(0);
+    }
     ShowActiveState(SPStateIndex(value));
+}
+
+WORD CSPFormView::ActiveStateValue() const {
+    const CParameterTreeLock::Guard lock;
+    return m_activeState->GetValue();
 }
 
 void CSPFormView::ShowStoredErrors() {
@@ -137,6 +148,7 @@ void CSPFormView::ShowActiveState(int stateIndex) {
 
 void CSPFormView::UpdateDiagram() {
     CWaitCursor wait;
+    const CParameterTreeLock::Guard lock;
     m_model.UpdateDiagram();
     m_diagram->Refresh();
 }
@@ -192,4 +204,21 @@ bool CSPFormView::OnCommandHelp(DWORD context) {
 void CSPFormView::DestroyWindow() {
     m_timer.stop();
     if (m_poll) m_poll->Stop();
+}
+
+void CSPFormView::OnDriveGoing(CTarget&) {
+    DestroyWindow();
+    m_activeState = nullptr;
+    m_target = nullptr;
+    if (CSPFrameWnd* frame = Frame()) frame->LetDriveGo();
+}
+
+bool CSPFormView::IsPollPaused() const { return m_poll && m_poll->IsPaused(); }
+
+void CSPFormView::PausePolling() {
+    if (m_poll) m_poll->Pause();
+}
+
+void CSPFormView::ResumePolling() {
+    if (m_poll) m_poll->Resume();
 }

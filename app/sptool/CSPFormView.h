@@ -23,6 +23,8 @@
 
 #include "CSPDiagram.h"
 #include "CView.h"
+#include "IDriveGoingListener.h"
+#include "IDrivePollingView.h"
 #include "ISPStateTextView.h"
 #include "CopyBitmapToDIB.h"
 
@@ -33,7 +35,11 @@ class CSPFrameWnd;
 class CTarget;
 class ISPPrompt;
 
-class CSPFormView : public QScrollArea, public CView, public ISPStateTextView {
+class CSPFormView : public QScrollArea,
+                    public CView,
+                    public ISPStateTextView,
+                    public IDriveGoingListener,
+                    public IDrivePollingView {
     Q_OBJECT
 public:
     explicit CSPFormView(QWidget* parent = nullptr);
@@ -71,12 +77,18 @@ public:
     bool OnCommandHelp(DWORD context);
     // Ends the timer and waits for a running read; the window goes with its frame.
     void DestroyWindow();
+    // The document's drive goes: the reads end, the frame lets the drive go and closes.
+    void OnDriveGoing(CTarget& drive) override;
+    // The active-state reads pause while something needs the drive for itself.
+    void PausePolling() override;
+    void ResumePolling() override;
 
     CTarget* GetTarget() const { return m_target; }
     CParameter* GetActiveStateParameter() const { return m_activeState; }
     const CSPDiagram& Model() const { return m_model; }
     CSPDiagramWidget* Diagram() const { return m_diagram; }
     bool IsPolling() const { return m_timer.isActive(); }
+    bool IsPollPaused() const;
     const std::optional<CDIBBlock>& GetPrintedPicture() const { return m_printedPicture; }
 
 private:
@@ -84,6 +96,7 @@ private:
     ISPPrompt& Prompt();
     void TakeDocumentState();
     void OnActiveStateRead(bool read, WORD value);
+    WORD ActiveStateValue() const;
     void ShowStoredErrors();
 
     static inline int s_online = 0;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -136,9 +137,35 @@ void CSPFrameWnd::DestroyFrame() {
     if (CSPFormView* view = GetSPView()) view->DestroyWindow();
     m_idleUpdate->stop();
     DestroyBars();
+    // A dialog opened on the window (the sheet, a settings or print dialog) ends
+    // with it; its modal loop returns once control is back in it.
+    for (QDialog* dialog : findChildren<QDialog*>())
+        if (dialog->isVisible()) dialog->reject();
     hide();
     Detach();
-    deleteLater();
+    if (m_busy == 0) deleteLater();
+}
+
+CSPFrameWnd::Busy::Busy(CSPFrameWnd* frame) : m_frame(frame) {
+    if (m_frame) ++m_frame->m_busy;
+}
+
+CSPFrameWnd::Busy::~Busy() {
+    if (!m_frame) return;
+    // The last step to return deletes a window that was destroyed meanwhile.
+    if (--m_frame->m_busy == 0 && m_frame->m_destroying) m_frame->deleteLater();
+}
+
+void CSPFrameWnd::LetDriveGo() {
+    PVN_CHECK_UI_THREAD();
+    if (m_statusWidget) m_statusWidget->Bar().DestroyWindow();
+    m_runControl.LetGo();
+    // Nothing is stored as an open dialog closes (DestroyFrame closes it).
+    m_dialogs.Abandon();
+    if (m_sheet) m_sheet->Abandon();
+    m_statusParameter = nullptr;
+    m_target = nullptr;
+    DestroyFrame();
 }
 
 void CSPFrameWnd::BuildMenu() {
@@ -214,6 +241,8 @@ void CSPFrameWnd::MapCommands() {
 
 bool CSPFrameWnd::RouteCommand(UINT id) {
     PVN_CHECK_UI_THREAD();
+    if (m_destroying) return false;
+    const Busy busy(this);
     if (CView* view = GetActiveView(); view && view->OnCmdMsg(id, nullptr)) return true;
     return OnCmdMsg(id, nullptr);
 }
@@ -226,6 +255,7 @@ CCmdUI CSPFrameWnd::QueryCommand(UINT id) {
 }
 
 void CSPFrameWnd::UpdateCommandUI() {
+    if (m_destroying) return;
     const std::multimap<UINT, QAction*> actions = m_actions;
     for (const auto& [id, action] : actions) {
         const CCmdUI state = QueryCommand(id);
@@ -266,6 +296,8 @@ void CSPFrameWnd::CreateStateSheet() {
 }
 
 void CSPFrameWnd::ShowStatePage(int index) {
+    if (m_destroying) return;
+    const Busy busy(this);
     if (m_sheet && m_sheet->SetActivePage(index)) m_sheet->DoModal(this);
 }
 
@@ -372,6 +404,7 @@ void CSPFrameWnd::OnForceState() {
 }
 
 void CSPFrameWnd::OnSetFocus() {
+    if (m_destroying) return;
     if (CSPFormView* view = GetSPView()) view->UpdateDiagram();
     UpdateForceStateAvailability();
     UpdateCommandUI();

@@ -49,7 +49,26 @@ public:
     QWidget* GetFrameWidget() override { return this; }
     void AddToMainFrame(CMDIFrameWnd& main) override;
     void ActivateFrame() override;
+    // Hides the window and lets it go; while a step of the window itself runs
+    // (a command, a modal dialog it opened, a tick of its view) the window is
+    // deleted only once that step has returned.
     void DestroyFrame() override;
+    // The drive goes: the status bar's reads, the run control, the settings
+    // dialogs and the state sheet let it go, an open dialog of the window closes
+    // without storing anything, and the window closes.
+    void LetDriveGo();
+
+    // Holds the window's deletion while a step of the window runs.
+    class Busy {
+    public:
+        explicit Busy(CSPFrameWnd* frame);
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        QPointer<CSPFrameWnd> m_frame;
+    };
 
     // The view's first update calls these, in this order.
     void SetTarget(CTarget* target) { m_target = target; }
@@ -132,4 +151,5 @@ private:
     std::multimap<UINT, QAction*> m_actions;
     QTimer* m_idleUpdate;
     bool m_destroying = false;
+    int m_busy = 0;
 };

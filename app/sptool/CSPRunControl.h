@@ -19,6 +19,11 @@ public:
     static constexpr WORD kResetPulse = 6;
 
     void SetTarget(CTarget* target) { m_target = target; }
+    // The drive goes: nothing of it is held any more (every command then fails).
+    void LetGo() {
+        m_target = nullptr;
+        m_reset = m_start = m_pause = m_force = nullptr;
+    }
     // Always true. The frame passes "8404", "8402", "8403", "8405".
     bool SetParameterNumbers(const CString& reset, const CString& start, const CString& pause, const CString& force);
     // Looks up all four (text 415 into the error list for each missing one); true

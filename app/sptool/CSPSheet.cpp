@@ -45,6 +45,11 @@ void CSPSheet::Close() {
     m_window = nullptr;
 }
 
+void CSPSheet::Abandon() {
+    for (CPageSPState* page : m_pages) page->LetGo();
+    m_target = nullptr;
+}
+
 void CSPSheet::EndDialog(int result) {
     if (m_window) m_window->End(result);
 }

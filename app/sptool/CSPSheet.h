@@ -58,6 +58,9 @@ public:
     void Close();
     bool IsOpen() const { return m_window != nullptr; }
     void EndDialog(int result);
+    // The drive goes: the pages let their parameters go, so that nothing is
+    // stored as the sheet's window closes.
+    void Abandon();
 
 private:
     bool Activate(int index);

@@ -11,6 +11,7 @@
 #include "CLibraryFrame.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CParameterTreeLock.h"
 #include "CSAPDriveTexts.h"
 #include "CSPFormView.h"
 #include "CTarget.h"
@@ -44,6 +45,8 @@ void SetTextIf(ISPControl* control, const CString& text) {
 }
 
 CParameter* Lookup(CParameterGroup* root, const CString& number) {
+    // The lookup may read a group's children from the drive.
+    const CParameterTreeLock::Guard lock;
     return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(root, number));
 }
 
@@ -157,6 +160,7 @@ bool SPFindParameter(CParameterGroup* root, CParameter*& parameter, const CStrin
 
 bool SPBindEdit(CParameterGroup* root, CParameter*& parameter, const CString& number, ISPControl* label,
                 ISPControl* edit, CString& errorText, ISPControl* unit, ISPControl* minimum, ISPControl* maximum) {
+    const CParameterTreeLock::Guard lock;
     parameter = Lookup(root, number);
     if (!Usable(label) || !Usable(edit)) return false;
     if (!parameter) {
@@ -181,6 +185,7 @@ bool SPBindEdit(CParameterGroup* root, CParameter*& parameter, const CString& nu
 
 bool SPBindCombo(CParameterGroup* root, CParameter*& parameter, const CString& number, ISPControl* label,
                  ISPComboControl* combo, CString& errorText) {
+    const CParameterTreeLock::Guard lock;
     parameter = Lookup(root, number);
     if (!Usable(label) || !Usable(combo)) return false;
     if (!parameter) {
@@ -208,8 +213,12 @@ bool SPBindCombo(CParameterGroup* root, CParameter*& parameter, const CString& n
 
 bool SPValidateValue(ISPPrompt& prompt, CParameter* parameter, CString text) {
     if (!parameter) return false;
-    if (parameter->IsValueList() && !parameter->IsValueListAndValueParameter()) return true;
-    const CString refusal = RangeRefusal(parameter, SPTextToNumber(text));
+    CString refusal;
+    {
+        const CParameterTreeLock::Guard lock;
+        if (parameter->IsValueList() && !parameter->IsValueListAndValueParameter()) return true;
+        refusal = RangeRefusal(parameter, SPTextToNumber(text));
+    }
     if (refusal.IsEmpty()) return true;
     prompt.Tell(refusal, pvn::MB_ICONWARNING);
     return false;
@@ -221,6 +230,7 @@ CString SPComboText(const ISPComboControl& combo) {
 }
 
 bool SPIsValueChanged(CParameter* parameter, const CString& text) {
+    const CParameterTreeLock::Guard lock;
     return !parameter || parameter->GetStringValue() != text;
 }
 
@@ -230,7 +240,12 @@ namespace {
 template <typename Setter>
 bool StoreCheckedText(ISPPrompt& prompt, CParameter* parameter, const CString& text, Setter set) {
     if (!SPValidateValue(prompt, parameter, text)) return false;
-    if (!set(*parameter, text)) {
+    bool taken = false;
+    {
+        const CParameterTreeLock::Guard lock;
+        taken = set(*parameter, text);
+    }
+    if (!taken) {
         CErrorStorage::AddError(SPGetErrorText(parameter));
         return false;
     }
@@ -270,6 +285,7 @@ bool SPSaveCombo(ISPPrompt& prompt, CParameter* parameter, ISPComboControl* comb
 
 bool SPRefreshEdit(CParameter* parameter, ISPControl* edit) {
     if (!parameter || !edit) return false;
+    const CParameterTreeLock::Guard lock;
     CString error;
     if (!SPUploadParameter(parameter, error, false)) {
         CErrorStorage::AddError(error);
@@ -281,6 +297,7 @@ bool SPRefreshEdit(CParameter* parameter, ISPControl* edit) {
 
 bool SPRefreshCombo(CParameter* parameter, ISPComboControl* combo) {
     if (!parameter || !combo) return false;
+    const CParameterTreeLock::Guard lock;
     CString error;
     const bool read = SPUploadParameter(parameter, error, false);
     if (!read) CErrorStorage::AddError(error);
@@ -289,6 +306,7 @@ bool SPRefreshCombo(CParameter* parameter, ISPComboControl* combo) {
 
 bool SPIsParameterReady(CParameter* parameter) {
     if (!parameter) return false;
+    const CParameterTreeLock::Guard lock;
     return !parameter->IsValueList() || parameter->IsAllInitialized() != 0;
 }
 
@@ -308,6 +326,7 @@ void SPShowWarningsReported(ISPPrompt& prompt) {
 
 bool SPShowValueListText(ISPControl* statusText, CParameter* parameter, CString& errorText) {
     if (!CSPFormView::IsOnline()) return false;
+    const CParameterTreeLock::Guard lock;
     if (!parameter || !SPUploadParameter(parameter, errorText, false)) return false;
     if (!statusText) return true;
     CTarget* target = parameter->GetTarget();
@@ -330,6 +349,7 @@ int SPGetValueListText(CTarget* target, BYTE group, BYTE index, WORD value, CStr
 
 bool SPShowParameterLabel(CParameter* parameter, ISPControl* nameLabel, ISPControl* valueLabel) {
     if (!parameter) return true;
+    const CParameterTreeLock::Guard lock;
     SetTextIf(nameLabel, CString::FormatC(L"%d ", parameter->GetRegister()) + parameter->GetName());
     SetTextIf(valueLabel, parameter->GetStringValue());
     return true;

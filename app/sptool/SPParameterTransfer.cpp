@@ -4,6 +4,7 @@
 #include "CLibraryFrame.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CParameterTreeLock.h"
 #include "CSPFormView.h"
 #include "CTarget.h"
 #include "SPParameterBinding.h"
@@ -23,6 +24,7 @@ void ReadValueListTexts(CParameterSet* node) {
 bool SPUploadParameter(CParameterSet* node, CString& errorText, bool force) {
     if (SkippedOffline(force)) return true;
     if (!node) return false;
+    const CParameterTreeLock::Guard lock;
     const bool read = node->DoUpload() != 0;
     if (read)
         node->SetModified(0);
@@ -38,6 +40,7 @@ bool SPDownloadParameter(CParameterSet* node, CString& errorText, bool force) {
         return true;
     }
     if (!node) return false;
+    const CParameterTreeLock::Guard lock;
     node->SetModified(1);
     const bool written = node->DoDownload(false) != 0;
     if (!written) errorText = SPGetErrorText(node);
@@ -71,6 +74,7 @@ bool SPDownloadParameters(const CSPParameterList& list, bool force) {
 
 CParameterGroup* SPFindGroup(CTarget* target, const CString& index) {
     CParameterGroup* root = SPGetRootGroup(target);
+    const CParameterTreeLock::Guard lock;
     const CParameterSetList* children = root ? root->GetChildren() : nullptr;
     if (!children) return nullptr;
     for (const auto& child : *children)
@@ -83,6 +87,7 @@ CParameterGroup* SPFindGroup85(CTarget* target) { return SPFindGroup(target, L"8
 
 bool SPUploadGroup(CTarget*, CParameterGroup* group, bool force) {
     if (!group || SkippedOffline(force)) return true;
+    const CParameterTreeLock::Guard lock;
     const bool read = group->DoUpload() != 0;
     if (read) {
         group->SetModified(0);
@@ -95,6 +100,7 @@ bool SPUploadGroup(CTarget*, CParameterGroup* group, bool force) {
 
 bool SPDownloadGroup(CTarget*, CParameterGroup* group, bool force) {
     if (!group) return true;
+    const CParameterTreeLock::Guard lock;
     const CParameterSetList* children = group->GetChildren();
     if (!children) return true;
     bool all = true;

@@ -1,6 +1,7 @@
 #include "SPProgrammeShape.h"
 
 #include "CParameterGroup.h"
+#include "CParameterTreeLock.h"
 #include "CTarget.h"
 #include "SPParameterTransfer.h"
 
@@ -11,6 +12,8 @@ int s_lastState = kEightStates;
 int s_layout = SP_LAYOUT_BASIC;
 
 bool GroupHas(CParameterGroup* group, const wchar_t* number) {
+    // The lookup may read the group's children from the drive.
+    const CParameterTreeLock::Guard lock;
     return group && CParameterGroup::FindChildByRegister(group, number) != nullptr;
 }
 } // namespace

@@ -80,6 +80,11 @@ void CSPCommonSettingsDialogs::SetTarget(CTarget* target) {
     for (SPCommonDialog dialog : kTargetOrder) Get(dialog).SetTarget(target);
 }
 
+void CSPCommonSettingsDialogs::Abandon() {
+    m_target = nullptr;
+    for (auto& dialog : m_dialogs) dialog->LetGo();
+}
+
 CSPCommonSettingsDlg& CSPCommonSettingsDialogs::Get(SPCommonDialog dialog) { return *m_dialogs.at(Slot(dialog)); }
 
 bool CSPCommonSettingsDialogs::OnCommand(UINT command, QWidget* parent) {
@@ -99,6 +104,7 @@ void CSPCommonSettingsDialogs::SetPleaseWait(ISPPleaseWait* box) {
 
 int CSPCommonSettingsDialogs::OnPrintCommonSettings(QWidget* parent, IPrintPrompt* printPrompt) {
     CSPPrintCommonDlg dialog(parent);
-    if (dialog.exec() != QDialog::Accepted) return -1;
+    // The drive may have gone while the choice was open.
+    if (dialog.exec() != QDialog::Accepted || !m_target) return -1;
     return SPPrintCommonSettings(dialog.GetSelection(), *this, m_target, m_prompt, printPrompt);
 }

@@ -32,6 +32,8 @@ public:
 
     // Gives every dialog the drive.
     void SetTarget(CTarget* target);
+    // The drive goes: every dialog lets its parameters go (CSPCommonSettingsDlg::LetGo).
+    void Abandon();
     CSPCommonSettingsDlg& Get(SPCommonDialog dialog);
     // Runs the command's dialog modally; false for a command of no dialog.
     bool OnCommand(UINT command, QWidget* parent);

@@ -200,6 +200,11 @@ bool CSPCommonSettingsDlg::OnParameterChanged(CParameter* parameter) {
     return reloaded;
 }
 
+void CSPCommonSettingsDlg::LetGo() {
+    m_target = nullptr;
+    for (RowControls& row : m_rows) row.parameter = nullptr;
+}
+
 void CSPCommonSettingsDlg::OnCommit(std::size_t row) {
     // A message shown by a save moves the focus; that is no new change to store.
     if (m_saving) return;

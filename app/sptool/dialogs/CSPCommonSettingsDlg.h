@@ -35,6 +35,9 @@ public:
     CSPCommonSettingsDlg& operator=(const CSPCommonSettingsDlg&) = delete;
 
     void SetTarget(CTarget* target) { m_target = target; }
+    // The drive goes: the rows let their parameters go, so that nothing is
+    // stored as an open window closes.
+    void LetGo();
     CTarget* GetTarget() const { return m_target; }
     UINT GetTemplateId() const { return m_templateId; }
     const SPSettingsLayout& Layout() const { return m_layout; }

@@ -3,6 +3,7 @@
 // from the drive as the group opens.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -118,4 +119,29 @@ TEST_F(IOMapping, EachCommandOpensAWindowAndTheFrameForgetsAClosedOne) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Frame().GetIOMappingDlg(), nullptr) << "the dialog deleted itself";
     first->close();
+}
+
+TEST_F(IOMapping, EveryWindowOnTheDriveListsTheSameTableAndClosesWhenTheDriveGoes) {
+    QPointer<CIOMappingDlg> first = Open();
+    ASSERT_NE(first, nullptr);
+    Frame().RouteCommand(Cmd::ShowIOMappingTable);
+    QPointer<CIOMappingDlg> second = qobject_cast<CIOMappingDlg*>(Frame().GetIOMappingDlg());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, second);
+
+    // The second window did not free the groups the first one lists.
+    QTreeWidget* list = first->List();
+    list->setCurrentItem(list->topLevelItem(3));
+    QTest::keyClick(list, Qt::Key_Right);
+    ASSERT_EQ(first->RowCount(), 7);
+    EXPECT_EQ(first->RowTexts(4), (QStringList{"Relay Output1", "READY", "1401"}));
+
+    // Closing the document closes every window on its drive, not only the newest.
+    Frame().GetActiveDriveDoc()->OnCloseDocument();
+    EXPECT_FALSE(first && first->isVisible());
+    EXPECT_FALSE(second && second->isVisible());
+    guitest::ProcessEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(second, nullptr);
 }

@@ -1,0 +1,391 @@
+// Every window and thread that holds a drive lets it go before the drive is
+// replaced or freed, whichever document is active: the browser with a group on
+// screen, the monitor while it samples, the sequence programming tool with its
+// poll, status bar, state sheet and settings dialogs, the I/O mapping windows and
+// the status panel. Closing documents, or the main window, while a long step
+// lets events through leaves the program whole. The drives are the simulator's;
+// AddressSanitizer sees any use of a freed drive, ThreadSanitizer any read of the
+// tree beside its lock.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "CBrowserListView.h"
+#include "CBrowserModel.h"
+#include "CDocumentReaders.h"
+#include "CDriveBuilder.h"
+#include "CDriveInfo.h"
+#include "CDriveMonitor.h"
+#include "CMonitorData.h"
+#include "CDriveReconnection.h"
+#include "CIOMappingDlg.h"
+#include "CMonitorBrowserServices.h"
+#include "CMonitorFrame.h"
+#include "CMonitorSettingsDlg.h"
+#include "CMonitorView.h"
+#include "CSPCommonSettingsDialogs.h"
+#include "CSPFormView.h"
+#include "CSPFrameWnd.h"
+#include "CSPSheetWindow.h"
+#include "CTarget.h"
+#include "CTargetDirector.h"
+#include "MonitorTestSupport.h"
+#include "MonitorWindow.h"
+#include "OnlineFixture.h"
+
+using namespace online;
+
+namespace {
+
+constexpr WORD kSP = 6;   // MVR297: a SAP drive with the tool, the I/O mapping table and signals
+constexpr WORD kSignals[] = {101, 102};
+const CString kOfflineFile = L"MVR612-231_EUR_400V_Scalar_Industrial_En.par";
+
+class DriveLifetime : public OnlineFixture {
+protected:
+    ~DriveLifetime() override {
+        CMonitorBrowserServices::SetSignalChooser(nullptr);
+        CSPFormView::SetOnline(0);
+    }
+
+    // An offline document first, then the SP drive online in the document that
+    // holds the connection (the active one).
+    CDriveDoc* TwoDocuments() {
+        StartBus({kSP});
+        StartApp({kSP, kSP, 150, 2});
+        EXPECT_TRUE(m_app->CreateOfflineDocument(1, 612, kOfflineFile, false, L"MVR612"));
+        m_other = Frame().GetActiveDriveDoc();
+        CDriveDoc* document = NewOnlineDrive();
+        EXPECT_TRUE(document && document != m_other && document->IsOnline());
+        return document;
+    }
+
+    static CBrowserListView* BrowserOf(CDriveDoc& document) {
+        for (IBrowserView* view : document.BrowserViews())
+            if (auto* browser = dynamic_cast<CBrowserListView*>(view)) return browser;
+        return nullptr;
+    }
+    static CSPFormView* ToolOf(CDriveDoc& document) {
+        for (CView* view : document.GetViews())
+            if (auto* tool = dynamic_cast<CSPFormView*>(view)) return tool;
+        return nullptr;
+    }
+    void Activate(CDriveDoc& document) {
+        BrowserOf(document)->GetParentFrame()->ActivateFrame();
+        guitest::ProcessEvents();
+        ASSERT_EQ(Frame().GetActiveDriveDoc(), &document);
+    }
+
+    // Group 01 opened in the browser, its rows on screen, so that the refresh
+    // thread reads it.
+    void ShowGroup01(CDriveDoc& document) {
+        CBrowserListView* browser = BrowserOf(document);
+        ASSERT_NE(browser, nullptr);
+        CBrowserModel& model = browser->Model();
+        for (int row = 0; row < model.RowCount(); ++row)
+            if (model.IsGroupRow(row) && model.Object(row)->GetIndex() == L"1") {
+                browser->ToggleGroup(row, true);
+                break;
+            }
+        guitest::ProcessEvents();
+        ASSERT_GT(model.RowCount(), 20);
+    }
+
+    CSPFormView* OpenTool(CDriveDoc& document) {
+        Activate(document);
+        Frame().RouteCommand(Cmd::SPTool);
+        guitest::ProcessEvents();
+        return ToolOf(document);
+    }
+
+    // The monitor window sampling two signals.
+    CMonitorView* SampleMonitor(CDriveDoc& document) {
+        m_chooser.registers.assign(std::begin(kSignals), std::end(kSignals));
+        CMonitorBrowserServices::SetSignalChooser(&m_chooser);
+        EXPECT_TRUE(document.OnCmdMsg(Cmd::MonitorWindow, nullptr));
+        guitest::ProcessEvents();
+        CMonitorView* view = MonitorWindow::FindView(document);
+        if (!view) return nullptr;
+        auto& frame = *dynamic_cast<CMonitorFrame*>(view->GetParentFrame());
+        QTimer::singleShot(0, [this] {
+            auto* dialog = qobject_cast<CMonitorSettingsDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QPushButton*>(QStringLiteral("select"))->click();
+            dialog->findChild<QLineEdit*>(QStringLiteral("interval"))->setText(QStringLiteral("20"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("amount"))->setText(QStringLiteral("10000"));
+            dialog->findChild<QRadioButton*>(QStringLiteral("manualYAxis"))->click();
+            dialog->findChild<QLineEdit*>(QStringLiteral("maxY"))->setText(QStringLiteral("300"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("minY"))->setText(QStringLiteral("-10"));
+            dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the settings were refused: "
+                              << (m_prompt->Messages().empty() ? std::string() : m_prompt->Messages().back().ToUtf8());
+                dialog->reject();
+            }
+        });
+        frame.RunToolbarCommand(Cmd::MonitorSettings);
+        frame.RunToolbarCommand(Cmd::MonitorStart);
+        EXPECT_TRUE(view->IsMonitoring());
+        return view;
+    }
+
+    QPointer<CIOMappingDlg> OpenIOMapping() {
+        Frame().RouteCommand(Cmd::ShowIOMappingTable);
+        return qobject_cast<CIOMappingDlg*>(Frame().GetIOMappingDlg());
+    }
+
+    // Another drive answers at the node from now on: its software version differs.
+    void ChangeDrive(CDriveDoc& document) {
+        const WORD version = document.GetTarget()->GetDriveInfo()->GetSoftwareVersion();
+        CSAPDriveModel::Identity identity;
+        identity.softwareVersion = CString::FormatC(L"%04x", version + 1);
+        identity.driveType = L"MVR297";
+        identity.model = L"01-4N-04A1-4";
+        m_services.Sap(kSP)->SetIdentity(identity);
+    }
+
+    // A second drive object of the drive on the bus, built as the program builds one.
+    std::unique_ptr<CTarget> BuildDrive() {
+        CDriveBuilder builder(CString::FromUtf8(PVN_DRIVES_DIR));
+        CTargetDirector director(&builder);
+        CBusSettings bus = *m_app->GetSettings()->GetUserBusSettings();
+        if (!director.ScanBus(&bus) || !director.Construct()) {
+            ADD_FAILURE() << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
+            return nullptr;
+        }
+        return std::unique_ptr<CTarget>(builder.GetTarget());
+    }
+
+    // The drive stops answering, the reconnection starts on the document, and
+    // then the other document becomes the active one.
+    void LoseDriveWhileOtherIsActive() {
+        m_simulator.Faults().Gone(kSP);
+        ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }, std::chrono::seconds(20)));
+        Activate(*m_other);
+    }
+
+    CDriveDoc* m_other = nullptr;
+    monitortest::ScriptedChooser m_chooser;
+};
+
+// Runs open (which opens a modal dialog of the tool) and, while the dialog
+// runs, replaces the document's drive; a dialog still open afterwards is closed
+// so that the test ends. True when the dialog was there when the drive went.
+bool ReplaceDriveUnderModal(CDriveDoc& document, std::unique_ptr<CTarget> drive, const std::function<void()>& open) {
+    bool replaced = false;
+    QTimer::singleShot(50, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        replaced = modal != nullptr;
+        document.AdoptTarget(std::move(drive));
+        QTimer::singleShot(500, [] {
+            if (auto* still = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "the dialog stayed open on a drive that went";
+                still->reject();
+            }
+        });
+    });
+    open();
+    return replaced;
+}
+
+} // namespace
+
+TEST_F(DriveLifetime, EveryWindowOnADriveReplacedByAReconnectionLetsItGoAndClosingDuringAScanIsSafe) {
+    CDriveDoc* document = TwoDocuments();
+    ASSERT_NE(document, nullptr);
+    CTarget* old = document->GetTarget();
+    ShowGroup01(*document);
+    CMonitorView* monitor = SampleMonitor(*document);
+    ASSERT_NE(monitor, nullptr);
+    QPointer<CSPFormView> tool = OpenTool(*document);
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(tool->IsPolling());
+    QPointer<CIOMappingDlg> firstMapping = OpenIOMapping();
+    QPointer<CIOMappingDlg> secondMapping = OpenIOMapping();
+    ASSERT_TRUE(firstMapping && secondMapping && firstMapping != secondMapping);
+    ASSERT_EQ(Panel().GetTarget(), old);
+    // Everything runs for a while: the refresh thread on group 01, the tool's poll
+    // and status bar, the monitor's sampling and the status updates.
+    ASSERT_TRUE(guitest::PollUntil([&] {
+        std::uint64_t first = 0, end = 0;
+        if (CDriveMonitor* signal = old->GetDriveMonitor(0)) signal->GetMonitorData()->GetHeldRange(first, end);
+        return end - first >= 5;
+    }, std::chrono::seconds(20)));
+
+    LoseDriveWhileOtherIsActive();
+    ChangeDrive(*document);
+    m_prompt->QueueAnswer(pvn::IDOK);   // take the changed drive
+    m_simulator.Faults().Clear(kSP);
+    ASSERT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning(); }, std::chrono::seconds(30)));
+    guitest::ProcessEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_NE(document->GetTarget(), old) << "the changed drive replaced the document's";
+    EXPECT_TRUE(document->IsOnline());
+    EXPECT_EQ(Frame().GetActiveDriveDoc(), m_other);
+    EXPECT_EQ(tool, nullptr) << "the tool closed as its drive went";
+    EXPECT_EQ(MonitorWindow::FindView(*document), nullptr);
+    EXPECT_EQ(firstMapping, nullptr);
+    EXPECT_EQ(secondMapping, nullptr);
+    EXPECT_NE(Panel().GetTarget(), old);
+    EXPECT_NE(BrowserOf(*document), nullptr);
+
+    // Closing both documents while Online scans for a drive that is gone: the scan
+    // box keeps the user's input from the other windows, and what closes anyway
+    // (as a posted message would close it) is not touched again.
+    Activate(*document);
+    document->SetOnline(false);
+    m_simulator.Faults().Gone(kSP);
+    bool closed = false;
+    Qt::WindowModality modality = Qt::NonModal;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* box = ShownWindow("ScanProgress");
+        if (!box || closed) return;
+        modality = box->windowModality();
+        closed = true;
+        m_other->OnCloseDocument();
+        document->OnCloseDocument();
+    });
+    closer.start();
+    Frame().RouteCommand(Cmd::OnlineMenu);
+    closer.stop();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(modality, Qt::ApplicationModal);
+    guitest::ProcessEvents();
+    EXPECT_TRUE(Documents().empty());
+}
+
+// The tool's modal state sheet or settings dialog is open when the drive goes:
+// the dialog closes without storing anything, the tool closes after the
+// dialog's loop has returned, and nothing of the old drive is read again.
+TEST_F(DriveLifetime, AToolWhoseDriveGoesUnderItsModalDialogClosesAfterTheDialog) {
+    CDriveDoc* document = TwoDocuments();
+    ASSERT_NE(document, nullptr);
+    const struct {
+        const char* name;
+        std::function<void(CSPFrameWnd&)> open;
+    } cases[] = {
+        {"state sheet", [](CSPFrameWnd& frame) { frame.ShowStatePage(0); }},
+        {"settings dialog",
+         [](CSPFrameWnd& frame) { frame.RouteCommand(CSPCommonSettingsDialogs::Entries().front().command); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<CSPFormView> tool = OpenTool(*document);
+        ASSERT_NE(tool, nullptr);
+        QPointer<CSPFrameWnd> frame = static_cast<CSPFrameWnd*>(tool->GetParentFrame());
+        Activate(*m_other);
+        std::unique_ptr<CTarget> drive = BuildDrive();
+        ASSERT_NE(drive, nullptr);
+        CTarget* next = drive.get();
+        EXPECT_TRUE(ReplaceDriveUnderModal(*document, std::move(drive), [&] { c.open(*frame); }));
+        ASSERT_NE(frame, nullptr) << "not deleted under the dialog's own loop";
+        EXPECT_FALSE(frame->isVisible());
+        guitest::ProcessEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(frame, nullptr);
+        EXPECT_EQ(document->GetTarget(), next);
+        Activate(*document);
+    }
+}
+
+// One step of the reconnection's success: the tool's windows close, also when the
+// same drive came back.
+TEST_F(DriveLifetime, AReconnectionThatFindsTheSameDriveClosesTheTool) {
+    CDriveDoc* document = TwoDocuments();
+    ASSERT_NE(document, nullptr);
+    CTarget* drive = document->GetTarget();
+    QPointer<CSPFormView> tool = OpenTool(*document);
+    ASSERT_NE(tool, nullptr);
+    Activate(*document);
+    m_simulator.Faults().Gone(kSP);
+    ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }, std::chrono::seconds(20)));
+    m_simulator.Faults().Clear(kSP);
+    ASSERT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning(); }, std::chrono::seconds(30)));
+    guitest::ProcessEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(document->GetTarget(), drive);
+    EXPECT_TRUE(document->IsOnline());
+    EXPECT_EQ(tool, nullptr);
+}
+
+// The background readers' pause (a wizard, a file load, an external
+// application) holds the tool's poll too.
+TEST_F(DriveLifetime, TheDocumentsPauseOfItsReadersHoldsTheToolsPoll) {
+    CDriveDoc* document = TwoDocuments();
+    ASSERT_NE(document, nullptr);
+    CSPFormView* tool = OpenTool(*document);
+    ASSERT_NE(tool, nullptr);
+    CDocumentReaders readers(*document);
+    readers.StopRefreshThreads();
+    EXPECT_TRUE(tool->IsPollPaused());
+    readers.StartRefreshThreads();
+    EXPECT_FALSE(tool->IsPollPaused());
+}
+
+// A parameter file that cannot be read changes nothing: the monitor and the
+// tool stay open on the drive they show.
+TEST_F(DriveLifetime, AParameterFileThatCannotBeReadLeavesEveryWindowOnTheDrive) {
+    CDriveDoc* document = TwoDocuments();
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->OnCmdMsg(Cmd::MonitorWindow, nullptr));
+    QPointer<CSPFormView> tool = OpenTool(*document);
+    ASSERT_NE(tool, nullptr);
+    const std::string broken = m_settings.PathC().ToUtf8() + "/Prüfstand kaputt.par";
+    std::ofstream(broken) << "not a parameter file\n";
+    CParameterSet* tree = document->GetParameterSet();
+    EXPECT_FALSE(document->LoadParameterFile(CString::FromUtf8(broken)));
+    guitest::ProcessEvents();
+    EXPECT_EQ(document->GetParameterSet(), tree);
+    EXPECT_NE(MonitorWindow::FindView(*document), nullptr);
+    EXPECT_NE(tool, nullptr);
+    EXPECT_TRUE(tool && tool->IsPolling());
+}
+
+// The user closes the main window while the start-up scan runs: nothing is
+// opened on the drive found, and the program ends once the scan has returned.
+TEST_F(DriveLifetime, TheMainWindowClosedDuringTheStartUpScanEndsTheProgram) {
+    StartBus({kRegisterAC});
+    std::string settings = SettingsFile({kRegisterAC, kRegisterAC});
+    settings.replace(settings.find("StartInOnlineMode=0"), 19, "StartInOnlineMode=1");
+    m_settings.Write("cpvn2.ini", settings);
+    auto prompt = std::make_unique<ScriptedPrompt>();
+    m_prompt = prompt.get();
+    m_app = std::make_unique<CMainApp>(std::move(prompt), m_settings.PathC());
+    bool closed = false;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (closed || !ShownWindow("ScanProgress")) return;
+        closed = m_app->GetMainFrame()->close();
+    });
+    closer.start();
+    // The program's own run: start-up, event loop, exit. Should the loop not end
+    // by itself, the test ends it.
+    bool endedByTest = false;
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [&] {
+        endedByTest = true;
+        QCoreApplication::exit(1);
+    });
+    fallback.start(10000);
+    m_app->Run();
+    closer.stop();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(endedByTest) << "the program ended after the scan";
+    EXPECT_TRUE(Documents().empty()) << "no document on a closed window";
+    m_app.reset();
+}
