@@ -120,17 +120,15 @@ CParameterGroup* CWizardSheet::ParameterTree() {
     return dynamic_cast<CParameterGroup*>(root);
 }
 
-CWizardSheet::PageStep::PageStep(CWizardSheet* sheet)
-    : m_sheet(sheet), m_outerStep(sheet && sheet->m_inStep), m_outerNoTree(sheet && sheet->m_noTree) {
-    if (!m_sheet) return;
-    m_sheet->m_inStep = true;
-    m_sheet->m_noTree = m_outerNoTree;
+// A step inside another (Apply's load after its save) is part of it.
+CWizardSheet::PageStep::PageStep(CWizardSheet* sheet) : m_sheet(sheet), m_outerStep(sheet && sheet->m_inStep) {
+    if (m_sheet) m_sheet->m_inStep = true;
 }
 
 CWizardSheet::PageStep::~PageStep() {
     if (!m_sheet) return;
     m_sheet->m_inStep = m_outerStep;
-    m_sheet->m_noTree = m_outerStep && m_sheet->m_noTree;
+    if (!m_outerStep) m_sheet->m_noTree = false;
 }
 
 CParameterGroup* GetTargetParameterSet(CWizardSheet* sheet) { return sheet ? sheet->ParameterTree() : nullptr; }

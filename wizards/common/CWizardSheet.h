@@ -120,7 +120,6 @@ public:
     private:
         CWizardSheet* m_sheet;
         bool m_outerStep;
-        bool m_outerNoTree;
     };
 
 private:
