@@ -6,10 +6,22 @@ CSimulatedDrive::CSimulatedDrive(std::uint16_t node, std::uint16_t driveType, CR
 std::uint8_t CSimulatedDrive::ReadRegisters(std::uint16_t start, std::uint16_t count, std::vector<std::uint16_t>& values) const {
     std::lock_guard lock(m_lock);
     values.assign(count, 0);
+    for (std::uint16_t i = 0; i < count; ++i) {
+        const auto refusal = m_readRefusals.find(static_cast<std::uint16_t>(start + i));
+        if (refusal != m_readRefusals.end()) return refusal->second;
+    }
     for (std::uint16_t i = 0; i < count; ++i)
         if (const std::uint8_t refused = m_registers.Read(static_cast<std::uint16_t>(start + i), values[i]); refused != CRegisterMap::kAccepted)
             return refused;
     return CRegisterMap::kAccepted;
+}
+
+void CSimulatedDrive::RefuseReads(std::uint16_t reg, std::uint8_t exception) {
+    std::lock_guard lock(m_lock);
+    if (exception == CRegisterMap::kAccepted)
+        m_readRefusals.erase(reg);
+    else
+        m_readRefusals[reg] = exception;
 }
 
 std::uint8_t CSimulatedDrive::WriteRegister(std::uint16_t reg, std::uint16_t value) {

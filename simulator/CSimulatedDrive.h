@@ -3,6 +3,7 @@
 // The bus thread and tests reach it at once; every access locks.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -31,6 +32,9 @@ public:
     // Tells the observer of every write from the bus (called with the drive locked:
     // it must not call back); an empty one stops telling.
     void SetWriteObserver(WriteObserver observer);
+    // Refuses every later read that takes in the register with the exception
+    // code; 0 answers them again.
+    void RefuseReads(std::uint16_t reg, std::uint8_t exception);
 
 private:
     // Tells the observer of a write; returns the exception code. The caller holds the lock.
@@ -41,4 +45,5 @@ private:
     mutable std::mutex m_lock;
     CRegisterMap m_registers;
     WriteObserver m_writeObserver;
+    std::map<std::uint16_t, std::uint8_t> m_readRefusals;
 };

@@ -170,6 +170,11 @@ void CSAPDriveModel::RefuseWrites(BYTE group, BYTE index, WORD status) {
     m_parameters.RefuseWrites(group, index, status);
 }
 
+void CSAPDriveModel::RefuseReads(BYTE group, BYTE index, WORD status) {
+    std::lock_guard lock(m_mutex);
+    m_parameters.RefuseReads(group, index, status);
+}
+
 bool CSAPDriveModel::SetLimits(BYTE group, BYTE index, WORD minimum, WORD maximum) {
     std::lock_guard lock(m_mutex);
     const CSAPParameterStore::Parameter* found = m_parameters.Find(group, index);
@@ -411,6 +416,7 @@ void CSAPDriveModel::RegisterParameters() {
     Serve<ReadValueOfTheParameter>([this](const ParameterAddress& at, WordAnswer& answer) -> WORD {
         const CSAPParameterStore::Parameter* parameter = m_parameters.Find(at.group, at.index);
         if (!parameter) return Status::kNoSuchParameter;
+        if (const WORD refused = m_parameters.ReadRefusal(at.group, at.index)) return refused;
         answer.value = parameter->value;
         return 0;
     });

@@ -88,6 +88,8 @@ public:
     // locked: it must not call back), or refused (CSAPParameterStore).
     void SetWriteObserver(CSAPParameterStore::WriteObserver observer);
     void RefuseWrites(BYTE group, BYTE index, WORD status);
+    // Reads of a parameter's value refused with the status (0: answered again).
+    void RefuseReads(BYTE group, BYTE index, WORD status);
     // New limits of a parameter while the drive serves (its value stays); false
     // when there is no such parameter.
     bool SetLimits(BYTE group, BYTE index, WORD minimum, WORD maximum);

@@ -99,6 +99,18 @@ void CSAPParameterStore::RefuseWrites(BYTE group, BYTE index, WORD status) {
         m_refusals[{group, index}] = status;
 }
 
+void CSAPParameterStore::RefuseReads(BYTE group, BYTE index, WORD status) {
+    if (status == 0)
+        m_readRefusals.erase({group, index});
+    else
+        m_readRefusals[{group, index}] = status;
+}
+
+WORD CSAPParameterStore::ReadRefusal(BYTE group, BYTE index) const {
+    const auto refusal = m_readRefusals.find({group, index});
+    return refusal == m_readRefusals.end() ? 0 : refusal->second;
+}
+
 WORD CSAPParameterStore::Observed(BYTE group, BYTE index, WORD value, WORD status) const {
     if (m_writeObserver) m_writeObserver({group, index, value, status});
     return status;
@@ -215,6 +227,7 @@ WORD CSAPParameterStore::ReadRegister(WORD reg, WORD& value) const {
     BYTE group = 0, index = 0;
     const Parameter* parameter = SplitRegister(reg, group, index) ? Find(group, index) : nullptr;
     if (!parameter) return Status::kNoSuchParameter;
+    if (const WORD refused = ReadRefusal(group, index)) return refused;
     value = parameter->value;
     return 0;
 }

@@ -72,6 +72,10 @@ public:
     void SetWriteObserver(WriteObserver observer) { m_writeObserver = std::move(observer); }
     // Refuses every later write to the parameter with the status; 0 takes them again.
     void RefuseWrites(BYTE group, BYTE index, WORD status);
+    // Refuses every later read of the parameter's value with the status; 0 answers them again.
+    void RefuseReads(BYTE group, BYTE index, WORD status);
+    // The status a read of the value is refused with; 0 when it is answered.
+    WORD ReadRefusal(BYTE group, BYTE index) const;
 
     // Register view: register = group x 100 + index.
     WORD ReadRegister(WORD reg, WORD& value) const;
@@ -92,5 +96,6 @@ private:
     std::map<BYTE, CString> m_groups;
     std::map<BYTE, CString> m_units;
     std::map<Key, WORD> m_refusals;
+    std::map<Key, WORD> m_readRefusals;
     WriteObserver m_writeObserver;
 };

@@ -133,8 +133,10 @@ void CTablePage::AddColumnCaptions(QGridLayout* grid, unsigned fields) {
 }
 
 void CTablePage::CreateRow(QGridLayout* grid, const secondgen::ParameterRow& row) {
-    if (row.control == secondgen::Control::List) {
-        QComboBox* list = AddComboRow(grid, row.number, row.fields);
+    if (row.control != secondgen::Control::Edit) {
+        const auto order = row.control == secondgen::Control::SortedList ? CQtChoiceField::Order::Sorted
+                                                                          : CQtChoiceField::Order::Added;
+        QComboBox* list = AddComboRow(grid, row.number, row.fields, order);
         list->setMinimumWidth(kListWidth);
         const CString number = row.number;
         QObject::connect(list, &QComboBox::activated, list, [this, number](int) { OnSelectionChange(number); });

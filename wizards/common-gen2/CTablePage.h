@@ -28,7 +28,8 @@ class QWidget;
 
 namespace secondgen {
 
-enum class Control { Edit, List };
+// A list shows its entries in the parameter's value-list order, or sorted.
+enum class Control { Edit, List, SortedList };
 
 // What stands beside a row's value (the kernel's row parts).
 enum RowFields : unsigned { kLabelOnly = 1, kLabelAndUnit = 3, kLabelUnitLimits = 7 };

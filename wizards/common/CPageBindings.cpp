@@ -22,12 +22,23 @@ BOOL CPageBindings::BindControl(CParameterBinding& tools, CParameterGroup* root,
     return bound;
 }
 
-BOOL CPageBindings::SaveControl(CParameterBinding& tools, CParameterGroup* root, const Binding& binding) {
+// A parameter bound but gone from the tree since is not written: its line goes
+// to the missing ones and the save fails.
+BOOL CPageBindings::SaveControl(CParameterBinding& tools, CParameterGroup* root, const Binding& binding,
+                                CString& missing) {
     if (!binding.found) return TRUE;
     CParameter* parameter = CParameterBinding::FindParameter(root, binding.number);
-    if (!parameter) return TRUE;
+    if (!parameter) {
+        missing += tools.MissingParameterLine(binding.number);
+        return FALSE;
+    }
     return binding.list ? tools.SaveComboToParameter(parameter, binding.list)
                         : tools.SaveEditToParameter(parameter, binding.edit);
+}
+
+BOOL CPageBindings::Reported(CParameterBinding& tools, BOOL result, const CString& missing) {
+    if (!missing.IsEmpty()) tools.ShowMissingParameters(missing);
+    return result;
 }
 
 BOOL CPageBindings::Bind(CParameterBinding& tools, CParameterGroup* root, CString& note) {
@@ -38,8 +49,9 @@ BOOL CPageBindings::Bind(CParameterBinding& tools, CParameterGroup* root, CStrin
 
 BOOL CPageBindings::Save(CParameterBinding& tools, CParameterGroup* root) {
     BOOL result = TRUE;
-    for (const Binding& binding : m_bindings) result = SaveControl(tools, root, binding) && result;
-    return result;
+    CString missing;
+    for (const Binding& binding : m_bindings) result = SaveControl(tools, root, binding, missing) && result;
+    return Reported(tools, result, missing);
 }
 
 BOOL CPageBindings::BindOne(CParameterBinding& tools, CParameterGroup* root, const CString& number, CString& note) {
@@ -49,7 +61,8 @@ BOOL CPageBindings::BindOne(CParameterBinding& tools, CParameterGroup* root, con
 
 BOOL CPageBindings::SaveOne(CParameterBinding& tools, CParameterGroup* root, const CString& number) {
     const Binding* binding = Find(number);
-    return binding ? SaveControl(tools, root, *binding) : TRUE;
+    CString missing;
+    return binding ? Reported(tools, SaveControl(tools, root, *binding, missing), missing) : TRUE;
 }
 
 BOOL CPageBindings::Bind(CParameterBinding& tools, CParameterGroup* root, CString& note,
@@ -62,9 +75,10 @@ BOOL CPageBindings::Bind(CParameterBinding& tools, CParameterGroup* root, CStrin
 
 BOOL CPageBindings::Save(CParameterBinding& tools, CParameterGroup* root, const std::vector<CString>& numbers) {
     BOOL result = TRUE;
+    CString missing;
     for (const CString& number : numbers)
-        if (const Binding* binding = Find(number)) result = SaveControl(tools, root, *binding) && result;
-    return result;
+        if (const Binding* binding = Find(number)) result = SaveControl(tools, root, *binding, missing) && result;
+    return Reported(tools, result, missing);
 }
 
 CPageBindings::Binding* CPageBindings::Find(const CString& number) {

@@ -33,7 +33,9 @@ public:
     // note. FALSE when a parameter that was found could not be read.
     BOOL Bind(CParameterBinding& tools, CParameterGroup* root, CString& note);
     // Writes every control whose parameter the last binding found, also after one
-    // failed; TRUE when all were written (or nothing is bound).
+    // failed; TRUE when all were written (or nothing is bound). A parameter the
+    // tree no longer holds is not written: the parameters missing are shown in
+    // one box and the save fails.
     BOOL Save(CParameterBinding& tools, CParameterGroup* root);
     // One control of the page: binds it again (its note line, if missing, to the
     // note), or writes it when the last binding found its parameter (TRUE when
@@ -62,7 +64,9 @@ private:
         bool found = false;
     };
     static BOOL BindControl(CParameterBinding& tools, CParameterGroup* root, Binding& binding, CString& note);
-    static BOOL SaveControl(CParameterBinding& tools, CParameterGroup* root, const Binding& binding);
+    static BOOL SaveControl(CParameterBinding& tools, CParameterGroup* root, const Binding& binding, CString& missing);
+    // Shows the lines of parameters found missing while saving in one box.
+    static BOOL Reported(CParameterBinding& tools, BOOL result, const CString& missing);
     Binding* Find(const CString& number);
     const Binding* Find(const CString& number) const;
 

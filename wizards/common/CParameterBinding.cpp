@@ -66,11 +66,18 @@ CString CParameterBinding::MissingParameterLine(const CString& number) const {
     return L"- " + CWizardStringTable::Replace(m_texts.LoadString(kParameterNotFoundText), L"REPLACE", number) + L"\n";
 }
 
+void CParameterBinding::ShowMissingParameters(const CString& lines) { Show(lines, pvn::MB_OK | pvn::MB_ICONWARNING); }
+
 void CParameterBinding::ShowRejection(UINT textId, CParameter& parameter, double value) {
     CString text = m_texts.LoadString(textId);
     text = CWizardStringTable::Replace(text, L"REPLACE_VALUE", CString::FormatC(L"%d", Truncated(value)));
     text = CWizardStringTable::Replace(text, L"REPLACE_PARAM", parameter.GetIndex());
     Show(text, pvn::MB_OK | pvn::MB_ICONWARNING);
+}
+
+void CParameterBinding::ShowInvalidValue(CParameter& parameter) {
+    Show(CWizardStringTable::Replace(m_texts.LoadString(kInvalidValueText), L"REPLACE", parameter.GetIndex()),
+         pvn::MB_OK | pvn::MB_ICONWARNING);
 }
 
 CParameter* CParameterBinding::FindOrTellMissing(CParameterGroup* group, const CString& number) {
@@ -96,8 +103,7 @@ BOOL CParameterBinding::ValidateParameterText(CParameter* parameter, CString& te
     };
     if (minimum <= value && value <= maximum) return fitsRegister();
     if (minimum != 0 || maximum != 0) {
-        Show(CWizardStringTable::Replace(m_texts.LoadString(kInvalidValueText), L"REPLACE", parameter->GetIndex()),
-             pvn::MB_OK | pvn::MB_ICONWARNING);
+        ShowInvalidValue(*parameter);
         return FALSE;
     }
     // No limits of its own: the data type's range holds.
@@ -121,13 +127,16 @@ BOOL CParameterBinding::SetAndDownload(CParameter& parameter, Setter set) {
         ShowParameterError(&parameter);
         return FALSE;
     }
-    if (!parameter.DoDownload(false)) {
+    const bool downloaded = parameter.DoDownload(false) != 0;
+    // A write whose answer was lost may still have changed the drive, so any
+    // attempt of a structure-changing parameter has the structure read again.
+    if (parameter.IsChangingAffectsToOtherParameters()) m_parameterStructureChanged = true;
+    if (!downloaded) {
         parameter.SetDWValue(old, false);
         ShowParameterError(&parameter);
         return FALSE;
     }
     m_previews.erase(parameter.GetRegister());
-    if (parameter.IsChangingAffectsToOtherParameters()) m_parameterStructureChanged = true;
     return TRUE;
 }
 
@@ -141,6 +150,11 @@ BOOL CParameterBinding::SaveEditToParameter(CParameter* parameter, IWizardField*
 BOOL CParameterBinding::SaveComboToParameter(CParameter* parameter, IWizardField* list) {
     if (!parameter || !list) return FALSE;
     const CString text = list->GetText();
+    // A list showing no entry (its read failed) holds nothing the user chose.
+    if (text.IsEmpty()) {
+        ShowInvalidValue(*parameter);
+        return FALSE;
+    }
     return SetAndDownload(*parameter, [&] { return parameter->SetValue(text); });
 }
 
@@ -206,7 +220,11 @@ BOOL CParameterBinding::BindComboToParameter(CParameterGroup* group, CParameter*
     if (const std::unique_ptr<CStringArray> values = parameter->GetValueList(); values && list)
         for (const CString& entry : *values)
             if (entry != kExcludedEntry) list->AddString(entry);
-    if (!UploadParameter(parameter)) return FALSE;
+    if (!UploadParameter(parameter)) {
+        // Filling a list may have shown its first entry; nothing read, nothing shown.
+        if (list) list->SelectNone();
+        return FALSE;
+    }
     if (list) list->SelectString(parameter->GetStringValue());
     ShowUnitAndLimits(*parameter, unit, minimum, maximum);
     return TRUE;

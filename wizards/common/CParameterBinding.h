@@ -49,7 +49,8 @@ public:
     BOOL ValidateParameterText(CParameter* parameter, CString& text);
     // Checks the edit's text, sets it and downloads it.
     BOOL SaveEditToParameter(CParameter* parameter, IWizardField* edit);
-    // Sets the list's shown entry as the value and downloads it.
+    // Sets the list's shown entry as the value and downloads it; a list showing
+    // no entry is refused with the invalid-value message.
     BOOL SaveComboToParameter(CParameter* parameter, IWizardField* list);
     BOOL UploadParameter(CParameter* parameter);
     // Shows the parameter's last error text with an error icon (nothing when empty).
@@ -61,7 +62,8 @@ public:
     BOOL BindEditToParameter(CParameterGroup* group, CParameter*& parameter, const CString& number,
                              IWizardField* label, IWizardField* edit, CString& note, IWizardField* unit = nullptr,
                              IWizardField* minimum = nullptr, IWizardField* maximum = nullptr);
-    // The same for a list of the parameter's values ("#excl#" entries left out).
+    // The same for a list of the parameter's values ("#excl#" entries left out);
+    // after a failed read the list shows no entry.
     BOOL BindComboToParameter(CParameterGroup* group, CParameter*& parameter, const CString& number,
                               IWizardField* label, IWizardChoice* list, CString& note, IWizardField* unit = nullptr,
                               IWizardField* minimum = nullptr, IWizardField* maximum = nullptr);
@@ -82,8 +84,9 @@ public:
     void ForgetPreviews() { m_previews.clear(); }
     bool HasPreviews() const { return !m_previews.empty(); }
 
-    // Makes the drive re-read its parameter structure when a written parameter
-    // changed it since the last call; clears the note of the change.
+    // Makes the drive re-read its parameter structure when a parameter that
+    // changes it was written (or its write tried) since the last call; clears
+    // the note of the change.
     void RefreshIfStructureChanged(CTarget* drive);
     bool IsParameterStructureChanged() const { return m_parameterStructureChanged; }
 
@@ -91,14 +94,18 @@ public:
     static CParameter* FindParameter(CParameterGroup* group, const CString& number);
     // The note's line for a parameter the drive's parameter set lacks.
     CString MissingParameterLine(const CString& number) const;
+    // Shows lines of missing parameters in one box.
+    void ShowMissingParameters(const CString& lines);
 
 private:
     // Sets the value with the setter and downloads it. The old value comes back
-    // when the download fails, so memory keeps what the drive holds; only a
-    // written value marks the structure as changed.
+    // when the download fails, so memory keeps what the drive holds. Any
+    // download attempt of a parameter that changes others marks the structure
+    // as changed, also one that failed.
     template <class Setter>
     BOOL SetAndDownload(CParameter& parameter, Setter set);
     void ShowRejection(UINT textId, CParameter& parameter, double value);
+    void ShowInvalidValue(CParameter& parameter);
     // The parameter with the number; null, after telling the user, when the group lacks it.
     CParameter* FindOrTellMissing(CParameterGroup* group, const CString& number);
     void Show(const CString& text, UINT style);

@@ -89,13 +89,14 @@ QLineEdit* CParameterPage::AddEditRow(QGridLayout* grid, const CString& number, 
     return edit;
 }
 
-QComboBox* CParameterPage::AddComboRow(QGridLayout* grid, const CString& number, unsigned parts) {
+QComboBox* CParameterPage::AddComboRow(QGridLayout* grid, const CString& number, unsigned parts,
+                                       CQtChoiceField::Order order) {
     const int row = grid->rowCount();
     const CPageBindings::Fields fields = AddRowFields(grid, number, parts);
     auto* list = new QComboBox(grid->parentWidget());
     list->setObjectName("value" + ToQString(number));
     list->setMinimumWidth(kValueWidth);
     grid->addWidget(list, row, 1);
-    m_bindings.AddCombo(number, Keep(std::make_unique<CQtChoiceField>(list)), fields);
+    m_bindings.AddCombo(number, Keep(std::make_unique<CQtChoiceField>(list, order)), fields);
     return list;
 }

@@ -5,6 +5,7 @@
 // parameter was found. Pages add their controls to Bindings() and their own
 // rules on top.
 #include "CPageBindings.h"
+#include "CQtWizardFields.h"
 #include "CWizardPropertyPage.h"
 
 class CParameterGroup;
@@ -37,7 +38,8 @@ protected:
     // here. Its widgets are named after the number: "label9905", "value9905",
     // "unit9905", "minimum9905", "maximum9905".
     QLineEdit* AddEditRow(QGridLayout* grid, const CString& number, unsigned parts = kWholeRow);
-    QComboBox* AddComboRow(QGridLayout* grid, const CString& number, unsigned parts = kWholeRow);
+    QComboBox* AddComboRow(QGridLayout* grid, const CString& number, unsigned parts = kWholeRow,
+                           CQtChoiceField::Order order = CQtChoiceField::Order::Added);
 
 private:
     CPageBindings::Fields AddRowFields(QGridLayout* grid, const CString& number, unsigned parts);

@@ -22,7 +22,7 @@ void CQtTextField::SetEnabled(bool enabled) {
     if (m_widget) m_widget->setEnabled(enabled);
 }
 
-CQtChoiceField::CQtChoiceField(QComboBox* list) : m_list(list) {}
+CQtChoiceField::CQtChoiceField(QComboBox* list, Order order) : m_list(list), m_order(order) {}
 
 CString CQtChoiceField::GetText() const { return m_list ? ToCString(m_list->currentText()) : CString(); }
 
@@ -40,7 +40,16 @@ void CQtChoiceField::ResetContent() {
 }
 
 void CQtChoiceField::AddString(const CString& text) {
-    if (m_list) m_list->addItem(ToQString(text));
+    if (!m_list) return;
+    const QString entry = ToQString(text);
+    int at = m_list->count();
+    if (m_order == Order::Sorted)
+        for (int i = 0; i < m_list->count(); ++i)
+            if (QString::compare(entry, m_list->itemText(i), Qt::CaseInsensitive) < 0) {
+                at = i;
+                break;
+            }
+    m_list->insertItem(at, entry);
 }
 
 int CQtChoiceField::GetCount() const { return m_list ? m_list->count() : 0; }
@@ -54,6 +63,10 @@ int CQtChoiceField::SelectString(const CString& text) {
     const int index = m_list->findText(ToQString(text), Qt::MatchFixedString);   // whole text, any case
     m_list->setCurrentIndex(index);
     return index;
+}
+
+void CQtChoiceField::SelectNone() {
+    if (m_list) m_list->setCurrentIndex(-1);
 }
 
 CQtCheckField::CQtCheckField(QAbstractButton* box) : m_box(box) {}

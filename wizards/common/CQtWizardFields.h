@@ -25,7 +25,11 @@ private:
 
 class CQtChoiceField : public IWizardChoice {
 public:
-    explicit CQtChoiceField(QComboBox* list);
+    // Where added entries go: behind the others, or in alphabetical order
+    // (letter case ignored), as a sorted drop-down list keeps them.
+    enum class Order { Added, Sorted };
+
+    explicit CQtChoiceField(QComboBox* list, Order order = Order::Added);
     CString GetText() const override;
     void SetText(const CString& text) override;
     bool IsEnabled() const override;
@@ -35,9 +39,11 @@ public:
     int GetCount() const override;
     CString GetEntry(int index) const override;
     int SelectString(const CString& text) override;
+    void SelectNone() override;
 
 private:
     QPointer<QComboBox> m_list;
+    Order m_order;
 };
 
 class CQtCheckField : public IWizardCheck {

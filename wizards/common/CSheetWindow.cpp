@@ -1,5 +1,6 @@
 #include "CSheetWindow.h"
 
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -26,15 +27,33 @@ CSheetWindow::CSheetWindow(CWizardSheet& sheet, const CString& caption)
 
 QWidget* CSheetWindow::PageArea() const { return m_pages; }
 
+// The button a page made its default; the dialog keeps only the last one made
+// default, so it is noted while the page is added.
+QPushButton* CSheetWindow::DefaultButtonOf(QWidget* page) {
+    if (!page) return nullptr;
+    for (QPushButton* button : page->findChildren<QPushButton*>())
+        if (button->isDefault()) return button;
+    return nullptr;
+}
+
 // A page without a window of its own gets an empty one, so positions stay page
 // indexes. A page that needs more than the page's room widens the room, so no
 // page is shown cut.
 void CSheetWindow::AddPage(QWidget* page) {
     if (page) m_pages->setMinimumSize(m_pages->minimumSize().expandedTo(page->minimumSizeHint()));
     m_pages->addWidget(page ? page : new QWidget(m_pages));
+    m_defaults.emplace_back(DefaultButtonOf(page));
 }
 
-void CSheetWindow::ShowPage(int index) { m_pages->setCurrentIndex(index); }
+// Enter presses the default button of the page on show.
+void CSheetWindow::ShowPage(int index) {
+    m_pages->setCurrentIndex(index);
+    if (index < 0 || index >= static_cast<int>(m_defaults.size())) return;
+    if (QPushButton* button = m_defaults[static_cast<std::size_t>(index)]) {
+        button->setDefault(false);   // the dialog takes it as its default only on a change
+        button->setDefault(true);
+    }
+}
 
 void CSheetWindow::SetCaption(const CString& caption) { setWindowTitle(ToQString(caption)); }
 

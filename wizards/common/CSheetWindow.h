@@ -3,10 +3,13 @@
 // time. Each page carries its own buttons, so the window has none; closing it is
 // Cancel.
 #include <QDialog>
+#include <QPointer>
+#include <vector>
 
 #include "CString.h"
 
 class CWizardSheet;
+class QPushButton;
 class QStackedWidget;
 
 class CSheetWindow : public QDialog {
@@ -22,6 +25,11 @@ protected:
     void reject() override;
 
 private:
+    static QPushButton* DefaultButtonOf(QWidget* page);
+
     CWizardSheet& m_sheet;
     QStackedWidget* m_pages;
+    // Each page's default button (Next, Proceed on the start page) by page
+    // index: the dialog has one default button, that of the page on show.
+    std::vector<QPointer<QPushButton>> m_defaults;
 };

@@ -21,7 +21,10 @@ BOOL CWizardPropertyPage::OnSetActive() {
         m_sheet->SetWindowText(m_title);
         m_sheet->Tools().RefreshIfStructureChanged(m_sheet->GetTarget());
     }
-    LoadParameters();
+    {
+        CWizardSheet::PageStep step(m_sheet);
+        LoadParameters();
+    }
     // The page is on show now; the note comes after, over the filled page.
     ShowNote();
     return TRUE;
@@ -39,7 +42,7 @@ void CWizardPropertyPage::OnNextButton() {
     if (!m_sheet) return;
     CWaitCursor wait;
     const bool finishes = m_nextPage == WIZ_PAGE_FINISH;
-    if (!SaveParameters()) return;
+    if (!Save()) return;
     if (finishes)
         m_sheet->EndWizard(WIZ_END_FINISH);
     else
@@ -50,14 +53,19 @@ void CWizardPropertyPage::OnNextButton() {
 void CWizardPropertyPage::OnBackButton() {
     if (!m_sheet) return;
     CWaitCursor wait;
-    if (SaveParameters()) m_sheet->SetActivePage(m_previousPage);
+    if (Save()) m_sheet->SetActivePage(m_previousPage);
 }
 
 // Apply writes and then shows the drive's values again, also after a refusal.
 void CWizardPropertyPage::OnApplyButton() {
     CWaitCursor wait;
-    SaveParameters();
+    Save();
     OnSetActive();
+}
+
+BOOL CWizardPropertyPage::Save() {
+    CWizardSheet::PageStep step(m_sheet);
+    return SaveParameters();
 }
 
 void CWizardPropertyPage::OnCancelButton() {

@@ -91,6 +91,9 @@ protected:
     void SetNextButton(IWizardField* button) { m_nextButton = button; }
 
 private:
+    // SaveParameters as one page step of the sheet.
+    BOOL Save();
+
     const UINT m_templateId;
     int m_guided = 0;
     CWizardSheet* m_sheet = nullptr;

@@ -110,9 +110,25 @@ void CWizardSheet::SetGuidedMode(const int& value) {
     for (const auto& page : m_pages) page->SetGuided(value);
 }
 
-CParameterGroup* GetTargetParameterSet(CWizardSheet* sheet) {
-    CTarget* drive = sheet ? sheet->GetTarget() : nullptr;
+CParameterGroup* CWizardSheet::ParameterTree() {
+    if (!m_drive || m_noTree) return nullptr;
     CParameterSet* root = nullptr;
-    if (!drive || !drive->GetParameterSet(root)) return nullptr;
+    if (!m_drive->GetParameterSet(root) || !root) {
+        m_noTree = m_inStep;
+        return nullptr;
+    }
     return dynamic_cast<CParameterGroup*>(root);
 }
+
+// A step inside another (Apply's load after its save) is part of it.
+CWizardSheet::PageStep::PageStep(CWizardSheet* sheet) : m_sheet(sheet), m_outerStep(sheet && sheet->m_inStep) {
+    if (m_sheet) m_sheet->m_inStep = true;
+}
+
+CWizardSheet::PageStep::~PageStep() {
+    if (!m_sheet) return;
+    m_sheet->m_inStep = m_outerStep;
+    if (!m_outerStep) m_sheet->m_noTree = false;
+}
+
+CParameterGroup* GetTargetParameterSet(CWizardSheet* sheet) { return sheet ? sheet->ParameterTree() : nullptr; }

@@ -106,6 +106,22 @@ public:
     // The guided flag of every page.
     void SetGuidedMode(const int& value);
 
+    // The drive's parameter root, or null. Within one page step (a load or a
+    // save) a drive without a tree is asked once, so it says so once: later
+    // lookups of the step take that answer.
+    CParameterGroup* ParameterTree();
+    class PageStep {
+    public:
+        explicit PageStep(CWizardSheet* sheet);
+        ~PageStep();
+        PageStep(const PageStep&) = delete;
+        PageStep& operator=(const PageStep&) = delete;
+
+    private:
+        CWizardSheet* m_sheet;
+        bool m_outerStep;
+    };
+
 private:
     CWizardApp& m_app;
     CString m_caption;
@@ -116,7 +132,10 @@ private:
     bool m_ended = false;
     int m_endCode = 0;
     CSheetWindow* m_window = nullptr;
+    bool m_inStep = false;
+    bool m_noTree = false;   // the drive had no tree when asked in this step
 };
 
-// The drive's parameter root, or null when the sheet, its drive or the tree is missing.
+// The drive's parameter root, or null when the sheet, its drive or the tree is
+// missing (CWizardSheet::ParameterTree).
 CParameterGroup* GetTargetParameterSet(CWizardSheet* sheet);

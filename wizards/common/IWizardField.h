@@ -25,6 +25,8 @@ public:
     // Shows the entry whose whole text equals the text, letter case ignored; with
     // none, no entry is shown. The entry's position, or -1.
     virtual int SelectString(const CString& text) = 0;
+    // Shows no entry (the text reads empty); the entries stay.
+    virtual void SelectNone() = 0;
 };
 
 // A check box.

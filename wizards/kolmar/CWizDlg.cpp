@@ -140,8 +140,10 @@ void CWizDlg::ExchangeComboIndex(CDataExchange& dx, int controlId, int index) {
     if (m_mode & kRead) Cache().LoadValue(index);
     if ((m_mode & (kShow | kTake)) && position >= 0 && m_controls) {
         int value = Truncated(Cache().ValueRef(index));
+        // A value the drive did not give is not shown as chosen: the list shows no
+        // entry, which the check refuses until the user picks one.
         if (dx.IsSaving()) value = m_controls->GetCurSel(position);
-        else m_controls->SetCurSel(position, value);
+        else m_controls->SetCurSel(position, Cache().IsStale(index) ? -1 : value);
         Cache().ValueRef(index) = static_cast<float>(value);
     }
     if (m_mode & kValidate) Validate(dx, controlId, index, 1);

@@ -18,6 +18,7 @@ enum Frames { kLanguageFrame, kMacroFrame };
 
 std::vector<secondgen::ParameterRow> CPageLanguageAndApplication::Rows() {
     std::vector<secondgen::ParameterRow> rows = CPageLanguage::Rows();
+    rows.front().control = secondgen::Control::SortedList;   // the languages alphabetically
     rows.push_back({kMacro, secondgen::Control::List, secondgen::kLabelOnly, 7064, kMacroFrame});
     return rows;
 }
@@ -48,7 +49,8 @@ CParameter* CPageLanguageAndApplication::MacroParameter() const {
     return m_macroBound && IsFound(kMacro) ? CParameterBinding::FindParameter(Root(), kMacro) : nullptr;
 }
 
-// A language that could not be read leaves the macro unbound for this load.
+// A language that could not be read leaves the macro unbound for this load; so
+// does a macro that could not be read, whose list then shows no choice.
 BOOL CPageLanguageAndApplication::LoadParameters() {
     CaptionNextButton();
     CParameterGroup* root = Root();
@@ -58,11 +60,20 @@ BOOL CPageLanguageAndApplication::LoadParameters() {
     m_macroBound = false;
     if (result) {
         result = BindRow(root, kMacro, note);
-        m_macroBound = true;
+        m_macroBound = result != FALSE;
     }
-    OnSelchangeMacro();
+    TakeShownMacro();
     if (!note.IsEmpty()) AppendNote(note);
     return result;
+}
+
+// What a load shows is the drive's macro: it is taken as the macro in force and
+// routes the run; a load never writes.
+void CPageLanguageAndApplication::TakeShownMacro() {
+    CParameter* macro = MacroParameter();
+    if (!macro || !GetSheet()) return;
+    m_macroInForce = macro->GetValueListIndex(TextOf(kMacro));
+    UpdateApplicationBranch(m_macroInForce);
 }
 
 void CPageLanguageAndApplication::OnSelectionChange(const CString& number) {
@@ -79,13 +90,8 @@ void CPageLanguageAndApplication::OnSelectionChange(const CString& number) {
 void CPageLanguageAndApplication::OnSelchangeMacro() {
     CParameter* macro = MacroParameter();
     CWizardSheet* sheet = GetSheet();
-    if (!macro || !sheet || m_rereading) return;
+    if (!macro || !sheet) return;
     const int value = macro->GetValueListIndex(TextOf(kMacro));
-    if (m_macroInForce == kNoMacro) {
-        m_macroInForce = value;
-        UpdateApplicationBranch(value);
-        return;
-    }
     if (value == m_macroInForce) return;
     if (SaveRow(kMacro)) {
         m_macroInForce = value;
@@ -93,9 +99,7 @@ void CPageLanguageAndApplication::OnSelchangeMacro() {
         sheet->Tools().RefreshIfStructureChanged(sheet->GetTarget());
     } else {
         // What the page reads again is the drive's macro, not a new choice.
-        m_rereading = true;
         LoadParameters();
-        m_rereading = false;
         ShowNote();
     }
 }

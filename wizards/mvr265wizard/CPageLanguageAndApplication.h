@@ -4,7 +4,7 @@
 // application macro (99.02). A new macro is written at once, without a question
 // and without re-identifying the drive; in the guided run the macro the drive
 // took decides the pages behind the motor page. The language is written on
-// leaving, the macro only when it is chosen.
+// leaving, the macro only when the user chooses it; the language list is sorted.
 #include <memory>
 #include <vector>
 
@@ -22,13 +22,13 @@ public:
     CPageLanguageAndApplication();
     static std::unique_ptr<CWizardPropertyPage> Create();
 
-    // Binds the language and, when that was read, the macro; then takes the
-    // macro shown as the macro in force (the first time) or as a new choice.
+    // Binds the language and, when that was read, the macro; a macro read takes
+    // the drive's macro as the macro in force. Nothing is written.
     BOOL LoadParameters() override;
 
     void ReapplyApplicationBranch() override;
 
-    // The user chose a macro (also run at the end of every load).
+    // The user chose a macro: it is written at once.
     void OnSelchangeMacro();
     // Routes the guided run for the macro value.
     void UpdateApplicationBranch(int macro);
@@ -39,8 +39,8 @@ protected:
 
 private:
     CParameter* MacroParameter() const;
+    void TakeShownMacro();
 
     int m_macroInForce = kNoMacro;
     bool m_macroBound = false;
-    bool m_rereading = false;
 };

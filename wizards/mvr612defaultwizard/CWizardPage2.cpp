@@ -44,13 +44,16 @@ void CWizardPage2::initializePage() {
 void CWizardPage2::FillMacroList() {
     CParameter* macro = FindParameter(m_drive, kApplicationMacroNumber);
     if (!macro) return;
+    bool read = false;
     {
         CWaitCursor wait;
-        macro->DoUpload();
+        read = macro->DoUpload() != 0;
     }
     const std::unique_ptr<CStringArray> values = macro->GetValueList();
     if (!values) return;
     for (const CString& entry : *values) m_list->addItem(ToQString(entry));
+    // A macro the drive did not tell is not preselected: memory may hold another.
+    if (!read) return;
     const QString current = ToQString(macro->GetStringValue());
     for (int i = 0; i < m_list->count(); ++i) {
         if (m_list->item(i)->text().compare(current, Qt::CaseInsensitive) != 0) continue;
@@ -67,9 +70,12 @@ BOOL CWizardPage2::OnWizardFinish() {
 void CWizardPage2::DownloadMacro() {
     CParameter* macro = FindParameter(m_drive, kApplicationMacroNumber);
     if (!macro) return;
-    const WORD old = macro->GetActualValue();
+    // With no macro chosen nothing is written: the value memory holds need not
+    // be the drive's.
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
-    macro->SetValue(selected.isEmpty() ? CString() : ToCString(selected.front()->text()));
+    if (selected.isEmpty()) return;
+    const WORD old = macro->GetActualValue();
+    macro->SetValue(ToCString(selected.front()->text()));
     bool written = false;
     {
         CWaitCursor wait;

@@ -1,7 +1,8 @@
 #pragma once
 // The application macro page: the drive's application macro chosen from the
-// texts of its value list, the current macro preselected. The choice is written
-// only when the finish page has the page download it.
+// texts of its value list, the drive's macro preselected once it was read. The
+// choice is written only when the finish page has the page download it; with
+// none, no macro is written.
 #include "CDefaultWizardPage.h"
 
 class QListWidget;
@@ -21,7 +22,7 @@ public:
 
     // Fills the list when the page is first shown.
     void initializePage() override;
-    // Downloads the chosen macro.
+    // Downloads the chosen macro, if one is chosen.
     BOOL OnWizardFinish() override;
 
 private:

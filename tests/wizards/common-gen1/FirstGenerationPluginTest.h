@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "CParameterGroup.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
+#include "FailedListReads.h"
 #include "WizardHostSuite.h"
 
 namespace firstgentest {
@@ -93,13 +95,29 @@ inline GuidedRun RunGuidedWithDefaultAnswers(CWizardHost& host, CTarget& drive) 
     return run;
 }
 
+// Before Next on Constant Speeds in a guided run: the PID controller question
+// it asks is answered with its default, Yes, or with No.
+inline void AnswerPIDQuestionOnNext(CSheetDriver& sheet, const char* button, const char* answer) {
+    if (sheet.ActivePage() != kConstantSpeeds || std::string(button) != "nextButton") return;
+    CSheetDriver::OnDialog("pidActivationDialog", [answer](CSheetDriver& dialog) { dialog.Press(answer); });
+}
+inline void AnswerPIDQuestionWithYes(CSheetDriver& sheet, const char* button) {
+    AnswerPIDQuestionOnNext(sheet, button, "yesButton");
+}
+inline void AnswerPIDQuestionWithNo(CSheetDriver& sheet, const char* button) {
+    AnswerPIDQuestionOnNext(sheet, button, "noButton");
+}
+
 // The host with a plug-in (Plugin, the file built beside the program) and the
 // simulated drive at the node, built once for the suite. Only one drive is
 // built: the bus addresses the drive scanned last.
 template <WORD Node, const char* Plugin>
 class OnSimulatedDrive : public WizardHostSuite {
 protected:
-    static void SetUpTestSuite() { StartHost(Node, {{Plugin}}); }
+    static void SetUpTestSuite() {
+        StartHost(Node, {{Plugin}});
+        if (s_host) s_started = failedreads::HeldValues(host(), Node);
+    }
     void SetUp() override {
         ASSERT_NE(nullptr, s_drive);
         host().Prompt().Clear();
@@ -136,7 +154,20 @@ protected:
         for (const Write& write : Taken()) parameters.push_back(write.first);
         return parameters;
     }
+    // The guided run's pages and their lists, the drive holding the values it
+    // started the suite with; then each list's read failing in turn while its
+    // page is worked, the PID question answered No there (Yes writes the
+    // controller's places): what went wrong (failedreads::TryEveryList).
+    static std::vector<std::string> TryEveryListOfTheGuidedRun(const failedreads::PageLists& expected) {
+        failedreads::PutBack(host(), Node, s_started);
+        const failedreads::PageLists table =
+            failedreads::GuidedRunLists(host(), drive(), Node, &AnswerPIDQuestionWithYes);
+        EXPECT_EQ(expected, table);
+        return failedreads::TryEveryList(host(), drive(), Node, table, &AnswerPIDQuestionWithYes,
+                                         &AnswerPIDQuestionWithNo);
+    }
 
+    static inline std::map<WORD, WORD> s_started;
 };
 
 } // namespace firstgentest

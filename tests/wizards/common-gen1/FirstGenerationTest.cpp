@@ -4,6 +4,7 @@
 
 #include "CPageWizard.h"
 #include "CSheetWizard.h"
+#include "FirstGenerationPages.h"
 
 using namespace wizardtest;
 using namespace firstgen;
@@ -207,4 +208,27 @@ TEST_F(StartPage, ProceedLinksTheChosenRunAndOpensItsFirstPage) {
             EXPECT_EQ(c.route[i], Page(c.route[i - 1]).GetNextPage());
     }
     EXPECT_EQ(WIZ_PAGE_FINISH, Page(kPanelDisplayPage).GetNextPage());
+}
+
+// A drive without a parameter tree says so each time it is asked: a page asks at
+// most once per load and once per save, whatever its rules look up.
+TEST(FirstGenerationPages, ADriveWithoutATreeIsAskedOncePerLoadAndSave) {
+    CScriptedPrompt prompt;
+    CWizardPlugin plugin{"TestWizard", {}, nullptr};
+    CWizardApp app{plugin, prompt, FirstGenerationTexts()};
+    FakeDrive drive;
+    drive.hasTree = false;
+    CSheetWizard sheet{app};
+    sheet.Init(&drive, FullPages());
+    for (int index = 1; index < kPageCount; ++index) {
+        SCOPED_TRACE(index);
+        CWizardPropertyPage& page = *sheet.GetPage(index);
+        page.SetNextPage(index);
+        drive.treeRequests = 0;
+        ASSERT_TRUE(sheet.SetActivePage(index));
+        EXPECT_LE(drive.treeRequests, 1);
+        drive.treeRequests = 0;
+        page.OnApplyButton();   // a save, then a load
+        EXPECT_LE(drive.treeRequests, 2);
+    }
 }

@@ -18,6 +18,7 @@
 #include "CSAPDriveModel.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
+#include "FailedListReads.h"
 #include "WizardHostSuite.h"
 
 namespace gen2host {
@@ -139,6 +140,14 @@ protected:
     static void Sections(CSheetDriver& sheet, std::initializer_list<const char*> names) {
         for (const char* name : names) ASSERT_TRUE(sheet.SetChecked(name)) << name;
         ASSERT_TRUE(sheet.Press("proceedButton"));
+    }
+
+    // The guided run's pages and their lists; then each list's read failing in
+    // turn while its page is worked: what went wrong (failedreads::TryEveryList).
+    static std::vector<std::string> TryEveryListOfTheGuidedRun(const failedreads::PageLists& expected) {
+        const failedreads::PageLists table = failedreads::GuidedRunLists(host(), drive(), s_node);
+        EXPECT_EQ(expected, table);
+        return failedreads::TryEveryList(host(), drive(), s_node, table);
     }
 
     static inline WORD s_node = 0;

@@ -255,9 +255,12 @@ TEST_F(PageBase, AStructureChangeIsReReadOnceAtTheNextActivation) {
     first.OnApplyButton();  // written again, re-read as Apply shows the page again
     EXPECT_EQ(2, drive.reloads);
 
-    mode.downloadSucceeds = false;   // a refused write changes nothing
+    mode.downloadSucceeds = false;   // a write whose answer was lost may have changed it: re-read too
     first.OnApplyButton();
-    EXPECT_EQ(2, drive.reloads);
+    EXPECT_EQ(3, drive.reloads);
+    modeEdit.SetText(L"7");          // a value refused before sending changes nothing
+    first.OnApplyButton();
+    EXPECT_EQ(3, drive.reloads);
 }
 
 TEST_F(PageBase, TheNextButtonReadsFinishOnTheLastPageOfTheRun) {

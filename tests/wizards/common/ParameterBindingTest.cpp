@@ -5,14 +5,20 @@
 
 #include <cstdint>
 
+#include <QComboBox>
+
 #include "CPageBindings.h"
+#include "CQtWizardFields.h"
+#include "CWizardHost.h"
 
 using namespace wizardtest;
 
 namespace {
 constexpr WORD kMotorVoltage = 9905;   // index text "05"
 
-CString Invalid(const RunFixture&) { return L"For parameter 05 given value was invalid.\nPlease input valid value."; }
+CString Invalid(const RunFixture&, const CString& index = L"05") {
+    return L"For parameter " + index + L" given value was invalid.\nPlease input valid value.";
+}
 CString OutOfType(const char* kind, const char* value) {
     return CString::FromUtf8(std::string("Value entered for parameter 05 is invalid for ") + kind +
                              " data (value entered was " + value + ").");
@@ -138,18 +144,23 @@ TEST_F(ParameterBinding, AFailedWriteShowsWhyAndKeepsTheOldValueInMemory) {
         EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONERROR), record.style);
 }
 
-TEST_F(ParameterBinding, OnlyAWriteThatReachedTheDriveMarksTheStructureChanged) {
+// A write whose answer was lost may have reached the drive: any download attempt
+// counts; a value refused before sending it does not.
+TEST_F(ParameterBinding, EveryDownloadAttemptOfAStructureParameterMarksTheStructureChanged) {
     struct Case {
         bool affectsOthers;
         bool written;
+        const wchar_t* typed;
         bool changed;
     };
-    for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
+    for (const Case c : {Case{true, true, L"2", true}, Case{true, false, L"2", true}, Case{false, true, L"2", false},
+                         Case{false, false, L"2", false}, Case{true, true, L"5000", false}}) {
+        SCOPED_TRACE(testing::Message() << c.affectsOthers << c.written << CString(c.typed).ToUtf8());
         FakeDrive local;
         ScriptedParameter& mode = local.Add(9904);
         mode.SetChangingAffectsToOtherParameters(c.affectsOthers ? 1 : 0);
         mode.downloadSucceeds = c.written;
-        FakeField edit(L"2");
+        FakeField edit(c.typed);
         CParameterBinding run(prompt, app.Texts(), L"TestWizard", {});
         run.SaveEditToParameter(&mode, &edit);
         EXPECT_EQ(c.changed, run.IsParameterStructureChanged());
@@ -213,7 +224,7 @@ TEST_F(ParameterBinding, BindingAListLeavesOutExcludedEntriesAndShowsTheValue) {
     EXPECT_EQ(CString(L"THREE"), list.GetText());
     EXPECT_EQ(CString(L"V"), unit.GetText());
 
-    macro.uploadSucceeds = false;   // entries shown, nothing chosen, the rest untouched
+    macro.uploadSucceeds = false;   // entries shown, nothing chosen (also not the first), the rest untouched
     unit.SetText(L"unit");
     EXPECT_FALSE(tools.BindComboToParameter(drive.Root(), found, L"9902", &label, &list, note, &unit));
     EXPECT_EQ(2, list.GetCount());
@@ -232,9 +243,66 @@ TEST_F(ParameterBinding, SavingAListSetsTheShownEntry) {
     FakeField list(L"TWO");
     EXPECT_TRUE(tools.SaveComboToParameter(&macro, &list));
     EXPECT_EQ(std::vector<WORD>{1}, macro.written);
-    list.SetText(CString());   // nothing chosen: the parameter model refuses it
+    list.SetText(CString());   // nothing chosen: refused, nothing written
     EXPECT_FALSE(tools.SaveComboToParameter(&macro, &list));
     EXPECT_EQ(1, macro.downloads);
+    EXPECT_EQ(std::vector<CString>{Invalid(*this, L"02")}, Shown());
+}
+
+// A list that also takes plain values would read an empty text as 0; with no
+// entry shown nothing is written either.
+TEST_F(ParameterBinding, AListShowingNoEntryIsRefusedAlsoWhenItTakesPlainValues) {
+    const CStringArray values{L"NOT SEL", L"DI1"};
+    ScriptedParameter& speed = drive.Add(1201, {0, 20, 1, 8}, &values);
+    speed.SetValueListAndValueParameter(true);
+    speed.SetValue(WORD{1}, false);
+    FakeField list;
+    EXPECT_FALSE(tools.SaveComboToParameter(&speed, &list));
+    EXPECT_EQ(0, speed.downloads);
+    EXPECT_EQ(1, speed.GetValue());
+    ASSERT_EQ(1u, prompt.Records().size());
+    EXPECT_EQ(Invalid(*this, L"01"), prompt.Records()[0].text);
+    EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONWARNING), prompt.Records()[0].style);
+}
+
+// Qt's combo box shows its first entry as soon as it has one; after a failed
+// read the list shows none, and saving it writes nothing.
+TEST_F(ParameterBinding, ARealListShowsNoEntryAfterAFailedReadAndIsNotWritten) {
+    CWizardHost::Application();
+    const CStringArray values{L"FORWARD", L"REVERSE", L"REQUEST"};
+    ScriptedParameter& direction = drive.Add(1003, {1, 3, 1, 8}, &values);
+    direction.SetValue(WORD{3}, false);
+    QComboBox combo;
+    CQtChoiceField list(&combo);
+    CString note;
+    CParameter* found = nullptr;
+    ASSERT_TRUE(tools.BindComboToParameter(drive.Root(), found, L"1003", nullptr, &list, note));
+    EXPECT_EQ(QString("REQUEST"), combo.currentText());
+
+    direction.uploadSucceeds = false;
+    EXPECT_FALSE(tools.BindComboToParameter(drive.Root(), found, L"1003", nullptr, &list, note));
+    EXPECT_EQ(3, combo.count());
+    EXPECT_EQ(-1, combo.currentIndex());
+    EXPECT_EQ(CString(), list.GetText());
+    prompt.Clear();
+    EXPECT_FALSE(tools.SaveComboToParameter(found, &list));
+    EXPECT_EQ(0, direction.downloads);
+    EXPECT_EQ(std::vector<CString>{Invalid(*this, L"03")}, Shown());
+
+    combo.setCurrentIndex(1);   // the user's choice is written
+    EXPECT_TRUE(tools.SaveComboToParameter(found, &list));
+    EXPECT_EQ(std::vector<WORD>{2}, direction.written);
+}
+
+TEST_F(ParameterBinding, ASortedListKeepsItsEntriesInAlphabeticalOrder) {
+    CWizardHost::Application();
+    QComboBox combo;
+    CQtChoiceField sorted(&combo, CQtChoiceField::Order::Sorted);
+    for (const wchar_t* entry : {L"SVENSKA", L"english", L"DEUTSCH", L"Espanol", L"ITALIANO"}) sorted.AddString(entry);
+    QStringList shown;
+    for (int i = 0; i < combo.count(); ++i) shown << combo.itemText(i);
+    EXPECT_EQ((QStringList{"DEUTSCH", "english", "Espanol", "ITALIANO", "SVENSKA"}), shown);
+    EXPECT_EQ(2, sorted.SelectString(L"ESPANOL"));
 }
 
 TEST_F(ParameterBinding, WritesAndReadsByNumber) {
@@ -317,4 +385,29 @@ TEST_F(ParameterBinding, APageBindsAndWritesOneControlAtATime) {
     EXPECT_NE(-1, again.Find(L"Parameter 9950 not found"));
     voltage.downloadSucceeds = false;
     EXPECT_FALSE(bindings.SaveOne(tools, drive.Root(), L"9905"));
+}
+
+// A re-read of the drive's structure may drop a parameter the page found: it is
+// not counted as written, and the page tells which ones it could not write.
+TEST_F(ParameterBinding, AParameterGoneSinceBindingIsReportedNotCountedWritten) {
+    drive.Add(kMotorVoltage);
+    drive.Add(9906);
+    FakeField voltageEdit, currentEdit;
+    CPageBindings bindings;
+    bindings.AddEdit(L"9905", &voltageEdit);
+    bindings.AddEdit(L"9906", &currentEdit);
+    CString note;
+    ASSERT_TRUE(bindings.Bind(tools, drive.Root(), note));
+    FakeDrive rebuilt;
+    ScriptedParameter& current = rebuilt.Add(9906);
+    voltageEdit.SetText(L"380");
+    currentEdit.SetText(L"7");
+    prompt.Clear();
+
+    EXPECT_FALSE(bindings.Save(tools, rebuilt.Root()));
+    EXPECT_EQ(std::vector<WORD>{7}, current.written);
+    EXPECT_FALSE(bindings.SaveOne(tools, rebuilt.Root(), L"9905"));
+    EXPECT_FALSE(bindings.Save(tools, rebuilt.Root(), {L"9905", L"9906"}));
+    const CString line = L"- Parameter 9905 not found from .par-file.\n\nUnable to use the specified parameter.\n";
+    EXPECT_EQ(std::vector<CString>(3, line), Shown());
 }

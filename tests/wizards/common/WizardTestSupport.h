@@ -24,7 +24,8 @@ inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << tex
 
 namespace wizardtest {
 
-// A control: its text, whether it is usable, its entries and tick.
+// A control: its text, whether it is usable, its entries and tick. As a list it
+// behaves as Qt's combo box does: the first entry added to an empty list is shown.
 class FakeField : public IWizardCheck, public IWizardChoice {
 public:
     explicit FakeField(CString text = CString(), bool enabled = true) : m_text(std::move(text)), m_enabled(enabled) {}
@@ -38,7 +39,10 @@ public:
         m_entries.clear();
         m_text.Empty();
     }
-    void AddString(const CString& text) override { m_entries.push_back(text); }
+    void AddString(const CString& text) override {
+        if (m_entries.empty()) m_text = text;
+        m_entries.push_back(text);
+    }
     int GetCount() const override { return static_cast<int>(m_entries.size()); }
     CString GetEntry(int index) const override {
         return index >= 0 && index < GetCount() ? m_entries[static_cast<std::size_t>(index)] : CString();
@@ -52,6 +56,7 @@ public:
         m_text.Empty();
         return -1;
     }
+    void SelectNone() override { m_text.Empty(); }
     const std::vector<CString>& Entries() const { return m_entries; }
 
 private:
@@ -118,6 +123,7 @@ public:
     CParameterGroup* Root() { return m_root.get(); }
 
     bool GetParameterSet(CParameterSet*& root) override {
+        ++treeRequests;
         root = hasTree ? m_root.get() : nullptr;
         return hasTree;
     }
@@ -136,6 +142,7 @@ public:
 
     bool hasTree = true;
     bool reidentifySucceeds = true;
+    int treeRequests = 0;
     int reloads = 0;
     int reidentifications = 0;
 

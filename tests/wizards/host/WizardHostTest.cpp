@@ -124,6 +124,23 @@ TEST_F(WizardHost, TheGuidedRunShowsEverySectionButOptionModulesAndWritesEachPag
     EXPECT_EQ(std::vector<CString>{kMissingPair}, host().Prompt().Texts());
 }
 
+// Every page has a default button, and the dialog's is the shown page's.
+TEST_F(WizardHost, EnterPressesProceedOnTheStartPageAndNextOnEveryOther) {
+    std::vector<int> pages;
+    const CWizardHost::Outcome outcome = host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        ASSERT_TRUE(sheet.SetChecked("startUpAssistant"));
+        ASSERT_TRUE(sheet.KeyDown(Qt::Key_Return));
+        while (sheet.IsOpen() && pages.size() < 30) {
+            pages.push_back(sheet.ActivePage());
+            ASSERT_TRUE(sheet.KeyDown(Qt::Key_Return));
+            if (sheet.IsOpen() && sheet.ActivePage() == pages.back()) break;
+        }
+    });
+    EXPECT_FALSE(outcome.leftOpen);
+    EXPECT_EQ(0, outcome.result);
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}), pages);
+}
+
 TEST_F(WizardHost, ChosenSectionsRunInSheetOrderAndTheLastFinishes) {
     const CWizardHost::Outcome outcome = host().RunWizard(drive(), [](CSheetDriver& sheet) {
         sheet.SetChecked("sectionProtections");

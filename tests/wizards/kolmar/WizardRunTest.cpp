@@ -19,6 +19,7 @@
 #include "CPageSequence.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
+#include "FailedListReads.h"
 #include "KolmarHostSuite.h"
 #include "KolmarTestSupport.h"
 #include "SharedLibrary.h"
@@ -231,6 +232,48 @@ TEST_F(KolmarWizard, BackReturnsAPageAndCancelEndsTheRunWithTheDriveStopped) {
         EXPECT_FALSE(sheet.IsOpen());
     });
     EXPECT_FALSE(Running());
+}
+
+// Each list whose register the drive cannot read shows no entry; Next is refused
+// until the user picks one, and neither Next nor Back writes a value the drive
+// did not hold.
+TEST_F(KolmarWizard, AListWhoseReadFailedWritesNothingTheUserDidNotChoose) {
+    struct Case {
+        QString page;
+        const char* list;
+        WORD parameter;
+    };
+    const Case cases[] = {
+        {kGeneral, "c1031", 701}, {kGeneral, "c1028", 201}, {kOutputs, "c1050", 605}, {kOutputs, "c1051", 606},
+        {kOutputs, "c1053", 608}, {kOutputs, "c1054", 609}, {kOutputs, "c1056", 611}, {kOutputs, "c1057", 612},
+        {kOutputs, "c1058", 613}, {kOutputs, "c1059", 614}, {kOutputs, "c1060", 615},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameter);
+        SetUp();
+        failedreads::Outcome outcome;
+        outcome.parameter = c.parameter;
+        for (WORD reg = 100; reg < 1000; ++reg)
+            if (const std::optional<WORD> value = failedreads::Held(host(), kDcDrive, reg)) outcome.held[reg] = *value;
+        failedreads::FailReads(host(), kDcDrive, c.parameter, true);
+        QString shown = "not reached";
+        bool stayed = false;
+        host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+            for (int page = 0; page < 8 && sheet.Caption() != c.page; ++page) sheet.Press("nextButton");
+            if (sheet.Caption() != c.page) return;
+            shown = sheet.Text(c.list);
+            host().ClearWrites();
+            sheet.Press("nextButton");
+            stayed = sheet.IsOpen() && sheet.Caption() == c.page;
+            if (stayed) sheet.Press("backButton");
+            outcome.writes = host().Writes();
+            sheet.Press("cancelButton");
+        });
+        failedreads::FailReads(host(), kDcDrive, c.parameter, false);
+        EXPECT_EQ("", shown);
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(std::vector<std::string>{}, failedreads::Unchosen(outcome));
+    }
 }
 
 TEST_F(KolmarWizard, ATypingMistakeKeepsThePageAndHelpSaysThereIsNone) {

@@ -20,6 +20,14 @@
 using namespace firstgentest;
 
 namespace {
+// The lists of the guided run's pages on the sample drive (PID controller question answered Yes).
+const failedreads::PageLists kGuidedRunLists = {
+    {1, {9901}}, {2, {}}, {3, {9902}}, {5, {1103}}, {7, {1001, 2101, 2102}}, {8, {1201}}, {9, {4006}}, {10, {4010}},
+    {11, {}}, {12, {2014, 1601, 1608, 1609, 2109, 3001, 3003, 3004, 3104, 3105, 3106, 3107, 3108}},
+    {13, {2606, 2601, 2501}}, {14, {3601}}, {15, {1401, 1402, 1403, 1410, 1411, 1412}}, {16, {1501, 1507}},
+    {17, {3401, 3404, 3405, 3408, 3411, 3412, 3415, 3418, 3419}},
+};
+
 constexpr WORD kNode = 4;
 constexpr char kPlugin[] = "MVK876Wizard.so";
 
@@ -652,4 +660,11 @@ TEST_F(MVK876Wizard, PicturesOfThePages) {
             sheet.Press("nextButton");
         }
     });
+}
+
+// Each list of the guided run in turn fails to read while its page is on show:
+// the list shows no entry, and Next, Back and Apply write nothing the user did
+// not choose.
+TEST_F(MVK876Wizard, AListWhoseReadFailedWritesNothingTheUserDidNotChoose) {
+    EXPECT_EQ(std::vector<std::string>{}, TryEveryListOfTheGuidedRun(kGuidedRunLists));
 }

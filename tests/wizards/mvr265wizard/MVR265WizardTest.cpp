@@ -43,6 +43,13 @@ const Numbers kKept = {9901, 9902, 9904, 9905, 1001, 1002, 1003, 1102, 1103, 110
                        1202, 1203, 1204, 1205, 1206, 1207, 1208, 1401, 1404, 1405, 1501, 1601, 1804, 1805,
                        2007, 2008, 3001, 4001, 4010, 4011, 4014, 4016, 4017};
 
+// The lists of the guided run's pages on the sample drive (macro 1).
+const failedreads::PageLists kGuidedRunLists = {
+        {1, {9901, 9902}}, {2, {}}, {7, {1103, 3001, 1201}}, {8, {1106, 3001}},
+        {9, {1102, 1001, 1003, 2101, 2102, 1601}}, {10, {1601, 3001, 3003, 3004, 3104, 3105, 3106, 3107, 3108}},
+        {11, {1401, 1501}}, {12, {1804, 1805}},
+    };
+
 CParameter* TreeParameter(CTarget& drive, const wchar_t* number) {
     CParameterSet* root = nullptr;
     if (!drive.GetParameterSet(root)) return nullptr;
@@ -331,10 +338,42 @@ TEST_F(EnglishBuild, TheLanguageAndApplicationPageShowsItsTexts) {
         const QStringList macros = sheet.Entries("value9902");
         ASSERT_GE(macros.size(), 3);
         EXPECT_EQ((QStringList{"STANDARD", "3-WIRE", "ALTERNATE"}), macros.mid(0, 3));
+        // The languages alphabetically.
+        const QStringList languages = sheet.Entries("value9901");
+        QStringList sorted = languages;
+        sorted.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(sorted, languages);
+        EXPECT_EQ("ENGLISH", sheet.Text("value9901"));
         ASSERT_TRUE(sheet.Press("nextButton"));
         EXPECT_EQ("[MVR265Wizard] Output Signals 1/2", sheet.Caption());
         sheet.Press("cancelButton");
     });
+}
+
+// A page load never writes the macro: one whose read failed is not taken as
+// chosen, and a later load that reads it takes the drive's macro.
+TEST_F(EnglishBuild, ALoadWhoseMacroReadFailedWritesNoMacroLater) {
+    Sap()->SetParameterValue(99, 2, 2);   // 3-WIRE
+    for (const bool languageFails : {false, true}) {
+        SCOPED_TRACE(languageFails);
+        host().ClearWrites();
+        std::vector<int> pages;
+        const BYTE failing = languageFails ? 1 : 2;
+        Sap()->RefuseReads(99, failing, 0x9004);
+        host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+            Guided(sheet);
+            EXPECT_EQ("", sheet.Text(languageFails ? "value9901" : "value9902"));
+            sheet.Press("nextButton");   // a language not read is refused; the page stays
+            EXPECT_EQ(languageFails ? 1 : 2, sheet.ActivePage());
+            Sap()->RefuseReads(99, failing, 0);
+            sheet.Press(languageFails ? "applyButton" : "backButton");   // read now: the drive's macro
+            EXPECT_EQ("3-WIRE", sheet.Text("value9902"));
+            pages = Walk(sheet);
+        });
+        Sap()->RefuseReads(99, failing, 0);
+        EXPECT_FALSE(Contains(Written(), 9902));
+        EXPECT_EQ((std::vector<int>{1, 2, 7, 8, 9, 10, 11, 12}), pages);   // routed by 3-WIRE
+    }
 }
 
 // A new language, confirmed, is written and the drive re-identified; the page
@@ -413,4 +452,18 @@ TEST_F(GermanBuild, PicturesOfThePages) {
             });
         });
     }
+}
+
+// Each list of the guided run in turn fails to read while its page is on show:
+// the list shows no entry, and Next, Back and Apply write nothing the user did
+// not choose.
+TEST_F(EnglishBuild, AListWhoseReadFailedWritesNothingTheUserDidNotChoose) {
+    EXPECT_EQ(std::vector<std::string>{}, TryEveryListOfTheGuidedRun(kGuidedRunLists));
+}
+
+// Each list of the guided run in turn fails to read while its page is on show:
+// the list shows no entry, and Next, Back and Apply write nothing the user did
+// not choose.
+TEST_F(GermanBuild, AListWhoseReadFailedWritesNothingTheUserDidNotChoose) {
+    EXPECT_EQ(std::vector<std::string>{}, TryEveryListOfTheGuidedRun(kGuidedRunLists));
 }

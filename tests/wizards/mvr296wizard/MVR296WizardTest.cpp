@@ -31,6 +31,13 @@
 using namespace gen2host;
 
 namespace {
+// The lists of the guided run's pages on the sample drives (macro 1).
+const failedreads::PageLists kGuidedRunLists = {
+    {1, {9901}}, {2, {}}, {3, {9902}}, {8, {1103, 3001, 1201}}, {9, {1106, 3001}},
+    {10, {1102, 1001, 1003, 2101, 2102, 1601}}, {11, {2014, 1601, 3001, 3003, 3004, 3104, 3105, 3106, 3107, 3108}},
+    {12, {1401, 1501}}, {13, {1804, 1805}},
+};
+
 constexpr WORD kGermanDrive = 5;    // MVR296: MVR296WizardGerman
 constexpr WORD kEnglishDrive = 6;   // MVR297: MVR297Wizard
 
@@ -660,4 +667,18 @@ TEST_F(GermanBuild, PicturesOfThePages) {
             });
         });
     }
+}
+
+// Each list of the guided run in turn fails to read while its page is on show:
+// the list shows no entry, and Next, Back and Apply write nothing the user did
+// not choose.
+TEST_F(EnglishBuild, AListWhoseReadFailedWritesNothingTheUserDidNotChoose) {
+    EXPECT_EQ(std::vector<std::string>{}, TryEveryListOfTheGuidedRun(kGuidedRunLists));
+}
+
+// Each list of the guided run in turn fails to read while its page is on show:
+// the list shows no entry, and Next, Back and Apply write nothing the user did
+// not choose.
+TEST_F(GermanBuild, AListWhoseReadFailedWritesNothingTheUserDidNotChoose) {
+    EXPECT_EQ(std::vector<std::string>{}, TryEveryListOfTheGuidedRun(kGuidedRunLists));
 }

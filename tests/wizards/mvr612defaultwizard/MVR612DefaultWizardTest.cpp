@@ -333,3 +333,41 @@ TEST_F(DefaultWizard, PicturesOfThePages) {
         sheet.Press("cancelButton");
     });
 }
+
+// A list whose read fails shows no entry, although memory holds one, and Finish
+// writes no value for it; the other values are written as the drive holds them.
+TEST_F(DefaultWizard, AListWhoseReadFailedIsNeitherPreselectedNorWritten) {
+    struct Case {
+        int page;
+        WORD parameter;
+        const char* list;
+        WORD held;   // on the drive, not in memory
+    };
+    for (const Case& c : {Case{1, 9902, "macroList", 3}}) {
+        SCOPED_TRACE(c.parameter);
+        host().ClearWrites();
+        Simulated().SetValue(c.parameter, c.held);
+        Simulated().RefuseReads(c.parameter, 4);
+        QString shown = "not reached";
+        const CWizardHost::Outcome outcome = host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+            while (sheet.ActivePage() < c.page && sheet.Press("nextButton")) {
+            }
+            if (sheet.ActivePage() == c.page) shown = sheet.Text(c.list);
+            while (sheet.Press("nextButton")) {
+            }
+            EXPECT_TRUE(sheet.Press("finishButton"));
+        });
+        Simulated().RefuseReads(c.parameter, 0);
+        EXPECT_EQ(0, outcome.result);
+        EXPECT_EQ("", shown);
+        EXPECT_EQ(c.held, Simulated().Value(c.parameter));
+        for (const auto& [number, value] : Taken(host().Writes())) {
+            EXPECT_NE(c.parameter, number);
+            for (const Register& r : kRegisters) {
+                if (r.number == number) {
+                    EXPECT_EQ(r.value, value) << number;
+                }
+            }
+        }
+    }
+}

@@ -14,6 +14,13 @@
 using namespace gen2host;
 
 namespace {
+// The lists of the guided run's pages on the sample drive.
+const failedreads::PageLists kGuidedRunLists = {
+    {1, {9901}}, {2, {}}, {3, {9902}}, {8, {1103, 3001, 1201}}, {9, {1106, 3001}},
+    {10, {1102, 1001, 1003, 2101, 2102, 1601}}, {11, {2014, 1601, 3001, 3003, 3004, 3104, 3105, 3106, 3107, 3108}},
+    {12, {1401, 1402, 1403, 1501, 1507}},
+};
+
 constexpr WORD kDrive = 3;   // MVR876
 
 // What each page writes when it is left with Next on the drive as the sample
@@ -166,4 +173,11 @@ TEST_F(MVR876Build, PicturesOfThePages) {
         sheet.Grab(QString("%1/mvr876-12.png").arg(folder));
         sheet.Press("cancelButton");
     });
+}
+
+// Each list of the guided run in turn fails to read while its page is on show:
+// the list shows no entry, and Next, Back and Apply write nothing the user did
+// not choose.
+TEST_F(MVR876Build, AListWhoseReadFailedWritesNothingTheUserDidNotChoose) {
+    EXPECT_EQ(std::vector<std::string>{}, TryEveryListOfTheGuidedRun(kGuidedRunLists));
 }
