@@ -19,15 +19,16 @@ public:
         m_ratio.push_back(measuredSeconds / floorSeconds);
     }
 
-    // Sets <floorName>_ms and <measuredName>_ms (medians) and ratio, ratio_min and
-    // ratio_max (of the pairs' ratios).
-    void Report(benchmark::State& state, const std::string& floorName, const std::string& measuredName) const {
+    // Sets <floorName>_ms and <measuredName>_ms (medians) and <ratioName>,
+    // <ratioName>_min and <ratioName>_max (of the pairs' ratios).
+    void Report(benchmark::State& state, const std::string& floorName, const std::string& measuredName,
+                const std::string& ratioName = "ratio") const {
         if (m_ratio.empty()) return;
         state.counters[floorName + "_ms"] = 1000.0 * Median(m_floor);
         state.counters[measuredName + "_ms"] = 1000.0 * Median(m_measured);
-        state.counters["ratio"] = Median(m_ratio);
-        state.counters["ratio_min"] = *std::min_element(m_ratio.begin(), m_ratio.end());
-        state.counters["ratio_max"] = *std::max_element(m_ratio.begin(), m_ratio.end());
+        state.counters[ratioName] = Median(m_ratio);
+        state.counters[ratioName + "_min"] = *std::min_element(m_ratio.begin(), m_ratio.end());
+        state.counters[ratioName + "_max"] = *std::max_element(m_ratio.begin(), m_ratio.end());
     }
 
     const std::vector<double>& Ratios() const { return m_ratio; }
