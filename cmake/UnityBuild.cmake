@@ -8,11 +8,14 @@
 # so that their text is the same in every checkout and a compiler cache serves
 # one checkout's objects to another. Sources whose file-local names are the same
 # go to different batches (see pvn_unity_scan); a source that still cannot share
-# a batch is kept apart with
+# a batch is kept apart in PVN_UNITY_OWN_UNITS below, or with
 #   set_source_files_properties(X.cpp PROPERTIES PVN_OWN_UNIT ON)
 set(PVN_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per generated source of the unity build")
 # The folders (below the checkout) whose targets are built so.
 set(PVN_UNITY_FOLDERS app wizards tests/app tests/wizards)
+# Sources (below the checkout) compiled on their own all the same: they use a
+# name that Qt's headers, included by the sources before them, define as a macro.
+set(PVN_UNITY_OWN_UNITS app/sptool/CPageSPState.cpp)
 
 # Every target defined in dir and below it.
 function(pvn_targets_below dir out)
@@ -41,7 +44,8 @@ function(pvn_unity_sources target out)
       continue()
     endif()
     get_source_file_property(own ${path} TARGET_DIRECTORY ${target} PVN_OWN_UNIT)
-    if(NOT own)
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+    if(NOT own AND NOT relative IN_LIST PVN_UNITY_OWN_UNITS)
       list(APPEND eligible ${path})
     endif()
   endforeach()
@@ -143,9 +147,12 @@ endfunction()
 function(pvn_unity_write_batch target file content)
   file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
   target_sources(${target} PRIVATE ${file})
-  # The checkout's top, for the included paths only (quoted includes).
+  # The checkout's top, for the included paths only (quoted includes). GCC takes
+  # an included source for a header and warns of each type of its anonymous
+  # namespace that a type of the source derives from (test fixtures): a warning
+  # meant for headers only.
   set_source_files_properties(${file} TARGET_DIRECTORY ${target} PROPERTIES
-    COMPILE_OPTIONS "-iquote;${PROJECT_SOURCE_DIR}" SKIP_AUTOMOC ON)
+    COMPILE_OPTIONS "-iquote;${PROJECT_SOURCE_DIR};-Wno-subobject-linkage" SKIP_AUTOMOC ON)
 endfunction()
 
 function(pvn_unity_build_all)
