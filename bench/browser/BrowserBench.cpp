@@ -7,7 +7,9 @@
 // - one refresh pass of the rows on screen of the same drive online, against
 //   the wire time of the registers the pass reads from the simulated drive,
 //   which answers at the wire speed of the baud rate (ratio target: <= 1.15).
-// Each ratio is measured within one benchmark, both sides in turn.
+// Each ratio is measured within one benchmark, both sides in turn, and reported
+// as the median of the pairs with min and max. No floor includes an fsync: the
+// files are read from the page cache, and nothing is written.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -43,6 +45,7 @@
 #include "LanguageLibrary.h"
 #include "LargeDriveFiles.h"
 #include "PacedBus.h"
+#include "PairedTimes.h"
 #include "ScriptedPrompt.h"
 
 namespace {
@@ -52,7 +55,7 @@ constexpr int kGroups = 100;
 constexpr int kParametersPerGroup = 50;
 using bench::LargeDrive;
 
-double Milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
 const std::filesystem::path& Folder() {
     static const bench::ScratchFolder folder("browser");
@@ -114,27 +117,22 @@ struct OpenDocument {
 };
 
 void BM_OpenOfflineDocumentOverFileLoading(benchmark::State& state) {
-    Clock::duration files{}, opening{};
+    bench::PairedTimes pairs;
     for (auto _ : state) {
         const auto start = Clock::now();
         LoadFiles();
         const auto middle = Clock::now();
-        {
-            OpenDocument open;
-            if (!open.Open()) state.SkipWithError("the document was not opened");
-            open.Draw();
-            opening += Clock::now() - middle;
-        }
-        files += middle - start;
+        OpenDocument open;
+        if (!open.Open()) state.SkipWithError("the document was not opened");
+        open.Draw();
+        pairs.Add(Seconds(middle - start), Seconds(Clock::now() - middle));
     }
-    state.counters["files_ms"] = Milliseconds(files) / state.iterations();
-    state.counters["open_ms"] = Milliseconds(opening) / state.iterations();
-    state.counters["ratio"] = std::chrono::duration<double>(opening) / std::chrono::duration<double>(files);
+    pairs.Report(state, "files", "open");
 }
 BENCHMARK(BM_OpenOfflineDocumentOverFileLoading)->Unit(benchmark::kMillisecond);
 
 void BM_ExpandAllGroupsOverFileLoading(benchmark::State& state) {
-    Clock::duration files{}, expanding{};
+    bench::PairedTimes pairs;
     int rows = 0;
     for (auto _ : state) {
         OpenDocument open;
@@ -144,14 +142,11 @@ void BM_ExpandAllGroupsOverFileLoading(benchmark::State& state) {
         const auto middle = Clock::now();
         open.view->Commands().OnOpenAllParameters();
         open.Draw();
-        expanding += Clock::now() - middle;
-        files += middle - start;
+        pairs.Add(Seconds(middle - start), Seconds(Clock::now() - middle));
         rows = open.view->Model().RowCount();
     }
     if (rows != kGroups * (kParametersPerGroup + 1)) state.SkipWithError("not every group was opened");
-    state.counters["files_ms"] = Milliseconds(files) / state.iterations();
-    state.counters["expand_ms"] = Milliseconds(expanding) / state.iterations();
-    state.counters["ratio"] = std::chrono::duration<double>(expanding) / std::chrono::duration<double>(files);
+    pairs.Report(state, "files", "expand");
 }
 BENCHMARK(BM_ExpandAllGroupsOverFileLoading)->Unit(benchmark::kMillisecond);
 
@@ -253,16 +248,14 @@ void BM_RefreshPassOverWireTime(benchmark::State& state) {
         CBrowserTimer timer(CBrowserTimer::kMinimumInterval, &clock);
         const std::uint64_t before = simulator.Stats().requests;
         timer.Start();
-        Clock::duration passes{};
-        for (auto _ : state) passes += clock.NextPass();
-        timer.Stop();
         const double wire = bench::WireSeconds(kParametersPerGroup, baud);
+        bench::PairedTimes passes;
+        for (auto _ : state) passes.Add(wire, Seconds(clock.NextPass()));
+        timer.Stop();
         state.counters["rows_on_screen"] = shown;
         state.counters["requests_per_pass"] =
             static_cast<double>(simulator.Stats().requests - before) / static_cast<double>(state.iterations());
-        state.counters["wire_ms"] = wire * 1000.0;
-        state.counters["pass_ms"] = Milliseconds(passes) / state.iterations();
-        state.counters["ratio_to_wire"] = std::chrono::duration<double>(passes).count() / state.iterations() / wire;
+        passes.Report(state, "wire", "pass", "ratio_to_wire");
         CParameterSet::SetOnline(false);
     }
     CCommunicationFacade::DeInit();

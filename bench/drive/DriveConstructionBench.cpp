@@ -1,7 +1,9 @@
 // Constructing a register drive known offline (definition file, parameter file of
 // 1,000 parameters, status, panel, monitors, identification-run step) against the
 // floor of loading its definition and parameter files alone, in the same run.
-// The ratio counter is construction time over file loading time (target: <= 2).
+// The ratio counter is construction time over file loading time (target: <= 2),
+// the median of the pairs with min and max. The floor includes no fsync: the files
+// are read from the page cache.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +19,7 @@
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "LargeDriveFiles.h"
+#include "PairedTimes.h"
 
 namespace {
 constexpr int kGroups = 20;
@@ -65,19 +68,16 @@ BENCHMARK(BM_ConstructRegisterDrive)->Unit(benchmark::kMillisecond);
 // Both in turn, so that the ratio compares them under the same conditions.
 void BM_ConstructionOverFileLoading(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    Clock::duration files{}, construction{};
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    bench::PairedTimes pairs;
     for (auto _ : state) {
         const auto start = Clock::now();
         LoadFiles();
         const auto middle = Clock::now();
         if (!Construct()) state.SkipWithError("the drive was not constructed");
-        files += middle - start;
-        construction += Clock::now() - middle;
+        pairs.Add(seconds(middle - start), seconds(Clock::now() - middle));
     }
-    state.counters["files_ms"] = std::chrono::duration<double, std::milli>(files).count() / state.iterations();
-    state.counters["construct_ms"] =
-        std::chrono::duration<double, std::milli>(construction).count() / state.iterations();
-    state.counters["ratio"] = std::chrono::duration<double>(construction) / std::chrono::duration<double>(files);
+    pairs.Report(state, "files", "construct");
 }
 BENCHMARK(BM_ConstructionOverFileLoading)->Unit(benchmark::kMillisecond);
 

@@ -18,7 +18,7 @@
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CString.h"
-#include "CTextFile.h"
+#include "PairedTimes.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ const std::filesystem::path& ParameterFile() {
     return path;
 }
 
-// The floor of the INI reader: read the bytes in one piece and cut them into lines.
+// The floor of both readers: read the bytes in one piece and cut them into lines.
 std::unique_ptr<std::vector<std::string>> ReadAndSplit(const std::filesystem::path& path) {
     std::string bytes(std::filesystem::file_size(path), '\0');
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -99,18 +99,6 @@ std::unique_ptr<std::vector<std::string>> ReadAndSplit(const std::filesystem::pa
     return lines;
 }
 
-// The floor of the parameter-file reader: the whole file read through the text
-// file class the reader reads with (one read, one decoding to wide text) and cut
-// into its non-empty lines, each kept as a text of its own.
-std::unique_ptr<CStringArray> ReadLikeTheParameterFileReader(const std::filesystem::path& path) {
-    CTextFile file;
-    auto lines = std::make_unique<CStringArray>();
-    if (!file.Open(CString::FromUtf8(path.string()), CTextFile::modeRead | CTextFile::typeText)) return lines;
-    for (CString line; file.ReadString(line);)
-        if (!line.IsEmpty()) lines->push_back(line);
-    return lines;
-}
-
 template <typename F>
 double Seconds(F&& f) {
     const auto start = std::chrono::steady_clock::now();
@@ -118,15 +106,12 @@ double Seconds(F&& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Runs the floor and the reader alternately and reports their ratio, for loading
-// alone and for loading and freeing what was loaded. Both figures are the best of
-// their runs: what the machine can do with these bytes. Other work on a shared
-// machine only ever slows a run down, so a mean moves with the machine's load
-// while the best stays put; the mean is reported beside it.
+// Runs the floor and the reader in turn and reports their times and ratio, pair
+// by pair, for loading alone and for loading and freeing what was loaded. The
+// floor reads from the page cache and includes no fsync.
 template <typename Floor, typename Load>
 void CompareWithFloor(benchmark::State& state, const std::filesystem::path& path, Floor floor, Load load) {
-    constexpr double kNone = 1e9;
-    double floorLoad = kNone, floorWithFree = kNone, readerLoad = kNone, readerWithFree = kNone, readerTotal = 0;
+    bench::PairedTimes loading, withFree;
     for (auto _ : state) {
         decltype(floor()) lines;
         const double floorLoaded = Seconds([&] { lines = floor(); });
@@ -134,25 +119,19 @@ void CompareWithFloor(benchmark::State& state, const std::filesystem::path& path
         decltype(load()) loaded;
         const double readerLoaded = Seconds([&] { loaded = load(); });
         const double readerFreed = Seconds([&] { loaded.reset(); });
-        floorLoad = std::min(floorLoad, floorLoaded);
-        floorWithFree = std::min(floorWithFree, floorLoaded + floorFreed);
-        readerLoad = std::min(readerLoad, readerLoaded);
-        readerWithFree = std::min(readerWithFree, readerLoaded + readerFreed);
-        readerTotal += readerLoaded;
+        loading.Add(floorLoaded, readerLoaded);
+        withFree.Add(floorLoaded + floorFreed, readerLoaded + readerFreed);
     }
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1024 * 1024);
-    state.counters["floor_ms"] = 1000 * floorLoad;
-    state.counters["reader_ms"] = 1000 * readerLoad;
-    state.counters["reader_mean_ms"] = 1000 * readerTotal / static_cast<double>(state.iterations());
-    state.counters["ratio"] = readerLoad / floorLoad;   // must stay at most 4
-    state.counters["ratio_with_free"] = readerWithFree / floorWithFree;
+    loading.Report(state, "floor", "reader");   // ratio: at most 4
+    state.counters["ratio_with_free"] = bench::PairedTimes::Median(withFree.Ratios());
 }
 
 auto IniFloor() {
     return [] { return ReadAndSplit(IniFile()); };
 }
 auto ParameterFileFloor() {
-    return [] { return ReadLikeTheParameterFileReader(ParameterFile()); };
+    return [] { return ReadAndSplit(ParameterFile()); };
 }
 
 void BM_IniReadVsLines(benchmark::State& state) {

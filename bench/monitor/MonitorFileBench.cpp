@@ -2,7 +2,8 @@
 // writing the same number of bytes to a file, and opening at most four times
 // reading them, measured side by side in the same run. Both writes go through the
 // same safe writer (temporary file, sync, rename), both reads through the same
-// whole-file read.
+// whole-file read. So the save floor includes an fsync (disk time swings that
+// ratio with the disk's load); the open floor includes none.
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "CMonitorFile.h"
 #include "CSafeFileWriter.h"
 #include "CWholeFile.h"
+#include "PairedTimes.h"
 
 namespace {
 constexpr DWORD kSamples = 1'000'000;
@@ -59,7 +61,7 @@ void BM_SaveMillionSamplesVersusWritingTheBytes(benchmark::State& state) {
     CMonitorFile file;
     file.SetFileName(scratch.File("signals.pvm"));
     const CString plain = scratch.File("plain.bin");
-    double save = 0.0, write = 0.0;
+    bench::PairedTimes pairs;
     std::size_t bytes = 0;
     for (auto _ : state) {
         auto start = Clock::now();
@@ -73,13 +75,10 @@ void BM_SaveMillionSamplesVersusWritingTheBytes(benchmark::State& state) {
         if (!CSafeFileWriter::WriteWhole(plain, content, error)) state.SkipWithError("write failed");
         const double writeTime = Seconds(start);
         state.SetIterationTime(saveTime);
-        save += saveTime;
-        write += writeTime;
+        pairs.Add(writeTime, saveTime);
     }
     state.counters["MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
-    state.counters["save_ms"] = 1000.0 * save / static_cast<double>(state.iterations());
-    state.counters["write_ms"] = 1000.0 * write / static_cast<double>(state.iterations());
-    state.counters["save_per_write"] = save / write;  // at most 4
+    pairs.Report(state, "write", "save", "save_per_write");  // at most 4
 }
 BENCHMARK(BM_SaveMillionSamplesVersusWritingTheBytes)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -88,7 +87,7 @@ void BM_OpenMillionSamplesVersusReadingTheBytes(benchmark::State& state) {
     CMonitorFile file;
     file.SetFileName(scratch.File("signals.pvm"));
     if (!file.Save({MillionSampleMonitor().get()})) state.SkipWithError("save failed");
-    double open = 0.0, read = 0.0;
+    bench::PairedTimes pairs;
     for (auto _ : state) {
         CDriveMonitor monitor;
         auto start = Clock::now();
@@ -101,12 +100,9 @@ void BM_OpenMillionSamplesVersusReadingTheBytes(benchmark::State& state) {
         const double readTime = Seconds(start);
         benchmark::DoNotOptimize(content.data());
         state.SetIterationTime(openTime);
-        open += openTime;
-        read += readTime;
+        pairs.Add(readTime, openTime);
     }
-    state.counters["open_ms"] = 1000.0 * open / static_cast<double>(state.iterations());
-    state.counters["read_ms"] = 1000.0 * read / static_cast<double>(state.iterations());
-    state.counters["open_per_read"] = open / read;  // at most 4
+    pairs.Report(state, "read", "open", "open_per_read");  // at most 4
 }
 BENCHMARK(BM_OpenMillionSamplesVersusReadingTheBytes)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 } // namespace

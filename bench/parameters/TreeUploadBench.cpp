@@ -1,6 +1,8 @@
 // A whole-tree upload of 1,000 register parameters from the simulated drive,
 // whose answers are paced at the wire time of the baud rate: the transactions it
-// takes and its time against the bus's physical limit.
+// takes and its time against the bus's physical limit, the wire time of its
+// frames and of the two frame gaps of each transaction (as the transport waits
+// them). The floor includes no fsync: nothing is written.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "CParameterGroup.h"
 #include "CTarget.h"
 #include "PacedBus.h"
+#include "PairedTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,18 +60,18 @@ void BM_WholeTreeUpload(benchmark::State& state) {
         root.AddChild(std::move(group));
     }
 
+    const double wire = kGroups * bench::WireSeconds(kPerGroup, baud);
+    bench::PairedTimes uploads;
     const std::uint64_t before = simulator.Stats().requests;
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         if (!root.DoUpload()) state.SkipWithError("upload failed");
+        uploads.Add(wire, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     const double transactions =
         static_cast<double>(simulator.Stats().requests - before) / static_cast<double>(state.iterations());
-    const double wire = kGroups * bench::WireSeconds(kPerGroup, baud);
     state.counters["transactions"] = transactions;
-    state.counters["wire_ms"] = wire * 1000.0;
-    state.counters["ratio_to_wire"] = elapsed.count() / static_cast<double>(state.iterations()) / wire;
+    uploads.Report(state, "wire", "upload", "ratio_to_wire");
 
     CCommunicationFacade::DeInit();
     simulator.Stop();

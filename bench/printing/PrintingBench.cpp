@@ -2,7 +2,8 @@
 // (the program's own PDF canvas, as a print to a file goes), against the same
 // report laid out on the recording canvas. The printed run should cost at most
 // twice the layout. The same file printed through Qt's PDF engine, as printers
-// and the preview print, is shown for comparison.
+// and the preview print, is shown for comparison. No floor includes an fsync: the layout
+// writes nothing, and the printed file is written without one.
 //
 // The layout the print is held against is the real one: the printer's page and
 // the printer fonts' own metrics (cells and headings are cut by measured

@@ -1,6 +1,7 @@
 // Transfer times against pvnsim paced at 115200 baud, compared with the wire
 // time of the frames on a real line (8N1: 10 bits a character; requests,
-// answers and a 3.5-character gap after each).
+// answers and a 3.5-character gap after each, as the transport waits them). The
+// floor includes no fsync: nothing is written.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -56,10 +57,14 @@ double TransactionMs(std::size_t requestBytes, std::size_t answerBytes) {
     return std::chrono::duration<double, std::milli>(time).count();
 }
 
+// The median call against the wire time, with the ratios of the fastest and the
+// slowest call (MedianMs sets min_ms and max_ms).
 void Report(benchmark::State& state, double wireMs, double measuredMs) {
     state.counters["wire_ms"] = wireMs;
     state.counters["measured_ms"] = measuredMs;
     state.counters["ratio"] = measuredMs / wireMs;
+    state.counters["ratio_min"] = state.counters["min_ms"] / wireMs;
+    state.counters["ratio_max"] = state.counters["max_ms"] / wireMs;
 }
 
 // The median time of one call: other processes on a shared machine delay some
@@ -75,6 +80,7 @@ double MedianMs(benchmark::State& state, Work work) {
     if (times.empty()) return 0;
     std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
     state.counters["min_ms"] = *std::min_element(times.begin(), times.end());
+    state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
     return times[times.size() / 2];
 }
 

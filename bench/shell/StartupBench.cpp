@@ -1,9 +1,12 @@
 // From process start to the main window shown and idle: the program (settings
-// present, starting without a bus scan) against a minimal Qt program showing a
-// QMainWindow with a QMdiArea, in the same run. Both print "idle" when their
-// window is shown and the event loop has nothing left to do
-// (PVN2_EXIT_WHEN_IDLE); the time runs from the spawn to that line.
-// The ratio counter is the program's time over the minimal one (target: <= 1.5).
+// present, starting without a bus scan) against two Qt programs in the same run:
+// a minimal one showing a QMainWindow with a QMdiArea and no text, and one
+// furnished as a desktop tool is (menus, toolbars with icons, a status bar), which
+// loads fonts and icons as the program does. Each prints "idle" when its window is
+// shown and the event loop has nothing left to do (PVN2_EXIT_WHEN_IDLE); the time
+// runs from the spawn to that line. The ratio counters are the program's time
+// over each yardstick's, median of the rounds with min and max (target: at most
+// 1.5 over the furnished one).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "BenchScratch.h"
+#include "PairedTimes.h"
 
 extern char** environ;
 
@@ -91,20 +95,31 @@ BENCHMARK(BM_MinimalMdiProgramStartup)->UseManualTime()->Unit(benchmark::kMillis
 void BM_Pvn2Startup(benchmark::State& state) { Run(state, "pvn2"); }
 BENCHMARK(BM_Pvn2Startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Both in turn, so that the ratio compares them under the same conditions.
-void BM_Pvn2OverMinimalStartup(benchmark::State& state) {
-    Clock::duration minimal{}, program{};
+void BM_FurnishedMdiProgramStartup(benchmark::State& state) { Run(state, "bench_furnished_mdi"); }
+BENCHMARK(BM_FurnishedMdiProgramStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+
+// The three in turn, round by round, so that each ratio compares runs under the
+// same conditions.
+void BM_Pvn2OverReferencesStartup(benchmark::State& state) {
+    bench::PairedTimes overMinimal, overFurnished;
     for (auto _ : state) {
-        minimal += TimeToIdle("bench_minimal_mdi");
-        const auto once = TimeToIdle("pvn2");
-        program += once;
-        state.SetIterationTime(std::chrono::duration<double>(once).count());
+        const double minimal = Seconds(TimeToIdle("bench_minimal_mdi"));
+        const double furnished = Seconds(TimeToIdle("bench_furnished_mdi"));
+        const double program = Seconds(TimeToIdle("pvn2"));
+        if (minimal == 0.0 || furnished == 0.0 || program == 0.0) {
+            state.SkipWithError("a program did not report idle");
+            return;
+        }
+        overMinimal.Add(minimal, program);
+        overFurnished.Add(furnished, program);
+        state.SetIterationTime(program);
     }
-    state.counters["minimal_ms"] = std::chrono::duration<double, std::milli>(minimal).count() / state.iterations();
-    state.counters["pvn2_ms"] = std::chrono::duration<double, std::milli>(program).count() / state.iterations();
-    state.counters["ratio"] = std::chrono::duration<double>(program) / std::chrono::duration<double>(minimal);
+    overMinimal.Report(state, "minimal", "pvn2", "ratio_minimal");
+    overFurnished.Report(state, "furnished", "pvn2", "ratio_furnished");
 }
-BENCHMARK(BM_Pvn2OverMinimalStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Pvn2OverReferencesStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 

@@ -35,8 +35,12 @@ inline double ResidentBytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
-// Wire time of one block read of n registers: request (8 characters), the
-// 3.5-character gap, and the answer (5 + 2n characters), 10 bits a character.
-inline double WireSeconds(int registers, unsigned long baud) { return (8 + 3.5 + 5 + 2.0 * registers) * 10.0 / baud; }
+// Wire time of one block read of n registers among others: request (8
+// characters), answer (5 + 2n characters) and the two 3.5-character gaps the line
+// keeps silent, before the answer and before the next request, as the transport
+// and the bus benchmark count them; 10 bits a character.
+inline double WireSeconds(int registers, unsigned long baud) {
+    return (8 + 5 + 2.0 * registers + 2 * 3.5) * 10.0 / baud;
+}
 
 } // namespace bench

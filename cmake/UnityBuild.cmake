@@ -1,0 +1,168 @@
+# Unity build of the Qt folders: each of their targets compiles its C++ sources
+# in batches, one generated source per batch that includes them. Without
+# optimisation most of a compile is the code of the inline functions and
+# templates a source uses (Qt's, the standard library's, GoogleTest's), which
+# every source emits again; a batch emits them once.
+#
+# The generated sources include the real ones by their path below the checkout,
+# so that their text is the same in every checkout and a compiler cache serves
+# one checkout's objects to another. Sources whose file-local names are the same
+# go to different batches (see pvn_unity_scan); a source that still cannot share
+# a batch is kept apart in PVN_UNITY_OWN_UNITS below, or with
+#   set_source_files_properties(X.cpp PROPERTIES PVN_OWN_UNIT ON)
+set(PVN_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per generated source of the unity build")
+# The folders (below the checkout) whose targets are built so.
+set(PVN_UNITY_FOLDERS app wizards tests/app tests/wizards)
+# Sources (below the checkout) compiled on their own all the same: they use a
+# name that Qt's headers, included by the sources before them, define as a macro.
+set(PVN_UNITY_OWN_UNITS app/sptool/CPageSPState.cpp)
+
+# Every target defined in dir and below it.
+function(pvn_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(folders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(folder ${folders})
+    pvn_targets_below(${folder} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The target's C++ sources of the checkout (not generated ones) that may share a batch.
+function(pvn_unity_sources target out)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(eligible)
+  foreach(source ${sources})
+    if(source MATCHES "\\$<" OR NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE path)
+    cmake_path(IS_PREFIX PROJECT_BINARY_DIR ${path} NORMALIZE generated)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${path} NORMALIZE checked_in)
+    if(generated OR NOT checked_in)
+      continue()
+    endif()
+    get_source_file_property(own ${path} TARGET_DIRECTORY ${target} PVN_OWN_UNIT)
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+    if(NOT own AND NOT relative IN_LIST PVN_UNITY_OWN_UNITS)
+      list(APPEND eligible ${path})
+    endif()
+  endforeach()
+  set(${out} ${eligible} PARENT_SCOPE)
+endfunction()
+
+# The file-local names a source declares at its top level (the names of its
+# types, constants, variables and free functions, read from lines that start in
+# the first column), in names; leaks is true when the source's own top level
+# reaches into the sources after it in a batch (using namespace, #define).
+function(pvn_unity_scan path names leaks)
+  file(STRINGS ${path} lines REGEX "^[A-Za-z#]")
+  set(found)
+  set(leaking FALSE)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^(using namespace|#define)")
+      set(leaking TRUE)
+    elseif(line MATCHES "^(#|namespace|template|extern \"C\" *{)")
+    elseif(line MATCHES "^(struct|class|union|enum)( +class| +struct)? +([A-Za-z_][A-Za-z0-9_]*)")
+      list(APPEND found ${CMAKE_MATCH_3})
+    elseif(line MATCHES "^using +([A-Za-z_][A-Za-z0-9_]*) *=")
+      list(APPEND found ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^[^(=;]*[^:A-Za-z0-9_]([A-Za-z_][A-Za-z0-9_]*) *(\\[[A-Za-z0-9_ ]*\\])? *[=({;]")
+      list(APPEND found ${CMAKE_MATCH_1})
+      # Further declarators of the line: "constexpr UINT kOK = 1, kCancel = 2;".
+      string(REGEX MATCHALL ", *[A-Za-z_][A-Za-z0-9_]* *=[^=]" more "${line}")
+      foreach(declarator ${more})
+        string(REGEX REPLACE "^, *([A-Za-z_][A-Za-z0-9_]*).*" "\\1" name "${declarator}")
+        list(APPEND found ${name})
+      endforeach()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES found)
+  set(${names} ${found} PARENT_SCOPE)
+  set(${leaks} ${leaking} PARENT_SCOPE)
+endfunction()
+
+# Replaces the target's eligible sources by generated batches. A source joins the
+# first open batch that has room and declares none of its file-local names; a
+# source that leaks into the sources after it closes its batch, as its last.
+# Every target of a folder is handled, so that a source two targets share is
+# compiled through a batch in both.
+function(pvn_unity_build target)
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+    return()
+  endif()
+  pvn_unity_sources(${target} sources)
+  if(NOT sources)
+    return()
+  endif()
+  set(batches 0)
+  foreach(path ${sources})
+    pvn_unity_scan(${path} names leaks)
+    set(chosen -1)
+    if(batches GREATER 0)
+      math(EXPR last "${batches} - 1")
+      foreach(index RANGE ${last})
+        if(batch_${index}_closed OR batch_${index}_count EQUAL PVN_UNITY_BATCH_SIZE)
+          continue()
+        endif()
+        set(clash FALSE)
+        foreach(name ${names})
+          if(name IN_LIST batch_${index}_names)
+            set(clash TRUE)
+            break()
+          endif()
+        endforeach()
+        if(NOT clash)
+          set(chosen ${index})
+          break()
+        endif()
+      endforeach()
+    endif()
+    if(chosen EQUAL -1)
+      set(chosen ${batches})
+      math(EXPR batches "${batches} + 1")
+      set(batch_${chosen}_count 0)
+      set(batch_${chosen}_names)
+      set(batch_${chosen}_content "")
+      set(batch_${chosen}_closed FALSE)
+    endif()
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+    string(APPEND batch_${chosen}_content "#include \"${relative}\"\n")
+    list(APPEND batch_${chosen}_names ${names})
+    math(EXPR batch_${chosen}_count "${batch_${chosen}_count} + 1")
+    if(leaks)
+      set(batch_${chosen}_closed TRUE)
+    endif()
+  endforeach()
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  math(EXPR last "${batches} - 1")
+  foreach(index RANGE ${last})
+    pvn_unity_write_batch(${target} ${binary_dir}/${target}_unity/batch_${index}.cpp "${batch_${index}_content}")
+  endforeach()
+  set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+endfunction()
+
+function(pvn_unity_write_batch target file content)
+  file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
+  target_sources(${target} PRIVATE ${file})
+  # The checkout's top, for the included paths only (quoted includes). GCC takes
+  # an included source for a header and warns of each type of its anonymous
+  # namespace that a type of the source derives from (test fixtures): a warning
+  # meant for headers only.
+  set_source_files_properties(${file} TARGET_DIRECTORY ${target} PROPERTIES
+    COMPILE_OPTIONS "-iquote;${PROJECT_SOURCE_DIR};-Wno-subobject-linkage" SKIP_AUTOMOC ON)
+endfunction()
+
+function(pvn_unity_build_all)
+  foreach(folder ${PVN_UNITY_FOLDERS})
+    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+      continue()
+    endif()
+    pvn_targets_below(${PROJECT_SOURCE_DIR}/${folder} targets)
+    foreach(target ${targets})
+      pvn_unity_build(${target})
+    endforeach()
+  endforeach()
+endfunction()
