@@ -38,7 +38,9 @@ TEST_P(BrowserColumns, EveryHeadingFitsItsColumn) {
         SCOPED_TRACE(heading.toStdString());
         EXPECT_GE(header.sectionSize(column), header.fontMetrics().horizontalAdvance(heading) + margins);
     }
-    if (german) EXPECT_EQ(view.model()->headerData(CBrowserModel::kUnit, Qt::Horizontal).toString(), "Einheit");
+    if (german) {
+        EXPECT_EQ(view.model()->headerData(CBrowserModel::kUnit, Qt::Horizontal).toString(), "Einheit");
+    }
     guitest::SaveSnapshot(&view, german ? "browser_columns_german" : "browser_columns_english");
     m_document.RemoveView(&view);
 }

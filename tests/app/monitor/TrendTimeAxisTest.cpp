@@ -69,7 +69,9 @@ TEST(TrendTimeAxis, TickLabelsNeverOverlapAtAnyWidthOrZoom) {
             CTrendChartPainter::Show(plot, Window(width, from, to));
             plot.replot(QCustomPlot::rpImmediateRefresh);
             const std::vector<AxisLabel> labels = TimeLabels(plot);
-            if (width >= 420) EXPECT_GE(labels.size(), 2u);
+            if (width >= 420) {
+                EXPECT_GE(labels.size(), 2u);
+            }
             for (std::size_t i = 1; i < labels.size(); ++i) {
                 EXPECT_LT(labels[i - 1].rect.right(), labels[i].rect.left())
                     << labels[i - 1].text.toStdString() << " runs into " << labels[i].text.toStdString();
