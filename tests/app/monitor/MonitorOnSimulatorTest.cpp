@@ -132,6 +132,10 @@ protected:
         m_document->AdoptTarget(std::move(drive));
         m_document->SetConnectionBlocked(0);
         m_document->SetOnline(true);
+        // The status panel's refresh reads the drive's speed, frequency and current
+        // (registers 102-104, three of the signals): with the panel hidden it reads
+        // the status word alone, and every read the counter answers is a monitor's.
+        Drive().SetStatusHiddened(true);
     }
     CTarget& Drive() { return *m_document->GetTarget(); }
 
