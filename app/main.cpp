@@ -6,6 +6,10 @@
 #include "CShellStyle.h"
 #include "StartupProbe.h"
 
+// Font configuration keeps caches for the whole process that the leak checker of
+// sanitizer builds would report at exit (the test builds run the program itself).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 int main(int argc, char** argv) {
     const CFontConfigReader fonts;
     QApplication application(argc, argv);
