@@ -246,13 +246,20 @@ CParameter* CParCreator::CreateParameter(CTarget* target, BYTE group, BYTE index
         existing->SetName(d.name);
         existing->SetType(d.type);
     }
-    existing->SetMinValue(static_cast<double>(d.minimum) / d.resolution);
-    existing->SetMaxValue(static_cast<double>(d.maximum) / d.resolution);
+    // The value list and the limits it spans are built around the current value:
+    // without it they would miss its text, so a failed read leaves them as they were.
+    const bool keepList = !d.current && existing->IsValueList();
+    if (!keepList) {
+        existing->SetMinValue(static_cast<double>(d.minimum) / d.resolution);
+        existing->SetMaxValue(static_cast<double>(d.maximum) / d.resolution);
+    }
     existing->SetResolution(d.resolution);
     existing->SetUnit(d.unit);
     existing->SetDataType(d.dataType);
-    existing->SetValueList(&d.valueList);
-    existing->SetValueListType(d.valueListType);
+    if (!keepList) {
+        existing->SetValueList(&d.valueList);
+        existing->SetValueListType(d.valueListType);
+    }
     Apply(d, displayFormat, dcDrive, *existing);
     return existing;
 }

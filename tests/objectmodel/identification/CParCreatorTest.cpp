@@ -3,6 +3,10 @@
 // refresh of an existing parameter.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
+#include "CDriveLibrary.h"
+#include "CLibraryDriveTable.h"
 #include "CParCreator.h"
 #include "CParameter.h"
 #include "IdentificationTestSupport.h"
@@ -216,4 +220,64 @@ TEST_F(ParCreator, ParametersAskTheIdentificationWhetherAChangeAffectsOthers) {
     EXPECT_EQ(other.IsChangingAffectsToOtherParameters(), 1);
     drive->info.reset();
     EXPECT_EQ(listed.IsChangingAffectsToOtherParameters(), 0);
+}
+
+// The library's MVR265 as the simulator builds it from drives/, wired straight to
+// the communication library, with its own drive text file.
+class ParCreatorOnMVR265 : public ::testing::Test, public drivetest::TextsFixture {
+protected:
+    static constexpr std::uint16_t kMVR265Node = 7;
+
+    void SetUp() override {
+        LoadTexts();
+        const CLibraryDriveTable::Entry* entry = CLibraryDriveTable::Find(kMVR265Node);
+        ASSERT_TRUE(entry && entry->model == std::wstring_view(L"MVR265"));
+        std::string error;
+        ASSERT_TRUE(CDriveLibrary::LoadDrive(PVN_DRIVES_DIR, *entry, library, error)) << error;
+        library.sap->SetClock([] { return std::uint64_t{1000}; });
+        bus = std::make_unique<CModelExchange>(library.sap.get(), nullptr);
+        ASSERT_TRUE(drive.texts->LoadTextFile(CString::FromUtf8(PVN_DRIVES_DIR) + L"/MVR265Texts.txt"));
+    }
+    void TearDown() override { UnloadTexts(); }
+
+    // Answers the value reads of one parameter with a malformed answer.
+    void FailValueReadsOf(BYTE group, BYTE index) {
+        bus->mangle = [group, index](const std::vector<BYTE>& request, std::vector<BYTE>& answer) {
+            using Op = pvn::sap::ReadValueOfTheParameter;
+            constexpr std::size_t kHeader = 3;   // object, operation, session
+            pvn::sap::ParameterAddress address;
+            if (request.size() < kHeader || request[0] != Op::kObject || request[1] != Op::kOperation) return;
+            if (!CServiceCodec::DecodeFields(request.data() + kHeader, request.size() - kHeader, address)) return;
+            if (address.group == group && address.index == index) answer.resize(1);
+        };
+    }
+
+    CDriveLibrary::Drive library;
+    std::unique_ptr<CModelExchange> bus;
+    FakeDrive drive{1, 265};
+};
+
+TEST_F(ParCreatorOnMVR265, AFailedValueReadLeavesTheValueListAsItWas) {
+    CParameterGroup root(&drive);
+    bool create = true;
+    ASSERT_EQ(CParameterStructureReader().ReadGroupList(&root, &drive, create), CString());
+    CParameterGroup& startUp = identtest::GroupAt(root, L"99");
+    CParameter& language = identtest::ParameterAt(startUp, 0);
+    ASSERT_EQ(language.GetRegister(), 9901);
+    ASSERT_EQ(language.GetValue(), 0);
+    const CStringArray languages = *language.GetValueList();
+    ASSERT_EQ(languages.front(), CString(L"ENGLISH"));
+
+    // The structure is read again (a language change does it), and the one read
+    // of 99.01's value fails.
+    FailValueReadsOf(99, 1);
+    bool update = false;
+    bool readNames = true;
+    CParameterStructureReader().ReadGroupChildren(&startUp, 99, 0, 0, update, readNames);
+    bus->mangle = nullptr;
+
+    EXPECT_EQ(*language.GetValueList(), languages);
+    EXPECT_EQ(language.GetStringValue(), CString(L"ENGLISH"));
+    CParameterStructureReader().ReadGroupChildren(&startUp, 99, 0, 0, update, readNames);
+    EXPECT_EQ(*language.GetValueList(), languages);
 }
