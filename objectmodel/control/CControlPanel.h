@@ -7,10 +7,12 @@
 // kind lacks the operation.
 //
 // The panel is a timer listener: the kinds that keep control of the drive alive
-// do so on a watchdog thread that calls TimerExpired.
+// do so on a watchdog thread that calls TimerExpired. Its reference operations
+// are what a reference step asks of its owner.
 #include <memory>
 
 #include "CString.h"
+#include "IStepFunctionOwner.h"
 #include "ITimerListener.h"
 #include "PvnExport.h"
 #include "WinTypes.h"
@@ -19,7 +21,7 @@ class CControlParameter;
 class CDriveStatus;
 class CStepFunction;
 
-class PVNBO32_API CControlPanel : public ITimerListener {
+class PVNBO32_API CControlPanel : public ITimerListener, public IStepFunctionOwner {
 public:
     // The drive values a panel works with, created by the builder. A panel that
     // accepts them (SetControlParameters) moves them out; refused ones stay here.
@@ -45,13 +47,13 @@ public:
     virtual void GetMasks(DWORD* remoteStatus, DWORD* runningStatus, DWORD* reverseStatus, DWORD* start,
                           DWORD* stop, DWORD* reset, DWORD* forward, DWORD* reverse, DWORD* control);
     virtual bool IsExtendedStatusSet();
-    virtual bool HasTextReference();
+    bool HasTextReference() override;
     // Reads a SAP drive's status word; 0 on success, else the communication status.
     virtual WORD ReadStatus(DWORD& status);
     virtual void SetResetAckValue(WORD value);
-    virtual bool SetsReferenceAsText();
-    virtual bool SetReference(WORD raw) = 0;
-    virtual bool SetReferenceStringValue(CString text) = 0;
+    bool SetsReferenceAsText() override;
+    bool SetReference(WORD raw) override = 0;
+    bool SetReferenceStringValue(CString text) override = 0;
     virtual void SetReferenceReadback(std::unique_ptr<CControlParameter> readback) = 0;
     // The DC form.
     virtual void SetMasks(DWORD remoteStatus, DWORD runningStatus, DWORD contactorOpenStatus,
@@ -73,16 +75,16 @@ public:
     virtual bool Reverse() = 0;
     virtual bool ToggleDirection() = 0;
     virtual bool Reset() = 0;
-    virtual WORD GetReference() = 0;
-    virtual CString GetReferenceStringValue() = 0;
+    WORD GetReference() override = 0;
+    CString GetReferenceStringValue() override = 0;
     virtual WORD GetCommandWord() = 0;
     virtual DWORD GetStatusWord() = 0;
     virtual double GetReferenceMax() = 0;
     virtual double GetReferenceMin() = 0;
-    virtual int GetReferenceResolution() = 0;
+    int GetReferenceResolution() override = 0;
     virtual CString GetReferenceUnit() = 0;
-    virtual bool UploadReference() = 0;
-    virtual bool DownloadReference() = 0;
+    bool UploadReference() override = 0;
+    bool DownloadReference() override = 0;
     virtual bool OpenContactor();
     virtual bool CloseContactor();
     virtual bool UploadCommandWord() = 0;

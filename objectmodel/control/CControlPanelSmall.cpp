@@ -1,9 +1,5 @@
 #include "CControlPanelSmall.h"
 
-#include <charconv>
-#include <cmath>
-#include <string>
-
 #include "CCommunicationFacade.h"
 #include "CControlParameter.h"
 #include "CDriveStatus.h"
@@ -75,19 +71,6 @@ CControlParameter* CControlPanelSmall::ReferenceOrReport() {
 }
 
 void CControlPanelSmall::ShowText(UINT textId) { CLibraryFrame::ShowMessage(CLibraryFrame::LoadText(textId)); }
-
-bool CControlPanelSmall::ReadReferenceNumber(const CString& text, double& value) {
-    CString trimmed = text;
-    trimmed.Trim();
-    std::string ascii;
-    for (wchar_t ch : trimmed.str()) ascii += ch < 0x80 ? static_cast<char>(ch) : '?';
-    const char* end = ascii.data() + ascii.size();
-    const char* begin = ascii.data() + (!ascii.empty() && ascii[0] == '+' ? 1 : 0);
-    const auto [stop, failed] = std::from_chars(begin, end, value);
-    if (!ascii.empty() && failed == std::errc() && stop == end && std::isfinite(value)) return true;
-    CErrorStorage::AddError(CLibraryFrame::LoadText(kReferenceNotANumber) + text);
-    return false;
-}
 
 void CControlPanelSmall::StartWatchdog(DWORD intervalMs) {
     if (!m_pWatchdogThread) m_pWatchdogThread = std::make_unique<CTimerThread>(nullptr, this, intervalMs, false);

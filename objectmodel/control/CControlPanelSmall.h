@@ -15,6 +15,7 @@
 #include "CControlPanel.h"
 #include "CControlPanelSettings.h"
 #include "CHeldLock.h"
+#include "ReferenceNumber.h"
 
 class CTimerThread;
 
@@ -146,13 +147,8 @@ protected:
 
 public:
     // Text numbers of a refused reference; the refused text follows the text.
-    static constexpr UINT kReferenceNotANumber = 932;
+    static constexpr UINT kReferenceNotANumber = referencenumber::kNotANumber;
     static constexpr UINT kReferenceOutOfRange = 933;
-    // A reference text as a number: the whole text (blanks around it aside) must
-    // be a finite number; otherwise the error store gets kReferenceNotANumber and
-    // the text, and the answer is false.
-    static bool ReadReferenceNumber(const CString& text, double& value);
-
 
 protected:
     // Texts of the main program's string table.

@@ -175,7 +175,7 @@ bool CPanelLinkControlPanel::SetReference(WORD raw) {
 bool CPanelLinkControlPanel::SetReferenceStringValue(CString text) {
     if (!m_pReference || text.IsEmpty()) return false;
     double number = 0.0;
-    if (!ReadReferenceNumber(text, number)) return false;
+    if (!referencenumber::Read(text, number)) return false;
     const DWORD statusWord = GetStatusWord();
     const auto lock = LockValues();
     SelectReferenceSet(*m_pReference, m_selectedReference, kFirstReferenceIndex, statusWord);

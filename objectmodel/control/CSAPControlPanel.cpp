@@ -173,7 +173,7 @@ bool CSAPControlPanel::SetReference(WORD) { return false; }
 bool CSAPControlPanel::SetReferenceStringValue(CString text) {
     if (text.IsEmpty()) return false;
     double value = 0.0;
-    if (!ReadReferenceNumber(text, value)) return false;
+    if (!referencenumber::Read(text, value)) return false;
     const double scaled = std::trunc(value * kScale);
     if (scaled < std::numeric_limits<int>::min() || scaled > std::numeric_limits<int>::max()) {
         CErrorStorage::AddError(CLibraryFrame::LoadText(kReferenceOutOfRange) + text);

@@ -2,17 +2,17 @@
 
 #include <cmath>
 
-#include "CControlPanel.h"
-#include "CControlPanelSmall.h"
 #include "CErrorStorage.h"
 #include "CTimerEvent.h"
 #include "CTimerThread.h"
+#include "IStepFunctionOwner.h"
+#include "ReferenceNumber.h"
 
 namespace {
 constexpr double kDefaultStepShare = 0.01;   // a step of one per cent of the present reference
 }
 
-CStepFunction::CStepFunction(CControlPanel* owner) : m_pOwner(owner) {}
+CStepFunction::CStepFunction(IStepFunctionOwner* owner) : m_pOwner(owner) {}
 
 CStepFunction::~CStepFunction() {
     StopTimer();
@@ -43,7 +43,7 @@ double CStepFunction::GetStepReference() {
     if (!m_pOwner || !m_pOwner->UploadReference()) return 0.0;
     if (m_pOwner->HasTextReference()) {
         double present = 0.0;
-        if (!CControlPanelSmall::ReadReferenceNumber(m_pOwner->GetReferenceStringValue(), present)) return 0.0;
+        if (!referencenumber::Read(m_pOwner->GetReferenceStringValue(), present)) return 0.0;
         return present * kDefaultStepShare;
     }
     const int resolution = m_pOwner->GetReferenceResolution();
@@ -72,7 +72,7 @@ bool CStepFunction::StepNumeric() {
 bool CStepFunction::StepText() {
     const CString saved = m_pOwner->GetReferenceStringValue();
     double present = 0.0;
-    if (!CControlPanelSmall::ReadReferenceNumber(saved, present)) return false;
+    if (!referencenumber::Read(saved, present)) return false;
     const double step = GetStepReference();
     {
         std::lock_guard lock(m_savedLock);

@@ -12,14 +12,14 @@
 #include "PvnExport.h"
 #include "WinTypes.h"
 
-class CControlPanel;
 class CTimerThread;
+class IStepFunctionOwner;
 
 class PVNBO32_API CStepFunction : public ITimerListener {
 public:
     static constexpr long kDefaultDurationMs = 1000;
 
-    explicit CStepFunction(CControlPanel* owner);
+    explicit CStepFunction(IStepFunctionOwner* owner);
     virtual ~CStepFunction();
     CStepFunction(const CStepFunction&) = delete;
     CStepFunction& operator=(const CStepFunction&) = delete;
@@ -57,7 +57,7 @@ private:
     WORD m_savedReference = 0;
     CString m_savedReferenceText;
     std::unique_ptr<CTimerThread> m_pTimerThread;
-    CControlPanel* m_pOwner;
+    IStepFunctionOwner* m_pOwner;
     std::atomic<long> m_stepDuration{0};
     std::mutex m_savedLock;   // the saved reference, written on the caller's thread, read on the timer's
 };

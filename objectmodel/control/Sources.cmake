@@ -9,6 +9,7 @@ target_sources(pvnbo32 PRIVATE
   control/CPanelLinkControlPanel.cpp
   control/CSAPControlPanel.cpp
   control/CStepFunction.cpp
+  control/ReferenceNumber.cpp
   control/CDriveStatus.cpp
   control/CControlBuild.cpp
 )

@@ -1,0 +1,26 @@
+#pragma once
+// What a reference step needs of the control panel that owns it: the drive's
+// reference, read and written as a raw register value or as text, and whether the
+// panel handles it as text. The step function sees its owner only through this,
+// so that it serves every kind of panel without knowing any of them.
+#include "CString.h"
+#include "WinTypes.h"
+
+class IStepFunctionOwner {
+public:
+    virtual bool HasTextReference() = 0;
+    virtual bool SetsReferenceAsText() = 0;
+    // Reads the reference from the drive; false when it cannot be read.
+    virtual bool UploadReference() = 0;
+    // Writes the held reference to the drive.
+    virtual bool DownloadReference() = 0;
+    virtual WORD GetReference() = 0;
+    virtual bool SetReference(WORD raw) = 0;
+    virtual CString GetReferenceStringValue() = 0;
+    virtual bool SetReferenceStringValue(CString text) = 0;
+    virtual int GetReferenceResolution() = 0;
+
+protected:
+    // Owners are never deleted through this interface.
+    ~IStepFunctionOwner() = default;
+};
