@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "CCommunicationFacade.h"
-#include "CControlParameter.h"
 #include "CDriveDefinitionFile.h"
 #include "CErrorStorage.h"
 #include "CIdentificationSettings.h"
@@ -64,6 +63,25 @@ WORD DriveTypeOfName(CString name) {
     if (name.Left(2) == L"MV") return 1;
     if (name.Left(2) == L"GV") return 2;
     return 0;
+}
+
+// One drive register at the node (kBusNode: the bus's current node), read and
+// written straight through the communication library: identification needs
+// plain register access, nothing of the parameter model. A failed read leaves
+// the value as it was.
+constexpr WORD kBusNode = 0xFFFF;
+
+WORD ReadDriveRegister(WORD node, WORD reg, WORD& value) {
+    WORD read = 0;
+    const WORD status = node == kBusNode ? CCommunicationFacade::ReadRegister(reg, &read)
+                                         : CCommunicationFacade::ReadRegister(node, reg, &read);
+    if (status == 0) value = read;
+    return status;
+}
+
+WORD WriteDriveRegister(WORD node, WORD reg, WORD value) {
+    return node == kBusNode ? CCommunicationFacade::WriteRegister(reg, value)
+                            : CCommunicationFacade::WriteRegister(node, reg, value);
 }
 
 // A decimal number made of the whole piece; false for an empty piece.
@@ -146,66 +164,53 @@ bool CDriveInfo::IdentifyDrive() {
 }
 
 bool CDriveInfo::IdentifyRegisterDrive() {
-    CControlParameter value;
-    if (m_slaveAddress != 0xFFFF) value.SetSlaveAddress(m_slaveAddress);
-
     bool result = false;
     WORD lastStatus = 0;   // of the last request that failed
-    value.SetRegister(m_typeRegister);
-    if (const WORD status = value.Upload(); status == 0) {
-        m_driveType = value.GetValue();
+    if (const WORD status = ReadDriveRegister(m_slaveAddress, m_typeRegister, m_driveType); status == 0)
         result = true;
-    } else {
+    else
         lastStatus = status;
-    }
-    value.SetRegister(m_modelRegister);
-    if (const WORD status = value.Upload(); status == 0) {
-        m_model = value.GetValue();
-    } else {
+    if (const WORD status = ReadDriveRegister(m_slaveAddress, m_modelRegister, m_model); status != 0) {
         lastStatus = status;
         result = false;
     }
-    if (m_model == kApplicationFlagModel && m_driveType == 1) result = RunApplicationFlagStep(value, lastStatus);
+    if (m_model == kApplicationFlagModel && m_driveType == 1) result = RunApplicationFlagStep(lastStatus);
     if (!result) AppendStatusError(kIdentifyCommunicationError, lastStatus);
     if (m_model < kLowestModel) {
         m_errorText += CLibraryFrame::LoadText(kCouldNotIdentify);
         result = false;
     }
-    value.SetRegister(m_serialHighRegister);
-    m_serialHigh = value.Upload() == 0 ? value.GetValue() : 0;
-    value.SetRegister(m_serialLowRegister);
-    m_serialLow = value.Upload() == 0 ? value.GetValue() : 0;
+    m_serialHigh = 0;
+    ReadDriveRegister(m_slaveAddress, m_serialHighRegister, m_serialHigh);
+    m_serialLow = 0;
+    ReadDriveRegister(m_slaveAddress, m_serialLowRegister, m_serialLow);
     return result;
 }
 
 // Opens access to the application flags through the service registers, reads
 // both flags and closes the access again. A failed request leaves its status.
-bool CDriveInfo::RunApplicationFlagStep(CControlParameter& value, WORD& failedStatus) {
+bool CDriveInfo::RunApplicationFlagStep(WORD& failedStatus) {
     const CIdentificationSettings::ApplicationFlagCodes codes =
         CIdentificationSettings(m_definitionDirectory).GetApplicationFlagCodes();
     auto succeeded = [&failedStatus](WORD status) {
         if (status != 0) failedStatus = status;
         return status == 0;
     };
-    auto write = [&](WORD reg, WORD word) {
-        value.SetRegister(reg);
-        value.SetValue(word);
-        return succeeded(value.Download());
-    };
+    auto write = [&](WORD reg, WORD word) { return succeeded(WriteDriveRegister(m_slaveAddress, reg, word)); };
     if (!write(kServiceRegister, codes.openCode)) return false;
-    value.SetRegister(kServiceDataRegister);
-    if (!succeeded(value.Upload())) return false;
-    if (!write(kServiceDataRegister, static_cast<WORD>(value.GetValue() ^ codes.mask))) return false;
+    WORD data = 0;
+    if (!succeeded(ReadDriveRegister(m_slaveAddress, kServiceDataRegister, data))) return false;
+    if (!write(kServiceDataRegister, static_cast<WORD>(data ^ codes.mask))) return false;
     if (!write(kServiceRegister, codes.confirmCode)) return false;
 
-    m_hvac = ReadFlagRegister(value, m_hvacFlagRegister);
-    m_oem = ReadFlagRegister(value, m_oemFlagRegister);
+    m_hvac = ReadFlagRegister(m_hvacFlagRegister);
+    m_oem = ReadFlagRegister(m_oemFlagRegister);
     return write(kServiceRegister, codes.closeCode);
 }
 
-bool CDriveInfo::ReadFlagRegister(CControlParameter& value, WORD reg) {
-    value.SetRegister(reg);
-    return value.Upload() == 0 && value.GetValue() == 1;
+bool CDriveInfo::ReadFlagRegister(WORD reg) {
+    WORD flag = 0;
+    return ReadDriveRegister(m_slaveAddress, reg, flag) == 0 && flag == 1;
 }
 
 bool CDriveInfo::IdentifySAPDrive() {
@@ -284,13 +289,12 @@ bool CDriveInfo::ReadSAPLanguage() {
 // without the register is taken as scalar.
 bool CDriveInfo::ReadVectorControl() {
     if (IsGVR936OrGVR876()) return true;
-    CControlParameter value;
-    value.SetRegister(kMotorControlModeRegister);
-    if (value.Upload() != 0) {
+    WORD mode = 0;
+    if (ReadDriveRegister(kBusNode, kMotorControlModeRegister, mode) != 0) {
         m_vectorControl = 0;
         return true;
     }
-    switch (value.GetValue()) {
+    switch (mode) {
     case 1:
     case 2: m_vectorControl = 1; return true;
     case 3: m_vectorControl = 0; return true;
@@ -374,14 +378,8 @@ bool CDriveInfo::IdentifyLargeDrive(CString name, CString version, bool& unsuppo
 // ---- versions and definition file ----
 
 bool CDriveInfo::UploadRegister(WORD reg, WORD& target, UINT errorText) {
-    CControlParameter value;
-    if (m_slaveAddress != 0xFFFF) value.SetSlaveAddress(m_slaveAddress);
-    value.SetRegister(reg);
-    const WORD status = value.Upload();
-    if (status == 0) {
-        target = value.GetValue();
-        return true;
-    }
+    const WORD status = ReadDriveRegister(m_slaveAddress, reg, target);
+    if (status == 0) return true;
     AppendStatusError(errorText, status);
     return false;
 }

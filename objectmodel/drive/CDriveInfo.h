@@ -9,8 +9,6 @@
 #include "PvnExport.h"
 #include "WinTypes.h"
 
-class CControlParameter;
-
 class PVNBO32_API CDriveInfo {
 public:
     // Identification codes not yet known.
@@ -108,8 +106,8 @@ private:
     bool ReadSAPVersion();
     void SetSAPCommunicationSpeed();
     bool IdentifyRegisterDrive();
-    bool RunApplicationFlagStep(CControlParameter& value, WORD& failedStatus);
-    bool ReadFlagRegister(CControlParameter& value, WORD reg);
+    bool RunApplicationFlagStep(WORD& failedStatus);
+    bool ReadFlagRegister(WORD reg);
     bool UploadRegister(WORD reg, WORD& target, UINT errorText);
     void AppendStatusError(UINT textId, WORD status);
     CString ApplicationPath(CString path) const;
