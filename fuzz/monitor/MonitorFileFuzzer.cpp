@@ -15,7 +15,7 @@ constexpr int kMonitors = 2;
 
 struct Loaded {
     std::unique_ptr<CDriveMonitor> monitors[kMonitors];
-    std::vector<CDriveMonitor*> List() const { return {monitors[0].get(), monitors[1].get()}; }
+    std::vector<IMonitorBlock*> List() const { return {monitors[0].get(), monitors[1].get()}; }
 };
 
 bool Load(const CString& path, Loaded& loaded) {
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pvnfuzz::Check(counter.CountMonitors(in) >= 0);
     Loaded first;
     if (Load(in, first)) {
-        for (CDriveMonitor* monitor : first.List())
+        for (IMonitorBlock* monitor : first.List())
             pvnfuzz::Check(monitor->GetSampleCount() >= 1 && monitor->GetSampleCount() <= long(CMonitorFile::kMaxSampleAmount));
         CMonitorFile file;
         file.SetFileName(out);

@@ -441,7 +441,7 @@ void CDrive::SetMonitorStopDuration(int monitor, DWORD duration) {
 }
 
 bool CDrive::SaveAllMonitors(const CString& file) {
-    std::vector<CDriveMonitor*> monitors;
+    std::vector<IMonitorBlock*> monitors;
     for (const auto& place : *m_monitors) monitors.push_back(place.get());
     CMonitorFile document;
     document.SetFileName(file);
@@ -457,7 +457,7 @@ bool CDrive::LoadAllMonitors(const CString& file) {
     CMonitorFile document;
     document.SetFileName(file);
     const int count = document.CountMonitors(file);
-    std::vector<CDriveMonitor*> monitors;
+    std::vector<IMonitorBlock*> monitors;
     for (int i = 0; i < count; ++i)
         if (CDriveMonitor* added = AddDriveMonitor()) monitors.push_back(added);
     document.Load(monitors);

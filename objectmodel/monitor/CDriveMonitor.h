@@ -19,6 +19,7 @@
 
 #include "CStopwatch.h"
 #include "CString.h"
+#include "IMonitorBlock.h"
 #include "ITimerListener.h"
 #include "PvnExport.h"
 #include "WinTypes.h"
@@ -29,7 +30,7 @@ class CTimerEvent;
 class CTimerThread;
 class IMonitorUpdateListener;
 
-class PVNBO32_API CDriveMonitor : public ITimerListener {
+class PVNBO32_API CDriveMonitor : public ITimerListener, public IMonitorBlock {
 public:
     CDriveMonitor();
     // Ends both timer threads first. The listener is not the monitor's: it is left alone.
@@ -42,21 +43,21 @@ public:
     void SetUpdateListener(IMonitorUpdateListener* listener);
     IMonitorUpdateListener* GetUpdateListener() const;
 
-    void SetMonitorRegister(WORD reg);
-    WORD GetMonitorRegister() const;  // 0 without a value source
+    void SetMonitorRegister(WORD reg) override;
+    WORD GetMonitorRegister() const override;  // 0 without a value source
     // Makes the signal a panel-link parameter.
-    void SetLargeDriveParameter(WORD group, WORD index);
+    void SetLargeDriveParameter(WORD group, WORD index) override;
     // "group.index", each part read as a decimal number (0 where it holds no digits).
     void SetLargeDriveParameter(const CString& text);
-    void GetLargeDriveParameter(WORD& group, WORD& index);
+    void GetLargeDriveParameter(WORD& group, WORD& index) override;
     bool IsLargeDrive();
 
     void StartMonitor();
     void StopMonitor();
 
     // A running sampling thread uses a new interval from its next wait on.
-    void SetMonitorInterval(DWORD milliseconds);
-    DWORD GetMonitorInterval();
+    void SetMonitorInterval(DWORD milliseconds) override;
+    DWORD GetMonitorInterval() override;
     // 0: the condition is met at or above the stop value; otherwise at or below it.
     void SetStopCondition(int condition);
     int GetStopCondition();
@@ -67,32 +68,32 @@ public:
     void EnableStopConditions(bool enable);
     bool AreStopConditionsEnabled();
 
-    CMonitorData* GetMonitorData();
+    CMonitorData* GetMonitorData() override;
     // Empties the sample store and starts the time axis again at 0.
     void ClearMonitorData();
     // Capacity of the sample store. Nothing happens without a store (false), and
     // false when the memory for it cannot be had (capacity and samples unchanged).
-    bool SetSampleCount(DWORD count);
-    long GetSampleCount() const;  // 0 without a store
+    bool SetSampleCount(DWORD count) override;
+    long GetSampleCount() const override;  // 0 without a store
 
-    void SetMonitorName(const CString& name);
-    CString GetMonitorName() const;
-    void SetMonitorIndex(const CString& index);
-    CString GetMonitorIndex() const;
+    void SetMonitorName(const CString& name) override;
+    CString GetMonitorName() const override;
+    void SetMonitorIndex(const CString& index) override;
+    CString GetMonitorIndex() const override;
     // Keeps the scale it replaces as the previous scale.
-    void SetMonitorScale(double scale);
-    double GetMonitorScale();
+    void SetMonitorScale(double scale) override;
+    double GetMonitorScale() override;
     double GetMonitorPreviousScale() const;
     // Limits and resolution of the value source; without one the setters do
     // nothing and the getters answer 0.0, 0.0 and -1.
-    void SetMonitorMaxValue(double value);
-    double GetMonitorMaxValue() const;
-    void SetMonitorMinValue(double value);
-    double GetMonitorMinValue() const;
-    void SetMonitorResolution(int resolution);
-    int GetMonitorResolution() const;
-    void SetDataType(int dataType);
-    int GetDataType() const;
+    void SetMonitorMaxValue(double value) override;
+    double GetMonitorMaxValue() const override;
+    void SetMonitorMinValue(double value) override;
+    double GetMonitorMinValue() const override;
+    void SetMonitorResolution(int resolution) override;
+    int GetMonitorResolution() const override;
+    void SetDataType(int dataType) override;
+    int GetDataType() const override;
     // Seconds already on the time axis from earlier runs.
     void SetPausePosition(double seconds);
     double GetPausePosition() const;

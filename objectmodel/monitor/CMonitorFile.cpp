@@ -13,11 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "CDriveMonitor.h"
 #include "CLibraryFrame.h"
 #include "CMonitorData.h"
 #include "CSafeFileWriter.h"
 #include "CWholeFile.h"
+#include "IMonitorBlock.h"
 
 namespace {
 // Message numbers of the string table.
@@ -170,7 +170,7 @@ private:
     std::string m_bytes;
 };
 
-void WriteSettings(DocumentWriter& out, CDriveMonitor& monitor) {
+void WriteSettings(DocumentWriter& out, IMonitorBlock& monitor) {
     out.TextLine(Index, monitor.GetMonitorIndex());
     out.TextLine(Name, monitor.GetMonitorName());
     out.IntegerLine(Interval, monitor.GetMonitorInterval());
@@ -189,7 +189,7 @@ void WriteSettings(DocumentWriter& out, CDriveMonitor& monitor) {
     out.TextLine(LargeDriveParameter, group != 0 && index != 0 ? CString::FormatC(L"%d.%d", group, index) : CString());
 }
 
-bool WriteSamples(DocumentWriter& out, CDriveMonitor& monitor) {
+bool WriteSamples(DocumentWriter& out, IMonitorBlock& monitor) {
     CMonitorData* data = monitor.GetMonitorData();
     std::array<double, kChunk> values;
     std::array<double, kChunk> times;
@@ -213,7 +213,7 @@ class CMonitorFile::Reader {
 public:
     Reader(CMonitorFile& file, std::u16string text) : m_file(file), m_text(std::move(text)) {}
 
-    bool ReadSettings(CDriveMonitor& monitor) {
+    bool ReadSettings(IMonitorBlock& monitor) {
         std::size_t afterSampleAmount = 0;
         int expected = Index;
         while (expected < SettingCount) {
@@ -244,7 +244,7 @@ public:
         return true;
     }
 
-    bool ReadSamples(CDriveMonitor& monitor) {
+    bool ReadSamples(IMonitorBlock& monitor) {
         CMonitorData* data = monitor.GetMonitorData();
         std::size_t count = 0;
         const auto flush = [&] {
@@ -280,7 +280,7 @@ private:
     }
 
     // Sets one setting of the monitor; false when its value cannot be one.
-    static bool Apply(CDriveMonitor& monitor, Setting setting, std::u16string_view value) {
+    static bool Apply(IMonitorBlock& monitor, Setting setting, std::u16string_view value) {
         long long integer = 0;
         double number = 0.0;
         // A numeric setting written without its value reads as 0.
@@ -323,7 +323,7 @@ private:
     }
 
     // "group.index"; nothing written leaves the monitor's signal as it was.
-    static bool ApplyLargeDriveParameter(CDriveMonitor& monitor, std::u16string_view value) {
+    static bool ApplyLargeDriveParameter(IMonitorBlock& monitor, std::u16string_view value) {
         if (value.empty()) return true;
         const std::size_t dot = value.find(u'.');
         long long group = 0;
@@ -395,9 +395,9 @@ bool ReadDocument(const CString& path, std::u16string& text, CString& errorText)
 }
 } // namespace
 
-bool CMonitorFile::Save(const std::vector<CDriveMonitor*>& monitors) {
+bool CMonitorFile::Save(const std::vector<IMonitorBlock*>& monitors) {
     m_errorText.Empty();
-    if (std::none_of(monitors.begin(), monitors.end(), [](CDriveMonitor* m) { return m != nullptr; })) {
+    if (std::none_of(monitors.begin(), monitors.end(), [](IMonitorBlock* m) { return m != nullptr; })) {
         // A save that wrote no file must not read as a success to callers that go by the text.
         m_errorText = CLibraryFrame::LoadText(kNothingToSave);
         return false;
@@ -412,7 +412,7 @@ bool CMonitorFile::Save(const std::vector<CDriveMonitor*>& monitors) {
         return false;
     }
     DocumentWriter out(file);
-    for (CDriveMonitor* monitor : monitors) {
+    for (IMonitorBlock* monitor : monitors) {
         if (!monitor) continue;
         WriteSettings(out, *monitor);
         if (!WriteSamples(out, *monitor)) break;
@@ -425,7 +425,7 @@ bool CMonitorFile::Save(const std::vector<CDriveMonitor*>& monitors) {
     return true;
 }
 
-bool CMonitorFile::Load(const std::vector<CDriveMonitor*>& monitors) {
+bool CMonitorFile::Load(const std::vector<IMonitorBlock*>& monitors) {
     m_errorText.Empty();
     m_line = 0;
     std::error_code error;
@@ -440,7 +440,7 @@ bool CMonitorFile::Load(const std::vector<CDriveMonitor*>& monitors) {
         return false;
     }
     Reader reader(*this, std::move(text));
-    for (CDriveMonitor* monitor : monitors) {
+    for (IMonitorBlock* monitor : monitors) {
         if (!monitor) continue;
         if (!reader.ReadSettings(*monitor) || !reader.ReadSamples(*monitor)) return false;
     }
@@ -464,6 +464,40 @@ int CMonitorFile::CountMonitors(const CString& path) {
     return count;
 }
 
+namespace {
+// A block read only to see whether it loads: the samples go to a store of its
+// own, sized as the document asks; the settings are taken and dropped.
+class ScratchBlock : public IMonitorBlock {
+public:
+    CString GetMonitorIndex() const override { return CString(); }
+    void SetMonitorIndex(const CString&) override {}
+    CString GetMonitorName() const override { return CString(); }
+    void SetMonitorName(const CString&) override {}
+    DWORD GetMonitorInterval() override { return 0; }
+    void SetMonitorInterval(DWORD) override {}
+    double GetMonitorMaxValue() const override { return 0.0; }
+    void SetMonitorMaxValue(double) override {}
+    double GetMonitorMinValue() const override { return 0.0; }
+    void SetMonitorMinValue(double) override {}
+    WORD GetMonitorRegister() const override { return 0; }
+    void SetMonitorRegister(WORD) override {}
+    int GetMonitorResolution() const override { return 0; }
+    void SetMonitorResolution(int) override {}
+    int GetDataType() const override { return 0; }
+    void SetDataType(int) override {}
+    double GetMonitorScale() override { return 0.0; }
+    void SetMonitorScale(double) override {}
+    long GetSampleCount() const override { return static_cast<long>(m_data.GetSize()); }
+    bool SetSampleCount(DWORD count) override { return m_data.SetSampleCount(count); }
+    void GetLargeDriveParameter(WORD& group, WORD& index) override { group = index = 0; }
+    void SetLargeDriveParameter(WORD, WORD) override {}
+    CMonitorData* GetMonitorData() override { return &m_data; }
+
+private:
+    CMonitorData m_data;
+};
+} // namespace
+
 bool CMonitorFile::CheckDocument(const CString& path, int limit, CString& error) {
     CMonitorFile file;
     file.SetFileName(path);
@@ -472,10 +506,10 @@ bool CMonitorFile::CheckDocument(const CString& path, int limit, CString& error)
         error = MessageWithFile(kNotMonitorFile, path);
         return false;
     }
-    std::vector<std::unique_ptr<CDriveMonitor>> scratch;
-    std::vector<CDriveMonitor*> monitors;
+    std::vector<std::unique_ptr<ScratchBlock>> scratch;
+    std::vector<IMonitorBlock*> monitors;
     for (int i = 0; i < std::min(count, limit); ++i) {
-        scratch.push_back(std::make_unique<CDriveMonitor>());
+        scratch.push_back(std::make_unique<ScratchBlock>());
         monitors.push_back(scratch.back().get());
     }
     file.Load(monitors);

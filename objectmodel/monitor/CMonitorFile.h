@@ -14,7 +14,7 @@
 #include "PvnExport.h"
 #include "WinTypes.h"
 
-class CDriveMonitor;
+class IMonitorBlock;
 
 class PVNBO32_API CMonitorFile {
 public:
@@ -31,10 +31,10 @@ public:
 
     // Writes every monitor of the list (null entries skipped) in list order. false
     // with the error text, also when there is no monitor to write.
-    bool Save(const std::vector<CDriveMonitor*>& monitors);
+    bool Save(const std::vector<IMonitorBlock*>& monitors);
     // Reads one block into each monitor of the list in list order; the first
     // failure ends the load with false and the error text.
-    bool Load(const std::vector<CDriveMonitor*>& monitors);
+    bool Load(const std::vector<IMonitorBlock*>& monitors);
     // The blocks of the document: lines that begin with the key "Index"; an empty
     // path means the object's file name; -1 when the file cannot be read.
     int CountMonitors(const CString& path = CString());

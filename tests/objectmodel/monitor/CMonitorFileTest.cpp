@@ -74,11 +74,11 @@ const std::wstring kEnd = L"end;end;\r\n\r\n\r\n";
 
 class MonitorFileTest : public MonitorTest {
 protected:
-    bool Save(const std::vector<CDriveMonitor*>& monitors, const CString& path) {
+    bool Save(const std::vector<IMonitorBlock*>& monitors, const CString& path) {
         m_file.SetFileName(path);
         return m_file.Save(monitors);
     }
-    bool Load(const std::vector<CDriveMonitor*>& monitors, const CString& path) {
+    bool Load(const std::vector<IMonitorBlock*>& monitors, const CString& path) {
         m_file.SetFileName(path);
         return m_file.Load(monitors);
     }

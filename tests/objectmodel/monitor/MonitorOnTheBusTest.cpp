@@ -73,7 +73,7 @@ TEST_F(MonitorOnTheBus, FourMonitorsSampleInOrderWithoutGapsAndTheirDocumentReop
     for (auto& monitor : monitors) monitor->StopMonitor();
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count();
 
-    std::vector<CDriveMonitor*> list;
+    std::vector<IMonitorBlock*> list;
     for (WORD i = 0; i < kLiveCount; ++i) {
         SCOPED_TRACE(testing::Message() << "monitor " << i);
         const std::vector<Sample> samples = StoredSamples(*monitors[i]->GetMonitorData());
@@ -98,7 +98,7 @@ TEST_F(MonitorOnTheBus, FourMonitorsSampleInOrderWithoutGapsAndTheirDocumentReop
     ASSERT_TRUE(file.Save(list)) << file.GetErrorMessage().ToUtf8();
     EXPECT_EQ(file.CountMonitors(), kLiveCount);
     std::vector<std::unique_ptr<CDriveMonitor>> reopened(kLiveCount);
-    std::vector<CDriveMonitor*> reopenedList;
+    std::vector<IMonitorBlock*> reopenedList;
     for (auto& monitor : reopened) reopenedList.push_back((monitor = std::make_unique<CDriveMonitor>()).get());
     ASSERT_TRUE(file.Load(reopenedList)) << file.GetErrorMessage().ToUtf8();
     for (WORD i = 0; i < kLiveCount; ++i) {
