@@ -1,0 +1,64 @@
+#include "CSPOpeningRead.h"
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "CParameter.h"
+#include "CParameterGroup.h"
+#include "CParameterTreeLock.h"
+#include "SPParameterTransfer.h"
+
+namespace {
+constexpr std::chrono::milliseconds kLockRetry{2};
+constexpr bool kForced = true;   // the plan already asked the online flag
+// The group of the status parameters 01.67 and 01.68, which the status bar and
+// the view read on their own timers.
+constexpr const wchar_t* kStatusGroup = L"1";
+} // namespace
+
+CSPOpeningRead::CSPOpeningRead(CTarget* target, bool online) {
+    CParameterGroup* status = SPFindGroup(target, kStatusGroup);
+    const CParameterTreeLock::Guard lock;
+    for (CParameterGroup* group : {status, SPFindGroup84(target), SPFindGroup85(target)}) {
+        if (!group) continue;
+        // Reading a group's structure reads its values too; a group read before
+        // has its values read again, in one block call.
+        const bool programme = group != status;
+        if (!group->IsChildrenInitialized())
+            m_steps.push_back({group, StepKind::Structure, programme});
+        else if (online && programme)
+            m_steps.push_back({group, StepKind::Values, programme});
+    }
+}
+
+bool CSPOpeningRead::Run(std::stop_token stop) {
+    for (const Step& step : m_steps) {
+        std::unique_lock tree(CParameterTreeLock::Get(), std::defer_lock);
+        while (!tree.try_lock()) {
+            if (stop.stop_requested()) return false;
+            std::this_thread::sleep_for(kLockRetry);
+        }
+        if (stop.stop_requested()) return false;
+        RunStep(step);
+        ++m_done;
+    }
+    return true;
+}
+
+void CSPOpeningRead::RunStep(const Step& step) {
+    // A failure is in the error list for the first timer tick of the view to show.
+    if (step.kind == StepKind::Structure)
+        step.group->GetChildren();
+    else
+        SPUploadGroup(nullptr, step.group, kForced);
+    if (!step.programme) return;
+    // The states' value lists, which the first diagram update would otherwise
+    // read parameter by parameter.
+    const CParameterSetList* children = step.group->GetChildren();
+    if (!children) return;
+    for (const auto& child : *children) {
+        auto* parameter = dynamic_cast<CParameter*>(child.get());
+        if (parameter && parameter->IsValueList() && !parameter->IsValueListInitialized()) parameter->GetValueList();
+    }
+}
