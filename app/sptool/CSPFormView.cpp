@@ -1,12 +1,14 @@
 #include "CSPFormView.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QClipboard>
 #include <QPainter>
 #include <QScrollBar>
 #include <chrono>
 
 #include "CDriveDoc.h"
+#include "CDriveGoingNotice.h"
 #include "CErrorStorage.h"
 #include "CHelpDisplay.h"
 #include "CLibraryFrame.h"
@@ -135,9 +137,26 @@ bool CSPFormView::WaitForOpeningRead() {
         }
         if (!progress) continue;
         for (const int done = m_openingRead->StepsDone(); shown < done; ++shown) progress->StepIt();
-        if (progress->CheckCancelButton()) return false;
+        if (progress->CheckCancelButton()) {
+            progress.reset();
+            FinishCancelledRead();
+            return false;
+        }
     }
     return m_openingThread && m_openingThread->Result();
+}
+
+// The window closes at once; the step that runs ends meanwhile, the program
+// taking input again. The view, no longer the document's, hears of its drive
+// going from the notice and then waits for the step before the drive goes.
+void CSPFormView::FinishCancelledRead() {
+    m_openingStop.request_stop();
+    m_cancelledRead = std::move(m_openingThread);
+    if (CSPFrameWnd* frame = Frame()) frame->DestroyFrame();
+    CDriveGoingNotice::Register(this);
+    while (m_cancelledRead && !m_cancelledRead->WaitFor(kOpeningSlice)) QCoreApplication::processEvents();
+    CDriveGoingNotice::Unregister(this);
+    m_cancelledRead.reset();
 }
 
 void CSPFormView::StopOpeningRead() {
@@ -266,7 +285,9 @@ void CSPFormView::DestroyWindow() {
     if (m_poll) m_poll->Stop();
 }
 
-void CSPFormView::OnDriveGoing(CTarget&) {
+void CSPFormView::OnDriveGoing(CTarget& drive) {
+    if (m_target && &drive != m_target) return;
+    m_cancelledRead.reset();
     DestroyWindow();
     m_activeState = nullptr;
     m_target = nullptr;

@@ -86,7 +86,9 @@ public:
     // Ends the timer and the opening's reading and waits for a running read; the
     // window goes with its frame.
     void DestroyWindow();
-    // The document's drive goes: the reads end, the frame lets the drive go and closes.
+    // The drive goes: the reads end, the frame lets the drive go and closes. Told
+    // as a view of the document, and, while a cancelled opening's reading ends,
+    // of every drive that goes (another drive is no concern of the view).
     void OnDriveGoing(CTarget& drive) override;
     // The active-state reads pause while something needs the drive for itself.
     void PausePolling() override;
@@ -108,6 +110,7 @@ private:
     // the drive went meanwhile.
     bool ReadForOpening();
     bool WaitForOpeningRead();
+    void FinishCancelledRead();
     void StopOpeningRead();
     void Build();
     void OnActiveStateRead(bool read, WORD value);
@@ -126,6 +129,7 @@ private:
     std::unique_ptr<CSPOpeningRead> m_openingRead;
     std::stop_source m_openingStop;
     std::unique_ptr<CWorkerThread> m_openingThread;
+    std::unique_ptr<CWorkerThread> m_cancelledRead;   // its window already closed
     std::unique_ptr<ISPPrompt> m_prompt;
     bool m_showingWarnings = false;
 };

@@ -256,3 +256,21 @@ TEST_F(SPToolWindowOnSimulator, ADriveReplacedWhileUploadAllChecksTheConnectionI
     EXPECT_EQ(nullptr, ToolOf(document));
     EXPECT_EQ(0, ToolWindows());
 }
+
+TEST_F(SPToolWindowOnSimulator, ADriveReplacedWhileACancelledOpeningEndsItsStepWaitsForIt) {
+    CDriveDoc* document = OpenOnlineDocument(kExtended);
+    ASSERT_NE(nullptr, document);
+    std::unique_ptr<CTarget> replacement = ScanDrive(kExtended);
+    ASSERT_NE(nullptr, replacement);
+    m_simulator.SetPacing(kSlowBus);
+    // Cancelled, the window closes while the group being read is still read; the
+    // program takes input again, and the drive is replaced meanwhile.
+    OnOpeningProgress([&](QWidget* progress) {
+        progress->findChild<QPushButton*>()->click();
+        QTimer::singleShot(100, [&] { document->AdoptTarget(std::move(replacement)); });
+    });
+    EXPECT_EQ(nullptr, OpenTool(document));
+    EXPECT_EQ(nullptr, replacement);
+    guitest::ProcessEvents();
+    EXPECT_EQ(0, ToolWindows());
+}
