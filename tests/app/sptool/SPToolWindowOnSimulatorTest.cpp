@@ -206,7 +206,7 @@ TEST_F(SPToolWindowOnSimulator, ALongOpeningShowsItsProgressAndCancelLeavesNoWin
     bool shown = false;
     OnOpeningProgress([&](QWidget* progress) {
         shown = true;
-        guitest::SaveSnapshot(progress, "sp_opening_progress");
+        guitest::SaveScreenSnapshot(m_app->GetMainFrame(), "sp_opening_progress");
         QPushButton* cancel = progress->findChild<QPushButton*>();
         ASSERT_NE(nullptr, cancel);
         cancel->click();
