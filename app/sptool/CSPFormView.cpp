@@ -76,17 +76,18 @@ void CSPFormView::OnInitialUpdate() {
     PVN_CHECK_UI_THREAD();
     // The window stays until the set-up has returned, whatever closes it meanwhile.
     const CSPFrameWnd::Busy busy(Frame());
+    CPleaseWaitDlg wait;
+    wait.ShowResourceText(sptext::kOpeningTool);
     TakeDocumentState();
-    if (m_target && !ReadForOpening()) {
+    if (m_target && !ReadForOpening(wait)) {
         if (CSPFrameWnd* frame = Frame()) frame->DestroyFrame();
         return;
     }
     Build();
+    wait.Close();
 }
 
 void CSPFormView::Build() {
-    CPleaseWaitDlg wait;
-    wait.ShowResourceText(sptext::kOpeningTool);
     if (m_target) {
         if (CSPFrameWnd* frame = Frame()) {
             frame->SetTarget(m_target);
@@ -106,21 +107,20 @@ void CSPFormView::Build() {
         m_timer.start(UpdateRate());
     }
     m_diagram->Refresh();
-    wait.Close();
 }
 
-bool CSPFormView::ReadForOpening() {
+bool CSPFormView::ReadForOpening(CPleaseWaitDlg& wait) {
     m_openingRead = std::make_unique<CSPOpeningRead>(m_target, IsOnline() != 0);
     if (m_openingRead->StepCount() == 0) return true;
     m_openingStop = std::stop_source();
     m_openingThread = std::make_unique<CWorkerThread>(
         [reading = m_openingRead.get(), stop = m_openingStop.get_token()] { return reading->Run(stop); });
-    const bool read = WaitForOpeningRead();
+    const bool read = WaitForOpeningRead(wait);
     StopOpeningRead();
     return read && m_target != nullptr;
 }
 
-bool CSPFormView::WaitForOpeningRead() {
+bool CSPFormView::WaitForOpeningRead(CPleaseWaitDlg& wait) {
     const auto showAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgressAfterMs);
     std::unique_ptr<CProgressDlg> progress;
     int shown = 0;
@@ -132,7 +132,9 @@ bool CSPFormView::WaitForOpeningRead() {
             progress->SetRange(0, m_openingRead->StepCount());
             progress->SetStep(1);
             progress->SetStatus(CLibraryFrame::LoadText(sptext::kOpeningTool));
-            // No other window takes input meanwhile; its own Cancel does.
+            // It takes the please-wait box's place. No other window takes
+            // input meanwhile; its own Cancel does.
+            wait.Close();
             progress->Create(nullptr, true);
         }
         if (!progress) continue;

@@ -30,6 +30,7 @@
 #include "CopyBitmapToDIB.h"
 
 class CParameter;
+class CPleaseWaitDlg;
 class CSPActiveStatePoll;
 class CSPOpeningRead;
 class CWorkerThread;
@@ -108,8 +109,8 @@ private:
     void TakeDocumentState();
     // The opening's reading on a thread of its own; false when it was cancelled or
     // the drive went meanwhile.
-    bool ReadForOpening();
-    bool WaitForOpeningRead();
+    bool ReadForOpening(CPleaseWaitDlg& wait);
+    bool WaitForOpeningRead(CPleaseWaitDlg& wait);
     void FinishCancelledRead();
     void StopOpeningRead();
     void Build();

@@ -4,7 +4,6 @@
 #include <mutex>
 #include <thread>
 
-#include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterTreeLock.h"
 #include "SPParameterTransfer.h"
@@ -24,11 +23,10 @@ CSPOpeningRead::CSPOpeningRead(CTarget* target, bool online) {
         if (!group) continue;
         // Reading a group's structure reads its values too; a group read before
         // has its values read again, in one block call.
-        const bool programme = group != status;
         if (!group->IsChildrenInitialized())
-            m_steps.push_back({group, StepKind::Structure, programme});
-        else if (online && programme)
-            m_steps.push_back({group, StepKind::Values, programme});
+            m_steps.push_back({group, StepKind::Structure});
+        else if (online && group != status)
+            m_steps.push_back({group, StepKind::Values});
     }
 }
 
@@ -52,13 +50,4 @@ void CSPOpeningRead::RunStep(const Step& step) {
         step.group->GetChildren();
     else
         SPUploadGroup(nullptr, step.group, kForced);
-    if (!step.programme) return;
-    // The states' value lists, which the first diagram update would otherwise
-    // read parameter by parameter.
-    const CParameterSetList* children = step.group->GetChildren();
-    if (!children) return;
-    for (const auto& child : *children) {
-        auto* parameter = dynamic_cast<CParameter*>(child.get());
-        if (parameter && parameter->IsValueList() && !parameter->IsValueListInitialized()) parameter->GetValueList();
-    }
 }

@@ -1,11 +1,9 @@
 #pragma once
 // What the sequence programming tool reads from the drive as it opens, each
 // parameter once: the structure (with the values) of the groups its diagram and
-// status bar look in (01, 84 and 85) where the drive's tree has not read it yet;
-// online, the values of the programme's groups 84 and 85 that were read before,
-// each group in one block call; and the texts of the value lists of 84 and 85.
-// The first diagram update then finds every state's value and texts at hand and
-// reads nothing more.
+// status bar look in (01, 84 and 85) where the drive's tree has not read it yet,
+// and, online, the values of the programme's groups 84 and 85 that were read
+// before, each group in one block call.
 //
 // Planned on the user-interface thread (which holds the online flag); the steps
 // may then run on another thread, one at a time, each under the parameter tree
@@ -35,7 +33,6 @@ private:
     struct Step {
         CParameterGroup* group;
         StepKind kind;
-        bool programme;   // 84 or 85
     };
     static void RunStep(const Step& step);
 
