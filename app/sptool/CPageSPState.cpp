@@ -4,6 +4,7 @@
 
 #include "CLibraryFrame.h"
 #include "CParameter.h"
+#include "CParameterTreeLock.h"
 #include "CSPSheet.h"
 #include "SPParameterBinding.h"
 #include "SPTextIds.h"
@@ -81,8 +82,11 @@ bool CPageSPState::OnSetActive() {
 void CPageSPState::UpdateSameConditionNote() {
     if (!m_view) return;
     std::vector<WORD> values;
-    for (SPStateSlot trigger : kTriggers)
-        if (m_parameters[trigger]) values.push_back(m_parameters[trigger]->GetValue());
+    {
+        const CParameterTreeLock::Guard lock;
+        for (SPStateSlot trigger : kTriggers)
+            if (m_parameters[trigger]) values.push_back(m_parameters[trigger]->GetValue());
+    }
     bool same = false;
     for (std::size_t i = 0; i < values.size(); ++i)
         for (std::size_t j = i + 1; j < values.size(); ++j) same = same || (values[i] != 0 && values[i] == values[j]);

@@ -1,25 +1,32 @@
 #include "CSPFormView.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QClipboard>
 #include <QPainter>
 #include <QScrollBar>
+#include <chrono>
 
 #include "CDriveDoc.h"
+#include "CDriveGoingNotice.h"
 #include "CErrorStorage.h"
 #include "CHelpDisplay.h"
+#include "CLibraryFrame.h"
 #include "CMainApp.h"
 #include "CMainFrame.h"
 #include "CParameter.h"
 #include "CParameterTreeLock.h"
 #include "CPleaseWaitDlg.h"
+#include "CProgressDlg.h"
 #include "CSPActiveStatePoll.h"
 #include "CSPDiagramPrintJob.h"
 #include "CSPDiagramWidget.h"
 #include "CSPFrameWnd.h"
+#include "CSPOpeningRead.h"
 #include "CSPUserPrompt.h"
 #include "CTarget.h"
 #include "CWaitCursor.h"
+#include "CWorkerThread.h"
 #include "CommandIds.h"
 #include "SPParameterBinding.h"
 #include "SPProgrammeShape.h"
@@ -28,6 +35,7 @@
 
 namespace {
 constexpr WORD kDefaultUpdateRate = 100;   // ms
+constexpr std::chrono::milliseconds kOpeningSlice{20};
 constexpr DWORD kViewHelpContext = CHelpDisplay::kHelpBase + 181;
 const wchar_t* const kHelpTopic = L"html/SeqProg.html";
 
@@ -66,9 +74,20 @@ void CSPFormView::TakeDocumentState() {
 
 void CSPFormView::OnInitialUpdate() {
     PVN_CHECK_UI_THREAD();
+    // The window stays until the set-up has returned, whatever closes it meanwhile.
+    const CSPFrameWnd::Busy busy(Frame());
     CPleaseWaitDlg wait;
     wait.ShowResourceText(sptext::kOpeningTool);
     TakeDocumentState();
+    if (m_target && !ReadForOpening(wait)) {
+        if (CSPFrameWnd* frame = Frame()) frame->DestroyFrame();
+        return;
+    }
+    Build();
+    wait.Close();
+}
+
+void CSPFormView::Build() {
     if (m_target) {
         if (CSPFrameWnd* frame = Frame()) {
             frame->SetTarget(m_target);
@@ -76,16 +95,75 @@ void CSPFormView::OnInitialUpdate() {
             frame->CreateStateSheet();
             frame->InitBars();
         }
+        // A warnings box of the bars lets events through: the drive may have gone.
+        if (!m_target) return;
         BindStates();
         RegisterConnectors();
         BindRunControl();
+        if (!m_target) return;
         CParameter* activeState = nullptr;
         SPFindParameter(SPGetRootGroup(m_target), activeState, L"168");
         m_activeState = activeState;
         m_timer.start(UpdateRate());
     }
     m_diagram->Refresh();
-    wait.Close();
+}
+
+bool CSPFormView::ReadForOpening(CPleaseWaitDlg& wait) {
+    m_openingRead = std::make_unique<CSPOpeningRead>(m_target, IsOnline() != 0);
+    if (m_openingRead->StepCount() == 0) return true;
+    m_openingStop = std::stop_source();
+    m_openingThread = std::make_unique<CWorkerThread>(
+        [reading = m_openingRead.get(), stop = m_openingStop.get_token()] { return reading->Run(stop); });
+    const bool read = WaitForOpeningRead(wait);
+    StopOpeningRead();
+    return read && m_target != nullptr;
+}
+
+bool CSPFormView::WaitForOpeningRead(CPleaseWaitDlg& wait) {
+    const auto showAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgressAfterMs);
+    std::unique_ptr<CProgressDlg> progress;
+    int shown = 0;
+    // The drive going meanwhile ends the reading (DestroyWindow) and lets the drive go.
+    while (m_openingThread && !m_openingThread->WaitFor(kOpeningSlice)) {
+        if (!progress && std::chrono::steady_clock::now() >= showAt) {
+            progress = std::make_unique<CProgressDlg>();
+            progress->setObjectName("SPOpeningProgress");
+            progress->SetRange(0, m_openingRead->StepCount());
+            progress->SetStep(1);
+            progress->SetStatus(CLibraryFrame::LoadText(sptext::kOpeningTool));
+            // It takes the please-wait box's place. No other window takes
+            // input meanwhile; its own Cancel does.
+            wait.Close();
+            progress->Create(nullptr, true);
+        }
+        if (!progress) continue;
+        for (const int done = m_openingRead->StepsDone(); shown < done; ++shown) progress->StepIt();
+        if (progress->CheckCancelButton()) {
+            progress.reset();
+            FinishCancelledRead();
+            return false;
+        }
+    }
+    return m_openingThread && m_openingThread->Result();
+}
+
+// The window closes at once; the step that runs ends meanwhile, the program
+// taking input again. The view, no longer the document's, hears of its drive
+// going from the notice and then waits for the step before the drive goes.
+void CSPFormView::FinishCancelledRead() {
+    m_openingStop.request_stop();
+    m_cancelledRead = std::move(m_openingThread);
+    if (CSPFrameWnd* frame = Frame()) frame->DestroyFrame();
+    CDriveGoingNotice::Register(this);
+    while (m_cancelledRead && !m_cancelledRead->WaitFor(kOpeningSlice)) QCoreApplication::processEvents();
+    CDriveGoingNotice::Unregister(this);
+    m_cancelledRead.reset();
+}
+
+void CSPFormView::StopOpeningRead() {
+    m_openingStop.request_stop();
+    m_openingThread.reset();   // waits for a step that runs
 }
 
 bool CSPFormView::BindStates() {
@@ -154,11 +232,13 @@ void CSPFormView::UpdateDiagram() {
 }
 
 void CSPFormView::RefreshStateTexts() {
+    const CParameterTreeLock::Guard lock;
     m_model.RewriteTexts();
     m_diagram->Refresh();
 }
 
 void CSPFormView::ReloadStateTexts() {
+    const CParameterTreeLock::Guard lock;
     m_model.RewriteTexts();
     m_diagram->Refresh();
 }
@@ -202,11 +282,14 @@ bool CSPFormView::OnCommandHelp(DWORD context) {
 }
 
 void CSPFormView::DestroyWindow() {
+    StopOpeningRead();
     m_timer.stop();
     if (m_poll) m_poll->Stop();
 }
 
-void CSPFormView::OnDriveGoing(CTarget&) {
+void CSPFormView::OnDriveGoing(CTarget& drive) {
+    if (m_target && &drive != m_target) return;
+    m_cancelledRead.reset();
     DestroyWindow();
     m_activeState = nullptr;
     m_target = nullptr;

@@ -20,6 +20,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include "CSPDiagram.h"
 #include "CView.h"
@@ -29,7 +30,10 @@
 #include "CopyBitmapToDIB.h"
 
 class CParameter;
+class CPleaseWaitDlg;
 class CSPActiveStatePoll;
+class CSPOpeningRead;
+class CWorkerThread;
 class CSPDiagramWidget;
 class CSPFrameWnd;
 class CTarget;
@@ -50,8 +54,13 @@ public:
     static int IsOnline() { return s_online; }
     static void SetOnline(int online) { s_online = online; }
 
-    // The one-time set-up: the frame's parts, the states, the diagram and the timer.
+    // The one-time set-up: what the diagram and status bar show is read first
+    // (behind a progress box with Cancel when it takes more than about a second),
+    // then the frame's parts, the states, the diagram and the timer. Cancelled, or
+    // with the drive gone meanwhile, the window closes unbuilt.
     void OnInitialUpdate() override;
+    // How long the opening's reading may take before its progress box shows.
+    static constexpr int kProgressAfterMs = 1000;
     bool BindStates();
     void RegisterConnectors();
     bool BindRunControl();
@@ -75,9 +84,12 @@ public:
     void OnHelp();
     // Context help; context 0 is the view's own.
     bool OnCommandHelp(DWORD context);
-    // Ends the timer and waits for a running read; the window goes with its frame.
+    // Ends the timer and the opening's reading and waits for a running read; the
+    // window goes with its frame.
     void DestroyWindow();
-    // The document's drive goes: the reads end, the frame lets the drive go and closes.
+    // The drive goes: the reads end, the frame lets the drive go and closes. Told
+    // as a view of the document, and, while a cancelled opening's reading ends,
+    // of every drive that goes (another drive is no concern of the view).
     void OnDriveGoing(CTarget& drive) override;
     // The active-state reads pause while something needs the drive for itself.
     void PausePolling() override;
@@ -95,6 +107,13 @@ private:
     CSPFrameWnd* Frame() const;
     ISPPrompt& Prompt();
     void TakeDocumentState();
+    // The opening's reading on a thread of its own; false when it was cancelled or
+    // the drive went meanwhile.
+    bool ReadForOpening(CPleaseWaitDlg& wait);
+    bool WaitForOpeningRead(CPleaseWaitDlg& wait);
+    void FinishCancelledRead();
+    void StopOpeningRead();
+    void Build();
     void OnActiveStateRead(bool read, WORD value);
     WORD ActiveStateValue() const;
     void ShowStoredErrors();
@@ -108,6 +127,10 @@ private:
     std::optional<CDIBBlock> m_printedPicture;
     QTimer m_timer;
     std::unique_ptr<CSPActiveStatePoll> m_poll;
+    std::unique_ptr<CSPOpeningRead> m_openingRead;
+    std::stop_source m_openingStop;
+    std::unique_ptr<CWorkerThread> m_openingThread;
+    std::unique_ptr<CWorkerThread> m_cancelledRead;   // its window already closed
     std::unique_ptr<ISPPrompt> m_prompt;
     bool m_showingWarnings = false;
 };

@@ -125,6 +125,8 @@ void CSPFrameWnd::AddToMainFrame(CMDIFrameWnd& main) {
 }
 
 void CSPFrameWnd::ActivateFrame() {
+    // A window whose opening was cancelled is not shown.
+    if (m_destroying) return;
     show();
     raise();
     activateWindow();

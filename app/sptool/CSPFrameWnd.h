@@ -126,6 +126,7 @@ private:
 
     // ISPTransferHost
     bool CheckConnection() override;
+    CTarget* CurrentTarget() override { return m_destroying ? nullptr : m_target; }
     void ShowPleaseWait(const CString& text, bool ownedByFrame) override;
     void ClosePleaseWait() override;
     void CollectParameters(SPCommonDialog dialog, CSPParameterList& list) override;

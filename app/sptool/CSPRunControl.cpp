@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "CParameter.h"
+#include "CParameterTreeLock.h"
 #include "CSPFormView.h"
 #include "SPParameterBinding.h"
 #include "SPParameterTransfer.h"
@@ -26,8 +27,16 @@ bool CSPRunControl::BindParameters() {
     return reset && start && pause && force;
 }
 
-bool CSPRunControl::IsStarted() const { return m_start && m_start->GetValue() == kStarted; }
-bool CSPRunControl::IsPaused() const { return m_pause && m_pause->GetValue() == kPaused; }
+// The values live in the drive's tree, which the browsers' refresh threads write.
+bool CSPRunControl::IsStarted() const {
+    const CParameterTreeLock::Guard lock;
+    return m_start && m_start->GetValue() == kStarted;
+}
+
+bool CSPRunControl::IsPaused() const {
+    const CParameterTreeLock::Guard lock;
+    return m_pause && m_pause->GetValue() == kPaused;
+}
 
 bool CSPRunControl::WriteAndReadBack(CParameter* parameter, CString& errorText) {
     const bool written = SPDownloadParameter(parameter, errorText, false);
@@ -37,6 +46,7 @@ bool CSPRunControl::WriteAndReadBack(CParameter* parameter, CString& errorText) 
 
 bool CSPRunControl::Activate(CParameter* parameter, WORD active, WORD& saved, CString& errorText) {
     if (!parameter || !CSPFormView::IsOnline()) return false;
+    const CParameterTreeLock::Guard lock;
     if (!SPUploadParameter(parameter, errorText, false)) return false;
     saved = parameter->GetValue() == active ? 0 : parameter->GetValue();
     parameter->SetValue(active, false);
@@ -45,6 +55,7 @@ bool CSPRunControl::Activate(CParameter* parameter, WORD active, WORD& saved, CS
 
 bool CSPRunControl::Restore(CParameter* parameter, WORD saved, CString& errorText) {
     if (!parameter) return false;
+    const CParameterTreeLock::Guard lock;
     parameter->SetValue(saved, false);
     return CSPFormView::IsOnline() && WriteAndReadBack(parameter, errorText);
 }
@@ -56,6 +67,7 @@ bool CSPRunControl::Resume(CString& errorText) { return Restore(m_pause, m_saved
 
 bool CSPRunControl::Reset(CString& errorText) {
     if (!m_reset || !CSPFormView::IsOnline()) return false;
+    const CParameterTreeLock::Guard lock;
     if (!SPUploadParameter(m_reset, errorText, false)) return false;
     m_savedReset = m_reset->GetValue();
     m_reset->SetValue(kResetPulse, false);
@@ -74,6 +86,7 @@ bool CSPRunControl::ForceState(ISPPrompt& prompt, const CString& stateNumber, CS
     if (!m_force) return false;
     if (!SPValidateValue(prompt, m_force, stateNumber)) return false;
     const long state = std::wcstol(stateNumber, nullptr, 10);
+    const CParameterTreeLock::Guard lock;
     m_force->SetValue(static_cast<WORD>(state), false);
     return CSPFormView::IsOnline() && WriteAndReadBack(m_force, errorText);
 }

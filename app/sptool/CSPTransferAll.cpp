@@ -27,11 +27,16 @@ bool CSPTransferAll::Finish(bool transferred) {
     return transferred;
 }
 
-bool CSPTransferAll::UploadAll(CTarget* target) {
+bool CSPTransferAll::Connected(CTarget* target) {
     if (!m_host.CheckConnection()) {
         m_prompt.Tell(CLibraryFrame::LoadText(sptext::kNoDrivesFound), pvn::MB_OK);
         return false;
     }
+    return target && m_host.CurrentTarget() == target;
+}
+
+bool CSPTransferAll::UploadAll(CTarget* target) {
+    if (!Connected(target)) return false;
     m_host.ShowPleaseWait(CLibraryFrame::LoadText(sptext::kUploadingParameters), true);
     const bool list = SPUploadParameters(CollectDialogParameters(), kForced);
     const bool groups = SPUploadAll(target, kForced);
@@ -41,10 +46,7 @@ bool CSPTransferAll::UploadAll(CTarget* target) {
 }
 
 bool CSPTransferAll::DownloadAll(CTarget* target) {
-    if (!m_host.CheckConnection()) {
-        m_prompt.Tell(CLibraryFrame::LoadText(sptext::kNoDrivesFound), pvn::MB_OK);
-        return false;
-    }
+    if (!Connected(target)) return false;
     m_host.ShowPleaseWait(CLibraryFrame::LoadText(sptext::kDownloadingParameters), false);
     const bool list = SPDownloadParameters(CollectDialogParameters(), kForced);
     const bool groups = SPDownloadAll(target, kForced);

@@ -31,8 +31,11 @@ enum class SPCommonDialog {
 class ISPTransferHost {
 public:
     virtual ~ISPTransferHost() = default;
-    // The drive document's connection check.
+    // The drive document's connection check. It may scan the bus behind a
+    // progress box, which lets events through.
     virtual bool CheckConnection() = 0;
+    // The drive the frame holds now; null once it has let its drive go.
+    virtual CTarget* CurrentTarget() = 0;
     virtual void ShowPleaseWait(const CString& text, bool ownedByFrame) = 0;
     virtual void ClosePleaseWait() = 0;
     // Appends the dialog's parameters to the list.
@@ -45,10 +48,15 @@ public:
     CSPTransferAll(ISPTransferHost& host, ISPPrompt& prompt) : m_host(host), m_prompt(prompt) {}
 
     // True when the dialogs' parameters and groups 84 and 85 were all transferred.
+    // A drive that went (or was replaced) during the connection check is left
+    // alone: nothing is transferred and nothing is said, as its window closes.
     bool UploadAll(CTarget* target);
     bool DownloadAll(CTarget* target);
 
 private:
+    // The connection check, with its message when no drive answers; false also
+    // when the frame no longer holds the drive.
+    bool Connected(CTarget* target);
     CSPParameterList CollectDialogParameters();
     bool Finish(bool transferred);
 

@@ -15,6 +15,7 @@ target_sources(pvnapp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CSPDiagramWidget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CSPFormView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CSPFrameWnd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CSPOpeningRead.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CSPRunCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CSPRunControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CSPSheet.cpp

@@ -5,6 +5,8 @@
 // please-wait box and the errors they collect.
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "CSPTransferAll.h"
 #include "SPParameterBinding.h"
 #include "SPParameterTransfer.h"
@@ -144,13 +146,17 @@ namespace {
 class FakeFrame : public ISPTransferHost {
 public:
     bool connected = true;
+    CTarget* held = nullptr;
+    std::function<void()> duringCheck;
     std::vector<std::string> steps;
     std::map<SPCommonDialog, CParameterSet*> dialogs;
 
     bool CheckConnection() override {
         steps.push_back("check");
+        if (duringCheck) duringCheck();
         return connected;
     }
+    CTarget* CurrentTarget() override { return held; }
     void ShowPleaseWait(const CString& text, bool ownedByFrame) override {
         steps.push_back("wait " + text.ToUtf8() + (ownedByFrame ? " (owned)" : ""));
     }
@@ -172,6 +178,7 @@ protected:
               SPCommonDialog::TimedFunctions, SPCommonDialog::AnalogInputs, SPCommonDialog::AnalogOutputs,
               SPCommonDialog::RelayAndDigitalOutputs, SPCommonDialog::Ramp, SPCommonDialog::CommandsAndReferences})
             m_frame.dialogs[dialog] = m_list.emplace_back(m_drive.Add(number++));
+        m_frame.held = &m_drive;
     }
     FakeFrame m_frame;
     RecordingPrompt m_prompt;
@@ -215,6 +222,16 @@ TEST_F(SPTransferAll, WithoutProgrammeGroupsOnlyTheDialogsParametersTakePart) {
     EXPECT_TRUE(m_command.DownloadAll(&m_drive));
     EXPECT_EQ(18u, m_drive.log.size());
     EXPECT_THAT(m_prompt.warnings, IsEmpty());
+}
+
+TEST_F(SPTransferAll, ADriveLetGoDuringTheConnectionCheckIsNotTouched) {
+    m_drive.Add(8402);
+    m_frame.duringCheck = [this] { m_frame.held = nullptr; };
+    EXPECT_FALSE(m_command.UploadAll(&m_drive));
+    EXPECT_FALSE(m_command.DownloadAll(&m_drive));
+    EXPECT_THAT(m_drive.log, IsEmpty());
+    EXPECT_THAT(m_frame.steps, ElementsAre("check", "check"));
+    EXPECT_THAT(m_prompt.boxes, IsEmpty());
 }
 
 TEST_F(SPTransferAll, NoDriveOnTheBusEndsTheCommandWithItsMessage) {

@@ -9,11 +9,13 @@
 #include "CDriveBuilder.h"
 #include "CDriveLibrary.h"
 #include "CLibraryFrame.h"
+#include "CSPOpeningRead.h"
 #include "CSPRunCommands.h"
 #include "CSPStatusBar.h"
 #include "CServiceDriveSet.h"
 #include "SPSimulatorFixture.h"
 #include "CTargetDirector.h"
+#include "CSPStateData.h"
 #include "SPConnectionTable.h"
 #include "SPParameterBinding.h"
 #include "SPParameterTransfer.h"
@@ -175,4 +177,47 @@ TEST_F(SPToolOnSimulator, UploadAndDownloadAllMoveTheProgrammeGroups) {
     ASSERT_TRUE(m_services.Sap(kSixteenBasic)->WriteRegister(8498, 0) == 0);
     ASSERT_TRUE(SPUploadAll(drive, true));
     EXPECT_EQ(0, trigger->GetValue());
+}
+
+TEST_F(SPToolOnSimulator, OpeningReadsTheGroupsNotReadYetAndOnlineTheProgrammesValuesOnce) {
+    using Kind = CSPOpeningRead::StepKind;
+    CTarget* drive = Connect(kExtended);
+    ASSERT_NE(nullptr, drive);
+    // A fresh drive: the structure of 01, 84 and 85, which brings their values along.
+    CSPOpeningRead fresh(drive, true);
+    ASSERT_EQ(3, fresh.StepCount());
+    for (int step = 0; step < 3; ++step) EXPECT_EQ(Kind::Structure, fresh.Kind(step)) << step;
+    EXPECT_TRUE(fresh.Run(std::stop_token()));
+    EXPECT_EQ(3, fresh.StepsDone());
+    // The states' value lists are at hand: the first diagram update reads nothing.
+    CSPStateData state;
+    state.SetParametersFromLayout(drive, 7, 15, SP_LAYOUT_EXTENDED);
+    ASSERT_TRUE(state.FindParameters());
+    for (int slot = 0; slot < SP_SLOT_COUNT; ++slot) {
+        CParameter* parameter = state.GetParameter(static_cast<SPStateSlot>(slot));
+        if (parameter && parameter->IsValueList()) {
+            EXPECT_TRUE(parameter->IsAllInitialized()) << slot;
+        }
+    }
+
+    // Read before: online the values of 84 and 85 once more, offline nothing.
+    CSPOpeningRead again(drive, true);
+    ASSERT_EQ(2, again.StepCount());
+    EXPECT_EQ(Kind::Values, again.Kind(0));
+    EXPECT_EQ(Kind::Values, again.Kind(1));
+    m_services.Sap(kExtended)->SetParameterValue(84, 25, 3);
+    const std::uint64_t before = m_simulator.Stats().requests;
+    EXPECT_TRUE(again.Run(std::stop_token()));
+    EXPECT_LE(m_simulator.Stats().requests - before, 6u);   // a few block frames, not one per parameter
+    CParameter* trigger = nullptr;
+    ASSERT_TRUE(SPFindParameter(SPGetRootGroup(drive), trigger, L"8425"));
+    EXPECT_EQ(3, trigger->GetValue());
+    EXPECT_EQ(0, CSPOpeningRead(drive, false).StepCount());
+
+    // Stopped before it began, nothing is read.
+    std::stop_source stop;
+    stop.request_stop();
+    CSPOpeningRead stopped(drive, true);
+    EXPECT_FALSE(stopped.Run(stop.get_token()));
+    EXPECT_EQ(0, stopped.StepsDone());
 }

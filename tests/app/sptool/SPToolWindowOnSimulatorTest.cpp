@@ -12,8 +12,12 @@
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 #include <atomic>
+#include <functional>
+#include <string>
 
+#include "CCommunicationFacade.h"
 #include "CDriveBuilder.h"
 #include "CDriveDoc.h"
 #include "CDriveLibrary.h"
@@ -37,8 +41,12 @@
 namespace {
 constexpr WORD kExtended = 6;   // MVR297: 16 states, extended layout
 constexpr WORD kDi1 = 0x100;
-const char* const kSettings =
-    "[Startup]\nStartInOnlineMode=0\n[SPTool]\nUpdateRate=20\nStatusUpdateRate=50\n";
+constexpr unsigned long kSlowBus = 115200;   // answers paced: the opening takes seconds
+// The user's bus settings find the drive when a command checks the connection.
+const std::string kSettings =
+    "[Startup]\nStartInOnlineMode=0\n[SPTool]\nUpdateRate=20\nStatusUpdateRate=50\n"
+    "[BusSettings]\nAutoMode=0\n[UserBusSettings]\nBaudRate=115200\nByteSize=8\nCommPort=7\nFlowControl=0\n"
+    "Parity=0\nStopBits=0\nTimeOut=300\nFirstNode=6\nLastNode=6\nRetries=2\nMVR936Series=0\n";
 
 // The number of pages of a PDF file, as pdfinfo reads it; -1 when it cannot.
 int PdfPages(const std::string& file) {
@@ -59,7 +67,7 @@ protected:
         CSimBusFixture::SetUp();
         ServeDrives({kExtended});
         if (HasFatalFailure()) return;
-        m_settings.Write("cpvn2.ini", kSettings);
+        m_settings.Write("cpvn2.ini", kSettings.c_str());
         auto prompt = std::make_unique<ScriptedPrompt>();
         m_prompt = prompt.get();
         m_app = std::make_unique<TestMainApp>(std::move(prompt), m_settings.PathC());
@@ -92,6 +100,26 @@ protected:
         guitest::ProcessEvents();
         return ToolOf(document);
     }
+    // Runs the action once on the opening's progress box, as soon as it shows.
+    void OnOpeningProgress(std::function<void(QWidget*)> action) {
+        m_watch = std::make_unique<QTimer>();
+        QObject::connect(m_watch.get(), &QTimer::timeout, [this, action] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->objectName() != "SPOpeningProgress" || !widget->isVisible()) continue;
+                m_watch->stop();
+                action(widget);
+                return;
+            }
+        });
+        m_watch->start(10);
+    }
+    // The tool's windows left, shown or not.
+    static int ToolWindows() {
+        int windows = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) windows += qobject_cast<CSPFrameWnd*>(widget) != nullptr;
+        return windows;
+    }
+
     // The shown box of the state, -1 when it has none.
     static int BoxOf(CSPFormView* view, int state) { return view->Model().BoxOf(state); }
     WORD Simulated(BYTE group, BYTE index) {
@@ -103,6 +131,7 @@ protected:
     guitest::TempFolder m_settings;
     ScriptedPrompt* m_prompt = nullptr;
     std::unique_ptr<TestMainApp> m_app;
+    std::unique_ptr<QTimer> m_watch;
 };
 
 TEST_F(SPToolWindowOnSimulator, TheExtendedProgrammeIsShownFollowedEditedCopiedAndPrinted) {
@@ -168,4 +197,80 @@ TEST_F(SPToolWindowOnSimulator, TheExtendedProgrammeIsShownFollowedEditedCopiedA
     Trigger(frame, Cmd::SPPrintStateDiagram);
     EXPECT_EQ(1, PdfPages(print.outputFile));
     EXPECT_TRUE(m_prompt->Entries().empty());
+}
+
+TEST_F(SPToolWindowOnSimulator, ALongOpeningShowsItsProgressAndCancelLeavesNoWindow) {
+    CDriveDoc* document = OpenOnlineDocument(kExtended);
+    ASSERT_NE(nullptr, document);
+    m_simulator.SetPacing(kSlowBus);
+    bool shown = false;
+    OnOpeningProgress([&](QWidget* progress) {
+        shown = true;
+        guitest::SaveScreenSnapshot(m_app->GetMainFrame(), "sp_opening_progress");
+        QPushButton* cancel = progress->findChild<QPushButton*>();
+        ASSERT_NE(nullptr, cancel);
+        cancel->click();
+    });
+    EXPECT_EQ(nullptr, OpenTool(document));
+    EXPECT_TRUE(shown);
+    guitest::ProcessEvents();
+    EXPECT_EQ(0, ToolWindows());
+
+    // Opened again, the tool reads what is left and shows the programme.
+    m_simulator.SetPacing(0);
+    CSPFormView* view = OpenTool(document);
+    ASSERT_NE(nullptr, view);
+    EXPECT_TRUE(FrameOf(view)->isVisible());
+    FrameOf(view)->OnSetFocus();
+    EXPECT_EQ(2, BoxOf(view, 2));
+    EXPECT_TRUE(m_prompt->Entries().empty());
+}
+
+TEST_F(SPToolWindowOnSimulator, ADriveReplacedWhileTheToolOpensEndsTheOpeningAndItsWindow) {
+    CDriveDoc* document = OpenOnlineDocument(kExtended);
+    ASSERT_NE(nullptr, document);
+    std::unique_ptr<CTarget> replacement = ScanDrive(kExtended);
+    ASSERT_NE(nullptr, replacement);
+    m_simulator.SetPacing(kSlowBus);
+    // As a reconnection that found a changed drive replaces it.
+    OnOpeningProgress([&](QWidget*) { document->AdoptTarget(std::move(replacement)); });
+    EXPECT_EQ(nullptr, OpenTool(document));
+    guitest::ProcessEvents();
+    EXPECT_EQ(0, ToolWindows());
+}
+
+TEST_F(SPToolWindowOnSimulator, ADriveReplacedWhileUploadAllChecksTheConnectionIsLeftAlone) {
+    CDriveDoc* document = OpenOnlineDocument(kExtended);
+    ASSERT_NE(nullptr, document);
+    CSPFormView* view = OpenTool(document);
+    ASSERT_NE(nullptr, view);
+    CSPFrameWnd* frame = FrameOf(view);
+    std::unique_ptr<CTarget> replacement = ScanDrive(kExtended);
+    ASSERT_NE(nullptr, replacement);
+    // With the port closed the check scans the bus behind its progress box, which
+    // lets events through: the drive is replaced meanwhile.
+    CCommunicationFacade::DeInit();
+    QTimer::singleShot(0, [&] { document->AdoptTarget(std::move(replacement)); });
+    Trigger(frame, Cmd::SPUploadAll);
+    EXPECT_EQ(nullptr, replacement);
+    EXPECT_EQ(nullptr, ToolOf(document));
+    EXPECT_EQ(0, ToolWindows());
+}
+
+TEST_F(SPToolWindowOnSimulator, ADriveReplacedWhileACancelledOpeningEndsItsStepWaitsForIt) {
+    CDriveDoc* document = OpenOnlineDocument(kExtended);
+    ASSERT_NE(nullptr, document);
+    std::unique_ptr<CTarget> replacement = ScanDrive(kExtended);
+    ASSERT_NE(nullptr, replacement);
+    m_simulator.SetPacing(kSlowBus);
+    // Cancelled, the window closes while the group being read is still read; the
+    // program takes input again, and the drive is replaced meanwhile.
+    OnOpeningProgress([&](QWidget* progress) {
+        progress->findChild<QPushButton*>()->click();
+        QTimer::singleShot(100, [&] { document->AdoptTarget(std::move(replacement)); });
+    });
+    EXPECT_EQ(nullptr, OpenTool(document));
+    EXPECT_EQ(nullptr, replacement);
+    guitest::ProcessEvents();
+    EXPECT_EQ(0, ToolWindows());
 }

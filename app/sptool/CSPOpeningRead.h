@@ -1,0 +1,41 @@
+#pragma once
+// What the sequence programming tool reads from the drive as it opens, each
+// parameter once: the structure (with the values) of the groups its diagram and
+// status bar look in (01, 84 and 85) where the drive's tree has not read it yet,
+// and, online, the values of the programme's groups 84 and 85 that were read
+// before, each group in one block call.
+//
+// Planned on the user-interface thread (which holds the online flag); the steps
+// may then run on another thread, one at a time, each under the parameter tree
+// lock, which the thread only tries for, as the browsers' refresh threads do. The
+// reading can be stopped between steps; a step that runs ends first.
+#include <atomic>
+#include <stop_token>
+#include <vector>
+
+class CParameterGroup;
+class CTarget;
+
+class CSPOpeningRead {
+public:
+    enum class StepKind { Structure, Values };
+
+    CSPOpeningRead(CTarget* target, bool online);
+
+    int StepCount() const { return static_cast<int>(m_steps.size()); }
+    StepKind Kind(int step) const { return m_steps.at(static_cast<std::size_t>(step)).kind; }
+    // Runs the steps in order until the end or the stop; the number of steps done
+    // is counted as they end. False when stopped before the end.
+    bool Run(std::stop_token stop);
+    int StepsDone() const { return m_done.load(); }
+
+private:
+    struct Step {
+        CParameterGroup* group;
+        StepKind kind;
+    };
+    static void RunStep(const Step& step);
+
+    std::vector<Step> m_steps;
+    std::atomic<int> m_done{0};
+};

@@ -1,0 +1,289 @@
+// Opening the sequence programming tool on the drive with the 16-state extended
+// programme (node 6 of the sample library), as going online leaves it, until its
+// diagram shows every state in use (the view's set-up and the first diagram
+// update), against the wire time of one read of what the diagram and the status
+// bar show:
+// - on a drive fresh from the bus: the structure of groups 01, 84 and 85 as the
+//   drive gives it (which brings the values along) and the status 01.67 once;
+// - on a drive whose groups were read before: the values of groups 84 and 85,
+//   each in one block call, and the status 01.67.
+//
+// The tool's own timers and the main window's status panel read nothing while it
+// opens. The simulated drive answers at the wire speed of the run command's bus (9600
+// baud; 8N1, as the simulator paces). The floor is the wire time of the frames of
+// that one read, recorded on a drive of its own: every request and answer frame
+// and, as the transport waits them, two 3.5-character gaps per transaction. The
+// floor includes no fsync: nothing is written. Each opening's ratio is taken
+// against that floor; the report gives the median with min and max and the
+// transactions of the floor's read and of an opening; the load is the caller's
+// to note.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "BenchScratch.h"
+#include "CCommunicationFacade.h"
+#include "CDriveBuilder.h"
+#include "CDriveDoc.h"
+#include "CDriveLibrary.h"
+#include "CDriveSimulator.h"
+#include "CMainApp.h"
+#include "CMainFrame.h"
+#include "CMultiDocTemplate.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
+#include "CSPFormView.h"
+#include "CSPFrameWnd.h"
+#include "CServiceDriveSet.h"
+#include "CTarget.h"
+#include "CTargetDirector.h"
+#include "CWireTime.h"
+#include "CommandIds.h"
+#include "PairedTimes.h"
+#include "SPParameterBinding.h"
+#include "SPParameterTransfer.h"
+#include "ScriptedPrompt.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr unsigned long kRunBaud = 9600;
+constexpr int kPort = 23;
+constexpr WORD kExtended = 6;
+
+// The wire time of the frames the drive was asked and answered while recording.
+class WireRecorder {
+public:
+    explicit WireRecorder(unsigned long baud) : m_wire(baud) {}
+
+    // Wraps every function of the table so that its frames are counted.
+    void Wrap(CFunctionTable& table) {
+        for (int code = 0; code < 256; ++code) {
+            const CFunctionTable::Function* function = table.Find(static_cast<std::uint8_t>(code));
+            if (!function) continue;
+            table.Register(static_cast<std::uint8_t>(code), function->length,
+                           [this, handler = function->handler](CSimulatedDrive& drive, const CFunctionTable::Bytes& pdu) {
+                               CFunctionTable::Bytes answer = handler(drive, pdu);
+                               if (!answer.empty()) Count(pdu.size(), answer.size());
+                               return answer;
+                           });
+        }
+    }
+    void Start() {
+        std::lock_guard lock(m_mutex);
+        m_seconds = 0;
+        m_transactions = 0;
+        m_on = true;
+    }
+    void Stop() {
+        std::lock_guard lock(m_mutex);
+        m_on = false;
+    }
+    double Seconds() {
+        std::lock_guard lock(m_mutex);
+        return m_seconds;
+    }
+    int Transactions() {
+        std::lock_guard lock(m_mutex);
+        return m_transactions;
+    }
+
+private:
+    // A frame is its protocol data unit between the node and the two CRC bytes.
+    void Count(std::size_t request, std::size_t answer) {
+        const auto time = m_wire.Frame(request + 3) + m_wire.Frame(answer + 3) + 2 * m_wire.FrameGap();
+        std::lock_guard lock(m_mutex);
+        if (!m_on) return;
+        m_seconds += std::chrono::duration<double>(time).count();
+        ++m_transactions;
+    }
+
+    CWireTime m_wire;
+    std::mutex m_mutex;
+    bool m_on = false;
+    double m_seconds = 0;
+    int m_transactions = 0;
+};
+
+// The program without its start-up steps: no bus scan, no offline document.
+class BenchApp : public CMainApp {
+public:
+    BenchApp(const CString& folder) : CMainApp(std::make_unique<ScriptedPrompt>(), folder) {}
+    bool OpenOnlineDocument() override { return false; }
+    bool NewOfflineDocument(bool) override { return false; }
+    QStringList Arguments() const override { return {}; }
+};
+
+struct Bench {
+    bench::ScratchFolder folder{"sptool"};
+    CDriveSimulator simulator;
+    CServiceDriveSet services{simulator};
+    WireRecorder recorder{kRunBaud};
+    std::unique_ptr<BenchApp> app;
+    std::string error;
+
+    bool Start() {
+        setenv("PVN2_PORTS", folder.path.c_str(), 1);
+        CDriveLibrary library;
+        if (!library.Load(PVN_DRIVES_DIR, {kExtended}, error)) return false;
+        library.Install(simulator, services);
+        recorder.Wrap(simulator.Functions());
+        if (!simulator.Start(kPort, folder.path.string(), error)) return false;
+        std::ofstream(folder.path / "cpvn2.ini", std::ios::binary)
+            << "[Startup]\nStartInOnlineMode=0\n[SPTool]\nUpdateRate=60000\nStatusUpdateRate=60000\n"
+            << "[StatusPanel]\nUpdateRate=60000\n"
+            << "[Environment]\nWorkingDirectory=" << PVN_DRIVES_DIR << "\n";
+        app = std::make_unique<BenchApp>(CString::FromUtf8(folder.path.string()));
+        if (!app->InitInstance()) {
+            error = "the program did not start";
+            return false;
+        }
+        return true;
+    }
+
+    // The drive found on the bus and built as going online builds it.
+    std::unique_ptr<CTarget> ScanDrive() {
+        CDriveBuilder builder(CString::FromUtf8(PVN_DRIVES_DIR));
+        CTargetDirector director(&builder);
+        CBusSettings settings;
+        settings.SetCommPort(kPort);
+        settings.SetBaudRate(kRunBaud);
+        settings.SetStopBits(0);
+        settings.SetTimeOut(1000);
+        settings.SetFirstNode(kExtended);
+        settings.SetLastNode(kExtended);
+        settings.SetSlaveAddress(kExtended);
+        if (!director.ScanBus(&settings) || !director.Construct()) return nullptr;
+        return std::unique_ptr<CTarget>(builder.GetTarget());
+    }
+
+    // One read of what the tool shows, on a fresh drive, recorded.
+    bool RecordFloor() {
+        std::unique_ptr<CTarget> drive = ScanDrive();
+        if (!drive) return false;
+        recorder.Start();
+        for (const wchar_t* group : {L"1", L"84", L"85"})
+            if (CParameterGroup* found = SPFindGroup(drive.get(), group)) found->GetChildren();
+        CParameter* status = nullptr;
+        const bool read = SPFindParameter(SPGetRootGroup(drive.get()), status, L"0167") && status->DoUpload();
+        recorder.Stop();
+        return read;
+    }
+
+    // The groups the tool looks in, read as browsing them reads them (unpaced:
+    // only the opening is timed).
+    static void ReadGroups(CTarget* drive) {
+        for (const wchar_t* group : {L"1", L"84", L"85"})
+            if (CParameterGroup* found = SPFindGroup(drive, group)) found->GetChildren();
+    }
+
+    // One read of what the tool shows of a drive whose groups were read: the
+    // values of 84 and 85 in block calls and the status 01.67, recorded.
+    bool RecordBlockFloor() {
+        std::unique_ptr<CTarget> drive = ScanDrive();
+        if (!drive) return false;
+        ReadGroups(drive.get());
+        recorder.Start();
+        const bool blocks = SPUploadAll(drive.get(), true);
+        CParameter* status = nullptr;
+        const bool read = SPFindParameter(SPGetRootGroup(drive.get()), status, L"0167") && status->DoUpload();
+        recorder.Stop();
+        return blocks && read;
+    }
+
+    // Opens the tool on a fresh online document until its diagram is shown;
+    // the seconds it took, or a negative number when it did not open. The
+    // groups are read first when asked.
+    double OpenTool(bool groupsRead, unsigned long baud) {
+        simulator.SetPacing(0);
+        std::unique_ptr<CTarget> drive = ScanDrive();
+        if (!drive) return -1;
+        if (groupsRead) ReadGroups(drive.get());
+        simulator.SetPacing(baud);
+        auto* document = static_cast<CDriveDoc*>(app->GetBrowserTemplate()->OpenDocumentFile(nullptr));
+        if (!document) return -1;
+        document->AdoptTarget(std::move(drive));
+        document->SetConnectionBlocked(0);
+        document->SetOnline(true);
+        QApplication::processEvents();
+        recorder.Start();
+        const auto start = Clock::now();
+        app->GetMainFrame()->RouteCommand(Cmd::SPTool);
+        CSPFormView* view = nullptr;
+        for (CView* candidate : document->GetViews())
+            if (auto* tool = dynamic_cast<CSPFormView*>(candidate)) view = tool;
+        if (view) static_cast<CSPFrameWnd*>(view->GetParentFrame())->OnSetFocus();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        recorder.Stop();
+        document->OnCloseDocument();
+        QApplication::processEvents();
+        return view ? seconds : -1;
+    }
+
+    ~Bench() {
+        app.reset();
+        CCommunicationFacade::DeInit();
+        simulator.Stop();
+        unsetenv("PVN2_PORTS");
+    }
+};
+
+// Sets the counters of a run of openings against the floor.
+void Report(benchmark::State& state, Bench& bench, bool groupsRead, double floor) {
+    state.counters["floor_transactions"] = bench.recorder.Transactions();
+    bench::PairedTimes openings;
+    int transactions = 0;
+    for (auto _ : state) {
+        const double seconds = bench.OpenTool(groupsRead, kRunBaud);
+        if (seconds < 0) {
+            state.SkipWithError("the tool did not open");
+            return;
+        }
+        openings.Add(floor, seconds);
+        transactions = bench.recorder.Transactions();
+    }
+    state.counters["open_transactions"] = transactions;
+    openings.Report(state, "wire", "open", "ratio_to_wire");
+}
+
+// A drive fresh from the bus: the opening reads the groups' structure.
+void BM_OpenSPToolOnAFreshDrive(benchmark::State& state) {
+    Bench bench;
+    if (!bench.Start() || !bench.RecordFloor()) {
+        state.SkipWithError(bench.error.empty() ? "the floor's read failed" : bench.error.c_str());
+        return;
+    }
+    Report(state, bench, false, bench.recorder.Seconds());
+}
+BENCHMARK(BM_OpenSPToolOnAFreshDrive)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A drive whose groups were read before (browsed, or uploaded going online):
+// the opening reads the programme's values in block calls.
+void BM_OpenSPToolOnReadGroups(benchmark::State& state) {
+    Bench bench;
+    if (!bench.Start() || !bench.RecordBlockFloor()) {
+        state.SkipWithError(bench.error.empty() ? "the floor's read failed" : bench.error.c_str());
+        return;
+    }
+    Report(state, bench, true, bench.recorder.Seconds());
+}
+BENCHMARK(BM_OpenSPToolOnReadGroups)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
