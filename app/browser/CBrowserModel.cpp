@@ -2,7 +2,6 @@
 
 #include "BrowserRowTexts.h"
 #include "CParameterSet.h"
-#include "CParameterTreeLock.h"
 #include "QtText.h"
 
 namespace {
@@ -144,7 +143,8 @@ void CBrowserModel::MakeDeferredText(Row& row, int column) {
     deferred.columns &= ~Bit(column);
     QString& cell = row.texts[static_cast<std::size_t>(column)];
     if (column == kName) {
-        CParameterTreeLock::Guard lock;
+        // Names and indexes change on this thread only (a structure reload), never
+        // on a refresh thread: no tree lock, so drawing never waits for a bus read.
         cell = CellText(browser::ParameterRowName(*row.object, deferred.fullIndex));
     } else {
         const double limit = column == kMin ? deferred.minimum : deferred.maximum;
