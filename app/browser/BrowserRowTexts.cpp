@@ -1,9 +1,6 @@
 #include "BrowserRowTexts.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cwchar>
-#include <string_view>
 
 #include "AppTexts.h"
 #include "CParameter.h"
@@ -30,22 +27,13 @@ CString ParameterRowName(CParameterSet& parameter, bool fullIndex) {
     return IndexAndName(fullIndex ? parameter.GetFQParameterIndex() : parameter.GetIndex(), parameter.GetName());
 }
 
-CString DecimalText(double value, int decimals) {
-    char buffer[400];
-    const int precision = std::clamp(decimals, 0, 60);
-    const std::to_chars_result result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
-    if (result.ec != std::errc()) return dtoa(value, decimals);
-    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    if (text.find('.') != std::string_view::npos) {
-        while (!text.empty() && text.back() == '0') text.remove_suffix(1);
-        while (!text.empty() && text.back() == '.') text.remove_suffix(1);
-    }
-    return CString(std::wstring(text.begin(), text.end()));
-}
+CString DecimalText(double value, int decimals) { return dtoa(value, decimals); }
 
 CString LimitText(CParameter& parameter, double limit, int precision) {
-    const int type = parameter.GetType();
+    return LimitText(parameter.GetType(), limit, precision);
+}
+
+CString LimitText(int type, double limit, int precision) {
     if (type == CParameter::kHexadecimal || type == CParameter::kHexadecimalInput) {
         wchar_t buffer[16];
         std::swprintf(buffer, 16, L"0x%X", static_cast<unsigned>(valuetext::Truncate(limit)));

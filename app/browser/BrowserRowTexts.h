@@ -46,12 +46,12 @@ CString GroupRowName(CParameterSet& group);
 CString ParameterRowName(CParameterSet& parameter, bool fullIndex);
 
 // The number with the given decimals, trailing zeros (and then a trailing
-// point) removed: the same text as the object model's dtoa, made without the
-// printf machinery, since every row of an opened group shows two of them.
+// point) removed: the object model's dtoa.
 CString DecimalText(double value, int decimals);
 // A limit as the Min and Max columns show it: "0x%X" of its whole part for
 // types 4 and 6, otherwise DecimalText with the given decimals.
 CString LimitText(CParameter& parameter, double limit, int precision);
+CString LimitText(int type, double limit, int precision);
 CString MinText(CParameter& parameter, int precision);
 CString MaxText(CParameter& parameter, int precision);
 

@@ -1,6 +1,8 @@
 #include "CBrowserModel.h"
 
 #include "BrowserRowTexts.h"
+#include "CParameterSet.h"
+#include "QtText.h"
 
 namespace {
 Qt::Alignment AlignmentOf(int setting) {
@@ -10,7 +12,25 @@ Qt::Alignment AlignmentOf(int setting) {
     default: return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
+
+// The group rows' Value text (and their Unit, Min and Max), made once.
+const QString& GroupRowText() {
+    static const QString text = QString::fromWCharArray(browser::kGroupRowText);
+    return text;
+}
 } // namespace
+
+QString CBrowserModel::CellText(const CString& text) {
+    const std::wstring& wide = text.str();
+    QString cell(static_cast<qsizetype>(wide.size()), Qt::Uninitialized);
+    QChar* out = cell.data();
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const auto code = static_cast<std::uint32_t>(wide[i]);
+        if (code > 0xFFFF || (code >= 0xD800 && code <= 0xDFFF)) return ToQString(text);
+        out[i] = QChar(static_cast<char16_t>(code));
+    }
+    return cell;
+}
 
 CBrowserModel::CBrowserModel(QObject* parent) : QAbstractTableModel(parent) {
     m_alignments.fill(Qt::AlignLeft | Qt::AlignVCenter);
@@ -30,7 +50,12 @@ QVariant CBrowserModel::data(const QModelIndex& index, int role) const {
     const Row& row = *m_rows[static_cast<std::size_t>(index.row())];
     const int column = index.column();
     switch (role) {
-    case Qt::DisplayRole: return row.texts[static_cast<std::size_t>(column)];
+    case Qt::DisplayRole: {
+        // The blank cells of group rows are given to Qt as no text: a blank draws
+        // nothing, and laying one out costs as much as a word.
+        const QString& text = Cell(index.row(), column);
+        return text == GroupRowText() ? QString() : text;
+    }
     case Qt::DecorationRole: {
         const int image = column == kName ? row.image : column == kValue ? row.valueImage : -1;
         if (image < 0 || image >= static_cast<int>(m_images.size())) return {};
@@ -106,18 +131,47 @@ void CBrowserModel::RemoveRows(int at, int count) {
     endRemoveRows();
 }
 
-CParameterSet* CBrowserModel::Object(int row) const { return IsValid(row) ? GetRow(row).object : nullptr; }
+const CBrowserModel::Row& CBrowserModel::GetRow(int row) const {
+    Row& made = *m_rows.at(static_cast<std::size_t>(row));
+    for (int column : {kName, kMin, kMax}) MakeDeferredText(made, column);
+    return made;
+}
 
-int CBrowserModel::Image(int row) const { return IsValid(row) ? GetRow(row).image : -1; }
+void CBrowserModel::MakeDeferredText(Row& row, int column) {
+    DeferredTexts& deferred = row.deferred;
+    if (!(deferred.columns & Bit(column))) return;
+    deferred.columns &= ~Bit(column);
+    QString& cell = row.texts[static_cast<std::size_t>(column)];
+    if (column == kName) {
+        // Names and indexes change on this thread only (a structure reload), never
+        // on a refresh thread: no tree lock, so drawing never waits for a bus read.
+        cell = CellText(browser::ParameterRowName(*row.object, deferred.fullIndex));
+    } else {
+        const double limit = column == kMin ? deferred.minimum : deferred.maximum;
+        cell = CellText(browser::LimitText(deferred.limitType, limit, deferred.precision));
+    }
+}
+
+QString& CBrowserModel::Cell(int row, int column) const {
+    Row& target = *m_rows[static_cast<std::size_t>(row)];
+    MakeDeferredText(target, column);
+    return target.texts[static_cast<std::size_t>(column)];
+}
+
+CParameterSet* CBrowserModel::Object(int row) const {
+    return IsValid(row) ? m_rows[static_cast<std::size_t>(row)]->object : nullptr;
+}
+
+int CBrowserModel::Image(int row) const { return IsValid(row) ? m_rows[static_cast<std::size_t>(row)]->image : -1; }
 
 QString CBrowserModel::Text(int row, int column) const {
     if (!IsValid(row) || column < 0 || column >= kColumnCount) return {};
-    return GetRow(row).texts[static_cast<std::size_t>(column)];
+    return Cell(row, column);
 }
 
 void CBrowserModel::SetText(int row, int column, const QString& text) {
     if (!IsValid(row) || column < 0 || column >= kColumnCount) return;
-    QString& cell = m_rows[static_cast<std::size_t>(row)]->texts[static_cast<std::size_t>(column)];
+    QString& cell = Cell(row, column);
     if (cell == text) return;
     cell = text;
     const QModelIndex changed = index(row, column);
@@ -126,10 +180,9 @@ void CBrowserModel::SetText(int row, int column, const QString& text) {
 
 void CBrowserModel::SetTexts(int row, const std::array<QString, kColumnCount>& texts, int fromColumn) {
     if (!IsValid(row)) return;
-    Row& target = *m_rows[static_cast<std::size_t>(row)];
     bool changed = false;
     for (int column = fromColumn; column < kColumnCount; ++column) {
-        QString& cell = target.texts[static_cast<std::size_t>(column)];
+        QString& cell = Cell(row, column);
         if (cell == texts[static_cast<std::size_t>(column)]) continue;
         cell = texts[static_cast<std::size_t>(column)];
         changed = true;
@@ -152,7 +205,7 @@ void CBrowserModel::SetValueImage(int row, int image) {
 }
 
 bool CBrowserModel::IsGroupRow(int row) const {
-    return IsValid(row) && GetRow(row).texts[kValue] == QString::fromWCharArray(browser::kGroupRowText);
+    return IsValid(row) && m_rows[static_cast<std::size_t>(row)]->texts[kValue] == GroupRowText();
 }
 
 int CBrowserModel::FindRow(const CParameterSet* object, int from) const {

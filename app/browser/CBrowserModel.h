@@ -7,7 +7,10 @@
 // last wrote into it, as a report list keeps its cells: the rules decide when a
 // text is rewritten from its node (a refresh rewrites signals but never a
 // "Drive Dependant" text, for example), so the rows hold no copy of the tree
-// beyond what is on display.
+// beyond what is on display. A parameter row's Name, Min and Max texts are made
+// when the row is first read (drawn, or asked for by the browser), from its node
+// and from the limits as they were when the row came: a group of thousands of
+// rows costs no texts for the rows off screen.
 //
 // Only the browser writes the rows; the view and tests read them through the
 // item model's interface.
@@ -21,6 +24,7 @@
 #include <vector>
 
 class CParameterSet;
+class CString;
 
 class CBrowserModel : public QAbstractTableModel {
     Q_OBJECT
@@ -31,12 +35,23 @@ public:
     // The row's image index (group, subset or parameter image).
     static constexpr int kImageRole = Qt::UserRole + 2;
 
+    // The texts of a parameter row still to be made, and what they are made of.
+    struct DeferredTexts {
+        unsigned columns = 0;      // bit per column (kName, kMin, kMax)
+        bool fullIndex = false;    // the Name shows the group's index too
+        int limitType = 0;         // the parameter's type (hexadecimal limits)
+        int precision = 2;
+        double minimum = 0.0, maximum = 0.0;
+    };
+
     struct Row {
         CParameterSet* object = nullptr;
         std::array<QString, kColumnCount> texts;
         int image = -1;
         int valueImage = -1;
+        DeferredTexts deferred;
     };
+    static constexpr unsigned Bit(int column) { return 1u << column; }
 
     explicit CBrowserModel(QObject* parent = nullptr);
 
@@ -62,7 +77,7 @@ public:
     void InsertRows(int at, std::vector<Row> rows);
     void RemoveRows(int at, int count);
     int RowCount() const { return static_cast<int>(m_rows.size()); }
-    const Row& GetRow(int row) const { return *m_rows.at(static_cast<std::size_t>(row)); }
+    const Row& GetRow(int row) const;
     CParameterSet* Object(int row) const;
     int Image(int row) const;
     QString Text(int row, int column) const;
@@ -76,8 +91,16 @@ public:
     // The first row at or after from showing the node; -1 when none.
     int FindRow(const CParameterSet* object, int from = 0) const;
 
+    // A cell's text from a drive text (characters of the basic plane copied as
+    // they are, the rest through Qt's full conversion).
+    static QString CellText(const CString& text);
+
 private:
     bool IsValid(int row) const { return row >= 0 && row < RowCount(); }
+    static void MakeDeferredText(Row& row, int column);
+    // A cell, its text made first when it was deferred (the deferred texts stand
+    // for texts written when the row came, so reading makes them, const or not).
+    QString& Cell(int row, int column) const;
 
     // Rows held by pointer: opening a group moves only pointers of the rows below.
     std::vector<std::unique_ptr<Row>> m_rows;

@@ -16,20 +16,7 @@ using namespace browser;
 namespace {
 const QString kSpace = QStringLiteral(" ");
 
-// A cell's text: each character of the basic plane copied as it is, the rest
-// (rare in drive texts) through Qt's full conversion. Opening every group of a
-// large drive makes five of these per row.
-QString CellText(const CString& text) {
-    const std::wstring& wide = text.str();
-    QString cell(static_cast<qsizetype>(wide.size()), Qt::Uninitialized);
-    QChar* out = cell.data();
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        const auto code = static_cast<std::uint32_t>(wide[i]);
-        if (code > 0xFFFF || (code >= 0xD800 && code <= 0xDFFF)) return ToQString(text);
-        out[i] = QChar(static_cast<char16_t>(code));
-    }
-    return cell;
-}
+QString CellText(const CString& text) { return CBrowserModel::CellText(text); }
 
 CBrowserModel::Row GroupRow(CParameterSet* group, const CString& name, int image) {
     CBrowserModel::Row row;
@@ -39,20 +26,30 @@ CBrowserModel::Row GroupRow(CParameterSet* group, const CString& name, int image
     return row;
 }
 
+// A parameter row with its Value and Unit texts, which the refresh rules
+// compare and rewrite; its Name and limits are made when the row is first read
+// (opening every group of a large drive then makes texts only for the rows on
+// screen), from the limits as they are now.
 CBrowserModel::Row ParameterModelRow(CParameterSet* child, bool fullIndex, bool last, bool online, int precision) {
     CBrowserModel::Row row;
     row.object = child;
+    row.image = last ? kLastBranch : kBranch;
     auto* parameter = dynamic_cast<CParameter*>(child);
     if (!parameter) {
-        row.image = last ? kLastBranch : kBranch;
         row.texts[CBrowserModel::kName] = CellText(ParameterRowName(*child, fullIndex));
         return row;
     }
-    const ParameterRow texts = ParameterRowTexts(*parameter, fullIndex, last, online, precision);
-    row.image = texts.image;
-    row.valueImage = texts.valueImage;
-    row.texts = {CellText(texts.name), CellText(texts.value), CellText(texts.unit), CellText(texts.minimum),
-                 CellText(texts.maximum)};
+    row.texts[CBrowserModel::kValue] = CellText(ValueText(*parameter, online));
+    row.texts[CBrowserModel::kUnit] = CellText(parameter->GetUnit());
+    row.valueImage = ValueImage(*parameter, online);
+    CBrowserModel::DeferredTexts& deferred = row.deferred;
+    deferred.columns = CBrowserModel::Bit(CBrowserModel::kName) | CBrowserModel::Bit(CBrowserModel::kMin) |
+                       CBrowserModel::Bit(CBrowserModel::kMax);
+    deferred.fullIndex = fullIndex;
+    deferred.limitType = parameter->GetType();
+    deferred.precision = precision;
+    deferred.minimum = parameter->GetMinValue();
+    deferred.maximum = parameter->GetMaxValue();
     return row;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "ValueText.h"
 
+#include <charconv>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
@@ -7,8 +8,25 @@
 #include <cwctype>
 #include <limits>
 #include <string>
+#include <string_view>
 
 CString dtoa(double value, int decimals) {
+    // std::to_chars writes the digits printf does in the C locale (both round
+    // exactly) without the format machinery: lists of thousands of values make
+    // one of these per value and two per limit.
+    if (decimals >= 0 && decimals <= 60) {
+        char buffer[400];
+        const std::to_chars_result result =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+        if (result.ec == std::errc()) {
+            std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
+            if (digits.find('.') != std::string_view::npos) {
+                while (!digits.empty() && digits.back() == '0') digits.remove_suffix(1);
+                while (!digits.empty() && digits.back() == '.') digits.remove_suffix(1);
+            }
+            return CString(std::wstring(digits.begin(), digits.end()));
+        }
+    }
     CString text = CString::FormatC(L"%1.*f", decimals, value);
     if (text.Find(L'.') >= 0) {
         text.TrimRight(L"0");

@@ -228,6 +228,30 @@ TEST_F(BrowserRows, ImagesFollowTheRulesBothWaysAndTextsAreRewrittenFromTheParam
     EXPECT_EQ(QStringLiteral("3000"), Text(row, CBrowserModel::kMax));
 }
 
+// A parameter row's Name, Min and Max are made when the row is first read, yet
+// read as they were when the row came, until the rules rewrite them.
+TEST_F(BrowserRows, TextsMadeOnFirstReadAreThoseOfWhenTheRowCame) {
+    Load();
+    m_rows.ToggleGroup(m_model.FindRow(m_constants), false);
+    const int row = m_model.FindRow(m_constant1);
+    m_constant1->SetMinValue(-5.0);
+    m_constant1->SetMaxValue(3000.0);
+    EXPECT_EQ(QStringLiteral("0"), Text(row, CBrowserModel::kMin));
+    EXPECT_EQ(QStringLiteral("500"), m_model.data(m_model.index(row, CBrowserModel::kMax)).toString());
+    EXPECT_EQ(QStringLiteral("02  CONST SPEED 1"), m_model.GetRow(row).texts[CBrowserModel::kName]);
+    // A rewritten Value leaves the texts still to be made as they were.
+    m_model.SetText(row + 1, CBrowserModel::kValue, QStringLiteral("7"));
+    EXPECT_EQ(QStringLiteral("500"), Text(row + 1, CBrowserModel::kMax));
+    m_rows.RefreshItemTexts();
+    EXPECT_EQ(QStringLiteral("-5"), Text(row, CBrowserModel::kMin));
+    EXPECT_EQ(QStringLiteral("3000"), Text(row, CBrowserModel::kMax));
+
+    // Group rows' blank cells are no text to the view, and still one space to the rules.
+    EXPECT_TRUE(m_model.data(m_model.index(0, CBrowserModel::kValue)).toString().isEmpty());
+    EXPECT_EQ(QStringLiteral(" "), Text(0, CBrowserModel::kValue));
+    EXPECT_TRUE(m_model.IsGroupRow(0));
+}
+
 TEST(BrowserModel, ReportsItsRowsToQtAsATable) {
     guitest::ScopedTexts texts(guitest::English());
     CBrowserModel model;

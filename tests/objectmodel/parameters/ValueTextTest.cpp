@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,23 @@ TEST(ValueText, DtoaDropsTrailingZerosAndPoint) {
         {0.0, 3, L"0"},     {65535.0, 0, L"65535"},
     };
     for (const Case& c : cases) EXPECT_EQ(dtoa(c.value, c.decimals), CString(c.text)) << c.value << " " << c.decimals;
+}
+
+// The digits are printf's in the C locale, ties and values beyond the
+// double's precision included (the text once was made by printf).
+TEST(ValueText, DtoaWritesPrintfDigits) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double value : {0.0, -0.0, 0.125, 0.375, 2.5, 0.005, 0.015, 1.005, 2.675, -3.14159, 99.999, 1e-7, 1234567.891,
+                         -32768.0, 0.29, 1e21, 1.7976931348623157e308, -4.9e-324, nan, -nan,
+                         std::numeric_limits<double>::infinity()})
+        for (int decimals : {0, 1, 2, 3, 6, 17, 60}) {
+            CString printed = CString::FormatC(L"%1.*f", decimals, value);
+            if (printed.Find(L'.') >= 0) {
+                printed.TrimRight(L"0");
+                printed.TrimRight(L".");
+            }
+            EXPECT_EQ(printed, dtoa(value, decimals)) << value << " " << decimals;
+        }
 }
 
 TEST(ValueText, IsNumberAcceptsOnlyDigitsSignsAndPoints) {
