@@ -3,13 +3,14 @@
 // report laid out on the recording canvas. The printed run should cost at most
 // twice the layout, the first job of a process included: that one loads the
 // fonts and makes the document's font subsets with nothing cached before it.
-// It is measured in fresh processes of this program (one job each, the time of
-// the job alone), a recorded layout's first job and a printed one's in turn;
-// warm jobs are measured in turn within this process. The ratio counters are
-// the medians of the pairs with their min and max. The same file printed
-// through Qt's PDF engine, as printers and the preview print, is shown for
-// comparison. No floor includes an fsync: the layout writes nothing, and the
-// printed file is written without one.
+// First jobs are measured in fresh processes of this program (the time of the
+// job alone): a printed job against a recorded layout, each the first of its
+// process; and a printed job that follows layouts against the warm layout just
+// before it. Warm jobs are measured in turn within this process. The ratio
+// counters are the medians of the pairs with their min and max; file_kb is the
+// printed file's size. The same file printed through Qt's PDF engine, as
+// printers and the preview print, is shown for comparison. No floor includes an
+// fsync: the layout writes nothing, and the printed file is written without one.
 //
 // The layout the print is held against is the real one: the printer's page and
 // the printer fonts' own metrics (cells and headings are cut by measured
@@ -24,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "CLibraryFrame.h"
 #include "CParameter.h"
@@ -173,46 +175,80 @@ double SecondsOfJob(Fixture& fixture) {
     return result == GPrintJob::kPrinted ? seconds : 0.0;
 }
 
-// A fresh process of this program runs one job of the kind ("layout" or "pdf")
-// and prints its time; 0 when it did not print.
-constexpr std::string_view kFirstJobOption = "--first-job";
+// A fresh process of this program runs jobs of the kinds given ("layout" or
+// "pdf") one after the other and prints the time of each; none when a job did
+// not print.
+constexpr std::string_view kJobsOption = "--jobs";
 
-double FirstJobInFreshProcess(const QString& kind) {
+std::vector<double> JobsInFreshProcess(const QStringList& kinds) {
     QProcess process;
-    process.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kFirstJobOption.data()), kind});
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) return 0.0;
-    return process.readAllStandardOutput().trimmed().toDouble();
+    process.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(kJobsOption.data())} + kinds);
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) return {};
+    std::vector<double> seconds;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+        if (!line.trimmed().isEmpty()) seconds.push_back(line.toDouble());
+    return seconds.size() == static_cast<std::size_t>(kinds.size()) ? seconds : std::vector<double>{};
 }
 
-int RunFirstJob(std::string_view kind) {
+int RunJobs(int count, char** kinds) {
     Fixture fixture(kGroups);
-    const double seconds =
-        kind == "pdf" ? SecondsOfJob<CParameterPrintJob>(fixture) : SecondsOfJob<PrinterLayoutJob>(fixture);
-    std::printf("%.6f\n", seconds);
-    return seconds > 0.0 ? 0 : 1;
+    for (int i = 0; i < count; ++i) {
+        const std::string_view kind = kinds[i];
+        const double seconds =
+            kind == "pdf" ? SecondsOfJob<CParameterPrintJob>(fixture) : SecondsOfJob<PrinterLayoutJob>(fixture);
+        if (seconds <= 0.0) return 1;
+        std::printf("%.6f\n", seconds);
+    }
+    return 0;
 }
 
 // The first printed job of a process over the first recorded layout of another,
-// in turn. The iteration time is the printed job's.
+// in turn: each with everything its process loads and allocates first. The
+// iteration time is the printed job's.
 void BM_FirstPdfOverFirstLayoutInFreshProcesses(benchmark::State& state) {
     bench::PairedTimes pairs;
     for (auto _ : state) {
-        const double layout = FirstJobInFreshProcess("layout");
-        const double pdf = FirstJobInFreshProcess("pdf");
-        if (layout <= 0.0 || pdf <= 0.0) {
+        const std::vector<double> layout = JobsInFreshProcess({"layout"});
+        const std::vector<double> pdf = JobsInFreshProcess({"pdf"});
+        if (layout.empty() || pdf.empty()) {
             state.SkipWithError("a job in a fresh process did not print");
             return;
         }
-        pairs.Add(layout, pdf);
-        state.SetIterationTime(pdf);
+        pairs.Add(layout[0], pdf[0]);
+        state.SetIterationTime(pdf[0]);
     }
     pairs.Report(state, "layout", "pdf");
 }
 BENCHMARK(BM_FirstPdfOverFirstLayoutInFreshProcesses)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 
+// The first printed job of a process that laid the list out before (Qt's fonts,
+// the printing plug-in and the heap warm, nothing of the PDF canvas's made)
+// over the warm layout just before it. The heap takes two layouts to settle:
+// the first job's large blocks come from and go back to the system, the
+// second's grow the heap.
+void BM_FirstPdfAfterLayoutsOverAWarmLayout(benchmark::State& state) {
+    bench::PairedTimes pairs;
+    for (auto _ : state) {
+        const std::vector<double> jobs = JobsInFreshProcess({"layout", "layout", "layout", "pdf"});
+        if (jobs.empty()) {
+            state.SkipWithError("a job in a fresh process did not print");
+            return;
+        }
+        pairs.Add(jobs[2], jobs[3]);
+        state.SetIterationTime(jobs[3]);
+    }
+    pairs.Report(state, "layout", "pdf");
+}
+BENCHMARK(BM_FirstPdfAfterLayoutsOverAWarmLayout)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
+
 // Warm jobs of this process: a printed one over a recorded layout, in turn.
 void BM_PdfOverLayoutWarm(benchmark::State& state) {
     Fixture fixture(kGroups);
+    // Untimed, until the heap has settled for jobs of this list (see above).
+    for (int round = 0; round < 2; ++round) {
+        SecondsOfJob<PrinterLayoutJob>(fixture);
+        SecondsOfJob<CParameterPrintJob>(fixture);
+    }
     bench::PairedTimes pairs;
     for (auto _ : state) {
         const double layout = SecondsOfJob<PrinterLayoutJob>(fixture);
@@ -225,6 +261,7 @@ void BM_PdfOverLayoutWarm(benchmark::State& state) {
         state.SetIterationTime(pdf);
     }
     pairs.Report(state, "layout", "pdf");
+    state.counters["file_kb"] = static_cast<double>(std::filesystem::file_size(fixture.file)) / 1024.0;
 }
 BENCHMARK(BM_PdfOverLayoutWarm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
@@ -236,8 +273,8 @@ int main(int argc, char** argv) {
     pvn::LanguageLibrary english;
     if (english.Load(std::string(PVN_BIN_DIR) + "/libpvneng.so")) CLibraryFrame::SetResourceHandle(&english);
     int status = 0;
-    if (argc == 3 && argv[1] == kFirstJobOption) {
-        status = RunFirstJob(argv[2]);
+    if (argc >= 2 && argv[1] == kJobsOption) {
+        status = RunJobs(argc - 2, argv + 2);
     } else {
         benchmark::Initialize(&argc, argv);
         WarmUp();
