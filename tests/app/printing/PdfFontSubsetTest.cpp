@@ -87,15 +87,20 @@ TEST(PdfFontProgram, ASubsetOfATrueTypeFaceDrawsTheGlyphsUsedAsTheFaceDoesAndNoO
         const char* face;
         QString used;
         QString unused;
+        bool longOffsets;   // the glyphs kept reach past what short glyph offsets can address
     };
+    // Two thousand Chinese characters in a row.
+    QString many;
+    for (char16_t c = 0x4E00; c < 0x4E00 + 2000; ++c) many.append(QChar(c));
     const Case cases[] = {
-        {"DejaVu Sans Condensed", "Drehzahl Überlast ÄÖÜäöüß °µ±Ω€²", "QWqw"},
-        {"DejaVu Sans Condensed", "A", "ÄÅ"},
-        {"DejaVu Serif Condensed", "Parameter und Signale", "Üü"},
-        {"WenQuanYi Micro Hei", "\u6F22\u5B57 Drehzahl", "\u4E2D"},   // a face of a font collection
+        {"DejaVu Sans Condensed", "Drehzahl Überlast ÄÖÜäöüß °µ±Ω€²", "QWqw", false},
+        {"DejaVu Sans Condensed", "A", "ÄÅ", false},
+        {"DejaVu Serif Condensed", "Parameter und Signale", "Üü", false},
+        {"WenQuanYi Micro Hei", "\u6F22\u5B57 Drehzahl", "\u9F8D", false},   // a face of a font collection
+        {"WenQuanYi Micro Hei", many, "\u9F8D", true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.face + (" " + c.used.toStdString()));
+        SCOPED_TRACE(c.face + (" " + c.used.left(40).toStdString()));
         const QRawFont raw = RawFont(c.face);
         ASSERT_EQ(QString::fromLatin1(c.face), raw.familyName());
         const std::shared_ptr<const GPdfFontProgram> program = GPdfFontProgram::Of(raw);
@@ -110,7 +115,12 @@ TEST(PdfFontProgram, ASubsetOfATrueTypeFaceDrawsTheGlyphsUsedAsTheFaceDoesAndNoO
         EXPECT_TRUE(sfnt.checksumsRight);
         EXPECT_FALSE(sfnt.tables.contains("cmap"));
         EXPECT_FALSE(sfnt.tables.contains("GPOS"));
-        EXPECT_LT(file.compressed.size(), raw.fontTable("glyf").size() / 20);
+        // A few glyphs: a small part of the face.
+        if (!c.longOffsets) {
+            EXPECT_LT(file.compressed.size(), raw.fontTable("glyf").size() / 20);
+        }
+        const QByteArray& head = sfnt.tables.at("head");
+        EXPECT_EQ(c.longOffsets, qFromBigEndian<qint16>(head.constData() + 50) == 1);
 
         QRawFont loaded(unpacked, kPixelSize, QFont::PreferNoHinting);
         ASSERT_TRUE(loaded.isValid());
