@@ -138,13 +138,11 @@ TEST(PdfFontProgram, ASubsetOfATrueTypeFaceDrawsTheGlyphsUsedAsTheFaceDoesAndNoO
         }
 
         // The tag tells glyph sets apart, and the same set by the same tag.
-        EXPECT_TRUE(QString::fromStdString(file.fontName)
-                        .contains(QRegularExpression("^[A-Z]{6}\\+" + QRegularExpression::escape(
-                                                                             QString::fromStdString(program->postScriptName)) +
-                                                     "$")))
-            << file.fontName;
+        const QRegularExpression tagged("^[A-Z]{6}\\+" +
+                                        QRegularExpression::escape(QString::fromStdString(program->postScriptName)) + "$");
+        EXPECT_TRUE(QString::fromStdString(file.fontName).contains(tagged)) << file.fontName;
         EXPECT_EQ(file.fontName, program->Embed(used).fontName);
-        std::vector<quint32> more = Sorted(raw.glyphIndexesForString(c.used + c.unused));
+        const std::vector<quint32> more = Sorted(raw.glyphIndexesForString(c.used + c.unused));
         EXPECT_NE(file.fontName, program->Embed(more).fontName);
     }
 }
