@@ -455,8 +455,22 @@ bool GPdfCanvas::DrawImage(const GRect& target, const QImage& image) {
 }
 
 void GPdfCanvas::WriteFonts() {
-    std::map<const GPdfFontProgram*, int> files;
-    for (const auto& font : m_pdfFonts) WriteFont(*font, files);
+    // The glyphs each face's file holds: those of all the document fonts over it.
+    std::map<const GPdfFontProgram*, std::vector<bool>> used;
+    for (const auto& font : m_pdfFonts) {
+        std::vector<bool>& glyphs = used[font->program.get()];
+        glyphs.resize(std::max(glyphs.size(), font->widths.size()), false);
+        for (std::size_t glyph = 0; glyph < font->widths.size(); ++glyph)
+            if (font->widths[glyph] >= 0) glyphs[glyph] = true;
+    }
+    std::map<const GPdfFontProgram*, FontFile> files;
+    for (const auto& [program, flags] : used) {
+        std::vector<quint32> glyphs;
+        for (std::size_t glyph = 0; glyph < flags.size(); ++glyph)
+            if (flags[glyph]) glyphs.push_back(static_cast<quint32>(glyph));
+        files.emplace(program, WriteFontFile(*program, glyphs));
+    }
+    for (const auto& font : m_pdfFonts) WriteFont(*font, files.at(font->program.get()));
     std::string resources = "<< /ProcSet [/PDF /Text /ImageC] /Font <<";
     for (const auto& font : m_pdfFonts) resources += " /" + font->name + " " + std::to_string(font->object) + " 0 R";
     resources += " >> /XObject <<";
@@ -467,21 +481,24 @@ void GPdfCanvas::WriteFonts() {
     m_writer.EndObject();
 }
 
-void GPdfCanvas::WriteFont(const PdfFont& font, std::map<const GPdfFontProgram*, int>& files) {
+GPdfCanvas::FontFile GPdfCanvas::WriteFontFile(const GPdfFontProgram& program, const std::vector<quint32>& glyphs) {
+    const GPdfFontProgram::File file = program.Embed(glyphs);
+    const int object = m_writer.Reserve();
+    m_writer.WriteStream(object,
+                         program.kind == GPdfFontProgram::Kind::TrueType
+                             ? "/Length1 " + std::to_string(file.length) + " /Filter /FlateDecode"
+                             : std::string("/Subtype /OpenType /Filter /FlateDecode"),
+                         View(file.compressed));
+    return FontFile{object, file.fontName};
+}
+
+void GPdfCanvas::WriteFont(const PdfFont& font, const FontFile& file) {
     const GPdfFontProgram& program = *font.program;
     const bool trueType = program.kind == GPdfFontProgram::Kind::TrueType;
-    auto& file = files[&program];
-    if (!file) {
-        file = m_writer.Reserve();
-        m_writer.WriteStream(file,
-                             trueType ? "/Length1 " + std::to_string(program.length) + " /Filter /FlateDecode"
-                                      : std::string("/Subtype /OpenType /Filter /FlateDecode"),
-                             View(program.compressed));
-    }
     const int descendant = m_writer.Reserve();
     const int descriptor = m_writer.Reserve();
     const int toUnicode = m_writer.Reserve();
-    const std::string baseFont = "/" + program.postScriptName;
+    const std::string baseFont = "/" + file.name;
 
     m_writer.BeginObject(font.object);
     m_writer.Write("<< /Type /Font /Subtype /Type0 /BaseFont " + baseFont + " /Encoding /Identity-H /DescendantFonts [" +
@@ -503,7 +520,7 @@ void GPdfCanvas::WriteFont(const PdfFont& font, std::map<const GPdfFontProgram*,
                    std::to_string(program.yMin) + " " + std::to_string(program.xMax) + " " +
                    std::to_string(program.yMax) + "] /ItalicAngle 0 /Ascent " + std::to_string(program.ascent) +
                    " /Descent " + std::to_string(program.descent) + " /CapHeight " + std::to_string(program.ascent) +
-                   " /StemV 80 " + (trueType ? "/FontFile2 " : "/FontFile3 ") + std::to_string(file) + " 0 R >>");
+                   " /StemV 80 " + (trueType ? "/FontFile2 " : "/FontFile3 ") + std::to_string(file.object) + " 0 R >>");
     m_writer.EndObject();
 
     m_writer.WriteStream(toUnicode, "", ToUnicodeMap(font.characters));

@@ -1,7 +1,8 @@
 #pragma once
 // The canvas that prints to a PDF file and writes the PDF itself. A line of
-// text goes out as one string of glyph numbers in a font embedded whole
-// (a Type0 font over the face's TrueType program), each glyph as wide as the
+// text goes out as one string of glyph numbers in an embedded font (a Type0
+// font over a subset of the face's TrueType program holding the glyphs the
+// document uses, one per face), each glyph as wide as the
 // layout measured it, so the text lands exactly where the layout put it; a
 // character map for text extraction goes with every font. A line with a
 // character the report font lacks is shaped by Qt with its font fallback and
@@ -81,8 +82,14 @@ private:
     // anything else is drawn.
     void BeginText();
     void EndText();
+    // A face's font file in the document: its object and the font name it goes by.
+    struct FontFile {
+        int object = 0;
+        std::string name;
+    };
     void WriteFonts();
-    void WriteFont(const PdfFont& font, std::map<const GPdfFontProgram*, int>& files);
+    FontFile WriteFontFile(const GPdfFontProgram& program, const std::vector<quint32>& glyphs);
+    void WriteFont(const PdfFont& font, const FontFile& file);
     void WriteCatalog(int catalog, int info);
     bool Fail();
 

@@ -1,19 +1,15 @@
 #include "GPdfFontProgram.h"
 
 #include <QtEndian>
-#include <algorithm>
 #include <array>
 #include <map>
 #include <mutex>
-#include <vector>
 
 namespace {
 
-// The tables a PDF reader uses to draw the glyphs, plus those that name and
-// describe the face; layout tables (kerning, substitutions) are left out, the
+// The tables of a CFF face a reader draws with, plus those that name and
+// describe it; layout tables (kerning, substitutions) are left out, the
 // document places every glyph itself.
-constexpr std::array<const char*, 14> kTrueTypeTables = {"OS/2", "cmap", "cvt ", "fpgm", "gasp", "glyf", "head",
-                                                         "hhea", "hmtx", "loca", "maxp", "name", "post", "prep"};
 constexpr std::array<const char*, 9> kCffTables = {"CFF ", "OS/2", "cmap", "head", "hhea",
                                                    "hmtx", "maxp", "name", "post"};
 
@@ -22,52 +18,9 @@ quint16 U16(const QByteArray& table, int at) {
 }
 qint16 S16(const QByteArray& table, int at) { return static_cast<qint16>(U16(table, at)); }
 
-quint32 Checksum(const QByteArray& data) {
-    quint32 sum = 0;
-    QByteArray padded = data;
-    padded.append(QByteArray((4 - padded.size() % 4) % 4, '\0'));
-    for (qsizetype i = 0; i < padded.size(); i += 4) sum += qFromBigEndian<quint32>(padded.constData() + i);
-    return sum;
-}
-
-void Put32(QByteArray& out, quint32 value) {
-    char bytes[4];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 4);
-}
-void Put16(QByteArray& out, quint16 value) {
-    char bytes[2];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 2);
-}
-
-// An sfnt file of the tables (sorted by tag, as the format wants them).
-QByteArray SfntFile(quint32 version, const std::map<QByteArray, QByteArray>& tables) {
-    const auto count = static_cast<quint16>(tables.size());
-    quint16 power = 1, log2 = 0;
-    while (power * 2 <= count) {
-        power *= 2;
-        ++log2;
-    }
-    QByteArray file;
-    Put32(file, version);
-    Put16(file, count);
-    Put16(file, static_cast<quint16>(power * 16));
-    Put16(file, log2);
-    Put16(file, static_cast<quint16>(count * 16 - power * 16));
-    quint32 offset = 12 + 16u * count;
-    for (const auto& [tag, data] : tables) {
-        file.append(tag);
-        Put32(file, Checksum(data));
-        Put32(file, offset);
-        Put32(file, static_cast<quint32>(data.size()));
-        offset += static_cast<quint32>((data.size() + 3) & ~qsizetype(3));
-    }
-    for (const auto& [tag, data] : tables) {
-        file.append(data);
-        file.append(QByteArray((4 - data.size() % 4) % 4, '\0'));
-    }
-    return file;
+// A flate stream's data: qCompress puts the length in front of the zlib stream.
+GPdfFontProgram::File Compressed(const QByteArray& file, std::string fontName) {
+    return GPdfFontProgram::File{qCompress(file, 6).mid(4), static_cast<int>(file.size()), std::move(fontName)};
 }
 
 // The face's PostScript name from its naming table (name 6), else made of the
@@ -96,6 +49,15 @@ std::string PostScriptName(const QRawFont& font, const QByteArray& names) {
     return plain;
 }
 
+GPdfFontFile::Tables ReadTables(const QRawFont& font, const auto& tags) {
+    GPdfFontFile::Tables tables;
+    for (const auto& tag : tags) {
+        QByteArray data = font.fontTable(QByteArray(tag).constData());
+        if (!data.isEmpty()) tables.emplace(QByteArray(tag), std::move(data));
+    }
+    return tables;
+}
+
 } // namespace
 
 std::shared_ptr<const GPdfFontProgram> GPdfFontProgram::Of(const QRawFont& font) {
@@ -112,21 +74,12 @@ std::shared_ptr<const GPdfFontProgram> GPdfFontProgram::Of(const QRawFont& font)
 std::shared_ptr<const GPdfFontProgram> GPdfFontProgram::Build(const QRawFont& font) {
     const bool trueType = !font.fontTable("glyf").isEmpty();
     if (!trueType && font.fontTable("CFF ").isEmpty()) return nullptr;
-    std::map<QByteArray, QByteArray> tables;
-    const auto add = [&](const auto& names) {
-        for (const char* name : names) {
-            QByteArray data = font.fontTable(name);
-            if (!data.isEmpty()) tables.emplace(QByteArray(name, 4), std::move(data));
-        }
-    };
-    if (trueType)
-        add(kTrueTypeTables);
-    else
-        add(kCffTables);
+    GPdfFontFile::Tables tables = trueType ? ReadTables(font, GPdfFontSubset::FaceTables()) : ReadTables(font, kCffTables);
     const QByteArray& head = tables[QByteArray("head")];
     const QByteArray& hhea = tables[QByteArray("hhea")];
     const QByteArray& maxp = tables[QByteArray("maxp")];
     if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6) return nullptr;
+    if (trueType && tables[QByteArray("loca")].isEmpty()) return nullptr;
 
     auto program = std::make_shared<GPdfFontProgram>();
     program->kind = trueType ? Kind::TrueType : Kind::OpenTypeCff;
@@ -140,9 +93,16 @@ std::shared_ptr<const GPdfFontProgram> GPdfFontProgram::Build(const QRawFont& fo
     program->glyphCount = U16(maxp, 4);
     program->italic = font.style() != QFont::StyleNormal;
     program->postScriptName = PostScriptName(font, font.fontTable("name"));
-    const QByteArray file = SfntFile(trueType ? 0x00010000u : 0x4F54544Fu /* OTTO */, tables);
-    program->length = static_cast<int>(file.size());
-    // qCompress puts the length in front of the zlib stream; the stream alone is the filter's data.
-    program->compressed = qCompress(file, 6).mid(4);
+    program->m_names = GPdfFontSubset::Names{font.familyName(), font.styleName(), program->postScriptName};
+    if (trueType)
+        program->m_tables = std::move(tables);
+    else
+        program->m_whole = Compressed(GPdfFontFile::Assemble(GPdfFontFile::kOpenTypeCff, tables), program->postScriptName);
     return program;
+}
+
+GPdfFontProgram::File GPdfFontProgram::Embed(const std::vector<quint32>& glyphs) const {
+    if (kind != Kind::TrueType) return m_whole;
+    return Compressed(GPdfFontSubset::Build(m_tables, glyphs, m_names),
+                      GPdfFontSubset::Tag(postScriptName, glyphs) + '+' + postScriptName);
 }

@@ -1,24 +1,37 @@
 #pragma once
-// A face's font program as a PDF file embeds it: the face's tables put back
-// together into one TrueType (or CFF-flavoured OpenType) file, compressed, with
-// the figures a font descriptor needs. A face is read and compressed once per
-// process; every later document embeds the same bytes.
+// A face as PDF files embed it: the figures a font descriptor needs and the
+// font file each document gets. A TrueType face goes in as a subset of the
+// glyphs the document uses (GPdfFontSubset); a CFF-flavoured OpenType face goes
+// in whole. A face's tables are read once per process; the subsets are made
+// per document.
 #include <QByteArray>
 #include <QRawFont>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "GPdfFontFile.h"
+#include "GPdfFontSubset.h"
 
 class GPdfFontProgram {
 public:
     enum class Kind { TrueType, OpenTypeCff };
 
+    // A font file for one document.
+    struct File {
+        QByteArray compressed;   // zlib-compressed (FlateDecode)
+        int length = 0;          // the file's length before compression
+        std::string fontName;    // the PostScript name, with a subset's tag in front
+    };
+
     // The program of the raw font's face; null when the face has neither
     // TrueType nor CFF outlines to embed.
     static std::shared_ptr<const GPdfFontProgram> Of(const QRawFont& font);
 
+    // The font file for a document that uses these glyphs (by glyph number).
+    File Embed(const std::vector<quint32>& glyphs) const;
+
     Kind kind = Kind::TrueType;
-    QByteArray compressed;     // the font file, zlib-compressed (FlateDecode)
-    int length = 0;            // the font file's length before compression
     std::string postScriptName;
     int unitsPerEm = 1000;
     int glyphCount = 0;
@@ -33,4 +46,8 @@ public:
 
 private:
     static std::shared_ptr<const GPdfFontProgram> Build(const QRawFont& font);
+
+    GPdfFontFile::Tables m_tables;     // TrueType: the tables subsets are made of
+    GPdfFontSubset::Names m_names;
+    File m_whole;                      // CFF: the whole face's file
 };

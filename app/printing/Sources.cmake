@@ -12,7 +12,9 @@ target_sources(pvnapp PRIVATE
   printing/GParameterTableJob.cpp
   printing/GParameterTableReport.cpp
   printing/GPdfCanvas.cpp
+  printing/GPdfFontFile.cpp
   printing/GPdfFontProgram.cpp
+  printing/GPdfFontSubset.cpp
   printing/GPdfWriter.cpp
   printing/GPrintFaces.cpp
   printing/GPrintFont.cpp

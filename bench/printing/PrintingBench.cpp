@@ -1,9 +1,16 @@
 // A parameter list of 5,000 parameters (50 groups of 100): printed to a PDF file
 // (the program's own PDF canvas, as a print to a file goes), against the same
 // report laid out on the recording canvas. The printed run should cost at most
-// twice the layout. The same file printed through Qt's PDF engine, as printers
-// and the preview print, is shown for comparison. No floor includes an fsync: the layout
-// writes nothing, and the printed file is written without one.
+// twice the layout, the first job of a process included: that one loads the
+// fonts and makes the document's font subsets with nothing cached before it.
+// First jobs are measured in fresh processes of this program (the time of the
+// job alone): a printed job against a recorded layout, each the first of its
+// process; and a printed job that follows layouts against the warm layout just
+// before it. Warm jobs are measured in turn within this process. The ratio
+// counters are the medians of the pairs with their min and max; file_kb is the
+// printed file's size. The same file printed through Qt's PDF engine, as
+// printers and the preview print, is shown for comparison. No floor includes an
+// fsync: the layout writes nothing, and the printed file is written without one.
 //
 // The layout the print is held against is the real one: the printer's page and
 // the printer fonts' own metrics (cells and headings are cut by measured
@@ -11,9 +18,14 @@
 // layout tests measures nothing and is shown for comparison.
 #include <QApplication>
 #include <QPrinter>
+#include <QProcess>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "CLibraryFrame.h"
 #include "CParameter.h"
@@ -24,6 +36,7 @@
 #include "GRecordingCanvas.h"
 #include "IPrintPrompt.h"
 #include "LanguageLibrary.h"
+#include "PairedTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -127,6 +140,7 @@ void PrintList(benchmark::State& state) {
 // with real fonts the process runs the layout markedly slower (the fixed-pitch
 // layout alone: about 22 ms against 12 ms after such a job); without this,
 // whichever benchmark runs first, or alone, would be measured in that state.
+// The first jobs themselves are measured in fresh processes (below).
 void WarmUp() {
     Fixture fixture(1);
     PrintOnce<RecordedJob<GRecordingCanvas::Metrics::FixedPitch>>(fixture);
@@ -135,9 +149,9 @@ void WarmUp() {
     PrintOnce<QtCanvasJob>(fixture);
 }
 
-void BM_LayoutToRecordingCanvas(benchmark::State& state) {
-    PrintList<RecordedJob<GRecordingCanvas::Metrics::Printer>>(state);
-}
+using PrinterLayoutJob = RecordedJob<GRecordingCanvas::Metrics::Printer>;
+
+void BM_LayoutToRecordingCanvas(benchmark::State& state) { PrintList<PrinterLayoutJob>(state); }
 BENCHMARK(BM_LayoutToRecordingCanvas)->Arg(kGroups * kPerGroup)->Arg(kPerGroup)->Unit(benchmark::kMillisecond);
 
 void BM_LayoutFixedPitch(benchmark::State& state) {
@@ -151,6 +165,106 @@ BENCHMARK(BM_PrintToPdf)->Arg(kGroups * kPerGroup)->Arg(kPerGroup)->Unit(benchma
 void BM_PrintToPdfThroughQt(benchmark::State& state) { PrintList<QtCanvasJob>(state); }
 BENCHMARK(BM_PrintToPdfThroughQt)->Arg(kGroups * kPerGroup)->Arg(kPerGroup)->Unit(benchmark::kMillisecond);
 
+using Clock = std::chrono::steady_clock;
+
+template <class Job>
+double SecondsOfJob(Fixture& fixture) {
+    const auto start = Clock::now();
+    const int result = PrintOnce<Job>(fixture);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return result == GPrintJob::kPrinted ? seconds : 0.0;
+}
+
+// A fresh process of this program runs jobs of the kinds given ("layout" or
+// "pdf") one after the other and prints the time of each; none when a job did
+// not print.
+constexpr std::string_view kJobsOption = "--jobs";
+
+std::vector<double> JobsInFreshProcess(const QStringList& kinds) {
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(kJobsOption.data())} + kinds);
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) return {};
+    std::vector<double> seconds;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+        if (!line.trimmed().isEmpty()) seconds.push_back(line.toDouble());
+    return seconds.size() == static_cast<std::size_t>(kinds.size()) ? seconds : std::vector<double>{};
+}
+
+int RunJobs(int count, char** kinds) {
+    Fixture fixture(kGroups);
+    for (int i = 0; i < count; ++i) {
+        const std::string_view kind = kinds[i];
+        const double seconds =
+            kind == "pdf" ? SecondsOfJob<CParameterPrintJob>(fixture) : SecondsOfJob<PrinterLayoutJob>(fixture);
+        if (seconds <= 0.0) return 1;
+        std::printf("%.6f\n", seconds);
+    }
+    return 0;
+}
+
+// The first printed job of a process over the first recorded layout of another,
+// in turn: each with everything its process loads and allocates first. The
+// iteration time is the printed job's.
+void BM_FirstPdfOverFirstLayoutInFreshProcesses(benchmark::State& state) {
+    bench::PairedTimes pairs;
+    for (auto _ : state) {
+        const std::vector<double> layout = JobsInFreshProcess({"layout"});
+        const std::vector<double> pdf = JobsInFreshProcess({"pdf"});
+        if (layout.empty() || pdf.empty()) {
+            state.SkipWithError("a job in a fresh process did not print");
+            return;
+        }
+        pairs.Add(layout[0], pdf[0]);
+        state.SetIterationTime(pdf[0]);
+    }
+    pairs.Report(state, "layout", "pdf");
+}
+BENCHMARK(BM_FirstPdfOverFirstLayoutInFreshProcesses)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// The first printed job of a process that laid the list out before (Qt's fonts,
+// the printing plug-in and the heap warm, nothing of the PDF canvas's made)
+// over the warm layout just before it. The heap takes two layouts to settle:
+// the first job's large blocks come from and go back to the system, the
+// second's grow the heap.
+void BM_FirstPdfAfterLayoutsOverAWarmLayout(benchmark::State& state) {
+    bench::PairedTimes pairs;
+    for (auto _ : state) {
+        const std::vector<double> jobs = JobsInFreshProcess({"layout", "layout", "layout", "pdf"});
+        if (jobs.empty()) {
+            state.SkipWithError("a job in a fresh process did not print");
+            return;
+        }
+        pairs.Add(jobs[2], jobs[3]);
+        state.SetIterationTime(jobs[3]);
+    }
+    pairs.Report(state, "layout", "pdf");
+}
+BENCHMARK(BM_FirstPdfAfterLayoutsOverAWarmLayout)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// Warm jobs of this process: a printed one over a recorded layout, in turn.
+void BM_PdfOverLayoutWarm(benchmark::State& state) {
+    Fixture fixture(kGroups);
+    // Untimed, until the heap has settled for jobs of this list (see above).
+    for (int round = 0; round < 2; ++round) {
+        SecondsOfJob<PrinterLayoutJob>(fixture);
+        SecondsOfJob<CParameterPrintJob>(fixture);
+    }
+    bench::PairedTimes pairs;
+    for (auto _ : state) {
+        const double layout = SecondsOfJob<PrinterLayoutJob>(fixture);
+        const double pdf = SecondsOfJob<CParameterPrintJob>(fixture);
+        if (layout <= 0.0 || pdf <= 0.0) {
+            state.SkipWithError("the job did not print");
+            return;
+        }
+        pairs.Add(layout, pdf);
+        state.SetIterationTime(pdf);
+    }
+    pairs.Report(state, "layout", "pdf");
+    state.counters["file_kb"] = static_cast<double>(std::filesystem::file_size(fixture.file)) / 1024.0;
+}
+BENCHMARK(BM_PdfOverLayoutWarm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -158,10 +272,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     pvn::LanguageLibrary english;
     if (english.Load(std::string(PVN_BIN_DIR) + "/libpvneng.so")) CLibraryFrame::SetResourceHandle(&english);
-    benchmark::Initialize(&argc, argv);
-    WarmUp();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    int status = 0;
+    if (argc >= 2 && argv[1] == kJobsOption) {
+        status = RunJobs(argc - 2, argv + 2);
+    } else {
+        benchmark::Initialize(&argc, argv);
+        WarmUp();
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
     CLibraryFrame::SetResourceHandle(nullptr);
-    return 0;
+    return status;
 }

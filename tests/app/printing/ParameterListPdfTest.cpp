@@ -1,7 +1,9 @@
 // The browser's Print command printing to PDF files, read back with pdftotext:
 // a sample drive's whole parameter list and its groups only, built offline from
-// the drive library's definition and parameter files; a cell cut at its edge on
-// paper; the document's name.
+// the drive library's definition and parameter files, in a small file (its
+// fonts hold only the glyphs it uses); a cell cut at its edge on paper; the
+// document's name.
+#include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
 #include <sstream>
@@ -106,6 +108,8 @@ TEST_F(ParameterListPdf, AllParametersPrintWithTitlePagesGroupsAndTheirRows) {
         }
     }
     EXPECT_GE(checked, 4);
+    // Four pages; with whole faces embedded they were over 800 KB.
+    EXPECT_LT(QFileInfo(QString::fromStdString(m_prompt.outputFile)).size(), 150 * 1024);
 }
 
 TEST_F(ParameterListPdf, GroupsOnlyPrintsTheGroupLinesWithoutParameters) {

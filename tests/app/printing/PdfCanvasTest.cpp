@@ -1,14 +1,13 @@
 // The canvas that writes PDF files itself, read back with poppler's tools: the
 // printer's page size and orientation, the text as drawn (umlauts and a
-// character the report font lacks included) where Qt's canvas puts it, the
-// embedded font programs, an image, the print job using it for files, and a document that cannot be
+// character the report font lacks included) where Qt's canvas puts it, an
+// image, the print job using it for files, and a document that cannot be
 // written or is aborted leaving no file.
 #include <QFile>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QProcess>
-#include <QRawFont>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -17,7 +16,6 @@
 #include <vector>
 
 #include "GPdfCanvas.h"
-#include "GPdfFontProgram.h"
 #include "GQtPrintCanvas.h"
 #include "PrintTestSupport.h"
 
@@ -178,51 +176,6 @@ TEST(PdfCanvas, ALineWithACharacterTheFontLacksIsDrawnThroughQtsFallbackAndTheOt
     EXPECT_EQ(1u, Occurrences(text, "Erste Zeile")) << text;
     EXPECT_EQ(1u, Occurrences(text, "\xE6\xBC\xA2\xE5\xAD\x97 Zeile")) << text;
     EXPECT_EQ(1u, Occurrences(text, "Dritte Zeile")) << text;
-}
-
-// A face's program put back together from its tables loads again as the same
-// face: TrueType, and CFF-flavoured OpenType where the machine has such a face;
-// a Type 1 face has no program to embed (its text is drawn as outlines).
-TEST(PdfFontProgram, IsTheFacesTablesAsAFontFileThatLoadsAsTheSameFace) {
-    struct Case {
-        const char* face;
-        std::optional<GPdfFontProgram::Kind> kind;   // none: nothing to embed
-    };
-    const Case cases[] = {{"DejaVu Sans Condensed", GPdfFontProgram::Kind::TrueType},
-                          {"C059", GPdfFontProgram::Kind::OpenTypeCff},
-                          {"Nimbus Sans", std::nullopt}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.face);
-        QFont font(QString::fromLatin1(c.face));
-        font.setPixelSize(50);
-        const QRawFont raw = QRawFont::fromFont(font);
-        if (raw.familyName() != QLatin1String(c.face)) continue;   // not on this machine
-        const std::shared_ptr<const GPdfFontProgram> program = GPdfFontProgram::Of(raw);
-        if (!c.kind) {
-            if (raw.fontTable("glyf").isEmpty() && raw.fontTable("CFF ").isEmpty()) {
-                EXPECT_EQ(nullptr, program);
-            }
-            continue;
-        }
-        ASSERT_NE(nullptr, program);
-        EXPECT_EQ(*c.kind, program->kind);
-        EXPECT_EQ(program.get(), GPdfFontProgram::Of(raw).get());   // made once
-
-        QByteArray file = program->compressed;
-        const char length[4] = {static_cast<char>(program->length >> 24), static_cast<char>(program->length >> 16),
-                                static_cast<char>(program->length >> 8), static_cast<char>(program->length)};
-        file = qUncompress(QByteArray(length, 4) + file);
-        ASSERT_EQ(program->length, file.size());
-        const QRawFont loaded(file, 50);
-        ASSERT_TRUE(loaded.isValid());
-        EXPECT_EQ(raw.glyphIndexesForString("Drehzahl Überlast"), loaded.glyphIndexesForString("Drehzahl Überlast"));
-        EXPECT_EQ(raw.fontTable("glyf"), loaded.fontTable("glyf"));
-        EXPECT_EQ(raw.fontTable("CFF "), loaded.fontTable("CFF "));
-        EXPECT_EQ(raw.fontTable("name"), loaded.fontTable("name"));
-        EXPECT_FALSE(loaded.familyName().isEmpty());
-        EXPECT_FALSE(program->postScriptName.empty());
-        EXPECT_EQ(std::string::npos, program->postScriptName.find(' '));
-    }
 }
 
 TEST(PdfCanvas, AnImageIsEmbeddedAtItsOwnSize) {
