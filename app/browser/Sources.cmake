@@ -20,7 +20,6 @@ target_sources(pvnapp PRIVATE
   browser/CCollectingGroup.cpp
   browser/CCompareParametersDlg.cpp
   browser/CCompareResultsDlg.cpp
-  browser/CParameterTreeLock.cpp
   browser/ParameterComparison.cpp
   browser/CIOMappingDlg.cpp
   browser/IOMapping.qrc
