@@ -8,10 +8,10 @@
 #include <QWidget>
 #include <memory>
 
-#include "CBrowserListView.h"
 #include "CView.h"
 #include "IDriveGoingListener.h"
 #include "IMonitorChartView.h"
+#include "ISignalScalingView.h"
 
 class CMonitorController;
 class CMonitorFrame;

@@ -3,6 +3,7 @@
 # the lock of a drive's parameter tree, and the running program behind the
 # narrow IRunningProgram interface.
 target_sources(pvnapp PRIVATE
+  services/CBrowserUi.cpp
   services/CParameterTreeLock.cpp
   services/CPleaseWaitDlg.cpp
   services/CProgressDlg.cpp
