@@ -17,7 +17,9 @@ public:
     void ShowDialogHelp(UINT) override {}
     void ShowHelpTopic(const CString&) override {}
     void PostReidentify() override {}
+    void PostDriveLost() override {}
     CMultiDocTemplate* GetMonitorTemplate() override { return nullptr; }
+    CMultiDocTemplate* GetSPToolTemplate() override { return nullptr; }
 };
 
 AbsentProgram g_absent;

@@ -37,8 +37,12 @@ public:
     virtual void ShowDialogHelp(UINT resourceId) = 0;
     // A topic ("html/x.html") of the language's help file.
     virtual void ShowHelpTopic(const CString& topic) = 0;
-    // Asks the main frame, from any thread, to identify the drive again.
+    // Any thread: ask the main frame to identify the drive again, and tell it
+    // that the drive stopped answering.
     virtual void PostReidentify() = 0;
-    // The monitor windows' template; null without an application.
+    virtual void PostDriveLost() = 0;
+    // The monitor windows' and the sequence programming tool's templates; null
+    // without an application.
     virtual CMultiDocTemplate* GetMonitorTemplate() = 0;
+    virtual CMultiDocTemplate* GetSPToolTemplate() = 0;
 };

@@ -3,11 +3,13 @@
 #include "CHelpDisplay.h"
 #include "CMainApp.h"
 #include "CMainFrame.h"
+#include "MonitorWindow.h"
 
 void CRunningProgram::InstallOnce() {
     // Holds no state of its own, so one instance serves every application and frame.
     static CRunningProgram program;
     IRunningProgram::Install(&program);
+    IDriveWindows::Install(&program);
 }
 
 CAppSettings* CRunningProgram::GetSettings() {
@@ -54,7 +56,18 @@ void CRunningProgram::ShowHelpTopic(const CString& topic) {
 
 void CRunningProgram::PostReidentify() { CMainFrame::PostFrameMessage(CMainFrame::WM_APP_REIDENTIFY); }
 
+void CRunningProgram::PostDriveLost() { CMainFrame::PostFrameMessage(CMainFrame::WM_APP_DRIVE_LOST); }
+
 CMultiDocTemplate* CRunningProgram::GetMonitorTemplate() {
     CMainApp* app = CMainApp::Get();
     return app ? app->GetMonitorTemplate() : nullptr;
 }
+
+CMultiDocTemplate* CRunningProgram::GetSPToolTemplate() {
+    CMainApp* app = CMainApp::Get();
+    return app ? app->GetSPToolTemplate() : nullptr;
+}
+
+void CRunningProgram::OpenMonitor(CDriveDoc& document) { MonitorWindow::Open(document); }
+
+void CRunningProgram::RunMonitorSettings(CDriveDoc& document) { MonitorWindow::RunSettings(document); }

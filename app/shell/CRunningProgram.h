@@ -1,10 +1,12 @@
 #pragma once
 // The running program behind IRunningProgram: each call goes to the application
 // object or the main frame of the moment, so it answers as they do when either
-// is absent. Installed by the application and the main frame when they are made.
+// is absent; and the windows a drive document opens. Installed by the
+// application and the main frame when they are made.
+#include "IDriveWindows.h"
 #include "IRunningProgram.h"
 
-class CRunningProgram : public IRunningProgram {
+class CRunningProgram : public IRunningProgram, public IDriveWindows {
 public:
     static void InstallOnce();
 
@@ -18,5 +20,10 @@ public:
     void ShowDialogHelp(UINT resourceId) override;
     void ShowHelpTopic(const CString& topic) override;
     void PostReidentify() override;
+    void PostDriveLost() override;
     CMultiDocTemplate* GetMonitorTemplate() override;
+    CMultiDocTemplate* GetSPToolTemplate() override;
+
+    void OpenMonitor(CDriveDoc& document) override;
+    void RunMonitorSettings(CDriveDoc& document) override;
 };

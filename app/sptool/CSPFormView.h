@@ -12,7 +12,7 @@
 // (the state sheet at that state's page), copying and printing the diagram as a
 // 1000 x 3100 picture, and the help.
 //
-// The tool-wide online flag lives here (IsOnline/SetOnline): the drive document
+// The tool-wide online flag (IsOnline/SetOnline, kept in SPToolOnline): the drive document
 // sets it on every online/offline switch and when it opens the tool, the view
 // from its document. User-interface thread only.
 #include <QScrollArea>
@@ -26,6 +26,7 @@
 #include "IDriveGoingListener.h"
 #include "IDrivePollingView.h"
 #include "ISPStateTextView.h"
+#include "SPToolOnline.h"
 #include "CopyBitmapToDIB.h"
 
 class CParameter;
@@ -47,8 +48,8 @@ public:
 
     QWidget* GetWidget() override { return this; }
 
-    static int IsOnline() { return s_online; }
-    static void SetOnline(int online) { s_online = online; }
+    static int IsOnline() { return SPToolOnline; }
+    static void SetOnline(int online) { SPToolOnline = online; }
 
     // The one-time set-up: the frame's parts, the states, the diagram and the timer.
     void OnInitialUpdate() override;
@@ -99,7 +100,6 @@ private:
     WORD ActiveStateValue() const;
     void ShowStoredErrors();
 
-    static inline int s_online = 0;
 
     CSPDiagram m_model;
     CSPDiagramWidget* m_diagram;
