@@ -1,11 +1,11 @@
 #include "CBrowserFrame.h"
 
 #include "CAppSettings.h"
-#include "CMainApp.h"
+#include "IRunningProgram.h"
 
 CBrowserFrame::CBrowserFrame(CAppSettings* settings, QWidget* parent) : CMDIChildWnd(parent), m_settings(settings) {
     if (!m_settings) {
-        if (CMainApp* app = CMainApp::Get()) m_settings = app->GetSettings();
+        m_settings = IRunningProgram::Get().GetSettings();
     }
     setObjectName(QStringLiteral("BrowserFrame"));
 }

@@ -25,6 +25,7 @@
 #include "CView.h"
 #include "IBrowserView.h"
 #include "IDriveGoingListener.h"
+#include "ISignalScalingView.h"
 
 class CAppSettings;
 class CBrowserCommands;
@@ -35,14 +36,6 @@ class CDriveDoc;
 class CParameter;
 class CPostTarget;
 class IParameterPrintView;
-
-// A view of the document that follows a parameter's scaling (the signal
-// monitor's view implements it).
-class ISignalScalingView {
-public:
-    virtual ~ISignalScalingView() = default;
-    virtual void UpdateSignalScaling(CParameter* parameter) = 0;
-};
 
 class CBrowserListView : public QTreeView,
                          public CView,

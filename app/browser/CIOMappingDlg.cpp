@@ -12,7 +12,6 @@
 #include "CWaitCursor.h"
 #include "DialogHelp.h"
 #include "CIOMappingTable.h"
-#include "CMainApp.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterTreeLock.h"
@@ -20,6 +19,7 @@
 #include "CSAPDriveTexts.h"
 #include "CTarget.h"
 #include "IOMappingRows.h"
+#include "IRunningProgram.h"
 #include "ProgramContext.h"
 #include "QtText.h"
 #include "UiThread.h"
@@ -175,7 +175,7 @@ void CIOMappingDlg::ToggleSelectedGroup() {
 
 void CIOMappingDlg::UploadItem(CParameterGroup& item) {
     if (!ReadItem(item))
-        if (CMainApp* app = CMainApp::Get()) app->ShowReportedErrors();
+        IRunningProgram::Get().ShowReportedErrors();
 }
 
 bool CIOMappingDlg::ReadItem(CParameterGroup& item) {

@@ -6,11 +6,11 @@
 
 #include "CAppSettings.h"
 #include "CCommunicationFacade.h"
-#include "CMainFrame.h"
 #include "CProgressDlg.h"
 #include "CTargetDirector.h"
 #include "CWorkerThread.h"
 #include "DocumentTexts.h"
+#include "IRunningProgram.h"
 #include "IUserPrompt.h"
 #include "UiThread.h"
 
@@ -92,7 +92,7 @@ bool CBusScan::Run(CTargetDirector& director, const std::vector<Phase>& phases, 
         found = result == PhaseResult::Found;
         if (found) return true;
         if (phase.kind == PhaseKind::User)
-            if (CMainFrame* frame = CMainFrame::GetMainFrame()) frame->repaint();
+            if (QWidget* window = IRunningProgram::Get().GetMainWindow()) window->repaint();
     }
     const CString error = director.GetErrorMessage();
     prompt.Tell(error);

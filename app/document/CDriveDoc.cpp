@@ -23,9 +23,13 @@
 #include "CFrameWnd.h"
 #include "CMDIChildWnd.h"
 #include "CMainApp.h"
+#include "IDriveWindows.h"
+#include "IMonitoringView.h"
+#include "IRunningProgram.h"
+#include "ISPStateTextView.h"
+#include "SPToolOnline.h"
 #include "CMainFrame.h"
 #include "CMainFrameNoticeListener.h"
-#include "CMonitorView.h"
 #include "CMultiDocTemplate.h"
 #include "CParameterBackup.h"
 #include "CParameter.h"
@@ -35,7 +39,6 @@
 #include "CParameterDocSave.h"
 #include "CParameterFileLoad.h"
 #include "CPleaseWaitDlg.h"
-#include "CSPFormView.h"
 #include "BrowserLazyTree.h"
 #include "CBrowserUi.h"
 #include "CCollectingGroup.h"
@@ -51,7 +54,6 @@
 #include "IBrowserView.h"
 #include "IDriveGoingListener.h"
 #include "IUserPrompt.h"
-#include "MonitorWindow.h"
 #include "ProgramContext.h"
 #include "UiThread.h"
 
@@ -104,7 +106,7 @@ void CDriveDoc::MapCommands() {
     MapCommand(Cmd::OfflineMenu, [this] { GoOffline(); });
     MapCommand(Cmd::Refresh, [this] { OnRefresh(); });
     MapCommand(Cmd::MonitorWindow, [this] { OnMonitorWindow(); });
-    MapCommand(Cmd::MonitorSettings, [this] { MonitorWindow::RunSettings(*this); });
+    MapCommand(Cmd::MonitorSettings, [this] { IDriveWindows::Get().RunMonitorSettings(*this); });
     MapCommand(Cmd::SPTool, [this] { OnSPTool(); });
     MapCommand(Cmd::FileOpen, [this] { OnFileOpen(); });
     const auto enables = [this] {
@@ -195,13 +197,14 @@ void CDriveDoc::BlockOtherDocuments(int blocked) {
 }
 
 bool CDriveDoc::IsMonitoring() const {
-    const CMonitorView* view = MonitorWindow::FindView(*this);
-    return view && view->IsMonitoring();
+    for (CView* view : GetViews())
+        if (auto* monitor = dynamic_cast<const IMonitoringView*>(view)) return monitor->IsMonitoring();
+    return false;
 }
 
 bool CDriveDoc::HasSPView() const {
     for (CView* view : GetViews())
-        if (dynamic_cast<CSPFormView*>(view)) return true;
+        if (dynamic_cast<ISPStateTextView*>(view)) return true;
     return false;
 }
 
@@ -340,7 +343,7 @@ void CDriveDoc::SetOnline(bool online) {
     if (frame) frame->SetNewOnlineEnabled(0);
     m_online = online;
     CParameterSet::SetOnline(online);
-    CSPFormView::SetOnline(online ? 1 : 0);
+    SPToolOnline = (online ? 1 : 0);
 }
 
 // Refresh
@@ -507,7 +510,7 @@ void CDriveDoc::OnMonitorWindow() {
         Prompt().Tell(AppTexts::Load(kMonitorOfflineOnly));
         return;
     }
-    MonitorWindow::Open(*this);
+    IDriveWindows::Get().OpenMonitor(*this);
 }
 
 void CDriveDoc::OnSPTool() {
@@ -515,7 +518,7 @@ void CDriveDoc::OnSPTool() {
         Prompt().Tell(AppTexts::Load(kSPToolOfflineOnly));
         return;
     }
-    CSPFormView::SetOnline(m_online ? 1 : 0);
+    SPToolOnline = (m_online ? 1 : 0);
     CParameterSet* root = GetParameterSet();
     if (!root) return;
     if (!m_online && !root->IsAllInitialized()) {
@@ -523,12 +526,11 @@ void CDriveDoc::OnSPTool() {
         return;
     }
     for (CView* view : GetViews()) {
-        if (!dynamic_cast<CSPFormView*>(view) || !view->GetParentFrame()) continue;
+        if (!dynamic_cast<ISPStateTextView*>(view) || !view->GetParentFrame()) continue;
         view->GetParentFrame()->ActivateFrame();
         return;
     }
-    CMainApp* app = CMainApp::Get();
-    CMultiDocTemplate* tool = app ? app->GetSPToolTemplate() : nullptr;
+    CMultiDocTemplate* tool = IRunningProgram::Get().GetSPToolTemplate();
     if (!tool) return;
     if (CFrameWnd* frame = tool->CreateNewFrame(this)) tool->InitialUpdateFrame(frame, this);
 }

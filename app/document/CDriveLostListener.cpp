@@ -1,5 +1,5 @@
 #include "CDriveLostListener.h"
 
-#include "CMainFrame.h"
+#include "IRunningProgram.h"
 
-void CDriveLostListener::DriveLost() { CMainFrame::PostFrameMessage(CMainFrame::WM_APP_DRIVE_LOST); }
+void CDriveLostListener::DriveLost() { IRunningProgram::Get().PostDriveLost(); }

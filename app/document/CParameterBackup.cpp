@@ -7,7 +7,7 @@
 #include "CCommunicationFacade.h"
 #include "CDriveBuilder.h"
 #include "CDriveDoc.h"
-#include "CMainApp.h"
+#include "IRunningProgram.h"
 #include "CParameterFileLoad.h"
 #include "CParameterGroup.h"
 #include "CParameterSet.h"
@@ -48,7 +48,7 @@ void SetWritable(const CString& path, bool writable) {
 } // namespace
 
 void CParameterBackup::ShowReportedErrors() {
-    if (CMainApp* app = CMainApp::Get()) app->ShowReportedErrors();
+    IRunningProgram::Get().ShowReportedErrors();
 }
 
 std::unique_ptr<CTarget> CParameterBackup::BuildDriveOnBus() {

@@ -9,8 +9,9 @@
 #include "CFrameWnd.h"
 #include "CParameterFileLoad.h"
 #include "CParameterSet.h"
-#include "CSPFormView.h"
 #include "CTarget.h"
+#include "CView.h"
+#include "ISPStateTextView.h"
 #include "IUserPrompt.h"
 
 bool CParameterDocSave::UploadForSave(CDriveDoc& document) {
@@ -56,7 +57,7 @@ bool CParameterDocSave::SaveDocument(CDriveDoc& document, const CString& path) {
 void CParameterDocSave::OpenInBrowser(CDriveDoc& document) {
     CBrowserUi& ui = CBrowserUi::Current();
     for (CView* view : document.GetViews()) {
-        if (!dynamic_cast<CSPFormView*>(view)) continue;
+        if (!dynamic_cast<ISPStateTextView*>(view)) continue;
         if (ui.Prompt().Ask(AppTexts::Load(kCloseSPTool), pvn::MB_YESNO | pvn::MB_ICONQUESTION) != pvn::IDYES) return;
         if (CFrameWnd* frame = view->GetParentFrame()) {
             frame->GetFrameWidget()->hide();

@@ -2,7 +2,7 @@
 
 #include "CAppSettings.h"
 #include "CDriveStatusPanel.h"
-#include "CMainApp.h"
+#include "IRunningProgram.h"
 #include "CMainFrame.h"
 
 namespace programcontext {
@@ -16,15 +16,9 @@ CDriveStatusPanel* StatusPanel() {
     return frame ? frame->GetStatusPanel() : nullptr;
 }
 
-CAppSettings* Settings() {
-    CMainApp* app = CMainApp::Get();
-    return app ? app->GetSettings() : nullptr;
-}
+CAppSettings* Settings() { return IRunningProgram::Get().GetSettings(); }
 
-CString WorkingDirectory() {
-    CMainApp* app = CMainApp::Get();
-    return app ? app->GetWorkingDirectory() : CString();
-}
+CString WorkingDirectory() { return IRunningProgram::Get().GetWorkingDirectory(); }
 
 DWORD StatusUpdateRate() {
     CAppSettings* settings = Settings();

@@ -14,6 +14,7 @@ target_sources(pvnapp PRIVATE
   document/CParameterFileLoad.cpp
   document/CRestoreParametersDlg.cpp
   document/DriveDocRules.cpp
+  document/IDriveWindows.cpp
   document/ParameterFileChecks.cpp
   document/CParameterBackup.cpp
   document/CRestoreOptionsDlg.cpp

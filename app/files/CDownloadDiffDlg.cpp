@@ -15,7 +15,7 @@
 #include "CBrowserUi.h"
 #include "CDiffListCombo.h"
 #include "CErrorStorage.h"
-#include "CMainApp.h"
+#include "IRunningProgram.h"
 #include "CParCreator.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
@@ -57,9 +57,8 @@ struct ColumnLayout {
 
 ColumnLayout Columns() {
     ColumnLayout layout;
-    CMainApp* app = CMainApp::Get();
-    if (!app) return layout;
-    CAppSettings* settings = app->GetSettings();
+    CAppSettings* settings = IRunningProgram::Get().GetSettings();
+    if (!settings) return layout;
     int name = 0, value = 0, unit = 0, minimum = 0, maximum = 0;
     settings->GetColumnWidths(name, value, unit, minimum, maximum);
     layout.widths = {name, value, value, unit, minimum, maximum};

@@ -19,7 +19,7 @@
 #include "CDriveCatalog.h"
 #include "CErrorStorage.h"
 #include "CFileNameParser.h"
-#include "CMainApp.h"
+#include "IRunningProgram.h"
 #include "CWarningsReportedDlg.h"
 #include "CWinApp.h"
 #include "DialogHelp.h"
@@ -52,7 +52,7 @@ int SelectedRow(const QListWidget* list) {
 CNewParameterDocDlg::CNewParameterDocDlg(QWidget* parent, CAppSettings* settings, IUserPrompt* prompt)
     : QDialog(parent), m_settings(settings), m_prompt(prompt) {
     if (!m_settings)
-        if (CMainApp* app = CMainApp::Get()) m_settings = app->GetSettings();
+        m_settings = IRunningProgram::Get().GetSettings();
     setObjectName(QStringLiteral("NewParameterDocument"));
     setWindowTitle(AppTexts::LoadQ(kCaption));
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "CBrowserListView.h"
+#include "BrowserLazyTree.h"
 #include "CParameterGroup.h"
 #include "CSubsetSignalChooser.h"
 
@@ -29,5 +29,5 @@ void CMonitorBrowserServices::EnsureGroupInitialized(CParameterGroup* group) {
     if (Initializer())
         Initializer()(group);
     else
-        CBrowserListView::EnsureGroupInitialized(group, true);
+        browser::EnsureGroupInitialized(group, true);
 }

@@ -17,7 +17,7 @@
 
 #include "AppTexts.h"
 #include "CAppSettings.h"
-#include "CMainApp.h"
+#include "IRunningProgram.h"
 #include "CMonitorBrowserServices.h"
 #include "MonitorTexts.h"
 #include "QtText.h"
@@ -26,8 +26,8 @@
 using namespace MonitorText;
 
 namespace {
-CAppSettings& ProgramSettings() { return *CMainApp::Get()->GetSettings(); }
-IUserPrompt& ProgramPrompt() { return CMainApp::Get()->GetPrompt(); }
+CAppSettings& ProgramSettings() { return *IRunningProgram::Get().GetSettings(); }
+IUserPrompt& ProgramPrompt() { return *IRunningProgram::Get().GetPrompt(); }
 QString Text(UINT id) { return AppTexts::LoadQ(id); }
 } // namespace
 

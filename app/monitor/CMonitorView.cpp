@@ -6,9 +6,10 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "CAppSettings.h"
 #include "CDriveDoc.h"
 #include "CFrameWnd.h"
-#include "CMainApp.h"
+#include "IRunningProgram.h"
 #include "CMonitorController.h"
 #include "CMonitorFrame.h"
 #include "CMonitorPrintJob.h"
@@ -119,10 +120,11 @@ CMonitorFrame* CMonitorView::Frame() const { return dynamic_cast<CMonitorFrame*>
 
 void CMonitorView::OnInitialUpdate() {
     PVN_CHECK_UI_THREAD();
-    CMainApp* app = CMainApp::Get();
-    if (!app || m_controller) return;
-    m_controller = std::make_unique<CMonitorController>(dynamic_cast<CDriveDoc*>(GetDocument()), *app->GetSettings(),
-                                                        app->GetPrompt());
+    IRunningProgram& program = IRunningProgram::Get();
+    CAppSettings* settings = program.GetSettings();
+    if (!settings || m_controller) return;
+    m_controller = std::make_unique<CMonitorController>(dynamic_cast<CDriveDoc*>(GetDocument()), *settings,
+                                                        *program.GetPrompt());
     m_controller->SetFrame(Frame());
     m_controller->SetChartView(this);
     m_controller->SetRefreshTimer(m_timer.get());

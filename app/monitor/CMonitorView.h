@@ -8,10 +8,11 @@
 #include <QWidget>
 #include <memory>
 
-#include "CBrowserListView.h"
 #include "CView.h"
 #include "IDriveGoingListener.h"
 #include "IMonitorChartView.h"
+#include "IMonitoringView.h"
+#include "ISignalScalingView.h"
 
 class CMonitorController;
 class CMonitorFrame;
@@ -25,6 +26,7 @@ class CMonitorView : public QWidget,
                      public CView,
                      public IDriveGoingListener,
                      public IMonitorChartView,
+                     public IMonitoringView,
                      public ISignalScalingView {
     Q_OBJECT
 public:
@@ -39,7 +41,7 @@ public:
     void OnDriveGoing(CTarget& drive) override;
 
     // While monitoring runs; any thread may ask (the browser's refresh thread).
-    bool IsMonitoring() const;
+    bool IsMonitoring() const override;
     // The parameter browser learnt a parameter's resolution and data type anew.
     void UpdateSignalScaling(CParameter* parameter) override;
 

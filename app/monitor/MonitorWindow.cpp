@@ -2,7 +2,7 @@
 
 #include "CDriveDoc.h"
 #include "CFrameWnd.h"
-#include "CMainApp.h"
+#include "IRunningProgram.h"
 #include "CMonitorController.h"
 #include "CMonitorSettingsDlg.h"
 #include "CMonitorView.h"
@@ -23,8 +23,7 @@ CMonitorView* Open(CDriveDoc& document) {
         if (CFrameWnd* frame = existing->GetParentFrame()) frame->ActivateFrame();
         return existing;
     }
-    CMainApp* app = CMainApp::Get();
-    CMultiDocTemplate* monitors = app ? app->GetMonitorTemplate() : nullptr;
+    CMultiDocTemplate* monitors = IRunningProgram::Get().GetMonitorTemplate();
     if (!monitors) return nullptr;
     CFrameWnd* frame = monitors->CreateNewFrame(&document);
     if (!frame) return nullptr;

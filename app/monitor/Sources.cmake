@@ -1,5 +1,4 @@
 target_sources(pvnapp PRIVATE
-  monitor/CMonitorSignal.h
   monitor/MonitorSignalRules.cpp
   monitor/CMonitorUpdateReceiver.cpp
   monitor/CMonitorSampleQueue.cpp

@@ -1,8 +1,7 @@
 target_sources(pvnapp PRIVATE
   settings/CAppSettings.cpp
-  settings/CCheckTreeCtrl.cpp
+  settings/CMonitorSignal.h
   settings/CCommSettingsDlg.cpp
   settings/CConfirmationOptionsDlg.cpp
-  settings/CSubsetSelectionDlg.cpp
   settings/CommSettingsRules.cpp
 )

@@ -27,6 +27,7 @@
 #include "CMonitorView.h"
 #include "CMultiDocTemplate.h"
 #include "CNewParameterDocDlg.h"
+#include "CRunningProgram.h"
 #include "CSAPBackupRestoreFileManager.h"
 #include "CSPFormView.h"
 #include "CSPFrameWnd.h"
@@ -77,6 +78,7 @@ CMainApp::CMainApp(std::unique_ptr<IUserPrompt> prompt, const CString& settingsF
       m_settings(settingsFolder.IsEmpty() ? CAppSettings::SettingsFolder() : settingsFolder),
       m_ownTexts(LoadOwnTexts()) {
     InitShellResources();
+    CRunningProgram::InstallOnce();
     SetTextSource(m_ownTexts.get());
     m_messageHandler = std::make_unique<CMessageSinkHandler>(GetPrompt());
     // The object model keeps its own settings in the same file.

@@ -37,6 +37,7 @@
 #include "CMainFrameBars.h"
 #include "CMainFrameNoticeListener.h"
 #include "CPostTarget.h"
+#include "CRunningProgram.h"
 #include "CSPFormView.h"
 #include "CShellMenus.h"
 #include "CTarget.h"
@@ -84,6 +85,7 @@ constexpr UINT kDriveCommands[] = {Cmd::Refresh,     Cmd::LocalMode,     Cmd::St
 CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings(settings), m_prompt(prompt) {
     setObjectName("MainFrame");
     g_frame = this;
+    CRunningProgram::InstallOnce();
     g_noticeListener = std::make_unique<CMainFrameNoticeListener>();
     m_mailbox = CPostTarget::Make(this);
     m_reconnection = std::make_unique<CDriveReconnection>(*this, prompt);

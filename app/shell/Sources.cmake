@@ -14,17 +14,13 @@ target_sources(pvnapp PRIVATE
   shell/CMainFrame.cpp
   shell/CMainFrameBars.cpp
   shell/CMainFrameNoticeListener.cpp
-  shell/CPleaseWaitDlg.cpp
-  shell/CProgressDlg.cpp
   shell/CReferenceEntry.cpp
+  shell/CRunningProgram.cpp
   shell/CShellMenus.cpp
   shell/CShellStyle.cpp
-  shell/CWarningsReportedDlg.cpp
-  shell/DialogHelp.cpp
   shell/DriveToolbarState.cpp
   shell/DriveStatusTexts.cpp
   shell/Shell.qrc
-  shell/ShellIcons.cpp
   shell/StartupProbe.cpp
 )
 # Renders images/*.svg to the PNG files of Shell.qrc (see RenderIcons.cpp); built on request only.

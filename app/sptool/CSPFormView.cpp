@@ -7,13 +7,13 @@
 #include <QScrollBar>
 #include <chrono>
 
+#include "CAppSettings.h"
 #include "CDriveDoc.h"
 #include "CDriveGoingNotice.h"
 #include "CErrorStorage.h"
 #include "CHelpDisplay.h"
 #include "CLibraryFrame.h"
-#include "CMainApp.h"
-#include "CMainFrame.h"
+#include "IRunningProgram.h"
 #include "CParameter.h"
 #include "CParameterTreeLock.h"
 #include "CPleaseWaitDlg.h"
@@ -40,8 +40,8 @@ constexpr DWORD kViewHelpContext = CHelpDisplay::kHelpBase + 181;
 const wchar_t* const kHelpTopic = L"html/SeqProg.html";
 
 WORD UpdateRate() {
-    CMainApp* app = CMainApp::Get();
-    return app ? app->GetSettings()->GetSPToolUpdateRate() : kDefaultUpdateRate;
+    CAppSettings* settings = IRunningProgram::Get().GetSettings();
+    return settings ? settings->GetSPToolUpdateRate() : kDefaultUpdateRate;
 }
 } // namespace
 
@@ -269,15 +269,13 @@ void CSPFormView::OnPrintStateDiagram() {
 }
 
 void CSPFormView::OnHelp() {
-    CMainApp* app = CMainApp::Get();
-    if (!app) return;
-    CHelpDisplay help(app->GetPrompt(), app->GetHelpOpener());
-    help.ShowFileTopic(app->GetHelpFilePath() + L"::/" + kHelpTopic);
+    IRunningProgram::Get().ShowHelpTopic(kHelpTopic);
 }
 
 bool CSPFormView::OnCommandHelp(DWORD context) {
     if (context == 0) context = kViewHelpContext;
-    if (CMainFrame* main = CMainApp::Get() ? CMainFrame::GetMainFrame() : nullptr) main->WinHelp(context);
+    IRunningProgram& program = IRunningProgram::Get();
+    if (program.GetSettings()) program.WinHelp(context);   // only with the application running
     return true;
 }
 

@@ -12,7 +12,7 @@
 // (the state sheet at that state's page), copying and printing the diagram as a
 // 1000 x 3100 picture, and the help.
 //
-// The tool-wide online flag lives here (IsOnline/SetOnline): the drive document
+// The tool-wide online flag (IsOnline/SetOnline, kept in SPToolOnline): the drive document
 // sets it on every online/offline switch and when it opens the tool, the view
 // from its document. User-interface thread only.
 #include <QScrollArea>
@@ -27,6 +27,7 @@
 #include "IDriveGoingListener.h"
 #include "IDrivePollingView.h"
 #include "ISPStateTextView.h"
+#include "SPToolOnline.h"
 #include "CopyBitmapToDIB.h"
 
 class CParameter;
@@ -51,8 +52,8 @@ public:
 
     QWidget* GetWidget() override { return this; }
 
-    static int IsOnline() { return s_online; }
-    static void SetOnline(int online) { s_online = online; }
+    static int IsOnline() { return SPToolOnline; }
+    static void SetOnline(int online) { SPToolOnline = online; }
 
     // The one-time set-up: what the diagram and status bar show is read first
     // (behind a progress box with Cancel when it takes more than about a second),
@@ -118,7 +119,6 @@ private:
     WORD ActiveStateValue() const;
     void ShowStoredErrors();
 
-    static inline int s_online = 0;
 
     CSPDiagram m_model;
     CSPDiagramWidget* m_diagram;

@@ -14,11 +14,12 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "CAppSettings.h"
 #include "CDocument.h"
 #include "CDriveDoc.h"
 #include "CLibraryFrame.h"
 #include "CMDIFrameWnd.h"
-#include "CMainApp.h"
+#include "IRunningProgram.h"
 #include "CPleaseWaitDlg.h"
 #include "CSPFormView.h"
 #include "CSPStatusBarWidget.h"
@@ -388,8 +389,8 @@ void CSPFrameWnd::MakeStatusBar() {
     CSPStatusBar& status = m_statusWidget->Bar();
     status.SetStatusParameter(m_statusParameter);
     status.UpdateStatus();
-    CMainApp* app = CMainApp::Get();
-    status.StartUpdates(app ? std::optional<WORD>(app->GetSettings()->GetSPToolStatusUpdateRate()) : std::nullopt);
+    CAppSettings* settings = IRunningProgram::Get().GetSettings();
+    status.StartUpdates(settings ? std::optional<WORD>(settings->GetSPToolStatusUpdateRate()) : std::nullopt);
 }
 
 void CSPFrameWnd::UpdateForceStateAvailability() {

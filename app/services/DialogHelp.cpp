@@ -4,8 +4,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "CHelpDisplay.h"
-#include "CMainFrame.h"
+#include "IRunningProgram.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ protected:
             event->accept();
             return true;
         }
-        if (CMainFrame* frame = CMainFrame::GetMainFrame()) frame->WinHelp(CHelpDisplay::kHelpBase + m_resourceId);
+        IRunningProgram::Get().ShowDialogHelp(m_resourceId);
         return true;
     }
 

@@ -1,8 +1,7 @@
 #include "CBrowserUi.h"
 
 #include "CErrorStorage.h"
-#include "CMainApp.h"
-#include "CMainFrame.h"
+#include "IRunningProgram.h"
 #include "CPleaseWaitDlg.h"
 #include "CWaitCursor.h"
 #include "CWarningsReportedDlg.h"
@@ -42,21 +41,18 @@ IUserPrompt& CBrowserUi::Prompt() {
 }
 
 void CBrowserUi::ShowReportedErrors() {
-    if (CMainApp* app = CMainApp::Get(); app && app->GetMainFrame()) {
-        app->ShowReportedErrors();
-        return;
-    }
+    IRunningProgram& program = IRunningProgram::Get();
+    if (program.GetMainWindow() && program.ShowReportedErrors()) return;
     if (CErrorStorage::IsWarning()) CWarningsReportedDlg::ReportStored(Prompt(), CWarningsReportedDlg::kWarningsMode);
     if (CErrorStorage::IsError()) CWarningsReportedDlg::ReportStored(Prompt(), CWarningsReportedDlg::kErrorsMode);
 }
 
 bool CBrowserUi::ConfirmAction(UINT questionId) {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    return frame ? frame->ConfirmAction(questionId) : true;
+    return IRunningProgram::Get().ConfirmAction(questionId);
 }
 
 std::unique_ptr<CBrowserUi::Wait> CBrowserUi::ShowWaitBox(const CString& text) { return std::make_unique<WaitBox>(text); }
 
 std::unique_ptr<CBrowserUi::Wait> CBrowserUi::WaitCursor() { return std::make_unique<WaitCursorOnly>(); }
 
-void CBrowserUi::PostReidentify() { CMainFrame::PostFrameMessage(CMainFrame::WM_APP_REIDENTIFY); }
+void CBrowserUi::PostReidentify() { IRunningProgram::Get().PostReidentify(); }

@@ -19,7 +19,7 @@
 #include "CAppSettings.h"
 #include "CCheckTreeCtrl.h"
 #include "CCollectingGroup.h"
-#include "CMainApp.h"
+#include "IRunningProgram.h"
 #include "CParameter.h"
 #include "CParameterTreeLock.h"
 #include "CSAPDriveTexts.h"
@@ -44,7 +44,7 @@ CParameterSet* ObjectOf(const QListWidgetItem* item) {
 CSubsetSelectionDlg::CSubsetSelectionDlg(CTarget* drive, QWidget* parent, CAppSettings* settings)
     : QDialog(parent), m_drive(drive), m_settings(settings) {
     if (!m_settings) {
-        if (CMainApp* app = CMainApp::Get()) m_settings = app->GetSettings();
+        m_settings = IRunningProgram::Get().GetSettings();
     }
     setObjectName(QStringLiteral("SubsetSelectionDialog"));
     m_tree = new CCheckTreeCtrl(this);
