@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -61,15 +64,48 @@ constexpr int kGroup99 = 99;
 
 CString Text(unsigned id) { return CLibraryFrame::LoadText(id); }
 
-void Split(std::wstring_view line, std::vector<std::wstring_view>& fields) {
-    fields.clear();
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != kSeparator) continue;
-        fields.push_back(line.substr(start, i - start));
-        start = i + 1;
+// The places of the separators in a line's 8-bit text, eight bytes at a time:
+// separators are dense (a field is a few characters long), so a word is tested
+// as a whole and each separator found by its bit. The bytes of a word are taken
+// in memory order, which the bit order follows only on little-endian machines;
+// others, and the last bytes, go one at a time.
+template <typename Found>
+void FindSeparatorBytes(std::string_view bytes, Found found) {
+    constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t kSeparators = 0x0101010101010101ull * static_cast<unsigned char>(kSeparator);
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= bytes.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            const std::uint64_t x = word ^ kSeparators;   // a zero byte where a separator is
+            // The high bit of each byte that is zero, without a carry into the next byte.
+            for (std::uint64_t zeros = ~(((x & kLows) + kLows) | x | kLows); zeros != 0; zeros &= zeros - 1)
+                found(i + static_cast<std::size_t>(std::countr_zero(zeros)) / 8);
+        }
     }
-    fields.push_back(line.substr(start));
+    for (; i < bytes.size(); ++i)
+        if (bytes[i] == static_cast<char>(kSeparator)) found(i);
+}
+
+// The fields of a line as views into it. An 8-bit line's separators are found in
+// its bytes, which stand one to one for its characters.
+template <typename Fields>
+void Split(std::wstring_view line, std::string_view bytes, Fields& fields) {
+    std::size_t count = 0, start = 0;
+    auto separatorAt = [&](std::size_t at) {
+        if (count < Fields::kKept) fields.kept[count] = std::wstring_view(line.data() + start, at - start);
+        ++count;
+        start = at + 1;
+    };
+    if (bytes.size() == line.size()) {
+        FindSeparatorBytes(bytes, separatorAt);
+    } else {
+        for (std::size_t at = 0; at < line.size(); ++at)
+            if (line[at] == kSeparator) separatorAt(at);
+    }
+    if (count < Fields::kKept) fields.kept[count] = std::wstring_view(line.data() + start, line.size() - start);
+    fields.count = count + 1;
 }
 
 // A column that may hold a reference; anything else is not handed on as one.
@@ -84,10 +120,6 @@ CString MaybeReference(std::wstring_view text) {
 CString ListColumnReference(std::wstring_view text) {
     const bool oneEntry = text.find(kListSeparator) == std::wstring_view::npos;
     return oneEntry && text != kExcludedEntry ? MaybeReference(text) : CString();
-}
-
-std::wstring_view FieldAt(const std::vector<std::wstring_view>& fields, std::size_t n) {
-    return n < fields.size() ? fields[n] : std::wstring_view();
 }
 
 // "DD" in any letter case: the drive-dependent mark.
@@ -189,6 +221,7 @@ bool CParFile::ReadFile(CParameterGroup* root, bool values) {
     }
     if (HasHeaderLine() && !ReadHeader(file)) return false;
     std::wstring_view line;
+    std::string_view bytes;
     if (!file.ReadLine(line)) return true;
     if (IsCutOff(file)) return true;
     ReadVersionLine(CString(line), root);
@@ -196,13 +229,13 @@ bool CParFile::ReadFile(CParameterGroup* root, bool values) {
 
     CParameterGroup* group = nullptr;
     Fields fields;
-    while (file.ReadLine(line)) {
+    while (file.ReadLine(line, bytes)) {
         if (IsCutOff(file)) break;
         const std::wstring_view text = line;
-        Split(text, fields);
-        const std::size_t separators = fields.size() - 1;
+        Split(text, bytes, fields);
+        const std::size_t separators = fields.count - 1;
         const bool parameterShape = separators >= 9 && separators <= 11;
-        const bool groupFields = FieldAt(fields, 1) == L"-1" && FieldAt(fields, 2) == L"0";
+        const bool groupFields = fields[1] == L"-1" && fields[2] == L"0";
         // A parameter whose limits are -1 and 0 also holds ";-1;0;": the fields tell.
         const bool groupLine = (groupFields || !parameterShape) && text.find(kGroupMark) != std::wstring_view::npos;
         if (groupLine) {
@@ -246,8 +279,8 @@ bool CParFile::ReadHeader(CTextFile& file) {
 void CParFile::ReadVersionLine(const CString& line, CParameterGroup* root) {
     const CString withEnd = line + CString(kSeparator);
     Fields fields;
-    Split(withEnd.str(), fields);
-    const CString name(FieldAt(fields, 0)), osVersion(FieldAt(fields, 1)), hwVersion(FieldAt(fields, 2));
+    Split(withEnd.str(), std::string_view(), fields);
+    const CString name(fields[0]), osVersion(fields[1]), hwVersion(fields[2]);
     root->SetName(name);
     root->SetOsVersion(osVersion);
     root->SetHwVersion(hwVersion);
@@ -255,11 +288,11 @@ void CParFile::ReadVersionLine(const CString& line, CParameterGroup* root) {
 }
 
 CParameterGroup* CParFile::ReadGroupLine(const Fields& fields, CParameterGroup* root) {
-    if (FieldAt(fields, 1) != L"-1" || FieldAt(fields, 2) != L"0") {
+    if (fields[1] != L"-1" || fields[2] != L"0") {
         AddLineError(kIdBadGroupLine);
         return nullptr;
     }
-    const CString index(FieldAt(fields, 0)), name(FieldAt(fields, 3));
+    const CString index(fields[0]), name(fields[3]);
     if (index.IsEmpty()) AddLineError(kIdBadGroupIndex);
     if (name.IsEmpty()) AddLineError(kIdBadGroupName);
     if (index.IsEmpty() || name.IsEmpty()) return nullptr;
@@ -272,20 +305,20 @@ CParameterGroup* CParFile::ReadGroupLine(const Fields& fields, CParameterGroup* 
 }
 
 void CParFile::ReadParameterLine(const Fields& fields, CParameterGroup* group, bool values) {
-    // Fields 1 to 9; an empty mandatory field is reported and read as its label.
+    // Fields 1 to 9; an empty mandatory field (all but name and unit) is reported
+    // and read as its label.
     std::wstring_view field[9];
-    CString labels[9];
-    for (std::size_t n = 0; n < 9; ++n) {
-        field[n] = FieldAt(fields, n);
-        const bool mayBeEmpty = n == 3 || n == 7;   // name, unit
-        if (field[n].empty() && !mayBeEmpty) {
-            const unsigned label = kIdFirstFieldLabel + static_cast<unsigned>(n);
-            AddFieldError(label);
-            labels[n] = Text(label);
-            field[n] = labels[n].str();
-        }
+    for (std::size_t n = 0; n < std::size(field); ++n) field[n] = fields[n];
+    std::unique_ptr<CString[]> labels;   // only for a line with an empty mandatory field
+    for (const std::size_t n : {0u, 1u, 2u, 4u, 5u, 6u, 8u}) {
+        if (!field[n].empty()) continue;
+        const unsigned label = kIdFirstFieldLabel + static_cast<unsigned>(n);
+        AddFieldError(label);
+        if (!labels) labels = std::make_unique<CString[]>(std::size(field));
+        labels[n] = Text(label);
+        field[n] = labels[n].str();
     }
-    const std::wstring_view listText = FieldAt(fields, 9);
+    const std::wstring_view listText = fields[9];
     const double minimum = CIniFile::ParseDouble(field[4]);
     const double maximum = CIniFile::ParseDouble(field[5]);
 
@@ -325,7 +358,7 @@ void CParFile::ReadParameterLine(const Fields& fields, CParameterGroup* group, b
         parameter->SetReferences(minRef, maxRef, resolutionRef, parameterRef, dataTypeRef, unitRef);
     }
     if (values) {
-        const std::wstring_view stored = FieldAt(fields, 10);
+        const std::wstring_view stored = fields[10];
         const bool driveDependent = IsDriveDependentMark(stored);
         if (driveDependent) parameter->SetDriveDependent(true);
         parameter->SetDWValue(driveDependent ? 0 : ParseStoredValue(stored), false);
@@ -337,15 +370,15 @@ void CParFile::ReadLargeDriveLine(std::wstring_view line, const Fields& fields, 
     if (!root->GetLargeDriveBackupData()) root->SetLargeDriveBackupData(std::make_unique<CLargeDriveBackupData>());
     CLargeDriveBackupData* data = root->GetLargeDriveBackupData();
 
-    const std::wstring_view kind = FieldAt(fields, 1);
+    const std::wstring_view kind = fields[1];
     const bool known = kind == kCheck || kind == kLock || kind == kRun || kind == kSleep;
     std::unique_ptr<CControlParameter> item;
-    if (FieldAt(fields, 0) == kLargeDriveMark && known && !FieldAt(fields, 2).empty() &&
-        !FieldAt(fields, 3).empty() && !FieldAt(fields, 4).empty()) {
+    if (fields[0] == kLargeDriveMark && known && !fields[2].empty() &&
+        !fields[3].empty() && !fields[4].empty()) {
         item = std::make_unique<CControlParameter>();
-        item->SetLargeDriveParameter(static_cast<WORD>(CIniFile::ParseInt(FieldAt(fields, 2))),
-                                     static_cast<WORD>(CIniFile::ParseInt(FieldAt(fields, 3))));
-        item->SetDWValue(ParseStoredValue(FieldAt(fields, 4)));
+        item->SetLargeDriveParameter(static_cast<WORD>(CIniFile::ParseInt(fields[2])),
+                                     static_cast<WORD>(CIniFile::ParseInt(fields[3])));
+        item->SetDWValue(ParseStoredValue(fields[4]));
         if (kind == kSleep) item->SetUnit(CLargeDriveBackupData::kPauseUnit);
     }
     // The list is chosen by the kind found anywhere in the line; a line that made no

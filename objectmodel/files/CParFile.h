@@ -7,6 +7,7 @@
 //
 // Line errors are collected, not fatal: reading goes on and the caller looks at
 // GetErrorMessage() afterwards.
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -53,7 +54,15 @@ public:
     static DWORD ParseStoredValue(std::wstring_view text);
 
 private:
-    using Fields = std::vector<std::wstring_view>;
+    // The fields of a line as views into it: the first kKept of them, and how many
+    // the line holds in all. Lines are many and short: no field list is allocated.
+    struct Fields {
+        static constexpr std::size_t kKept = 12;
+        std::array<std::wstring_view, kKept> kept;
+        std::size_t count = 0;
+        // The field, or an empty one past the line's last or the kept ones.
+        std::wstring_view operator[](std::size_t n) const { return n < count && n < kKept ? kept[n] : std::wstring_view(); }
+    };
 
     bool HasHeaderLine() const;
     bool IsCutOff(const CTextFile& file);

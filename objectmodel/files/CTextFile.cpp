@@ -87,17 +87,11 @@ bool CTextFile::IsUnicodeFile(const CString& path) {
     return unicode;
 }
 
-UINT CTextFile::AdjustFlags(const CString& path, UINT openFlags) {
-    m_unicode = false;
-    if ((openFlags & typeText) && !IsWriting(openFlags)) m_unicode = IsUnicodeFile(path);
-    if (m_unicode) openFlags = (openFlags & ~typeText) | typeBinary;
-    return openFlags;
-}
-
 bool CTextFile::Open(const CString& path, UINT openFlags, CString* errorText) {
     Abort();
     m_error.Empty();
-    m_openFlags = AdjustFlags(path, openFlags);
+    m_unicode = false;
+    m_openFlags = openFlags;
     m_path = path;
     const bool opened = IsWriting(openFlags) ? OpenForWriting(path, openFlags) : OpenForReading(path);
     if (!opened) {
@@ -109,9 +103,13 @@ bool CTextFile::Open(const CString& path, UINT openFlags, CString* errorText) {
 
 bool CTextFile::OpenForReading(const CString& path) {
     if (!CWholeFile::Read(path, m_bytes, m_error)) return false;
-    // UTF-16 text is decoded once, without its mark; 8-bit text line by line, as
-    // each byte is one character and the line ends are found in the bytes.
+    // A text file that starts with the UTF-16 mark is read as UTF-16, as a binary
+    // file: its text is decoded once, without the mark. 8-bit text is decoded
+    // line by line, as each byte is one character and the line ends are found in
+    // the bytes.
+    m_unicode = (m_openFlags & typeText) && std::string_view(m_bytes).starts_with(kByteOrderMark);
     if (m_unicode) {
+        m_openFlags = (m_openFlags & ~typeText) | typeBinary;
         m_text = CString::FromUtf16LE(std::string_view(m_bytes).substr(2)).str();
         m_bytes.clear();
     }
@@ -229,10 +227,17 @@ bool CTextFile::EndsInsideALine() const {
 }
 
 bool CTextFile::ReadLine(std::wstring_view& line) {
+    std::string_view bytes;
+    return ReadLine(line, bytes);
+}
+
+bool CTextFile::ReadLine(std::wstring_view& line, std::string_view& bytes) {
     line = std::wstring_view();
+    bytes = std::string_view();
     if (m_state != State::Reading || m_read >= TextSize()) return false;
     const auto [end, next] = m_unicode ? PlainLineEnd(std::wstring_view(m_text), m_read, m_lineFeed)
                                        : PlainLineEnd(std::string_view(m_bytes), m_read, m_lineFeed);
+    if (!m_unicode) bytes = std::string_view(m_bytes).substr(m_read, end - m_read);
     line = Decoded(m_read, end);
     m_read = next;
     return true;

@@ -45,6 +45,9 @@ public:
     // As ReadString without chunks, but the line is a view into the file's text that
     // stays valid until the next read or Close: no copy for readers of large files.
     bool ReadLine(std::wstring_view& line);
+    // The same, with the line's bytes as read when the file is 8-bit text (one byte
+    // to each character of the line); empty for UTF-16 text.
+    bool ReadLine(std::wstring_view& line, std::string_view& bytes);
 
     // Ends the work with the file; for a written file, saves it over the target.
     // false with ErrorText() when that save failed (the target is then untouched).
@@ -80,7 +83,6 @@ public:
 private:
     enum class State { Closed, Reading, Writing };
 
-    UINT AdjustFlags(const CString& path, UINT openFlags);
     bool OpenForReading(const CString& path);
     bool OpenForWriting(const CString& path, UINT openFlags);
     void Put(const std::string& bytes);

@@ -1,5 +1,7 @@
 #include "CWholeFile.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -11,7 +13,13 @@ bool CWholeFile::Read(const CString& path, std::string& bytes, CString& errorTex
         errorText = SystemText(errno);
         return false;
     }
-    bytes.clear();
+    // Read straight into a buffer of the file's size; a file that grows meanwhile
+    // (or reports no size) is read on in chunks.
+    struct stat status {};
+    const std::size_t expected =
+        ::fstat(::fileno(file), &status) == 0 && status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+    bytes.resize(expected);
+    bytes.resize(std::fread(bytes.data(), 1, expected, file));
     char chunk[1 << 16];
     std::size_t n = 0;
     while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, n);
@@ -35,15 +43,19 @@ void CWholeFile::DecodeAnsi(std::string_view bytes, std::wstring& text) {
         return table;
     }();
     text.resize(bytes.size());
-    // Plain passes that the compiler can vectorise: every byte as the character of
-    // its number, then the few bytes of 80-9F hex, when there are any.
+    // One plain pass that the compiler can vectorise: every byte as the character
+    // of its number, noting whether any byte is above 7F hex. Only then a second
+    // pass mends the few bytes of 80-9F hex.
     const char* __restrict in = bytes.data();
     wchar_t* __restrict out = text.data();
     const std::size_t n = bytes.size();
-    unsigned differs = 0;
-    for (std::size_t i = 0; i < n; ++i) differs |= (static_cast<unsigned char>(in[i]) - 0x80u) < 32u;
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<wchar_t>(static_cast<unsigned char>(in[i]));
-    if (differs == 0) return;
+    unsigned char any = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char b = static_cast<unsigned char>(in[i]);
+        out[i] = static_cast<wchar_t>(b);
+        any |= b;
+    }
+    if (any < 0x80) return;
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned b = static_cast<unsigned char>(in[i]);
         if (b - 0x80u < 32u) out[i] = high[b - 0x80u];

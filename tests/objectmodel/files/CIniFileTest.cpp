@@ -1,5 +1,13 @@
 #include "CIniFile.h"
 
+#include <locale.h>
+
+#include <bit>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+
 #include "FilesTestSupport.h"
 
 namespace {
@@ -239,6 +247,45 @@ TEST_F(IniFileTest, NumberReadersFollowTheirConversions) {
     m_ini.m_errorText.Empty();
     EXPECT_EQ(m_ini.GetIntValue(L"N", L"missing"), 0);
     EXPECT_FALSE(m_ini.m_errorText.IsEmpty());
+}
+
+// Numbers in files are read by short paths where they are plain; every text must
+// give what the full conversions give: the C library's double to the last bit, and
+// the whole numbers with their saturation and trailing text.
+TEST(IniNumberTest, PlainNumbersReadAsTheFullConversionReadsThem) {
+    const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    std::vector<std::string> decimals{"0",      "-0",          "-0.0",           "1.",
+                                      "00.5",   "0.1",         "0.3",            "-300.0",
+                                      "300.00", "999999999999999", "0.000000000000001", "123456789012.345",
+                                      "9007199254740993", "1234567890123456.7", "0.30000000000000004", "1e5",
+                                      "+5",     " 5",          "5 ",             ".5",
+                                      "-",      "1.2.3",       "--1",            "4294967295.5"};
+    std::mt19937 random(7);
+    for (int i = 0; i < 5000; ++i) {
+        std::string text = random() % 2 ? "-" : "";
+        const unsigned digits = 1 + random() % 17;
+        const unsigned point = random() % (digits + 1);
+        for (unsigned d = 0; d < digits; ++d) {
+            if (d == point && d > 0) text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        decimals.push_back(text);
+    }
+    for (const std::string& text : decimals) {
+        const double expected = strtod_l(text.c_str(), nullptr, cLocale);
+        const double read = CIniFile::ParseDouble(CString::FromUtf8(text).str());
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(expected)) << text;
+    }
+    freelocale(cLocale);
+
+    const std::pair<const wchar_t*, int> integers[] = {
+        {L"0", 0},           {L"-0", 0},           {L"7", 7},
+        {L"-12", -12},       {L"000000009", 9},    {L"999999999", 999999999},
+        {L"-999999999", -999999999}, {L"2147483647", 2147483647}, {L"-2147483648", INT_MIN},
+        {L"2147483648", 2147483647}, {L"-", 0},     {L"", 0},
+        {L"12abc", 12},      {L" 12", 12},         {L"+12", 12},
+        {L"1 2", 1},         {L"--1", 0},          {L"0x10", 0}};
+    for (const auto& [text, value] : integers) EXPECT_EQ(CIniFile::ParseInt(text), value) << CString(text).ToUtf8();
 }
 
 TEST_F(IniFileTest, SettersHonourTheCreateFlagAndFormatNumbers) {

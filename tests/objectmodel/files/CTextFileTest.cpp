@@ -57,6 +57,26 @@ TEST_F(TextFileTest, MixedLineEndsInOneFile) {
     EXPECT_EQ(ReadAll("in.txt"), (CStringArray{L"a", L"b", L"c", L"d", L"e"}));
 }
 
+// Every byte of an 8-bit file reads as its Windows-1252 character: lines of plain
+// text read by the short path, and lines where one byte of 80-FF hex sits at each
+// place of a long run, so that no part of a line escapes the code page.
+TEST_F(TextFileTest, EightBitLinesReadAsTheCodePageWhereverTheHighBytesSit) {
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\n') everyByte += static_cast<char>(b);
+    std::vector<std::string> lines{everyByte, std::string(70, 'a')};
+    for (const char high : {'\x80', '\x9F', '\xE4'})
+        for (std::size_t at = 0; at < 40; ++at) lines.push_back(std::string(40, 'x').replace(at, 1, 1, high));
+    std::string bytes;
+    CStringArray expected;
+    for (const std::string& line : lines) {
+        bytes += line + "\r\n";
+        expected.push_back(CString::FromCp1252(line));
+    }
+    WriteBytes(Path("in.txt"), bytes);
+    EXPECT_EQ(ReadAll("in.txt"), expected);
+}
+
 TEST_F(TextFileTest, WrittenFilesHaveTheirBytesAndReadBack) {
     const CStringArray lines{L"Name;1.0;2", L"caf\u00e9", L"\U0001F600 wide", L""};
     Write("utf16.txt", lines, CTextFile::typeUnicode);
