@@ -258,12 +258,12 @@ TEST_F(EnglishBuild, AWrittenMacroHasTheDriveReadItsStructureAgain) {
     CParameter* voltage = TreeParameter(drive(), L"9905");
     ASSERT_NE(nullptr, voltage);
     const double maximumBefore = voltage->GetMaxValue();
-    CSAPParameterStore& store = Sap()->Parameters();
-    ASSERT_NE(nullptr, store.Find(99, 5));
-    const CSAPParameterStore::Parameter original = *store.Find(99, 5);
-    CSAPParameterStore::Parameter narrowed = original;
-    narrowed.maximum = 500;
-    store.AddParameter(narrowed);
+    // The drive serves on its own thread: its limits change under its lock.
+    const CSAPParameterStore::Parameter* original = Sap()->Parameters().Find(99, 5);
+    ASSERT_NE(nullptr, original);
+    const WORD minimum = original->minimum;
+    const WORD maximum = original->maximum;
+    ASSERT_TRUE(Sap()->SetLimits(99, 5, minimum, 500));
     double maximumAfter = 0;
     host().RunWizard(drive(), [&](CSheetDriver& sheet) {
         Sections(sheet, {"sectionLanguage"});
@@ -272,7 +272,7 @@ TEST_F(EnglishBuild, AWrittenMacroHasTheDriveReadItsStructureAgain) {
         maximumAfter = reread ? reread->GetMaxValue() : 0;
         sheet.Press("cancelButton");
     });
-    store.AddParameter(original);
+    Sap()->SetLimits(99, 5, minimum, maximum);
     bool changed = false;
     drive().ReloadParameterStructure(changed);
     EXPECT_EQ(760, maximumBefore);
