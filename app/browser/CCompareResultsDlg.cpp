@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "AppTexts.h"
 #include "BrowserImages.h"
@@ -14,6 +15,8 @@
 namespace {
 constexpr UINT kCaption = 13106;
 constexpr UINT kClose = 14070;
+// The window's width beyond its columns: frame and list borders.
+constexpr int kFrameWidth = 24;
 } // namespace
 
 CCompareResultsDlg::CCompareResultsDlg(QWidget* parent)
@@ -41,7 +44,7 @@ CCompareResultsDlg::CCompareResultsDlg(QWidget* parent)
     bottom->setContentsMargins(6, 0, 6, 6);
     bottom->addWidget(buttons);
     layout->addLayout(bottom);
-    resize(kNameWidth + 2 * kValueWidth + 24, 320);
+    resize(kNameWidth + 2 * kValueWidth + kFrameWidth, 320);
     DialogHelp::AttachHelpKey(*this, kTemplateId);
 }
 
@@ -52,9 +55,15 @@ void CCompareResultsDlg::FillList(const comparison::CompareRows& rows) {
     m_list->setHeaderLabels({ToQString(header.name), ToQString(header.browser), ToQString(header.other)});
     m_list->header()->setDefaultAlignment(Qt::AlignLeft);
     m_list->header()->show();
-    m_list->setColumnWidth(0, kNameWidth);
-    m_list->setColumnWidth(1, kValueWidth);
-    m_list->setColumnWidth(2, kValueWidth);
+    // A heading longer than its column's width (the German ones) widens the
+    // column to its text, and the window with it.
+    const int widths[] = {kNameWidth, kValueWidth, kValueWidth};
+    int total = 0;
+    for (int column = 0; column < 3; ++column) {
+        m_list->setColumnWidth(column, std::max(widths[column], m_list->header()->sectionSizeHint(column)));
+        total += m_list->columnWidth(column);
+    }
+    if (total + kFrameWidth > width()) resize(total + kFrameWidth, height());
     for (std::size_t i = 1; i < rows.size(); ++i)
         new QTreeWidgetItem(m_list, {ToQString(rows[i].name), ToQString(rows[i].browser), ToQString(rows[i].other)});
 }

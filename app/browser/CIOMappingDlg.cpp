@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "AppTexts.h"
 #include "CDriveBuilder.h"
@@ -70,7 +71,7 @@ CIOMappingDlg::CIOMappingDlg(CTarget* drive, QWidget* parent)
     SetUpList();
     FillList();
     SetDriveFont();
-    resize(kColumnWidths[0] + kColumnWidths[1] + kColumnWidths[2] + 40, 420);
+    resize(SizeColumns() + 40, 420);
     WindowPlacement::CentreOnMainWindow(this);
     DialogHelp::AttachHelpKey(*this, kTemplate);
     CDriveGoingNotice::Register(this);
@@ -91,7 +92,6 @@ void CIOMappingDlg::SetUpList() {
     m_list->setColumnCount(3);
     m_list->setHeaderLabels({AppTexts::LoadQ(kNameColumn), AppTexts::LoadQ(kTargetColumn),
                              AppTexts::LoadQ(kParameterColumn)});
-    for (int column = 0; column < 3; ++column) m_list->setColumnWidth(column, kColumnWidths[column]);
     m_list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_list->setRootIsDecorated(false);
     m_list->setItemsExpandable(false);
@@ -101,6 +101,17 @@ void CIOMappingDlg::SetUpList() {
     m_list->setIconSize(QSize(17, 16));
     m_list->installEventFilter(this);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { ToggleSelectedGroup(); });
+}
+
+int CIOMappingDlg::SizeColumns() {
+    // A heading wider than its column (in the list's font, the drive's when it
+    // has one) widens the column to its text.
+    int total = 0;
+    for (int column = 0; column < 3; ++column) {
+        m_list->setColumnWidth(column, std::max(kColumnWidths[column], m_list->header()->sectionSizeHint(column)));
+        total += m_list->columnWidth(column);
+    }
+    return total;
 }
 
 void CIOMappingDlg::SetDriveFont() {

@@ -52,6 +52,8 @@ protected:
 private:
     void SetUpList();
     void SetDriveFont();
+    // The columns' widths, each at least its heading's; the sum of them.
+    int SizeColumns();
     void SetImage(QTreeWidgetItem* row, int image);
     CParameterGroup* GroupOf(QTreeWidgetItem* row) const;
     bool IsToggleKey(int key) const;

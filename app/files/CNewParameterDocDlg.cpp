@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "AppTexts.h"
 #include "CAppSettings.h"
@@ -140,10 +141,12 @@ QWidget* CNewParameterDocDlg::MakeVersionGroup() {
         list->setColumnCount(1);
         list->setHeaderLabels({AppTexts::LoadQ(kFieldTitles[field])});
         list->header()->setDefaultAlignment(Qt::AlignLeft);
-        list->setColumnWidth(0, kFieldColumnWidth);
+        // A heading wider than the column ("Lokalisierung") widens column and list to its text.
+        const int columnWidth = std::max(kFieldColumnWidth, list->header()->sectionSizeHint(0));
+        list->setColumnWidth(0, columnWidth);
         list->setRootIsDecorated(false);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setMinimumWidth(kFieldColumnWidth + 4);
+        list->setMinimumWidth(columnWidth + 2 * list->frameWidth());
         list->installEventFilter(this);
         connect(list, &QTreeWidget::itemClicked, this, [this] { OnFieldClicked(); });
         auto* unselect = new QPushButton(AppTexts::LoadQ(kUnselect), fieldPage);

@@ -15,16 +15,20 @@ namespace {
 
 const QString kDefaultTopic = QStringLiteral("index.html");
 
-// Windows and dialogs with a topic of their own, by resource id.
+// Windows and dialogs with a topic, by resource id. Those without a page of
+// their own open the page that covers them: the browser window the main window's,
+// the subset choice the monitoring settings', and the sequence programming tool's
+// dialogs and state properties the tool's page.
 const std::map<UINT, const char*>& Topics() {
+    static const char* const kSPToolPage = "html/SeqProg.html";
     static const std::map<UINT, const char*> topics = {
         {128, "main_window.html"},
-        {129, "parameter_browser.html"},
+        {129, "main_window.html"},
         {130, "monitor_and_sp_tool.html"},
         {133, "new_parameter_document.html"},
         {146, "compare.html"},
         {149, "compare_results.html"},
-        {150, "parameter_subset.html"},
+        {150, "monitoring_settings.html"},
         {102, "drive_status_panel.html"},
         {152, "step_function.html"},
         {154, "comm_settings.html"},
@@ -35,18 +39,18 @@ const std::map<UINT, const char*>& Topics() {
         {173, "restore_parameters.html"},
         {179, "download_differences.html"},
         {181, "sp_state_diagram.html"},
-        {187, "sp_general_settings.html"},
-        {188, "sp_commands_and_references.html"},
-        {189, "sp_ramps.html"},
-        {190, "sp_relay_and_digital_outputs.html"},
-        {191, "sp_analog_outputs.html"},
-        {192, "sp_analog_inputs.html"},
-        {193, "sp_counters.html"},
-        {194, "sp_supervision.html"},
-        {195, "sp_timed_functions.html"},
-        {196, "sp_timer_and_counter.html"},
-        {197, "sp_state_properties.html"},
-        {198, "sp_triggering_conditions.html"},
+        {187, kSPToolPage},   // general settings
+        {188, kSPToolPage},   // commands and references
+        {189, kSPToolPage},   // ramps
+        {190, kSPToolPage},   // relay and digital outputs
+        {191, kSPToolPage},   // analog outputs
+        {192, kSPToolPage},   // analog inputs
+        {193, kSPToolPage},   // triggering conditions
+        {194, kSPToolPage},   // timed functions
+        {195, kSPToolPage},   // supervision
+        {196, kSPToolPage},   // timer and counter
+        {197, kSPToolPage},   // a state's properties
+        {198, kSPToolPage},
     };
     return topics;
 }

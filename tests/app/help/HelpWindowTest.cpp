@@ -10,7 +10,9 @@
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "CHelpDisplay.h"
 #include "CHelpWindow.h"
@@ -146,6 +148,25 @@ TEST_F(HelpWindow, F1InAModalDialogOpensAWindowTheDialogDoesNotBlock) {
     frame.WinHelp(CHelpDisplay::kHelpBase + 154);   // the dialog and its help window are gone
     EXPECT_EQ(FileName(Page()), "comm_settings.html");
     Exit();
+}
+
+// Every topic the context table names is a page of both help folders, and every
+// window and dialog whose help opens on its own context has a topic.
+TEST(HelpTopics, EveryContextTopicIsAPageInBothLanguages) {
+    std::vector<UINT> withTopic;
+    for (UINT resource = 0; resource <= 0xFFFF; ++resource) {
+        const std::optional<QString> topic = CHelpDisplay::TopicOf(CHelpDisplay::kHelpBase + resource);
+        if (!topic) continue;
+        withTopic.push_back(resource);
+        for (const char* folder : {"PVN2Help", "PVN2HelpGerman"}) {
+            const std::string page = std::string(PVN_BIN_DIR) + "/" + folder + "/" + topic->toStdString();
+            EXPECT_TRUE(std::filesystem::is_regular_file(page)) << resource << ": " << page;
+        }
+    }
+    std::vector<UINT> contextWindows = {128, 129, 130, 133, 146, 149, 150, 152, 154, 155, 157, 166, 171, 181};
+    for (UINT resource = 187; resource <= 198; ++resource) contextWindows.push_back(resource);
+    for (const UINT resource : contextWindows)
+        EXPECT_NE(std::find(withTopic.begin(), withTopic.end(), resource), withTopic.end()) << resource;
 }
 
 TEST(HelpContents, IndexLinksComeFirstInOrderThenTheOtherTopics) {
