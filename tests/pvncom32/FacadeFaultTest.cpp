@@ -137,7 +137,9 @@ TEST_F(FacadeFaultTest, ALateAnswerIsNeverTakenForALaterRequest) {
             ++answered;
             for (WORD i = 0; i < test.perRead; ++i) EXPECT_EQ(own(registers[i]), values[i]) << registers[i];
         }
-        EXPECT_GE(answered, kReads - 1);   // only the late one may fail
+        // Only the late one may fail; with no retry the read right after it may
+        // be lost too, when its confirming read meets the still unsettled line.
+        EXPECT_GE(answered, test.retries == 1 ? kReads - 2 : kReads - 1);
     }
 }
 

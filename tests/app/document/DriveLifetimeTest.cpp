@@ -184,13 +184,15 @@ protected:
 bool ReplaceDriveUnderModal(CDriveDoc& document, std::unique_ptr<CTarget> drive, const std::function<void()>& open) {
     bool replaced = false;
     QTimer::singleShot(50, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
+        // Only the dialog open when the drive went is watched: a later modal box
+        // (the next opening's progress) is none of this check's business.
+        QPointer<QDialog> modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         replaced = modal != nullptr;
         document.AdoptTarget(std::move(drive));
-        QTimer::singleShot(500, [] {
-            if (auto* still = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        QTimer::singleShot(500, [modal] {
+            if (modal && modal->isVisible()) {
                 ADD_FAILURE() << "the dialog stayed open on a drive that went";
-                still->reject();
+                modal->reject();
             }
         });
     });
