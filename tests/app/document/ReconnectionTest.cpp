@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <chrono>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "AppTexts.h"
 #include "CDriveReconnection.h"
@@ -42,6 +44,20 @@ protected:
         m_watch.start();
     }
     void DropDrive() { m_simulator.Faults().Gone(kRegisterAC); }
+    // The boxes asked besides the one a status tick may show when the drive goes
+    // between its operating-point reads and its command-word read (that read
+    // reports its failure in a box). None may come per attempt.
+    std::vector<std::string> BoxesBesidesTheLoss() const {
+        std::vector<std::string> boxes;
+        bool lossBoxSeen = false;
+        for (const auto& entry : m_prompt->Entries()) {
+            std::string text = entry.text.ToUtf8();
+            const bool lossBox = text.starts_with("Following error occured while uploading command word.");
+            if (lossBox && !lossBoxSeen) lossBoxSeen = true;
+            else boxes.push_back(std::move(text));
+        }
+        return boxes;
+    }
     void BringDriveBack() { m_simulator.Faults().Clear(kRegisterAC); }
 
     QTimer m_watch;
@@ -63,7 +79,7 @@ TEST_F(Reconnection, ALostDriveIsFoundAgainAndTheDocumentGoesOnlineWithTheSameTr
     EXPECT_EQ(frame.GetConnectionState(), 0) << "Fault while the drive is away";
     // Several attempts fail before the drive is back.
     ASSERT_TRUE(guitest::PollUntil([&] { return frame.Reconnection().Attempts() >= 3; }, std::chrono::seconds(20)));
-    EXPECT_TRUE(m_prompt->Entries().empty()) << "no box per attempt: " << m_prompt->Entries()[0].text.ToUtf8();
+    EXPECT_EQ(BoxesBesidesTheLoss(), std::vector<std::string>{}) << "no box per attempt";
     BringDriveBack();
     ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }, std::chrono::seconds(20)));
     EXPECT_TRUE(document->IsOnline());
@@ -75,7 +91,7 @@ TEST_F(Reconnection, ALostDriveIsFoundAgainAndTheDocumentGoesOnlineWithTheSameTr
     // The status updates run again.
     const CString before = CString::FromUtf8(Panel().Text(kFrequency).toStdString());
     EXPECT_TRUE(guitest::PollUntil([&] { return Panel().Text(kFrequency) != "-"; })) << before.ToUtf8();
-    EXPECT_TRUE(m_prompt->Entries().empty());
+    EXPECT_EQ(BoxesBesidesTheLoss(), std::vector<std::string>{});
 }
 
 TEST_F(Reconnection, CancelLeavesTheDocumentOfflineWithNothingLost) {
@@ -105,7 +121,7 @@ TEST_F(Reconnection, CancelLeavesTheDocumentOfflineWithNothingLost) {
     EXPECT_EQ(frame.GetConnectionState(), 0);
     EXPECT_EQ(m_windows.size(), 1u);
     EXPECT_EQ(ShownWindow("ReconnectProgress"), nullptr);
-    EXPECT_TRUE(m_prompt->Entries().empty());
+    EXPECT_EQ(BoxesBesidesTheLoss(), std::vector<std::string>{});
 }
 
 TEST_F(Reconnection, AChangeMadeWhileTheDriveWasAwayIsOfferedForDownloadOnce) {
