@@ -16,7 +16,8 @@
 #include "CDriveDoc.h"
 #include "CDriveInfo.h"
 #include "CErrorStorage.h"
-#include "CMainFrame.h"
+#include "CMDIFrameWnd.h"
+#include "IMainFrame.h"
 #include "CParameter.h"
 #include "CParameterPrintCommand.h"
 #include "CParameterTreeLock.h"
@@ -297,8 +298,9 @@ void CBrowserCommands::OnParameterSubset() {
 
 void CBrowserCommands::OnRightClick(const QPoint& globalPosition) {
     if (m_view.SelectedRows().empty()) return;
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    if (!frame) return;
+    IMainFrame* mainFrame = IMainFrame::Get();
+    if (!mainFrame) return;
+    CMDIFrameWnd* frame = mainFrame->GetFrameWindow();
     QMenu menu(&m_view);
     menu.setObjectName(QStringLiteral("BrowserContextMenu"));
     // The commands come back through the frame's routing to the active view.

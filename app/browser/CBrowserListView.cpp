@@ -20,11 +20,11 @@
 #include "CBrowserSearch.h"
 #include "CBrowserUi.h"
 #include "CCollectingGroup.h"
-#include "CDriveControlBar.h"
+#include "IDriveControlBar.h"
 #include "CDriveDoc.h"
 #include "CDriveInfo.h"
 #include "CMDIChildWnd.h"
-#include "CMainFrame.h"
+#include "IMainFrame.h"
 #include "CMultiDocTemplate.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
@@ -168,7 +168,7 @@ void CBrowserListView::OnDestroyView() {
     ForgetShownRows(true);
     m_loadedRoot = nullptr;
     if (CDriveDoc* document = GetDriveDoc(); document && !document->IsConnectionBlocked()) {
-        if (CMainFrame* frame = CMainFrame::GetMainFrame()) {
+        if (IMainFrame* frame = IMainFrame::Get()) {
             bool others = false;
             if (CMultiDocTemplate* docTemplate = document->GetDocTemplate())
                 for (CDocument* other : docTemplate->GetDocuments())
@@ -233,8 +233,8 @@ bool CBrowserListView::UpdateDriveControls(const CString& name) {
     CTarget* target = document ? document->GetTarget() : nullptr;
     if (!target) return false;
     const bool blocked = document->IsConnectionBlocked() != 0;
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    CDriveControlBar* bar = frame && !blocked ? frame->GetDriveControlBar() : nullptr;
+    IMainFrame* frame = IMainFrame::Get();
+    IDriveControlBar* bar = frame && !blocked ? frame->GetControlBar() : nullptr;
     if (!blocked && frame) {
         frame->UpdateOnlineButtons(document->IsOnline(), false);
         frame->UpdateControlPanel(target->IsRemote() ? 1 : 2, document->GetDriveType());
@@ -618,7 +618,7 @@ void CBrowserListView::focusInEvent(QFocusEvent* event) {
     QTreeView::focusInEvent(event);
     CDriveDoc* document = GetDriveDoc();
     CTarget* target = document ? document->GetTarget() : nullptr;
-    if (CMainFrame* frame = CMainFrame::GetMainFrame(); frame && target) {
+    if (IMainFrame* frame = IMainFrame::Get(); frame && target) {
         const int state = document->IsConnectionBlocked() ? 0 : target->IsLocal() ? 2 : 1;
         CDriveInfo* info = target->GetDriveInfo();
         frame->UpdateControlPanel(state, info ? info->GetType() : 0);

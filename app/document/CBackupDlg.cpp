@@ -18,7 +18,8 @@
 #include "CDriveDoc.h"
 #include "CDriveInfo.h"
 #include "DialogHelp.h"
-#include "CMainApp.h"
+#include "IDriveWindows.h"
+#include "IRunningProgram.h"
 #include "CRestoreOptionsDlg.h"
 #include "CSAPBackupRestoreFileManager.h"
 #include "CTarget.h"
@@ -223,9 +224,9 @@ void CBackupDlg::RestoreParameterBackup(const CString& path) {
     document->OnCloseDocument();
     CDriveDoc::RestoreParameterFile(path);
     CCommunicationFacade::DeInit();
-    if (CMainApp* app = CMainApp::Get()) app->ShowReportedErrors();
+    IRunningProgram::Get().ShowReportedErrors();
     done(QDialog::Rejected);
-    if (CMainApp* app = CMainApp::Get()) app->OnNewOnlineDrive();
+    IDriveWindows::Get().OpenNewOnlineDrive();
 }
 
 void CBackupDlg::OnCancel() {

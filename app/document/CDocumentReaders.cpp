@@ -2,7 +2,7 @@
 
 #include "CDriveDoc.h"
 #include "CView.h"
-#include "CDriveStatusPanel.h"
+#include "IDriveStatusPanel.h"
 #include "IBrowserView.h"
 #include "IDrivePollingView.h"
 #include "ProgramContext.h"
@@ -10,11 +10,11 @@
 using programcontext::StatusPanel;
 
 void CDocumentReaders::StopStatusUpdates(CTarget* drive) {
-    if (CDriveStatusPanel* panel = StatusPanel()) panel->DetachTarget(drive);
+    if (IDriveStatusPanel* panel = StatusPanel()) panel->DetachTarget(drive);
 }
 
 void CDocumentReaders::StartStatusUpdates(CTarget* drive) {
-    if (CDriveStatusPanel* panel = StatusPanel()) panel->AttachTarget(drive, programcontext::StatusUpdateRate());
+    if (IDriveStatusPanel* panel = StatusPanel()) panel->AttachTarget(drive, programcontext::StatusUpdateRate());
 }
 
 void CDocumentReaders::StopRefreshThreads() {

@@ -4,16 +4,19 @@
 #include <algorithm>
 #include <functional>
 
+#include "CAppSettings.h"
+#include "CMDIFrameWnd.h"
+#include "CWinApp.h"
+#include "IDriveControlBar.h"
+#include "IDriveStatusPanel.h"
+#include "IMainFrame.h"
 #include "AppTexts.h"
 #include "CBusScan.h"
 #include "CCommunicationFacade.h"
 #include "CDriveBuilder.h"
-#include "CDriveControlBar.h"
 #include "CDriveGoingNotice.h"
 #include "CDriveInfo.h"
 #include "CDriveLostListener.h"
-#include "CDriveNoticeHandler.h"
-#include "CDriveStatusPanel.h"
 #include "CDocumentReaders.h"
 #include "CDriveParameter.h"
 #include "CErrorStorage.h"
@@ -22,14 +25,11 @@
 #include "CGoOnlineDlg.h"
 #include "CFrameWnd.h"
 #include "CMDIChildWnd.h"
-#include "CMainApp.h"
 #include "IDriveWindows.h"
 #include "IMonitoringView.h"
 #include "IRunningProgram.h"
 #include "ISPStateTextView.h"
 #include "SPToolOnline.h"
-#include "CMainFrame.h"
-#include "CMainFrameNoticeListener.h"
 #include "CMultiDocTemplate.h"
 #include "CParameterBackup.h"
 #include "CParameter.h"
@@ -73,14 +73,14 @@ using programcontext::Settings;
 using programcontext::StatusPanel;
 using programcontext::WorkingDirectory;
 
-CMainFrame* Frame() { return CMainFrame::GetMainFrame(); }
+IMainFrame* Frame() { return IMainFrame::Get(); }
 
 // The question's answer; the main window takes no input meanwhile when asked to.
 int AskQuestion(IUserPrompt& prompt, UINT question, UINT buttons, bool disableMainWindow) {
-    CMainFrame* frame = disableMainWindow ? Frame() : nullptr;
-    if (frame) frame->setEnabled(false);
+    IMainFrame* frame = disableMainWindow ? Frame() : nullptr;
+    if (frame) frame->GetFrameWindow()->setEnabled(false);
     const int answer = prompt.Ask(AppTexts::Load(question), buttons | pvn::MB_ICONQUESTION);
-    if (frame) frame->setEnabled(true);
+    if (frame) frame->GetFrameWindow()->setEnabled(true);
     return answer;
 }
 
@@ -193,7 +193,7 @@ std::vector<CDriveDoc*> CDriveDoc::OtherDocuments() const {
 
 void CDriveDoc::BlockOtherDocuments(int blocked) {
     for (CDriveDoc* other : OtherDocuments()) other->SetConnectionBlocked(blocked);
-    if (CMainFrame* frame = Frame()) frame->SetNewOnlineEnabled(blocked == 0 ? 1 : 0);
+    if (IMainFrame* frame = Frame()) frame->SetNewOnlineEnabled(blocked == 0 ? 1 : 0);
 }
 
 bool CDriveDoc::IsMonitoring() const {
@@ -239,12 +239,12 @@ void CDriveDoc::SetTitle(const CString& title) {
 }
 
 bool CDriveDoc::OnNewDocument() {
-    if (CMainFrame* frame = Frame()) frame->ShowStatusPanel(true);
+    if (IMainFrame* frame = Frame()) frame->ShowStatusPanel(true);
     if (!CDocument::OnNewDocument()) {
-        if (CMainFrame* frame = Frame()) frame->ShowStatusPanel(false);
+        if (IMainFrame* frame = Frame()) frame->ShowStatusPanel(false);
         return false;
     }
-    if (CMainApp* app = CMainApp::Get()) app->SetNewDocument(this);
+    IDriveWindows::Get().SetNewDocument(this);
     SetTitle(AppTexts::Load(kDrive) + L" " + AppTexts::Load(kNotAvailable));
     return true;
 }
@@ -272,11 +272,11 @@ void CDriveDoc::ReleaseTarget() {
 void CDriveDoc::DeleteContents() {
     const bool holder = m_connectionBlocked == 0;
     if (holder) {
-        if (CDriveStatusPanel* panel = StatusPanel()) {
+        if (IDriveStatusPanel* panel = StatusPanel()) {
             panel->Detach();
             panel->EnablePanel(false);
         }
-        if (CMainFrame* frame = Frame()) {
+        if (IMainFrame* frame = Frame()) {
             frame->SetDriveState(kStateNotAvailable);
             frame->SetConnectionState(kStateNotAvailable);
         }
@@ -300,7 +300,7 @@ void CDriveDoc::OnCloseDocument() {
         if (auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()); frame && !frame->isEnabled())
             frame->showMinimized();
     if (OtherDocuments().empty())
-        if (CMainFrame* frame = Frame()) frame->ShowStatusPanel(false);
+        if (IMainFrame* frame = Frame()) frame->ShowStatusPanel(false);
     if (m_connectionBlocked == 0) BlockOtherDocuments(0);
     CDocument::OnCloseDocument();
 }
@@ -324,13 +324,13 @@ bool CDriveDoc::SaveModified() {
 
 void CDriveDoc::SetOnline(bool online) {
     PVN_CHECK_UI_THREAD();
-    CMainFrame* frame = Frame();
-    CDriveStatusPanel* panel = StatusPanel();
+    IMainFrame* frame = Frame();
+    IDriveStatusPanel* panel = StatusPanel();
     if (online) {
         if (panel) panel->AttachTarget(m_target.get(), programcontext::StatusUpdateRate());
         if (m_target) {
-            m_target->AddDriveListener(CMainFrame::GetDriveLostListener());
-            if (frame) m_target->SetSAPNoticeListener(frame->GetNoticeHandler());
+            m_target->AddDriveListener(CDriveLostListener::Shared());
+            if (frame) m_target->SetSAPNoticeListener(frame->GetSAPNoticeListener());
         }
         if (frame) frame->SetConnectionState(kStateOK);
         BlockOtherDocuments(1);
@@ -361,12 +361,12 @@ void CDriveDoc::OnRefresh() {
     bool result = false;
     {
         const CWaitCursor wait;
-        if (CMainFrame* frame = Frame()) frame->SetRefreshFinished(false);
+        if (IMainFrame* frame = Frame()) frame->SetRefreshFinished(false);
         m_refreshRunning = true;
         // Each wait box lets events through: the document may close meanwhile.
         const auto closed = [&watch] {
             if (watch.IsOpen()) return false;
-            if (CMainFrame* frame = Frame()) frame->SetRefreshFinished(true);
+            if (IMainFrame* frame = Frame()) frame->SetRefreshFinished(true);
             return true;
         };
         for (IBrowserView* view : BrowserViews()) {
@@ -386,9 +386,9 @@ void CDriveDoc::OnRefresh() {
             }
             if (closed()) return;
         }
-        CDriveStatusPanel* panel = StatusPanel();
+        IDriveStatusPanel* panel = StatusPanel();
         result = m_online || (panel && panel->UpdateFromTarget(m_target.get(), true));
-        if (CMainFrame* frame = Frame()) frame->SetRefreshFinished(true);
+        if (IMainFrame* frame = Frame()) frame->SetRefreshFinished(true);
         m_refreshRunning = false;
     }
     if (!result) {
@@ -396,7 +396,7 @@ void CDriveDoc::OnRefresh() {
         return;
     }
     if (CErrorStorage::IsError() || CErrorStorage::IsWarning()) {
-        if (CMainFrame* frame = Frame()) frame->ShowReportedErrors();
+        if (IMainFrame* frame = Frame()) frame->ShowReportedErrors();
         return;
     }
     Prompt().Tell(AppTexts::Load(m_online ? kBrowserUpdated : kBrowserAndPanelUpdated), pvn::MB_ICONINFORMATION);
@@ -468,7 +468,7 @@ void CDriveDoc::OnLocalMode() {
 void CDriveDoc::OnLaunchWizard() {
     PVN_CHECK_UI_THREAD();
     CDocumentReaders readers(*this);
-    CWizardLaunch launch(readers, Prompt(), [] { CMainFrame::PostFrameMessage(CMainFrame::WM_APP_REIDENTIFY); });
+    CWizardLaunch launch(readers, Prompt(), [] { IRunningProgram::Get().PostReidentify(); });
     launch.Launch({m_online, m_target.get(), HasSPView()});
 }
 
@@ -559,8 +559,8 @@ bool CDriveDoc::CheckLargeDrive(CTargetDirector* director) {
         if (Prompt().Ask(question, pvn::MB_YESNO | pvn::MB_ICONWARNING) != pvn::IDYES)
             return false;
     }
-    if (director->IsLargeDrive()) CCommunicationFacade::PLSetCommunicationEventListener(CMainFrame::GetNoticeListener());
-    if (CMainFrame* frame = Frame()) frame->ShowReportedErrors();
+    if (director->IsLargeDrive()) CCommunicationFacade::PLSetCommunicationEventListener(Frame() ? Frame()->GetCommunicationEventListener() : nullptr);
+    if (IMainFrame* frame = Frame()) frame->ShowReportedErrors();
     return true;
 }
 
@@ -590,13 +590,13 @@ bool CDriveDoc::CheckConnection() {
 
 bool CDriveDoc::AttachTarget(CTargetDirector* director, CDriveBuilder* builder) {
     if (!director || !builder) return false;
-    if (CMainFrame* frame = Frame()) builder->SetSAPNoticeListener(frame->GetNoticeHandler());
+    if (IMainFrame* frame = Frame()) builder->SetSAPNoticeListener(frame->GetSAPNoticeListener());
     CPleaseWaitDlg wait;
     wait.ShowResourceText(kCreatingGroups);
     if (!director->Construct()) {
         wait.Close();
         delete builder->GetTarget();
-        if (CMainFrame* frame = Frame()) frame->ShowReportedErrors();
+        if (IMainFrame* frame = Frame()) frame->ShowReportedErrors();
         return false;
     }
     if (CAppSettings* settings = Settings()) settings->SaveActiveBusSettings();
@@ -605,15 +605,15 @@ bool CDriveDoc::AttachTarget(CTargetDirector* director, CDriveBuilder* builder) 
         return false;
     }
     wait.Close();
-    if (CMainFrame* frame = Frame()) frame->update();
+    if (IMainFrame* frame = Frame()) frame->GetFrameWindow()->update();
     AdoptTarget(std::unique_ptr<CTarget>(builder->GetTarget()));
     m_connectionBlocked = 0;
     for (CDriveDoc* other : OtherDocuments()) other->SetConnectionBlocked(1);
     SetOnline(false);
     CDriveInfo* info = m_target ? m_target->GetDriveInfo() : nullptr;
     if (info && info->IsSAPDrive()) {
-        if (CMainFrame* frame = Frame()) frame->GetNoticeHandler()->SetFirstRead(true);
-        CMainFrame::PostFrameMessage(CMainFrame::WM_APP_POLL_NOTICES);
+        if (IMainFrame* frame = Frame()) frame->SetFirstNoticeRead();
+        IRunningProgram::Get().PostPollNotices();
     }
     return true;
 }
@@ -657,7 +657,7 @@ bool CDriveDoc::BuildOnlineDrive(bool silent, bool& changed) {
     const OpenWatch watch(*this);
     std::unique_ptr<CBusSettings> firstSettings;
     if (!silent) {
-        if (CMainFrame* frame = Frame(); frame && !frame->ConfirmAction(188)) return false;
+        if (IMainFrame* frame = Frame(); frame && !frame->ConfirmAction(188)) return false;
         if (!watch.IsOpen()) return false;
         CDriveInfo* own = m_target ? m_target->GetDriveInfo() : nullptr;
         if (!own) return false;
@@ -705,20 +705,20 @@ bool CDriveDoc::CompleteOnlineDrive(CTargetDirector& director, CDriveBuilder& bu
     // The sequence programming tool closes as its drive goes.
     AdoptTarget(std::move(built));
     if (m_connectionBlocked == 0 && !silent)
-        if (CMainFrame* frame = Frame())
-            if (CDriveControlBar* bar = frame->GetDriveControlBar()) bar->SetTarget(m_target.get());
+        if (IMainFrame* frame = Frame())
+            if (IDriveControlBar* bar = frame->GetControlBar()) bar->SetTarget(m_target.get());
     return true;
 }
 
 void CDriveDoc::HideReconnectWindow() {
     if (UiThread::IsCurrent() && Frame()) Frame()->OnHideReconnect();
-    else CMainFrame::PostFrameMessage(CMainFrame::WM_APP_HIDE_RECONNECT);
+    else IRunningProgram::Get().PostHideReconnect();
 }
 
 // The Online and Offline commands
 
 void CDriveDoc::UpdateControlPanelForDrive() {
-    if (CMainFrame* frame = Frame()) frame->UpdateControlPanel(m_target && m_target->IsLocal() ? 2 : 1, GetDriveType());
+    if (IMainFrame* frame = Frame()) frame->UpdateControlPanel(m_target && m_target->IsLocal() ? 2 : 1, GetDriveType());
 }
 
 void CDriveDoc::DownloadChangedValues() {
@@ -727,7 +727,7 @@ void CDriveDoc::DownloadChangedValues() {
     {
         const CWaitCursor wait;
         if (!root->DoDownload(true))
-            if (CMainFrame* frame = Frame()) frame->ShowReportedErrors();
+            if (IMainFrame* frame = Frame()) frame->ShowReportedErrors();
     }
     root->SetModified(0);
 }
@@ -749,7 +749,7 @@ void CDriveDoc::RefreshViewsForOnline() {
 }
 
 void CDriveDoc::GoOnline() {
-    CMainFrame* frame = Frame();
+    IMainFrame* frame = Frame();
     const OpenWatch watch(*this);
     bool changed = false;
     const bool built = BuildOnlineDrive(false, changed);
@@ -773,12 +773,12 @@ void CDriveDoc::GoOnline() {
     if (!watch.IsOpen()) return;
     RefreshViewsForOnline();
     UpdateControlPanelForDrive();
-    if (CDriveStatusPanel* panel = StatusPanel()) panel->EnablePanel(true);
+    if (IDriveStatusPanel* panel = StatusPanel()) panel->EnablePanel(true);
 }
 
 void CDriveDoc::GoOffline() {
     if (!m_target) return;
-    CMainFrame* frame = Frame();
+    IMainFrame* frame = Frame();
     const auto stayOnline = [frame] {
         if (frame) frame->UpdateOnlineButtons(true, false);
     };
@@ -801,7 +801,7 @@ void CDriveDoc::GoOffline() {
     }
     SetOnline(false);
     if (frame) frame->UpdateOnlineButtons(false, false);
-    if (CDriveStatusPanel* panel = StatusPanel()) panel->EnablePanel(false);
+    if (IDriveStatusPanel* panel = StatusPanel()) panel->EnablePanel(false);
     if (m_target->IsLocal()) {
         m_target->SetRemoteMode();
         if (m_target->IsLocal()) m_target->UpdateDriveStatus();

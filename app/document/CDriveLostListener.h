@@ -6,5 +6,9 @@
 
 class CDriveLostListener : public IDriveLostListener {
 public:
+    // The one listener every online drive is given; never destroyed, since a drive
+    // may keep it until the very end of the program.
+    static CDriveLostListener* Shared();
+
     void DriveLost() override;
 };

@@ -2,33 +2,34 @@
 
 #include <QApplication>
 
-#include "CDriveControlBar.h"
-#include "CDriveStatusPanel.h"
-#include "CMainFrame.h"
 #include "CStepFunctionSettingsDlg.h"
+#include "IDriveControlBar.h"
+#include "IDriveStatusPanel.h"
+#include "IMainFrame.h"
+#include "IRunningProgram.h"
 #include "IUserPrompt.h"
 #include "ProgramContext.h"
 
-CDriveControlBar* CFrameCommandHost::Bar() {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    return frame ? frame->GetDriveControlBar() : nullptr;
+IDriveControlBar* CFrameCommandHost::Bar() {
+    IMainFrame* frame = IMainFrame::Get();
+    return frame ? frame->GetControlBar() : nullptr;
 }
 
 bool CFrameCommandHost::ConfirmAction(UINT question) {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
+    IMainFrame* frame = IMainFrame::Get();
     return frame && frame->ConfirmAction(question);
 }
 
 void CFrameCommandHost::UpdateControlPanel(int mode, int driveType) {
-    if (CMainFrame* frame = CMainFrame::GetMainFrame()) frame->UpdateControlPanel(mode, driveType);
+    if (IMainFrame* frame = IMainFrame::Get()) frame->UpdateControlPanel(mode, driveType);
 }
 
 void CFrameCommandHost::ReadStatus(CTarget* drive) {
-    if (CDriveStatusPanel* panel = programcontext::StatusPanel()) panel->UpdateFromTarget(drive, true);
+    if (IDriveStatusPanel* panel = programcontext::StatusPanel()) panel->UpdateFromTarget(drive, true);
 }
 
 void CFrameCommandHost::ShowControlMode(bool remote) {
-    if (CDriveStatusPanel* panel = programcontext::StatusPanel()) panel->SetControlModeText(remote);
+    if (IDriveStatusPanel* panel = programcontext::StatusPanel()) panel->SetControlModeText(remote);
 }
 
 bool CFrameCommandHost::HasControlBar() { return Bar() != nullptr; }
@@ -40,13 +41,13 @@ CString CFrameCommandHost::ReferenceText() { return Bar() ? Bar()->GetReferenceT
 WORD CFrameCommandHost::ReferenceValue() { return Bar() ? Bar()->GetReferenceValue() : 0; }
 
 void CFrameCommandHost::ShowReference(WORD raw) {
-    if (CDriveControlBar* bar = Bar()) bar->UpdateReferenceText(raw);
+    if (IDriveControlBar* bar = Bar()) bar->UpdateReferenceText(raw);
 }
 
 void CFrameCommandHost::Tell(const CString& text, UINT icon) { m_prompt.Tell(text, icon); }
 
 void CFrameCommandHost::EditStepFunction(CTarget* drive, bool useStoredStep) {
-    CStepFunctionSettingsDlg dialog(m_prompt, CMainFrame::GetMainFrame());
+    CStepFunctionSettingsDlg dialog(m_prompt, IRunningProgram::Get().GetMainWindow());
     dialog.SetTarget(drive);
     dialog.SetUseStepReference(useStoredStep);
     dialog.DoModal();

@@ -4,8 +4,7 @@
 // the step function dialog. Without a main frame every confirmation is refused.
 #include "IDriveCommandHost.h"
 
-class CDriveControlBar;
-class CMainFrame;
+class IDriveControlBar;
 class IUserPrompt;
 
 class CFrameCommandHost : public IDriveCommandHost {
@@ -26,7 +25,7 @@ public:
     void SetWaitCursor(bool on) override;
 
 private:
-    static CDriveControlBar* Bar();
+    static IDriveControlBar* Bar();
 
     IUserPrompt& m_prompt;
     int m_waitDepth = 0;

@@ -8,9 +8,9 @@
 #include "CDocumentReaders.h"
 #include "CDriveDoc.h"
 #include "CDriveParameter.h"
-#include "CDriveStatusPanel.h"
+#include "IDriveStatusPanel.h"
 #include "CErrorStorage.h"
-#include "CMainFrame.h"
+#include "IMainFrame.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterSet.h"
@@ -41,7 +41,7 @@ public:
         if (document.IsConnectionBlocked()) return;
         auto wait = CBrowserUi::Current().WaitCursor();
         m_paused = true;
-        const CDriveStatusPanel* panel = programcontext::StatusPanel();
+        const IDriveStatusPanel* panel = programcontext::StatusPanel();
         m_panelWasAttached = panel && document.IsOnline() && panel->GetTarget() == document.GetTarget();
         m_readers.StopStatusUpdates(document.GetTarget());
         m_readers.StopRefreshThreads();
@@ -161,7 +161,7 @@ bool CParameterFileLoad::OpenDocument(CDriveDoc& document, const CString& path) 
         if (!ReplaceTree(document, path)) return false;
         if (CParameterSet* root = document.GetParameterSet()) root->SetModified(true);
         document.UpdateBrowserViews();
-        if (CMainFrame* frame = CMainFrame::GetMainFrame()) frame->ShowStatusPanel(true);
+        if (IMainFrame* frame = IMainFrame::Get()) frame->ShowStatusPanel(true);
         document.SetPathName(path);
         if (incomplete) ui.Prompt().Tell(AppTexts::LoadReplaced(kFileIncomplete, L"REPLACE", path), pvn::MB_ICONWARNING);
         return true;

@@ -8,6 +8,8 @@ class NoWindows : public IDriveWindows {
 public:
     void OpenMonitor(CDriveDoc&) override {}
     void RunMonitorSettings(CDriveDoc&) override {}
+    void OpenNewOnlineDrive() override {}
+    void SetNewDocument(CDriveDoc*) override {}
 };
 
 NoWindows g_none;

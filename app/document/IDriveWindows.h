@@ -1,6 +1,6 @@
 #pragma once
-// The windows a drive document opens above its own folder: the monitor window and
-// the Monitoring Settings dialog. The shell installs them when it starts; until
+// The windows a drive document opens above its own folder: the monitor window,
+// the Monitoring Settings dialog and a new online drive's document. The shell installs them when it starts; until
 // then each command does nothing.
 class CDriveDoc;
 
@@ -16,4 +16,8 @@ public:
     // The Monitoring Settings dialog for the document's drive (its monitor window
     // runs it when one is open).
     virtual void RunMonitorSettings(CDriveDoc& document) = 0;
+    // Opens a document of the drive on the bus, else a new offline one.
+    virtual void OpenNewOnlineDrive() = 0;
+    // A document made from the drive template tells the application it is the new one.
+    virtual void SetNewDocument(CDriveDoc* document) = 0;
 };

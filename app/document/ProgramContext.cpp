@@ -1,9 +1,8 @@
 #include "ProgramContext.h"
 
 #include "CAppSettings.h"
-#include "CDriveStatusPanel.h"
+#include "IMainFrame.h"
 #include "IRunningProgram.h"
-#include "CMainFrame.h"
 
 namespace programcontext {
 
@@ -11,9 +10,9 @@ namespace {
 constexpr DWORD kDefaultStatusUpdateRateMs = 2000;
 } // namespace
 
-CDriveStatusPanel* StatusPanel() {
-    CMainFrame* frame = CMainFrame::GetMainFrame();
-    return frame ? frame->GetStatusPanel() : nullptr;
+IDriveStatusPanel* StatusPanel() {
+    IMainFrame* frame = IMainFrame::Get();
+    return frame ? frame->GetDriveStatusPanel() : nullptr;
 }
 
 CAppSettings* Settings() { return IRunningProgram::Get().GetSettings(); }

@@ -7,11 +7,11 @@
 #include "WinTypes.h"
 
 class CAppSettings;
-class CDriveStatusPanel;
+class IDriveStatusPanel;
 
 namespace programcontext {
 
-CDriveStatusPanel* StatusPanel();
+IDriveStatusPanel* StatusPanel();
 CAppSettings* Settings();
 // The folder of the drive library and the program's own files.
 CString WorkingDirectory();

@@ -15,6 +15,7 @@ target_sources(pvnapp PRIVATE
   document/CRestoreParametersDlg.cpp
   document/DriveDocRules.cpp
   document/IDriveWindows.cpp
+  document/IMainFrame.cpp
   document/ParameterFileChecks.cpp
   document/CParameterBackup.cpp
   document/CRestoreOptionsDlg.cpp

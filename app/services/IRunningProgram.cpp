@@ -18,6 +18,8 @@ public:
     void ShowHelpTopic(const CString&) override {}
     void PostReidentify() override {}
     void PostDriveLost() override {}
+    void PostHideReconnect() override {}
+    void PostPollNotices() override {}
     CMultiDocTemplate* GetMonitorTemplate() override { return nullptr; }
     CMultiDocTemplate* GetSPToolTemplate() override { return nullptr; }
 };

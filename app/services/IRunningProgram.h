@@ -41,6 +41,10 @@ public:
     // that the drive stopped answering.
     virtual void PostReidentify() = 0;
     virtual void PostDriveLost() = 0;
+    // Any thread: ask the main frame to hide the reconnection window, and to read
+    // the drive's notices.
+    virtual void PostHideReconnect() = 0;
+    virtual void PostPollNotices() = 0;
     // The monitor windows' and the sequence programming tool's templates; null
     // without an application.
     virtual CMultiDocTemplate* GetMonitorTemplate() = 0;

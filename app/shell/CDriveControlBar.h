@@ -8,35 +8,36 @@
 
 #include "CReferenceEntry.h"
 #include "CString.h"
+#include "IDriveControlBar.h"
 #include "WinTypes.h"
 
 class QLineEdit;
 class QToolButton;
 class CTarget;
 
-class CDriveControlBar : public QWidget {
+class CDriveControlBar : public QWidget, public IDriveControlBar {
     Q_OBJECT
 public:
     explicit CDriveControlBar(QWidget* parent = nullptr);
 
     // The spin's range and position as the bar starts; false without the spin.
     bool InitSpin();
-    void SetTarget(CTarget* target) { m_target = target; }
+    void SetTarget(CTarget* target) override { m_target = target; }
     CTarget* GetTarget() const { return m_target; }
 
     void SetReferenceLimits(double minimum, double maximum, int resolution, bool largeDrive);
     // Shows the raw reference (a large or SAP drive: the drive's reference text).
-    void UpdateReferenceText(WORD raw);
+    void UpdateReferenceText(WORD raw) override;
     // The typed value as the raw reference; the edit shows a limit put in its place.
-    WORD GetReferenceValue();
+    WORD GetReferenceValue() override;
     // The typed text as the drive takes it (blanks removed, "," as ".").
-    CString GetReferenceText() const;
-    bool IsLargeDrive() const { return m_entry.IsLargeDrive(); }
+    CString GetReferenceText() const override;
+    bool IsLargeDrive() const override { return m_entry.IsLargeDrive(); }
     const CReferenceEntry& Entry() const { return m_entry; }
 
     // What the parameter browser does when it becomes active: the drive's limits
     // and the drive, its reference read (online) and shown (holding the connection).
-    void ShowDrive(CTarget* target, bool online, bool holdsConnection);
+    void ShowDrive(CTarget* target, bool online, bool holdsConnection) override;
 
     // Enter in the edit: the confirmation, then the typed reference to the drive
     // and the status panel read once.

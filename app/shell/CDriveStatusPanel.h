@@ -18,6 +18,7 @@
 
 #include "CString.h"
 #include "DriveStatusTexts.h"
+#include "IDriveStatusPanel.h"
 #include "IStatusUpdateListener.h"
 #include "WinTypes.h"
 
@@ -49,7 +50,7 @@ private:
     std::shared_ptr<CPostTarget> m_mailbox;
 };
 
-class CDriveStatusPanel : public QWidget {
+class CDriveStatusPanel : public QWidget, public IDriveStatusPanel {
     Q_OBJECT
 public:
     explicit CDriveStatusPanel(QWidget* parent = nullptr);
@@ -58,18 +59,18 @@ public:
     void SetFrame(CMainFrame* frame) { m_frame = frame; }
     // Stores the drive; with one: the panel's listener, the update rate and the
     // start of the status updates. False without a drive.
-    bool AttachTarget(CTarget* drive, DWORD updateRateMs);
+    bool AttachTarget(CTarget* drive, DWORD updateRateMs) override;
     // Stores the drive; with one: its status updates stop. False without a drive.
-    bool DetachTarget(CTarget* drive);
+    bool DetachTarget(CTarget* drive) override;
     // DetachTarget of the stored drive, which is then forgotten (its listener too).
-    void Detach();
-    CTarget* GetTarget() const { return m_drive; }
+    void Detach() override;
+    CTarget* GetTarget() const override { return m_drive; }
     // Disabling first shows the state N/A.
-    void EnablePanel(bool enable);
+    void EnablePanel(bool enable) override;
     // One read of the drive (when read) and its display; false without a drive or
     // when the read fails. The fault text and the frame's commands stay.
-    bool UpdateFromTarget(CTarget* drive, bool read);
-    void SetControlModeText(bool remote);
+    bool UpdateFromTarget(CTarget* drive, bool read) override;
+    void SetControlModeText(bool remote) override;
     void SetStatusText(const CString& text);
     // Shows or hides the advanced part (its group is enabled while shown).
     void ToggleAdvancedStatus();

@@ -85,6 +85,7 @@ constexpr UINT kDriveCommands[] = {Cmd::Refresh,     Cmd::LocalMode,     Cmd::St
 CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings(settings), m_prompt(prompt) {
     setObjectName("MainFrame");
     g_frame = this;
+    IMainFrame::Install(this);
     CRunningProgram::InstallOnce();
     g_noticeListener = std::make_unique<CMainFrameNoticeListener>();
     m_mailbox = CPostTarget::Make(this);
@@ -110,17 +111,14 @@ CMainFrame::~CMainFrame() {
     }
     g_noticeListener.reset();
     if (g_frame == this) g_frame = nullptr;
+    if (IMainFrame::Get() == this) IMainFrame::Install(nullptr);
 }
 
 CMainFrame* CMainFrame::GetMainFrame() { return g_frame; }
 
 CMainFrameNoticeListener* CMainFrame::GetNoticeListener() { return g_noticeListener.get(); }
 
-CDriveLostListener* CMainFrame::GetDriveLostListener() {
-    // Never destroyed: a drive may keep it until the very end of the program.
-    static CDriveLostListener* listener = new CDriveLostListener;
-    return listener;
-}
+CDriveLostListener* CMainFrame::GetDriveLostListener() { return CDriveLostListener::Shared(); }
 
 bool CMainFrame::PostFrameMessage(UINT message, quintptr wParam) {
     std::shared_ptr<CPostTarget> mailbox;
@@ -370,6 +368,16 @@ void CMainFrame::OnTimer() {
 CDriveStatusPanel* CMainFrame::GetStatusPanel() const { return m_bars ? m_bars->StatusPanel() : nullptr; }
 
 CDriveControlBar* CMainFrame::GetDriveControlBar() const { return m_bars ? m_bars->ControlBar() : nullptr; }
+
+IDriveStatusPanel* CMainFrame::GetDriveStatusPanel() const { return GetStatusPanel(); }
+
+IDriveControlBar* CMainFrame::GetControlBar() const { return GetDriveControlBar(); }
+
+CCommunicationEventListener* CMainFrame::GetCommunicationEventListener() { return GetNoticeListener(); }
+
+CSAPNoticeListener* CMainFrame::GetSAPNoticeListener() { return m_noticeHandler.get(); }
+
+void CMainFrame::SetFirstNoticeRead() { m_noticeHandler->SetFirstRead(true); }
 
 CIconStatusBar* CMainFrame::GetStatusBar() const { return m_bars ? m_bars->StatusBar() : nullptr; }
 

@@ -18,6 +18,7 @@
 #include "DriveStatusTexts.h"
 #include "DriveToolbarState.h"
 #include "IDriveGoingListener.h"
+#include "IMainFrame.h"
 
 class CAppSettings;
 class CDocument;
@@ -34,7 +35,7 @@ class CPostTarget;
 class CTarget;
 class IUserPrompt;
 
-class CMainFrame : public CMDIFrameWnd, public IDriveGoingListener {
+class CMainFrame : public CMDIFrameWnd, public IDriveGoingListener, public IMainFrame {
     Q_OBJECT
 public:
     // Messages other threads and windows post to the frame (WM_APP + n).
@@ -63,33 +64,39 @@ public:
     // The frame of the program, null when there is none.
     static CMainFrame* GetMainFrame();
 
-    bool ConfirmAction(UINT stringId);
-    void ShowReportedErrors();
-    void UpdateControlPanel(int mode, int type);
-    void UpdateOnlineButtons(bool online, bool clear);
-    void SetRefreshFinished(bool finished);
-    void SetNewOnlineEnabled(int enabled);
+    CMDIFrameWnd* GetFrameWindow() override { return this; }
+    bool ConfirmAction(UINT stringId) override;
+    void ShowReportedErrors() override;
+    void UpdateControlPanel(int mode, int type) override;
+    void UpdateOnlineButtons(bool online, bool clear) override;
+    void SetRefreshFinished(bool finished) override;
+    void SetNewOnlineEnabled(int enabled) override;
     // Any thread: stores the state; the status bar follows on the UI thread.
-    void SetConnectionState(int state);
-    void SetDriveState(int state);
+    void SetConnectionState(int state) override;
+    void SetDriveState(int state) override;
     int GetConnectionState() const { return m_connectionState.load(); }
     int GetDriveState() const { return m_driveState.load(); }
-    void ShowStatusPanel(bool show);
+    void ShowStatusPanel(bool show) override;
     CDriveStatusPanel* GetStatusPanel() const;
     CDriveControlBar* GetDriveControlBar() const;
+    IDriveStatusPanel* GetDriveStatusPanel() const override;
+    IDriveControlBar* GetControlBar() const override;
     CIconStatusBar* GetStatusBar() const;
     // The I/O mapping dialog last opened; null once it has gone.
-    QDialog* GetIOMappingDlg() const { return m_ioMappingDlg.data(); }
+    QDialog* GetIOMappingDlg() const override { return m_ioMappingDlg.data(); }
     void SetIOMappingDlg(QDialog* dialog) { m_ioMappingDlg = dialog; }
     // The window shown while a lost drive is searched for; hidden on request.
     void SetReconnectWindow(QWidget* window) { m_reconnectWindow = window; }
     static CMainFrameNoticeListener* GetNoticeListener();
     // The SAP notice listener every built drive gets.
     CDriveNoticeHandler* GetNoticeHandler() const { return m_noticeHandler.get(); }
+    CCommunicationEventListener* GetCommunicationEventListener() override;
+    CSAPNoticeListener* GetSAPNoticeListener() override;
+    void SetFirstNoticeRead() override;
     // The listener every online drive is given; it outlives every drive.
     static CDriveLostListener* GetDriveLostListener();
     CDriveReconnection& Reconnection() const { return *m_reconnection; }
-    bool IsSPToolAvailable() const { return m_spToolAvailable; }
+    bool IsSPToolAvailable() const override { return m_spToolAvailable; }
     // The drive control state the toolbars show now.
     const DriveToolbar::State& GetDriveToolbarState() const { return m_driveToolbarState; }
     CMainFrameBars& Bars() const { return *m_bars; }
@@ -110,7 +117,7 @@ public:
     void OnTimer();
     void OnDriveLost();
     void OnReidentify();
-    void OnHideReconnect();
+    void OnHideReconnect() override;
     void OnDriveNotice();
     void OnPollNotices();
     void OnReadSAPVersion(WORD notice);

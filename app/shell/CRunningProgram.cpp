@@ -58,6 +58,18 @@ void CRunningProgram::PostReidentify() { CMainFrame::PostFrameMessage(CMainFrame
 
 void CRunningProgram::PostDriveLost() { CMainFrame::PostFrameMessage(CMainFrame::WM_APP_DRIVE_LOST); }
 
+void CRunningProgram::PostHideReconnect() { CMainFrame::PostFrameMessage(CMainFrame::WM_APP_HIDE_RECONNECT); }
+
+void CRunningProgram::PostPollNotices() { CMainFrame::PostFrameMessage(CMainFrame::WM_APP_POLL_NOTICES); }
+
+void CRunningProgram::OpenNewOnlineDrive() {
+    if (CMainApp* app = CMainApp::Get()) app->OnNewOnlineDrive();
+}
+
+void CRunningProgram::SetNewDocument(CDriveDoc* document) {
+    if (CMainApp* app = CMainApp::Get()) app->SetNewDocument(document);
+}
+
 CMultiDocTemplate* CRunningProgram::GetMonitorTemplate() {
     CMainApp* app = CMainApp::Get();
     return app ? app->GetMonitorTemplate() : nullptr;

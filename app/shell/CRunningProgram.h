@@ -21,9 +21,13 @@ public:
     void ShowHelpTopic(const CString& topic) override;
     void PostReidentify() override;
     void PostDriveLost() override;
+    void PostHideReconnect() override;
+    void PostPollNotices() override;
     CMultiDocTemplate* GetMonitorTemplate() override;
     CMultiDocTemplate* GetSPToolTemplate() override;
 
     void OpenMonitor(CDriveDoc& document) override;
     void RunMonitorSettings(CDriveDoc& document) override;
+    void OpenNewOnlineDrive() override;
+    void SetNewDocument(CDriveDoc* document) override;
 };
