@@ -2,21 +2,15 @@
 
 #include <QtEndian>
 
+#include "FontTableBytes.h"
+
 namespace {
 
 constexpr int kHeadAdjustment = 8;   // checkSumAdjustment's place in the head table
 constexpr quint32 kChecksumMagic = 0xB1B0AFBAu;
 
-void Put32(QByteArray& out, quint32 value) {
-    char bytes[4];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 4);
-}
-void Put16(QByteArray& out, quint16 value) {
-    char bytes[2];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 2);
-}
+using fonttablebytes::Put16;
+using fonttablebytes::Put32;
 
 qsizetype Padded(qsizetype size) { return (size + 3) & ~qsizetype(3); }
 

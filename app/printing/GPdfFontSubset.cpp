@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "FontTableBytes.h"
+
 namespace {
 
 // Places in the tables the subset reads or changes.
@@ -23,23 +25,10 @@ constexpr quint16 kHasTwoByTwo = 0x0080;
 // Short offsets count words, so they reach this far.
 constexpr qsizetype kShortLocaLimit = 0x1FFFE;
 
-quint16 U16(const QByteArray& table, qsizetype at) {
-    return at >= 0 && at + 2 <= table.size() ? qFromBigEndian<quint16>(table.constData() + at) : 0;
-}
-quint32 U32(const QByteArray& table, qsizetype at) {
-    return at >= 0 && at + 4 <= table.size() ? qFromBigEndian<quint32>(table.constData() + at) : 0;
-}
-
-void Put16(QByteArray& out, quint16 value) {
-    char bytes[2];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 2);
-}
-void Put32(QByteArray& out, quint32 value) {
-    char bytes[4];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 4);
-}
+using fonttablebytes::Put16;
+using fonttablebytes::Put32;
+using fonttablebytes::U16;
+using fonttablebytes::U32;
 
 const QByteArray& TableOf(const GPdfFontFile::Tables& face, const char* tag) {
     static const QByteArray none;
