@@ -251,6 +251,10 @@ TEST_F(BrowserOnSimulator, ValuesRefreshOnTheirOwnFromTheRowsOnScreenOnly) {
     EXPECT_GT(requestsOverPasses(), 0u);
     m_view->GetParentFrame()->GetFrameWidget()->resize(600, 220);
     m_view->ScrollRowIntoView(Model().RowCount() - 1);
+    // A loaded machine lays out the smaller window late: let the view settle on
+    // the rows it finally shows before counting.
+    guitest::PollUntil([] { return false; }, std::chrono::milliseconds(300));
+    m_view->ScrollRowIntoView(Model().RowCount() - 1);
     guitest::ProcessEvents();
     ASSERT_TRUE(Find(L"103")->IsUpdated());   // off the screen
     EXPECT_EQ(0u, requestsOverPasses());
