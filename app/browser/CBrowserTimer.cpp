@@ -8,27 +8,6 @@
 #include "CParameterTreeLock.h"
 #include "MessageSink.h"
 
-namespace {
-constexpr std::chrono::milliseconds kLockRetry{2};
-
-// The tree lock for the refresh thread: tried again after short pauses, given up
-// when the thread should not go on.
-class RefreshLock {
-public:
-    template <class GoesOn>
-    explicit RefreshLock(GoesOn goesOn) : m_lock(CParameterTreeLock::Get(), std::defer_lock) {
-        while (goesOn()) {
-            if (m_lock.try_lock()) return;
-            std::this_thread::sleep_for(kLockRetry);
-        }
-    }
-    bool Held() const { return m_lock.owns_lock(); }
-
-private:
-    std::unique_lock<CParameterTreeLock::Mutex> m_lock;
-};
-} // namespace
-
 CBrowserTimer::CBrowserTimer(unsigned interval, IBrowserRefreshClient* client)
     : m_interval(std::max(interval, kMinimumInterval)), m_client(client) {}
 
@@ -72,8 +51,8 @@ bool CBrowserTimer::RefreshParameters() {
     if (!root) return false;
     for (std::size_t position = 0;; ++position) {
         if (!GoesOn()) return false;
-        RefreshLock lock([this] { return GoesOn(); });
-        if (!lock.Held()) return false;
+        const auto lock = CParameterTreeLock::TryWhile([this] { return GoesOn(); });
+        if (!lock.owns_lock()) return false;
         const CParameterSetList* groups = root->GetChildren();
         if (!groups) return false;
         if (position >= groups->size()) break;

@@ -13,11 +13,22 @@
 // thread never waits for the lock.
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 class CParameterTreeLock {
 public:
     using Mutex = std::recursive_mutex;
     static Mutex& Get();
+
+    // For a worker thread: tries for the lock, again after short pauses, while
+    // goesOn() holds. The lock returned is not owned when the thread was asked to
+    // stop first.
+    template <class GoesOn>
+    static std::unique_lock<Mutex> TryWhile(GoesOn goesOn) {
+        std::unique_lock<Mutex> lock(Get(), std::defer_lock);
+        while (goesOn() && !lock.try_lock()) std::this_thread::sleep_for(kRetry);
+        return lock;
+    }
 
     // Blocking, for the user-interface thread.
     class Guard {
@@ -27,4 +38,7 @@ public:
     private:
         std::unique_lock<Mutex> m_lock;
     };
+
+private:
+    static constexpr std::chrono::milliseconds kRetry{2};
 };

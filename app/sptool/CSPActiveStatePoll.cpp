@@ -6,10 +6,6 @@
 #include "CParameter.h"
 #include "CParameterTreeLock.h"
 
-namespace {
-constexpr std::chrono::milliseconds kLockRetry{2};
-} // namespace
-
 CSPActiveStatePoll::CSPActiveStatePoll(ResultHandler handler) : m_handler(std::move(handler)) {
     m_collect.setInterval(kCollectMs);
     QObject::connect(&m_collect, &QTimer::timeout, [this] { Collect(); });
@@ -74,11 +70,8 @@ void CSPActiveStatePoll::Run(std::stop_token stop) {
             if (!m_wake.wait(lock, stop, [this] { return m_request != nullptr; })) return;
             parameter = std::exchange(m_request, nullptr);
         }
-        std::unique_lock tree(CParameterTreeLock::Get(), std::defer_lock);
-        while (!tree.try_lock()) {
-            if (stop.stop_requested()) return;
-            std::this_thread::sleep_for(kLockRetry);
-        }
+        auto tree = CParameterTreeLock::TryWhile([&stop] { return !stop.stop_requested(); });
+        if (!tree.owns_lock()) return;
         const bool read = parameter->DoUpload() != 0;
         const WORD value = parameter->GetValue();
         tree.unlock();

@@ -2,14 +2,12 @@
 
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 #include "CParameterGroup.h"
 #include "CParameterTreeLock.h"
 #include "SPParameterTransfer.h"
 
 namespace {
-constexpr std::chrono::milliseconds kLockRetry{2};
 constexpr bool kForced = true;   // the plan already asked the online flag
 // The group of the status parameters 01.67 and 01.68, which the status bar and
 // the view read on their own timers.
@@ -32,12 +30,8 @@ CSPOpeningRead::CSPOpeningRead(CTarget* target, bool online) {
 
 bool CSPOpeningRead::Run(std::stop_token stop) {
     for (const Step& step : m_steps) {
-        std::unique_lock tree(CParameterTreeLock::Get(), std::defer_lock);
-        while (!tree.try_lock()) {
-            if (stop.stop_requested()) return false;
-            std::this_thread::sleep_for(kLockRetry);
-        }
-        if (stop.stop_requested()) return false;
+        const auto tree = CParameterTreeLock::TryWhile([&stop] { return !stop.stop_requested(); });
+        if (!tree.owns_lock() || stop.stop_requested()) return false;
         RunStep(step);
         ++m_done;
     }
