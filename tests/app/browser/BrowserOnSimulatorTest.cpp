@@ -238,7 +238,9 @@ TEST_F(BrowserOnSimulator, ValuesRefreshOnTheirOwnFromTheRowsOnScreenOnly) {
     // Closed, or scrolled off the screen, or only parameters that are no signals
     // on screen: nothing is read.
     auto requestsOverPasses = [&] {
-        WaitForRefreshes(1);   // a pass under way when the screen changed
+        // A pass under way when the screen changed, and on a loaded machine one
+        // that began before the view's new marks were set.
+        WaitForRefreshes(2);
         const std::uint64_t start = Requests();
         WaitForRefreshes(3);
         return Requests() - start;
