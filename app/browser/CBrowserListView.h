@@ -69,7 +69,7 @@ public:
     void RefreshValues(bool all, bool upload) override;
     void UpdateItemImages() override;
     void RefreshItemTexts() override;
-    void RefreshDynamicRows();
+    void RefreshDynamicRows() override;
     void StopRefreshThread() override;
     void StartRefreshThread() override;
     void DeleteRefreshThread();

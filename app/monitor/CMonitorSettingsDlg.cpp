@@ -54,7 +54,7 @@ QLineEdit* CMonitorSettingsDlg::AddEdit(const char* name) {
 }
 
 void CMonitorSettingsDlg::Build() {
-    const auto digits = [this](QLineEdit* edit, const char* pattern) {
+    const auto digits = [](QLineEdit* edit, const char* pattern) {
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(pattern)), edit));
     };
     // Sampling and axes, for all signals.

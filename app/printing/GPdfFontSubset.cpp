@@ -149,7 +149,7 @@ QByteArray NameTable(const GPdfFontSubset::Names& names) {
     Put16(table, 6 + 12 * count);
     QByteArray strings;
     for (const auto& [id, text] : records) {
-        const QByteArray utf16 = [&text] {
+        const QByteArray utf16 = [&text = text] {
             QByteArray bytes;
             for (QChar c : text) Put16(bytes, c.unicode());
             return bytes;

@@ -467,7 +467,7 @@ int CMonitorFile::CountMonitors(const CString& path) {
 namespace {
 // A block read only to see whether it loads: the samples go to a store of its
 // own, sized as the document asks; the settings are taken and dropped.
-class ScratchBlock : public IMonitorBlock {
+class ScratchBlock final : public IMonitorBlock {
 public:
     CString GetMonitorIndex() const override { return CString(); }
     void SetMonitorIndex(const CString&) override {}

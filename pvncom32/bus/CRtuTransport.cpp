@@ -22,7 +22,6 @@ constexpr BYTE kParityEven = 2;
 constexpr BYTE kStopBitsTwo = 2;
 constexpr std::size_t kReadRequestBytes = 8;
 constexpr std::size_t kWriteSingleRequestBytes = 8;
-constexpr std::size_t kWriteMultipleBaseBytes = 9;
 // Silence inside an answer that still counts as the same answer: USB serial
 // adapters deliver in bursts some milliseconds apart.
 constexpr auto kMinByteTimeOut = std::chrono::milliseconds(50);

@@ -353,7 +353,7 @@ TEST_F(BrowserView, OpenAllParametersOpensEveryGroupAndTellsOfThoseNeverRead) {
 }
 
 TEST_F(BrowserView, TheSubsetChosenInItsDialogIsShownFirstAndKeptInTheSubsetFile) {
-    QTimer::singleShot(0, [this] {
+    QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<CSubsetSelectionDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(nullptr, dialog);
         EXPECT_EQ(QStringLiteral("Parameter Browser - Parameter Subset Selection"), dialog->windowTitle());

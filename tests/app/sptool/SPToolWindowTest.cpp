@@ -296,7 +296,7 @@ TEST_F(SPToolWindow, TheActiveStateIsReadOnAThreadOfItsOwnOneReadAtATime) {
     for (const auto& [value, highlighted] : {std::pair<WORD, int>{0, SP_NO_STATE}, {3, 2}, {17, SP_NO_STATE}}) {
         state->SetDriveValue(value);
         view->OnTimer();
-        EXPECT_TRUE(guitest::PollUntil([&] { return HighlightedState(view) == highlighted; })) << value;
+        EXPECT_TRUE(guitest::PollUntil([&, expected = highlighted] { return HighlightedState(view) == expected; })) << value;
     }
 
     // Offline nothing is read and nothing is highlighted.

@@ -24,7 +24,6 @@
 using namespace kolmar_test;
 
 namespace {
-constexpr WORD kStatus = CDcDrive::kStatusRegister;
 constexpr WORD kControl = CDcDrive::kControlRegister;
 constexpr WORD kReference = CDcDrive::kReferenceRegister;
 const std::vector<WORD> kStartSequence = {CDcDrive::kCommandOn, CDcDrive::kCommandEnableRun, CDcDrive::kCommandStart};
