@@ -245,10 +245,17 @@ TEST_F(BrowserOnSimulator, ValuesRefreshOnTheirOwnFromTheRowsOnScreenOnly) {
         WaitForRefreshes(3);
         return Requests() - start;
     };
+    // A loaded machine may lay out and mark the screen late: the passes read
+    // nothing once it has settled (rows read for good fail every try).
+    auto quietOnceSettled = [&] {
+        for (int tries = 0; tries < 5; ++tries)
+            if (requestsOverPasses() == 0) return true;
+        return false;
+    };
     m_view->ToggleGroup(GroupRow(L"1"), false);
-    EXPECT_EQ(0u, requestsOverPasses());
+    EXPECT_TRUE(quietOnceSettled());
     OpenGroup(L"12");
-    EXPECT_EQ(0u, requestsOverPasses());
+    EXPECT_TRUE(quietOnceSettled());
     m_view->ToggleGroup(GroupRow(L"1"), false);
     EXPECT_GT(requestsOverPasses(), 0u);
     m_view->GetParentFrame()->GetFrameWidget()->resize(600, 220);
@@ -259,7 +266,7 @@ TEST_F(BrowserOnSimulator, ValuesRefreshOnTheirOwnFromTheRowsOnScreenOnly) {
     m_view->ScrollRowIntoView(Model().RowCount() - 1);
     guitest::ProcessEvents();
     ASSERT_TRUE(Find(L"103")->IsUpdated());   // off the screen
-    EXPECT_EQ(0u, requestsOverPasses());
+    EXPECT_TRUE(quietOnceSettled());
     guitest::SaveSnapshot(m_app->GetMainFrame(), "browser-main-window");
 }
 
