@@ -151,8 +151,12 @@ function(pvn_unity_write_batch target file content)
   # an included source for a header and warns of each type of its anonymous
   # namespace that a type of the source derives from (test fixtures): a warning
   # meant for headers only.
+  set(options -iquote ${PROJECT_SOURCE_DIR})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND options -Wno-subobject-linkage)
+  endif()
   set_source_files_properties(${file} TARGET_DIRECTORY ${target} PROPERTIES
-    COMPILE_OPTIONS "-iquote;${PROJECT_SOURCE_DIR};-Wno-subobject-linkage" SKIP_AUTOMOC ON)
+    COMPILE_OPTIONS "${options}" SKIP_AUTOMOC ON)
 endfunction()
 
 function(pvn_unity_build_all)
