@@ -24,6 +24,7 @@
 #include <mutex>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "AppTexts.h"
 #include "BenchScratch.h"
@@ -133,6 +134,8 @@ BENCHMARK(BM_OpenOfflineDocumentOverFileLoading)->Unit(benchmark::kMillisecond);
 
 void BM_ExpandAllGroupsOverFileLoading(benchmark::State& state) {
     bench::PairedTimes pairs;
+    // The two parts of the expansion, opening the groups and drawing the screen.
+    std::vector<double> opening, drawing;
     int rows = 0;
     for (auto _ : state) {
         OpenDocument open;
@@ -141,12 +144,18 @@ void BM_ExpandAllGroupsOverFileLoading(benchmark::State& state) {
         LoadFiles();
         const auto middle = Clock::now();
         open.view->Commands().OnOpenAllParameters();
+        const auto opened = Clock::now();
         open.Draw();
-        pairs.Add(Seconds(middle - start), Seconds(Clock::now() - middle));
+        const auto end = Clock::now();
+        pairs.Add(Seconds(middle - start), Seconds(end - middle));
+        opening.push_back(Seconds(opened - middle));
+        drawing.push_back(Seconds(end - opened));
         rows = open.view->Model().RowCount();
     }
     if (rows != kGroups * (kParametersPerGroup + 1)) state.SkipWithError("not every group was opened");
     pairs.Report(state, "files", "expand");
+    state.counters["open_all_ms"] = 1000.0 * bench::PairedTimes::Median(opening);
+    state.counters["draw_ms"] = 1000.0 * bench::PairedTimes::Median(drawing);
 }
 BENCHMARK(BM_ExpandAllGroupsOverFileLoading)->Unit(benchmark::kMillisecond);
 

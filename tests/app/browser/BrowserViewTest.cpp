@@ -352,6 +352,28 @@ TEST_F(BrowserView, OpenAllParametersOpensEveryGroupAndTellsOfThoseNeverRead) {
     EXPECT_TRUE(m_view->GetRefreshThread()->IsRunning());
 }
 
+// The groups opened end deselected, the first row selected unless it opened,
+// and the rows selected before and the current row keep to their parameters.
+TEST_F(BrowserView, OpenAllParametersKeepsTheSelectedAndCurrentRowsOnTheirParameters) {
+    OpenGroup(m_constants);
+    Focus(RowOf(m_constant2));
+    m_view->SetRowSelected(RowOf(m_signals), true);
+    m_view->Commands().OnOpenAllParameters();
+    EXPECT_EQ(RowOf(m_constant2), m_view->FocusedRow());
+    EXPECT_THAT(m_view->SelectedRows(), ElementsAre(RowOf(m_constant2)));
+
+    // A first row open before is selected; a row selected below it stays so.
+    m_view->LoadParameterTree();
+    OpenGroup(m_signals);
+    Focus(RowOf(m_speed));
+    m_view->SetRowSelected(RowOf(m_constants), true);
+    m_view->Commands().OnOpenAllParameters();
+    EXPECT_EQ(RowOf(m_speed), m_view->FocusedRow());
+    EXPECT_THAT(m_view->SelectedRows(), ElementsAre(0, RowOf(m_speed)));
+    EXPECT_EQ(browser::kGroupOpen, Model().Image(RowOf(m_constants)));
+    EXPECT_EQ(RowOf(m_constants) + 1, RowOf(m_selection));
+}
+
 TEST_F(BrowserView, TheSubsetChosenInItsDialogIsShownFirstAndKeptInTheSubsetFile) {
     QTimer::singleShot(0, [this] {
         auto* dialog = qobject_cast<CSubsetSelectionDlg*>(QApplication::activeModalWidget());
