@@ -15,6 +15,7 @@
 #include "BrowserRowTexts.h"
 #include "CAppSettings.h"
 #include "CBrowserCommands.h"
+#include "CBrowserItemDelegate.h"
 #include "CBrowserModel.h"
 #include "CBrowserRows.h"
 #include "CBrowserSearch.h"
@@ -71,6 +72,7 @@ CBrowserListView::CBrowserListView(CAppSettings* settings, QWidget* parent)
     setObjectName(QStringLiteral("BrowserListView"));
     m_model = new CBrowserModel(this);
     setModel(m_model);
+    setItemDelegate(new CBrowserItemDelegate(this));
     m_rows = std::make_unique<CBrowserRows>(*m_model);
     m_commands = std::make_unique<CBrowserCommands>(*this);
     m_search = std::make_unique<CBrowserSearch>(*this);

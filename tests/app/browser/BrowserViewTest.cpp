@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 
@@ -20,6 +22,7 @@
 #include "CAppSettings.h"
 #include "CBrowserCommands.h"
 #include "CBrowserFindDlg.h"
+#include "CBrowserItemDelegate.h"
 #include "CBrowserListView.h"
 #include "CBrowserModel.h"
 #include "CBrowserRows.h"
@@ -27,6 +30,7 @@
 #include "CCheckTreeCtrl.h"
 #include "CCollectingGroup.h"
 #include "CCompareResultsDlg.h"
+#include "CShellStyle.h"
 #include "CSubsetSelectionDlg.h"
 #include "SPBrowserFlags.h"
 
@@ -441,6 +445,41 @@ TEST_F(BrowserView, AViewGainingTheFocusTakesUpWhatTheSequenceToolLeft) {
     guitest::ProcessEvents();
     EXPECT_EQ(0, BrowserReloadPending);
     EXPECT_EQ(3, Model().RowCount());   // reloaded: every group closed
+}
+
+// The browser's cells are drawn to the pixels of Qt's own item drawing, under
+// Fusion alone and in the program's proxy style: selected and focused rows,
+// images, texts left, right and centred, and names too long for their column.
+TEST_F(BrowserView, CellsAreDrawnToThePixelsOfQtsItemDrawing) {
+    OpenGroup(m_signals);
+    OpenGroup(m_constants);
+    m_constant1->SetModified(true);
+    m_view->UpdateItemImages();
+    Model().SetAlignments({0, 1, 2, 1, 0});
+    m_view->header()->resizeSection(CBrowserModel::kName, 90);
+    m_view->SetRowSelected(RowOf(m_constant2), true);
+    QStyledItemDelegate qtDrawing;
+    QAbstractItemDelegate* own = m_view->itemDelegate();
+    const auto picture = [this](QAbstractItemDelegate* delegate) {
+        m_view->setItemDelegate(delegate);
+        return m_view->grab().toImage();
+    };
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    CShellStyle proxied(QStyleFactory::create(QStringLiteral("Fusion")));
+    for (QStyle* style : {fusion.get(), static_cast<QStyle*>(&proxied)}) {
+        SCOPED_TRACE(style == fusion.get() ? "Fusion" : "proxy");
+        m_view->setStyle(style);
+        ASSERT_TRUE(CBrowserItemDelegate::DrawsAsFusion(m_view->style()));
+        const QImage ours = picture(own), qts = picture(&qtDrawing);
+        ASSERT_EQ(qts.size(), ours.size());
+        int differing = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) differing += ours.pixel(x, y) != qts.pixel(x, y);
+        EXPECT_EQ(0, differing);
+    }
+    m_view->setItemDelegate(own);
+    m_view->setStyle(nullptr);
+    EXPECT_FALSE(CBrowserItemDelegate::DrawsAsFusion(nullptr));
 }
 
 // With PVN2_GUI_SNAPSHOT_DIR set: the rows with each kind of image, and an editor open.
