@@ -482,7 +482,8 @@ TEST_F(BrowserView, CellsAreDrawnToThePixelsOfQtsItemDrawing) {
     EXPECT_FALSE(CBrowserItemDelegate::DrawsAsFusion(nullptr));
 }
 
-// With PVN2_GUI_SNAPSHOT_DIR set: the rows with each kind of image, and an editor open.
+// With PVN2_GUI_SNAPSHOT_DIR set: the rows with each kind of image, an editor
+// open, the find and subset dialogs, and every group open.
 TEST_F(BrowserView, PictureOfTheRows) {
     if (!std::getenv("PVN2_GUI_SNAPSHOT_DIR")) GTEST_SKIP() << "PVN2_GUI_SNAPSHOT_DIR is not set";
     m_document.GetSubsetGroup()->AddMember(m_constant2);
@@ -507,6 +508,10 @@ TEST_F(BrowserView, PictureOfTheRows) {
     dialog.Tree()->expandAll();
     dialog.show();
     guitest::SaveSnapshot(&dialog, "browser-subset");
+
+    m_view->EndEditorAndDelete();
+    m_view->Commands().OnOpenAllParameters();
+    guitest::SaveSnapshot(m_view.get(), "browser-open-all");
 }
 
 TEST_F(BrowserView, InMonitorModeTheSubsetDialogTakesAtMostTheMonitorsNumberOfSignals) {
