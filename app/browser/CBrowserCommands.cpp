@@ -220,18 +220,12 @@ void CBrowserCommands::OnOpenAllParameters() {
             }
         }
     }
-    CBrowserModel& model = m_view.Model();
     m_view.SetRowSelected(0, true);
     {
-        // Each group is selected while it opens; the list is drawn, and the rows
-        // on screen marked, once all are open (not once per group).
+        // The groups opened end deselected (each was selected while it opened);
+        // the list is drawn, and the rows on screen marked, once all are open.
         const QSignalBlocker quiet(m_view.selectionModel());
-        for (int row = 0; row < model.RowCount(); ++row) {
-            if (!model.IsGroupRow(row) || model.Image(row) != browser::kGroupClosed) continue;
-            m_view.SetRowSelected(row, true);
-            m_view.Rows().ToggleGroup(row, true);
-            m_view.SetRowSelected(row, false);
-        }
+        m_view.SetRowsSelected(m_view.Rows().OpenClosedGroups(), false);
     }
     m_view.viewport()->update();
     m_view.UpdateShownRows();

@@ -15,6 +15,7 @@
 #include "BrowserRowTexts.h"
 #include "CAppSettings.h"
 #include "CBrowserCommands.h"
+#include "CBrowserItemDelegate.h"
 #include "CBrowserModel.h"
 #include "CBrowserRows.h"
 #include "CBrowserSearch.h"
@@ -71,6 +72,7 @@ CBrowserListView::CBrowserListView(CAppSettings* settings, QWidget* parent)
     setObjectName(QStringLiteral("BrowserListView"));
     m_model = new CBrowserModel(this);
     setModel(m_model);
+    setItemDelegate(new CBrowserItemDelegate(this));
     m_rows = std::make_unique<CBrowserRows>(*m_model);
     m_commands = std::make_unique<CBrowserCommands>(*this);
     m_search = std::make_unique<CBrowserSearch>(*this);
@@ -104,6 +106,7 @@ CBrowserListView::CBrowserListView(CAppSettings* settings, QWidget* parent)
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(m_model, signal, this, [this] { ScheduleShownRows(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { ScheduleShownRows(); });
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { ScheduleShownRows(); });
     MapCommands();
 }
 
@@ -441,6 +444,20 @@ void CBrowserListView::SetRowSelected(int row, bool selected) {
     if (row < 0 || row >= m_model->RowCount()) return;
     selectionModel()->select(m_model->index(row, 0), (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
                                                          QItemSelectionModel::Rows);
+}
+
+void CBrowserListView::SetRowsSelected(const std::vector<int>& rows, bool selected) {
+    QItemSelectionModel* model = selectionModel();
+    QItemSelection selection;
+    for (int row : rows) {
+        if (row < 0 || row >= m_model->RowCount()) continue;
+        // Rows already so are left out: the change is then as small as it can be.
+        const bool already = selected ? model->isRowSelected(row) : !model->rowIntersectsSelection(row);
+        if (!already) selection.select(m_model->index(row, 0), m_model->index(row, 0));
+    }
+    if (selection.isEmpty()) return;
+    model->select(selection, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                 QItemSelectionModel::Rows);
 }
 
 void CBrowserListView::SelectAndFocusRow(int row) {

@@ -113,6 +113,8 @@ public:
     int FocusedRow() const;
     std::vector<int> SelectedRows() const;
     void SetRowSelected(int row, bool selected);
+    // Several rows at once, one change of the selection.
+    void SetRowsSelected(const std::vector<int>& rows, bool selected);
     // The row becomes selected and focused and is scrolled into view.
     void SelectAndFocusRow(int row);
     void DeselectAll();

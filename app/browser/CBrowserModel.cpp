@@ -1,5 +1,7 @@
 #include "CBrowserModel.h"
 
+#include <algorithm>
+
 #include "BrowserRowTexts.h"
 #include "CParameterSet.h"
 #include "QtText.h"
@@ -121,6 +123,37 @@ void CBrowserModel::InsertRows(int at, std::vector<Row> rows) {
     for (Row& row : rows) added.push_back(std::make_unique<Row>(std::move(row)));
     m_rows.insert(m_rows.begin() + at, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
     endInsertRows();
+}
+
+void CBrowserModel::InsertRowRuns(std::vector<RowRun> runs) {
+    std::size_t added = 0;
+    for (RowRun& run : runs) {
+        run.before = std::clamp(run.before, 0, RowCount());
+        added += run.rows.size();
+    }
+    if (added == 0) return;
+    std::stable_sort(runs.begin(), runs.end(), [](const RowRun& a, const RowRun& b) { return a.before < b.before; });
+    // Only rows move, every column alike: the views keep their selection by rows.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<std::unique_ptr<Row>> rows;
+    rows.reserve(m_rows.size() + added);
+    std::vector<int> newRowOf(m_rows.size());
+    auto run = runs.begin();
+    for (std::size_t old = 0; old <= m_rows.size(); ++old) {
+        for (; run != runs.end() && static_cast<std::size_t>(run->before) == old; ++run)
+            for (Row& row : run->rows) rows.push_back(std::make_unique<Row>(std::move(row)));
+        if (old == m_rows.size()) break;
+        newRowOf[old] = static_cast<int>(rows.size());
+        rows.push_back(std::move(m_rows[old]));
+    }
+    m_rows = std::move(rows);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& was : from)
+        to.push_back(index(newRowOf[static_cast<std::size_t>(was.row())], was.column()));
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void CBrowserModel::RemoveRows(int at, int count) {

@@ -75,6 +75,15 @@ public:
     // Row operations of the browser.
     void Clear();
     void InsertRows(int at, std::vector<Row> rows);
+    // Rows to insert before the row named (as the rows are before any run goes in).
+    struct RowRun {
+        int before = 0;
+        std::vector<Row> rows;
+    };
+    // Several runs inserted as one change of the layout, in place of one insertion
+    // each (opening every group): the rows there were, their selection and the
+    // current row keep to their rows.
+    void InsertRowRuns(std::vector<RowRun> runs);
     void RemoveRows(int at, int count);
     int RowCount() const { return static_cast<int>(m_rows.size()); }
     const Row& GetRow(int row) const;

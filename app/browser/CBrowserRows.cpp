@@ -11,7 +11,33 @@
 #include "CParameterTreeLock.h"
 #include "QtText.h"
 
+#include <array>
+#include <optional>
+
 using namespace browser;
+
+// The Value and Unit texts of rows made together: the rows of one unit (or of
+// one value) share one text in place of a copy each, as most rows of a group do.
+class CBrowserRows::SharedCellTexts {
+public:
+    QString Of(const CString& text) {
+        for (const Kept& kept : m_kept)
+            if (kept.source == text) return kept.cell;
+        Kept& replaced = m_kept[m_next];
+        m_next = (m_next + 1) % m_kept.size();
+        replaced.source = text;
+        replaced.cell = CBrowserModel::CellText(text);
+        return replaced.cell;
+    }
+
+private:
+    struct Kept {
+        CString source;
+        QString cell;
+    };
+    std::array<Kept, 8> m_kept;
+    std::size_t m_next = 0;
+};
 
 namespace {
 const QString kSpace = QStringLiteral(" ");
@@ -30,17 +56,17 @@ CBrowserModel::Row GroupRow(CParameterSet* group, const CString& name, int image
 // compare and rewrite; its Name and limits are made when the row is first read
 // (opening every group of a large drive then makes texts only for the rows on
 // screen), from the limits as they are now.
-CBrowserModel::Row ParameterModelRow(CParameterSet* child, bool fullIndex, bool last, bool online, int precision) {
+CBrowserModel::Row ParameterModelRow(CParameterSet* child, CParameter* parameter, bool fullIndex, bool last,
+                                     bool online, int precision, CBrowserRows::SharedCellTexts& texts) {
     CBrowserModel::Row row;
     row.object = child;
     row.image = last ? kLastBranch : kBranch;
-    auto* parameter = dynamic_cast<CParameter*>(child);
     if (!parameter) {
         row.texts[CBrowserModel::kName] = CellText(ParameterRowName(*child, fullIndex));
         return row;
     }
-    row.texts[CBrowserModel::kValue] = CellText(ValueText(*parameter, online));
-    row.texts[CBrowserModel::kUnit] = CellText(parameter->GetUnit());
+    row.texts[CBrowserModel::kValue] = texts.Of(ValueText(*parameter, online));
+    row.texts[CBrowserModel::kUnit] = texts.Of(parameter->GetUnit());
     row.valueImage = ValueImage(*parameter, online);
     CBrowserModel::DeferredTexts& deferred = row.deferred;
     deferred.columns = CBrowserModel::Bit(CBrowserModel::kName) | CBrowserModel::Bit(CBrowserModel::kMin) |
@@ -100,8 +126,18 @@ bool CBrowserRows::FullIndexFor(CParameterSet* group) const {
 }
 
 bool CBrowserRows::ExpandGroup(int row) {
+    CParameterTreeLock::Guard lock;
+    SharedCellTexts texts;
+    std::optional<std::vector<CBrowserModel::Row>> rows = MakeGroupRows(row, texts);
+    if (!rows) return false;
+    m_model.InsertRows(row + 1, std::move(*rows));
+    CBrowserUi::Current().ShowReportedErrors();
+    return true;
+}
+
+std::optional<std::vector<CBrowserModel::Row>> CBrowserRows::MakeGroupRows(int row, SharedCellTexts& texts) {
     CParameterSet* group = m_model.Object(row);
-    if (!group) return false;
+    if (!group) return std::nullopt;
     CBrowserUi& ui = CBrowserUi::Current();
     const bool online = IsOnline();
     CParameterTreeLock::Guard lock;
@@ -116,7 +152,7 @@ bool CBrowserRows::ExpandGroup(int row) {
         ui.ShowReportedErrors();
     }
     const CParameterSetList* children = EnsureGroupInitialized(group, online);
-    if (!children) return false;
+    if (!children) return std::nullopt;
     const bool subset = m_document && group == m_document->GetSubsetGroup();
     const bool fullIndex = FullIndexFor(group);
     std::vector<CBrowserModel::Row> rows;
@@ -125,11 +161,37 @@ bool CBrowserRows::ExpandGroup(int row) {
         CParameterSet* child = (*children)[i].get();
         auto* parameter = dynamic_cast<CParameter*>(child);
         if (subset && parameter) parameter->SetIsSubsetSelectionPar(true);
-        rows.push_back(ParameterModelRow(child, fullIndex, i + 1 == children->size(), online, m_precision));
+        rows.push_back(
+            ParameterModelRow(child, parameter, fullIndex, i + 1 == children->size(), online, m_precision, texts));
     }
-    m_model.InsertRows(row + 1, std::move(rows));
-    ui.ShowReportedErrors();
-    return true;
+    return rows;
+}
+
+std::vector<int> CBrowserRows::OpenClosedGroups() {
+    std::vector<CBrowserModel::RowRun> runs;
+    std::vector<int> opened;
+    {
+        CParameterTreeLock::Guard lock;
+        SharedCellTexts texts;
+        for (int row = 0; row < m_model.RowCount(); ++row) {
+            if (!m_model.IsGroupRow(row) || m_model.Image(row) != kGroupClosed) continue;
+            opened.push_back(row);
+            std::optional<std::vector<CBrowserModel::Row>> rows = MakeGroupRows(row, texts);
+            if (rows) runs.push_back({row + 1, std::move(*rows)});
+            CBrowserUi::Current().ShowReportedErrors();
+        }
+    }
+    // Where the opened groups are once the rows of those above them are in.
+    std::size_t run = 0;
+    int added = 0;
+    for (int& row : opened) {
+        for (; run < runs.size() && runs[run].before <= row; ++run) added += static_cast<int>(runs[run].rows.size());
+        row += added;
+    }
+    m_model.InsertRowRuns(std::move(runs));
+    for (int row : opened) m_model.SetImage(row, kGroupOpen);
+    CBrowserUi::Current().ShowReportedErrors();
+    return opened;
 }
 
 bool CBrowserRows::CollapseGroup(int row) {

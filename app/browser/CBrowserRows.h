@@ -8,11 +8,13 @@
 // Every operation runs on the user-interface thread and holds the parameter tree
 // lock while it reads or changes the tree.
 #include <functional>
+#include <optional>
+#include <vector>
 
+#include "CBrowserModel.h"
 #include "CString.h"
 #include "WinTypes.h"
 
-class CBrowserModel;
 class CDriveDoc;
 class CParameter;
 class CParameterSet;
@@ -42,6 +44,9 @@ public:
 
     bool ExpandGroup(int row);
     bool CollapseGroup(int row);
+    // Opens every closed group row (not the subset row) as one change of the
+    // list; the rows of the groups opened, as they are after.
+    std::vector<int> OpenClosedGroups();
     // Opens a closed group, closes an open one unless keepOpen; false for a
     // parameter row (or an open group kept open). The collected errors are shown.
     bool ToggleGroup(int row, bool keepOpen);
@@ -64,7 +69,13 @@ public:
     // Text ids.
     static constexpr UINT kUploadingText = 244;
 
+    // The texts of rows made together, shared between the rows where they are alike.
+    class SharedCellTexts;
+
 private:
+    // The parameter rows of the group row's group, the group read first when it
+    // was never read online; none when its parameters cannot be had.
+    std::optional<std::vector<CBrowserModel::Row>> MakeGroupRows(int row, SharedCellTexts& texts);
     void RewriteTexts(bool onlyDynamic);
     bool FullIndexFor(CParameterSet* group) const;
 

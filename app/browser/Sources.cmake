@@ -6,6 +6,7 @@ target_sources(pvnapp PRIVATE
   browser/CBrowserCommands.cpp
   browser/CBrowserFindDlg.cpp
   browser/CBrowserFrame.cpp
+  browser/CBrowserItemDelegate.cpp
   browser/CBrowserListView.cpp
   browser/CBrowserModel.cpp
   browser/CBrowserRows.cpp

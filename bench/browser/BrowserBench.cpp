@@ -20,10 +20,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "AppTexts.h"
 #include "BenchScratch.h"
@@ -133,6 +135,8 @@ BENCHMARK(BM_OpenOfflineDocumentOverFileLoading)->Unit(benchmark::kMillisecond);
 
 void BM_ExpandAllGroupsOverFileLoading(benchmark::State& state) {
     bench::PairedTimes pairs;
+    // The two parts of the expansion, opening the groups and drawing the screen.
+    std::vector<double> opening, drawing;
     int rows = 0;
     for (auto _ : state) {
         OpenDocument open;
@@ -141,12 +145,18 @@ void BM_ExpandAllGroupsOverFileLoading(benchmark::State& state) {
         LoadFiles();
         const auto middle = Clock::now();
         open.view->Commands().OnOpenAllParameters();
+        const auto opened = Clock::now();
         open.Draw();
-        pairs.Add(Seconds(middle - start), Seconds(Clock::now() - middle));
+        const auto end = Clock::now();
+        pairs.Add(Seconds(middle - start), Seconds(end - middle));
+        opening.push_back(Seconds(opened - middle));
+        drawing.push_back(Seconds(end - opened));
         rows = open.view->Model().RowCount();
     }
     if (rows != kGroups * (kParametersPerGroup + 1)) state.SkipWithError("not every group was opened");
     pairs.Report(state, "files", "expand");
+    state.counters["open_all_ms"] = 1000.0 * bench::PairedTimes::Median(opening);
+    state.counters["draw_ms"] = 1000.0 * bench::PairedTimes::Median(drawing);
 }
 BENCHMARK(BM_ExpandAllGroupsOverFileLoading)->Unit(benchmark::kMillisecond);
 
@@ -272,6 +282,13 @@ BENCHMARK(BM_RefreshPassOverWireTime)
 } // namespace
 
 int main(int argc, char** argv) {
+    // Freed memory stays with the process from one iteration to the next. Left
+    // to itself, the allocator gives the heap's top back to the system whenever
+    // what lies there happens to be free, and the side that runs next (the file
+    // loading) pays for faulting it in again: a change of layout anywhere in the
+    // program moved the floor by a factor of five.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     pvn::LanguageLibrary english;

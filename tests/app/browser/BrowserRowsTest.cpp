@@ -110,6 +110,39 @@ TEST_F(BrowserRows, AGroupOpensBelowItsRowAndClosesAgain) {
     EXPECT_THAT(m_ui.Reports(), IsEmpty());
 }
 
+// Opening every closed group at once gives the rows opening each in turn gives;
+// rows that were there (and what the views hold of them) keep to their rows.
+TEST_F(BrowserRows, AllClosedGroupsOpenAtOnceAsTheyWouldOneByOne) {
+    SetOnline(true);
+    m_document.GetSubsetGroup()->AddMember(m_constant2);
+    Load();
+    for (int row = m_model.RowCount() - 1; row >= 1; --row) m_rows.ToggleGroup(row, false);
+    const std::vector<QString> names = Column(CBrowserModel::kName), values = Column(CBrowserModel::kValue),
+                               units = Column(CBrowserModel::kUnit);
+    std::vector<int> images;
+    for (int row = 0; row < m_model.RowCount(); ++row) images.push_back(m_model.Image(row));
+
+    // Again with the constants open first (the signals group above it opens
+    // later) and a view's hold on its last row.
+    m_signals->SetUpdated(false);
+    Load();
+    m_rows.ToggleGroup(m_model.FindRow(m_constants), false);
+    const QPersistentModelIndex held = m_model.index(m_model.FindRow(m_constant2), CBrowserModel::kUnit);
+    const std::vector<int> opened = m_rows.OpenClosedGroups();
+
+    EXPECT_EQ(names, Column(CBrowserModel::kName));
+    EXPECT_EQ(values, Column(CBrowserModel::kValue));
+    EXPECT_EQ(units, Column(CBrowserModel::kUnit));
+    for (int row = 0; row < m_model.RowCount(); ++row)
+        EXPECT_EQ(images[static_cast<std::size_t>(row)], m_model.Image(row)) << "row " << row;
+    EXPECT_EQ(browser::kSubsetClosed, m_model.Image(0));
+    EXPECT_THAT(opened, ElementsAre(m_model.FindRow(m_signals), m_model.FindRow(m_startUp)));
+    EXPECT_EQ(m_model.FindRow(m_constant2, m_model.FindRow(m_constants)), held.row());
+    EXPECT_EQ(CBrowserModel::kUnit, held.column());
+    EXPECT_EQ(2, m_signals->reads.load());   // read again: it was marked unread
+    EXPECT_TRUE(m_rows.OpenClosedGroups().empty());
+}
+
 TEST_F(BrowserRows, OnlineAGroupIsReadOnceWhenItOpensAndAFailedReadIsReported) {
     SetOnline(true);
     Load();

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 
@@ -20,6 +22,7 @@
 #include "CAppSettings.h"
 #include "CBrowserCommands.h"
 #include "CBrowserFindDlg.h"
+#include "CBrowserItemDelegate.h"
 #include "CBrowserListView.h"
 #include "CBrowserModel.h"
 #include "CBrowserRows.h"
@@ -27,6 +30,7 @@
 #include "CCheckTreeCtrl.h"
 #include "CCollectingGroup.h"
 #include "CCompareResultsDlg.h"
+#include "CShellStyle.h"
 #include "CSubsetSelectionDlg.h"
 #include "SPBrowserFlags.h"
 
@@ -352,6 +356,28 @@ TEST_F(BrowserView, OpenAllParametersOpensEveryGroupAndTellsOfThoseNeverRead) {
     EXPECT_TRUE(m_view->GetRefreshThread()->IsRunning());
 }
 
+// The groups opened end deselected, the first row selected unless it opened,
+// and the rows selected before and the current row keep to their parameters.
+TEST_F(BrowserView, OpenAllParametersKeepsTheSelectedAndCurrentRowsOnTheirParameters) {
+    OpenGroup(m_constants);
+    Focus(RowOf(m_constant2));
+    m_view->SetRowSelected(RowOf(m_signals), true);
+    m_view->Commands().OnOpenAllParameters();
+    EXPECT_EQ(RowOf(m_constant2), m_view->FocusedRow());
+    EXPECT_THAT(m_view->SelectedRows(), ElementsAre(RowOf(m_constant2)));
+
+    // A first row open before is selected; a row selected below it stays so.
+    m_view->LoadParameterTree();
+    OpenGroup(m_signals);
+    Focus(RowOf(m_speed));
+    m_view->SetRowSelected(RowOf(m_constants), true);
+    m_view->Commands().OnOpenAllParameters();
+    EXPECT_EQ(RowOf(m_speed), m_view->FocusedRow());
+    EXPECT_THAT(m_view->SelectedRows(), ElementsAre(0, RowOf(m_speed)));
+    EXPECT_EQ(browser::kGroupOpen, Model().Image(RowOf(m_constants)));
+    EXPECT_EQ(RowOf(m_constants) + 1, RowOf(m_selection));
+}
+
 TEST_F(BrowserView, TheSubsetChosenInItsDialogIsShownFirstAndKeptInTheSubsetFile) {
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<CSubsetSelectionDlg*>(QApplication::activeModalWidget());
@@ -421,7 +447,43 @@ TEST_F(BrowserView, AViewGainingTheFocusTakesUpWhatTheSequenceToolLeft) {
     EXPECT_EQ(3, Model().RowCount());   // reloaded: every group closed
 }
 
-// With PVN2_GUI_SNAPSHOT_DIR set: the rows with each kind of image, and an editor open.
+// The browser's cells are drawn to the pixels of Qt's own item drawing, under
+// Fusion alone and in the program's proxy style: selected and focused rows,
+// images, texts left, right and centred, and names too long for their column.
+TEST_F(BrowserView, CellsAreDrawnToThePixelsOfQtsItemDrawing) {
+    OpenGroup(m_signals);
+    OpenGroup(m_constants);
+    m_constant1->SetModified(true);
+    m_view->UpdateItemImages();
+    Model().SetAlignments({0, 1, 2, 1, 0});
+    m_view->header()->resizeSection(CBrowserModel::kName, 90);
+    m_view->SetRowSelected(RowOf(m_constant2), true);
+    QStyledItemDelegate qtDrawing;
+    QAbstractItemDelegate* own = m_view->itemDelegate();
+    const auto picture = [this](QAbstractItemDelegate* delegate) {
+        m_view->setItemDelegate(delegate);
+        return m_view->grab().toImage();
+    };
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    CShellStyle proxied(QStyleFactory::create(QStringLiteral("Fusion")));
+    for (QStyle* style : {fusion.get(), static_cast<QStyle*>(&proxied)}) {
+        SCOPED_TRACE(style == fusion.get() ? "Fusion" : "proxy");
+        m_view->setStyle(style);
+        ASSERT_TRUE(CBrowserItemDelegate::DrawsAsFusion(m_view->style()));
+        const QImage ours = picture(own), qts = picture(&qtDrawing);
+        ASSERT_EQ(qts.size(), ours.size());
+        int differing = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) differing += ours.pixel(x, y) != qts.pixel(x, y);
+        EXPECT_EQ(0, differing);
+    }
+    m_view->setItemDelegate(own);
+    m_view->setStyle(nullptr);
+    EXPECT_FALSE(CBrowserItemDelegate::DrawsAsFusion(nullptr));
+}
+
+// With PVN2_GUI_SNAPSHOT_DIR set: the rows with each kind of image, an editor
+// open, the find and subset dialogs, and every group open.
 TEST_F(BrowserView, PictureOfTheRows) {
     if (!std::getenv("PVN2_GUI_SNAPSHOT_DIR")) GTEST_SKIP() << "PVN2_GUI_SNAPSHOT_DIR is not set";
     m_document.GetSubsetGroup()->AddMember(m_constant2);
@@ -446,6 +508,10 @@ TEST_F(BrowserView, PictureOfTheRows) {
     dialog.Tree()->expandAll();
     dialog.show();
     guitest::SaveSnapshot(&dialog, "browser-subset");
+
+    m_view->EndEditorAndDelete();
+    m_view->Commands().OnOpenAllParameters();
+    guitest::SaveSnapshot(m_view.get(), "browser-open-all");
 }
 
 TEST_F(BrowserView, InMonitorModeTheSubsetDialogTakesAtMostTheMonitorsNumberOfSignals) {
