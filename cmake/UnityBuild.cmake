@@ -159,9 +159,23 @@ function(pvn_unity_write_batch target file content)
     COMPILE_OPTIONS "${options}" SKIP_AUTOMOC ON)
 endfunction()
 
+# Every folder the build added, at dir and below it.
+function(pvn_folders_below dir out)
+  set(folders ${dir})
+  get_property(added DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(folder ${added})
+    pvn_folders_below(${folder} below)
+    list(APPEND folders ${below})
+  endforeach()
+  set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+# Only folders the build added are walked: a build without tests has no
+# tests/ folders, though their sources are there.
 function(pvn_unity_build_all)
+  pvn_folders_below(${PROJECT_SOURCE_DIR} added)
   foreach(folder ${PVN_UNITY_FOLDERS})
-    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+    if(NOT ${PROJECT_SOURCE_DIR}/${folder} IN_LIST added)
       continue()
     endif()
     pvn_targets_below(${PROJECT_SOURCE_DIR}/${folder} targets)
