@@ -17,13 +17,24 @@ set(PVN_UNITY_FOLDERS app wizards tests/app tests/wizards)
 # name that Qt's headers, included by the sources before them, define as a macro.
 set(PVN_UNITY_OWN_UNITS app/sptool/CPageSPState.cpp)
 
+# Every folder the build added, at dir and below it.
+function(pvn_folders_below dir out)
+  set(folders ${dir})
+  get_property(added DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(folder ${added})
+    pvn_folders_below(${folder} below)
+    list(APPEND folders ${below})
+  endforeach()
+  set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
 # Every target defined in dir and below it.
 function(pvn_targets_below dir out)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(folders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  pvn_folders_below(${dir} folders)
+  set(targets)
   foreach(folder ${folders})
-    pvn_targets_below(${folder} below)
-    list(APPEND targets ${below})
+    get_property(defined DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND targets ${defined})
   endforeach()
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
@@ -157,17 +168,6 @@ function(pvn_unity_write_batch target file content)
   endif()
   set_source_files_properties(${file} TARGET_DIRECTORY ${target} PROPERTIES
     COMPILE_OPTIONS "${options}" SKIP_AUTOMOC ON)
-endfunction()
-
-# Every folder the build added, at dir and below it.
-function(pvn_folders_below dir out)
-  set(folders ${dir})
-  get_property(added DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(folder ${added})
-    pvn_folders_below(${folder} below)
-    list(APPEND folders ${below})
-  endforeach()
-  set(${out} ${folders} PARENT_SCOPE)
 endfunction()
 
 # Only folders the build added are walked: a build without tests has no
