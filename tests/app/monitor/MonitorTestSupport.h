@@ -22,6 +22,7 @@
 #include "CMonitorToolbarState.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CParameterTreeLock.h"
 #include "GuiTestSupport.h"
 #include "IMonitorChartView.h"
 #include "IMonitorFrameHost.h"
@@ -116,7 +117,9 @@ public:
 };
 
 // The subset dialog in monitor mode as a script: the registers "the user" chooses,
-// or Cancel.
+// or Cancel. Like the dialog, it holds the tree's lock while it looks the
+// registers up: that reads groups not read yet, while a browser's refresh thread
+// may walk the same tree.
 class ScriptedChooser : public IMonitorSignalChooser {
 public:
     std::vector<WORD> registers;
@@ -128,6 +131,7 @@ public:
         maxItems = max;
         if (!confirm) return false;
         chosen.clear();
+        const CParameterTreeLock::Guard lock;
         auto* group = dynamic_cast<CParameterGroup*>(root);
         for (WORD reg : registers)
             if (auto* parameter = group ? dynamic_cast<CParameter*>(group->FindChild(reg)) : nullptr)
