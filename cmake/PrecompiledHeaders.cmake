@@ -1,6 +1,7 @@
-# Precompiled headers for the targets of the unity build (cmake/UnityBuild.cmake).
-# Each batch of a Qt folder otherwise parses the same heavy headers again: Qt's
-# widgets, the standard library and, in the tests, GoogleTest and GoogleMock.
+# Precompiled headers for the targets of the unity build (cmake/UnityBuild.cmake)
+# and the test programs. Each batch of a Qt folder and each test source otherwise
+# parses the same heavy headers again: Qt's widgets, the standard library and, in
+# the tests, GoogleTest and GoogleMock.
 #
 # A precompiled header costs seconds to build, and most targets have only a
 # few batches, so one is built per family of targets and shared by all of them:
@@ -8,18 +9,22 @@
 #   pvn_pch_qt_library_hidden  Qt libraries and plug-ins that export only
 #                              what they mark (the wizards)
 #   pvn_pch_qt_test            Qt test programs (position-independent executables)
+#   pvn_pch_test               the other test programs (each source compiled
+#                              apart: GoogleTest and the standard library)
 # Clang takes a precompiled header only with the same language options (-fPIC
 # or -fPIE, symbol visibility, sanitizers) and the macros it was built with
 # defined alike; extra macros of a target are fine as long as the headers
-# inside do not read them. So each family's donor links the least its members all link, and
-# QtTest stays out (its header reads which other Qt libraries a target links).
+# inside do not read them. So each family's donor links the least its members
+# all link, and QtTest stays out (its header reads which other Qt libraries a
+# target links). With clang only (see pvn_precompiled_headers_all).
 #
-# Every source of a family's target then sees Qt's headers first, and with them
-# Qt's keyword macros (signals, slots, emit, foreach, forever): a source kept
-# out of the batches for such a name (PVN_UNITY_OWN_UNITS) is compiled without.
+# Every source of a Qt family's target then sees Qt's headers first, and with
+# them Qt's keyword macros (signals, slots, emit, foreach, forever): a source
+# kept out of the batches for such a name (PVN_UNITY_OWN_UNITS) does without.
 #
 # ccache caches these compiles with CCACHE_SLOPPINESS=pch_defines,time_macros;
-# the precompiled headers leave out the headers' times for it.
+# the precompiled headers leave out the headers' times for it. They name the
+# build folder, though: another checkout compiles their users again.
 
 set(PVN_PCH_STANDARD_HEADERS
   <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <filesystem> <functional>
@@ -83,15 +88,11 @@ function(pvn_pch_donor name)
   target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
 endfunction()
 
-# The family of a target of the unity build (the name of its donor), or "" for
-# one that keeps to parsing its headers (a program without tests, a library
-# without Qt, a library that hides only some of its symbols).
+# The family of a target (the name of its donor), or "" for one that keeps to
+# parsing its headers (a program of neither Qt nor tests, a library without
+# Qt, a library that hides only some of its symbols).
 function(pvn_pch_family target out)
   set(${out} "" PARENT_SCOPE)
-  pvn_links_to(${target} Qt6::Widgets qt)
-  if(NOT qt)
-    return()
-  endif()
   get_target_property(type ${target} TYPE)
   get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
   get_target_property(inlines ${target} VISIBILITY_INLINES_HIDDEN)
@@ -102,12 +103,15 @@ function(pvn_pch_family target out)
   else()
     return()
   endif()
-  if(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
+  pvn_links_to(${target} Qt6::Widgets qt)
+  pvn_links_to(${target} GTest::gmock gmock)
+  if(qt AND type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
     set(${out} pvn_pch_qt_library${hidden} PARENT_SCOPE)
-  elseif(type STREQUAL "EXECUTABLE" AND NOT hidden AND TARGET GTest::gmock)
-    pvn_links_to(${target} GTest::gmock gmock)
-    if(gmock)
+  elseif(type STREQUAL "EXECUTABLE" AND gmock AND NOT hidden)
+    if(qt)
       set(${out} pvn_pch_qt_test PARENT_SCOPE)
+    else()
+      set(${out} pvn_pch_test PARENT_SCOPE)
     endif()
   endif()
 endfunction()
@@ -117,7 +121,10 @@ function(pvn_pch_make_donor family)
   if(family MATCHES "_hidden$")
     list(APPEND options HIDDEN)
   endif()
-  if(family STREQUAL "pvn_pch_qt_test")
+  if(family STREQUAL "pvn_pch_test")
+    pvn_pch_donor(${family} PIE LINKS GTest::gtest GTest::gmock
+      HEADERS ${PVN_PCH_STANDARD_HEADERS} ${PVN_PCH_TEST_HEADERS})
+  elseif(family STREQUAL "pvn_pch_qt_test")
     pvn_pch_donor(${family} PIE LINKS Qt6::Widgets GTest::gtest GTest::gmock
       HEADERS ${PVN_PCH_STANDARD_HEADERS} ${PVN_PCH_QT_HEADERS} ${PVN_PCH_TEST_HEADERS})
   else()
@@ -127,12 +134,11 @@ function(pvn_pch_make_donor family)
 endfunction()
 
 function(pvn_precompiled_headers target)
-  get_target_property(sources ${target} SOURCES)
-  if(NOT sources MATCHES "_unity/batch_")
-    return()
-  endif()
   pvn_pch_family(${target} family)
-  if(NOT family)
+  get_target_property(sources ${target} SOURCES)
+  # Qt's headers go only before sources that share a batch with others, which
+  # therefore already see the keyword macros of the Qt headers before them.
+  if(NOT family OR (family MATCHES "_qt_" AND NOT sources MATCHES "_unity/batch_"))
     return()
   endif()
   if(NOT TARGET ${family})
@@ -155,22 +161,27 @@ function(pvn_precompiled_headers target)
 endfunction()
 
 function(pvn_precompiled_headers_all)
-  # Clang only: GCC's header of the same headers is some 370 MB, takes about
-  # 50 s to build and saves a batch little besides.
-  if(NOT PVN_BUILD_GUI OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Clang only: GCC's header of the same headers is some 370 MB and takes about
+  # 50 s to build, and a batch that loads it spends most of what it saves on
+  # reading it in.
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     return()
   endif()
-  # Qt's targets are known in the folders that looked Qt up; the donors are
-  # made here, at the top.
-  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  if(PVN_BUILD_GUI)
+    # Qt's targets are known in the folders that looked Qt up; the donors are
+    # made here, at the top.
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  endif()
   pvn_folders_below(${PROJECT_SOURCE_DIR} added)
-  foreach(folder ${PVN_UNITY_FOLDERS})
-    if(NOT ${PROJECT_SOURCE_DIR}/${folder} IN_LIST added)
-      continue()
+  set(targets)
+  foreach(folder ${PVN_UNITY_FOLDERS} tests)
+    if(${PROJECT_SOURCE_DIR}/${folder} IN_LIST added)
+      pvn_targets_below(${PROJECT_SOURCE_DIR}/${folder} below)
+      list(APPEND targets ${below})
     endif()
-    pvn_targets_below(${PROJECT_SOURCE_DIR}/${folder} targets)
-    foreach(target ${targets})
-      pvn_precompiled_headers(${target})
-    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES targets)
+  foreach(target ${targets})
+    pvn_precompiled_headers(${target})
   endforeach()
 endfunction()
