@@ -49,8 +49,8 @@ struct Set {
 Set MakeSet() {
     static const CStringArray kDirections{L"FORWARD", L"REVERSE", L"REQUEST"};
     Set set;
-    CParameterGroup* signals = set.AddGroup(L"1", L"OPERATING DATA");
-    Set::AddParameter(signals, L"01", L"SPEED", 101, 500, 2);
+    CParameterGroup* operating = set.AddGroup(L"1", L"OPERATING DATA");
+    Set::AddParameter(operating, L"01", L"SPEED", 101, 500, 2);
     CParameterGroup* start = set.AddGroup(L"10", L"START/STOP");
     Set::AddParameter(start, L"03", L"DIRECTION", 1003, 0, 1, &kDirections);
     Set::AddParameter(start, L"04", L"RAMP TIME", 1004, 15);
