@@ -1,8 +1,8 @@
-# Unity build of the Qt folders: each of their targets compiles its C++ sources
-# in batches, one generated source per batch that includes them. Without
-# optimisation most of a compile is the code of the inline functions and
-# templates a source uses (Qt's, the standard library's, GoogleTest's), which
-# every source emits again; a batch emits them once.
+# Unity build: each target compiles its C++ sources in batches, one generated
+# source per batch that includes them. Without optimisation most of a compile
+# is the code of the inline functions and templates a source uses (Qt's, the
+# standard library's, GoogleTest's), which every source emits again; a batch
+# emits them once.
 #
 # The generated sources include the real ones by their path below the checkout,
 # so that their text is the same in every checkout and a compiler cache serves
@@ -12,7 +12,7 @@
 #   set_source_files_properties(X.cpp PROPERTIES PVN_OWN_UNIT ON)
 set(PVN_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per generated source of the unity build")
 # The folders (below the checkout) whose targets are built so.
-set(PVN_UNITY_FOLDERS app wizards tests/app tests/wizards)
+set(PVN_UNITY_FOLDERS app wizards tests objectmodel simulator pvncom32)
 # Sources (below the checkout) compiled on their own all the same: they use a
 # name that Qt's headers, included by the sources before them, define as a macro.
 set(PVN_UNITY_OWN_UNITS app/sptool/CPageSPState.cpp)
