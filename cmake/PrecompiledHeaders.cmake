@@ -1,7 +1,6 @@
-# Precompiled headers for the targets of the unity build (cmake/UnityBuild.cmake)
-# and the test programs. Each batch of a Qt folder and each test source otherwise
-# parses the same heavy headers again: Qt's widgets, the standard library and, in
-# the tests, GoogleTest and GoogleMock.
+# Precompiled headers for the targets of the unity build (cmake/UnityBuild.cmake).
+# Each batch otherwise parses the same heavy headers again: Qt's widgets, the
+# standard library and, in the tests, GoogleTest and GoogleMock.
 #
 # A precompiled header costs seconds to build, and most targets have only a
 # few batches, so one is built per family of targets and shared by all of them:
@@ -9,8 +8,8 @@
 #   pvn_pch_qt_library_hidden  Qt libraries and plug-ins that export only
 #                              what they mark (the wizards)
 #   pvn_pch_qt_test            Qt test programs (position-independent executables)
-#   pvn_pch_test               the other test programs (each source compiled
-#                              apart: GoogleTest and the standard library)
+#   pvn_pch_test               the other test programs (GoogleTest and the
+#                              standard library)
 # Clang takes a precompiled header only with the same language options (-fPIC
 # or -fPIE, symbol visibility, sanitizers) and the macros it was built with
 # defined alike; extra macros of a target are fine as long as the headers
@@ -174,13 +173,12 @@ function(pvn_precompiled_headers_all)
   endif()
   pvn_folders_below(${PROJECT_SOURCE_DIR} added)
   set(targets)
-  foreach(folder ${PVN_UNITY_FOLDERS} tests)
+  foreach(folder ${PVN_UNITY_FOLDERS})
     if(${PROJECT_SOURCE_DIR}/${folder} IN_LIST added)
       pvn_targets_below(${PROJECT_SOURCE_DIR}/${folder} below)
       list(APPEND targets ${below})
     endif()
   endforeach()
-  list(REMOVE_DUPLICATES targets)
   foreach(target ${targets})
     pvn_precompiled_headers(${target})
   endforeach()
