@@ -4,9 +4,11 @@
 // process (LocalControlHolder) against the simulated bus of this test.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <chrono>
+#include <csignal>
+#include <string>
 
+#include "CChildProcess.h"
 #include "OnlineFixture.h"
 
 using namespace online;
@@ -23,15 +25,15 @@ TEST_F(Watchdog, LocalControlLastsWhileTheProgramRunsAndEndsWhenItIsKilled) {
     CPanelLinkDriveModel& drive = *m_services.PanelLink(kPanelLink);
     m_settings.Write("cpvn2.ini", SettingsFile({kPanelLink, kPanelLink}, 500));
 
-    QProcess program;
-    program.setProgram(QStringLiteral(PVN_BIN_DIR "/pvn_local_control_holder"));
-    program.setArguments({QString::fromStdString(m_settings.Path())});
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start();
-    ASSERT_TRUE(program.waitForStarted());
-    ASSERT_TRUE(guitest::PollUntil([&] { return program.readAllStandardOutput().contains("local"); },
-                                   std::chrono::seconds(30)))
-        << "the program took local control";
+    // Started with posix_spawn: QProcess's child would share this process's
+    // memory until it runs the program, which ThreadSanitizer's runtime takes
+    // for a fork.
+    CChildProcess program;
+    ASSERT_TRUE(program.Start({PVN_BIN_DIR "/pvn_local_control_holder", m_settings.Path()}));
+    std::string line;
+    ASSERT_TRUE(guitest::PollUntil([&] {
+        return program.ReadLine(line, std::chrono::milliseconds(20)) && line.find("local") != std::string::npos;
+    }, std::chrono::seconds(30))) << "the program took local control";
     ASSERT_EQ(drive.ControlMode(), 1);
 
     // Past the drive's watchdog time the control is still the program's.
@@ -46,8 +48,9 @@ TEST_F(Watchdog, LocalControlLastsWhileTheProgramRunsAndEndsWhenItIsKilled) {
     EXPECT_TRUE(kept) << "the watchdog kept local control alive";
     EXPECT_GT(drive.WatchdogRequests(), renewals);
 
-    program.kill();
-    program.waitForFinished();
+    program.Signal(SIGKILL);
+    std::string rest;
+    program.Wait(rest, std::chrono::seconds(10));
     EXPECT_TRUE(guitest::PollUntil([&] { return drive.ControlMode() == 0; }, std::chrono::seconds(10)))
         << "the drive left local control without the program";
 }

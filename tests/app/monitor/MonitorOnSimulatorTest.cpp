@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <qcustomplot.h>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -296,10 +295,7 @@ TEST_F(MonitorOnSimulator, FourSignalsAreSampledChartedListedSavedReopenedAndPri
     EXPECT_NE(text.find("Page: 1"), std::string::npos) << text;
     EXPECT_NE(text.find("Parvane Version 2.95"), std::string::npos) << text;
     EXPECT_NE(text.find("Parvane Drive Systems"), std::string::npos) << text;
-    QProcess images;
-    images.start("pdfimages", {"-png", QString::fromStdString(m_printPrompt.outputFile),
-                               QString::fromStdString(out.File("chart"))});
-    ASSERT_TRUE(images.waitForFinished(60000));
+    ASSERT_EQ(printtest::RunProgram({"pdfimages", "-png", m_printPrompt.outputFile, out.File("chart")}).exitCode, 0);
     QImage chart(QString::fromStdString(out.File("chart-000.png")));
     ASSERT_FALSE(chart.isNull());
     const TrendChartPicture& paper = job.PrintedChart();

@@ -7,14 +7,16 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPrinter>
-#include <QProcess>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "CChildProcess.h"
 #include "CErrorStorage.h"
 #include "CLibraryFrame.h"
 #include "CParameter.h"
@@ -131,17 +133,33 @@ public:
     }
 };
 
+// A tool a test runs to check a printed file (pdftotext, pdfinfo, pdfimages),
+// waited for within a minute. CChildProcess starts it with posix_spawn, not as
+// QProcess does: QProcess's child shares the test's memory until it runs the
+// tool, and ThreadSanitizer's runtime then takes the test process for a forked
+// child that may start no more threads.
+struct ProgramRun {
+    bool started = false;
+    int exitCode = -1;     // -1 when it was killed or did not end in time
+    std::string output;    // its standard output
+};
+inline ProgramRun RunProgram(const std::vector<std::string>& arguments) {
+    ProgramRun run;
+    CChildProcess program;
+    run.started = program.Start(arguments);
+    if (run.started) run.exitCode = program.Wait(run.output, std::chrono::seconds(60));
+    return run;
+}
+
 // The text of a PDF file as pdftotext gives it with its layout kept.
 // A machine without the tool fails the test with the package to install.
-inline std::string PdfText(const std::string& pdf, const QStringList& options = {"-layout"}) {
-    QProcess process;
-    process.start("pdftotext", QStringList(options) << QString::fromStdString(pdf) << "-");
-    if (!process.waitForStarted(60000)) {
-        ADD_FAILURE() << "pdftotext does not run: install the Debian package poppler-utils (scripts/setup)";
-        return {};
-    }
-    if (!process.waitForFinished(60000)) return {};
-    return process.readAllStandardOutput().toStdString();
+inline std::string PdfText(const std::string& pdf, const std::vector<std::string>& options = {"-layout"}) {
+    std::vector<std::string> arguments{"pdftotext"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.insert(arguments.end(), {pdf, "-"});
+    ProgramRun run = RunProgram(arguments);
+    if (!run.started) ADD_FAILURE() << "pdftotext does not run: install the Debian package poppler-utils (scripts/setup)";
+    return run.exitCode == 0 ? run.output : std::string();
 }
 
 // Texts with Chinese characters print through a fallback face that has them;

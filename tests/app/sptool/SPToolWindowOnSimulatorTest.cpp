@@ -10,7 +10,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QImage>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <atomic>
@@ -50,10 +49,9 @@ const std::string kSettings =
 
 // The number of pages of a PDF file, as pdfinfo reads it; -1 when it cannot.
 int PdfPages(const std::string& file) {
-    QProcess process;
-    process.start("pdfinfo", {QString::fromStdString(file)});
-    if (!process.waitForFinished(60000)) return -1;
-    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split('\n'))
+    const printtest::ProgramRun info = printtest::RunProgram({"pdfinfo", file});
+    if (info.exitCode != 0) return -1;
+    for (const QString& line : QString::fromStdString(info.output).split('\n'))
         if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
     return -1;
 }
