@@ -65,14 +65,20 @@ endfunction()
 
 # The file-local names a source declares at its top level (the names of its
 # types, constants, variables and free functions, read from lines that start in
-# the first column), in names; leaks is true when the source's own top level
-# reaches into the sources after it in a batch (using namespace, #define).
-function(pvn_unity_scan path names leaks)
+# the first column), in names; the namespaces its top level uses (using
+# namespace X;), in directives; leaks is true when its top level reaches into
+# the sources after it in a batch in another way (#define).
+function(pvn_unity_scan path names leaks directives)
   file(STRINGS ${path} lines REGEX "^[A-Za-z#]")
   set(found)
+  set(used)
   set(leaking FALSE)
   foreach(line IN LISTS lines)
-    if(line MATCHES "^(using namespace|#define)")
+    if(line MATCHES "^using namespace +std::([a-z_]+::)?[a-z_]*literals *;")
+      # Literal suffixes only (10ms, "x"s): they reach no other name.
+    elseif(line MATCHES "^using namespace +([A-Za-z_][A-Za-z0-9_:]*) *;")
+      list(APPEND used ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^(using namespace|#define)")
       set(leaking TRUE)
     elseif(line MATCHES "^(#|namespace|template|extern \"C\" *{)")
     elseif(line MATCHES "^(struct|class|union|enum)( +class| +struct)? +([A-Za-z_][A-Za-z0-9_]*)")
@@ -90,13 +96,18 @@ function(pvn_unity_scan path names leaks)
     endif()
   endforeach()
   list(REMOVE_DUPLICATES found)
+  list(REMOVE_DUPLICATES used)
   set(${names} ${found} PARENT_SCOPE)
   set(${leaks} ${leaking} PARENT_SCOPE)
+  set(${directives} ${used} PARENT_SCOPE)
 endfunction()
 
 # Replaces the target's eligible sources by generated batches. A source joins the
-# first open batch that has room and declares none of its file-local names; a
-# source that leaks into the sources after it closes its batch, as its last.
+# first open batch that has room, declares none of its file-local names and
+# uses no namespace the source does not use itself (a using directive reaches
+# into the sources after it: a source that uses the same namespaces anyway may
+# follow it); a source that leaks into the sources after it in another way
+# closes its batch, as its last.
 # Every target of a folder is handled, so that a source two targets share is
 # compiled through a batch in both.
 function(pvn_unity_build target)
@@ -110,7 +121,7 @@ function(pvn_unity_build target)
   endif()
   set(batches 0)
   foreach(path ${sources})
-    pvn_unity_scan(${path} names leaks)
+    pvn_unity_scan(${path} names leaks directives)
     set(chosen -1)
     if(batches GREATER 0)
       math(EXPR last "${batches} - 1")
@@ -121,6 +132,12 @@ function(pvn_unity_build target)
         set(clash FALSE)
         foreach(name ${names})
           if(name IN_LIST batch_${index}_names)
+            set(clash TRUE)
+            break()
+          endif()
+        endforeach()
+        foreach(directive ${batch_${index}_directives})
+          if(NOT directive IN_LIST directives)
             set(clash TRUE)
             break()
           endif()
@@ -136,12 +153,14 @@ function(pvn_unity_build target)
       math(EXPR batches "${batches} + 1")
       set(batch_${chosen}_count 0)
       set(batch_${chosen}_names)
+      set(batch_${chosen}_directives)
       set(batch_${chosen}_content "")
       set(batch_${chosen}_closed FALSE)
     endif()
     cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
     string(APPEND batch_${chosen}_content "#include \"${relative}\"\n")
     list(APPEND batch_${chosen}_names ${names})
+    list(APPEND batch_${chosen}_directives ${directives})
     math(EXPR batch_${chosen}_count "${batch_${chosen}_count} + 1")
     if(leaks)
       set(batch_${chosen}_closed TRUE)

@@ -23,7 +23,11 @@ std::string ObjectNameOf(const CControlTemplate& control) {
     default: break;
     }
     if (control.name) return control.name;
-    return "c" + std::to_string(control.id);
+    // Appended rather than "c" + to_string(...): GCC 12 at -O2 warns wrongly
+    // (-Wrestrict) on that form once it is inlined.
+    std::string name = "c";
+    name += std::to_string(control.id);
+    return name;
 }
 
 } // namespace pvn::kolmar

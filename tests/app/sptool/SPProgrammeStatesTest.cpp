@@ -199,9 +199,9 @@ TEST_F(SPProgramme, AStateReadsOnlyItsUnreadValueListsAndTheFurtherBranchesOnlyI
 namespace {
 // A programme of the shape on a scripted drive: every field of every state a
 // parameter, the records found, and the transitions set by state number.
-class ProgrammeDrive : public ScriptedDrive {
+class StateListDrive : public ScriptedDrive {
 public:
-    ProgrammeDrive(int lastState, int layout) {
+    StateListDrive(int lastState, int layout) {
         SPSetLastState(lastState);
         SPSetParameterLayout(layout);
         for (int i = 0; i < SP_MAX_STATES; ++i) {
@@ -293,7 +293,7 @@ TEST_F(SPProgramme, TheConnectionTableHoldsTheUsedStatesInStateOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ProgrammeDrive drive(c.lastState, c.layout);
+        StateListDrive drive(c.lastState, c.layout);
         for (const auto& [state, slot, value] : c.fields) drive.Set(state, slot, value);
         CSPConnectionTable table;
         ASSERT_TRUE(SPBuildConnectionTable(drive.states, table));
@@ -316,7 +316,7 @@ TEST_F(SPProgramme, AStateWithoutItsBaseParametersCountsAsAStateWithoutTransitio
 }
 
 TEST_F(SPProgramme, AFailedValueListReadLeavesTheTableEmpty) {
-    ProgrammeDrive drive(7, SP_LAYOUT_BASIC);
+    StateListDrive drive(7, SP_LAYOUT_BASIC);
     drive.Set(1, SP_SLOT_NEXT_TRIGGER, 1);
     auto* trigger = static_cast<ScriptedParameter*>(drive.states[4].GetParameter(SP_SLOT_BRANCH1_TRIGGER));
     trigger->SetValueListType(1);
