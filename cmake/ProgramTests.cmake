@@ -1,18 +1,20 @@
 # Run after a test program links (cmake -P): lists its GoogleTest tests and
-# writes the ctest file that runs them, one ctest test per test suite.
+# writes the ctest file that runs them: the program's tests in one process, as
+# one ctest test named after the program.
 #
-# A suite runs in one process. Starting a sanitized test program, and the first
-# Qt window, font and simulated bus in it, costs more CPU than most tests do,
-# so a process per test spent more than half of the test run starting them.
-# Tests whose full name matches LONG get a ctest test of their own that ctest
-# starts first (COST), so that a run on few cores does not wait for them at its
-# end; their suite runs without them. The other suites start largest first.
+# Starting a sanitized test program, and the first Qt window, font and
+# simulated bus in it, costs more CPU than most tests do: a process per test
+# spent more than half of the test run starting them, and a process per suite
+# still a fifth. Tests whose full name matches LONG get a ctest test of their own
+# ("program:Suite.Test") that ctest starts first (COST), so that a run on few
+# cores does not wait for them at its end; the program's run leaves them out.
+# The other programs start largest first.
 #
 # Variables: PROGRAM (the target's name), EXE, WORKDIR, OUT (the ctest file),
 # LABELS (separated by ","), LONG (a regular expression on "Suite.Test").
 foreach(var PROGRAM EXE WORKDIR OUT LABELS LONG)
   if(NOT DEFINED ${var})
-    message(FATAL_ERROR "TestSuites.cmake needs ${var}")
+    message(FATAL_ERROR "ProgramTests.cmake needs ${var}")
   endif()
 endforeach()
 
@@ -31,20 +33,18 @@ string(REGEX REPLACE "  #[^\n]*" "" listing "${listing}")
 string(REPLACE ";" "" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 
-set(suites)
+set(long)
+set(count 0)
 set(suite "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^([A-Za-z0-9_/]+)\\.$")
     set(suite ${CMAKE_MATCH_1})
-    list(APPEND suites ${suite})
-    set(tests_${suite})
-    set(long_${suite})
   elseif(suite AND line MATCHES "^  ([A-Za-z0-9_/]+)$")
-    set(test ${CMAKE_MATCH_1})
-    if("${suite}.${test}" MATCHES "${LONG}")
-      list(APPEND long_${suite} ${test})
+    set(test "${suite}.${CMAKE_MATCH_1}")
+    if(test MATCHES "${LONG}")
+      list(APPEND long ${test})
     else()
-      list(APPEND tests_${suite} ${test})
+      math(EXPR count "${count} + 1")
     endif()
   endif()
 endforeach()
@@ -59,21 +59,16 @@ macro(add_ctest_test name filter cost)
     " LABELS [==[${labels}]==] COST ${cost})\n")
 endmacro()
 
-foreach(suite IN LISTS suites)
-  set(left_out "")
-  foreach(test IN LISTS long_${suite})
-    add_ctest_test("${PROGRAM}:${suite}.${test}" "${suite}.${test}" 1000)
-    string(APPEND left_out ":${suite}.${test}")
-  endforeach()
-  if(tests_${suite})
-    set(filter "${suite}.*")
-    if(left_out)
-      string(SUBSTRING "${left_out}" 1 -1 left_out)
-      set(filter "${filter}:-${left_out}")
-    endif()
-    list(LENGTH tests_${suite} count)
-    add_ctest_test("${PROGRAM}:${suite}" "${filter}" ${count})
-  endif()
+foreach(test IN LISTS long)
+  add_ctest_test("${PROGRAM}:${test}" "${test}" 1000)
 endforeach()
+if(count GREATER 0)
+  set(filter "*")
+  if(long)
+    list(JOIN long ":" left_out)
+    set(filter "*:-${left_out}")
+  endif()
+  add_ctest_test("${PROGRAM}" "${filter}" ${count})
+endif()
 
 file(WRITE "${OUT}" "${text}")
