@@ -5,9 +5,10 @@
 # Starting a sanitized test program, and the first Qt window, font and
 # simulated bus in it, costs more CPU than most tests do: a process per test
 # spent more than half of the test run starting them, and a process per suite
-# still a fifth. Tests whose full name matches LONG get a ctest test of their own
-# ("program:Suite.Test") that ctest starts first (COST), so that a run on few
-# cores does not wait for them at its end; the program's run leaves them out.
+# still about a quarter. Tests whose full name matches LONG get a ctest test of
+# their own ("program:Suite.Test") that ctest starts first (COST), so that a run
+# on few cores does not wait for them at its end; the program's run leaves them
+# out.
 # The other programs start largest first.
 #
 # Variables: PROGRAM (the target's name), EXE, WORKDIR, OUT (the ctest file),
