@@ -4,7 +4,6 @@
 // fonts hold only the glyphs it uses); a cell cut at its edge on paper; the
 // document's name.
 #include <QFileInfo>
-#include <QProcess>
 #include <algorithm>
 #include <sstream>
 
@@ -137,10 +136,9 @@ TEST_F(ParameterListPdf, OnPaperACellIsCutAtItsEdgeAndTheDocumentIsNamedPVN) {
     EXPECT_NE(std::string::npos, text.find("Ω"));
     EXPECT_NE(std::string::npos, text.find("/data/settings.pvp"));
 
-    QProcess info;
-    info.start("pdfinfo", {QString::fromStdString(m_prompt.outputFile)});
-    ASSERT_TRUE(info.waitForFinished(60000));
-    const QStringList infoLines = QString::fromUtf8(info.readAllStandardOutput()).split(u'\n');
+    const printtest::ProgramRun info = printtest::RunProgram({"pdfinfo", m_prompt.outputFile});
+    ASSERT_NE(-1, info.exitCode);
+    const QStringList infoLines = QString::fromStdString(info.output).split(u'\n');
     const auto title = std::find_if(infoLines.begin(), infoLines.end(),
                                     [](const QString& line) { return line.startsWith("Title:"); });
     ASSERT_NE(infoLines.end(), title);

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QProcess>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -27,11 +26,8 @@ const GPrintFont kBody = GPrintFont::CreatePointFont(90, L"Arial");
 const GPrintFont kBold = GPrintFont::CreatePointFontIndirect(90, 700, 1, L"Arial");
 const GPrintFont kTitle = GPrintFont::CreatePointFont(140, L"Garamond");
 
-std::string Output(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) return {};
-    return process.readAllStandardOutput().toStdString();
+std::string Output(const std::vector<std::string>& arguments) {
+    return printtest::RunProgram(arguments).output;
 }
 
 // A field of pdfinfo's report, without the spaces before it.
@@ -92,7 +88,7 @@ struct Word {
 
 // The words of the first page with the left and top edges poppler gives them.
 std::vector<Word> FirstPageWords(const std::string& file) {
-    const QString html = QString::fromStdString(Output("pdftotext", {"-bbox", "-l", "1", QString::fromStdString(file), "-"}));
+    const QString html = QString::fromStdString(Output({"pdftotext", "-bbox", "-l", "1", file, "-"}));
     static const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>)re");
     std::vector<Word> words;
     for (auto match = word.globalMatch(html); match.hasNext();) {
@@ -130,7 +126,7 @@ TEST(PdfCanvas, TheDocumentHasThePrintersPagesAndTheTextWhereQtsCanvasPutsIt) {
             DrawPages(canvas, qtFile);
         }
 
-        const std::string info = Output("pdfinfo", {QString::fromStdString(file)});
+        const std::string info = Output({"pdfinfo", file});
         EXPECT_EQ("2", InfoField(info, "Pages")) << info;
         EXPECT_EQ(c.pdfinfoSize, InfoField(info, "Page size")) << info;
         EXPECT_EQ("PVN", InfoField(info, "Title")) << info;
@@ -192,15 +188,15 @@ TEST(PdfCanvas, AnImageIsEmbeddedAtItsOwnSize) {
     ASSERT_TRUE(canvas.EndPage());
     ASSERT_TRUE(canvas.EndDoc());
 
-    const std::string list = Output("pdfimages", {"-list", QString::fromStdString(file)});
+    const std::string list = Output({"pdfimages", "-list", file});
     EXPECT_TRUE(QString::fromStdString(list).contains(QRegularExpression(R"(\n\s*1\s+\d+\s+image\s+320\s+200\s+rgb\s+3\s+8)")))
         << list;
     // Half transparent blue on white paper, in the middle of the drawn area (its
     // centre lies 1700 and 1100 dots from the margins' corner, 12 and 15 mm in).
     const int x = static_cast<int>((1700.0 / 600 + 12 / 25.4) * 36);
     const int y = static_cast<int>((1100.0 / 600 + 15 / 25.4) * 36);
-    const std::string pixel = Output("pdftoppm", {"-r", "36", "-x", QString::number(x), "-y", QString::number(y), "-W", "1",
-                                               "-H", "1", QString::fromStdString(file)});
+    const std::string pixel = Output({"pdftoppm", "-r", "36", "-x", std::to_string(x), "-y", std::to_string(y), "-W", "1",
+                                               "-H", "1", file});
     ASSERT_GE(pixel.size(), 3u);
     const auto channel = [&pixel](std::size_t i) { return static_cast<unsigned char>(pixel[pixel.size() - 3 + i]); };
     EXPECT_NEAR(127, channel(0), 8);

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainterPath>
-#include <QProcess>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QtEndian>
@@ -219,14 +218,11 @@ void DrawRows(IPrintCanvas& canvas, const std::string& file) {
 // The first page as poppler renders it in grey at 100 dots per inch.
 QImage RenderFirstPage(const std::string& pdf) {
     const std::string prefix = pdf + ".page";
-    QProcess render;
-    render.start("pdftoppm", {"-png", "-gray", "-r", "100", "-f", "1", "-l", "1", "-singlefile",
-                              QString::fromStdString(pdf), QString::fromStdString(prefix)});
-    if (!render.waitForStarted(60000)) {
+    if (!printtest::RunProgram({"pdftoppm", "-png", "-gray", "-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, prefix})
+             .started) {
         ADD_FAILURE() << "pdftoppm does not run: install the Debian package poppler-utils (scripts/setup)";
         return {};
     }
-    render.waitForFinished(60000);
     return QImage(QString::fromStdString(prefix + ".png"));
 }
 

@@ -6,7 +6,6 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPrinter>
-#include <QProcess>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,14 +84,11 @@ TEST(PrintCanvases, ATextWithACharacterTheFontLacksIsPrintedOnceThroughQtsFallba
 // The dark pixels of a PDF file's first page as poppler renders it.
 int InkOnFirstPage(const std::string& pdf) {
     const std::string prefix = pdf + ".page";
-    QProcess render;
-    render.start("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", QString::fromStdString(pdf),
-                              QString::fromStdString(prefix)});
-    if (!render.waitForStarted(60000)) {
+    if (!printtest::RunProgram({"pdftoppm", "-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, prefix})
+             .started) {
         ADD_FAILURE() << "pdftoppm does not run: install the Debian package poppler-utils (scripts/setup)";
         return -1;
     }
-    render.waitForFinished(60000);
     const QImage page(QString::fromStdString(prefix + ".png"));
     int ink = 0;
     for (int y = 0; y < page.height(); ++y)
