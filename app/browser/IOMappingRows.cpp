@@ -1,6 +1,6 @@
 #include "IOMappingRows.h"
 
-#include "CMonitorBuild.h"
+#include "CIOMappingTable.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 
@@ -48,15 +48,15 @@ std::vector<Row> ItemRows(CParameterGroup& item, const std::vector<CParameterSet
             continue;
         }
         switch (item.GetIOType()) {
-        case CMonitorBuild::kSingleParameter:
+        case CIOMappingTable::kSingleParameter:
             if (auto* value = dynamic_cast<CParameter*>(parameter)) row.targetSource = value->GetStringValue();
             row.parameter = ParameterNumber(*parameter);
             break;
-        case CMonitorBuild::kCodedParameters:
+        case CIOMappingTable::kCodedParameters:
             row.targetSource = parameter->GetName();
             row.parameter = ParameterNumber(*parameter);
             break;
-        case CMonitorBuild::kSelectorParameter:
+        case CIOMappingTable::kSelectorParameter:
             row.targetSource = parameter->GetName();
             if (CParameter* selector = FirstParameter(item)) row.parameter = SelectorNumber(*parameter, *selector);
             break;

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "CLibraryFrame.h"
 #include "MessageSink.h"
 
 namespace {
@@ -18,13 +17,13 @@ CHeldMessages::~CHeldMessages() {
         for (Message& message : left) m_outer->m_messages.push_back(std::move(message));
         return;
     }
-    for (const Message& message : left) CLibraryFrame::ShowMessage(message.text, message.style);
+    for (const Message& message : left) pvn::MessageSink::Show(message.text, message.caption, message.style);
 }
 
 std::vector<CHeldMessages::Message> CHeldMessages::Take() { return std::exchange(m_messages, {}); }
 
-bool CHeldMessages::Hold(const CString& text, UINT style) {
+bool CHeldMessages::Hold(const CString& text, const CString& caption, UINT style) {
     if (!t_innermost || !pvn::MessageSink::NeedsNoAnswer(style)) return false;
-    t_innermost->m_messages.push_back({text, style});
+    t_innermost->m_messages.push_back({text, caption, style});
     return true;
 }

@@ -14,6 +14,7 @@ class PVNBO32_API CHeldMessages {
 public:
     struct Message {
         CString text;
+        CString caption;
         UINT style = 0;
     };
 
@@ -26,8 +27,9 @@ public:
     std::vector<Message> Take();
 
     // Holds the message when a hold lives on this thread and the box asks
-    // nothing; false when it must be shown now.
-    static bool Hold(const CString& text, UINT style);
+    // nothing; false when it must be shown now. The outermost hold shows it
+    // through the message sink with the caption given here.
+    static bool Hold(const CString& text, const CString& caption, UINT style);
 
 private:
     CHeldMessages* m_outer;

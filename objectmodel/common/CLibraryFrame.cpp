@@ -17,6 +17,6 @@ CString CLibraryFrame::ReplaceAll(CString text, const CString& placeholder, cons
 }
 
 int CLibraryFrame::ShowMessage(const CString& text, UINT style) {
-    if (CHeldMessages::Hold(text, style)) return pvn::MessageSink::DefaultAnswer(style);
+    if (CHeldMessages::Hold(text, Caption(), style)) return pvn::MessageSink::DefaultAnswer(style);
     return pvn::MessageSink::Show(text, Caption(), style);
 }

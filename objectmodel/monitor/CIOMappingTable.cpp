@@ -1,6 +1,5 @@
 #include "CIOMappingTable.h"
 
-#include "CMonitorBuild.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 
@@ -21,13 +20,13 @@ std::vector<CParameterSet*> CIOMappingTable::GetActiveIOParameter(CParameterGrou
     if (children.empty()) return active;
 
     switch (ioGroup->GetIOType()) {
-    case CMonitorBuild::kSingleParameter: active[0] = children.front().get(); break;
-    case CMonitorBuild::kSelectorParameter:
+    case CIOMappingTable::kSingleParameter: active[0] = children.front().get(); break;
+    case CIOMappingTable::kSelectorParameter:
         // The selector's value is the register of the parameter in use.
         if (auto* selector = dynamic_cast<CParameter*>(children.front().get()))
             active[0] = m_parameterRoot->FindChild(selector->GetActualValue());
         break;
-    case CMonitorBuild::kCodedParameters: {
+    case CIOMappingTable::kCodedParameters: {
         std::vector<CParameterSet*> found;
         for (const auto& child : children) {
             auto* parameter = dynamic_cast<CParameter*>(child.get());

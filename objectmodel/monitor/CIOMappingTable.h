@@ -15,6 +15,11 @@ class CParameterSet;
 
 class PVNBO32_API CIOMappingTable {
 public:
+    // I/O types of the definition file's mapping entries.
+    static constexpr WORD kSingleParameter = 0;
+    static constexpr WORD kCodedParameters = 1;
+    static constexpr WORD kSelectorParameter = 2;
+
     // The table owns the I/O root; the parameter root is the drive's tree (not owned).
     CIOMappingTable(std::unique_ptr<CParameterGroup> ioRoot, CParameterGroup* parameterRoot);
     virtual ~CIOMappingTable();

@@ -111,13 +111,13 @@ std::unique_ptr<CParameterGroup> CMonitorBuild::BuildIOGroup(CDriveBuildContext&
 
     auto group = std::make_unique<CParameterGroup>(nullptr, name, CString(), 0, 0, false);
     if (large) group->SetIsLargeDrive(true);
-    if (type == kCodedParameters) {
+    if (type == CIOMappingTable::kCodedParameters) {
         // One entry per ";"-closed text: a single entry is written with its closing ";".
         CStringTokenizer entries(text);
         entries.SetDelimiter(L";");
         while (entries.HasMoreTokens())
             group->AddChild(CreateIOParameter(context, parameterRoot, entries.NextToken(), type, group.get()));
-    } else if (type == kSingleParameter || type == kSelectorParameter) {
+    } else if (type == CIOMappingTable::kSingleParameter || type == CIOMappingTable::kSelectorParameter) {
         group->AddChild(CreateIOParameter(context, parameterRoot, text, type, group.get()));
     }
     group->SetIOType(type);
@@ -128,7 +128,7 @@ std::unique_ptr<CParameter> CMonitorBuild::CreateIOParameter(CDriveBuildContext&
                                                              CParameterGroup* parameterRoot, const CString& text,
                                                              WORD type, CParameterGroup* group) {
     if (!context.target || !group || !parameterRoot) return nullptr;
-    if (type == kSingleParameter || type == kSelectorParameter) {
+    if (type == CIOMappingTable::kSingleParameter || type == CIOMappingTable::kSelectorParameter) {
         auto* found = dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(parameterRoot, text));
         if (!found) {
             AppendMessage(context, kParameterNotFound, text, group->GetName());
@@ -136,7 +136,7 @@ std::unique_ptr<CParameter> CMonitorBuild::CreateIOParameter(CDriveBuildContext&
         }
         return CopyParameter(*found, *group);
     }
-    if (type != kCodedParameters) return nullptr;
+    if (type != CIOMappingTable::kCodedParameters) return nullptr;
 
     // Register text, then the codes at which the parameter is tied to this I/O.
     if (text.Find(L',') < 0) {

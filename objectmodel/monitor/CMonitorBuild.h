@@ -16,11 +16,6 @@ class CParameterGroup;
 
 class CMonitorBuild {
 public:
-    // I/O types of the definition file's mapping entries.
-    static constexpr WORD kSingleParameter = 0;
-    static constexpr WORD kCodedParameters = 1;
-    static constexpr WORD kSelectorParameter = 2;
-
     // A drive starts (or is rebuilt) without monitors: the step empties the drive's
     // monitor list (CTarget::RemoveDriveMonitor(-1)); a drive that never had
     // monitors keeps having none. `monitors` is handed back empty. false without a

@@ -115,10 +115,10 @@ TEST_F(IOMappingTableTest, KindsInTheirOrderWithTheirIOUpToTheFirstMissingNumber
     EXPECT_TRUE(Messages().empty());
 
     const CParameterGroup& input1 = *Child(*Child(Root(), 0), 0);
-    EXPECT_EQ(input1.GetIOType(), CMonitorBuild::kSingleParameter);
+    EXPECT_EQ(input1.GetIOType(), CIOMappingTable::kSingleParameter);
     EXPECT_TRUE(input1.GetIndex().IsEmpty());
     EXPECT_FALSE(const_cast<CParameterGroup&>(input1).IsLargeDrive());
-    EXPECT_EQ(Child(*Child(Root(), 0), 1)->GetIOType(), CMonitorBuild::kSelectorParameter);
+    EXPECT_EQ(Child(*Child(Root(), 0), 1)->GetIOType(), CIOMappingTable::kSelectorParameter);
 
     CParameter* copy = Copy(input1, 0);
     ASSERT_NE(copy, nullptr);
@@ -144,7 +144,7 @@ TEST_F(IOMappingTableTest, CodedEntriesAreClosedBySemicolonsAndCarryTheirCodes) 
     const CParameterGroup& inputs = *Child(Root(), 0);
     ASSERT_EQ(Names(inputs), (std::vector<CString>{L"Digital Input1", L"Digital Input2", L"Digital Input3"}));
     const CParameterGroup& first = *Child(inputs, 0);
-    EXPECT_EQ(first.GetIOType(), CMonitorBuild::kCodedParameters);
+    EXPECT_EQ(first.GetIOType(), CIOMappingTable::kCodedParameters);
     ASSERT_EQ(first.Children().size(), 2u);
     EXPECT_EQ(*Copy(first, 0)->GetIOList(), (CWordArray{1, 3}));
     EXPECT_EQ(*Copy(first, 1)->GetIOList(), (CWordArray{2}));
