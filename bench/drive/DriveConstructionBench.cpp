@@ -2,11 +2,14 @@
 // 1,000 parameters, status, panel, monitors, identification-run step) against the
 // floor of loading its definition and parameter files alone, in the same run.
 // The ratio counter is construction time over file loading time (target: <= 2),
-// the median of the pairs with min and max. The floor includes no fsync: the files
-// are read from the page cache.
+// the median of the pairs with min and max. The project's own readers are not a
+// raw floor, so the construction is also set against reading the same files' bytes
+// and nothing else (construct_per_raw). No floor includes an fsync: the files are
+// read from the page cache.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +21,7 @@
 #include "CString.h"
 #include "CTarget.h"
 #include "CTargetDirector.h"
+#include "CWholeFile.h"
 #include "LargeDriveFiles.h"
 #include "PairedTimes.h"
 
@@ -45,6 +49,16 @@ const CString& Directory() {
 
 void LoadFiles() { LargeDrive::LoadFiles(Directory()); }
 
+// The bytes of the same two files, read and not interpreted.
+void ReadRawFiles() {
+    for (const CString& name : {CString(L"Mvr720.ini"), CString::FromUtf8(LargeDrive::kParameterFile)}) {
+        std::string content;
+        CString error;
+        if (!CWholeFile::Read(Directory() + L"/" + name, content, error)) std::abort();
+        benchmark::DoNotOptimize(content.data());
+    }
+}
+
 bool Construct() {
     CDriveBuilder builder(1, LargeDrive::kModel, LargeDrive::kVersion, Directory());
     CTargetDirector director(&builder);
@@ -69,15 +83,20 @@ BENCHMARK(BM_ConstructRegisterDrive)->Unit(benchmark::kMillisecond);
 void BM_ConstructionOverFileLoading(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-    bench::PairedTimes pairs;
+    bench::PairedTimes pairs, raw;
     for (auto _ : state) {
         const auto start = Clock::now();
         LoadFiles();
-        const auto middle = Clock::now();
+        const auto loaded = Clock::now();
+        ReadRawFiles();
+        const auto read = Clock::now();
         if (!Construct()) state.SkipWithError("the drive was not constructed");
-        pairs.Add(seconds(middle - start), seconds(Clock::now() - middle));
+        const double construct = seconds(Clock::now() - read);
+        pairs.Add(seconds(loaded - start), construct);
+        raw.Add(seconds(read - loaded), construct);
     }
     pairs.Report(state, "files", "construct");
+    raw.Report(state, "raw_read", "construct", "construct_per_raw");
 }
 BENCHMARK(BM_ConstructionOverFileLoading)->Unit(benchmark::kMillisecond);
 

@@ -55,7 +55,7 @@ private:
     std::filesystem::path m_path;
 };
 
-void BM_SaveMillionSamplesVersusWritingTheBytes(benchmark::State& state) {
+void BM_SaveMillionSamplesVersusWritingTheBytesWithFsync(benchmark::State& state) {
     const Scratch scratch;
     const auto monitor = MillionSampleMonitor();
     CMonitorFile file;
@@ -78,9 +78,9 @@ void BM_SaveMillionSamplesVersusWritingTheBytes(benchmark::State& state) {
         pairs.Add(writeTime, saveTime);
     }
     state.counters["MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
-    pairs.Report(state, "write", "save", "save_per_write");  // at most 4
+    pairs.Report(state, "write_fsync", "save", "save_per_write");  // at most 4
 }
-BENCHMARK(BM_SaveMillionSamplesVersusWritingTheBytes)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveMillionSamplesVersusWritingTheBytesWithFsync)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_OpenMillionSamplesVersusReadingTheBytes(benchmark::State& state) {
     const Scratch scratch;
