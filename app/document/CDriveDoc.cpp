@@ -13,6 +13,8 @@
 #include "AppTexts.h"
 #include "CBusScan.h"
 #include "CCommunicationFacade.h"
+#include "CDeferredRelease.h"
+#include "CDrive.h"
 #include "CDriveBuilder.h"
 #include "CDriveGoingNotice.h"
 #include "CDriveInfo.h"
@@ -167,7 +169,8 @@ void CDriveDoc::SetSubsetGroup(std::unique_ptr<CCollectingGroup> group) {
 void CDriveDoc::FreeSubsetGroup() {
     if (!m_subsetGroup) return;
     m_subsetGroup->RemoveAll();
-    m_subsetGroup.reset();
+    // A browser row may still point at the group: it goes with the retired objects.
+    CDeferredRelease::Retire(std::move(m_subsetGroup));
 }
 
 void CDriveDoc::MakeSubsetGroup() {
@@ -266,7 +269,12 @@ void CDriveDoc::ReleaseTarget() {
     if (!m_target) return;
     // Every window and thread lets go of the drive before it goes.
     TellDriveGoing();
-    m_target.reset();
+    // Retired, not freed: a step further up the stack, a posted call or a
+    // worker may still hold the drive or its tree. It fails every operation from
+    // now on and is freed from the outermost event loop.
+    std::unique_ptr<CTarget> retired = std::move(m_target);
+    if (auto* drive = dynamic_cast<CDrive*>(retired.get())) drive->Retire();
+    CDeferredRelease::Retire(std::move(retired));
 }
 
 void CDriveDoc::DeleteContents() {
