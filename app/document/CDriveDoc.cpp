@@ -378,8 +378,12 @@ void CDriveDoc::OnRefresh() {
             return true;
         };
         for (IBrowserView* view : BrowserViews()) {
+            // A browser window closed during an earlier view's boxes is skipped.
+            const auto shown = [this, view] { return std::ranges::count(BrowserViews(), view) != 0; };
+            if (!shown()) continue;
             view->RefreshValues(true, true);
             if (closed()) return;
+            if (!shown()) continue;
             view->UpdateItemImages();
             if (m_target) {
                 CPleaseWaitDlg wait;
@@ -389,7 +393,7 @@ void CDriveDoc::OnRefresh() {
                     const CParameterTreeLock::Guard lock;
                     m_target->ReloadParameterStructure(changed);
                 }
-                view->RefreshItemTexts();
+                if (shown()) view->RefreshItemTexts();
                 wait.Close();
             }
             if (closed()) return;
@@ -790,22 +794,30 @@ void CDriveDoc::GoOffline() {
     const auto stayOnline = [frame] {
         if (frame) frame->UpdateOnlineButtons(true, false);
     };
+    // Questions and the upload's wait box let events through: the document may
+    // close, or its drive be replaced, meanwhile.
+    const OpenWatch watch(*this);
+    const CTarget* drive = m_target.get();
+    const auto drivePresent = [&] { return watch.IsOpen() && m_target.get() == drive; };
     if (m_target->IsLocal()) {
         const UINT question = m_target->IsMVKOrMVR275Drive() ? kOfflineInHandOffMode : kOfflineInLocalMode;
         if (Prompt().Ask(AppTexts::Load(question), pvn::MB_YESNO | pvn::MB_ICONQUESTION) != pvn::IDYES) {
             stayOnline();
             return;
         }
+        if (!drivePresent()) return;
     }
     CParameterSet* root = GetParameterSet();
     if ((m_target->IsLargeDrive() || m_target->IsSAPDrive()) && root && !root->IsAllInitialized()) {
         const int answer =
             Prompt().Ask(AppTexts::Load(kUploadBeforeOffline), pvn::MB_YESNOCANCEL | pvn::MB_ICONQUESTION);
+        if (!drivePresent()) return;
         if (answer == pvn::IDCANCEL) {
             stayOnline();
             return;
         }
         if (answer == pvn::IDYES) UploadAllParameters(root);
+        if (!drivePresent()) return;
     }
     SetOnline(false);
     if (frame) frame->UpdateOnlineButtons(false, false);
