@@ -19,9 +19,11 @@ struct State {
     bool scheduled = false;
 };
 
+// Never destroyed: an object freed at the program's very end may retire others
+// (a document its subset group), which must not meet a list being destroyed.
 State& Current() {
-    static State state;
-    return state;
+    static State* const state = new State;
+    return *state;
 }
 
 bool InOutermostLoop() {
