@@ -166,9 +166,13 @@ void CBrowserListView::OnDriveGoing(CTarget&) {
 }
 
 void CBrowserListView::OnDestroyView() {
+    // Refreshes already posted are dropped, none is accepted any more, and no
+    // row points into the tree: the document may free it as soon as this returns.
+    m_mailbox->Detach();
     DeleteRefreshThread();
     DeleteEditor();
     ForgetShownRows(true);
+    m_model->Clear();
     m_loadedRoot = nullptr;
     if (CDriveDoc* document = GetDriveDoc(); document && !document->IsConnectionBlocked()) {
         if (IMainFrame* frame = IMainFrame::Get()) {
@@ -360,10 +364,16 @@ void CBrowserListView::DeleteRefreshThread() {
     m_timer->Stop();
     m_timer.reset();
     m_refreshRoot = nullptr;
+    // What the stopped thread posted is for rows that may go now.
+    ++m_refreshGeneration;
 }
 
 void CBrowserListView::PostRefresh() {
-    m_mailbox->Post([this] { OnBrowserRefresh(); });
+    // The refresh carries the generation of the rows it was read for: rows built
+    // again since, or a thread stopped since, make it stale and it is dropped.
+    m_mailbox->Post([this, generation = m_refreshGeneration.load()] {
+        if (generation == m_refreshGeneration.load()) OnBrowserRefresh();
+    });
 }
 
 void CBrowserListView::OnBrowserRefresh() {

@@ -180,6 +180,8 @@ private:
     std::atomic<CParameterSet*> m_refreshRoot{nullptr};
     std::atomic<bool> m_refreshOnline{false};
     std::atomic<bool> m_refreshMonitoring{false};
+    // Which refresh thread's posts the rows take; a new number drops older posts.
+    std::atomic<unsigned> m_refreshGeneration{0};
     std::unordered_set<CParameterSet*> m_shown;
     CParameterSet* m_loadedRoot = nullptr;   // the set the rows were built from
     bool m_shownUpdatePending = false;

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "AppTexts.h"
+#include "CDeferredRelease.h"
 #include "CCommunicationFacade.h"
 #include "CDriveDoc.h"
 #include "CDriveInfo.h"
@@ -239,7 +240,8 @@ void CBackupDlg::OnCancel() {
 
 // Progress
 
-void CBackupDlg::PumpMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+// The caller holds pointers meanwhile: nothing retired is freed in here.
+void CBackupDlg::PumpMessages() { CDeferredRelease::ProcessEvents(QEventLoop::AllEvents); }
 
 void CBackupDlg::UpdatePercent() {
     const QString text = ToQString(BackupRules::PercentText(m_position, m_lower, m_upper));

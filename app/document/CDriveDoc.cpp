@@ -13,6 +13,8 @@
 #include "AppTexts.h"
 #include "CBusScan.h"
 #include "CCommunicationFacade.h"
+#include "CDeferredRelease.h"
+#include "CDrive.h"
 #include "CDriveBuilder.h"
 #include "CDriveGoingNotice.h"
 #include "CDriveInfo.h"
@@ -167,7 +169,8 @@ void CDriveDoc::SetSubsetGroup(std::unique_ptr<CCollectingGroup> group) {
 void CDriveDoc::FreeSubsetGroup() {
     if (!m_subsetGroup) return;
     m_subsetGroup->RemoveAll();
-    m_subsetGroup.reset();
+    // A browser row may still point at the group: it goes with the retired objects.
+    CDeferredRelease::Retire(std::move(m_subsetGroup));
 }
 
 void CDriveDoc::MakeSubsetGroup() {
@@ -266,7 +269,12 @@ void CDriveDoc::ReleaseTarget() {
     if (!m_target) return;
     // Every window and thread lets go of the drive before it goes.
     TellDriveGoing();
-    m_target.reset();
+    // Retired, not freed: a step further up the stack, a posted call or a
+    // worker may still hold the drive or its tree. It fails every operation from
+    // now on and is freed from the outermost event loop.
+    std::unique_ptr<CTarget> retired = std::move(m_target);
+    if (auto* drive = dynamic_cast<CDrive*>(retired.get())) drive->Retire();
+    CDeferredRelease::Retire(std::move(retired));
 }
 
 void CDriveDoc::DeleteContents() {
@@ -370,8 +378,12 @@ void CDriveDoc::OnRefresh() {
             return true;
         };
         for (IBrowserView* view : BrowserViews()) {
+            // A browser window closed during an earlier view's boxes is skipped.
+            const auto shown = [this, view] { return std::ranges::count(BrowserViews(), view) != 0; };
+            if (!shown()) continue;
             view->RefreshValues(true, true);
             if (closed()) return;
+            if (!shown()) continue;
             view->UpdateItemImages();
             if (m_target) {
                 CPleaseWaitDlg wait;
@@ -381,7 +393,7 @@ void CDriveDoc::OnRefresh() {
                     const CParameterTreeLock::Guard lock;
                     m_target->ReloadParameterStructure(changed);
                 }
-                view->RefreshItemTexts();
+                if (shown()) view->RefreshItemTexts();
                 wait.Close();
             }
             if (closed()) return;
@@ -782,22 +794,30 @@ void CDriveDoc::GoOffline() {
     const auto stayOnline = [frame] {
         if (frame) frame->UpdateOnlineButtons(true, false);
     };
+    // Questions and the upload's wait box let events through: the document may
+    // close, or its drive be replaced, meanwhile.
+    const OpenWatch watch(*this);
+    const CTarget* drive = m_target.get();
+    const auto drivePresent = [&] { return watch.IsOpen() && m_target.get() == drive; };
     if (m_target->IsLocal()) {
         const UINT question = m_target->IsMVKOrMVR275Drive() ? kOfflineInHandOffMode : kOfflineInLocalMode;
         if (Prompt().Ask(AppTexts::Load(question), pvn::MB_YESNO | pvn::MB_ICONQUESTION) != pvn::IDYES) {
             stayOnline();
             return;
         }
+        if (!drivePresent()) return;
     }
     CParameterSet* root = GetParameterSet();
     if ((m_target->IsLargeDrive() || m_target->IsSAPDrive()) && root && !root->IsAllInitialized()) {
         const int answer =
             Prompt().Ask(AppTexts::Load(kUploadBeforeOffline), pvn::MB_YESNOCANCEL | pvn::MB_ICONQUESTION);
+        if (!drivePresent()) return;
         if (answer == pvn::IDCANCEL) {
             stayOnline();
             return;
         }
         if (answer == pvn::IDYES) UploadAllParameters(root);
+        if (!drivePresent()) return;
     }
     SetOnline(false);
     if (frame) frame->UpdateOnlineButtons(false, false);

@@ -88,7 +88,9 @@ public:
     CTarget* GetTarget() const { return m_target.get(); }
     // Takes the drive object (the attach step's core; tests attach a drive they
     // built). The views let go of the old drive first; the old drive and subset
-    // group go; a new empty subset group is made, a large drive's when the drive is one.
+    // group are retired (CDeferredRelease: a retired drive fails every operation
+    // and is freed from the outermost event loop); a new empty subset group is
+    // made, a large drive's when the drive is one.
     void AdoptTarget(std::unique_ptr<CTarget> target);
     CParameterSet* GetParameterSet() const;
     // The parameters chosen for the subset view ("Subset Selection"); members

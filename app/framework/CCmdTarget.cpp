@@ -1,5 +1,7 @@
 #include "CCmdTarget.h"
 
+#include "CDeferredRelease.h"
+
 bool CCmdTarget::OnCmdMsg(UINT id, CCmdUI* update) {
     if (update) {
         const auto it = m_updates.find(id);
@@ -9,8 +11,10 @@ bool CCmdTarget::OnCmdMsg(UINT id, CCmdUI* update) {
     }
     const auto it = m_commands.find(id);
     if (it == m_commands.end()) return false;
-    // A copy: the handler may replace the map entry while it runs.
+    // A copy: the handler may replace the map entry while it runs. Nothing
+    // retired while it runs is freed before it has returned.
     const Handler handler = it->second;
+    const CDeferredRelease::Hold hold;
     handler();
     return true;
 }

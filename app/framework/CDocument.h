@@ -1,8 +1,9 @@
 #pragma once
 // A document: the data one or more views show. Documents are owned by the
 // template that created them; closing one (OnCloseDocument) destroys its frames
-// and views at once and releases the object itself once the current command has
-// returned, so a handler of the document may still return through it.
+// and views at once and retires the object itself (CDeferredRelease): it is
+// freed once control is back in the outermost event loop with no command
+// running, so a handler of the document may still return through it.
 #include <vector>
 
 #include "CCmdTarget.h"

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "AppTexts.h"
+#include "CDeferredRelease.h"
 #include "CDocument.h"
 #include "CFrameWnd.h"
 #include "CMDIFrameWnd.h"
@@ -96,16 +97,12 @@ std::vector<CDocument*> CMultiDocTemplate::GetDocuments() const {
 void CMultiDocTemplate::RemoveDocument(CDocument* document) {
     for (auto it = m_documents.begin(); it != m_documents.end(); ++it) {
         if (it->get() != document) continue;
-        m_closed.push_back(std::move(*it));
+        std::unique_ptr<CDocument> closed = std::move(*it);
         m_documents.erase(it);
-        UiThread::Post([this, alive = std::weak_ptr<int>(m_alive)] {
-            if (alive.lock()) ReleaseClosedDocuments();
-        });
+        CDeferredRelease::Retire(std::move(closed));
         return;
     }
 }
-
-void CMultiDocTemplate::ReleaseClosedDocuments() { m_closed.clear(); }
 
 bool CMultiDocTemplate::SaveAllModified() {
     for (CDocument* document : GetDocuments())

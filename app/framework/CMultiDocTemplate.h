@@ -46,13 +46,12 @@ public:
     void SetDefaultTitle(CDocument* document);
 
     std::vector<CDocument*> GetDocuments() const;
-    // Takes the document out of the list; it is released once control is back in
-    // the event loop (or with the template).
+    // Takes the document out of the list and retires it: it is freed once
+    // control is back in the outermost event loop with no command running
+    // (CDeferredRelease).
     void RemoveDocument(CDocument* document);
     bool SaveAllModified();
     void CloseAllDocuments();
-    // Releases documents that were closed; the event loop calls it.
-    void ReleaseClosedDocuments();
 
 private:
     UINT m_resourceId;
@@ -60,8 +59,5 @@ private:
     FrameFactory m_frameFactory;
     ViewFactory m_viewFactory;
     std::vector<std::unique_ptr<CDocument>> m_documents;
-    std::vector<std::unique_ptr<CDocument>> m_closed;
     int m_untitledCount = 0;
-    // Lets a queued release see whether the template still exists.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

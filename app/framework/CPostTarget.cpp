@@ -9,13 +9,20 @@ bool CPostTarget::Post(std::function<void()> call) {
     std::lock_guard lock(m_mutex);
     if (!m_receiver || !call) return false;
     // Posting under the lock: Detach waits for a post in flight, so the receiver
-    // cannot be destroyed between the test and the post.
-    return QMetaObject::invokeMethod(m_receiver, std::move(call), Qt::QueuedConnection);
+    // cannot be destroyed between the test and the post. The call checks the
+    // guard again when it runs, on the receiver's thread, where Detach runs too.
+    return QMetaObject::invokeMethod(
+        m_receiver,
+        [open = m_open, call = std::move(call)] {
+            if (open->load()) call();
+        },
+        Qt::QueuedConnection);
 }
 
 void CPostTarget::Detach() {
     std::lock_guard lock(m_mutex);
     m_receiver = nullptr;
+    m_open->store(false);
 }
 
 bool CPostTarget::IsAttached() const {

@@ -4,6 +4,7 @@
 #include <QPrinter>
 
 #include "AppTexts.h"
+#include "CDeferredRelease.h"
 #include "CDocument.h"
 #include "CMDIFrameWnd.h"
 #include "CMultiDocTemplate.h"
@@ -30,6 +31,8 @@ CWinApp::~CWinApp() {
     // Frames before documents: the views leave their documents as they go.
     m_mainWnd.reset();
     m_templates.clear();
+    // What was retired and not yet freed goes with the program.
+    CDeferredRelease::ReleaseAll();
     if (g_current == this) g_current = nullptr;
 }
 
@@ -40,13 +43,22 @@ bool CWinApp::InitInstance() { return true; }
 int CWinApp::ExitInstance() { return 0; }
 
 int CWinApp::Run() {
-    if (!InitInstance()) {
+    bool started = false;
+    {
+        // Start-up is one step: nothing retired during it is freed before it ends.
+        const CDeferredRelease::Hold hold;
+        started = InitInstance();
+    }
+    if (!started) {
         DestroyMainWnd();
         ExitInstance();
         return 1;
     }
+    CDeferredRelease::SetOutermostLoopLevel(1);
     QApplication::exec();
+    CDeferredRelease::SetOutermostLoopLevel(0);
     DestroyMainWnd();
+    CDeferredRelease::ReleaseAll();
     return ExitInstance();
 }
 

@@ -1,6 +1,7 @@
 target_sources(pvnapp PRIVATE
   framework/AppTexts.cpp
   framework/CCmdTarget.cpp
+  framework/CDeferredRelease.cpp
   framework/CDocument.cpp
   framework/CFrameWnd.cpp
   framework/CMDIChildWnd.cpp

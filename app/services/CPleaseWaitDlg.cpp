@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "AppTexts.h"
+#include "CDeferredRelease.h"
 #include "QtText.h"
 #include "ShellTexts.h"
 #include "UiThread.h"
@@ -29,7 +30,8 @@ void CPleaseWaitDlg::Show(const CString& text) {
     WindowPlacement::CentreOnMainWindow(this);
     show();
     // The caller keeps the UI thread busy: paint the box now, leaving input alone.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The caller holds pointers meanwhile: nothing retired is freed in here.
+    CDeferredRelease::ProcessEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void CPleaseWaitDlg::ShowResourceText(UINT id) { Show(AppTexts::Load(id)); }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "AppTexts.h"
+#include "CDeferredRelease.h"
 #include "FrameworkTexts.h"
 #include "QtText.h"
 #include "ShellTexts.h"
@@ -74,7 +75,8 @@ QString CProgressDlg::FormatPercent(int position, int lower, int upper) {
     return QStringLiteral("%1%").arg(percent);
 }
 
-void CProgressDlg::PumpMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+// The caller holds pointers meanwhile: nothing retired is freed in here.
+void CProgressDlg::PumpMessages() { CDeferredRelease::ProcessEvents(QEventLoop::AllEvents); }
 
 int CProgressDlg::StepIt() {
     if (!m_created) return 0;

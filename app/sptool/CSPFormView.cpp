@@ -9,6 +9,7 @@
 
 #include "CAppSettings.h"
 #include "CDriveDoc.h"
+#include "CDeferredRelease.h"
 #include "CDriveGoingNotice.h"
 #include "CErrorStorage.h"
 #include "CHelpDisplay.h"
@@ -156,7 +157,8 @@ void CSPFormView::FinishCancelledRead() {
     m_cancelledRead = std::move(m_openingThread);
     if (CSPFrameWnd* frame = Frame()) frame->DestroyFrame();
     CDriveGoingNotice::Register(this);
-    while (m_cancelledRead && !m_cancelledRead->WaitFor(kOpeningSlice)) QCoreApplication::processEvents();
+    // The step still reads the tree: nothing retired meanwhile is freed before it ends.
+    while (m_cancelledRead && !m_cancelledRead->WaitFor(kOpeningSlice)) CDeferredRelease::ProcessEvents();
     CDriveGoingNotice::Unregister(this);
     m_cancelledRead.reset();
 }

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 
+#include "CDeferredRelease.h"
 #include "CFrameWnd.h"
 #include "CPageSPState.h"
 #include "CSPCommonSettingsDialogs.h"
@@ -68,6 +69,8 @@ public:
 
     private:
         QPointer<CSPFrameWnd> m_frame;
+        // Nor is a drive retired meanwhile freed before the step returns.
+        CDeferredRelease::Hold m_release;
     };
 
     // The view's first update calls these, in this order.

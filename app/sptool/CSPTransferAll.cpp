@@ -35,10 +35,19 @@ bool CSPTransferAll::Connected(CTarget* target) {
     return target && m_host.CurrentTarget() == target;
 }
 
+bool CSPTransferAll::StillHeld(CTarget* target) {
+    if (m_host.CurrentTarget() == target) return true;
+    m_host.ClosePleaseWait();
+    return false;
+}
+
 bool CSPTransferAll::UploadAll(CTarget* target) {
     if (!Connected(target)) return false;
     m_host.ShowPleaseWait(CLibraryFrame::LoadText(sptext::kUploadingParameters), true);
+    // The box let events through: the drive may have gone meanwhile.
+    if (!StillHeld(target)) return false;
     const bool list = SPUploadParameters(CollectDialogParameters(), kForced);
+    if (!StillHeld(target)) return false;
     const bool groups = SPUploadAll(target, kForced);
     const bool uploaded = Finish(list && groups);
     m_host.TakeFocus();
@@ -48,7 +57,9 @@ bool CSPTransferAll::UploadAll(CTarget* target) {
 bool CSPTransferAll::DownloadAll(CTarget* target) {
     if (!Connected(target)) return false;
     m_host.ShowPleaseWait(CLibraryFrame::LoadText(sptext::kDownloadingParameters), false);
+    if (!StillHeld(target)) return false;
     const bool list = SPDownloadParameters(CollectDialogParameters(), kForced);
+    if (!StillHeld(target)) return false;
     const bool groups = SPDownloadAll(target, kForced);
     return Finish(list && groups);
 }

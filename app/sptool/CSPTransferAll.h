@@ -48,8 +48,9 @@ public:
     CSPTransferAll(ISPTransferHost& host, ISPPrompt& prompt) : m_host(host), m_prompt(prompt) {}
 
     // True when the dialogs' parameters and groups 84 and 85 were all transferred.
-    // A drive that went (or was replaced) during the connection check is left
-    // alone: nothing is transferred and nothing is said, as its window closes.
+    // A drive that went (or was replaced) during the connection check or while
+    // the please-wait box let events through is left alone: nothing more is
+    // transferred and nothing is said, as its window closes.
     bool UploadAll(CTarget* target);
     bool DownloadAll(CTarget* target);
 
@@ -57,6 +58,9 @@ private:
     // The connection check, with its message when no drive answers; false also
     // when the frame no longer holds the drive.
     bool Connected(CTarget* target);
+    // After a step that let events through: true while the frame still holds
+    // the drive; otherwise the box closes and the command ends.
+    bool StillHeld(CTarget* target);
     CSPParameterList CollectDialogParameters();
     bool Finish(bool transferred);
 

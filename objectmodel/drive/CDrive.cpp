@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CCommunicationFacade.h"
+#include "CommStatus.h"
 #include "CControlPanel.h"
 #include "CDriveBuilder.h"
 #include "CDriveDefinitionFile.h"
@@ -34,6 +35,10 @@ constexpr WORD kDefaultNode = 0xFFFF;
 constexpr int kAllMonitors = -1;
 
 CString Operation(const wchar_t* name) { return CString(L"CDrive::") + name; }
+
+// What a retired drive answers where a text is asked for: the library's text
+// for a drive that does not answer.
+CString NotAnswering() { return CCommunicationFacade::GetErrorMessage(pvn::comm::kNoAnswer, false); }
 
 // Stops the status thread while a part it uses is replaced, and starts it again after.
 class StatusPause {
@@ -71,6 +76,20 @@ CDrive::~CDrive() {
     m_driveStatus.reset();
     m_driveParameter.reset();
     m_ioMappingTable.reset();
+}
+
+void CDrive::Retire() {
+    if (m_retired.exchange(true)) return;
+    // As the destructor does: the threads end before what they use goes.
+    if (m_driveStatus) {
+        m_driveStatus->StopStatusUpdate();
+        m_driveStatus->SetControlPanel(nullptr);
+    }
+    RestoreExtendedParameterSet();
+    if (m_monitors)
+        for (auto& place : *m_monitors)
+            if (place) place->StopMonitor();
+    m_controlPanel.reset();   // the panel stops its own timers as it goes
 }
 
 // ---- parts ----
@@ -127,9 +146,9 @@ CParameterGroup* CDrive::RootGroup() const {
     return dynamic_cast<CParameterGroup*>(*m_driveParameter->GetRootGroupRef());
 }
 
-CControlPanel* CDrive::GetControlPanel() { return m_controlPanel.get(); }
+CControlPanel* CDrive::GetControlPanel() { return Panel(); }
 CSAPDriveTexts* CDrive::GetDriveTexts() { return m_driveTexts.get(); }
-CIOMappingTable* CDrive::GetIOMappingTable() { return m_ioMappingTable.get(); }
+CIOMappingTable* CDrive::GetIOMappingTable() { return m_retired ? nullptr : m_ioMappingTable.get(); }
 CDriveInfo* CDrive::GetDriveInfo() { return m_driveInfo.get(); }
 
 // ---- identification ----
@@ -166,11 +185,13 @@ bool CDrive::ReservedQuery(DWORD) { return false; }
 
 WORD CDrive::SAPFaultLoggerReadFaultInformationOne(WORD& count, const WORD& first, const WORD& last,
                                                    CByteArray& data) {
+    if (m_retired) return pvn::comm::kNoAnswer;
     return CCommunicationFacade::SAPGetFaultLoggerObject()->ReadFaultInformationOne(count, first, last, data);
 }
 
 // A rebuild of the parameter set: parameter pointers taken before are invalid after.
 bool CDrive::ReidentifyDrive() {
+    if (m_retired) return false;
     CDriveBuilder builder(pvn::PathText::CurrentFolder());
     CTargetDirector director(&builder);
     const bool result = director.Reconstruct(this);
@@ -181,6 +202,7 @@ bool CDrive::ReidentifyDrive() {
 // ---- control panel ----
 
 CControlPanel* CDrive::PanelOrReport(const wchar_t* operation) const {
+    if (m_retired) return nullptr;
     if (!m_controlPanel)
         CLibraryFrame::ShowMessage(CString(L"Control panel commonent is NULL\n") + Operation(operation) + L"()");
     return m_controlPanel.get();
@@ -226,7 +248,7 @@ CString CDrive::GetReferenceUnit() {
     return panel ? panel->GetReferenceUnit() : CString();
 }
 CString CDrive::GetReferenceStringValue() {
-    return m_controlPanel ? m_controlPanel->GetReferenceStringValue() : CString();
+    return Panel() ? Panel()->GetReferenceStringValue() : CString();
 }
 bool CDrive::DownloadReference() {
     auto* panel = PanelOrReport(L"DownloadReference");
@@ -271,17 +293,18 @@ bool CDrive::SetRemoteMode() {
     return panel && panel->SetRemoteMode();
 }
 
-bool CDrive::IsExtendedStatusSet() { return m_controlPanel && m_controlPanel->IsExtendedStatusSet(); }
+bool CDrive::IsExtendedStatusSet() { return Panel() && Panel()->IsExtendedStatusSet(); }
 void CDrive::SetReferenceStringValue(CString reference) {
-    if (m_controlPanel) m_controlPanel->SetReferenceStringValue(std::move(reference));
+    if (CControlPanel* panel = Panel()) panel->SetReferenceStringValue(std::move(reference));
 }
-bool CDrive::UploadCommandWord() { return m_controlPanel && m_controlPanel->UploadCommandWord(); }
-bool CDrive::IsLocal() { return m_controlPanel && m_controlPanel->IsLocalMode(); }
-bool CDrive::IsRemote() { return m_controlPanel && m_controlPanel->IsRemoteMode(); }
+bool CDrive::UploadCommandWord() { return Panel() && Panel()->UploadCommandWord(); }
+bool CDrive::IsLocal() { return Panel() && Panel()->IsLocalMode(); }
+bool CDrive::IsRemote() { return Panel() && Panel()->IsRemoteMode(); }
 
 // ---- drive status ----
 
 CDriveStatus* CDrive::StatusOrReport(const wchar_t* operation) const {
+    if (m_retired) return nullptr;
     if (!m_driveStatus)
         CLibraryFrame::ShowMessage(CString(L"Drive status Component is NULL\n") + Operation(operation));
     return m_driveStatus.get();
@@ -316,32 +339,33 @@ void CDrive::SetStatusHiddened(bool hidden) {
 }
 
 void CDrive::SetSAPNoticeListener(CSAPNoticeListener* listener) {
-    if (m_driveStatus) m_driveStatus->SetSAPNoticeListener(listener);
+    if (CDriveStatus* status = Status()) status->SetSAPNoticeListener(listener);
 }
 void CDrive::AddDriveListener(IDriveLostListener* listener) {
-    if (m_driveStatus) m_driveStatus->AddDriveListener(listener);
+    if (CDriveStatus* status = Status()) status->AddDriveListener(listener);
 }
-WORD CDrive::UpdateOperationPoint() { return m_driveStatus ? m_driveStatus->UpdateOperationPoint() : 0; }
+WORD CDrive::UpdateOperationPoint() { return Status() ? Status()->UpdateOperationPoint() : 0; }
 void CDrive::SetStatusUpdateRate(DWORD milliseconds) {
-    if (m_driveStatus) m_driveStatus->SetStatusUpdateRate(milliseconds);
+    if (CDriveStatus* status = Status()) status->SetStatusUpdateRate(milliseconds);
 }
-WORD CDrive::GetLastError() { return m_driveStatus ? m_driveStatus->GetLastError() : 0; }
-CString CDrive::GetLastErrorCode() { return m_driveStatus ? m_driveStatus->GetLastErrorCode() : CString(); }
-WORD CDrive::GetError(WORD index) { return m_driveStatus ? m_driveStatus->GetError(index) : 0; }
-CString CDrive::GetErrorCode(WORD index) { return m_driveStatus ? m_driveStatus->GetErrorCode(index) : CString(); }
-WORD CDrive::GetFaultLoggerCount() { return m_driveStatus ? m_driveStatus->GetFaultLoggerCount() : 0; }
-CString CDrive::GetFrequency() { return m_driveStatus ? m_driveStatus->GetFrequency() : CString(); }
-CString CDrive::GetCurrent() { return m_driveStatus ? m_driveStatus->GetCurrent() : CString(); }
-CString CDrive::GetPower() { return m_driveStatus ? m_driveStatus->GetPower() : CString(); }
-CString CDrive::GetSpeed() { return m_driveStatus ? m_driveStatus->GetSpeed() : CString(); }
+WORD CDrive::GetLastError() { return Status() ? Status()->GetLastError() : 0; }
+CString CDrive::GetLastErrorCode() { return Status() ? Status()->GetLastErrorCode() : CString(); }
+WORD CDrive::GetError(WORD index) { return Status() ? Status()->GetError(index) : 0; }
+CString CDrive::GetErrorCode(WORD index) { return Status() ? Status()->GetErrorCode(index) : CString(); }
+WORD CDrive::GetFaultLoggerCount() { return Status() ? Status()->GetFaultLoggerCount() : 0; }
+CString CDrive::GetFrequency() { return Status() ? Status()->GetFrequency() : CString(); }
+CString CDrive::GetCurrent() { return Status() ? Status()->GetCurrent() : CString(); }
+CString CDrive::GetPower() { return Status() ? Status()->GetPower() : CString(); }
+CString CDrive::GetSpeed() { return Status() ? Status()->GetSpeed() : CString(); }
 
 // ---- monitors ----
 
 CDriveMonitor* CDrive::MonitorAt(int monitor) const {
-    return m_monitors && IsPlace(monitor) ? (*m_monitors)[static_cast<std::size_t>(monitor)].get() : nullptr;
+    return !m_retired && m_monitors && IsPlace(monitor) ? (*m_monitors)[static_cast<std::size_t>(monitor)].get() : nullptr;
 }
 
 CDriveMonitor* CDrive::AddDriveMonitor() {
+    if (m_retired) return nullptr;
     auto monitor = std::make_unique<CDriveMonitor>();
     CDriveMonitor* added = monitor.get();
     return InstallDriveMonitor(std::move(monitor)) ? added : nullptr;
@@ -358,7 +382,8 @@ bool CDrive::InstallDriveMonitor(std::unique_ptr<CDriveMonitor> monitor) {
 }
 
 bool CDrive::RemoveDriveMonitor(int monitor) {
-    if (!m_monitors) return false;
+    // A retired drive's monitors stay: a window may still read their samples.
+    if (!m_monitors || m_retired) return false;
     if (monitor == kAllMonitors) {
         for (auto& place : *m_monitors) place.reset();
         return true;
@@ -371,7 +396,7 @@ bool CDrive::RemoveDriveMonitor(int monitor) {
 CDriveMonitor* CDrive::GetDriveMonitor(int monitor) { return MonitorAt(monitor); }
 
 int CDrive::GetDriveMonitorCount() {
-    if (!m_monitors) return -1;
+    if (!m_monitors || m_retired) return -1;
     int count = 0;
     for (const auto& place : *m_monitors) count += place ? 1 : 0;
     return count;
@@ -391,7 +416,7 @@ std::int32_t CDrive::GetMonitorRegister(int monitor) {
 }
 
 void CDrive::SetMonitorRegister(int monitor, WORD reg) {
-    if (!m_monitors) return;
+    if (!m_monitors || m_retired) return;
     if (!IsPlace(monitor)) {
         CLibraryFrame::ShowMessage(L"Monitor number is invalid\nCDrive::SetMonitorRegister(....)");
         return;
@@ -400,7 +425,7 @@ void CDrive::SetMonitorRegister(int monitor, WORD reg) {
 }
 
 CMonitorData* CDrive::GetMonitorData(int monitor) {
-    if (!m_monitors) return nullptr;
+    if (!m_monitors || m_retired) return nullptr;
     if (!IsPlace(monitor)) {
         CLibraryFrame::ShowMessage(L"Monitor number is invalid\nCDrive::GetMonitorData(....)");
         return nullptr;
@@ -468,13 +493,14 @@ bool CDrive::LoadAllMonitors(const CString& file) {
 }
 
 bool CDrive::SaveMonitorData(int monitor, CString file) {
-    if (!m_monitors) return false;
+    if (!m_monitors || m_retired) return false;
     if (monitor == kAllMonitors) return SaveAllMonitors(file);
     CDriveMonitor* found = MonitorAt(monitor);
     return found && found->SaveData(file);
 }
 
 bool CDrive::LoadMonitorData(int monitor, CString file) {
+    if (m_retired) return false;
     if (monitor == kAllMonitors) return LoadAllMonitors(file);
     CDriveMonitor* found = MonitorAt(monitor);
     return found && found->LoadData(file);
@@ -488,7 +514,7 @@ CString CDrive::GetDriveParameterPath() { return m_driveParameter ? m_driveParam
 // out the tree read; nothing handed out is a failure.
 bool CDrive::GetParameterSet(CParameterSet*& root) {
     root = nullptr;
-    if (!m_driveParameter) return false;
+    if (!m_driveParameter || m_retired) return false;
     if (CParameterSet* held = *m_driveParameter->GetRootGroupRef()) {
         root = held;
         return true;
@@ -524,7 +550,7 @@ bool CDrive::DownloadIDRunResults() {
 }
 
 bool CDrive::SaveParameterSet(CString file) {
-    if (!m_driveParameter) return false;
+    if (!m_driveParameter || m_retired) return false;
     if (!file.IsEmpty()) m_driveParameter->SetPath(file);
     if (m_driveParameter->Save().IsEmpty()) return true;
     CLibraryFrame::ShowMessage(L"Couldn't save parameter set\nCDrive::SaveParameterSet(CString)");
@@ -532,7 +558,7 @@ bool CDrive::SaveParameterSet(CString file) {
 }
 
 bool CDrive::LoadParameterSet(CString file) {
-    if (!m_driveParameter) return false;
+    if (!m_driveParameter || m_retired) return false;
     if (!file.IsEmpty()) m_driveParameter->SetPath(file);
     const CString error = m_driveParameter->LoadFromFile(this);
     bool result = false;
@@ -572,6 +598,7 @@ void CDrive::TakeWizardFromFixedFile() {
 }
 
 bool CDrive::ReloadParameterStructure(bool& changed) {
+    if (m_retired) return false;
     CParameterGroup* root = RootGroup();
     if (!root) return false;
     // A register drive's structure is its definition file's parameter table: there
@@ -607,11 +634,13 @@ bool CDrive::ReloadParameterStructure(bool& changed) {
 // ---- wizard ----
 
 CString CDrive::CheckCommissionWizard() {
+    if (m_retired) return NotAnswering();
     CWizardLibrary wizard;
     return wizard.Open(m_driveInfo.get());
 }
 
 CString CDrive::LoadCommissionWizard(int& result) {
+    if (m_retired) return NotAnswering();
     CWizardLibrary wizard;
     const CString error = wizard.Open(m_driveInfo.get());
     if (error.IsEmpty()) result = wizard.Run(this);

@@ -11,6 +11,7 @@
 // parts: replacing a part or destroying the drive stops the threads that use what
 // is about to be freed first.
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -148,12 +149,26 @@ public:
     // drive object lives, and the value is written back when it is freed (free
     // drives before the bus is shut down; a closed port is not opened for it).
     void KeepExtendedParameterSet(WORD node, WORD reg, WORD previousValue);
+    // The drive leaves its document but is not freed yet: windows, posted calls
+    // or threads may still hold a pointer to it or into its parameter tree, and
+    // the program frees it later, from its outermost event loop. Retiring stops
+    // every timer thread of the drive (status, control panel, monitors), writes a
+    // switched register back (the port is still open now) and frees the control
+    // panel, which nothing outside the drive holds. From then on every operation
+    // fails as on a drive that does not answer: nothing reaches the bus or hands
+    // out the tree; the identification, the texts and the monitors' samples stay
+    // readable. Freeing a retired drive touches nothing outside it.
+    void Retire();
+    bool IsRetired() const { return m_retired.load(); }
     CDriveStatus* GetDriveStatus() const { return m_driveStatus.get(); }
     CDriveParameter* GetDriveParameter() const { return m_driveParameter.get(); }
 
 private:
     using MonitorList = std::array<std::unique_ptr<CDriveMonitor>, kMonitorPlaces>;
 
+    // The parts that reach the bus; null once the drive is retired.
+    CControlPanel* Panel() const { return m_retired ? nullptr : m_controlPanel.get(); }
+    CDriveStatus* Status() const { return m_retired ? nullptr : m_driveStatus.get(); }
     CControlPanel* PanelOrReport(const wchar_t* operation) const;
     CDriveStatus* StatusOrReport(const wchar_t* operation) const;
     CDriveMonitor* MonitorAt(int monitor) const;
@@ -170,6 +185,7 @@ private:
     };
     void RestoreExtendedParameterSet();
 
+    std::atomic<bool> m_retired{false};
     std::optional<ExtendedParameterSet> m_extendedParameterSet;
     std::unique_ptr<CSAPDriveTexts> m_driveTexts;
     std::unique_ptr<CIOMappingTable> m_ioMappingTable;

@@ -22,6 +22,7 @@
 
 #include "CBrowserListView.h"
 #include "CBrowserModel.h"
+#include "CBrowserTimer.h"
 #include "CDocumentReaders.h"
 #include "CDriveBuilder.h"
 #include "CDriveInfo.h"
@@ -200,6 +201,14 @@ bool ReplaceDriveUnderModal(CDriveDoc& document, std::unique_ptr<CTarget> drive,
     return replaced;
 }
 
+// Keeps the user-interface thread busy without processing events, as a loaded
+// machine does: what threads post meanwhile waits in the queue.
+void KeepUiThreadBusy(std::chrono::milliseconds period) {
+    const auto end = std::chrono::steady_clock::now() + period;
+    while (std::chrono::steady_clock::now() < end) {
+    }
+}
+
 } // namespace
 
 TEST_F(DriveLifetime, EveryWindowOnADriveReplacedByAReconnectionLetsItGoAndClosingDuringAScanIsSafe) {
@@ -354,6 +363,34 @@ TEST_F(DriveLifetime, AParameterFileThatCannotBeReadLeavesEveryWindowOnTheDrive)
     EXPECT_NE(MonitorWindow::FindView(*document), nullptr);
     EXPECT_NE(tool, nullptr);
     EXPECT_TRUE(tool && tool->IsPolling());
+}
+
+// The user closes an online document's browser window while the UI thread is
+// busy and a refresh of its rows is already queued: the refresh is dropped, and
+// neither it nor anything else walks the rows or the tree once the document has
+// let them go.
+TEST_F(DriveLifetime, ARefreshQueuedWhenTheBrowsersDocumentClosesIsDropped) {
+    StartBus({kSP});
+    StartApp({kSP, kSP, 150, 2});
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    ShowGroup01(*document);
+    QPointer<CBrowserListView> browser = BrowserOf(*document);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(browser->GetRefreshThread() && browser->GetRefreshThread()->IsRunning());
+    // The refresh thread reads group 01 and posts while the UI thread is busy;
+    // the pass that ends last has surely queued its refresh.
+    KeepUiThreadBusy(std::chrono::milliseconds(100));
+    browser->PostRefresh();
+    const int handled = browser->GetRefreshMessageCount();
+    browser->GetParentFrame()->GetFrameWidget()->close();
+    KeepUiThreadBusy(std::chrono::milliseconds(100));
+    guitest::ProcessEvents();
+    EXPECT_TRUE(Documents().empty());
+    if (browser) EXPECT_EQ(browser->GetRefreshMessageCount(), handled);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    guitest::ProcessEvents();
+    EXPECT_EQ(browser, nullptr);
 }
 
 // The user closes the main window while the start-up scan runs: nothing is

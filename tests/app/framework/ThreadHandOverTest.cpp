@@ -40,12 +40,13 @@ TEST(UiThreadHandOver, TheCheckReportsUseOffTheUiThread) {
     EXPECT_EQ(violations[1], "Ask");
 }
 
-TEST(UiThreadHandOver, ADetachedMailboxDropsPosts) {
+TEST(UiThreadHandOver, ADetachedMailboxDropsPostsAlsoThoseQueuedBefore) {
     QObject receiver;
     auto target = CPostTarget::Make(&receiver);
     int delivered = 0;
     std::thread([&] { EXPECT_TRUE(target->Post([&] { ++delivered; })); }).join();
     guitest::ProcessEvents();
+    std::thread([&] { EXPECT_TRUE(target->Post([&] { ++delivered; })); }).join();
     target->Detach();
     std::thread([&] { EXPECT_FALSE(target->Post([&] { ++delivered; })); }).join();
     guitest::ProcessEvents();

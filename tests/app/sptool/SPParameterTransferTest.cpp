@@ -148,6 +148,7 @@ public:
     bool connected = true;
     CTarget* held = nullptr;
     std::function<void()> duringCheck;
+    std::function<void()> duringWait;   // the box lets events through
     std::vector<std::string> steps;
     std::map<SPCommonDialog, CParameterSet*> dialogs;
 
@@ -159,6 +160,7 @@ public:
     CTarget* CurrentTarget() override { return held; }
     void ShowPleaseWait(const CString& text, bool ownedByFrame) override {
         steps.push_back("wait " + text.ToUtf8() + (ownedByFrame ? " (owned)" : ""));
+        if (duringWait) duringWait();
     }
     void ClosePleaseWait() override { steps.push_back("close"); }
     void CollectParameters(SPCommonDialog dialog, CSPParameterList& list) override {
@@ -231,6 +233,19 @@ TEST_F(SPTransferAll, ADriveLetGoDuringTheConnectionCheckIsNotTouched) {
     EXPECT_FALSE(m_command.DownloadAll(&m_drive));
     EXPECT_THAT(m_drive.log, IsEmpty());
     EXPECT_THAT(m_frame.steps, ElementsAre("check", "check"));
+    EXPECT_THAT(m_prompt.boxes, IsEmpty());
+}
+
+TEST_F(SPTransferAll, ADriveLetGoWhileThePleaseWaitBoxLetsEventsThroughIsNotTouched) {
+    m_drive.Add(8402);
+    m_frame.duringWait = [this] { m_frame.held = nullptr; };
+    EXPECT_FALSE(m_command.UploadAll(&m_drive));
+    m_frame.held = &m_drive;
+    EXPECT_FALSE(m_command.DownloadAll(&m_drive));
+    EXPECT_THAT(m_drive.log, IsEmpty());
+    EXPECT_THAT(m_frame.steps, ElementsAre("check", "wait " + Text(sptext::kUploadingParameters).ToUtf8() + " (owned)",
+                                           "close", "check", "wait " + Text(sptext::kDownloadingParameters).ToUtf8(),
+                                           "close"));
     EXPECT_THAT(m_prompt.boxes, IsEmpty());
 }
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -54,6 +55,13 @@ int PdfPages(const std::string& file) {
     for (const QString& line : QString::fromStdString(info.output).split('\n'))
         if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
     return -1;
+}
+// Keeps the user-interface thread busy without processing events, as a loaded
+// machine does.
+void KeepUiThreadBusy(std::chrono::milliseconds period) {
+    const auto end = std::chrono::steady_clock::now() + period;
+    while (std::chrono::steady_clock::now() < end) {
+    }
 }
 } // namespace
 
@@ -253,6 +261,30 @@ TEST_F(SPToolWindowOnSimulator, ADriveReplacedWhileUploadAllChecksTheConnectionI
     EXPECT_EQ(nullptr, replacement);
     EXPECT_EQ(nullptr, ToolOf(document));
     EXPECT_EQ(0, ToolWindows());
+}
+
+TEST_F(SPToolWindowOnSimulator, ADriveReplacedWhileUploadAllsBoxLetsEventsThroughIsLeftAlone) {
+    CDriveDoc* document = OpenOnlineDocument(kExtended);
+    ASSERT_NE(nullptr, document);
+    CSPFormView* view = OpenTool(document);
+    ASSERT_NE(nullptr, view);
+    CSPFrameWnd* frame = FrameOf(view);
+    std::unique_ptr<CTarget> replacement = ScanDrive(kExtended);
+    ASSERT_NE(nullptr, replacement);
+    // The port is open: the connection check passes at once. The please-wait box
+    // then lets events through, and a busy UI thread gets to a queued
+    // replacement of the drive only now.
+    QTimer::singleShot(0, [&] {
+        KeepUiThreadBusy(std::chrono::milliseconds(100));
+        document->AdoptTarget(std::move(replacement));
+        KeepUiThreadBusy(std::chrono::milliseconds(100));
+    });
+    m_prompt->Clear();
+    Trigger(frame, Cmd::SPUploadAll);
+    EXPECT_EQ(nullptr, replacement);
+    EXPECT_EQ(nullptr, ToolOf(document));
+    EXPECT_EQ(0, ToolWindows());
+    EXPECT_TRUE(m_prompt->Entries().empty()) << "nothing is said about a drive that went";
 }
 
 TEST_F(SPToolWindowOnSimulator, ADriveReplacedWhileACancelledOpeningEndsItsStepWaitsForIt) {

@@ -182,6 +182,58 @@ TEST_F(DriveTest, ReplacedDriveTextsAreFreed) {
     EXPECT_EQ(kept, drive.GetDriveTexts());
 }
 
+// A retired drive fails every operation that would reach the bus or hand out its
+// tree, silently (no part is "missing"), while what was handed out before stays
+// whole for whoever still holds it.
+TEST_F(DriveTest, ARetiredDriveFailsEveryOperationSilentlyButKeepsWhatItHandedOut) {
+    drive.SetDriveParameter(HolderFor(kRegisterParameterFile));
+    CParameterSet* root = nullptr;
+    ASSERT_TRUE(drive.GetParameterSet(root));
+    CDriveMonitor* monitor = drive.AddDriveMonitor();
+    ASSERT_NE(nullptr, monitor);
+    monitor->SetMonitorRegister(105);
+    drive.Retire();
+    ASSERT_TRUE(drive.IsRetired());
+    m_messages.clear();
+
+    CParameterSet* after = reinterpret_cast<CParameterSet*>(1);
+    EXPECT_FALSE(drive.GetParameterSet(after));
+    EXPECT_EQ(nullptr, after);
+    bool changed = false;
+    int result = 7;
+    const std::function<bool()> failures[] = {
+        [&] { return drive.Upload(); },
+        [&] { return drive.Download(); },
+        [&] { return drive.DownloadIDRunResults(); },
+        [&] { return drive.SaveParameterSet(folder.Path() + L"/saved.par"); },
+        [&] { return drive.LoadParameterSet(CString()); },
+        [&] { return drive.ReloadParameterStructure(changed); },
+        [&] { return drive.ReidentifyDrive(); },
+        [&] { return drive.SetRemoteMode(); },
+        [&] { return drive.UpdateDriveStatus(); },
+        [&] { return drive.IsRunning(); },
+        [&] { return drive.StartMonitor(0); },
+        [&] { return drive.RemoveDriveMonitor(-1); },
+        [&] { return drive.AddDriveMonitor() != nullptr; },
+        [&] { return drive.GetDriveMonitor(0) != nullptr; },
+        [&] { return drive.GetControlPanel() != nullptr; },
+        [&] { return drive.GetIOMappingTable() != nullptr; },
+        [&] { return drive.LoadCommissionWizard(result).IsEmpty(); },
+    };
+    for (std::size_t i = 0; i < std::size(failures); ++i) EXPECT_FALSE(failures[i]()) << "operation " << i;
+    drive.Start();
+    drive.SetReference(5);
+    drive.StartStatusUpdate();
+    EXPECT_EQ(7, result);
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(Errors().empty());
+
+    // The identification stays, and what was handed out before is whole.
+    EXPECT_EQ(CString(L"MVR720"), drive.GetDriveTypeName());
+    EXPECT_EQ(CString(L"MVR720"), root->GetName());
+    EXPECT_EQ(105, monitor->GetMonitorRegister());
+}
+
 // ---- wizard plug-ins ----
 
 class WizardLoading : public DriveTest {
