@@ -12,6 +12,7 @@ public:
     static constexpr BYTE kReadFunction = 3;
     static constexpr BYTE kWriteSingleFunction = 6;
     static constexpr BYTE kWriteMultipleFunction = 16;
+    static constexpr WORD kMaxReadCount = 125;
     // Node, function, register or start, value or count: the part of a write
     // that its answer echoes.
     static constexpr std::size_t kEchoBytes = 6;
