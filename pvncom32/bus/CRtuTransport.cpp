@@ -213,9 +213,10 @@ bool CRtuTransport::LineStaysQuiet() {
 bool CRtuTransport::WaitForInput(Clock::time_point until) {
     const int fd = modbus_get_socket(m_context.get());
     for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+        const auto left = std::max<std::chrono::nanoseconds>(std::chrono::nanoseconds(0), until - Clock::now());
+        const timespec timeout{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
         pollfd entry{fd, POLLIN, 0};
-        const int ready = poll(&entry, 1, static_cast<int>(std::max<long long>(0, left)));
+        const int ready = ppoll(&entry, 1, &timeout, nullptr);
         if (ready > 0) return true;
         if (ready < 0 && errno != EINTR) return true;   // the read tells the failure
         if (ready == 0 && Clock::now() >= until) return false;
