@@ -294,8 +294,11 @@ WORD CRtuTransport::ReadOnce(BYTE node, WORD start, WORD count, WORD* values, Qu
     // The drive may still answer this read: until then its count is not used
     // to tell the node's answers apart. A corrupted answer came whole: the
     // drive's next answer is the next request's (noise costs no count).
-    if (status == kNoAnswer || status == kBadAnswer)
-        m_openReads.push_back({node, count, Clock::now() + kUnsettledAnswerTimes * AnswerTime(kReadRequestBytes)});
+    if (status == kNoAnswer || status == kBadAnswer) {
+        const Clock::time_point now = Clock::now();
+        std::erase_if(m_openReads, [now](const OpenRead& open) { return now >= open.until; });
+        m_openReads.push_back({node, count, now + kUnsettledAnswerTimes * AnswerTime(kReadRequestBytes)});
+    }
     return status;
 }
 
