@@ -32,10 +32,15 @@ const char* CControlCommands::Help() {
            "  badcrc NODE [COUNT]          ... get an answer with a corrupted CRC\n"
            "  slow NODE MS [COUNT]         ... get their answer MS milliseconds late\n"
            "  exception NODE CODE [COUNT]  ... get the exception answer CODE (0-255)\n"
+           "  gap NODE MS [COUNT]          ... get their answer in two halves MS milliseconds apart\n"
            "  gone NODE                    the drive stops answering until \"back\"\n"
            "  back NODE                    clears the node's faults\n"
            "  clear                        clears every fault\n"
            "  set NODE REGISTER VALUE      sets a register whatever its limits\n"
+           "  live NODE REGISTER AMPLITUDE the register's value read over the bus moves by up to\n"
+           "                               AMPLITUDE around the stored one, a count every 5 ms\n"
+           "                               (0: a plain register again)\n"
+           "  echo on|off                  every byte from the master comes straight back to it\n"
            "  pace BAUD                    paces answers at BAUD (0-4000000; 0 = at once)\n"
            "  Numbers are 0-65535, decimal or 0x-hexadecimal.\n";
 }
@@ -58,10 +63,11 @@ bool CControlCommands::Execute(CDriveSimulator& simulator, const std::string& li
         values = {0, 1};
         if (!Numbers(words, 1, values)) return usage("noanswer|badcrc NODE [COUNT]");
         faults.Add(node(values[0]), {command == "noanswer" ? Kind::NoAnswer : Kind::BadCrc, static_cast<int>(values[1]), {}, 0});
-    } else if (command == "slow") {
+    } else if (command == "slow" || command == "gap") {
         values = {0, 0, 1};
-        if (!Numbers(words, 2, values)) return usage("slow NODE MS [COUNT]");
-        faults.Add(node(values[0]), {Kind::Slow, static_cast<int>(values[2]), std::chrono::milliseconds(values[1]), 0});
+        if (!Numbers(words, 2, values)) return usage("slow|gap NODE MS [COUNT]");
+        faults.Add(node(values[0]), {command == "slow" ? Kind::Slow : Kind::Gap, static_cast<int>(values[2]),
+                                     std::chrono::milliseconds(values[1]), 0});
     } else if (command == "exception") {
         values = {0, 0, 1};
         if (!Numbers(words, 2, values) || values[1] > 0xFF) return usage("exception NODE CODE(0-255) [COUNT]");
@@ -80,6 +86,21 @@ bool CControlCommands::Execute(CDriveSimulator& simulator, const std::string& li
             error = "no such drive or register";
             return false;
         }
+    } else if (command == "live") {
+        values = {0, 0, 0};
+        if (!Numbers(words, 3, values)) return usage("live NODE REGISTER AMPLITUDE");
+        CSimulatedDrive* drive = simulator.Drive(node(values[0]));
+        if (!drive || !drive->Value(node(values[1]))) {
+            error = "no such drive or register";
+            return false;
+        }
+        drive->SetLive(node(values[1]), node(values[2]));
+    } else if (command == "echo") {
+        if (words.size() != 2 || (words[1] != "on" && words[1] != "off")) {
+            error = "usage: echo on|off";
+            return false;
+        }
+        simulator.SetEcho(words[1] == "on");
     } else if (command == "pace") {
         long baud = 0;
         if (words.size() != 2 || !ToNumber(words[1], 4000000, baud)) {

@@ -89,6 +89,7 @@ void CDriveSimulator::Loop(std::stop_token stop) {
         const ssize_t got = read(m_terminal.MasterFd(), chunk, sizeof(chunk));
         if (got <= 0) continue;
         const Clock::time_point received = Clock::now();
+        if (m_echo) WriteAll(chunk, static_cast<std::size_t>(got));
         framer.Append(chunk, static_cast<std::size_t>(got));
         for (std::vector<std::uint8_t> frame; framer.Next(frame);) Handle(frame, received);
     }
@@ -126,6 +127,12 @@ void CDriveSimulator::Handle(const std::vector<std::uint8_t>& frame, Clock::time
     }
     if (fault && fault->kind == CFaultInjector::Kind::Slow) due += fault->delay;
     if (!WaitUntil(due)) return;
+    if (fault && fault->kind == CFaultInjector::Kind::Gap) {
+        // The first half, a pause, then the rest: one answer in two bursts.
+        const std::size_t half = reply.size() / 2;
+        if (!WriteAll(reply.data(), half) || !WaitUntil(Clock::now() + fault->delay)) return;
+        reply.erase(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(half));
+    }
     Send(std::move(reply));
 }
 
@@ -159,17 +166,21 @@ bool CDriveSimulator::WaitUntil(Clock::time_point moment) {
 }
 
 void CDriveSimulator::Send(std::vector<std::uint8_t> frame) {
+    if (WriteAll(frame.data(), frame.size())) ++m_answers;
+}
+
+bool CDriveSimulator::WriteAll(const std::uint8_t* data, std::size_t length) {
     std::size_t sent = 0;
-    while (sent < frame.size()) {
-        const ssize_t written = write(m_terminal.MasterFd(), frame.data() + sent, frame.size() - sent);
+    while (sent < length) {
+        const ssize_t written = write(m_terminal.MasterFd(), data + sent, length - sent);
         if (written > 0) {
             sent += static_cast<std::size_t>(written);
         } else if (written < 0 && errno == EAGAIN) {
             pollfd out{m_terminal.MasterFd(), POLLOUT, 0};
             poll(&out, 1, kSilenceMs);
         } else if (written < 0 && errno != EINTR) {
-            return;
+            return false;
         }
     }
-    ++m_answers;
+    return true;
 }

@@ -43,6 +43,10 @@ public:
     CFaultInjector& Faults() { return m_faults; }
     // Answers paced at this baud rate (8 data bits, no parity, one stop bit); 0 = at once.
     void SetPacing(unsigned long baudRate) { m_pacingBaud = baudRate; }
+    // Echo mode: every byte from the master comes straight back to it, before
+    // any answer, as on a two-wire adapter that hears its own transmitter.
+    void SetEcho(bool echo) { m_echo = echo; }
+    bool Echoes() const { return m_echo; }
 
     // Opens the pseudo-terminal, links it as COM<comNumber> in the ports folder
     // and starts answering.
@@ -64,12 +68,15 @@ private:
     // Waits until the moment; false when Stop came first.
     bool WaitUntil(Clock::time_point moment);
     void Send(std::vector<std::uint8_t> frame);
+    // Writes all bytes to the master; false when the terminal failed.
+    bool WriteAll(const std::uint8_t* data, std::size_t length);
 
     CFunctionTable m_functions;
     CFaultInjector m_faults;
     std::mutex m_drivesLock;
     std::map<std::uint16_t, std::unique_ptr<CSimulatedDrive>> m_drives;
     std::atomic<unsigned long> m_pacingBaud{0};
+    std::atomic<bool> m_echo{false};
     CPseudoTerminal m_terminal;
     int m_wake[2] = {-1, -1};
     std::jthread m_thread;

@@ -1,6 +1,7 @@
 #pragma once
 // Faults the simulated bus injects, per node: the next requests to the node
-// go unanswered, get a corrupted CRC, come late, or get an exception answer.
+// go unanswered, get a corrupted CRC, come late, get an exception answer, or
+// come with a pause in the middle of the answer.
 // A drive that is gone stays silent until it is brought back. Thread-safe.
 #include <chrono>
 #include <cstdint>
@@ -11,13 +12,13 @@
 
 class CFaultInjector {
 public:
-    enum class Kind { NoAnswer, BadCrc, Slow, Exception };
+    enum class Kind { NoAnswer, BadCrc, Slow, Exception, Gap };
     static constexpr int kForever = -1;
 
     struct Fault {
         Kind kind = Kind::NoAnswer;
         int count = 1;                              // requests it applies to, or kForever
-        std::chrono::milliseconds delay{0};         // Slow: added to the answer time
+        std::chrono::milliseconds delay{0};         // Slow: added to the answer time; Gap: the pause
         std::uint8_t exceptionCode = 0;             // Exception: the code answered
     };
 

@@ -27,7 +27,7 @@ bool ToNumber(const std::string& text, const std::string& what, unsigned long mi
 } // namespace
 
 const char* CSimOptions::Usage() {
-    return "usage: pvnsim --port N [--ports-dir DIR] [--pace BAUD] [--control FIFO]\n"
+    return "usage: pvnsim --port N [--ports-dir DIR] [--pace BAUD] [--echo on|off] [--control FIFO]\n"
            "              [--library DIR [--nodes LIST]]\n"
            "              [--drive NODE:ac|dc[:MODEL][:MAPFILE] | NODE:sap | NODE:panellink ...]\n";
 }
@@ -57,6 +57,8 @@ std::string CSimOptions::Help() {
            "                      FIRST-LAST VALUE [MINIMUM MAXIMUM] [ro]   a run of equal registers\n"
            "  --pace BAUD       answers take their time on the wire at BAUD, 0-4000000\n"
            "                    (default 0: at once)\n"
+           "  --echo on|off     on: every byte from the master comes straight back to it before\n"
+           "                    any answer, as on a two-wire adapter that hears itself (default off)\n"
            "  --control FIFO    creates the named pipe FIFO and carries out each line written to it,\n"
            "                    printing \"ok\" or \"error: REASON\" on standard output\n"
            "                    (the commands below)\n"
@@ -149,7 +151,13 @@ bool CSimOptions::Parse(const std::vector<std::string>& arguments, std::string& 
             portsFolder = value;
         } else if (option == "--pace") {
             if (!ToNumber(value, "--pace", 0, kMaxBaud, pacingBaud, error)) return false;
-        } else if (option == "--control") {
+        } else if (option == "--echo") {
+        if (value != "on" && value != "off") {
+            error = "--echo must be on or off, not '" + value + "'";
+            return false;
+        }
+        echo = value == "on";
+    } else if (option == "--control") {
             controlFifo = value;
         } else if (option == "--library" && !value.empty()) {
             libraryFolder = value;

@@ -25,6 +25,7 @@ public:
     int comNumber = 0;
     std::string portsFolder;       // empty: the platform's ports folder
     unsigned long pacingBaud = 0;
+    bool echo = false;
     std::string controlFifo;
     std::vector<DriveSpec> drives;
     std::string libraryFolder;

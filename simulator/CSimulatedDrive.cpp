@@ -1,5 +1,7 @@
 #include "CSimulatedDrive.h"
 
+#include <algorithm>
+
 CSimulatedDrive::CSimulatedDrive(std::uint16_t node, std::uint16_t driveType, CRegisterMap registers)
     : m_node(node), m_driveType(driveType), m_registers(std::move(registers)) {}
 
@@ -13,7 +15,38 @@ std::uint8_t CSimulatedDrive::ReadRegisters(std::uint16_t start, std::uint16_t c
     for (std::uint16_t i = 0; i < count; ++i)
         if (const std::uint8_t refused = m_registers.Read(static_cast<std::uint16_t>(start + i), values[i]); refused != CRegisterMap::kAccepted)
             return refused;
+    for (std::uint16_t i = 0; i < count; ++i) values[i] = Seen(static_cast<std::uint16_t>(start + i), values[i]);
     return CRegisterMap::kAccepted;
+}
+
+void CSimulatedDrive::SetLive(std::uint16_t reg, std::uint16_t amplitude) {
+    std::lock_guard lock(m_lock);
+    if (amplitude == 0)
+        m_live.erase(reg);
+    else
+        m_live[reg] = amplitude;
+}
+
+std::optional<std::uint16_t> CSimulatedDrive::LiveValue(std::uint16_t reg) const {
+    std::lock_guard lock(m_lock);
+    const auto entry = m_registers.Find(reg);
+    if (!entry) return std::nullopt;
+    return Seen(reg, entry->value);
+}
+
+// A saw-tooth of one count a step, from -amplitude to +amplitude: two reads a
+// step or more apart never see the same value.
+std::uint16_t CSimulatedDrive::Seen(std::uint16_t reg, std::uint16_t stored) const {
+    const auto live = m_live.find(reg);
+    if (live == m_live.end() || stored == 0) return stored;
+    const auto entry = m_registers.Find(reg);
+    const long long step = std::chrono::steady_clock::now().time_since_epoch() / kLiveStep;
+    const int span = 2 * live->second + 1;
+    const int offset = static_cast<int>(step % span) - live->second;
+    const bool isSigned = entry->minimum < 0;
+    const int base = isSigned ? static_cast<std::int16_t>(stored) : static_cast<int>(stored);
+    if (base < entry->minimum || base > entry->maximum) return stored;   // set beyond the limits: kept as it is
+    return static_cast<std::uint16_t>(std::clamp(base + offset, entry->minimum, entry->maximum));
 }
 
 void CSimulatedDrive::RefuseReads(std::uint16_t reg, std::uint8_t exception) {

@@ -1,6 +1,7 @@
 #pragma once
 // One register drive on the simulated bus: its node, drive type and registers.
 // The bus thread and tests reach it at once; every access locks.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,6 +15,8 @@ class CSimulatedDrive {
 public:
     // A register write as it arrived and the exception code that refused it (0: taken).
     using WriteObserver = std::function<void(std::uint16_t reg, std::uint16_t value, std::uint8_t refused)>;
+    // A live register's value changes this often.
+    static constexpr std::chrono::milliseconds kLiveStep{5};
 
     CSimulatedDrive(std::uint16_t node, std::uint16_t driveType, CRegisterMap registers);
 
@@ -35,10 +38,20 @@ public:
     // Refuses every later read that takes in the register with the exception
     // code; 0 answers them again.
     void RefuseReads(std::uint16_t reg, std::uint8_t exception);
+    // Makes the register live, as a running drive's operating values are: read
+    // over the bus, a stored value other than 0 moves by up to `amplitude`
+    // around it, one count every kLiveStep (within the register's limits); 0
+    // stays 0, so a stopped drive's current reads 0. Value() gives the stored
+    // value. Amplitude 0 makes the register plain again.
+    void SetLive(std::uint16_t reg, std::uint16_t amplitude);
+    // The value a read over the bus gives now.
+    std::optional<std::uint16_t> LiveValue(std::uint16_t reg) const;
 
 private:
     // Tells the observer of a write; returns the exception code. The caller holds the lock.
     std::uint8_t Observed(std::uint16_t reg, std::uint16_t value, std::uint8_t refused) const;
+    // The stored value as a read sees it now. The caller holds the lock.
+    std::uint16_t Seen(std::uint16_t reg, std::uint16_t stored) const;
 
     const std::uint16_t m_node;
     const std::uint16_t m_driveType;
@@ -46,4 +59,5 @@ private:
     CRegisterMap m_registers;
     WriteObserver m_writeObserver;
     std::map<std::uint16_t, std::uint8_t> m_readRefusals;
+    std::map<std::uint16_t, std::uint16_t> m_live;   // register, amplitude
 };

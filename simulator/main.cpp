@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
     CDriveSimulator simulator;
     CServiceDriveSet services(simulator);
     simulator.SetPacing(options.pacingBaud);
+    simulator.SetEcho(options.echo);
     const std::string folder = options.portsFolder.empty() ? pvn::SerialPortMap::PortsFolder() : options.portsFolder;
     if (!AddDrives(simulator, services, options, error)) {
         std::cerr << "pvnsim: " << error << "\n";

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "CBusSettingsCheck.h"
-#include "CModbusCrc.h"
+#include "CRtuFrames.h"
 #include "CUserFrame.h"
 #include "CommStatus.h"
 
@@ -22,55 +22,31 @@ constexpr BYTE kParityEven = 2;
 constexpr BYTE kStopBitsTwo = 2;
 constexpr std::size_t kReadRequestBytes = 8;
 constexpr std::size_t kWriteSingleRequestBytes = 8;
-// Silence inside an answer that still counts as the same answer: USB serial
-// adapters deliver in bursts some milliseconds apart.
+constexpr std::size_t kCrcBytes = 2;
+// Silence inside an answer that still counts as the same answer, at least: USB
+// serial adapters deliver in bursts some milliseconds apart, and some drives
+// pause longer. Up to the answer time-out is tolerated; the frame's length is
+// known, so a complete answer never waits for it.
 constexpr auto kMinByteTimeOut = std::chrono::milliseconds(50);
 constexpr auto kAwakeGap = std::chrono::microseconds(100);
 // How long the line must stay quiet after an answer from an unsettled node, at
 // least: the real answer behind a late one taken in its place comes at once
 // from a drive that works its requests in turn.
 constexpr auto kQuietCheck = std::chrono::milliseconds(20);
-constexpr BYTE kReadFunction = 3;
-constexpr BYTE kWriteSingleFunction = 6;
-constexpr BYTE kWriteMultipleFunction = 16;
-constexpr BYTE kExceptionFlag = 0x80;
-constexpr std::size_t kHeadBytes = 2;    // node, function
-constexpr std::size_t kCrcBytes = 2;
-constexpr std::size_t kEchoBytes = 6;    // node, function, register or start, value or count
+constexpr WORD kRegisterSpace = 0xFFFF;
+// Two good answers of one read that differ: a value that changes, not a late
+// answer. Retried like a failure, but it leaves nothing on the line and opens
+// no unsettled window. Never returned.
+constexpr WORD kValueMoved = 0xFFFF;
 
-constexpr BYTE HighByte(WORD word) { return static_cast<BYTE>(word >> 8); }
-constexpr BYTE LowByte(WORD word) { return static_cast<BYTE>(word & 0xFF); }
-
-// Length of an answer frame by its function code when the code alone fixes it;
-// 0 when a byte count follows the code (reads, services).
-std::size_t FixedFrameLength(BYTE function) {
-    if (function & kExceptionFlag) return kHeadBytes + 1 + kCrcBytes;
-    switch (function) {
-    case 5:
-    case kWriteSingleFunction:
-    case 15:
-    case kWriteMultipleFunction: return kEchoBytes + kCrcBytes;
-    default: return 0;
-    }
+bool IsRetryable(WORD status) {
+    return status == kNoAnswer || status == kBadCrc || status == kBadAnswer || status == kValueMoved;
 }
 
-WORD StatusOfException(int code) {
-    switch (code) {
-    case MODBUS_EXCEPTION_ILLEGAL_FUNCTION: return kIllegalFunction;
-    case MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS: return kIllegalAddress;
-    case MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE: return kIllegalValue;
-    case MODBUS_EXCEPTION_SLAVE_OR_SERVER_FAILURE:
-    case MODBUS_EXCEPTION_NEGATIVE_ACKNOWLEDGE:
-    case MODBUS_EXCEPTION_MEMORY_PARITY: return kDeviceFailure;
-    case MODBUS_EXCEPTION_ACKNOWLEDGE:
-    case MODBUS_EXCEPTION_SLAVE_OR_SERVER_BUSY: return kDriveBusy;
-    case MODBUS_EXCEPTION_GATEWAY_PATH:
-    case MODBUS_EXCEPTION_GATEWAY_TARGET: return kNoAnswer;
-    default: return kBadAnswer;
-    }
+// Exception answers that refuse a read for its registers or its size.
+bool RefusesRegisters(WORD status) {
+    return status == kIllegalFunction || status == kIllegalAddress || status == kIllegalValue;
 }
-
-bool IsRetryable(WORD status) { return status == kNoAnswer || status == kBadCrc || status == kBadAnswer; }
 
 void SetTimeOut(int (*setter)(modbus_t*, uint32_t, uint32_t), modbus_t* context, std::chrono::nanoseconds time) {
     const auto micros = std::max<long long>(1000, std::chrono::duration_cast<std::chrono::microseconds>(time).count());
@@ -104,13 +80,16 @@ WORD CRtuTransport::Open(const std::string& devicePath, const CBusSettings& sett
         }
     }
     m_wire = CWireTime(settings.GetBaudRate(), settings.GetByteSize(), settings.GetParity(), static_cast<unsigned>(stopBits));
-    m_byteTimeOut = std::max<Clock::duration>(kMinByteTimeOut, m_wire.Characters(4));
-    SetTimeOut(modbus_set_byte_timeout, context.get(), m_byteTimeOut);
+    SetTimeOut(modbus_set_byte_timeout, context.get(), ByteTimeOut());
     m_context = std::move(context);
     m_lastTraffic = Clock::now();
     // A line opened afresh starts settled; whatever it still brings in is
-    // dropped before the first request and resynchronises it.
+    // dropped before the first request and resynchronises it. Whether it
+    // echoes is learnt anew.
     m_unsettledUntil.fill({});
+    m_openReads.clear();
+    m_reader.Reset();
+    m_echoAsked = false;
     m_resyncDue = false;
     m_resyncQuiet = {};
     return kOk;
@@ -125,6 +104,10 @@ void CRtuTransport::SetTiming(DWORD timeOutMs, WORD attempts) {
 
 CRtuTransport::Clock::duration CRtuTransport::AnswerTime(std::size_t requestBytes) const {
     return std::chrono::milliseconds(m_timeOutMs) + m_wire.Frame(requestBytes);
+}
+
+CRtuTransport::Clock::duration CRtuTransport::ByteTimeOut() const {
+    return std::max<Clock::duration>({kMinByteTimeOut, m_wire.Characters(4), std::chrono::milliseconds(m_timeOutMs)});
 }
 
 // The quiet that resynchronises the line: long enough for an answer that is a
@@ -227,8 +210,28 @@ bool CRtuTransport::LineStaysQuiet() {
     return false;
 }
 
+bool CRtuTransport::WaitForInput(Clock::time_point until) {
+    const int fd = modbus_get_socket(m_context.get());
+    for (;;) {
+        const auto left = std::max<std::chrono::nanoseconds>(std::chrono::nanoseconds(0), until - Clock::now());
+        const timespec timeout{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
+        pollfd entry{fd, POLLIN, 0};
+        const int ready = ppoll(&entry, 1, &timeout, nullptr);
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return true;   // the read tells the failure
+        if (ready == 0 && Clock::now() >= until) return false;
+    }
+}
+
+long CRtuTransport::Read(BYTE* buffer, std::size_t most) {
+    const ssize_t got = read(modbus_get_socket(m_context.get()), buffer, most);
+    if (got > 0) return static_cast<long>(got);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return 0;
+    return -1;
+}
+
 WORD CRtuTransport::StatusOfLastError(int error) {
-    if (error > MODBUS_ENOBASE && error <= EMBXGTAR) return StatusOfException(error - MODBUS_ENOBASE);
+    if (error > MODBUS_ENOBASE && error <= EMBXGTAR) return CAnswerReader::StatusOfException(static_cast<BYTE>(error - MODBUS_ENOBASE));
     switch (error) {
     case ETIMEDOUT: return kNoAnswer;
     case EMBBADCRC: return kBadCrc;
@@ -255,121 +258,155 @@ WORD CRtuTransport::WithRetries(BYTE node, std::size_t requestBytes, Attempt att
         status = attempt();
         m_lastTraffic = Clock::now();
         if (status == kPortError) Close();
+        if (status == kValueMoved) continue;   // both answers came whole: nothing is under way
         if (!IsRetryable(status)) break;
-        // The drive may still answer this attempt: later, or after the line's next request.
-        m_resyncDue = true;
-        m_resyncQuiet = std::max(m_resyncQuiet, ResyncQuiet(requestBytes));
+        // The drive may still answer this attempt: later, or after the line's
+        // next request. Bytes of a broken answer may still be coming; after
+        // silence there is nothing to drain.
+        if (status != kNoAnswer) {
+            m_resyncDue = true;
+            m_resyncQuiet = std::max(m_resyncQuiet, ResyncQuiet(requestBytes));
+        }
         m_unsettledUntil[node] = m_lastTraffic + kUnsettledAnswerTimes * AnswerTime(requestBytes);
+    }
+    return status == kValueMoved ? kBadAnswer : status;
+}
+
+WORD CRtuTransport::Exchange(const Frame& request, Frame& answer, QuietCheck quiet) {
+    if (modbus_send_raw_request(m_context.get(), request.data(), static_cast<int>(request.size())) == -1)
+        return StatusOfLastError(errno);
+    const Clock::time_point sent = Clock::now();
+    const Frame onTheLine = CRtuFrames::WithCrc(request);
+    const WORD received = m_reader.Receive(*this, onTheLine, sent, {AnswerTime(onTheLine.size()), ByteTimeOut()}, answer);
+    m_lastTraffic = Clock::now();
+    if (received == kPortError) Close();
+    if (received != kOk) return received;
+    const WORD status = CAnswerReader::Check(request, answer);
+    const bool check = quiet == QuietCheck::kAlways || (quiet == QuietCheck::kAfterExceptions && status != kOk);
+    if (check && !LineStaysQuiet()) return kBadAnswer;
+    return status;
+}
+
+WORD CRtuTransport::ReadOnce(BYTE node, WORD start, WORD count, WORD* values, QuietCheck quiet) {
+    Frame answer;
+    WORD status = Exchange(CRtuFrames::ReadRequest(node, start, count), answer, quiet);
+    if (status == kOk) status = CRtuFrames::ReadValues(answer, count, values);
+    // The drive may still answer this read: until then its count is not used
+    // to tell the node's answers apart. A corrupted answer came whole: the
+    // drive's next answer is the next request's (noise costs no count).
+    if (status == kNoAnswer || status == kBadAnswer) {
+        const Clock::time_point now = Clock::now();
+        std::erase_if(m_openReads, [now](const OpenRead& open) { return now >= open.until; });
+        m_openReads.push_back({node, count, now + kUnsettledAnswerTimes * AnswerTime(kReadRequestBytes)});
     }
     return status;
 }
 
-WORD CRtuTransport::Exchange(const Frame& request, Frame& answer) {
-    if (modbus_send_raw_request(m_context.get(), request.data(), static_cast<int>(request.size())) == -1)
-        return StatusOfLastError(errno);
-    const WORD received = ReceiveFrame(request.size() + kCrcBytes, answer);
-    m_lastTraffic = Clock::now();
-    if (received != kOk) return received;
-    const BYTE node = request[0];
-    if (m_confirming && !LineStaysQuiet()) return kBadAnswer;
-    if (answer[0] != node) return kBadAnswer;
-    if (answer[1] == (request[1] | kExceptionFlag)) return StatusOfException(answer[2]);
-    return answer[1] == request[1] ? kOk : kBadAnswer;
+bool CRtuTransport::IsOpenRead(BYTE node, WORD count, Clock::time_point now) const {
+    return std::any_of(m_openReads.begin(), m_openReads.end(),
+                       [&](const OpenRead& open) { return open.node == node && open.count == count && now < open.until; });
 }
 
-// Reads one whole answer frame: its length follows from the function code (and
-// the byte count after it), so a frame of another request is read whole too.
-WORD CRtuTransport::ReceiveFrame(std::size_t requestBytes, Frame& frame) {
-    frame.clear();
-    const auto failed = [&] { return !IsOpen() ? kPortError : frame.empty() ? kNoAnswer : kBadAnswer; };
-    if (!ReadUntil(frame, kHeadBytes, AnswerTime(requestBytes))) return failed();
-    std::size_t total = FixedFrameLength(frame[1]);
-    if (total == 0) {
-        if (!ReadUntil(frame, kHeadBytes + 1, m_byteTimeOut)) return failed();
-        total = kHeadBytes + 1 + frame[kHeadBytes] + kCrcBytes;
+// The fewest registers beyond `count` that no open read of the node used, with
+// the starts that cover the registers asked for: the asked ones first, then
+// ending with them. None when every count up to the most is open.
+void CRtuTransport::ChooseWideRead(BYTE node, WORD start, WORD count, WideRead& wide) {
+    wide.chosen = true;
+    const Clock::time_point now = Clock::now();
+    std::erase_if(m_openReads, [now](const OpenRead& open) { return now >= open.until; });
+    for (WORD wider = static_cast<WORD>(count + 1); wider <= kMaxReadRegisters; ++wider) {
+        if (IsOpenRead(node, wider, now)) continue;
+        wide.count = wider;
+        const unsigned extra = wider - count;
+        if (start + wider - 1u <= kRegisterSpace) wide.starts.push_back(start);
+        if (start >= extra) wide.starts.push_back(static_cast<WORD>(start - extra));
+        return;
     }
-    if (!ReadUntil(frame, total, m_byteTimeOut)) return failed();
-    return CModbusCrc::Check(frame.data(), frame.size()) ? kOk : kBadCrc;
 }
 
-// Reads until the buffer holds `wanted` bytes; the first byte may take
-// firstWait, each later one the byte time-out. false on silence or port failure
-// (the port is then closed).
-bool CRtuTransport::ReadUntil(Frame& buffer, std::size_t wanted, Clock::duration firstWait) {
-    const int fd = modbus_get_socket(m_context.get());
-    while (buffer.size() < wanted) {
-        const auto wait = buffer.empty() ? firstWait : m_byteTimeOut;
-        pollfd entry{fd, POLLIN, 0};
-        const int ready = poll(&entry, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
-        if (ready == 0) return false;
-        if (ready < 0 && errno == EINTR) continue;
-        BYTE chunk[256];
-        const ssize_t got = ready < 0 ? -1 : read(fd, chunk, std::min(sizeof(chunk), wanted - buffer.size()));
-        if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-        if (got <= 0) {
-            Close();
-            return false;
+// While the node is unsettled a read is made wider, so that a late answer of an
+// earlier read cannot fit it; where that cannot be done, it is confirmed.
+WORD CRtuTransport::ReadGuarded(BYTE node, WORD start, WORD count, WORD* values, WideRead& wide) {
+    if (!m_confirming) return ReadOnce(node, start, count, values, QuietCheck::kNever);
+    if (!wide.chosen) ChooseWideRead(node, start, count, wide);
+    while (!wide.starts.empty()) {
+        std::array<WORD, kMaxReadRegisters> buffer{};
+        const WORD first = wide.starts.front();
+        // Values of this count are this read's own; an exception answer has no
+        // count, so it must be followed by quiet like any other.
+        const WORD status = ReadOnce(node, first, wide.count, buffer.data(), QuietCheck::kAfterExceptions);
+        if (status == kOk) {
+            std::copy_n(buffer.begin() + (start - first), count, values);
+            return kOk;
         }
-        buffer.insert(buffer.end(), chunk, chunk + got);
+        if (!RefusesRegisters(status)) return status;
+        wide.starts.erase(wide.starts.begin());   // refused: try the other side, then the plain read
     }
-    return true;
+    return ReadConfirmed(node, start, count, values);
 }
 
-WORD CRtuTransport::ReadOnce(BYTE node, WORD start, WORD count, WORD* values) {
-    const Frame request{node, kReadFunction, HighByte(start), LowByte(start), HighByte(count), LowByte(count)};
-    Frame answer;
-    if (const WORD status = Exchange(request, answer); status != kOk) return status;
-    if (answer.size() != kHeadBytes + 1 + 2u * count + kCrcBytes || answer[kHeadBytes] != 2 * count) return kBadAnswer;
-    for (WORD i = 0; i < count; ++i)
-        values[i] = static_cast<WORD>(answer[kHeadBytes + 1 + 2 * i] << 8 | answer[kHeadBytes + 2 + 2 * i]);
-    return kOk;
-}
-
-// While the node is unsettled an answer may be a late one of an earlier read:
-// the registers are read once more and count only when both answers agree.
+// The registers are read twice and count only when both answers agree.
 WORD CRtuTransport::ReadConfirmed(BYTE node, WORD start, WORD count, WORD* values) {
-    if (const WORD status = ReadOnce(node, start, count, values); status != kOk || !m_confirming) return status;
-    std::vector<WORD> again(count);
+    if (const WORD status = ReadOnce(node, start, count, values, QuietCheck::kAlways); status != kOk) return status;
+    std::array<WORD, kMaxReadRegisters> again{};
     WaitForFrameGap();
-    if (const WORD status = ReadOnce(node, start, count, again.data()); status != kOk) return status;
-    return std::equal(again.begin(), again.end(), values) ? kOk : kBadAnswer;
+    if (const WORD status = ReadOnce(node, start, count, again.data(), QuietCheck::kAlways); status != kOk) return status;
+    return std::equal(again.begin(), again.begin() + count, values) ? kOk : kValueMoved;
 }
 
 // A write counts as done only on the echo of what was sent.
-WORD CRtuTransport::SendEchoed(const Frame& request, std::size_t echoBytes) {
+WORD CRtuTransport::SendEchoed(const Frame& request) {
     Frame answer;
-    if (const WORD status = Exchange(request, answer); status != kOk) return status;
-    const bool echoed = answer.size() == echoBytes + kCrcBytes && std::equal(request.begin(), request.begin() + static_cast<std::ptrdiff_t>(echoBytes), answer.begin());
-    return echoed ? kOk : kBadAnswer;
+    const WORD status = Exchange(request, answer, QuietWhileUnsettled());
+    if (status != kOk) return status;
+    return CRtuFrames::IsEchoOf(request, answer) ? kOk : kBadAnswer;
 }
 
 WORD CRtuTransport::ReadHoldingRegisters(BYTE node, WORD start, WORD count, WORD* values) {
     if (count == 0 || count > kMaxReadRegisters) return kInvalidArgument;
-    return WithRetries(node, kReadRequestBytes, [&] { return ReadConfirmed(node, start, count, values); });
+    WideRead wide;
+    return WithRetries(node, kReadRequestBytes, [&] { return ReadGuarded(node, start, count, values, wide); });
 }
 
+// The answer to a single write is a copy of the request, like the line's echo
+// on adapters that hear their own transmitter, so the line must be known. The
+// first single write on a port that has not shown it yet reads the register
+// first: its echo or its answer tells. Where only one copy came and the line is
+// still not known, the same read tells afterwards whether that copy was the
+// line's (no answer) or the drive's.
 WORD CRtuTransport::WriteSingleRegister(BYTE node, WORD reg, WORD value) {
-    const Frame request{node, kWriteSingleFunction, HighByte(reg), LowByte(reg), HighByte(value), LowByte(value)};
-    return WithRetries(node, kWriteSingleRequestBytes, [&] { return SendEchoed(request, kEchoBytes); });
+    const Frame request = CRtuFrames::WriteSingleRequest(node, reg, value);
+    const auto learnEcho = [&] {
+        WORD ignored = 0;
+        ReadOnce(node, reg, 1, &ignored, QuietCheck::kNever);
+        m_lastTraffic = Clock::now();
+        WaitForFrameGap();
+        return m_context != nullptr;
+    };
+    return WithRetries(node, kWriteSingleRequestBytes, [&] {
+        if (m_reader.LineEcho() == CAnswerReader::Echo::kUnknown && !m_echoAsked) {
+            m_echoAsked = true;
+            if (!learnEcho()) return kPortError;
+        }
+        const WORD status = SendEchoed(request);
+        if (status != kNoAnswer || !m_reader.OnlyACopyCame() || !m_context) return status;
+        if (!learnEcho()) return kPortError;
+        return m_reader.LineEcho() == CAnswerReader::Echo::kNo ? kOk : kNoAnswer;
+    });
 }
 
 // The echo of a multiple write names start and count but not the values, so
 // while the node is unsettled the write waits until it has settled.
 WORD CRtuTransport::WriteMultipleRegisters(BYTE node, WORD start, WORD count, const WORD* values) {
     if (count == 0 || count > kMaxWriteRegisters) return kInvalidArgument;
-    Frame request{node, kWriteMultipleFunction, HighByte(start), LowByte(start), HighByte(count), LowByte(count),
-                  static_cast<BYTE>(2 * count)};
-    for (WORD i = 0; i < count; ++i) {
-        request.push_back(HighByte(values[i]));
-        request.push_back(LowByte(values[i]));
-    }
+    const Frame request = CRtuFrames::WriteMultipleRequest(node, start, count, values);
     return WithRetries(node, request.size() + kCrcBytes, [&] {
         if (m_confirming && IsUnsettled(node)) {
             if (DropUntilQuiet(m_unsettledUntil[node], m_wire.FrameGap(), kUnsettledAnswerTimes * AnswerTime(request.size())) > 0)
                 DropUntilQuiet(Clock::now(), AnswerTime(request.size()), kUnsettledAnswerTimes * AnswerTime(request.size()));
             if (!m_context) return kPortError;
         }
-        return SendEchoed(request, kEchoBytes);
+        return SendEchoed(request);
     });
 }
 
@@ -379,7 +416,7 @@ WORD CRtuTransport::Transact(BYTE node, BYTE function, const std::vector<BYTE>& 
     const Frame request = CUserFrame::Build(node, function, data);
     return WithRetries(node, request.size() + kCrcBytes, [&] {
         Frame frame;
-        if (const WORD status = Exchange(request, frame); status != kOk) return status;
+        if (const WORD status = Exchange(request, frame, QuietWhileUnsettled()); status != kOk) return status;
         if (frame.size() < CUserFrame::kHeaderBytes + kCrcBytes) return kBadAnswer;
         answer.assign(frame.begin() + CUserFrame::kHeaderBytes, frame.end() - kCrcBytes);
         return kOk;

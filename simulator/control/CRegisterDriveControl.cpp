@@ -32,6 +32,14 @@ constexpr std::uint16_t kDcOnStatus = 0x4000;
 constexpr std::uint16_t kRunningCurrent = 52;
 constexpr std::uint16_t kRunningPower = 37;
 constexpr std::uint16_t kDcArmatureVoltage = 400;
+constexpr std::uint16_t kAcDcBusVoltage = 107;
+// How far the live operating values move around their level, in counts: the
+// current by 0.2 A, the speed by a few rpm, the power by 0.1 kW, the voltages
+// by a few volts. The output frequency follows the reference exactly.
+constexpr std::uint16_t kCurrentRipple = 2;
+constexpr std::uint16_t kSpeedRipple = 6;
+constexpr std::uint16_t kPowerRipple = 1;
+constexpr std::uint16_t kVoltageRipple = 4;
 
 template <std::size_t N>
 void PushFault(CSimulatedDrive& drive, const std::uint16_t (&logger)[N], std::uint16_t code) {
@@ -60,6 +68,18 @@ void CRegisterDriveControl::DefineRegisters(CSimulatedDrive& drive) {
         for (std::uint16_t reg : kAcFaultLogger) define(reg);
         define(kServiceDataRegister, 0, 0xFFFF, 0x1234);
         define(kAcReference, 0, 5000);
+    }
+    // A running drive's operating values change every few milliseconds.
+    if (m_driveType == kTypeDc) {
+        drive.SetLive(kDcSpeed, kSpeedRipple);
+        drive.SetLive(kDcVoltage, kVoltageRipple);
+        drive.SetLive(kDcCurrent, kCurrentRipple);
+        drive.SetLive(kDcPower, kPowerRipple);
+    } else {
+        drive.SetLive(kAcSpeed, kSpeedRipple);
+        drive.SetLive(kAcCurrent, kCurrentRipple);
+        drive.SetLive(kAcPower, kPowerRipple);
+        if (drive.Value(kAcDcBusVoltage)) drive.SetLive(kAcDcBusVoltage, kVoltageRipple);
     }
     std::lock_guard lock(m_lock);
     Publish(drive);

@@ -1,10 +1,11 @@
 #pragma once
 // The control behaviour of a simulated register drive: the command word runs,
 // stops and turns the drive, the status word tells its state, the operating
-// values follow the reference, faults go to the fault logger. AC drives (type 1)
-// take bus control through the service register 12 and keep it while the
-// watchdog register 6308 is written; DC drives (type 2) toggle tool control with
-// a bit of their control word and have a main contactor. Register layout and
+// values follow the reference and, read over the bus, move a little every few
+// milliseconds as on a real drive (live registers), faults go to the fault
+// logger. AC drives (type 1) take bus control through the service register 12
+// and keep it while the watchdog register 6308 is written; DC drives (type 2)
+// toggle tool control with a bit of their control word and have a main contactor. Register layout and
 // bits as drives/README.md tells them.
 //
 // It works on the drive's registers after each request; the set that owns it

@@ -127,7 +127,8 @@ TEST_F(FacadeScanTest, FourThreadsNeverInterleaveFrames) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(0, failures.load());
     EXPECT_EQ(0u, m_simulator.Stats().badFrames);
-    EXPECT_EQ(static_cast<std::uint64_t>(kThreads * kRounds * 3), m_simulator.Stats().requests);
+    // One read more: the first single write on the port asks whether the line echoes.
+    EXPECT_EQ(static_cast<std::uint64_t>(kThreads * kRounds * 3 + 1), m_simulator.Stats().requests);
 }
 
 struct BadSettingsCase {

@@ -45,11 +45,19 @@ TEST_F(UserFunctionTest, AnswerDataComesBack) {
     std::vector<BYTE> answer;
     EXPECT_EQ(kOk, Transact(kEcho, {1, 2, 3, 4}, answer));
     EXPECT_THAT(answer, ElementsAre(4, 3, 2, 1));
-    EXPECT_EQ(kOk, Transact(kEcho, {}, answer));
-    EXPECT_TRUE(answer.empty());
-    std::vector<BYTE> longest(CUserFrame::kMaxData, 9);
+    std::vector<BYTE> longest(CUserFrame::kMaxData);
+    for (std::size_t i = 0; i < longest.size(); ++i) longest[i] = static_cast<BYTE>(i);
     EXPECT_EQ(kOk, Transact(kEcho, longest, answer));
-    EXPECT_EQ(longest, answer);
+    EXPECT_EQ(std::vector<BYTE>(longest.rbegin(), longest.rend()), answer);
+}
+
+// A frame that is a copy of the request is the line's echo, never the answer:
+// an answer that happens to be the request's copy is not taken.
+TEST_F(UserFunctionTest, ACopyOfTheRequestIsNeverItsAnswer) {
+    std::vector<BYTE> answer{7};
+    EXPECT_EQ(kNoAnswer, Transact(kEcho, {}, answer));
+    EXPECT_EQ(kNoAnswer, Transact(kEcho, {9, 9}, answer));
+    EXPECT_THAT(answer, ElementsAre(7));
 }
 
 TEST_F(UserFunctionTest, FailuresGiveTheStatusesOfRegisterAccess) {
@@ -60,10 +68,10 @@ TEST_F(UserFunctionTest, FailuresGiveTheStatusesOfRegisterAccess) {
     EXPECT_EQ(kBadCrc, Transact(kEcho, {1}, answer));
     m_simulator.Faults().Clear(kNode);
     m_simulator.Faults().Add(kNode, {CFaultInjector::Kind::NoAnswer, 1, {}, 0});
-    EXPECT_EQ(kOk, Transact(kEcho, {5}, answer));   // retried once
+    EXPECT_EQ(kOk, Transact(kEcho, {5, 6}, answer));   // retried once
     m_simulator.Faults().Gone(kNode);
     EXPECT_EQ(kNoAnswer, Transact(kEcho, {1}, answer));
     EXPECT_EQ(kInvalidArgument, Transact(0x83, {1}, answer));
     EXPECT_EQ(kInvalidArgument, Transact(kEcho, std::vector<BYTE>(CUserFrame::kMaxData + 1), answer));
-    EXPECT_THAT(answer, ElementsAre(5));
+    EXPECT_THAT(answer, ElementsAre(6, 5));
 }

@@ -1,6 +1,9 @@
 // The simulator's command line and control commands.
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <set>
+
 #include "CControlCommands.h"
 #include "CDriveSimulator.h"
 #include "CSimOptions.h"
@@ -9,10 +12,11 @@ TEST(SimOptionsTest, ParsesPortDrivesPacingAndControl) {
     CSimOptions options;
     std::string error;
     ASSERT_TRUE(options.Parse({"--port", "12", "--drive", "3:ac", "--drive", "7:dc:936:/tmp/map.txt", "--pace", "19200",
-                               "--control", "/tmp/ctl", "--ports-dir", "/tmp/p"},
+                               "--control", "/tmp/ctl", "--ports-dir", "/tmp/p", "--echo", "on"},
                               error))
         << error;
     EXPECT_EQ(12, options.comNumber);
+    EXPECT_TRUE(options.echo);
     EXPECT_EQ(19200u, options.pacingBaud);
     EXPECT_EQ("/tmp/ctl", options.controlFifo);
     EXPECT_EQ("/tmp/p", options.portsFolder);
@@ -43,6 +47,7 @@ TEST(SimOptionsTest, RefusesBadCommandLinesNamingTheRange) {
         {{"--port", "3", "--drive", "3:ac", "--pace", "4000001"}, "--pace must be a number from 0 to 4000000"},
         {{"--port", "3", "--drive", "3:ac", "--pace"}, "missing value after --pace"},
         {{"--port", "3", "--drive", "3:ac", "--bogus", "1"}, "bad option --bogus"},
+        {{"--port", "3", "--drive", "3:ac", "--echo", "yes"}, "--echo must be on or off"},
     };
     for (const Case& c : cases) {
         CSimOptions options;
@@ -60,7 +65,8 @@ TEST(SimOptionsTest, HelpGivesEveryOptionWithItsFormAndTheControlCommands) {
     const std::string help = CSimOptions::Help();
     for (const char* form : {"--port N", "1-96", "--ports-dir DIR", "PVN2_PORTS", "--library DIR", "--nodes LIST",
                              "1,3,9-11", "NODE:ac[:MODEL][:MAPFILE]", "NODE:panellink", "REGISTER VALUE [MINIMUM MAXIMUM]",
-                             "--pace BAUD", "--control FIFO", "noanswer NODE [COUNT]", "pace BAUD"})
+                             "--pace BAUD", "--echo on|off", "--control FIFO", "noanswer NODE [COUNT]", "pace BAUD",
+                             "gap NODE MS", "live NODE REGISTER AMPLITUDE", "echo on|off"})
         EXPECT_THAT(help, ::testing::HasSubstr(form));
 }
 
@@ -68,21 +74,62 @@ TEST(ControlCommandsTest, CommandsSteerFaultsValuesAndPacing) {
     CDriveSimulator simulator;
     CSimulatedDrive& drive = simulator.AddDrive(3, 1);
     std::string error;
-    for (const char* line : {"noanswer 3 2", "badcrc 3", "slow 3 250", "exception 3 6 1", "", "set 3 1005 999", "pace 9600"})
+    for (const char* line : {"noanswer 3 2", "badcrc 3", "slow 3 250", "exception 3 6 1", "gap 3 120", "", "set 3 1005 999",
+                             "pace 9600", "echo on", "live 3 1005 4"})
         EXPECT_TRUE(CControlCommands::Execute(simulator, line, error)) << line << ": " << error;
     EXPECT_EQ(999, *drive.Value(1005));
+    EXPECT_TRUE(simulator.Echoes());
     CFaultInjector& faults = simulator.Faults();
     EXPECT_EQ(CFaultInjector::Kind::NoAnswer, faults.Take(3)->kind);
     EXPECT_EQ(CFaultInjector::Kind::NoAnswer, faults.Take(3)->kind);
     EXPECT_EQ(CFaultInjector::Kind::BadCrc, faults.Take(3)->kind);
     EXPECT_EQ(250, faults.Take(3)->delay.count());
     EXPECT_EQ(6, faults.Take(3)->exceptionCode);
+    const auto gap = faults.Take(3);
+    EXPECT_EQ(CFaultInjector::Kind::Gap, gap->kind);
+    EXPECT_EQ(120, gap->delay.count());
     EXPECT_FALSE(faults.Take(3));
     EXPECT_TRUE(CControlCommands::Execute(simulator, "gone 3", error));
     EXPECT_TRUE(faults.Take(3));
     EXPECT_TRUE(CControlCommands::Execute(simulator, "back 3", error));
     EXPECT_FALSE(faults.Take(3));
 
-    for (const char* line : {"fly 3", "noanswer", "noanswer x", "slow 3", "exception 3 300", "set 9 1005 1", "set 3 9999 1", "pace"})
+    EXPECT_TRUE(CControlCommands::Execute(simulator, "echo off", error));
+    EXPECT_FALSE(simulator.Echoes());
+
+    for (const char* line : {"fly 3", "noanswer", "noanswer x", "slow 3", "exception 3 300", "set 9 1005 1", "set 3 9999 1", "pace",
+                             "echo", "echo 1", "live 3 1005", "live 3 9999 1", "gap 3"})
         EXPECT_FALSE(CControlCommands::Execute(simulator, line, error)) << line;
+}
+
+// A live register read over the bus moves by one count every step within its
+// amplitude and limits, while the stored value stays; 0 stays 0.
+TEST(LiveRegisterTest, MovesAroundTheStoredValueEveryStepWithinItsLimits) {
+    CRegisterMap registers;
+    registers.Define(10, {1000, 0, 0xFFFF, true});
+    registers.Define(11, {0, 0, 0xFFFF, true});
+    registers.Define(12, {2, 0, 3, true});
+    registers.Define(13, {static_cast<std::uint16_t>(-1500), -2000, 2000, true});
+    CSimulatedDrive drive(1, 1, registers);
+    for (std::uint16_t reg : {10, 11, 12, 13}) drive.SetLive(reg, 5);
+    std::set<std::uint16_t> seen;
+    // Until it has shown several values; a loaded machine may take long.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (seen.size() <= 5 && std::chrono::steady_clock::now() < deadline) {
+        std::vector<std::uint16_t> values;
+        ASSERT_EQ(0, drive.ReadRegisters(10, 4, values));
+        EXPECT_GE(values[0], 995);
+        EXPECT_LE(values[0], 1005);
+        seen.insert(values[0]);
+        EXPECT_EQ(0, values[1]);
+        EXPECT_LE(values[2], 3);
+        EXPECT_GE(static_cast<std::int16_t>(values[3]), -1505);
+        EXPECT_LE(static_cast<std::int16_t>(values[3]), -1495);
+    }
+    EXPECT_GT(seen.size(), 5u);
+    EXPECT_EQ(1000, drive.Value(10));
+    drive.SetLive(10, 0);
+    std::vector<std::uint16_t> values;
+    ASSERT_EQ(0, drive.ReadRegisters(10, 1, values));
+    EXPECT_EQ(1000, values[0]);
 }

@@ -1,0 +1,32 @@
+#pragma once
+// The register functions' frames as the master sends them (without the CRC,
+// which the line adds) and the checks of their answers.
+#include <cstddef>
+#include <vector>
+
+#include "WinTypes.h"
+
+class CRtuFrames {
+public:
+    using Frame = std::vector<BYTE>;
+    static constexpr BYTE kReadFunction = 3;
+    static constexpr BYTE kWriteSingleFunction = 6;
+    static constexpr BYTE kWriteMultipleFunction = 16;
+    static constexpr WORD kMaxReadCount = 125;
+    // Node, function, register or start, value or count: the part of a write
+    // that its answer echoes.
+    static constexpr std::size_t kEchoBytes = 6;
+
+    static Frame ReadRequest(BYTE node, WORD start, WORD count);
+    static Frame WriteSingleRequest(BYTE node, WORD reg, WORD value);
+    static Frame WriteMultipleRequest(BYTE node, WORD start, WORD count, const WORD* values);
+    // The request with its CRC, as it goes over the line.
+    static Frame WithCrc(Frame frame);
+
+    // The values of a read answer (a whole frame of the node and function) of
+    // `count` registers: 0, or 14 when its byte count or length differs.
+    static WORD ReadValues(const Frame& answer, WORD count, WORD* values);
+    // True when the answer (a whole frame) repeats the write's node, function,
+    // register or start, and value or count.
+    static bool IsEchoOf(const Frame& request, const Frame& answer);
+};

@@ -1,0 +1,150 @@
+// What a real line does to the bus: registers whose values change every few
+// milliseconds read after a glitch, noise in the answers, adapters that echo
+// every request, and pauses inside an answer.
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <thread>
+
+#include "CCommLibrary.h"
+#include "CSimBusFixture.h"
+#include "CommStatus.h"
+
+using namespace pvn::comm;
+using Kind = CFaultInjector::Kind;
+using namespace std::chrono_literals;
+
+namespace {
+constexpr WORD kNode = 5;
+constexpr WORD kAbsent = 9;
+constexpr WORD kLive = 2001;          // between two plain registers
+constexpr WORD kLevel = 1000;         // the live register moves around this
+constexpr WORD kRipple = 50;
+constexpr WORD kNeighbour = 7000;     // the plain registers' values, far from the live one's
+constexpr BYTE kMirror = 0x41;        // a service that answers its data reversed
+} // namespace
+
+class RealLineTest : public CSimBusFixture {
+protected:
+    // The drive at kNode with the live register; answers paced at the baud rate,
+    // the library on the same baud rate with `attempts` tries a request.
+    void Connect(unsigned long baud, WORD attempts) {
+        StartBus({kNode});
+        CSimulatedDrive& drive = *m_simulator.Drive(kNode);
+        drive.Define(kLive - 1, {kNeighbour, 0, 0xFFFF, true});
+        drive.Define(kLive, {kLevel, 0, 0xFFFF, true});
+        drive.Define(kLive + 1, {kNeighbour, 0, 0xFFFF, true});
+        drive.SetLive(kLive, kRipple);
+        m_simulator.SetPacing(baud);
+        m_simulator.Functions().Register(kMirror, CFunctionTable::UserFrameLength(),
+                                         [](CSimulatedDrive&, const CFunctionTable::Bytes& request) {
+                                             CFunctionTable::Bytes answer(request);   // function, count, data
+                                             std::reverse(answer.begin() + 2, answer.end());
+                                             return answer;
+                                         });
+        CBusSettings settings = Settings(kNode, attempts);
+        settings.SetBaudRate(baud);
+        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
+    }
+
+    std::uint64_t Requests() const { return m_simulator.Stats().requests; }
+
+    static bool IsLiveValue(WORD value) { return value >= kLevel - kRipple && value <= kLevel + kRipple; }
+
+    static WORD Transact(BYTE node, const std::vector<BYTE>& data, std::vector<BYTE>& answer) {
+        return CCommLibrary::Instance().Bus().Run(
+            [&](CRtuTransport& port) { return port.Transact(node, kMirror, data, answer); });
+    }
+};
+
+// One lost answer leaves the node unsettled for a while; a register that
+// changes every 5 ms still reads at once, with one request a read, and never
+// gives another register's value.
+TEST_F(RealLineTest, ALiveRegisterReadsRightAtOnceAfterOneLostAnswer) {
+    Connect(9600, 4);
+    WORD value = 0;
+    m_simulator.Faults().Add(kNode, {Kind::NoAnswer, 1, {}, 0});
+    ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kLive, &value));   // its retry answers
+    EXPECT_TRUE(IsLiveValue(value)) << value;
+    for (int read = 0; read < 12; ++read) {
+        SCOPED_TRACE(read);
+        const std::uint64_t before = Requests();
+        ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kLive, &value));
+        EXPECT_TRUE(IsLiveValue(value)) << value;
+        EXPECT_EQ(1u, Requests() - before);
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
+// Every other answer corrupted: a read takes one clean answer after a failed
+// attempt, not two in a row, so no read is lost.
+TEST_F(RealLineTest, NoiseInHalfTheAnswersCostsOneRequestAReadAndNoRead) {
+    Connect(115200, 4);
+    constexpr int kReads = 30;
+    for (int i = 0; i < kReads; ++i) {
+        m_simulator.Faults().Add(kNode, {Kind::BadCrc, 1, {}, 0});
+        m_simulator.Faults().Add(kNode, {Kind::Slow, 1, 0ms, 0});   // a clean answer
+    }
+    const std::uint64_t before = Requests();
+    for (int read = 0; read < kReads; ++read) {
+        WORD value = 0;
+        EXPECT_EQ(kOk, CCommunicationFacade::ReadRegister(kLive - 1, &value)) << read;
+        EXPECT_EQ(kNeighbour, value);
+    }
+    EXPECT_EQ(2u * kReads, Requests() - before);
+}
+
+// An adapter that hears its own transmitter hands every request back before
+// the answer: the copy is skipped, and reads, writes and services work.
+TEST_F(RealLineTest, AnEchoingLineCarriesEveryKindOfRequest) {
+    Connect(115200, 2);
+    m_simulator.SetEcho(true);
+    WORD value = 0;
+    const std::uint64_t before = Requests();
+    EXPECT_EQ(kOk, CCommunicationFacade::WriteRegister(kLive - 1, 1234));
+    EXPECT_EQ(1234, m_simulator.Drive(kNode)->Value(kLive - 1));
+    EXPECT_EQ(kOk, CCommunicationFacade::ReadRegister(kLive - 1, &value));
+    EXPECT_EQ(1234, value);
+    std::vector<WORD> statuses(3), values(3);
+    EXPECT_EQ(kOk, CCommunicationFacade::WriteRegisters({1500, 1501, 1502}, {7, 8, 9}, statuses, 3));
+    EXPECT_EQ(kOk, CCommunicationFacade::ReadRegisters({1500, 1501, 1502}, values, statuses, 3));
+    EXPECT_THAT(values, ::testing::ElementsAre(7, 8, 9));
+    std::vector<BYTE> answer;
+    EXPECT_EQ(kOk, Transact(kNode, {1, 2, 3}, answer));
+    EXPECT_THAT(answer, ::testing::ElementsAre(3, 2, 1));
+    // One request each, and the first single write asked once whether the line echoes.
+    EXPECT_EQ(6u, Requests() - before);
+}
+
+// With no drive behind an echoing adapter only the copies come back: nothing
+// is taken for an answer, whatever was sent first on the port.
+TEST_F(RealLineTest, OnAnEchoingLineWithoutADriveNothingSucceeds) {
+    Connect(115200, 2);
+    m_simulator.SetEcho(true);
+    CBusSettings settings = Settings(kAbsent, 2);
+    ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
+    CCommunicationFacade::DeInit();   // the port opens afresh: nothing known about the line
+    EXPECT_EQ(kNoAnswer, CCommunicationFacade::WriteRegister(kLive, 1));
+    WORD value = 0;
+    EXPECT_EQ(kNoAnswer, CCommunicationFacade::ReadRegister(kLive, &value));
+    EXPECT_EQ(kNoAnswer, CCommunicationFacade::WriteRegister(kLive, 2));
+    std::vector<WORD> statuses(2);
+    EXPECT_EQ(kNoAnswer, CCommunicationFacade::WriteRegisters({1500, 1501}, {1, 2}, statuses, 2));
+    std::vector<BYTE> answer;
+    EXPECT_EQ(kNoAnswer, Transact(static_cast<BYTE>(kAbsent), {1, 2, 3}, answer));
+    EXPECT_EQ(kNoAnswer, Transact(static_cast<BYTE>(kAbsent), {}, answer));
+}
+
+// An answer that pauses in the middle for longer than a few characters, well
+// within the time-out, is still one answer.
+TEST_F(RealLineTest, APauseInsideAnAnswerIsTolerated) {
+    Connect(115200, 1);
+    m_simulator.Faults().Add(kNode, {Kind::Gap, 3, std::chrono::milliseconds(kTimeOutMs / 3), 0});
+    WORD value = 0;
+    EXPECT_EQ(kOk, CCommunicationFacade::ReadRegister(kLive - 1, &value));
+    EXPECT_EQ(kNeighbour, value);
+    EXPECT_EQ(kOk, CCommunicationFacade::WriteRegister(kLive + 1, 4321));
+    std::vector<WORD> values(3), statuses(3);
+    EXPECT_EQ(kOk, CCommunicationFacade::ReadRegisters({1000, 1001, 1002}, values, statuses, 3));
+    EXPECT_THAT(values, ::testing::ElementsAre(0, 1, 2));
+}
