@@ -223,6 +223,44 @@ TEST_F(BrowserOnSimulator, AValueEditedInPlaceIsWrittenToTheDriveAndARefusedOneC
     EXPECT_FALSE(Find(L"1203")->IsModified());
 }
 
+// The drive refused to read group 12: its rows say so, and a value typed into
+// one of them is written all the same (it is the user's, not a value to keep).
+TEST_F(BrowserOnSimulator, AValueTypedOverOneTheDriveRefusedToReadIsWritten) {
+    ASSERT_NE(nullptr, OpenDocument());
+    m_simulator.Drive(kNode)->RefuseReads(1202, 4);
+    OpenGroup(L"12");
+    m_simulator.Drive(kNode)->RefuseReads(1202, 0);
+    EXPECT_EQ(QStringLiteral("Not read"), Value(L"1202"));
+    EXPECT_FALSE(Reports().empty());   // the failed read was reported
+    m_prompt->Clear();
+
+    EditInPlace(L"1202", "12,5");
+    EXPECT_EQ(125, DriveValue(1202));
+    EXPECT_EQ(QStringLiteral("12.5"), Value(L"1202"));
+    EXPECT_THAT(m_prompt->Messages(), ElementsAre(CString(L"Are you sure you want to change the value?")));
+}
+
+// An edit begun online whose document went offline before Return (a
+// reconnection took it offline) is not taken into the offline document.
+TEST_F(BrowserOnSimulator, AnEditBegunOnlineThatEndsOfflineIsNotTakenAndTheUserIsTold) {
+    ASSERT_NE(nullptr, OpenDocument());
+    OpenGroup(L"12");
+    Focus(RowOf(L"1202"));
+    Key(Qt::Key_Return);
+    ASSERT_NE(nullptr, m_view->GetEditor());
+    m_view->GetEditor()->lineEdit()->selectAll();
+    QTest::keyClicks(m_view->GetEditor()->lineEdit(), QStringLiteral("25"));
+    SetOnline(false);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(50, DriveValue(1202));
+    EXPECT_EQ(QStringLiteral("5"), Value(L"1202"));
+    EXPECT_FALSE(Find(L"1202")->IsModified());
+    EXPECT_FALSE(m_document->AreValuesModified());
+    EXPECT_THAT(m_prompt->Messages(),
+                ElementsAre(CString(L"The connection to the drive was lost before the value of 1202  CONST SPEED 1 "
+                                    L"could be written. The value was not written.")));
+}
+
 TEST_F(BrowserOnSimulator, ValuesRefreshOnTheirOwnFromTheRowsOnScreenOnly) {
     ASSERT_NE(nullptr, OpenDocument());
     OpenGroup(L"1");
