@@ -279,15 +279,32 @@ TEST_F(BrowserOnSimulator, AValueTypedOverOneTheDriveRefusedToReadIsWritten) {
     ASSERT_NE(nullptr, OpenDocument());
     m_simulator.Drive(kNode)->RefuseReads(1202, 4);
     OpenGroup(L"12");
-    m_simulator.Drive(kNode)->RefuseReads(1202, 0);
     EXPECT_EQ(QStringLiteral("Not read"), Value(L"1202"));
     EXPECT_FALSE(Reports().empty());   // the failed read was reported
     m_prompt->Clear();
 
     EditInPlace(L"1202", "12,5");
+    m_simulator.Drive(kNode)->RefuseReads(1202, 0);
     EXPECT_EQ(125, DriveValue(1202));
     EXPECT_EQ(QStringLiteral("12.5"), Value(L"1202"));
     EXPECT_THAT(m_prompt->Messages(), ElementsAre(CString(L"Are you sure you want to change the value?")));
+}
+
+// A write whose every answer was lost may have reached the drive: its row says
+// the value is not read, and shows the drive's value on its own once the drive
+// can be read.
+TEST_F(BrowserOnSimulator, AWriteWhoseAnswersWereLostShowsNotReadUntilTheDrivesValueIsRead) {
+    ASSERT_NE(nullptr, OpenDocument());
+    OpenGroup(L"12");
+    m_simulator.Drive(kNode)->RefuseReads(1203, 4);   // held until the row is checked
+    m_simulator.Faults().Add(kNode, {CFaultInjector::Kind::BadCrc, 2, {}, 0});   // both attempts
+    EditInPlace(L"1203", "30");
+    EXPECT_EQ(300, DriveValue(1203));   // the drive took it
+    EXPECT_EQ(QStringLiteral("Not read"), Value(L"1203"));
+    ASSERT_EQ(1u, Reports().size());
+    EXPECT_THAT(Reports()[0].ToUtf8(), HasSubstr("1203"));
+    m_simulator.Drive(kNode)->RefuseReads(1203, 0);
+    EXPECT_TRUE(guitest::PollUntil([&] { return Value(L"1203") == QStringLiteral("30"); }));
 }
 
 // An edit begun online whose document went offline before Return (a

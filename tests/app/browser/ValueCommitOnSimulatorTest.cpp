@@ -7,8 +7,13 @@
 // test, not the window.
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <random>
 
 #include "AppTexts.h"
 #include "BrowserRowTexts.h"
@@ -241,4 +246,84 @@ TEST_F(ValueCommitOnSimulator, AnEditForTheDriveThatEndsOfflineIsNotTakenAndTheU
     EXPECT_EQ(400u, m_speed->GetDWValue());
     EXPECT_TRUE(m_speed->IsModified());
     EXPECT_THAT(host.prompt.Messages(), IsEmpty());
+}
+
+// Edits typed one after another under random bus faults (no answer, garbled
+// answers, the drive busy or failing, answers later than the time-out), with an
+// Upload of the group now and then as the user gives it: every value reported
+// written is what the drive holds, and after a failed write the parameter holds
+// what the drive holds or is marked as not read, never a stale value.
+// PVN_EDIT_FAULT_SECONDS sets the length (8 by default), PVN_EDIT_FAULT_SEED the seed.
+TEST_F(ValueCommitOnSimulator, UnderRandomFaultsAValueReportedWrittenIsTheDrivesAndNoneStaysStale) {
+    const auto number = [](const char* name, long fallback) {
+        const char* text = std::getenv(name);
+        return text && *text ? std::strtol(text, nullptr, 10) : fallback;
+    };
+    const auto length = std::chrono::seconds(number("PVN_EDIT_FAULT_SECONDS", 8));
+    std::mt19937 random(static_cast<unsigned>(number("PVN_EDIT_FAULT_SEED", 49)));
+    CParameterSet* group = m_speed->GetParent();
+    std::vector<CParameter*> parameters;
+    for (const auto& child : *group->GetChildren())
+        if (auto* parameter = dynamic_cast<CParameter*>(child.get());
+            parameter && parameter->GetRegister() >= 1202 && parameter->GetRegister() <= 1207) {
+            parameters.push_back(parameter);
+            Drive().Define(parameter->GetRegister(), {Drive().Value(parameter->GetRegister()).value_or(0), 0, 5000, true});
+        }
+    ASSERT_EQ(6u, parameters.size());
+    const auto addFault = [&] {
+        switch (random() % 6) {
+        case 0: m_simulator.Faults().Add(kCommitNode, {FaultKind::NoAnswer, 1, {}, 0}); break;
+        case 1: m_simulator.Faults().Add(kCommitNode, {FaultKind::BadCrc, 1 + static_cast<int>(random() % 2), {}, 0}); break;
+        case 2: m_simulator.Faults().Add(kCommitNode, {FaultKind::Exception, 1, {}, random() % 2 ? std::uint8_t{4} : std::uint8_t{6}}); break;
+        case 3:
+            m_simulator.Faults().Add(kCommitNode, {FaultKind::Slow, 1, std::chrono::milliseconds(100 + random() % 500), 0});
+            break;
+        default: break;   // a clean request
+        }
+    };
+    int written = 0, failed = 0, failedTaken = 0, notRead = 0, uploads = 0, uploadsFailed = 0;
+    const auto end = std::chrono::steady_clock::now() + length;
+    while (std::chrono::steady_clock::now() < end) {
+        addFault();
+        if (random() % 4 == 0) {
+            ++uploads;
+            if (!group->DoUpload()) ++uploadsFailed;
+            group->GetLastError(0);
+            continue;
+        }
+        CParameter* parameter = parameters[random() % parameters.size()];
+        const WORD reg = parameter->GetRegister();
+        const unsigned raw = random() % 5001;
+        const CString typed = CString::FormatC(L"%u.%u", raw / 10, raw % 10);
+        // The trace of one edit: whether its value was marked as not read
+        // before, and the writes of its register that reached the drive.
+        const bool markedNotRead = parameter->IsDriveDependent();
+        std::atomic<int> arrived = 0;
+        Drive().SetWriteObserver([&arrived, reg](std::uint16_t written, std::uint16_t, std::uint8_t) {
+            if (written == reg) ++arrived;
+        });
+        CommitHost host;
+        ASSERT_EQ(CommitOutcome::Committed, CommitValueEdit(*parameter, Typed(typed.GetString()), host));
+        Drive().SetWriteObserver({});
+        m_simulator.Faults().Clear(kCommitNode);
+        const std::string trace = std::string(markedNotRead ? "marked not read before, " : "") +
+                                  std::to_string(arrived.load()) + " write requests reached the drive";
+        const std::uint16_t held = Drive().Value(reg).value_or(0xFFFF);
+        const bool told = !host.reports.empty() || !host.prompt.Messages().empty();
+        if (!told) {
+            ++written;
+            EXPECT_EQ(raw, held) << "a write of " << raw << " to " << reg << " reported done (" << trace << ")";
+            continue;
+        }
+        ++failed;
+        failedTaken += held == raw ? 1 : 0;
+        if (parameter->IsDriveDependent()) {
+            ++notRead;
+            continue;
+        }
+        EXPECT_EQ(held, parameter->GetDWValue()) << "the value of " << reg << " after a failed write (" << trace << ")";
+    }
+    std::printf("edits written %d, failed %d (taken by the drive %d, shown as not read %d); uploads %d, failed %d\n",
+                written, failed, failedTaken, notRead, uploads, uploadsFailed);
+    EXPECT_GT(written, 0);
 }
