@@ -1,7 +1,10 @@
 #include "BrowserValueCommit.h"
 
 #include "AppTexts.h"
+#include "BrowserRowTexts.h"
+#include "CErrorStorage.h"
 #include "CParameter.h"
+#include "CommStatus.h"
 #include "CTarget.h"
 #include "IUserPrompt.h"
 #include "ValueEntry.h"
@@ -42,14 +45,54 @@ ModeAnswer AskControlModeChange(CParameter& parameter, IValueCommitHost& host) {
     return ModeAnswer::GoOn;
 }
 
+// The drive lost the connection while an edit for it was open: nothing is
+// taken, and the user learns that nothing was written.
+CommitOutcome RefuseAfterConnectionLost(CParameter& parameter, IValueCommitHost& host) {
+    host.Prompt().Tell(AppTexts::LoadReplaced(kConnectionLostNotWritten, L"REPLACE",
+                                              browser::ParameterRowName(parameter, parameter.IsLargeDrive() ||
+                                                                                       parameter.IsSAPDrive())),
+                       pvn::MB_ICONWARNING);
+    host.HideEditor();
+    return CommitOutcome::Refused;
+}
+
+// Writes the value the user gave. A failed write may still have reached the
+// drive (its answer was lost): unless the drive is gone, what the drive holds is
+// read back, and a write it took is no failure. What cannot be read back shows
+// as not read, and its group is read again when it opens next.
+void WriteToDrive(CParameter& parameter, DWORD oldValue, IValueCommitHost& host) {
+    parameter.SetDriveDependent(false);   // the user's value, to be written
+    if (parameter.DoDownload(false)) return;
+    const DWORD written = parameter.GetDWValue();
+    const WORD code = parameter.TakeLastErrorCode();
+    const CString failure = parameter.GetLastError(0);
+    if (!pvn::comm::IsDriveLost(code)) {
+        if (parameter.DoUpload()) {
+            if (parameter.GetDWValue() == written) return;
+            CErrorStorage::AddError(failure);
+            host.ShowReportedErrors();
+            return;
+        }
+        parameter.GetLastError(0);   // the write's report says enough
+    }
+    CErrorStorage::AddError(failure);
+    host.ShowReportedErrors();
+    parameter.SetDWValue(oldValue, false);
+    parameter.SetDriveDependent(true);
+    if (CParameterSet* group = parameter.GetParent()) group->SetUpdated(false);
+}
+
 } // namespace
 
 CommitOutcome CommitValueEdit(CParameter& parameter, const ValueEditorState& editor, IValueCommitHost& host) {
     const bool online = host.IsDocumentOnline();
+    if (editor.begunOnline && !online) return RefuseAfterConnectionLost(parameter, host);
     if (online && !host.ConfirmValueChange()) {
         host.HideEditor();
         return CommitOutcome::Refused;
     }
+    // The question lets events through: the connection may have been lost meanwhile.
+    if (online && !host.IsDocumentOnline()) return RefuseAfterConnectionLost(parameter, host);
     DWORD oldValue = 0;
     bool reidentify = false;
     if (editor.valueList) {
@@ -90,12 +133,8 @@ CommitOutcome CommitValueEdit(CParameter& parameter, const ValueEditorState& edi
     if (!online) host.SetValuesModified();
     host.RefreshDynamicRows();
     if (online) {
-        if (parameter.IsModified() && !parameter.DoDownload(false)) {
-            parameter.SetDWValue(oldValue, false);
-            ReportRefusal(parameter, host);
-        }
+        WriteToDrive(parameter, oldValue, host);
         parameter.SetModified(false);
-        parameter.SetDriveDependent(false);
         CTarget* target = parameter.GetTarget();
         if (!reidentify && parameter.IsChangingAffectsToOtherParameters() && target)
             host.ReloadParameterStructure(*target);

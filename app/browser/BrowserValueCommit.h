@@ -1,7 +1,13 @@
 #pragma once
 // The end of an in-place edit: the editor's text becomes the parameter's value.
-// Online the change is confirmed first and written to the drive at once; a value
-// the drive refuses gives the old one back. The motor control mode parameter
+// Online the change is confirmed first and written to the drive at once, also
+// over a value that was not read from the drive. When the write fails, the
+// value is read back (a lost answer may hide a write the drive took); when that
+// read fails too, the row shows the value as not read until a read gives it. An
+// edit begun online that ends with the document offline (the connection was
+// lost meanwhile, or while the confirmation was asked) is not taken into the
+// offline document: the user is told that the value was not written. The motor
+// control mode parameter
 // (99.04) is refused in local mode and, online, re-identifies the drive after
 // it was written; a parameter that changes others makes the drive re-read its
 // parameter structure. A plain function over the parameter and its host, the
@@ -19,6 +25,7 @@ struct ValueEditorState {
     bool hasSelection = false;  // an entry of the list is selected
     CString selectedText;       // that entry
     CString text;               // the editor's text (its edit field)
+    bool begunOnline = false;   // the document was online when the editor opened
 };
 
 // What the view does for the commit.
@@ -62,4 +69,5 @@ constexpr UINT kControlModeLocal = 12006;
 constexpr UINT kControlModeQuestion = 12007;
 constexpr UINT kControlModeOffline = 12008;
 constexpr UINT kRefreshingParameters = 284;
+constexpr UINT kConnectionLostNotWritten = 12061;
 } // namespace valuecommit

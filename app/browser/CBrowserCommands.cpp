@@ -258,7 +258,7 @@ void CBrowserCommands::OnPrint() {
     CParameterSet* root = document ? document->GetParameterSet() : nullptr;
     if (!root) return;
     CUserPrintPrompt prompt(CBrowserUi::Current().Prompt(), &m_view);
-    CParameterPrintCommand::Execute(root, document->GetTarget(), m_view.GetPrintView(), prompt);
+    CParameterPrintCommand::Execute(root, document->GetTarget(), m_view.GetPrintView(), prompt, m_view.IsOnline());
 }
 
 void CBrowserCommands::OnParameterSubset() {

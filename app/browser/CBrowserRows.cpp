@@ -241,6 +241,7 @@ void CBrowserRows::RefreshValues(bool all, bool upload) {
         }
     }
     const bool online = IsOnline();
+    const QString notRead = CellText(AppTexts::Load(kNotReadText));
     for (int row = 1; row < m_model.RowCount(); ++row) {
         CParameterSet* object = m_model.Object(row);
         if (!object) continue;
@@ -249,9 +250,14 @@ void CBrowserRows::RefreshValues(bool all, bool upload) {
             continue;
         }
         auto* parameter = dynamic_cast<CParameter*>(object);
-        if (!parameter || !(online || all) || parameter->IsDriveDependent()) continue;
-        if (parameter->GetIsSubsetSelectionPar() || parameter->GetType() > 1 || all)
-            m_model.SetText(row, CBrowserModel::kValue, CellText(parameter->GetStringValue()));
+        if (!parameter || !(online || all)) continue;
+        if (!online && parameter->IsDriveDependent()) continue;   // keeps "Drive Dependant"
+        // A row that shows "Not read" shows the value once a read gave it, and a
+        // row whose value became unknown says so, whatever kind of row it is.
+        const bool shownNotRead = online && m_model.Text(row, CBrowserModel::kValue) == notRead;
+        if (parameter->GetIsSubsetSelectionPar() || parameter->GetType() > 1 || all ||
+            shownNotRead != parameter->IsDriveDependent())
+            m_model.SetText(row, CBrowserModel::kValue, CellText(ValueText(*parameter, online)));
     }
 }
 
@@ -265,8 +271,8 @@ void CBrowserRows::UpdateItemImages() {
         // The image follows the rules both ways: a row that is written, read or
         // back online loses the mark it had.
         m_model.SetValueImage(row, ValueImage(*parameter, online));
-        if (ShowsDriveDependent(*parameter, online))
-            m_model.SetText(row, CBrowserModel::kValue, AppTexts::LoadQ(kDriveDependantText));
+        if (parameter->IsDriveDependent())
+            m_model.SetText(row, CBrowserModel::kValue, CellText(ValueText(*parameter, online)));
     }
 }
 
@@ -277,7 +283,7 @@ void CBrowserRows::RewriteTexts(bool onlyDynamic) {
         auto* parameter = dynamic_cast<CParameter*>(m_model.Object(row));
         if (!parameter || (onlyDynamic && !parameter->IsDynamicParameter())) continue;
         std::array<QString, CBrowserModel::kColumnCount> texts;
-        texts[CBrowserModel::kValue] = ToQString(parameter->GetStringValue());
+        texts[CBrowserModel::kValue] = ToQString(ValueText(*parameter, IsOnline()));
         texts[CBrowserModel::kUnit] = ToQString(parameter->GetUnit());
         texts[CBrowserModel::kMin] = ToQString(MinText(*parameter, m_precision));
         texts[CBrowserModel::kMax] = ToQString(MaxText(*parameter, m_precision));
@@ -294,7 +300,7 @@ void CBrowserRows::ShowValue(int row, bool markModified) {
     auto* parameter = dynamic_cast<CParameter*>(m_model.Object(row));
     if (!parameter) return;
     CParameterTreeLock::Guard lock;
-    m_model.SetText(row, CBrowserModel::kValue, ToQString(parameter->GetStringValue()));
+    m_model.SetText(row, CBrowserModel::kValue, ToQString(ValueText(*parameter, IsOnline())));
     if (markModified) m_model.SetValueImage(row, kModified);
 }
 

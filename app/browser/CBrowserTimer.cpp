@@ -65,7 +65,10 @@ bool CBrowserTimer::RefreshParameters() {
             auto* parameter = dynamic_cast<CParameter*>(child.get());
             if (!parameter) continue;
             const bool subset = parameter->GetIsSubsetSelectionPar();
-            if (!(subset || parameter->GetType() > 1) || parameter->IsUpdated() || !m_client->RefreshOnline()) continue;
+            // Signals change on their own; a value not read (a failed read, or a
+            // write whose outcome is not known) is read until a read gives it.
+            const bool reads = subset || parameter->GetType() > 1 || parameter->IsDriveDependent();
+            if (!reads || parameter->IsUpdated() || !m_client->RefreshOnline()) continue;
             if (subset) {
                 if (!m_client->RefreshMonitoring()) parameter->DoUpload();
                 continue;

@@ -4,8 +4,10 @@
 // rewrites its rows on the user-interface thread.
 //
 // A pass visits the groups whose children exist. A parameter of a type above 1
-// (a signal) whose row is on screen (its updated mark is clear) makes the pass
-// read its whole group once; a subset parameter on screen is read on its own,
+// (a signal), or one whose value is not read (drive dependent: a failed read, a
+// write whose outcome is not known), whose row is on screen (its updated mark is
+// clear) makes the pass read its whole group once; a subset parameter on screen
+// is read on its own,
 // except while the document monitors. Nothing is read offline, but each pass
 // still tells the view. Reads take the parameter tree lock group by group.
 //

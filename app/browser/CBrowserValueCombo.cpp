@@ -27,9 +27,9 @@ CStringArray CBrowserValueCombo::OfferedEntries(const CStringArray& list) {
 
 bool CBrowserValueCombo::Create(const QRect& cell, const QFont& font) {
     if (!m_parameter) return false;
+    m_begunOnline = m_owner && m_owner->IsEditorOnline();
     if (m_parameter->IsValueList()) {
-        const bool online = m_owner && m_owner->IsEditorOnline();
-        std::unique_ptr<CStringArray> list = browser::EnsureValueListInitialized(m_parameter, online);
+        std::unique_ptr<CStringArray> list = browser::EnsureValueListInitialized(m_parameter, m_begunOnline);
         if (!list) return false;
         m_form = m_parameter->IsValueListAndValueParameter() ? Form::EditableDropDown : Form::DropDownList;
         setEditable(m_form == Form::EditableDropDown);
@@ -70,6 +70,7 @@ void CBrowserValueCombo::Activate() {
 
 ValueEditorState CBrowserValueCombo::State() const {
     ValueEditorState state;
+    state.begunOnline = m_begunOnline;
     state.valueList = m_form != Form::Simple;
     const QString text = currentText();
     state.text = FromQString(text);

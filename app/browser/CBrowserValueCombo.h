@@ -71,6 +71,7 @@ private:
     IValueEditorOwner* m_owner;
     int m_row;
     Form m_form = Form::Simple;
+    bool m_begunOnline = false;   // the document was online when the editor was made
     bool m_editEnded = false;
     bool m_popupOpen = false;
     bool m_popupJustClosed = false;

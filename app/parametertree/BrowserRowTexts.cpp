@@ -59,8 +59,12 @@ int ValueImage(CParameter& parameter, bool online) {
     return image;
 }
 
+bool ShowsNotRead(CParameter& parameter, bool online) { return online && parameter.IsDriveDependent(); }
+
 CString ValueText(CParameter& parameter, bool online) {
-    return ShowsDriveDependent(parameter, online) ? AppTexts::Load(kDriveDependantText) : parameter.GetStringValue();
+    if (ShowsDriveDependent(parameter, online)) return AppTexts::Load(kDriveDependantText);
+    if (ShowsNotRead(parameter, online)) return AppTexts::Load(kNotReadText);
+    return parameter.GetStringValue();
 }
 
 ParameterRow ParameterRowTexts(CParameter& parameter, bool fullIndex, bool lastOfGroup, bool online, int precision) {

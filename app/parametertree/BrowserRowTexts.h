@@ -61,8 +61,12 @@ bool ShowsDriveDependent(CParameter& parameter, bool online);
 // type 5, drive dependent while offline, modified, types 2, 4 and 8. kNoImage
 // when none applies.
 int ValueImage(CParameter& parameter, bool online);
-// The Value text: the value, or "Drive Dependant" (text id given) offline for a
-// drive-dependent parameter.
+// Online, a drive-dependent parameter is one whose value was not read from the
+// drive (a refused read, a write whose outcome is not known): it shows "Not read"
+// in place of a value it may not hold, until a read gives the drive's.
+bool ShowsNotRead(CParameter& parameter, bool online);
+// The Value text: the value, "Drive Dependant" offline or "Not read" online for
+// a drive-dependent parameter.
 CString ValueText(CParameter& parameter, bool online);
 
 // The five texts and two images of a parameter row.
@@ -80,6 +84,7 @@ std::optional<CString> HelpText(CSAPDriveTexts* texts, CParameterSet* object, in
 
 // Text ids of the rows.
 constexpr UINT kDriveDependantText = 12002;
+constexpr UINT kNotReadText = 12060;
 constexpr UINT kParameterSubsetsText = 370;
 
 } // namespace browser

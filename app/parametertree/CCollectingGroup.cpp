@@ -1,5 +1,7 @@
 #include "CCollectingGroup.h"
 
+#include "CParameter.h"
+
 CCollectingGroup::CCollectingGroup(const CString& name, bool largeDrive)
     : CParameterGroup(nullptr, name, CString(), 0, 0, largeDrive) {}
 
@@ -52,6 +54,8 @@ int CCollectingGroup::DoDownload(bool onlyModified) {
     int result = 1;
     CString errors;
     for (const auto& member : m_members) {
+        // As in a group's download, a value not read from the drive is left out.
+        if (auto* parameter = dynamic_cast<CParameter*>(member.get()); parameter && parameter->IsDriveDependent()) continue;
         if (member->DoDownload(onlyModified)) continue;
         if (onlyModified && !member->IsModified()) continue;
         result = 0;

@@ -5,7 +5,7 @@
 #include "PrintTexts.h"
 
 int CParameterPrintCommand::Execute(CParameterSet* parameterSet, CTarget* drive, IParameterPrintView* view,
-                                    IPrintPrompt& prompt) {
+                                    IPrintPrompt& prompt, bool online) {
     if (!parameterSet) return -1;
     bool all = true;
     CString fileName;
@@ -16,5 +16,6 @@ int CParameterPrintCommand::Execute(CParameterSet* parameterSet, CTarget* drive,
     }
     CParameterPrintJob job(parameterSet, all, fileName, drive, view);
     job.SetPrompt(&prompt);
+    job.SetReadsDriveValues(online && drive);
     return job.Print();
 }

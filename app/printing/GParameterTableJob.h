@@ -20,6 +20,8 @@ public:
     // path, or nothing when the drive has none or it is a drive parameter file
     // (".par" in any case), which is built from the definition, not chosen.
     static CString FooterFileName(CTarget* drive);
+    // The drive is online: the report reads its values as it prints them.
+    void SetReadsDriveValues(bool reads) { m_readsDriveValues = reads; }
 
 protected:
     CParameterSet* m_pParameterSet;
@@ -27,4 +29,5 @@ protected:
     CString m_strFileName;
     CTarget* m_pDrive;
     IParameterPrintView* m_pView;
+    bool m_readsDriveValues = false;
 };

@@ -91,6 +91,35 @@ bool GParameterTableReport::Print() {
     return true;
 }
 
+namespace {
+// A value the drive changes by itself.
+bool IsSignal(const CParameter& parameter) {
+    return parameter.GetType() == CParameter::kSignal || parameter.GetType() == CParameter::kTimeSignal;
+}
+} // namespace
+
+// A register or SAP drive's group is read in one block; a large drive's signals
+// one by one (its other values were read as its group was made). A parameter
+// that was not read is marked so (drive dependent) and prints as not read.
+void GParameterTableReport::ReadDriveValues(CParameterSet& group, const CParameterSetList& parameters) {
+    if (group.IsLargeDrive()) {
+        for (const auto& child : parameters) {
+            if (IsAborted()) return;
+            auto* parameter = dynamic_cast<CParameter*>(child.get());
+            if (!parameter || !IsSignal(*parameter)) continue;
+            if (!parameter->DoUpload()) parameter->SetDriveDependent(true);
+            parameter->GetLastError(0);
+        }
+        return;
+    }
+    bool hasSignals = false;
+    for (const auto& child : parameters)
+        if (auto* parameter = dynamic_cast<CParameter*>(child.get()); parameter && IsSignal(*parameter)) hasSignals = true;
+    if (group.IsUpdated() && !hasSignals) return;
+    if (group.DoUpload()) group.SetUpdated(true);
+    group.GetLastError(0);
+}
+
 bool GParameterTableReport::PausesForGroups() { return m_pDrive && m_pView && m_pDrive->IsLargeDrive(); }
 
 void GParameterTableReport::PrintGroupParameters(CParameterSet& group) {
@@ -105,6 +134,7 @@ void GParameterTableReport::PrintGroupParameters(CParameterSet& group) {
     if (parameters) {
         // The values are read as the browsers' refresh threads may write them.
         const CParameterTreeLock::Guard lock;
+        if (m_readsDriveValues) ReadDriveValues(group, *parameters);
         for (const auto& parameter : *parameters) {
             if (IsAborted()) break;
             PrintParameterRow(*parameter);
@@ -121,7 +151,8 @@ void GParameterTableReport::PrintParameterRow(CParameterSet& node) {
     PrintColumnText(0, IndexOf(node), 0);
     PrintColumnText(1, node.GetName(), 0);
     if (auto* parameter = dynamic_cast<CParameter*>(&node)) {
-        PrintColumnText(2, parameter->GetStringValue(), 0);
+        const bool notRead = m_readsDriveValues && parameter->IsDriveDependent();
+        PrintColumnText(2, notRead ? PrintText(PrintTexts::kNotRead) : parameter->GetStringValue(), 0);
         PrintColumnText(3, parameter->GetUnit(), 0);
         PrintColumnText(4, dtoa(parameter->GetMinValue(), 2), 0);
         PrintColumnText(5, dtoa(parameter->GetMaxValue(), 2), 0);

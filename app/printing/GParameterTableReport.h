@@ -7,6 +7,11 @@
 // with product, version, maker and the file name. Body rows are in 9-point
 // Arial, headings in its bold, header in 11-point and footer in 9-point Garamond.
 // A derived report gives its title and its group line and parameter index.
+// A report of an online drive prints what the drive holds when it prints: a
+// group's values are read before its rows print (a group not read before, and
+// the signals, which the drive changes itself); a value that cannot be read
+// prints as not read.
+#include "CParameterSet.h"
 #include "CString.h"
 #include "GPrintFont.h"
 #include "GPrintUnit.h"
@@ -22,6 +27,8 @@ public:
                           IParameterPrintView* view);
 
     bool Print() override;
+    // The drive's values are read as the report prints (an online drive).
+    void SetReadsDriveValues(bool reads) { m_readsDriveValues = reads; }
 
 protected:
     void DefineColumns() override;
@@ -42,6 +49,7 @@ protected:
     CString m_strFileName;
     CTarget* m_pDrive;
     IParameterPrintView* m_pView;
+    bool m_readsDriveValues = false;
 
     GPrintFont m_bodyFont;
     GPrintFont m_headingFont;
@@ -50,6 +58,7 @@ protected:
 
 private:
     void PrintGroupParameters(CParameterSet& group);
+    void ReadDriveValues(CParameterSet& group, const CParameterSetList& parameters);
     void PrintParameterRow(CParameterSet& parameter);
     // A large drive's view and status updates rest while its groups are read.
     bool PausesForGroups();

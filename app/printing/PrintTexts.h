@@ -20,6 +20,7 @@ constexpr UINT kDrawingFailed = 15000;
 constexpr UINT kPrintToFileCaption = 15001;
 constexpr UINT kPrintToFileFilter = 15002;
 constexpr UINT kPrintToFileName = 15003;
+constexpr UINT kNotRead = 15010;
 } // namespace PrintTexts
 
 // The text with that number; empty before the program has loaded its texts.

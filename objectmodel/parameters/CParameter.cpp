@@ -24,6 +24,7 @@ constexpr UINT kNotHexadecimal = 336;
 constexpr UINT kOutsideLimits = 337;
 constexpr UINT kInvalidTime = 338;
 constexpr UINT kReadOnlySignal = 339;
+constexpr UINT kNotReadNotWritten = 911;       // "The value of REPLACE was not read from the drive; it was not written."
 const wchar_t* const kExcludedEntry = L"#excl#";
 
 int Signed16(WORD value) { return static_cast<std::int16_t>(value); }
@@ -607,7 +608,16 @@ int CParameter::DoDownload(bool onlyModified) {
         return 0;
     }
     if (onlyModified && !IsModified()) return 0;
-    if (m_driveDependent) return 1;
+    // A value that is not the drive's (not read) nor the user's is never written,
+    // and never passes for written either: whoever sets a value to write clears
+    // the mark first. Group downloads leave such parameters out beforehand.
+    if (m_driveDependent) {
+        CString text = CLibraryFrame::LoadText(kNotReadNotWritten);
+        text.Replace(L"REPLACE", GetParent() && GetParent()->IsLargeDrive() ? GetParent()->GetIndex() + L"." + GetIndex()
+                                                                            : CString::FormatC(L"%d", GetRegister()));
+        SetLastErrorText(text + L"\n");
+        return 0;
+    }
     // A list with a single permitted value on a large drive needs no write.
     if (IsValueList() && IsLargeDrive() && valuetext::Truncate(GetMaxValue() - GetMinValue()) == 0) return 1;
     EmptyLastErrorText();

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <sstream>
 
 #include "AppTexts.h"
 #include "BrowserRowTexts.h"
@@ -28,7 +29,9 @@
 #include "CBrowserRows.h"
 #include "CBrowserSearch.h"
 #include "CCheckTreeCtrl.h"
+#include "CChildProcess.h"
 #include "CCollectingGroup.h"
+#include "CControlDriveSet.h"
 #include "CDriveBuilder.h"
 #include "CDriveDoc.h"
 #include "CDriveLibrary.h"
@@ -73,6 +76,7 @@ protected:
         std::string error;
         ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, {kNode, kSAPNode}, error)) << error;
         library.Install(m_simulator, m_services);
+        BeforeBusStarts();
         StartBus({});
         m_settings.Write("cpvn2.ini", "[Startup]\nStartInOnlineMode=0\n[ParameterBrowser]\nBrowserRefreshRate=50\n"
                                       "[Confirmations]\nChangeValueInOnlineMode=1\nDownload=1\n"
@@ -96,6 +100,9 @@ protected:
         CErrorStorage::ClearWarningArray();
         CSimBusFixture::TearDown();
     }
+
+    // What a fixture adds to the simulated bus before it serves.
+    virtual void BeforeBusStarts() {}
 
     // The drive on the bus, built and attached to a new browser document, online.
     CBrowserListView* OpenDocument(bool online = true, WORD node = kNode) {
@@ -192,6 +199,49 @@ protected:
     CBrowserListView* m_view = nullptr;
 };
 
+// The register drive at the node with its control behaviour: it runs, and its
+// operating values follow the reference.
+class BrowserOnRunningDrive : public BrowserOnSimulator {
+protected:
+    void BeforeBusStarts() override {
+        m_controls = std::make_unique<CControlDriveSet>(m_simulator);
+        ASSERT_NE(nullptr, m_controls->AttachRegisterDrive(kNode));
+    }
+    // Starts the drive at the reference, as the bus would: bus control, reference, start.
+    void Run(std::uint16_t reference) {
+        CSimulatedDrive& drive = *m_simulator.Drive(kNode);
+        CRegisterDriveControl& control = *m_controls->Register(kNode);
+        const std::pair<std::uint16_t, std::uint16_t> writes[] = {
+            {CRegisterDriveControl::kServiceRegister, CRegisterDriveControl::ServiceCodes{}.busControlOn},
+            {CRegisterDriveControl::kAcReference, reference},
+            {CRegisterDriveControl::kAcCommand, 0x0008}};   // start
+        for (const auto& [reg, value] : writes) {
+            ASSERT_EQ(0, drive.WriteRegister(reg, value));
+            control.AfterWrite(drive, reg, 1);
+        }
+        ASSERT_TRUE(control.IsRunning());
+    }
+    static std::string PdfText(const std::string& pdf) {
+        CChildProcess tool;
+        std::string text;
+        if (!tool.Start({"pdftotext", "-layout", pdf, "-"})) {
+            ADD_FAILURE() << "pdftotext does not run: install the Debian package poppler-utils (scripts/setup)";
+            return text;
+        }
+        EXPECT_EQ(0, tool.Wait(text, std::chrono::seconds(60)));
+        return text;
+    }
+    // The printed line of the parameter with that name.
+    static std::string LineOf(const std::string& text, const std::string& name) {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(name) != std::string::npos) return line;
+        return {};
+    }
+
+    std::unique_ptr<CControlDriveSet> m_controls;
+};
+
 } // namespace
 
 TEST_F(BrowserOnSimulator, AValueEditedInPlaceIsWrittenToTheDriveAndARefusedOneComesBack) {
@@ -221,6 +271,61 @@ TEST_F(BrowserOnSimulator, AValueEditedInPlaceIsWrittenToTheDriveAndARefusedOneC
     ASSERT_EQ(1u, Reports().size());
     EXPECT_THAT(Reports()[0].ToUtf8(), HasSubstr("1203"));
     EXPECT_FALSE(Find(L"1203")->IsModified());
+}
+
+// The drive refused to read group 12: its rows say so, and a value typed into
+// one of them is written all the same (it is the user's, not a value to keep).
+TEST_F(BrowserOnSimulator, AValueTypedOverOneTheDriveRefusedToReadIsWritten) {
+    ASSERT_NE(nullptr, OpenDocument());
+    m_simulator.Drive(kNode)->RefuseReads(1202, 4);
+    OpenGroup(L"12");
+    EXPECT_EQ(QStringLiteral("Not read"), Value(L"1202"));
+    EXPECT_FALSE(Reports().empty());   // the failed read was reported
+    m_prompt->Clear();
+
+    EditInPlace(L"1202", "12,5");
+    m_simulator.Drive(kNode)->RefuseReads(1202, 0);
+    EXPECT_EQ(125, DriveValue(1202));
+    EXPECT_EQ(QStringLiteral("12.5"), Value(L"1202"));
+    EXPECT_THAT(m_prompt->Messages(), ElementsAre(CString(L"Are you sure you want to change the value?")));
+}
+
+// A write whose every answer was lost may have reached the drive: its row says
+// the value is not read, and shows the drive's value on its own once the drive
+// can be read.
+TEST_F(BrowserOnSimulator, AWriteWhoseAnswersWereLostShowsNotReadUntilTheDrivesValueIsRead) {
+    ASSERT_NE(nullptr, OpenDocument());
+    OpenGroup(L"12");
+    m_simulator.Drive(kNode)->RefuseReads(1203, 4);   // held until the row is checked
+    m_simulator.Faults().Add(kNode, {CFaultInjector::Kind::BadCrc, 2, {}, 0});   // both attempts
+    EditInPlace(L"1203", "30");
+    EXPECT_EQ(300, DriveValue(1203));   // the drive took it
+    EXPECT_EQ(QStringLiteral("Not read"), Value(L"1203"));
+    ASSERT_EQ(1u, Reports().size());
+    EXPECT_THAT(Reports()[0].ToUtf8(), HasSubstr("1203"));
+    m_simulator.Drive(kNode)->RefuseReads(1203, 0);
+    EXPECT_TRUE(guitest::PollUntil([&] { return Value(L"1203") == QStringLiteral("30"); }));
+}
+
+// An edit begun online whose document went offline before Return (a
+// reconnection took it offline) is not taken into the offline document.
+TEST_F(BrowserOnSimulator, AnEditBegunOnlineThatEndsOfflineIsNotTakenAndTheUserIsTold) {
+    ASSERT_NE(nullptr, OpenDocument());
+    OpenGroup(L"12");
+    Focus(RowOf(L"1202"));
+    Key(Qt::Key_Return);
+    ASSERT_NE(nullptr, m_view->GetEditor());
+    m_view->GetEditor()->lineEdit()->selectAll();
+    QTest::keyClicks(m_view->GetEditor()->lineEdit(), QStringLiteral("25"));
+    SetOnline(false);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(50, DriveValue(1202));
+    EXPECT_EQ(QStringLiteral("5"), Value(L"1202"));
+    EXPECT_FALSE(Find(L"1202")->IsModified());
+    EXPECT_FALSE(m_document->AreValuesModified());
+    EXPECT_THAT(m_prompt->Messages(),
+                ElementsAre(CString(L"The connection to the drive was lost before the value of 1202  CONST SPEED 1 "
+                                    L"could be written. The value was not written.")));
 }
 
 TEST_F(BrowserOnSimulator, ValuesRefreshOnTheirOwnFromTheRowsOnScreenOnly) {
@@ -469,4 +574,34 @@ TEST_F(BrowserOnSimulator, ASAPDrivesGroupsAreMadeWhenTheyOpenAndItsHelpTextsAre
     m_view->InsertSubsetRow();
     m_view->ToggleGroup(0, false);
     EXPECT_EQ(QStringLiteral("99.05  MOTOR NOM VOLT"), Model().Text(1, CBrowserModel::kName));
+}
+
+// A printed list of a running drive shows what the drive holds as it prints:
+// signals read before while the drive stood, a group never opened, and what the
+// drive does not let be read says so.
+TEST_F(BrowserOnRunningDrive, APrintedListShowsWhatTheDriveHoldsWhenItIsPrinted) {
+    ASSERT_NE(nullptr, OpenDocument());
+    OpenGroup(L"1");
+    EXPECT_EQ(QStringLiteral("0"), Value(L"103"));
+    EXPECT_EQ(QStringLiteral("EXT1"), Value(L"113"));
+    m_view->ToggleGroup(GroupRow(L"1"), false);   // closed: no longer refreshed on screen
+
+    Run(300);   // 30 Hz
+    CSimulatedDrive& drive = *m_simulator.Drive(kNode);
+    ASSERT_TRUE(drive.SetValue(113, 0));    // the drive's own panel took it to Local
+    ASSERT_TRUE(drive.SetValue(1202, 333));
+    drive.RefuseReads(2003, 2);
+
+    const std::string pdf = m_work.File("running.pdf");
+    m_prompt->QueueAnswer(pvn::IDYES);   // every parameter
+    m_prompt->QueuePrinter(CString::FromUtf8(pdf));
+    m_app->GetMainFrame()->RouteCommand(Cmd::Print);
+    drive.RefuseReads(2003, 0);
+    ASSERT_TRUE(m_work.Exists("running.pdf"));
+    const std::string text = PdfText(pdf);
+    EXPECT_THAT(LineOf(text, "OUTPUT FREQ"), ::testing::ContainsRegex("OUTPUT FREQ +30 +Hz"));
+    EXPECT_THAT(LineOf(text, "CURRENT"), ::testing::Not(::testing::ContainsRegex("CURRENT +0 +A")));
+    EXPECT_THAT(LineOf(text, "CTRL LOCATION"), ::testing::ContainsRegex("CTRL LOCATION +LOCAL"));
+    EXPECT_THAT(LineOf(text, "CONST SPEED 1"), ::testing::ContainsRegex("CONST SPEED 1 +33.3 +Hz"));
+    EXPECT_THAT(LineOf(text, "MAX CURRENT"), ::testing::ContainsRegex("MAX CURRENT +Not read"));
 }

@@ -181,7 +181,7 @@ TEST_F(BrowserRows, AGroupNeverReadCannotBeOpenedOfflineButIsReadOnline) {
     EXPECT_THAT(m_ui.waitTexts, ElementsAre(CString(L"Creating parameters for 99 - START-UP DATA group.")));
 }
 
-TEST_F(BrowserRows, ARefreshRewritesSignalsAndSubsetValuesButNeverADriveDependentOne) {
+TEST_F(BrowserRows, ARefreshRewritesSignalsAndSubsetValuesAndShowsAValueNotReadAsSuch) {
     m_document.GetSubsetGroup()->AddMember(m_constant2);
     Load();
     m_rows.ToggleGroup(0, false);                           // the subset
@@ -207,10 +207,20 @@ TEST_F(BrowserRows, ARefreshRewritesSignalsAndSubsetValuesButNeverADriveDependen
     m_rows.RefreshValues(true, false);
     EXPECT_THAT(values(), ElementsAre("1500", "10", "20"));
 
+    // Online, a value not read from the drive is not shown as the drive's, in a
+    // row of any kind, and a read that gives it shows it again.
     m_speed->SetDriveDependent(true);
+    m_constant1->SetDriveDependent(true);
     m_speed->SetDWValue(1, false);
-    m_rows.RefreshValues(true, false);
-    EXPECT_EQ(QStringLiteral("1500"), Text(speedRow, CBrowserModel::kValue));
+    m_rows.RefreshValues(false, false);
+    EXPECT_THAT(values(), ElementsAre("Not read", "Not read", "20"));
+    m_constant1->SetDriveDependent(false);
+    m_rows.RefreshValues(false, false);
+    EXPECT_THAT(values(), ElementsAre("Not read", "10", "20"));
+    // Offline it is the drive's to say.
+    SetOnline(false);
+    m_rows.UpdateItemImages();
+    EXPECT_EQ(QStringLiteral("Drive Dependant"), Text(speedRow, CBrowserModel::kValue));
     EXPECT_EQ(0, m_signals->reads.load() + m_constants->reads.load());
 }
 

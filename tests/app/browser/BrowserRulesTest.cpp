@@ -1,7 +1,7 @@
 // The browser's rules without a window: the texts and images of its rows, which
 // commands are enabled, what a typed value becomes, the end of an in-place edit
-// on every path (limits per data type, value lists, the control mode, online
-// writes the drive refuses), the subset file and the check tree.
+// before the write (limits per data type, value lists, the control mode), the
+// subset file and the check tree.
 #include <gmock/gmock.h>
 
 #include <QTreeWidgetItem>
@@ -303,42 +303,18 @@ TEST_F(BrowserRules, AValueListTakesTheEntryPickedAndWaitsWhenNoneIsPicked) {
     }
 }
 
-TEST_F(BrowserRules, OnlineTheValueIsWrittenAndARefusedOneGivesTheOldValueBack) {
-    struct Case {
-        const char* what;
-        bool confirm, refuse, affectsOthers;
-        CommitOutcome outcome;
-        DWORD raw, drive;
-        int downloads, reloads;
-    };
-    const Case cases[] = {
-        {"written", true, false, false, CommitOutcome::Committed, 40, 40, 1, 0},
-        {"refused by the drive", true, true, false, CommitOutcome::Committed, 5, 5, 1, 0},
-        {"not confirmed", false, false, false, CommitOutcome::Refused, 5, 5, 0, 0},
-        {"changes others: the structure is read again", true, false, true, CommitOutcome::Committed, 40, 40, 1, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+// The online write itself is tested with the real parameter classes against the
+// simulated drive (ValueCommitOnSimulatorTest.cpp); here the rule that follows it.
+TEST_F(BrowserRules, OnlineAParameterThatChangesOthersHasTheStructureReadAgainAfterItsWrite) {
+    for (int affects : {0, 1}) {
+        SCOPED_TRACE(affects);
         TestParameter* parameter = Make({L"05", L"V", 9905, 1, 0.0, 760.0, 1}, 5);
-        parameter->refuseDownloads = c.refuse;
-        parameter->SetChangingAffectsToOtherParameters(c.affectsOthers);
+        parameter->SetChangingAffectsToOtherParameters(affects);
         RecordingHost host;
         host.online = true;
-        host.confirm = c.confirm;
-        EXPECT_EQ(c.outcome, CommitValueEdit(*parameter, Typed(L"40"), host));
-        EXPECT_EQ(c.raw, parameter->GetDWValue());
-        EXPECT_EQ(c.drive, parameter->driveValue.load());
-        EXPECT_EQ(c.downloads, parameter->downloads.load());
-        EXPECT_EQ(c.reloads, host.reloads);
-        EXPECT_FALSE(parameter->IsModified());
-        EXPECT_FALSE(host.valuesModified);
-        if (c.refuse) {
-            EXPECT_THAT(host.reports, ElementsAre(CString(L"the drive refused 05")));
-        } else {
-            EXPECT_THAT(host.reports, IsEmpty());
-        }
-        const bool committed = c.outcome == CommitOutcome::Committed;
-        EXPECT_EQ(committed ? std::optional<bool>(false) : std::nullopt, host.shownMarked);
+        EXPECT_EQ(CommitOutcome::Committed, CommitValueEdit(*parameter, Typed(L"40"), host));
+        EXPECT_EQ(40u, parameter->driveValue.load());
+        EXPECT_EQ(affects, host.reloads);
     }
 }
 

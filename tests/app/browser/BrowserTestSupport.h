@@ -64,12 +64,10 @@ public:
         SetDriveDependent(false);
         return 1;
     }
+    // The browser's rules without a drive (limits, lists, commands); the write
+    // itself is tested with the real classes against the simulated drive.
     int DoDownload(bool) override {
         ++downloads;
-        if (refuseDownloads) {
-            SetLastErrorText(L"the drive refused " + GetIndex());
-            return 0;
-        }
         driveValue = GetDWValue();
         return 1;
     }
@@ -78,7 +76,6 @@ public:
     std::atomic<int> downloads{0};
     std::atomic<DWORD> driveValue{0};
     bool failUploads = false;
-    bool refuseDownloads = false;
 };
 
 // A group that reads its parameters in one operation. A lazy group holds its

@@ -57,7 +57,10 @@ TEST_F(TransferOfflineTest, SingleDownloadRefusalsAndFailures) {
     EXPECT_EQ(plain->GetLastError(0), Text(71));
 
     plain->SetDriveDependent(true);
-    EXPECT_EQ(plain->DoDownload(false), 1);  // drive dependent: never written
+    EXPECT_EQ(plain->DoDownload(false), 0);  // drive dependent: never written, and never taken for written
+    CString notWritten = Text(911);
+    notWritten.Replace(L"REPLACE", L"1234");
+    EXPECT_EQ(plain->GetLastError(0), notWritten + L"\n");
     plain->SetDriveDependent(false);
 
     plain->SetDWValue(70000, false);

@@ -1,7 +1,9 @@
 // Single, group and whole-tree transfers against simulated register drives on a
 // pseudo-terminal, with injected failures.
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CCommunicationFacade.h"
@@ -300,7 +302,12 @@ TEST_F(TransferTest, WholeTreeUploadReadsEveryGroupPastRefusedRegisters) {
             EXPECT_EQ(parameter->IsModified(), 0) << reg;
         }
         if (c.driveGone) {
-            EXPECT_EQ(Requests() - before, 2u);   // the first block and its retry, nothing after
+            // The first block and its retry, nothing after. The simulator counts a
+            // request as its thread takes it, which a loaded machine may do late.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (Requests() - before < 2 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_EQ(Requests() - before, 2u);
         }
         // What was not read is not written back.
         m_simulator.Faults().ClearAll();

@@ -1,0 +1,329 @@
+// The end of an in-place edit with the real parameter classes of a drive of the
+// sample library, served by the in-process simulator with its fault switches:
+// what the user typed is written, or the user is told that it was not, also
+// when the drive refused to read the value before, when the write's answer is
+// lost, and when the connection is lost while the editor is open. The view is
+// a recording host: the commit's own rules and the drive's answers are under
+// test, not the window.
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <random>
+
+#include "AppTexts.h"
+#include "BrowserRowTexts.h"
+#include "BrowserValueCommit.h"
+#include "CDriveBuilder.h"
+#include "CDriveLibrary.h"
+#include "CErrorStorage.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
+#include "CServiceDriveSet.h"
+#include "CSimBusFixture.h"
+#include "CTarget.h"
+#include "CTargetDirector.h"
+#include "GuiTestSupport.h"
+#include "ScriptedPrompt.h"
+
+#ifndef PVN_TEST_PRINTS_CSTRING
+#define PVN_TEST_PRINTS_CSTRING
+inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
+#endif
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+constexpr WORD kCommitNode = 1;   // MVR612, a register drive
+constexpr WORD kCommitSpeed = 1202;   // CONST SPEED 1, 0.1 Hz steps; the library's value is 5.0 Hz
+using FaultKind = CFaultInjector::Kind;
+
+class CommitHost : public IValueCommitHost {
+public:
+    bool online = true;
+    std::function<bool()> confirm = [] { return true; };
+    ScriptedPrompt prompt;
+    std::vector<CString> reports;
+    int hidden = 0;
+    std::optional<bool> shownMarked;
+
+    bool IsDocumentOnline() override { return online; }
+    IUserPrompt& Prompt() override { return prompt; }
+    bool ConfirmValueChange() override { return confirm(); }
+    void ShowReportedErrors() override {
+        for (const CString& error : CErrorStorage::TakeErrors()) reports.push_back(error);
+    }
+    void HideEditor() override { ++hidden; }
+    void SetValuesModified() override { ADD_FAILURE() << "an online edit marked the document modified"; }
+    void RefreshDynamicRows() override {}
+    void ReloadParameterStructure(CTarget&) override {}
+    void ShowEditedValue(bool markModified) override { shownMarked = markModified; }
+    void PostReidentify() override {}
+};
+
+class ValueCommitOnSimulator : public CSimBusFixture {
+protected:
+    void SetUp() override {
+        CSimBusFixture::SetUp();
+        CErrorStorage::ClearErrorArray();
+        CDriveLibrary library;
+        std::string error;
+        ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, {kCommitNode}, error)) << error;
+        library.Install(m_simulator, m_services);
+        StartBus({});
+        CDriveBuilder builder(CString::FromUtf8(PVN_DRIVES_DIR));
+        CTargetDirector director(&builder);
+        CBusSettings settings = Settings(kCommitNode);
+        settings.SetFirstNode(kCommitNode);
+        settings.SetLastNode(kCommitNode);
+        ASSERT_TRUE(director.ScanBus(&settings) && director.Construct())
+            << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
+        m_drive.reset(builder.GetTarget());
+        CParameterSet* root = nullptr;
+        ASSERT_TRUE(m_drive->GetParameterSet(root));
+        m_speed = dynamic_cast<CParameter*>(
+            CParameterGroup::FindChildByRegister(dynamic_cast<CParameterGroup*>(root), L"1202"));
+        ASSERT_NE(nullptr, m_speed);
+        CParameterSet::SetOnline(true);
+        ASSERT_EQ(1, m_speed->GetParent()->DoUpload());
+        m_speed->GetParent()->SetUpdated(true);
+        ASSERT_EQ(50u, m_speed->GetDWValue());
+    }
+    void TearDown() override {
+        CParameterSet::SetOnline(false);
+        m_drive.reset();
+        CErrorStorage::ClearErrorArray();
+        CSimBusFixture::TearDown();
+    }
+
+    CSimulatedDrive& Drive() { return *m_simulator.Drive(kCommitNode); }
+    std::uint16_t DriveValue() { return Drive().Value(kCommitSpeed).value_or(0xFFFF); }
+    static ValueEditorState Typed(const wchar_t* text) {
+        ValueEditorState state;
+        state.text = text;
+        state.begunOnline = true;
+        return state;
+    }
+
+    guitest::ScopedTexts m_texts{guitest::English()};
+    CServiceDriveSet m_services{m_simulator};
+    std::unique_ptr<CTarget> m_drive;
+    CParameter* m_speed = nullptr;
+};
+
+} // namespace
+
+// What the drive holds after the commit, what the parameter (and so its row)
+// holds, and what the user was told, for each way the write can go.
+TEST_F(ValueCommitOnSimulator, ATypedValueIsWrittenOrTheUserIsToldAndTheRowNeverStaysStale) {
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        std::uint16_t drive;        // the drive's value afterwards
+        DWORD raw;                  // the parameter's value afterwards (its old one when not read)
+        bool notRead;               // the row shows "Not read"
+        const char* report;         // a report naming this, or none
+    };
+    const Case cases[] = {
+        {"written", {}, 400, 400, false, nullptr},
+        // The group's read was refused: the value was never the drive's, but the typed one is the user's.
+        {"typed over a value the drive refused to read",
+         [this] {
+             Drive().RefuseReads(kCommitSpeed, 2);
+             EXPECT_EQ(0, m_speed->GetParent()->DoUpload());
+             m_speed->GetParent()->GetLastError(0);
+             EXPECT_TRUE(m_speed->IsDriveDependent());
+         },
+         400, 400, false, nullptr},
+        {"refused by the drive: the row shows what it holds",
+         [this] { Drive().Define(kCommitSpeed, {50, 0, 100, true}); }, 50, 50, false, "1202"},
+        // The first attempt reached the drive, its answer was garbled; the drive
+        // was busy for the second: read back, the write was done after all.
+        {"taken, its answer lost",
+         [this] {
+             m_simulator.Faults().Add(kCommitNode, {FaultKind::BadCrc, 1, {}, 0});
+             m_simulator.Faults().Add(kCommitNode, {FaultKind::Exception, 1, {}, 6});
+         },
+         400, 400, false, nullptr},
+        // Every answer garbled (the drive lost as far as the bus knows), though
+        // the drive took the value: no read back, the row says it is not known.
+        {"taken, every answer lost",
+         [this] { m_simulator.Faults().Add(kCommitNode, {FaultKind::BadCrc, 2, {}, 0}); }, 400, 50,
+         true, "1202"},
+        {"the drive gone", [this] { m_simulator.Faults().Gone(kCommitNode); }, 50, 50, true,
+         "1202"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Drive().SetValue(kCommitSpeed, 50));
+        m_speed->SetDWValue(50, false);
+        m_speed->SetDriveDependent(false);
+        m_speed->GetParent()->SetUpdated(true);
+        if (c.before) c.before();
+        CommitHost host;
+        EXPECT_EQ(CommitOutcome::Committed, CommitValueEdit(*m_speed, Typed(L"40"), host));
+        m_simulator.Faults().Clear(kCommitNode);
+        Drive().RefuseReads(kCommitSpeed, 0);
+        Drive().Define(kCommitSpeed, {DriveValue(), 0, 5000, true});
+        EXPECT_EQ(c.drive, DriveValue());
+        EXPECT_EQ(c.raw, m_speed->GetDWValue());
+        EXPECT_EQ(c.notRead, m_speed->IsDriveDependent());
+        EXPECT_EQ(c.notRead ? CString(L"Not read") : m_speed->GetStringValue(), browser::ValueText(*m_speed, true));
+        // A value not known is read again with its group.
+        EXPECT_EQ(!c.notRead, m_speed->GetParent()->IsUpdated());
+        EXPECT_FALSE(m_speed->IsModified());
+        EXPECT_EQ(std::optional<bool>(false), host.shownMarked);
+        EXPECT_THAT(host.prompt.Messages(), IsEmpty());
+        if (c.report) {
+            ASSERT_EQ(1u, host.reports.size());
+            EXPECT_THAT(host.reports[0].ToUtf8(), HasSubstr(c.report));
+        } else {
+            EXPECT_THAT(host.reports, IsEmpty());
+        }
+        if (c.notRead) {
+            // Once the drive answers, reading the group gives its value.
+            ASSERT_EQ(1, m_speed->GetParent()->DoUpload());
+            EXPECT_EQ(c.drive, m_speed->GetDWValue());
+            EXPECT_FALSE(m_speed->IsDriveDependent());
+        }
+    }
+}
+
+// Not confirmed, nothing is written.
+TEST_F(ValueCommitOnSimulator, OnlyAConfirmedChangeIsWritten) {
+    CommitHost host;
+    host.confirm = [] { return false; };
+    EXPECT_EQ(CommitOutcome::Refused, CommitValueEdit(*m_speed, Typed(L"40"), host));
+    EXPECT_EQ(50, DriveValue());
+    EXPECT_EQ(50u, m_speed->GetDWValue());
+    EXPECT_FALSE(m_speed->IsModified());
+    EXPECT_EQ(1, host.hidden);
+}
+
+// An edit begun online that ends after the connection was lost (a reconnection
+// took the document offline while the editor was open, or while the change was
+// being confirmed) is not taken into the offline document without a word.
+TEST_F(ValueCommitOnSimulator, AnEditForTheDriveThatEndsOfflineIsNotTakenAndTheUserIsTold) {
+    const CString told =
+        L"The connection to the drive was lost before the value of 1202  CONST SPEED 1 could be written. The value "
+        L"was not written.";
+    struct Case {
+        const char* what;
+        bool onlineAtReturn;
+        bool lostWhileConfirming;
+    };
+    for (const Case& c : {Case{"offline when Return was pressed", false, false},
+                          Case{"offline while the change was confirmed", true, true}}) {
+        SCOPED_TRACE(c.what);
+        CommitHost host;
+        host.online = c.onlineAtReturn;
+        host.confirm = [&host, &c] {
+            if (c.lostWhileConfirming) host.online = false;
+            return true;
+        };
+        EXPECT_EQ(CommitOutcome::Refused, CommitValueEdit(*m_speed, Typed(L"40"), host));
+        EXPECT_THAT(host.prompt.Messages(), ElementsAre(told));
+        EXPECT_EQ(50u, m_speed->GetDWValue());
+        EXPECT_FALSE(m_speed->IsModified());
+        EXPECT_EQ(50, DriveValue());
+        EXPECT_EQ(1, host.hidden);
+    }
+    // Begun offline, ended offline: an offline edit as ever.
+    ValueEditorState typed = Typed(L"40");
+    typed.begunOnline = false;
+    struct OfflineHost : CommitHost {
+        void SetValuesModified() override {}
+    } host;
+    host.online = false;
+    EXPECT_EQ(CommitOutcome::Committed, CommitValueEdit(*m_speed, typed, host));
+    EXPECT_EQ(400u, m_speed->GetDWValue());
+    EXPECT_TRUE(m_speed->IsModified());
+    EXPECT_THAT(host.prompt.Messages(), IsEmpty());
+}
+
+// Edits typed one after another under random bus faults (no answer, garbled
+// answers, the drive busy or failing, answers later than the time-out), with an
+// Upload of the group now and then as the user gives it: every value reported
+// written is what the drive holds, and after a failed write the parameter holds
+// what the drive holds or is marked as not read, never a stale value.
+// PVN_EDIT_FAULT_SECONDS sets the length (8 by default), PVN_EDIT_FAULT_SEED the seed.
+TEST_F(ValueCommitOnSimulator, UnderRandomFaultsAValueReportedWrittenIsTheDrivesAndNoneStaysStale) {
+    const auto number = [](const char* name, long fallback) {
+        const char* text = std::getenv(name);
+        return text && *text ? std::strtol(text, nullptr, 10) : fallback;
+    };
+    const auto length = std::chrono::seconds(number("PVN_EDIT_FAULT_SECONDS", 8));
+    std::mt19937 random(static_cast<unsigned>(number("PVN_EDIT_FAULT_SEED", 49)));
+    CParameterSet* group = m_speed->GetParent();
+    std::vector<CParameter*> parameters;
+    for (const auto& child : *group->GetChildren())
+        if (auto* parameter = dynamic_cast<CParameter*>(child.get());
+            parameter && parameter->GetRegister() >= 1202 && parameter->GetRegister() <= 1207) {
+            parameters.push_back(parameter);
+            Drive().Define(parameter->GetRegister(), {Drive().Value(parameter->GetRegister()).value_or(0), 0, 5000, true});
+        }
+    ASSERT_EQ(6u, parameters.size());
+    const auto addFault = [&] {
+        switch (random() % 6) {
+        case 0: m_simulator.Faults().Add(kCommitNode, {FaultKind::NoAnswer, 1, {}, 0}); break;
+        case 1: m_simulator.Faults().Add(kCommitNode, {FaultKind::BadCrc, 1 + static_cast<int>(random() % 2), {}, 0}); break;
+        case 2: m_simulator.Faults().Add(kCommitNode, {FaultKind::Exception, 1, {}, random() % 2 ? std::uint8_t{4} : std::uint8_t{6}}); break;
+        case 3:
+            m_simulator.Faults().Add(kCommitNode, {FaultKind::Slow, 1, std::chrono::milliseconds(100 + random() % 500), 0});
+            break;
+        default: break;   // a clean request
+        }
+    };
+    int written = 0, failed = 0, failedTaken = 0, notRead = 0, uploads = 0, uploadsFailed = 0;
+    const auto end = std::chrono::steady_clock::now() + length;
+    while (std::chrono::steady_clock::now() < end) {
+        addFault();
+        if (random() % 4 == 0) {
+            ++uploads;
+            if (!group->DoUpload()) ++uploadsFailed;
+            group->GetLastError(0);
+            continue;
+        }
+        CParameter* parameter = parameters[random() % parameters.size()];
+        const WORD reg = parameter->GetRegister();
+        const unsigned raw = random() % 5001;
+        const CString typed = CString::FormatC(L"%u.%u", raw / 10, raw % 10);
+        // The trace of one edit: whether its value was marked as not read
+        // before, and the writes of its register that reached the drive.
+        const bool markedNotRead = parameter->IsDriveDependent();
+        std::atomic<int> arrived = 0;
+        Drive().SetWriteObserver([&arrived, reg](std::uint16_t written, std::uint16_t, std::uint8_t) {
+            if (written == reg) ++arrived;
+        });
+        CommitHost host;
+        ASSERT_EQ(CommitOutcome::Committed, CommitValueEdit(*parameter, Typed(typed.GetString()), host));
+        Drive().SetWriteObserver({});
+        m_simulator.Faults().Clear(kCommitNode);
+        const std::string trace = std::string(markedNotRead ? "marked not read before, " : "") +
+                                  std::to_string(arrived.load()) + " write requests reached the drive";
+        const std::uint16_t held = Drive().Value(reg).value_or(0xFFFF);
+        const bool told = !host.reports.empty() || !host.prompt.Messages().empty();
+        if (!told) {
+            ++written;
+            EXPECT_EQ(raw, held) << "a write of " << raw << " to " << reg << " reported done (" << trace << ")";
+            continue;
+        }
+        ++failed;
+        failedTaken += held == raw ? 1 : 0;
+        if (parameter->IsDriveDependent()) {
+            ++notRead;
+            continue;
+        }
+        EXPECT_EQ(held, parameter->GetDWValue()) << "the value of " << reg << " after a failed write (" << trace << ")";
+    }
+    std::printf("edits written %d, failed %d (taken by the drive %d, shown as not read %d); uploads %d, failed %d\n",
+                written, failed, failedTaken, notRead, uploads, uploadsFailed);
+    EXPECT_GT(written, 0);
+}
