@@ -59,3 +59,21 @@ void CSerialBus::Close() {
     m_transport.Close();
     m_open = false;
 }
+
+void CSerialBus::NoteOutcome(WORD status, std::chrono::steady_clock::time_point began) {
+    std::lock_guard lock(m_silenceLock);
+    if (IsDriveLost(status)) {
+        if (m_silence.failedOperations++ == 0) m_silentSince = began;
+    } else if (status == kOk || IsDriveRefusal(status) || status == kBadAnswer || status == kBlockReadDone ||
+               status == kBlockWriteDone) {
+        // The drive answered something: the line is alive.
+        m_silence.failedOperations = 0;
+    }
+}
+
+CSerialBus::Silence CSerialBus::LineSilence() const {
+    std::lock_guard lock(m_silenceLock);
+    Silence silence = m_silence;
+    if (silence.failedOperations > 0) silence.length = std::chrono::steady_clock::now() - m_silentSince;
+    return silence;
+}
