@@ -448,17 +448,12 @@ WORD CDriveStatus::TickOperationPoint() {
     }
     PublishValues();
     if (first != 0 || !m_prControlPanel) return first;
-    std::vector<CHeldMessages::Message> raised;
-    {
-        CHeldMessages held;
-        m_prControlPanel->UploadCommandWord();
-        raised = held.Take();
-    }
-    // A read that met the drive going says nothing of its own: the lost drive is
-    // told once, by the reconnection.
-    DWORD silentMs = 0;
-    if (CCommunicationFacade::GetUnansweredOperations(silentMs) == 0)
-        for (const CHeldMessages::Message& message : raised) CLibraryFrame::ShowMessage(message.text, message.style);
+    // The tick's refresh of the command word shows no box of its own: a drive
+    // going is told once, by the reconnection, and a busy or failing answer
+    // passes with the next tick.
+    CHeldMessages quiet;
+    m_prControlPanel->UploadCommandWord();
+    quiet.Take();
     return 0;
 }
 

@@ -60,14 +60,15 @@ void CSerialBus::Close() {
     m_open = false;
 }
 
-void CSerialBus::NoteOutcome(WORD status, std::chrono::steady_clock::time_point began) {
+void CSerialBus::NoteOutcome(WORD status, std::chrono::steady_clock::time_point began, bool heardStrayBytes) {
     std::lock_guard lock(m_silenceLock);
-    if (IsDriveLost(status)) {
-        if (m_silence.failedOperations++ == 0) m_silentSince = began;
-    } else if (status == kOk || IsDriveRefusal(status) || status == kBadAnswer || status == kBlockReadDone ||
-               status == kBlockWriteDone) {
-        // The drive answered something: the line is alive.
+    const bool answered = status == kOk || IsDriveRefusal(status) || status == kBadAnswer || status == kBadCrc ||
+                          status == kBlockReadDone || status == kBlockWriteDone;
+    if (answered || heardStrayBytes) {
+        // The drive sent something, if only late or garbled: the line is alive.
         m_silence.failedOperations = 0;
+    } else if (status == kNoAnswer || status == kPortError) {
+        if (m_silence.failedOperations++ == 0) m_silentSince = began;
     }
 }
 
