@@ -19,6 +19,12 @@ int CCommunicationFacade::SetBusSettings(const CBusSettings& settings) {
 CBusSettings CCommunicationFacade::GetBusSettings() { return TheLibrary().Bus().Settings(); }
 bool CCommunicationFacade::IsPortOpened() { return TheLibrary().Bus().IsOpen(); }
 
+unsigned CCommunicationFacade::GetUnansweredOperations(DWORD& silentMs) {
+    const CSerialBus::Silence silence = TheLibrary().Bus().LineSilence();
+    silentMs = static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(silence.length).count());
+    return silence.failedOperations;
+}
+
 int CCommunicationFacade::DeInit() {
     TheLibrary().Bus().Close();
     // The drives met after the port opens again may not know our SAP connections.

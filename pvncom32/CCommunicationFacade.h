@@ -35,6 +35,10 @@ public:
     static bool IsPortOpened();
     static int DeInit();                 // closes the port until the next bus operation
     static WORD GetSlaveAddress();
+    // Operations since the last answer on the bus that got none (every attempt
+    // unanswered or garbled, the port failing), whoever made them; silentMs is
+    // how long ago the first of them began. 0 while the drive answers.
+    static unsigned GetUnansweredOperations(DWORD& silentMs);
 
     // Scans the node range of the settings for the first drive: the node found
     // (0 = none), which also becomes the addressed node. largeDrive is 1 for a

@@ -645,7 +645,9 @@ void CBrowserListView::focusInEvent(QFocusEvent* event) {
     QTreeView::focusInEvent(event);
     CDriveDoc* document = GetDriveDoc();
     CTarget* target = document ? document->GetTarget() : nullptr;
-    if (IMainFrame* frame = IMainFrame::Get(); frame && target) {
+    // While another document is online the controls stay with its drive.
+    const bool otherOnline = target && document->IsConnectionBlocked() && document->OnlineConnectionHolder();
+    if (IMainFrame* frame = IMainFrame::Get(); frame && target && !otherOnline) {
         const int state = document->IsConnectionBlocked() ? 0 : target->IsLocal() ? 2 : 1;
         CDriveInfo* info = target->GetDriveInfo();
         frame->UpdateControlPanel(state, info ? info->GetType() : 0);

@@ -194,6 +194,18 @@ std::vector<CDriveDoc*> CDriveDoc::OtherDocuments() const {
     return others;
 }
 
+CDriveDoc* CDriveDoc::OnlineConnectionHolder() const {
+    if (m_connectionBlocked == 0 && m_online) return const_cast<CDriveDoc*>(this);
+    for (CDriveDoc* other : OtherDocuments())
+        if (other->m_connectionBlocked == 0 && other->m_online && !other->IsClosed()) return other;
+    return nullptr;
+}
+
+CDriveDoc* CDriveDoc::HolderOfLocalDrive() const {
+    CDriveDoc* holder = OnlineConnectionHolder();
+    return holder && holder->m_target && holder->m_target->IsLocal() ? holder : nullptr;
+}
+
 void CDriveDoc::BlockOtherDocuments(int blocked) {
     for (CDriveDoc* other : OtherDocuments()) other->SetConnectionBlocked(blocked);
     if (IMainFrame* frame = Frame()) frame->SetNewOnlineEnabled(blocked == 0 ? 1 : 0);
@@ -464,7 +476,15 @@ void CDriveDoc::RunDriveCommand(void (CDriveCommands::*command)(const CDriveComm
 }
 
 void CDriveDoc::OnStart() { RunDriveCommand(&CDriveCommands::OnStart); }
-void CDriveDoc::OnStop() { RunDriveCommand(&CDriveCommands::OnStop); }
+void CDriveDoc::OnStop() {
+    // Stop reaches the drive the program holds in Local from whichever document is active.
+    if (m_connectionBlocked)
+        if (CDriveDoc* holder = HolderOfLocalDrive(); holder && holder != this) {
+            holder->OnStop();
+            return;
+        }
+    RunDriveCommand(&CDriveCommands::OnStop);
+}
 void CDriveDoc::OnReset() { RunDriveCommand(&CDriveCommands::OnReset); }
 void CDriveDoc::OnForward() { RunDriveCommand(&CDriveCommands::OnForward); }
 void CDriveDoc::OnReverse() { RunDriveCommand(&CDriveCommands::OnReverse); }
@@ -619,8 +639,14 @@ bool CDriveDoc::AttachTarget(CTargetDirector* director, CDriveBuilder* builder) 
     wait.Close();
     if (IMainFrame* frame = Frame()) frame->GetFrameWindow()->update();
     AdoptTarget(std::unique_ptr<CTarget>(builder->GetTarget()));
-    m_connectionBlocked = 0;
-    for (CDriveDoc* other : OtherDocuments()) other->SetConnectionBlocked(1);
+    // A document online keeps the connection: the drive attached beside it is
+    // browsed offline, and the drive the program runs stays under its control.
+    if (OnlineConnectionHolder()) {
+        m_connectionBlocked = 1;
+    } else {
+        m_connectionBlocked = 0;
+        for (CDriveDoc* other : OtherDocuments()) other->SetConnectionBlocked(1);
+    }
     SetOnline(false);
     CDriveInfo* info = m_target ? m_target->GetDriveInfo() : nullptr;
     if (info && info->IsSAPDrive()) {

@@ -109,6 +109,11 @@ public:
     // Every other document of the template gets the flag; New Online Drive is
     // enabled exactly when it is 0.
     void BlockOtherDocuments(int blocked);
+    // The document of this one's template that holds the connection and is
+    // online, this one included; null when there is none.
+    CDriveDoc* OnlineConnectionHolder() const;
+    // That document while the program holds its drive in Local (or Hand).
+    CDriveDoc* HolderOfLocalDrive() const;
     void SetValuesModified(bool modified) { m_valuesModified = modified; }
     bool AreValuesModified() const { return m_valuesModified; }
     // True when one of the document's views is a monitor view that is monitoring.

@@ -6,7 +6,13 @@
 #include <cmath>
 #include <utility>
 
+#include <QMainWindow>
+#include <QStatusBar>
+
 #include "AppTexts.h"
+#include "CCommunicationFacade.h"
+#include "CMDIFrameWnd.h"
+#include "IMainFrame.h"
 #include "CAppSettings.h"
 #include "CDriveDoc.h"
 #include "CDriveMonitor.h"
@@ -210,6 +216,7 @@ void CMonitorController::ShowMonitoring(bool monitoring) {
 }
 
 void CMonitorController::OnStartMonitoring() {
+    if (m_frame) m_frame->ShowNotice(CString());
     bool failed = false;
     bool started = false;
     CTarget* target = GetTarget();
@@ -260,6 +267,16 @@ void CMonitorController::OnStopMonitoring() {
 }
 
 void CMonitorController::OnMonitorStopped() { ShowMonitoring(false); }
+
+void CMonitorController::OnMonitorFailed(const CString& label, WORD status) {
+    if (!m_bMonitoring) return;
+    const CString text = AppTexts::LoadReplaced(MonitorText::kRunEndedReadFailed, L"REPLACENAME", label) +
+                         CCommunicationFacade::GetErrorMessage(status, false);
+    OnStopMonitoring();
+    if (m_frame) m_frame->ShowNotice(text);
+    if (IMainFrame* main = IMainFrame::Get())
+        if (QMainWindow* window = main->GetFrameWindow()) window->statusBar()->showMessage(ToQString(text));
+}
 
 void CMonitorController::TakeSampleBatch() {
     const MonitorSampleBatch batch = m_queue.Take();

@@ -71,6 +71,10 @@ public:
     void OnStartMonitoring();
     void OnStopMonitoring();
     void OnMonitorStopped();
+    // A monitor ended its run because its signal could not be read: the
+    // monitoring ends, the window and the main status bar say why, and Start
+    // begins a new run.
+    void OnMonitorFailed(const CString& label, WORD status);
     void OnTimer();
     void OnClearGraph();
     void OnMonitorSettings();

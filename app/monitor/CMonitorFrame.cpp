@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 
@@ -83,6 +84,13 @@ void CMonitorFrame::RunToolbarCommand(UINT id) {
 }
 
 void CMonitorFrame::SetTitle(const CString& title) { setWindowTitle(ToQString(title)); }
+
+void CMonitorFrame::ShowNotice(const CString& text) {
+    if (text.IsEmpty()) m_inner->statusBar()->clearMessage();
+    else m_inner->statusBar()->showMessage(ToQString(text));
+}
+
+QString CMonitorFrame::Notice() const { return m_inner->statusBar()->currentMessage(); }
 
 // Numeric-value bars
 

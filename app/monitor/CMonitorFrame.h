@@ -28,6 +28,8 @@ public:
     void RefillSignalBars() override;
     void AddSignalBar(CTarget* target) override;
     void SetTitle(const CString& title) override;
+    void ShowNotice(const CString& text) override;
+    QString Notice() const;
 
     // The bars made by this frame, in the order they were made.
     const std::vector<CMonitorSignalBar*>& GetSignalBars() const { return m_signalBars; }

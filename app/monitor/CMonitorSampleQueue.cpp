@@ -28,6 +28,20 @@ void CMonitorSampleQueue::MonitorStopped() {
     if (handler) handler();
 }
 
+void CMonitorSampleQueue::MonitorFailed(const CString& label, WORD status) {
+    std::function<void(const CString&, WORD)> handler;
+    {
+        std::lock_guard lock(m_lock);
+        handler = m_failed;
+    }
+    if (handler) handler(label, status);
+}
+
+void CMonitorSampleQueue::SetFailedHandler(std::function<void(const CString& label, WORD status)> handler) {
+    std::lock_guard lock(m_lock);
+    m_failed = std::move(handler);
+}
+
 void CMonitorSampleQueue::SetStoppedHandler(std::function<void()> handler) {
     std::lock_guard lock(m_lock);
     m_stopped = std::move(handler);

@@ -7,7 +7,8 @@
 // only says how many arrived for which label, and the newest time.
 //
 // A monitor that ends itself is handed on at once through the stopped handler,
-// which must not wait for the user-interface thread (it posts).
+// or the failed handler when a reading failed; neither may wait for the
+// user-interface thread (they post).
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -32,9 +33,11 @@ class CMonitorSampleQueue : public IMonitorSampleSink {
 public:
     void AddSample(const CString& label, double time, double value) override;
     void MonitorStopped() override;
+    void MonitorFailed(const CString& label, WORD status) override;
 
     // Set before any receiver reports here, cleared before the view goes.
     void SetStoppedHandler(std::function<void()> handler);
+    void SetFailedHandler(std::function<void(const CString& label, WORD status)> handler);
     // Everything that arrived since the last call; the queue is empty afterwards.
     MonitorSampleBatch Take();
 
@@ -42,4 +45,5 @@ private:
     std::mutex m_lock;
     MonitorSampleBatch m_batch;
     std::function<void()> m_stopped;
+    std::function<void(const CString&, WORD)> m_failed;
 };

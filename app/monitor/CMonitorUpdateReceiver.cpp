@@ -57,6 +57,11 @@ void CMonitorUpdateReceiver::UpdateRawValue(double time, WORD value) {
                                                               settings->scale));
 }
 
+void CMonitorUpdateReceiver::MonitorFailed(WORD status) {
+    const auto settings = Current();
+    if (settings->view) settings->view->MonitorFailed(settings->label, status);
+}
+
 void CMonitorUpdateReceiver::MonitorStopped() {
     const auto settings = Current();
     if (settings->view) settings->view->MonitorStopped();

@@ -37,6 +37,7 @@ public:
     void UpdateValue(double time, double value) override;
     void UpdateRawValue(double time, WORD value) override;
     void MonitorStopped() override;
+    void MonitorFailed(WORD status) override;
 
 private:
     struct Settings {

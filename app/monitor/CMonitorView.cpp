@@ -135,6 +135,11 @@ void CMonitorView::OnInitialUpdate() {
             if (m_controller) m_controller->OnMonitorStopped();
         });
     });
+    m_controller->SampleQueue().SetFailedHandler([post = m_post, this](const CString& label, WORD status) {
+        post->Post([this, label, status] {
+            if (m_controller) m_controller->OnMonitorFailed(label, status);
+        });
+    });
     PlaceChildren();
     m_controller->OnInitialUpdate();
 }

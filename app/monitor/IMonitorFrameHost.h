@@ -21,4 +21,6 @@ public:
     // One more bar for the drive's signals, filled and shown; closed bars go.
     virtual void AddSignalBar(CTarget* target) = 0;
     virtual void SetTitle(const CString& title) = 0;
+    // A line of the window that tells what happened to the monitoring; empty clears it.
+    virtual void ShowNotice(const CString& text) = 0;
 };

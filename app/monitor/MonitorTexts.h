@@ -74,4 +74,5 @@ constexpr UINT kOk = 16120;
 constexpr UINT kCancel = 16121;
 constexpr UINT kStopRisesTo = 16122;    // stop condition 0: the value reaches the stop value from below
 constexpr UINT kStopFallsTo = 16123;    // stop condition 1: from above
+constexpr UINT kRunEndedReadFailed = 16124;   // REPLACENAME; the status text follows
 } // namespace MonitorText

@@ -259,10 +259,12 @@ void CDriveStatusPanel::ShowControlMode(CTarget* drive, bool remote) {
 
 void CDriveStatusPanel::SetValueTexts(const CString& frequency, const CString& current, const CString& power,
                                       const CString& speed) {
-    SetText(kFrequency, ToQString(frequency));
-    SetText(kCurrent, ToQString(current));
-    SetText(kPower, ToQString(power));
-    SetText(kSpeed, ToQString(speed));
+    // A value the last status read could not get comes empty: it shows as no value, not as its old text.
+    const auto shown = [](const CString& value) { return value.IsEmpty() ? AppTexts::LoadQ(kNoValue) : ToQString(value); };
+    SetText(kFrequency, shown(frequency));
+    SetText(kCurrent, shown(current));
+    SetText(kPower, shown(power));
+    SetText(kSpeed, shown(speed));
 }
 
 void CDriveStatusPanel::SetStatusText(const CString& text) { SetText(kStatusLine, ToQString(text)); }

@@ -27,6 +27,7 @@
 #include "CMonitorView.h"
 #include "CMultiDocTemplate.h"
 #include "CNewParameterDocDlg.h"
+#include "COutageQuietPrompt.h"
 #include "CRunningProgram.h"
 #include "CSAPBackupRestoreFileManager.h"
 #include "CSPFormView.h"
@@ -39,6 +40,7 @@
 #include "IUserPrompt.h"
 #include "QtText.h"
 #include "QtTranslation.h"
+#include "QtUserPrompt.h"
 #include "ShellIcons.h"
 #include "ShellTexts.h"
 
@@ -73,8 +75,25 @@ std::unique_ptr<CMultiDocTemplate> MakeTemplate(UINT resourceId) {
 
 } // namespace
 
+namespace {
+// The prompt the program asks and tells through: the one given (the Qt one
+// without), quiet about operations that met the drive not answering while the
+// reconnection is open.
+std::unique_ptr<IUserPrompt> QuietDuringOutages(std::unique_ptr<IUserPrompt> prompt) {
+    if (!prompt)
+        prompt = std::make_unique<QtUserPrompt>([]() -> QWidget* {
+            CWinApp* app = CWinApp::Current();
+            return app ? app->GetMainWnd() : nullptr;
+        });
+    return std::make_unique<COutageQuietPrompt>(std::move(prompt), [] {
+        const CMainFrame* frame = CMainFrame::GetMainFrame();
+        return frame && frame->Reconnection().IsRunning();
+    });
+}
+} // namespace
+
 CMainApp::CMainApp(std::unique_ptr<IUserPrompt> prompt, const CString& settingsFolder)
-    : CWinApp(std::move(prompt)),
+    : CWinApp(QuietDuringOutages(std::move(prompt))),
       m_settings(settingsFolder.IsEmpty() ? CAppSettings::SettingsFolder() : settingsFolder),
       m_ownTexts(LoadOwnTexts()) {
     InitShellResources();

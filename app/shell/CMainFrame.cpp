@@ -34,6 +34,7 @@
 #include "CIconStatusBar.h"
 #include "CMDIChildWnd.h"
 #include "CMainApp.h"
+#include "CMultiDocTemplate.h"
 #include "CMainFrameBars.h"
 #include "CMainFrameNoticeListener.h"
 #include "CPostTarget.h"
@@ -221,6 +222,7 @@ void CMainFrame::MapDriveCommandUpdates() {
                 context.hvac = target->IsMVKOrMVR275Drive();
                 context.sap = target->IsSAPDrive();
                 context.connectionBlocked = document->IsConnectionBlocked() != 0;
+                context.otherDriveInLocal = context.connectionBlocked && document->HolderOfLocalDrive() != nullptr;
                 context.online = document->IsOnline();
             }
             if (const std::optional<bool> enabled = DriveToolbar::CommandEnabled(id, m_driveToolbarState, context))
@@ -578,7 +580,8 @@ void CMainFrame::OnAppMessage(UINT message, quintptr wParam) {
 
 void CMainFrame::OnDriveLost() {
     ShowReportedErrors();
-    if (CDriveDoc* document = GetActiveDriveDoc()) m_reconnection->Start(document);
+    // The document that lost its drive, whichever window is active.
+    if (CDriveDoc* document = OnlineConnectionHolder()) m_reconnection->Start(document);
 }
 
 void CMainFrame::OnReidentify() {
@@ -646,6 +649,21 @@ void CMainFrame::SetMenu(UINT menuId) {
 
 void CMainFrame::OnActiveChildChanged(CMDIChildWnd* child) {
     SetMenu(child ? child->property("pvnTemplate").toUInt() : CShellMenus::kMainMenu);
+    // Any window of the document online (browser, monitor) gives back its drive's controls.
+    const CDriveDoc* document = GetActiveDriveDoc();
+    CTarget* target = document ? document->GetTarget() : nullptr;
+    if (target && document->IsConnectionBlocked() == 0 && document->IsOnline())
+        UpdateControlPanel(target->IsLocal() ? DriveToolbar::kLocal : DriveToolbar::kRemote, document->GetDriveType());
+}
+
+CDriveDoc* CMainFrame::OnlineConnectionHolder() const {
+    const CMainApp* app = CMainApp::Get();
+    CMultiDocTemplate* browsers = app ? app->GetBrowserTemplate() : nullptr;
+    if (!browsers) return GetActiveDriveDoc();
+    for (CDocument* document : browsers->GetDocuments())
+        if (auto* drive = dynamic_cast<CDriveDoc*>(document))
+            if (CDriveDoc* holder = drive->OnlineConnectionHolder()) return holder;
+    return nullptr;
 }
 
 // Closing

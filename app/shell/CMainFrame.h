@@ -106,6 +106,8 @@ public:
     // "Hand" and "Off" for Start and Stop of an HVAC-family drive.
     bool GetHvacCommandText(UINT command, CString& text) const;
     CDriveDoc* GetActiveDriveDoc() const;
+    // The document that holds the connection and is online, whichever window is active.
+    CDriveDoc* OnlineConnectionHolder() const;
     // The drive of the active document; null without one.
     CTarget* GetActiveTarget() const;
     // Runs an external application of the active document's drive (the port is

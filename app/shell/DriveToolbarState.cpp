@@ -99,7 +99,8 @@ std::optional<bool> CommandEnabled(UINT id, const State& s, const CommandContext
         if (c.extendedStatus && !c.hvac && c.sap) return !c.connectionBlocked;
         return *button == ReferenceEdit ? s[ReferenceEdit].enabled : s[SetReference].enabled;
     }
-    if (c.connectionBlocked) return false;
+    // Whatever document is active, the drive the program holds in Local can be stopped.
+    if (c.connectionBlocked) return *button == Stop && c.otherDriveInLocal;
     return s[*button].enabled && s[*button].visible && c.online;
 }
 

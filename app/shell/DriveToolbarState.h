@@ -59,6 +59,7 @@ struct CommandContext {
     bool hvac = false;
     bool sap = false;
     bool connectionBlocked = false;   // another document holds the connection
+    bool otherDriveInLocal = false;   // and the program holds that document's drive in Local
     bool online = false;
     bool refreshButtonEnabled = false;   // the application toolbar's Refresh button
 };

@@ -14,6 +14,7 @@ target_sources(pvnapp PRIVATE
   shell/CMainFrame.cpp
   shell/CMainFrameBars.cpp
   shell/CMainFrameNoticeListener.cpp
+  shell/COutageQuietPrompt.cpp
   shell/CReferenceEntry.cpp
   shell/CRunningProgram.cpp
   shell/CShellMenus.cpp

@@ -217,9 +217,21 @@ bool CControlPanelSmall::WriteWatchdog() {
 
 // --- commands ---
 
-bool CControlPanelSmall::Start() { return UploadStatusWord() && SendCommand(kStart); }
+void CControlPanelSmall::FollowChange(DWORD milliseconds) {
+    if (m_pDriveStatus) m_pDriveStatus->FollowChange(milliseconds);
+}
 
-bool CControlPanelSmall::Stop() { return UploadStatusWord() && SendCommand(kStop); }
+bool CControlPanelSmall::Start() {
+    const bool sent = UploadStatusWord() && SendCommand(kStart);
+    if (sent) FollowChange(kFollowChangeMs);
+    return sent;
+}
+
+bool CControlPanelSmall::Stop() {
+    const bool sent = UploadStatusWord() && SendCommand(kStop);
+    if (sent) FollowChange(kFollowChangeMs);
+    return sent;
+}
 
 bool CControlPanelSmall::Forward() { return UploadStatusWord() && SendCommand(kForward); }
 
@@ -285,7 +297,9 @@ bool CControlPanelSmall::SetReference(WORD raw) {
     const auto lock = LockValues();
     if (!m_pReference) return false;
     m_pReference->SetValue(raw);
-    return DownloadReference();
+    const bool written = DownloadReference();
+    if (written) FollowChange(kFollowChangeMs);
+    return written;
 }
 
 bool CControlPanelSmall::SetReferenceStringValue(CString) { return false; }
@@ -380,7 +394,10 @@ long CControlPanelSmall::GetStepDuration() {
 
 bool CControlPanelSmall::RunStepFunction() {
     CreateStepFunction();
-    return m_pStepFunction && m_pStepFunction->RunStepFunction();
+    if (!m_pStepFunction || !m_pStepFunction->RunStepFunction()) return false;
+    // The step and the drive's way back after it are followed on the status panel.
+    FollowChange(static_cast<DWORD>(m_pStepFunction->GetStepDuration()) + kFollowChangeMs);
+    return true;
 }
 
 // --- status ---

@@ -107,6 +107,10 @@ public:
     virtual bool WriteWatchdog();
 
 protected:
+    // How long the status follows a change the drive was told to make (it ramps).
+    static constexpr DWORD kFollowChangeMs = 5000;
+    // The status is read often for that long, so that the panel follows the change.
+    void FollowChange(DWORD milliseconds);
     // Where a transfer's failure is reported.
     enum class Report { ErrorStore, MessageBox };
     // Uploads or downloads a value; on failure the text with that number and the

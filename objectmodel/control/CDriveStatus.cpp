@@ -166,6 +166,17 @@ DWORD CDriveStatus::GetStatusUpdateRate() const {
 
 void CDriveStatus::SetStatusHiddened(bool hidden) { m_hidden = hidden; }
 
+DWORD CDriveStatus::CurrentIntervalLocked() const {
+    if (std::chrono::steady_clock::now() < m_followUntil && m_threadRate > kFollowRateMs) return kFollowRateMs;
+    return m_threadRate;
+}
+
+void CDriveStatus::FollowChange(DWORD milliseconds) {
+    std::lock_guard lock(m_threadLock);
+    m_followUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    if (m_pStatusThread) m_pStatusThread->SetInterval(CurrentIntervalLocked());
+}
+
 void CDriveStatus::SetStatusWordRegister(WORD reg) {
     BusGuard bus(m_busLock);
     if (m_pStatusWord) m_pStatusWord->SetRegister(reg);
@@ -224,9 +235,11 @@ void CDriveStatus::StartStatusUpdate() {
         std::lock_guard lock(m_threadLock);
         if (!m_pStatusThread) {
             if (sap && m_updateRate > kSapMaxUpdateRateMs) m_updateRate = kSapMaxUpdateRateMs;
-            m_pStatusThread = std::make_unique<CTimerThread>(nullptr, this, m_updateRate, false);
+            m_threadRate = m_updateRate;
+            m_pStatusThread = std::make_unique<CTimerThread>(nullptr, this, CurrentIntervalLocked(), false);
         }
         thread = m_pStatusThread.get();
+        if (!m_running) m_watchingSince = std::chrono::steady_clock::now().time_since_epoch().count();
         m_running = true;
         if (onStatusThread) {
             // The timer goes on with the tick under way; nothing to wait for.
@@ -349,10 +362,11 @@ void CDriveStatus::PublishValues() {
     values.advancedStatus2 = valueOf(m_pAdvancedStatus2);
     values.advancedCommand = valueOf(m_pAdvancedCommand);
     values.advancedCommand2 = valueOf(m_pAdvancedCommand2);
-    values.frequency = ValueText(m_pFrequency.get());
-    values.current = ValueText(m_pCurrent.get());
-    values.power = ValueText(m_pPower.get());
-    values.speed = ValueText(m_pSpeed.get());
+    // A value whose last read failed is not current: it is published empty.
+    values.speed = m_valueFailed[0] ? CString() : ValueText(m_pSpeed.get());
+    values.power = m_valueFailed[1] ? CString() : ValueText(m_pPower.get());
+    values.current = m_valueFailed[2] ? CString() : ValueText(m_pCurrent.get());
+    values.frequency = m_valueFailed[3] ? CString() : ValueText(m_pFrequency.get());
     std::lock_guard lock(m_lock);
     values.statusWord = m_sample.statusWord;
     m_sample = std::move(values);
@@ -408,10 +422,38 @@ bool CDriveStatus::UpdateDriveStatus() {
 // --- operating point ---
 
 WORD CDriveStatus::UploadOperationPoint() {
-    for (CControlParameter* value : {m_pSpeed.get(), m_pPower.get(), m_pCurrent.get(), m_pFrequency.get()}) {
-        if (!value) continue;
-        if (const WORD status = value->Upload()) return status;
+    CControlParameter* const values[] = {m_pSpeed.get(), m_pPower.get(), m_pCurrent.get(), m_pFrequency.get()};
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        if (!values[i]) continue;
+        const WORD status = values[i]->Upload();
+        m_valueFailed[i] = status != 0;
+        if (status != 0) return status;
     }
+    return 0;
+}
+
+WORD CDriveStatus::TickOperationPoint() {
+    CControlParameter* const values[] = {m_pSpeed.get(), m_pPower.get(), m_pCurrent.get(), m_pFrequency.get()};
+    WORD first = 0;
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        if (!values[i]) continue;
+        const WORD status = values[i]->Upload();
+        m_valueFailed[i] = status != 0;
+        if (status != 0 && first == 0) first = status;
+        // The drive going is seen at once, not after the other values timed out too.
+        if (IsLostStatus(status, false)) {
+            for (std::size_t k = i + 1; k < std::size(values); ++k) m_valueFailed[k] = true;
+            break;
+        }
+    }
+    PublishValues();
+    if (first != 0 || !m_prControlPanel) return first;
+    // The tick's refresh of the command word shows no box of its own: a drive
+    // going is told once, by the reconnection, and a busy or failing answer
+    // passes with the next tick.
+    CHeldMessages quiet;
+    m_prControlPanel->UploadCommandWord();
+    quiet.Take();
     return 0;
 }
 
@@ -511,10 +553,19 @@ bool CDriveStatus::TimerExpired(CTimerEvent*) {
     bool goOn = true;
     {
         CHeldMessages held;
-        goOn = IsSap() ? TickSap() : TickRegister();
+        if (!HasStatusListener()) goOn = true;
+        // Whoever met the drive going, the bus tells: no need to wait for a read of our own.
+        else if (BusLostTheDrive()) goOn = ReportDriveLost();
+        else if (m_readsStopped) goOn = WatchTick();
+        else goOn = IsSap() ? TickSap() : TickRegister();
         raised = held.Take();
     }
     m_tickMessages.ShowNew(raised);
+    {
+        // Back to the set rate once a change has been followed.
+        std::lock_guard lock(m_threadLock);
+        if (m_pStatusThread) m_pStatusThread->SetInterval(CurrentIntervalLocked());
+    }
     return goOn;
 }
 
@@ -523,19 +574,63 @@ bool CDriveStatus::HasStatusListener() {
     return m_pStatusListener != nullptr;
 }
 
+bool CDriveStatus::BusLostTheDrive() const {
+    DWORD silentMs = 0;
+    if (CCommunicationFacade::GetUnansweredOperations(silentMs) < kUnansweredOperationsForLost) return false;
+    // Only a silence that began while this status watched the drive counts: not
+    // one left over from before (a scan of empty nodes, a drive gone earlier).
+    const auto watching = std::chrono::steady_clock::now() -
+                          std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(m_watchingSince.load()));
+    return std::chrono::milliseconds(silentMs) < watching;
+}
+
+bool CDriveStatus::ReportDriveLost() {
+    std::lock_guard lock(m_listenerLock);
+    if (!m_pDriveLostListener) return true;
+    m_pDriveLostListener->DriveLost();
+    return false;
+}
+
 bool CDriveStatus::StatusReadFailed(WORD status, bool lost, bool libraryTextFirst) {
     if (lost) {
-        std::lock_guard lock(m_listenerLock);
-        if (!m_pDriveLostListener) return true;
-        m_pDriveLostListener->DriveLost();
-        return false;
+        // One operation without an answer may be a passing fault; the drive is
+        // lost once the bus as a whole has had no answer for more than that.
+        if (pvn::comm::IsDriveLost(status) && !BusLostTheDrive()) return true;
+        return ReportDriveLost();
     }
     // A drive that answered busy, failing or out of step is still there: the
     // updates go on, so that they notice when it is lost.
     if (pvn::comm::IsPassingFailure(status)) return true;
-    if (libraryTextFirst) CErrorStorage::AddError(CCommunicationFacade::GetErrorMessage(status, false));
-    CErrorStorage::AddError(kTextStatusUpdateFailed);
-    return false;
+    // A refusal now and then is not the drive refusing for good.
+    if (pvn::comm::IsDriveRefusal(status) && ++m_refusedTicks < kRefusedTicksBeforeStop) return true;
+    if (!m_readsStopped) {
+        if (libraryTextFirst) CErrorStorage::AddError(CCommunicationFacade::GetErrorMessage(status, false));
+        CErrorStorage::AddError(kTextStatusUpdateFailed);
+        m_readsStopped = true;
+    }
+    // The ticks go on, watching for a lost drive.
+    return true;
+}
+
+bool CDriveStatus::WatchTick() {
+    WORD status = 0;
+    {
+        BusGuard bus(m_busLock);
+        if (m_pStatusWord) {
+            status = m_pStatusWord->Upload();
+        } else if (m_prControlPanel) {
+            DWORD word = 0;
+            status = m_prControlPanel->ReadStatus(word);
+        }
+    }
+    if (status == 0) {
+        // The drive answers the status again: the updates resume.
+        m_refusedTicks = 0;
+        m_readsStopped = false;
+        return true;
+    }
+    if (IsLostStatus(status, IsSap()) && (!pvn::comm::IsDriveLost(status) || BusLostTheDrive())) return ReportDriveLost();
+    return true;
 }
 
 void CDriveStatus::Deliver(const Report& report) {
@@ -613,13 +708,13 @@ bool CDriveStatus::CollectRegisterReport(Report& report, WORD& lost) {
         if (IsLostStatus(status, false)) lost = status;
         return lost != 0;
     };
-    const WORD pointRead = UpdateOperationPoint();
+    const WORD pointRead = TickOperationPoint();
     if (lostBy(pointRead)) return false;
     const WORD commandRead = m_pAdvancedCommand->Upload();
     if (lostBy(commandRead)) return false;
     const WORD statusRead = m_pAdvancedStatus->Upload();
     if (lostBy(statusRead)) return false;
-    if (pointRead != 0 && commandRead != 0 && statusRead != 0) return false;
+    // Values that failed are published as not current, so the report goes out.
     return ReportIfChanged(false, faultText, GetStatusWord(), report);
 }
 
@@ -643,6 +738,7 @@ bool CDriveStatus::TickRegister() {
         BusGuard bus(m_busLock);
         failed = m_pStatusWord->Upload();
         if (failed == 0) {
+            m_refusedTicks = 0;
             PublishStatusWord();
             if (m_hidden) return true;
             changed = CollectRegisterReport(report, failed);
@@ -663,12 +759,12 @@ bool CDriveStatus::CollectSapReport(DWORD statusWord, Report& report) {
         CLibraryFrame::ShowMessage(kFatalNoPanel);
         return false;
     }
-    const WORD pointRead = UpdateOperationPoint();
-    const WORD commandRead = m_pAdvancedCommand->Upload();
-    const WORD statusRead = m_pAdvancedStatus->Upload();
+    TickOperationPoint();
+    m_pAdvancedCommand->Upload();
+    m_pAdvancedStatus->Upload();
     m_pAdvancedCommand2->Upload();
     m_pAdvancedStatus2->Upload();
-    if (pointRead != 0 && commandRead != 0 && statusRead != 0) return false;
+    // Values that failed are published as not current, so the report goes out.
     return ReportIfChanged(true, faultText, statusWord, report);
 }
 
@@ -696,6 +792,7 @@ bool CDriveStatus::TickSap() {
             return StatusReadFailed(status, IsLostStatus(status, true), true);
         }
         m_sapStatusWord = statusWord;
+        m_refusedTicks = 0;
         PublishStatusWord();
         if (!m_hidden) {
             changed = CollectSapReport(statusWord, report);

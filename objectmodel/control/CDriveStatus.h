@@ -25,6 +25,7 @@
 // Start and stop are safe from any thread, any number of times, also at once;
 // a listener on the status thread may stop (or start) the status update.
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -67,6 +68,12 @@ public:
     };
 
     static constexpr DWORD kSapMaxUpdateRateMs = 2000;
+    // Ticks in a row whose status-word read the drive refused before the reads
+    // stop; a refusal now and then is not the drive refusing for good.
+    static constexpr int kRefusedTicksBeforeStop = 5;
+    // Operations in a row, of anyone on the bus, that got no answer at all
+    // before the drive counts as lost: one alone may be a passing fault.
+    static constexpr unsigned kUnansweredOperationsForLost = 2;
     static constexpr DWORD kNoticePendingBit = 0x20000;
 
     CDriveStatus();
@@ -96,6 +103,12 @@ public:
     void StopStatusUpdate();
     bool IsStatusUpdateRunning() const;
     void SetStatusHiddened(bool hidden);
+    // The drive was just told to change its operating point (a start, a stop, a
+    // new reference, a step): for the next milliseconds the status is read at
+    // least every kFollowRateMs, so that what is shown follows the change, and
+    // then at the set rate again.
+    void FollowChange(DWORD milliseconds);
+    static constexpr DWORD kFollowRateMs = 200;
 
     bool IsRunning();
     bool IsStopped();
@@ -121,6 +134,9 @@ public:
 
     // One status tick on the status thread; false stops the thread.
     bool TimerExpired(CTimerEvent* event) override;
+    // True once the drive refused the status reads tick after tick: the ticks
+    // then only watch for a lost drive, and read again once the drive answers.
+    bool AreStatusReadsStopped() const { return m_readsStopped; }
 
     // For a status that replaces this one on its drive: takes over the
     // listeners, the update rate and the hidden flag, and runs when this one ran.
@@ -208,10 +224,21 @@ private:
     bool TickSap();
     // Reacts to a failed status read; a lost drive calls its listener.
     bool StatusReadFailed(WORD status, bool lost, bool libraryTextFirst);
+    // The bus as a whole says the drive went: operations in a row without an answer.
+    bool BusLostTheDrive() const;
+    // Tells the drive-lost listener; false ends the status thread.
+    bool ReportDriveLost();
+    // A tick while the reads are stopped: one read that only asks whether the drive answers.
+    bool WatchTick();
+    // The operating point of a tick, each value read; a value that could not be
+    // read is published empty (not current), not as its last text.
+    WORD TickOperationPoint();
     bool HasStatusListener();
     void Deliver(const Report& report);
     void NoticePending();
     std::unique_ptr<CTimerThread> TakeStatusThread();
+    // The interval the status thread should tick at now; the caller holds the thread lock.
+    DWORD CurrentIntervalLocked() const;
 
     // Start and stop from threads other than the status thread; held across the join.
     std::mutex m_controlLock;
@@ -263,11 +290,20 @@ private:
     DWORD m_maintenanceMask = 0;
 
     std::atomic<bool> m_hidden{false};
+    // The status thread's: ticks in a row the drive refused, and whether the reads stopped.
+    int m_refusedTicks = 0;
+    std::atomic<bool> m_readsStopped{false};
+    // Operating-point values whose last read failed (speed, power, current, frequency).
+    bool m_valueFailed[4] = {false, false, false, false};
     CRepeatedMessageFilter m_tickMessages;
 
     // The status thread, its rate and whether status update runs.
     mutable std::mutex m_threadLock;
     DWORD m_updateRate = 0;
     bool m_running = false;
+    DWORD m_threadRate = 0;   // the rate the running thread was started with
+    std::chrono::steady_clock::time_point m_followUntil{};
+    // When the updates started: silences of the bus from before do not count.
+    std::atomic<std::chrono::steady_clock::rep> m_watchingSince{0};
     std::unique_ptr<CTimerThread> m_pStatusThread;
 };

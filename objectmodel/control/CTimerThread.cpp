@@ -25,11 +25,16 @@ struct CTimerThread::State {
     bool active = false;    // the thread has not yet left its loop
     bool stopping = false;  // another thread is stopping it: a restart from inside must not revive it
 
-    // Waits one interval counted from `from`; false when the thread was stopped meanwhile.
+    // Waits one interval counted from `from`; false when the thread was stopped
+    // meanwhile. A new interval set during the wait counts from the same start.
     bool WaitInterval(std::unique_lock<std::mutex>& lock, Clock::time_point from) {
-        const auto deadline = from + std::chrono::milliseconds(interval);
-        wake.wait_until(lock, deadline, [this] { return !running; });
-        return running;
+        for (;;) {
+            const DWORD waited = interval;
+            const auto deadline = from + std::chrono::milliseconds(waited);
+            if (!wake.wait_until(lock, deadline, [this, waited] { return !running || interval != waited; }))
+                return running;
+            if (!running) return false;
+        }
     }
 };
 
@@ -100,7 +105,9 @@ void CTimerThread::Stop() {
 
 void CTimerThread::SetInterval(DWORD intervalMs) {
     std::lock_guard lock(m_state->mutex);
+    if (m_state->interval == intervalMs) return;
     m_state->interval = intervalMs;
+    m_state->wake.notify_all();
 }
 
 DWORD CTimerThread::GetInterval() const {

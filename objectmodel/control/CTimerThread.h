@@ -39,7 +39,8 @@ public:
     void Start();
     void Stop();
 
-    // A running thread uses a new interval from its next wait on.
+    // A running thread uses the new interval at once: a wait under way ends one
+    // new interval after it began (at once when that has passed).
     void SetInterval(DWORD intervalMs);
     DWORD GetInterval() const;
     // The listener gets the new event from its next call on. An event that a call

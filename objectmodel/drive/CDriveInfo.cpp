@@ -9,6 +9,7 @@
 #include "CIniFile.h"
 #include "CLibraryFrame.h"
 #include "CServiceStatus.h"
+#include "CommStatus.h"
 
 namespace {
 // Texts by number.
@@ -16,6 +17,8 @@ constexpr UINT kIdentifyCommunicationError = 47;
 constexpr UINT kVersionReadError = 48;
 constexpr UINT kLanguageReadError = 72;
 constexpr UINT kCouldNotIdentify = 73;
+// Reads of a serial register the drive answers busy or failing before the identification fails.
+constexpr int kSerialReadAttempts = 3;
 constexpr UINT kSAPStageError = 332;
 constexpr UINT kIllegalModelText = 334;
 constexpr UINT kReadSAPVersionStage = 342;
@@ -180,10 +183,23 @@ bool CDriveInfo::IdentifyRegisterDrive() {
         m_errorText += CLibraryFrame::LoadText(kCouldNotIdentify);
         result = false;
     }
-    m_serialHigh = 0;
-    ReadDriveRegister(m_slaveAddress, m_serialHighRegister, m_serialHigh);
-    m_serialLow = 0;
-    ReadDriveRegister(m_slaveAddress, m_serialLowRegister, m_serialLow);
+    // A drive without serial registers refuses them and has serial 0; a busy or
+    // failing answer says nothing of the serial, so the identification fails
+    // rather than take the drive for another one.
+    const auto readSerial = [this, &result](WORD reg, WORD& value) {
+        value = 0;
+        WORD status = 0;
+        for (int attempt = 0; attempt < kSerialReadAttempts; ++attempt) {
+            status = ReadDriveRegister(m_slaveAddress, reg, value);
+            if (status == 0 || !pvn::comm::IsPassingFailure(status)) break;
+        }
+        if (status == 0 || (pvn::comm::IsDriveRefusal(status) && !pvn::comm::IsPassingFailure(status))) return;
+        value = 0;
+        if (result) AppendStatusError(kIdentifyCommunicationError, status);
+        result = false;
+    };
+    readSerial(m_serialHighRegister, m_serialHigh);
+    readSerial(m_serialLowRegister, m_serialLow);
     return result;
 }
 

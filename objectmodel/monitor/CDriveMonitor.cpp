@@ -11,6 +11,7 @@
 #include "CMonitorFile.h"
 #include "CTimerEvent.h"
 #include "CTimerThread.h"
+#include "CommStatus.h"
 #include "IMonitorUpdateListener.h"
 
 namespace {
@@ -414,19 +415,39 @@ bool CDriveMonitor::ReadSignal(Reading& reading) {
         reading.source.SetResolution(reading.resolution);
         reading.dataType = m_dataType;
     }
-    if (reading.source.Upload() == 0) return true;
-    // A signal that cannot be read ends the run.
+    const WORD status = reading.source.Upload();
+    if (status == 0) {
+        std::lock_guard lock(m_lock);
+        m_passingFailures = 0;
+        return true;
+    }
+    ReadingFailed(status);
+    return false;
+}
+
+bool CDriveMonitor::ReadingFailed(WORD status) {
     {
         std::lock_guard lock(m_lock);
+        if (!m_running) return false;
+        // A drive busy or out of step for a moment costs a sample, not the run.
+        if (pvn::comm::IsPassingFailure(status) && ++m_passingFailures < kPassingFailuresBeforeEnd) return true;
+        m_passingFailures = 0;
+        // A signal that cannot be read ends the run, and the listener is told why.
         EndRun();
     }
     m_stopThread->Stop();
+    std::lock_guard lock(m_listenerLock);
+    if (m_listener) m_listener->MonitorFailed(status);
     return false;
 }
 
 bool CDriveMonitor::TakeSample() {
     Reading reading;
-    if (!ReadSignal(reading)) return false;
+    if (!ReadSignal(reading)) {
+        // A skipped sample leaves the run going.
+        std::lock_guard lock(m_lock);
+        return m_running;
+    }
 
     const WORD raw = reading.source.GetValue();
     const double value = reading.large ? DecodePanelLinkValue(reading.source, reading.dataType) : raw;

@@ -32,6 +32,9 @@ class IMonitorUpdateListener;
 
 class PVNBO32_API CDriveMonitor : public ITimerListener, public IMonitorBlock {
 public:
+    // Readings in a row that may fail for a moment before a run ends.
+    static constexpr int kPassingFailuresBeforeEnd = 3;
+
     CDriveMonitor();
     // Ends both timer threads first. The listener is not the monitor's: it is left alone.
     virtual ~CDriveMonitor();
@@ -114,6 +117,8 @@ private:
 
     void CreateParts();           // caller holds the lock
     void EndRun();                // caller holds the lock
+    // A reading failed with the status: false when the run ended.
+    bool ReadingFailed(WORD status);
     bool TakeSample();
     bool EndStopDuration();
     bool ReadSignal(Reading& reading);
@@ -128,6 +133,8 @@ private:
     DWORD m_interval = 1000;
     bool m_stopPending = false;
     bool m_running = false;
+    // Readings in a row that failed for a moment only (busy, failing, an answer out of step).
+    int m_passingFailures = 0;
     std::unique_ptr<CControlParameter> m_source;
     std::unique_ptr<CMonitorData> m_data;
     double m_stopValue = 0.0;

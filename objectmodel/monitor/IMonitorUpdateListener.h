@@ -14,6 +14,9 @@ public:
     virtual void UpdateRawValue(double time, WORD value) = 0;
     // The stop duration has run out and the monitor has stopped itself.
     virtual void MonitorStopped() = 0;
+    // The signal could not be read (status of the communication library) and the
+    // monitor ended its run; StartMonitor begins a new one.
+    virtual void MonitorFailed(WORD status) { (void)status; }
 
 protected:
     // The monitor never deletes its listener; its owner does.

@@ -59,3 +59,22 @@ void CSerialBus::Close() {
     m_transport.Close();
     m_open = false;
 }
+
+void CSerialBus::NoteOutcome(WORD status, std::chrono::steady_clock::time_point began, bool heardStrayBytes) {
+    std::lock_guard lock(m_silenceLock);
+    const bool answered = status == kOk || IsDriveRefusal(status) || status == kBadAnswer || status == kBadCrc ||
+                          status == kBlockReadDone || status == kBlockWriteDone;
+    if (answered || heardStrayBytes) {
+        // The drive sent something, if only late or garbled: the line is alive.
+        m_silence.failedOperations = 0;
+    } else if (status == kNoAnswer || status == kPortError) {
+        if (m_silence.failedOperations++ == 0) m_silentSince = began;
+    }
+}
+
+CSerialBus::Silence CSerialBus::LineSilence() const {
+    std::lock_guard lock(m_silenceLock);
+    Silence silence = m_silence;
+    if (silence.failedOperations > 0) silence.length = std::chrono::steady_clock::now() - m_silentSince;
+    return silence;
+}

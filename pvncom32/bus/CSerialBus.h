@@ -4,6 +4,8 @@
 // transaction at a time onto the wire. A closed port opens again with the
 // settings in use at the next transaction.
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <mutex>
 
 #include "CBusSettings.h"
@@ -28,14 +30,29 @@ public:
     template <class Work>
     WORD Run(Work work) {
         std::lock_guard lock(m_port);
+        const auto began = std::chrono::steady_clock::now();
+        const std::uint64_t strayBefore = m_transport.StrayBytes();
         WORD status = EnsureOpen();
         if (status == pvn::comm::kOk) status = work(m_transport);
         m_open = m_transport.IsOpen();
+        NoteOutcome(status, began, m_transport.StrayBytes() != strayBefore);
         return status;
     }
 
+    // How the line has fared since the drive was last heard: the operations
+    // since then that got nothing at all (every attempt unanswered, the port
+    // failing), and how long ago the first of them began. Any answer, also a
+    // refusal, a garbled or a late one (dropped as stray bytes), is hearing
+    // the drive.
+    struct Silence {
+        unsigned failedOperations = 0;
+        std::chrono::steady_clock::duration length{};
+    };
+    Silence LineSilence() const;
+
 private:
     WORD EnsureOpen();
+    void NoteOutcome(WORD status, std::chrono::steady_clock::time_point began, bool heardStrayBytes);
     static bool SameLine(const CBusSettings& a, const CBusSettings& b);
 
     std::mutex m_port;                      // one transaction at a time
@@ -45,4 +62,7 @@ private:
     CRtuTransport m_transport;
     CBusSettings m_openWith;                // line format of the open port
     std::atomic<bool> m_open{false};
+    mutable std::mutex m_silenceLock;
+    Silence m_silence;
+    std::chrono::steady_clock::time_point m_silentSince{};
 };

@@ -1,10 +1,11 @@
 // Every time the online drive goes away the reconnection opens, also after a
-// reconnection before and after status reads the drive refused for a moment:
-// the status updates keep watching for a lost drive.
+// reconnection before and after status reads the drive refused, for a moment or
+// for good: the status updates keep watching for a lost drive.
 #include <gtest/gtest.h>
 
 #include <QTimer>
 #include <chrono>
+#include <vector>
 
 #include "CDriveReconnection.h"
 #include "OnlineFixture.h"
@@ -19,9 +20,8 @@ protected:
 } // namespace
 
 TEST_F(Outages, EachOutageOpensTheReconnectionAndTheUpdatesResumeAfterIt) {
-    constexpr int kOutages = 3;
     // More refusals than one status tick has reads: a status-word read gets one.
-    constexpr int kRefusals = 12;
+    constexpr int kBriefRefusals = 12;
     StartBus({kRegisterAC});
     StartApp({kRegisterAC, kRegisterAC, 150, 2}, 100);
     CDriveDoc* document = NewOnlineDrive();
@@ -37,19 +37,31 @@ TEST_F(Outages, EachOutageOpensTheReconnectionAndTheUpdatesResumeAfterIt) {
         wasRunning = running;
     });
     watch.start();
-    const std::uint8_t refusals[kOutages] = {6, 4, 6};   // busy, drive failure
-    for (int outage = 0; outage < kOutages; ++outage) {
-        SCOPED_TRACE(outage);
-        m_simulator.Faults().Add(kRegisterAC, {CFaultInjector::Kind::Exception, kRefusals, {}, refusals[outage]});
+    // Exception answers 1-3 (function, address, value refused), 4 (drive failure)
+    // and 6 (busy); each for a moment, and for good until the drive goes.
+    struct Case {
+        std::uint8_t code;
+        bool lasting;
+    };
+    std::vector<Case> cases;
+    for (const std::uint8_t code : {1, 2, 3, 4, 6})
+        for (const bool lasting : {false, true}) cases.push_back({code, lasting});
+    int outages = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "exception " << int(c.code) << (c.lasting ? ", refused for good" : ""));
+        const int refusals = c.lasting ? CFaultInjector::kForever : kBriefRefusals;
+        m_simulator.Faults().Add(kRegisterAC, {CFaultInjector::Kind::Exception, refusals, {}, c.code});
         const std::uint64_t before = Requests();
-        ASSERT_TRUE(guitest::PollUntil([&] { return Requests() >= before + kRefusals + 4; }, std::chrono::seconds(10)))
+        ASSERT_TRUE(guitest::PollUntil([&] { return Requests() >= before + kBriefRefusals + 4; }, std::chrono::seconds(10)))
             << "the status updates went on after the refusals";
+        if (c.lasting) m_simulator.Faults().Clear(kRegisterAC);
         m_simulator.Faults().Gone(kRegisterAC);
+        ++outages;
         ASSERT_TRUE(guitest::PollUntil([&] { return frame.Reconnection().IsRunning(); }, std::chrono::seconds(10)));
         m_simulator.Faults().Clear(kRegisterAC);
         ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }, std::chrono::seconds(20)));
         EXPECT_TRUE(document->IsOnline());
     }
     watch.stop();
-    EXPECT_EQ(windows, kOutages);
+    EXPECT_EQ(windows, outages);
 }

@@ -1,32 +1,52 @@
 // The program online against the simulated drive for a while under random bus
 // faults: no answer, corrupted answers, exception answers, answers 100-1000 ms
 // slow against a 300 ms time-out, and the drive gone for 2-10 s now and then.
-// Meanwhile the status is read every 100 ms and values are written to drive
-// parameters and read back as the browser does (download, upload) on the
-// user-interface thread. At the end:
+// Two profiles:
+// - light: the status is read every 100 ms and values are written to drive
+//   parameters and read back as the browser does (download, upload) on the
+//   user-interface thread;
+// - heavy: the user's hands instead: values typed into the browser's in-place
+//   editor and Upload of a group, back to back; the browser refreshing every
+//   50 ms over three open groups; two monitors sampling live signals of the
+//   running drive every 100 ms.
+// At the end:
 // - no read reported done gave another value than the drive held;
 // - no write reported done left the drive without the value;
 // - every outage was recovered (the document online again);
 // - every outage longer than the program needs to see the drive lost opened the
-//   reconnection.
-// PVN_SOAK_SECONDS sets the length (60 by default), PVN_SOAK_SEED the faults'
-// seed; the figures, resident memory among them, go to the output.
+//   reconnection, and none opened without an outage.
+// PVN_SOAK_PROFILE picks one profile (light or heavy; both by default),
+// PVN_SOAK_SECONDS the length of each (30 by default), PVN_SOAK_SEED the
+// faults' seed; the figures, resident memory among them, go to the output.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
+#include <string>
 #include <mutex>
 #include <random>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "CBrowserListView.h"
+#include "CBrowserModel.h"
+#include "CBrowserValueCombo.h"
+#include "CDriveMonitor.h"
 #include "CDriveReconnection.h"
+#include "CParameterGroup.h"
+#include "CRegisterDriveControl.h"
+#include "IMonitorUpdateListener.h"
 #include "CParameter.h"
 #include "CTarget.h"
 #include "OnlineFixture.h"
@@ -55,10 +75,17 @@ constexpr auto kNoticeAfter = 2 * kFailingRequest + std::chrono::milliseconds(kS
 // user-interface thread may be in a download that waits for the bus.
 constexpr auto kNoticeSlack = 3s;
 constexpr auto kRecoveryLimit = 20s;
+constexpr const char* kFaultNames[] = {"no answer", "bad CRC", "exception", "slow"};
 
 long EnvNumber(const char* name, long fallback) {
     const char* text = std::getenv(name);
     return text && *text ? std::strtol(text, nullptr, 10) : fallback;
+}
+
+// True when the profile of that name runs: the one PVN_SOAK_PROFILE names, both without.
+bool ProfileChosen(const char* name) {
+    const char* chosen = std::getenv("PVN_SOAK_PROFILE");
+    return !chosen || !*chosen || std::strcmp(chosen, name) == 0;
 }
 
 long ResidentKiB() {
@@ -77,7 +104,19 @@ struct Outage {
 
 struct Counts {
     int writesDone = 0, writesFailed = 0, writesNotTaken = 0;
+    int writesFailedButTaken = 0, takenShownStale = 0;
     int readsDone = 0, readsFailed = 0, readsWrong = 0;
+};
+
+// A monitor's listener that counts what it hears; the monitor's threads call it.
+class MonitorCounter : public IMonitorUpdateListener {
+public:
+    void UpdateValue(double, double) override { ++samples; }
+    void UpdateRawValue(double, WORD) override { ++samples; }
+    void MonitorStopped() override {}
+    void MonitorFailed(WORD) override { ++runsEnded; }
+    std::atomic<long> samples{0};
+    std::atomic<int> runsEnded{0};
 };
 
 class Soak : public OnlineFixture {
@@ -172,7 +211,12 @@ protected:
                 continue;
             }
             if (Clock::now() >= end) break;
-            switch (random() % 4) {
+            const unsigned kind = random() % 4;
+            {
+                std::lock_guard lock(m_outagesLock);
+                m_faultLog.emplace_back(Clock::now(), kind);
+            }
+            switch (kind) {
             case 0: m_simulator.Faults().Add(kRegisterAC, {Kind::NoAnswer, 1, {}, 0}); break;
             case 1: m_simulator.Faults().Add(kRegisterAC, {Kind::BadCrc, 1, {}, 0}); break;
             case 2: {
@@ -187,6 +231,235 @@ protected:
         }
     }
 
+    // What the program did about the outages: reconnections that opened within
+    // an outage (or just after it), and those that opened without one.
+    struct OutageFigures {
+        int noticed = 0, longEnough = 0, recovered = 0, spurious = 0;
+    };
+    OutageFigures CheckOutages(const std::vector<Clock::time_point>& reconnections, Clock::time_point start) {
+        OutageFigures figures;
+        for (const Outage& outage : m_outages) {
+            const bool opened = std::any_of(reconnections.begin(), reconnections.end(), [&](Clock::time_point at) {
+                return at >= outage.start && at <= outage.end + kNoticeSlack;
+            });
+            figures.noticed += opened ? 1 : 0;
+            EXPECT_TRUE(outage.recovered) << "outage at " << Seconds(outage.start - start) << " s";
+            figures.recovered += outage.recovered ? 1 : 0;
+            if (outage.end - outage.start <= kNoticeAfter) continue;
+            ++figures.longEnough;
+            EXPECT_TRUE(opened) << "outage of " << Seconds(outage.end - outage.start) << " s at "
+                                << Seconds(outage.start - start) << " s opened no reconnection";
+        }
+        figures.spurious = static_cast<int>(std::count_if(reconnections.begin(), reconnections.end(), [&](Clock::time_point at) {
+            return std::none_of(m_outages.begin(), m_outages.end(), [&](const Outage& outage) {
+                return at >= outage.start && at <= outage.end + kNoticeSlack;
+            });
+        }));
+        EXPECT_EQ(figures.spurious, 0) << "reconnections without an outage";
+        for (Clock::time_point at : reconnections) {
+            const bool inOutage = std::any_of(m_outages.begin(), m_outages.end(), [&](const Outage& outage) {
+                return at >= outage.start && at <= outage.end + kNoticeSlack;
+            });
+            if (inOutage) continue;
+            std::printf("soak: reconnection without an outage at %.1f s; faults before it:", Seconds(at - start));
+            for (const auto& [when, kind] : m_faultLog)
+                if (when <= at && at - when < 5s) std::printf(" %s at %.1f s", kFaultNames[kind], Seconds(when - start));
+            std::printf("\n");
+        }
+        return figures;
+    }
+
+    void PrintCommon(const char* profile, Clock::time_point start, unsigned seed, const OutageFigures& figures,
+                     const std::vector<std::pair<Clock::time_point, long>>& memory) {
+        std::printf("soak %s: %.0f s, seed %u\n", profile, Seconds(Clock::now() - start), seed);
+        std::printf("soak %s: writes %d done (%d not taken by the drive), %d failed (%d of them taken, %d shown stale)\n",
+                    profile, m_counts.writesDone, m_counts.writesNotTaken, m_counts.writesFailed,
+                    m_counts.writesFailedButTaken, m_counts.takenShownStale);
+        std::printf("soak %s: reads %d done (%d with a wrong value), %d failed\n", profile, m_counts.readsDone,
+                    m_counts.readsWrong, m_counts.readsFailed);
+        std::printf("soak %s: outages %zu (%d recovered), %d longer than %.1f s; reconnections opened for %d of them, "
+                    "%d without an outage\n",
+                    profile, m_outages.size(), figures.recovered, figures.longEnough, Seconds(kNoticeAfter),
+                    figures.noticed, figures.spurious);
+        std::printf("soak %s: bus requests %llu, answers %llu\n", profile,
+                    static_cast<unsigned long long>(m_simulator.Stats().requests),
+                    static_cast<unsigned long long>(m_simulator.Stats().answers));
+        std::printf("soak %s: the document took another drive %d times\n", profile, m_treesReplaced);
+        std::map<std::string, int> boxes;
+        for (const auto& entry : m_prompt->Entries()) ++boxes[entry.text.ToUtf8()];
+        for (const auto& [text, count] : boxes) std::printf("soak %s: box %dx: %s\n", profile, count, text.c_str());
+        for (const auto& [at, kib] : memory)
+            std::printf("soak %s: resident memory at %4.0f s: %ld KiB\n", profile, Seconds(at - start), kib);
+        std::fflush(stdout);
+    }
+
+    // --- the heavy profile: the user's hands ---
+
+    CBrowserListView* BrowserOf(CDriveDoc* document) const {
+        for (CView* view : document->GetViews())
+            if (auto* browser = dynamic_cast<CBrowserListView*>(view)) return browser;
+        return nullptr;
+    }
+
+    // Parameters whose whole numbers the user types (the raw value is the number
+    // times the resolution), picked from the groups that hold them; up to three
+    // groups are opened.
+    void PickTypedParameters(CDriveDoc* document) {
+        m_parameters.clear();
+        m_openGroups.clear();
+        CBrowserListView* view = BrowserOf(document);
+        auto* root = dynamic_cast<CParameterGroup*>(document->GetParameterSet());
+        if (!view || !root || !root->GetChildren()) return;
+        for (const auto& child : *root->GetChildren()) {
+            if (m_openGroups.size() >= 3) break;
+            auto* group = dynamic_cast<CParameterGroup*>(child.get());
+            const int row = group ? view->Model().FindRow(group) : -1;
+            if (row < 0) continue;
+            view->ExpandGroup(row);
+            std::size_t taken = 0;
+            if (const CParameterSetList* members = group->GetChildren())
+                for (const auto& member : *members) {
+                    auto* parameter = dynamic_cast<CParameter*>(member.get());
+                    if (!parameter || taken >= 3) continue;
+                    const WORD reg = parameter->GetRegister();
+                    if (parameter->GetType() == CParameter::kSignal || parameter->IsValueList() || reg < 1000 ||
+                        reg >= 3000 || reg == kExtendedSetRegister || reg == kReadOnlyRegister ||
+                        parameter->GetResolution() < 1 || parameter->GetMinValue() < 0 ||
+                        parameter->GetMaxValue() < parameter->GetMinValue() + 2 ||
+                        parameter->GetMaxValue() * parameter->GetResolution() > 30000)
+                        continue;
+                    m_simulator.Drive(kRegisterAC)->Define(reg, {0, 0, 0xFFFF, true});
+                    m_parameters.push_back(parameter);
+                    ++taken;
+                }
+            if (taken > 0) m_openGroups.push_back(group);
+            else view->CollapseGroup(view->Model().FindRow(group));
+        }
+    }
+
+    // A value typed into the parameter's row and ended with Enter, as the user does.
+    // False when the editor did not open.
+    bool TypeInto(CBrowserListView* view, CParameter* parameter, const QString& typed) {
+        const int row = view->Model().FindRow(parameter);
+        if (row < 0) return false;
+        view->setFocus();
+        view->DeselectAll();
+        view->SelectAndFocusRow(row);
+        QTest::keyClick(view, Qt::Key_Return);
+        CBrowserValueCombo* editor = view->GetEditor();
+        if (!editor) return false;
+        if (QLineEdit* edit = editor->lineEdit()) {
+            edit->selectAll();
+            QTest::keyClicks(edit, typed);
+        } else {
+            editor->setCurrentText(typed);
+        }
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : view, Qt::Key_Return);
+        return true;
+    }
+
+    void EditAsTheUserDoes(CDriveDoc* document, std::mt19937& random) {
+        CBrowserListView* view = BrowserOf(document);
+        if (!view || m_parameters.empty()) return;
+        CParameter* parameter = m_parameters[random() % m_parameters.size()];
+        const WORD reg = parameter->GetRegister();
+        const auto low = static_cast<long>(std::ceil(parameter->GetMinValue()));
+        const auto high = static_cast<long>(std::floor(parameter->GetMaxValue()));
+        const long typed = low + static_cast<long>(random() % static_cast<unsigned long>(high - low + 1));
+        const auto value = static_cast<WORD>(typed * parameter->GetResolution());
+        const std::size_t boxesBefore = m_prompt->Entries().size();
+        if (!TypeInto(view, parameter, QString::number(typed))) return;
+        const bool failed = m_prompt->Entries().size() != boxesBefore;
+        const WORD held = DriveValue(reg);
+        if (!failed) {
+            ++m_counts.writesDone;
+            if (held != value) {
+                ++m_counts.writesNotTaken;
+                ADD_FAILURE() << "typed " << value << " into " << reg << ", no word, the drive holds " << held;
+            }
+            return;
+        }
+        ++m_counts.writesFailed;
+        if (held == value) {
+            ++m_counts.writesFailedButTaken;
+            if (parameter->GetValue() != value) ++m_counts.takenShownStale;
+        }
+    }
+
+    // Upload of one open group, its rows selected as the user selects them; the
+    // values it read are checked against the drive's.
+    void UploadAsTheUserDoes(CDriveDoc* document, std::mt19937& random) {
+        CBrowserListView* view = BrowserOf(document);
+        if (!view || m_openGroups.empty()) return;
+        CParameterGroup* group = m_openGroups[random() % m_openGroups.size()];
+        const int row = view->Model().FindRow(group);
+        if (row < 0) return;
+        view->setFocus();
+        view->DeselectAll();
+        view->SelectAndFocusRow(row);
+        const std::size_t boxesBefore = m_prompt->Entries().size();
+        Frame().RouteCommand(Cmd::Upload);
+        if (m_prompt->Entries().size() != boxesBefore) {
+            ++m_counts.readsFailed;
+            return;
+        }
+        for (CParameter* parameter : m_parameters) {
+            if (parameter->GetParent() != group) continue;
+            ++m_counts.readsDone;
+            if (parameter->GetValue() != DriveValue(parameter->GetRegister())) {
+                ++m_counts.readsWrong;
+                ADD_FAILURE() << "upload of " << parameter->GetRegister() << " gave " << parameter->GetValue()
+                              << ", the drive holds " << DriveValue(parameter->GetRegister());
+            }
+        }
+    }
+
+    // The drive in Local and running, and two monitors on its live signals; again
+    // after the document took a new drive, and a monitor run that ended begins anew.
+    void KeepTheDriveRunningAndMonitored(CTarget* target) {
+        if (!target) return;
+        if (target != m_monitoredTarget) {
+            m_monitoredTarget = target;
+            m_monitors.clear();
+            if (!target->IsLocal()) target->SetLocalMode();
+            target->SetReference(250);
+            target->Start();
+            for (WORD reg : {CRegisterDriveControl::kAcFrequency, CRegisterDriveControl::kAcCurrent}) {
+                CDriveMonitor* monitor = target->AddDriveMonitor();
+                if (!monitor) continue;
+                monitor->SetMonitorRegister(reg);
+                monitor->SetMonitorInterval(100);
+                monitor->SetUpdateListener(&m_monitorCounter);
+                monitor->StartMonitor();
+                m_monitors.push_back(monitor);
+            }
+            return;
+        }
+        const int ended = m_monitorCounter.runsEnded.load();
+        if (ended > m_restartedRuns) {
+            m_restartedRuns = ended;
+            for (CDriveMonitor* monitor : m_monitors) monitor->StartMonitor();
+        }
+    }
+
+    void ForgetMonitors() {
+        for (CDriveMonitor* monitor : m_monitors) {
+            monitor->StopMonitor();
+            monitor->SetUpdateListener(nullptr);
+        }
+        m_monitors.clear();
+        m_monitoredTarget = nullptr;
+    }
+
+    // The single faults injected, when and which (0 no answer, 1 bad CRC, 2 exception, 3 slow).
+    std::vector<std::pair<Clock::time_point, unsigned>> m_faultLog;
+    std::vector<CParameterGroup*> m_openGroups;
+    CTarget* m_monitoredTarget = nullptr;
+    std::vector<CDriveMonitor*> m_monitors;
+    MonitorCounter m_monitorCounter;
+    int m_restartedRuns = 0;
+
     CParameterSet* m_root = nullptr;
     int m_treesReplaced = 0;
     std::vector<CParameter*> m_parameters;
@@ -200,7 +473,8 @@ protected:
 } // namespace
 
 TEST_F(Soak, WritesAndReadsStayTrueAndEveryOutageIsNoticedAndRecovered) {
-    const auto length = std::chrono::seconds(EnvNumber("PVN_SOAK_SECONDS", 60));
+    if (!ProfileChosen("light")) GTEST_SKIP() << "PVN_SOAK_PROFILE names another profile";
+    const auto length = std::chrono::seconds(EnvNumber("PVN_SOAK_SECONDS", 30));
     const auto seed = static_cast<unsigned>(EnvNumber("PVN_SOAK_SEED", 37));
     StartBus({kRegisterAC});
     m_simulator.SetPacing(115200);
@@ -247,43 +521,89 @@ TEST_F(Soak, WritesAndReadsStayTrueAndEveryOutageIsNoticedAndRecovered) {
     EXPECT_TRUE(guitest::PollUntil([&] { return m_onlineAndIdle.load(); }, kRecoveryLimit)) << "online at the end";
     watch.stop();
 
-    int noticed = 0, longEnough = 0, recovered = 0;
-    for (const Outage& outage : m_outages) {
-        const bool opened = std::any_of(reconnections.begin(), reconnections.end(), [&](Clock::time_point at) {
-            return at >= outage.start && at <= outage.end + kNoticeSlack;
-        });
-        noticed += opened ? 1 : 0;
-        EXPECT_TRUE(outage.recovered) << "outage at " << Seconds(outage.start - start) << " s";
-        recovered += outage.recovered ? 1 : 0;
-        if (outage.end - outage.start <= kNoticeAfter) continue;
-        ++longEnough;
-        EXPECT_TRUE(opened) << "outage of " << Seconds(outage.end - outage.start) << " s at "
-                            << Seconds(outage.start - start) << " s opened no reconnection";
-    }
-    const int spurious = static_cast<int>(std::count_if(reconnections.begin(), reconnections.end(), [&](Clock::time_point at) {
-        return std::none_of(m_outages.begin(), m_outages.end(), [&](const Outage& outage) {
-            return at >= outage.start && at <= outage.end + kNoticeSlack;
-        });
-    }));
+    const OutageFigures figures = CheckOutages(reconnections, start);
     EXPECT_EQ(m_counts.readsWrong, 0);
     EXPECT_EQ(m_counts.writesNotTaken, 0);
     EXPECT_GT(m_counts.writesDone, 0);
     EXPECT_GT(m_counts.readsDone, 0);
+    PrintCommon("light", start, seed, figures, memory);
+}
 
-    std::printf("soak: %.0f s, seed %u\n", Seconds(Clock::now() - start), seed);
-    std::printf("soak: writes %d done (%d not taken by the drive), %d failed\n", m_counts.writesDone,
-                m_counts.writesNotTaken, m_counts.writesFailed);
-    std::printf("soak: reads %d done (%d with a wrong value), %d failed\n", m_counts.readsDone, m_counts.readsWrong,
-                m_counts.readsFailed);
-    std::printf("soak: outages %zu (%d recovered), %d longer than %.1f s; reconnections for %d of them, %d without an outage\n",
-                m_outages.size(), recovered, longEnough, Seconds(kNoticeAfter), noticed, spurious);
-    std::printf("soak: bus requests %llu, answers %llu\n", static_cast<unsigned long long>(m_simulator.Stats().requests),
-                static_cast<unsigned long long>(m_simulator.Stats().answers));
-    std::printf("soak: the document took another drive %d times\n", m_treesReplaced);
-    std::map<std::string, int> boxes;
-    for (const auto& entry : m_prompt->Entries()) ++boxes[entry.text.ToUtf8()];
-    for (const auto& [text, count] : boxes) std::printf("soak: box %dx: %s\n", count, text.c_str());
-    for (const auto& [at, kib] : memory)
-        std::printf("soak: resident memory at %4.0f s: %ld KiB\n", Seconds(at - start), kib);
+TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRecovered) {
+    if (!ProfileChosen("heavy")) GTEST_SKIP() << "PVN_SOAK_PROFILE names another profile";
+    const auto length = std::chrono::seconds(EnvNumber("PVN_SOAK_SECONDS", 30));
+    const auto seed = static_cast<unsigned>(EnvNumber("PVN_SOAK_SEED", 37));
+    StartBus({kRegisterAC});
+    m_simulator.SetPacing(115200);
+    m_extraSettings = "[ParameterBrowser]\nBrowserRefreshRate=50\n";
+    StartApp({kRegisterAC, kRegisterAC, kTimeOutMs, kRetries}, kStatusRateMs);
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    PickTypedParameters(document);
+    ASSERT_FALSE(m_parameters.empty());
+    m_root = document->GetParameterSet();
+    KeepTheDriveRunningAndMonitored(document->GetTarget());
+    CMainFrame& frame = Frame();
+
+    std::vector<Clock::time_point> reconnections;
+    std::vector<std::pair<Clock::time_point, long>> memory;
+    bool wasReconnecting = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const bool reconnecting = frame.Reconnection().IsRunning();
+        if (reconnecting && !wasReconnecting) reconnections.push_back(Clock::now());
+        wasReconnecting = reconnecting;
+        m_onlineAndIdle = !reconnecting && document->IsOnline();
+        if (memory.empty() || Clock::now() - memory.back().first >= 10s) memory.emplace_back(Clock::now(), ResidentKiB());
+    });
+    // The user's actions back to back: each begins as soon as the one before has
+    // ended (it may wait for the bus, and boxes let events through meanwhile).
+    std::mt19937 operations(seed + 1);
+    bool busy = false;
+    QTimer operate;
+    operate.setInterval(0);
+    QObject::connect(&operate, &QTimer::timeout, [&] {
+        if (busy || frame.Reconnection().IsRunning() || !document->IsOnline()) return;
+        busy = true;
+        if (document->GetParameterSet() != m_root) {
+            // A reconnection gave the document a new tree: the user opens the groups again.
+            m_root = document->GetParameterSet();
+            ++m_treesReplaced;
+            PickTypedParameters(document);
+        }
+        KeepTheDriveRunningAndMonitored(document->GetTarget());
+        if (operations() % 2 == 0) EditAsTheUserDoes(document, operations);
+        else UploadAsTheUserDoes(document, operations);
+        busy = false;
+    });
+
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end = start + length;
+    watch.start();
+    operate.start();
+    std::jthread faults([&](std::stop_token stop) { InjectFaults(stop, seed, end); });
+    guitest::PollUntil([&] { return m_faultsDone.load(); }, length + kRecoveryLimit + 2 * kNoticeSlack);
+    faults.request_stop();
+    faults.join();
+    operate.stop();
+    m_simulator.Faults().ClearAll();
+    EXPECT_TRUE(guitest::PollUntil([&] { return m_onlineAndIdle.load(); }, kRecoveryLimit)) << "online at the end";
+    watch.stop();
+    const long samples = m_monitorCounter.samples.load();
+    const int runsEnded = m_monitorCounter.runsEnded.load();
+    if (CTarget* target = document->GetTarget(); target == m_monitoredTarget) {
+        ForgetMonitors();
+        target->Stop();
+        target->SetRemoteMode();
+    }
+
+    const OutageFigures figures = CheckOutages(reconnections, start);
+    EXPECT_EQ(m_counts.readsWrong, 0);
+    EXPECT_EQ(m_counts.writesNotTaken, 0);
+    EXPECT_GT(m_counts.writesDone, 0);
+    EXPECT_GT(samples, 0);
+    PrintCommon("heavy", start, seed, figures, memory);
+    std::printf("soak heavy: monitor samples %ld, monitor runs ended %d\n", samples, runsEnded);
     std::fflush(stdout);
 }

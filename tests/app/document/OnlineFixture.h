@@ -93,7 +93,7 @@ protected:
 
     // The program started over the settings, its frame shown.
     CMainFrame& StartApp(const BusSettingsText& bus, int statusRateMs = 100) {
-        m_settings.Write("cpvn2.ini", SettingsFile(bus, statusRateMs, m_workingDirectory));
+        m_settings.Write("cpvn2.ini", SettingsFile(bus, statusRateMs, m_workingDirectory) + m_extraSettings);
         auto prompt = std::make_unique<ScriptedPrompt>();
         m_prompt = prompt.get();
         m_app = std::make_unique<CMainApp>(std::move(prompt), m_settings.PathC());
@@ -130,6 +130,8 @@ protected:
 
     // The definition folder the program works in (the sample library unless a test makes its own).
     std::string m_workingDirectory = PVN_DRIVES_DIR;
+    // More sections of cpvn2.ini, written after the fixture's own.
+    std::string m_extraSettings;
     CTempPortsFolder m_ports;
     guitest::TempFolder m_settings;
     CDriveSimulator m_simulator;

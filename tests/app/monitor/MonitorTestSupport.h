@@ -55,8 +55,13 @@ public:
         std::lock_guard lock(m_lock);
         ++stopped;
     }
+    void MonitorFailed(const CString& label, WORD status) override {
+        std::lock_guard lock(m_lock);
+        failures.push_back({label, status});
+    }
     std::vector<Sample> samples;
     int stopped = 0;
+    std::vector<std::pair<CString, WORD>> failures;
 
 private:
     std::mutex m_lock;
@@ -78,6 +83,8 @@ public:
     void RefillSignalBars() override { ++refilled; }
     void AddSignalBar(CTarget*) override { ++barsAdded; }
     void SetTitle(const CString& text) override { title = text; }
+    void ShowNotice(const CString& text) override { notice = text; }
+    CString notice;
 };
 
 class FakeChart : public IMonitorChartView {

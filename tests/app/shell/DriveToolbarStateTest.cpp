@@ -72,6 +72,10 @@ TEST(DriveToolbarState, CommandsFollowTheButtonsTheConnectionAndTheOnlineState) 
     blocked.connectionBlocked = true;
     CommandContext offline = online;
     offline.online = false;
+    // Another document's drive is held in Local; this one is offline beside it.
+    CommandContext besideLocal = blocked;
+    besideLocal.online = false;
+    besideLocal.otherDriveInLocal = true;
     CommandContext sapExtended = online;
     sapExtended.sap = sapExtended.extendedStatus = true;
     CommandContext sapExtendedBlocked = sapExtended;
@@ -90,6 +94,8 @@ TEST(DriveToolbarState, CommandsFollowTheButtonsTheConnectionAndTheOnlineState) 
         {"start, remote", Cmd::Start, remote, online, false},
         {"start, offline", Cmd::Start, local, offline, false},
         {"start, connection held elsewhere", Cmd::Start, local, blocked, false},
+        {"stop of the drive held in Local, from another document", Cmd::Stop, remote, besideLocal, true},
+        {"only stop reaches it", Cmd::Start, local, besideLocal, false},
         {"contactor hidden on an AC drive", Cmd::ContactorOn, local, online, false},
         {"local mode, remote", Cmd::LocalMode, remote, online, true},
         {"without a drive the state is kept", Cmd::Start, local, CommandContext{}, std::nullopt},

@@ -464,24 +464,37 @@ TEST_F(ControlOnTheBus, ADriveThatStopsAnsweringIsReportedLostOnce) {
     }
 }
 
-// A status read that the drive answers busy or failing, or that gets an answer
-// out of step, does not end the status updates: they go on and see the drive
-// go afterwards.
-TEST_F(ControlOnTheBus, AStatusReadThatFailsForAMomentLeavesTheUpdatesWatchingForALostDrive) {
-    const std::uint8_t exceptionCodes[] = {6, 4};   // busy, drive failure
-    for (std::uint8_t code : exceptionCodes) {
-        SCOPED_TRACE(code);
+// A status read that the drive answers busy or failing, or refuses for a few
+// ticks (exception answers 1-3), does not end the status updates: they go on
+// and see the drive go afterwards. Refused tick after tick, the status reads
+// stop with one message, and the ticks still watch for the drive going.
+TEST_F(ControlOnTheBus, AStatusReadThatFailsOrIsRefusedLeavesTheUpdatesWatchingForALostDrive) {
+    constexpr int kRefusedTicks = CDriveStatus::kRefusedTicksBeforeStop;
+    const struct Case {
+        std::uint8_t code;
+        int refusals;
+        bool readsStop;
+    } cases[] = {
+        {6, 12, false},                  // busy: more refusals than one tick has reads
+        {4, 12, false},                  // drive failure
+        {1, kRefusedTicks - 1, false},   // function, address, value refused now and then
+        {2, kRefusedTicks - 1, false},
+        {3, kRefusedTicks - 1, false},
+        {2, kRefusedTicks + 8, true},    // refused tick after tick
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "exception " << int(c.code) << " x" << c.refusals);
         CErrorStorage::ClearErrorArray();
         auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
         StatusRecorder reports;
         LostRecorder lost;
         StartStatus(*drive, reports, &lost);
         ASSERT_TRUE(reports.WaitForReport([](const auto&) { return true; }));
-        // More refusals than one tick has reads: a status-word read gets one.
-        constexpr int kRefusals = 12;
-        m_simulator.Faults().Add(kAcNode, {CFaultInjector::Kind::Exception, kRefusals, {}, code});
-        EXPECT_TRUE(WaitForRequests(Requests() + kRefusals + 4)) << "the updates went on";
-        EXPECT_EQ(CErrorStorage::IsError(), 0) << CErrorStorage::GetErrorArray()[0].ToUtf8();
+        m_simulator.Faults().Add(kAcNode, {CFaultInjector::Kind::Exception, c.refusals, {}, c.code});
+        EXPECT_TRUE(WaitForRequests(Requests() + c.refusals + 4)) << "the updates went on";
+        EXPECT_EQ(CErrorStorage::IsError() != 0, c.readsStop);
+        EXPECT_TRUE(drive->status->IsStatusUpdateRunning());
+        EXPECT_FALSE(drive->status->AreStatusReadsStopped()) << "the drive answered again: the reads went on";
         m_simulator.Faults().Gone(kAcNode);
         EXPECT_TRUE(WaitFor([&] { return lost.count > 0; }));
         drive->status->StopStatusUpdate();
@@ -489,8 +502,45 @@ TEST_F(ControlOnTheBus, AStatusReadThatFailsForAMomentLeavesTheUpdatesWatchingFo
     }
 }
 
+// One status read that gets no answer on any attempt is a passing fault, not
+// the drive gone: the drive is lost only when the next operation gets none either.
+TEST_F(ControlOnTheBus, OneOperationWithoutAnAnswerDoesNotLoseTheDrive) {
+    auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+    StatusRecorder reports;
+    LostRecorder lost;
+    StartStatus(*drive, reports, &lost);
+    ASSERT_TRUE(reports.WaitForReport([](const auto&) { return true; }));
+    for (int round = 0; round < 3; ++round) {
+        m_simulator.Faults().Add(kAcNode, {CFaultInjector::Kind::NoAnswer, 2, {}, 0});   // both attempts of one read
+        EXPECT_TRUE(WaitForRequests(Requests() + 12));
+    }
+    EXPECT_EQ(lost.count, 0);
+    EXPECT_TRUE(drive->status->IsStatusUpdateRunning());
+    drive->status->StopStatusUpdate();
+}
+
+// Refused for good, the status reads stop; the drive going is still seen.
+TEST_F(ControlOnTheBus, StatusReadsRefusedForGoodStillSeeTheDriveGo) {
+    CErrorStorage::ClearErrorArray();
+    auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+    StatusRecorder reports;
+    LostRecorder lost;
+    StartStatus(*drive, reports, &lost);
+    ASSERT_TRUE(reports.WaitForReport([](const auto&) { return true; }));
+    m_simulator.Faults().Add(kAcNode, {CFaultInjector::Kind::Exception, CFaultInjector::kForever, {}, 2});
+    ASSERT_TRUE(WaitFor([&] { return drive->status->AreStatusReadsStopped(); }));
+    EXPECT_EQ(CErrorStorage::GetErrorArray().size(), 1u) << "said once";
+    m_simulator.Faults().ClearAll();
+    m_simulator.Faults().Gone(kAcNode);
+    EXPECT_TRUE(WaitFor([&] { return lost.count > 0; }));
+    drive->status->StopStatusUpdate();
+    m_simulator.Faults().ClearAll();
+    CErrorStorage::ClearErrorArray();
+}
+
 // The drive goes while a tick is under way: the read that finds it gone ends
-// the tick and reports it lost, without the tick's other reads timing out too.
+// the tick, without the tick's other reads timing out too; the next operation
+// without an answer (the next tick's) reports it lost.
 TEST_F(ControlOnTheBus, ADriveLostDuringATicksLaterReadsIsReportedByThatTick) {
     auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
     StatusRecorder reports;
@@ -502,7 +552,8 @@ TEST_F(ControlOnTheBus, ADriveLostDuringATicksLaterReadsIsReportedByThatTick) {
     m_simulator.Faults().Add(kAcNode, {CFaultInjector::Kind::Slow, 1, std::chrono::milliseconds(0), 0});
     m_simulator.Faults().Gone(kAcNode);
     ASSERT_TRUE(WaitFor([&] { return lost.count > 0; }));
-    EXPECT_LE(Requests() - before, 4u) << "the answered read, the failing one and its retry (one more in flight)";
+    EXPECT_LE(Requests() - before, 6u)
+        << "the answered read, the failing one and its retry, the next tick's read and its retry (one more in flight)";
     drive->status->StopStatusUpdate();
     m_simulator.Faults().ClearAll();
 }

@@ -1,0 +1,40 @@
+#pragma once
+// The program's prompt service while a drive outage is being dealt with: once
+// the reconnection window is open, a box that only reports an operation which
+// met the drive not answering is not shown (the reconnection says the drive
+// went, once); every question and every other box passes through, and so do
+// all boxes while no reconnection runs. The other operations stay the inner
+// prompt's.
+#include <functional>
+#include <memory>
+
+#include "IUserPrompt.h"
+
+class COutageQuietPrompt : public IUserPrompt {
+public:
+    using QuietFunction = std::function<bool()>;
+
+    // quiet: true while the reports of a drive not answering are left out.
+    COutageQuietPrompt(std::unique_ptr<IUserPrompt> inner, QuietFunction quiet);
+
+    // True for a text that reports the drive not answering (time-out, garbled
+    // answers on every attempt, the port failing).
+    static bool ReportsDriveNotAnswering(const CString& text);
+
+    int Ask(const CString& text, UINT style, int defaultButton = 0, const CString& caption = {}) override;
+    void ShowWarnings(const CStringArray& lines, int mode) override;
+    std::optional<CString> ChooseFile(const FileChoice& choice) override;
+    bool ChoosePrinter(QPrinter& printer, PrintDialogKind kind) override;
+    int RunModal(QDialog& dialog) override;
+
+    IUserPrompt& Inner() const { return *m_inner; }
+    // Boxes and warnings lines left out since the start.
+    int LeftOut() const { return m_leftOut; }
+
+private:
+    bool Quiet() const { return m_quiet && m_quiet(); }
+
+    std::unique_ptr<IUserPrompt> m_inner;
+    QuietFunction m_quiet;
+    int m_leftOut = 0;
+};

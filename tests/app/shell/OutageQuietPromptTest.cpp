@@ -1,0 +1,56 @@
+// The program's prompt while the reconnection is open: boxes that only report an
+// operation meeting the drive not answering are left out, questions and other
+// boxes pass, and nothing is left out while no reconnection runs.
+#include <gtest/gtest.h>
+
+#include "CCommunicationFacade.h"
+#include "COutageQuietPrompt.h"
+#include "CommStatus.h"
+#include "ScriptedPrompt.h"
+
+namespace {
+
+CString Said(WORD status) { return CCommunicationFacade::GetErrorMessage(status, false); }
+
+TEST(OutageQuietPrompt, LeavesOutOnlyReportsOfTheDriveNotAnsweringWhileQuiet) {
+    const CString timeOut = CString(L"Download failed. ") + Said(pvn::comm::kNoAnswer);
+    const CString garbled = Said(pvn::comm::kBadCrc);
+    const CString busy = CString(L"Download failed. ") + Said(pvn::comm::kDriveBusy);
+    const struct Case {
+        const char* what;
+        bool quiet;
+        CString text;
+        UINT style;
+        bool shown;
+    } cases[] = {
+        {"time-out, reconnection open", true, timeOut, pvn::MB_ICONERROR, false},
+        {"garbled answers, reconnection open", true, garbled, pvn::MB_OK, false},
+        {"time-out, no reconnection", false, timeOut, pvn::MB_ICONERROR, true},
+        {"busy is not the drive going", true, busy, pvn::MB_ICONERROR, true},
+        {"a question is always asked", true, timeOut, pvn::MB_YESNO | pvn::MB_ICONQUESTION, true},
+    };
+    for (const Case& c : cases) {
+        auto inner = std::make_unique<ScriptedPrompt>();
+        ScriptedPrompt& shown = *inner;
+        COutageQuietPrompt prompt(std::move(inner), [&c] { return c.quiet; });
+        prompt.Ask(c.text, c.style);
+        EXPECT_EQ(shown.Messages().size(), c.shown ? 1u : 0u) << c.what;
+        EXPECT_EQ(prompt.LeftOut(), c.shown ? 0 : 1) << c.what;
+    }
+}
+
+TEST(OutageQuietPrompt, WarningsKeepTheirOtherLines) {
+    auto inner = std::make_unique<ScriptedPrompt>();
+    ScriptedPrompt& shown = *inner;
+    bool quiet = true;
+    COutageQuietPrompt prompt(std::move(inner), [&quiet] { return quiet; });
+    prompt.ShowWarnings({Said(pvn::comm::kNoAnswer), L"Parameter 12.02 out of range"}, IUserPrompt::kErrorsMode);
+    prompt.ShowWarnings({Said(pvn::comm::kPortError)}, IUserPrompt::kErrorsMode);
+    ASSERT_EQ(shown.Entries().size(), 1u) << "a list of nothing but the outage is not shown";
+    EXPECT_EQ(shown.Entries()[0].lines, CStringArray{L"Parameter 12.02 out of range"});
+    quiet = false;
+    prompt.ShowWarnings({Said(pvn::comm::kNoAnswer)}, IUserPrompt::kErrorsMode);
+    EXPECT_EQ(shown.Entries().size(), 2u);
+}
+
+} // namespace
