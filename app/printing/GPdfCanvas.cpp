@@ -116,12 +116,16 @@ std::string ToUnicodeMap(const std::vector<char32_t>& characters) {
 }
 } // namespace
 
-void GPdfCanvas::PdfFont::Use(quint32 glyph, double width, char32_t character) {
+void GPdfCanvas::PdfFont::Use(quint32 glyph, double width, char32_t character, bool placed) {
     if (glyph >= widths.size()) {
         widths.resize(glyph + 1, -1.0);
         characters.resize(glyph + 1, 0);
+        placedOnly.resize(glyph + 1, false);
     }
-    if (widths[glyph] < 0) widths[glyph] = width;
+    if (widths[glyph] < 0 || (placedOnly[glyph] && !placed)) {
+        widths[glyph] = width;
+        placedOnly[glyph] = placed;
+    }
     if (characters[glyph] == 0) characters[glyph] = character;
 }
 
@@ -227,9 +231,7 @@ GPrintFont GPdfCanvas::SelectFont(const GPrintFont& font) { return m_faces.Selec
 
 GPdfCanvas::Face& GPdfCanvas::CurrentFace() {
     return m_faces.Current(LogPixelsY(), [this](Face& face) {
-        // Each report font is a document font of its own: its widths are the
-        // layout's advances at this size.
-        face.pdf = AddFont(GPdfFontProgram::Of(face.metrics.Raw()));
+        face.pdf = ReportFont(GPdfFontProgram::Of(face.metrics.Raw()), face.metrics.Font());
         face.perMilleOfDot = 1000.0 / std::max(1, face.metrics.Font().pixelSize());
     });
 }
@@ -242,17 +244,26 @@ GPdfCanvas::PdfFont* GPdfCanvas::AddFont(std::shared_ptr<const GPdfFontProgram> 
     font->object = m_writer.Reserve();
     font->widths.assign(static_cast<std::size_t>(program->glyphCount), -1.0);
     font->characters.assign(static_cast<std::size_t>(program->glyphCount), 0);
+    font->placedOnly.assign(static_cast<std::size_t>(program->glyphCount), false);
+    m_fontOfProgram.emplace(program.get(), font.get());
     font->program = std::move(program);
     m_pdfFonts.push_back(std::move(font));
     return m_pdfFonts.back().get();
 }
 
+GPdfCanvas::PdfFont* GPdfCanvas::ReportFont(std::shared_ptr<const GPdfFontProgram> program, const QFont& font) {
+    if (!program) return nullptr;
+    // Report fonts of one face and size (a name and its substitute) measure alike.
+    PdfFont*& pdf = m_fontOfSize[{program.get(), font.pixelSize(), font.weight(), font.italic()}];
+    if (!pdf) pdf = AddFont(std::move(program));
+    return pdf;
+}
+
 GPdfCanvas::PdfFont* GPdfCanvas::FallbackFont(const QRawFont& raw) {
     std::shared_ptr<const GPdfFontProgram> program = GPdfFontProgram::Of(raw);
     if (!program) return nullptr;
-    auto& font = m_fallbackFonts[program.get()];
-    if (!font) font = AddFont(std::move(program));
-    return font;
+    const auto found = m_fontOfProgram.find(program.get());
+    return found != m_fontOfProgram.end() ? found->second : AddFont(std::move(program));
 }
 
 int GPdfCanvas::TextHeight() { return CurrentFace().metrics.Height(); }
@@ -346,21 +357,28 @@ void GPdfCanvas::DrawWithFallback(Face& face, std::wstring_view line, int top, c
     m_content += ' ';
     AppendInt(std::max(0, rect.bottom - top));
     m_content += " re W n\n";
-    for (const QGlyphRun& run : RunsLeftToRight(layout)) DrawRun(run, QPointF(x, top), line);
+    for (const QGlyphRun& run : RunsLeftToRight(layout)) DrawRun(face, run, QPointF(x, top), line);
     m_content += "Q\n";
     // The clip's state ends with the fonts selected inside it.
     m_contentFont = fontBefore;
     m_contentFontSize = sizeBefore;
 }
 
-void GPdfCanvas::DrawRun(const QGlyphRun& run, QPointF origin, std::wstring_view line) {
+void GPdfCanvas::DrawRun(Face& face, const QGlyphRun& run, QPointF origin, std::wstring_view line) {
     const QRawFont raw = run.rawFont();
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     PdfFont* pdf = FallbackFont(raw);
     if (!pdf) {
-        // A face that cannot be embedded: its glyphs as filled outlines.
-        for (qsizetype i = 0; i < glyphs.size(); ++i) AppendOutline(raw.pathForGlyph(glyphs[i]).translated(origin + positions[i]));
+        const bool anyGlyph = raw.isValid() && std::any_of(glyphs.begin(), glyphs.end(), [](quint32 g) { return g != 0; });
+        if (anyGlyph) {
+            // A face that cannot be embedded: its glyphs as filled outlines.
+            for (qsizetype i = 0; i < glyphs.size(); ++i)
+                AppendOutline(raw.pathForGlyph(glyphs[i]).translated(origin + positions[i]));
+        } else {
+            // Characters no installed face has: the missing-glyph box in their place.
+            DrawMissingGlyphs(face, origin, positions);
+        }
         return;
     }
     // The characters of the glyphs, for text extraction.
@@ -376,7 +394,7 @@ void GPdfCanvas::DrawRun(const QGlyphRun& run, QPointF origin, std::wstring_view
     m_content += "BT\n";
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         const auto character = characters.find(glyphs[i]);
-        pdf->Use(glyphs[i], advances[i].x() * perMille, character == characters.end() ? 0 : character->second);
+        pdf->Use(glyphs[i], advances[i].x() * perMille, character == characters.end() ? 0 : character->second, true);
         m_content += "1 0 0 -1 ";
         AppendNumber(origin.x() + positions[i].x());
         m_content += ' ';
@@ -384,6 +402,28 @@ void GPdfCanvas::DrawRun(const QGlyphRun& run, QPointF origin, std::wstring_view
         m_content += " Tm <";
         AppendHexGlyph(glyphs[i]);
         m_content += "> Tj\n";
+    }
+    m_content += "ET\n";
+}
+
+void GPdfCanvas::DrawMissingGlyphs(Face& face, QPointF origin, const QList<QPointF>& positions) {
+    if (!face.pdf) {
+        const QPainterPath box = face.metrics.Raw().pathForGlyph(0);
+        for (const QPointF& position : positions) AppendOutline(box.translated(origin + position));
+        return;
+    }
+    const double size = face.metrics.Font().pixelSize();
+    const double perMille = 1000.0 / std::max(1.0, size);
+    const QList<QPointF> advance = face.metrics.Raw().advancesForGlyphIndexes(QList<quint32>{0});
+    face.pdf->Use(0, advance.isEmpty() ? 0.0 : advance.front().x() * perMille, 0, true);
+    SetFont(*face.pdf, size);
+    m_content += "BT\n";
+    for (const QPointF& position : positions) {
+        m_content += "1 0 0 -1 ";
+        AppendNumber(origin.x() + position.x());
+        m_content += ' ';
+        AppendNumber(origin.y() + position.y());
+        m_content += " Tm <0000> Tj\n";
     }
     m_content += "ET\n";
 }

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "GPdfWriter.h"
@@ -59,10 +60,16 @@ private:
         std::shared_ptr<const GPdfFontProgram> program;
         std::vector<double> widths;          // by glyph; negative: not used
         std::vector<char32_t> characters;    // by glyph; 0: none known
-        void Use(quint32 glyph, double width, char32_t character);
+        // Glyphs only ever placed one by one: their width decides nothing yet,
+        // and a line of text that places glyphs by their widths sets it.
+        std::vector<bool> placedOnly;
+        // A glyph used; placed: drawn at a position of its own, not moved along by the width.
+        void Use(quint32 glyph, double width, char32_t character, bool placed = false);
     };
     // A report font at the printer's resolution and its document font (null when
-    // its face cannot be embedded: its text is drawn as outlines).
+    // its face cannot be embedded: its text is drawn as outlines). Each size of a
+    // face has a document font of its own, whose widths are the layout's advances
+    // at that size; all of a face's document fonts share one font file.
     struct Face {
         Face(const GPrintFont& font, int dotsPerInch) : metrics(font, dotsPerInch) {}
         GPrinterFont metrics;
@@ -72,10 +79,13 @@ private:
 
     Face& CurrentFace();
     PdfFont* AddFont(std::shared_ptr<const GPdfFontProgram> program);
+    PdfFont* ReportFont(std::shared_ptr<const GPdfFontProgram> program, const QFont& font);
     PdfFont* FallbackFont(const QRawFont& raw);
     void DrawLine(Face& face, std::wstring_view line, int top, const GRect& rect, unsigned format);
     void DrawWithFallback(Face& face, std::wstring_view line, int top, const GRect& rect, unsigned format);
-    void DrawRun(const QGlyphRun& run, QPointF origin, std::wstring_view line);
+    void DrawRun(Face& face, const QGlyphRun& run, QPointF origin, std::wstring_view line);
+    // The face's missing-glyph box at each position.
+    void DrawMissingGlyphs(Face& face, QPointF origin, const QList<QPointF>& positions);
     void AppendOutline(const QPainterPath& path);
     void SetFont(const PdfFont& font, double size);
     // The page's text object: opened for a run of text lines, closed before
@@ -109,7 +119,11 @@ private:
     int m_resourcesObject = 0;
     std::vector<int> m_pageObjects;
     std::vector<std::unique_ptr<PdfFont>> m_pdfFonts;
-    std::map<const GPdfFontProgram*, PdfFont*> m_fallbackFonts;
+    // The first document font of each face, which its fallback runs use too.
+    std::map<const GPdfFontProgram*, PdfFont*> m_fontOfProgram;
+    // By face, pixel size, weight and italics (a weight the face lacks is made up,
+    // wider than the face's own glyphs).
+    std::map<std::tuple<const GPdfFontProgram*, int, int, bool>, PdfFont*> m_fontOfSize;
     std::vector<std::pair<std::string, int>> m_images;   // resource name, object
     GPrinterFaces<Face> m_faces;
     // The page being drawn: its content, and the font its text state has.

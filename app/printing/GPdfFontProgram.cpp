@@ -10,6 +10,11 @@ namespace {
 // The tables of a CFF face a reader draws with, plus those that name and
 // describe it; layout tables (kerning, substitutions) are left out, the
 // document places every glyph itself.
+// The head table up to the glyph offsets' format, the last field read.
+constexpr int kHeadSize = 54;
+// The style bits of the head table (macStyle); bit 1: italic.
+constexpr int kHeadMacStyle = 44;
+
 constexpr std::array<const char*, 9> kCffTables = {"CFF ", "OS/2", "cmap", "head", "hhea",
                                                    "hmtx", "maxp", "name", "post"};
 
@@ -61,10 +66,19 @@ GPdfFontFile::Tables ReadTables(const QRawFont& font, const auto& tags) {
 } // namespace
 
 std::shared_ptr<const GPdfFontProgram> GPdfFontProgram::Of(const QRawFont& font) {
+    // A run of characters no installed face has comes back from shaping in a raw
+    // font without a face behind it: no tables and no names (asking for its family
+    // reads past an empty list). Such a font, and one without the tables every
+    // TrueType or OpenType file has, has nothing to embed.
+    if (!font.isValid()) return nullptr;
+    QByteArray key = font.fontTable("head");
+    if (key.size() < kHeadSize) return nullptr;
+    // A face is known by its tables, not by the name it was asked for: the same
+    // file reached as a report font, under a substitute's name or as a fallback
+    // is one program, and one font file in a document.
+    for (const char* tag : {"hhea", "maxp", "OS/2"}) key += font.fontTable(tag);
     static std::mutex mutex;
-    static std::map<QString, std::shared_ptr<const GPdfFontProgram>> programs;
-    const QString key = font.familyName() + QLatin1Char('|') + font.styleName() + QLatin1Char('|') +
-                        QString::number(font.weight()) + QLatin1Char('|') + QString::number(font.style());
+    static std::map<QByteArray, std::shared_ptr<const GPdfFontProgram>> programs;
     const std::lock_guard lock(mutex);
     auto found = programs.find(key);
     if (found == programs.end()) found = programs.emplace(key, Build(font)).first;
@@ -78,7 +92,7 @@ std::shared_ptr<const GPdfFontProgram> GPdfFontProgram::Build(const QRawFont& fo
     const QByteArray& head = tables[QByteArray("head")];
     const QByteArray& hhea = tables[QByteArray("hhea")];
     const QByteArray& maxp = tables[QByteArray("maxp")];
-    if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6) return nullptr;
+    if (head.size() < kHeadSize || hhea.size() < 36 || maxp.size() < 6) return nullptr;
     if (trueType && tables[QByteArray("loca")].isEmpty()) return nullptr;
 
     auto program = std::make_shared<GPdfFontProgram>();
@@ -91,7 +105,7 @@ std::shared_ptr<const GPdfFontProgram> GPdfFontProgram::Build(const QRawFont& fo
     program->ascent = program->PerMille(S16(hhea, 4));
     program->descent = program->PerMille(S16(hhea, 6));
     program->glyphCount = U16(maxp, 4);
-    program->italic = font.style() != QFont::StyleNormal;
+    program->italic = (U16(head, kHeadMacStyle) & 2) != 0;
     program->postScriptName = PostScriptName(font, font.fontTable("name"));
     program->m_names = GPdfFontSubset::Names{font.familyName(), font.styleName(), program->postScriptName};
     if (trueType)

@@ -27,6 +27,9 @@ public:
     // The program of the raw font's face; null when the face has neither
     // TrueType nor CFF outlines to embed.
     static std::shared_ptr<const GPdfFontProgram> Of(const QRawFont& font);
+    // The same made afresh and kept nowhere: for a face of a font file read
+    // directly, which the program keeps for no other document.
+    static std::shared_ptr<const GPdfFontProgram> Build(const QRawFont& font);
 
     // The font file for a document that uses these glyphs (by glyph number).
     File Embed(const std::vector<quint32>& glyphs) const;
@@ -45,8 +48,6 @@ public:
     int PerMille(int units) const { return units * 1000 / unitsPerEm; }
 
 private:
-    static std::shared_ptr<const GPdfFontProgram> Build(const QRawFont& font);
-
     GPdfFontFile::Tables m_tables;     // TrueType: the tables subsets are made of
     GPdfFontSubset::Names m_names;
     File m_whole;                      // CFF: the whole face's file
