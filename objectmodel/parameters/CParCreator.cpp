@@ -245,9 +245,12 @@ void Reader::ReadPermittedValueTexts(Description& d) {
     }
 }
 
-void Apply(const Description& d, BYTE displayFormat, bool dcDrive, CParameter& parameter) {
+// A list kept as it was (its value could not be read) keeps its state too: what
+// it still waits for stays to be read.
+void Apply(const Description& d, BYTE displayFormat, bool dcDrive, CParameter& parameter, bool listKept = false) {
     parameter.SetChangingAffectsToOtherParameters((d.statusWord & kAffectsOthersBit) ? 1 : 0);
     parameter.SetDWValue(d.current.value_or(0), false);
+    if (listKept) return;
     if (d.sizedList) {
         parameter.SetSAPDisplayFormat(displayFormat);
         parameter.SetValueListInitializeState(false);
@@ -317,6 +320,6 @@ CParameter* CParCreator::CreateParameter(CTarget* target, BYTE group, BYTE index
         existing->SetValueList(&d.valueList);
         existing->SetValueListType(d.valueListType);
     }
-    Apply(d, displayFormat, dcDrive, *existing);
+    Apply(d, displayFormat, dcDrive, *existing, keepList);
     return existing;
 }
