@@ -622,13 +622,28 @@ bool CDrive::ReloadParameterStructure(bool& changed) {
             CErrorStorage::AddError(error);
             result = false;
         }
-        for (const auto& node : group->Children()) {
-            auto* parameter = dynamic_cast<CParameter*>(node.get());
-            if (parameter && parameter->IsValueList() && !parameter->IsValueListInitialized())
-                parameter->GetValueList();
-        }
+        // Value lists are read again when something needs them (CParameter::GetValueList).
     }
     return result;
+}
+
+// Only SAP groups are read again in place; other drives are read again at once.
+bool CDrive::ReloadParameterStructureWhenUsed() {
+    CParameterGroup* root = RootGroup();
+    if (!root) return false;
+    if (!m_driveInfo || !m_driveInfo->IsSAPDrive()) {
+        bool changed = false;
+        return ReloadParameterStructure(changed);
+    }
+    CParameterStructureReader reader;
+    bool create = false;
+    if (const CString error = reader.ReadGroupList(root, this, create); !error.IsEmpty()) {
+        CErrorStorage::AddError(error);
+        return false;
+    }
+    for (const auto& child : root->Children())
+        if (auto* group = dynamic_cast<CParameterGroup*>(child.get())) group->MarkChildrenStale();
+    return true;
 }
 
 // ---- wizard ----

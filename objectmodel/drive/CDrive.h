@@ -39,6 +39,7 @@ public:
     CString GetDriveTypeName() override;
     void SetSAPNoticeListener(CSAPNoticeListener* listener) override;
     bool ReloadParameterStructure(bool& changed) override;
+    bool ReloadParameterStructureWhenUsed() override;
     bool ReservedQuery(DWORD argument) override;
     CSAPDriveTexts* GetDriveTexts() override;
     bool IsMVKOrMVR275Drive() override;

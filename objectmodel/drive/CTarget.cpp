@@ -25,6 +25,10 @@ CControlPanel* CTarget::GetControlPanel() { return nullptr; }
 CString CTarget::GetDriveTypeName() { return CString(); }
 void CTarget::SetSAPNoticeListener(CSAPNoticeListener*) {}
 bool CTarget::ReloadParameterStructure(bool&) { return false; }
+bool CTarget::ReloadParameterStructureWhenUsed() {
+    bool changed = false;
+    return ReloadParameterStructure(changed);
+}
 bool CTarget::ReservedQuery(DWORD) { return false; }
 CSAPDriveTexts* CTarget::GetDriveTexts() { return nullptr; }
 bool CTarget::IsMVKOrMVR275Drive() { return false; }

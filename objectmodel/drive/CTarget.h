@@ -41,6 +41,10 @@ public:
     virtual CString GetDriveTypeName();
     virtual void SetSAPNoticeListener(CSAPNoticeListener* listener);
     virtual bool ReloadParameterStructure(bool& changed);
+    // The same, for a caller that reads only what it shows next: the group list
+    // is read again now; the groups read so far are read again, in place, each
+    // when it is next used (CParameterGroup::MarkChildrenStale).
+    virtual bool ReloadParameterStructureWhenUsed();
     virtual bool ReservedQuery(DWORD argument);
     virtual CSAPDriveTexts* GetDriveTexts();
     virtual bool IsMVKOrMVR275Drive();

@@ -41,6 +41,7 @@ struct Description {
     bool sizedList = false;        // the texts gave the list's size (n > 0)
     bool walkedList = false;       // read completely from the drive's permitted values
     bool currentOutsideList = false;
+    CParameter::PermittedValues permitted = CParameter::PermittedValues::None;   // left to read when needed
 };
 
 class Reader {
@@ -50,6 +51,7 @@ public:
           m_code(displayFormat & 0x7F), m_parameters(CCommunicationFacade::SAPGetParameterObject()) {}
 
     bool Read(WORD minimum, WORD maximum, BYTE unitCode, bool readName, Description& d);
+    bool ReadPermitted(CParameter& parameter, bool walk);
 
 private:
     bool HasValueList() const { return (m_format & kValueListBit) != 0; }
@@ -57,7 +59,9 @@ private:
     void ReadNames(BYTE unitCode, bool readName, Description& d);
     void ClassifyFormat(Description& d) const;
     void ReadValueList(WORD minimum, WORD maximum, Description& d);
-    void WalkPermittedValues(Description& d);
+    bool WalkPermittedValues(Description& d);
+    void LeaveWalkPending(Description& d);
+    void LeaveListPending(Description& d);
     std::optional<int> WalkToEnd(int from, bool upwards, std::map<int, CString>& texts, bool isSigned);
     void ReadPermittedValueTexts(Description& d);
     CString ValueText(int value);
@@ -129,7 +133,10 @@ void Reader::ReadValueList(WORD minimum, WORD maximum, Description& d) {
     if (dcDrive && HasValueList()) size = static_cast<int>(maximum) - static_cast<int>(minimum) + 1;
 
     if (size > 0 && HasValueList() && !dcDrive) {
-        WalkPermittedValues(d);
+        if (d.current)
+            LeaveWalkPending(d);
+        else
+            WalkPermittedValues(d);
     } else if (size > 0) {
         d.sizedList = true;
         d.valueListType = 1;
@@ -144,19 +151,59 @@ void Reader::ReadValueList(WORD minimum, WORD maximum, Description& d) {
             d.currentOutsideList = true;
         }
     } else if (HasValueList() && d.current) {
-        ReadPermittedValueTexts(d);
+        LeaveListPending(d);
     }
 }
 
+// The walk waits; until then the list is the current value's entry and the limits
+// are that value.
+void Reader::LeaveWalkPending(Description& d) {
+    const int current = AsNumber(*d.current, IsSignedFormat(m_code));
+    d.minimum = d.maximum = current;
+    d.valueList.assign(1, ValueText(current));
+    d.sizedList = true;
+    d.walkedList = true;
+    d.valueListType = 1;
+    d.permitted = CParameter::PermittedValues::Walk;
+}
+
+// The permitted raw values wait; until then the list holds the current one.
+void Reader::LeaveListPending(Description& d) {
+    const bool isSigned = IsSignedFormat(m_format) || m_format == 0x81;
+    d.valueListType = 2;
+    d.minimum = d.maximum = 0;
+    d.valueList.assign(1, CString::FormatC(L"%d", AsNumber(*d.current, isSigned)));
+    d.permitted = CParameter::PermittedValues::List;
+}
+
+bool Reader::ReadPermitted(CParameter& parameter, bool walk) {
+    Description d;
+    d.current = parameter.GetValue();
+    if (walk) {
+        if (!WalkPermittedValues(d)) return false;
+        const int resolution = parameter.GetResolution() == 0 ? 1 : parameter.GetResolution();
+        parameter.SetMinValue(static_cast<double>(d.minimum) / resolution);
+        parameter.SetMaxValue(static_cast<double>(d.maximum) / resolution);
+    } else {
+        ReadPermittedValueTexts(d);
+        if (d.valueList.empty()) return false;
+    }
+    parameter.SetValueList(&d.valueList);
+    return true;
+}
+
 // Walks the drive's permitted values up and down from the current one; values
-// between them that the drive skips are excluded entries.
-void Reader::WalkPermittedValues(Description& d) {
+// between them that the drive skips are excluded entries. False when a walk did
+// not end (its end is then taken as 0).
+bool Reader::WalkPermittedValues(Description& d) {
     const bool isSigned = IsSignedFormat(m_code);
     const int current = d.current ? AsNumber(*d.current, isSigned) : 0;
     std::map<int, CString> texts;
     if (d.current) texts[current] = ValueText(current);
-    d.maximum = WalkToEnd(current, true, texts, isSigned).value_or(0);
-    d.minimum = WalkToEnd(current, false, texts, isSigned).value_or(0);
+    const std::optional<int> highest = WalkToEnd(current, true, texts, isSigned);
+    const std::optional<int> lowest = WalkToEnd(current, false, texts, isSigned);
+    d.maximum = highest.value_or(0);
+    d.minimum = lowest.value_or(0);
     d.sizedList = true;
     d.walkedList = true;
     d.valueListType = 1;
@@ -164,6 +211,7 @@ void Reader::WalkPermittedValues(Description& d) {
         const auto found = texts.find(value);
         d.valueList.push_back(found == texts.end() ? CString(kExcludedEntry) : found->second);
     }
+    return highest && lowest;
 }
 
 // The last permitted value in the direction, recording the texts met; none when
@@ -197,9 +245,12 @@ void Reader::ReadPermittedValueTexts(Description& d) {
     }
 }
 
-void Apply(const Description& d, BYTE displayFormat, bool dcDrive, CParameter& parameter) {
+// A list kept as it was (its value could not be read) keeps its state too: what
+// it still waits for stays to be read.
+void Apply(const Description& d, BYTE displayFormat, bool dcDrive, CParameter& parameter, bool listKept = false) {
     parameter.SetChangingAffectsToOtherParameters((d.statusWord & kAffectsOthersBit) ? 1 : 0);
     parameter.SetDWValue(d.current.value_or(0), false);
+    if (listKept) return;
     if (d.sizedList) {
         parameter.SetSAPDisplayFormat(displayFormat);
         parameter.SetValueListInitializeState(false);
@@ -209,6 +260,7 @@ void Apply(const Description& d, BYTE displayFormat, bool dcDrive, CParameter& p
         parameter.SetValueListInitializeState(true);
         parameter.SetSAPDisplayFormat(displayFormat);
     }
+    parameter.SetPermittedValuesPending(d.permitted);
 }
 
 bool Describe(CTarget* target, BYTE group, BYTE index, WORD minimum, WORD maximum, BYTE displayFormat, BYTE unitCode,
@@ -233,6 +285,14 @@ std::unique_ptr<CParameter> CParCreator::CreateParameter(CTarget* target, BYTE g
         d.unit, d.dataType, &d.valueList, d.valueListType);
     Apply(d, displayFormat, dcDrive, *parameter);
     return parameter;
+}
+
+bool CParCreator::ReadPermittedValues(CTarget* target, CParameter& parameter, bool walk) {
+    if (!target || !target->GetDriveTexts()) return false;
+    const WORD reg = parameter.GetRegister();
+    Reader reader(target, target->GetDriveTexts(), static_cast<BYTE>(reg / 100), static_cast<BYTE>(reg % 100),
+                  parameter.GetSAPDisplayFormat());
+    return reader.ReadPermitted(parameter, walk);
 }
 
 CParameter* CParCreator::CreateParameter(CTarget* target, BYTE group, BYTE index, WORD minimum, WORD maximum,
@@ -260,6 +320,6 @@ CParameter* CParCreator::CreateParameter(CTarget* target, BYTE group, BYTE index
         existing->SetValueList(&d.valueList);
         existing->SetValueListType(d.valueListType);
     }
-    Apply(d, displayFormat, dcDrive, *existing);
+    Apply(d, displayFormat, dcDrive, *existing, keepList);
     return existing;
 }

@@ -2,8 +2,10 @@
 // Turns the description of one SAP drive parameter (group, index, raw limits,
 // display format and unit code, as the drive's parameter walk gives them) into a
 // CParameter, or refreshes an existing one from it. It completes the description
-// with the parameter's status word, current value and permitted values from the
-// drive, and with its name, unit and value texts from the drive texts.
+// with the parameter's status word and current value from the drive, and with its
+// name, unit and value texts from the drive texts. The permitted values of a value
+// list (hundreds of lookups for some) are left for the parameter to read when
+// something first needs them (CParameter::PermittedValues, ReadPermittedValues).
 //
 // Display format byte: bit 0x80 marks a value list; the low seven bits are the
 // format code (0-9: numbers with resolution 1 to 10000, odd codes signed; 12
@@ -31,4 +33,9 @@ public:
     static CParameter* CreateParameter(CTarget* target, BYTE group, BYTE index, WORD minimum, WORD maximum,
                                        BYTE displayFormat, BYTE unitCode, CParameterGroup* parent,
                                        CParameter* existing, bool readName);
+    // Reads the permitted values the parameter waits for: with walk the list's
+    // entries and the limits they span, walked from its current value; otherwise the
+    // list of permitted raw values. False, leaving the parameter as it was, when
+    // the drive did not answer or the texts are missing.
+    static bool ReadPermittedValues(CTarget* target, CParameter& parameter, bool walk);
 };

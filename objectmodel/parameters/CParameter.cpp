@@ -6,6 +6,7 @@
 #include "CDriveInfo.h"
 #include "CErrorStorage.h"
 #include "CLibraryFrame.h"
+#include "CParCreator.h"
 #include "CParameterStructureReader.h"
 #include "CReferenceGuard.h"
 #include "CStringTokenizer.h"
@@ -213,6 +214,11 @@ bool CParameter::ReadValueListFromDrive(int rawMinimum, int currentValue, WORD g
 }
 
 bool CParameter::ReadValueListIfNeeded(int rawMinimum, int currentValue, WORD group, WORD index) {
+    // Permitted values come from the drive's walk, never from the texts.
+    if (m_permitted != PermittedValues::None) {
+        if (m_permittedPending) ReadPermittedValues();
+        return true;
+    }
     if (!ReadValueListFromDrive(rawMinimum, currentValue, group, index)) return false;
     m_valueListInitialized = true;
     return true;
@@ -223,9 +229,26 @@ void CParameter::PanelLinkAddress(WORD& group, WORD& index) const {
     index = static_cast<WORD>(valuetext::ToInteger(GetIndex()));
 }
 
+void CParameter::SetPermittedValuesPending(PermittedValues kind) {
+    m_permitted = kind;
+    m_permittedPending = kind != PermittedValues::None;
+    m_pendingValue = GetValue();
+    if (m_permittedPending) m_valueListInitialized = false;
+}
+
+bool CParameter::ReadPermittedValues() {
+    m_permittedPending = false;
+    CTarget* target = GetParent() ? GetParent()->GetTarget() : nullptr;
+    const bool read = CParCreator::ReadPermittedValues(target, *this, m_permitted == PermittedValues::Walk);
+    m_valueListInitialized = true;
+    return read;
+}
+
 std::unique_ptr<CStringArray> CParameter::GetValueList() {
     if (!IsValueList()) return nullptr;
-    if (!IsValueListInitialized()) {
+    if (m_permittedPending) {
+        ReadPermittedValues();
+    } else if (!IsValueListInitialized()) {
         WORD group = 0, index = 0;
         if (GetParent() && GetParent()->GetName().IsEmpty()) {
             group = GetRegister() / 100;
@@ -279,6 +302,12 @@ void CParameter::TakeFromParameterReference() {
 // Index list: entry i stands for raw value (minimum x resolution) + i. False when
 // the value has no usable entry and shows as a number.
 bool CParameter::GetListEntryText(CString& text) {
+    // Still waiting for its permitted values, the list knows the made-with value's text.
+    if (m_permittedPending && GetValue() == m_pendingValue && m_valueList.size() == 1) {
+        if (m_valueList[0].IsEmpty() || m_valueList[0] == kExcludedEntry) return false;
+        text = m_valueList[0];
+        return true;
+    }
     const long long rawMinimum = valuetext::Truncate(GetResolution() * GetMinValue());
     const long long position = Signed16(GetValue()) - rawMinimum;
     if (position < 0 || position >= static_cast<long long>(m_valueList.size())) return false;
@@ -301,6 +330,8 @@ void CParameter::ReadMissingValueListEntry(int rawMinimum) {
 // never changes it.
 bool CParameter::GetValueListValueText(CString& text) {
     text = CString::FormatC(L"%d", Signed16(GetValue()));
+    // The value the drive held when the list was made is one it permits.
+    if (m_permittedPending && GetValue() == m_pendingValue) return true;
     if (IsValueList() && !IsValueListInitialized()) GetValueList();
     if (ParseValueText(text).ok) return true;
     if (m_valueList.empty())

@@ -64,8 +64,15 @@ public:
     WORD GetValue() const { return m_value.GetValue(); }
     WORD GetActualValue() const { return m_value.GetValue(); }
     DWORD GetDWValue() const { return m_value.GetDWValue(); }
-    double GetMinValue() { return m_value.GetMinValue(); }
-    double GetMaxValue() { return m_value.GetMaxValue(); }
+    // The limits of a list whose permitted values are still to be read are read first.
+    double GetMinValue() {
+        ReadPermittedLimitsIfPending();
+        return m_value.GetMinValue();
+    }
+    double GetMaxValue() {
+        ReadPermittedLimitsIfPending();
+        return m_value.GetMaxValue();
+    }
     int GetResolution() { return m_value.GetResolution(); }
     CString GetUnit() { return m_value.GetUnit(); }
     void SetMinValue(double value) { m_value.SetMinValue(value); }
@@ -109,6 +116,19 @@ public:
     // The value list, read from the drive first when it is held there; a new copy,
     // or null when the parameter has no value list.
     std::unique_ptr<CStringArray> GetValueList();
+
+    // SAP drives: what the drive permits of a value list is read from it the first
+    // time something needs it (the list, its limits, a value other than the one the
+    // parameter was made with, a text to check or write), not when the parameter is
+    // made. Walk: the list's entries and the limits they span, by walking the
+    // permitted values from the current one; List: the list of the permitted raw
+    // values themselves. Until then the list holds the made-with value's entry only.
+    // Made again (a structure re-read) the parameter waits again.
+    enum class PermittedValues : BYTE { None, Walk, List };
+    // Marks the permitted values of the kind as still to be read (None: nothing to
+    // read); the value now held is the one the list's single entry shows.
+    void SetPermittedValuesPending(PermittedValues kind);
+    bool ArePermittedValuesPending() const { return m_permittedPending; }
 
     // Values as text.
     CString GetStringValue();
@@ -172,6 +192,12 @@ private:
     bool IsZeroOnly() const { return m_type == kZeroOnly || m_type == kZeroOnlyAlso; }
     void TakeFromParameterReference();
     bool ReadValueListIfNeeded(int rawMinimum, int currentValue, WORD group, WORD index);
+    void ReadPermittedLimitsIfPending() {
+        if (m_permittedPending && m_permitted == PermittedValues::Walk) ReadPermittedValues();
+    }
+    // Reads the pending permitted values once; a failed read is not repeated and
+    // leaves the list and limits as they were.
+    bool ReadPermittedValues();
     void ReadMissingValueListEntry(int position);
     bool GetListEntryText(CString& text);
     bool GetValueListValueText(CString& text);
@@ -187,6 +213,9 @@ private:
     CReferenceTexts m_references;   // unit, data type, parameter
     bool m_dynamic = false;
     bool m_valueListInitialized = true;
+    PermittedValues m_permitted = PermittedValues::None;
+    bool m_permittedPending = false;
+    WORD m_pendingValue = 0;   // the raw value the list's single entry stands for while pending
     bool m_driveDependent = false;
     int m_modified = 0;
     int m_type;

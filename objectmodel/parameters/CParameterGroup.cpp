@@ -97,8 +97,23 @@ bool CParameterGroup::InitializeChildren() {
     }
     if (GetIndex().IsEmpty()) return false;
     if (IsLargeDrive()) return m_childrenInitialized || ReadChildrenLazily(m_lastParameterIndex, m_firstParameterIndex);
-    if (IsSAPDrive()) return m_childrenInitialized || ReadChildrenLazily(0, 0);
+    if (IsSAPDrive()) {
+        if (m_childrenStale) ReadStaleChildrenAgain();
+        return m_childrenInitialized || ReadChildrenLazily(0, 0);
+    }
     return true;  // register drives take their children from the parameter file
+}
+
+void CParameterGroup::MarkChildrenStale() { m_childrenStale = m_childrenInitialized; }
+
+void CParameterGroup::ReadStaleChildrenAgain() {
+    m_childrenStale = false;
+    CParameterStructureReader reader;
+    bool update = false;
+    bool readNames = false;
+    const CString error = reader.ReadGroupChildren(this, static_cast<WORD>(valuetext::ToInteger(GetIndex())),
+                                                   m_lastParameterIndex, m_firstParameterIndex, update, readNames);
+    if (!error.IsEmpty()) CErrorStorage::AddError(error);
 }
 
 bool CParameterGroup::ReadChildrenLazily(WORD lastParameterIndex, WORD firstParameterIndex) {

@@ -59,6 +59,9 @@ public:
     // Reads the children from the drive when this group needs it; true when they
     // are there (or need no reading).
     bool InitializeChildren();
+    // Children read from a SAP drive are read again, in place, when the group is
+    // next used (a write changed the drive's structure); nothing when none were read.
+    void MarkChildrenStale();
     void SetIsChildrenInitialized(bool initialized);
     void SetIsLargeDrive(bool largeDrive);
     // 1 when the large-drive check parameters recorded with this set match the
@@ -95,6 +98,7 @@ private:
     bool IsRoot() const { return GetParent() == nullptr; }
     CParameterGroup* Root();
     const CParameterGroup* Root() const;
+    void ReadStaleChildrenAgain();
     bool ReadChildrenLazily(WORD lastParameterIndex, WORD firstParameterIndex);
     void RemoveChildrenFrom(std::size_t count);
     std::ptrdiff_t PositionOf(const CParameterSet* child) const;
@@ -120,6 +124,7 @@ private:
     bool m_signalGroup = false;
     std::unique_ptr<CLargeDriveBackupData> m_largeDriveBackupData;
     bool m_childrenInitialized = false;
+    bool m_childrenStale = false;
     WORD m_lastParameterIndex = 0;
     WORD m_firstParameterIndex = 0;
     bool m_largeDrive = false;

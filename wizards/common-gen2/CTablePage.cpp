@@ -48,6 +48,12 @@ BOOL CTablePage::LoadParameters() {
     return result;
 }
 
+std::vector<CString> CTablePage::NumbersShown() const {
+    std::vector<CString> numbers;
+    for (const secondgen::ParameterRow& row : m_rows) numbers.push_back(row.number);
+    return numbers;
+}
+
 BOOL CTablePage::SaveParameters() {
     BOOL result = TRUE;
     for (const secondgen::ParameterRow& row : m_rows) {

@@ -56,6 +56,8 @@ public:
     CTablePage(UINT templateId, std::vector<secondgen::ParameterRow> rows, std::vector<secondgen::Frame> frames = {{}});
 
     BOOL LoadParameters() override;
+    // The rows' parameters.
+    std::vector<CString> NumbersShown() const override;
     // Every row whose parameter was found, in table order.
     BOOL SaveParameters() override;
     BOOL OnLeavePage() override { return TRUE; }

@@ -160,12 +160,32 @@ BOOL CParameterBinding::SaveComboToParameter(CParameter* parameter, IWizardField
 
 BOOL CParameterBinding::UploadParameter(CParameter* parameter) {
     if (!parameter) return FALSE;
-    if (parameter->DoUpload()) {
+    bool read = false;
+    if (const auto ahead = m_readAhead.find(parameter); ahead != m_readAhead.end()) {
+        read = ahead->second;
+        m_readAhead.erase(ahead);
+    } else {
+        read = parameter->DoUpload() != 0;
+    }
+    if (read) {
         m_previews.erase(parameter->GetRegister());
         return TRUE;
     }
     ShowParameterError(parameter);
     return FALSE;
+}
+
+void CParameterBinding::ReadAhead(CParameterGroup* root, const std::vector<CString>& numbers) {
+    for (const CString& number : numbers) {
+        CParameter* parameter = FindParameter(root, number);
+        if (!parameter || m_readAhead.count(parameter)) continue;
+        // In the order binding takes them: the list, the value, the limits.
+        if (parameter->IsValueList()) parameter->GetValueList();
+        m_readAhead[parameter] = parameter->DoUpload() != 0;
+        parameter->GetStringValue();
+        parameter->GetMinValue();
+        parameter->GetMaxValue();
+    }
 }
 
 void CParameterBinding::ShowParameterError(CParameter* parameter) {
@@ -272,10 +292,10 @@ void CParameterBinding::PutBackPreviews(CParameterGroup* root) {
 
 void CParameterBinding::RefreshIfStructureChanged(CTarget* drive) {
     if (!drive) return;
+    // Groups are read again when a page next uses them: a step reads what its page shows.
     if (m_parameterStructureChanged) {
         CWaitCursor wait;
-        bool changed = false;
-        drive->ReloadParameterStructure(changed);
+        drive->ReloadParameterStructureWhenUsed();
     }
     m_parameterStructureChanged = false;
 }

@@ -11,6 +11,7 @@
 // drive's parameter tree. A parameter found here is valid only until the next
 // structure re-read: callers keep the number, not the parameter.
 #include <map>
+#include <vector>
 
 #include "CString.h"
 #include "WinTypes.h"
@@ -52,7 +53,16 @@ public:
     // Sets the list's shown entry as the value and downloads it; a list showing
     // no entry is refused with the invalid-value message.
     BOOL SaveComboToParameter(CParameter* parameter, IWizardField* list);
+    // Reads the parameter from the drive; a parameter read ahead (ReadAhead) since
+    // is not read again: the read ahead's outcome stands for this read.
     BOOL UploadParameter(CParameter* parameter);
+    // Reads what binding the parameters will read, away from the user-interface
+    // thread and without a window: each parameter (its group read when first
+    // used), its value list, its value and its limits. Numbers the tree lacks are
+    // passed over. The reads count for the next UploadParameter of each.
+    void ReadAhead(CParameterGroup* root, const std::vector<CString>& numbers);
+    // Forgets what was read ahead and not taken.
+    void ForgetReadAhead() { m_readAhead.clear(); }
     // Shows the parameter's last error text with an error icon (nothing when empty).
     void ShowParameterError(CParameter* parameter);
 
@@ -85,8 +95,9 @@ public:
     bool HasPreviews() const { return !m_previews.empty(); }
 
     // Makes the drive re-read its parameter structure when a parameter that
-    // changes it was written (or its write tried) since the last call; clears
-    // the note of the change.
+    // changes it was written (or its write tried) since the last call: the group
+    // list at once, each group read so far when it is next used
+    // (CTarget::ReloadParameterStructureWhenUsed). Clears the note of the change.
     void RefreshIfStructureChanged(CTarget* drive);
     bool IsParameterStructureChanged() const { return m_parameterStructureChanged; }
 
@@ -117,4 +128,6 @@ private:
     bool m_parameterStructureChanged = false;
     // Register -> the value before the first setting in memory of ApplyComboToParameter.
     std::map<WORD, DWORD> m_previews;
+    // Parameters read ahead -> whether their read succeeded.
+    std::map<CParameter*, bool> m_readAhead;
 };

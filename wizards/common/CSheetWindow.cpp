@@ -55,6 +55,25 @@ void CSheetWindow::ShowPage(int index) {
     }
 }
 
+void CSheetWindow::FocusPage(int index) {
+    QWidget* page = m_pages->widget(index);
+    if (!page || index != m_pages->currentIndex()) return;
+    auto takesKeys = [page](QWidget* widget) {
+        return widget && page->isAncestorOf(widget) && widget->isVisible() && widget->isEnabled() &&
+               (widget->focusPolicy() & Qt::TabFocus) && !qobject_cast<QPushButton*>(widget);
+    };
+    if (takesKeys(focusWidget())) return;
+    for (QWidget* widget = page->nextInFocusChain(); widget && widget != page; widget = widget->nextInFocusChain()) {
+        if (!page->isAncestorOf(widget)) continue;
+        if (takesKeys(widget)) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    const auto position = static_cast<std::size_t>(index);
+    if (position < m_defaults.size() && m_defaults[position]) m_defaults[position]->setFocus(Qt::OtherFocusReason);
+}
+
 void CSheetWindow::SetCaption(const CString& caption) { setWindowTitle(ToQString(caption)); }
 
 // Escape and the window's close button end the run as Cancel does.

@@ -19,6 +19,10 @@ public:
     QWidget* PageArea() const;
     void AddPage(QWidget* page);
     void ShowPage(int index);
+    // Puts the keyboard on the page's first control that takes it (its default
+    // button when none does), unless it is on such a control already: the page's
+    // other buttons never take it by themselves, so Enter goes on with Next.
+    void FocusPage(int index);
     void SetCaption(const CString& caption);
 
 protected:

@@ -17,13 +17,12 @@ CWizardPropertyPage::CWizardPropertyPage(UINT templateId) : m_templateId(templat
 CWizardPropertyPage::~CWizardPropertyPage() = default;
 
 BOOL CWizardPropertyPage::OnSetActive() {
-    if (m_sheet) {
-        m_sheet->SetWindowText(m_title);
-        m_sheet->Tools().RefreshIfStructureChanged(m_sheet->GetTarget());
-    }
+    if (m_sheet) m_sheet->SetWindowText(m_title);
     {
         CWizardSheet::PageStep step(m_sheet);
+        if (m_sheet) m_sheet->ReadForPage(NumbersShown());
         LoadParameters();
+        if (m_sheet) m_sheet->Tools().ForgetReadAhead();
     }
     // The page is on show now; the note comes after, over the filled page.
     ShowNote();

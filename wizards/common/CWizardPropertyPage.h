@@ -50,8 +50,13 @@ public:
     const CString& GetNote() const { return m_note; }
 
     // Run by the sheet when the page becomes the active page, and by Apply:
-    // caption, structure re-read if a write changed it, load, note.
+    // caption (with the page, at once), then as one step the structure re-read if
+    // a write changed it and the reads of the parameters the page shows, away from
+    // the user-interface thread (CWizardSheet::ReadForPage), then load and note.
     BOOL OnSetActive();
+    // The numbers of the parameters the page shows, read ahead of loading; none
+    // by default (the page then reads while it loads).
+    virtual std::vector<CString> NumbersShown() const { return {}; }
     // Run by the sheet when the page stops being the active page.
     BOOL OnKillActive();
 

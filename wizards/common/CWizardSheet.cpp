@@ -1,11 +1,14 @@
 #include "CWizardSheet.h"
 
+#include "CParameterBinding.h"
 #include "CParameterGroup.h"
 #include "CSheetWindow.h"
+#include "CStepRunner.h"
 #include "CTarget.h"
 #include "CWizardApp.h"
 #include "CWizardPropertyPage.h"
 #include "CWizardStringTable.h"
+#include "WizardQt.h"
 
 CWizardSheet::CWizardSheet(CWizardApp& app, CString caption, int firstPage)
     : m_app(app), m_caption(std::move(caption)), m_firstPage(firstPage) {}
@@ -45,6 +48,7 @@ BOOL CWizardSheet::SetActivePage(int index) {
     m_active = index;
     if (m_window) m_window->ShowPage(index);
     page->OnSetActive();
+    if (m_window && m_active == index && !m_ended) m_window->FocusPage(index);
     return TRUE;
 }
 
@@ -63,6 +67,17 @@ void CWizardSheet::SetWindowText(const CString& text) {
 }
 
 QWidget* CWizardSheet::GetWindow() const { return m_window; }
+
+void CWizardSheet::ReadForPage(const std::vector<CString>& numbers) {
+    CParameterBinding& tools = Tools();
+    if (!m_drive || (numbers.empty() && !tools.IsParameterStructureChanged())) return;
+    CTarget* drive = m_drive;
+    // The tree is asked for after the re-read, on the step's thread like the reads.
+    CStepRunner::Run(m_window, ToQString(m_caption), ToQString(Texts().LoadString(kStepText)), [&] {
+        tools.RefreshIfStructureChanged(drive);
+        if (!numbers.empty()) tools.ReadAhead(ParameterTree(), numbers);
+    });
+}
 
 int CWizardSheet::DoModal() {
     CSheetWindow window(*this, m_caption);

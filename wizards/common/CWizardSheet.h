@@ -88,6 +88,15 @@ public:
     int GetEndCode() const { return m_endCode; }
 
     void SetWindowText(const CString& text);
+
+    // The reads of showing a page, as one step (CStepRunner) while the page is
+    // on show: the structure re-read when a write changed it, then the
+    // parameters with the numbers read ahead (CParameterBinding::ReadAhead).
+    // Nothing runs when there is nothing to read.
+    void ReadForPage(const std::vector<CString>& numbers);
+    // The text of the box over a long step: the plug-in's string, else the
+    // caption of the sheet alone.
+    enum : UINT { kStepText = 7900 };
     const CString& GetWindowText() const { return m_caption; }
 
     // Shows the window with the first page and returns when the run has ended:

@@ -3,6 +3,7 @@
 // refresh of an existing parameter.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string_view>
 
 #include "CDriveLibrary.h"
@@ -105,20 +106,61 @@ TEST_F(ParCreator, NamesUnitsSignalsAndCurrentValue) {
     EXPECT_EQ(withoutName->GetName(), CString());
 }
 
-TEST_F(ParCreator, AListOfPermittedValuesIsWalkedOnTheDrive) {
-    const auto commands = Create(10, 1, 0, 10, 0x80);
-    ASSERT_TRUE(commands);
+// The permitted values are walked on the drive when something first needs them,
+// not when the parameter is made: until then the value shows its own text.
+TEST_F(ParCreator, AListOfPermittedValuesIsWalkedOnTheDriveWhenFirstNeeded) {
+    CParameterGroup& group = Group(10);
+    group.AddChild(Create(10, 1, 0, 10, 0x80));
+    auto* commands = static_cast<CParameter*>(group.Children().back().get());
     EXPECT_EQ(commands->GetValueListType(), 1);
     EXPECT_EQ(commands->GetSAPDisplayFormat(), 0x80);
-    EXPECT_TRUE(commands->IsValueListInitialized());
+    EXPECT_TRUE(commands->ArePermittedValuesPending());
+    EXPECT_FALSE(commands->IsValueListInitialized());
     EXPECT_EQ(commands->IsChangingAffectsToOtherParameters(), 1);
-    const std::unique_ptr<CStringArray> list = commands->GetValueList();
+    const int made = bus.requests;
+    EXPECT_EQ(commands->GetStringValue(), CString(L"DI1,2"));
+    EXPECT_EQ(bus.requests, made);
+
     const CStringArray expected{L"NOT SEL", L"DI1",    L"DI1,2",  L"DI1P,2P", L"#excl#", L"#excl#",
                                 L"#excl#",  L"#excl#", L"#excl#", L"#excl#",  L"COMM"};
-    EXPECT_EQ(*list, expected);
-    EXPECT_DOUBLE_EQ(commands->GetMinValue(), 0.0);
-    EXPECT_DOUBLE_EQ(commands->GetMaxValue(), 10.0);
+    // Each of the list, its limits and a value other than the made-with one needs the walk.
+    struct Need {
+        const char* what;
+        std::function<void(CParameter&)> use;
+    };
+    const Need needs[] = {
+        {"list", [](CParameter& p) { p.GetValueList(); }},
+        {"minimum", [](CParameter& p) { p.GetMinValue(); }},
+        {"maximum", [](CParameter& p) { p.GetMaxValue(); }},
+        {"other value", [](CParameter& p) { p.SetDWValue(10, false); p.GetStringValue(); }},
+        {"text to write", [](CParameter& p) { p.SetValue(CString(L"COMM")); }},
+    };
+    for (const Need& need : needs) {
+        SCOPED_TRACE(need.what);
+        group.AddChild(Create(10, 1, 0, 10, 0x80));
+        auto* made = static_cast<CParameter*>(group.Children().back().get());
+        const int before = bus.requests;
+        need.use(*made);
+        EXPECT_GT(bus.requests, before);
+        EXPECT_FALSE(made->ArePermittedValuesPending());
+        EXPECT_TRUE(made->IsValueListInitialized());
+        EXPECT_EQ(*made->GetValueList(), expected);
+        EXPECT_DOUBLE_EQ(made->GetMinValue(), 0.0);
+        EXPECT_DOUBLE_EQ(made->GetMaxValue(), 10.0);
+        // Kept: asking again reads nothing.
+        const int walked = bus.requests;
+        made->GetValueList();
+        made->GetMinValue();
+        EXPECT_EQ(bus.requests, walked);
+    }
+    EXPECT_EQ(*commands->GetValueList(), expected);
     EXPECT_EQ(commands->GetStringValue(), CString(L"DI1,2"));
+
+    // Refreshed from the drive (the structure read again) it waits again.
+    CParCreator::CreateParameter(drive.get(), 10, 1, 0, 10, 0x80, 0, &group, commands, false);
+    EXPECT_TRUE(commands->ArePermittedValuesPending());
+    EXPECT_EQ(commands->GetStringValue(), CString(L"DI1,2"));
+    EXPECT_EQ(*commands->GetValueList(), expected);
 
     // The texts name 2 and 3 (copied from 10.01); the drive does not permit them.
     const auto second = Create(10, 2, 0, 10, 0x80);
@@ -135,6 +177,11 @@ TEST_F(ParCreator, WithoutTextsTheListHoldsThePermittedValuesThemselves) {
         const auto jog = Create(10, 4, 0, 0, c.format);
         ASSERT_TRUE(jog);
         EXPECT_EQ(jog->GetValueListType(), 2);
+        // Read when needed: the value held shows as its number meanwhile.
+        const int made = bus.requests;
+        EXPECT_TRUE(jog->ArePermittedValuesPending());
+        EXPECT_EQ(jog->GetStringValue(), CString(L"0"));
+        EXPECT_EQ(bus.requests, made);
         EXPECT_EQ(*jog->GetValueList(), c.values) << int(c.format);
         EXPECT_TRUE(jog->IsValueListInitialized());
         EXPECT_EQ(jog->GetSAPDisplayFormat(), c.format);

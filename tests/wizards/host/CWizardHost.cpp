@@ -33,7 +33,6 @@ extern "C" const char* __tsan_default_suppressions() { return "race:libQt6Core.s
 
 namespace {
 constexpr int kPort = 9;
-constexpr DWORD kTimeOutMs = 150;
 
 using SetWizardPromptFunction = void (*)(IWizardPrompt*);
 using RunWizardFunction = int (*)(CTarget*);
@@ -44,11 +43,11 @@ QDialog* FindSheet() {
     return nullptr;
 }
 
-CBusSettings Settings(WORD node) {
+CBusSettings Settings(WORD node, DWORD timeOut) {
     CBusSettings settings;
     settings.SetCommPort(kPort);
     settings.SetBaudRate(115200);
-    settings.SetTimeOut(kTimeOutMs);
+    settings.SetTimeOut(timeOut);
     settings.SetRetries(2);
     settings.SetFirstNode(node);
     settings.SetLastNode(node);
@@ -213,7 +212,7 @@ std::map<std::string, std::string> CWizardHost::VersionRecord(const std::string&
 std::unique_ptr<CTarget> CWizardHost::BuildDrive(WORD node, std::string& error) {
     CDriveBuilder builder(CString::FromUtf8(m_folder.string()));
     CTargetDirector director(&builder);
-    CBusSettings settings = Settings(node);
+    CBusSettings settings = Settings(node, m_timeOut);
     if (!director.ScanBus(&settings)) {
         error = "scan: " + director.GetErrorMessage().ToUtf8();
         return nullptr;
@@ -241,6 +240,11 @@ CWizardHost::Outcome CWizardHost::Run(const std::filesystem::path& plugin, const
     QObject::connect(&driver, &QTimer::timeout, [&] {
         QDialog* sheet = FindSheet();
         if (!sheet) return;
+        // The first page may still be reading: the script starts on the page as shown.
+        if (sheet->property("pageStep").toBool()) {
+            driver.start(10);
+            return;
+        }
         outcome.shown = true;
         CSheetDriver hands(sheet);
         if (script) script(hands);

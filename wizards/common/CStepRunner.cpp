@@ -1,0 +1,107 @@
+#include "CStepRunner.h"
+
+#include <atomic>
+#include <thread>
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+constexpr const char* kStepProperty = "pageStep";
+
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::Close:
+        return true;
+    default: return false;
+    }
+}
+
+// Drops the user's input to one window and everything in it.
+class InputDrop : public QObject {
+public:
+    explicit InputDrop(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~InputDrop() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (!m_window || !IsUserInput(event->type())) return false;
+        if (auto* widget = qobject_cast<QWidget*>(target)) return widget->window() == m_window;
+        if (auto* window = qobject_cast<QWindow*>(target)) return window == m_window->windowHandle();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+// The box shown over a long step: its text and a bar that runs.
+QDialog* MakeBox(QWidget* window, const QString& caption, const QString& text) {
+    auto* box = new QDialog(window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    box->setObjectName("wizardStepBox");
+    box->setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(box);
+    auto* label = new QLabel(text, box);
+    label->setObjectName("stepText");
+    label->setMinimumWidth(320);
+    layout->addWidget(label);
+    auto* bar = new QProgressBar(box);
+    bar->setRange(0, 0);
+    layout->addWidget(bar);
+    return box;
+}
+} // namespace
+
+void CStepRunner::Run(QWidget* window, const QString& caption, const QString& text, const std::function<void()>& work) {
+    if (!window || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        work();
+        return;
+    }
+    window->setProperty(kStepProperty, true);
+    InputDrop drop(window);
+    QEventLoop loop;
+    std::atomic<bool> done{false};
+    QPointer<QDialog> box;
+    QTimer delay;
+    delay.setSingleShot(true);
+    QObject::connect(&delay, &QTimer::timeout, &loop, [&] {
+        if (done) return;
+        box = MakeBox(window, caption, text);
+        box->show();
+    });
+    delay.start(kBoxDelay);
+    std::thread worker([&] {
+        work();
+        done = true;
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    // The page comes up at once: the sheet repaints while the work runs.
+    loop.exec();
+    worker.join();
+    delay.stop();
+    if (box) {
+        box->hide();
+        box->deleteLater();
+    }
+    window->setProperty(kStepProperty, false);
+}
