@@ -26,6 +26,7 @@
 #include "CTarget.h"
 #include "IUserPrompt.h"
 #include "QtText.h"
+#include "ParameterFileChecks.h"
 #include "UiThread.h"
 
 namespace {
@@ -36,7 +37,7 @@ constexpr UINT kBackupText = 301, kRestoreText = 14060, kBackupLabel = 14061, kR
                kClose = 14070, kUploading = 14071, kSaving = 14072, kBackupDone = 14073, kBackupFailed = 14074,
                kBackupCanceled = 14075, kLoadFailed = 14076, kSubsetFailed = 14077, kDownloadDone = 14083,
                kRestoreAborted = 14084, kRestoreFailed = 14085, kNoImage = 14099, kBrowseText = 14096,
-               kCancel = 10102;
+               kCancel = 10102, kRestoreWroteNothing = 14112;
 
 constexpr UINT kTemplate = 105;
 
@@ -196,9 +197,8 @@ void CBackupDlg::OnStart() {
         SetStatus(AppTexts::Load(kUploading));
         result = BackupToFile(path, aborted);
     } else {
-        CString lower = path;
-        lower.MakeLower();
-        if (lower.Find(L".pvb") >= 0 && m_drive && m_document) {
+        // The kind of file is its name's own extension: "x.pvb.var" is a drive image.
+        if (parfilechecks::IsBackupFile(path) && m_drive && m_document) {
             RestoreParameterBackup(path);
             return;
         }
@@ -356,6 +356,7 @@ bool CBackupDlg::RestoreFromFile(const CString& path, bool& aborted) {
     CSAPBackupRestoreFileManager file{CString()};
     if (!file.LoadBackupFile(path)) {
         SetStatus(AppTexts::Load(kLoadFailed));
+        m_prompt.Tell(AppTexts::Load(kRestoreWroteNothing) + L"\n\n" + AppTexts::Load(kLoadFailed), pvn::MB_ICONERROR);
         return false;
     }
     const bool newLayout = file.IsNewDownloadInterface();
@@ -368,6 +369,8 @@ bool CBackupDlg::RestoreFromFile(const CString& path, bool& aborted) {
     std::vector<BYTE> data;
     if (!file.GetSubsetData(static_cast<BYTE>(subset), data)) {
         SetStatus(AppTexts::Load(kSubsetFailed));
+        m_prompt.Tell(AppTexts::Load(kRestoreWroteNothing) + L"\n\n" + AppTexts::Load(kSubsetFailed),
+                      pvn::MB_ICONERROR);
         return false;
     }
 

@@ -520,16 +520,12 @@ bool CDriveDoc::OnSaveDocument(const CString& path) { return CParameterDocSave::
 
 void CDriveDoc::OnFileOpen() { CParameterDocSave::OpenInBrowser(*this); }
 
-bool CDriveDoc::LoadParameterFile(const CString& path) {
-    if (!m_target) return false;
-    // A file that cannot be read leaves the tree, and every window showing it, as they are.
-    CString error;
-    if (!CDriveParameter::LoadRestoredSet(path, error)) {
-        CLibraryFrame::ShowMessage(error);
-        return false;
-    }
+bool CDriveDoc::LoadParameterFile(const CString& path, std::unique_ptr<CParameterSet> read) {
+    // The file was read (CParameterFileLoad::ReadApart): a file that could not be
+    // read never gets here, and the tree, with every window showing it, stays.
+    if (!m_target || !read) return false;
     TellDriveGoing();
-    if (!m_target->LoadParameterSet(path)) return false;
+    if (!m_target->TakeParameterSet(std::move(read), path)) return false;
     // The subset group listed parameters of the tree that went.
     MakeSubsetGroup();
     return true;

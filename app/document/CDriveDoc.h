@@ -75,10 +75,10 @@ public:
     bool OnSaveDocument(const CString& path) override;
     // Open in Browser: a parameter document chosen by the user, into this document.
     void OnFileOpen();
-    // Reads the file into a new tree that replaces the drive's: the windows and
-    // the subset group let go of the old one first. A file that cannot be read
-    // changes nothing: the drive keeps its tree and no window is told.
-    bool LoadParameterFile(const CString& path);
+    // The tree read from the file (read apart, CParameterFileLoad::ReadApart)
+    // replaces the drive's: the windows and the subset group let go of the old
+    // one first. Without a drive or a tree nothing changes and no window is told.
+    bool LoadParameterFile(const CString& path, std::unique_ptr<CParameterSet> read);
     // Tells every window and thread holding pointers into the drive (the
     // document's views, then the registered listeners, see IDriveGoingListener)
     // that it is about to be replaced or freed; they let go before this returns.

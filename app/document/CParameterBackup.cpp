@@ -26,7 +26,8 @@ namespace {
 
 constexpr UINT kSAPDriveRefused = 14093, kBackupCompleted = 14095, kBackupFailedWithError = 14097,
                kReplaceReadOnly = 14098, kFamilyDiffers = 14101, kVersionsDiffer = 14102,
-               kVersionsDifferLarge = 14103, kRestoreCompleted = 14104, kDriveNotBuilt = 14111;
+               kVersionsDifferLarge = 14103, kRestoreCompleted = 14104, kDriveNotBuilt = 14111, kRestoreWroteNothing = 14112,
+               kRestoreIncomplete = 14113;
 
 std::filesystem::path PathOf(const CString& path) { return pvn::PathText::ToPath(path); }
 
@@ -143,11 +144,13 @@ bool CParameterBackup::Restore(const CString& path) {
     const ParameterSetIdentity onDrive = ParameterSetIdentity::Of(root);
     // An empty file says so; a file cut off inside its last line is downloaded
     // (without that line) only when the user agrees, after the checks below.
-    bool incomplete = false;
-    if (!CParameterFileLoad::ReadApart(path, incomplete, m_prompt)) return false;
+    int cutLine = 0;
+    std::unique_ptr<CParameterSet> read =
+        CParameterFileLoad::ReadApart(path, cutLine, m_prompt, AppTexts::Load(kRestoreWroteNothing) + L"\n\n");
     // A file that cannot be read leaves the freshly built set in place: it must
     // never be written into the drive.
-    if (!drive->LoadParameterSet(path)) return false;
+    if (!read) return false;
+    if (!drive->TakeParameterSet(std::move(read), path)) return false;
     root = nullptr;
     drive->GetParameterSet(root);
     if (!root) return false;
@@ -158,6 +161,7 @@ bool CParameterBackup::Restore(const CString& path) {
     }
     auto* rootGroup = dynamic_cast<CParameterGroup*>(root);
     if (drive->IsLargeDrive() && (!rootGroup || rootGroup->CheckLargeDriveBackup() == 0)) {
+        m_prompt.Tell(AppTexts::Load(kRestoreWroteNothing), pvn::MB_ICONERROR);
         ShowReportedErrors();
         return false;
     }
@@ -166,9 +170,13 @@ bool CParameterBackup::Restore(const CString& path) {
         const CString question = ParameterSetIdentity::Describe(AppTexts::Load(text), inFile, onDrive);
         if (m_prompt.Ask(question, pvn::MB_OKCANCEL | pvn::MB_ICONQUESTION, pvn::IDCANCEL) != pvn::IDOK) return false;
     }
-    if (incomplete && !CParameterFileLoad::ConfirmPartialDownload(path, m_prompt)) return false;
+    if (cutLine != 0 && !CParameterFileLoad::ConfirmPartialDownload(path, cutLine, m_prompt)) return false;
     const bool result = drive->IsLargeDrive() ? CParameterFileLoad::DownloadChosenParts(*drive) : drive->Download();
-    if (result) m_prompt.Tell(AppTexts::Load(kRestoreCompleted), pvn::MB_ICONINFORMATION);
-    else ShowReportedErrors();
+    if (result) {
+        m_prompt.Tell(AppTexts::Load(kRestoreCompleted), pvn::MB_ICONINFORMATION);
+    } else {
+        m_prompt.Tell(AppTexts::Load(kRestoreIncomplete), pvn::MB_ICONERROR);
+        ShowReportedErrors();
+    }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "CParameterFileLoad.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "AppTexts.h"
@@ -65,17 +66,6 @@ void EnterOffline(CDriveDoc& document) {
     document.UpdateBrowserViews();
 }
 
-// The parameters the two levels of a file's tree hold.
-std::size_t ParameterCount(CParameterSet& set) {
-    auto* root = dynamic_cast<CParameterGroup*>(&set);
-    if (!root) return 0;
-    std::size_t count = 0;
-    for (const auto& child : root->Children())
-        if (auto* group = dynamic_cast<CParameterGroup*>(child.get()))
-            for (const auto& leaf : group->Children()) count += dynamic_cast<CParameter*>(leaf.get()) != nullptr;
-    return count;
-}
-
 // A file that gave no version line and no group: nothing at all.
 bool HoldsNothing(CParameterSet& set) {
     auto* root = dynamic_cast<CParameterGroup*>(&set);
@@ -106,27 +96,51 @@ bool CParameterFileLoad::DownloadChosenParts(CTarget& drive) {
     return result;
 }
 
-std::unique_ptr<CParameterSet> CParameterFileLoad::ReadApart(const CString& path, bool& incomplete,
-                                                             IUserPrompt& prompt) {
+// The parameters the two levels of a file's tree hold.
+std::size_t CParameterFileLoad::ParameterCount(CParameterSet* set) {
+    auto* root = dynamic_cast<CParameterGroup*>(set);
+    if (!root) return 0;
+    std::size_t count = 0;
+    for (const auto& child : root->Children())
+        if (auto* group = dynamic_cast<CParameterGroup*>(child.get()))
+            for (const auto& leaf : group->Children()) count += dynamic_cast<CParameter*>(leaf.get()) != nullptr;
+    return count;
+}
+
+CString CParameterFileLoad::DownloadedText(std::size_t written, std::size_t ofDrive) {
+    // A file may hold parameters the drive's tree does not list yet: never "30 of 27".
+    CString text = AppTexts::LoadReplaced(kDownloadedCount, L"REPLACE_WRITTEN", CString::FormatC(L"%zu", written));
+    text.Replace(L"REPLACE_TOTAL", CString::FormatC(L"%zu", std::max(written, ofDrive)));
+    return text;
+}
+
+CString CParameterFileLoad::CutOffText(const CString& path, int cutLine) {
+    CString text = AppTexts::LoadReplaced(kFileIncomplete, L"REPLACE_LINE", CString::FormatC(L"%d", cutLine));
+    text.Replace(L"REPLACE", path);
+    return text;
+}
+
+std::unique_ptr<CParameterSet> CParameterFileLoad::ReadApart(const CString& path, int& cutLine,
+                                                             IUserPrompt& prompt, const CString& lead) {
     CString error;
-    incomplete = false;
-    std::unique_ptr<CParameterSet> read = CDriveParameter::LoadRestoredSet(path, error, &incomplete);
+    cutLine = 0;
+    std::unique_ptr<CParameterSet> read = CDriveParameter::LoadRestoredSet(path, error, &cutLine);
     if (!error.IsEmpty()) {
-        prompt.Tell(error);
+        prompt.Tell(lead + error);
         return nullptr;
     }
     if (!read) return nullptr;
     if (HoldsNothing(*read)) {
-        prompt.Tell(AppTexts::LoadReplaced(incomplete ? kFileIncomplete : kFileEmpty, L"REPLACE", path),
+        prompt.Tell(lead + (cutLine != 0 ? CutOffText(path, cutLine)
+                                         : AppTexts::LoadReplaced(kFileEmpty, L"REPLACE", path)),
                     pvn::MB_ICONWARNING);
         return nullptr;
     }
     return read;
 }
 
-bool CParameterFileLoad::ConfirmPartialDownload(const CString& path, IUserPrompt& prompt) {
-    const CString question = AppTexts::LoadReplaced(kFileIncomplete, L"REPLACE", path) + L"\n\n" +
-                             AppTexts::Load(kDownloadCompleteLinesQuestion);
+bool CParameterFileLoad::ConfirmPartialDownload(const CString& path, int cutLine, IUserPrompt& prompt) {
+    const CString question = CutOffText(path, cutLine) + L"\n\n" + AppTexts::Load(kDownloadCompleteLinesQuestion);
     return prompt.Ask(question, pvn::MB_YESNO | pvn::MB_ICONWARNING, pvn::IDNO) == pvn::IDYES;
 }
 
@@ -150,35 +164,34 @@ bool CParameterFileLoad::BuildFromFile(CDriveDoc& document, const ParameterSetId
 bool CParameterFileLoad::OpenDocument(CDriveDoc& document, const CString& path) {
     CBrowserUi& ui = CBrowserUi::Current();
     if (RefusedInLocalMode(document.GetTarget(), ui.Prompt())) return false;
-    // The file is read and checked apart from the drive: a file that is refused
-    // leaves the document's tree as it was.
-    bool incomplete = false;
-    std::unique_ptr<CParameterSet> read = ReadApart(path, incomplete, ui.Prompt());
+    // The file is read once, apart from the drive, and checked: a file that is
+    // refused leaves the document's tree as it was; one that passes becomes it.
+    int cutLine = 0;
+    std::unique_ptr<CParameterSet> read = ReadApart(path, cutLine, ui.Prompt());
     if (!read) return false;
     if (!document.GetTarget() && !BuildFromFile(document, ParameterSetIdentity::Of(read.get()))) return false;
     if (!document.IsOnline()) {
-        read.reset();
-        if (!ReplaceTree(document, path)) return false;
+        if (!ReplaceTree(document, path, std::move(read))) return false;
         if (CParameterSet* root = document.GetParameterSet()) root->SetModified(true);
         document.UpdateBrowserViews();
         if (IMainFrame* frame = IMainFrame::Get()) frame->ShowStatusPanel(true);
         document.SetPathName(path);
-        if (incomplete) ui.Prompt().Tell(AppTexts::LoadReplaced(kFileIncomplete, L"REPLACE", path), pvn::MB_ICONWARNING);
+        if (cutLine != 0) ui.Prompt().Tell(CutOffText(path, cutLine), pvn::MB_ICONWARNING);
         return true;
     }
-    return OpenOnline(document, path, std::move(read), incomplete);
+    return OpenOnline(document, path, std::move(read), cutLine);
 }
 
-bool CParameterFileLoad::ReplaceTree(CDriveDoc& document, const CString& path) {
+bool CParameterFileLoad::ReplaceTree(CDriveDoc& document, const CString& path, std::unique_ptr<CParameterSet> read) {
     DriveWorkPause pause(document);
-    if (document.LoadParameterFile(path)) return true;
+    if (document.LoadParameterFile(path, std::move(read))) return true;
     // The document keeps its set: its rows, its refresh and its status come back.
     pause.Resume();
     return false;
 }
 
 bool CParameterFileLoad::OpenOnline(CDriveDoc& document, const CString& path, std::unique_ptr<CParameterSet> read,
-                                    bool incomplete) {
+                                    int cutLine) {
     CBrowserUi& ui = CBrowserUi::Current();
     CTarget* drive = document.GetTarget();
     const bool large = drive->IsLargeDrive();
@@ -204,13 +217,15 @@ bool CParameterFileLoad::OpenOnline(CDriveDoc& document, const CString& path, st
         }
     }
     // Nothing would be written: say so rather than report a download.
-    if (ParameterCount(*read) == 0 && !(large && backup)) {
+    const std::size_t inFile = ParameterCount(read.get());
+    if (inFile == 0 && !(large && backup)) {
         ui.Prompt().Tell(AppTexts::LoadReplaced(kNoValuesForDrive, L"REPLACE", path), pvn::MB_ICONWARNING);
         return false;
     }
-    if (incomplete && !ConfirmPartialDownload(path, ui.Prompt())) return false;
-    read.reset();
-    if (!ReplaceTree(document, path)) return false;
+    if (cutLine != 0 && !ConfirmPartialDownload(path, cutLine, ui.Prompt())) return false;
+    // A file that covers part of the drive is normal: the result says how much.
+    const std::size_t onDrive = ParameterCount(document.GetParameterSet());
+    if (!ReplaceTree(document, path, std::move(read))) return false;
     CParameterSet* root = document.GetParameterSet();
     bool downloaded = false;
     if (large && backup) {
@@ -220,7 +235,9 @@ bool CParameterFileLoad::OpenOnline(CDriveDoc& document, const CString& path, st
         downloaded = DownloadWithBox(*drive, kDownloadingParameters, &CTarget::Download);
     }
     if (downloaded) {
-        ui.Prompt().Tell(AppTexts::Load(kDownloaded), pvn::MB_ICONINFORMATION);
+        // The parts of a large drive's backup are the user's choice: no count of parameters.
+        ui.Prompt().Tell(large && backup ? AppTexts::Load(kDownloaded) : DownloadedText(inFile, onDrive),
+                         pvn::MB_ICONINFORMATION);
     } else {
         const CString errors = root ? root->GetLastError(0) : CString();
         if (!errors.IsEmpty()) {

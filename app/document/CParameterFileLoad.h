@@ -3,6 +3,7 @@
 // offline from the file; an offline document takes the file's values; an online
 // document checks that the file is of its drive's family and versions and
 // downloads it, after which the drive is identified anew.
+#include <cstddef>
 #include <memory>
 
 #include "CString.h"
@@ -27,17 +28,26 @@ public:
 
     // The file read into a set of its own, apart from any drive; null after the
     // message when it cannot be read or holds nothing (an empty file says so).
-    // incomplete: the file was cut off inside its last line, which was left unread.
-    static std::unique_ptr<CParameterSet> ReadApart(const CString& path, bool& incomplete, IUserPrompt& prompt);
+    // cutLine: the number of the file's last line when the file was cut off
+    // inside it and it was left unread, else 0.
+    // lead goes before the message (a restore says that it failed).
+    static std::unique_ptr<CParameterSet> ReadApart(const CString& path, int& cutLine, IUserPrompt& prompt,
+                                                    const CString& lead = CString());
     // Whether the user wants the complete lines of a file cut off inside its last line downloaded.
-    static bool ConfirmPartialDownload(const CString& path, IUserPrompt& prompt);
+    static bool ConfirmPartialDownload(const CString& path, int cutLine, IUserPrompt& prompt);
+    // The warning for a file cut off inside the given line.
+    static CString CutOffText(const CString& path, int cutLine);
+    // The parameters a tree holds (its groups' parameters).
+    static std::size_t ParameterCount(CParameterSet* set);
+    // A download's success as counts: the parameters of the file written, of the drive's.
+    static CString DownloadedText(std::size_t written, std::size_t ofDrive);
 
 private:
     static bool BuildFromFile(CDriveDoc& document, const ParameterSetIdentity& file);
-    // The document's drive takes the file's tree, its readers paused meanwhile.
-    static bool ReplaceTree(CDriveDoc& document, const CString& path);
+    // The document's drive takes the tree read from the file, its readers paused meanwhile.
+    static bool ReplaceTree(CDriveDoc& document, const CString& path, std::unique_ptr<CParameterSet> read);
     // The checks that the file fits the connected drive, on the set read apart;
     // only a file that passes replaces the drive's tree and is downloaded.
     static bool OpenOnline(CDriveDoc& document, const CString& path, std::unique_ptr<CParameterSet> read,
-                           bool incomplete);
+                           int cutLine);
 };

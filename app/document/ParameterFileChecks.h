@@ -24,9 +24,10 @@ constexpr UINT kFileFamilyDiffers = 13054;
 constexpr UINT kDownloaded = 13055;
 constexpr UINT kDownloadFinishedWithErrors = 13056;
 constexpr UINT kFileEmpty = 13080;                       // REPLACE: the path
-constexpr UINT kFileIncomplete = 13081;                  // REPLACE: the path
+constexpr UINT kFileIncomplete = 13081;                  // REPLACE: the path, REPLACE_LINE: the line's number
 constexpr UINT kDownloadCompleteLinesQuestion = 13082;
 constexpr UINT kNoValuesForDrive = 13083;                // REPLACE: the path
+constexpr UINT kDownloadedCount = 13085;                 // REPLACE_WRITTEN of REPLACE_TOTAL
 constexpr UINT kDownloadingIDRunResults = 14110;
 constexpr UINT kDownloadingParameters = 245;
 

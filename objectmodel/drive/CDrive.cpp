@@ -561,10 +561,24 @@ bool CDrive::LoadParameterSet(CString file) {
     if (!m_driveParameter || m_retired) return false;
     if (!file.IsEmpty()) m_driveParameter->SetPath(file);
     const CString error = m_driveParameter->LoadFromFile(this);
+    if (!error.IsEmpty()) CLibraryFrame::ShowMessage(error);
+    return TakeNewTree(error.IsEmpty());
+}
+
+bool CDrive::TakeParameterSet(std::unique_ptr<CParameterSet> tree, CString file) {
+    if (!m_driveParameter || !tree) return false;
+    const CString previousPath = m_driveParameter->GetPath();
+    if (!file.IsEmpty()) m_driveParameter->SetPath(file);
+    if (!m_driveParameter->AdoptTree(tree, this)) {
+        m_driveParameter->SetPath(previousPath);
+        return false;
+    }
+    return TakeNewTree(true);
+}
+
+bool CDrive::TakeNewTree(bool read) {
     bool result = false;
-    if (!error.IsEmpty()) {
-        CLibraryFrame::ShowMessage(error);
-    } else {
+    if (read) {
         if (CParameterGroup* root = RootGroup(); root && m_driveInfo) {
             bool unsupported = false;
             m_driveInfo->IdentifyLargeDrive(root->GetName(), root->GetOsVersion(), unsupported);

@@ -115,6 +115,7 @@ public:
     void SetMonitorStopDuration(int monitor, DWORD duration) override;
     bool SaveParameterSet(CString file) override;
     bool LoadParameterSet(CString file) override;
+    bool TakeParameterSet(std::unique_ptr<CParameterSet> tree, CString file) override;
     bool GetParameterSet(CParameterSet*& root) override;
     bool IsRunning() override;
     bool IsStopped() override;
@@ -176,6 +177,9 @@ private:
     static bool IsPlace(int monitor) { return monitor >= 0 && monitor < kMonitorPlaces; }
     CParameterGroup* RootGroup() const;
     void TakeWizardFromFixedFile();
+    // After a tree was read from a file (read) or its read failed: the drive's
+    // identification, wizard and large-drive marks follow the new tree.
+    bool TakeNewTree(bool read);
     bool SaveAllMonitors(const CString& file);
     bool LoadAllMonitors(const CString& file);
 

@@ -105,6 +105,10 @@ void CTarget::SetMonitorStopCondition(int, WORD) { ReportMissing(L"SetMonitorSto
 void CTarget::SetMonitorStopDuration(int, DWORD) { ReportMissing(L"SetMonitorStopDuration(int, ulong)"); }
 bool CTarget::SaveParameterSet(CString) { ReportMissing(L"SaveParameterSet(CString)"); return false; }
 bool CTarget::LoadParameterSet(CString) { ReportMissing(L"LoadParameterSet(CString)"); return false; }
+bool CTarget::TakeParameterSet(std::unique_ptr<CParameterSet>, CString) {
+    ReportMissing(L"TakeParameterSet(CParameterSet*, CString)");
+    return false;
+}
 bool CTarget::GetParameterSet(CParameterSet*&) { ReportMissing(L"GetParameterSet(CParameterSet* &)"); return false; }
 bool CTarget::IsRunning() { ReportMissing(L"IsRunning()"); return false; }
 bool CTarget::IsStopped() { ReportMissing(L"IsStopped()"); return false; }

@@ -140,6 +140,9 @@ public:
     virtual int GetMaxMonitorCount();
     virtual CString CheckCommissionWizard();
     virtual CString LoadCommissionWizard(int& result);
+    // LoadParameterSet for a tree already read from the file (LoadRestoredParameterSet),
+    // so that the file is read once: the tree becomes the drive's.
+    virtual bool TakeParameterSet(std::unique_ptr<CParameterSet> tree, CString file);
 
     // The program calls this once, after loading its language library and before
     // building any drive.

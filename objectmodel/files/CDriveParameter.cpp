@@ -36,11 +36,11 @@ void CDriveParameter::InstallRoot(std::unique_ptr<CParameterGroup> root) {
     m_rootView = m_root.get();
 }
 
-CString CDriveParameter::ReadParameterFile(const CString& path, CParameterGroup& root, bool* incomplete) {
+CString CDriveParameter::ReadParameterFile(const CString& path, CParameterGroup& root, int* cutLine) {
     CParFile file;
     file.SetPath(path);
     file.ReadFile(&root, true);
-    if (incomplete) *incomplete = file.IsIncomplete();
+    if (cutLine) *cutLine = file.CutLine();
     return file.GetErrorMessage();
 }
 
@@ -52,6 +52,22 @@ CString CDriveParameter::LoadFromFile(CTarget* drive) {
     if (IsLargeDriveName(m_root->GetName())) MarkLargeDrive();
     m_emptySet = false;
     return CString();
+}
+
+bool CDriveParameter::AdoptTree(std::unique_ptr<CParameterSet>& tree, CTarget* drive) {
+    auto* root = dynamic_cast<CParameterGroup*>(tree.get());
+    if (!root || root->GetParent()) return false;
+    tree.release();
+    std::unique_ptr<CParameterGroup> owned(root);
+    // A restored set is marked large by a looser rule than a drive's tree.
+    owned->SetIsLargeDrive(false);
+    for (const auto& child : owned->Children())
+        if (auto* group = dynamic_cast<CParameterGroup*>(child.get())) group->SetIsLargeDrive(false);
+    owned->SetTarget(drive);
+    InstallRoot(std::move(owned));
+    if (IsLargeDriveName(m_root->GetName())) MarkLargeDrive();
+    m_emptySet = false;
+    return true;
 }
 
 CString CDriveParameter::Save() {
@@ -114,9 +130,9 @@ bool CDriveParameter::SetRootInfo(CString name, CString osVersion, CString hwVer
 
 bool CDriveParameter::UpdateSlaveAddress(WORD node) { return m_root && m_root->UpdateSlaveAddress(node); }
 
-std::unique_ptr<CParameterSet> CDriveParameter::LoadRestoredSet(CString path, CString& error, bool* incomplete) {
+std::unique_ptr<CParameterSet> CDriveParameter::LoadRestoredSet(CString path, CString& error, int* cutLine) {
     auto root = std::make_unique<CParameterGroup>(nullptr);
-    error = ReadParameterFile(path, *root, incomplete);
+    error = ReadParameterFile(path, *root, cutLine);
     if (!error.IsEmpty()) return nullptr;
     if (HoldsLargeDriveName(root->GetName())) MarkLargeDrive(*root);
     return root;

@@ -27,6 +27,10 @@ public:
     // Reads the parameter text file at the path into a new tree bound to the drive
     // (null: a tree bound to no drive). A root named MVR918 or MVR936 is marked large.
     CString LoadFromFile(CTarget* drive);
+    // The same for a tree the caller read already (LoadRestoredSet): it becomes
+    // the drive's, marked as LoadFromFile marks it. A tree that is not a root
+    // group is refused with false and left as it was.
+    bool AdoptTree(std::unique_ptr<CParameterSet>& tree, CTarget* drive);
     CString Save();
     // Reads the drive's group list into a new tree; the groups read their
     // children on first use.
@@ -50,9 +54,9 @@ public:
     // Reads a parameter text file into a new tree that the caller owns; null with
     // the error text on failure. A root whose name holds "mvr" and "936" or "918"
     // is marked large.
-    // incomplete (when given) tells whether the file was cut off inside its last
-    // line, which was left unread.
-    static std::unique_ptr<CParameterSet> LoadRestoredSet(CString path, CString& error, bool* incomplete = nullptr);
+    // cutLine (when given) is the number of the file's last line when the file
+    // was cut off inside it and it was left unread, else 0.
+    static std::unique_ptr<CParameterSet> LoadRestoredSet(CString path, CString& error, int* cutLine = nullptr);
     // Writes the set with its values; a large drive's set written to a .pvb file
     // also gets its backup check and identification-run records.
     static bool SaveRestoredSet(CParameterSet* set, CString path, CString& error);
@@ -60,7 +64,7 @@ public:
 private:
     CString ReadStructure(CTarget* drive, bool largeDrive);
     void InstallRoot(std::unique_ptr<CParameterGroup> root);
-    static CString ReadParameterFile(const CString& path, CParameterGroup& root, bool* incomplete = nullptr);
+    static CString ReadParameterFile(const CString& path, CParameterGroup& root, int* cutLine = nullptr);
     static void MarkLargeDrive(CParameterGroup& root);
 
     std::unique_ptr<CParameterGroup> m_root;

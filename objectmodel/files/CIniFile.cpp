@@ -42,11 +42,15 @@ CString FillFields(const CString& text, std::initializer_list<CString> values) {
 
 bool IsLineEnd(wchar_t c) { return c == L'\r' || c == L'\n'; }
 
-// The byte-order mark that starts a file written as UTF-8.
+// The byte-order marks that start a file written as UTF-8 or as UTF-16 (little-endian).
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16Mark = "\xFF\xFE";
 
 std::wstring Decode(std::string_view bytes) {
     if (bytes.starts_with(kUtf8Mark)) return CString::FromUtf8(bytes.substr(kUtf8Mark.size())).str();
+    // An editor's "Unicode" text: without its mark it reads as 8-bit text full of
+    // NUL characters, which the settings check refuses.
+    if (bytes.starts_with(kUtf16Mark)) return CString::FromUtf16LE(bytes.substr(kUtf16Mark.size())).str();
     return CWholeFile::DecodeAnsi(bytes);
 }
 
@@ -161,26 +165,21 @@ bool CIniFile::ReadSettingsFile(bool& notIniText) {
     return true;
 }
 
+// Any text the engine reads is a settings text, comments, blank lines and lines
+// it takes as odd entries included: they hold the user's own settings around
+// them. Only what no editor writes as text is refused: NUL and other control
+// characters (binary data, UTF-16 without its mark) and overlong lines.
 bool CIniFile::IsIniText(std::wstring_view text) {
-    bool anyLine = false;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = pos;
-        while (end < text.size() && !IsLineEnd(text[end])) {
-            const wchar_t c = text[end];
-            if ((c < L' ' && c != L'\t') || c == 0x7F) return false;
-            ++end;
+    std::size_t lineLength = 0;
+    for (const wchar_t c : text) {
+        if (IsLineEnd(c)) {
+            lineLength = 0;
+            continue;
         }
-        const std::wstring_view line = text.substr(pos, end - pos);
-        pos = end;
-        while (pos < text.size() && IsLineEnd(text[pos])) ++pos;
-        if (line.size() > kMaxLineLength) return false;
-        if (line.empty()) continue;
-        const bool section = line.front() == L'[' && line.back() == L']';
-        if (!section && line.front() != L';' && line.find(L'=') == std::wstring_view::npos) return false;
-        anyLine = true;
+        if ((c < L' ' && c != L'\t') || c == 0x7F) return false;
+        if (++lineLength > kMaxLineLength) return false;
     }
-    return anyLine;
+    return true;
 }
 
 void CIniFile::ReadText(std::wstring_view text) {

@@ -26,13 +26,14 @@ public:
 
     // Reads the file into the tables, merging with what they hold. false with
     // the error text when the file is missing or cannot be read. A file that
-    // starts with the UTF-8 byte-order mark is UTF-8, any other Windows-1252.
+    // starts with the UTF-8 byte-order mark is UTF-8, one that starts with the
+    // UTF-16 mark UTF-16 (little-endian), any other Windows-1252.
     bool ReadFile();
-    // The same for a file the program writes itself, which must look like one:
-    // false with notIniText set (and the tables as they were) when it is empty,
-    // holds control characters (binary, UTF-16), a line longer than
-    // kMaxLineLength, or a line that is neither "[section]", "name=value" nor a
-    // ";" comment (a file cut off).
+    // The same for the program's settings file, which a user may have edited by
+    // hand: every text is read as ReadFile reads it (comments, blank lines, odd
+    // lines), but false with notIniText set (and the tables as they were) when
+    // the file cannot be a text at all: control characters (binary data, NUL
+    // bytes, UTF-16 without its mark) or a line longer than kMaxLineLength.
     bool ReadSettingsFile(bool& notIniText);
     // Writes the tables to the file; a failure goes to the error store. The file
     // is Windows-1252 as long as every text fits that code page, so that older

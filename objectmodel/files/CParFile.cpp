@@ -43,6 +43,7 @@ constexpr unsigned kIdBadLimits = 22;
 constexpr unsigned kIdHeaderMarker = 69;      // "PARVANE 2 Parameters & Signal file"
 constexpr unsigned kIdBadHeader = 70;
 constexpr unsigned kIdCannotWrite = 430;      // "Could not open file for write.\n\n"
+constexpr unsigned kIdWriteFailed = 907;      // "Could not write the file.\n\n"
 constexpr int kMaxSystemText = 255;
 
 constexpr std::wstring_view kGroupMark = L";-1;0;";
@@ -204,7 +205,7 @@ DWORD CParFile::ParseStoredValue(std::wstring_view text) {
 bool CParFile::ReadFile(CParameterGroup* root, bool values) {
     m_lineNumber = 1;
     m_errorText.Empty();
-    m_incomplete = false;
+    m_cutLine = 0;
     struct stat status {};
     if (::stat(m_path.ToUtf8().c_str(), &status) != 0) {
         m_errorText = CLibraryFrame::ReplaceAll(Text(kIdFileMissing), L"REPLACENAME", m_path);
@@ -223,14 +224,13 @@ bool CParFile::ReadFile(CParameterGroup* root, bool values) {
     std::wstring_view line;
     std::string_view bytes;
     if (!file.ReadLine(line)) return true;
-    if (IsCutOff(file)) return true;
+    if (IsCutOff(file, std::count(line.begin(), line.end(), kSeparator) >= 2)) return true;
     ReadVersionLine(CString(line), root);
     ++m_lineNumber;
 
     CParameterGroup* group = nullptr;
     Fields fields;
     while (file.ReadLine(line, bytes)) {
-        if (IsCutOff(file)) break;
         const std::wstring_view text = line;
         Split(text, bytes, fields);
         const std::size_t separators = fields.count - 1;
@@ -238,6 +238,11 @@ bool CParFile::ReadFile(CParameterGroup* root, bool values) {
         const bool groupFields = fields[1] == L"-1" && fields[2] == L"0";
         // A parameter whose limits are -1 and 0 also holds ";-1;0;": the fields tell.
         const bool groupLine = (groupFields || !parameterShape) && text.find(kGroupMark) != std::wstring_view::npos;
+        // The writer ends group and parameter lines with a separator, after the
+        // stored value where there is one: a last line so ended is whole.
+        const bool closed = !text.empty() && text.back() == kSeparator;
+        const bool whole = closed && (groupLine || (parameterShape && (!values || separators == 11)));
+        if (IsCutOff(file, whole)) break;
         if (groupLine) {
             group = ReadGroupLine(fields, root);
         } else if (parameterShape) {
@@ -255,12 +260,13 @@ bool CParFile::ReadFile(CParameterGroup* root, bool values) {
     return true;
 }
 
-// The last line of a file that ends without a line end was cut off (the writer
-// ends every line): it is not read, so no part of a value goes into the tree,
-// and the file counts as incomplete.
-bool CParFile::IsCutOff(const CTextFile& file) {
-    if (!file.AtEnd() || !file.EndsInsideALine()) return false;
-    m_incomplete = true;
+// A last line without a line end is read when it is whole: scripts and hand
+// edits often leave the last line end off. One that may have been cut (a value
+// that could go on) is not read, so no part of a value goes into the tree; the
+// file counts as incomplete and the line's number is kept.
+bool CParFile::IsCutOff(const CTextFile& file, bool wholeLine) {
+    if (!file.AtEnd() || !file.EndsInsideALine() || wholeLine) return false;
+    m_cutLine = m_lineNumber;
     return true;
 }
 
@@ -510,7 +516,7 @@ bool CParFile::Write(CParameterGroup* root, bool values, bool largeDriveData) {
     if (data) WriteLargeDriveLines(file, *data);
     // One commit: the file is the old one or the whole new one, and its result is the write's.
     if (!file.Close()) {
-        m_errorText = Text(kIdCannotWrite) + file.ErrorText().Left(kMaxSystemText);
+        m_errorText = Text(kIdWriteFailed) + file.ErrorText().Left(kMaxSystemText);
         return false;
     }
     return true;
@@ -562,5 +568,5 @@ void CParFile::WriteLargeDriveData(CParameterGroup* root) {
     }
     file.SeekToEnd();
     WriteLargeDriveLines(file, *data);
-    if (!file.Close()) m_errorText = Text(kIdCannotWrite) + file.ErrorText().Left(kMaxSystemText);
+    if (!file.Close()) m_errorText = Text(kIdWriteFailed) + file.ErrorText().Left(kMaxSystemText);
 }

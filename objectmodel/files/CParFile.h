@@ -37,8 +37,10 @@ public:
     // them empties them.
     CString GetErrorMessage();
     // Whether the last read found the file cut off inside its last line, which
-    // it left unread.
-    bool IsIncomplete() const { return m_incomplete; }
+    // it left unread; the line's number (1 for the file's first), 0 when whole.
+    // A last line without a line end that holds all its fields is whole.
+    bool IsIncomplete() const { return m_cutLine != 0; }
+    int CutLine() const { return m_cutLine; }
     // Appends the root's large-drive backup records ("bck" lines) to the file,
     // after uploading the values they record from the drive.
     void WriteLargeDriveData(CParameterGroup* root);
@@ -65,7 +67,7 @@ private:
     };
 
     bool HasHeaderLine() const;
-    bool IsCutOff(const CTextFile& file);
+    bool IsCutOff(const CTextFile& file, bool wholeLine);
     bool ReadHeader(CTextFile& file);
     void ReadVersionLine(const CString& line, CParameterGroup* root);
     CParameterGroup* ReadGroupLine(const Fields& fields, CParameterGroup* root);
@@ -87,5 +89,5 @@ private:
     int m_lineNumber = 1;
     CString m_errorText;
     CString m_path;
-    bool m_incomplete = false;
+    int m_cutLine = 0;
 };

@@ -193,6 +193,44 @@ TEST_F(BackupOnSimulator, APartOfTheFileGoesBackIntoTheDriveAndAnAbortedRestoreL
     EXPECT_EQ(dialog->result(), QDialog::Rejected) << "the dialog closed after the restore";
 }
 
+// A drive image typed as "x.pvb" is saved as "x.pvb.var" and restored as the
+// drive image it is: the kind is the name's own extension. A file that does not
+// load says plainly that the restore failed.
+TEST_F(BackupOnSimulator, ATypedPvbNameStaysADriveImageAndAFailedRestoreSaysSo) {
+    CDriveDoc* document = OnlineSap();
+    ASSERT_NE(document, nullptr);
+    {
+        auto backup = Dialog(CBackupDlg::kBackup, *document);
+        backup->FileNameEdit()->setText(QString::fromStdString(File("x.pvb")));
+        backup->OnFileNameKillFocus();
+        EXPECT_EQ(backup->FileNameEdit()->text().toStdString(), File("x.pvb.var"));
+        backup->OnStart();
+        EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(14073))) << "Backup done successfully";
+    }
+    CSAPBackupRestoreFileManager file{CString()};
+    ASSERT_TRUE(file.LoadBackupFile(CString::FromUtf8(File("x.pvb.var"))));
+    std::vector<BYTE> userSet1;
+    ASSERT_TRUE(file.GetSubsetData(2, userSet1));
+    ASSERT_TRUE(Sap().StoredFile(kUserSet1Key).empty());
+
+    m_prompt->Clear();
+    auto restore = Dialog(CBackupDlg::kRestore, *document);
+    restore->SetSubsetChooser([](const std::array<bool, 6>&) { return 2; });
+    restore->FileNameEdit()->setText(QString::fromStdString(File("x.pvb.var")));
+    restore->OnStart();
+    EXPECT_FALSE(m_prompt->WasShown(AppTexts::Load(14068))) << "no question meant for parameter backups";
+    EXPECT_EQ(Sap().StoredFile(kUserSet1Key), userSet1) << "user parameter set 1 written";
+    EXPECT_TRUE(document->IsOnline());
+
+    m_files.Write("kaputt.var", "not a backup image");
+    m_prompt->Clear();
+    auto broken = Dialog(CBackupDlg::kRestore, *document);
+    broken->FileNameEdit()->setText(QString::fromStdString(File("kaputt.var")));
+    broken->OnStart();
+    ASSERT_EQ(m_prompt->Messages().size(), 1u);
+    EXPECT_EQ(m_prompt->Messages()[0].Left(AppTexts::Load(14112).GetLength()), AppTexts::Load(14112));
+}
+
 TEST_F(BackupOnSimulator, ADriveWithoutABackupImageSaysSoAndKeepsTheDialog) {
     CDriveDoc* document = OnlineSap(false);
     ASSERT_NE(document, nullptr);

@@ -357,7 +357,7 @@ TEST_F(DriveLifetime, AParameterFileThatCannotBeReadLeavesEveryWindowOnTheDrive)
     const std::string broken = m_settings.PathC().ToUtf8() + "/Prüfstand kaputt.par";
     std::ofstream(broken) << "not a parameter file\n";
     CParameterSet* tree = document->GetParameterSet();
-    EXPECT_FALSE(document->LoadParameterFile(CString::FromUtf8(broken)));
+    EXPECT_FALSE(document->OnOpenDocument(CString::FromUtf8(broken)));
     guitest::ProcessEvents();
     EXPECT_EQ(document->GetParameterSet(), tree);
     EXPECT_NE(MonitorWindow::FindView(*document), nullptr);

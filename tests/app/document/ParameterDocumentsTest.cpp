@@ -21,6 +21,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <sys/inotify.h>
 
 #include "AppTexts.h"
 #include "CBrowserCommands.h"
@@ -64,6 +65,32 @@ Values ValuesOf(CDriveDoc* document) {
     };
     walk(document ? document->GetParameterSet() : nullptr);
     return values;
+}
+
+// The texts of a file cut off inside the given line, and of a download that
+// wrote so many of the drive's parameters.
+CString CutOffText(const CString& path, int line) {
+    CString text = AppTexts::LoadReplaced(13081, L"REPLACE_LINE", CString::FormatC(L"%d", line));
+    text.Replace(L"REPLACE", path);
+    return text;
+}
+
+CString DownloadedText(std::size_t written, std::size_t ofDrive) {
+    CString text = AppTexts::LoadReplaced(13085, L"REPLACE_WRITTEN", CString::FormatC(L"%zu", written));
+    text.Replace(L"REPLACE_TOTAL", CString::FormatC(L"%zu", ofDrive));
+    return text;
+}
+
+// The parameter lines of a file's text: those of nine or more separators.
+std::size_t ParameterLines(const std::string& text) {
+    std::size_t count = 0, start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        count += std::count(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(end), ';') >= 9;
+        start = end + 1;
+    }
+    return count;
 }
 
 class ParameterDocuments : public OnlineFixture {
@@ -239,9 +266,11 @@ TEST_F(ParameterDocuments, AFileOfTheDrivesFamilyIsDownloadedAndTheDriveReadAgai
     m_prompt->QueueFile(path);
     m_prompt->QueueAnswer(pvn::IDYES);
     Frame().RouteCommand(Cmd::FileOpen);
-    EXPECT_EQ(m_prompt->Messages(), (std::vector<CString>{AppTexts::Load(5049), AppTexts::Load(13055)}));
+    const std::size_t all = ParameterLines(m_settings.Read("edited.pvp"));
+    const CString downloaded = DownloadedText(all, all);
+    EXPECT_EQ(m_prompt->Messages(), (std::vector<CString>{AppTexts::Load(5049), downloaded}));
     for (const ScriptedPrompt::Entry& entry : m_prompt->Entries())
-        if (entry.text == AppTexts::Load(13055)) {
+        if (entry.text == downloaded) {
             EXPECT_EQ(entry.style, UINT(pvn::MB_ICONINFORMATION)) << "a success, not a warning";
         }
     EXPECT_EQ(DriveValue(kRegisterAC, 1202), 75);
@@ -357,7 +386,9 @@ TEST_F(ParameterDocuments, FilesThatAreNotWhatTheySeemWriteNothingUnasked) {
 
     // Cut off: No writes nothing, Yes writes the complete lines only.
     const CString cut = File("gekürzt.pvp");
-    const CString incomplete = AppTexts::LoadReplaced(13081, L"REPLACE", cut);
+    const std::string cutText = m_settings.Read("gekürzt.pvp");
+    const int cutLine = static_cast<int>(std::count(cutText.begin(), cutText.end(), '\n')) + 1;
+    const CString incomplete = CutOffText(cut, cutLine);
     m_prompt->Clear();
     m_prompt->QueueFile(cut);
     m_prompt->QueueAnswer(pvn::IDYES);
@@ -375,11 +406,99 @@ TEST_F(ParameterDocuments, FilesThatAreNotWhatTheySeemWriteNothingUnasked) {
     m_prompt->QueueAnswer(pvn::IDYES);
     Frame().RouteCommand(Cmd::FileOpen);
     ASSERT_EQ(m_prompt->Messages().size(), 3u);
-    EXPECT_EQ(m_prompt->Messages()[2], AppTexts::Load(13055));
+    EXPECT_EQ(m_prompt->Messages()[2], DownloadedText(ParameterLines(cutText), ParameterLines(whole)))
+        << "the cut line is not counted: " << m_prompt->Messages()[2].ToUtf8();
     EXPECT_EQ(DriveValue(kRegisterAC, 1202), 75) << "a complete line is written";
     const auto writes = Writes();
     EXPECT_TRUE(std::none_of(writes.begin(), writes.end(), [](const auto& write) { return write.first == 2204; }))
         << "the cut line is not";
+    ASSERT_NE(ReidentifiedDocument(online), nullptr);
+}
+
+// A last line that is whole but has no line end is read, offline and online; a
+// file that stops at a line end is downloaded and says how much of the drive
+// it held; opening a file reads it once.
+TEST_F(ParameterDocuments, AWholeLastLineIsReadAPartialFileSaysHowMuchAndAFileIsReadOnce) {
+    StartBus({kRegisterAC});
+    StartApp({kRegisterAC, kRegisterAC});
+    SaveEditedOfflineDrive(File("whole.pvp"));
+    const std::string whole = m_settings.Read("whole.pvp");
+    ASSERT_TRUE(whole.ends_with("\r\n"));
+    const std::string noEnd = whole.substr(0, whole.size() - 2);
+    // The last line's register (its second field) and the value the document shows for it.
+    const std::string lastLine = noEnd.substr(noEnd.rfind("\r\n") + 2);
+    const std::size_t firstSeparator = lastLine.find(';');
+    const WORD lastRegister = static_cast<WORD>(
+        std::stoul(lastLine.substr(firstSeparator + 1, lastLine.find(';', firstSeparator + 1) - firstSeparator - 1)));
+    m_settings.Write("ohne Ende.pvp", noEnd);
+
+    // Offline: the document shows the last line's value, and nothing is said.
+    m_prompt->QueueFile(File("ohne Ende.pvp"));
+    Frame().RouteCommand(Cmd::FileOpen);
+    guitest::ProcessEvents();
+    CDriveDoc* offline = Frame().GetActiveDriveDoc();
+    ASSERT_NE(offline, nullptr);
+    EXPECT_TRUE(m_prompt->Messages().empty()) << m_prompt->Messages().front().ToUtf8();
+    const CString lastValue = ValuesOf(offline)[lastRegister];
+    ASSERT_FALSE(lastValue.IsEmpty());
+    // An opened file counts as changed: closing asks, and No keeps the file as it is.
+    m_prompt->QueueAnswer(pvn::IDNO);
+    ASSERT_TRUE(offline->SaveModified());
+    offline->OnCloseDocument();
+    guitest::ProcessEvents();
+    EXPECT_EQ(m_prompt->Messages().size(), 1u);
+    EXPECT_EQ(m_settings.Read("ohne Ende.pvp"), noEnd);
+
+    // Online: every parameter of the file is written, the last one too.
+    CDriveDoc* online = NewOnlineDrive();
+    ASSERT_TRUE(online && online->IsOnline());
+    const std::size_t ofDrive = ValuesOf(online).size();
+    RecordWrites(kRegisterAC);
+    m_prompt->Clear();
+    m_prompt->QueueFile(File("ohne Ende.pvp"));
+    m_prompt->QueueAnswer(pvn::IDYES);
+    Frame().RouteCommand(Cmd::FileOpen);
+    const std::size_t all = ParameterLines(whole);
+    EXPECT_EQ(m_prompt->Messages(), (std::vector<CString>{AppTexts::Load(5049), DownloadedText(all, ofDrive)}));
+    {
+        const auto writes = Writes();
+        EXPECT_TRUE(std::any_of(writes.begin(), writes.end(), [&](const auto& w) { return w.first == lastRegister; }))
+            << "the last line is written";
+    }
+    online = ReidentifiedDocument(online);
+    ASSERT_NE(online, nullptr);
+    EXPECT_EQ(ValuesOf(online)[lastRegister], lastValue);
+
+    // A file that stops at a line end after 27 parameters: downloaded, and said so.
+    std::size_t end = 0;
+    while (ParameterLines(whole.substr(0, end)) < 27) end = whole.find("\r\n", end) + 2;
+    m_settings.Write("27.pvp", whole.substr(0, end));
+    ASSERT_EQ(ParameterLines(whole.substr(0, end)), 27u);
+    m_prompt->Clear();
+    m_prompt->QueueFile(File("27.pvp"));
+    m_prompt->QueueAnswer(pvn::IDYES);
+    Frame().RouteCommand(Cmd::FileOpen);
+    EXPECT_EQ(m_prompt->Messages(), (std::vector<CString>{AppTexts::Load(5049), DownloadedText(27, ofDrive)}));
+    online = ReidentifiedDocument(online);
+    ASSERT_NE(online, nullptr);
+
+    // Opening a file reads it once: the file system counts its openings.
+    m_settings.Write("einmal.pvp", whole);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, m_settings.File("einmal.pvp").c_str(), IN_OPEN), 0);
+    m_prompt->Clear();
+    m_prompt->QueueFile(File("einmal.pvp"));
+    m_prompt->QueueAnswer(pvn::IDYES);
+    Frame().RouteCommand(Cmd::FileOpen);
+    int reads = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+        for (ssize_t at = 0; at < n; at += static_cast<ssize_t>(sizeof(inotify_event) + reinterpret_cast<inotify_event*>(events + at)->len))
+            reads += (reinterpret_cast<inotify_event*>(events + at)->mask & IN_OPEN) != 0;
+    ::close(watch);
+    EXPECT_EQ(reads, 1) << "the file is read once";
+    EXPECT_EQ(m_prompt->Messages(), (std::vector<CString>{AppTexts::Load(5049), DownloadedText(all, ofDrive)}));
     ASSERT_NE(ReidentifiedDocument(online), nullptr);
 }
 
@@ -506,9 +625,11 @@ TEST_F(ParameterDocuments, ARestoreWritesABackupOfTheDrivesFamilyOnly) {
         {"the drive's family", kRegisterAC, backup, true, AppTexts::Load(14104), true},
         {"a drive that cannot be built", kUnknownModel, backup, false, CString(), false},
         {"an empty file", kRegisterAC, File("leer.pvb"), false,
-         AppTexts::LoadReplaced(13080, L"REPLACE", File("leer.pvb")), false},
+         AppTexts::Load(14112) + L"\n\n" + AppTexts::LoadReplaced(13080, L"REPLACE", File("leer.pvb")), false},
         {"a file cut off", kRegisterAC, File("gekürzt.pvb"), false,
-         AppTexts::LoadReplaced(13081, L"REPLACE", File("gekürzt.pvb")), false},
+         CutOffText(File("gekürzt.pvb"),
+                    static_cast<int>(std::count(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.find("\r\n2204;")), '\n')) + 2),
+         false},
     };
     for (const Case& c : cases) {
         ScanNodes(c.node, c.node);

@@ -207,6 +207,34 @@ TEST_F(Settings, AMissingFileIsReportedOnceAndSavingCreatesItsFolder) {
     EXPECT_EQ(settings.GetPath(), folder + L"/cpvn2.ini");
 }
 
+// A file edited by hand is the user's own: comments, blank lines and a header
+// with a blank after it are read as the engine reads them, and the bus settings
+// around them are used, not the defaults.
+TEST_F(Settings, AHandEditedFileIsReadWithItsBusSettings) {
+    const char* const edits[] = {"# my adapter\r\n", "\t\r\n", "   \r\n", "[Comment] \r\n"};
+    for (const char* edit : edits) {
+        SCOPED_TRACE(edit);
+        guitest::TempFolder folder;
+        folder.Write("cpvn2.ini", std::string("[Startup]\r\nStartInOnlineMode=0\r\n") + edit +
+                                      "[UserBusSettings]\r\n" + edit +
+                                      "BaudRate=19200\r\nByteSize=8\r\nCommPort=3\r\nFlowControl=0\r\n"
+                                      "Parity=2\r\nStopBits=0\r\nTimeOut=1500\r\nFirstNode=1\r\n"
+                                      "LastNode=10\r\nRetries=4\r\nMVR936Series=0\r\n");
+        ScriptedPrompt prompt;
+        CAppSettings settings(folder.PathC());
+        settings.Load(prompt);
+        EXPECT_TRUE(prompt.Messages().empty());
+        EXPECT_FALSE(folder.Exists("cpvn2.ini.unreadable"));
+        EXPECT_EQ(settings.GetStartInOnlineMode(), 0);
+        const CBusSettings* bus = settings.GetUserBusSettings();
+        ASSERT_NE(bus, nullptr);
+        EXPECT_EQ(bus->GetCommPort(), 3);
+        EXPECT_EQ(bus->GetBaudRate(), 19200u);
+        EXPECT_EQ(bus->GetParity(), 2);
+        EXPECT_EQ(bus->GetTimeOut(), 1500u);
+    }
+}
+
 // A file that is not a settings file may still be the user's work: it goes to
 // a name of its own before the defaults are written over it, and the user is
 // told once where it went.
@@ -216,10 +244,9 @@ TEST_F(Settings, AFileThatIsNotASettingsFileIsKeptAsideAndTheUserToldOnce) {
         std::string bytes;
     };
     const Case cases[] = {
-        {"empty", ""},
-        {"UTF-16", std::string("\xFF\xFE[\0S\0]\0\r\0\n\0", 10)},
+        {"UTF-16 without its mark", std::string("[\0S\0]\0\r\0\n\0", 8)},
         {"random", std::string("\x8F\x03\xA1\x00\x17\xFEz\x91", 8)},
-        {"cut off", "[Startup]\r\nStartInOnlineMode=0\r\n[SPTo"},
+        {"NUL bytes", std::string("[Startup]\r\nStartInOnlineMode=0\0\0\r\n", 33)},
         {"a 10 MB line", "[Startup]\r\nStartInOnlineMode=" + std::string(10 << 20, '0') + "\r\n"},
     };
     for (const Case& c : cases) {
@@ -245,11 +272,12 @@ TEST_F(Settings, AFileThatIsNotASettingsFileIsKeptAsideAndTheUserToldOnce) {
     // A file kept earlier is never replaced.
     guitest::TempFolder folder;
     folder.Write("cpvn2.ini.unreadable", "first");
-    folder.Write("cpvn2.ini", "second");
+    const std::string second("second\0", 7);
+    folder.Write("cpvn2.ini", second);
     ScriptedPrompt prompt;
     CAppSettings(folder.PathC()).Load(prompt);
     EXPECT_EQ(folder.Read("cpvn2.ini.unreadable"), "first");
-    EXPECT_EQ(folder.Read("cpvn2.ini.unreadable-2"), "second");
+    EXPECT_EQ(folder.Read("cpvn2.ini.unreadable-2"), second);
     ASSERT_EQ(prompt.Messages().size(), 1u);
     EXPECT_NE(prompt.Messages()[0].Find(L"cpvn2.ini.unreadable-2"), -1);
 }

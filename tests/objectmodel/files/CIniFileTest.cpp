@@ -140,7 +140,11 @@ TEST_F(IniFileTest, ATextBeyondTheCodePageWritesTheFileAsUtf8AfterAMark) {
     EXPECT_EQ(m_ini.GetValue(L"A", L"y"), CString(L"\u00c3\u00a4"));
 }
 
-TEST_F(IniFileTest, ASettingsFileReadsOnlyWhenItLooksLikeOne) {
+// A settings file is read whenever it is a text: what a hand edit leaves (a
+// "#" comment, a line of blanks or a tab, a header with a blank after it, a
+// file cut off) is read as the engine reads it. Only what cannot be a text is
+// refused.
+TEST_F(IniFileTest, ASettingsFileIsReadWheneverItIsAText) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -148,15 +152,18 @@ TEST_F(IniFileTest, ASettingsFileReadsOnlyWhenItLooksLikeOne) {
     };
     const Case cases[] = {
         {"the program's own", "[A]\r\nx=1\r\n\r\n[B]\r\ny=\r\n", true},
-        {"UTF-8 with its mark", "\xEF\xBB\xBF[A]\r\nx=\xE6\xBC\xA2\r\n", true},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF[A]\r\nx=1\xE6\xBC\xA2\r\n", true},
+        {"UTF-16 with its mark", std::string("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0" "1\0", 18), true},
         {"hand-made: comment, tab, no last line end", "; mine\n[A]\nx=1\t2\ny=3", true},
-        {"a line as long as allowed", "[A]\nx=" + std::string(CIniFile::kMaxLineLength - 2, 'v') + "\n", true},
-        {"empty", "", false},
-        {"line ends only", "\r\n\r\n", false},
-        {"UTF-16", std::string("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0" "1\0", 18), false},
+        {"a # comment", "# my port\r\n[A]\r\nx=1\r\n", true},
+        {"a line of blanks and one of a tab", "[A]\r\n   \r\nx=1\r\n\t\r\n", true},
+        {"a header with a blank after it", "[A]\r\nx=1\r\n[B] \r\ny=2\r\n", true},
+        {"cut off in a header", "[A]\r\nx=1\r\n[Bus", true},
+        {"cut off in a name", "[A]\r\nx=1\r\nUpdateR", true},
+        {"a line as long as allowed", "[A]\nx=1" + std::string(CIniFile::kMaxLineLength - 3, 'v') + "\n", true},
+        {"UTF-16 without its mark", std::string("[\0A\0]\0\r\0\n\0x\0=\0" "1\0", 16), false},
+        {"NUL bytes", std::string("[A]\nx=1\0\0\0\n", 10), false},
         {"binary", std::string("[A]\nx=\x01\x02\x7F\n"), false},
-        {"cut off in a header", "[A]\r\nx=1\r\n[Bus", false},
-        {"cut off in a name", "[A]\r\nx=1\r\nUpdateR", false},
         {"a line too long", "[A]\nx=" + std::string(CIniFile::kMaxLineLength - 1, 'v') + "\n", false},
     };
     for (const Case& c : cases) {
@@ -167,12 +174,20 @@ TEST_F(IniFileTest, ASettingsFileReadsOnlyWhenItLooksLikeOne) {
         bool notIniText = !c.settings;
         EXPECT_EQ(ini.ReadSettingsFile(notIniText), c.settings);
         EXPECT_EQ(notIniText, !c.settings);
-        if (c.settings) EXPECT_GT(ini.GetNumKeys(), 1);
+        if (c.settings) EXPECT_EQ(ini.GetValue(L"A", L"x").Left(1), CString(L"1"));
         else EXPECT_EQ(ini.GetNumKeys(), 1) << "a file not taken leaves the tables as they were";
         // The plain read takes anything.
         CIniFile plain(WidePath("settings.ini"));
         EXPECT_TRUE(plain.ReadFile());
     }
+    // Read as the engine reads: a header with a blank after it is no header.
+    WriteBytes(Path("settings.ini"), "# mine\r\n[A]\r\n \t\r\nx=1\r\n[B] \r\ny=2\r\n");
+    CIniFile edited(WidePath("settings.ini"));
+    bool notText = true;
+    ASSERT_TRUE(edited.ReadSettingsFile(notText));
+    EXPECT_EQ(edited.GetValue(L"", L""), CString(L" mine"));
+    EXPECT_EQ(edited.GetValue(L"A", L"y"), CString(L"2"));
+    EXPECT_EQ(edited.GetValue(L"A", L""), CString(L"B] "));
     bool notIniText = true;
     CIniFile missing(WidePath("none.ini"));
     EXPECT_FALSE(missing.ReadSettingsFile(notIniText));

@@ -231,7 +231,9 @@ TEST_F(ParFileTest, TextsHoldingSeparatorsAreMarkedAndReadBackInTheirFields) {
 }
 
 // A file cut off inside its last line (a copy that stopped half-way) reads as
-// incomplete, and the cut line is not read: no part of a value goes into the tree.
+// incomplete, naming that line, and the cut line is not read: no part of a value
+// goes into the tree. A last line that holds all its fields (a script or a hand
+// edit left the last line end off) is whole and read.
 TEST_F(ParFileTest, AFileCutOffInsideItsLastLineIsIncompleteAndThatLineIsNotRead) {
     const std::string whole =
         "MVR876;2.20;B\r\n"
@@ -241,16 +243,19 @@ TEST_F(ParFileTest, AFileCutOffInsideItsLastLineIsIncompleteAndThatLineIsNotRead
     struct Case {
         const char* name;
         std::string bytes;
-        bool incomplete;
+        int cutLine;
         std::size_t parameters;
     };
     const Case cases[] = {
-        {"whole", whole, false, 2},
-        {"whole but the last line end", whole.substr(0, whole.size() - 2), true, 1},
-        {"cut inside the last value", whole.substr(0, whole.size() - 5), true, 1},   // "...;12": a line of 10 ";"
-        {"cut after a CR", whole.substr(0, whole.size() - 1), false, 2},
-        {"cut inside the version line", "MVR876;2.", true, 0},
-        {"empty", "", false, 0},
+        {"whole", whole, 0, 2},
+        {"whole but the last line end", whole.substr(0, whole.size() - 2), 0, 2},
+        {"cut after the last value", whole.substr(0, whole.size() - 3), 4, 1},   // "...;1234": could go on
+        {"cut inside the last value", whole.substr(0, whole.size() - 5), 4, 1},   // "...;12": a line of 10 ";"
+        {"cut after a CR", whole.substr(0, whole.size() - 1), 0, 2},
+        {"a group line without its end", "MVR876;2.20;B\r\n1;-1;0;MOTOR DATA;", 0, 0},
+        {"cut inside a group name", "MVR876;2.20;B\r\n1;-1;0;MOTOR D", 2, 0},
+        {"cut inside the version line", "MVR876;2.", 1, 0},
+        {"empty", "", 0, 0},
     };
     for (const bool unicode : {false, true})
         for (const Case& c : cases) {
@@ -262,7 +267,8 @@ TEST_F(ParFileTest, AFileCutOffInsideItsLastLineIsIncompleteAndThatLineIsNotRead
             pvntest::WriteBytes(Path("Gekürzt.par"), bytes);
             ASSERT_TRUE(file.ReadFile(&root, true));
             EXPECT_EQ(file.GetErrorMessage(), CString());
-            EXPECT_EQ(file.IsIncomplete(), c.incomplete);
+            EXPECT_EQ(file.CutLine(), c.cutLine);
+            EXPECT_EQ(file.IsIncomplete(), c.cutLine != 0);
             std::size_t parameters = 0;
             for (const auto& group : root.Children()) parameters += group->GetChildren()->size();
             EXPECT_EQ(parameters, c.parameters);

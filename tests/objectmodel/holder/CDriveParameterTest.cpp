@@ -231,8 +231,10 @@ TEST_F(DriveParameter, ALargeDriveBackupThatCannotBeWrittenWholeFailsAndKeepsThe
     CErrorStorage::ClearErrorArray();   // no drive answered the refreshing reads
 
     EXPECT_FALSE(saved_ok);
-    const CString cannotWrite = CLibraryFrame::LoadText(430);
-    EXPECT_EQ(error.Left(cannotWrite.GetLength()), cannotWrite) << error.ToUtf8();
+    // The file opened: it is the write that failed, and the text says so.
+    const CString writeFailed = CLibraryFrame::LoadText(907);
+    EXPECT_EQ(error.Left(writeFailed.GetLength()), writeFailed) << error.ToUtf8();
+    EXPECT_NE(error.Find(L"File too large"), -1) << error.ToUtf8();
     EXPECT_EQ(pvntest::ReadBytes(Path("Sicherung ä.pvb")), old);
 }
 
