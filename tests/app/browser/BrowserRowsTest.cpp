@@ -162,6 +162,7 @@ TEST_F(BrowserRows, OnlineAGroupIsReadOnceWhenItOpensAndAFailedReadIsReported) {
     EXPECT_THAT(m_ui.Reports(), ElementsAre(CString(L"read of group 12 failed")));
     EXPECT_EQ(browser::kGroupOpen, m_model.Image(row));
     EXPECT_EQ(QStringLiteral("02  CONST SPEED 1"), Text(row + 1, CBrowserModel::kName));
+    EXPECT_EQ(QStringLiteral("Not read"), Text(row + 1, CBrowserModel::kValue));   // no value passes for the drive's
 }
 
 TEST_F(BrowserRows, AGroupNeverReadCannotBeOpenedOfflineButIsReadOnline) {

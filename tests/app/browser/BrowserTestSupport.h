@@ -99,6 +99,11 @@ public:
     int DoUpload() override {
         ++reads;
         if (failReads) {
+            // As a drive's group does: what it could not read is marked as not
+            // read, unless the user changed it.
+            for (const auto& child : Children())
+                if (auto* parameter = dynamic_cast<TestParameter*>(child.get()); parameter && !parameter->IsModified())
+                    parameter->SetDriveDependent(true);
             SetLastErrorText(L"read of group " + GetIndex() + L" failed");
             return 0;
         }
