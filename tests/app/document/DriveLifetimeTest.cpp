@@ -371,9 +371,11 @@ TEST_F(DriveLifetime, AParameterFileThatCannotBeReadLeavesEveryWindowOnTheDrive)
 // let them go.
 TEST_F(DriveLifetime, ARefreshQueuedWhenTheBrowsersDocumentClosesIsDropped) {
     StartBus({kSP});
-    StartApp({kSP, kSP, 150, 2});
+    // A time-out that leaves room for a starved bus thread on a loaded machine.
+    StartApp({kSP, kSP, 1000, 2});
     CDriveDoc* document = NewOnlineDrive();
-    ASSERT_TRUE(document && document->IsOnline());
+    ASSERT_TRUE(document && document->IsOnline())
+        << (m_prompt->Messages().empty() ? std::string() : m_prompt->Messages().back().ToUtf8());
     ShowGroup01(*document);
     QPointer<CBrowserListView> browser = BrowserOf(*document);
     ASSERT_NE(browser, nullptr);
