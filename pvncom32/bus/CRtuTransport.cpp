@@ -202,8 +202,12 @@ std::size_t CRtuTransport::DropPending() {
 
 // After an answer from an unsettled node: a late answer taken in its place
 // would be followed by the real one, so the line must stay quiet a little.
+CRtuTransport::Clock::duration CRtuTransport::QuietWindow() const {
+    return std::max<Clock::duration>(kQuietCheck, 2 * m_wire.FrameGap());
+}
+
 bool CRtuTransport::LineStaysQuiet() {
-    const Clock::duration window = std::max<Clock::duration>(kQuietCheck, 2 * m_wire.FrameGap());
+    const Clock::duration window = QuietWindow();
     if (DropUntilQuiet(Clock::now(), window, kUnsettledAnswerTimes * window) == 0) return true;
     m_resyncDue = true;
     m_resyncQuiet = std::max(m_resyncQuiet, window);
@@ -261,9 +265,13 @@ WORD CRtuTransport::WithRetries(BYTE node, std::size_t requestBytes, Attempt att
         if (status == kValueMoved) continue;   // both answers came whole: nothing is under way
         if (!IsRetryable(status)) break;
         // The drive may still answer this attempt: later, or after the line's
-        // next request. Bytes of a broken answer may still be coming; after
-        // silence there is nothing to drain.
-        if (status != kNoAnswer) {
+        // next request. After silence there is nothing to drain; the rest of a
+        // corrupted answer comes at once; after an answer that did not fit, the
+        // drive's own answer may still be coming.
+        if (status == kBadCrc) {
+            m_resyncDue = true;
+            m_resyncQuiet = std::max(m_resyncQuiet, QuietWindow());
+        } else if (status != kNoAnswer) {
             m_resyncDue = true;
             m_resyncQuiet = std::max(m_resyncQuiet, ResyncQuiet(requestBytes));
         }

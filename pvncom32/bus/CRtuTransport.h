@@ -8,11 +8,12 @@
 // taken for a later request's. Against that:
 // - a write counts as done only on the exact echo (register and value of a
 //   single write, start and count of a multiple write);
-// - after a failed attempt that left bytes on the line (a corrupt or unexpected
-//   answer) the link is resynchronised before the next request: input is read
-//   and dropped until the line has been quiet for half an answer time. After
-//   silence there is nothing to drain: a late answer that comes yet meets the
-//   guards below;
+// - after a failed attempt that left bytes on the line the link is
+//   resynchronised before the next request: input is read and dropped until
+//   the line has been quiet for half an answer time after an unexpected answer
+//   (the drive's own may follow), for the short quiet check after a corrupted
+//   one (only its rest can follow). After silence there is nothing to drain: a
+//   late answer that comes yet meets the guards below;
 // - bytes that arrive outside a transaction are dropped and counted, and the
 //   line is then resynchronised the same way;
 // - for kUnsettledAnswerTimes answer times after a failure the node is
@@ -118,6 +119,8 @@ private:
     void WaitForFrameGap();
     std::size_t DropUntilQuiet(Clock::time_point notBefore, Clock::duration quiet, Clock::duration longest);
     std::size_t DropPending();
+    // How long the line must stay quiet after an answer to count as quiet.
+    Clock::duration QuietWindow() const;
     bool LineStaysQuiet();
     static WORD StatusOfLastError(int error);
 
