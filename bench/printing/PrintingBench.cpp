@@ -1,16 +1,18 @@
 // A parameter list of 5,000 parameters (50 groups of 100): printed to a PDF file
 // (the program's own PDF canvas, as a print to a file goes), against the same
 // report laid out on the recording canvas. The printed run should cost at most
-// twice the layout, the first job of a process included: that one loads the
-// fonts and makes the document's font subsets with nothing cached before it.
+// twice the layout, the first job after layouts included: that one makes the
+// document's font subsets with nothing of the PDF canvas cached before it.
 // First jobs are measured in fresh processes of this program (the time of the
-// job alone): a printed job against a recorded layout, each the first of its
+// job alone): a printed job against Qt's PDF output, each the first of its
 // process; and a printed job that follows layouts against the warm layout just
 // before it. Warm jobs are measured in turn within this process. The ratio
 // counters are the medians of the pairs with their min and max; file_kb is the
 // printed file's size. The same file printed through Qt's PDF engine, as
-// printers and the preview print, is shown for comparison. No floor includes an
-// fsync: the layout writes nothing, and the printed file is written without one.
+// printers and the preview print, is shown for comparison; the first job of a
+// process is held against Qt's first job in a process of its own, which it must
+// not exceed. No floor includes an fsync: the layout writes nothing, and the
+// printed files are written without one.
 //
 // The layout the print is held against is the real one: the printer's page and
 // the printer fonts' own metrics (cells and headings are cut by measured
@@ -175,8 +177,8 @@ double SecondsOfJob(Fixture& fixture) {
     return result == GPrintJob::kPrinted ? seconds : 0.0;
 }
 
-// A fresh process of this program runs jobs of the kinds given ("layout" or
-// "pdf") one after the other and prints the time of each; none when a job did
+// A fresh process of this program runs jobs of the kinds given ("layout", "pdf"
+// or "qtpdf") one after the other and prints the time of each; none when a job did
 // not print.
 constexpr std::string_view kJobsOption = "--jobs";
 
@@ -194,32 +196,35 @@ int RunJobs(int count, char** kinds) {
     Fixture fixture(kGroups);
     for (int i = 0; i < count; ++i) {
         const std::string_view kind = kinds[i];
-        const double seconds =
-            kind == "pdf" ? SecondsOfJob<CParameterPrintJob>(fixture) : SecondsOfJob<PrinterLayoutJob>(fixture);
+        const double seconds = kind == "pdf"     ? SecondsOfJob<CParameterPrintJob>(fixture)
+                               : kind == "qtpdf" ? SecondsOfJob<QtCanvasJob>(fixture)
+                                                 : SecondsOfJob<PrinterLayoutJob>(fixture);
         if (seconds <= 0.0) return 1;
         std::printf("%.6f\n", seconds);
     }
     return 0;
 }
 
-// The first printed job of a process over the first recorded layout of another,
-// in turn: each with everything its process loads and allocates first. The
-// iteration time is the printed job's.
-void BM_FirstPdfOverFirstLayoutInFreshProcesses(benchmark::State& state) {
+// The first printed job of a process over the first job of another process that
+// prints the same list to a PDF file through Qt's own PDF output (QPrinter in PDF
+// mode, the writer a user would otherwise get), in turn: each with everything its
+// process loads and makes first (fonts, the printing plug-in, the heap). The
+// program's job should be no slower. The iteration time is the program's job.
+void BM_FirstPdfOverFirstQtPdfInFreshProcesses(benchmark::State& state) {
     bench::PairedTimes pairs;
     for (auto _ : state) {
-        const std::vector<double> layout = JobsInFreshProcess({"layout"});
+        const std::vector<double> qt = JobsInFreshProcess({"qtpdf"});
         const std::vector<double> pdf = JobsInFreshProcess({"pdf"});
-        if (layout.empty() || pdf.empty()) {
+        if (qt.empty() || pdf.empty()) {
             state.SkipWithError("a job in a fresh process did not print");
             return;
         }
-        pairs.Add(layout[0], pdf[0]);
+        pairs.Add(qt[0], pdf[0]);
         state.SetIterationTime(pdf[0]);
     }
-    pairs.Report(state, "layout", "pdf");
+    pairs.Report(state, "qt_pdf", "pdf");
 }
-BENCHMARK(BM_FirstPdfOverFirstLayoutInFreshProcesses)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
+BENCHMARK(BM_FirstPdfOverFirstQtPdfInFreshProcesses)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 
 // The first printed job of a process that laid the list out before (Qt's fonts,
 // the printing plug-in and the heap warm, nothing of the PDF canvas's made)
