@@ -364,6 +364,13 @@ void CDriveDoc::SetOnline(bool online) {
     m_online = online;
     CParameterSet::SetOnline(online);
     SPToolOnline = (online ? 1 : 0);
+    // Offline the document no longer uses the port: its title (and the main
+    // window's) stops naming it.
+    if (!online) {
+        const CString title = GetTitle();
+        const int cut = title.Find(CString(L" - ") + AppTexts::Load(kUsingCom));
+        if (cut >= 0) CDocument::SetTitle(title.Left(cut));
+    }
 }
 
 // Refresh

@@ -1,5 +1,7 @@
 #include "CHelpWindow.h"
 
+#include <QPushButton>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -100,9 +102,16 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({220, 620});
 
+    // Close and Escape close the window also where no window manager gives it a frame.
+    auto* close = new QPushButton(AppTexts::LoadQ(ShellText::kHelpClose), this);
+    close->setObjectName(QStringLiteral("helpClose"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+
     auto* buttons = new QHBoxLayout;
     for (QToolButton* button : {m_back, m_forward, m_home}) buttons->addWidget(button);
     buttons->addStretch();
+    buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(splitter, 1);
@@ -207,4 +216,12 @@ void CHelpWindow::OnAnchorClicked(const QUrl& link) {
     const QFileInfo file(target.toLocalFile());
     if (!file.isFile()) return;
     m_browser->setSource(target);
+}
+
+void CHelpWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -36,6 +36,10 @@ public:
     };
     static std::vector<Entry> ContentsOf(const QString& folder);
 
+protected:
+    // Escape closes the window, as its Close button does.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void LoadContents(const QString& folder);
     void OnSourceChanged(const QUrl& source);

@@ -384,9 +384,11 @@ TrendChartPicture CMonitorController::CreateChart(MonitorViewPort& viewPort, boo
     picture.xTo = window.xTo;
     picture.yBottom = window.yBottom;
     picture.yTop = window.yTop;
-    picture.texts.push_back({kPlotLeft, height - kEdgeTextsAboveBottom, CString::FormatC(L"%.2f", window.xFrom)});
+    // Shown, not stored: in the language's own decimal separator.
+    const QLocale shown;
+    picture.texts.push_back({kPlotLeft, height - kEdgeTextsAboveBottom, FromQString(shown.toString(window.xFrom, 'f', 2))});
     picture.texts.push_back({width - kRightEdgeTextFromRight, height - kEdgeTextsAboveBottom,
-                             CString::FormatC(L"%.2f", window.xTo)});
+                             FromQString(shown.toString(window.xTo, 'f', 2))});
 
     const int columns = picture.plotWidth * std::max(1, detail);
     for (int k = 0; k < static_cast<int>(m_signalLabels.size()) && k < kSlots; ++k) {

@@ -17,6 +17,7 @@
 
 #include "AppTexts.h"
 #include "CAppSettings.h"
+#include "DialogHelp.h"
 #include "IRunningProgram.h"
 #include "CMonitorBrowserServices.h"
 #include "MonitorTexts.h"
@@ -31,6 +32,11 @@ IUserPrompt& ProgramPrompt() { return *IRunningProgram::Get().GetPrompt(); }
 QString Text(UINT id) { return AppTexts::LoadQ(id); }
 } // namespace
 
+namespace {
+// The template of the monitoring settings: F1 opens its help topic.
+constexpr UINT kHelpTemplate = 155;
+} // namespace
+
 CMonitorSettingsDlg::CMonitorSettingsDlg(QWidget* parent)
     : CMonitorSettingsDlg(ProgramSettings(), ProgramPrompt(), parent) {}
 
@@ -41,6 +47,7 @@ CMonitorSettingsDlg::CMonitorSettingsDlg(CAppSettings& settings, IUserPrompt& pr
     setObjectName(QStringLiteral("monitorSettings"));
     setWindowTitle(Text(kDialogTitle));
     Build();
+    DialogHelp::AttachHelpKey(*this, kHelpTemplate);
 }
 
 CMonitorSettingsDlg::~CMonitorSettingsDlg() = default;

@@ -58,6 +58,7 @@ constexpr UINT kHelpWindowTitle = 10194;   // the help window and its buttons
 constexpr UINT kHelpBack = 10195;
 constexpr UINT kHelpForward = 10196;
 constexpr UINT kHelpContents = 10197;
+constexpr UINT kHelpClose = 10198;
 constexpr UINT kStatusPanelTitle = 10120;
 constexpr UINT kAppToolbarTitle = 10130;
 constexpr UINT kDriveToolbarTitle = 10131;

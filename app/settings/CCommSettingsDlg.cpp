@@ -16,6 +16,7 @@
 
 #include "AppTexts.h"
 #include "DialogButtons.h"
+#include "DialogHelp.h"
 #include "CAppSettings.h"
 #include "CBusSettings.h"
 #include "CommSettingsRules.h"
@@ -55,6 +56,7 @@ CCommSettingsDlg::CCommSettingsDlg(CAppSettings& settings, IUserPrompt& prompt, 
     setWindowTitle(AppTexts::LoadQ(kCaption));
     BuildControls();
     OnInitDialog();
+    DialogHelp::AttachHelpKey(*this, kTemplateId);
 }
 
 QWidget* CCommSettingsDlg::Control(int id) const { return findChild<QWidget*>(QStringLiteral("control%1").arg(id)); }

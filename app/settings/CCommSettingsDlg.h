@@ -24,6 +24,9 @@ class QSpinBox;
 class CCommSettingsDlg : public QDialog {
     Q_OBJECT
 public:
+    // The dialog's template: F1 opens the help topic of this id.
+    static constexpr UINT kTemplateId = 154;
+
     CCommSettingsDlg(CAppSettings& settings, IUserPrompt& prompt, QWidget* parent = nullptr);
 
     // The widget of a control id of the dialog's template (tests use them).

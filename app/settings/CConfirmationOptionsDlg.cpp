@@ -9,6 +9,7 @@
 
 #include "AppTexts.h"
 #include "DialogButtons.h"
+#include "DialogHelp.h"
 #include "CAppSettings.h"
 
 namespace {
@@ -47,6 +48,7 @@ CConfirmationOptionsDlg::CConfirmationOptionsDlg(CAppSettings& settings, QWidget
     setWindowTitle(AppTexts::LoadQ(kCaption));
     BuildControls();
     OnInitDialog();
+    DialogHelp::AttachHelpKey(*this, kTemplateId);
 }
 
 QWidget* CConfirmationOptionsDlg::Control(int id) const { return findChild<QWidget*>(ControlName(id)); }

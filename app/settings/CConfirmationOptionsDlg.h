@@ -5,12 +5,17 @@
 // eight keys of section Confirmations).
 #include <QDialog>
 
+#include "WinTypes.h"
+
 class CAppSettings;
 class QRadioButton;
 
 class CConfirmationOptionsDlg : public QDialog {
     Q_OBJECT
 public:
+    // The dialog's template: F1 opens the help topic of this id.
+    static constexpr UINT kTemplateId = 157;
+
     explicit CConfirmationOptionsDlg(CAppSettings& settings, QWidget* parent = nullptr);
 
     // The widget of a control id of the dialog's template (tests use them).

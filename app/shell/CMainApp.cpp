@@ -110,6 +110,7 @@ CMainApp::CMainApp(std::unique_ptr<IUserPrompt> prompt, const CString& settingsF
 }
 
 CMainApp::~CMainApp() {
+    if (m_previousLocale) QLocale::setDefault(*m_previousLocale);
     ReleasePrintPrompt();
     m_messageHandler.reset();
     DestroyMainWnd();
@@ -131,6 +132,8 @@ bool CMainApp::InitInstance() {
     if (!LoadLanguageLibrary()) return false;
     SetTextSource(m_language.get());
     m_qtTexts = QtTranslation::Install(m_settings.GetLanguageFile());
+    if (!m_previousLocale) m_previousLocale = QLocale();
+    QLocale::setDefault(QtTranslation::LocaleOf(m_settings.GetLanguageFile()));
     m_workingDirectory = m_settings.GetWorkingDirectory();
     RegisterTemplates();
 

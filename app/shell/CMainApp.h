@@ -4,7 +4,9 @@
 // frame and carries the application's commands (New Online Drive, New Offline
 // Drive, About). Start-up and exit follow a fixed order (InitInstance,
 // ExitInstance); other windows reach it through Get().
+#include <QLocale>
 #include <memory>
+#include <optional>
 
 #include "CAppSettings.h"
 #include "CCommandLineInfo.h"
@@ -98,4 +100,6 @@ private:
     CHelpDisplay::Opener m_helpOpener;
     // Qt's own texts in the language library's language, while it is loaded.
     std::unique_ptr<QTranslator> m_qtTexts;
+    // Qt's default locale before the program made it its language's.
+    std::optional<QLocale> m_previousLocale;
 };

@@ -17,6 +17,11 @@ QString QtTranslation::CatalogueOf(const CString& languageFile) {
 
 QString QtTranslation::Folder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
 
+QLocale QtTranslation::LocaleOf(const CString& languageFile) {
+    return CatalogueOf(languageFile).isEmpty() ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                               : QLocale(QLocale::German, QLocale::Germany);
+}
+
 std::unique_ptr<QTranslator> QtTranslation::Install(const CString& languageFile) {
     const QString catalogue = CatalogueOf(languageFile);
     if (catalogue.isEmpty()) return nullptr;

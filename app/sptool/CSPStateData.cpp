@@ -12,7 +12,11 @@ constexpr SPStateSlot kBaseSlots[] = {SP_SLOT_REF_SEL,      SP_SLOT_COMMAND,    
 constexpr SPStateSlot kFurtherSlots[] = {SP_SLOT_BRANCH2_TRIGGER, SP_SLOT_BRANCH2_TARGET, SP_SLOT_BRANCH3_TRIGGER,
                                          SP_SLOT_BRANCH3_TARGET,  SP_SLOT_BRANCH4_TRIGGER, SP_SLOT_BRANCH4_TARGET};
 
-bool NeedsTexts(CParameter* parameter) { return parameter->IsValueList() && !parameter->IsAllInitialized(); }
+// A list still waiting for its permitted values shows its value's text already:
+// they are read when something needs more.
+bool NeedsTexts(CParameter* parameter) {
+    return parameter->IsValueList() && !parameter->IsAllInitialized() && !parameter->ArePermittedValuesPending();
+}
 } // namespace
 
 void CSPStateData::Store(CTarget* target, int stateIndex, int kind, std::initializer_list<const CString*> setterOrder) {

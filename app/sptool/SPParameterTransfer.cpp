@@ -15,9 +15,12 @@ bool SkippedOffline(bool force) { return !force && !CSPFormView::IsOnline(); }
 
 // A value list whose texts are not read yet reads them now, so that the windows
 // can show the value's text.
+// Permitted values still to be read wait until something needs them.
 void ReadValueListTexts(CParameterSet* node) {
     auto* parameter = dynamic_cast<CParameter*>(node);
-    if (parameter && parameter->IsValueList() && !parameter->IsValueListInitialized()) parameter->GetValueList();
+    if (parameter && parameter->IsValueList() && !parameter->IsValueListInitialized() &&
+        !parameter->ArePermittedValuesPending())
+        parameter->GetValueList();
 }
 } // namespace
 

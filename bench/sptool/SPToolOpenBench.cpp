@@ -4,7 +4,9 @@
 // update), against the wire time of one read of what the diagram and the status
 // bar show:
 // - on a drive fresh from the bus: the structure of groups 01, 84 and 85 as the
-//   drive gives it (which brings the values along) and the status 01.67 once;
+//   drive gives it (which brings the values along), the permitted values of the
+//   value lists the tool shows (those an opening read; their registers are
+//   reported as list_registers) and the status 01.67 once;
 // - on a drive whose groups were read before: the values of groups 84 and 85,
 //   each in one block call, and the status 01.67.
 //
@@ -28,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "BenchScratch.h"
 #include "CCommunicationFacade.h"
@@ -129,6 +132,7 @@ struct Bench {
     WireRecorder recorder{kRunBaud};
     std::unique_ptr<BenchApp> app;
     std::string error;
+    std::vector<WORD> listsRead;   // by the last opening
 
     bool Start() {
         setenv("PVN2_PORTS", folder.path.c_str(), 1);
@@ -165,13 +169,34 @@ struct Bench {
         return std::unique_ptr<CTarget>(builder.GetTarget());
     }
 
-    // One read of what the tool shows, on a fresh drive, recorded.
-    bool RecordFloor() {
+    // The value lists of the tool's groups whose permitted values were read.
+    static std::vector<WORD> ListsRead(CTarget* drive) {
+        std::vector<WORD> registers;
+        for (const wchar_t* group : {L"1", L"84", L"85"}) {
+            CParameterGroup* found = SPFindGroup(drive, group);
+            if (!found) continue;
+            for (const auto& child : found->Children()) {
+                auto* parameter = dynamic_cast<CParameter*>(child.get());
+                if (parameter && parameter->GetPermittedValuesKind() != CParameter::PermittedValues::None &&
+                    !parameter->ArePermittedValuesPending())
+                    registers.push_back(parameter->GetRegister());
+            }
+        }
+        return registers;
+    }
+
+    // One read of what the tool shows, on a fresh drive, recorded: the lists
+    // are those the tool showed.
+    bool RecordFloor(const std::vector<WORD>& lists) {
         std::unique_ptr<CTarget> drive = ScanDrive();
         if (!drive) return false;
         recorder.Start();
         for (const wchar_t* group : {L"1", L"84", L"85"})
             if (CParameterGroup* found = SPFindGroup(drive.get(), group)) found->GetChildren();
+        for (const WORD reg : lists) {
+            CParameter* list = nullptr;
+            if (SPFindParameter(SPGetRootGroup(drive.get()), list, CString::FormatC(L"%04d", reg))) list->GetValueList();
+        }
         CParameter* status = nullptr;
         const bool read = SPFindParameter(SPGetRootGroup(drive.get()), status, L"0167") && status->DoUpload();
         recorder.Stop();
@@ -223,6 +248,7 @@ struct Bench {
         if (view) static_cast<CSPFrameWnd*>(view->GetParentFrame())->OnSetFocus();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         recorder.Stop();
+        listsRead = ListsRead(document->GetTarget());
         document->OnCloseDocument();
         QApplication::processEvents();
         return view ? seconds : -1;
@@ -254,10 +280,18 @@ void Report(benchmark::State& state, Bench& bench, bool groupsRead, double floor
     openings.Report(state, "wire", "open", "ratio_to_wire");
 }
 
-// A drive fresh from the bus: the opening reads the groups' structure.
+// A drive fresh from the bus: the opening reads the groups' structure. A first
+// opening (not counted) finds the lists the tool shows.
 void BM_OpenSPToolOnAFreshDrive(benchmark::State& state) {
     Bench bench;
-    if (!bench.Start() || !bench.RecordFloor()) {
+    if (!bench.Start() || bench.OpenTool(false, kRunBaud) < 0) {
+        state.SkipWithError(bench.error.empty() ? "the tool did not open" : bench.error.c_str());
+        return;
+    }
+    std::string registers;
+    for (const WORD reg : bench.listsRead) registers += std::to_string(reg) + " ";
+    state.SetLabel("list_registers: " + registers);
+    if (!bench.RecordFloor(bench.listsRead)) {
         state.SkipWithError(bench.error.empty() ? "the floor's read failed" : bench.error.c_str());
         return;
     }

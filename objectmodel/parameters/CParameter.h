@@ -129,6 +129,7 @@ public:
     // read); the value now held is the one the list's single entry shows.
     void SetPermittedValuesPending(PermittedValues kind);
     bool ArePermittedValuesPending() const { return m_permittedPending; }
+    PermittedValues GetPermittedValuesKind() const { return m_permitted; }
 
     // Values as text.
     CString GetStringValue();

@@ -23,6 +23,11 @@ namespace {
 constexpr std::array<int, CWizardPage1::kColumnCount> kColumnWidths = {170, 55, 35, 45, 45};
 constexpr int kNumberRole = Qt::UserRole;
 
+bool IsEscape(const QEvent* event) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+}
+
 bool IsEnter(const QEvent* event) {
     const int key = static_cast<const QKeyEvent*>(event)->key();
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -148,6 +153,11 @@ bool CWizardPage1::OpenEditorOnSelectedRow() {
 
 void CWizardPage1::OnDblClickValueList() { OpenEditorOnSelectedRow(); }
 
+void CWizardPage1::CancelEdit() {
+    m_editedRow = -1;
+    m_editor->HideAndReturnFocus();
+}
+
 void CWizardPage1::OnClickValueList() {
     bool ok = true;
     if (m_editedRow >= 0) ok = ApplyEditedValue(m_editor->GetText());
@@ -244,8 +254,15 @@ bool CWizardPage1::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
         if (watched == m_list->viewport()) OnClickValueList();
         return false;
+    case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
-        if (!IsEnter(event) || !IsKeyForThisPage(watched)) return false;
+        // Escape while a cell is open cancels that edit only; the sheet stays.
+        if (IsEscape(event) && m_editedRow >= 0 && IsKeyForThisPage(watched)) {
+            if (event->type() == QEvent::KeyPress) CancelEdit();
+            event->accept();
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress || !IsEnter(event) || !IsKeyForThisPage(watched)) return false;
         OnClickValueList();
         return true;
     case QEvent::KeyRelease:

@@ -70,6 +70,8 @@ private:
     // What Enter released does: opens the editor; false when the selected row
     // has no parameter (the key is then taken), true otherwise.
     bool OpenEditorOnSelectedRow();
+    // Closes the open cell without taking its text (Escape).
+    void CancelEdit();
     bool IsKeyForThisPage(QObject* watched) const;
 
     QTreeWidgetItem* RowOfNumber(const wchar_t* number) const;

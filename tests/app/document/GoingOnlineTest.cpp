@@ -57,6 +57,11 @@ TEST_F(GoingOnline, EachKindOfDriveIsFoundBuiltAndShownOnline) {
             [&] { return frame.GetStatusBar()->GetPaneState(CIconStatusBar::kDrivePane) == 2; }));
         guitest::SaveSnapshot(&frame, std::string("online_") + kind.name);
         EXPECT_TRUE(m_prompt->Messages().empty()) << m_prompt->Messages()[0].ToUtf8();
+        // Offline the title no longer names the port.
+        if (kind.node == kSAP) {
+            document->SetOnline(false);
+            EXPECT_EQ(document->GetTitle().Find(L"Using COM"), -1) << document->GetTitle().ToUtf8();
+        }
         document->OnCloseDocument();
         guitest::ProcessEvents();
         EXPECT_FALSE(CCommunicationFacade::IsPortOpened()) << "the holder's clearing closes the port";

@@ -6,6 +6,8 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -80,6 +82,27 @@ TEST_F(HelpWindow, F1OpensTheContextTopicInTheProgramsOwnWindow) {
     EXPECT_EQ(FileName(Page()), "index.html");
     EXPECT_TRUE(m_desktop.opened.empty()) << m_desktop.opened.front().toStdString();
     EXPECT_TRUE(m_prompt->Messages().empty());
+    Exit();
+}
+
+// Without a window manager the window has no frame to close it by: its own
+// Close button and Escape close it.
+TEST_F(HelpWindow, CloseAndEscapeCloseTheWindow) {
+    CMainFrame& frame = StartWithHelpWindow();
+    for (const bool escape : {false, true}) {
+        frame.RouteCommand(Cmd::HelpFinder);
+        ASSERT_TRUE(Window().isVisible());
+        if (escape) {
+            QTest::keyClick(Window().Browser(), Qt::Key_Escape);
+        } else {
+            auto* close = Window().findChild<QPushButton*>(QStringLiteral("helpClose"));
+            ASSERT_NE(close, nullptr);
+            EXPECT_EQ(close->text(), QStringLiteral("C&lose"));
+            close->click();
+        }
+        guitest::ProcessEvents();
+        EXPECT_FALSE(Window().isVisible()) << (escape ? "Escape" : "Close");
+    }
     Exit();
 }
 

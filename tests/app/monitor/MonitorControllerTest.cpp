@@ -1,6 +1,7 @@
 // The monitor window's logic with its frame, chart, timer and settings dialog
 // replaced by recorders: starting and stopping, the toolbar's states, the chart's
 // lines and window, monitor files, printing texts, and letting the receivers go.
+#include <QLocale>
 #include <cmath>
 
 #include "AppTexts.h"
@@ -152,6 +153,17 @@ TEST_F(MonitorControllerTest, TheChartDrawsEachSignalInItsColourUnderItsLabel) {
     EXPECT_EQ(screen.texts[1].x, chart.width - 60);
     EXPECT_EQ(screen.plotWidth, chart.width - 100);
     EXPECT_EQ(screen.plotHeight, chart.height - 135);
+    {
+        // The range is shown in the language's decimal separator.
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        controller->DrawChart();
+        const TrendChartPicture german = chart.pictures.back();
+        QLocale::setDefault(before);
+        ASSERT_EQ(german.texts.size(), 2u);
+        EXPECT_EQ(german.texts[0].text, CString(L"0,00"));
+        EXPECT_EQ(german.texts[1].text, CString(L"10,00"));
+    }
 
     const TrendChartPicture paper = controller->CreatePrintChart(1);
     EXPECT_EQ(paper.series[0].style, TrendLineStyle::Solid);

@@ -10,7 +10,10 @@
 #include <QTest>
 
 #include "CDriveDoc.h"
+#include "CCommSettingsDlg.h"
+#include "CConfirmationOptionsDlg.h"
 #include "CIOMappingDlg.h"
+#include "CMonitorSettingsDlg.h"
 #include "CStepFunctionSettingsDlg.h"
 #include "CErrorStorage.h"
 #include "CIconStatusBar.h"
@@ -279,5 +282,23 @@ TEST_F(MainFrame, F1InTheDriveControlDialogsOpensTheirTopics) {
                                     "io_mapping_table.html"}) {
         EXPECT_TRUE(std::filesystem::exists(std::string(PVN_BIN_DIR) + "/PVN2Help/" + page)) << page;
         EXPECT_TRUE(std::filesystem::exists(std::string(PVN_BIN_DIR) + "/PVN2HelpGerman/" + page)) << page;
+    }
+}
+
+TEST_F(MainFrame, F1InTheSettingsDialogsOpensTheirTopics) {
+    Start();
+    CCommSettingsDlg comm(*m_app->GetSettings(), *m_prompt);
+    CConfirmationOptionsDlg confirmation(*m_app->GetSettings());
+    CMonitorSettingsDlg monitoring(*m_app->GetSettings(), *m_prompt);
+    struct Case {
+        QWidget* dialog;
+        const char* topic;
+    };
+    for (const Case& c : {Case{&comm, "comm_settings.html"}, Case{&confirmation, "confirmation_options.html"},
+                          Case{&monitoring, "monitoring_settings.html"}}) {
+        m_opened.clear();
+        QTest::keyClick(c.dialog, Qt::Key_F1);
+        ASSERT_EQ(m_opened.size(), 1u) << c.topic;
+        EXPECT_EQ(m_opened[0], std::string(PVN_BIN_DIR) + "/PVN2Help/" + c.topic);
     }
 }

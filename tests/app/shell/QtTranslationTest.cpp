@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -106,6 +107,11 @@ TEST_F(QtTexts, AGermanStartShowsQtsDialogsInGerman) {
         },
         [&](QFileDialog& dialog) {
             EXPECT_EQ(CancelText(dialog), QStringLiteral("Abbrechen"));
+            // Qt's default locale is the program's language's.
+            EXPECT_EQ(QLocale().language(), QLocale::German);
+            dialog.setViewMode(QFileDialog::Detail);
+            dialog.resize(900, 480);
+            guitest::ProcessEvents();
             guitest::SaveScreenSnapshot(&frame, "german_file_dialog");
         }));
     EXPECT_TRUE(WhileOpen<QPrintDialog>(

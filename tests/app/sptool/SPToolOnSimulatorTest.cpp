@@ -189,16 +189,18 @@ TEST_F(SPToolOnSimulator, OpeningReadsTheGroupsNotReadYetAndOnlineTheProgrammesV
     for (int step = 0; step < 3; ++step) EXPECT_EQ(Kind::Structure, fresh.Kind(step)) << step;
     EXPECT_TRUE(fresh.Run(std::stop_token()));
     EXPECT_EQ(3, fresh.StepsDone());
-    // The states' value lists are at hand: the first diagram update reads nothing.
+    // The states' value texts are at hand: the first diagram update reads nothing,
+    // no permitted values either.
     CSPStateData state;
     state.SetParametersFromLayout(drive, 7, 15, SP_LAYOUT_EXTENDED);
     ASSERT_TRUE(state.FindParameters());
+    const auto shown = m_simulator.Stats().requests;
+    EXPECT_TRUE(state.LoadValueLists());
     for (int slot = 0; slot < SP_SLOT_COUNT; ++slot) {
         CParameter* parameter = state.GetParameter(static_cast<SPStateSlot>(slot));
-        if (parameter && parameter->IsValueList()) {
-            EXPECT_TRUE(parameter->IsAllInitialized()) << slot;
-        }
+        if (parameter && parameter->IsValueList()) EXPECT_FALSE(parameter->GetStringValue().IsEmpty()) << slot;
     }
+    EXPECT_EQ(m_simulator.Stats().requests, shown);
 
     // Read before: online the values of 84 and 85 once more, offline nothing.
     CSPOpeningRead again(drive, true);

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -72,6 +73,17 @@ private:
     std::atomic<bool> m_posted{false};
 };
 
+// With PVN2_GUI_SNAPSHOT_DIR set, the sheet and the step's box as they are on show.
+bool Picture(CSheetDriver& sheet) {
+    const char* folder = std::getenv("PVN2_GUI_SNAPSHOT_DIR");
+    if (!folder) return true;
+    sheet.Grab(QDir(folder).filePath("wizard-step-sheet.png"));
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "wizardStepBox" && window->isVisible())
+            window->grab().save(QDir(folder).filePath("wizard-step-box.png"));
+    return true;
+}
+
 // Reads every group of the tree, as the browser has when the wizard starts.
 void ReadEveryGroup(CTarget& drive) {
     CParameterSet* root = nullptr;
@@ -92,6 +104,7 @@ TEST(SecondGenerationPageStep, TheMotorPageShowsWhileItIsReadAndEnterPressedMean
     ReadEveryGroup(*drive);
 
     std::vector<Sample> samples;
+    bool pictured = false;
     EnterPresses enter;
     int pageAfter = -1;
     QString captionAfter;
@@ -113,6 +126,7 @@ TEST(SecondGenerationPageStep, TheMotorPageShowsWhileItIsReadAndEnterPressedMean
         QObject::connect(&sampler, &QTimer::timeout, [&] {
             samples.push_back({std::chrono::steady_clock::now() - start, window->property("pageStep").toBool(),
                                sheet.ActivePage(), sheet.Caption(), BoxShown()});
+            if (!pictured && samples.back().boxShown) pictured = Picture(sheet);
         });
         sampler.start(20);
         sheet.Press("nextButton");

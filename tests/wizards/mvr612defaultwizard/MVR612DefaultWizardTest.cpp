@@ -256,6 +256,27 @@ TEST_F(DefaultWizard, EnterPressedClosesTheCellAndEnterReleasedOpensTheSelectedR
     EXPECT_TRUE(host().Writes().empty());
 }
 
+TEST_F(DefaultWizard, EscapeInAnOpenCellCancelsTheEditOnly) {
+    const CWizardHost::Outcome outcome = host().RunWizard(drive(), [](CSheetDriver& sheet) {
+        auto* editor = sheet.Page()->findChild<QWidget*>("valueEditor");
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(sheet.ClickRow("valueList", "9908"));
+        ASSERT_TRUE(sheet.KeyUp(Qt::Key_Return));
+        ASSERT_TRUE(editor->isVisible());
+        ASSERT_TRUE(sheet.Type("valueEditor", "1450"));
+        ASSERT_TRUE(sheet.KeyDown(Qt::Key_Escape));
+        EXPECT_TRUE(sheet.IsOpen());
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ("1440", Cell(sheet, 3, 1));
+        EXPECT_EQ(0, sheet.ActivePage());
+        // With no cell open Escape is the sheet's again.
+        ASSERT_TRUE(sheet.KeyDown(Qt::Key_Escape));
+        EXPECT_FALSE(sheet.IsOpen());
+    });
+    EXPECT_FALSE(outcome.leftOpen);
+    EXPECT_TRUE(host().Writes().empty());
+}
+
 TEST_F(DefaultWizard, ThePowerCheckRefusesAShaftPowerAboveTheInputPower) {
     const struct {
         const char* shaftPower;
