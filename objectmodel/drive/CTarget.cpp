@@ -25,10 +25,6 @@ CControlPanel* CTarget::GetControlPanel() { return nullptr; }
 CString CTarget::GetDriveTypeName() { return CString(); }
 void CTarget::SetSAPNoticeListener(CSAPNoticeListener*) {}
 bool CTarget::ReloadParameterStructure(bool&) { return false; }
-bool CTarget::ReloadParameterStructureWhenUsed() {
-    bool changed = false;
-    return ReloadParameterStructure(changed);
-}
 bool CTarget::ReservedQuery(DWORD) { return false; }
 CSAPDriveTexts* CTarget::GetDriveTexts() { return nullptr; }
 bool CTarget::IsMVKOrMVR275Drive() { return false; }
@@ -105,10 +101,6 @@ void CTarget::SetMonitorStopCondition(int, WORD) { ReportMissing(L"SetMonitorSto
 void CTarget::SetMonitorStopDuration(int, DWORD) { ReportMissing(L"SetMonitorStopDuration(int, ulong)"); }
 bool CTarget::SaveParameterSet(CString) { ReportMissing(L"SaveParameterSet(CString)"); return false; }
 bool CTarget::LoadParameterSet(CString) { ReportMissing(L"LoadParameterSet(CString)"); return false; }
-bool CTarget::TakeParameterSet(std::unique_ptr<CParameterSet>, CString) {
-    ReportMissing(L"TakeParameterSet(CParameterSet*, CString)");
-    return false;
-}
 bool CTarget::GetParameterSet(CParameterSet*&) { ReportMissing(L"GetParameterSet(CParameterSet* &)"); return false; }
 bool CTarget::IsRunning() { ReportMissing(L"IsRunning()"); return false; }
 bool CTarget::IsStopped() { ReportMissing(L"IsStopped()"); return false; }
@@ -128,3 +120,11 @@ int CTarget::GetDriveMonitorIndex(WORD) { ReportMissing(L"GetDriveMonitorIndex(W
 int CTarget::GetMaxMonitorCount() { return 4; }
 CString CTarget::CheckCommissionWizard() { ReportMissing(L"CheckCommissionWizard()"); return L"Missing virtual method implementation CTarget::CheckCommissionWizard()"; }
 CString CTarget::LoadCommissionWizard(int&) { ReportMissing(L"LoadCommissionWizard()"); return L"Missing virtual method implementation CTarget::LoadCommissionWizard"; }
+bool CTarget::TakeParameterSet(std::unique_ptr<CParameterSet>, CString) {
+    ReportMissing(L"TakeParameterSet(CParameterSet*, CString)");
+    return false;
+}
+bool CTarget::ReloadParameterStructureWhenUsed() {
+    bool changed = false;
+    return ReloadParameterStructure(changed);
+}

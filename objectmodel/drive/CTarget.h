@@ -41,10 +41,6 @@ public:
     virtual CString GetDriveTypeName();
     virtual void SetSAPNoticeListener(CSAPNoticeListener* listener);
     virtual bool ReloadParameterStructure(bool& changed);
-    // The same, for a caller that reads only what it shows next: the group list
-    // is read again now; the groups read so far are read again, in place, each
-    // when it is next used (CParameterGroup::MarkChildrenStale).
-    virtual bool ReloadParameterStructureWhenUsed();
     virtual bool ReservedQuery(DWORD argument);
     virtual CSAPDriveTexts* GetDriveTexts();
     virtual bool IsMVKOrMVR275Drive();
@@ -143,6 +139,10 @@ public:
     // LoadParameterSet for a tree already read from the file (LoadRestoredParameterSet),
     // so that the file is read once: the tree becomes the drive's.
     virtual bool TakeParameterSet(std::unique_ptr<CParameterSet> tree, CString file);
+    // ReloadParameterStructure for a caller that reads only what it shows next:
+    // the group list is read again now; the groups read so far are read again, in
+    // place, each when it is next used (CParameterGroup::MarkChildrenStale).
+    virtual bool ReloadParameterStructureWhenUsed();
 
     // The program calls this once, after loading its language library and before
     // building any drive.
