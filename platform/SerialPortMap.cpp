@@ -1,5 +1,9 @@
 #include "SerialPortMap.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -41,6 +45,42 @@ std::vector<SerialPortInfo> SerialPortMap::Enumerate() {
         if (fs::exists(path, ec)) ports.push_back({n, path});
     }
     return ports;
+}
+
+SerialPortProblem SerialPortMap::Diagnose(int comNumber) {
+    SerialPortProblem problem;
+    const std::string path = DevicePath(comNumber);
+    problem.device = path;
+    if (path.empty()) {
+        problem.cause = SerialPortProblem::Cause::Missing;
+        return problem;
+    }
+    std::error_code ec;
+    // A link names the device it leads to, also when that device is gone.
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        const fs::path target = fs::read_symlink(path, ec);
+        if (!ec) problem.device = (target.is_absolute() ? target : fs::path(path).parent_path() / target).lexically_normal().string();
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        // Another program that holds the line for itself (exclusive mode) leaves
+        // it busy for everyone else: this opening got through, so it is free.
+        ::close(fd);
+        return problem;
+    }
+    problem.error = errno;
+    switch (problem.error) {
+    case ENOENT:
+    case ENOTDIR: problem.cause = SerialPortProblem::Cause::Missing; break;
+    case EACCES:
+    case EPERM: problem.cause = SerialPortProblem::Cause::NoPermission; break;
+    case EBUSY: problem.cause = SerialPortProblem::Cause::Busy; break;
+    case ENXIO:
+    case ENODEV:
+    case EIO: problem.cause = SerialPortProblem::Cause::NotAnswering; break;
+    default: problem.cause = SerialPortProblem::Cause::Other; break;
+    }
+    return problem;
 }
 
 } // namespace pvn

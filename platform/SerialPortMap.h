@@ -12,6 +12,14 @@ struct SerialPortInfo {
     std::string devicePath;
 };
 
+// Why the device of a port could not be opened, as the file system tells it.
+struct SerialPortProblem {
+    enum class Cause { None, Missing, NoPermission, Busy, NotAnswering, Other };
+    Cause cause = Cause::None;
+    std::string device;   // the device path, a link's final target where it has one
+    int error = 0;        // the system's error number (Other)
+};
+
 class SerialPortMap {
 public:
     static constexpr int kMaxPort = 96;
@@ -26,6 +34,10 @@ public:
     static std::vector<SerialPortInfo> Enumerate();
     // The Windows-style name, "COM3".
     static std::string PortName(int comNumber);
+    // After a failed opening: the device COM n stands for and why it cannot be
+    // opened (not there, a link to a device that is gone, no permission, in use,
+    // gone from the bus it was on); Cause::None when it opens now.
+    static SerialPortProblem Diagnose(int comNumber);
 };
 
 } // namespace pvn

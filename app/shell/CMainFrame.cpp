@@ -37,6 +37,10 @@
 #include "CMultiDocTemplate.h"
 #include "CMainFrameBars.h"
 #include "CMainFrameNoticeListener.h"
+#include "CMonitorController.h"
+#include "CMonitorView.h"
+#include "CMultiDocTemplate.h"
+#include "MonitorWindow.h"
 #include "CPostTarget.h"
 #include "CRunningProgram.h"
 #include "CSPFormView.h"
@@ -44,6 +48,7 @@
 #include "CTarget.h"
 #include "CView.h"
 #include "CWarningsReportedDlg.h"
+#include "CWinApp.h"
 #include "CommandIds.h"
 #include "IUserPrompt.h"
 #include "QtText.h"
@@ -668,14 +673,48 @@ CDriveDoc* CMainFrame::OnlineConnectionHolder() const {
 
 // Closing
 
+// Before the program lets go of the drives: every drive in local control is
+// asked about (the active one and the others alike), a drive that stays running
+// in local control is named, and a monitor still recording offers its trace
+// for saving.
 bool CMainFrame::CanClose() {
-    CTarget* target = GetActiveTarget();
-    if (!target) return true;
-    if (target->IsLocal()) {
+    std::vector<CDriveDoc*> online;
+    if (CWinApp* app = CWinApp::Current())
+        for (const auto& docTemplate : app->GetDocTemplates())
+            for (CDocument* document : docTemplate->GetDocuments())
+                if (auto* drive = dynamic_cast<CDriveDoc*>(document); drive && drive->IsOnline() && drive->GetTarget())
+                    online.push_back(drive);
+    for (CDriveDoc* document : online) {
+        CTarget* target = document->GetTarget();
+        if (!target->IsLocal()) continue;
         const UINT question = target->IsMVKOrMVR275Drive() ? ShellText::kCloseInHandOffMode : ShellText::kCloseInLocalMode;
         if (m_prompt.Ask(AppTexts::Load(question), pvn::MB_YESNO | pvn::MB_ICONQUESTION) != pvn::IDYES) return false;
+        // The drive is asked to leave local control now, while the program can still say what came of it.
+        target->SetRemoteMode();
+        target->UpdateDriveStatus();
+        if (target->IsLocal() && target->IsRunning() &&
+            m_prompt.Ask(AppTexts::LoadReplaced(ShellText::kRunningInLocalAtExit, L"REPLACE", document->GetTitle()),
+                         pvn::MB_YESNO | pvn::MB_ICONWARNING, pvn::IDNO) != pvn::IDYES)
+            return false;
     }
-    for (int monitor = 0; monitor < target->GetMaxMonitorCount(); ++monitor) target->StopMonitor(monitor);
+    for (CDriveDoc* document : online) {
+        CMonitorView* view = MonitorWindow::FindView(*document);
+        CMonitorController* monitor = view ? view->Controller() : nullptr;
+        if (!monitor || !monitor->IsMonitoring()) continue;
+        const int answer =
+            m_prompt.Ask(AppTexts::LoadReplaced(ShellText::kUnsavedTraceAtExit, L"REPLACE", document->GetTitle()),
+                         pvn::MB_YESNOCANCEL | pvn::MB_ICONWARNING);
+        if (answer == pvn::IDCANCEL) return false;
+        if (answer != pvn::IDYES) continue;
+        monitor->OnStopMonitoring();
+        monitor->OnFileSave();
+        // No file chosen: the program stays, with the trace.
+        if (monitor->FileName().IsEmpty()) return false;
+    }
+    for (CDriveDoc* document : online) {
+        CTarget* target = document->GetTarget();
+        for (int slot = 0; slot < target->GetMaxMonitorCount(); ++slot) target->StopMonitor(slot);
+    }
     return true;
 }
 

@@ -132,7 +132,7 @@ def par_file_name(drive, table_name):
         return "%s-%s_EUR_400V_%s_Industrial_En.par" % (drive.name, hexv,
                                                           control)
     if drive.kind == KIND_PANEL:
-        return "%s-%s_EUR_690V_DTC_%s_En.par" % (
+        return "%s-%s_EUR_690V_Vector_%s_En.par" % (
             lib.root_name(drive), drive.option("scan_version"),
             drive.option("application"))
     raise ValueError("SAP drives have tables per control mode")

@@ -7,6 +7,9 @@
 #include "CSAPBase.h"
 #include "CTarget.h"
 #include "CTargetBuilder.h"
+#include "SerialPortMap.h"
+
+#include <system_error>
 
 namespace {
 // Texts by number.
@@ -15,6 +18,27 @@ constexpr UINT kInvalidSettings = 52;
 constexpr UINT kPortError = 53;
 constexpr UINT kNoDrive = 54;
 constexpr UINT kUnsupportedApplication = 383;
+// The port's device and why it did not open: REPLACE is the device.
+constexpr UINT kDeviceMissing = 941, kDeviceNoPermission = 942, kDeviceBusy = 943, kDeviceNotAnswering = 944,
+               kDeviceOther = 945;
+
+// "COM3: /dev/ttyUSB0 is not there." and the like, for the port of the settings.
+CString PortFailureText(const CBusSettings& settings) {
+    const pvn::SerialPortProblem problem = pvn::SerialPortMap::Diagnose(settings.GetCommPort());
+    UINT id = 0;
+    switch (problem.cause) {
+    case pvn::SerialPortProblem::Cause::None: return CString();
+    case pvn::SerialPortProblem::Cause::Missing: id = kDeviceMissing; break;
+    case pvn::SerialPortProblem::Cause::NoPermission: id = kDeviceNoPermission; break;
+    case pvn::SerialPortProblem::Cause::Busy: id = kDeviceBusy; break;
+    case pvn::SerialPortProblem::Cause::NotAnswering: id = kDeviceNotAnswering; break;
+    case pvn::SerialPortProblem::Cause::Other: id = kDeviceOther; break;
+    }
+    CString text = CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(id), L"REPLACE", CString::FromUtf8(problem.device));
+    if (problem.cause == pvn::SerialPortProblem::Cause::Other)
+        text += L" " + CString::FromUtf8(std::generic_category().message(problem.error));
+    return CString::FromUtf8(pvn::SerialPortMap::PortName(settings.GetCommPort())) + L": " + text;
+}
 
 constexpr WORD kDefaultNode = 0xFFFF;
 constexpr DWORD kScanTimeOut = 400;
@@ -36,8 +60,20 @@ bool CTargetDirector::ScanBus(CBusSettings* settings) {
     return ScanBus();
 }
 
+// Each failure is told once: the phases of one scan (primary and secondary
+// settings, say) that fail alike add nothing.
+void CTargetDirector::AddErrorOnce(const CString& text) {
+    if (m_errorText.Find(text) < 0) m_errorText += text;
+}
+
 bool CTargetDirector::ReportScanError(UINT textId, bool closeBus) {
-    m_errorText += CLibraryFrame::LoadText(kScanError) + kLineBreak + CLibraryFrame::LoadText(textId) + kLineBreak;
+    CString reason = CLibraryFrame::LoadText(textId);
+    if (textId == kPortError && m_settings) {
+        // The device and why it did not open, in place of the bare text.
+        const CString failure = PortFailureText(*m_settings);
+        if (!failure.IsEmpty()) reason += kLineBreak + failure;
+    }
+    AddErrorOnce(CLibraryFrame::LoadText(kScanError) + kLineBreak + reason + kLineBreak);
     if (closeBus) CCommunicationFacade::DeInit();
     return false;
 }
@@ -60,7 +96,7 @@ bool CTargetDirector::ScanBus() {
     m_settings->SetSlaveAddress(node);
     if (CCommunicationFacade::SetBusSettings(*m_settings) == 0) return ReportScanError(kPortError, true);
     if (node == 0) {
-        m_errorText += CLibraryFrame::LoadText(kNoDrive) + kLineBreak;
+        AddErrorOnce(CLibraryFrame::LoadText(kNoDrive) + kLineBreak);
         CCommunicationFacade::DeInit();
         return false;
     }

@@ -44,6 +44,7 @@ public:
 
 private:
     bool ReportScanError(UINT textId, bool closeBus);
+    void AddErrorOnce(const CString& text);
     void EndForcedSAPSpeed();
 
     bool m_unsupported = false;

@@ -288,8 +288,9 @@ private:
         switch (setting) {
         case Index: monitor.SetMonitorIndex(ToCString(value)); return true;
         case Name: monitor.SetMonitorName(ToCString(value)); return true;
+        // A number beyond its field's range is refused, not wrapped into another value.
         case Interval:
-            if (!empty && !ParseInteger(value, integer)) return false;
+            if (!empty && (!ParseInteger(value, integer) || integer < 0)) return false;
             monitor.SetMonitorInterval(static_cast<DWORD>(integer));
             return true;
         case MaxValue:
@@ -298,15 +299,17 @@ private:
             setting == MaxValue ? monitor.SetMonitorMaxValue(number) : monitor.SetMonitorMinValue(number);
             return true;
         case Register:
-            if (!empty && !ParseInteger(value, integer)) return false;
-            monitor.SetMonitorRegister(static_cast<WORD>(integer & 0xFFFF));
+            if (!empty && (!ParseInteger(value, integer) || integer < 0 || integer > 0xFFFF)) return false;
+            monitor.SetMonitorRegister(static_cast<WORD>(integer));
             return true;
         case Resolution:
-            if (!empty && !ParseInteger(value, integer)) return false;
-            monitor.SetMonitorResolution(static_cast<WORD>(integer & 0xFFFF));
+            if (!empty && (!ParseInteger(value, integer) || integer < 0 || integer > 0xFFFF)) return false;
+            monitor.SetMonitorResolution(static_cast<WORD>(integer));
             return true;
         case DataType:
-            if (!empty && !ParseInteger(value, integer)) return false;
+            if (!empty && (!ParseInteger(value, integer) || integer < std::numeric_limits<int>::min() ||
+                           integer > std::numeric_limits<int>::max()))
+                return false;
             monitor.SetDataType(static_cast<int>(integer));
             return true;
         case Scale:

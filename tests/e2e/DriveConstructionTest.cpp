@@ -228,7 +228,7 @@ TEST_F(DriveConstruction, TheSameDrivesAreBuiltOfflineFromTheirFiles) {
     };
     for (const Document& d :
          {Document{1, 876, L"MVR876", nullptr, nullptr, "MVR876/2410_EUR_400V_Vector_Industrial_En.par"},
-          Document{1, 936, L"", L"MVR936", L"ASLD7110", "MVR936-ASLD7110_EUR_690V_DTC_Standard_En.par"}}) {
+          Document{1, 936, L"", L"MVR936", L"ASLD7110", "MVR936-ASLD7110_EUR_690V_Vector_Standard_En.par"}}) {
         SCOPED_TRACE(d.file);
         CDriveBuilder builder(d.type, d.model, kLibrary, d.name);
         CTargetDirector director(&builder);

@@ -38,6 +38,7 @@
 #include "CSPFormView.h"
 #include "CSPFrameWnd.h"
 #include "CSPSheetWindow.h"
+#include "AppTexts.h"
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "MonitorTestSupport.h"
@@ -393,6 +394,32 @@ TEST_F(DriveLifetime, ARefreshQueuedWhenTheBrowsersDocumentClosesIsDropped) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     guitest::ProcessEvents();
     EXPECT_EQ(browser, nullptr);
+}
+
+// Exit with monitoring running asks about the trace: Cancel keeps the program
+// and the recording; Yes stops it, saves the trace and lets the program close.
+TEST_F(DriveLifetime, ExitWithMonitoringRunningAsksAboutTheTrace) {
+    CDriveDoc* document = TwoDocuments();
+    ASSERT_NE(document, nullptr);
+    CMonitorView* monitor = SampleMonitor(*document);
+    ASSERT_NE(monitor, nullptr);
+    const CString question = AppTexts::LoadReplaced(10140, L"REPLACE", document->GetTitle());
+
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(pvn::IDCANCEL);
+    EXPECT_FALSE(m_app->GetMainFrame()->close());
+    EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{question});
+    EXPECT_TRUE(monitor->IsMonitoring()) << "Cancel keeps the recording";
+
+    const std::string trace = m_settings.File("Spur.pvm");
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(pvn::IDYES);
+    m_prompt->QueueFile(CString::FromUtf8(trace));
+    m_prompt->QueueAnswer(pvn::IDNO);   // the offline document's own question, if it asks
+    EXPECT_TRUE(m_app->GetMainFrame()->close());
+    ASSERT_FALSE(m_prompt->Messages().empty());
+    EXPECT_EQ(m_prompt->Messages()[0], question);
+    EXPECT_GT(std::filesystem::file_size(trace), 0u) << "the trace is saved";
 }
 
 // The user closes the main window while the start-up scan runs: nothing is

@@ -145,6 +145,32 @@ TEST(StartupProbe, EndsTheProgramAlsoWhenADialogIsShownAtStart) {
     EXPECT_FALSE(stuck) << "the main loop ends as well";
 }
 
+// A box shown before the main window is closed too, and a program whose main
+// window never shows ends at the deadline, saying so by its exit code.
+TEST(StartupProbe, ClosesABoxShownBeforeTheMainWindowAndEndsAtItsDeadline) {
+    StartupProbe::Arm(std::chrono::seconds(60));
+    QDialog early;
+    EXPECT_EQ(early.exec(), QDialog::Rejected) << "the probe ends the box's loop";
+    QMainWindow window;
+    window.show();
+    bool stuck = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&stuck] {
+        stuck = true;
+        QCoreApplication::exit(-1);
+    });
+    guard.start(10000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(stuck);
+    window.hide();
+
+    StartupProbe::Arm(std::chrono::milliseconds(200));
+    guard.start(10000);
+    EXPECT_EQ(QCoreApplication::exec(), StartupProbe::kNotIdleExitCode) << "no main window: the deadline ends it";
+    EXPECT_FALSE(stuck);
+}
+
 } // namespace
 
 TEST_F(StartupAndExit, TheObjectModelReadsTheProgramsOneSettingsFile) {

@@ -307,6 +307,40 @@ TEST_F(TargetDirectorTest, MissingPartsAreFailures) {
     EXPECT_EQ(CString(), director.GetErrorMessage());
 }
 
+// A port linked to a device that is gone: the scan names the port, the device
+// and the cause, and the phases of one scan that fail alike say it once.
+TEST_F(TargetDirectorTest, APortWhoseDeviceIsGoneIsNamedWithItsCauseOnce) {
+    const std::filesystem::path ports = std::filesystem::temp_directory_path() / "pvn-director-ports";
+    std::filesystem::remove_all(ports);
+    std::filesystem::create_directories(ports);
+    const std::filesystem::path device = ports / "ttyUSB0";   // never made
+    std::filesystem::create_symlink(device, ports / "COM1");
+    const char* previous = std::getenv("PVN2_PORTS");
+    const std::string kept = previous ? previous : "";
+    setenv("PVN2_PORTS", ports.c_str(), 1);
+
+    CBusSettings settings;
+    settings.SetCommPort(1);
+    settings.SetBaudRate(9600);
+    settings.SetByteSize(8);
+    settings.SetStopBits(2);
+    settings.SetFirstNode(1);
+    settings.SetLastNode(2);
+    settings.SetTimeOut(100);
+    CDriveBuilder builder(kLibrary);
+    CTargetDirector director(&builder);
+    EXPECT_FALSE(director.ScanBus(&settings));
+    EXPECT_FALSE(director.ScanBus(&settings));   // the next phase, failing alike
+    const CString missing = CString(L"COM1: ") + Text(941);
+    CString expected = missing;
+    expected.Replace(L"REPLACE", CString::FromUtf8(device.string()));
+    EXPECT_EQ(director.GetErrorMessage(), Text(51) + L"\n" + Text(53) + L"\n" + expected + L"\n");
+
+    if (previous) setenv("PVN2_PORTS", kept.c_str(), 1);
+    else unsetenv("PVN2_PORTS");
+    std::filesystem::remove_all(ports);
+}
+
 TEST_F(TargetDirectorTest, UnsupportedApplicationCountsOnlyForPanelLinkDrives) {
     CDriveBuilder builder(1, 936, kLibrary, CString());
     CTargetDirector director(&builder);

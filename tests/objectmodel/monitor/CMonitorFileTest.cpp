@@ -340,6 +340,30 @@ TEST_F(MonitorFileTest, CheckDocumentRefusesWhatDoesNotLoad) {
         {"sample out of range", CString(kExampleSettings + L"LargeDriveParameter;;\r\n0;1e999;\r\n").ToUtf16LE(),
          Message(41, 12)},
     };
+    // Numbers too large (or negative) for their fields are refused, naming the line, not wrapped.
+    const struct {
+        const wchar_t* line;
+        int number;
+    } outOfRange[] = {{L"Interval;-5;", 3}, {L"Register;70000;", 6}, {L"Resolution;65536;", 7}, {L"DataType;4294967295;", 8}};
+    std::vector<Case> fieldCases;
+    for (const auto& bad : outOfRange) {
+        std::wstring settings = kExampleSettings;
+        const std::wstring key = std::wstring(bad.line).substr(0, std::wstring(bad.line).find(L';') + 1);
+        const std::size_t at = settings.find(L"\n" + key) + 1;
+        settings.replace(at, settings.find(L"\r\n", at) - at, bad.line);
+        fieldCases.push_back({"a field out of range", CString(settings + L"LargeDriveParameter;;\r\n" + kEnd).ToUtf16LE(),
+                              Message(38, bad.number)});
+    }
+    for (const Case& c : fieldCases) {
+        SCOPED_TRACE(CString(outOfRange[&c - fieldCases.data()].line).ToUtf8());
+        {
+            std::ofstream out(m_path.ToUtf8(), std::ios::binary | std::ios::trunc);
+            out << c.bytes;
+        }
+        CString error;
+        EXPECT_FALSE(CMonitorFile::CheckDocument(m_path, 4, error));
+        EXPECT_EQ(error, c.expected) << error.ToUtf8();
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         {
