@@ -23,6 +23,7 @@
 #include "CWizardLibrary.h"
 #include "IWizardPrompt.h"
 #include "SharedLibrary.h"
+#include "SimulatedBusTiming.h"
 
 // Font configuration keeps caches for the whole process that the leak checker
 // of sanitizer builds would report at exit.
@@ -33,7 +34,6 @@ extern "C" const char* __tsan_default_suppressions() { return "race:libQt6Core.s
 
 namespace {
 constexpr int kPort = 9;
-constexpr DWORD kTimeOutMs = 150;
 
 using SetWizardPromptFunction = void (*)(IWizardPrompt*);
 using RunWizardFunction = int (*)(CTarget*);
@@ -48,7 +48,7 @@ CBusSettings Settings(WORD node) {
     CBusSettings settings;
     settings.SetCommPort(kPort);
     settings.SetBaudRate(115200);
-    settings.SetTimeOut(kTimeOutMs);
+    settings.SetTimeOut(simbus::kAnswerTimeOutMs);
     settings.SetRetries(2);
     settings.SetFirstNode(node);
     settings.SetLastNode(node);
