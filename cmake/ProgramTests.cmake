@@ -16,9 +16,15 @@
 # measure, so each gets a ctest test of its own, labelled "alone", that ctest
 # runs while no other test runs.
 #
+# A program whose tests each run a whole wizard takes minutes on a busy
+# machine: PARTS above 1 shares its other tests, in turn, among that many ctest
+# tests ("program:part2of3"), each its own process, so that none comes near the
+# time limit.
+#
 # Variables: PROGRAM (the target's name), EXE, WORKDIR, OUT (the ctest file),
-# LABELS (separated by ","), LONG and ALONE (regular expressions on "Suite.Test").
-foreach(var PROGRAM EXE WORKDIR OUT LABELS LONG ALONE)
+# LABELS (separated by ","), LONG and ALONE (regular expressions on "Suite.Test"),
+# PARTS (a number, 1 for one ctest test).
+foreach(var PROGRAM EXE WORKDIR OUT LABELS LONG ALONE PARTS)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "ProgramTests.cmake needs ${var}")
   endif()
@@ -41,6 +47,7 @@ string(REPLACE "\n" ";" lines "${listing}")
 
 set(long)
 set(alone)
+set(others)
 set(count 0)
 set(suite "")
 foreach(line IN LISTS lines)
@@ -53,6 +60,7 @@ foreach(line IN LISTS lines)
     elseif(test MATCHES "${LONG}")
       list(APPEND long ${test})
     else()
+      list(APPEND others ${test})
       math(EXPR count "${count} + 1")
     endif()
   endif()
@@ -77,7 +85,24 @@ foreach(test IN LISTS alone)
     "set_tests_properties([==[${PROGRAM}:${test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"
     " LABELS [==[${labels};alone]==] RUN_SERIAL TRUE)\n")
 endforeach()
-if(count GREATER 0)
+if(PARTS GREATER 1 AND count GREATER 1)
+  foreach(part RANGE 1 ${PARTS})
+    set(share)
+    set(index 0)
+    foreach(test IN LISTS others)
+      math(EXPR turn "${index} % ${PARTS} + 1")
+      if(turn EQUAL part)
+        list(APPEND share ${test})
+      endif()
+      math(EXPR index "${index} + 1")
+    endforeach()
+    if(share)
+      list(LENGTH share size)
+      list(JOIN share ":" filter)
+      add_ctest_test("${PROGRAM}:part${part}of${PARTS}" "${filter}" ${size})
+    endif()
+  endforeach()
+elseif(count GREATER 0)
   set(filter "*")
   set(left_out ${long} ${alone})
   if(left_out)
