@@ -62,7 +62,7 @@ protected:
     // holds the connection (the active one).
     CDriveDoc* TwoDocuments() {
         StartBus({kSP});
-        StartApp({kSP, kSP});
+        StartApp({kSP, kSP, 150, 2});
         EXPECT_TRUE(m_app->CreateOfflineDocument(1, 612, kOfflineFile, false, L"MVR612"));
         m_other = Frame().GetActiveDriveDoc();
         CDriveDoc* document = NewOnlineDrive();
