@@ -11,9 +11,20 @@
 # out.
 # The other programs start largest first.
 #
+# Tests whose full name matches ALONE measure time itself (how soon a cancel
+# ends a scan, how late a tick comes); a busy machine can stretch what they
+# measure, so each gets a ctest test of its own, labelled "alone", that ctest
+# runs while no other test runs.
+#
+# A program whose tests each run a whole wizard takes minutes on a busy
+# machine: PARTS above 1 shares its other tests, in turn, among that many ctest
+# tests ("program:part2of3"), each its own process, so that none comes near the
+# time limit.
+#
 # Variables: PROGRAM (the target's name), EXE, WORKDIR, OUT (the ctest file),
-# LABELS (separated by ","), LONG (a regular expression on "Suite.Test").
-foreach(var PROGRAM EXE WORKDIR OUT LABELS LONG)
+# LABELS (separated by ","), LONG and ALONE (regular expressions on "Suite.Test"),
+# PARTS (a number, 1 for one ctest test).
+foreach(var PROGRAM EXE WORKDIR OUT LABELS LONG ALONE PARTS)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "ProgramTests.cmake needs ${var}")
   endif()
@@ -35,6 +46,8 @@ string(REPLACE ";" "" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 
 set(long)
+set(alone)
+set(others)
 set(count 0)
 set(suite "")
 foreach(line IN LISTS lines)
@@ -42,9 +55,12 @@ foreach(line IN LISTS lines)
     set(suite ${CMAKE_MATCH_1})
   elseif(suite AND line MATCHES "^  ([A-Za-z0-9_/]+)$")
     set(test "${suite}.${CMAKE_MATCH_1}")
-    if(test MATCHES "${LONG}")
+    if(test MATCHES "${ALONE}")
+      list(APPEND alone ${test})
+    elseif(test MATCHES "${LONG}")
       list(APPEND long ${test})
     else()
+      list(APPEND others ${test})
       math(EXPR count "${count} + 1")
     endif()
   endif()
@@ -63,10 +79,34 @@ endmacro()
 foreach(test IN LISTS long)
   add_ctest_test("${PROGRAM}:${test}" "${test}" 1000)
 endforeach()
-if(count GREATER 0)
+foreach(test IN LISTS alone)
+  string(APPEND text
+    "add_test([==[${PROGRAM}:${test}]==] [==[${EXE}]==] [==[--gtest_filter=${test}]==] --gtest_also_run_disabled_tests)\n"
+    "set_tests_properties([==[${PROGRAM}:${test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"
+    " LABELS [==[${labels};alone]==] RUN_SERIAL TRUE)\n")
+endforeach()
+if(PARTS GREATER 1 AND count GREATER 1)
+  foreach(part RANGE 1 ${PARTS})
+    set(share)
+    set(index 0)
+    foreach(test IN LISTS others)
+      math(EXPR turn "${index} % ${PARTS} + 1")
+      if(turn EQUAL part)
+        list(APPEND share ${test})
+      endif()
+      math(EXPR index "${index} + 1")
+    endforeach()
+    if(share)
+      list(LENGTH share size)
+      list(JOIN share ":" filter)
+      add_ctest_test("${PROGRAM}:part${part}of${PARTS}" "${filter}" ${size})
+    endif()
+  endforeach()
+elseif(count GREATER 0)
   set(filter "*")
-  if(long)
-    list(JOIN long ":" left_out)
+  set(left_out ${long} ${alone})
+  if(left_out)
+    list(JOIN left_out ":" left_out)
     set(filter "*:-${left_out}")
   endif()
   add_ctest_test("${PROGRAM}" "${filter}" ${count})

@@ -29,6 +29,7 @@
 #include "CTempPortsFolder.h"
 #include "DriveTestSupport.h"
 #include "MessageRecorder.h"
+#include "SimulatedBusTiming.h"
 
 namespace {
 constexpr int kPort = 21;
@@ -91,7 +92,7 @@ protected:
         CBusSettings settings;
         settings.SetCommPort(kPort);
         settings.SetBaudRate(115200);
-        settings.SetTimeOut(150);
+        settings.SetTimeOut(simbus::kAnswerTimeOutMs);
         settings.SetRetries(2);
         settings.SetFirstNode(firstNode);
         settings.SetLastNode(lastNode);

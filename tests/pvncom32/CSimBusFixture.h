@@ -8,6 +8,7 @@
 #include "CCommunicationFacade.h"
 #include "CDriveSimulator.h"
 #include "CTempPortsFolder.h"
+#include "SimulatedBusTiming.h"
 
 class CSimBusFixture : public ::testing::Test {
 protected:
@@ -37,6 +38,18 @@ protected:
         settings.SetFirstNode(1);
         settings.SetLastNode(10);
         settings.SetSlaveAddress(slave);
+        return settings;
+    }
+
+    // The settings a drive at the node is found and built with, as the user's:
+    // the scan tries the node once, and it and the reads after it wait the
+    // generous time-out of a drive that is there.
+    static CBusSettings DriveSettings(WORD node) {
+        CBusSettings settings = Settings(node);
+        settings.SetTimeOut(simbus::kAnswerTimeOutMs);
+        settings.SetFirstNode(node);
+        settings.SetLastNode(node);
+        settings.SetUserSettings(1);
         return settings;
     }
 

@@ -108,9 +108,7 @@ protected:
     CBrowserListView* OpenDocument(bool online = true, WORD node = kNode) {
         CDriveBuilder builder(kLibrary);
         CTargetDirector director(&builder);
-        CBusSettings settings = Settings(node);
-        settings.SetFirstNode(node);
-        settings.SetLastNode(node);
+        CBusSettings settings = DriveSettings(node);
         if (!director.ScanBus(&settings) || !director.Construct()) {
             ADD_FAILURE() << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
             return nullptr;

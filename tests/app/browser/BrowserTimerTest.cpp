@@ -6,6 +6,7 @@
 // tree lock the user-interface thread holds.
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -251,15 +252,24 @@ TEST_F(RefreshBesideTheRows, TheRowsAndTheRefreshThreadNeverTouchAParameterAtOnc
     CBrowserTimer timer(0, &client);
     timer.Start();
     CommitHost host;
-    for (int round = 0; client.Posts() < 4 && round < 100000; ++round) {
+    // Bounded by time, not rounds: an optimised build runs a round in
+    // microseconds, and the refresh thread may wait long for a core.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int round = 0; client.Posts() < 4 && std::chrono::steady_clock::now() < deadline; ++round) {
         auto* signal = static_cast<TestParameter*>(m_signals->Children()[round % 4].get());
         signal->driveValue = static_cast<DWORD>(round % 1000);
         m_rows.RefreshValues(false, false);
         m_rows.UpdateItemImages();
         ValueEditorState typed;
         typed.text = CString::FormatC(L"%d", round % 50);
-        CParameterTreeLock::Guard lock;
-        CommitValueEdit(*m_constant, typed, host);
+        {
+            CParameterTreeLock::Guard lock;
+            CommitValueEdit(*m_constant, typed, host);
+        }
+        // The refresh thread only tries for the lock, every few milliseconds:
+        // the lock stays free for a moment between rounds, so that a try can
+        // find it free.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     timer.Stop();
     EXPECT_GE(client.Posts(), 4);

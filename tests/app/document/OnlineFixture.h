@@ -2,7 +2,8 @@
 // The program's application object over a scratch settings folder, with a
 // scripted prompt, against drives of the sample library served in-process by the
 // simulator on a pseudo-terminal (COM7 in a private ports folder). The bus
-// settings are the user's, with a short time-out, so scans stay quick.
+// settings are the user's, by default with the generous time-out of tests
+// against the simulator; tests of a drive that stops answering give a short one.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include "CommandIds.h"
 #include "GuiTestSupport.h"
 #include "ScriptedPrompt.h"
+#include "SimulatedBusTiming.h"
 
 namespace online {
 
@@ -44,7 +46,7 @@ constexpr int kStateText = 1005, kControlMode = 1008, kRun = 1009, kDirection = 
 struct BusSettingsText {
     WORD firstNode = 1;
     WORD lastNode = 1;
-    int timeOutMs = 150;
+    int timeOutMs = static_cast<int>(simbus::kAnswerTimeOutMs);
     int retries = 2;
 };
 

@@ -40,9 +40,7 @@ protected:
     std::unique_ptr<CTarget> ScanDrive(WORD node) {
         CDriveBuilder builder(CString::FromUtf8(PVN_DRIVES_DIR));
         CTargetDirector director(&builder);
-        CBusSettings settings = Settings(node);
-        settings.SetFirstNode(node);
-        settings.SetLastNode(node);
+        CBusSettings settings = DriveSettings(node);
         if (!director.ScanBus(&settings) || !director.Construct()) {
             ADD_FAILURE() << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
             return nullptr;

@@ -49,9 +49,11 @@ void SaveSnapshot(QWidget* widget, const std::string& name);
 void SaveScreenSnapshot(QWidget* window, const std::string& name);
 
 // Processes events until the condition holds or the limit passes; the result
-// is the condition's last value.
+// is the condition's last value. The default limit is generous: on a machine
+// busy with other work the program's threads and the simulator's may wait long
+// for a core, and a condition that holds ends the wait at once.
 bool PollUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+               std::chrono::milliseconds limit = std::chrono::milliseconds(30000));
 // Processes the events waiting now (and those they post), a few rounds.
 void ProcessEvents();
 

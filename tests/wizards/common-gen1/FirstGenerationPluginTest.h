@@ -158,13 +158,14 @@ protected:
     // started the suite with; then each list's read failing in turn while its
     // page is worked, the PID question answered No there (Yes writes the
     // controller's places): what went wrong (failedreads::TryEveryList).
-    static std::vector<std::string> TryEveryListOfTheGuidedRun(const failedreads::PageLists& expected) {
+    static std::vector<std::string> TryEveryListOfTheGuidedRun(const failedreads::PageLists& expected,
+                                                               const failedreads::Share& share = {}) {
         failedreads::PutBack(host(), Node, s_started);
         const failedreads::PageLists table =
             failedreads::GuidedRunLists(host(), drive(), Node, &AnswerPIDQuestionWithYes);
         EXPECT_EQ(expected, table);
         return failedreads::TryEveryList(host(), drive(), Node, table, &AnswerPIDQuestionWithYes,
-                                         &AnswerPIDQuestionWithNo);
+                                         &AnswerPIDQuestionWithNo, share);
     }
 
     static inline std::map<WORD, WORD> s_started;

@@ -144,10 +144,11 @@ protected:
 
     // The guided run's pages and their lists; then each list's read failing in
     // turn while its page is worked: what went wrong (failedreads::TryEveryList).
-    static std::vector<std::string> TryEveryListOfTheGuidedRun(const failedreads::PageLists& expected) {
+    static std::vector<std::string> TryEveryListOfTheGuidedRun(const failedreads::PageLists& expected,
+                                                               const failedreads::Share& share = {}) {
         const failedreads::PageLists table = failedreads::GuidedRunLists(host(), drive(), s_node);
         EXPECT_EQ(expected, table);
-        return failedreads::TryEveryList(host(), drive(), s_node, table);
+        return failedreads::TryEveryList(host(), drive(), s_node, table, {}, {}, share);
     }
 
     static inline WORD s_node = 0;

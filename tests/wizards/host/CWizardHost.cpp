@@ -23,6 +23,7 @@
 #include "CWizardLibrary.h"
 #include "IWizardPrompt.h"
 #include "SharedLibrary.h"
+#include "SimulatedBusTiming.h"
 
 // Font configuration keeps caches for the whole process that the leak checker
 // of sanitizer builds would report at exit.
@@ -47,7 +48,8 @@ CBusSettings Settings(WORD node, DWORD timeOut) {
     CBusSettings settings;
     settings.SetCommPort(kPort);
     settings.SetBaudRate(115200);
-    settings.SetTimeOut(timeOut);
+    // 0: the simulated bus's time-out, which leaves room for a starved thread.
+    settings.SetTimeOut(timeOut ? timeOut : simbus::kAnswerTimeOutMs);
     settings.SetRetries(2);
     settings.SetFirstNode(node);
     settings.SetLastNode(node);

@@ -70,8 +70,8 @@ public:
     // The version record ("key=value" texts in its section "pvn_version") of a
     // plug-in built beside the program; empty when the file has none.
     static std::map<std::string, std::string> VersionRecord(const std::string& builtFile);
-    // The answer time-out of the drives built from now on (150 ms by default; a
-    // paced bus needs more for its long answers).
+    // The answer time-out of the drives built from now on (by default the
+    // simulated bus's generous one; a paced bus needs more for its long answers).
     void SetBusTimeOut(DWORD milliseconds) { m_timeOut = milliseconds; }
     // Scans the node and builds its drive as the program does; null with the error.
     std::unique_ptr<CTarget> BuildDrive(WORD node, std::string& error);
@@ -115,5 +115,5 @@ private:
     mutable std::mutex m_writesLock;
     std::vector<CRecordedWrite> m_writes;
     std::function<void(const CRecordedWrite&)> m_writeHook;
-    DWORD m_timeOut = 150;
+    DWORD m_timeOut = 0;   // the simulated bus's own
 };

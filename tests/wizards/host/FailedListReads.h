@@ -149,6 +149,15 @@ inline std::vector<std::string> Unchosen(const Outcome& outcome) {
 // page; the table the failed reads are tried on.
 using PageLists = std::vector<std::pair<int, std::vector<WORD>>>;
 
+// One of several shares of a table's lists: every parts-th list from the
+// part-th on, so that each share reaches pages early and late in the run.
+// Each share of a long walk runs as a test of its own (in a process of its
+// own, beside the others), so that none takes minutes on a busy machine.
+struct Share {
+    std::size_t part = 0;
+    std::size_t parts = 1;
+};
+
 inline void StartGuidedRun(CSheetDriver& sheet) {
     sheet.SetChecked("startUpAssistant");
     sheet.Press("proceedButton");
@@ -179,14 +188,18 @@ inline PageLists GuidedRunLists(CWizardHost& host, CTarget& drive, WORD node, co
 // when all is well.
 // A question the failed page asks is answered by the step given for it, so that
 // no write follows from an answer the user gave.
+// With a share, only its lists are tried.
 inline std::vector<std::string> TryEveryList(CWizardHost& host, CTarget& drive, WORD node, const PageLists& table,
-                                             const BeforePress& before = {}, const BeforePress& onFailedPage = {}) {
+                                             const BeforePress& before = {}, const BeforePress& onFailedPage = {},
+                                             const Share& share = {}) {
     std::vector<std::string> problems;
     const std::map<WORD, WORD> started = HeldValues(host, node);
+    std::size_t listNumber = 0;
     for (std::size_t row = 0; row < table.size(); ++row) {
         const int page = table[row].first;
         const int previous = row == 0 ? 0 : table[row - 1].first;
         for (const WORD parameter : table[row].second) {
+            if (listNumber++ % share.parts != share.part) continue;
             Outcome outcome;
             host.Prompt().Clear();
             bool reached = false;
@@ -216,9 +229,15 @@ inline std::vector<std::string> TryEveryList(CWizardHost& host, CTarget& drive, 
             std::ostringstream where;
             where << "page " << page << ", read of " << parameter << " failed: ";
             if (!reached) {
-                const std::vector<CString> told = host.Prompt().Texts();
-                problems.push_back(where.str() + "run stopped on page " + std::to_string(stoppedOn) +
-                                   (told.empty() ? std::string() : ", told \"" + told.back().ToUtf8() + "\""));
+                // Every text told on the way (once each in a row), so that what
+                // stopped the run shows, not only its last refusal.
+                std::string told, last;
+                for (const CString& text : host.Prompt().Texts()) {
+                    if (text.ToUtf8() == last) continue;
+                    last = text.ToUtf8();
+                    told += ", told \"" + last + "\"";
+                }
+                problems.push_back(where.str() + "run stopped on page " + std::to_string(stoppedOn) + told);
             }
             if (!outcome.shown.isEmpty()) problems.push_back(where.str() + "shows " + outcome.shown.toStdString());
             for (const std::string& line : Unchosen(outcome)) problems.push_back(line);

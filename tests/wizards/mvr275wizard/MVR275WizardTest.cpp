@@ -261,7 +261,11 @@ TEST_F(MVR275Wizard, PicturesOfThePages) {
 
 // Each list of the guided run in turn fails to read while its page is on show:
 // the list shows no entry, and Next, Back and Apply write nothing the user did
-// not choose.
-TEST_F(MVR275Wizard, AListWhoseReadFailedWritesNothingTheUserDidNotChoose) {
-    EXPECT_EQ(std::vector<std::string>{}, TryEveryListOfTheGuidedRun(kGuidedRunLists));
+// not choose. In shares, each a test of its own (failedreads::Share).
+constexpr std::size_t kListShares = 8;
+class MVR275WizardLists : public MVR275Wizard, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(MVR275WizardLists, AListWhoseReadFailedWritesNothingTheUserDidNotChoose) {
+    EXPECT_EQ(std::vector<std::string>{}, TryEveryListOfTheGuidedRun(kGuidedRunLists, {GetParam(), kListShares}));
 }
+INSTANTIATE_TEST_SUITE_P(Share, MVR275WizardLists, ::testing::Range<std::size_t>(0, kListShares));
