@@ -65,12 +65,13 @@ constexpr auto kOperationEvery = 100ms;
 constexpr std::size_t kParameters = 8;
 constexpr WORD kExtendedSetRegister = 1611;
 constexpr WORD kReadOnlyRegister = 2200;
-// The program sees the drive lost when a read of the status fails; before that
-// read goes out, the request in flight when the drive went may fail first. Each
-// failing request takes its attempts, each an answer time-out and the line's
-// resynchronisation after it (half an answer time).
+// The program sees the drive lost when three operations in a row (of any
+// thread) got no answer; the request in flight when the drive went may fail
+// first. Each failing request takes its attempts, each an answer time-out and
+// the line's resynchronisation after it (half an answer time). A shorter
+// silence is a passing fault.
 constexpr auto kFailingRequest = kRetries * 3 * std::chrono::milliseconds(kTimeOutMs + 10) / 2;
-constexpr auto kNoticeAfter = 2 * kFailingRequest + std::chrono::milliseconds(kStatusRateMs);
+constexpr auto kNoticeAfter = 3 * kFailingRequest + std::chrono::milliseconds(kStatusRateMs);
 // How long after an outage's end the reconnection may still open: the
 // user-interface thread may be in a download that waits for the bus.
 constexpr auto kNoticeSlack = 3s;
