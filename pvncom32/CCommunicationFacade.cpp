@@ -19,6 +19,16 @@ int CCommunicationFacade::SetBusSettings(const CBusSettings& settings) {
 CBusSettings CCommunicationFacade::GetBusSettings() { return TheLibrary().Bus().Settings(); }
 bool CCommunicationFacade::IsPortOpened() { return TheLibrary().Bus().IsOpen(); }
 
+void CCommunicationFacade::DeclareDriveLost() { TheLibrary().Bus().DeclareDriveLost(); }
+
+void CCommunicationFacade::SetDriveLostHandler(const void* owner, unsigned operations, std::function<void()> handler) {
+    TheLibrary().Bus().SetLostHandler(owner, operations, std::move(handler));
+}
+
+void CCommunicationFacade::ClearDriveLostHandler(const void* owner) { TheLibrary().Bus().ClearLostHandler(owner); }
+
+bool CCommunicationFacade::IsDriveLostDeclared() { return TheLibrary().Bus().IsDriveLostDeclared(); }
+
 unsigned CCommunicationFacade::GetUnansweredOperations(DWORD& silentMs) {
     const CSerialBus::Silence silence = TheLibrary().Bus().LineSilence();
     silentMs = static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(silence.length).count());
@@ -40,6 +50,7 @@ WORD CCommunicationFacade::ScanBus(int& largeDrive, CString& name, CString& vers
     version.Empty();
     text3.Empty();
     text4.Empty();
+    TheLibrary().Bus().ClearDriveLost();
     const std::vector<WORD> found = TheLibrary().Scanner().Scan(true);
     if (found.empty()) return 0;
     TheLibrary().Bus().SetCurrentNode(found.front());
@@ -49,12 +60,16 @@ WORD CCommunicationFacade::ScanBus(int& largeDrive, CString& name, CString& vers
 }
 
 bool CCommunicationFacade::ScanBus(std::vector<WORD>& nodes) {
+    TheLibrary().Bus().ClearDriveLost();
     nodes = TheLibrary().Scanner().Scan(false);
     return !nodes.empty();
 }
 
 void CCommunicationFacade::CancelScanBus() { TheLibrary().Scanner().Cancel(); }
-void CCommunicationFacade::BeginScanBus() { TheLibrary().Scanner().BeginScans(); }
+void CCommunicationFacade::BeginScanBus() {
+    TheLibrary().Bus().ClearDriveLost();
+    TheLibrary().Scanner().BeginScans();
+}
 void CCommunicationFacade::EndScanBus() { TheLibrary().Scanner().EndScans(); }
 
 WORD CCommunicationFacade::ReadRegister(WORD reg, WORD* value) { return ReadRegister(GetSlaveAddress(), reg, value); }

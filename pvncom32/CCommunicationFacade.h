@@ -3,6 +3,7 @@
 // returns a 16-bit status, 0 = success; GetErrorMessage gives its text.
 // Calls may come from several threads at once: the library serialises them,
 // one transaction at a time per port.
+#include <functional>
 #include <vector>
 
 #include "CBusSettings.h"
@@ -39,6 +40,16 @@ public:
     // unanswered or garbled, the port failing), whoever made them; silentMs is
     // how long ago the first of them began. 0 while the drive answers.
     static unsigned GetUnansweredOperations(DWORD& silentMs);
+    // The online drive was found lost: until the next scan, new bus settings or
+    // an answer, every operation fails at once with kNoAnswer (nothing waits
+    // for a drive that is gone).
+    static void DeclareDriveLost();
+    static bool IsDriveLostDeclared();
+    // The handler is called, on the thread of whichever operation it was, when
+    // that many operations in a row got no answer; it must only post and
+    // return. One handler at a time; Clear removes it only for its owner.
+    static void SetDriveLostHandler(const void* owner, unsigned operations, std::function<void()> handler);
+    static void ClearDriveLostHandler(const void* owner);
 
     // Scans the node range of the settings for the first drive: the node found
     // (0 = none), which also becomes the addressed node. largeDrive is 1 for a

@@ -270,6 +270,9 @@ void CMonitorController::OnMonitorStopped() { ShowMonitoring(false); }
 
 void CMonitorController::OnMonitorFailed(const CString& label, WORD status) {
     if (!m_bMonitoring) return;
+    // A notice posted before the user started a new run is about the old one.
+    for (const SignalSlot& signal : m_signalSlots)
+        if (signal.label == label && signal.monitor && signal.monitor->IsRunning()) return;
     const CString text = AppTexts::LoadReplaced(MonitorText::kRunEndedReadFailed, L"REPLACENAME", label) +
                          CCommunicationFacade::GetErrorMessage(status, false);
     OnStopMonitoring();

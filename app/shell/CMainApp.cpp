@@ -87,7 +87,7 @@ std::unique_ptr<IUserPrompt> QuietDuringOutages(std::unique_ptr<IUserPrompt> pro
         });
     return std::make_unique<COutageQuietPrompt>(std::move(prompt), [] {
         const CMainFrame* frame = CMainFrame::GetMainFrame();
-        return frame && frame->Reconnection().IsRunning();
+        return CCommunicationFacade::IsDriveLostDeclared() || (frame && frame->Reconnection().IsRunning());
     });
 }
 } // namespace

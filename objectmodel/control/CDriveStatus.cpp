@@ -63,6 +63,7 @@ CDriveStatus::StatusValues& CDriveStatus::StatusValues::operator=(StatusValues&&
 CDriveStatus::CDriveStatus() = default;
 
 CDriveStatus::~CDriveStatus() {
+    WatchTheBus(false);
     std::lock_guard control(m_controlLock);
     {
         std::lock_guard listeners(m_listenerLock);
@@ -239,7 +240,10 @@ void CDriveStatus::StartStatusUpdate() {
             m_pStatusThread = std::make_unique<CTimerThread>(nullptr, this, CurrentIntervalLocked(), false);
         }
         thread = m_pStatusThread.get();
-        if (!m_running) m_watchingSince = std::chrono::steady_clock::now().time_since_epoch().count();
+        if (!m_running) {
+            m_watchingSince = std::chrono::steady_clock::now().time_since_epoch().count();
+            WatchTheBus(true);
+        }
         m_running = true;
         if (onStatusThread) {
             // The timer goes on with the tick under way; nothing to wait for.
@@ -255,15 +259,19 @@ void CDriveStatus::StartStatusUpdate() {
 void CDriveStatus::StopStatusUpdate() {
     if (OnStatusThread()) {
         // The thread ends when the tick under way returns; whoever stops, starts
-        // or destroys the status from another thread joins it.
+        // or destroys the status from another thread joins it. The bus keeps its
+        // handler till then (a listener may be running inside the handler).
         std::lock_guard lock(m_threadLock);
         m_running = false;
         if (m_pStatusThread) m_pStatusThread->Stop();
         return;
     }
-    std::lock_guard control(m_controlLock);
-    std::unique_ptr<CTimerThread> thread = TakeStatusThread();
-    if (thread) thread->Stop();
+    {
+        std::lock_guard control(m_controlLock);
+        std::unique_ptr<CTimerThread> thread = TakeStatusThread();
+        if (thread) thread->Stop();
+    }
+    WatchTheBus(false);
 }
 
 bool CDriveStatus::IsStatusUpdateRunning() const {
@@ -575,6 +583,7 @@ bool CDriveStatus::HasStatusListener() {
 }
 
 bool CDriveStatus::BusLostTheDrive() const {
+    if (CCommunicationFacade::IsDriveLostDeclared()) return true;
     DWORD silentMs = 0;
     if (CCommunicationFacade::GetUnansweredOperations(silentMs) < kUnansweredOperationsForLost) return false;
     // Only a silence that began while this status watched the drive counts: not
@@ -587,8 +596,21 @@ bool CDriveStatus::BusLostTheDrive() const {
 bool CDriveStatus::ReportDriveLost() {
     std::lock_guard lock(m_listenerLock);
     if (!m_pDriveLostListener) return true;
-    m_pDriveLostListener->DriveLost();
+    // The operations under way and to come fail at once until the reconnection scans.
+    CCommunicationFacade::DeclareDriveLost();
+    if (!m_lostReported.exchange(true)) m_pDriveLostListener->DriveLost();
     return false;
+}
+
+void CDriveStatus::WatchTheBus(bool watch) {
+    if (!watch) {
+        CCommunicationFacade::ClearDriveLostHandler(this);
+        return;
+    }
+    m_lostReported = false;
+    // Whichever thread's operation finds the drive going tells it at once: the
+    // status thread may be waiting behind that thread's operations.
+    CCommunicationFacade::SetDriveLostHandler(this, kUnansweredOperationsForLost, [this] { ReportDriveLost(); });
 }
 
 bool CDriveStatus::StatusReadFailed(WORD status, bool lost, bool libraryTextFirst) {

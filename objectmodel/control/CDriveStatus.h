@@ -7,6 +7,16 @@
 // listener when a SAP drive flags a pending notice. Between ticks it answers the
 // status questions from the values last read.
 //
+// The drive is lost when the bus as a whole has heard nothing from it for
+// three operations in a row, whoever made them (CCommunicationFacade::
+// GetUnansweredOperations): the bus tells the status on the thread of the
+// operation that made it so, and the status thread sees it before reading and
+// after a read of its own that got no answer; operations then fail at once
+// until the reconnection scans. Fewer operations without an answer, a busy, a
+// late or a garbled answer are passing faults. Status reads the drive refuses
+// tick after tick stop with one message; the ticks then only watch for a lost
+// drive and read again once the drive answers.
+//
 // Three kinds of drive: a SAP drive has no status-word value (its 32-bit status
 // word comes through the control panel's ReadStatus); a panel-link drive's
 // status word is a panel-link value; a register drive's a plain register.
@@ -72,8 +82,9 @@ public:
     // stop; a refusal now and then is not the drive refusing for good.
     static constexpr int kRefusedTicksBeforeStop = 5;
     // Operations in a row, of anyone on the bus, that got no answer at all
-    // before the drive counts as lost: one alone may be a passing fault.
-    static constexpr unsigned kUnansweredOperationsForLost = 2;
+    // before the drive counts as lost: one or two (a few lost or late answers
+    // in a row) may be a passing fault.
+    static constexpr unsigned kUnansweredOperationsForLost = 3;
     static constexpr DWORD kNoticePendingBit = 0x20000;
 
     CDriveStatus();
@@ -228,6 +239,8 @@ private:
     bool BusLostTheDrive() const;
     // Tells the drive-lost listener; false ends the status thread.
     bool ReportDriveLost();
+    // Has the bus tell this status, on any thread, when the drive goes (or not).
+    void WatchTheBus(bool watch);
     // A tick while the reads are stopped: one read that only asks whether the drive answers.
     bool WatchTick();
     // The operating point of a tick, each value read; a value that could not be
@@ -293,6 +306,7 @@ private:
     // The status thread's: ticks in a row the drive refused, and whether the reads stopped.
     int m_refusedTicks = 0;
     std::atomic<bool> m_readsStopped{false};
+    std::atomic<bool> m_lostReported{false};   // once per start of the updates
     // Operating-point values whose last read failed (speed, power, current, frequency).
     bool m_valueFailed[4] = {false, false, false, false};
     CRepeatedMessageFilter m_tickMessages;

@@ -363,6 +363,11 @@ void CDriveMonitor::SetPausePosition(double seconds) {
     m_pausePosition = seconds;
 }
 
+bool CDriveMonitor::IsRunning() const {
+    std::lock_guard lock(m_lock);
+    return m_running;
+}
+
 double CDriveMonitor::GetPausePosition() const {
     std::lock_guard lock(m_lock);
     return m_pausePosition;

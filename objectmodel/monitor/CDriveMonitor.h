@@ -100,6 +100,8 @@ public:
     // Seconds already on the time axis from earlier runs.
     void SetPausePosition(double seconds);
     double GetPausePosition() const;
+    // True while a run is under way (started, not yet stopped or ended).
+    bool IsRunning() const;
 
     // This monitor alone as a monitor document. On failure the document's error
     // text is shown in a message box and the answer is false.

@@ -11,6 +11,7 @@ bool CSerialBus::SameLine(const CBusSettings& a, const CBusSettings& b) {
 }
 
 WORD CSerialBus::Apply(const CBusSettings& settings) {
+    m_driveLost = false;
     std::lock_guard lock(m_port);
     {
         std::lock_guard settingsLock(m_settingsLock);
@@ -55,18 +56,48 @@ void CSerialBus::SetCurrentNode(WORD node) {
 }
 
 void CSerialBus::Close() {
+    m_driveLost = false;
     std::lock_guard lock(m_port);
     m_transport.Close();
     m_open = false;
 }
 
-void CSerialBus::NoteOutcome(WORD status, std::chrono::steady_clock::time_point began, bool heardStrayBytes) {
+void CSerialBus::SetLostHandler(const void* owner, unsigned operations, std::function<void()> handler) {
+    std::lock_guard calls(m_lostCallLock);
     std::lock_guard lock(m_silenceLock);
+    m_lostOwner = owner;
+    m_lostAfter = operations;
+    m_lostHandler = std::move(handler);
+}
+
+// Returns when no call of the handler runs: its owner may go then.
+void CSerialBus::ClearLostHandler(const void* owner) {
+    std::lock_guard calls(m_lostCallLock);
+    std::lock_guard lock(m_silenceLock);
+    if (m_lostOwner != owner) return;
+    m_lostOwner = nullptr;
+    m_lostHandler = nullptr;
+}
+
+void CSerialBus::NoteOutcome(WORD status, std::chrono::steady_clock::time_point began, bool heardStrayBytes) {
+    std::lock_guard calls(m_lostCallLock);
+    std::function<void()> tell;
+    {
+        std::lock_guard lock(m_silenceLock);
+        NoteOutcomeLocked(status, began, heardStrayBytes);
+        if (m_lostHandler && m_silence.failedOperations == m_lostAfter && (status == kNoAnswer || status == kPortError))
+            tell = m_lostHandler;
+    }
+    if (tell) tell();
+}
+
+void CSerialBus::NoteOutcomeLocked(WORD status, std::chrono::steady_clock::time_point began, bool heardStrayBytes) {
     const bool answered = status == kOk || IsDriveRefusal(status) || status == kBadAnswer || status == kBadCrc ||
                           status == kBlockReadDone || status == kBlockWriteDone;
     if (answered || heardStrayBytes) {
         // The drive sent something, if only late or garbled: the line is alive.
         m_silence.failedOperations = 0;
+        m_driveLost = false;
     } else if (status == kNoAnswer || status == kPortError) {
         if (m_silence.failedOperations++ == 0) m_silentSince = began;
     }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "CBusSettings.h"
@@ -29,7 +30,10 @@ public:
     // service of several frames) runs as one piece.
     template <class Work>
     WORD Run(Work work) {
+        // A drive declared lost is not waited for: the reconnection's scan asks again.
+        if (m_driveLost) return pvn::comm::kNoAnswer;
         std::lock_guard lock(m_port);
+        if (m_driveLost) return pvn::comm::kNoAnswer;   // declared while this one waited
         const auto began = std::chrono::steady_clock::now();
         const std::uint64_t strayBefore = m_transport.StrayBytes();
         WORD status = EnsureOpen();
@@ -49,10 +53,20 @@ public:
         std::chrono::steady_clock::duration length{};
     };
     Silence LineSilence() const;
+    // The drive was declared lost: until a scan, new settings or an answer,
+    // every operation fails at once with no answer instead of waiting for one.
+    void DeclareDriveLost() { m_driveLost = true; }
+    // Called, on the thread of the operation, when operations in a row without
+    // an answer reach `operations`; the handler must only post and return.
+    void SetLostHandler(const void* owner, unsigned operations, std::function<void()> handler);
+    void ClearLostHandler(const void* owner);
+    void ClearDriveLost() { m_driveLost = false; }
+    bool IsDriveLostDeclared() const { return m_driveLost; }
 
 private:
     WORD EnsureOpen();
     void NoteOutcome(WORD status, std::chrono::steady_clock::time_point began, bool heardStrayBytes);
+    void NoteOutcomeLocked(WORD status, std::chrono::steady_clock::time_point began, bool heardStrayBytes);
     static bool SameLine(const CBusSettings& a, const CBusSettings& b);
 
     std::mutex m_port;                      // one transaction at a time
@@ -62,7 +76,13 @@ private:
     CRtuTransport m_transport;
     CBusSettings m_openWith;                // line format of the open port
     std::atomic<bool> m_open{false};
+    std::atomic<bool> m_driveLost{false};
+    // Held while the lost handler is set, cleared or called; a handler may clear it.
+    std::recursive_mutex m_lostCallLock;
     mutable std::mutex m_silenceLock;
     Silence m_silence;
+    const void* m_lostOwner = nullptr;
+    unsigned m_lostAfter = 0;
+    std::function<void()> m_lostHandler;
     std::chrono::steady_clock::time_point m_silentSince{};
 };

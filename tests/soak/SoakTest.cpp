@@ -65,12 +65,13 @@ constexpr auto kOperationEvery = 100ms;
 constexpr std::size_t kParameters = 8;
 constexpr WORD kExtendedSetRegister = 1611;
 constexpr WORD kReadOnlyRegister = 2200;
-// The program sees the drive lost when a read of the status fails; before that
-// read goes out, the request in flight when the drive went may fail first. Each
-// failing request takes its attempts, each an answer time-out and the line's
-// resynchronisation after it (half an answer time).
+// The program sees the drive lost when three operations in a row (of any
+// thread) got no answer; the request in flight when the drive went may fail
+// first. Each failing request takes its attempts, each an answer time-out and
+// the line's resynchronisation after it (half an answer time). A shorter
+// silence is a passing fault.
 constexpr auto kFailingRequest = kRetries * 3 * std::chrono::milliseconds(kTimeOutMs + 10) / 2;
-constexpr auto kNoticeAfter = 2 * kFailingRequest + std::chrono::milliseconds(kStatusRateMs);
+constexpr auto kNoticeAfter = 3 * kFailingRequest + std::chrono::milliseconds(kStatusRateMs);
 // How long after an outage's end the reconnection may still open: the
 // user-interface thread may be in a download that waits for the bus.
 constexpr auto kNoticeSlack = 3s;
@@ -369,14 +370,19 @@ protected:
         const long typed = low + static_cast<long>(random() % static_cast<unsigned long>(high - low + 1));
         const auto value = static_cast<WORD>(typed * parameter->GetResolution());
         const std::size_t boxesBefore = m_prompt->Entries().size();
-        if (!TypeInto(view, parameter, QString::number(typed))) return;
+        if (!TypeInto(view, parameter, QString::number(typed))) {
+            ++m_editorsNotOpened;
+            return;
+        }
         const bool failed = m_prompt->Entries().size() != boxesBefore;
         const WORD held = DriveValue(reg);
         if (!failed) {
             ++m_counts.writesDone;
             if (held != value) {
                 ++m_counts.writesNotTaken;
-                ADD_FAILURE() << "typed " << value << " into " << reg << ", no word, the drive holds " << held;
+                ADD_FAILURE() << "typed " << value << " into " << reg << ", no word; the row holds " << parameter->GetValue()
+                              << ", the document is " << (document->IsOnline() ? "online" : "offline")
+                              << ", the drive holds " << held;
             }
             return;
         }
@@ -455,6 +461,7 @@ protected:
     // The single faults injected, when and which (0 no answer, 1 bad CRC, 2 exception, 3 slow).
     std::vector<std::pair<Clock::time_point, unsigned>> m_faultLog;
     std::vector<CParameterGroup*> m_openGroups;
+    int m_editorsNotOpened = 0;
     CTarget* m_monitoredTarget = nullptr;
     std::vector<CDriveMonitor*> m_monitors;
     MonitorCounter m_monitorCounter;
@@ -544,6 +551,9 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
     m_root = document->GetParameterSet();
     KeepTheDriveRunningAndMonitored(document->GetTarget());
     CMainFrame& frame = Frame();
+    // Objects of the program's windows, at the start and the end: what piles up.
+    const auto objects = [&frame] { return frame.findChildren<QObject*>().size(); };
+    const auto objectsAtStart = objects();
 
     std::vector<Clock::time_point> reconnections;
     std::vector<std::pair<Clock::time_point, long>> memory;
@@ -605,5 +615,8 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
     EXPECT_GT(samples, 0);
     PrintCommon("heavy", start, seed, figures, memory);
     std::printf("soak heavy: monitor samples %ld, monitor runs ended %d\n", samples, runsEnded);
+    std::printf("soak heavy: edits whose editor did not open %d\n", m_editorsNotOpened);
+    std::printf("soak heavy: objects under the main window: %lld at the start, %lld at the end\n",
+                static_cast<long long>(objectsAtStart), static_cast<long long>(objects()));
     std::fflush(stdout);
 }

@@ -14,11 +14,13 @@
 #include <qcustomplot.h>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <filesystem>
 #include <map>
 #include <mutex>
 
+#include "AppTexts.h"
 #include "CCommunicationFacade.h"
 #include "CDriveBuilder.h"
 #include "CDriveLibrary.h"
@@ -39,6 +41,7 @@
 #include "CSubsetSelectionDlg.h"
 #include "CTargetDirector.h"
 #include "CTempPortsFolder.h"
+#include "CommStatus.h"
 #include "CommandIds.h"
 #include "GPrintSetup.h"
 #include "MonitorTestSupport.h"
@@ -365,6 +368,45 @@ TEST_F(MonitorOnSimulator, AStopConditionEndsItsMonitorAndClosingWhileMonitoring
     ProcessEvents();
     for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(Reads(kSignals[slot]), reads[slot]) << slot;
     EXPECT_FALSE(m_document->IsMonitoring());
+}
+
+// A signal the drive refuses ends its monitor's run: the monitoring ends, the
+// window and the main window's status bar say which signal and why, and Start
+// begins a new run that samples again.
+TEST_F(MonitorOnSimulator, ARunEndedByAFailedReadingIsToldAndStartBeginsANewOne) {
+    CMonitorView* view = OpenMonitor();
+    ASSERT_NE(view, nullptr);
+    CMonitorFrame& frame = FrameOf(view);
+    ChooseFourSignals(view);
+    frame.RunToolbarCommand(Cmd::MonitorStart);
+    ASSERT_TRUE(view->IsMonitoring());
+    ASSERT_TRUE(PollUntil([&] { return EachSignalHasSamples(5); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(frame.Notice().isEmpty());
+
+    // A few refusals: the monitors read far more often than the status, so one of them meets one.
+    m_simulator.Faults().Add(kNode, {CFaultInjector::Kind::Exception, 3, {}, 2});   // no such register
+    ASSERT_TRUE(PollUntil([&] { return !view->IsMonitoring(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(frame.GetToolBar()->IsButtonEnabled(Cmd::MonitorStart));
+    EXPECT_FALSE(frame.GetToolBar()->IsButtonEnabled(Cmd::MonitorStop));
+    const QString said = frame.Notice();
+    const QString reason = QString::fromStdWString(CCommunicationFacade::GetErrorMessage(pvn::comm::kIllegalAddress, false).str());
+    EXPECT_TRUE(said.startsWith(QString::fromStdWString(AppTexts::Load(16124).str()).section(QLatin1String("REPLACENAME"), 0, 0)))
+        << said.toStdString();
+    EXPECT_TRUE(said.endsWith(reason)) << said.toStdString();
+    EXPECT_EQ(m_app->GetMainFrame()->statusBar()->currentMessage(), said);
+    guitest::SaveSnapshot(&frame, "monitor_run_ended");
+    m_simulator.Faults().ClearAll();   // refusals the other monitors did not meet
+
+    std::vector<std::size_t> before;
+    for (int slot = 0; slot < 4; ++slot) before.push_back(Stored(*Drive().GetDriveMonitor(slot)).size());
+    frame.RunToolbarCommand(Cmd::MonitorStart);
+    EXPECT_TRUE(view->IsMonitoring());
+    EXPECT_TRUE(frame.Notice().isEmpty());
+    for (int slot = 0; slot < 4; ++slot)
+        EXPECT_TRUE(PollUntil([&] { return Stored(*Drive().GetDriveMonitor(slot)).size() >= before[slot] + 5; },
+                              std::chrono::seconds(20)))
+            << "signal " << slot << " samples again";
+    frame.RunToolbarCommand(Cmd::MonitorStop);
 }
 
 // The time axis's tick labels where the chart draws them.

@@ -503,7 +503,7 @@ TEST_F(ControlOnTheBus, AStatusReadThatFailsOrIsRefusedLeavesTheUpdatesWatchingF
 }
 
 // One status read that gets no answer on any attempt is a passing fault, not
-// the drive gone: the drive is lost only when the next operation gets none either.
+// the drive gone: the drive is lost only when the next operations get none either.
 TEST_F(ControlOnTheBus, OneOperationWithoutAnAnswerDoesNotLoseTheDrive) {
     auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
     StatusRecorder reports;
@@ -539,8 +539,8 @@ TEST_F(ControlOnTheBus, StatusReadsRefusedForGoodStillSeeTheDriveGo) {
 }
 
 // The drive goes while a tick is under way: the read that finds it gone ends
-// the tick, without the tick's other reads timing out too; the next operation
-// without an answer (the next tick's) reports it lost.
+// the tick, without the tick's other reads timing out too; the next ticks'
+// reads without an answer report it lost.
 TEST_F(ControlOnTheBus, ADriveLostDuringATicksLaterReadsIsReportedByThatTick) {
     auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
     StatusRecorder reports;
@@ -552,8 +552,8 @@ TEST_F(ControlOnTheBus, ADriveLostDuringATicksLaterReadsIsReportedByThatTick) {
     m_simulator.Faults().Add(kAcNode, {CFaultInjector::Kind::Slow, 1, std::chrono::milliseconds(0), 0});
     m_simulator.Faults().Gone(kAcNode);
     ASSERT_TRUE(WaitFor([&] { return lost.count > 0; }));
-    EXPECT_LE(Requests() - before, 6u)
-        << "the answered read, the failing one and its retry, the next tick's read and its retry (one more in flight)";
+    EXPECT_LE(Requests() - before, 8u) << "the answered read, then three reads without an answer and their retries "
+                                          "(one more in flight)";
     drive->status->StopStatusUpdate();
     m_simulator.Faults().ClearAll();
 }

@@ -4,7 +4,10 @@
 // from the texts of the bus scan.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "CDriveInfo.h"
+#include "CRegisterFunctions.h"
 #include "CRegisterMapLoader.h"
 #include "CServiceDriveSet.h"
 #include "CServiceStatus.h"
@@ -289,4 +292,52 @@ TEST_F(DriveIdentification, PanelLinkDrivesAreIdentifiedFromTheScanTexts) {
     EXPECT_EQ(info.GetLargeDriveApplication(), CDriveInfo::kApplicationStandard);
     EXPECT_EQ(info.GetSoftwareVersion(), 736);
     EXPECT_EQ(info.IsUnsupportedLargeDrive(), 0);
+}
+
+// The serial registers: a drive without them refuses them and has serial 0; a
+// busy or failing answer is asked again a few times and, lasting, fails the
+// identification instead of reading as serial 0 (which would be another drive).
+TEST_F(DriveIdentification, ABusyOrFailingSerialReadIsNoSerialZero) {
+    constexpr WORD kSerialHigh = 87;
+    std::atomic<int> refusals{0};
+    std::atomic<std::uint8_t> code{0};
+    CFunctionTable& table = m_simulator.Functions();
+    const CFunctionTable::Function plain = *table.Find(CRegisterFunctions::kReadHolding);
+    table.Register(CRegisterFunctions::kReadHolding, plain.length,
+                   [&, plain](CSimulatedDrive& drive, const CFunctionTable::Bytes& request) {
+                       if (CRegisterFunctions::WordAt(request, 1) == kSerialHigh && refusals > 0) {
+                           --refusals;
+                           return CFunctionTable::ExceptionAnswer(CRegisterFunctions::kReadHolding, code);
+                       }
+                       return plain.handler(drive, request);
+                   });
+    const struct Case {
+        const char* what;
+        std::uint8_t code;
+        int count;
+        bool identified;
+        DWORD serial;
+        WORD status;   // in the identification text
+    } cases[] = {
+        {"busy twice", 6, 2, true, 0x00123456u, 0},
+        {"busy on every read", 6, 3, false, 0, pvn::comm::kDriveBusy},
+        {"failing on every read", 4, 3, false, 0, pvn::comm::kDeviceFailure},
+        {"no serial register", 2, 1, true, 0x00003456u, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        code = c.code;
+        refusals = c.count;
+        bool result = !c.identified;
+        auto info = Identify(kACDrive, result);
+        EXPECT_EQ(result, c.identified);
+        if (c.identified) {
+            EXPECT_EQ(info->GetSerial(), c.serial);
+            EXPECT_EQ(info->GetErrorMessage(), CString());
+        } else {
+            EXPECT_EQ(info->GetErrorMessage(), Text(47) + L"\n" + CCommunicationFacade::GetErrorMessage(c.status, false) + L"\n");
+        }
+        EXPECT_EQ(refusals, 0);
+    }
+    m_simulator.Stop();   // before the handler's counters go
 }

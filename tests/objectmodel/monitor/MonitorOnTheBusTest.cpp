@@ -14,6 +14,7 @@
 #include "CReadCounter.h"
 #include "CRegisterFunctions.h"
 #include "CSimBusFixture.h"
+#include "CommStatus.h"
 #include "MonitorTestSupport.h"
 
 using namespace monitortest;
@@ -146,7 +147,7 @@ TEST_F(MonitorOnTheBus, StopConditionsCompareTheSignalInItsUnits) {
     }
 }
 
-TEST_F(MonitorOnTheBus, ADriveThatStopsAnsweringEndsTheRun) {
+TEST_F(MonitorOnTheBus, ADriveThatStopsAnsweringEndsTheRunAndSaysWhy) {
     RecordingListener listener;
     auto monitor = RegisterMonitor(kPlainRegister, 20, listener);
     monitor->StartMonitor();
@@ -155,6 +156,8 @@ TEST_F(MonitorOnTheBus, ADriveThatStopsAnsweringEndsTheRun) {
     const auto deadline = Clock::now() + kPatience;
     while (monitor->GetPausePosition() == 0.0 && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
     ASSERT_GT(monitor->GetPausePosition(), 0.0);  // the run ended and the monitor counts as stopped
+    ASSERT_TRUE(listener.WaitForFailure());
+    EXPECT_EQ(listener.Failures(), std::vector<WORD>{pvn::comm::kNoAnswer}) << "told once, with the reason";
     const std::size_t heard = listener.Count();
     m_simulator.Faults().Clear(kNode);
     std::this_thread::sleep_for(200ms);
@@ -163,6 +166,43 @@ TEST_F(MonitorOnTheBus, ADriveThatStopsAnsweringEndsTheRun) {
     monitor->StartMonitor();  // a new run samples again
     EXPECT_TRUE(listener.WaitForSamples(heard + 2));
     monitor->StopMonitor();
+}
+
+// A drive busy or failing for a moment costs a sample, not the run; one that
+// refuses the signal ends the run with its reason, and Start begins a new one.
+TEST_F(MonitorOnTheBus, APassingFailureCostsASampleARefusalEndsTheRun) {
+    const struct Case {
+        const char* what;
+        std::uint8_t code;
+        int count;
+        bool ends;
+    } cases[] = {
+        {"busy twice", 6, CDriveMonitor::kPassingFailuresBeforeEnd - 1, false},
+        {"failing twice", 4, CDriveMonitor::kPassingFailuresBeforeEnd - 1, false},
+        {"busy for good", 6, CDriveMonitor::kPassingFailuresBeforeEnd, true},
+        {"no such register", 2, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingListener listener;
+        auto monitor = RegisterMonitor(kPlainRegister, 20, listener);
+        monitor->StartMonitor();
+        ASSERT_TRUE(listener.WaitForSamples(2));
+        m_simulator.Faults().Add(kNode, {CFaultInjector::Kind::Exception, c.count, {}, c.code});
+        if (c.ends) {
+            ASSERT_TRUE(listener.WaitForFailure());
+            EXPECT_EQ(listener.Failures().size(), 1u);
+            const std::size_t heard = listener.Count();
+            monitor->StartMonitor();
+            EXPECT_TRUE(listener.WaitForSamples(heard + 2)) << "Start begins a new run";
+        } else {
+            const std::size_t heard = listener.Count();
+            EXPECT_TRUE(listener.WaitForSamples(heard + 5)) << "the run went on";
+            EXPECT_TRUE(listener.Failures().empty());
+        }
+        monitor->StopMonitor();
+        m_simulator.Faults().ClearAll();
+    }
 }
 
 // The program saves and opens all monitors of a drive as one document.

@@ -69,6 +69,19 @@ public:
         ++m_stopped;
         Leave();
     }
+    void MonitorFailed(WORD status) override {
+        std::lock_guard lock(m_mutex);
+        m_failures.push_back(status);
+        m_changed.notify_all();
+    }
+    bool WaitForFailure() {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, kPatience, [&] { return !m_failures.empty(); });
+    }
+    std::vector<WORD> Failures() {
+        std::lock_guard lock(m_mutex);
+        return m_failures;
+    }
 
     bool WaitForSamples(std::size_t count) {
         std::unique_lock lock(m_mutex);
@@ -113,6 +126,7 @@ private:
     std::vector<Sample> m_samples;
     int m_stopped = 0;
     std::atomic<bool> m_inCall{false};
+    std::vector<WORD> m_failures;
     std::atomic<bool> m_overlap{false};
 };
 
