@@ -480,7 +480,7 @@ TEST_F(ControlOnTheBus, AStatusReadThatFailsOrIsRefusedLeavesTheUpdatesWatchingF
         {1, kRefusedTicks - 1, false},   // function, address, value refused now and then
         {2, kRefusedTicks - 1, false},
         {3, kRefusedTicks - 1, false},
-        {2, kRefusedTicks + 8, true},    // refused tick after tick
+        {2, kRefusedTicks * 8, true},    // refused tick after tick (a read may be asked more than once)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "exception " << int(c.code) << " x" << c.refusals);
