@@ -479,6 +479,32 @@ protected:
 
 } // namespace
 
+// The program's state, watched on the UI thread every 10 ms while started:
+// reconnections as they open, whether the document is online and idle, and the
+// resident memory every 10 s.
+struct ProgramWatch {
+    std::vector<Clock::time_point> reconnections;
+    std::vector<std::pair<Clock::time_point, long>> memory;
+    QTimer timer;
+
+    ProgramWatch(std::atomic<bool>& onlineAndIdle, CMainFrame& frame, CDriveDoc& document) {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this, &onlineAndIdle, &frame, &document] {
+            const bool reconnecting = frame.Reconnection().IsRunning();
+            if (reconnecting && !m_wasReconnecting) reconnections.push_back(Clock::now());
+            m_wasReconnecting = reconnecting;
+            onlineAndIdle = !reconnecting && document.IsOnline();
+            if (memory.empty() || Clock::now() - memory.back().first >= std::chrono::seconds(10))
+                memory.emplace_back(Clock::now(), ResidentKiB());
+        });
+    }
+    void start() { timer.start(); }
+    void stop() { timer.stop(); }
+
+private:
+    bool m_wasReconnecting = false;
+};
+
 TEST_F(Soak, WritesAndReadsStayTrueAndEveryOutageIsNoticedAndRecovered) {
     if (!ProfileChosen("light")) GTEST_SKIP() << "PVN_SOAK_PROFILE names another profile";
     const auto length = std::chrono::seconds(EnvNumber("PVN_SOAK_SECONDS", 30));
@@ -492,19 +518,7 @@ TEST_F(Soak, WritesAndReadsStayTrueAndEveryOutageIsNoticedAndRecovered) {
     ASSERT_EQ(m_parameters.size(), kParameters);
     CMainFrame& frame = Frame();
 
-    // The program's state, watched on its own thread: reconnections as they open.
-    std::vector<Clock::time_point> reconnections;
-    std::vector<std::pair<Clock::time_point, long>> memory;
-    bool wasReconnecting = false;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        const bool reconnecting = frame.Reconnection().IsRunning();
-        if (reconnecting && !wasReconnecting) reconnections.push_back(Clock::now());
-        wasReconnecting = reconnecting;
-        m_onlineAndIdle = !reconnecting && document->IsOnline();
-        if (memory.empty() || Clock::now() - memory.back().first >= 10s) memory.emplace_back(Clock::now(), ResidentKiB());
-    });
+    ProgramWatch watch(m_onlineAndIdle, frame, *document);
     std::mt19937 operations(seed + 1);
     QTimer operate;
     operate.setInterval(kOperationEvery);
@@ -528,12 +542,12 @@ TEST_F(Soak, WritesAndReadsStayTrueAndEveryOutageIsNoticedAndRecovered) {
     EXPECT_TRUE(guitest::PollUntil([&] { return m_onlineAndIdle.load(); }, kRecoveryLimit)) << "online at the end";
     watch.stop();
 
-    const OutageFigures figures = CheckOutages(reconnections, start);
+    const OutageFigures figures = CheckOutages(watch.reconnections, start);
     EXPECT_EQ(m_counts.readsWrong, 0);
     EXPECT_EQ(m_counts.writesNotTaken, 0);
     EXPECT_GT(m_counts.writesDone, 0);
     EXPECT_GT(m_counts.readsDone, 0);
-    PrintCommon("light", start, seed, figures, memory);
+    PrintCommon("light", start, seed, figures, watch.memory);
 }
 
 TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRecovered) {
@@ -555,18 +569,7 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
     const auto objects = [&frame] { return frame.findChildren<QObject*>().size(); };
     const auto objectsAtStart = objects();
 
-    std::vector<Clock::time_point> reconnections;
-    std::vector<std::pair<Clock::time_point, long>> memory;
-    bool wasReconnecting = false;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        const bool reconnecting = frame.Reconnection().IsRunning();
-        if (reconnecting && !wasReconnecting) reconnections.push_back(Clock::now());
-        wasReconnecting = reconnecting;
-        m_onlineAndIdle = !reconnecting && document->IsOnline();
-        if (memory.empty() || Clock::now() - memory.back().first >= 10s) memory.emplace_back(Clock::now(), ResidentKiB());
-    });
+    ProgramWatch watch(m_onlineAndIdle, frame, *document);
     // The user's actions back to back: each begins as soon as the one before has
     // ended (it may wait for the bus, and boxes let events through meanwhile).
     std::mt19937 operations(seed + 1);
@@ -608,12 +611,12 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
         target->SetRemoteMode();
     }
 
-    const OutageFigures figures = CheckOutages(reconnections, start);
+    const OutageFigures figures = CheckOutages(watch.reconnections, start);
     EXPECT_EQ(m_counts.readsWrong, 0);
     EXPECT_EQ(m_counts.writesNotTaken, 0);
     EXPECT_GT(m_counts.writesDone, 0);
     EXPECT_GT(samples, 0);
-    PrintCommon("heavy", start, seed, figures, memory);
+    PrintCommon("heavy", start, seed, figures, watch.memory);
     std::printf("soak heavy: monitor samples %ld, monitor runs ended %d\n", samples, runsEnded);
     std::printf("soak heavy: edits whose editor did not open %d\n", m_editorsNotOpened);
     std::printf("soak heavy: objects under the main window: %lld at the start, %lld at the end\n",
