@@ -229,31 +229,36 @@ std::unique_ptr<CTimerThread> CDriveStatus::TakeStatusThread() {
 void CDriveStatus::StartStatusUpdate() {
     const bool sap = IsSap();
     const bool onStatusThread = OnStatusThread();
-    std::unique_lock control(m_controlLock, std::defer_lock);
-    if (!onStatusThread) control.lock();
-    CTimerThread* thread = nullptr;
+    bool watch = false;
     {
-        std::lock_guard lock(m_threadLock);
-        if (!m_pStatusThread) {
-            if (sap && m_updateRate > kSapMaxUpdateRateMs) m_updateRate = kSapMaxUpdateRateMs;
-            m_threadRate = m_updateRate;
-            m_pStatusThread = std::make_unique<CTimerThread>(nullptr, this, CurrentIntervalLocked(), false);
+        std::unique_lock control(m_controlLock, std::defer_lock);
+        if (!onStatusThread) control.lock();
+        CTimerThread* thread = nullptr;
+        {
+            std::lock_guard lock(m_threadLock);
+            if (!m_pStatusThread) {
+                if (sap && m_updateRate > kSapMaxUpdateRateMs) m_updateRate = kSapMaxUpdateRateMs;
+                m_threadRate = m_updateRate;
+                m_pStatusThread = std::make_unique<CTimerThread>(nullptr, this, CurrentIntervalLocked(), false);
+            }
+            thread = m_pStatusThread.get();
+            if (!m_running) {
+                m_watchingSince = std::chrono::steady_clock::now().time_since_epoch().count();
+                m_lostReported = false;
+                watch = true;
+            }
+            m_running = true;
+            // On the status thread the timer goes on with the tick under way;
+            // nothing to wait for.
+            if (onStatusThread && !thread->IsRunning()) thread->Start();
         }
-        thread = m_pStatusThread.get();
-        if (!m_running) {
-            m_watchingSince = std::chrono::steady_clock::now().time_since_epoch().count();
-            WatchTheBus(true);
-        }
-        m_running = true;
-        if (onStatusThread) {
-            // The timer goes on with the tick under way; nothing to wait for.
-            if (!thread->IsRunning()) thread->Start();
-            return;
-        }
+        // From another thread a run that ended by itself is joined here, outside
+        // the thread lock that a listener on the status thread may take.
+        if (!onStatusThread) thread->Start();
     }
-    // From another thread a run that ended by itself is joined here, outside
-    // the thread lock that a listener on the status thread may take.
-    thread->Start();
+    // Outside this status's locks: the bus calls its lost handler under a lock of
+    // its own, and the handler's listener may stop or start this status.
+    if (watch) WatchTheBus(true);
 }
 
 void CDriveStatus::StopStatusUpdate() {
@@ -607,7 +612,6 @@ void CDriveStatus::WatchTheBus(bool watch) {
         CCommunicationFacade::ClearDriveLostHandler(this);
         return;
     }
-    m_lostReported = false;
     // Whichever thread's operation finds the drive going tells it at once: the
     // status thread may be waiting behind that thread's operations.
     CCommunicationFacade::SetDriveLostHandler(this, kUnansweredOperationsForLost, [this] { ReportDriveLost(); });

@@ -301,6 +301,8 @@ TEST_F(DriveIdentification, ABusyOrFailingSerialReadIsNoSerialZero) {
     constexpr WORD kSerialHigh = 87;
     std::atomic<int> refusals{0};
     std::atomic<std::uint8_t> code{0};
+    // The simulator's thread reads the function table: it changes while the bus is stopped.
+    m_simulator.Stop();
     CFunctionTable& table = m_simulator.Functions();
     const CFunctionTable::Function plain = *table.Find(CRegisterFunctions::kReadHolding);
     table.Register(CRegisterFunctions::kReadHolding, plain.length,
@@ -311,6 +313,7 @@ TEST_F(DriveIdentification, ABusyOrFailingSerialReadIsNoSerialZero) {
                        }
                        return plain.handler(drive, request);
                    });
+    StartBus({});
     const struct Case {
         const char* what;
         std::uint8_t code;
