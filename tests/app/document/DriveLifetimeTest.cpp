@@ -390,7 +390,9 @@ TEST_F(DriveLifetime, ARefreshQueuedWhenTheBrowsersDocumentClosesIsDropped) {
     KeepUiThreadBusy(std::chrono::milliseconds(100));
     guitest::ProcessEvents();
     EXPECT_TRUE(Documents().empty());
-    if (browser) EXPECT_EQ(browser->GetRefreshMessageCount(), handled);
+    if (browser) {
+        EXPECT_EQ(browser->GetRefreshMessageCount(), handled);
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     guitest::ProcessEvents();
     EXPECT_EQ(browser, nullptr);

@@ -198,7 +198,9 @@ TEST_F(SPToolOnSimulator, OpeningReadsTheGroupsNotReadYetAndOnlineTheProgrammesV
     EXPECT_TRUE(state.LoadValueLists());
     for (int slot = 0; slot < SP_SLOT_COUNT; ++slot) {
         CParameter* parameter = state.GetParameter(static_cast<SPStateSlot>(slot));
-        if (parameter && parameter->IsValueList()) EXPECT_FALSE(parameter->GetStringValue().IsEmpty()) << slot;
+        if (parameter && parameter->IsValueList()) {
+            EXPECT_FALSE(parameter->GetStringValue().IsEmpty()) << slot;
+        }
     }
     EXPECT_EQ(m_simulator.Stats().requests, shown);
 

@@ -159,6 +159,8 @@ TEST(SecondGenerationPageStep, TheMotorPageShowsWhileItIsReadAndEnterPressedMean
         boxSeen = boxSeen || sample.boxShown;
         EXPECT_EQ(kMotorPage, sample.page);
         EXPECT_EQ(kMotorCaption, sample.caption);
-        if (sample.since >= kBoxDue) EXPECT_TRUE(boxSeen) << "no box after the step ran for seconds";
+        if (sample.since >= kBoxDue) {
+            EXPECT_TRUE(boxSeen) << "no box after the step ran for seconds";
+        }
     }
 }
