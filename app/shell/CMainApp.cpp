@@ -85,9 +85,12 @@ std::unique_ptr<IUserPrompt> QuietDuringOutages(std::unique_ptr<IUserPrompt> pro
             CWinApp* app = CWinApp::Current();
             return app ? app->GetMainWnd() : nullptr;
         });
+    // Quiet only while the reconnection window shows: a drive declared lost whose
+    // reconnection has not opened yet tells the user nothing else, so a failed
+    // operation's own box is still shown then.
     return std::make_unique<COutageQuietPrompt>(std::move(prompt), [] {
         const CMainFrame* frame = CMainFrame::GetMainFrame();
-        return CCommunicationFacade::IsDriveLostDeclared() || (frame && frame->Reconnection().IsRunning());
+        return frame && frame->Reconnection().IsRunning();
     });
 }
 } // namespace

@@ -1,13 +1,16 @@
 // Every time the online drive goes away the reconnection opens, also after a
 // reconnection before and after status reads the drive refused, for a moment or
-// for good: the status updates keep watching for a lost drive.
+// for good: the status updates keep watching for a lost drive. Boxes about the
+// drive not answering are left out only while the reconnection window shows.
 #include <gtest/gtest.h>
 
 #include <QTimer>
 #include <chrono>
 #include <vector>
 
+#include "CCommunicationFacade.h"
 #include "CDriveReconnection.h"
+#include "CommStatus.h"
 #include "OnlineFixture.h"
 
 using namespace online;
@@ -64,4 +67,20 @@ TEST_F(Outages, EachOutageOpensTheReconnectionAndTheUpdatesResumeAfterIt) {
     }
     watch.stop();
     EXPECT_EQ(windows, outages);
+}
+
+// A drive declared lost whose reconnection has not opened yet: the user is told
+// nothing else, so a box about an operation that met the drive not answering is
+// still shown (once the reconnection window shows, it says the drive went).
+TEST_F(Outages, AFailedOperationsBoxShowsUntilTheReconnectionOpens) {
+    StartBus({kRegisterAC});
+    StartApp({kRegisterAC, kRegisterAC, 150, 2}, 100);
+    CCommunicationFacade::DeclareDriveLost();
+    ASSERT_TRUE(CCommunicationFacade::IsDriveLostDeclared());
+    ASSERT_FALSE(Frame().Reconnection().IsRunning());
+    const CString report =
+        CCommunicationFacade::GetErrorMessage(pvn::comm::kNoAnswer, false) + L" while reading register 1301";
+    m_prompt->Clear();
+    m_app->GetPrompt().Ask(report, pvn::MB_OK);
+    EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{report});
 }

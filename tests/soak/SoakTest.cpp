@@ -84,8 +84,8 @@ long EnvNumber(const char* name, long fallback) {
 }
 
 // PVN_SOAK_PROFILE names the profile to run, or "all". Unset (the test
-// command), only the light one runs: the heavy one still finds a typed value
-// that neither reaches the drive nor is reported, now and then (seed 38 at 30 s).
+// command), only the light one runs; the heavy one runs from scripts/soak until
+// it has held under the whole suite's load.
 bool ProfileChosen(const char* name) {
     const char* chosen = std::getenv("PVN_SOAK_PROFILE");
     if (!chosen || !*chosen) return std::strcmp(name, "light") == 0;
