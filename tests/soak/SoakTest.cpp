@@ -123,8 +123,54 @@ public:
     std::atomic<int> runsEnded{0};
 };
 
+// The program's state, watched on the UI thread every 10 ms while started:
+// reconnections as they open, whether the document is online and idle, and the
+// resident memory every 10 s.
+struct ProgramWatch {
+    std::vector<Clock::time_point> reconnections;
+    std::vector<std::pair<Clock::time_point, long>> memory;
+    QTimer timer;
+
+    ProgramWatch(std::atomic<bool>& onlineAndIdle, CMainFrame& frame, CDriveDoc& document) {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this, &onlineAndIdle, &frame, &document] {
+            const bool reconnecting = frame.Reconnection().IsRunning();
+            if (reconnecting && !m_wasReconnecting) reconnections.push_back(Clock::now());
+            m_wasReconnecting = reconnecting;
+            onlineAndIdle = !reconnecting && document.IsOnline();
+            if (memory.empty() || Clock::now() - memory.back().first >= std::chrono::seconds(10))
+                memory.emplace_back(Clock::now(), ResidentKiB());
+        });
+    }
+    void start() { timer.start(); }
+    void stop() { timer.stop(); }
+
+private:
+    bool m_wasReconnecting = false;
+};
+
 class Soak : public OnlineFixture {
 protected:
+    // The user's actions and the bus faults for the length, then the last
+    // outage's recovery awaited; the program is online again at the end.
+    // Returns when the run began.
+    Clock::time_point RunUnderFaults(ProgramWatch& watch, QTimer& operate, unsigned seed, Clock::duration length) {
+        const Clock::time_point start = Clock::now();
+        const Clock::time_point end = start + length;
+        watch.start();
+        operate.start();
+        std::jthread faults([&](std::stop_token stop) { InjectFaults(stop, seed, end); });
+        guitest::PollUntil([&] { return m_faultsDone.load(); },
+                           std::chrono::duration_cast<std::chrono::milliseconds>(length) + kRecoveryLimit + 2 * kNoticeSlack);
+        faults.request_stop();
+        faults.join();
+        operate.stop();
+        m_simulator.Faults().ClearAll();
+        EXPECT_TRUE(guitest::PollUntil([&] { return m_onlineAndIdle.load(); }, kRecoveryLimit)) << "online at the end";
+        watch.stop();
+        return start;
+    }
+
     // Leaf parameters of the tree, no signals or value lists, whose registers
     // the drive takes any value for.
     void PickParameters(CParameterSet* set) {
@@ -485,32 +531,6 @@ protected:
 
 } // namespace
 
-// The program's state, watched on the UI thread every 10 ms while started:
-// reconnections as they open, whether the document is online and idle, and the
-// resident memory every 10 s.
-struct ProgramWatch {
-    std::vector<Clock::time_point> reconnections;
-    std::vector<std::pair<Clock::time_point, long>> memory;
-    QTimer timer;
-
-    ProgramWatch(std::atomic<bool>& onlineAndIdle, CMainFrame& frame, CDriveDoc& document) {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this, &onlineAndIdle, &frame, &document] {
-            const bool reconnecting = frame.Reconnection().IsRunning();
-            if (reconnecting && !m_wasReconnecting) reconnections.push_back(Clock::now());
-            m_wasReconnecting = reconnecting;
-            onlineAndIdle = !reconnecting && document.IsOnline();
-            if (memory.empty() || Clock::now() - memory.back().first >= std::chrono::seconds(10))
-                memory.emplace_back(Clock::now(), ResidentKiB());
-        });
-    }
-    void start() { timer.start(); }
-    void stop() { timer.stop(); }
-
-private:
-    bool m_wasReconnecting = false;
-};
-
 TEST_F(Soak, WritesAndReadsStayTrueAndEveryOutageIsNoticedAndRecovered) {
     if (!ProfileChosen("light")) GTEST_SKIP() << "PVN_SOAK_PROFILE names another profile";
     const auto length = std::chrono::seconds(EnvNumber("PVN_SOAK_SECONDS", 30));
@@ -534,19 +554,7 @@ TEST_F(Soak, WritesAndReadsStayTrueAndEveryOutageIsNoticedAndRecovered) {
         Operate(operations);
     });
 
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point end = start + length;
-    watch.start();
-    operate.start();
-    std::jthread faults([&](std::stop_token stop) { InjectFaults(stop, seed, end); });
-    // The last outage's recovery may be awaited after the end.
-    guitest::PollUntil([&] { return m_faultsDone.load(); }, length + kRecoveryLimit + 2 * kNoticeSlack);
-    faults.request_stop();
-    faults.join();
-    operate.stop();
-    m_simulator.Faults().ClearAll();
-    EXPECT_TRUE(guitest::PollUntil([&] { return m_onlineAndIdle.load(); }, kRecoveryLimit)) << "online at the end";
-    watch.stop();
+    const Clock::time_point start = RunUnderFaults(watch, operate, seed, length);
 
     const OutageFigures figures = CheckOutages(watch.reconnections, start);
     EXPECT_EQ(m_counts.readsWrong, 0);
@@ -597,18 +605,7 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
         busy = false;
     });
 
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point end = start + length;
-    watch.start();
-    operate.start();
-    std::jthread faults([&](std::stop_token stop) { InjectFaults(stop, seed, end); });
-    guitest::PollUntil([&] { return m_faultsDone.load(); }, length + kRecoveryLimit + 2 * kNoticeSlack);
-    faults.request_stop();
-    faults.join();
-    operate.stop();
-    m_simulator.Faults().ClearAll();
-    EXPECT_TRUE(guitest::PollUntil([&] { return m_onlineAndIdle.load(); }, kRecoveryLimit)) << "online at the end";
-    watch.stop();
+    const Clock::time_point start = RunUnderFaults(watch, operate, seed, length);
     const long samples = m_monitorCounter.samples.load();
     const int runsEnded = m_monitorCounter.runsEnded.load();
     if (CTarget* target = document->GetTarget(); target == m_monitoredTarget) {
