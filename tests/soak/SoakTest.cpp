@@ -15,7 +15,7 @@
 // - every outage was recovered (the document online again);
 // - every outage longer than the program needs to see the drive lost opened the
 //   reconnection, and none opened without an outage.
-// PVN_SOAK_PROFILE picks one profile (light, heavy or all; light by default),
+// PVN_SOAK_PROFILE picks one profile (light, heavy or all; all by default),
 // PVN_SOAK_SECONDS the length of each (30 by default), PVN_SOAK_SEED the
 // faults' seed; the figures, resident memory among them, go to the output.
 #include <gtest/gtest.h>
@@ -83,13 +83,11 @@ long EnvNumber(const char* name, long fallback) {
     return text && *text ? std::strtol(text, nullptr, 10) : fallback;
 }
 
-// PVN_SOAK_PROFILE names the profile to run, or "all". Unset (the test
-// command), only the light one runs; the heavy one runs from scripts/soak until
-// it has held under the whole suite's load.
+// PVN_SOAK_PROFILE names the profile to run, or "all"; unset, both run.
 bool ProfileChosen(const char* name) {
     const char* chosen = std::getenv("PVN_SOAK_PROFILE");
-    if (!chosen || !*chosen) return std::strcmp(name, "light") == 0;
-    return std::strcmp(chosen, "all") == 0 || std::strcmp(chosen, name) == 0;
+    if (!chosen || !*chosen || std::strcmp(chosen, "all") == 0) return true;
+    return std::strcmp(chosen, name) == 0;
 }
 
 long ResidentKiB() {
