@@ -31,7 +31,6 @@
 #include "IMonitoringView.h"
 #include "IRunningProgram.h"
 #include "ISPStateTextView.h"
-#include "SPToolOnline.h"
 #include "CMultiDocTemplate.h"
 #include "CParameterBackup.h"
 #include "CParameter.h"
@@ -363,7 +362,6 @@ void CDriveDoc::SetOnline(bool online) {
     if (frame) frame->SetNewOnlineEnabled(0);
     m_online = online;
     CParameterSet::SetOnline(online);
-    SPToolOnline = (online ? 1 : 0);
     // Offline the document no longer uses the port: its title (and the main
     // window's) stops naming it.
     if (!online) {
@@ -553,7 +551,6 @@ void CDriveDoc::OnSPTool() {
         Prompt().Tell(AppTexts::Load(kSPToolOfflineOnly));
         return;
     }
-    SPToolOnline = (m_online ? 1 : 0);
     CParameterSet* root = GetParameterSet();
     if (!root) return;
     if (!m_online && !root->IsAllInitialized()) {

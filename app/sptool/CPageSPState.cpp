@@ -33,9 +33,10 @@ void CPageSPState::SetParameters(const SPStateParameters& state) {
 
 bool CPageSPState::Bind(CParameterGroup* root, SPStateSlot slot, CString& errorText) {
     if (slot == SP_SLOT_CHANGE_DELAY)
-        return SPBindEdit(root, m_parameters[slot], m_numbers[slot], m_view->Label(slot), m_view->DelayEdit(),
-                          errorText);
-    return SPBindCombo(root, m_parameters[slot], m_numbers[slot], m_view->Label(slot), m_view->Combo(slot), errorText);
+        return SPBindEdit(root, m_sheet->IsOnline(), m_parameters[slot], m_numbers[slot], m_view->Label(slot),
+                          m_view->DelayEdit(), errorText);
+    return SPBindCombo(root, m_sheet->IsOnline(), m_parameters[slot], m_numbers[slot], m_view->Label(slot),
+                       m_view->Combo(slot), errorText);
 }
 
 void CPageSPState::ShowBranch(CParameterGroup* root, std::initializer_list<SPStateSlot> slots, bool show,
@@ -96,9 +97,9 @@ void CPageSPState::UpdateSameConditionNote() {
 void CPageSPState::Save(SPStateSlot slot) {
     if (!m_view || !m_sheet || !m_parameters[slot]) return;
     if (slot == SP_SLOT_CHANGE_DELAY)
-        SPSaveEdit(m_sheet->Prompt(), m_parameters[slot], m_view->DelayEdit());
+        SPSaveEdit(m_sheet->Prompt(), m_sheet->IsOnline(), m_parameters[slot], m_view->DelayEdit());
     else
-        SPSaveCombo(m_sheet->Prompt(), m_parameters[slot], m_view->Combo(slot));
+        SPSaveCombo(m_sheet->Prompt(), m_sheet->IsOnline(), m_parameters[slot], m_view->Combo(slot));
     if (IsTrigger(slot)) UpdateSameConditionNote();
 }
 

@@ -12,9 +12,9 @@ void CSPDiagram::BindStates(CTarget* target, int lastState, int layout) {
 
 void CSPDiagram::RegisterConnectors() { m_links.HideAll(); }
 
-bool CSPDiagram::UpdateDiagram() {
+bool CSPDiagram::UpdateDiagram(bool online) {
     CSPConnectionTable table;
-    const bool built = SPBuildConnectionTable(m_states, table);
+    const bool built = SPBuildConnectionTable(m_states, table, online);
     if (table.size() != m_states.size() || table.size() != m_boxes.size()) return false;
     m_links.HideAll();
     if (!built) return false;

@@ -26,7 +26,7 @@ public:
     // Rebuilds which boxes, texts and connectors show from the states'
     // transitions; false (connectors hidden, boxes as they were) when the
     // connection table could not be built.
-    bool UpdateDiagram();
+    bool UpdateDiagram(bool online);
     // Highlights the box of the state (0 to 15) while online; SP_NO_STATE, or
     // offline, highlights none.
     void ShowActiveState(int stateIndex, bool online);

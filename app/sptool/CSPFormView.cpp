@@ -70,7 +70,11 @@ void CSPFormView::TakeDocumentState() {
     auto* document = dynamic_cast<CDriveDoc*>(GetDocument());
     if (!document) return;
     m_target = document->GetTarget();
-    SetOnline(document->IsOnline() ? 1 : 0);
+}
+
+bool CSPFormView::IsOnline() const {
+    const auto* document = dynamic_cast<const CDriveDoc*>(GetDocument());
+    return document && document->IsOnline();
 }
 
 void CSPFormView::OnInitialUpdate() {
@@ -111,7 +115,7 @@ void CSPFormView::Build() {
 }
 
 bool CSPFormView::ReadForOpening(CPleaseWaitDlg& wait) {
-    m_openingRead = std::make_unique<CSPOpeningRead>(m_target, IsOnline() != 0);
+    m_openingRead = std::make_unique<CSPOpeningRead>(m_target, IsOnline());
     if (m_openingRead->StepCount() == 0) return true;
     m_openingStop = std::stop_source();
     m_openingThread = std::make_unique<CWorkerThread>(
@@ -222,14 +226,14 @@ void CSPFormView::ShowStoredErrors() {
 }
 
 void CSPFormView::ShowActiveState(int stateIndex) {
-    m_model.ShowActiveState(stateIndex, IsOnline() != 0);
+    m_model.ShowActiveState(stateIndex, IsOnline());
     m_diagram->Refresh();
 }
 
 void CSPFormView::UpdateDiagram() {
     CWaitCursor wait;
     const CParameterTreeLock::Guard lock;
-    m_model.UpdateDiagram();
+    m_model.UpdateDiagram(IsOnline());
     m_diagram->Refresh();
 }
 

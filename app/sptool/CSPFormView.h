@@ -12,9 +12,8 @@
 // (the state sheet at that state's page), copying and printing the diagram as a
 // 1000 x 3100 picture, and the help.
 //
-// The tool-wide online flag (IsOnline/SetOnline, kept in SPToolOnline): the drive document
-// sets it on every online/offline switch and when it opens the tool, the view
-// from its document. User-interface thread only.
+// Whether the tool is online is its document's: the view asks it (IsOnline) and
+// hands the answer to the rules it calls. User-interface thread only.
 #include <QScrollArea>
 #include <QTimer>
 #include <array>
@@ -27,7 +26,6 @@
 #include "IDriveGoingListener.h"
 #include "IDrivePollingView.h"
 #include "ISPStateTextView.h"
-#include "SPToolOnline.h"
 #include "CopyBitmapToDIB.h"
 
 class CParameter;
@@ -52,8 +50,8 @@ public:
 
     QWidget* GetWidget() override { return this; }
 
-    static int IsOnline() { return SPToolOnline; }
-    static void SetOnline(int online) { SPToolOnline = online; }
+    // The document is online (false without one).
+    bool IsOnline() const;
 
     // The one-time set-up: what the diagram and status bar show is read first
     // (behind a progress box with Cancel when it takes more than about a second),

@@ -22,6 +22,7 @@
 #include "IRunningProgram.h"
 #include "CPleaseWaitDlg.h"
 #include "CSPFormView.h"
+#include "CSPSheetWindow.h"
 #include "CSPStatusBarWidget.h"
 #include "CSPUserPrompt.h"
 #include "CTarget.h"
@@ -93,8 +94,9 @@ QString PromptPart(UINT command, int part) {
 } // namespace
 
 CSPFrameWnd::CSPFrameWnd(QWidget* parent)
-    : QMainWindow(parent), m_prompt(SPMakeApplicationPrompt()), m_dialogs(*m_prompt),
-      m_runCommands(m_runControl, *m_prompt), m_idleUpdate(new QTimer(this)) {
+    : QMainWindow(parent), m_prompt(SPMakeApplicationPrompt()), m_tool([this] { return IsDocumentOnline(); }),
+      m_dialogs(m_tool, *m_prompt), m_runControl(m_tool), m_runCommands(m_runControl, *m_prompt),
+      m_idleUpdate(new QTimer(this)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(Text(sptext::kToolTitle));
     BuildMenu();
@@ -285,7 +287,7 @@ bool CSPFrameWnd::InitCommonSettingsDialogs() {
 }
 
 void CSPFrameWnd::CreateStateSheet() {
-    m_sheet = std::make_unique<CSPSheet>(Prompt());
+    m_sheet = std::make_unique<CSPSheet>(m_tool, Prompt());
     if (!m_target || !m_target->GetDriveInfo()) return;
     m_sheet->SetTarget(m_target);
     SPDetectProgrammeShape(m_target);
@@ -301,7 +303,7 @@ void CSPFrameWnd::CreateStateSheet() {
 void CSPFrameWnd::ShowStatePage(int index) {
     if (m_destroying) return;
     const Busy busy(this);
-    if (m_sheet && m_sheet->SetActivePage(index)) m_sheet->DoModal(this);
+    if (m_sheet && m_sheet->SetActivePage(index)) CSPSheetWindow::DoModal(*m_sheet, this);
 }
 
 void CSPFrameWnd::InitBars() {
@@ -381,7 +383,7 @@ void CSPFrameWnd::MakeForceStateBar() {
 void CSPFrameWnd::MakeStatusBar() {
     m_statusBar = new QToolBar(Text(sptext::kStatusBarName), this);
     m_statusBar->setObjectName(QStringLiteral("SPStatusBar"));
-    m_statusWidget = new CSPStatusBarWidget(Prompt(), m_statusBar);
+    m_statusWidget = new CSPStatusBarWidget(m_tool, Prompt(), m_statusBar);
     m_statusBar->addWidget(m_statusWidget);
     // Below the toolbar and the Force State bar, which need the width of the window.
     if (m_toolbar) addToolBarBreak(Qt::TopToolBarArea);
@@ -430,6 +432,11 @@ void CSPFrameWnd::closeEvent(QCloseEvent* event) {
     }
     event->ignore();
     CloseByUser(*document);
+}
+
+bool CSPFrameWnd::IsDocumentOnline() const {
+    const auto* document = dynamic_cast<const CDriveDoc*>(GetActiveDocument());
+    return document && document->IsOnline();
 }
 
 bool CSPFrameWnd::CheckConnection() { return CDriveDoc::CheckConnection(); }

@@ -6,7 +6,8 @@
 // and the SP status bar; the toolbar and the Force State bar show only while View
 // > SP Toolbar is checked. It holds what the tool's commands work with: the
 // eleven common-settings dialogs, the run control, the state sheet with its
-// sixteen pages and the drive.
+// sixteen pages and the drive, and the tool's state they all ask (online is
+// the document's).
 //
 // Commands go to the view first, then to the frame. Every menu entry is enabled
 // unless a rule of its own says otherwise. When the window becomes active the
@@ -31,6 +32,7 @@
 #include "CSPSheet.h"
 #include "CSPStatusBarWidget.h"
 #include "CSPTransferAll.h"
+#include "SPToolState.h"
 
 class CParameter;
 class CPleaseWaitDlg;
@@ -99,6 +101,7 @@ public:
     // The menu entry or toolbar button of the command; null when there is none.
     QAction* CommandAction(UINT id, bool toolbar = false) const;
 
+    const SPToolState& Tool() const { return m_tool; }
     CSPSheet* GetSheet() const { return m_sheet.get(); }
     CPageSPState& Page(int index) { return m_pages.at(index); }
     CSPCommonSettingsDialogs& Dialogs() { return m_dialogs; }
@@ -126,6 +129,7 @@ private:
     void OnEditState();
     void OnForceState();
     ISPPrompt& Prompt() { return *m_prompt; }
+    bool IsDocumentOnline() const;
 
     // ISPTransferHost
     bool CheckConnection() override;
@@ -136,6 +140,7 @@ private:
     void TakeFocus() override;
 
     std::unique_ptr<ISPPrompt> m_prompt;
+    SPToolState m_tool;
     CParameter* m_statusParameter = nullptr;
     bool m_toolbarVisible = false;
     CSPCommonSettingsDialogs m_dialogs;

@@ -1,6 +1,5 @@
 #include "CSPRunCommands.h"
 
-#include "CSPFormView.h"
 #include "SPParameterBinding.h"
 
 void CSPRunCommands::Run(Operation operation) {
@@ -9,26 +8,26 @@ void CSPRunCommands::Run(Operation operation) {
 }
 
 void CSPRunCommands::OnStart() {
-    if (CSPFormView::IsOnline() && !m_control.IsStarted()) Run(&CSPRunControl::Start);
+    if (m_control.IsOnline() && !m_control.IsStarted()) Run(&CSPRunControl::Start);
     UpdateForceStateAvailability();
 }
 
 void CSPRunCommands::OnPause() {
-    if (CSPFormView::IsOnline()) Run(m_control.IsPaused() ? &CSPRunControl::Resume : &CSPRunControl::Pause);
+    if (m_control.IsOnline()) Run(m_control.IsPaused() ? &CSPRunControl::Resume : &CSPRunControl::Pause);
     UpdateForceStateAvailability();
 }
 
 void CSPRunCommands::OnStop() {
-    if (CSPFormView::IsOnline() && m_control.IsStarted()) Run(&CSPRunControl::Stop);
+    if (m_control.IsOnline() && m_control.IsStarted()) Run(&CSPRunControl::Stop);
     UpdateForceStateAvailability();
 }
 
 void CSPRunCommands::OnReset() {
-    if (CSPFormView::IsOnline()) Run(&CSPRunControl::Reset);
+    if (m_control.IsOnline()) Run(&CSPRunControl::Reset);
 }
 
 void CSPRunCommands::OnForceState(bool listPresent, int selectedIndex) {
-    if (!listPresent || !CSPFormView::IsOnline() || !m_control.IsPaused() || !m_control.IsStarted()) return;
+    if (!listPresent || !m_control.IsOnline() || !m_control.IsPaused() || !m_control.IsStarted()) return;
     CString error;
     if (!m_control.ForceState(m_prompt, CString::FormatC(L"%d", selectedIndex + 1), error))
         SPReportError(m_prompt, error);
@@ -36,11 +35,11 @@ void CSPRunCommands::OnForceState(bool listPresent, int selectedIndex) {
 
 void CSPRunCommands::UpdateForceStateAvailability() {
     if (!m_forceBarShown) return;
-    m_forceStateAllowed = CSPFormView::IsOnline() && m_control.IsPaused() && m_control.IsStarted();
+    m_forceStateAllowed = m_control.IsOnline() && m_control.IsPaused() && m_control.IsStarted();
 }
 
 SPRunCommandStates CSPRunCommands::States() const {
-    const bool online = CSPFormView::IsOnline() != 0;
+    const bool online = m_control.IsOnline();
     SPRunCommandStates states;
     states.startEnabled = online && !m_control.IsStarted();
     states.stopEnabled = online && m_control.IsStarted();

@@ -4,7 +4,6 @@
 
 #include "CParameter.h"
 #include "CParameterTreeLock.h"
-#include "CSPFormView.h"
 #include "SPParameterBinding.h"
 #include "SPParameterTransfer.h"
 
@@ -39,25 +38,25 @@ bool CSPRunControl::IsPaused() const {
 }
 
 bool CSPRunControl::WriteAndReadBack(CParameter* parameter, CString& errorText) {
-    const bool written = SPDownloadParameter(parameter, errorText, false);
-    const bool read = SPUploadParameter(parameter, errorText, false);
+    const bool written = SPDownloadParameter(parameter, errorText, IsOnline());
+    const bool read = SPUploadParameter(parameter, errorText, IsOnline());
     return written && read;
 }
 
 bool CSPRunControl::Activate(CParameter* parameter, WORD active, WORD& saved, CString& errorText) {
-    if (!parameter || !CSPFormView::IsOnline()) return false;
+    if (!parameter || !IsOnline()) return false;
     const CParameterTreeLock::Guard lock;
-    if (!SPUploadParameter(parameter, errorText, false)) return false;
+    if (!SPUploadParameter(parameter, errorText, IsOnline())) return false;
     saved = parameter->GetValue() == active ? 0 : parameter->GetValue();
     parameter->SetValue(active, false);
-    return CSPFormView::IsOnline() && WriteAndReadBack(parameter, errorText);
+    return IsOnline() && WriteAndReadBack(parameter, errorText);
 }
 
 bool CSPRunControl::Restore(CParameter* parameter, WORD saved, CString& errorText) {
     if (!parameter) return false;
     const CParameterTreeLock::Guard lock;
     parameter->SetValue(saved, false);
-    return CSPFormView::IsOnline() && WriteAndReadBack(parameter, errorText);
+    return IsOnline() && WriteAndReadBack(parameter, errorText);
 }
 
 bool CSPRunControl::Start(CString& errorText) { return Activate(m_start, kStarted, m_savedStart, errorText); }
@@ -66,9 +65,9 @@ bool CSPRunControl::Pause(CString& errorText) { return Activate(m_pause, kPaused
 bool CSPRunControl::Resume(CString& errorText) { return Restore(m_pause, m_savedPause, errorText); }
 
 bool CSPRunControl::Reset(CString& errorText) {
-    if (!m_reset || !CSPFormView::IsOnline()) return false;
+    if (!m_reset || !IsOnline()) return false;
     const CParameterTreeLock::Guard lock;
-    if (!SPUploadParameter(m_reset, errorText, false)) return false;
+    if (!SPUploadParameter(m_reset, errorText, IsOnline())) return false;
     m_savedReset = m_reset->GetValue();
     m_reset->SetValue(kResetPulse, false);
     if (!WriteAndReadBack(m_reset, errorText)) {
@@ -88,5 +87,5 @@ bool CSPRunControl::ForceState(ISPPrompt& prompt, const CString& stateNumber, CS
     const long state = std::wcstol(stateNumber, nullptr, 10);
     const CParameterTreeLock::Guard lock;
     m_force->SetValue(static_cast<WORD>(state), false);
-    return CSPFormView::IsOnline() && WriteAndReadBack(m_force, errorText);
+    return IsOnline() && WriteAndReadBack(m_force, errorText);
 }

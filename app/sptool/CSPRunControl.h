@@ -7,6 +7,7 @@
 // belong to the drive's tree; the saved values live only in this object.
 #include "CString.h"
 #include "ISPPrompt.h"
+#include "SPToolState.h"
 #include "WinTypes.h"
 
 class CParameter;
@@ -17,6 +18,10 @@ public:
     static constexpr WORD kStarted = 11;
     static constexpr WORD kPaused = 6;
     static constexpr WORD kResetPulse = 6;
+
+    // The tool's state, asked before every write: offline every command fails.
+    explicit CSPRunControl(const SPToolState& tool) : m_tool(tool) {}
+    bool IsOnline() const { return m_tool.IsOnline(); }
 
     void SetTarget(CTarget* target) { m_target = target; }
     // The drive goes: nothing of it is held any more (every command then fails).
@@ -51,8 +56,9 @@ private:
     bool Activate(CParameter* parameter, WORD active, WORD& saved, CString& errorText);
     bool Restore(CParameter* parameter, WORD saved, CString& errorText);
     // Writes the value in memory to the drive and reads it back; both are tried.
-    static bool WriteAndReadBack(CParameter* parameter, CString& errorText);
+    bool WriteAndReadBack(CParameter* parameter, CString& errorText);
 
+    const SPToolState& m_tool;
     CTarget* m_target = nullptr;
     CParameter* m_reset = nullptr;
     CParameter* m_start = nullptr;

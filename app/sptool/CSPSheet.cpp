@@ -1,7 +1,6 @@
 #include "CSPSheet.h"
 
 #include "CPageSPState.h"
-#include "CSPSheetWindow.h"
 
 CPageSPState* CSPSheet::GetPage(int index) const {
     return index >= 0 && index < GetPageCount() ? m_pages[static_cast<std::size_t>(index)] : nullptr;
@@ -52,13 +51,4 @@ void CSPSheet::Abandon() {
 
 void CSPSheet::EndDialog(int result) {
     if (m_window) m_window->End(result);
-}
-
-int CSPSheet::DoModal(QWidget* parent) {
-    if (m_pages.empty()) return 0;
-    CSPSheetWindow window(*this, parent);
-    Open(window);
-    const int result = window.exec();
-    Close();
-    return result;
 }

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "CString.h"
+#include "SPToolState.h"
 
 class CPageSPState;
 class CTarget;
 class ISPPrompt;
 class ISPStatePageView;
-class QWidget;
 
 class ISPSheetWindow {
 public:
@@ -31,13 +31,15 @@ public:
 
 class CSPSheet {
 public:
-    explicit CSPSheet(ISPPrompt& prompt) : m_prompt(prompt) {}
+    CSPSheet(const SPToolState& tool, ISPPrompt& prompt) : m_tool(tool), m_prompt(prompt) {}
 
     void SetTarget(CTarget* target) { m_target = target; }
     CTarget* GetTarget() const { return m_target; }
     void SetStateCount(int count) { m_stateCount = count; }
     int GetStateCount() const { return m_stateCount; }
     ISPPrompt& Prompt() const { return m_prompt; }
+    // Whether the tool is online now: the pages' bindings reach the drive only then.
+    bool IsOnline() const { return m_tool.IsOnline(); }
 
     void AddPage(CPageSPState* page) { m_pages.push_back(page); }
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
@@ -51,8 +53,6 @@ public:
     void SetTitle(const CString& title);
     const CString& GetTitle() const { return m_title; }
 
-    // Runs the sheet in a dialog of its own until it is closed.
-    int DoModal(QWidget* parent);
     // Shows the sheet in the window (at the start page); Close lets it go.
     void Open(ISPSheetWindow& window);
     void Close();
@@ -65,6 +65,7 @@ public:
 private:
     bool Activate(int index);
 
+    const SPToolState& m_tool;
     ISPPrompt& m_prompt;
     CTarget* m_target = nullptr;
     int m_stateCount = 8;

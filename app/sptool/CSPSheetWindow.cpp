@@ -14,6 +14,15 @@ CSPSheetWindow::CSPSheetWindow(CSPSheet& sheet, QWidget* parent)
     setWindowTitle(ToQString(sheet.GetTitle()));
 }
 
+int CSPSheetWindow::DoModal(CSPSheet& sheet, QWidget* parent) {
+    if (sheet.GetPageCount() == 0) return 0;
+    CSPSheetWindow window(sheet, parent);
+    sheet.Open(window);
+    const int result = window.exec();
+    sheet.Close();
+    return result;
+}
+
 ISPStatePageView* CSPSheetWindow::PageView(int index) {
     CPageSPState* page = m_sheet.GetPage(index);
     if (!page) return nullptr;

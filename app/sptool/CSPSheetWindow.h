@@ -14,6 +14,10 @@ class CSPSheetWindow : public QDialog, public ISPSheetWindow {
 public:
     CSPSheetWindow(CSPSheet& sheet, QWidget* parent = nullptr);
 
+    // Runs the sheet in a dialog of its own until it is closed; 0 for a sheet
+    // without pages.
+    static int DoModal(CSPSheet& sheet, QWidget* parent);
+
     ISPStatePageView* PageView(int index) override;
     void ShowPage(int index) override;
     void SetTitle(const CString& title) override;

@@ -94,7 +94,7 @@ bool CSPStateData::HasBaseParameters() const {
     return true;
 }
 
-bool CSPStateData::LoadValueLists() {
+bool CSPStateData::LoadValueLists(bool online) {
     if (!HasBaseParameters()) return true;
     CSPParameterList unread;
     for (SPStateSlot slot : kBaseSlots)
@@ -102,5 +102,5 @@ bool CSPStateData::LoadValueLists() {
     if (SPIsExtendedLayout())
         for (SPStateSlot slot : kFurtherSlots)
             if (m_parameters[slot] && NeedsTexts(m_parameters[slot])) unread.push_back(m_parameters[slot]);
-    return unread.empty() || SPUploadParameters(unread, false);
+    return unread.empty() || SPUploadParameters(unread, online);
 }

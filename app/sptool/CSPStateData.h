@@ -43,7 +43,7 @@ public:
     bool HasBaseParameters() const;
     // Reads (online) the texts of the state's value lists that are not read yet;
     // true when nothing had to be read or the base parameters are missing.
-    bool LoadValueLists();
+    bool LoadValueLists(bool online);
 
     void SetRow(int row) { m_row = row; }
     int GetRow() const { return m_row; }

@@ -1,7 +1,6 @@
 #include "CSPStatusBar.h"
 
 #include "CErrorStorage.h"
-#include "CSPFormView.h"
 #include "SPParameterBinding.h"
 
 void CSPStatusBar::SetStatusParameter(CParameter* parameter) {
@@ -20,7 +19,8 @@ void CSPStatusBar::StopTimer() {
 
 void CSPStatusBar::UpdateStatus() {
     if (!m_label || !m_value || !m_label->HasWindow() || !m_value->HasWindow()) return;
-    if (!CSPFormView::IsOnline()) {
+    const bool online = m_tool.IsOnline();
+    if (!online) {
         m_label->Enable(false);
         m_value->SetText(CString());
         m_value->Enable(false);
@@ -29,7 +29,7 @@ void CSPStatusBar::UpdateStatus() {
     m_label->Enable(true);
     m_value->Enable(true);
     CString error;
-    if (SPShowValueListText(m_value, m_statusParameter, error)) return;
+    if (SPShowValueListText(online, m_value, m_statusParameter, error)) return;
     StopTimer();
     CErrorStorage::AddError(error);
     SPShowWarningsReported(m_prompt);

@@ -9,6 +9,7 @@
 #include "ISPControl.h"
 #include "ISPPrompt.h"
 #include "ISPTimer.h"
+#include "SPToolState.h"
 #include "WinTypes.h"
 
 class CParameter;
@@ -18,8 +19,8 @@ public:
     static constexpr WORD kDefaultUpdateRate = 2000;   // ms
 
     // label: the static "SP Status:" (1165); value: the status text (1592); either may be missing.
-    CSPStatusBar(ISPControl* label, ISPControl* value, ISPTimer& timer, ISPPrompt& prompt)
-        : m_label(label), m_value(value), m_timer(timer), m_prompt(prompt) {}
+    CSPStatusBar(ISPControl* label, ISPControl* value, ISPTimer& timer, const SPToolState& tool, ISPPrompt& prompt)
+        : m_label(label), m_value(value), m_timer(timer), m_tool(tool), m_prompt(prompt) {}
 
     // Only the first parameter given is kept.
     void SetStatusParameter(CParameter* parameter);
@@ -39,6 +40,7 @@ private:
     ISPControl* m_label;
     ISPControl* m_value;
     ISPTimer& m_timer;
+    const SPToolState& m_tool;
     ISPPrompt& m_prompt;
     bool m_timerRunning = false;
     CParameter* m_statusParameter = nullptr;

@@ -10,13 +10,13 @@ namespace {
 constexpr int kValueWidth = 160;
 }
 
-CSPStatusBarWidget::CSPStatusBarWidget(ISPPrompt& prompt, QWidget* parent)
+CSPStatusBarWidget::CSPStatusBarWidget(const SPToolState& tool, ISPPrompt& prompt, QWidget* parent)
     : QWidget(parent),
       m_label(new QLabel(ToQString(CLibraryFrame::LoadText(sptext::kStatusLabel)), this)),
       m_value(new QLabel(this)),
       m_labelControl(m_label),
       m_valueControl(m_value),
-      m_bar(&m_labelControl, &m_valueControl, *this, prompt) {
+      m_bar(&m_labelControl, &m_valueControl, *this, tool, prompt) {
     m_label->setEnabled(false);
     m_value->setMinimumWidth(kValueWidth);
     m_value->setFrameShape(QFrame::StyledPanel);

@@ -10,7 +10,7 @@
 
 class CSPStatusBarWidget : public QWidget, private ISPTimer {
 public:
-    CSPStatusBarWidget(ISPPrompt& prompt, QWidget* parent = nullptr);
+    CSPStatusBarWidget(const SPToolState& tool, ISPPrompt& prompt, QWidget* parent = nullptr);
     ~CSPStatusBarWidget() override;
 
     CSPStatusBar& Bar() { return m_bar; }

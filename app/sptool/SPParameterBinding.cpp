@@ -13,7 +13,6 @@
 #include "CParameterGroup.h"
 #include "CParameterTreeLock.h"
 #include "CSAPDriveTexts.h"
-#include "CSPFormView.h"
 #include "CTarget.h"
 #include "RegisterRange.h"
 #include "SPParameterTransfer.h"
@@ -143,13 +142,6 @@ double SPTextToNumber(const CString& text) {
     return error == std::errc() ? number : 0.0;
 }
 
-CParameterGroup* SPGetRootGroup(CTarget* target) {
-    if (!target) return nullptr;
-    CParameterSet* root = nullptr;
-    if (!target->GetParameterSet(root)) return nullptr;
-    return dynamic_cast<CParameterGroup*>(root);
-}
-
 bool SPFindParameter(CParameterGroup* root, CParameter*& parameter, const CString& number) {
     if (number.IsEmpty()) return true;
     parameter = Lookup(root, number);
@@ -158,7 +150,7 @@ bool SPFindParameter(CParameterGroup* root, CParameter*& parameter, const CStrin
     return false;
 }
 
-bool SPBindEdit(CParameterGroup* root, CParameter*& parameter, const CString& number, ISPControl* label,
+bool SPBindEdit(CParameterGroup* root, bool online, CParameter*& parameter, const CString& number, ISPControl* label,
                 ISPControl* edit, CString& errorText, ISPControl* unit, ISPControl* minimum, ISPControl* maximum) {
     const CParameterTreeLock::Guard lock;
     parameter = Lookup(root, number);
@@ -172,7 +164,7 @@ bool SPBindEdit(CParameterGroup* root, CParameter*& parameter, const CString& nu
     edit->Enable(true);
     label->SetText(number + L" " + parameter->GetName());
     bool bound = true;
-    if (!parameter->IsAllInitialized() && !SPUploadParameter(parameter, errorText, false)) {
+    if (!parameter->IsAllInitialized() && !SPUploadParameter(parameter, errorText, online)) {
         CErrorStorage::AddError(errorText);
         bound = false;
     }
@@ -183,7 +175,7 @@ bool SPBindEdit(CParameterGroup* root, CParameter*& parameter, const CString& nu
     return bound;
 }
 
-bool SPBindCombo(CParameterGroup* root, CParameter*& parameter, const CString& number, ISPControl* label,
+bool SPBindCombo(CParameterGroup* root, bool online, CParameter*& parameter, const CString& number, ISPControl* label,
                  ISPComboControl* combo, CString& errorText) {
     const CParameterTreeLock::Guard lock;
     parameter = Lookup(root, number);
@@ -200,7 +192,7 @@ bool SPBindCombo(CParameterGroup* root, CParameter*& parameter, const CString& n
     if (parameter->IsValueListAndValueParameter()) combo->MakeEditable();
     label->SetText(number + L" " + parameter->GetName());
     FillEntries(parameter, *combo);
-    if (CSPFormView::IsOnline() && !parameter->IsAllInitialized() && !SPUploadParameter(parameter, errorText, false)) {
+    if (online && !parameter->IsAllInitialized() && !SPUploadParameter(parameter, errorText, online)) {
         CErrorStorage::AddError(errorText);
         return false;
     }
@@ -238,7 +230,7 @@ namespace {
 // Checks the text, puts it into the parameter with the setter and downloads
 // it; a failed setter or download goes to the error store.
 template <typename Setter>
-bool StoreCheckedText(ISPPrompt& prompt, CParameter* parameter, const CString& text, Setter set) {
+bool StoreCheckedText(ISPPrompt& prompt, bool online, CParameter* parameter, const CString& text, Setter set) {
     if (!SPValidateValue(prompt, parameter, text)) return false;
     bool taken = false;
     {
@@ -250,7 +242,7 @@ bool StoreCheckedText(ISPPrompt& prompt, CParameter* parameter, const CString& t
         return false;
     }
     CString error;
-    if (!SPDownloadParameter(parameter, error, false)) {
+    if (!SPDownloadParameter(parameter, error, online)) {
         CErrorStorage::AddError(error);
         return false;
     }
@@ -258,36 +250,36 @@ bool StoreCheckedText(ISPPrompt& prompt, CParameter* parameter, const CString& t
 }
 } // namespace
 
-bool SPStoreEditText(ISPPrompt& prompt, CParameter* parameter, ISPControl* edit) {
+bool SPStoreEditText(ISPPrompt& prompt, bool online, CParameter* parameter, ISPControl* edit) {
     if (!parameter || !edit) return false;
-    return StoreCheckedText(prompt, parameter, edit->GetText(),
+    return StoreCheckedText(prompt, online, parameter, edit->GetText(),
                             [](CParameter& target, const CString& text) { return target.SetStringValue(text); });
 }
 
-bool SPStoreComboText(ISPPrompt& prompt, CParameter* parameter, ISPComboControl* combo) {
+bool SPStoreComboText(ISPPrompt& prompt, bool online, CParameter* parameter, ISPComboControl* combo) {
     if (!parameter || !combo) return false;
-    return StoreCheckedText(prompt, parameter, SPComboText(*combo),
+    return StoreCheckedText(prompt, online, parameter, SPComboText(*combo),
                             [](CParameter& target, const CString& text) { return target.SetValue(text); });
 }
 
-bool SPSaveEdit(ISPPrompt& prompt, CParameter* parameter, ISPControl* edit) {
+bool SPSaveEdit(ISPPrompt& prompt, bool online, CParameter* parameter, ISPControl* edit) {
     if (!parameter || !edit || !SPIsValueChanged(parameter, edit->GetText())) return true;
-    const bool saved = SPStoreEditText(prompt, parameter, edit) && SPRefreshEdit(parameter, edit);
+    const bool saved = SPStoreEditText(prompt, online, parameter, edit) && SPRefreshEdit(online, parameter, edit);
     return ShowErrorsIfFailed(prompt, saved);
 }
 
-bool SPSaveCombo(ISPPrompt& prompt, CParameter* parameter, ISPComboControl* combo) {
+bool SPSaveCombo(ISPPrompt& prompt, bool online, CParameter* parameter, ISPComboControl* combo) {
     if (!parameter || !combo || !parameter->IsValueList()) return true;
     if (!SPIsValueChanged(parameter, SPComboText(*combo))) return true;
-    const bool saved = SPStoreComboText(prompt, parameter, combo) && SPRefreshCombo(parameter, combo);
+    const bool saved = SPStoreComboText(prompt, online, parameter, combo) && SPRefreshCombo(online, parameter, combo);
     return ShowErrorsIfFailed(prompt, saved);
 }
 
-bool SPRefreshEdit(CParameter* parameter, ISPControl* edit) {
+bool SPRefreshEdit(bool online, CParameter* parameter, ISPControl* edit) {
     if (!parameter || !edit) return false;
     const CParameterTreeLock::Guard lock;
     CString error;
-    if (!SPUploadParameter(parameter, error, false)) {
+    if (!SPUploadParameter(parameter, error, online)) {
         CErrorStorage::AddError(error);
         return false;
     }
@@ -295,11 +287,11 @@ bool SPRefreshEdit(CParameter* parameter, ISPControl* edit) {
     return true;
 }
 
-bool SPRefreshCombo(CParameter* parameter, ISPComboControl* combo) {
+bool SPRefreshCombo(bool online, CParameter* parameter, ISPComboControl* combo) {
     if (!parameter || !combo) return false;
     const CParameterTreeLock::Guard lock;
     CString error;
-    const bool read = SPUploadParameter(parameter, error, false);
+    const bool read = SPUploadParameter(parameter, error, online);
     if (!read) CErrorStorage::AddError(error);
     return SelectValue(parameter, *combo) && read;
 }
@@ -309,8 +301,6 @@ bool SPIsParameterReady(CParameter* parameter) {
     const CParameterTreeLock::Guard lock;
     return !parameter->IsValueList() || parameter->IsAllInitialized() != 0;
 }
-
-CString SPGetErrorText(CParameterSet* node) { return node ? node->GetLastError(0) : CString(); }
 
 void SPReportError(ISPPrompt& prompt, const CString& text) {
     if (text.IsEmpty()) return;
@@ -324,10 +314,10 @@ void SPShowWarningsReported(ISPPrompt& prompt) {
     prompt.ShowWarnings(std::vector<CString>(errors.begin(), errors.end()), ISPPrompt::kErrorMode);
 }
 
-bool SPShowValueListText(ISPControl* statusText, CParameter* parameter, CString& errorText) {
-    if (!CSPFormView::IsOnline()) return false;
+bool SPShowValueListText(bool online, ISPControl* statusText, CParameter* parameter, CString& errorText) {
+    if (!online) return false;
     const CParameterTreeLock::Guard lock;
-    if (!parameter || !SPUploadParameter(parameter, errorText, false)) return false;
+    if (!parameter || !SPUploadParameter(parameter, errorText, online)) return false;
     if (!statusText) return true;
     CTarget* target = parameter->GetTarget();
     if (!target) return true;

@@ -8,10 +8,12 @@
 //
 // In a window: bind every control once when the window is made (SPBindEdit,
 // SPBindCombo fill the window's CParameter pointers), then save a control with
-// SPSaveEdit or SPSaveCombo whenever the user changed it.
+// SPSaveEdit or SPSaveCombo whenever the user changed it. Each is told whether the
+// tool is online at that moment (SPToolState): only then does it reach the drive.
 #include "CString.h"
 #include "ISPControl.h"
 #include "ISPPrompt.h"
+#include "SPParameterTransfer.h"
 #include "WinTypes.h"
 
 class CParameter;
@@ -19,8 +21,6 @@ class CParameterGroup;
 class CParameterSet;
 class CTarget;
 
-// The drive's root group; null without a drive or parameter set.
-CParameterGroup* SPGetRootGroup(CTarget* target);
 // True when found (or the text is empty: the pointer is left alone); a missing
 // parameter puts text 415 into the error list.
 bool SPFindParameter(CParameterGroup* root, CParameter*& parameter, const CString& number);
@@ -29,10 +29,10 @@ bool SPFindParameter(CParameterGroup* root, CParameter*& parameter, const CStrin
 // else. False only when a control is missing or a needed upload failed (a combo
 // also when the value is not in its list); a missing parameter disables the
 // control, appends its line to errorText and to the error list, and is no failure.
-bool SPBindEdit(CParameterGroup* root, CParameter*& parameter, const CString& number, ISPControl* label,
+bool SPBindEdit(CParameterGroup* root, bool online, CParameter*& parameter, const CString& number, ISPControl* label,
                 ISPControl* edit, CString& errorText, ISPControl* unit = nullptr, ISPControl* minimum = nullptr,
                 ISPControl* maximum = nullptr);
-bool SPBindCombo(CParameterGroup* root, CParameter*& parameter, const CString& number, ISPControl* label,
+bool SPBindCombo(CParameterGroup* root, bool online, CParameter*& parameter, const CString& number, ISPControl* label,
                  ISPComboControl* combo, CString& errorText);
 
 // True when the text may be stored: within the parameter's limits, or, when both
@@ -45,20 +45,18 @@ CString SPComboText(const ISPComboControl& combo);
 bool SPIsValueChanged(CParameter* parameter, const CString& text);
 
 // Validate, store and (online) write the control's text.
-bool SPStoreEditText(ISPPrompt& prompt, CParameter* parameter, ISPControl* edit);
-bool SPStoreComboText(ISPPrompt& prompt, CParameter* parameter, ISPComboControl* combo);
+bool SPStoreEditText(ISPPrompt& prompt, bool online, CParameter* parameter, ISPControl* edit);
+bool SPStoreComboText(ISPPrompt& prompt, bool online, CParameter* parameter, ISPComboControl* combo);
 // Store a changed control and show the value read back; an unchanged control is
 // left alone. A failure shows the collected errors in WARNINGS REPORTED.
-bool SPSaveEdit(ISPPrompt& prompt, CParameter* parameter, ISPControl* edit);
-bool SPSaveCombo(ISPPrompt& prompt, CParameter* parameter, ISPComboControl* combo);
+bool SPSaveEdit(ISPPrompt& prompt, bool online, CParameter* parameter, ISPControl* edit);
+bool SPSaveCombo(ISPPrompt& prompt, bool online, CParameter* parameter, ISPComboControl* combo);
 // Read the value (online) and show it.
-bool SPRefreshEdit(CParameter* parameter, ISPControl* edit);
-bool SPRefreshCombo(CParameter* parameter, ISPComboControl* combo);
+bool SPRefreshEdit(bool online, CParameter* parameter, ISPControl* edit);
+bool SPRefreshCombo(bool online, CParameter* parameter, ISPComboControl* combo);
 
 // False for none; a value list only once its texts are read.
 bool SPIsParameterReady(CParameter* parameter);
-// The node's last error text, empty for none (and for no node).
-CString SPGetErrorText(CParameterSet* node);
 // Adds a non-empty text to the error list and shows WARNINGS REPORTED.
 void SPReportError(ISPPrompt& prompt, const CString& text);
 // WARNINGS REPORTED with the error list, which it empties; nothing when it holds none.
@@ -67,7 +65,7 @@ void SPShowWarningsReported(ISPPrompt& prompt);
 // The status field (control 1592; null when the window has none) shows the drive's
 // text for the parameter's value after reading it, "N/A" when the drive has none.
 // False when offline or when the read failed.
-bool SPShowValueListText(ISPControl* statusText, CParameter* parameter, CString& errorText);
+bool SPShowValueListText(bool online, ISPControl* statusText, CParameter* parameter, CString& errorText);
 // Nonzero when the drive's texts hold a text for the value of group.index.
 int SPGetValueListText(CTarget* target, BYTE group, BYTE index, WORD value, CString& text);
 // A state box: "<register> <name>" and the display text.

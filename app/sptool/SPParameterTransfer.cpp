@@ -5,14 +5,10 @@
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterTreeLock.h"
-#include "CSPFormView.h"
 #include "CTarget.h"
-#include "SPParameterBinding.h"
 #include "SPTextIds.h"
 
 namespace {
-bool SkippedOffline(bool force) { return !force && !CSPFormView::IsOnline(); }
-
 // A value list whose texts are not read yet reads them now, so that the windows
 // can show the value's text.
 // Permitted values still to be read wait until something needs them.
@@ -24,8 +20,17 @@ void ReadValueListTexts(CParameterSet* node) {
 }
 } // namespace
 
-bool SPUploadParameter(CParameterSet* node, CString& errorText, bool force) {
-    if (SkippedOffline(force)) return true;
+CParameterGroup* SPGetRootGroup(CTarget* target) {
+    if (!target) return nullptr;
+    CParameterSet* root = nullptr;
+    if (!target->GetParameterSet(root)) return nullptr;
+    return dynamic_cast<CParameterGroup*>(root);
+}
+
+CString SPGetErrorText(CParameterSet* node) { return node ? node->GetLastError(0) : CString(); }
+
+bool SPUploadParameter(CParameterSet* node, CString& errorText, bool onDrive) {
+    if (!onDrive) return true;
     if (!node) return false;
     const CParameterTreeLock::Guard lock;
     const bool read = node->DoUpload() != 0;
@@ -37,8 +42,8 @@ bool SPUploadParameter(CParameterSet* node, CString& errorText, bool force) {
     return read;
 }
 
-bool SPDownloadParameter(CParameterSet* node, CString& errorText, bool force) {
-    if (SkippedOffline(force)) {
+bool SPDownloadParameter(CParameterSet* node, CString& errorText, bool onDrive) {
+    if (!onDrive) {
         if (node) node->SetModified(1);
         return true;
     }
@@ -50,11 +55,11 @@ bool SPDownloadParameter(CParameterSet* node, CString& errorText, bool force) {
     return written;
 }
 
-bool SPUploadParameters(const CSPParameterList& list, bool force) {
-    if (SkippedOffline(force)) return true;
+bool SPUploadParameters(const CSPParameterList& list, bool onDrive) {
+    if (!onDrive) return true;
     for (CParameterSet* node : list) {
         CString error;
-        if (!SPUploadParameter(node, error, force)) {
+        if (!SPUploadParameter(node, error, onDrive)) {
             CErrorStorage::AddError(error);
             return false;
         }
@@ -62,12 +67,12 @@ bool SPUploadParameters(const CSPParameterList& list, bool force) {
     return true;
 }
 
-bool SPDownloadParameters(const CSPParameterList& list, bool force) {
-    if (SkippedOffline(force)) return true;
+bool SPDownloadParameters(const CSPParameterList& list, bool onDrive) {
+    if (!onDrive) return true;
     bool all = true;
     for (CParameterSet* node : list) {
         CString error;
-        if (!SPDownloadParameter(node, error, force)) {
+        if (!SPDownloadParameter(node, error, onDrive)) {
             CErrorStorage::AddError(error);
             all = false;
         }
@@ -88,8 +93,8 @@ CParameterGroup* SPFindGroup(CTarget* target, const CString& index) {
 CParameterGroup* SPFindGroup84(CTarget* target) { return SPFindGroup(target, L"84"); }
 CParameterGroup* SPFindGroup85(CTarget* target) { return SPFindGroup(target, L"85"); }
 
-bool SPUploadGroup(CTarget*, CParameterGroup* group, bool force) {
-    if (!group || SkippedOffline(force)) return true;
+bool SPUploadGroup(CTarget*, CParameterGroup* group, bool onDrive) {
+    if (!group || !onDrive) return true;
     const CParameterTreeLock::Guard lock;
     const bool read = group->DoUpload() != 0;
     if (read) {
@@ -101,7 +106,7 @@ bool SPUploadGroup(CTarget*, CParameterGroup* group, bool force) {
     return read;
 }
 
-bool SPDownloadGroup(CTarget*, CParameterGroup* group, bool force) {
+bool SPDownloadGroup(CTarget*, CParameterGroup* group, bool onDrive) {
     if (!group) return true;
     const CParameterTreeLock::Guard lock;
     const CParameterSetList* children = group->GetChildren();
@@ -109,7 +114,7 @@ bool SPDownloadGroup(CTarget*, CParameterGroup* group, bool force) {
     bool all = true;
     for (auto child = children->rbegin(); child != children->rend(); ++child) {
         CString error;
-        if (!SPDownloadParameter(child->get(), error, force)) {
+        if (!SPDownloadParameter(child->get(), error, onDrive)) {
             CErrorStorage::AddError(error);
             all = false;
         }
@@ -117,16 +122,16 @@ bool SPDownloadGroup(CTarget*, CParameterGroup* group, bool force) {
     return all;
 }
 
-bool SPUploadAll(CTarget* target, bool force) {
-    const bool group84 = SPUploadGroup(target, SPFindGroup84(target), force);
+bool SPUploadAll(CTarget* target, bool onDrive) {
+    const bool group84 = SPUploadGroup(target, SPFindGroup84(target), onDrive);
     CParameterGroup* group85 = SPFindGroup85(target);
-    const bool group85Read = !group85 || SPUploadGroup(target, group85, force);
+    const bool group85Read = !group85 || SPUploadGroup(target, group85, onDrive);
     return group84 && group85Read;
 }
 
-bool SPDownloadAll(CTarget* target, bool force) {
-    const bool group84 = SPDownloadGroup(target, SPFindGroup84(target), force);
+bool SPDownloadAll(CTarget* target, bool onDrive) {
+    const bool group84 = SPDownloadGroup(target, SPFindGroup84(target), onDrive);
     CParameterGroup* group85 = SPFindGroup85(target);
-    const bool group85Written = !group85 || SPDownloadGroup(target, group85, force);
+    const bool group85Written = !group85 || SPDownloadGroup(target, group85, onDrive);
     return group84 && group85Written;
 }

@@ -69,8 +69,12 @@ bool CSPCommonSettingsDialogs::IsCommandEnabled(UINT command) {
     return command != kPositionCountersCommand || SPIsExtendedLayout();
 }
 
-CSPCommonSettingsDialogs::CSPCommonSettingsDialogs(ISPPrompt& prompt) : m_prompt(prompt) {
-    for (const Entry& entry : kEntries) m_dialogs[Slot(entry.dialog)] = Make(entry.dialog, prompt);
+CSPCommonSettingsDialogs::CSPCommonSettingsDialogs(const SPToolState& tool, ISPPrompt& prompt)
+    : m_tool(tool), m_prompt(prompt) {
+    for (const Entry& entry : kEntries) {
+        m_dialogs[Slot(entry.dialog)] = Make(entry.dialog, prompt);
+        m_dialogs[Slot(entry.dialog)]->SetTool(&tool);
+    }
 }
 
 CSPCommonSettingsDialogs::~CSPCommonSettingsDialogs() = default;
@@ -106,5 +110,5 @@ int CSPCommonSettingsDialogs::OnPrintCommonSettings(QWidget* parent, IPrintPromp
     CSPPrintCommonDlg dialog(parent);
     // The drive may have gone while the choice was open.
     if (dialog.exec() != QDialog::Accepted || !m_target) return -1;
-    return SPPrintCommonSettings(dialog.GetSelection(), *this, m_target, m_prompt, printPrompt);
+    return SPPrintCommonSettings(dialog.GetSelection(), *this, m_target, m_tool.IsOnline(), m_prompt, printPrompt);
 }

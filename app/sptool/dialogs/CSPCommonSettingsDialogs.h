@@ -10,10 +10,12 @@
 
 #include "CSPCommonSettingsDlg.h"
 #include "CSPTransferAll.h"
+#include "ISPDialogParameters.h"
+#include "SPToolState.h"
 
 class IPrintPrompt;
 
-class CSPCommonSettingsDialogs {
+class CSPCommonSettingsDialogs : public ISPDialogParameters {
 public:
     // A dialog with its menu command, in the menu's order.
     struct Entry {
@@ -27,8 +29,9 @@ public:
     // The menu's enable rule: the position counters only in the extended layout.
     static bool IsCommandEnabled(UINT command);
 
-    explicit CSPCommonSettingsDialogs(ISPPrompt& prompt);
-    ~CSPCommonSettingsDialogs();
+    // Every dialog asks the tool's state whenever it binds or stores a value.
+    CSPCommonSettingsDialogs(const SPToolState& tool, ISPPrompt& prompt);
+    ~CSPCommonSettingsDialogs() override;
 
     // Gives every dialog the drive.
     void SetTarget(CTarget* target);
@@ -38,7 +41,7 @@ public:
     // Runs the command's dialog modally; false for a command of no dialog.
     bool OnCommand(UINT command, QWidget* parent);
     // Appends the dialog's parameters (the frame's part of the transfer commands).
-    void CollectParameters(SPCommonDialog dialog, CSPParameterList& list);
+    void CollectParameters(SPCommonDialog dialog, CSPParameterList& list) override;
     // The box every dialog shows while it reads the structure again.
     void SetPleaseWait(ISPPleaseWait* box);
     // "Print Common Settings...": the choice of dialogs, then the printing of their
@@ -47,6 +50,7 @@ public:
     int OnPrintCommonSettings(QWidget* parent, IPrintPrompt* printPrompt = nullptr);
 
 private:
+    const SPToolState& m_tool;
     ISPPrompt& m_prompt;
     CTarget* m_target = nullptr;
     static constexpr std::size_t kCount = 11;

@@ -10,7 +10,6 @@
 #include "CLibraryFrame.h"
 #include "CParameter.h"
 #include "CSPComboControl.h"
-#include "CSPFormView.h"
 #include "CSPPleaseWaitBox.h"
 #include "CSPSettingsWindow.h"
 #include "CSPWidgetControl.h"
@@ -120,10 +119,11 @@ bool CSPCommonSettingsDlg::BindRow(std::size_t index, CParameterGroup* root, CSt
     const SPSettingsRow& row = m_layout.rows[index];
     RowControls& controls = m_rows[index];
     if (row.kind == SPRowKind::Combo)
-        return SPBindCombo(root, controls.parameter, row.number, controls.label.get(), controls.combo.get(), errorText);
+        return SPBindCombo(root, IsOnline(), controls.parameter, row.number, controls.label.get(),
+                           controls.combo.get(), errorText);
     // Without controls of its own (a window-less load) an edit binds with none.
-    return SPBindEdit(root, controls.parameter, row.number, controls.label.get(), controls.edit.get(), errorText,
-                      controls.unit.get(), controls.minimum.get(), controls.maximum.get());
+    return SPBindEdit(root, IsOnline(), controls.parameter, row.number, controls.label.get(), controls.edit.get(),
+                      errorText, controls.unit.get(), controls.minimum.get(), controls.maximum.get());
 }
 
 void CSPCommonSettingsDlg::ReportFailedLoad(bool loaded) {
@@ -174,10 +174,10 @@ bool CSPCommonSettingsDlg::SaveControl(CParameter* parameter, ISPControl* contro
         auto* combo = dynamic_cast<ISPComboControl*>(control);
         if (!combo) return false;
         changed = SPIsValueChanged(parameter, SPComboText(*combo));
-        saved = SPSaveCombo(m_prompt, parameter, combo);
+        saved = SPSaveCombo(m_prompt, IsOnline(), parameter, combo);
     } else {
         changed = SPIsValueChanged(parameter, control->GetText());
-        saved = SPSaveEdit(m_prompt, parameter, control);
+        saved = SPSaveEdit(m_prompt, IsOnline(), parameter, control);
     }
     if (changed) OnParameterChanged(parameter);
     return saved;
@@ -190,7 +190,7 @@ bool CSPCommonSettingsDlg::OnParameterChanged(CParameter* parameter) {
     ISPPleaseWait& box = m_pleaseWait ? *m_pleaseWait : ownBox;
     box.Show(CLibraryFrame::LoadText(sptext::kRefreshingParameters));
     bool reloaded = true;
-    if (CSPFormView::IsOnline()) {
+    if (IsOnline()) {
         bool changed = false;
         reloaded = m_target->ReloadParameterStructure(changed);
     }

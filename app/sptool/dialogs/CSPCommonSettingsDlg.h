@@ -19,6 +19,7 @@
 #include "ISPPrompt.h"
 #include "SPParameterTransfer.h"
 #include "SPSettingsTable.h"
+#include "SPToolState.h"
 
 class CParameter;
 class CParameterGroup;
@@ -66,6 +67,10 @@ public:
     CParameter* GetParameter(std::size_t row) const { return m_rows.at(row).parameter; }
     // The box shown while the structure is read again; null: a plain one of the tool.
     void SetPleaseWait(ISPPleaseWait* box) { m_pleaseWait = box; }
+    // The tool's state, asked whenever a value is bound or stored: only online do
+    // they reach the drive. Without one the dialog is offline.
+    void SetTool(const SPToolState* tool) { m_tool = tool; }
+    bool IsOnline() const { return m_tool && m_tool->IsOnline(); }
 
 protected:
     // Binds the rows in their binding order, those of the extended layout only in
@@ -100,6 +105,7 @@ private:
     ISPPrompt& m_prompt;
     CTarget* m_target = nullptr;
     ISPPleaseWait* m_pleaseWait = nullptr;
+    const SPToolState* m_tool = nullptr;
     std::vector<RowControls> m_rows;
     std::unique_ptr<CSPSettingsWindow> m_window;
     bool m_saving = false;

@@ -2,8 +2,6 @@
 
 #include "CLibraryFrame.h"
 #include "CSPCommonPrintJob.h"
-#include "CSPCommonSettingsDialogs.h"
-#include "CSPFormView.h"
 #include "CSPPrintGroup.h"
 #include "CWaitCursor.h"
 #include "SPParameterBinding.h"
@@ -60,19 +58,19 @@ bool SPPrintSelection::Any() const {
 }
 
 std::unique_ptr<CParameterGroup> SPBuildCommonPrintTree(const SPPrintSelection& selection,
-                                                        CSPCommonSettingsDialogs& dialogs, CTarget* target) {
+                                                        ISPDialogParameters& dialogs, CTarget* target) {
     auto root = MakePrintRoot(target);
     for (const PrintedDialog& printed : kPrintOrder) {
         if (!Picked(selection, printed)) continue;
         CSPParameterList parameters;
-        dialogs.Get(printed.dialog).CollectParameters(parameters);
+        dialogs.CollectParameters(printed.dialog, parameters);
         root->AddChild(std::make_unique<CSPPrintGroup>(root.get(), CLibraryFrame::LoadText(printed.title), parameters));
     }
     return root;
 }
 
-int SPPrintCommonSettings(const SPPrintSelection& selection, CSPCommonSettingsDialogs& dialogs, CTarget* target,
-                          ISPPrompt& prompt, IPrintPrompt* printPrompt) {
+int SPPrintCommonSettings(const SPPrintSelection& selection, ISPDialogParameters& dialogs, CTarget* target,
+                          bool online, ISPPrompt& prompt, IPrintPrompt* printPrompt) {
     if (!selection.Any()) return -1;
     std::unique_ptr<CParameterGroup> root;
     CString error;
@@ -81,7 +79,7 @@ int SPPrintCommonSettings(const SPPrintSelection& selection, CSPCommonSettingsDi
         // follows has the normal one.
         CWaitCursor wait;
         root = SPBuildCommonPrintTree(selection, dialogs, target);
-        if (CSPFormView::IsOnline()) error = UploadPrintTree(*root);
+        if (online) error = UploadPrintTree(*root);
     }
     if (!error.IsEmpty()) SPReportError(prompt, error);
     if (!target) return -1;

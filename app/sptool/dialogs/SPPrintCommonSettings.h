@@ -7,10 +7,10 @@
 // written to the drive.
 #include <memory>
 
+#include "ISPDialogParameters.h"
 #include "ISPPrompt.h"
 
 class CParameterGroup;
-class CSPCommonSettingsDialogs;
 class CTarget;
 class IPrintPrompt;
 
@@ -36,12 +36,12 @@ struct SPPrintSelection {
 // with one group per picked dialog; the position counters only in the extended
 // layout. Dialogs never opened find their parameters now.
 std::unique_ptr<CParameterGroup> SPBuildCommonPrintTree(const SPPrintSelection& selection,
-                                                        CSPCommonSettingsDialogs& dialogs, CTarget* target);
+                                                        ISPDialogParameters& dialogs, CTarget* target);
 
 // The frame's command after the dialog's "Print": nothing when no choice is made;
-// otherwise the tree, online its upload (a failure is shown in WARNINGS REPORTED
+// otherwise the tree, while the tool is online (online) its upload (a failure is shown in WARNINGS REPORTED
 // and the values in memory are printed), and with a drive the print job with the
 // printer dialog (printPrompt null: the program's). The job's result, -1 when
 // nothing was printed.
-int SPPrintCommonSettings(const SPPrintSelection& selection, CSPCommonSettingsDialogs& dialogs, CTarget* target,
-                          ISPPrompt& prompt, IPrintPrompt* printPrompt = nullptr);
+int SPPrintCommonSettings(const SPPrintSelection& selection, ISPDialogParameters& dialogs, CTarget* target,
+                          bool online, ISPPrompt& prompt, IPrintPrompt* printPrompt = nullptr);

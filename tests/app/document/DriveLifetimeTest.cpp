@@ -57,7 +57,6 @@ class DriveLifetime : public OnlineFixture {
 protected:
     ~DriveLifetime() override {
         CMonitorBrowserServices::SetSignalChooser(nullptr);
-        CSPFormView::SetOnline(0);
     }
 
     // An offline document first, then the SP drive online in the document that

@@ -102,7 +102,7 @@ protected:
     }
 
     RecordingPrompt m_prompt;
-    CSPCommonSettingsDialogs m_dialogs{m_prompt};
+    CSPCommonSettingsDialogs m_dialogs{m_tool, m_prompt};
 };
 
 TEST_F(SPCommonDialogsOnSimulator, EveryDialogShowsItsParametersInBothLayouts) {
@@ -148,13 +148,13 @@ TEST_F(SPCommonDialogsOnSimulator, AValueTypedInADialogReachesTheSimulatedDrive)
     dialog.DestroyWindow();
 
     // Read back from the drive by a dialog that was never opened.
-    CSPCommonSettingsDialogs fresh(m_prompt);
+    CSPCommonSettingsDialogs fresh(m_tool, m_prompt);
     fresh.SetTarget(m_drive.get());
     CSPParameterList list;
     fresh.CollectParameters(SPCommonDialog::AnalogInputs, list);
     ASSERT_EQ(6u, list.size());
     dialog.GetParameter(2)->SetValue(0, false);
-    ASSERT_TRUE(SPUploadParameters(list, false));
+    ASSERT_TRUE(SPUploadParameters(list, m_tool.IsOnline()));
     EXPECT_EQ(CString(L"5.5"), static_cast<CParameter*>(list[2])->GetStringValue());
     EXPECT_THAT(m_prompt.boxes, IsEmpty());
     EXPECT_THAT(m_prompt.warnings, IsEmpty());
@@ -166,7 +166,8 @@ TEST_F(SPCommonDialogsOnSimulator, AllGroupsPrintToPdfUnderTheirTitles) {
     printtest::ScriptedPrintPrompt printPrompt;
     printPrompt.outputFile = folder.File("common.pdf");
     const SPPrintSelection all{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    ASSERT_EQ(GPrintJob::kPrinted, SPPrintCommonSettings(all, m_dialogs, m_drive.get(), m_prompt, &printPrompt));
+    ASSERT_EQ(GPrintJob::kPrinted,
+              SPPrintCommonSettings(all, m_dialogs, m_drive.get(), m_tool.IsOnline(), m_prompt, &printPrompt));
     const std::string text = printtest::PdfText(printPrompt.outputFile);
     std::vector<UINT> titles{sptext::kPositionCountersTitle};
     for (UINT id = sptext::kTimerAndCounterTitle; id <= sptext::kSPControlTitle; ++id) titles.push_back(id);

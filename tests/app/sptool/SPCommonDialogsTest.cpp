@@ -94,9 +94,9 @@ TEST_F(SPCommonDialogsTest, EachDialogFindsItsParametersAndHandsThemOverInItsOwn
     for (int layout : {SP_LAYOUT_BASIC, SP_LAYOUT_EXTENDED}) {
         SPSetParameterLayout(layout);
         const bool extended = layout == SP_LAYOUT_EXTENDED;
-        CSPCommonSettingsDialogs onEmpty(m_prompt);
+        CSPCommonSettingsDialogs onEmpty(m_tool, m_prompt);
         onEmpty.SetTarget(&m_empty);
-        CSPCommonSettingsDialogs onFull(m_prompt);
+        CSPCommonSettingsDialogs onFull(m_tool, m_prompt);
         onFull.SetTarget(&m_full);
         for (const DialogOrders& orders : AllOrders()) {
             SCOPED_TRACE(testing::Message() << "layout " << layout << ", dialog "
@@ -151,7 +151,7 @@ TEST_F(SPCommonDialogsTest, TheRampDialogsShapeListsKeepTheirFixedColumns) {
     const std::vector<CString> shapes{L"LINEAR", L"S CURVE"};
     for (int number : {2201, 2204, 2207}) m_empty.AddList(number, shapes);
     for (int number : {2202, 2203, 2205, 2206}) m_empty.Add(number, 50, 1800);
-    CSPCommonSettingsDialogs dialogs(m_prompt);
+    CSPCommonSettingsDialogs dialogs(m_tool, m_prompt);
     dialogs.SetTarget(&m_empty);
     CSPSettingsWindow* window = dialogs.Get(SPCommonDialog::Ramp).Create();
     for (std::size_t shapeRow : {3u, 6u}) {
@@ -172,7 +172,7 @@ TEST_F(SPCommonDialogsTest, EachMenuCommandOpensItsDialogAndOnlyTheExtendedLayou
         {32887, sptext::kSupervisionCaption},    {32888, sptext::kTimerCounterCaption},
         {59147, sptext::kPositionCountersCaption},
     };
-    CSPCommonSettingsDialogs dialogs(m_prompt);
+    CSPCommonSettingsDialogs dialogs(m_tool, m_prompt);
     dialogs.SetTarget(&m_full);
     ASSERT_EQ(captions.size(), CSPCommonSettingsDialogs::Entries().size());
     for (const auto& [command, caption] : captions) {

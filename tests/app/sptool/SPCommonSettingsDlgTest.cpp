@@ -76,6 +76,7 @@ protected:
         m_drive.AddList(8501, kSources, 2);
         m_dialog.SetTarget(&m_drive);
         m_dialog.SetPleaseWait(&m_pleaseWait);
+        m_dialog.SetTool(&m_tool);
     }
     void TearDown() override {
         m_dialog.DestroyWindow();
@@ -132,7 +133,7 @@ TEST_F(SPCommonSettingsDlgTest, OpeningShowsEachRowsNameValueAndLimits) {
 }
 
 TEST_F(SPCommonSettingsDlgTest, AValueListChangeWritesOnceAndLeavingItWritesNothingMore) {
-    CSPFormView::SetOnline(1);
+    SetOnline(true);
     CSPSettingsWindow& window = Open();
     Focus(Combo(window, kListRow));
     QTest::keyClick(&Combo(window, kListRow), Qt::Key_Down);
@@ -155,7 +156,7 @@ TEST_F(SPCommonSettingsDlgTest, AValueTypedJustBeforeTheWindowClosesIsStoredOnce
         {"Enter", [](CSPSettingsWindow& w) { QTest::keyClick(w.focusWidget(), Qt::Key_Return); }},
         {"Esc", [](CSPSettingsWindow& w) { QTest::keyClick(w.focusWidget(), Qt::Key_Escape); }},
     };
-    CSPFormView::SetOnline(1);
+    SetOnline(true);
     WORD typed = 4;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -180,7 +181,7 @@ TEST_F(SPCommonSettingsDlgTest, AParameterThatAffectsOthersReloadsTheStructureOn
     };
     for (const Case& c : {Case{1, 1, "8415 SEQ SOURCE"}, Case{0, 0, "8415 PARAM 8415"}}) {
         SCOPED_TRACE(c.online);
-        CSPFormView::SetOnline(c.online);
+        SetOnline(c.online);
         m_drive.reloads = 0;
         m_pleaseWait.shown.clear();
         m_source->SetName(L"PARAM 8415");

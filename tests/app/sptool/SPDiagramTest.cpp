@@ -79,7 +79,7 @@ TEST_F(SPDiagram, TheStatesInUseFillTheBoxesAndTheirTransitionsRunAlongTheTarget
         CSPDiagram diagram;
         diagram.BindStates(&drive, SPGetLastState(), SPGetParameterLayout());
         diagram.RegisterConnectors();
-        ASSERT_TRUE(diagram.UpdateDiagram());
+        ASSERT_TRUE(diagram.UpdateDiagram(m_tool.IsOnline()));
 
         EXPECT_THAT(ShownStates(diagram), ElementsAreArray(c.shownStates));
         std::set<Row> next, wrapped;

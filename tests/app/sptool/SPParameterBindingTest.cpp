@@ -26,9 +26,12 @@ protected:
 
     CParameterGroup* Root() { return SPGetRootGroup(&m_drive); }
     bool BindEdit(const wchar_t* number) {
-        return SPBindEdit(Root(), m_bound, number, &m_label, &m_edit, m_errorText, &m_unit, &m_minimum, &m_maximum);
+        return SPBindEdit(Root(), m_tool.IsOnline(), m_bound, number, &m_label, &m_edit, m_errorText, &m_unit,
+                          &m_minimum, &m_maximum);
     }
-    bool BindCombo(const wchar_t* number) { return SPBindCombo(Root(), m_bound, number, &m_label, &m_combo, m_errorText); }
+    bool BindCombo(const wchar_t* number) {
+        return SPBindCombo(Root(), m_tool.IsOnline(), m_bound, number, &m_label, &m_combo, m_errorText);
+    }
     CString NotFoundLine(const wchar_t* number) {
         return L"- " + Text(sptext::kParameterNotFound, L"REPLACE", number) + L"\n";
     }
@@ -93,11 +96,11 @@ TEST_F(SPBinding, TheValidationKeepsToTheLimitsOrToTheRangeOfTheDataType) {
 
 // 70000 would reach the drive as its low 16 bits, 4464.
 TEST_F(SPBinding, ANumberBeyondItsRegisterIsRefusedAndNeverWritten) {
-    CSPFormView::SetOnline(1);
+    SetOnline(true);
     ScriptedParameter* parameter = m_drive.Add(8402, 7, 0);
     parameter->SetDataType(4);
     m_edit.text = L"70000";
-    EXPECT_FALSE(SPSaveEdit(m_prompt, parameter, &m_edit));
+    EXPECT_FALSE(SPSaveEdit(m_prompt, m_tool.IsOnline(), parameter, &m_edit));
     EXPECT_THAT(m_drive.log, IsEmpty());
     EXPECT_EQ(7, parameter->GetValue());
     ASSERT_EQ(1u, m_prompt.boxes.size());
@@ -151,7 +154,7 @@ TEST_F(SPBinding, BindingWithoutItsControlsFindsTheParameterButShowsNothing) {
     EXPECT_FALSE(BindEdit(L"8411"));
     EXPECT_EQ(parameter, m_bound);
     EXPECT_EQ(CString(), m_label.text);
-    EXPECT_FALSE(SPBindCombo(Root(), m_bound, L"8411", nullptr, &m_combo, m_errorText));
+    EXPECT_FALSE(SPBindCombo(Root(), m_tool.IsOnline(), m_bound, L"8411", nullptr, &m_combo, m_errorText));
     EXPECT_EQ(parameter, m_bound);
 }
 
@@ -201,7 +204,7 @@ TEST_F(SPBinding, UnreadValueListTextsAreReadOnlineAndAFailedReadFailsTheBinding
         SCOPED_TRACE(c.online * 10 + c.failRead);
         ScriptedDrive drive;
         CErrorStorage::ClearErrorArray();
-        CSPFormView::SetOnline(c.online);
+        SetOnline(c.online);
         ScriptedParameter* combo = drive.AddList(8422, kRamps);
         ScriptedParameter* edit = drive.AddList(8411, kRamps);
         combo->textsReadable = false;   // the combo tries to read them first, and fails
@@ -214,8 +217,8 @@ TEST_F(SPBinding, UnreadValueListTextsAreReadOnlineAndAFailedReadFailsTheBinding
         FakeControl label, field;
         FakeCombo list;
         CParameterGroup* root = SPGetRootGroup(&drive);
-        EXPECT_EQ(c.bound, SPBindCombo(root, bound, L"8422", &label, &list, errorText));
-        EXPECT_EQ(c.bound, SPBindEdit(root, bound, L"8411", &label, &field, errorText));
+        EXPECT_EQ(c.bound, SPBindCombo(root, m_tool.IsOnline(), bound, L"8422", &label, &list, errorText));
+        EXPECT_EQ(c.bound, SPBindEdit(root, m_tool.IsOnline(), bound, L"8411", &label, &field, errorText));
         EXPECT_EQ(c.log, drive.log);
         if (c.failRead) {
             EXPECT_EQ(CString(L"upload of 8411 failed"), errorText);
@@ -250,13 +253,13 @@ TEST_F(SPBinding, SavingAnEditStoresWritesAndShowsTheValueReadBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedDrive drive;
-        CSPFormView::SetOnline(c.online);
+        SetOnline(c.online);
         ScriptedParameter* parameter = drive.Add(8411, 40, 100);
         parameter->failDownloads = c.failDownloads;
         RecordingPrompt prompt;
         FakeControl edit;
         edit.text = c.typed;
-        EXPECT_EQ(c.saved, SPSaveEdit(prompt, parameter, &edit));
+        EXPECT_EQ(c.saved, SPSaveEdit(prompt, m_tool.IsOnline(), parameter, &edit));
         EXPECT_EQ(c.log, drive.log);
         EXPECT_EQ(c.localValue, parameter->GetValue());
         EXPECT_EQ(CString(c.shown), edit.text);
@@ -270,36 +273,36 @@ TEST_F(SPBinding, SavingAnEditStoresWritesAndShowsTheValueReadBack) {
 }
 
 TEST_F(SPBinding, SavingAComboMatchesEntriesByTextNotByPosition) {
-    CSPFormView::SetOnline(1);
+    SetOnline(true);
     ScriptedParameter* parameter = m_drive.AddList(8422, kRamps);
     ASSERT_TRUE(BindCombo(L"8422"));
     m_combo.Pick(L"RAMP PAIR 3");
-    ASSERT_TRUE(SPSaveCombo(m_prompt, parameter, &m_combo));
+    ASSERT_TRUE(SPSaveCombo(m_prompt, m_tool.IsOnline(), parameter, &m_combo));
     EXPECT_EQ(3, parameter->driveValue);   // the placeholder keeps its value
     EXPECT_EQ(2, m_combo.selected);
     EXPECT_THAT(m_drive.log, ElementsAre("down 8422=3", "up 8422"));
 
     m_drive.log.clear();
-    EXPECT_TRUE(SPSaveCombo(m_prompt, parameter, &m_combo));   // unchanged
+    EXPECT_TRUE(SPSaveCombo(m_prompt, m_tool.IsOnline(), parameter, &m_combo));   // unchanged
     EXPECT_THAT(m_drive.log, IsEmpty());
     ScriptedParameter* number = m_drive.Add(8411, 0, 100);
     m_combo.Type(L"55");
-    EXPECT_TRUE(SPSaveCombo(m_prompt, number, &m_combo));   // not a value list: nothing to do
+    EXPECT_TRUE(SPSaveCombo(m_prompt, m_tool.IsOnline(), number, &m_combo));   // not a value list: nothing to do
     EXPECT_THAT(m_drive.log, IsEmpty());
 }
 
 TEST_F(SPBinding, AFreeValueTypedIntoAValueListComboIsStored) {
-    CSPFormView::SetOnline(1);
+    SetOnline(true);
     ScriptedParameter* parameter = m_drive.AddList(1102, kRamps);
     parameter->SetMaxValue(100);
     parameter->SetValueListAndValueParameter(true);
     ASSERT_TRUE(BindCombo(L"1102"));
     m_combo.Type(L"57");
-    ASSERT_TRUE(SPSaveCombo(m_prompt, parameter, &m_combo));
+    ASSERT_TRUE(SPSaveCombo(m_prompt, m_tool.IsOnline(), parameter, &m_combo));
     EXPECT_EQ(57, parameter->driveValue);
     EXPECT_EQ(CString(L"57"), m_combo.text);
     m_combo.Type(L"101");
-    EXPECT_FALSE(SPSaveCombo(m_prompt, parameter, &m_combo));
+    EXPECT_FALSE(SPSaveCombo(m_prompt, m_tool.IsOnline(), parameter, &m_combo));
     EXPECT_EQ(1u, m_prompt.boxes.size());
     EXPECT_EQ(57, parameter->driveValue);
 }
@@ -333,24 +336,24 @@ TEST_F(SPBinding, TheStatusTextIsTheDrivesTextForTheValue) {
     ScriptedParameter* status = m_drive.Add(167, 2, 4);
     FakeControl text;
     CString error;
-    EXPECT_FALSE(SPShowValueListText(&text, status, error));   // offline
+    EXPECT_FALSE(SPShowValueListText(m_tool.IsOnline(), &text, status, error));   // offline
     EXPECT_THAT(m_drive.log, IsEmpty());
 
-    CSPFormView::SetOnline(1);
-    EXPECT_TRUE(SPShowValueListText(&text, status, error));
+    SetOnline(true);
+    EXPECT_TRUE(SPShowValueListText(m_tool.IsOnline(), &text, status, error));
     EXPECT_EQ(Text(sptext::kNoValueText), text.text);   // no drive texts
     m_drive.texts = std::make_unique<CSAPDriveTexts>();
     m_drive.texts->SetTarget(&m_drive);
     ASSERT_TRUE(m_drive.texts->LoadTextFile(CString::FromUtf8(PVN_DRIVES_DIR "/MVR296Texts.txt")));
-    EXPECT_TRUE(SPShowValueListText(&text, status, error));
+    EXPECT_TRUE(SPShowValueListText(m_tool.IsOnline(), &text, status, error));
     EXPECT_EQ(CString(L"PAUSED"), text.text);
     status->driveValue = 9;
-    EXPECT_TRUE(SPShowValueListText(&text, status, error));
+    EXPECT_TRUE(SPShowValueListText(m_tool.IsOnline(), &text, status, error));
     EXPECT_EQ(Text(sptext::kNoValueText), text.text);
-    EXPECT_TRUE(SPShowValueListText(nullptr, status, error));
+    EXPECT_TRUE(SPShowValueListText(m_tool.IsOnline(), nullptr, status, error));
 
     status->failUploads = 1;
-    EXPECT_FALSE(SPShowValueListText(&text, status, error));
+    EXPECT_FALSE(SPShowValueListText(m_tool.IsOnline(), &text, status, error));
     EXPECT_EQ(CString(L"upload of 167 failed"), error);
 }
 

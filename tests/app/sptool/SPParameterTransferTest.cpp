@@ -31,15 +31,17 @@ TEST_F(SPTransfer, SingleTransfersObeyTheOnlineAndForceFlags) {
     for (const Case& c : {Case{0, false, false}, Case{0, true, true}, Case{1, false, true}}) {
         SCOPED_TRACE(c.online * 10 + c.force);
         ScriptedDrive drive;
-        CSPFormView::SetOnline(c.online);
+        SetOnline(c.online);
+        // The transfer goes to the drive while the tool is online, or when forced.
+        const bool onDrive = m_tool.IsOnline() || c.force;
         ScriptedParameter* parameter = drive.Add(1301, 5);
         parameter->SetValue(7, false);
         CString error;
-        EXPECT_TRUE(SPDownloadParameter(parameter, error, c.force));
+        EXPECT_TRUE(SPDownloadParameter(parameter, error, onDrive));
         EXPECT_EQ(c.reachesDrive ? 7 : 5, parameter->driveValue);
         EXPECT_TRUE(parameter->IsModified());
         parameter->driveValue = 9;
-        EXPECT_TRUE(SPUploadParameter(parameter, error, c.force));
+        EXPECT_TRUE(SPUploadParameter(parameter, error, onDrive));
         EXPECT_EQ(c.reachesDrive ? 9 : 7, parameter->GetValue());
         EXPECT_EQ(!c.reachesDrive, parameter->IsModified() != 0);
         EXPECT_EQ(CString(), error);
@@ -47,21 +49,21 @@ TEST_F(SPTransfer, SingleTransfersObeyTheOnlineAndForceFlags) {
 }
 
 TEST_F(SPTransfer, AFailedSingleTransferGivesTheParametersErrorText) {
-    CSPFormView::SetOnline(1);
+    SetOnline(true);
     ScriptedParameter* parameter = m_drive.Add(1301);
     parameter->failUploads = parameter->failDownloads = 1;
     CString error;
-    EXPECT_FALSE(SPUploadParameter(parameter, error, false));
+    EXPECT_FALSE(SPUploadParameter(parameter, error, m_tool.IsOnline()));
     EXPECT_EQ(CString(L"upload of 1301 failed"), error);
-    EXPECT_FALSE(SPDownloadParameter(parameter, error, false));
+    EXPECT_FALSE(SPDownloadParameter(parameter, error, m_tool.IsOnline()));
     EXPECT_EQ(CString(L"download of 1301 failed"), error);
-    EXPECT_FALSE(SPUploadParameter(nullptr, error, false));
-    EXPECT_FALSE(SPDownloadParameter(nullptr, error, false));
+    EXPECT_FALSE(SPUploadParameter(nullptr, error, m_tool.IsOnline()));
+    EXPECT_FALSE(SPDownloadParameter(nullptr, error, m_tool.IsOnline()));
     EXPECT_THAT(Errors(), IsEmpty());
 }
 
 TEST_F(SPTransfer, AListUploadStopsAtItsFirstFailureAndADownloadWritesEveryOtherParameter) {
-    CSPFormView::SetOnline(1);
+    SetOnline(true);
     std::vector<ScriptedParameter*> parameters;
     CSPParameterList list;
     for (int number : {1301, 1302, 1303, 1304, 1305, 1306}) {
@@ -69,14 +71,14 @@ TEST_F(SPTransfer, AListUploadStopsAtItsFirstFailureAndADownloadWritesEveryOther
         list.push_back(parameters.back());
     }
     parameters[2]->failUploads = 1;
-    EXPECT_FALSE(SPUploadParameters(list, false));
+    EXPECT_FALSE(SPUploadParameters(list, m_tool.IsOnline()));
     EXPECT_THAT(m_drive.log, ElementsAre("up 1301", "up 1302", "up 1303"));
     EXPECT_THAT(Errors(), ElementsAre(CString(L"upload of 1303 failed")));
 
     CErrorStorage::ClearErrorArray();
     m_drive.log.clear();
     for (std::size_t i = 0; i < parameters.size(); i += 2) parameters[i]->failDownloads = 1;
-    EXPECT_FALSE(SPDownloadParameters(list, false));
+    EXPECT_FALSE(SPDownloadParameters(list, m_tool.IsOnline()));
     EXPECT_THAT(m_drive.log, ElementsAre("down 1301=0", "down 1302=0", "down 1303=0", "down 1304=0", "down 1305=0",
                                          "down 1306=0"));
     EXPECT_THAT(Errors(), ElementsAre(CString(L"download of 1301 failed"), CString(L"download of 1303 failed"),
@@ -84,34 +86,34 @@ TEST_F(SPTransfer, AListUploadStopsAtItsFirstFailureAndADownloadWritesEveryOther
 
     CErrorStorage::ClearErrorArray();
     m_drive.log.clear();
-    CSPFormView::SetOnline(0);
-    EXPECT_TRUE(SPUploadParameters(list, false));
-    EXPECT_TRUE(SPDownloadParameters(list, false));
+    SetOnline(false);
+    EXPECT_TRUE(SPUploadParameters(list, m_tool.IsOnline()));
+    EXPECT_TRUE(SPDownloadParameters(list, m_tool.IsOnline()));
     EXPECT_THAT(m_drive.log, IsEmpty());
 }
 
 TEST_F(SPTransfer, Group84IsWrittenFromItsLastParameterToItsFirstOneByOne) {
-    CSPFormView::SetOnline(1);
+    SetOnline(true);
     m_drive.Add(8401, 4);
     m_drive.Add(8402, 11)->failDownloads = 1;
     m_drive.Add(8403);
-    EXPECT_FALSE(SPDownloadGroup(&m_drive, SPFindGroup84(&m_drive), false));
+    EXPECT_FALSE(SPDownloadGroup(&m_drive, SPFindGroup84(&m_drive), m_tool.IsOnline()));
     EXPECT_THAT(m_drive.log, ElementsAre("down 8403=0", "down 8402=11", "down 8401=4"));
     EXPECT_THAT(Errors(), ElementsAre(CString(L"download of 8402 failed")));
-    EXPECT_TRUE(SPDownloadGroup(&m_drive, nullptr, false));
+    EXPECT_TRUE(SPDownloadGroup(&m_drive, nullptr, m_tool.IsOnline()));
 }
 
 TEST_F(SPTransfer, AGroupIsReadInOneOperationAndAFailureNamesTheGroup) {
-    CSPFormView::SetOnline(1);
+    SetOnline(true);
     ScriptedParameter* start = m_drive.Add(8402);
     start->driveValue = 11;
     start->SetModified(1);
     ScriptedGroup* group = m_drive.Group(L"84");
-    EXPECT_TRUE(SPUploadGroup(&m_drive, group, false));
+    EXPECT_TRUE(SPUploadGroup(&m_drive, group, m_tool.IsOnline()));
     EXPECT_EQ(11, start->GetValue());
     EXPECT_FALSE(start->IsModified());
     group->failUploads = 1;
-    EXPECT_FALSE(SPUploadGroup(&m_drive, group, false));
+    EXPECT_FALSE(SPUploadGroup(&m_drive, group, m_tool.IsOnline()));
     EXPECT_THAT(Errors(), ElementsAre(Text(sptext::kGroupUploadFailed, L"REPLACE", L"GROUP 84")));
     EXPECT_THAT(m_drive.log, ElementsAre("up group 84", "up group 84"));
 }
@@ -127,17 +129,17 @@ TEST_F(SPTransfer, GroupsAreFoundByTheirExactIndexText) {
 }
 
 TEST_F(SPTransfer, BothGroupsAreTransferredGroup84First) {
-    CSPFormView::SetOnline(1);
+    SetOnline(true);
     m_drive.Add(8402);
-    EXPECT_TRUE(SPUploadAll(&m_drive, false));
-    EXPECT_TRUE(SPDownloadAll(&m_drive, false));
+    EXPECT_TRUE(SPUploadAll(&m_drive, m_tool.IsOnline()));
+    EXPECT_TRUE(SPDownloadAll(&m_drive, m_tool.IsOnline()));
     EXPECT_THAT(m_drive.log, ElementsAre("up group 84", "down 8402=0"));   // a drive without group 85
 
     m_drive.log.clear();
     m_drive.Add(8510);
     m_drive.Group(L"84")->failUploads = 1;
-    EXPECT_FALSE(SPUploadAll(&m_drive, false));
-    EXPECT_TRUE(SPDownloadAll(&m_drive, false));
+    EXPECT_FALSE(SPUploadAll(&m_drive, m_tool.IsOnline()));
+    EXPECT_TRUE(SPDownloadAll(&m_drive, m_tool.IsOnline()));
     EXPECT_THAT(m_drive.log, ElementsAre("up group 84", "up group 85", "down 8402=0", "down 8510=0"));
 }
 

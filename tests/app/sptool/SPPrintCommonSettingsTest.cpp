@@ -49,12 +49,12 @@ protected:
         m_printPrompt.outputFile = m_folder.File("common.pdf");
     }
     int Print(const SPPrintSelection& selection) {
-        return SPPrintCommonSettings(selection, m_dialogs, &m_drive, m_prompt, &m_printPrompt);
+        return SPPrintCommonSettings(selection, m_dialogs, &m_drive, m_tool.IsOnline(), m_prompt, &m_printPrompt);
     }
 
     ScriptedDrive m_drive;
     RecordingPrompt m_prompt;
-    CSPCommonSettingsDialogs m_dialogs{m_prompt};
+    CSPCommonSettingsDialogs m_dialogs{m_tool, m_prompt};
     printtest::TempFolder m_folder;
     printtest::ScriptedPrintPrompt m_printPrompt;
 };
@@ -113,7 +113,7 @@ TEST_F(SPPrintCommonSettingsTest, PrintingLeavesTheDrivesTreeAsItWasAndNothingIs
 }
 
 TEST_F(SPPrintCommonSettingsTest, OnlineTheParametersAreReadFirstAndAFailureIsShownWhilePrintingGoesOn) {
-    CSPFormView::SetOnline(1);
+    SetOnline(true);
     auto* failing = static_cast<ScriptedParameter*>(m_drive.Group(L"19")->Children()[2].get());
     failing->failUploads = 1;
     EXPECT_EQ(GPrintJob::kPrinted, Print({.timerAndCounter = 1, .spControl = 1}));
@@ -130,7 +130,7 @@ TEST_F(SPPrintCommonSettingsTest, NoChoiceACancelledPrinterDialogOrNoDrivePrintN
     EXPECT_THAT(m_printPrompt.dialogs, IsEmpty());
     m_printPrompt.dialogAnswer = pvn::IDCANCEL;
     EXPECT_EQ(GPrintJob::kNotConfirmed, Print({.ramp = 1}));
-    EXPECT_EQ(-1, SPPrintCommonSettings({.ramp = 1}, m_dialogs, nullptr, m_prompt, &m_printPrompt));
+    EXPECT_EQ(-1, SPPrintCommonSettings({.ramp = 1}, m_dialogs, nullptr, m_tool.IsOnline(), m_prompt, &m_printPrompt));
     EXPECT_EQ(1u, m_printPrompt.dialogs.size());
     EXPECT_FALSE(std::filesystem::exists(m_printPrompt.outputFile));
 }

@@ -185,14 +185,14 @@ TEST_F(SPProgramme, AStateReadsOnlyItsUnreadValueListsAndTheFurtherBranchesOnlyI
     ASSERT_TRUE(state.FindParameters());
     for (SPStateSlot slot : {SP_SLOT_RAMP, SP_SLOT_BRANCH2_TRIGGER})
         static_cast<ScriptedParameter*>(state.GetParameter(slot))->HoldTextsInDrive();
-    CSPFormView::SetOnline(1);
+    SetOnline(true);
     SPSetParameterLayout(SP_LAYOUT_BASIC);
-    EXPECT_TRUE(state.LoadValueLists());
+    EXPECT_TRUE(state.LoadValueLists(m_tool.IsOnline()));
     EXPECT_THAT(drive.log, ElementsAre("up 8422"));
     drive.log.clear();
     static_cast<ScriptedParameter*>(state.GetParameter(SP_SLOT_RAMP))->HoldTextsInDrive();
     SPSetParameterLayout(SP_LAYOUT_EXTENDED);
-    EXPECT_TRUE(state.LoadValueLists());
+    EXPECT_TRUE(state.LoadValueLists(m_tool.IsOnline()));
     EXPECT_THAT(drive.log, ElementsAre("up 8422", "up 8428"));
 }
 
@@ -296,7 +296,7 @@ TEST_F(SPProgramme, TheConnectionTableHoldsTheUsedStatesInStateOrder) {
         StateListDrive drive(c.lastState, c.layout);
         for (const auto& [state, slot, value] : c.fields) drive.Set(state, slot, value);
         CSPConnectionTable table;
-        ASSERT_TRUE(SPBuildConnectionTable(drive.states, table));
+        ASSERT_TRUE(SPBuildConnectionTable(drive.states, table, m_tool.IsOnline()));
         EXPECT_EQ(c.expected, table);
         for (int i = 0; i <= c.lastState; ++i) EXPECT_EQ(SP_NO_STATE, drive.states[i].GetRow());
     }
@@ -311,7 +311,7 @@ TEST_F(SPProgramme, AStateWithoutItsBaseParametersCountsAsAStateWithoutTransitio
     for (CSPStateData& state : states) state.FindParameters();
     states[1].GetParameter(SP_SLOT_NEXT_TRIGGER)->SetValue(1, false);
     CSPConnectionTable table;
-    ASSERT_TRUE(SPBuildConnectionTable(states, table));
+    ASSERT_TRUE(SPBuildConnectionTable(states, table, m_tool.IsOnline()));
     EXPECT_EQ(Table({Entry(0), Entry(1, 2), Entry(2)}), table);
 }
 
@@ -322,9 +322,9 @@ TEST_F(SPProgramme, AFailedValueListReadLeavesTheTableEmpty) {
     trigger->SetValueListType(1);
     trigger->HoldTextsInDrive();
     trigger->failUploads = 1;
-    CSPFormView::SetOnline(1);
+    SetOnline(true);
     CSPConnectionTable table{Entry(3)};
-    EXPECT_FALSE(SPBuildConnectionTable(drive.states, table));
+    EXPECT_FALSE(SPBuildConnectionTable(drive.states, table, m_tool.IsOnline()));
     EXPECT_EQ(Table({}), table);
     EXPECT_THAT(Errors(), ElementsAre(CString(L"upload of 8466 failed")));
 }

@@ -31,7 +31,8 @@ class SPQtControls : public SPToolTest {
 protected:
     // Binds parameter 84.22 to the label and the combo box through their adapters.
     bool BindCombo() {
-        return SPBindCombo(SPGetRootGroup(&m_drive), m_bound, L"8422", &m_labelControl, &m_comboControl, m_errorText);
+        return SPBindCombo(SPGetRootGroup(&m_drive), m_tool.IsOnline(), m_bound, L"8422", &m_labelControl,
+                           &m_comboControl, m_errorText);
     }
 
     ScriptedDrive m_drive;
@@ -46,14 +47,14 @@ protected:
 
 TEST_F(SPQtControls, AComboBoxIsFilledSelectedAndSavedThroughItsAdapter) {
     ScriptedParameter* parameter = m_drive.AddList(8422, kRamps, 2);
-    CSPFormView::SetOnline(1);
+    SetOnline(true);
     ASSERT_TRUE(BindCombo());
     EXPECT_EQ(QStringLiteral("8422 PARAM 8422"), m_label.text());
     EXPECT_EQ((QStringList{QStringLiteral("RAMP PAIR 1"), QStringLiteral("RAMP PAIR 2")}), Items(m_combo));
     EXPECT_EQ(QStringLiteral("RAMP PAIR 2"), m_combo.currentText());
 
     m_combo.setCurrentIndex(0);
-    ASSERT_TRUE(SPSaveCombo(m_prompt, parameter, &m_comboControl));
+    ASSERT_TRUE(SPSaveCombo(m_prompt, m_tool.IsOnline(), parameter, &m_comboControl));
     EXPECT_EQ(0, parameter->driveValue);
 
     parameter->SetValueListAndValueParameter(true);
@@ -62,7 +63,7 @@ TEST_F(SPQtControls, AComboBoxIsFilledSelectedAndSavedThroughItsAdapter) {
     ASSERT_TRUE(m_combo.isEditable());
     m_combo.setCurrentIndex(-1);
     m_combo.setEditText(QStringLiteral("42"));
-    ASSERT_TRUE(SPSaveCombo(m_prompt, parameter, &m_comboControl));
+    ASSERT_TRUE(SPSaveCombo(m_prompt, m_tool.IsOnline(), parameter, &m_comboControl));
     EXPECT_EQ(42, parameter->driveValue);
     EXPECT_EQ(QStringLiteral("42"), m_combo.currentText());
     EXPECT_EQ(2, m_combo.count());   // a typed value adds no entry
@@ -72,13 +73,13 @@ TEST_F(SPQtControls, AValueTypedOverASelectedEntryIsWhatTheComboStandsFor) {
     ScriptedParameter* parameter = m_drive.AddList(8422, kRamps, 2);
     parameter->SetValueListAndValueParameter(true);
     parameter->SetMaxValue(100);
-    CSPFormView::SetOnline(1);
+    SetOnline(true);
     ASSERT_TRUE(BindCombo());
     ASSERT_EQ(QStringLiteral("RAMP PAIR 2"), m_combo.currentText());
     m_combo.lineEdit()->selectAll();
     QTest::keyClicks(m_combo.lineEdit(), QStringLiteral("42"));
     EXPECT_EQ(-1, m_comboControl.GetCurSel());
-    ASSERT_TRUE(SPSaveCombo(m_prompt, parameter, &m_comboControl));
+    ASSERT_TRUE(SPSaveCombo(m_prompt, m_tool.IsOnline(), parameter, &m_comboControl));
     EXPECT_EQ(42, parameter->driveValue);
     // Typing an entry's whole text picks that entry.
     m_combo.lineEdit()->selectAll();
@@ -103,12 +104,12 @@ TEST_F(SPQtControls, TheStatusBarWindowRefreshesOnItsTimer) {
     m_drive.texts = std::make_unique<CSAPDriveTexts>();
     m_drive.texts->SetTarget(&m_drive);
     ASSERT_TRUE(m_drive.texts->LoadTextFile(CString::FromUtf8(PVN_DRIVES_DIR "/MVR296Texts.txt")));
-    CSPStatusBarWidget widget(m_prompt);
+    CSPStatusBarWidget widget(m_tool, m_prompt);
     widget.Bar().SetStatusParameter(status);
     widget.Bar().UpdateStatus();
     widget.Bar().StartUpdates(WORD{5});
     EXPECT_TRUE(widget.IsRefreshing());
-    CSPFormView::SetOnline(1);
+    SetOnline(true);
     auto labels = widget.findChildren<QLabel*>();
     ASSERT_EQ(2, labels.size());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !labels[1]->text().isEmpty(); }, 5000));

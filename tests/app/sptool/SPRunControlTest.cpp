@@ -26,12 +26,12 @@ protected:
         m_control.SetTarget(&m_drive);
         ASSERT_TRUE(m_control.SetParameterNumbers(L"8404", L"8402", L"8403", L"8405"));
         ASSERT_TRUE(m_control.BindParameters());
-        CSPFormView::SetOnline(1);
+        SetOnline(true);
     }
 
     ScriptedDrive m_drive;
     ScriptedParameter *m_reset, *m_start, *m_pause, *m_force;
-    CSPRunControl m_control;
+    CSPRunControl m_control{m_tool};
     RecordingPrompt m_prompt;
     CString m_error;
 };
@@ -114,7 +114,7 @@ TEST_F(SPRunControl, OfflineNothingIsSentAndStopAndResumeOnlyChangeTheValueInMem
     ASSERT_TRUE(m_control.Start(m_error));
     ASSERT_TRUE(m_control.Pause(m_error));
     m_drive.log.clear();
-    CSPFormView::SetOnline(0);
+    SetOnline(false);
     EXPECT_FALSE(m_control.Start(m_error));
     EXPECT_FALSE(m_control.Pause(m_error));
     EXPECT_FALSE(m_control.Reset(m_error));
@@ -130,7 +130,7 @@ TEST_F(SPRunControl, OfflineNothingIsSentAndStopAndResumeOnlyChangeTheValueInMem
 TEST_F(SPRunControl, MissingParametersAreReportedOnceAndTheirCommandsFailQuietly) {
     ScriptedDrive drive;
     drive.Add(8402);
-    CSPRunControl control;
+    CSPRunControl control(m_tool);
     control.SetTarget(&drive);
     control.SetParameterNumbers(L"8404", L"8402", L"8403", L"8405");
     EXPECT_FALSE(control.BindParameters());
@@ -145,7 +145,7 @@ TEST_F(SPRunControl, MissingParametersAreReportedOnceAndTheirCommandsFailQuietly
     EXPECT_TRUE(commands.States().startEnabled);
 
     drive.hasParameterSet = false;
-    CSPRunControl unbound;
+    CSPRunControl unbound(m_tool);
     unbound.SetTarget(&drive);
     EXPECT_TRUE(unbound.BindParameters());
 }
@@ -191,7 +191,7 @@ TEST_F(SPRunControl, TheCommandsFollowTheirEnableRulesAndForceOnlyAPausedStarted
     commands.OnForceState(true, 4);
     EXPECT_EQ(5, m_force->driveValue);
 
-    CSPFormView::SetOnline(0);
+    SetOnline(false);
     EXPECT_EQ((SPRunCommandStates{false, false, false, false, false, true}), commands.States());
     commands.SetForceStateBarShown(true);
     commands.UpdateForceStateAvailability();
@@ -212,7 +212,7 @@ protected:
     FakeControl m_label, m_value;
     FakeTimer m_timer;
     RecordingPrompt m_prompt;
-    CSPStatusBar m_bar{&m_label, &m_value, m_timer, m_prompt};
+    CSPStatusBar m_bar{&m_label, &m_value, m_timer, m_tool, m_prompt};
 };
 
 TEST_F(SPStatusBar, TheBarShowsTheStatusOnlineAndGreysOutOffline) {
@@ -230,7 +230,7 @@ TEST_F(SPStatusBar, TheBarShowsTheStatusOnlineAndGreysOutOffline) {
     EXPECT_EQ(CString(), m_value.text);
     EXPECT_THAT(m_drive.log, IsEmpty());
 
-    CSPFormView::SetOnline(1);
+    SetOnline(true);
     m_bar.OnTimer();
     EXPECT_TRUE(m_label.enabled);
     EXPECT_TRUE(m_value.enabled);
@@ -247,7 +247,7 @@ TEST_F(SPStatusBar, AFailedReadStopsTheRefreshAndShowsTheError) {
     m_bar.SetStatusParameter(status);
     m_bar.StartUpdates(WORD{500});
     EXPECT_EQ(500u, m_timer.period);
-    CSPFormView::SetOnline(1);
+    SetOnline(true);
     m_value.text = L"RUNNING";
     status->failUploads = 1;
     m_bar.OnTimer();
@@ -263,7 +263,7 @@ TEST_F(SPStatusBar, WithoutTheStatusParameterTheFirstOnlineRefreshShowsTheStored
     SPFindParameter(SPGetRootGroup(&m_drive), missing, L"0167");
     m_bar.SetStatusParameter(missing);
     m_bar.StartUpdates(std::nullopt);
-    CSPFormView::SetOnline(1);
+    SetOnline(true);
     m_bar.OnTimer();
     ASSERT_EQ(1u, m_prompt.warnings.size());
     EXPECT_THAT(m_prompt.warnings[0], ElementsAre(Text(sptext::kParameterNotFound, L"REPLACE", L"0167")));

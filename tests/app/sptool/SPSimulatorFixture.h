@@ -14,13 +14,13 @@
 #include "CDriveBuilder.h"
 #include "CDriveLibrary.h"
 #include "CErrorStorage.h"
-#include "CSPFormView.h"
 #include "CServiceDriveSet.h"
 #include "CSimBusFixture.h"
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "LanguageLibrary.h"
 #include "SPProgrammeShape.h"
+#include "SPToolState.h"
 
 class SPSimulatorFixture : public CSimBusFixture {
 protected:
@@ -50,7 +50,6 @@ protected:
 
     // The tool's process-wide values as a fresh program has them.
     static void ResetToolState() {
-        CSPFormView::SetOnline(0);
         SPSetLastState(7);
         SPSetParameterLayout(SP_LAYOUT_BASIC);
         CErrorStorage::ClearErrorArray();
@@ -70,7 +69,7 @@ protected:
         CErrorStorage::ClearErrorArray();
         ServeDrives(nodes);
         if (HasFatalFailure()) return;
-        CSPFormView::SetOnline(1);
+        m_online = true;
     }
     void TearDown() override {
         m_drive.reset();
@@ -81,4 +80,7 @@ protected:
 
     pvn::LanguageLibrary m_english;
     std::unique_ptr<CTarget> m_drive;
+    // The tool's state the rules are given: online once the drives are served.
+    bool m_online = false;
+    SPToolState m_tool{[this] { return m_online; }};
 };

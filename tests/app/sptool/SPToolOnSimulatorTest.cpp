@@ -51,7 +51,7 @@ protected:
         CParameter* state = nullptr;
         EXPECT_TRUE(SPFindParameter(SPGetRootGroup(m_drive.get()), state, L"168"));
         CString error;
-        EXPECT_TRUE(state && SPUploadParameter(state, error, false)) << error.ToUtf8();
+        EXPECT_TRUE(state && SPUploadParameter(state, error, m_tool.IsOnline())) << error.ToUtf8();
         return state ? state->GetValue() : 0xFFFF;
     }
 };
@@ -79,7 +79,7 @@ TEST_F(SPToolOnSimulator, EachDrivesProgrammeHasItsShapeAndTheSamplesConnections
             EXPECT_TRUE(states[i].FindParameters()) << i;
         }
         CSPConnectionTable table;
-        ASSERT_TRUE(SPBuildConnectionTable(states, table));
+        ASSERT_TRUE(SPBuildConnectionTable(states, table, m_tool.IsOnline()));
         // State 1 moves on to 2, state 2 to 3, state 3 branches back to state 1.
         CSPConnectionTable expected{{0, 1, SP_NO_STATE, SP_NO_STATE, SP_NO_STATE, SP_NO_STATE, c.kind},
                                     {1, 2, SP_NO_STATE, SP_NO_STATE, SP_NO_STATE, SP_NO_STATE, c.kind},
@@ -97,7 +97,7 @@ TEST_F(SPToolOnSimulator, TheRunCommandsDriveTheSimulatedProgrammeAndTheActiveSt
         ASSERT_NE(nullptr, drive);
         CSAPDriveModel& simulated = *m_services.Sap(node);
         RecordingPrompt prompt;
-        CSPRunControl control;
+        CSPRunControl control(m_tool);
         control.SetTarget(drive);
         control.SetParameterNumbers(L"8404", L"8402", L"8403", L"8405");
         ASSERT_TRUE(control.BindParameters());
@@ -105,7 +105,7 @@ TEST_F(SPToolOnSimulator, TheRunCommandsDriveTheSimulatedProgrammeAndTheActiveSt
 
         FakeControl label, status;
         FakeTimer timer;
-        CSPStatusBar bar(&label, &status, timer, prompt);
+        CSPStatusBar bar(&label, &status, timer, m_tool, prompt);
         CParameter* statusParameter = nullptr;
         ASSERT_TRUE(SPFindParameter(SPGetRootGroup(drive), statusParameter, L"0167"));
         bar.SetStatusParameter(statusParameter);
@@ -166,7 +166,7 @@ TEST_F(SPToolOnSimulator, TheRunCommandsDriveTheSimulatedProgrammeAndTheActiveSt
 TEST_F(SPToolOnSimulator, UploadAndDownloadAllMoveTheProgrammeGroups) {
     CTarget* drive = Connect(kSixteenBasic);
     ASSERT_NE(nullptr, drive);
-    CSPFormView::SetOnline(0);   // forced transfers run all the same
+    m_online = false;   // forced transfers run all the same
     CParameter* trigger = nullptr;
     ASSERT_TRUE(SPFindParameter(SPGetRootGroup(drive), trigger, L"8498"));
     trigger->SetValue(L"DI3");
@@ -195,7 +195,7 @@ TEST_F(SPToolOnSimulator, OpeningReadsTheGroupsNotReadYetAndOnlineTheProgrammesV
     state.SetParametersFromLayout(drive, 7, 15, SP_LAYOUT_EXTENDED);
     ASSERT_TRUE(state.FindParameters());
     const auto shown = m_simulator.Stats().requests;
-    EXPECT_TRUE(state.LoadValueLists());
+    EXPECT_TRUE(state.LoadValueLists(m_tool.IsOnline()));
     for (int slot = 0; slot < SP_SLOT_COUNT; ++slot) {
         CParameter* parameter = state.GetParameter(static_cast<SPStateSlot>(slot));
         if (parameter && parameter->IsValueList()) {

@@ -19,13 +19,13 @@
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CSAPDriveTexts.h"
-#include "CSPFormView.h"
 #include "CTarget.h"
 #include "ISPControl.h"
 #include "ISPPrompt.h"
 #include "ISPTimer.h"
 #include "LanguageLibrary.h"
 #include "SPProgrammeShape.h"
+#include "SPToolState.h"
 
 // Shared by the test headers that print texts; whichever comes first defines it.
 #ifndef PVN_TEST_PRINTS_CSTRING
@@ -277,7 +277,6 @@ protected:
         CTarget::SetResourceHandle(nullptr);
     }
     static void Reset() {
-        CSPFormView::SetOnline(0);
         SPSetLastState(7);
         SPSetParameterLayout(SP_LAYOUT_BASIC);
     }
@@ -290,7 +289,12 @@ protected:
         return CLibraryFrame::ReplaceAll(Text(id), placeholder, value);
     }
 
+    void SetOnline(bool online) { m_online = online; }
+
     pvn::LanguageLibrary m_english;
+    // The tool's state the rules are given: offline until a test says otherwise.
+    bool m_online = false;
+    SPToolState m_tool{[this] { return m_online; }};
 };
 
 } // namespace sptest

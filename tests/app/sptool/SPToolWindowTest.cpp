@@ -122,7 +122,6 @@ protected:
         GPrintSetup::SetPrompt(nullptr);
         m_app.reset();
         guitest::ProcessEvents();
-        CSPFormView::SetOnline(0);
         CParameterSet::SetOnline(false);
         SPSetLastState(7);
         SPSetParameterLayout(SP_LAYOUT_BASIC);

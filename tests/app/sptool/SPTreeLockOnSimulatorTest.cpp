@@ -54,7 +54,7 @@ TEST_F(SPTreeLockOnSimulator, RunCommandStatesAndTriggerValuesAreReadUnderTheTre
     ASSERT_NE(nullptr, group84);
 
     RecordingPrompt prompt;
-    CSPSheet sheet(prompt);
+    CSPSheet sheet(m_tool, prompt);
     sheet.SetTarget(drive);
     sheet.SetStateCount(SP_MAX_STATES);
     CPageSPState page;
@@ -64,7 +64,7 @@ TEST_F(SPTreeLockOnSimulator, RunCommandStatesAndTriggerValuesAreReadUnderTheTre
     FakePageView view;
     page.SetView(&view);
     ASSERT_TRUE(page.OnSetActive());
-    CSPRunControl control;
+    CSPRunControl control(m_tool);
     control.SetTarget(drive);
     control.SetParameterNumbers(L"8404", L"8402", L"8403", L"8405");
     ASSERT_TRUE(control.BindParameters());
