@@ -2,11 +2,11 @@
 
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QTreeView>
 
 #include "AppTexts.h"
 #include "BrowserLazyTree.h"
 #include "BrowserRowTexts.h"
-#include "CBrowserListView.h"
 #include "CBrowserModel.h"
 #include "CBrowserRows.h"
 #include "CBrowserUi.h"
@@ -17,6 +17,7 @@
 #include "CDriveInfo.h"
 #include "CErrorStorage.h"
 #include "CMDIFrameWnd.h"
+#include "IBrowserRowsView.h"
 #include "IMainFrame.h"
 #include "CParameter.h"
 #include "CParameterPrintCommand.h"
@@ -28,7 +29,7 @@
 #include "IUserPrompt.h"
 #include "ProgramContext.h"
 
-CBrowserCommands::CBrowserCommands(CBrowserListView& view) : m_view(view) {}
+CBrowserCommands::CBrowserCommands(IBrowserRowsView& view) : m_view(view) {}
 
 CBrowserCommands::~CBrowserCommands() { delete m_compareResults.data(); }
 
@@ -224,10 +225,10 @@ void CBrowserCommands::OnOpenAllParameters() {
     {
         // The groups opened end deselected (each was selected while it opened);
         // the list is drawn, and the rows on screen marked, once all are open.
-        const QSignalBlocker quiet(m_view.selectionModel());
+        const QSignalBlocker quiet(m_view.List()->selectionModel());
         m_view.SetRowsSelected(m_view.Rows().OpenClosedGroups(), false);
     }
-    m_view.viewport()->update();
+    m_view.List()->viewport()->update();
     m_view.UpdateShownRows();
     resume();
 }
@@ -243,7 +244,7 @@ void CBrowserCommands::OnCompare() {
     if (compare.DoModal() != pvn::IDOK) return;
     // One results window per view: a new comparison replaces the last one.
     delete m_compareResults.data();
-    m_compareResults = new CCompareResultsDlg(&m_view);
+    m_compareResults = new CCompareResultsDlg(m_view.List());
     m_compareResults->setAttribute(Qt::WA_DeleteOnClose);
     m_compareResults->show();
     // The new window takes the keys (Escape closes it), whatever the window
@@ -257,7 +258,7 @@ void CBrowserCommands::OnPrint() {
     CDriveDoc* document = m_view.GetDriveDoc();
     CParameterSet* root = document ? document->GetParameterSet() : nullptr;
     if (!root) return;
-    CUserPrintPrompt prompt(CBrowserUi::Current().Prompt(), &m_view);
+    CUserPrintPrompt prompt(CBrowserUi::Current().Prompt(), m_view.List());
     CParameterPrintCommand::Execute(root, document->GetTarget(), m_view.GetPrintView(), prompt, m_view.IsOnline());
 }
 
@@ -266,7 +267,7 @@ void CBrowserCommands::OnParameterSubset() {
     if (!document) return;
     if (!document->GetSubsetGroup())
         document->SetSubsetGroup(std::make_unique<CCollectingGroup>(AppTexts::Load(CDriveDoc::kSubsetSelectionText)));
-    CSubsetSelectionDlg dialog(document->GetTarget(), &m_view, m_view.GetSettings());
+    CSubsetSelectionDlg dialog(document->GetTarget(), m_view.List(), m_view.GetSettings());
     dialog.SetParameterSets(document->GetParameterSet(), document->GetSubsetGroup());
     CBrowserRows& rows = m_view.Rows();
     const bool shown = rows.HasSubsetRow();
@@ -295,7 +296,7 @@ void CBrowserCommands::OnRightClick(const QPoint& globalPosition) {
     IMainFrame* mainFrame = IMainFrame::Get();
     if (!mainFrame) return;
     CMDIFrameWnd* frame = mainFrame->GetFrameWindow();
-    QMenu menu(&m_view);
+    QMenu menu(m_view.List());
     menu.setObjectName(QStringLiteral("BrowserContextMenu"));
     // The commands come back through the frame's routing to the active view.
     menu.addAction(frame->MakeCommandAction(Cmd::Upload, AppTexts::LoadQ(kUploadMenuText), &menu));

@@ -14,11 +14,11 @@
 #include "CCompareResultsDlg.h"
 #include "WinTypes.h"
 
-class CBrowserListView;
+class IBrowserRowsView;
 
 class CBrowserCommands {
 public:
-    explicit CBrowserCommands(CBrowserListView& view);
+    explicit CBrowserCommands(IBrowserRowsView& view);
     ~CBrowserCommands();
 
     BrowserEnables Enables() const;
@@ -58,6 +58,6 @@ private:
     bool DriveOnBusFits();
     void AfterTransfer();
 
-    CBrowserListView& m_view;
+    IBrowserRowsView& m_view;
     QPointer<CCompareResultsDlg> m_compareResults;
 };

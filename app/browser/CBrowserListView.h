@@ -23,6 +23,7 @@
 #include "CParameterSet.h"
 #include "CString.h"
 #include "CView.h"
+#include "IBrowserRowsView.h"
 #include "IBrowserView.h"
 #include "IDriveGoingListener.h"
 #include "ISignalScalingView.h"
@@ -40,6 +41,7 @@ class IParameterPrintView;
 class CBrowserListView : public QTreeView,
                          public CView,
                          public IBrowserView,
+                         public IBrowserRowsView,
                          public IDriveGoingListener,
                          public IBrowserRefreshClient,
                          public IValueEditorOwner,
@@ -59,8 +61,10 @@ public:
     QWidget* GetWidget() override { return this; }
     void OnMainFrameClosing() override { DeleteRefreshThread(); }
     void OnDestroyView() override;
-    CDriveDoc* GetDriveDoc() const;
-    CAppSettings* GetSettings() const { return m_settings; }
+    // IBrowserRowsView
+    QTreeView* List() override { return this; }
+    CDriveDoc* GetDriveDoc() const override;
+    CAppSettings* GetSettings() const override { return m_settings; }
     // The document's drive goes: nothing of its tree is touched any more.
     void OnDriveGoing(CTarget& drive) override;
 
@@ -77,13 +81,13 @@ public:
     static std::unique_ptr<CStringArray> EnsureValueListInitialized(CParameter* parameter, bool online);
     static void SetCurrentGroupName(const CString& name);
     // What the print jobs use of the view.
-    IParameterPrintView* GetPrintView() const { return m_printView.get(); }
+    IParameterPrintView* GetPrintView() const override { return m_printView.get(); }
 
     // Rows.
-    bool ExpandGroup(int row);
-    bool CollapseGroup(int row);
-    bool ToggleGroup(int row, bool keepOpen);
-    bool InsertSubsetRow();
+    bool ExpandGroup(int row) override;
+    bool CollapseGroup(int row) override;
+    bool ToggleGroup(int row, bool keepOpen) override;
+    bool InsertSubsetRow() override;
     bool LoadSubsetGroup();
     bool UpdateDriveControls(const CString& name);
     CString GetMinText(CParameter* parameter);
@@ -106,24 +110,24 @@ public:
     int GetRefreshMessageCount() const { return m_refreshMessages; }
 
     // Rows as the user sees them.
-    CBrowserModel& Model() const { return *m_model; }
-    CBrowserRows& Rows() const { return *m_rows; }
+    CBrowserModel& Model() const override { return *m_model; }
+    CBrowserRows& Rows() const override { return *m_rows; }
     CBrowserCommands& Commands() const { return *m_commands; }
     CBrowserSearch& Search() const { return *m_search; }
-    int FocusedRow() const;
-    std::vector<int> SelectedRows() const;
-    void SetRowSelected(int row, bool selected);
+    int FocusedRow() const override;
+    std::vector<int> SelectedRows() const override;
+    void SetRowSelected(int row, bool selected) override;
     // Several rows at once, one change of the selection.
-    void SetRowsSelected(const std::vector<int>& rows, bool selected);
+    void SetRowsSelected(const std::vector<int>& rows, bool selected) override;
     // The row becomes selected and focused and is scrolled into view.
-    void SelectAndFocusRow(int row);
-    void DeselectAll();
-    void ScrollRowIntoView(int row);
-    bool IsOnline() const;
+    void SelectAndFocusRow(int row) override;
+    void DeselectAll() override;
+    void ScrollRowIntoView(int row) override;
+    bool IsOnline() const override;
     CBrowserTimer* GetRefreshThread() const { return m_timer.get(); }
     // Brings the rows' on-screen marks up to date (also done on its own after
     // every change of the list, scrolling and resizing).
-    void UpdateShownRows();
+    void UpdateShownRows() override;
     // The parameters whose rows are on screen now.
     const std::unordered_set<CParameterSet*>& ShownParameters() const { return m_shown; }
 

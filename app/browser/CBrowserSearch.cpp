@@ -1,14 +1,15 @@
 #include "CBrowserSearch.h"
 
+#include <QTreeView>
+
 #include "AppTexts.h"
 #include "CBrowserFindDlg.h"
-
-#include "CBrowserListView.h"
 #include "CBrowserModel.h"
 #include "CBrowserUi.h"
 #include "CDriveDoc.h"
 #include "CParameterGroup.h"
 #include "CParameterTreeLock.h"
+#include "IBrowserRowsView.h"
 #include "IUserPrompt.h"
 #include "QtText.h"
 
@@ -18,10 +19,10 @@ CBrowserSearch::~CBrowserSearch() {
 
 void CBrowserSearch::OnSearchParameters() {
     // Only the newest dialog is remembered; an older one stays open on its own.
-    m_dialog = new CBrowserFindDlg(m_lastText, true, &m_view);
+    m_dialog = new CBrowserFindDlg(m_lastText, true, m_view.List());
     CBrowserFindDlg* dialog = m_dialog;
-    QObject::connect(dialog, &CBrowserFindDlg::findNext, &m_view, [this, dialog] { OnFindReplace(dialog, false); });
-    QObject::connect(dialog, &CBrowserFindDlg::closing, &m_view, [this, dialog] { OnFindReplace(dialog, true); });
+    QObject::connect(dialog, &CBrowserFindDlg::findNext, m_view.List(), [this, dialog] { OnFindReplace(dialog, false); });
+    QObject::connect(dialog, &CBrowserFindDlg::closing, m_view.List(), [this, dialog] { OnFindReplace(dialog, true); });
     dialog->show();
 }
 

@@ -10,12 +10,12 @@
 #include "WinTypes.h"
 
 class CBrowserFindDlg;
-class CBrowserListView;
 class CParameterSet;
+class IBrowserRowsView;
 
 class CBrowserSearch {
 public:
-    explicit CBrowserSearch(CBrowserListView& view) : m_view(view) {}
+    explicit CBrowserSearch(IBrowserRowsView& view) : m_view(view) {}
     ~CBrowserSearch();
 
     // Search Parameters: a new find dialog, preset with the last text and down.
@@ -33,7 +33,7 @@ public:
     static constexpr UINT kEndReachedText = 12003;
 
 private:
-    CBrowserListView& m_view;
+    IBrowserRowsView& m_view;
     QString m_lastText;
     QPointer<CBrowserFindDlg> m_dialog;
 };
