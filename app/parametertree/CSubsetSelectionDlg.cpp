@@ -24,6 +24,7 @@
 #include "CParameterTreeLock.h"
 #include "CSAPDriveTexts.h"
 #include "CTarget.h"
+#include "DialogHelp.h"
 #include "QtText.h"
 #include "SubsetFile.h"
 
@@ -47,6 +48,7 @@ CSubsetSelectionDlg::CSubsetSelectionDlg(CTarget* drive, QWidget* parent, CAppSe
         m_settings = IRunningProgram::Get().GetSettings();
     }
     setObjectName(QStringLiteral("SubsetSelectionDialog"));
+    DialogHelp::AttachHelpKey(*this, kTemplateId);
     m_tree = new CCheckTreeCtrl(this);
     m_tree->setObjectName(QStringLiteral("SubsetTree"));
     m_list = new QListWidget(this);

@@ -62,6 +62,11 @@ void CProgressDlg::SetRange(int lower, int upper) {
     m_bar->setRange(static_cast<short>(lower), static_cast<short>(upper));
 }
 
+void CProgressDlg::SetIndeterminate() {
+    SetRange(0, 0);
+    m_percent->hide();
+}
+
 void CProgressDlg::SetStep(int step) { m_step = step; }
 
 int CProgressDlg::Position() const { return m_bar->value(); }

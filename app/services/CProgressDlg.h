@@ -23,6 +23,9 @@ public:
     // still works), for a step during which the user must not close anything.
     bool Create(QWidget* parent = nullptr, bool keepInput = false);
     void SetRange(int lower, int upper);
+    // For work whose length is not known beforehand: the bar only shows that the
+    // work goes on, and no percentage shows; the status text says what is done.
+    void SetIndeterminate();
     void SetStep(int step);
     // Advances the bar one step (a full bar starts again); returns the previous
     // position, 0 without a window.

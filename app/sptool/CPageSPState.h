@@ -37,6 +37,9 @@ public:
 
 class CPageSPState {
 public:
+    // The page's template; F1 in the sheet opens its help topic.
+    static constexpr UINT kTemplateId = 197;
+
     void SetSheet(CSPSheet* sheet) { m_sheet = sheet; }
     // The state's parameter numbers and kind, from the programme's table.
     void SetParameters(const SPStateParameters& state);

@@ -125,25 +125,41 @@ bool CSPFormView::ReadForOpening(CPleaseWaitDlg& wait) {
     return read && m_target != nullptr;
 }
 
+CString CSPFormView::OpeningStatus(int step) const {
+    CString text = CLibraryFrame::LoadText(sptext::kOpeningTool);
+    const int steps = m_openingRead->StepCount();
+    if (step >= steps) return text;
+    CString reading = CLibraryFrame::LoadText(sptext::kOpeningReadsGroup);
+    reading = CLibraryFrame::ReplaceAll(reading, L"REPLACE_GROUP", m_openingRead->GroupText(step));
+    reading = CLibraryFrame::ReplaceAll(reading, L"REPLACE_STEP", CString::FormatC(L"%d", step + 1));
+    reading = CLibraryFrame::ReplaceAll(reading, L"REPLACE_COUNT", CString::FormatC(L"%d", steps));
+    return text + L"\n" + reading;
+}
+
 bool CSPFormView::WaitForOpeningRead(CPleaseWaitDlg& wait) {
     const auto showAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgressAfterMs);
     std::unique_ptr<CProgressDlg> progress;
-    int shown = 0;
+    int shown = -1;
     // The drive going meanwhile ends the reading (DestroyWindow) and lets the drive go.
     while (m_openingThread && !m_openingThread->WaitFor(kOpeningSlice)) {
         if (!progress && std::chrono::steady_clock::now() >= showAt) {
             progress = std::make_unique<CProgressDlg>();
             progress->setObjectName("SPOpeningProgress");
-            progress->SetRange(0, m_openingRead->StepCount());
-            progress->SetStep(1);
-            progress->SetStatus(CLibraryFrame::LoadText(sptext::kOpeningTool));
+            // How long a group takes is not known before it is read (a group's
+            // structure is one read of the object model, at any bus speed): the
+            // bar moves from the start to show that the reads go on, and the
+            // text names the group being read and how many are left.
+            progress->SetIndeterminate();
             // It takes the please-wait box's place. No other window takes
             // input meanwhile; its own Cancel does.
             wait.Close();
             progress->Create(nullptr, true);
         }
         if (!progress) continue;
-        for (const int done = m_openingRead->StepsDone(); shown < done; ++shown) progress->StepIt();
+        if (const int done = m_openingRead->StepsDone(); done != shown) {
+            progress->SetStatus(OpeningStatus(done));
+            shown = done;
+        }
         if (progress->CheckCancelButton()) {
             progress.reset();
             FinishCancelledRead();

@@ -110,6 +110,8 @@ private:
     // the drive went meanwhile.
     bool ReadForOpening(CPleaseWaitDlg& wait);
     bool WaitForOpeningRead(CPleaseWaitDlg& wait);
+    // The opening's progress text while the step reads (after the last step, the opening's text alone).
+    CString OpeningStatus(int step) const;
     void FinishCancelledRead();
     void StopOpeningRead();
     void Build();

@@ -21,10 +21,11 @@ CSPOpeningRead::CSPOpeningRead(CTarget* target, bool online) {
         if (!group) continue;
         // Reading a group's structure reads its values too; a group read before
         // has its values read again, in one block call.
+        const CString text = group->GetIndex() + L"  " + group->GetName();
         if (!group->IsChildrenInitialized())
-            m_steps.push_back({group, StepKind::Structure});
+            m_steps.push_back({group, StepKind::Structure, text});
         else if (online && group != status)
-            m_steps.push_back({group, StepKind::Values});
+            m_steps.push_back({group, StepKind::Values, text});
     }
 }
 

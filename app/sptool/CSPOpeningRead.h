@@ -13,6 +13,8 @@
 #include <stop_token>
 #include <vector>
 
+#include "CString.h"
+
 class CParameterGroup;
 class CTarget;
 
@@ -24,6 +26,8 @@ public:
 
     int StepCount() const { return static_cast<int>(m_steps.size()); }
     StepKind Kind(int step) const { return m_steps.at(static_cast<std::size_t>(step)).kind; }
+    // The group the step reads, as the browser names it ("84  SEQUENCE PROG").
+    const CString& GroupText(int step) const { return m_steps.at(static_cast<std::size_t>(step)).groupText; }
     // Runs the steps in order until the end or the stop; the number of steps done
     // is counted as they end. False when stopped before the end.
     bool Run(std::stop_token stop);
@@ -33,6 +37,7 @@ private:
     struct Step {
         CParameterGroup* group;
         StepKind kind;
+        CString groupText;
     };
     static void RunStep(const Step& step);
 

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "CPageSPStateWidget.h"
+#include "DialogHelp.h"
 #include "QtText.h"
 
 CSPSheetWindow::CSPSheetWindow(CSPSheet& sheet, QWidget* parent)
@@ -12,6 +13,7 @@ CSPSheetWindow::CSPSheetWindow(CSPSheet& sheet, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_stack);
     setWindowTitle(ToQString(sheet.GetTitle()));
+    DialogHelp::AttachHelpKey(*this, CPageSPState::kTemplateId);
 }
 
 int CSPSheetWindow::DoModal(CSPSheet& sheet, QWidget* parent) {

@@ -90,4 +90,6 @@ constexpr UINT kSecondsUnit = 17340;
 constexpr UINT kToolbarName = 17341;
 constexpr UINT kForceStateBarName = 17342;
 constexpr UINT kStatusBarName = 17343;
+// REPLACE_GROUP = the group read, REPLACE_STEP and REPLACE_COUNT = its step and the steps.
+constexpr UINT kOpeningReadsGroup = 17344;
 } // namespace sptext

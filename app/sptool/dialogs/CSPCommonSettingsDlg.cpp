@@ -14,6 +14,7 @@
 #include "CSPSettingsWindow.h"
 #include "CSPWidgetControl.h"
 #include "CTarget.h"
+#include "DialogHelp.h"
 #include "CWaitCursor.h"
 #include "SPBrowserFlags.h"
 #include "SPParameterBinding.h"
@@ -44,6 +45,8 @@ CSPSettingsWindow* CSPCommonSettingsDlg::Create(QWidget* parent) {
     DestroyWindow();
     m_window = std::make_unique<CSPSettingsWindow>(
         m_layout, [this](std::size_t row) { OnCommit(row); }, parent);
+    // F1 opens the dialog's topic, by its template.
+    DialogHelp::AttachHelpKey(*m_window, m_templateId);
     AttachControls();
     OnInitDialog();
     return m_window.get();

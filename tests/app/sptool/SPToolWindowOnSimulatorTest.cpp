@@ -10,6 +10,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <atomic>
@@ -229,6 +231,56 @@ TEST_F(SPToolWindowOnSimulator, ALongOpeningShowsItsProgressAndCancelLeavesNoWin
     EXPECT_TRUE(FrameOf(view)->isVisible());
     FrameOf(view)->OnSetFocus();
     EXPECT_EQ(2, BoxOf(view, 2));
+    EXPECT_TRUE(m_prompt->Entries().empty());
+}
+
+TEST_F(SPToolWindowOnSimulator, TheOpeningsProgressMovesFromTheStartAndNamesTheGroupItReads) {
+    CDriveDoc* document = OpenOnlineDocument(kExtended);
+    ASSERT_NE(nullptr, document);
+    m_simulator.SetPacing(kSlowBus);
+    // What the box shows each time it is looked at, its first look included.
+    struct Look {
+        bool moving;         // the bar runs without a percentage: it moves whatever the reads' length
+        QString status;
+    };
+    std::vector<Look> looks;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() != "SPOpeningProgress" || !widget->isVisible()) continue;
+            auto* bar = widget->findChild<QProgressBar*>("ProgressBar");
+            auto* percent = widget->findChild<QLabel*>("Percent");
+            ASSERT_TRUE(bar && percent);
+            QString status;
+            for (QLabel* label : widget->findChildren<QLabel*>())
+                if (label != percent && !label->text().isEmpty()) status = label->text();
+            const bool moving = bar->minimum() == 0 && bar->maximum() == 0 && !percent->isVisible();
+            if (looks.empty()) guitest::SaveScreenSnapshot(m_app->GetMainFrame(), "sp_opening_progress_first");
+            if (looks.empty() || looks.back().status != status || looks.back().moving != moving)
+                looks.push_back({moving, status});
+        }
+    });
+    watch.start(10);
+    CSPFormView* view = OpenTool(document);
+    watch.stop();
+    ASSERT_NE(nullptr, view);
+    // The box shows a second after the start, its bar moving at once and its text
+    // naming the group being read (which one depends on how fast the first
+    // groups came); it then names each group that is read, in order.
+    const QStringList reads = {
+        QStringLiteral("Opening Sequence Programming Tool...\nReading 1  OPERATING DATA (1 of 3)..."),
+        QStringLiteral("Opening Sequence Programming Tool...\nReading 84  SEQUENCE PROG (2 of 3)..."),
+        QStringLiteral("Opening Sequence Programming Tool...\nReading 85  SEQUENCE PROG 2 (3 of 3)..."),
+    };
+    ASSERT_FALSE(looks.empty());
+    int last = -1;
+    for (const Look& look : looks) {
+        EXPECT_TRUE(look.moving) << look.status.toStdString();
+        const int at = static_cast<int>(reads.indexOf(look.status));
+        EXPECT_GT(at, last) << look.status.toStdString();
+        last = at;
+    }
+    EXPECT_TRUE(FrameOf(view)->isVisible());
     EXPECT_TRUE(m_prompt->Entries().empty());
 }
 

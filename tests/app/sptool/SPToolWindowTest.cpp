@@ -16,12 +16,17 @@
 #include <QScrollBar>
 #include <QTest>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <string>
 
+#include "CBrowserCommands.h"
+#include "CBrowserListView.h"
 #include "CDriveDoc.h"
 #include "CMainApp.h"
 #include "CMultiDocTemplate.h"
 #include "CPageSPStateWidget.h"
+#include "CSPCommonSettingsDialogs.h"
 #include "CSPDiagramPrintJob.h"
 #include "CSPDiagramWidget.h"
 #include "CSPFormView.h"
@@ -531,6 +536,48 @@ TEST_F(SPToolWindow, HelpOpensTheToolsTopicAndContextHelpTheDiagramsTopic) {
     EXPECT_TRUE(FrameOf(view)->RouteCommand(Cmd::Help));
     EXPECT_EQ(2u, m_helpPages.size());
     EXPECT_TRUE(m_prompt->Entries().empty());
+}
+
+TEST_F(SPToolWindow, F1InTheSettingsWindowsTheStateSheetAndTheSubsetChoiceOpensTheirTopics) {
+    // The extended programme: every settings window of the menu can be opened.
+    CSPFormView* view = OpenSample(true, 15, SP_LAYOUT_EXTENDED);
+    ASSERT_NE(nullptr, view);
+    CSPFrameWnd* frame = FrameOf(view);
+    CBrowserListView* browser = nullptr;
+    for (CView* other : view->GetDocument()->GetViews())
+        if (auto* list = dynamic_cast<CBrowserListView*>(other)) browser = list;
+    ASSERT_NE(nullptr, browser);
+    struct Case {
+        std::string what;
+        std::function<void()> open;   // opens the window modally and returns once it is closed
+        std::string topic;
+    };
+    std::vector<Case> cases;
+    for (const CSPCommonSettingsDialogs::Entry& entry : CSPCommonSettingsDialogs::Entries()) {
+        // The position counters' template has no topic of its own: the help opens at its start.
+        const bool counters = entry.command == CSPCommonSettingsDialogs::kPositionCountersCommand;
+        cases.push_back({"settings command " + std::to_string(entry.command),
+                         [frame, command = entry.command] { Trigger(frame, command); },
+                         counters ? "PVN2Help/index.html" : "PVN2Help/html/SeqProg.html"});
+    }
+    cases.push_back({"state sheet", [view] { view->OnEditBox(0); }, "PVN2Help/html/SeqProg.html"});
+    cases.push_back({"subset choice", [browser] { browser->Commands().OnParameterSubset(); },
+                     "PVN2Help/monitoring_settings.html"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_helpPages.clear();
+        bool opened = false;
+        WhileModal([&](QWidget* modal) {
+            opened = true;
+            // F1 goes where the keys go: the window's focused field, which leaves it to the window.
+            QWidget* focused = modal->focusWidget() ? modal->focusWidget() : modal;
+            QTest::keyClick(focused, Qt::Key_F1);
+        });
+        c.open();
+        EXPECT_TRUE(opened);
+        ASSERT_EQ(1u, m_helpPages.size());
+        EXPECT_TRUE(m_helpPages[0].ends_with(c.topic)) << m_helpPages[0];
+    }
 }
 
 TEST_F(SPToolWindow, LeavingTheWindowAsksTheBrowserToRefreshAndAChangedDriveClosesIt) {
