@@ -193,6 +193,26 @@ TEST_F(SPToolWindow, OpensAsAWindowOfItsOwnOnTheDocumentOnce) {
     EXPECT_TRUE(m_prompt->Entries().empty());
 }
 
+TEST_F(SPToolWindow, TwoToolsOfTwoDocumentsEachFollowTheirOwnDocumentsOnlineState) {
+    CSPFormView* online = OpenSample(true);
+    ASSERT_NE(nullptr, online);
+    CDriveDoc* offlineDocument = OpenDocument(MakeDrive(7, SP_LAYOUT_BASIC), false);
+    CSPFormView* offline = OpenTool(offlineDocument);
+    ASSERT_NE(nullptr, offline);
+    ASSERT_NE(online, offline);
+    // The offline tool opened last, and both tools' timers ran: each asks its own document.
+    online->OnTimer();
+    offline->OnTimer();
+    EXPECT_TRUE(FrameOf(online)->Tool().IsOnline());
+    EXPECT_TRUE(FrameOf(online)->RunCommands().States().startEnabled);
+    EXPECT_FALSE(FrameOf(offline)->Tool().IsOnline());
+    EXPECT_FALSE(FrameOf(offline)->RunCommands().States().startEnabled);
+    // A document going offline takes its own tool along at once, and no other.
+    static_cast<CDriveDoc*>(online->GetDocument())->SetOnline(false);
+    EXPECT_FALSE(FrameOf(online)->RunCommands().States().startEnabled);
+    EXPECT_FALSE(FrameOf(offline)->Tool().IsOnline());
+}
+
 TEST_F(SPToolWindow, ABlockedDocumentOrAnOfflineDocumentNotReadInFullRefuses) {
     struct Case {
         const char* name;
