@@ -8,7 +8,7 @@
 #include "SPParameterTransfer.h"
 
 namespace {
-constexpr bool kForced = true;   // the plan already asked the online flag
+constexpr bool kForced = true;   // the plan was already told whether the tool is online
 // The group of the status parameters 01.67 and 01.68, which the status bar and
 // the view read on their own timers.
 constexpr const wchar_t* kStatusGroup = L"1";

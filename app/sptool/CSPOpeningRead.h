@@ -5,7 +5,7 @@
 // and, online, the values of the programme's groups 84 and 85 that were read
 // before, each group in one block call.
 //
-// Planned on the user-interface thread (which holds the online flag); the steps
+// Planned on the user-interface thread (told whether the tool is online); the steps
 // may then run on another thread, one at a time, each under the parameter tree
 // lock, which the thread only tries for, as the browsers' refresh threads do. The
 // reading can be stopped between steps; a step that runs ends first.

@@ -2,7 +2,7 @@
 // The frame's commands "Upload All SP Parameters" and "Download All SP
 // Parameters": after a connection check, behind a please-wait box, the parameters
 // of the common-settings dialogs (in a fixed order) and then groups 84 and 85 are
-// read from or written to the drive, forced whatever the online flag says. Failures
+// read from or written to the drive, forced whether the tool is online or not. Failures
 // are collected and shown in WARNINGS REPORTED at the end.
 #include "CString.h"
 #include "ISPPrompt.h"

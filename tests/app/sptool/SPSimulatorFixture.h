@@ -1,8 +1,9 @@
 #pragma once
 // What the tool's tests on the simulator share: the sample library's drives at
 // the nodes served on a pseudo-terminal, their clocks on a time the test moves;
-// a drive found on the bus and built as the program builds it; and the tool's
-// process-wide values put back after each test.
+// a drive found on the bus and built as the program builds it; a tool state for
+// the rules, online once the drives are served; and the programme's shape put
+// back after each test.
 #include <gtest/gtest.h>
 
 #include <atomic>

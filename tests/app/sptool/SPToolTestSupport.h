@@ -2,8 +2,9 @@
 // What the sequence programming tool's tests share: controls, a prompt and a
 // timer that record what the tool does to them; a drive whose parameters keep a
 // "drive value" of their own and log every transfer, with failures scripted per
-// parameter; and a fixture with the English texts, an empty error list and the
-// tool's process-wide values put back after each test.
+// parameter; and a fixture with the English texts, an empty error list, a tool
+// state for the rules (offline until a test sets it online) and the programme's
+// shape put back after each test.
 #include <gtest/gtest.h>
 
 #include <map>
