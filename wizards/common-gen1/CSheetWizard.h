@@ -10,6 +10,7 @@
 #include "FirstGenerationTables.h"
 #include "IRunLinking.h"
 
+class CWizardApp;
 class CWizardPropertyPage;
 
 class CSheetWizard : public CWizardSheet, public IRunLinking {

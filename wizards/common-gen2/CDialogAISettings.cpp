@@ -12,7 +12,7 @@
 
 #include "CParameterBinding.h"
 #include "CQtWizardFields.h"
-#include "CWizardApp.h"
+#include "IWizardRun.h"
 #include "CWizardStringTable.h"
 #include "IWizardField.h"
 #include "IWizardPrompt.h"
@@ -25,7 +25,7 @@ constexpr UINT kLabelIds[CDialogAISettings::kRowCount] = {7312, 7313, 7314, 7315
 constexpr std::size_t kAI2First = 3;
 } // namespace
 
-CDialogAISettings::CDialogAISettings(CWizardApp& app, int aiMode, CParameterGroup* root, QWidget* parent)
+CDialogAISettings::CDialogAISettings(IWizardRun& app, int aiMode, CParameterGroup* root, QWidget* parent)
     : m_app(app), m_aiMode(aiMode), m_root(root), m_parent(parent) {}
 
 CDialogAISettings::~CDialogAISettings() = default;

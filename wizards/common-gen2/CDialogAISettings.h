@@ -14,7 +14,7 @@
 #include "WinTypes.h"
 
 class CParameterGroup;
-class CWizardApp;
+class IWizardRun;
 class IWizardField;
 class QDialog;
 class QWidget;
@@ -33,7 +33,7 @@ public:
         IWizardField* maximum = nullptr;
     };
 
-    CDialogAISettings(CWizardApp& app, int aiMode, CParameterGroup* root, QWidget* parent);
+    CDialogAISettings(IWizardRun& app, int aiMode, CParameterGroup* root, QWidget* parent);
     ~CDialogAISettings();
     CDialogAISettings(const CDialogAISettings&) = delete;
     CDialogAISettings& operator=(const CDialogAISettings&) = delete;
@@ -56,7 +56,7 @@ private:
     void EnableRow(const RowFields& row, bool enabled);
     QDialog* CreateWindow();
 
-    CWizardApp& m_app;
+    IWizardRun& m_app;
     const int m_aiMode;
     CParameterGroup* m_root;
     QWidget* m_parent;

@@ -11,6 +11,7 @@
 #include "IRunLinking.h"
 #include "SecondGenerationTables.h"
 
+class CWizardApp;
 class CWizardPropertyPage;
 
 class CSheetWizard : public CWizardSheet, public IRunLinking {

@@ -1,11 +1,11 @@
 #include "CSheetWindow.h"
 
+#include <utility>
+
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "CWizardSheet.h"
-#include "WizardConstants.h"
 #include "WizardQt.h"
 
 namespace {
@@ -14,8 +14,8 @@ constexpr int kPageWidth = 760;
 constexpr int kPageHeight = 530;
 } // namespace
 
-CSheetWindow::CSheetWindow(CWizardSheet& sheet, const CString& caption)
-    : m_sheet(sheet), m_pages(new QStackedWidget(this)) {
+CSheetWindow::CSheetWindow(std::function<void()> cancel, const CString& caption)
+    : m_cancel(std::move(cancel)), m_pages(new QStackedWidget(this)) {
     setObjectName("wizardSheet");
     m_pages->setObjectName("pageArea");
     m_pages->setMinimumSize(kPageWidth, kPageHeight);
@@ -76,5 +76,6 @@ void CSheetWindow::FocusPage(int index) {
 
 void CSheetWindow::SetCaption(const CString& caption) { setWindowTitle(ToQString(caption)); }
 
-// Escape and the window's close button end the run as Cancel does.
-void CSheetWindow::reject() { m_sheet.EndWizard(WIZ_END_CANCEL); }
+void CSheetWindow::reject() {
+    if (m_cancel) m_cancel();
+}

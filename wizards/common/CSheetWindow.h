@@ -1,20 +1,21 @@
 #pragma once
 // The sheet's window: the caption and a page area that shows one page window at a
-// time. Each page carries its own buttons, so the window has none; closing it is
-// Cancel.
+// time. Each page carries its own buttons, so the window has none; closing it
+// (Escape, the window's close button) runs the cancel the sheet gives it.
+#include <functional>
+
 #include <QDialog>
 #include <QPointer>
 #include <vector>
 
 #include "CString.h"
 
-class CWizardSheet;
 class QPushButton;
 class QStackedWidget;
 
 class CSheetWindow : public QDialog {
 public:
-    CSheetWindow(CWizardSheet& sheet, const CString& caption);
+    CSheetWindow(std::function<void()> cancel, const CString& caption);
 
     QWidget* PageArea() const;
     void AddPage(QWidget* page);
@@ -31,7 +32,7 @@ protected:
 private:
     static QPushButton* DefaultButtonOf(QWidget* page);
 
-    CWizardSheet& m_sheet;
+    const std::function<void()> m_cancel;
     QStackedWidget* m_pages;
     // Each page's default button (Next, Proceed on the start page) by page
     // index: the dialog has one default button, that of the page on show.

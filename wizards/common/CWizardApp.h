@@ -9,6 +9,7 @@
 #include "CParameterBinding.h"
 #include "CString.h"
 #include "CWizardStringTable.h"
+#include "IWizardRun.h"
 #include "WinTypes.h"
 #include "WizardConstants.h"
 
@@ -16,7 +17,7 @@ class CTarget;
 class IWizardPrompt;
 struct CWizardPlugin;
 
-class CWizardApp {
+class CWizardApp : public IWizardRun {
 public:
     // Numbers of the plug-in's string table the run itself shows.
     enum : UINT { kReidentifyFailedText = 18 };
@@ -39,14 +40,14 @@ public:
     // Rebuilds the drive's identification and parameter set. The result code
     // becomes WIZ_RESULT_REIDENTIFIED, or WIZ_RESULT_REIDENTIFY_FAILED with a
     // message; the caller closes the wizard after a failure.
-    BOOL ReidentifyDrive(CTarget* drive);
+    BOOL ReidentifyDrive(CTarget* drive) override;
 
-    const CString& GetName() const { return m_name; }
-    IWizardPrompt& Prompt() const { return m_prompt; }
-    const CWizardStringTable& Texts() const { return m_texts; }
-    CParameterBinding& Tools() { return m_tools; }
+    const CString& GetName() const override { return m_name; }
+    IWizardPrompt& Prompt() const override { return m_prompt; }
+    const CWizardStringTable& Texts() const override { return m_texts; }
+    CParameterBinding& Tools() override { return m_tools; }
     // A picture of the plug-in's resources by number ("images/<id>.svg" or ".png").
-    QPixmap LoadBitmap(UINT id) const;
+    QPixmap LoadBitmap(UINT id) const override;
 
     // The folder of a plug-in's texts in its resources.
     static QString TextFolder(const char* pluginName);

@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "CParameterBinding.h"
-
-#include "CWizardSheet.h"
+#include "WizardConstants.h"
 
 class CTarget;
 class CWizardApp;
+class CWizardSheet;
 
 struct CWizardPlugin {
     const char* name;

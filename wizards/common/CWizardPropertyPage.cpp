@@ -7,8 +7,8 @@
 #include "CParameterBinding.h"
 #include "CQtWizardFields.h"
 #include "CWaitCursor.h"
-#include "CWizardSheet.h"
 #include "CWizardStringTable.h"
+#include "IPageHost.h"
 #include "IWizardPrompt.h"
 #include "WizardQt.h"
 
@@ -17,12 +17,12 @@ CWizardPropertyPage::CWizardPropertyPage(UINT templateId) : m_templateId(templat
 CWizardPropertyPage::~CWizardPropertyPage() = default;
 
 BOOL CWizardPropertyPage::OnSetActive() {
-    if (m_sheet) m_sheet->SetWindowText(m_title);
+    if (m_host) m_host->SetWindowText(m_title);
     {
-        CWizardSheet::PageStep step(m_sheet);
-        if (m_sheet) m_sheet->ReadForPage(NumbersShown());
+        IPageHost::PageStep step(m_host);
+        if (m_host) m_host->ReadForPage(NumbersShown());
         LoadParameters();
-        if (m_sheet) m_sheet->Tools().ForgetReadAhead();
+        if (m_host) m_host->Tools().ForgetReadAhead();
     }
     // The page is on show now; the note comes after, over the filled page.
     ShowNote();
@@ -38,21 +38,21 @@ BOOL CWizardPropertyPage::OnKillActive() {
 // linked after saving, so a page that re-links its run while saving goes on to
 // the new one.
 void CWizardPropertyPage::OnNextButton() {
-    if (!m_sheet) return;
+    if (!m_host) return;
     CWaitCursor wait;
     const bool finishes = m_nextPage == WIZ_PAGE_FINISH;
     if (!Save()) return;
     if (finishes)
-        m_sheet->EndWizard(WIZ_END_FINISH);
+        m_host->EndWizard(WIZ_END_FINISH);
     else
-        m_sheet->SetActivePage(m_nextPage);
+        m_host->SetActivePage(m_nextPage);
 }
 
 // Back writes the page too: a page whose values cannot be saved is not left.
 void CWizardPropertyPage::OnBackButton() {
-    if (!m_sheet) return;
+    if (!m_host) return;
     CWaitCursor wait;
-    if (Save()) m_sheet->SetActivePage(m_previousPage);
+    if (Save()) m_host->SetActivePage(m_previousPage);
 }
 
 // Apply writes and then shows the drive's values again, also after a refusal.
@@ -63,12 +63,12 @@ void CWizardPropertyPage::OnApplyButton() {
 }
 
 BOOL CWizardPropertyPage::Save() {
-    CWizardSheet::PageStep step(m_sheet);
+    IPageHost::PageStep step(m_host);
     return SaveParameters();
 }
 
 void CWizardPropertyPage::OnCancelButton() {
-    if (m_sheet) m_sheet->EndWizard(WIZ_END_CANCEL);
+    if (m_host) m_host->EndWizard(WIZ_END_CANCEL);
 }
 
 BOOL CWizardPropertyPage::SaveParameters() { return FALSE; }
@@ -78,14 +78,14 @@ BOOL CWizardPropertyPage::LoadParameters() { return FALSE; }
 BOOL CWizardPropertyPage::OnLeavePage() { return FALSE; }
 
 BOOL CWizardPropertyPage::ShowNote() {
-    if (!m_note.IsEmpty() && m_sheet)
-        m_sheet->Prompt().Show(m_note, m_title, pvn::MB_OK | pvn::MB_ICONINFORMATION, m_window);
+    if (!m_note.IsEmpty() && m_host)
+        m_host->Prompt().Show(m_note, m_title, pvn::MB_OK | pvn::MB_ICONINFORMATION, m_window);
     m_note.Empty();
     return TRUE;
 }
 
 CString CWizardPropertyPage::TemplateText(const std::string& control) const {
-    return m_sheet ? m_sheet->Texts().TemplateText(m_templateId, control) : CString();
+    return m_host ? m_host->Texts().TemplateText(m_templateId, control) : CString();
 }
 
 QPushButton* CWizardPropertyPage::CreateButton(QWidget* parent, UINT control, const char* objectName,

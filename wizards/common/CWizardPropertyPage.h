@@ -20,6 +20,7 @@
 #include "WizardConstants.h"
 
 class CWizardSheet;
+class IPageHost;
 class IWizardField;
 class QPushButton;
 
@@ -35,7 +36,14 @@ public:
     CWizardPropertyPage& operator=(const CWizardPropertyPage&) = delete;
 
     UINT GetTemplateId() const { return m_templateId; }
-    void SetSheet(CWizardSheet* sheet) { m_sheet = sheet; }
+    // The sheet the page is on (made a template so that this header needs only
+    // its name): the page's own rules reach it as their host (IPageHost), the
+    // pages of a plug-in as the sheet it is.
+    template <class Sheet>
+    void SetSheet(Sheet* sheet) {
+        m_sheet = sheet;
+        m_host = sheet;
+    }
     CWizardSheet* GetSheet() const { return m_sheet; }
     void SetPageTitle(const CString& title) { m_title = title; }
     const CString& GetPageTitle() const { return m_title; }
@@ -102,6 +110,7 @@ private:
     const UINT m_templateId;
     int m_guided = 0;
     CWizardSheet* m_sheet = nullptr;
+    IPageHost* m_host = nullptr;
     int m_nextPage = WIZ_PAGE_UNSET;
     int m_previousPage = WIZ_PAGE_UNSET;
     CString m_title;

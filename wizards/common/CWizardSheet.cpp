@@ -5,12 +5,11 @@
 #include "CSheetWindow.h"
 #include "CStepRunner.h"
 #include "CTarget.h"
-#include "CWizardApp.h"
 #include "CWizardPropertyPage.h"
 #include "CWizardStringTable.h"
 #include "WizardQt.h"
 
-CWizardSheet::CWizardSheet(CWizardApp& app, CString caption, int firstPage)
+CWizardSheet::CWizardSheet(IWizardRun& app, CString caption, int firstPage)
     : m_app(app), m_caption(std::move(caption)), m_firstPage(firstPage) {}
 
 CWizardSheet::~CWizardSheet() = default;
@@ -80,7 +79,8 @@ void CWizardSheet::ReadForPage(const std::vector<CString>& numbers) {
 }
 
 int CWizardSheet::DoModal() {
-    CSheetWindow window(*this, m_caption);
+    // Escape and the window's close button end the run as Cancel does.
+    CSheetWindow window([this] { EndWizard(WIZ_END_CANCEL); }, m_caption);
     m_window = &window;
     for (const auto& page : m_pages) window.AddPage(page->CreatePageWindow(window.PageArea()));
     window.show();
@@ -136,14 +136,15 @@ CParameterGroup* CWizardSheet::ParameterTree() {
 }
 
 // A step inside another (Apply's load after its save) is part of it.
-CWizardSheet::PageStep::PageStep(CWizardSheet* sheet) : m_sheet(sheet), m_outerStep(sheet && sheet->m_inStep) {
-    if (m_sheet) m_sheet->m_inStep = true;
+bool CWizardSheet::BeginPageStep() {
+    const bool outer = m_inStep;
+    m_inStep = true;
+    return outer;
 }
 
-CWizardSheet::PageStep::~PageStep() {
-    if (!m_sheet) return;
-    m_sheet->m_inStep = m_outerStep;
-    if (!m_outerStep) m_sheet->m_noTree = false;
+void CWizardSheet::EndPageStep(bool outerStep) {
+    m_inStep = outerStep;
+    if (!outerStep) m_noTree = false;
 }
 
 CParameterGroup* GetTargetParameterSet(CWizardSheet* sheet) { return sheet ? sheet->ParameterTree() : nullptr; }

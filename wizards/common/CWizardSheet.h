@@ -15,6 +15,8 @@
 #include <QPixmap>
 
 #include "CString.h"
+#include "IPageHost.h"
+#include "IWizardRun.h"
 #include "WinTypes.h"
 #include "WizardConstants.h"
 
@@ -22,12 +24,13 @@ class CParameterBinding;
 class CParameterGroup;
 class CSheetWindow;
 class CTarget;
-class CWizardApp;
 class CWizardPropertyPage;
 class CWizardStringTable;
 class IWizardPrompt;
 
-class CWizardSheet {
+// The pages see the sheet as their host (IPageHost); the sheet sees its run
+// through IWizardRun.
+class CWizardSheet : public IPageHost {
 public:
     // Keep the index as it is.
     static constexpr int kKeep = -1;
@@ -53,7 +56,7 @@ public:
         UINT titleText;
     };
 
-    CWizardSheet(CWizardApp& app, CString caption, int firstPage = 0);
+    CWizardSheet(IWizardRun& app, CString caption, int firstPage = 0);
     virtual ~CWizardSheet();
     CWizardSheet(const CWizardSheet&) = delete;
     CWizardSheet& operator=(const CWizardSheet&) = delete;
@@ -71,29 +74,29 @@ public:
 
     void SetTarget(CTarget* drive) { m_drive = drive; }
     CTarget* GetTarget() const { return m_drive; }
-    CWizardApp& App() const { return m_app; }
-    IWizardPrompt& Prompt() const;
-    const CWizardStringTable& Texts() const;
-    CParameterBinding& Tools() const;
+    IWizardRun& App() const { return m_app; }
+    IWizardPrompt& Prompt() const override;
+    const CWizardStringTable& Texts() const override;
+    CParameterBinding& Tools() const override;
     // A picture of the plug-in's resources.
     QPixmap LoadBitmap(UINT id) const;
 
     // Leaves the active page and activates the page with the index; FALSE when
     // the index names no page (an unlinked or finishing index) or the run ended.
-    BOOL SetActivePage(int index);
+    BOOL SetActivePage(int index) override;
     // Ends the run with the code, which the modal run returns. Values that lists
     // set in memory only are put back first (CParameterBinding::PutBackPreviews).
-    void EndWizard(int code);
+    void EndWizard(int code) override;
     bool HasEnded() const { return m_ended; }
     int GetEndCode() const { return m_endCode; }
 
-    void SetWindowText(const CString& text);
+    void SetWindowText(const CString& text) override;
 
     // The reads of showing a page, as one step (CStepRunner) while the page is
     // on show: the structure re-read when a write changed it, then the
     // parameters with the numbers read ahead (CParameterBinding::ReadAhead).
     // Nothing runs when there is nothing to read.
-    void ReadForPage(const std::vector<CString>& numbers);
+    void ReadForPage(const std::vector<CString>& numbers) override;
     // The text of the box over a long step: the plug-in's string, else the
     // caption of the sheet alone.
     enum : UINT { kStepText = 7900 };
@@ -119,20 +122,14 @@ public:
     // save) a drive without a tree is asked once, so it says so once: later
     // lookups of the step take that answer.
     CParameterGroup* ParameterTree();
-    class PageStep {
-    public:
-        explicit PageStep(CWizardSheet* sheet);
-        ~PageStep();
-        PageStep(const PageStep&) = delete;
-        PageStep& operator=(const PageStep&) = delete;
+    using PageStep = IPageHost::PageStep;
 
-    private:
-        CWizardSheet* m_sheet;
-        bool m_outerStep;
-    };
+protected:
+    bool BeginPageStep() override;
+    void EndPageStep(bool outerStep) override;
 
 private:
-    CWizardApp& m_app;
+    IWizardRun& m_app;
     CString m_caption;
     const int m_firstPage;
     std::vector<std::unique_ptr<CWizardPropertyPage>> m_pages;

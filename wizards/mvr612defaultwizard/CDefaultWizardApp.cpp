@@ -1,7 +1,6 @@
 #include "CDefaultWizardApp.h"
 
-#include <QWizard>
-
+#include "CDefaultWizardSheet.h"
 #include "CWizardApp.h"
 #include "CWizardPage1.h"
 #include "CWizardPage2.h"
@@ -9,7 +8,7 @@
 #include "WizardQt.h"
 
 void CDefaultWizardApp::RunWizardSheet(CTarget* drive) {
-    QWizard sheet;
+    CDefaultWizardSheet sheet(m_run);
     sheet.setObjectName("wizardSheet");
     sheet.setWizardStyle(QWizard::ClassicStyle);
     sheet.setWindowTitle(ToQString(m_run.Texts().LoadString(kSheetCaptionText)));

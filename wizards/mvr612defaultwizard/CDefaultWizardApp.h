@@ -7,9 +7,6 @@
 class CTarget;
 class CWizardApp;
 
-// The application macro's parameter number (99.02).
-inline constexpr const wchar_t* kApplicationMacroNumber = L"9902";
-
 class CDefaultWizardApp {
 public:
     enum : unsigned { kSheetCaptionText = 1 };

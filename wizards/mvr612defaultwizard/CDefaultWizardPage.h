@@ -24,6 +24,9 @@ public:
     // Writes what the page holds to the drive. The finish page calls it on every
     // page before it, in page order; the result is not looked at.
     virtual BOOL OnWizardFinish() { return TRUE; }
+    // Whether the page holds a change that Finish would download and leaving
+    // the wizard otherwise would drop.
+    virtual bool HasUnsavedChanges() const { return false; }
 
 protected:
     CWizardApp& Run() const { return m_run; }

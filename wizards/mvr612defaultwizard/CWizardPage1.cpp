@@ -22,6 +22,8 @@ namespace {
 // Column widths of the list, in pixels.
 constexpr std::array<int, CWizardPage1::kColumnCount> kColumnWidths = {170, 55, 35, 45, 45};
 constexpr int kNumberRole = Qt::UserRole;
+// The value cell's text as loaded from the drive.
+constexpr int kLoadedRole = Qt::UserRole + 1;
 
 bool IsEscape(const QEvent* event) {
     const auto* key = static_cast<const QKeyEvent*>(event);
@@ -98,6 +100,7 @@ void CWizardPage1::FillValueList() {
         row->setIcon(kNameColumn, mark);
         row->setData(kNameColumn, kNumberRole, QString::fromWCharArray(number));
         row->setText(kValueColumn, ToQString(parameter->GetStringValue()));
+        row->setData(kValueColumn, kLoadedRole, row->text(kValueColumn));
         row->setText(kUnitColumn, ToQString(parameter->GetUnit()));
         row->setText(kMinColumn, ToQString(dtoa(parameter->GetMinValue(), 2)));
         row->setText(kMaxColumn, ToQString(dtoa(parameter->GetMaxValue(), 2)));
@@ -148,6 +151,7 @@ bool CWizardPage1::OpenEditorOnSelectedRow() {
     m_editor->ShowAt(text, m_editorRect, values.get());
     m_editor->ShowAndFocus();
     m_editedRow = m_list->indexOfTopLevelItem(row);
+    m_openedText = m_editor->GetText();
     return true;
 }
 
@@ -208,6 +212,15 @@ bool CWizardPage1::validatePage() {
         return false;
     }
     return true;
+}
+
+bool CWizardPage1::HasUnsavedChanges() const {
+    if (m_editedRow >= 0 && m_editor->GetText() != m_openedText) return true;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = m_list->topLevelItem(i);
+        if (row->text(kValueColumn) != row->data(kValueColumn, kLoadedRole).toString()) return true;
+    }
+    return false;
 }
 
 BOOL CWizardPage1::OnWizardFinish() {

@@ -48,6 +48,9 @@ public:
     bool validatePage() override;
     // Downloads every row.
     BOOL OnWizardFinish() override;
+    // A value cell that differs from what the drive gave, or an open cell whose
+    // text was changed.
+    bool HasUnsavedChanges() const override;
 
     // A double click (and Enter released): opens the editor on the selected row.
     void OnDblClickValueList();
@@ -82,5 +85,6 @@ private:
     CValueEditList* m_editor = nullptr;
     QRect m_editorRect{QPoint(10, 10), QPoint(20, 20)};
     int m_editedRow = -1;
+    CString m_openedText;   // the open cell's text when it was opened
     bool m_initialized = false;
 };

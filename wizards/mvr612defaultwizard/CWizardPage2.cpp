@@ -6,7 +6,6 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "CDefaultWizardApp.h"
 #include "CParameter.h"
 #include "CWaitCursor.h"
 #include "WizardQt.h"
@@ -58,8 +57,14 @@ void CWizardPage2::FillMacroList() {
     for (int i = 0; i < m_list->count(); ++i) {
         if (m_list->item(i)->text().compare(current, Qt::CaseInsensitive) != 0) continue;
         m_list->setCurrentRow(i);
+        m_preselected = m_list->item(i)->text();
         break;
     }
+}
+
+bool CWizardPage2::HasUnsavedChanges() const {
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    return !selected.isEmpty() && selected.front()->text() != m_preselected;
 }
 
 BOOL CWizardPage2::OnWizardFinish() {

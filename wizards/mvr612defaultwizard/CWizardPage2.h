@@ -3,9 +3,14 @@
 // texts of its value list, the drive's macro preselected once it was read. The
 // choice is written only when the finish page has the page download it; with
 // none, no macro is written.
+#include <QString>
+
 #include "CDefaultWizardPage.h"
 
 class QListWidget;
+
+// The application macro's parameter number (99.02).
+inline constexpr const wchar_t* kApplicationMacroNumber = L"9902";
 
 class CWizardPage2 : public CDefaultWizardPage {
 public:
@@ -24,6 +29,8 @@ public:
     void initializePage() override;
     // Downloads the chosen macro, if one is chosen.
     BOOL OnWizardFinish() override;
+    // A macro chosen other than the one preselected.
+    bool HasUnsavedChanges() const override;
 
 private:
     void FillMacroList();
@@ -31,5 +38,6 @@ private:
 
     CTarget* m_drive = nullptr;
     QListWidget* m_list = nullptr;
+    QString m_preselected;   // the drive's macro as first shown; empty when none
     bool m_initialized = false;
 };

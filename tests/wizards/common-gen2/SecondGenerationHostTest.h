@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -154,5 +155,31 @@ protected:
     static inline WORD s_node = 0;
     static inline std::map<WORD, WORD> s_started;
 };
+
+// The guided run's lists failing to read in turn take long: they are split into
+// shares, each a test of its own (failedreads::Share). The fixture of one
+// build's shares, the share's number the test's parameter.
+inline constexpr std::size_t kListShares = 4;
+
+template <class Build>
+class ListShareOf : public Build, public ::testing::WithParamInterface<std::size_t> {
+protected:
+    // This test's share of TryEveryListOfTheGuidedRun: what went wrong.
+    static std::vector<std::string> TryThisShare(const failedreads::PageLists& expected) {
+        return Build::TryEveryListOfTheGuidedRun(expected, {ListShareOf::GetParam(), kListShares});
+    }
+};
+
+inline auto AllListShares() { return ::testing::Range<std::size_t>(0, kListShares); }
+
+// The test of a build's shares (a ListShareOf fixture) against the guided run's
+// lists as the build shows them: each list of the run in turn fails to read
+// while its page is on show; the list shows no entry, and Next, Back and Apply
+// write nothing the user did not choose.
+#define GEN2_LIST_SHARE_TESTS(Fixture, expectedLists)                                         \
+    TEST_P(Fixture, AListWhoseReadFailedWritesNothingTheUserDidNotChoose) {                   \
+        EXPECT_EQ(std::vector<std::string>{}, TryThisShare(expectedLists));                    \
+    }                                                                                         \
+    INSTANTIATE_TEST_SUITE_P(Share, Fixture, ::gen2host::AllListShares())
 
 } // namespace gen2host

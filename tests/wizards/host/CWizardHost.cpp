@@ -253,6 +253,8 @@ CWizardHost::Outcome CWizardHost::Run(const std::filesystem::path& plugin, const
         if (hands.IsOpen()) {
             outcome.leftOpen = true;
             sheet->reject();
+            // A sheet that asks before it drops changes is told No by default.
+            if (hands.IsOpen()) sheet->done(QDialog::Rejected);
         }
     });
     driver.start(0);

@@ -669,23 +669,9 @@ TEST_F(GermanBuild, PicturesOfThePages) {
     }
 }
 
-// Each list of the guided run in turn fails to read while its page is on show:
-// the list shows no entry, and Next, Back and Apply write nothing the user did
-// not choose. In shares, each a test of its own (failedreads::Share).
-constexpr std::size_t kListShares = 4;
-class EnglishBuildLists : public EnglishBuild, public ::testing::WithParamInterface<std::size_t> {};
-
-TEST_P(EnglishBuildLists, AListWhoseReadFailedWritesNothingTheUserDidNotChoose) {
-    EXPECT_EQ(std::vector<std::string>{}, TryEveryListOfTheGuidedRun(kGuidedRunLists, {GetParam(), kListShares}));
-}
-INSTANTIATE_TEST_SUITE_P(Share, EnglishBuildLists, ::testing::Range<std::size_t>(0, kListShares));
-
-// Each list of the guided run in turn fails to read while its page is on show:
-// the list shows no entry, and Next, Back and Apply write nothing the user did
-// not choose. In shares, each a test of its own (failedreads::Share).
-class GermanBuildLists : public GermanBuild, public ::testing::WithParamInterface<std::size_t> {};
-
-TEST_P(GermanBuildLists, AListWhoseReadFailedWritesNothingTheUserDidNotChoose) {
-    EXPECT_EQ(std::vector<std::string>{}, TryEveryListOfTheGuidedRun(kGuidedRunLists, {GetParam(), kListShares}));
-}
-INSTANTIATE_TEST_SUITE_P(Share, GermanBuildLists, ::testing::Range<std::size_t>(0, kListShares));
+// Each list of the guided run in turn fails to read while its page is on show,
+// in shares, each a test of its own (GEN2_LIST_SHARE_TESTS).
+using EnglishBuildLists = ListShareOf<EnglishBuild>;
+using GermanBuildLists = ListShareOf<GermanBuild>;
+GEN2_LIST_SHARE_TESTS(EnglishBuildLists, kGuidedRunLists);
+GEN2_LIST_SHARE_TESTS(GermanBuildLists, kGuidedRunLists);

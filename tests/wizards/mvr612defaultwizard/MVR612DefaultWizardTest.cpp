@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 #include <QApplication>
 #include <QDir>
@@ -31,6 +33,8 @@ const CString kPowerCheck = L"Error : Motor power higher than the input values s
                             L"Current, Cosphi and Shaft power of \nmotor.\n";
 const CString kDownloadFailed = L"The download of the modified parameters failed.";
 const CString kMacroFailed = L"The download of the Application Macro failed.";
+const CString kLeaveQuestion = L"You have changed values that are not downloaded yet.\nDo you want to exit the "
+                               L"wizard without downloading them?";
 
 // The registers the wizard uses, as the sample drive starts with them (raw
 // values and the raw limits of the parameter file).
@@ -225,6 +229,7 @@ TEST_F(DefaultWizard, TheEditorRefusesAValueOutOfItsLimitsAndStaysOpen) {
         EXPECT_FALSE(sheet.Page()->findChild<QWidget*>("valueEditor")->isVisible());
         ASSERT_TRUE(sheet.Press("nextButton"));
         EXPECT_EQ(1, sheet.ActivePage());
+        host().Prompt().QueueAnswer(pvn::IDYES);   // leave the edited value
         sheet.Press("cancelButton");
     });
     EXPECT_TRUE(host().Writes().empty());
@@ -251,6 +256,7 @@ TEST_F(DefaultWizard, EnterPressedClosesTheCellAndEnterReleasedOpensTheSelectedR
         EXPECT_EQ(sheet.Page(), sheet.Sheet()->focusWidget());
         EXPECT_EQ("1450", Cell(sheet, 3, 1));
         EXPECT_EQ(0, sheet.ActivePage());   // Enter is no Next on this page
+        host().Prompt().QueueAnswer(pvn::IDYES);   // leave the edited value
         sheet.Press("cancelButton");
     });
     EXPECT_TRUE(host().Writes().empty());
@@ -277,6 +283,79 @@ TEST_F(DefaultWizard, EscapeInAnOpenCellCancelsTheEditOnly) {
     EXPECT_TRUE(host().Writes().empty());
 }
 
+// Nothing reaches the drive before Finish: every other way out (Cancel, Escape,
+// the window's close button) asks before it drops a change on either page, and
+// No keeps the wizard with the change; with no change it asks nothing.
+TEST_F(DefaultWizard, LeavingWithAChangeAsksFirstOnEveryWayOut) {
+    const struct {
+        const char* way;
+        std::function<void(CSheetDriver&)> leave;
+    } ways[] = {
+        {"Cancel", [](CSheetDriver& sheet) { ASSERT_TRUE(sheet.Press("cancelButton")); }},
+        {"Escape", [](CSheetDriver& sheet) { ASSERT_TRUE(sheet.KeyDown(Qt::Key_Escape)); }},
+        {"close", [](CSheetDriver& sheet) { sheet.Sheet()->close(); }},
+    };
+    const struct {
+        const char* change;
+        std::function<void(CSheetDriver&)> make;
+    } changes[] = {
+        {"motor data", [](CSheetDriver& sheet) { Edit(sheet, "9908", "1450"); }},
+        {"cell still open",
+         [](CSheetDriver& sheet) {
+             ASSERT_TRUE(sheet.DoubleClickRow("valueList", "9908"));
+             ASSERT_TRUE(sheet.Type("valueEditor", "1450"));
+             ASSERT_TRUE(sheet.Sheet()->findChild<QWidget*>("valueEditor")->isVisible());
+         }},
+        {"macro",
+         [](CSheetDriver& sheet) {
+             ASSERT_TRUE(sheet.Press("nextButton"));
+             ASSERT_TRUE(sheet.Choose("macroList", "PID CONTROL"));
+         }},
+    };
+    for (const auto& way : ways) {
+        for (const auto& change : changes) {
+            // Escape in an open cell cancels that edit only (above).
+            if (std::string(way.way) == "Escape" && std::string(change.change) == "cell still open") continue;
+            SCOPED_TRACE(std::string(way.way) + " after a change of the " + change.change);
+            host().Prompt().Clear();
+            const CWizardHost::Outcome outcome = host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+                change.make(sheet);
+                const int page = sheet.ActivePage();
+                // No (the prompt's answer unless told): the wizard stays as it was.
+                way.leave(sheet);
+                ASSERT_TRUE(sheet.IsOpen());
+                EXPECT_EQ(page, sheet.ActivePage());
+                EXPECT_EQ(std::vector<CString>{kLeaveQuestion}, host().Prompt().Texts());
+                EXPECT_EQ(UINT(pvn::MB_YESNO | pvn::MB_ICONQUESTION), host().Prompt().Records()[0].style);
+                if (page == 0) {
+                    EXPECT_EQ("1450", sheet.Sheet()->findChild<QWidget*>("valueEditor")->isVisible()
+                                          ? sheet.Text("valueEditor")
+                                          : Cell(sheet, 3, 1));
+                } else {
+                    EXPECT_EQ("PID CONTROL", sheet.Text("macroList"));
+                }
+                // Yes: it closes, and nothing is written.
+                host().Prompt().QueueAnswer(pvn::IDYES);
+                way.leave(sheet);
+                EXPECT_FALSE(sheet.IsOpen());
+                EXPECT_EQ(2u, host().Prompt().Records().size());
+            });
+            EXPECT_FALSE(outcome.leftOpen);
+            EXPECT_EQ(0, outcome.result);
+            EXPECT_TRUE(host().Writes().empty());
+        }
+        // Without a change the same way out asks nothing.
+        host().Prompt().Clear();
+        host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+            ASSERT_TRUE(sheet.Press("nextButton"));
+            ASSERT_TRUE(sheet.Choose("macroList", "STANDARD"));   // the drive's own
+            way.leave(sheet);
+            EXPECT_FALSE(sheet.IsOpen()) << way.way;
+        });
+        EXPECT_TRUE(host().Prompt().Records().empty()) << way.way;
+    }
+}
+
 TEST_F(DefaultWizard, ThePowerCheckRefusesAShaftPowerAboveTheInputPower) {
     const struct {
         const char* shaftPower;
@@ -292,14 +371,16 @@ TEST_F(DefaultWizard, ThePowerCheckRefusesAShaftPowerAboveTheInputPower) {
             Edit(sheet, "9909", c.shaftPower);
             ASSERT_TRUE(sheet.Press("nextButton"));
             EXPECT_EQ(c.goesOn ? 1 : 0, sheet.ActivePage()) << c.shaftPower;
+            host().Prompt().QueueAnswer(pvn::IDYES);   // leave the edited value
             sheet.Press("cancelButton");
         });
         if (c.goesOn) {
-            EXPECT_TRUE(host().Prompt().Records().empty());
+            EXPECT_EQ(std::vector<CString>{kLeaveQuestion}, host().Prompt().Texts());
         } else {
-            ASSERT_EQ(1u, host().Prompt().Records().size()) << c.shaftPower;
+            ASSERT_EQ(2u, host().Prompt().Records().size()) << c.shaftPower;
             EXPECT_EQ(kPowerCheck, host().Prompt().Records()[0].text);
             EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONERROR), host().Prompt().Records()[0].style);
+            EXPECT_EQ(kLeaveQuestion, host().Prompt().Records()[1].text);
         }
     }
     EXPECT_TRUE(host().Writes().empty());

@@ -175,13 +175,7 @@ TEST_F(MVR876Build, PicturesOfThePages) {
     });
 }
 
-// Each list of the guided run in turn fails to read while its page is on show:
-// the list shows no entry, and Next, Back and Apply write nothing the user did
-// not choose. In shares, each a test of its own (failedreads::Share).
-constexpr std::size_t kListShares = 4;
-class MVR876BuildLists : public MVR876Build, public ::testing::WithParamInterface<std::size_t> {};
-
-TEST_P(MVR876BuildLists, AListWhoseReadFailedWritesNothingTheUserDidNotChoose) {
-    EXPECT_EQ(std::vector<std::string>{}, TryEveryListOfTheGuidedRun(kGuidedRunLists, {GetParam(), kListShares}));
-}
-INSTANTIATE_TEST_SUITE_P(Share, MVR876BuildLists, ::testing::Range<std::size_t>(0, kListShares));
+// Each list of the guided run in turn fails to read while its page is on show,
+// in shares, each a test of its own (GEN2_LIST_SHARE_TESTS).
+using MVR876BuildLists = ListShareOf<MVR876Build>;
+GEN2_LIST_SHARE_TESTS(MVR876BuildLists, kGuidedRunLists);

@@ -1,0 +1,47 @@
+#pragma once
+// What a wizard page asks of the sheet it is on (CWizardSheet): the caption,
+// the reads ahead of loading, moving to another page or ending the run, the
+// run's prompt, texts and tools, and the page step during which the drive's
+// tree is asked for once. The page holds its sheet through this view, so the
+// page's rules need nothing of how the sheet keeps and shows its pages.
+#include <vector>
+
+#include "CString.h"
+#include "WinTypes.h"
+
+class CParameterBinding;
+class CWizardStringTable;
+class IWizardPrompt;
+
+class IPageHost {
+public:
+    virtual void SetWindowText(const CString& text) = 0;
+    virtual void ReadForPage(const std::vector<CString>& numbers) = 0;
+    virtual BOOL SetActivePage(int index) = 0;
+    virtual void EndWizard(int code) = 0;
+    virtual IWizardPrompt& Prompt() const = 0;
+    virtual const CWizardStringTable& Texts() const = 0;
+    virtual CParameterBinding& Tools() const = 0;
+
+    // One page step (a load or a save): a step inside another is part of it.
+    class PageStep {
+    public:
+        explicit PageStep(IPageHost* host) : m_host(host), m_outerStep(host && host->BeginPageStep()) {}
+        ~PageStep() {
+            if (m_host) m_host->EndPageStep(m_outerStep);
+        }
+        PageStep(const PageStep&) = delete;
+        PageStep& operator=(const PageStep&) = delete;
+
+    private:
+        IPageHost* m_host;
+        bool m_outerStep;
+    };
+
+protected:
+    ~IPageHost() = default;
+    // Marks a step as running; whether one was running already.
+    virtual bool BeginPageStep() = 0;
+    // Ends the step begun with that answer.
+    virtual void EndPageStep(bool outerStep) = 0;
+};
