@@ -5,7 +5,6 @@
 #include "CCommunicationFacade.h"
 #include "CommStatus.h"
 #include "CControlPanel.h"
-#include "CDriveBuilder.h"
 #include "CDriveDefinitionFile.h"
 #include "CDriveInfo.h"
 #include "CDriveMonitor.h"
@@ -21,9 +20,7 @@
 #include "CParameterStructureReader.h"
 #include "CSAPBase.h"
 #include "CSAPDriveTexts.h"
-#include "CTargetDirector.h"
 #include "CWizardLibrary.h"
-#include "PathText.h"
 #include "ValueText.h"
 
 namespace {
@@ -192,9 +189,7 @@ WORD CDrive::SAPFaultLoggerReadFaultInformationOne(WORD& count, const WORD& firs
 // A rebuild of the parameter set: parameter pointers taken before are invalid after.
 bool CDrive::ReidentifyDrive() {
     if (m_retired) return false;
-    CDriveBuilder builder(pvn::PathText::CurrentFolder());
-    CTargetDirector director(&builder);
-    const bool result = director.Reconstruct(this);
+    const bool result = m_reidentify && m_reidentify(*this);
     if (!result) CErrorStorage::AddError(kReidentifyFailed);
     return result;
 }

@@ -143,6 +143,11 @@ public:
     void SetControlPanel(std::unique_ptr<CControlPanel> panel);
     void SetDriveStatus(std::unique_ptr<CDriveStatus> status);
     void SetDriveParameter(std::unique_ptr<CDriveParameter> holder);
+    // How the drive identifies itself again and rebuilds its parameter set
+    // (ReidentifyDrive); the builder that makes the drive installs it. Without
+    // one re-identification fails.
+    using Reidentification = bool (*)(CDrive& drive);
+    void SetReidentification(Reidentification reidentify) { m_reidentify = reidentify; }
     // A monitor made elsewhere, in the first free place; false when all are used.
     bool InstallDriveMonitor(std::unique_ptr<CDriveMonitor> monitor);
     bool IsParameterSetEmpty() const;
@@ -199,4 +204,5 @@ private:
     std::unique_ptr<CDriveStatus> m_driveStatus;
     std::unique_ptr<CDriveParameter> m_driveParameter;
     std::unique_ptr<CDriveInfo> m_driveInfo;
+    Reidentification m_reidentify = nullptr;
 };
