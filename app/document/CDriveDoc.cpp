@@ -37,6 +37,7 @@
 #include "CParameterGroup.h"
 #include "CParameterSet.h"
 #include "CParameterTreeLock.h"
+#include "CRetiredTrees.h"
 #include "CParameterDocSave.h"
 #include "CParameterFileLoad.h"
 #include "CPleaseWaitDlg.h"
@@ -531,6 +532,9 @@ bool CDriveDoc::LoadParameterFile(const CString& path, std::unique_ptr<CParamete
     if (!m_target || !read) return false;
     TellDriveGoing();
     if (!m_target->TakeParameterSet(std::move(read), path)) return false;
+    // The drive kept the tree that went: a step up the stack or a posted call may
+    // still hold a pointer into it, so it is freed from the outermost event loop.
+    if (auto* drive = dynamic_cast<CDrive*>(m_target.get())) CDeferredRelease::Retire(drive->TakeReplacedTrees());
     // The subset group listed parameters of the tree that went.
     MakeSubsetGroup();
     return true;

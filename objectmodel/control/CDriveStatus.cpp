@@ -332,26 +332,26 @@ bool CDriveStatus::IsFault() {
     return (m_sample.statusWord & m_faultMask) != 0;
 }
 
-WORD CDriveStatus::SampleWord(bool Layout::*present, WORD Sample::*word) {
+WORD CDriveStatus::SampleWord(bool Layout::*present, WORD Values::*word) {
     {
         std::lock_guard lock(m_lock);
-        if (m_layout.*present) return m_sample.*word;
+        if (m_layout.*present) return m_sample.values.*word;
     }
     CLibraryFrame::ShowMessage(CLibraryFrame::LoadText(kTextNoStatusWord));
     return 0;
 }
 
-CString CDriveStatus::SampleText(CString Sample::*text) const {
+CString CDriveStatus::SampleText(CString Values::*text) const {
     std::lock_guard lock(m_lock);
-    return m_sample.*text;
+    return m_sample.values.*text;
 }
 
-WORD CDriveStatus::GetAdvancedStatusWord() { return SampleWord(&Layout::advancedStatus, &Sample::advancedStatus); }
-WORD CDriveStatus::GetAdvancedCommandWord() { return SampleWord(&Layout::advancedCommand, &Sample::advancedCommand); }
-CString CDriveStatus::GetFrequency() { return SampleText(&Sample::frequency); }
-CString CDriveStatus::GetCurrent() { return SampleText(&Sample::current); }
-CString CDriveStatus::GetPower() { return SampleText(&Sample::power); }
-CString CDriveStatus::GetSpeed() { return SampleText(&Sample::speed); }
+WORD CDriveStatus::GetAdvancedStatusWord() { return SampleWord(&Layout::advancedStatus, &Values::advancedStatus); }
+WORD CDriveStatus::GetAdvancedCommandWord() { return SampleWord(&Layout::advancedCommand, &Values::advancedCommand); }
+CString CDriveStatus::GetFrequency() { return SampleText(&Values::frequency); }
+CString CDriveStatus::GetCurrent() { return SampleText(&Values::current); }
+CString CDriveStatus::GetPower() { return SampleText(&Values::power); }
+CString CDriveStatus::GetSpeed() { return SampleText(&Values::speed); }
 
 WORD CDriveStatus::GetFaultLoggerCount() {
     std::lock_guard lock(m_lock);
@@ -367,7 +367,7 @@ void CDriveStatus::PublishStatusWord() {
 }
 
 void CDriveStatus::PublishValues() {
-    Sample values;
+    Values values;
     const auto valueOf = [](const std::unique_ptr<CControlParameter>& value) -> WORD {
         return value ? value->GetValue() : 0;
     };
@@ -381,8 +381,7 @@ void CDriveStatus::PublishValues() {
     values.current = m_valueFailed[2] ? CString() : ValueText(m_pCurrent.get());
     values.frequency = m_valueFailed[3] ? CString() : ValueText(m_pFrequency.get());
     std::lock_guard lock(m_lock);
-    values.statusWord = m_sample.statusWord;
-    m_sample = std::move(values);
+    m_sample.values = std::move(values);
 }
 
 CString CDriveStatus::ValueText(CControlParameter* value) {
@@ -662,10 +661,11 @@ bool CDriveStatus::WatchTick() {
 void CDriveStatus::Deliver(const Report& report) {
     std::lock_guard lock(m_listenerLock);
     if (!m_pStatusListener) return;
-    m_pStatusListener->StatusUpdated(report.maintenance, report.running, report.forward, report.warning,
-                                     report.fault, report.faultText, report.advancedStatus,
-                                     report.advancedStatus2, report.advancedCommand, report.advancedCommand2,
-                                     report.frequency, report.current, report.power, report.speed);
+    m_pStatusListener->StatusUpdated(report.maintenance, report.running, report.forward, report.warning, report.fault,
+                                     report.faultText, report.values.advancedStatus, report.values.advancedStatus2,
+                                     report.values.advancedCommand, report.values.advancedCommand2,
+                                     report.values.frequency, report.values.current, report.values.power,
+                                     report.values.speed);
 }
 
 void CDriveStatus::NoticePending() {
@@ -682,39 +682,23 @@ CDriveStatus::Report CDriveStatus::SampleReport(bool sap) {
     report.forward = ForwardIn(word);
     report.warning = (word & m_warningMask) != 0;
     report.fault = (word & m_faultMask) != 0;
-    report.advancedStatus = m_sample.advancedStatus;
-    report.advancedCommand = m_sample.advancedCommand;
-    if (sap) {
-        report.advancedStatus2 = m_sample.advancedStatus2;
-        report.advancedCommand2 = m_sample.advancedCommand2;
+    report.values = m_sample.values;
+    if (!sap) {
+        report.values.advancedStatus2 = 0;
+        report.values.advancedCommand2 = 0;
     }
-    report.frequency = m_sample.frequency;
-    report.current = m_sample.current;
-    report.power = m_sample.power;
-    report.speed = m_sample.speed;
     return report;
 }
 
 bool CDriveStatus::Changed(const Report& report, DWORD statusWord) {
-    const bool wordChanged = !m_pStatusWord ? statusWord != m_lastSapStatusWord : statusWord != m_lastStatusWord;
-    return wordChanged || report.faultText != m_lastFaultText || report.advancedStatus != m_lastAdvancedStatus ||
-           report.advancedCommand != m_lastAdvancedCommand || report.advancedStatus2 != m_lastAdvancedStatus2 ||
-           report.advancedCommand2 != m_lastAdvancedCommand2 || report.frequency != m_lastFrequency ||
-           report.current != m_lastCurrent || report.power != m_lastPower || report.speed != m_lastSpeed;
+    return statusWord != m_lastReported.statusWord || report.faultText != m_lastFaultText ||
+           !(report.values == m_lastReported.values);
 }
 
 void CDriveStatus::Remember(const Report& report, DWORD statusWord) {
-    if (!m_pStatusWord) m_lastSapStatusWord = statusWord;
-    else m_lastStatusWord = static_cast<WORD>(statusWord);
+    m_lastReported.statusWord = m_pStatusWord ? static_cast<WORD>(statusWord) : statusWord;
+    m_lastReported.values = report.values;
     m_lastFaultText = report.faultText;
-    m_lastAdvancedStatus = report.advancedStatus;
-    m_lastAdvancedCommand = report.advancedCommand;
-    m_lastAdvancedStatus2 = report.advancedStatus2;
-    m_lastAdvancedCommand2 = report.advancedCommand2;
-    m_lastFrequency = report.frequency;
-    m_lastCurrent = report.current;
-    m_lastPower = report.power;
-    m_lastSpeed = report.speed;
 }
 
 // The rest of a register or panel-link drive's tick after its status word was

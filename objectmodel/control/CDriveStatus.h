@@ -170,7 +170,23 @@ public:
     static constexpr UINT kTextNoActiveAlarms = 347;
 
 private:
-    // What one tick reports.
+    // What a status read gives besides the status word: the getters answer
+    // from it, and a report delivers it.
+    struct Values {
+        WORD advancedStatus = 0;
+        WORD advancedStatus2 = 0;
+        WORD advancedCommand = 0;
+        WORD advancedCommand2 = 0;
+        CString frequency, current, power, speed;
+        bool operator==(const Values&) const = default;
+    };
+    // What the last drive reads gave (the sample the getters answer from), or
+    // what the last report said.
+    struct Sample {
+        DWORD statusWord = 0;   // the status-word value, or the SAP status word
+        Values values;
+    };
+    // What one tick reports: the status word's flags, the fault text and the values.
     struct Report {
         bool maintenance = false;
         bool running = false;
@@ -178,20 +194,7 @@ private:
         bool warning = false;
         bool fault = false;
         CString faultText;
-        WORD advancedStatus = 0;
-        WORD advancedStatus2 = 0;
-        WORD advancedCommand = 0;
-        WORD advancedCommand2 = 0;
-        CString frequency, current, power, speed;
-    };
-    // What the last drive reads gave; the getters answer from it.
-    struct Sample {
-        DWORD statusWord = 0;   // the status-word value, or the SAP status word
-        WORD advancedStatus = 0;
-        WORD advancedStatus2 = 0;
-        WORD advancedCommand = 0;
-        WORD advancedCommand2 = 0;
-        CString frequency, current, power, speed;
+        Values values;
     };
     // Which values the status has; fixed by the build.
     struct Layout {
@@ -226,8 +229,8 @@ private:
     // The report of the sample's values and flags.
     Report SampleReport(bool sap);
     // A word of the sample, or 0 with a message when the status has no such value.
-    WORD SampleWord(bool Layout::*present, WORD Sample::*word);
-    CString SampleText(CString Sample::*text) const;
+    WORD SampleWord(bool Layout::*present, WORD Values::*word);
+    CString SampleText(CString Values::*text) const;
     // Flags of a status word; the caller holds the sample lock.
     bool RunningIn(DWORD word) const;
     bool ForwardIn(DWORD word) const;
@@ -280,14 +283,10 @@ private:
     std::unique_ptr<CStringArray> m_pFaultDescriptions;
     std::unique_ptr<CWordArray> m_pFaultLoggerRegisters;
     WORD m_node = 0;
-    // What the last report said (the status thread's; under the bus lock).
-    WORD m_lastStatusWord = 0;
-    DWORD m_lastSapStatusWord = 0;
-    WORD m_lastAdvancedStatus = 0;
-    WORD m_lastAdvancedCommand = 0;
-    WORD m_lastAdvancedStatus2 = 0;
-    WORD m_lastAdvancedCommand2 = 0;
-    CString m_lastFaultText, m_lastFrequency, m_lastCurrent, m_lastPower, m_lastSpeed;
+    // What the last report said (the status thread's; under the bus lock): a
+    // register or panel-link drive's status word is kept as its low word.
+    Sample m_lastReported;
+    CString m_lastFaultText;
     CWordArray m_faultCodesWithoutText;
     CWordArray m_alarmCodesWithoutText;
 

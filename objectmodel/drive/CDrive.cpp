@@ -5,7 +5,6 @@
 #include "CCommunicationFacade.h"
 #include "CommStatus.h"
 #include "CControlPanel.h"
-#include "CDriveBuilder.h"
 #include "CDriveDefinitionFile.h"
 #include "CDriveInfo.h"
 #include "CDriveMonitor.h"
@@ -19,11 +18,10 @@
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterStructureReader.h"
+#include "CRetiredTrees.h"
 #include "CSAPBase.h"
 #include "CSAPDriveTexts.h"
-#include "CTargetDirector.h"
 #include "CWizardLibrary.h"
-#include "PathText.h"
 #include "ValueText.h"
 
 namespace {
@@ -76,6 +74,7 @@ CDrive::~CDrive() {
     m_driveStatus.reset();
     m_driveParameter.reset();
     m_ioMappingTable.reset();
+    m_replaced.reset();
 }
 
 void CDrive::Retire() {
@@ -100,7 +99,12 @@ void CDrive::SetDriveTexts(std::unique_ptr<CSAPDriveTexts> texts) {
     m_driveTexts = std::move(texts);
 }
 
-void CDrive::SetIOMappingTable(std::unique_ptr<CIOMappingTable> table) { m_ioMappingTable = std::move(table); }
+// A window may list the groups of the table held: it is kept, not freed.
+void CDrive::SetIOMappingTable(std::unique_ptr<CIOMappingTable> table) {
+    std::unique_ptr<CIOMappingTable> replaced = std::move(m_ioMappingTable);
+    m_ioMappingTable = std::move(table);
+    KeepReplaced(std::move(replaced));
+}
 
 void CDrive::SetControlPanel(std::unique_ptr<CControlPanel> panel) {
     StatusPause pause(m_driveStatus.get());
@@ -122,8 +126,27 @@ void CDrive::SetDriveStatus(std::unique_ptr<CDriveStatus> status) {
 
 // The I/O table reads the drive's tree: it follows the holder to the new tree.
 void CDrive::SetDriveParameter(std::unique_ptr<CDriveParameter> holder) {
-    m_driveParameter = std::move(holder);
+    InstallHolder(std::move(holder));
     if (m_ioMappingTable) m_ioMappingTable->SetParameterRoot(RootGroup());
+}
+
+void CDrive::InstallHolder(std::unique_ptr<CDriveParameter> holder) {
+    std::unique_ptr<CDriveParameter> replaced = std::move(m_driveParameter);
+    m_driveParameter = std::move(holder);
+    KeepReplaced(std::move(replaced));
+}
+
+template <class Part>
+void CDrive::KeepReplaced(std::unique_ptr<Part> part) {
+    if (!part) return;
+    std::lock_guard lock(m_replacedLock);
+    if (!m_replaced) m_replaced = std::make_unique<CRetiredTrees>();
+    m_replaced->Keep(std::move(part));
+}
+
+std::unique_ptr<CRetiredTrees> CDrive::TakeReplacedTrees() {
+    std::lock_guard lock(m_replacedLock);
+    return std::move(m_replaced);
 }
 
 void CDrive::KeepExtendedParameterSet(WORD node, WORD reg, WORD previousValue) {
@@ -189,12 +212,12 @@ WORD CDrive::SAPFaultLoggerReadFaultInformationOne(WORD& count, const WORD& firs
     return CCommunicationFacade::SAPGetFaultLoggerObject()->ReadFaultInformationOne(count, first, last, data);
 }
 
-// A rebuild of the parameter set: parameter pointers taken before are invalid after.
+// A rebuild of the parameter set: the tree held before is kept with the replaced
+// trees, so a parameter pointer taken before stays whole but no longer belongs to
+// the drive's tree.
 bool CDrive::ReidentifyDrive() {
     if (m_retired) return false;
-    CDriveBuilder builder(pvn::PathText::CurrentFolder());
-    CTargetDirector director(&builder);
-    const bool result = director.Reconstruct(this);
+    const bool result = m_reidentify && m_reidentify(*this);
     if (!result) CErrorStorage::AddError(kReidentifyFailed);
     return result;
 }
@@ -557,22 +580,28 @@ bool CDrive::SaveParameterSet(CString file) {
     return false;
 }
 
+// The file is read into a holder of its own: the tree held so far is kept with
+// the replaced trees, and stays when the read fails (the path is the file's then too).
 bool CDrive::LoadParameterSet(CString file) {
     if (!m_driveParameter || m_retired) return false;
     if (!file.IsEmpty()) m_driveParameter->SetPath(file);
-    const CString error = m_driveParameter->LoadFromFile(this);
-    if (!error.IsEmpty()) CLibraryFrame::ShowMessage(error);
-    return TakeNewTree(error.IsEmpty());
+    auto holder = std::make_unique<CDriveParameter>();
+    holder->SetPath(m_driveParameter->GetPath());
+    const CString error = holder->LoadFromFile(this);
+    if (!error.IsEmpty()) {
+        CLibraryFrame::ShowMessage(error);
+        return TakeNewTree(false);
+    }
+    InstallHolder(std::move(holder));
+    return TakeNewTree(true);
 }
 
 bool CDrive::TakeParameterSet(std::unique_ptr<CParameterSet> tree, CString file) {
     if (!m_driveParameter || !tree) return false;
-    const CString previousPath = m_driveParameter->GetPath();
-    if (!file.IsEmpty()) m_driveParameter->SetPath(file);
-    if (!m_driveParameter->AdoptTree(tree, this)) {
-        m_driveParameter->SetPath(previousPath);
-        return false;
-    }
+    auto holder = std::make_unique<CDriveParameter>();
+    holder->SetPath(file.IsEmpty() ? m_driveParameter->GetPath() : file);
+    if (!holder->AdoptTree(tree, this)) return false;
+    InstallHolder(std::move(holder));
     return TakeNewTree(true);
 }
 

@@ -10,9 +10,17 @@
 // Timer threads of the status, the panel and the monitors use the drive's other
 // parts: replacing a part or destroying the drive stops the threads that use what
 // is about to be freed first.
+//
+// A parameter tree the drive replaces while it lives (a parameter file or a
+// restored set loaded in its place, a re-identification, an I/O table built
+// again) is kept whole, not freed: a window, a posted call or a worker may still
+// hold a pointer into it. The program takes the replaced trees
+// (TakeReplacedTrees) and frees them from its outermost event loop; the drive
+// frees the ones nobody took when it goes.
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "CTarget.h"
@@ -24,6 +32,7 @@ class CDriveParameter;
 class CDriveStatus;
 class CIOMappingTable;
 class CParameterGroup;
+class CRetiredTrees;
 class CSAPDriveTexts;
 
 class PVNBO32_API CDrive : public CTarget {
@@ -138,11 +147,22 @@ public:
     // The drive's texts; the drive owns them from now on and frees the ones it held.
     virtual void SetDriveTexts(std::unique_ptr<CSAPDriveTexts> texts);
 
-    // Used by the builder. Each setter takes the part and frees the one it held.
+    // Used by the builder. Each setter takes the part and frees the one it held,
+    // but for the I/O table and the parameter holder: those it replaces are kept
+    // with the replaced trees.
     void SetIOMappingTable(std::unique_ptr<CIOMappingTable> table);
     void SetControlPanel(std::unique_ptr<CControlPanel> panel);
     void SetDriveStatus(std::unique_ptr<CDriveStatus> status);
     void SetDriveParameter(std::unique_ptr<CDriveParameter> holder);
+    // How the drive identifies itself again and rebuilds its parameter set
+    // (ReidentifyDrive); the builder that makes the drive installs it. Without
+    // one re-identification fails.
+    using Reidentification = bool (*)(CDrive& drive);
+    void SetReidentification(Reidentification reidentify) { m_reidentify = reidentify; }
+    // The trees the drive replaced since it was made or last asked, null when
+    // there are none: the caller frees them when nothing can reach them any more.
+    // From any thread.
+    std::unique_ptr<CRetiredTrees> TakeReplacedTrees();
     // A monitor made elsewhere, in the first free place; false when all are used.
     bool InstallDriveMonitor(std::unique_ptr<CDriveMonitor> monitor);
     bool IsParameterSetEmpty() const;
@@ -182,6 +202,10 @@ private:
     bool TakeNewTree(bool read);
     bool SaveAllMonitors(const CString& file);
     bool LoadAllMonitors(const CString& file);
+    // Installs a new holder; the one it replaces is kept with its tree.
+    void InstallHolder(std::unique_ptr<CDriveParameter> holder);
+    template <class Part>
+    void KeepReplaced(std::unique_ptr<Part> part);
 
     struct ExtendedParameterSet {
         WORD node = 0;
@@ -199,4 +223,7 @@ private:
     std::unique_ptr<CDriveStatus> m_driveStatus;
     std::unique_ptr<CDriveParameter> m_driveParameter;
     std::unique_ptr<CDriveInfo> m_driveInfo;
+    Reidentification m_reidentify = nullptr;
+    std::mutex m_replacedLock;
+    std::unique_ptr<CRetiredTrees> m_replaced;   // under m_replacedLock
 };

@@ -18,6 +18,7 @@
 #include "CMonitorBuild.h"
 #include "CSAPBase.h"
 #include "CSAPDriveTexts.h"
+#include "CTargetDirector.h"
 #include "LanguageLibrary.h"
 #include "PathText.h"
 
@@ -125,6 +126,12 @@ int CDriveBuilder::IsFile(const CString& path) {
     name.Replace(L'\\', L'/');
     std::ifstream file(pvn::PathText::ToPath(name));
     return file.is_open() ? 1 : 0;
+}
+
+bool CDriveBuilder::Reidentify(CDrive& drive) {
+    CDriveBuilder builder(pvn::PathText::CurrentFolder());
+    CTargetDirector director(&builder);
+    return director.Reconstruct(&drive);
 }
 
 // ---- the drive held ----
@@ -244,7 +251,9 @@ bool CDriveBuilder::BuildDriveInfoOnce(int mode, const CString& nameText, const 
     std::unique_ptr<CDriveInfo> made = MakeDriveInfo(mode, nameText, versionText, unsupported, node);
     if (!made) return false;
     CDriveInfo& info = *made;
-    m_ownedTarget = std::make_unique<CDrive>(std::move(made));
+    auto drive = std::make_unique<CDrive>(std::move(made));
+    drive->SetReidentification(&CDriveBuilder::Reidentify);
+    m_ownedTarget = std::move(drive);
     SetTarget(m_ownedTarget.get());
 
     if (!SelectDefinitionFile()) {

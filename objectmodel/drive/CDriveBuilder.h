@@ -68,6 +68,10 @@ public:
     static CString GetLanguageResourceFile();
     // Non-zero when the file can be opened for reading.
     static int IsFile(const CString& path);
+    // A built drive's re-identification (CDrive::ReidentifyDrive): a builder on
+    // the current folder identifies the drive again with its record, selects its
+    // definition file again and rebuilds its parameter set.
+    static bool Reidentify(CDrive& drive);
 
 private:
     CDriveInfo* DriveInfo() const;

@@ -3,6 +3,7 @@ target_sources(pvnbo32 PRIVATE
   drive/CIdentificationSettings.cpp
   drive/CDriveInfo.cpp
   drive/CDrive.cpp
+  drive/CRetiredTrees.cpp
   drive/CTargetBuilder.cpp
   drive/CDriveBuilder.cpp
   drive/CTargetDirector.cpp

@@ -1,18 +1,25 @@
 // Identification of every kind of drive against pvnsim on a pseudo-terminal:
 // register AC and DC drives (with the application flags of model 612), SAP
-// drives (speed switch, reconnection, faulty answers) and panel-link drives
-// from the texts of the bus scan.
+// drives (speed switch, reconnection, faulty answers), panel-link drives
+// from the texts of the bus scan, and the re-identification of a living drive.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 
+#include "CDrive.h"
+#include "CDriveBuilder.h"
 #include "CDriveInfo.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
 #include "CRegisterFunctions.h"
 #include "CRegisterMapLoader.h"
+#include "CRetiredTrees.h"
 #include "CServiceDriveSet.h"
 #include "CServiceStatus.h"
 #include "CommStatus.h"
 #include "CSimBusFixture.h"
+#include "CTargetDirector.h"
 #include "DriveTestSupport.h"
 
 using drivetest::TempFolder;
@@ -29,6 +36,30 @@ constexpr WORD kSmallModelDrive = 8;   // model 50
 constexpr WORD kNobody = 9;
 
 constexpr WORD kServiceDataValue = 0x00AA;
+
+// The first parameter of the drive's tree, as a window holds it.
+CParameter* FirstParameter(CTarget& drive) {
+    CParameterSet* root = nullptr;
+    if (!drive.GetParameterSet(root)) return nullptr;
+    for (const auto& group : static_cast<CParameterGroup*>(root)->Children())
+        if (auto* parent = dynamic_cast<CParameterGroup*>(group.get()); parent && !parent->Children().empty())
+            return dynamic_cast<CParameter*>(parent->Children().front().get());
+    return nullptr;
+}
+
+// Re-identification reads the definition files of the current folder.
+class InFolder {
+public:
+    explicit InFolder(const std::filesystem::path& folder) : m_previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(m_previous); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    std::filesystem::path m_previous;
+};
 } // namespace
 
 class DriveIdentification : public CSimBusFixture, public drivetest::TextsFixture {
@@ -343,4 +374,36 @@ TEST_F(DriveIdentification, ABusyOrFailingSerialReadIsNoSerialZero) {
         EXPECT_EQ(refusals, 0);
     }
     m_simulator.Stop();   // before the handler's counters go
+}
+
+// A re-identification rebuilds the tree of the living drive: a parameter of the
+// tree before, held as a window holds it, stays whole until the program takes
+// the replaced trees and frees them.
+TEST_F(DriveIdentification, AReidentifiedDrivesOldTreeStaysWholeUntilTheProgramFreesIt) {
+    Address(kACDrive);
+    CDriveBuilder builder(CString::FromUtf8(PVN_DRIVES_DIR));
+    CTargetDirector director(&builder);
+    director.Construct();
+    std::unique_ptr<CTarget> target(builder.GetTarget());
+    auto* drive = dynamic_cast<CDrive*>(target.get());
+    ASSERT_NE(nullptr, drive) << director.GetErrorMessage().ToUtf8();
+    CParameter* held = FirstParameter(*drive);
+    ASSERT_NE(nullptr, held);
+    const CString name = held->GetName();
+    ClearStore();
+
+    {
+        InFolder library(PVN_DRIVES_DIR);
+        ASSERT_TRUE(drive->ReidentifyDrive()) << Errors().size();
+    }
+    CParameter* current = FirstParameter(*drive);
+    ASSERT_NE(nullptr, current);
+    EXPECT_NE(held, current);
+    EXPECT_EQ(name, held->GetName());
+    EXPECT_TRUE(held->SetDWValue(held->GetDWValue(), false));
+
+    std::unique_ptr<CRetiredTrees> replaced = drive->TakeReplacedTrees();
+    ASSERT_NE(nullptr, replaced);
+    EXPECT_EQ(1u, replaced->Count());
+    EXPECT_EQ(name, held->GetName());
 }

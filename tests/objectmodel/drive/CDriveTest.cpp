@@ -1,6 +1,7 @@
 // The drive object without a bus: messages of missing parts, the four monitor
-// places, the parameter set from files, the type name, re-identification without
-// a record, and the loading of wizard plug-ins from the definition folder.
+// places, the parameter set from files, the trees it replaces, the type name,
+// re-identification without a record, and the loading of wizard plug-ins from
+// the definition folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +11,10 @@
 #include "CDriveInfo.h"
 #include "CDriveMonitor.h"
 #include "CDriveParameter.h"
+#include "CIOMappingTable.h"
+#include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CRetiredTrees.h"
 #include "CSAPDriveTexts.h"
 #include "DriveTestSupport.h"
 #include "MessageRecorder.h"
@@ -22,6 +26,16 @@ constexpr const char* kRegisterParameterFile = "MVR720-150_EUR_400V_Scalar_Indus
 
 std::unique_ptr<CDriveInfo> Record(const CString& folder, WORD type = 1, WORD model = 720) {
     return std::make_unique<CDriveInfo>(folder, type, model, CString());
+}
+
+// The first parameter of the drive's tree, as a window holds it.
+CParameter* FirstParameter(CTarget& drive) {
+    CParameterSet* root = nullptr;
+    if (!drive.GetParameterSet(root)) return nullptr;
+    for (const auto& group : static_cast<CParameterGroup*>(root)->Children())
+        if (auto* parent = dynamic_cast<CParameterGroup*>(group.get()); parent && !parent->Children().empty())
+            return dynamic_cast<CParameter*>(parent->Children().front().get());
+    return nullptr;
 }
 } // namespace
 
@@ -165,6 +179,75 @@ TEST_F(DriveTest, ParameterSetThatCannotBeReadIsAFailure) {
     EXPECT_FALSE(m_messages[0].IsEmpty());
     EXPECT_FALSE(drive.SaveParameterSet(folder.Path() + L"/no/such/folder/x.par"));
     EXPECT_EQ(m_messages.back(), CString(L"Couldn't save parameter set\nCDrive::SaveParameterSet(CString)"));
+    EXPECT_EQ(nullptr, drive.TakeReplacedTrees());   // a failed read replaced nothing
+}
+
+// A tree the drive replaces stays whole for whoever still points into it (a
+// window, a posted call, a worker) until the program takes the replaced trees
+// and frees them from its outermost event loop; the ones it never takes go
+// with the drive (the leak checker watches both).
+TEST_F(DriveTest, AReplacedTreeStaysWholeUntilTheProgramFreesIt) {
+    const CString file = CString::FromUtf8(std::string(PVN_DRIVES_DIR) + "/" + kRegisterParameterFile);
+    struct Case {
+        const char* name;
+        std::function<bool(CDrive&)> replace;
+        bool programTakes;
+    };
+    const Case cases[] = {
+        {"parameter file loaded", [](CDrive& d) { return d.LoadParameterSet(CString()); }, true},
+        {"restored set taken",
+         [&](CDrive& d) {
+             CString error;
+             return d.TakeParameterSet(CTarget::LoadRestoredParameterSet(file, error), CString());
+         },
+         true},
+        {"loaded, never taken", [](CDrive& d) { return d.LoadParameterSet(CString()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDrive replacing{Record(folder.Path())};
+        replacing.SetDriveParameter(HolderFor(kRegisterParameterFile));
+        CParameter* held = FirstParameter(replacing);
+        ASSERT_NE(nullptr, held);
+        const CString name = held->GetName();
+        ASSERT_TRUE(held->SetDWValue(held->GetDWValue(), false));
+
+        ASSERT_TRUE(c.replace(replacing));
+        CParameter* current = FirstParameter(replacing);
+        ASSERT_NE(nullptr, current);
+        EXPECT_NE(held, current);
+        EXPECT_EQ(name, current->GetName());
+        // The old tree is no longer the drive's, but whole.
+        EXPECT_EQ(name, held->GetName());
+        EXPECT_TRUE(held->SetDWValue(held->GetDWValue(), false));
+        EXPECT_EQ(CString(replacing.GetDriveParameterPath()), file);
+        if (!c.programTakes) continue;
+
+        std::unique_ptr<CRetiredTrees> replaced = replacing.TakeReplacedTrees();
+        ASSERT_NE(nullptr, replaced);
+        EXPECT_EQ(1u, replaced->Count());
+        EXPECT_EQ(nullptr, replacing.TakeReplacedTrees());   // handed out once
+        EXPECT_EQ(name, held->GetName());                    // whole until the program frees it
+    }
+    EXPECT_TRUE(m_messages.empty());
+}
+
+// A window lists the groups of the drive's I/O table: a table built again keeps
+// the one before whole alike.
+TEST_F(DriveTest, AReplacedIOTableStaysWholeUntilTheProgramFreesIt) {
+    auto table = [] {
+        auto root = std::make_unique<CParameterGroup>(nullptr);
+        root->AddChild(std::make_unique<CParameterGroup>(root.get(), L"Inputs", L"1", 0, 0, false));
+        return std::make_unique<CIOMappingTable>(std::move(root), nullptr);
+    };
+    drive.SetIOMappingTable(table());
+    CParameterSet* listed = drive.GetIOMappingTable()->GetIORoot()->Children().front().get();
+    drive.SetIOMappingTable(table());
+    EXPECT_NE(listed, drive.GetIOMappingTable()->GetIORoot()->Children().front().get());
+    EXPECT_EQ(CString(L"Inputs"), listed->GetName());
+    std::unique_ptr<CRetiredTrees> replaced = drive.TakeReplacedTrees();
+    ASSERT_NE(nullptr, replaced);
+    EXPECT_EQ(1u, replaced->Count());
 }
 
 TEST_F(DriveTest, ReidentifyingWithoutARecordFailsAndSaysSoOnce) {
