@@ -4,4 +4,6 @@ target_sources(pvnbo32 PRIVATE
   common/CHeldMessages.cpp
   common/CRepeatedMessageFilter.cpp
   common/CStringTokenizer.cpp
+  common/CTimerEvent.cpp
+  common/CTimerThread.cpp
 )

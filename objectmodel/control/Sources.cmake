@@ -1,6 +1,4 @@
 target_sources(pvnbo32 PRIVATE
-  control/CTimerEvent.cpp
-  control/CTimerThread.cpp
   control/CControlPanelSettings.cpp
   control/CControlPanel.cpp
   control/CControlPanelSmall.cpp

@@ -1,18 +1,12 @@
 #include "CTarget.h"
 
-#include "CDriveParameter.h"
 #include "CLibraryFrame.h"
-#include "CParameterSet.h"
+
+// LoadRestoredParameterSet and SaveRestoredParameterSet are defined beside the
+// parameter files they forward to (CDriveParameter.cpp): the abstract drive
+// depends on no parameter tree.
 
 void CTarget::SetResourceHandle(pvn::ResourceHandle handle) { CLibraryFrame::SetResourceHandle(handle); }
-
-std::unique_ptr<CParameterSet> CTarget::LoadRestoredParameterSet(CString file, CString& error) {
-    return CDriveParameter::LoadRestoredSet(std::move(file), error);
-}
-
-bool CTarget::SaveRestoredParameterSet(CParameterSet* set, CString file, CString& error) {
-    return CDriveParameter::SaveRestoredSet(set, std::move(file), error);
-}
 
 void CTarget::ReportMissing(const wchar_t* signature) {
     CLibraryFrame::ShowMessage(CString(L"Missing virtual method implementation CTarget::") + signature);

@@ -6,13 +6,10 @@ target_sources(pvnbo32 PRIVATE
   files/CTextFile.cpp
   files/CFileNameParser.cpp
   files/CDriveDefinitionFile.cpp
-  files/CParFile.cpp
 )
 target_sources(pvnbo32 PRIVATE files/CSAPBackupRestoreFileManager.cpp files/CBackupSettings.cpp)
 # MD5 and Blowfish of the backup file.
 target_link_libraries(pvnbo32 PRIVATE nettle)
-target_sources(pvnbo32 PRIVATE files/CLargeDriveBackupData.cpp)
-target_sources(pvnbo32 PRIVATE files/CDriveParameter.cpp)
 target_sources(pvnbo32 PRIVATE
   files/CDriveLanguageTexts.cpp
   files/CDriveTextFileReader.cpp

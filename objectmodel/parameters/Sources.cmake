@@ -9,3 +9,9 @@ target_sources(pvnbo32 PRIVATE
   parameters/CParameterStructureReader.cpp
 )
 target_sources(pvnbo32 PRIVATE parameters/CParCreator.cpp)
+# The parameter and backup files read into a tree, and the tree's holder.
+target_sources(pvnbo32 PRIVATE
+  parameters/CLargeDriveBackupData.cpp
+  parameters/CParFile.cpp
+  parameters/CDriveParameter.cpp
+)

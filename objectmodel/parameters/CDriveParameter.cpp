@@ -3,6 +3,7 @@
 #include "CParFile.h"
 #include "CParameterGroup.h"
 #include "CParameterStructureReader.h"
+#include "CTarget.h"
 
 namespace {
 constexpr const wchar_t* kBackupExtension = L".pvb";
@@ -151,4 +152,14 @@ bool CDriveParameter::SaveRestoredSet(CParameterSet* set, CString path, CString&
     else file.WriteFile(root, true);
     error = file.GetErrorMessage();
     return error.IsEmpty();
+}
+
+// The abstract drive's two static file helpers: CTarget.h declares them for its
+// callers, and they live here so that the drive's interface needs no tree.
+std::unique_ptr<CParameterSet> CTarget::LoadRestoredParameterSet(CString file, CString& error) {
+    return CDriveParameter::LoadRestoredSet(std::move(file), error);
+}
+
+bool CTarget::SaveRestoredParameterSet(CParameterSet* set, CString file, CString& error) {
+    return CDriveParameter::SaveRestoredSet(set, std::move(file), error);
 }
