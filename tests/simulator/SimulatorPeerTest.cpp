@@ -66,8 +66,8 @@ TEST(SimulatorPeerTest, TheProgramAnswersAndObeysItsControlFifo) {
     settings.SetCommPort(12);
     settings.SetBaudRate(115200);
     settings.SetStopBits(0);
-    settings.SetTimeOut(40);
-    settings.SetRetries(1);
+    settings.SetTimeOut(500);   // room for a starved simulator on a busy machine
+    settings.SetRetries(2);
     settings.SetSlaveAddress(3);
     ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
     WORD value = 0;

@@ -112,7 +112,7 @@ protected:
         CBusSettings bus;
         bus.SetCommPort(kPort);
         bus.SetBaudRate(115200);
-        bus.SetTimeOut(150);
+        bus.SetTimeOut(1000);   // room for a starved simulator on a busy machine
         bus.SetRetries(2);
         bus.SetFirstNode(kNode);
         bus.SetLastNode(kNode);

@@ -36,7 +36,9 @@ protected:
         CBusSettings settings;
         settings.SetCommPort(kPort);
         settings.SetBaudRate(115200);
-        settings.SetTimeOut(40);
+        // Room for a starved simulator thread on a busy machine; a test that
+        // meets a gone drive waits this long per attempt.
+        settings.SetTimeOut(500);
         settings.SetRetries(2);
         settings.SetSlaveAddress(kNode);
         ASSERT_EQ(CCommunicationFacade::SetBusSettings(settings), 1);

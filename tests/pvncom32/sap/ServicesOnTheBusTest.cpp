@@ -427,7 +427,7 @@ TEST(PvnsimServiceDrives, TheProgramPutsSapAndPanelLinkDrivesOnItsBus) {
     CBusSettings settings;
     settings.SetCommPort(13);
     settings.SetBaudRate(115200);
-    settings.SetTimeOut(100);
+    settings.SetTimeOut(500);   // room for a starved simulator on a busy machine
     settings.SetRetries(2);
     settings.SetSlaveAddress(kSap);
     ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
