@@ -215,6 +215,13 @@ bool CBrowserListView::LoadParameterTree() {
     return true;
 }
 
+void CBrowserListView::OnUpdate(CView*, long hint) {
+    if (hint != CDriveDoc::kOnlineChangedHint) return;
+    CDriveDoc* document = GetDriveDoc();
+    CParameterSet* root = document ? document->GetParameterSet() : nullptr;
+    if (root) SetCaption(root->GetName(), document->IsConnectionBlocked() != 0, document->IsOnline());
+}
+
 void CBrowserListView::SetCaption(const CString& name, bool offlineOnly, bool online) {
     CString caption = AppTexts::Load(kCaptionText) + name;
     // An offline document's browser says so, beside the online one of the same set.

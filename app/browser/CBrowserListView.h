@@ -60,6 +60,8 @@ public:
     QWidget* GetWidget() override { return this; }
     void OnMainFrameClosing() override { DeleteRefreshThread(); }
     void OnDestroyView() override;
+    // The document went online or offline: the caption follows.
+    void OnUpdate(CView* sender, long hint) override;
     CDriveDoc* GetDriveDoc() const;
     CAppSettings* GetSettings() const { return m_settings; }
     // The document's drive goes: nothing of its tree is touched any more.

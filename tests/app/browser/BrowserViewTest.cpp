@@ -107,7 +107,9 @@ TEST_F(BrowserView, ItsCaptionNamesTheSetAndSaysOfflineOrOfflineOnly) {
     SetOnline(true);
     m_view->LoadParameterTree();
     EXPECT_EQ(QStringLiteral("Parameter Browser - MVR612"), m_view->windowTitle());
+    // Going offline does not reload the tree: the caption follows all the same.
     SetOnline(false);
+    EXPECT_EQ(QStringLiteral("Parameter Browser - MVR612 - Offline"), m_view->windowTitle());
     m_view->LoadParameterTree();
     EXPECT_EQ(QStringLiteral("Parameter Browser - MVR612 - Offline"), m_view->windowTitle());
     ASSERT_NE(nullptr, m_view->GetRefreshThread());
