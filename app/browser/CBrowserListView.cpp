@@ -196,7 +196,7 @@ bool CBrowserListView::LoadParameterTree() {
     if (!blocked) m_timer = std::make_unique<CBrowserTimer>(RefreshInterval(m_settings->GetBrowserRefreshRate()), this);
     CParameterSet* root = document->GetParameterSet();
     if (!root) return false;
-    SetCaption(root->GetName(), blocked);
+    SetCaption(root->GetName(), blocked, document->IsOnline());
     UpdateDriveControls(root->GetName());
     DeleteEditor();
     ForgetShownRows(root == m_loadedRoot);
@@ -215,9 +215,18 @@ bool CBrowserListView::LoadParameterTree() {
     return true;
 }
 
-void CBrowserListView::SetCaption(const CString& name, bool offlineOnly) {
+void CBrowserListView::OnUpdate(CView*, long hint) {
+    if (hint != CDriveDoc::kOnlineChangedHint) return;
+    CDriveDoc* document = GetDriveDoc();
+    CParameterSet* root = document ? document->GetParameterSet() : nullptr;
+    if (root) SetCaption(root->GetName(), document->IsConnectionBlocked() != 0, document->IsOnline());
+}
+
+void CBrowserListView::SetCaption(const CString& name, bool offlineOnly, bool online) {
     CString caption = AppTexts::Load(kCaptionText) + name;
+    // An offline document's browser says so, beside the online one of the same set.
     if (offlineOnly) caption += AppTexts::Load(kOfflineOnlyText);
+    else if (!online) caption += AppTexts::Load(kOfflineText);
     if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetFrameWidget())
         frame->GetFrameWidget()->setWindowTitle(ToQString(caption));
     setWindowTitle(ToQString(caption));

@@ -51,6 +51,7 @@ public:
     static constexpr unsigned WM_APP_BROWSER_REFRESH = 0x8000 + 7;
     static constexpr UINT kCaptionText = 170;        // "Parameter Browser - "
     static constexpr UINT kOfflineOnlyText = 12000;  // " - Offline only"
+    static constexpr UINT kOfflineText = 12021;      // " - Offline"
     static constexpr UINT kColumnHeadings = 151;     // 151 to 155
 
     // The settings are the application's unless given.
@@ -61,6 +62,8 @@ public:
     QWidget* GetWidget() override { return this; }
     void OnMainFrameClosing() override { DeleteRefreshThread(); }
     void OnDestroyView() override;
+    // The document went online or offline: the caption follows.
+    void OnUpdate(CView* sender, long hint) override;
     // IBrowserRowsView
     QTreeView* List() override { return this; }
     CDriveDoc* GetDriveDoc() const override;
@@ -161,7 +164,7 @@ private:
 
     void SetUpColumns();
     void MapCommands();
-    void SetCaption(const CString& name, bool offlineOnly);
+    void SetCaption(const CString& name, bool offlineOnly, bool online);
     void ApplyDriveFont();
     void SyncRefreshState();
     void ForgetShownRows(bool releaseMarks);

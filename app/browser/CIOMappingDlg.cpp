@@ -3,6 +3,9 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -100,6 +103,7 @@ void CIOMappingDlg::SetUpList() {
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setIconSize(QSize(17, 16));
     m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { ToggleSelectedGroup(); });
 }
 
@@ -253,7 +257,36 @@ bool CIOMappingDlg::IsToggleKey(int key) const {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Right || key == Qt::Key_Left;
 }
 
+bool CIOMappingDlg::IsOnGroupImage(QTreeWidgetItem* row, const QPoint& point) const {
+    if (!row || !GroupOf(row)) return false;
+    QStyleOptionViewItem option;
+    option.initFrom(m_list);
+    option.rect = m_list->visualItemRect(row);
+    option.rect.setWidth(m_list->columnWidth(0));
+    option.features = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
+    option.icon = row->icon(0);
+    option.decorationSize = m_list->iconSize();
+    option.decorationPosition = QStyleOptionViewItem::Left;
+    option.text = row->text(0);
+    const QRect image = m_list->style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, m_list);
+    return image.adjusted(-2, -2, 2, 2).contains(point);
+}
+
 bool CIOMappingDlg::eventFilter(QObject* watched, QEvent* event) {
+    // One click on a group's "+" or "-" image opens or closes it, as on the key;
+    // the second click of a double click there is that click's, not another toggle.
+    if (watched == m_list->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        QTreeWidgetItem* row = m_list->itemAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && IsOnGroupImage(row, mouse->position().toPoint())) {
+            if (event->type() == QEvent::MouseButtonPress) {
+                m_list->setCurrentItem(row);
+                ToggleSelectedGroup();
+            }
+            return true;
+        }
+    }
     // The key also gets the list's own handling afterwards.
     if (watched == m_list && event->type() == QEvent::KeyPress && IsToggleKey(static_cast<QKeyEvent*>(event)->key())) {
         ToggleSelectedGroup();

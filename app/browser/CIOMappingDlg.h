@@ -57,6 +57,8 @@ private:
     void SetImage(QTreeWidgetItem* row, int image);
     CParameterGroup* GroupOf(QTreeWidgetItem* row) const;
     bool IsToggleKey(int key) const;
+    // True when the point of the list's viewport lies on the row's "+"/"-" image.
+    bool IsOnGroupImage(QTreeWidgetItem* row, const QPoint& point) const;
     void UploadItem(CParameterGroup& item);
     bool ReadItem(CParameterGroup& item);
 

@@ -399,7 +399,8 @@ bool CBackupDlg::RestoreFromFile(const CString& path, bool& aborted) {
     const WORD status = CCommunicationFacade::SAPGetMassStorageDeviceObject()->WriteFileData(
         0, image->storage, image->fileNumber, fileType, data, this);
     if (status == 0) {
-        SetPos(static_cast<int>(m_upper * 0.99));
+        // A restore that is done shows a full bar beside its result.
+        SetPos(m_upper);
         SetStatus(AppTexts::Load(kDownloadDone));
         WaitShowingResult(m_restoredPauseMs);
         m_cancel->setFocus();

@@ -370,6 +370,7 @@ void CDriveDoc::SetOnline(bool online) {
         const int cut = title.Find(CString(L" - ") + AppTexts::Load(kUsingCom));
         if (cut >= 0) CDocument::SetTitle(title.Left(cut));
     }
+    UpdateAllViews(nullptr, kOnlineChangedHint);
 }
 
 // Refresh

@@ -100,8 +100,10 @@ public:
     void SetSubsetGroup(std::unique_ptr<CCollectingGroup> group);
     bool IsOnline() const { return m_online; }
     // The online/offline switch of the document's state: the status panel,
-    // the listeners, the status bar and the other documents follow.
+    // the listeners, the status bar and the other documents follow; the views
+    // hear of it through OnUpdate with kOnlineChangedHint.
     void SetOnline(bool online);
+    static constexpr long kOnlineChangedHint = 1;
     // 1 AC, 2 DC, 0 other; callers call it only with a drive attached.
     int GetDriveType() const;
     int IsConnectionBlocked() const { return m_connectionBlocked; }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "AppTexts.h"
+#include "WindowPlacement.h"
 
 namespace {
 constexpr UINT kCaption = 14086, kFirstSubsetText = 14087, kOK = 10101, kCancel = 10102;
@@ -28,6 +29,8 @@ CRestoreOptionsDlg::CRestoreOptionsDlg(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::rejected, this, &CRestoreOptionsDlg::reject);
     layout->addSpacing(6);
     layout->addWidget(buttons);
+    // The title is longer than the choices in both languages.
+    WindowPlacement::FitTitle(*this);
 }
 
 void CRestoreOptionsDlg::EnableSubset(const BYTE& subset) {

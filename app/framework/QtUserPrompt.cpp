@@ -1,7 +1,6 @@
 #include "QtUserPrompt.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -9,6 +8,7 @@
 #include <QStringList>
 
 #include "AppTexts.h"
+#include "CFileDialog.h"
 #include "QtText.h"
 #include "UiThread.h"
 
@@ -116,7 +116,7 @@ QString QtUserPrompt::ToQtFilter(const CString& filter) {
 
 std::optional<CString> QtUserPrompt::ChooseFile(const FileChoice& choice) {
     PVN_CHECK_UI_THREAD();
-    QFileDialog dialog(Parent(), ToQString(choice.title), QString(), ToQtFilter(choice.filter));
+    CFileDialog dialog(Parent(), ToQString(choice.title), QString(), ToQtFilter(choice.filter));
     dialog.setAcceptMode(choice.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(choice.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!choice.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);

@@ -3,6 +3,7 @@ target_sources(pvnapp PRIVATE
   framework/CCmdTarget.cpp
   framework/CDeferredRelease.cpp
   framework/CDocument.cpp
+  framework/CFileDialog.cpp
   framework/CFrameWnd.cpp
   framework/CMDIChildWnd.cpp
   framework/CMDIFrameWnd.cpp

@@ -57,9 +57,29 @@ void CMonitorPrintJob::PrintContent() {
         const int paperHeight = std::max(kSmallestChart, static_cast<int>(target.Height() * pixelsPerDot));
         m_printed = m_controller.CreatePrintChart(kDetail, paperWidth, paperHeight + kScrollBarStrip);
         m_printedRect = target;
-        canvas->DrawImage(target, CTrendChartPainter::Render(m_printed, kDetail));
+        std::vector<TrendChartLabel> texts;
+        canvas->DrawImage(target, CTrendChartPainter::RenderForPaper(m_printed, kDetail, texts));
+        PrintChartTexts(texts, target);
     }
     canvas->EndPage();
+}
+
+// The chart's figures and signal names as text where the chart put them, so
+// that they can be searched and copied from the printed file.
+void CMonitorPrintJob::PrintChartTexts(const std::vector<TrendChartLabel>& texts, const GRect& target) {
+    IPrintCanvas& canvas = *m_pDC;
+    const double across = static_cast<double>(target.Width()) / std::max(1, m_printed.width);
+    const double down = static_cast<double>(target.Height()) / std::max(1, m_printed.height);
+    for (const TrendChartLabel& label : texts) {
+        const double points = label.font.pointSizeF() > 0 ? label.font.pointSizeF() : kTextPointTenths / 10.0;
+        const GPrintFont font = GPrintFont::CreatePointFont(static_cast<int>(points * 10 + 0.5), L"Arial");
+        const GFontSelection selection(&canvas, &font);
+        const std::wstring text = label.text.toStdWString();
+        const int left = target.left + static_cast<int>(label.baseline.x() * across + 0.5);
+        const int top = target.top + static_cast<int>(label.top * down + 0.5);
+        const GRect rect{left, top, left + canvas.TextExtent(text).width() + 2, top + canvas.TextHeight()};
+        canvas.DrawText(text, rect, printformat::DT_LEFT | printformat::DT_SINGLELINE);
+    }
 }
 
 // Each text sits where the page's corners and middle put it; a text's width for

@@ -2,7 +2,11 @@
 // Prints the monitor's chart on one page: the date and time, the title and the
 // page number at the top, the product and the maker at the bottom, and the
 // chart as the screen shows its time window, over the full y range with the
-// lines of signals 2 to 4 dashed, drawn as an image laid out for the paper.
+// lines of signals 2 to 4 dashed, drawn as an image laid out for the paper
+// with its figures and signal names printed over it as text.
+#include <vector>
+
+#include "CTrendChartTexts.h"
 #include "GPrintJob.h"
 #include "TrendChartPicture.h"
 
@@ -30,6 +34,7 @@ protected:
 
 private:
     void PrintHeaderFooter(const MonitorPrintTexts& texts, const GRect& page);
+    void PrintChartTexts(const std::vector<TrendChartLabel>& texts, const GRect& target);
 
     CMonitorController& m_controller;
     TrendChartPicture m_printed;

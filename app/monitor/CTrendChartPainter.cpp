@@ -118,6 +118,20 @@ void CTrendChartPainter::Show(QCustomPlot& plot, const TrendChartPicture& pictur
     PlaceLegend(plot, picture);
 }
 
+namespace {
+
+QImage DrawImage(QCustomPlot& plot, int width, int height, int scale) {
+    QImage image(width * scale, height * scale, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QCPPainter painter(&image);
+    painter.scale(scale, scale);
+    plot.toPainter(&painter, width, height);
+    painter.end();
+    return image;
+}
+
+} // namespace
+
 QImage CTrendChartPainter::Render(const TrendChartPicture& picture, int scale) {
     scale = std::max(1, scale);
     const int width = std::max(1, picture.width);
@@ -126,11 +140,31 @@ QImage CTrendChartPainter::Render(const TrendChartPicture& picture, int scale) {
     plot.resize(width, height);
     Prepare(plot);
     Show(plot, picture);
-    QImage image(width * scale, height * scale, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QCPPainter painter(&image);
-    painter.scale(scale, scale);
-    plot.toPainter(&painter, width, height);
-    painter.end();
-    return image;
+    return DrawImage(plot, width, height, scale);
+}
+
+QImage CTrendChartPainter::RenderForPaper(const TrendChartPicture& picture, int scale,
+                                          std::vector<TrendChartLabel>& texts) {
+    scale = std::max(1, scale);
+    const int width = std::max(1, picture.width);
+    const int height = std::max(1, picture.height);
+    QCustomPlot plot;
+    plot.resize(width, height);
+    Prepare(plot);
+    Show(plot, picture);
+    // Drawn once to catch the texts where they fall, then into the image without them.
+    {
+        CTrendChartTexts caught(width, height);
+        QCPPainter painter(&caught);
+        plot.toPainter(&painter, width, height);
+        painter.end();
+        texts.clear();
+        for (const TrendChartLabel& label : caught.Labels())
+            if (label.colour != QColor(Qt::red)) texts.push_back(label);
+    }
+    const QColor none(Qt::transparent);
+    for (QCPAxis* axis : {plot.xAxis, plot.yAxis}) axis->setTickLabelColor(none);
+    for (int item = 0; item < plot.legend->itemCount(); ++item)
+        if (QCPAbstractLegendItem* entry = plot.legend->item(item)) entry->setTextColor(none);
+    return DrawImage(plot, width, height, scale);
 }

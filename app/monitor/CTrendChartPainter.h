@@ -4,6 +4,9 @@
 // optional circle marks, the legend under the plot and the red texts at the
 // window's edges. The monitor view's chart and the printed chart both use it.
 #include <QImage>
+#include <vector>
+
+#include "CTrendChartTexts.h"
 
 class QCustomPlot;
 struct TrendChartPicture;
@@ -17,4 +20,9 @@ public:
     static void Show(QCustomPlot& plot, const TrendChartPicture& picture);
     // The picture drawn into an image `scale` times its size (for paper).
     static QImage Render(const TrendChartPicture& picture, int scale);
+    // For paper: the picture drawn as Render draws it but for its black texts
+    // (the axes' figures and the signals' names), which come back in `texts`,
+    // placed in the picture's pixels, for the printer to draw as text. The red
+    // texts under the plot stay in the image.
+    static QImage RenderForPaper(const TrendChartPicture& picture, int scale, std::vector<TrendChartLabel>& texts);
 };

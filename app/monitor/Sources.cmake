@@ -10,6 +10,7 @@ target_sources(pvnapp PRIVATE
   monitor/CSubsetSignalChooser.cpp
   monitor/CMonitorSettingsLogic.cpp
   monitor/CTrendChartPainter.cpp
+  monitor/CTrendChartTexts.cpp
   monitor/CTrendTimeTicker.cpp
   monitor/CMonitorSampleListModel.cpp
   monitor/CMonitorSampleListView.cpp

@@ -1,12 +1,14 @@
 #include "QtPrintPrompt.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QThread>
+
+#include "CFileDialog.h"
 
 namespace {
 QString ToQt(const CString& text) { return QString::fromStdWString(text.str()); }
@@ -60,8 +62,12 @@ void QtPrintPrompt::Tell(const CString& text, UINT icon) {
 std::optional<CString> QtPrintPrompt::ChooseFile(bool save, const CString& caption, const CString& filter,
                                                  const CString& name) {
     AssertUiThread();
-    const QString path = save ? QFileDialog::getSaveFileName(m_parent, ToQt(caption), ToQt(name), ToQt(filter))
-                              : QFileDialog::getOpenFileName(m_parent, ToQt(caption), ToQt(name), ToQt(filter));
+    CFileDialog dialog(m_parent, ToQt(caption), ToQt(name), ToQt(filter));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!name.IsEmpty() && !QFileInfo(ToQt(name)).isDir()) dialog.selectFile(ToQt(name));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString path = dialog.selectedFiles().first();
     if (path.isEmpty()) return std::nullopt;
     return CString(path.toStdWString());
 }

@@ -1,33 +1,47 @@
 #pragma once
 // The "Please wait..." box: one line of text and the wait cursor for as long as
 // the object lives, shown while the UI thread itself does a long piece of work.
-// It runs no event loop of its own.
+// It runs no event loop of its own once shown.
 #include <QDialog>
 
 #include "CString.h"
 #include "CWaitCursor.h"
 #include "WinTypes.h"
 
+class QEventLoop;
 class QLabel;
 
 class CPleaseWaitDlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kMaxText = 150;
+    // How long Show waits at most for the window system to put the box on the screen.
+    static constexpr int kPaintWaitMs = 1000;
 
     // The parent is not used for the box.
     explicit CPleaseWaitDlg(QWidget* parent = nullptr);
 
-    // Shows the box centred on the main window with the text.
+    // Shows the box centred on the main window with the text, and returns once
+    // the text is painted (or the window system has not shown the box within
+    // kPaintWaitMs): the caller then keeps the UI thread busy.
     void Show(const CString& text);
     void ShowResourceText(UINT id);
-    // At most 150 characters are kept.
+    // At most 150 characters are kept; a box on show paints the new text at once.
     void SetText(const CString& text);
     void Close();
     const CString& GetText() const { return m_text; }
+    // True once the text shown last has been painted.
+    bool IsTextPainted() const { return m_textPainted; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void WaitUntilPainted();
+
     const CWaitCursor m_waitCursor;
     QLabel* m_label;
     CString m_text;
+    bool m_textPainted = false;
+    QEventLoop* m_paintWait = nullptr;
 };

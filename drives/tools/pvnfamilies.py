@@ -790,7 +790,7 @@ DC_TABLE = [
     (209, W, 1, 0, 1, "FIELD HEAT SEL", "", 0, lists.OFF_ON),
     (210, W, 1, 1, 254, "FIELDBUS ADDRESS", "", 1, None),
     (211, W, 1, 0, 3, "COMM PROTOCOL", "", 1,
-     ["NONE", "MODBUS", "PROFIBUS", "CANOPEN"]),
+     ["NONE", "MODBUS", "FIELDBUS A", "FIELDBUS B"]),
     (212, W, 1, 0, 2, "PARITY", "", 0, ["NONE", "EVEN", "ODD"]),
     (213, W, 1, 0, 1200, "BAUD RATE", "100 bd", 96, None),
     (301, A, 1, -32767, 32767, "ARM CUR ACT", "A", 0, None),

@@ -29,6 +29,7 @@
 #ifndef PVN_TEST_PRINTS_CSTRING
 #define PVN_TEST_PRINTS_CSTRING
 inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 #endif
 
 namespace browsertest {

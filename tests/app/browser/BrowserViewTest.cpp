@@ -101,8 +101,17 @@ protected:
 
 } // namespace
 
-TEST_F(BrowserView, ItsCaptionNamesTheSetAndADocumentWithoutTheConnectionIsOfflineOnly) {
+TEST_F(BrowserView, ItsCaptionNamesTheSetAndSaysOfflineOrOfflineOnly) {
+    // An offline document's browser and the online one of the same set differ.
+    EXPECT_EQ(QStringLiteral("Parameter Browser - MVR612 - Offline"), m_view->windowTitle());
+    SetOnline(true);
+    m_view->LoadParameterTree();
     EXPECT_EQ(QStringLiteral("Parameter Browser - MVR612"), m_view->windowTitle());
+    // Going offline does not reload the tree: the caption follows all the same.
+    SetOnline(false);
+    EXPECT_EQ(QStringLiteral("Parameter Browser - MVR612 - Offline"), m_view->windowTitle());
+    m_view->LoadParameterTree();
+    EXPECT_EQ(QStringLiteral("Parameter Browser - MVR612 - Offline"), m_view->windowTitle());
     ASSERT_NE(nullptr, m_view->GetRefreshThread());
     EXPECT_TRUE(m_view->GetRefreshThread()->IsRunning());
     EXPECT_EQ(CString(L"MVR612"), m_document.GetTitle());
@@ -112,6 +121,17 @@ TEST_F(BrowserView, ItsCaptionNamesTheSetAndADocumentWithoutTheConnectionIsOffli
     EXPECT_EQ(QStringLiteral("Parameter Browser - MVR612 - Offline only"), m_view->windowTitle());
     EXPECT_EQ(nullptr, m_view->GetRefreshThread());
     EXPECT_EQ(3, Model().RowCount());
+
+    // The same in German.
+    const guitest::ScopedTexts german(guitest::German());
+    m_view->LoadParameterTree();
+    EXPECT_EQ(QStringLiteral("Parameter-Browser - MVR612 - Nur offline"), m_view->windowTitle());
+    m_document.SetConnectionBlocked(0);
+    m_view->LoadParameterTree();
+    EXPECT_EQ(QStringLiteral("Parameter-Browser - MVR612 - Offline"), m_view->windowTitle());
+    SetOnline(true);
+    m_view->LoadParameterTree();
+    EXPECT_EQ(QStringLiteral("Parameter-Browser - MVR612"), m_view->windowTitle());
 }
 
 TEST_F(BrowserView, KeysOpenCloseAndWalkTheGroups) {

@@ -64,6 +64,51 @@ TEST_F(IOMapping, TheGroupsOpenIntoTheirItemsWithTheParametersInUse) {
     EXPECT_EQ(dialog->RowImage(3), CIOMappingDlg::kClosedGroup);
 }
 
+// One click on a group's "+" image opens the group and one on its "-" closes it,
+// whichever row was current; a click on the name only selects, a double click on
+// it toggles, and a double click on the image counts once.
+TEST_F(IOMapping, OneClickOnAGroupsImageOpensOrClosesIt) {
+    CIOMappingDlg* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->RowCount(), 4);
+    QTreeWidget* list = dialog->List();
+    list->setCurrentItem(list->topLevelItem(0));
+    const auto imageOf = [list](int row) {
+        const QRect rect = list->visualItemRect(list->topLevelItem(row));
+        return QPoint(rect.left() + 4 + list->iconSize().width() / 2, rect.center().y());
+    };
+    const auto nameOf = [list](int row) {
+        const QRect rect = list->visualItemRect(list->topLevelItem(row));
+        return QPoint(rect.left() + list->iconSize().width() + 30, rect.center().y());
+    };
+    for (int group : {3, 0}) {
+        SCOPED_TRACE(testing::Message() << "group row " << group);
+        const int closed = dialog->RowCount();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, imageOf(group));
+        EXPECT_GT(dialog->RowCount(), closed) << "one click did not open the group";
+        EXPECT_EQ(dialog->RowImage(group), CIOMappingDlg::kOpenGroup);
+        EXPECT_EQ(list->currentItem(), list->topLevelItem(group));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, imageOf(group));
+        EXPECT_EQ(dialog->RowCount(), closed) << "one click did not close the group";
+        EXPECT_EQ(dialog->RowImage(group), CIOMappingDlg::kClosedGroup);
+    }
+    // A double click as the window system sends it: press, release, the double click, release.
+    const auto doubleClick = [list](QPoint at) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, nameOf(3));
+    EXPECT_EQ(dialog->RowCount(), 4) << "a click on the name opened the group";
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(3));
+    doubleClick(nameOf(3));
+    EXPECT_EQ(dialog->RowCount(), 7);
+    doubleClick(nameOf(3));
+    EXPECT_EQ(dialog->RowCount(), 4);
+    doubleClick(imageOf(3));
+    EXPECT_EQ(dialog->RowCount(), 7) << "the double click on the image counted twice";
+}
+
 TEST_F(IOMapping, EachItemListsEveryParameterItFeedsOrNotSelected) {
     CIOMappingDlg* dialog = Open();
     ASSERT_NE(dialog, nullptr);

@@ -178,10 +178,13 @@ TEST_F(BackupOnSimulator, APartOfTheFileGoesBackIntoTheDriveAndAnAbortedRestoreL
     // The result stays on show for a while, and the window keeps answering meanwhile.
     dialog->SetRestoredPause(200);
     int ticks = 0;
+    QString percentWhenDone;
     QTimer alive;
     alive.setInterval(10);
     QObject::connect(&alive, &QTimer::timeout, [&] {
-        if (dialog->StatusText() == Q(14083)) ++ticks;
+        if (dialog->StatusText() != Q(14083)) return;
+        ++ticks;
+        percentWhenDone = dialog->PercentText();
     });
     alive.start();
     dialog->FileNameEdit()->setText(QString::fromStdString(path));
@@ -190,6 +193,7 @@ TEST_F(BackupOnSimulator, APartOfTheFileGoesBackIntoTheDriveAndAnAbortedRestoreL
     EXPECT_EQ(Sap().StoredFile(kUserSet1Key), userSet1) << "user parameter set 1 written as file type 5";
     EXPECT_EQ(Sap().StoredFile(kImageKey), m_image) << "the rest of the storage untouched";
     EXPECT_GT(ticks, 0) << "the window did not freeze during the pause";
+    EXPECT_EQ(percentWhenDone, "100%") << "a restore that is done shows a full bar";
     EXPECT_EQ(dialog->result(), QDialog::Rejected) << "the dialog closed after the restore";
 }
 

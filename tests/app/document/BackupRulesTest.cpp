@@ -8,6 +8,7 @@
 #include "GuiTestSupport.h"
 #include "ParameterSetIdentity.h"
 
+#include <QFontMetrics>
 #include <QRadioButton>
 
 using namespace BackupRules;
@@ -86,6 +87,27 @@ TEST(RestoreOptions, TheFirstSubsetPresentIsChosen) {
     CRestoreOptionsDlg none;
     none.OnInitDialog();
     EXPECT_EQ(none.GetChoice(), CRestoreOptionsDlg::kNone);
+}
+
+// A window manager cuts a title its bar cannot hold ("Resto... ptions"): the
+// dialog is as wide as its title in a bold face, an icon and three buttons.
+TEST(RestoreOptions, TheDialogIsWideEnoughForItsTitleInBothLanguages) {
+    for (const bool german : {false, true}) {
+        SCOPED_TRACE(german ? "German" : "English");
+        const guitest::ScopedTexts texts(german ? guitest::German() : guitest::English());
+        CRestoreOptionsDlg options;
+        options.EnableSubset(0);
+        options.OnInitDialog();
+        options.show();
+        guitest::ProcessEvents();
+        QFont bold = options.font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        const int buttons = 3 * metrics.height();
+        EXPECT_GE(options.width(), metrics.horizontalAdvance(options.windowTitle()) + buttons)
+            << options.windowTitle().toStdString();
+        guitest::SaveSnapshot(&options, german ? "restore_options_german" : "restore_options_english");
+    }
 }
 
 TEST(ParameterSetIdentity, TheFamilyAndTheVersionsDecideWhetherAFileFits) {

@@ -19,6 +19,9 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "AppTexts.h"
 #include "CCommunicationFacade.h"
@@ -291,6 +294,7 @@ TEST_F(MonitorOnSimulator, FourSignalsAreSampledChartedListedSavedReopenedAndPri
     // Printed to PDF: the header, the footer and the four lines in the plot.
     printtest::TempFolder out;
     m_printPrompt.outputFile = out.File("monitor.pdf");
+    if (const char* keep = std::getenv("PVN2_GUI_SNAPSHOT_DIR")) m_printPrompt.outputFile = std::string(keep) + "/monitor.pdf";
     CMonitorPrintJob job(*view->Controller());
     EXPECT_EQ(job.Print(), GPrintJob::kPrinted);
     const std::string text = printtest::PdfText(m_printPrompt.outputFile);
@@ -298,6 +302,20 @@ TEST_F(MonitorOnSimulator, FourSignalsAreSampledChartedListedSavedReopenedAndPri
     EXPECT_NE(text.find("Page: 1"), std::string::npos) << text;
     EXPECT_NE(text.find("Parvane Version 2.95"), std::string::npos) << text;
     EXPECT_NE(text.find("Parvane Drive Systems"), std::string::npos) << text;
+    // The chart's signal names and axis figures are text, not pixels of its image.
+    const auto words = [](const std::string& line) {   // pdftotext gives one blank for a run of them
+        return std::regex_replace(line, std::regex(" +"), " ");
+    };
+    for (const TrendChartSeries& series : job.PrintedChart().series)
+        EXPECT_NE(words(text).find(words(series.label.ToUtf8())), std::string::npos)
+            << series.label.ToUtf8() << "\n" << text;
+    std::set<std::string> figures;
+    {
+        std::istringstream words(text);
+        for (std::string word; words >> word;)
+            if (std::regex_match(word, std::regex(R"(-?[0-9]+([.,][0-9]+)?)"))) figures.insert(word);
+    }
+    EXPECT_GE(figures.size(), 6u) << "the axes' figures are missing from the text:\n" << text;
     ASSERT_EQ(printtest::RunProgram({"pdfimages", "-png", m_printPrompt.outputFile, out.File("chart")}).exitCode, 0);
     QImage chart(QString::fromStdString(out.File("chart-000.png")));
     ASSERT_FALSE(chart.isNull());

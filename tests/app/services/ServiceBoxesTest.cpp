@@ -1,5 +1,6 @@
 // The warnings report, the progress box and the wait box.
 #include <QApplication>
+#include <QWindow>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -107,6 +108,31 @@ TEST_F(ShellDialogs, TheWaitBoxCutsItsTextAndHoldsTheWaitCursorWhileItLives) {
         EXPECT_FALSE(wait.isVisible());
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The caller of Show keeps the UI thread busy at once: the text must be on the
+// screen by then, also where the window system asks for the paint only after it
+// has mapped the window (X11), and a new text between two steps the same.
+TEST_F(ShellDialogs, TheWaitBoxHasPaintedItsTextWhenShowReturns) {
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    CPleaseWaitDlg wait;
+    QLabel* label = wait.findChild<QLabel*>("WaitText");
+    ASSERT_NE(label, nullptr);
+    label->installEventFilter(&counter);
+    wait.Show(L"Refreshing the parameter structure");
+    EXPECT_GT(counter.paints, 0) << "the box returned before its text was painted";
+    ASSERT_NE(wait.windowHandle(), nullptr);
+    EXPECT_TRUE(wait.windowHandle()->isExposed());
+    const int before = counter.paints;
+    wait.SetText(L"Reading the values");
+    EXPECT_GT(counter.paints, before) << "a new text waited for the work to end";
+    guitest::SaveSnapshot(&wait, "please_wait_painted");
 }
 
 } // namespace
