@@ -49,6 +49,7 @@
 #include "CView.h"
 #include "CWaitCursor.h"
 #include "CWizardLaunch.h"
+#include "ChangedValueDownload.h"
 #include "CWarningsReportedDlg.h"
 #include "CommandIds.h"
 #include "DocumentTexts.h"
@@ -764,13 +765,16 @@ void CDriveDoc::UpdateControlPanelForDrive() {
 
 void CDriveDoc::DownloadChangedValues() {
     CParameterSet* root = GetParameterSet();
-    if (!root || !root->IsModified()) return;
+    if (!root) return;
+    changedvalues::Outcome outcome;
     {
         const CWaitCursor wait;
-        if (!root->DoDownload(true))
-            if (IMainFrame* frame = Frame()) frame->ShowReportedErrors();
+        outcome = changedvalues::Download(*root);
     }
-    root->SetModified(0);
+    const CString report = changedvalues::ReportText(outcome);
+    if (report.IsEmpty()) return;
+    CErrorStorage::AddError(report);
+    if (IMainFrame* frame = Frame()) frame->ShowReportedErrors();
 }
 
 void CDriveDoc::UploadForOnline() {

@@ -21,6 +21,7 @@ target_sources(pvnapp PRIVATE
   document/CRestoreOptionsDlg.cpp
   document/CStepFunctionSettingsDlg.cpp
   document/CWizardLaunch.cpp
+  document/ChangedValueDownload.cpp
   document/ParameterSetIdentity.cpp
   document/ProgramContext.cpp
 )

@@ -34,6 +34,7 @@
 #include "CDownloadDiffDlg.h"
 #include "CMDIChildWnd.h"
 #include "CSAPDriveModel.h"
+#include "ServiceWire.h"
 #include "CNewParameterDocDlg.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
@@ -867,6 +868,87 @@ TEST_F(ParameterDocuments, AValueTheDriveRefusedInADownloadIsListedAndCorrectedT
     WORD value = 0;
     ASSERT_TRUE(m_services.Sap(kSAP)->ReadParameter(22, 2, value));
     EXPECT_EQ(value, 25);
+}
+
+// A correction whose write fails: the drive took the first attempt, its answer
+// was lost, and it was busy for the second. Read back, the cell shows the value
+// and no box says it failed. When the read back is refused as well, the cell
+// shows the value as not known, not the old one, and one box tells the failure.
+TEST_F(ParameterDocuments, ACorrectionWhoseWriteFailedShowsWhatTheDriveHoldsOrThatItIsNotKnown) {
+    StartBus({kSAP});
+    StartApp({kSAP, kSAP});
+    m_app->GetSettings()->SetConfirmChangeValueInOnlineMode(1);
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    ASSERT_TRUE(CDriveDoc::UploadAllParameters(document->GetParameterSet()));
+    CSAPDriveModel& sap = *m_services.Sap(kSAP);
+    ASSERT_TRUE(sap.SetLimits(22, 2, 0, 30));
+    m_prompt->Clear();
+    Frame().RouteCommand(Cmd::DownloadAll);
+    // The drive's service function loses the answer to the write that changes
+    // ACCELER TIME 1 and answers its repeat busy; the read back after it may be refused.
+    struct Lost {
+        std::mutex lock;
+        bool armed = false;
+        bool refuseReadBack = false;
+        CFunctionTable::Bytes write;
+    };
+    auto lost = std::make_shared<Lost>();
+    CFunctionTable& functions = m_simulator.Functions();
+    const CFunctionTable::Function service = *functions.Find(pvn::wire::kSapFunction);
+    functions.Register(pvn::wire::kSapFunction, service.length,
+                       [service, lost, &sap](CSimulatedDrive& drive, const CFunctionTable::Bytes& request) {
+                           std::unique_lock guard(lost->lock);
+                           if (!lost->write.empty() && request == lost->write) {
+                               lost->write.clear();
+                               return CFunctionTable::ExceptionAnswer(request[0], 6);
+                           }
+                           WORD before = 0, after = 0;
+                           sap.ReadParameter(22, 2, before);
+                           CFunctionTable::Bytes answer = service.handler(drive, request);
+                           sap.ReadParameter(22, 2, after);
+                           if (!lost->armed || before == after) return answer;
+                           lost->armed = false;
+                           lost->write = request;
+                           if (lost->refuseReadBack) sap.RefuseReads(22, 2, 0x9204);
+                           return CFunctionTable::Bytes{};
+                       });
+    struct Case {
+        bool refuseReadBack;
+        QString typed;
+        QString shown;
+        WORD drive;
+        std::size_t boxes;   // besides the online-change question
+    } cases[] = {{false, "2,5", "2.5", 25, 0}, {true, "2", "?", 20, 1}};
+    for (const Case& c : cases) {
+        {
+            std::lock_guard guard(lost->lock);
+            lost->armed = true;
+            lost->refuseReadBack = c.refuseReadBack;
+        }
+        m_prompt->Clear();
+        m_prompt->QueueAnswer(pvn::IDYES);   // the online change
+        m_prompt->QueueDialog([&](QDialog& shown) {
+            auto& dialog = dynamic_cast<CDownloadDiffDlg&>(shown);
+            QTreeWidget* list = dialog.List();
+            ASSERT_EQ(list->topLevelItemCount(), 2);
+            emit list->itemDoubleClicked(list->topLevelItem(1), 1);
+            ASSERT_NE(dialog.Editor(), nullptr);
+            dialog.Editor()->lineEdit()->selectAll();
+            QTest::keyClicks(dialog.Editor()->lineEdit(), c.typed);
+            QTest::keyClick(dialog.Editor(), Qt::Key_Return);
+            EXPECT_EQ(list->topLevelItem(1)->text(1), c.shown) << c.typed.toStdString();
+            dialog.accept();
+        });
+        CDownloadDiffDlg dialog(nullptr, document->GetTarget());
+        dialog.DoModal();
+        sap.RefuseReads(22, 2, 0);
+        EXPECT_EQ(m_prompt->Messages().size(), 1 + c.boxes) << c.typed.toStdString();
+        WORD value = 0;
+        ASSERT_TRUE(sap.ReadParameter(22, 2, value));
+        EXPECT_EQ(value, c.drive) << "the drive took the write";
+    }
+    functions.Register(pvn::wire::kSapFunction, service.length, service.handler);
 }
 
 TEST_F(ParameterDocuments, TheDownloadDifferencesListEachKindAndItsParameters) {
