@@ -249,9 +249,19 @@ int CDriveDoc::GetNumberFromText(const CString& text) { return DriveDocRules::Ge
 // Life cycle
 
 void CDriveDoc::SetTitle(const CString& title) {
-    const bool open = CCommunicationFacade::IsPortOpened();
-    const int port = open ? CCommunicationFacade::GetBusSettings().GetCommPort() : 0;
-    CDocument::SetTitle(DriveDocRules::DocumentTitle(title, AppTexts::Load(kUsingCom), open, port));
+    m_baseTitle = title;
+    ApplyTitle();
+}
+
+void CDriveDoc::ApplyTitle() {
+    DriveDocRules::TitleState state;
+    state.online = m_online;
+    state.portOpen = CCommunicationFacade::IsPortOpened();
+    state.port = state.portOpen ? CCommunicationFacade::GetBusSettings().GetCommPort() : 0;
+    state.hasDrive = m_target != nullptr;
+    state.hasFile = !GetPathName().IsEmpty();
+    CDocument::SetTitle(
+        DriveDocRules::DocumentTitle(m_baseTitle, state, AppTexts::Load(kUsingCom), AppTexts::Load(kOfflineTitle)));
 }
 
 bool CDriveDoc::OnNewDocument() {
@@ -366,12 +376,8 @@ void CDriveDoc::SetOnline(bool online) {
     CParameterSet::SetOnline(online);
     SPToolOnline = (online ? 1 : 0);
     // Offline the document no longer uses the port: its title (and the main
-    // window's) stops naming it.
-    if (!online) {
-        const CString title = GetTitle();
-        const int cut = title.Find(CString(L" - ") + AppTexts::Load(kUsingCom));
-        if (cut >= 0) CDocument::SetTitle(title.Left(cut));
-    }
+    // window's) stops naming it, and names the document offline instead.
+    ApplyTitle();
 }
 
 // Refresh

@@ -206,6 +206,8 @@ private:
     void UploadForOnline();
     void RefreshViewsForOnline();
     void UpdateControlPanelForDrive();
+    // The title given (m_baseTitle) with what it says of the connection now.
+    void ApplyTitle();
 
     std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);
     int m_connectionBlocked = 1;
@@ -214,4 +216,5 @@ private:
     std::unique_ptr<CCollectingGroup> m_subsetGroup;
     bool m_refreshRunning = false;
     bool m_valuesModified = false;
+    CString m_baseTitle;
 };

@@ -7,6 +7,7 @@
 #include "CCommunicationFacade.h"
 #include "CDriveBuilder.h"
 #include "CDriveDoc.h"
+#include "CErrorStorage.h"
 #include "IRunningProgram.h"
 #include "CParameterFileLoad.h"
 #include "CParameterGroup.h"
@@ -71,6 +72,16 @@ std::unique_ptr<CTarget> CParameterBackup::BuildDriveOnBus() {
     if (!CDriveDoc::CheckLargeDrive(&director)) return nullptr;
     wait.Close();
     return drive;
+}
+
+// One failure, one box: the texts the failed step stored follow the sentence.
+void CParameterBackup::TellFailure(const CString& text) {
+    CString box = text;
+    CStringArray details = CErrorStorage::TakeErrors();
+    for (CString& warning : CErrorStorage::TakeWarnings()) details.push_back(std::move(warning));
+    for (const CString& detail : details)
+        if (!detail.IsEmpty()) box += (box == text ? L"\n\n" : L"\n") + detail;
+    m_prompt.Tell(box, pvn::MB_ICONERROR);
 }
 
 // Backup
@@ -161,8 +172,7 @@ bool CParameterBackup::Restore(const CString& path) {
     }
     auto* rootGroup = dynamic_cast<CParameterGroup*>(root);
     if (drive->IsLargeDrive() && (!rootGroup || rootGroup->CheckLargeDriveBackup() == 0)) {
-        m_prompt.Tell(AppTexts::Load(kRestoreWroteNothing), pvn::MB_ICONERROR);
-        ShowReportedErrors();
+        TellFailure(AppTexts::Load(kRestoreWroteNothing));
         return false;
     }
     if (onDrive.VersionsDiffer(inFile)) {
@@ -175,8 +185,7 @@ bool CParameterBackup::Restore(const CString& path) {
     if (result) {
         m_prompt.Tell(AppTexts::Load(kRestoreCompleted), pvn::MB_ICONINFORMATION);
     } else {
-        m_prompt.Tell(AppTexts::Load(kRestoreIncomplete), pvn::MB_ICONERROR);
-        ShowReportedErrors();
+        TellFailure(AppTexts::Load(kRestoreIncomplete));
     }
     return result;
 }

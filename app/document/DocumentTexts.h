@@ -21,6 +21,7 @@ constexpr UINT kMonitorOfflineOnly = 11012;
 constexpr UINT kSPToolOfflineOnly = 11013;
 constexpr UINT kSPToolNotUploaded = 11014;
 constexpr UINT kChangedNotWritten = 11015;
+constexpr UINT kOfflineTitle = 11016;
 constexpr UINT kScanGiven = 11020;
 constexpr UINT kScanPrimary = 11021;
 constexpr UINT kScanSecondary = 11022;

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
@@ -242,6 +243,26 @@ TEST_F(ParameterDocuments, ANewOfflineDriveEditedSavedAndOpenedAgainKeepsItsValu
     EXPECT_EQ(ValuesOf(reopened), edited);
     EXPECT_TRUE(m_prompt->Messages().empty());
     guitest::SaveSnapshot(&Frame(), "reopened_parameter_document");
+}
+
+// A new offline drive beside the online one of the same model: its title, and
+// the question at exit, name it offline, not by the online drive's port.
+TEST_F(ParameterDocuments, AtExitTheOfflineDriveBesideTheOnlineOneIsNamedOffline) {
+    StartBus({kRegisterAC});
+    StartApp({kRegisterAC, kRegisterAC});
+    CDriveDoc* online = NewOnlineDrive();
+    ASSERT_TRUE(online && online->IsOnline());
+    EXPECT_NE(online->GetTitle().Find(L" - Using COM7"), -1) << online->GetTitle().ToUtf8();
+    CDriveDoc* offline = NewOfflineDrive(QStringLiteral("MVR612"));
+    ASSERT_TRUE(offline && offline != online);
+    EXPECT_FALSE(offline->IsOnline());
+    EXPECT_EQ(offline->GetTitle(), CString(L"MVR612 - Offline"));
+    EditInPlace(offline, L"1202", QStringLiteral("7.5"));
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(pvn::IDNO);
+    Frame().RouteCommand(Cmd::AppExit);
+    guitest::ProcessEvents();
+    EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{CString(L"Save changes to MVR612 - Offline?")});
 }
 
 TEST_F(ParameterDocuments, AFileOfTheDrivesFamilyIsDownloadedAndTheDriveReadAgain) {
@@ -601,6 +622,45 @@ TEST_F(ParameterDocuments, ALargeDrivesBackupGoesInAsFarAsTheUserChooses) {
         document = ReidentifiedDocument(document);
         ASSERT_NE(document, nullptr) << c.what;
     }
+}
+
+// A large drive's backup recorded other values of the drive's check parameters
+// than the drive holds now: the restore writes nothing and says so in one box,
+// with the check's own text.
+TEST_F(ParameterDocuments, ALargeDrivesBackupWhoseCheckFailsSaysSoInOneBox) {
+    StartBus({kPanelLink});
+    StartApp({kPanelLink, kPanelLink});
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    ASSERT_TRUE(CDriveDoc::UploadAllParameters(document->GetParameterSet()));
+    CString error;
+    ASSERT_TRUE(CTarget::SaveRestoredParameterSet(document->GetParameterSet(), File("drive.PVB"), error))
+        << error.ToUtf8();
+    document->OnCloseDocument();
+    guitest::ProcessEvents();
+    // The first check parameter's recorded value, one more than the drive's (the
+    // file is UTF-16 with its mark).
+    const std::string bytes = m_settings.Read("drive.PVB");
+    ASSERT_GT(bytes.size(), 2u);
+    QString content = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data() + 2),
+                                         static_cast<qsizetype>((bytes.size() - 2) / 2));
+    const QRegularExpression check(QStringLiteral("^([^;\\n]*;[^;\\n]*;33;1;)(\\d+)(\\r?)$"),
+                                   QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch found = check.match(content);
+    ASSERT_TRUE(found.hasMatch()) << content.toStdString();
+    content.replace(found.capturedStart(2), found.capturedLength(2), QString::number(found.captured(2).toULong() + 1));
+    std::string text = bytes.substr(0, 2);
+    text.append(reinterpret_cast<const char*>(content.utf16()), static_cast<std::size_t>(content.size()) * 2);
+    m_settings.Write("drive.PVB", text);
+    RecordWrites(kPanelLink);
+    m_prompt->Clear();
+    EXPECT_FALSE(CDriveDoc::RestoreParameterFile(File("drive.PVB")));
+    ASSERT_EQ(m_prompt->Entries().size(), 1u) << "one box, no list of stored errors after it";
+    const std::vector<CString> messages = m_prompt->Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Left(AppTexts::Load(14112).GetLength()), AppTexts::Load(14112));
+    EXPECT_GT(messages[0].GetLength(), AppTexts::Load(14112).GetLength()) << "the check's own text follows";
+    EXPECT_TRUE(CErrorStorage::GetErrorsCopy().empty());
 }
 
 TEST_F(ParameterDocuments, ARestoreWritesABackupOfTheDrivesFamilyOnly) {
