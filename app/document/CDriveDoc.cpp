@@ -54,6 +54,7 @@
 #include "CommandIds.h"
 #include "DocumentTexts.h"
 #include "DriveDocRules.h"
+#include "DriveOnBus.h"
 #include "IBrowserView.h"
 #include "IDriveGoingListener.h"
 #include "IUserPrompt.h"
@@ -442,43 +443,7 @@ void CDriveDoc::OnRefresh() {
 
 // Upload of all parameters
 
-bool CDriveDoc::UploadAllParameters(CParameterSet* root) {
-    if (!root) return true;
-    const CParameterSetList* groups = root->GetChildren();
-    if (!groups) return false;
-    CBrowserUi& ui = CBrowserUi::Current();
-    auto box = ui.ShowWaitBox(AppTexts::Load(kUploadingParametersText));
-    auto failed = [&ui] {
-        CErrorStorage::AddError(AppTexts::Load(kUploadErrorText));
-        ui.ShowReportedErrors();
-        return false;
-    };
-    auto readValueLists = [](const CParameterSetList* children) {
-        if (!children) return;
-        for (const auto& child : *children)
-            browser::EnsureValueListInitialized(dynamic_cast<CParameter*>(child.get()), true);
-    };
-    bool result = true;
-    for (std::size_t i = 0; result && i < groups->size(); ++i) {
-        CParameterSet* group = (*groups)[i].get();
-        if (group->IsChildrenInitialized()) {
-            if (!group->DoUpload()) {
-                group->GetLastError(1);
-                result = false;
-            }
-            if (CErrorStorage::IsError()) result = failed();
-            readValueLists(browser::EnsureGroupInitialized(group, true));
-            continue;
-        }
-        const CParameterSetList* children = browser::EnsureGroupInitialized(group, true);
-        browser::SetCurrentGroupName(group->GetIndex() + L" - " + group->GetName());
-        readValueLists(children);
-        if (CErrorStorage::IsError()) result = failed();
-        if (!children) result = false;
-    }
-    browser::SetCurrentGroupName(CString());
-    return result;
-}
+bool CDriveDoc::UploadAllParameters(CParameterSet* root) { return DriveOnBus::UploadAllParameters(root); }
 
 // Drive commands
 
@@ -580,9 +545,7 @@ void CDriveDoc::OnSPTool() {
 // Going online: the scan, the build and its checks
 
 bool CDriveDoc::ScanBus(CTargetDirector* director, CBusSettings* settings, bool silent) {
-    CAppSettings* store = Settings();
-    if (!director || !store) return false;
-    return CBusScan::Run(*director, CBusScan::Phases(*store, settings), silent, Prompt());
+    return DriveOnBus::ScanBus(director, settings, silent);
 }
 
 bool CDriveDoc::ConstructTarget(CTargetDirector* director) {
@@ -594,17 +557,7 @@ bool CDriveDoc::ConstructTarget(CTargetDirector* director) {
     return CheckLargeDrive(director);
 }
 
-bool CDriveDoc::CheckLargeDrive(CTargetDirector* director) {
-    if (!director) return false;
-    if (director->IsUnsupportedLargeDriveApplication()) {
-        const CString question = AppTexts::LoadReplaced(kUnsupportedLargeDrive, L"REPLACE", AppTexts::Load(kVersion));
-        if (Prompt().Ask(question, pvn::MB_YESNO | pvn::MB_ICONWARNING) != pvn::IDYES)
-            return false;
-    }
-    if (director->IsLargeDrive()) CCommunicationFacade::PLSetCommunicationEventListener(Frame() ? Frame()->GetCommunicationEventListener() : nullptr);
-    if (IMainFrame* frame = Frame()) frame->ShowReportedErrors();
-    return true;
-}
+bool CDriveDoc::CheckLargeDrive(CTargetDirector* director) { return DriveOnBus::CheckLargeDrive(director); }
 
 int CDriveDoc::CompareDrives(CDriveInfo* bus, CDriveInfo* document) {
     DriveDocRules::Identity busIdentity, documentIdentity;

@@ -6,7 +6,6 @@
 #include "AppTexts.h"
 #include "CCommunicationFacade.h"
 #include "CDriveBuilder.h"
-#include "CDriveDoc.h"
 #include "CErrorStorage.h"
 #include "IRunningProgram.h"
 #include "CParameterFileLoad.h"
@@ -17,6 +16,7 @@
 #include "CTargetDirector.h"
 #include "CWaitCursor.h"
 #include "DocumentTexts.h"
+#include "DriveOnBus.h"
 #include "IUserPrompt.h"
 #include "ParameterSetIdentity.h"
 #include "PathText.h"
@@ -56,7 +56,7 @@ void CParameterBackup::ShowReportedErrors() {
 std::unique_ptr<CTarget> CParameterBackup::BuildDriveOnBus() {
     CDriveBuilder builder(programcontext::WorkingDirectory());
     CTargetDirector director(&builder);
-    if (!CDriveDoc::ScanBus(&director, nullptr, false)) return nullptr;
+    if (!DriveOnBus::ScanBus(&director, nullptr, false)) return nullptr;
     CPleaseWaitDlg wait;
     wait.ShowResourceText(DocumentText::kCreatingGroups);
     if (!director.Construct()) {
@@ -69,7 +69,7 @@ std::unique_ptr<CTarget> CParameterBackup::BuildDriveOnBus() {
         return nullptr;
     }
     std::unique_ptr<CTarget> drive(builder.GetTarget());
-    if (!CDriveDoc::CheckLargeDrive(&director)) return nullptr;
+    if (!DriveOnBus::CheckLargeDrive(&director)) return nullptr;
     wait.Close();
     return drive;
 }
@@ -102,7 +102,7 @@ bool CParameterBackup::UploadAll(CTarget& drive) {
         ShowReportedErrors();
         CParameterSet* root = nullptr;
         drive.GetParameterSet(root);
-        return CDriveDoc::UploadAllParameters(root);
+        return DriveOnBus::UploadAllParameters(root);
     }
     const CWaitCursor wait;
     return drive.Upload();
