@@ -60,7 +60,39 @@ TEST_F(ParameterDocuments, AValueTheDriveRefusedInADownloadIsListedAndCorrectedT
 // and no box says it failed. When the read back is refused as well, the cell
 // shows the value as not known, not the old one, and one box tells the failure.
 TEST_F(ParameterDocuments, ACorrectionWhoseWriteFailedShowsWhatTheDriveHoldsOrThatItIsNotKnown) {
-    StartBus({kSAP});
+    // The drive's service function, once armed, loses the answer to the write
+    // that changes ACCELER TIME 1 and answers its repeat busy; the read back
+    // after it may be refused. Set before the bus serves: the table is not
+    // changed while requests come.
+    struct Lost {
+        std::mutex lock;
+        bool armed = false;
+        bool refuseReadBack = false;
+        CFunctionTable::Bytes write;
+    };
+    auto lost = std::make_shared<Lost>();
+    StartBus({kSAP}, [this, lost] {
+        CSAPDriveModel* sap = m_services.Sap(kSAP);
+        CFunctionTable& functions = m_simulator.Functions();
+        const CFunctionTable::Function service = *functions.Find(pvn::wire::kSapFunction);
+        functions.Register(pvn::wire::kSapFunction, service.length,
+                           [service, lost, sap](CSimulatedDrive& drive, const CFunctionTable::Bytes& request) {
+                               std::unique_lock guard(lost->lock);
+                               if (!lost->write.empty() && request == lost->write) {
+                                   lost->write.clear();
+                                   return CFunctionTable::ExceptionAnswer(request[0], 6);
+                               }
+                               WORD before = 0, after = 0;
+                               sap->ReadParameter(22, 2, before);
+                               CFunctionTable::Bytes answer = service.handler(drive, request);
+                               sap->ReadParameter(22, 2, after);
+                               if (!lost->armed || before == after) return answer;
+                               lost->armed = false;
+                               lost->write = request;
+                               if (lost->refuseReadBack) sap->RefuseReads(22, 2, 0x9204);
+                               return CFunctionTable::Bytes{};
+                           });
+    });
     StartApp({kSAP, kSAP});
     m_app->GetSettings()->SetConfirmChangeValueInOnlineMode(1);
     CDriveDoc* document = NewOnlineDrive();
@@ -70,34 +102,6 @@ TEST_F(ParameterDocuments, ACorrectionWhoseWriteFailedShowsWhatTheDriveHoldsOrTh
     ASSERT_TRUE(sap.SetLimits(22, 2, 0, 30));
     m_prompt->Clear();
     Frame().RouteCommand(Cmd::DownloadAll);
-    // The drive's service function loses the answer to the write that changes
-    // ACCELER TIME 1 and answers its repeat busy; the read back after it may be refused.
-    struct Lost {
-        std::mutex lock;
-        bool armed = false;
-        bool refuseReadBack = false;
-        CFunctionTable::Bytes write;
-    };
-    auto lost = std::make_shared<Lost>();
-    CFunctionTable& functions = m_simulator.Functions();
-    const CFunctionTable::Function service = *functions.Find(pvn::wire::kSapFunction);
-    functions.Register(pvn::wire::kSapFunction, service.length,
-                       [service, lost, &sap](CSimulatedDrive& drive, const CFunctionTable::Bytes& request) {
-                           std::unique_lock guard(lost->lock);
-                           if (!lost->write.empty() && request == lost->write) {
-                               lost->write.clear();
-                               return CFunctionTable::ExceptionAnswer(request[0], 6);
-                           }
-                           WORD before = 0, after = 0;
-                           sap.ReadParameter(22, 2, before);
-                           CFunctionTable::Bytes answer = service.handler(drive, request);
-                           sap.ReadParameter(22, 2, after);
-                           if (!lost->armed || before == after) return answer;
-                           lost->armed = false;
-                           lost->write = request;
-                           if (lost->refuseReadBack) sap.RefuseReads(22, 2, 0x9204);
-                           return CFunctionTable::Bytes{};
-                       });
     struct Case {
         bool refuseReadBack;
         QString typed;
@@ -133,7 +137,6 @@ TEST_F(ParameterDocuments, ACorrectionWhoseWriteFailedShowsWhatTheDriveHoldsOrTh
         ASSERT_TRUE(sap.ReadParameter(22, 2, value));
         EXPECT_EQ(value, c.drive) << "the drive took the write";
     }
-    functions.Register(pvn::wire::kSapFunction, service.length, service.handler);
 }
 
 TEST_F(ParameterDocuments, TheDownloadDifferencesListEachKindAndItsParameters) {
