@@ -1,5 +1,7 @@
 #include "ChangedValueDownload.h"
 
+#include <vector>
+
 #include "AppTexts.h"
 #include "BrowserRowTexts.h"
 #include "CParameter.h"
@@ -64,6 +66,13 @@ Outcome Download(CParameterSet& root) {
     const CParameterTreeLock::Guard lock;
     std::vector<CParameter*> marked;
     CollectMarked(root, marked);
+    // Kinds the drive computes lose the mark at once; without anything else
+    // marked nothing is written (a SAP drive is not even asked to inhibit its start).
+    std::erase_if(marked, [](CParameter* parameter) {
+        if (!IsNeverWritten(*parameter)) return false;
+        parameter->SetModified(0);
+        return true;
+    });
     if (marked.empty()) return outcome;
     outcome.ran = true;
     const bool downloaded = root.DoDownload(true) != 0;
@@ -72,10 +81,6 @@ Outcome Download(CParameterSet& root) {
     // The download stops at a drive gone; what it had not written yet is not read back.
     bool driveGone = !downloaded && pvn::comm::IsDriveLost(code);
     for (CParameter* parameter : marked) {
-        if (IsNeverWritten(*parameter)) {
-            parameter->SetModified(0);
-            continue;
-        }
         bool written = false;
         if (parameter->IsDriveDependent()) written = false;   // never written, see CParameter::DoDownload
         else if (downloaded) written = true;

@@ -36,6 +36,7 @@ constexpr WORD kNode = 1;   // MVR612, a register drive
 constexpr WORD kSpeed1 = 1202, kSpeed2 = 1203;
 constexpr std::uint16_t kLibrary1 = 50, kLibrary2 = 100;
 constexpr DWORD kTyped1 = 400, kTyped2 = 410;
+constexpr WORD kSpeedSignal = 102;   // SPEED, a signal of group 1
 using FaultKind = CFaultInjector::Kind;
 
 class ChangedValuesOnSimulator : public CSimBusFixture {
@@ -182,13 +183,22 @@ TEST_F(ChangedValuesOnSimulator, AMarkGoesOnlyForAValueTheDriveHoldsAndTheOthers
     }
 }
 
-// Nothing changed, nothing is written or read.
+// Nothing changed, or only a value the drive computes (a signal), nothing is
+// written or read; the signal's mark goes.
 TEST_F(ChangedValuesOnSimulator, NothingChangedWritesNothing) {
-    Reset();
-    m_simulator.Faults().Gone(kNode);
-    const changedvalues::Outcome outcome = changedvalues::Download(*m_root);
-    EXPECT_FALSE(outcome.ran);
-    EXPECT_THAT(changedvalues::ReportText(outcome).ToUtf8(), IsEmpty());
+    CParameter* signal = Find(kSpeedSignal);
+    ASSERT_NE(signal, nullptr);
+    ASSERT_EQ(signal->GetType(), CParameter::kSignal);
+    for (const bool signalMarked : {false, true}) {
+        SCOPED_TRACE(signalMarked ? "a signal marked" : "nothing marked");
+        Reset();
+        signal->SetModified(signalMarked ? 1 : 0);
+        m_simulator.Faults().Gone(kNode);
+        const changedvalues::Outcome outcome = changedvalues::Download(*m_root);
+        EXPECT_FALSE(outcome.ran);
+        EXPECT_FALSE(signal->IsModified());
+        EXPECT_THAT(changedvalues::ReportText(outcome).ToUtf8(), IsEmpty());
+    }
 }
 
 // One value written on its own: the tree holds what the drive holds afterwards,
