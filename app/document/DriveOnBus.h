@@ -1,5 +1,5 @@
 #pragma once
-// The drive on the bus as the drive document and its file and backup helpers
+// The drive on the bus as the drive document and its file and backup classes
 // reach it before and beside a document: the scan with the program's settings,
 // the large-drive check of a drive just built, and the reading of every group
 // of a set. User-interface thread only; questions go to the program's prompt.

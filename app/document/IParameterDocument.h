@@ -1,5 +1,5 @@
 #pragma once
-// The drive document as its file, save and backup helpers see it
+// The drive document as its file, save and backup classes see it
 // (CParameterFileLoad, CParameterDocSave): its drive and tree, its online state
 // and connection, and the few steps they take on it. CDriveDoc is the one.
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 // Parameter documents end to end, the real program against drives of the sample
-// library on the simulated bus: the fixture and helpers of the tests of new,
+// library on the simulated bus: the fixture and functions of the tests of new,
 // opened, saved, restored and compared documents and of the download
 // differences (ParameterDocumentsTest.cpp and its siblings).
 #include <QApplication>
