@@ -4,11 +4,11 @@
 // views that poll the drive (IDrivePollingView).
 #include "IBackgroundReaders.h"
 
-class CDriveDoc;
+class CDocument;
 
 class CDocumentReaders : public IBackgroundReaders {
 public:
-    explicit CDocumentReaders(CDriveDoc& document) : m_document(document) {}
+    explicit CDocumentReaders(const CDocument& document) : m_document(document) {}
 
     void StopStatusUpdates(CTarget* drive) override;
     void StartStatusUpdates(CTarget* drive) override;
@@ -16,5 +16,5 @@ public:
     void StartRefreshThreads() override;
 
 private:
-    CDriveDoc& m_document;
+    const CDocument& m_document;
 };

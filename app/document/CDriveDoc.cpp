@@ -49,10 +49,12 @@
 #include "CView.h"
 #include "CWaitCursor.h"
 #include "CWizardLaunch.h"
+#include "ChangedValueDownload.h"
 #include "CWarningsReportedDlg.h"
 #include "CommandIds.h"
 #include "DocumentTexts.h"
 #include "DriveDocRules.h"
+#include "DriveOnBus.h"
 #include "IBrowserView.h"
 #include "IDriveGoingListener.h"
 #include "IUserPrompt.h"
@@ -248,9 +250,19 @@ int CDriveDoc::GetNumberFromText(const CString& text) { return DriveDocRules::Ge
 // Life cycle
 
 void CDriveDoc::SetTitle(const CString& title) {
-    const bool open = CCommunicationFacade::IsPortOpened();
-    const int port = open ? CCommunicationFacade::GetBusSettings().GetCommPort() : 0;
-    CDocument::SetTitle(DriveDocRules::DocumentTitle(title, AppTexts::Load(kUsingCom), open, port));
+    m_baseTitle = title;
+    ApplyTitle();
+}
+
+void CDriveDoc::ApplyTitle() {
+    DriveDocRules::TitleState state;
+    state.online = m_online;
+    state.portOpen = CCommunicationFacade::IsPortOpened();
+    state.port = state.portOpen ? CCommunicationFacade::GetBusSettings().GetCommPort() : 0;
+    state.hasDrive = m_target != nullptr;
+    state.hasFile = !GetPathName().IsEmpty();
+    CDocument::SetTitle(
+        DriveDocRules::DocumentTitle(m_baseTitle, state, AppTexts::Load(kUsingCom), AppTexts::Load(kOfflineTitle)));
 }
 
 bool CDriveDoc::OnNewDocument() {
@@ -364,12 +376,8 @@ void CDriveDoc::SetOnline(bool online) {
     m_online = online;
     CParameterSet::SetOnline(online);
     // Offline the document no longer uses the port: its title (and the main
-    // window's) stops naming it.
-    if (!online) {
-        const CString title = GetTitle();
-        const int cut = title.Find(CString(L" - ") + AppTexts::Load(kUsingCom));
-        if (cut >= 0) CDocument::SetTitle(title.Left(cut));
-    }
+    // window's) stops naming it, and names the document offline instead.
+    ApplyTitle();
     UpdateAllViews(nullptr, kOnlineChangedHint);
 }
 
@@ -435,43 +443,7 @@ void CDriveDoc::OnRefresh() {
 
 // Upload of all parameters
 
-bool CDriveDoc::UploadAllParameters(CParameterSet* root) {
-    if (!root) return true;
-    const CParameterSetList* groups = root->GetChildren();
-    if (!groups) return false;
-    CBrowserUi& ui = CBrowserUi::Current();
-    auto box = ui.ShowWaitBox(AppTexts::Load(kUploadingParametersText));
-    auto failed = [&ui] {
-        CErrorStorage::AddError(AppTexts::Load(kUploadErrorText));
-        ui.ShowReportedErrors();
-        return false;
-    };
-    auto readValueLists = [](const CParameterSetList* children) {
-        if (!children) return;
-        for (const auto& child : *children)
-            browser::EnsureValueListInitialized(dynamic_cast<CParameter*>(child.get()), true);
-    };
-    bool result = true;
-    for (std::size_t i = 0; result && i < groups->size(); ++i) {
-        CParameterSet* group = (*groups)[i].get();
-        if (group->IsChildrenInitialized()) {
-            if (!group->DoUpload()) {
-                group->GetLastError(1);
-                result = false;
-            }
-            if (CErrorStorage::IsError()) result = failed();
-            readValueLists(browser::EnsureGroupInitialized(group, true));
-            continue;
-        }
-        const CParameterSetList* children = browser::EnsureGroupInitialized(group, true);
-        browser::SetCurrentGroupName(group->GetIndex() + L" - " + group->GetName());
-        readValueLists(children);
-        if (CErrorStorage::IsError()) result = failed();
-        if (!children) result = false;
-    }
-    browser::SetCurrentGroupName(CString());
-    return result;
-}
+bool CDriveDoc::UploadAllParameters(CParameterSet* root) { return DriveOnBus::UploadAllParameters(root); }
 
 // Drive commands
 
@@ -575,9 +547,7 @@ void CDriveDoc::OnSPTool() {
 // Going online: the scan, the build and its checks
 
 bool CDriveDoc::ScanBus(CTargetDirector* director, CBusSettings* settings, bool silent) {
-    CAppSettings* store = Settings();
-    if (!director || !store) return false;
-    return CBusScan::Run(*director, CBusScan::Phases(*store, settings), silent, Prompt());
+    return DriveOnBus::ScanBus(director, settings, silent);
 }
 
 bool CDriveDoc::ConstructTarget(CTargetDirector* director) {
@@ -589,17 +559,7 @@ bool CDriveDoc::ConstructTarget(CTargetDirector* director) {
     return CheckLargeDrive(director);
 }
 
-bool CDriveDoc::CheckLargeDrive(CTargetDirector* director) {
-    if (!director) return false;
-    if (director->IsUnsupportedLargeDriveApplication()) {
-        const CString question = AppTexts::LoadReplaced(kUnsupportedLargeDrive, L"REPLACE", AppTexts::Load(kVersion));
-        if (Prompt().Ask(question, pvn::MB_YESNO | pvn::MB_ICONWARNING) != pvn::IDYES)
-            return false;
-    }
-    if (director->IsLargeDrive()) CCommunicationFacade::PLSetCommunicationEventListener(Frame() ? Frame()->GetCommunicationEventListener() : nullptr);
-    if (IMainFrame* frame = Frame()) frame->ShowReportedErrors();
-    return true;
-}
+bool CDriveDoc::CheckLargeDrive(CTargetDirector* director) { return DriveOnBus::CheckLargeDrive(director); }
 
 int CDriveDoc::CompareDrives(CDriveInfo* bus, CDriveInfo* document) {
     DriveDocRules::Identity busIdentity, documentIdentity;
@@ -766,13 +726,16 @@ void CDriveDoc::UpdateControlPanelForDrive() {
 
 void CDriveDoc::DownloadChangedValues() {
     CParameterSet* root = GetParameterSet();
-    if (!root || !root->IsModified()) return;
+    if (!root) return;
+    changedvalues::Outcome outcome;
     {
         const CWaitCursor wait;
-        if (!root->DoDownload(true))
-            if (IMainFrame* frame = Frame()) frame->ShowReportedErrors();
+        outcome = changedvalues::Download(*root);
     }
-    root->SetModified(0);
+    const CString report = changedvalues::ReportText(outcome);
+    if (report.IsEmpty()) return;
+    CErrorStorage::AddError(report);
+    if (IMainFrame* frame = Frame()) frame->ShowReportedErrors();
 }
 
 void CDriveDoc::UploadForOnline() {

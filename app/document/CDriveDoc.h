@@ -21,6 +21,8 @@
 #include "CDocument.h"
 #include "CDriveCommands.h"
 #include "CString.h"
+#include "DriveOnBus.h"
+#include "IParameterDocument.h"
 #include "WinTypes.h"
 
 class CBusSettings;
@@ -35,7 +37,7 @@ class CTargetDirector;
 class IBrowserView;
 class IUserPrompt;
 
-class CDriveDoc : public CDocument {
+class CDriveDoc : public CDocument, public IParameterDocument {
 public:
     // Whether the document is still open after a step that let events through
     // (a progress, wait or question box, a reconnection tick): the user may have
@@ -53,8 +55,8 @@ public:
     };
 
     static constexpr UINT kSubsetSelectionText = 12013;
-    static constexpr UINT kUploadingParametersText = 244;
-    static constexpr UINT kUploadErrorText = 12044;
+    static constexpr UINT kUploadingParametersText = DriveOnBus::kUploadingParameters;
+    static constexpr UINT kUploadErrorText = DriveOnBus::kUploadError;
 
     CDriveDoc();
     ~CDriveDoc() override;
@@ -78,35 +80,37 @@ public:
     // The tree read from the file (read apart, CParameterFileLoad::ReadApart)
     // replaces the drive's: the windows and the subset group let go of the old
     // one first. Without a drive or a tree nothing changes and no window is told.
-    bool LoadParameterFile(const CString& path, std::unique_ptr<CParameterSet> read);
+    bool LoadParameterFile(const CString& path, std::unique_ptr<CParameterSet> read) override;
     // Tells every window and thread holding pointers into the drive (the
     // document's views, then the registered listeners, see IDriveGoingListener)
     // that it is about to be replaced or freed; they let go before this returns.
     void TellDriveGoing();
 
+    CDocument& Document() override { return *this; }
+
     // The drive and its parts; null without a drive.
-    CTarget* GetTarget() const { return m_target.get(); }
+    CTarget* GetTarget() const override { return m_target.get(); }
     // Takes the drive object (the attach step's core; tests attach a drive they
     // built). The views let go of the old drive first; the old drive and subset
     // group are retired (CDeferredRelease: a retired drive fails every operation
     // and is freed from the outermost event loop); a new empty subset group is
     // made, a large drive's when the drive is one.
     void AdoptTarget(std::unique_ptr<CTarget> target);
-    CParameterSet* GetParameterSet() const;
+    CParameterSet* GetParameterSet() const override;
     // The parameters chosen for the subset view ("Subset Selection"); members
     // belong to the drive's tree. Null is ignored; the new group gets the
     // document's drive, the old one is emptied (its members stay the tree's) and freed.
     CCollectingGroup* GetSubsetGroup() const { return m_subsetGroup.get(); }
     void SetSubsetGroup(std::unique_ptr<CCollectingGroup> group);
-    bool IsOnline() const { return m_online; }
+    bool IsOnline() const override { return m_online; }
     // The online/offline switch of the document's state: the status panel,
     // the listeners, the status bar and the other documents follow; the views
     // hear of it through OnUpdate with kOnlineChangedHint.
-    void SetOnline(bool online);
+    void SetOnline(bool online) override;
     static constexpr long kOnlineChangedHint = 1;
     // 1 AC, 2 DC, 0 other; callers call it only with a drive attached.
     int GetDriveType() const;
-    int IsConnectionBlocked() const { return m_connectionBlocked; }
+    int IsConnectionBlocked() const override { return m_connectionBlocked; }
     void SetConnectionBlocked(int blocked) { m_connectionBlocked = blocked; }
     // Every other document of the template gets the flag; New Online Drive is
     // enabled exactly when it is 0.
@@ -116,7 +120,7 @@ public:
     CDriveDoc* OnlineConnectionHolder() const;
     // That document while the program holds its drive in Local (or Hand).
     CDriveDoc* HolderOfLocalDrive() const;
-    void SetValuesModified(bool modified) { m_valuesModified = modified; }
+    void SetValuesModified(bool modified) override { m_valuesModified = modified; }
     bool AreValuesModified() const { return m_valuesModified; }
     // True when one of the document's views is a monitor view that is monitoring.
     bool IsMonitoring() const;
@@ -125,7 +129,7 @@ public:
     // The parameter browser views of the document.
     std::vector<IBrowserView*> BrowserViews() const;
     // Every browser view builds its rows again / rewrites its texts (wait cursor).
-    void UpdateBrowserViews();
+    void UpdateBrowserViews() override;
     void RefreshBrowserTexts();
 
     static int GetTypeFromText(const CString& text);
@@ -148,7 +152,7 @@ public:
     // The port is open, or a scan found a drive.
     static bool CheckConnection();
     // Takes the drive a scan found and the builder built: the connection, offline.
-    bool AttachTarget(CTargetDirector* director, CDriveBuilder* builder);
+    bool AttachTarget(CTargetDirector* director, CDriveBuilder* builder) override;
     // Rebuilds the document's drive against what is on the bus now; true when the
     // document may go online. Changed: the drive was replaced by the one on the bus.
     bool BuildOnlineDrive(bool silent, bool& changed);
@@ -208,6 +212,8 @@ private:
     void UploadForOnline();
     void RefreshViewsForOnline();
     void UpdateControlPanelForDrive();
+    // The title given (m_baseTitle) with what it says of the connection now.
+    void ApplyTitle();
 
     std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);
     int m_connectionBlocked = 1;
@@ -216,4 +222,5 @@ private:
     std::unique_ptr<CCollectingGroup> m_subsetGroup;
     bool m_refreshRunning = false;
     bool m_valuesModified = false;
+    CString m_baseTitle;
 };

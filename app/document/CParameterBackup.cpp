@@ -6,7 +6,7 @@
 #include "AppTexts.h"
 #include "CCommunicationFacade.h"
 #include "CDriveBuilder.h"
-#include "CDriveDoc.h"
+#include "CErrorStorage.h"
 #include "IRunningProgram.h"
 #include "CParameterFileLoad.h"
 #include "CParameterGroup.h"
@@ -16,6 +16,7 @@
 #include "CTargetDirector.h"
 #include "CWaitCursor.h"
 #include "DocumentTexts.h"
+#include "DriveOnBus.h"
 #include "IUserPrompt.h"
 #include "ParameterSetIdentity.h"
 #include "PathText.h"
@@ -55,7 +56,7 @@ void CParameterBackup::ShowReportedErrors() {
 std::unique_ptr<CTarget> CParameterBackup::BuildDriveOnBus() {
     CDriveBuilder builder(programcontext::WorkingDirectory());
     CTargetDirector director(&builder);
-    if (!CDriveDoc::ScanBus(&director, nullptr, false)) return nullptr;
+    if (!DriveOnBus::ScanBus(&director, nullptr, false)) return nullptr;
     CPleaseWaitDlg wait;
     wait.ShowResourceText(DocumentText::kCreatingGroups);
     if (!director.Construct()) {
@@ -68,9 +69,19 @@ std::unique_ptr<CTarget> CParameterBackup::BuildDriveOnBus() {
         return nullptr;
     }
     std::unique_ptr<CTarget> drive(builder.GetTarget());
-    if (!CDriveDoc::CheckLargeDrive(&director)) return nullptr;
+    if (!DriveOnBus::CheckLargeDrive(&director)) return nullptr;
     wait.Close();
     return drive;
+}
+
+// One failure, one box: the texts the failed step stored follow the sentence.
+void CParameterBackup::TellFailure(const CString& text) {
+    CString box = text;
+    CStringArray details = CErrorStorage::TakeErrors();
+    for (CString& warning : CErrorStorage::TakeWarnings()) details.push_back(std::move(warning));
+    for (const CString& detail : details)
+        if (!detail.IsEmpty()) box += (box == text ? L"\n\n" : L"\n") + detail;
+    m_prompt.Tell(box, pvn::MB_ICONERROR);
 }
 
 // Backup
@@ -91,7 +102,7 @@ bool CParameterBackup::UploadAll(CTarget& drive) {
         ShowReportedErrors();
         CParameterSet* root = nullptr;
         drive.GetParameterSet(root);
-        return CDriveDoc::UploadAllParameters(root);
+        return DriveOnBus::UploadAllParameters(root);
     }
     const CWaitCursor wait;
     return drive.Upload();
@@ -161,8 +172,7 @@ bool CParameterBackup::Restore(const CString& path) {
     }
     auto* rootGroup = dynamic_cast<CParameterGroup*>(root);
     if (drive->IsLargeDrive() && (!rootGroup || rootGroup->CheckLargeDriveBackup() == 0)) {
-        m_prompt.Tell(AppTexts::Load(kRestoreWroteNothing), pvn::MB_ICONERROR);
-        ShowReportedErrors();
+        TellFailure(AppTexts::Load(kRestoreWroteNothing));
         return false;
     }
     if (onDrive.VersionsDiffer(inFile)) {
@@ -175,8 +185,7 @@ bool CParameterBackup::Restore(const CString& path) {
     if (result) {
         m_prompt.Tell(AppTexts::Load(kRestoreCompleted), pvn::MB_ICONINFORMATION);
     } else {
-        m_prompt.Tell(AppTexts::Load(kRestoreIncomplete), pvn::MB_ICONERROR);
-        ShowReportedErrors();
+        TellFailure(AppTexts::Load(kRestoreIncomplete));
     }
     return result;
 }

@@ -31,6 +31,8 @@ private:
     bool WriteBackup(const CString& path);
     bool UploadAll(CTarget& drive);
     void ShowReportedErrors();
+    // The failure's sentence and the texts stored meanwhile, in one box.
+    void TellFailure(const CString& text);
 
     IUserPrompt& m_prompt;
 };

@@ -5,8 +5,10 @@
 #include "AppTexts.h"
 #include "CBrowserUi.h"
 #include "CDocumentReaders.h"
-#include "CDriveDoc.h"
+#include "CDocument.h"
 #include "CFrameWnd.h"
+#include "DriveOnBus.h"
+#include "IParameterDocument.h"
 #include "CParameterFileLoad.h"
 #include "CParameterSet.h"
 #include "CTarget.h"
@@ -14,18 +16,18 @@
 #include "ISPStateTextView.h"
 #include "IUserPrompt.h"
 
-bool CParameterDocSave::UploadForSave(CDriveDoc& document) {
+bool CParameterDocSave::UploadForSave(IParameterDocument& document) {
     CTarget* drive = document.GetTarget();
     CParameterSet* root = document.GetParameterSet();
     const bool holder = !document.IsConnectionBlocked();
-    CDocumentReaders readers(document);
+    CDocumentReaders readers(document.Document());
     if (holder) {
         readers.StopStatusUpdates(drive);
         readers.StopRefreshThreads();
     }
     bool uploaded = true;
     if (drive->IsLargeDrive()) {
-        uploaded = CDriveDoc::UploadAllParameters(root);
+        uploaded = DriveOnBus::UploadAllParameters(root);
     } else if (root) {
         auto wait = CBrowserUi::Current().WaitCursor();
         uploaded = root->DoUpload() != 0;
@@ -39,7 +41,7 @@ bool CParameterDocSave::UploadForSave(CDriveDoc& document) {
     return uploaded;
 }
 
-bool CParameterDocSave::SaveDocument(CDriveDoc& document, const CString& path) {
+bool CParameterDocSave::SaveDocument(IParameterDocument& document, const CString& path) {
     CTarget* drive = document.GetTarget();
     if (!drive) return false;
     IUserPrompt& prompt = CBrowserUi::Current().Prompt();
@@ -54,9 +56,9 @@ bool CParameterDocSave::SaveDocument(CDriveDoc& document, const CString& path) {
     return true;
 }
 
-void CParameterDocSave::OpenInBrowser(CDriveDoc& document) {
+void CParameterDocSave::OpenInBrowser(IParameterDocument& document) {
     CBrowserUi& ui = CBrowserUi::Current();
-    for (CView* view : document.GetViews()) {
+    for (CView* view : document.Document().GetViews()) {
         if (!dynamic_cast<ISPStateTextView*>(view)) continue;
         if (ui.Prompt().Ask(AppTexts::Load(kCloseSPTool), pvn::MB_YESNO | pvn::MB_ICONQUESTION) != pvn::IDYES) return;
         if (CFrameWnd* frame = view->GetParentFrame()) {
@@ -71,5 +73,5 @@ void CParameterDocSave::OpenInBrowser(CDriveDoc& document) {
     const std::optional<CString> path = ui.Prompt().ChooseFile(choice);
     if (!path) return;
     if (document.IsOnline() && !ui.ConfirmAction(kConfirmFileLoadOnline)) return;
-    document.OnOpenDocument(*path);
+    document.Document().OnOpenDocument(*path);
 }

@@ -7,15 +7,15 @@
 #include "CString.h"
 #include "WinTypes.h"
 
-class CDriveDoc;
+class IParameterDocument;
 
 class CParameterDocSave {
 public:
     // The document's save step; true when the file was written.
-    static bool SaveDocument(CDriveDoc& document, const CString& path);
+    static bool SaveDocument(IParameterDocument& document, const CString& path);
     // Open in Browser: the sequence programming tool closed first, the file
     // chosen, the online load confirmed, then the document's open step.
-    static void OpenInBrowser(CDriveDoc& document);
+    static void OpenInBrowser(IParameterDocument& document);
 
     // Texts.
     static constexpr UINT kCloseSPTool = 423;
@@ -23,5 +23,5 @@ public:
     static constexpr UINT kConfirmFileLoadOnline = 5049;
 
 private:
-    static bool UploadForSave(CDriveDoc& document);
+    static bool UploadForSave(IParameterDocument& document);
 };

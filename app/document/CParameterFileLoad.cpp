@@ -7,8 +7,9 @@
 #include "CBrowserUi.h"
 #include "CDriveBuilder.h"
 #include "CDocumentReaders.h"
-#include "CDriveDoc.h"
+#include "CDocument.h"
 #include "CDriveParameter.h"
+#include "DriveDocRules.h"
 #include "IDriveStatusPanel.h"
 #include "CErrorStorage.h"
 #include "IMainFrame.h"
@@ -18,6 +19,7 @@
 #include "CRestoreParametersDlg.h"
 #include "CTarget.h"
 #include "CTargetDirector.h"
+#include "IParameterDocument.h"
 #include "IUserPrompt.h"
 #include "ParameterFileChecks.h"
 #include "ParameterSetIdentity.h"
@@ -38,7 +40,7 @@ bool CheckLargeDriveBackup(CParameterSet* set) {
 // offline meanwhile: then only the refresh threads).
 class DriveWorkPause {
 public:
-    explicit DriveWorkPause(CDriveDoc& document) : m_document(document), m_readers(document) {
+    explicit DriveWorkPause(IParameterDocument& document) : m_document(document), m_readers(document.Document()) {
         if (document.IsConnectionBlocked()) return;
         auto wait = CBrowserUi::Current().WaitCursor();
         m_paused = true;
@@ -55,13 +57,13 @@ public:
     }
 
 private:
-    CDriveDoc& m_document;
+    IParameterDocument& m_document;
     CDocumentReaders m_readers;
     bool m_paused = false;
     bool m_panelWasAttached = false;
 };
 
-void EnterOffline(CDriveDoc& document) {
+void EnterOffline(IParameterDocument& document) {
     document.SetOnline(false);
     document.UpdateBrowserViews();
 }
@@ -144,10 +146,10 @@ bool CParameterFileLoad::ConfirmPartialDownload(const CString& path, int cutLine
     return prompt.Ask(question, pvn::MB_YESNO | pvn::MB_ICONWARNING, pvn::IDNO) == pvn::IDYES;
 }
 
-bool CParameterFileLoad::BuildFromFile(CDriveDoc& document, const ParameterSetIdentity& file) {
+bool CParameterFileLoad::BuildFromFile(IParameterDocument& document, const ParameterSetIdentity& file) {
     IUserPrompt& prompt = CBrowserUi::Current().Prompt();
-    CDriveBuilder builder(static_cast<WORD>(CDriveDoc::GetTypeFromText(file.name)),
-                          static_cast<WORD>(CDriveDoc::GetNumberFromText(file.name)), programcontext::WorkingDirectory(), file.name);
+    CDriveBuilder builder(static_cast<WORD>(DriveDocRules::GetTypeFromText(file.name)),
+                          static_cast<WORD>(DriveDocRules::GetNumberFromText(file.name)), programcontext::WorkingDirectory(), file.name);
     CTargetDirector director(&builder);
     if (IsLargeDriveName(file.name)) {
         CString lower = file.name;
@@ -161,7 +163,7 @@ bool CParameterFileLoad::BuildFromFile(CDriveDoc& document, const ParameterSetId
     return true;
 }
 
-bool CParameterFileLoad::OpenDocument(CDriveDoc& document, const CString& path) {
+bool CParameterFileLoad::OpenDocument(IParameterDocument& document, const CString& path) {
     CBrowserUi& ui = CBrowserUi::Current();
     if (RefusedInLocalMode(document.GetTarget(), ui.Prompt())) return false;
     // The file is read once, apart from the drive, and checked: a file that is
@@ -175,14 +177,14 @@ bool CParameterFileLoad::OpenDocument(CDriveDoc& document, const CString& path) 
         if (CParameterSet* root = document.GetParameterSet()) root->SetModified(true);
         document.UpdateBrowserViews();
         if (IMainFrame* frame = IMainFrame::Get()) frame->ShowStatusPanel(true);
-        document.SetPathName(path);
+        document.Document().SetPathName(path);
         if (cutLine != 0) ui.Prompt().Tell(CutOffText(path, cutLine), pvn::MB_ICONWARNING);
         return true;
     }
     return OpenOnline(document, path, std::move(read), cutLine);
 }
 
-bool CParameterFileLoad::ReplaceTree(CDriveDoc& document, const CString& path, std::unique_ptr<CParameterSet> read) {
+bool CParameterFileLoad::ReplaceTree(IParameterDocument& document, const CString& path, std::unique_ptr<CParameterSet> read) {
     DriveWorkPause pause(document);
     if (document.LoadParameterFile(path, std::move(read))) return true;
     // The document keeps its set: its rows, its refresh and its status come back.
@@ -190,7 +192,7 @@ bool CParameterFileLoad::ReplaceTree(CDriveDoc& document, const CString& path, s
     return false;
 }
 
-bool CParameterFileLoad::OpenOnline(CDriveDoc& document, const CString& path, std::unique_ptr<CParameterSet> read,
+bool CParameterFileLoad::OpenOnline(IParameterDocument& document, const CString& path, std::unique_ptr<CParameterSet> read,
                                     int cutLine) {
     CBrowserUi& ui = CBrowserUi::Current();
     CTarget* drive = document.GetTarget();

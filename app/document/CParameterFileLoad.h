@@ -8,7 +8,7 @@
 
 #include "CString.h"
 
-class CDriveDoc;
+class IParameterDocument;
 class CParameterSet;
 struct ParameterSetIdentity;
 class CTarget;
@@ -18,7 +18,7 @@ class CParameterFileLoad {
 public:
     // The document's open step (File Open of a new document, Open in Browser);
     // true when the document shows a parameter set afterwards.
-    static bool OpenDocument(CDriveDoc& document, const CString& path);
+    static bool OpenDocument(IParameterDocument& document, const CString& path);
     // A large drive's backup (opened or restored): the parts the user picks in "Restore parameters",
     // the ID run results first, then the user data, each behind its box; false
     // when one failed or the user cancelled.
@@ -43,11 +43,11 @@ public:
     static CString DownloadedText(std::size_t written, std::size_t ofDrive);
 
 private:
-    static bool BuildFromFile(CDriveDoc& document, const ParameterSetIdentity& file);
+    static bool BuildFromFile(IParameterDocument& document, const ParameterSetIdentity& file);
     // The document's drive takes the tree read from the file, its readers paused meanwhile.
-    static bool ReplaceTree(CDriveDoc& document, const CString& path, std::unique_ptr<CParameterSet> read);
+    static bool ReplaceTree(IParameterDocument& document, const CString& path, std::unique_ptr<CParameterSet> read);
     // The checks that the file fits the connected drive, on the set read apart;
     // only a file that passes replaces the drive's tree and is downloaded.
-    static bool OpenOnline(CDriveDoc& document, const CString& path, std::unique_ptr<CParameterSet> read,
+    static bool OpenOnline(IParameterDocument& document, const CString& path, std::unique_ptr<CParameterSet> read,
                            int cutLine);
 };

@@ -52,4 +52,10 @@ CString DocumentTitle(const CString& title, const CString& usingCom, bool portOp
     return title + L" - " + usingCom + CString::FormatC(L"%d", port);
 }
 
+CString DocumentTitle(const CString& title, const TitleState& state, const CString& usingCom, const CString& offline) {
+    if (state.online) return DocumentTitle(title, usingCom, state.portOpen, state.port);
+    if (state.hasDrive && !state.hasFile) return title + L" - " + offline;
+    return title;
+}
+
 } // namespace DriveDocRules

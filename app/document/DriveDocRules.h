@@ -53,4 +53,17 @@ Comparison CompareIdentities(const Identity* bus, const Identity* document);
 // The title with " - Using COM<port>" while the port is open.
 CString DocumentTitle(const CString& title, const CString& usingCom, bool portOpen, int port);
 
+// What a drive document's title says of its connection.
+struct TitleState {
+    bool online = false;
+    bool portOpen = false;
+    int port = 0;
+    bool hasDrive = false;
+    bool hasFile = false;   // the document has a file of its own
+};
+// Online the title names the port it uses; an offline document's drive without a
+// file of its own is named offline (" - " + offline), so that it is not taken for
+// the online drive of the same name. Otherwise the title as it is.
+CString DocumentTitle(const CString& title, const TitleState& state, const CString& usingCom, const CString& offline);
+
 } // namespace DriveDocRules

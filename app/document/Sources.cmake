@@ -14,6 +14,7 @@ target_sources(pvnapp PRIVATE
   document/CParameterFileLoad.cpp
   document/CRestoreParametersDlg.cpp
   document/DriveDocRules.cpp
+  document/DriveOnBus.cpp
   document/IDriveWindows.cpp
   document/IMainFrame.cpp
   document/ParameterFileChecks.cpp
@@ -21,6 +22,7 @@ target_sources(pvnapp PRIVATE
   document/CRestoreOptionsDlg.cpp
   document/CStepFunctionSettingsDlg.cpp
   document/CWizardLaunch.cpp
+  document/ChangedValueDownload.cpp
   document/ParameterSetIdentity.cpp
   document/ProgramContext.cpp
 )

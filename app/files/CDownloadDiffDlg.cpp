@@ -21,6 +21,7 @@
 #include "CParameterGroup.h"
 #include "CSAPDriveTexts.h"
 #include "CTarget.h"
+#include "CommStatus.h"
 #include "DialogHelp.h"
 #include "DownloadExceptions.h"
 #include "FilesImages.h"
@@ -306,15 +307,27 @@ void CDownloadDiffDlg::HideEditor() {
     m_list->setFocus();
 }
 
-bool CDownloadDiffDlg::WriteToDrive(CParameter& parameter, WORD oldValue) {
+// A write that failed may still have reached the drive (its answer was lost):
+// unless the drive is gone, what it holds is read back, and a write it took is
+// no failure. A value that cannot be read back is not shown as the old one: the
+// cell shows it as unknown.
+CDownloadDiffDlg::Written CDownloadDiffDlg::WriteToDrive(CParameter& parameter, WORD oldValue) {
     const BYTE group = static_cast<BYTE>(parameter.GetRegister() / 100);
     const BYTE index = static_cast<BYTE>(parameter.GetRegister() % 100);
-    if (const WORD status = m_source->WriteValue(group, index, parameter.GetValue()); status != 0)
-        Prompt().Tell(m_source->ErrorText(status, true));
+    const WORD wanted = parameter.GetValue();
+    const WORD writeStatus = m_source->WriteValue(group, index, wanted);
     WORD value = 0;
-    const WORD status = m_source->ReadValue(group, index, value);
-    parameter.SetValue(status == 0 ? value : oldValue, false);
-    return status == 0 && value == parameter.GetValue();
+    const bool readBack = !pvn::comm::IsDriveLost(writeStatus) && m_source->ReadValue(group, index, value) == 0;
+    if (readBack) {
+        parameter.SetValue(value, false);
+        if (value == wanted) return Written::Yes;
+    } else if (writeStatus == 0) {
+        return Written::Yes;   // the drive answered the write: it holds the value
+    } else {
+        parameter.SetValue(oldValue, false);
+    }
+    if (writeStatus != 0) Prompt().Tell(m_source->ErrorText(writeStatus, true));
+    return readBack ? Written::No : Written::Unknown;
 }
 
 bool CDownloadDiffDlg::ApplyValue(const CString& text, int row, int column) {
@@ -353,11 +366,12 @@ bool CDownloadDiffDlg::ApplyValue(const CString& text, int row, int column) {
     }
     parameter->SetModified(true);
     // A value written to the drive is an online change like any other: it is confirmed first.
-    bool written = false;
+    Written written = Written::No;
     if (ui.ConfirmAction(kConfirmValueChange)) written = WriteToDrive(*parameter, oldValue);
     else parameter->SetValue(oldValue, false);
-    if (QTreeWidgetItem* item = m_list->topLevelItem(row)) item->setText(column, ToQString(parameter->GetStringValue()));
+    const CString shown = written == Written::Unknown ? CString(kUnknownValue) : parameter->GetStringValue();
+    if (QTreeWidgetItem* item = m_list->topLevelItem(row)) item->setText(column, ToQString(shown));
     parameter->SetModified(false);
     HideEditor();
-    return written;
+    return written == Written::Yes;
 }

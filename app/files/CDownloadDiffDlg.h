@@ -5,7 +5,8 @@
 // carry): one row per kind with its count, then one row per parameter with the
 // drive's value, the value the download carried, unit and limits. A value is
 // corrected in place (double-click or Enter) and written to the drive at once,
-// after the online-change confirmation; the cell then shows the value read back.
+// after the online-change confirmation; the cell then shows the value read back,
+// or "?" when a failed write could not be read back.
 #include <QDialog>
 #include <memory>
 #include <vector>
@@ -69,7 +70,10 @@ private:
     void ShowDownloadedValue(CParameter& created, WORD downloaded);
     void HideEditor();
     void OnDoubleClick(QTreeWidgetItem* item);
-    bool WriteToDrive(CParameter& parameter, WORD oldValue);
+    // Whether the drive holds the value written; Unknown when neither the write's
+    // answer nor a read back said so.
+    enum class Written { Yes, No, Unknown };
+    Written WriteToDrive(CParameter& parameter, WORD oldValue);
     IUserPrompt& Prompt() const;
 
     CTarget* m_drive;

@@ -17,6 +17,7 @@
 #include "CTarget.h"
 #include "CView.h"
 #include "CWaitCursor.h"
+#include "ChangedValueDownload.h"
 #include "ISPStateTextView.h"
 #include "IUserPrompt.h"
 #include "UiThread.h"
@@ -259,29 +260,27 @@ bool CDriveNoticeHandler::HandleMaintenanceNotice(WORD notice, WORD sapVersion) 
     CString text = AppTexts::Load(kConfirmReset) + AppTexts::Load(counter->text) + AppTexts::Load(kCounterValue);
     CTarget* drive = GetOnlineDrive();
     if (!drive) return false;
-    CParameter* parameter = nullptr;
+    std::optional<CString> value;
+    CString failure;
     {
         const CWaitCursor wait;
-        const CParameterTreeLock::Guard lock;
-        parameter = FindCounter(*drive, counter->reg);
-        if (parameter && !parameter->DoUpload()) {
-            m_prompt.Tell(parameter->GetLastError());
-            return false;
-        }
+        value = ReadCounterUnderLock(*drive, counter->reg, failure);
     }
-    if (!parameter) {
-        m_prompt.Tell(AppTexts::LoadReplaced(kCounterMissing, L"REPLACE", CString::FormatC(L"%d", counter->reg)));
+    if (!value) {
+        m_prompt.Tell(!failure.IsEmpty() ? failure
+                                         : AppTexts::LoadReplaced(kCounterMissing, L"REPLACE",
+                                                                  CString::FormatC(L"%d", counter->reg)));
         return false;
     }
-    text += L" " + ValueUnderLock(*parameter);
+    text += L" " + *value;
     bool result = true;
     WORD status = 0;
     if (m_maintenanceDialog(text) == pvn::IDOK) {
         // The drive or its tree may have changed while the question was open.
         CTarget* now = GetOnlineDrive();
         CParameter* counterNow = now ? FindCounter(*now, counter->reg) : nullptr;
-        if (!counterNow || !ResetUnderLock(*counterNow)) {
-            if (counterNow) m_prompt.Tell(counterNow->GetLastError());
+        if (!counterNow || !ResetUnderLock(*counterNow, failure)) {
+            if (counterNow) m_prompt.Tell(failure);
             result = false;
         }
         status = WriteNotice(sapVersion, false, notice, kHandled, 0);
@@ -300,15 +299,45 @@ CParameter* CDriveNoticeHandler::FindCounter(CTarget& drive, int reg) {
         CParameterGroup::FindChildByRegister(dynamic_cast<CParameterGroup*>(root), CString::FormatC(L"%d", reg)));
 }
 
-CString CDriveNoticeHandler::ValueUnderLock(CParameter& parameter) {
+std::optional<CString> CDriveNoticeHandler::ReadCounterUnderLock(CTarget& drive, int reg, CString& failure) {
     const CParameterTreeLock::Guard lock;
-    return parameter.GetStringValue();
+    CParameter* parameter = FindCounter(drive, reg);
+    if (!parameter) return std::nullopt;
+    // A change the user made and has not written yet stays in the tree: the
+    // drive's value is only shown.
+    const DWORD held = parameter->GetDWValue();
+    const bool pending = parameter->IsModified();
+    if (!parameter->DoUpload()) {
+        failure = parameter->GetLastError(0);
+        return std::nullopt;
+    }
+    CString text = parameter->GetStringValue();
+    if (pending) parameter->SetDWValue(held, false);
+    return text;
 }
 
-bool CDriveNoticeHandler::ResetUnderLock(CParameter& parameter) {
+// The drive's counter set to 0, and the tree's counter showing what the drive
+// holds afterwards (a failed write is read back, see changedvalues::WriteOne).
+// The reset replaces a change still to be written; a reset that failed leaves
+// such a change as it was.
+bool CDriveNoticeHandler::ResetUnderLock(CParameter& parameter, CString& failure) {
     const CParameterTreeLock::Guard lock;
+    const DWORD held = parameter.GetDWValue();
+    const bool pending = parameter.IsModified();
+    const bool notRead = parameter.IsDriveDependent();
+    CParameterSet* group = parameter.GetParent();
+    const bool groupUpdated = group && group->IsUpdated();
     parameter.SetValue(static_cast<WORD>(0), false);
-    return parameter.DoDownload(false) != 0;
+    if (changedvalues::WriteOne(parameter, held, failure)) {
+        parameter.SetModified(0);
+        return true;
+    }
+    if (pending) {
+        parameter.SetDWValue(held, false);
+        parameter.SetDriveDependent(notRead);
+        if (group) group->SetUpdated(groupUpdated);
+    }
+    return false;
 }
 
 // Download notices

@@ -11,6 +11,7 @@
 // notice the drive keeps flagging is not asked about twice.
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "CSAPNoticeListener.h"
@@ -71,8 +72,10 @@ private:
     // The tree's changes and reads here hold the parameter tree lock.
     static bool ReloadUnderLock(CTarget& drive, bool& changed);
     static CParameter* FindCounter(CTarget& drive, int reg);
-    static CString ValueUnderLock(CParameter& parameter);
-    static bool ResetUnderLock(CParameter& parameter);
+    // The counter's value as text, read from the drive; none without the counter or
+    // when the read failed (its text in failure).
+    static std::optional<CString> ReadCounterUnderLock(CTarget& drive, int reg, CString& failure);
+    static bool ResetUnderLock(CParameter& parameter, CString& failure);
     void ShowDownloadDifferences(CTarget* drive);
     // The acknowledgement in the form of the drive's SAP version; 0 = written.
     static WORD WriteNotice(WORD sapVersion, bool flag, WORD notice, WORD code, WORD further);

@@ -18,6 +18,7 @@
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "CWorkerThread.h"
+#include "ChangedValueDownload.h"
 #include "IUserPrompt.h"
 #include "ShellTexts.h"
 #include "UiThread.h"
@@ -144,6 +145,7 @@ void CDriveReconnection::AttemptEnded(std::unique_ptr<Attempt> attempt) {
 }
 
 void CDriveReconnection::Succeeded() {
+    m_timer->stop();   // no tick while the question and the download run
     CDriveDoc* document = m_document;
     // The sequence programming windows close, whatever drive the document holds now.
     CMainFrame::CloseSPTools(*document);
@@ -158,8 +160,13 @@ void CDriveReconnection::Succeeded() {
             return;
         }
         if (answer == pvn::IDYES) {
-            root->DoDownload(true);
-            root->SetModified(0);
+            // What the drive did not take stays marked, and the user learns which.
+            const CString report = changedvalues::ReportText(changedvalues::Download(*root));
+            if (!report.IsEmpty()) m_prompt.Tell(report, pvn::MB_ICONWARNING);
+            if (!DocumentIsOpen()) {
+                Finish();
+                return;
+            }
         }
     }
     document->UpdateBrowserViews();

@@ -114,7 +114,7 @@ TEST_F(BrowserView, ItsCaptionNamesTheSetAndSaysOfflineOrOfflineOnly) {
     EXPECT_EQ(QStringLiteral("Parameter Browser - MVR612 - Offline"), m_view->windowTitle());
     ASSERT_NE(nullptr, m_view->GetRefreshThread());
     EXPECT_TRUE(m_view->GetRefreshThread()->IsRunning());
-    EXPECT_EQ(CString(L"MVR612"), m_document.GetTitle());
+    EXPECT_EQ(CString(L"MVR612 - Offline"), m_document.GetTitle());
 
     m_document.SetConnectionBlocked(1);
     m_view->LoadParameterTree();

@@ -68,6 +68,24 @@ TEST(DriveDocRules, TheTitleNamesTheOpenPort) {
     EXPECT_EQ(DocumentTitle(L"Drive N/A", L"Using COM", false, 1), CString(L"Drive N/A"));
 }
 
+// An offline drive beside the online one, whose port is open, is not named by the port.
+TEST(DriveDocRules, TheTitleNamesTheConnectionOfTheDocumentItself) {
+    struct Case {
+        const char* what;
+        TitleState state;
+        const wchar_t* title;
+    } cases[] = {
+        {"online", {true, true, 7, true, false}, L"MVR612 - Using COM7"},
+        {"online from a file", {true, true, 7, true, true}, L"MVR612 - Using COM7"},
+        {"offline beside an online drive", {false, true, 7, true, false}, L"MVR612 - Offline"},
+        {"offline, port closed", {false, false, 0, true, false}, L"MVR612 - Offline"},
+        {"offline with a file", {false, true, 7, true, true}, L"MVR612"},
+        {"no drive yet", {false, true, 7, false, false}, L"MVR612"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DocumentTitle(L"MVR612", c.state, L"Using COM", L"Offline"), CString(c.title)) << c.what;
+}
+
 TEST(DriveStatusTexts, WordsAreShownThirtyTwoBitsWideForSAPDrives) {
     using namespace DriveStatusTexts;
     const Words sap = SampleWords(true, 1, 0, 0x1234, 0xABCD);

@@ -10,6 +10,8 @@
 #include "AppTexts.h"
 #include "CDriveNoticeHandler.h"
 #include "CMDIChildWnd.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
 #include "CPanelLinkDriveModel.h"
 #include "CSAPDriveModel.h"
 #include "OnlineFixture.h"
@@ -136,6 +138,47 @@ TEST_F(DriveNotices, SAPVersion101AcknowledgesWithItsFurtherValue) {
     EXPECT_EQ(Text(Handle(4007)), "4007:4/0") << "OK resets the counter";
     ASSERT_TRUE(Sap().ReadParameter(29, 8, counter));
     EXPECT_EQ(counter, 0);
+}
+
+// A counter reset the drive refuses: the tree's counter shows what the drive
+// holds, not the 0 asked for, and the user is told once (nothing is left in the
+// error store for a later box). A change of the counter not yet written stays.
+TEST_F(DriveNotices, ACounterResetTheDriveRefusesLeavesTheDrivesValueShownAndToldOnce) {
+    CDriveDoc* document = OnlineSap(101, true);
+    ASSERT_NE(document, nullptr);
+    Frame().GetNoticeHandler()->SetMaintenanceDialog([](const CString&) { return pvn::IDOK; });
+    const auto counter = [&](const wchar_t* reg) {
+        return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(
+            dynamic_cast<CParameterGroup*>(document->GetParameterSet()), reg));
+    };
+    CParameter* plain = counter(L"2908");
+    CParameter* changed = counter(L"2906");
+    ASSERT_TRUE(plain && changed);
+    changed->SetDWValue(1234, false);
+    changed->SetModified(1);
+    constexpr WORD kRefused = 0x9204;
+    Sap().RefuseWrites(29, 8, kRefused);
+    Sap().RefuseWrites(29, 6, kRefused);
+    m_prompt->Clear();
+    EXPECT_EQ(Text(Handle(4007)), "4007:4/0");
+    EXPECT_EQ(Text(Handle(4006)), "4006:4/0");
+    EXPECT_EQ(m_prompt->Messages().size(), 2u) << "one box per refused reset";
+    EXPECT_TRUE(CErrorStorage::TakeErrors().empty());
+    EXPECT_EQ(plain->GetDWValue(), 5000u);
+    EXPECT_FALSE(plain->IsDriveDependent());
+    EXPECT_EQ(changed->GetDWValue(), 1234u);
+    EXPECT_TRUE(changed->IsModified());
+    WORD value = 0;
+    ASSERT_TRUE(Sap().ReadParameter(29, 8, value));
+    EXPECT_EQ(value, 5000);
+
+    // Taken, the reset replaces the change not yet written.
+    Sap().RefuseWrites(29, 6, 0);
+    EXPECT_EQ(Text(Handle(4006)), "4006:4/0");
+    EXPECT_EQ(changed->GetDWValue(), 0u);
+    EXPECT_FALSE(changed->IsModified());
+    ASSERT_TRUE(Sap().ReadParameter(29, 6, value));
+    EXPECT_EQ(value, 0);
 }
 
 TEST_F(DriveNotices, APollAskedForWhileAQuestionIsOpenDoesNotAskAgain) {

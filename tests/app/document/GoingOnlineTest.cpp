@@ -6,11 +6,15 @@
 #include <QDialog>
 #include <QTimer>
 #include <chrono>
+#include <utility>
 
 #include "AppTexts.h"
+#include "BrowserRowTexts.h"
 #include "CDriveInfo.h"
 #include "CMDIChildWnd.h"
 #include "CIconStatusBar.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
 #include "CParameterSet.h"
 #include "CTarget.h"
 #include "OnlineFixture.h"
@@ -150,6 +154,42 @@ TEST_F(GoingOnline, OfflineAndOnlineAgainAskWhetherToDownloadFirst) {
     m_prompt->Clear();
     frame.RouteCommand(Cmd::Refresh);
     EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::Load(11007)});
+}
+
+// Values changed offline and downloaded on the way online: one the drive refuses
+// is named in the report of the stored errors, the one taken is not; the drive
+// holds what it took.
+TEST_F(GoingOnline, AChangedValueTheDriveRefusesOnTheWayOnlineIsNamed) {
+    StartBus({kRegisterAC});
+    CMainFrame& frame = StartApp({kRegisterAC, kRegisterAC});
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    frame.RouteCommand(Cmd::OfflineButton);
+    ASSERT_FALSE(document->IsOnline());
+    const auto find = [&](const wchar_t* reg) {
+        return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(
+            dynamic_cast<CParameterGroup*>(document->GetParameterSet()), reg));
+    };
+    CParameter* taken = find(L"1202");
+    CParameter* refused = find(L"1203");
+    ASSERT_TRUE(taken && refused);
+    for (auto [parameter, raw] : {std::pair{taken, 400u}, std::pair{refused, 410u}}) {
+        parameter->SetDWValue(raw, false);
+        parameter->SetDriveDependent(false);
+        parameter->SetModified(1);
+    }
+    m_simulator.Drive(kRegisterAC)->Define(1203, {100, 0, 5000, false});
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(pvn::IDYES);   // download the changed values first
+    frame.RouteCommand(Cmd::OnlineMenu);
+    EXPECT_TRUE(document->IsOnline());
+    EXPECT_EQ(m_simulator.Drive(kRegisterAC)->Value(1202), 400);
+    EXPECT_EQ(m_simulator.Drive(kRegisterAC)->Value(1203), 100);
+    CString reported;
+    for (const auto& entry : m_prompt->Entries())
+        if (entry.kind == ScriptedPrompt::Kind::Warnings) reported += entry.text;
+    EXPECT_NE(reported.Find(browser::ParameterRowName(*refused, false)), -1) << reported.ToUtf8();
+    EXPECT_EQ(reported.Find(browser::ParameterRowName(*taken, false)), -1) << reported.ToUtf8();
 }
 
 TEST_F(GoingOnline, AForcedOnlineDocumentGoesOnlineOnlyWithItsModelOrWithTheUsersConsent) {

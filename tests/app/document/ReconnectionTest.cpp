@@ -9,10 +9,14 @@
 #include <QTimer>
 #include <chrono>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "AppTexts.h"
+#include "BrowserRowTexts.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
 #include "CDriveReconnection.h"
 #include "CIconStatusBar.h"
 #include "CParameterSet.h"
@@ -138,6 +142,44 @@ TEST_F(Reconnection, AChangeMadeWhileTheDriveWasAwayIsOfferedForDownloadOnce) {
     EXPECT_EQ(m_prompt->Messages()[0], AppTexts::Load(169));
     EXPECT_TRUE(document->GetParameterSet()->IsModified()) << "No keeps the change pending";
     EXPECT_TRUE(document->IsOnline());
+}
+
+// Yes writes the changes made while the drive was away. One the drive refuses
+// keeps the user's value and its mark, and the one box after the question names
+// it; the one written loses its mark.
+TEST_F(Reconnection, AChangeTheDriveRefusesOnTheWayBackStaysMarkedAndIsNamed) {
+    CDriveDoc* document = Online();
+    ASSERT_NE(document, nullptr);
+    const auto find = [&](const wchar_t* reg) {
+        return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(
+            dynamic_cast<CParameterGroup*>(document->GetParameterSet()), reg));
+    };
+    CParameter* written = find(L"1202");
+    CParameter* refused = find(L"1203");
+    ASSERT_TRUE(written && refused);
+    m_simulator.Drive(kRegisterAC)->Define(1203, {100, 0, 5000, false});
+    DropDrive();
+    CMainFrame& frame = Frame();
+    ASSERT_TRUE(guitest::PollUntil([&] { return frame.Reconnection().IsRunning(); }));
+    for (auto [parameter, raw] : {std::pair{written, 400u}, std::pair{refused, 410u}}) {
+        parameter->SetDWValue(raw, false);
+        parameter->SetDriveDependent(false);
+        parameter->SetModified(1);
+    }
+    m_prompt->QueueAnswer(pvn::IDYES);
+    BringDriveBack();
+    ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(document->IsOnline());
+    EXPECT_EQ(m_simulator.Drive(kRegisterAC)->Value(1202), 400);
+    EXPECT_EQ(m_simulator.Drive(kRegisterAC)->Value(1203), 100);
+    EXPECT_FALSE(written->IsModified());
+    EXPECT_TRUE(refused->IsModified());
+    EXPECT_EQ(refused->GetDWValue(), 410u);
+    const std::vector<std::string> boxes = BoxesBesidesTheLoss();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], AppTexts::Load(169).ToUtf8());
+    EXPECT_NE(boxes[1].find(browser::ParameterRowName(*refused, false).ToUtf8()), std::string::npos) << boxes[1];
+    EXPECT_EQ(boxes[1].find(browser::ParameterRowName(*written, false).ToUtf8()), std::string::npos) << boxes[1];
 }
 
 TEST_F(Reconnection, TheUserInterfaceNeverWaitsForTheBusWhileTheStatusPanelFollowsASlowDrive) {

@@ -1,0 +1,243 @@
+// Changed values written into a drive of the sample library with the real
+// parameter classes, served by the in-process simulator with its fault
+// switches: a value's "changed" mark goes only when the drive holds the value,
+// also when a write's answer was lost; what was not written keeps the user's
+// value and its mark and is named to the user. And one value written on its
+// own (a counter's reset) leaves the tree with what the drive holds.
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppTexts.h"
+#include "BrowserRowTexts.h"
+#include "CDriveBuilder.h"
+#include "CDriveLibrary.h"
+#include "CErrorStorage.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
+#include "CServiceDriveSet.h"
+#include "CSimBusFixture.h"
+#include "CTarget.h"
+#include "CTargetDirector.h"
+#include "ChangedValueDownload.h"
+#include "GuiTestSupport.h"
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+namespace {
+
+constexpr WORD kNode = 1;   // MVR612, a register drive
+// CONST SPEED 1 and 2 of group 12, 0.1 Hz steps; the library holds 5.0 and 10.0 Hz.
+constexpr WORD kSpeed1 = 1202, kSpeed2 = 1203;
+constexpr std::uint16_t kLibrary1 = 50, kLibrary2 = 100;
+constexpr DWORD kTyped1 = 400, kTyped2 = 410;
+constexpr WORD kSpeedSignal = 102;   // SPEED, a signal of group 1
+using FaultKind = CFaultInjector::Kind;
+
+class ChangedValuesOnSimulator : public CSimBusFixture {
+protected:
+    void SetUp() override {
+        CSimBusFixture::SetUp();
+        CErrorStorage::ClearErrorArray();
+        CDriveLibrary library;
+        std::string error;
+        ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, {kNode}, error)) << error;
+        library.Install(m_simulator, m_services);
+        StartBus({});
+        CDriveBuilder builder(CString::FromUtf8(PVN_DRIVES_DIR));
+        CTargetDirector director(&builder);
+        CBusSettings settings = Settings(kNode);
+        settings.SetFirstNode(kNode);
+        settings.SetLastNode(kNode);
+        ASSERT_TRUE(director.ScanBus(&settings) && director.Construct())
+            << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
+        m_drive.reset(builder.GetTarget());
+        ASSERT_TRUE(m_drive->GetParameterSet(m_root));
+        m_speed1 = Find(kSpeed1);
+        m_speed2 = Find(kSpeed2);
+        ASSERT_TRUE(m_speed1 && m_speed2);
+        CParameterSet::SetOnline(true);
+        ASSERT_EQ(1, m_speed1->GetParent()->DoUpload());
+        ASSERT_EQ(1, m_root->DoUpload());
+    }
+    void TearDown() override {
+        CParameterSet::SetOnline(false);
+        m_drive.reset();
+        CErrorStorage::ClearErrorArray();
+        CSimBusFixture::TearDown();
+    }
+
+    CParameter* Find(WORD reg) const {
+        return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(
+            dynamic_cast<CParameterGroup*>(m_root), CString::FormatC(L"%d", reg)));
+    }
+    CSimulatedDrive& Drive() { return *m_simulator.Drive(kNode); }
+    std::uint16_t DriveValue(WORD reg) { return Drive().Value(reg).value_or(0xFFFF); }
+    // The user's changes made offline: typed, marked changed.
+    void Type(CParameter& parameter, DWORD raw) {
+        parameter.SetDWValue(raw, false);
+        parameter.SetDriveDependent(false);
+        parameter.SetModified(1);
+    }
+    // Drive and tree back to the library's values, no mark, no fault.
+    void Reset() {
+        m_simulator.Faults().Clear(kNode);
+        Drive().Define(kSpeed1, {kLibrary1, 0, 5000, true});
+        Drive().Define(kSpeed2, {kLibrary2, 0, 5000, true});
+        Drive().RefuseReads(kSpeed1, 0);
+        Drive().RefuseReads(kSpeed2, 0);
+        m_root->SetModified(0);
+        m_speed1->SetDWValue(kLibrary1, false);
+        m_speed2->SetDWValue(kLibrary2, false);
+        m_speed1->SetDriveDependent(false);
+        m_speed2->SetDriveDependent(false);
+    }
+
+    guitest::ScopedTexts m_texts{guitest::English()};
+    CServiceDriveSet m_services{m_simulator};
+    std::unique_ptr<CTarget> m_drive;
+    CParameterSet* m_root = nullptr;
+    CParameter* m_speed1 = nullptr;
+    CParameter* m_speed2 = nullptr;
+};
+
+} // namespace
+
+// Two values changed in one group, downloaded with the set's own download, for
+// each way the writes can go. Whatever happened: a parameter keeps the value the
+// user typed, its mark is gone exactly when the drive holds that value, and the
+// report names exactly the parameters whose mark stayed.
+TEST_F(ChangedValuesOnSimulator, AMarkGoesOnlyForAValueTheDriveHoldsAndTheOthersAreNamed) {
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        std::uint16_t drive1, drive2;   // the drive's values afterwards
+    };
+    const Case cases[] = {
+        {"both written", {}, kTyped1, kTyped2},
+        {"one refused by the drive", [this] { Drive().Define(kSpeed2, {kLibrary2, 0, 5000, false}); }, kTyped1,
+         kLibrary2},
+        // The first attempt reached the drive, its answer was garbled; the drive
+        // was busy for the second: read back, the writes were done after all.
+        {"taken, the answer lost",
+         [this] {
+             m_simulator.Faults().Add(kNode, {FaultKind::BadCrc, 1, {}, 0});
+             m_simulator.Faults().Add(kNode, {FaultKind::Exception, 1, {}, 6});
+         },
+         kTyped1, kTyped2},
+        // Every answer to the writes garbled: the drive took the values, and the
+        // drive answers the read back.
+        {"taken, every answer to the writes lost", [this] { m_simulator.Faults().Add(kNode, {FaultKind::BadCrc, 2, {}, 0}); },
+         kTyped1, kTyped2},
+        {"the drive gone", [this] { m_simulator.Faults().Gone(kNode); }, kLibrary1, kLibrary2},
+        // A value the drive never gave (its read refused) is never written.
+        {"one never read",
+         [this] { m_speed2->SetDriveDependent(true); }, kTyped1, kLibrary2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        Type(*m_speed1, kTyped1);
+        Type(*m_speed2, kTyped2);
+        if (c.before) c.before();
+        const changedvalues::Outcome outcome = changedvalues::Download(*m_root);
+        m_simulator.Faults().Clear(kNode);
+        EXPECT_TRUE(outcome.ran);
+        EXPECT_EQ(c.drive1, DriveValue(kSpeed1));
+        EXPECT_EQ(c.drive2, DriveValue(kSpeed2));
+        EXPECT_EQ(kTyped1, m_speed1->GetDWValue());
+        EXPECT_EQ(kTyped2, m_speed2->GetDWValue());
+        const bool taken1 = c.drive1 == kTyped1;
+        const bool taken2 = c.drive2 == kTyped2;
+        EXPECT_EQ(!taken1, m_speed1->IsModified() != 0);
+        EXPECT_EQ(!taken2, m_speed2->IsModified() != 0);
+        std::vector<CParameter*> notWritten;
+        if (!taken1) notWritten.push_back(m_speed1);
+        if (!taken2) notWritten.push_back(m_speed2);
+        EXPECT_EQ(notWritten, outcome.notWritten);
+        const std::string report = changedvalues::ReportText(outcome).ToUtf8();
+        if (notWritten.empty()) {
+            EXPECT_THAT(report, IsEmpty());
+            continue;
+        }
+        EXPECT_THAT(report, HasSubstr("were not written to the drive"));
+        for (CParameter* parameter : {m_speed1, m_speed2}) {
+            const std::string name = browser::ParameterRowName(*parameter, false).ToUtf8();
+            EXPECT_EQ(parameter->IsModified() != 0, report.find(name) != std::string::npos) << name << ": " << report;
+        }
+        // Written again once the drive takes it, the value loses its mark.
+        Drive().Define(kSpeed2, {DriveValue(kSpeed2), 0, 5000, true});
+        const changedvalues::Outcome again = changedvalues::Download(*m_root);
+        EXPECT_EQ(kTyped1, DriveValue(kSpeed1));
+        EXPECT_FALSE(m_speed1->IsModified());
+        if (!m_speed2->IsDriveDependent()) {
+            EXPECT_EQ(kTyped2, DriveValue(kSpeed2));
+            EXPECT_FALSE(m_speed2->IsModified());
+            EXPECT_THAT(again.notWritten, IsEmpty());
+        }
+    }
+}
+
+// Nothing changed, or only a value the drive computes (a signal), nothing is
+// written or read; the signal's mark goes.
+TEST_F(ChangedValuesOnSimulator, NothingChangedWritesNothing) {
+    CParameter* signal = Find(kSpeedSignal);
+    ASSERT_NE(signal, nullptr);
+    ASSERT_EQ(signal->GetType(), CParameter::kSignal);
+    for (const bool signalMarked : {false, true}) {
+        SCOPED_TRACE(signalMarked ? "a signal marked" : "nothing marked");
+        Reset();
+        signal->SetModified(signalMarked ? 1 : 0);
+        m_simulator.Faults().Gone(kNode);
+        const changedvalues::Outcome outcome = changedvalues::Download(*m_root);
+        EXPECT_FALSE(outcome.ran);
+        EXPECT_FALSE(signal->IsModified());
+        EXPECT_THAT(changedvalues::ReportText(outcome).ToUtf8(), IsEmpty());
+    }
+}
+
+// One value written on its own: the tree holds what the drive holds afterwards,
+// or, not known, its old value marked not read.
+TEST_F(ChangedValuesOnSimulator, AValueWrittenOnItsOwnLeavesWhatTheDriveHolds) {
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        bool written;
+        std::uint16_t drive;   // the drive's value afterwards
+        DWORD tree;            // the parameter's
+        bool notRead;
+    };
+    const Case cases[] = {
+        {"written", {}, true, kTyped1, kTyped1, false},
+        {"refused: the drive's value read back", [this] { Drive().Define(kSpeed1, {kLibrary1, 0, 5000, false}); },
+         false, kLibrary1, kLibrary1, false},
+        {"taken, the answer lost",
+         [this] {
+             m_simulator.Faults().Add(kNode, {FaultKind::BadCrc, 1, {}, 0});
+             m_simulator.Faults().Add(kNode, {FaultKind::Exception, 1, {}, 6});
+         },
+         true, kTyped1, kTyped1, false},
+        {"the drive gone", [this] { m_simulator.Faults().Gone(kNode); }, false, kLibrary1, kLibrary1, true},
+        // Marked not read before, the value the user gives is written all the same.
+        {"over a value not read", [this] { m_speed1->SetDriveDependent(true); }, true, kTyped1, kTyped1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        if (c.before) c.before();
+        m_speed1->SetDWValue(kTyped1, false);
+        CString failure;
+        EXPECT_EQ(c.written, changedvalues::WriteOne(*m_speed1, kLibrary1, failure));
+        m_simulator.Faults().Clear(kNode);
+        EXPECT_EQ(c.drive, DriveValue(kSpeed1));
+        EXPECT_EQ(c.tree, m_speed1->GetDWValue());
+        EXPECT_EQ(c.notRead, m_speed1->IsDriveDependent());
+        EXPECT_EQ(c.written, failure.IsEmpty()) << failure.ToUtf8();
+        EXPECT_THAT(CErrorStorage::TakeErrors(), IsEmpty()) << "the failure is the caller's to show, once";
+    }
+}
