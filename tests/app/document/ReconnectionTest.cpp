@@ -183,7 +183,10 @@ TEST_F(Reconnection, AChangeTheDriveRefusesOnTheWayBackStaysMarkedAndIsNamed) {
 }
 
 TEST_F(Reconnection, TheUserInterfaceNeverWaitsForTheBusWhileTheStatusPanelFollowsASlowDrive) {
-    constexpr auto kSlowAnswer = std::chrono::milliseconds(400);
+    // Far above what a busy machine may keep the UI thread from running (over
+    // half a second was seen with three busy loops per core), and below the
+    // bus time-out of 2 s: a UI thread that waited for the bus waits this long.
+    constexpr auto kSlowAnswer = std::chrono::milliseconds(1500);
     StartBus({kRegisterAC});
     StartApp({kRegisterAC, kRegisterAC, 2000, 1}, 50);
     CDriveDoc* document = NewOnlineDrive();
@@ -217,9 +220,9 @@ TEST_F(Reconnection, TheUserInterfaceNeverWaitsForTheBusWhileTheStatusPanelFollo
     observer.start();
     CRegisterDriveControl& control = *m_controls->Register(kRegisterAC);
     control.RaiseAlarm(*m_simulator.Drive(kRegisterAC), true);
-    ASSERT_TRUE(guitest::PollUntil([&] { return changes >= 1; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(guitest::PollUntil([&] { return changes >= 1; }, std::chrono::seconds(60)));
     control.RaiseAlarm(*m_simulator.Drive(kRegisterAC), false);
-    ASSERT_TRUE(guitest::PollUntil([&] { return changes >= 2; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(guitest::PollUntil([&] { return changes >= 2; }, std::chrono::seconds(60)));
     watchdog.stop();
     observer.stop();
     EXPECT_LT(longest, kSlowAnswer) << "the UI thread waited "
