@@ -16,6 +16,7 @@
 #include "CTarget.h"
 #include "CWizardApp.h"
 #include "CWizardPlugin.h"
+#include "CWizardSheet.h"
 #include "CWizardStringTable.h"
 #include "IWizardField.h"
 #include "MessageSink.h"
