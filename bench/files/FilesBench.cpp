@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -80,6 +81,23 @@ const std::filesystem::path& ParameterFile() {
         return p;
     }();
     return path;
+}
+
+// A parameter file of about the given size in the same shape as ParameterFile():
+// groups of a hundred parameters, every third one with a value list.
+std::filesystem::path ParameterFileOfSize(std::size_t size) {
+    std::string text = "MVR876;2.20;B\r\n";
+    for (int group = 1; text.size() < size; ++group) {
+        text += std::to_string(group) + ";-1;0;GROUP " + std::to_string(group) + ";\r\n";
+        for (int i = 1; i <= 100 && text.size() < size; ++i) {
+            const std::string index = std::to_string(group * 100 + i);
+            text += index + ";" + index + ";1;PARAMETER NAME " + index;
+            text += i % 3 == 0 ? ";0;3;1;;8;OFF\tON\tAUTO\tREMOTE;2;\r\n" : ";-300.0;300.0;10;Hz;2;;150;\r\n";
+        }
+    }
+    const auto p = ScratchDir() / ("size" + std::to_string(size) + ".par");
+    WriteFile(p, text);
+    return p;
 }
 
 // The floor of both readers: read the bytes in one piece and cut them into lines.
@@ -155,6 +173,85 @@ void BM_ParameterFileReadVsLines(benchmark::State& state) {
 }
 BENCHMARK(BM_ParameterFileReadVsLines)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
+// The parameter-file reader at 0.1, 1 and 10 MB, each size in fresh processes of
+// this program that run nothing else: the reader's time depends on the state the
+// heap is in, which whatever ran before in the same process would set. Each
+// process makes its file, then reads it in turn with the floor, round by round;
+// the first round pays for the fresh heap on both sides. The ratios are the
+// medians of all pairs with their min and max (at most 4).
+constexpr std::string_view kAloneOption = "--parameter-file-alone";
+constexpr int kAloneProcesses = 3;
+constexpr int kAloneRounds = 5;
+
+struct AlonePair {
+    double floorLoaded, floorFreed, readerLoaded, readerFreed;
+};
+
+// In the fresh process: the file, then the pairs, one line each.
+int RunParameterFileAlone(std::size_t size) {
+    const std::filesystem::path path = ParameterFileOfSize(size);
+    const CString name = CString::FromUtf8(path.string());
+    for (int round = 0; round < kAloneRounds; ++round) {
+        std::unique_ptr<std::vector<std::string>> lines;
+        const double floorLoaded = Seconds([&] { lines = ReadAndSplit(path); });
+        const double floorFreed = Seconds([&] { lines.reset(); });
+        std::unique_ptr<CParameterGroup> root;
+        bool read = false;
+        const double readerLoaded = Seconds([&] {
+            root = std::make_unique<CParameterGroup>(nullptr);
+            CParFile file(name);
+            read = file.ReadFile(root.get(), true);
+        });
+        const double readerFreed = Seconds([&] { root.reset(); });
+        if (!read) return 1;
+        std::printf("%.9f %.9f %.9f %.9f\n", floorLoaded, floorFreed, readerLoaded, readerFreed);
+    }
+    return 0;
+}
+
+std::vector<AlonePair> ParameterFileAloneInFreshProcess(std::size_t size) {
+    const std::string command = std::filesystem::read_symlink("/proc/self/exe").string() + " " +
+                                std::string(kAloneOption) + " " + std::to_string(size);
+    std::FILE* child = ::popen(command.c_str(), "r");
+    if (!child) return {};
+    std::vector<AlonePair> pairs;
+    AlonePair pair{};
+    while (std::fscanf(child, "%lf %lf %lf %lf", &pair.floorLoaded, &pair.floorFreed, &pair.readerLoaded,
+                       &pair.readerFreed) == 4)
+        pairs.push_back(pair);
+    const int status = ::pclose(child);
+    return status == 0 && pairs.size() == static_cast<std::size_t>(kAloneRounds) ? pairs : std::vector<AlonePair>{};
+}
+
+void BM_ParameterFileReadAloneVsLines(benchmark::State& state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    bench::PairedTimes loading, withFree;
+    for (auto _ : state) {
+        const std::vector<AlonePair> pairs = ParameterFileAloneInFreshProcess(size);
+        if (pairs.empty()) {
+            state.SkipWithError("the reader's process failed");
+            return;
+        }
+        double readerSeconds = 0.0;
+        for (const AlonePair& pair : pairs) {
+            loading.Add(pair.floorLoaded, pair.readerLoaded);
+            withFree.Add(pair.floorLoaded + pair.floorFreed, pair.readerLoaded + pair.readerFreed);
+            readerSeconds += pair.readerLoaded;
+        }
+        state.SetIterationTime(readerSeconds / static_cast<double>(pairs.size()));
+    }
+    state.counters["MB"] = static_cast<double>(size) / (1000 * 1000);
+    loading.Report(state, "floor", "reader");   // ratio: at most 4
+    state.counters["ratio_with_free"] = bench::PairedTimes::Median(withFree.Ratios());
+}
+BENCHMARK(BM_ParameterFileReadAloneVsLines)
+    ->Arg(100 * 1000)
+    ->Arg(1000 * 1000)
+    ->Arg(10 * 1000 * 1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kAloneProcesses);
+
 // For reference: building the same tree directly, without a file. The tree's own
 // objects set a floor under any reader of the file.
 void BM_ParameterTreeBuildOnly(benchmark::State& state) {
@@ -206,4 +303,11 @@ BENCHMARK(BM_IniGetValue)->RangeMultiplier(10)->Range(100, 1000000)->Complexity(
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && argv[1] == kAloneOption) return RunParameterFileAlone(std::stoul(argv[2]));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
