@@ -132,26 +132,25 @@ QImage DrawImage(QCustomPlot& plot, int width, int height, int scale) {
 
 } // namespace
 
-QImage CTrendChartPainter::Render(const TrendChartPicture& picture, int scale) {
-    scale = std::max(1, scale);
-    const int width = std::max(1, picture.width);
-    const int height = std::max(1, picture.height);
-    QCustomPlot plot;
-    plot.resize(width, height);
+// The chart set up and laid out at the picture's size, at least a pixel each way.
+void CTrendChartPainter::Lay(QCustomPlot& plot, const TrendChartPicture& picture) {
+    plot.resize(std::max(1, picture.width), std::max(1, picture.height));
     Prepare(plot);
     Show(plot, picture);
-    return DrawImage(plot, width, height, scale);
+}
+
+QImage CTrendChartPainter::Render(const TrendChartPicture& picture, int scale) {
+    QCustomPlot plot;
+    Lay(plot, picture);
+    return DrawImage(plot, plot.width(), plot.height(), std::max(1, scale));
 }
 
 QImage CTrendChartPainter::RenderForPaper(const TrendChartPicture& picture, int scale,
                                           std::vector<TrendChartLabel>& texts) {
-    scale = std::max(1, scale);
-    const int width = std::max(1, picture.width);
-    const int height = std::max(1, picture.height);
     QCustomPlot plot;
-    plot.resize(width, height);
-    Prepare(plot);
-    Show(plot, picture);
+    Lay(plot, picture);
+    const int width = plot.width();
+    const int height = plot.height();
     // Drawn once to catch the texts where they fall, then into the image without them.
     {
         CTrendChartTexts caught(width, height);
@@ -166,5 +165,5 @@ QImage CTrendChartPainter::RenderForPaper(const TrendChartPicture& picture, int 
     for (QCPAxis* axis : {plot.xAxis, plot.yAxis}) axis->setTickLabelColor(none);
     for (int item = 0; item < plot.legend->itemCount(); ++item)
         if (QCPAbstractLegendItem* entry = plot.legend->item(item)) entry->setTextColor(none);
-    return DrawImage(plot, width, height, scale);
+    return DrawImage(plot, width, height, std::max(1, scale));
 }

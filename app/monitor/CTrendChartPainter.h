@@ -25,4 +25,7 @@ public:
     // placed in the picture's pixels, for the printer to draw as text. The red
     // texts under the plot stay in the image.
     static QImage RenderForPaper(const TrendChartPicture& picture, int scale, std::vector<TrendChartLabel>& texts);
+
+private:
+    static void Lay(QCustomPlot& plot, const TrendChartPicture& picture);
 };

@@ -51,19 +51,6 @@ CParameter* Find(CTarget& drive, const wchar_t* registerText) {
     return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(Root(drive), registerText));
 }
 
-// Runs in the definition folder, as the program does, for as long as it lives.
-class InFolder {
-public:
-    explicit InFolder(const std::filesystem::path& folder) : m_previous(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~InFolder() { std::filesystem::current_path(m_previous); }
-    InFolder(const InFolder&) = delete;
-    InFolder& operator=(const InFolder&) = delete;
-
-private:
-    std::filesystem::path m_previous;
-};
 } // namespace
 
 class DriveConstruction : public ::testing::Test, public drivetest::TextsFixture, public drivetest::MessageRecorder {
@@ -347,7 +334,7 @@ TEST_F(DriveConstruction, ReidentificationRebuildsTheParameterSetOfTheLivingDriv
 
     CParameterGroup* before = Root(*drive);
     {
-        InFolder library(PVN_DRIVES_DIR);
+        drivetest::InFolder library(PVN_DRIVES_DIR);
         EXPECT_TRUE(drive->ReidentifyDrive());
     }
     CParameterGroup* after = Root(*drive);

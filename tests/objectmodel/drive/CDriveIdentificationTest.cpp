@@ -47,19 +47,6 @@ CParameter* FirstParameter(CTarget& drive) {
     return nullptr;
 }
 
-// Re-identification reads the definition files of the current folder.
-class InFolder {
-public:
-    explicit InFolder(const std::filesystem::path& folder) : m_previous(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~InFolder() { std::filesystem::current_path(m_previous); }
-    InFolder(const InFolder&) = delete;
-    InFolder& operator=(const InFolder&) = delete;
-
-private:
-    std::filesystem::path m_previous;
-};
 } // namespace
 
 class DriveIdentification : public CSimBusFixture, public drivetest::TextsFixture {
@@ -393,7 +380,7 @@ TEST_F(DriveIdentification, AReidentifiedDrivesOldTreeStaysWholeUntilTheProgramF
     ClearStore();
 
     {
-        InFolder library(PVN_DRIVES_DIR);
+        drivetest::InFolder library(PVN_DRIVES_DIR);
         ASSERT_TRUE(drive->ReidentifyDrive()) << Errors().size();
     }
     CParameter* current = FirstParameter(*drive);

@@ -75,4 +75,19 @@ inline WORD ScanOneNode(CBusSettings settings, WORD node, CString& name, CString
     return large == 1 ? found : 0;
 }
 
+// Runs in a folder for as long as it lives: a drive re-identifies itself from
+// the definition files of the current folder, as the program runs in its own.
+class InFolder {
+public:
+    explicit InFolder(const std::filesystem::path& folder) : m_previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(m_previous); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    std::filesystem::path m_previous;
+};
+
 } // namespace drivetest
