@@ -374,9 +374,8 @@ protected:
                     static_cast<unsigned long long>(m_simulator.Stats().requests),
                     static_cast<unsigned long long>(m_simulator.Stats().answers));
         std::printf("soak %s: the document took another drive %d times\n", profile, m_treesReplaced);
-        std::map<std::string, int> boxes;
-        for (const auto& entry : m_prompt->Entries()) ++boxes[entry.text.ToUtf8()];
-        for (const auto& [text, count] : boxes) std::printf("soak %s: box %dx: %s\n", profile, count, text.c_str());
+        CountBoxes();
+        for (const auto& [text, count] : m_boxes) std::printf("soak %s: box %dx: %s\n", profile, count, text.c_str());
         for (const ProgramWatch::Memory& sample : memory)
             std::printf("soak %s: resident memory at %4.0f s: %ld KiB (heap in use %ld KiB)\n", profile,
                         Seconds(sample.at - start), sample.residentKiB, sample.heapKiB);
@@ -392,6 +391,14 @@ protected:
                         (memory.back().heapKiB - minute->heapKiB) / minutes);
         }
         std::fflush(stdout);
+    }
+
+    // The boxes shown so far counted by text; the prompt's record of them is
+    // emptied, so that a long run does not pile up what it showed (the record
+    // keeps every box's whole text).
+    void CountBoxes() {
+        for (const auto& entry : m_prompt->Entries()) ++m_boxes[entry.text.ToUtf8()];
+        m_prompt->Clear();
     }
 
     // --- the heavy profile: the user's hands ---
@@ -586,6 +593,7 @@ protected:
 
     CParameterSet* m_root = nullptr;
     int m_treesReplaced = 0;
+    std::map<std::string, int> m_boxes;
     std::vector<CParameter*> m_parameters;
     Counts m_counts;
     std::atomic<bool> m_faultsDone{false};
@@ -670,6 +678,7 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
     QObject::connect(&operate, &QTimer::timeout, [&] {
         if (busy || frame.Reconnection().IsRunning() || !document->IsOnline()) return;
         busy = true;
+        CountBoxes();
         if (document->GetParameterSet() != m_root) {
             // A reconnection gave the document a new tree: the user opens the groups again.
             m_root = document->GetParameterSet();
