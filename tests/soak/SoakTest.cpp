@@ -17,6 +17,10 @@
 // - every outage longer than the program needs to see the drive lost opened the
 //   reconnection, and none opened without an outage;
 // - heavy: no monitor run ended without an outage.
+// Single faults now and then come so close that at least three requests go
+// unanswered within the time the program needs to see the drive lost: the line
+// was silent as in a short outage, and a reconnection or a monitor run ended
+// then is counted apart, not as one without an outage.
 // PVN_SOAK_PROFILE picks one profile (light, heavy or all; all by default),
 // PVN_SOAK_SECONDS the length of each (30 by default), PVN_SOAK_SEED the
 // faults' seed; PVN_SOAK_ECHO=on runs it over a line that echoes every byte the
@@ -292,9 +296,12 @@ protected:
             }
             if (Clock::now() >= end) break;
             const unsigned kind = random() % 4;
+            const auto delay = std::chrono::milliseconds(100 + random() % 901);
             {
                 std::lock_guard lock(m_outagesLock);
-                m_faultLog.emplace_back(Clock::now(), kind);
+                // No answer in time: lost, garbled or later than the time-out.
+                const bool unanswered = kind == 0 || kind == 1 || (kind == 3 && delay.count() > kTimeOutMs);
+                m_faultLog.push_back({Clock::now(), kind, unanswered});
             }
             switch (kind) {
             case 0: m_simulator.Faults().Add(kRegisterAC, {Kind::NoAnswer, 1, {}, 0}); break;
@@ -305,7 +312,7 @@ protected:
                 break;
             }
             default:
-                m_simulator.Faults().Add(kRegisterAC, {Kind::Slow, 1, std::chrono::milliseconds(100 + random() % 901), 0});
+                m_simulator.Faults().Add(kRegisterAC, {Kind::Slow, 1, delay, 0});
                 break;
             }
         }
@@ -314,7 +321,7 @@ protected:
     // What the program did about the outages: reconnections that opened within
     // an outage (or just after it), and those that opened without one.
     struct OutageFigures {
-        int noticed = 0, longEnough = 0, recovered = 0, spurious = 0;
+        int noticed = 0, longEnough = 0, recovered = 0, spurious = 0, afterBurst = 0;
     };
     // The moment lies in an outage or just after it (the drive found lost late).
     bool InAnOutage(Clock::time_point at) {
@@ -322,6 +329,17 @@ protected:
         return std::any_of(m_outages.begin(), m_outages.end(), [&](const Outage& outage) {
             return at >= outage.start && at <= outage.end + kNoticeSlack;
         });
+    }
+
+    // Single faults came so close that the line was silent as in a short
+    // outage: at least three requests without an answer in time within the
+    // time the program needs to see the drive lost (three operations in a row
+    // unanswered). The program may rightly find the drive lost then.
+    bool AfterAFaultBurst(Clock::time_point at) {
+        std::lock_guard lock(m_outagesLock);
+        return std::count_if(m_faultLog.begin(), m_faultLog.end(), [&](const InjectedFault& fault) {
+                   return fault.unanswered && fault.at <= at && at - fault.at <= kNoticeAfter;
+               }) >= 3;
     }
 
     OutageFigures CheckOutages(const std::vector<Clock::time_point>& reconnections, Clock::time_point start) {
@@ -338,22 +356,18 @@ protected:
             EXPECT_TRUE(opened) << "outage of " << Seconds(outage.end - outage.start) << " s at "
                                 << Seconds(outage.start - start) << " s opened no reconnection";
         }
-        figures.spurious = static_cast<int>(std::count_if(reconnections.begin(), reconnections.end(), [&](Clock::time_point at) {
-            return std::none_of(m_outages.begin(), m_outages.end(), [&](const Outage& outage) {
-                return at >= outage.start && at <= outage.end + kNoticeSlack;
-            });
-        }));
-        EXPECT_EQ(figures.spurious, 0) << "reconnections without an outage";
         for (Clock::time_point at : reconnections) {
-            const bool inOutage = std::any_of(m_outages.begin(), m_outages.end(), [&](const Outage& outage) {
-                return at >= outage.start && at <= outage.end + kNoticeSlack;
-            });
-            if (inOutage) continue;
-            std::printf("soak: reconnection without an outage at %.1f s; faults before it:", Seconds(at - start));
-            for (const auto& [when, kind] : m_faultLog)
-                if (when <= at && at - when < 5s) std::printf(" %s at %.1f s", kFaultNames[kind], Seconds(when - start));
+            if (InAnOutage(at)) continue;
+            const bool burst = AfterAFaultBurst(at);
+            ++(burst ? figures.afterBurst : figures.spurious);
+            std::printf("soak: reconnection %s at %.1f s; faults before it:",
+                        burst ? "after a burst of unanswered requests" : "without an outage", Seconds(at - start));
+            for (const InjectedFault& fault : m_faultLog)
+                if (fault.at <= at && at - fault.at < 5s)
+                    std::printf(" %s at %.1f s", kFaultNames[fault.kind], Seconds(fault.at - start));
             std::printf("\n");
         }
+        EXPECT_EQ(figures.spurious, 0) << "reconnections without an outage";
         return figures;
     }
 
@@ -367,9 +381,9 @@ protected:
         std::printf("soak %s: reads %d done (%d with a wrong value), %d failed\n", profile, m_counts.readsDone,
                     m_counts.readsWrong, m_counts.readsFailed);
         std::printf("soak %s: outages %zu (%d recovered), %d longer than %.1f s; reconnections opened for %d of them, "
-                    "%d without an outage\n",
+                    "%d without an outage (%d more after a burst of unanswered requests)\n",
                     profile, m_outages.size(), figures.recovered, figures.longEnough, Seconds(kNoticeAfter),
-                    figures.noticed, figures.spurious);
+                    figures.noticed, figures.spurious, figures.afterBurst);
         std::printf("soak %s: bus requests %llu, answers %llu\n", profile,
                     static_cast<unsigned long long>(m_simulator.Stats().requests),
                     static_cast<unsigned long long>(m_simulator.Stats().answers));
@@ -579,7 +593,12 @@ protected:
     }
 
     // The single faults injected, when and which (0 no answer, 1 bad CRC, 2 exception, 3 slow).
-    std::vector<std::pair<Clock::time_point, unsigned>> m_faultLog;
+    struct InjectedFault {
+        Clock::time_point at;
+        unsigned kind;
+        bool unanswered;
+    };
+    std::vector<InjectedFault> m_faultLog;
     std::vector<CParameterGroup*> m_openGroups;
     int m_editsTyped = 0;
     int m_uploads = 0;
@@ -714,20 +733,24 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
     EXPECT_GT(m_counts.writesDone, 0);
     EXPECT_GT(samples, 0);
     // A monitor's run ends when the drive is gone, never on a single fault.
-    int endedWithoutOutage = 0;
+    int endedWithoutOutage = 0, endedAfterBurst = 0;
     for (const auto& [at, status] : m_monitorCounter.Ends()) {
         if (InAnOutage(at)) continue;
-        ++endedWithoutOutage;
-        std::printf("soak heavy: a monitor run ended without an outage at %.1f s, status %u; faults before it:",
-                    Seconds(at - start), static_cast<unsigned>(status));
-        for (const auto& [when, kind] : m_faultLog)
-            if (when <= at && at - when < 5s) std::printf(" %s at %.1f s", kFaultNames[kind], Seconds(when - start));
+        const bool burst = AfterAFaultBurst(at);
+        ++(burst ? endedAfterBurst : endedWithoutOutage);
+        std::printf("soak heavy: a monitor run ended %s at %.1f s, status %u; faults before it:",
+                    burst ? "after a burst of unanswered requests" : "without an outage", Seconds(at - start),
+                    static_cast<unsigned>(status));
+        for (const InjectedFault& fault : m_faultLog)
+            if (fault.at <= at && at - fault.at < 5s)
+                std::printf(" %s at %.1f s", kFaultNames[fault.kind], Seconds(fault.at - start));
         std::printf("\n");
     }
     EXPECT_EQ(endedWithoutOutage, 0) << "monitor runs ended by single faults";
     PrintCommon("heavy", start, seed, figures, watch.memory);
-    std::printf("soak heavy: monitor samples %ld, monitor runs ended %d (%d of them without an outage)\n", samples,
-                runsEnded, endedWithoutOutage);
+    std::printf("soak heavy: monitor samples %ld, monitor runs ended %d (%d of them without an outage, %d after a "
+                "burst of unanswered requests)\n",
+                samples, runsEnded, endedWithoutOutage, endedAfterBurst);
     std::printf("soak heavy: in-place edits %d (one every %.0f ms), editor did not open %d; "
                 "groups the user opened again %d\n",
                 m_editsTyped, m_editsTyped ? 1000.0 * Seconds(Clock::now() - start) / m_editsTyped : 0.0,
