@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "CModbusCrc.h"
+#include "CRegisterFunctions.h"
 #include "CRegisterMapLoader.h"
 #include "CRequestFramer.h"
 #include "CWireTime.h"
@@ -21,6 +22,8 @@ constexpr std::uint8_t kBroadcast = 0;
 constexpr std::uint8_t kIllegalFunction = 1;
 constexpr std::size_t kMinFrame = 4;   // node, function, CRC
 } // namespace
+
+CDriveSimulator::CDriveSimulator() { CRegisterFunctions::AddTo(m_functions); }
 
 CSimulatedDrive& CDriveSimulator::AddDrive(std::uint16_t node, std::uint16_t driveType, CRegisterMap registers) {
     std::lock_guard lock(m_drivesLock);

@@ -30,7 +30,8 @@ public:
         std::uint64_t badFrames = 0;   // frames with a bad CRC or too short
     };
 
-    CDriveSimulator() = default;
+    // Understands the register functions 3, 6 and 16.
+    CDriveSimulator();
     ~CDriveSimulator() { Stop(); }
     CDriveSimulator(const CDriveSimulator&) = delete;
     CDriveSimulator& operator=(const CDriveSimulator&) = delete;

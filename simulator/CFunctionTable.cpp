@@ -1,9 +1,6 @@
 #include "CFunctionTable.h"
 
-#include "CRegisterFunctions.h"
 #include "CUserFrame.h"
-
-CFunctionTable::CFunctionTable() { CRegisterFunctions::AddTo(*this); }
 
 void CFunctionTable::Register(std::uint8_t function, LengthRule length, Handler handler) {
     m_functions[function] = {std::move(length), std::move(handler)};

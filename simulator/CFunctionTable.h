@@ -1,7 +1,7 @@
 #pragma once
 // What the simulated bus understands, by function code: how long a request
-// frame is and how a drive answers it. Register access (3, 6, 16) is there from
-// the start; further services register their own codes.
+// frame is and how a drive answers it. Empty at first: the bus registers the
+// register functions (CRegisterFunctions), further services their own codes.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,9 +23,6 @@ public:
         LengthRule length;
         Handler handler;
     };
-
-    // With the register functions 3, 6 and 16.
-    CFunctionTable();
 
     void Register(std::uint8_t function, LengthRule length, Handler handler);
     const Function* Find(std::uint8_t function) const;

@@ -45,6 +45,9 @@ bool CBrowserValueCombo::Create(const QRect& cell, const QFont& font) {
     } else {
         m_form = Form::Simple;
         setEditable(true);
+        // What is typed is the value: no completion from the shown value, which
+        // would turn a typed "1" into the "12" the field showed.
+        setCompleter(nullptr);
         // An edit field: the drop-down arrow has nothing to offer.
         setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
         CParameterTreeLock::Guard lock;

@@ -8,7 +8,7 @@ std::size_t MonitorSampleBatch::CountOf(const CString& label) const {
     return 0;
 }
 
-void CMonitorSampleQueue::AddSample(const CString& label, double time, double) {
+void CMonitorSampleQueue::AddSample(const CString& label, double time) {
     std::lock_guard lock(m_lock);
     if (!m_batch.Any() || time > m_batch.newestTime) m_batch.newestTime = time;
     for (MonitorSampleBatch::Signal& signal : m_batch.arrivals)

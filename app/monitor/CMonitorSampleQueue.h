@@ -31,7 +31,7 @@ struct MonitorSampleBatch {
 
 class CMonitorSampleQueue : public IMonitorSampleSink {
 public:
-    void AddSample(const CString& label, double time, double value) override;
+    void AddSample(const CString& label, double time) override;
     void MonitorStopped() override;
     void MonitorFailed(const CString& label, WORD status) override;
 

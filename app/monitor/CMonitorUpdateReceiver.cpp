@@ -43,18 +43,14 @@ void CMonitorUpdateReceiver::Replace(Settings settings) {
     m_settings.swap(replacement);
 }
 
-void CMonitorUpdateReceiver::UpdateValue(double time, double value) {
-    const auto settings = Current();
-    if (!settings->view || settings->label.IsEmpty()) return;
-    settings->view->AddSample(settings->label, time, value * settings->scale);
-}
+void CMonitorUpdateReceiver::UpdateValue(double time, double) { Arrived(time); }
 
-void CMonitorUpdateReceiver::UpdateRawValue(double time, WORD value) {
+void CMonitorUpdateReceiver::UpdateRawValue(double time, WORD) { Arrived(time); }
+
+void CMonitorUpdateReceiver::Arrived(double time) {
     const auto settings = Current();
     if (!settings->view || settings->label.IsEmpty()) return;
-    settings->view->AddSample(settings->label, time,
-                              MonitorRules::DisplayedRawValue(value, settings->dataType, settings->resolution,
-                                                              settings->scale));
+    settings->view->AddSample(settings->label, time);
 }
 
 void CMonitorUpdateReceiver::MonitorFailed(WORD status) {

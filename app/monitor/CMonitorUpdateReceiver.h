@@ -1,8 +1,10 @@
 #pragma once
-// The listener of one drive monitor: turns each sample into the value the user
-// sees (sign, resolution and coefficient) and hands it, under the signal's label,
-// to the monitor view's sink; tells the sink when the monitor ended itself. The
-// calls come on the monitor's sampling thread.
+// The listener of one drive monitor: tells the monitor view's sink, under the
+// signal's label, that a sample arrived and when the monitor ended itself. The
+// value stays in the monitor's sample store; the chart and the numeric list
+// scale it (sign, resolution and coefficient) as they read it. The receiver
+// keeps the signal's scaling beside its label. The calls come on the monitor's
+// sampling thread.
 //
 // The user-interface thread changes the receiver while the monitor may sample
 // (the settings dialog's OK, a parameter's new scaling): each change swaps in a
@@ -48,6 +50,7 @@ private:
         int resolution;
     };
     std::shared_ptr<const Settings> Current() const;
+    void Arrived(double time);
     void Replace(Settings settings);
 
     mutable std::mutex m_lock;   // guards the pointer only, never a call

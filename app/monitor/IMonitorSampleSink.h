@@ -7,8 +7,10 @@
 class IMonitorSampleSink {
 public:
     virtual ~IMonitorSampleSink() = default;
-    // A new sample of the signal with that label, scaled as the user sees it.
-    virtual void AddSample(const CString& label, double time, double value) = 0;
+    // A new sample of the signal with that label arrived; its value is in the
+    // monitor's sample store, from which the chart and the numeric list read and
+    // scale it.
+    virtual void AddSample(const CString& label, double time) = 0;
     // A monitor ended itself after its stop condition; must not wait.
     virtual void MonitorStopped() = 0;
     // The monitor of the signal with that label ended its run because the signal

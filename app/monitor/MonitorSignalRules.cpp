@@ -17,11 +17,6 @@ CString SignalLabel(CDriveMonitor& monitor) {
 
 int UsableResolution(int resolution) { return resolution < 1 ? 1 : resolution; }
 
-double DisplayedRawValue(WORD raw, int dataType, int resolution, double scale) {
-    const double reading = dataType == 2 ? static_cast<double>(static_cast<std::int16_t>(raw)) : static_cast<double>(raw);
-    return reading / UsableResolution(resolution) * scale;
-}
-
 SignalScaling ScalingOf(CDriveMonitor& monitor) {
     return SignalScaling{monitor.IsLargeDrive(), monitor.GetDataType(), monitor.GetMonitorResolution(),
                          monitor.GetMonitorScale()};

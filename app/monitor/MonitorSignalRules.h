@@ -1,8 +1,7 @@
 #pragma once
 // How the signal monitor names a signal and turns its samples into the values it
-// shows: the label of the legend and the numeric bars, the value of a raw
-// register reading, and the value the chart and the numeric list draw from a
-// stored sample. A resolution below 1 (0 for "none given", -1 for a monitor
+// shows: the label of the legend and the numeric bars, and the value the chart
+// and the numeric list draw from a stored sample. A resolution below 1 (0 for "none given", -1 for a monitor
 // without a value source) divides by 1.
 #include "CString.h"
 #include "WinTypes.h"
@@ -16,10 +15,6 @@ CString SignalLabel(const CString& index, const CString& name, double scale);
 CString SignalLabel(CDriveMonitor& monitor);
 
 int UsableResolution(int resolution);
-
-// A raw 16-bit register reading: signed for data type 2, else unsigned, divided by
-// the resolution, times the coefficient.
-double DisplayedRawValue(WORD raw, int dataType, int resolution, double scale);
 
 // What a monitor's stored samples need to become shown values.
 struct SignalScaling {

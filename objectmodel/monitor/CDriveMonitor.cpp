@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "CCommunicationFacade.h"
 #include "CControlParameter.h"
 #include "CIniFile.h"
 #include "CLibraryFrame.h"
@@ -434,8 +435,15 @@ bool CDriveMonitor::ReadingFailed(WORD status) {
     {
         std::lock_guard lock(m_lock);
         if (!m_running) return false;
-        // A drive busy or out of step for a moment costs a sample, not the run.
-        if (pvn::comm::IsPassingFailure(status) && ++m_passingFailures < kPassingFailuresBeforeEnd) return true;
+        // A drive busy or out of step for a moment costs a sample, not the run;
+        // so does a reading that got no answer (or garbled ones) while the bus
+        // has not found the drive lost: one answer lost or late on each attempt
+        // is a glitch of the line. Readings failing in a row end the run, and a
+        // drive found lost ends it at once.
+        const bool unanswered = status == pvn::comm::kNoAnswer || status == pvn::comm::kBadCrc;
+        const bool passing = pvn::comm::IsPassingFailure(status) ||
+                             (unanswered && !CCommunicationFacade::IsDriveLostDeclared());
+        if (passing && ++m_passingFailures < kPassingFailuresBeforeEnd) return true;
         m_passingFailures = 0;
         // A signal that cannot be read ends the run, and the listener is told why.
         EndRun();

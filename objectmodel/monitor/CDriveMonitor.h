@@ -7,7 +7,10 @@
 // run ends a fixed time after the signal first crosses the stop value.
 //
 // Each monitor runs on its own: stopping one never stops another. A failed read
-// ends the run and marks the monitor stopped. Starting again first ends the threads
+// ends the run and marks the monitor stopped, unless it failed for a moment
+// only (busy, failing, an answer out of step, no answer while the bus has not
+// found the drive lost): then it costs a sample, and only readings failing in a
+// row end the run. Starting again first ends the threads
 // of the earlier run, so one monitor never has two threads sampling, and a pending
 // stop-duration wait ends with the run it belongs to.
 //
@@ -135,7 +138,8 @@ private:
     DWORD m_interval = 1000;
     bool m_stopPending = false;
     bool m_running = false;
-    // Readings in a row that failed for a moment only (busy, failing, an answer out of step).
+    // Readings in a row that failed for a moment only (busy, failing, an answer
+    // out of step, unanswered while the drive is not found lost).
     int m_passingFailures = 0;
     std::unique_ptr<CControlParameter> m_source;
     std::unique_ptr<CMonitorData> m_data;

@@ -129,6 +129,7 @@ Bytes Framed(Bytes frame) {
 
 TEST(RequestFramerTest, CutsFramesByTheirFunctionsLength) {
     CFunctionTable functions;
+    CRegisterFunctions::AddTo(functions);
     functions.Register(0x41, CFunctionTable::UserFrameLength(), nullptr);
     CRequestFramer framer(functions);
     const Bytes read = Framed({1, 3, 0, 85, 0, 1});

@@ -5,25 +5,34 @@
 // - light: the status is read every 100 ms and values are written to drive
 //   parameters and read back as the browser does (download, upload) on the
 //   user-interface thread;
-// - heavy: the user's hands instead: values typed into the browser's in-place
-//   editor and Upload of a group, back to back; the browser refreshing every
-//   50 ms over three open groups; two monitors sampling live signals of the
-//   running drive every 100 ms.
+// - heavy: the user's hands instead: a value typed into the browser's in-place
+//   editor every 100 ms and Upload of a group in between, back to back (a group
+//   whose rows were built again closed is opened again first, as the user
+//   does); the browser refreshing every 50 ms over three open groups; two
+//   monitors sampling live signals of the running drive every 100 ms.
 // At the end:
 // - no read reported done gave another value than the drive held;
 // - no write reported done left the drive without the value;
 // - every outage was recovered (the document online again);
 // - every outage longer than the program needs to see the drive lost opened the
-//   reconnection, and none opened without an outage.
+//   reconnection, and none opened without an outage;
+// - heavy: no monitor run ended without an outage.
+// Single faults now and then come so close that at least three requests go
+// unanswered within the time the program needs to see the drive lost: the line
+// was silent as in a short outage, and a reconnection or a monitor run ended
+// then is counted apart, not as one without an outage.
 // PVN_SOAK_PROFILE picks one profile (light, heavy or all; all by default),
 // PVN_SOAK_SECONDS the length of each (30 by default), PVN_SOAK_SEED the
-// faults' seed; the figures, resident memory among them, go to the output.
+// faults' seed; PVN_SOAK_ECHO=on runs it over a line that echoes every byte the
+// program sends (a two-wire adapter that hears its own transmitter). The
+// figures, resident memory among them, go to the output.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -36,6 +45,7 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <malloc.h>
 #include <unistd.h>
 #include <vector>
 
@@ -90,6 +100,15 @@ bool ProfileChosen(const char* name) {
     return std::strcmp(chosen, name) == 0;
 }
 
+// PVN_SOAK_ECHO=on: the line echoes the program's bytes.
+bool EchoChosen() {
+    const char* echo = std::getenv("PVN_SOAK_ECHO");
+    return echo && std::strcmp(echo, "on") == 0;
+}
+
+// Bytes the program holds from the allocator (in use, not what it keeps free).
+long HeapInUseKiB() { return static_cast<long>((mallinfo2().uordblks + mallinfo2().hblkhd) / 1024); }
+
 long ResidentKiB() {
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
@@ -116,9 +135,22 @@ public:
     void UpdateValue(double, double) override { ++samples; }
     void UpdateRawValue(double, WORD) override { ++samples; }
     void MonitorStopped() override {}
-    void MonitorFailed(WORD) override { ++runsEnded; }
+    void MonitorFailed(WORD status) override {
+        std::lock_guard lock(m_lock);
+        m_ends.emplace_back(Clock::now(), status);
+        ++runsEnded;
+    }
+    // When each run ended, and the status of the reading that ended it.
+    std::vector<std::pair<Clock::time_point, WORD>> Ends() {
+        std::lock_guard lock(m_lock);
+        return m_ends;
+    }
     std::atomic<long> samples{0};
     std::atomic<int> runsEnded{0};
+
+private:
+    std::mutex m_lock;
+    std::vector<std::pair<Clock::time_point, WORD>> m_ends;
 };
 
 // The program's state, watched on the UI thread every 10 ms while started:
@@ -126,7 +158,11 @@ public:
 // resident memory every 10 s.
 struct ProgramWatch {
     std::vector<Clock::time_point> reconnections;
-    std::vector<std::pair<Clock::time_point, long>> memory;
+    struct Memory {
+        Clock::time_point at;
+        long residentKiB, heapKiB;
+    };
+    std::vector<Memory> memory;
     QTimer timer;
 
     ProgramWatch(std::atomic<bool>& onlineAndIdle, CMainFrame& frame, CDriveDoc& document) {
@@ -136,8 +172,8 @@ struct ProgramWatch {
             if (reconnecting && !m_wasReconnecting) reconnections.push_back(Clock::now());
             m_wasReconnecting = reconnecting;
             onlineAndIdle = !reconnecting && document.IsOnline();
-            if (memory.empty() || Clock::now() - memory.back().first >= std::chrono::seconds(10))
-                memory.emplace_back(Clock::now(), ResidentKiB());
+            if (memory.empty() || Clock::now() - memory.back().at >= std::chrono::seconds(10))
+                memory.push_back({Clock::now(), ResidentKiB(), HeapInUseKiB()});
         });
     }
     void start() { timer.start(); }
@@ -260,9 +296,12 @@ protected:
             }
             if (Clock::now() >= end) break;
             const unsigned kind = random() % 4;
+            const auto delay = std::chrono::milliseconds(100 + random() % 901);
             {
                 std::lock_guard lock(m_outagesLock);
-                m_faultLog.emplace_back(Clock::now(), kind);
+                // No answer in time: lost, garbled or later than the time-out.
+                const bool unanswered = kind == 0 || kind == 1 || (kind == 3 && delay.count() > kTimeOutMs);
+                m_faultLog.push_back({Clock::now(), kind, unanswered});
             }
             switch (kind) {
             case 0: m_simulator.Faults().Add(kRegisterAC, {Kind::NoAnswer, 1, {}, 0}); break;
@@ -273,7 +312,7 @@ protected:
                 break;
             }
             default:
-                m_simulator.Faults().Add(kRegisterAC, {Kind::Slow, 1, std::chrono::milliseconds(100 + random() % 901), 0});
+                m_simulator.Faults().Add(kRegisterAC, {Kind::Slow, 1, delay, 0});
                 break;
             }
         }
@@ -282,8 +321,27 @@ protected:
     // What the program did about the outages: reconnections that opened within
     // an outage (or just after it), and those that opened without one.
     struct OutageFigures {
-        int noticed = 0, longEnough = 0, recovered = 0, spurious = 0;
+        int noticed = 0, longEnough = 0, recovered = 0, spurious = 0, afterBurst = 0;
     };
+    // The moment lies in an outage or just after it (the drive found lost late).
+    bool InAnOutage(Clock::time_point at) {
+        std::lock_guard lock(m_outagesLock);
+        return std::any_of(m_outages.begin(), m_outages.end(), [&](const Outage& outage) {
+            return at >= outage.start && at <= outage.end + kNoticeSlack;
+        });
+    }
+
+    // Single faults came so close that the line was silent as in a short
+    // outage: at least three requests without an answer in time within the
+    // time the program needs to see the drive lost (three operations in a row
+    // unanswered). The program may rightly find the drive lost then.
+    bool AfterAFaultBurst(Clock::time_point at) {
+        std::lock_guard lock(m_outagesLock);
+        return std::count_if(m_faultLog.begin(), m_faultLog.end(), [&](const InjectedFault& fault) {
+                   return fault.unanswered && fault.at <= at && at - fault.at <= kNoticeAfter;
+               }) >= 3;
+    }
+
     OutageFigures CheckOutages(const std::vector<Clock::time_point>& reconnections, Clock::time_point start) {
         OutageFigures figures;
         for (const Outage& outage : m_outages) {
@@ -298,47 +356,63 @@ protected:
             EXPECT_TRUE(opened) << "outage of " << Seconds(outage.end - outage.start) << " s at "
                                 << Seconds(outage.start - start) << " s opened no reconnection";
         }
-        figures.spurious = static_cast<int>(std::count_if(reconnections.begin(), reconnections.end(), [&](Clock::time_point at) {
-            return std::none_of(m_outages.begin(), m_outages.end(), [&](const Outage& outage) {
-                return at >= outage.start && at <= outage.end + kNoticeSlack;
-            });
-        }));
-        EXPECT_EQ(figures.spurious, 0) << "reconnections without an outage";
         for (Clock::time_point at : reconnections) {
-            const bool inOutage = std::any_of(m_outages.begin(), m_outages.end(), [&](const Outage& outage) {
-                return at >= outage.start && at <= outage.end + kNoticeSlack;
-            });
-            if (inOutage) continue;
-            std::printf("soak: reconnection without an outage at %.1f s; faults before it:", Seconds(at - start));
-            for (const auto& [when, kind] : m_faultLog)
-                if (when <= at && at - when < 5s) std::printf(" %s at %.1f s", kFaultNames[kind], Seconds(when - start));
+            if (InAnOutage(at)) continue;
+            const bool burst = AfterAFaultBurst(at);
+            ++(burst ? figures.afterBurst : figures.spurious);
+            std::printf("soak: reconnection %s at %.1f s; faults before it:",
+                        burst ? "after a burst of unanswered requests" : "without an outage", Seconds(at - start));
+            for (const InjectedFault& fault : m_faultLog)
+                if (fault.at <= at && at - fault.at < 5s)
+                    std::printf(" %s at %.1f s", kFaultNames[fault.kind], Seconds(fault.at - start));
             std::printf("\n");
         }
+        EXPECT_EQ(figures.spurious, 0) << "reconnections without an outage";
         return figures;
     }
 
     void PrintCommon(const char* profile, Clock::time_point start, unsigned seed, const OutageFigures& figures,
-                     const std::vector<std::pair<Clock::time_point, long>>& memory) {
-        std::printf("soak %s: %.0f s, seed %u\n", profile, Seconds(Clock::now() - start), seed);
+                     const std::vector<ProgramWatch::Memory>& memory) {
+        std::printf("soak %s: %.0f s, seed %u%s\n", profile, Seconds(Clock::now() - start), seed,
+                    m_simulator.Echoes() ? ", over a line that echoes" : "");
         std::printf("soak %s: writes %d done (%d not taken by the drive), %d failed (%d of them taken, %d shown stale)\n",
                     profile, m_counts.writesDone, m_counts.writesNotTaken, m_counts.writesFailed,
                     m_counts.writesFailedButTaken, m_counts.takenShownStale);
         std::printf("soak %s: reads %d done (%d with a wrong value), %d failed\n", profile, m_counts.readsDone,
                     m_counts.readsWrong, m_counts.readsFailed);
         std::printf("soak %s: outages %zu (%d recovered), %d longer than %.1f s; reconnections opened for %d of them, "
-                    "%d without an outage\n",
+                    "%d without an outage (%d more after a burst of unanswered requests)\n",
                     profile, m_outages.size(), figures.recovered, figures.longEnough, Seconds(kNoticeAfter),
-                    figures.noticed, figures.spurious);
+                    figures.noticed, figures.spurious, figures.afterBurst);
         std::printf("soak %s: bus requests %llu, answers %llu\n", profile,
                     static_cast<unsigned long long>(m_simulator.Stats().requests),
                     static_cast<unsigned long long>(m_simulator.Stats().answers));
         std::printf("soak %s: the document took another drive %d times\n", profile, m_treesReplaced);
-        std::map<std::string, int> boxes;
-        for (const auto& entry : m_prompt->Entries()) ++boxes[entry.text.ToUtf8()];
-        for (const auto& [text, count] : boxes) std::printf("soak %s: box %dx: %s\n", profile, count, text.c_str());
-        for (const auto& [at, kib] : memory)
-            std::printf("soak %s: resident memory at %4.0f s: %ld KiB\n", profile, Seconds(at - start), kib);
+        CountBoxes();
+        for (const auto& [text, count] : m_boxes) std::printf("soak %s: box %dx: %s\n", profile, count, text.c_str());
+        for (const ProgramWatch::Memory& sample : memory)
+            std::printf("soak %s: resident memory at %4.0f s: %ld KiB (heap in use %ld KiB)\n", profile,
+                        Seconds(sample.at - start), sample.residentKiB, sample.heapKiB);
+        // After the first minute: what the program's memory did since.
+        const auto minute = std::find_if(memory.begin(), memory.end(),
+                                         [&](const ProgramWatch::Memory& sample) { return sample.at - start >= 60s; });
+        if (minute != memory.end() && memory.back().at - minute->at >= 60s) {
+            const double minutes = Seconds(memory.back().at - minute->at) / 60.0;
+            std::printf("soak %s: resident memory %ld KiB at 1 min, %ld KiB at the end: %+.0f KiB/min; heap in use "
+                        "%+.0f KiB/min\n",
+                        profile, minute->residentKiB, memory.back().residentKiB,
+                        (memory.back().residentKiB - minute->residentKiB) / minutes,
+                        (memory.back().heapKiB - minute->heapKiB) / minutes);
+        }
         std::fflush(stdout);
+    }
+
+    // The boxes shown so far counted by text; the prompt's record of them is
+    // emptied, so that a long run does not pile up what it showed (the record
+    // keeps every box's whole text).
+    void CountBoxes() {
+        for (const auto& entry : m_prompt->Entries()) ++m_boxes[entry.text.ToUtf8()];
+        m_prompt->Clear();
     }
 
     // --- the heavy profile: the user's hands ---
@@ -388,8 +462,16 @@ protected:
     // A value typed into the parameter's row and ended with Enter, as the user does.
     // False when the editor did not open.
     bool TypeInto(CBrowserListView* view, CParameter* parameter, const QString& typed) {
-        const int row = view->Model().FindRow(parameter);
-        if (row < 0) return false;
+        int row = view->Model().FindRow(parameter);
+        if (row < 0) {
+            // The rows were built again (a reconnection, a reload of the tree) and
+            // the group is closed: the user opens it first.
+            const int group = view->Model().FindRow(parameter->GetParent());
+            if (group < 0 || !view->ExpandGroup(group)) return false;
+            ++m_groupsOpenedAgain;
+            row = view->Model().FindRow(parameter);
+            if (row < 0) return false;
+        }
         view->setFocus();
         view->DeselectAll();
         view->SelectAndFocusRow(row);
@@ -420,6 +502,7 @@ protected:
         const long typed = low + static_cast<long>(random() % static_cast<unsigned long>(high - low + 1));
         const auto value = static_cast<WORD>(typed * parameter->GetResolution());
         const std::size_t boxesBefore = m_prompt->Entries().size();
+        ++m_editsTyped;
         if (!TypeInto(view, parameter, QString::number(typed))) {
             ++m_editorsNotOpened;
             return;
@@ -439,7 +522,8 @@ protected:
         ++m_counts.writesFailed;
         if (held == value) {
             ++m_counts.writesFailedButTaken;
-            if (parameter->GetValue() != value) ++m_counts.takenShownStale;
+            // The row shows the value taken, or that the value is not known (not read).
+            if (parameter->GetValue() != value && !parameter->IsDriveDependent()) ++m_counts.takenShownStale;
         }
     }
 
@@ -509,9 +593,18 @@ protected:
     }
 
     // The single faults injected, when and which (0 no answer, 1 bad CRC, 2 exception, 3 slow).
-    std::vector<std::pair<Clock::time_point, unsigned>> m_faultLog;
+    struct InjectedFault {
+        Clock::time_point at;
+        unsigned kind;
+        bool unanswered;
+    };
+    std::vector<InjectedFault> m_faultLog;
     std::vector<CParameterGroup*> m_openGroups;
+    int m_editsTyped = 0;
+    int m_uploads = 0;
+    Clock::duration m_editTime{}, m_uploadTime{};
     int m_editorsNotOpened = 0;
+    int m_groupsOpenedAgain = 0;
     CTarget* m_monitoredTarget = nullptr;
     std::vector<CDriveMonitor*> m_monitors;
     MonitorCounter m_monitorCounter;
@@ -519,6 +612,7 @@ protected:
 
     CParameterSet* m_root = nullptr;
     int m_treesReplaced = 0;
+    std::map<std::string, int> m_boxes;
     std::vector<CParameter*> m_parameters;
     Counts m_counts;
     std::atomic<bool> m_faultsDone{false};
@@ -535,6 +629,7 @@ TEST_F(Soak, WritesAndReadsStayTrueAndEveryOutageIsNoticedAndRecovered) {
     const auto seed = static_cast<unsigned>(EnvNumber("PVN_SOAK_SEED", 37));
     StartBus({kRegisterAC});
     m_simulator.SetPacing(115200);
+    m_simulator.SetEcho(EchoChosen());
     StartApp({kRegisterAC, kRegisterAC, kTimeOutMs, kRetries}, kStatusRateMs);
     CDriveDoc* document = NewOnlineDrive();
     ASSERT_TRUE(document && document->IsOnline());
@@ -568,6 +663,7 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
     const auto seed = static_cast<unsigned>(EnvNumber("PVN_SOAK_SEED", 37));
     StartBus({kRegisterAC});
     m_simulator.SetPacing(115200);
+    m_simulator.SetEcho(EchoChosen());
     m_extraSettings = "[ParameterBrowser]\nBrowserRefreshRate=50\n";
     StartApp({kRegisterAC, kRegisterAC, kTimeOutMs, kRetries}, kStatusRateMs);
     CDriveDoc* document = NewOnlineDrive();
@@ -580,17 +676,28 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
     // Objects of the program's windows, at the start and the end: what piles up.
     const auto objects = [&frame] { return frame.findChildren<QObject*>().size(); };
     const auto objectsAtStart = objects();
+    // By class, to tell what piles up.
+    const auto objectsByClass = [&frame] {
+        std::map<std::string, int> byClass;
+        for (QObject* object : frame.findChildren<QObject*>())
+            ++byClass[std::string(object->metaObject()->className()) + " " + object->objectName().toStdString()];
+        return byClass;
+    };
+    const std::map<std::string, int> classesAtStart = objectsByClass();
 
     ProgramWatch watch(m_onlineAndIdle, frame, *document);
     // The user's actions back to back: each begins as soon as the one before has
-    // ended (it may wait for the bus, and boxes let events through meanwhile).
+    // ended (it may wait for the bus, and boxes let events through meanwhile); an
+    // in-place edit every 100 ms, an Upload in between.
     std::mt19937 operations(seed + 1);
     bool busy = false;
+    Clock::time_point nextEdit = Clock::now();
     QTimer operate;
     operate.setInterval(0);
     QObject::connect(&operate, &QTimer::timeout, [&] {
         if (busy || frame.Reconnection().IsRunning() || !document->IsOnline()) return;
         busy = true;
+        CountBoxes();
         if (document->GetParameterSet() != m_root) {
             // A reconnection gave the document a new tree: the user opens the groups again.
             m_root = document->GetParameterSet();
@@ -598,8 +705,16 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
             PickTypedParameters(document);
         }
         KeepTheDriveRunningAndMonitored(document->GetTarget());
-        if (operations() % 2 == 0) EditAsTheUserDoes(document, operations);
-        else UploadAsTheUserDoes(document, operations);
+        const Clock::time_point began = Clock::now();
+        if (began >= nextEdit) {
+            nextEdit = began + kOperationEvery;
+            EditAsTheUserDoes(document, operations);
+            m_editTime += Clock::now() - began;
+        } else {
+            UploadAsTheUserDoes(document, operations);
+            m_uploadTime += Clock::now() - began;
+            ++m_uploads;
+        }
         busy = false;
     });
 
@@ -617,10 +732,38 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
     EXPECT_EQ(m_counts.writesNotTaken, 0);
     EXPECT_GT(m_counts.writesDone, 0);
     EXPECT_GT(samples, 0);
+    // A monitor's run ends when the drive is gone, never on a single fault.
+    int endedWithoutOutage = 0, endedAfterBurst = 0;
+    for (const auto& [at, status] : m_monitorCounter.Ends()) {
+        if (InAnOutage(at)) continue;
+        const bool burst = AfterAFaultBurst(at);
+        ++(burst ? endedAfterBurst : endedWithoutOutage);
+        std::printf("soak heavy: a monitor run ended %s at %.1f s, status %u; faults before it:",
+                    burst ? "after a burst of unanswered requests" : "without an outage", Seconds(at - start),
+                    static_cast<unsigned>(status));
+        for (const InjectedFault& fault : m_faultLog)
+            if (fault.at <= at && at - fault.at < 5s)
+                std::printf(" %s at %.1f s", kFaultNames[fault.kind], Seconds(fault.at - start));
+        std::printf("\n");
+    }
+    EXPECT_EQ(endedWithoutOutage, 0) << "monitor runs ended by single faults";
     PrintCommon("heavy", start, seed, figures, watch.memory);
-    std::printf("soak heavy: monitor samples %ld, monitor runs ended %d\n", samples, runsEnded);
-    std::printf("soak heavy: edits whose editor did not open %d\n", m_editorsNotOpened);
+    std::printf("soak heavy: monitor samples %ld, monitor runs ended %d (%d of them without an outage, %d after a "
+                "burst of unanswered requests)\n",
+                samples, runsEnded, endedWithoutOutage, endedAfterBurst);
+    std::printf("soak heavy: in-place edits %d (one every %.0f ms), editor did not open %d; "
+                "groups the user opened again %d\n",
+                m_editsTyped, m_editsTyped ? 1000.0 * Seconds(Clock::now() - start) / m_editsTyped : 0.0,
+                m_editorsNotOpened, m_groupsOpenedAgain);
+    std::printf("soak heavy: an edit took %.0f ms on average, an Upload (%d of them) %.0f ms\n",
+                m_editsTyped ? 1000.0 * Seconds(m_editTime) / m_editsTyped : 0.0, m_uploads,
+                m_uploads ? 1000.0 * Seconds(m_uploadTime) / m_uploads : 0.0);
     std::printf("soak heavy: objects under the main window: %lld at the start, %lld at the end\n",
                 static_cast<long long>(objectsAtStart), static_cast<long long>(objects()));
+    for (const auto& [name, count] : objectsByClass()) {
+        const auto before = classesAtStart.find(name);
+        const int added = count - (before == classesAtStart.end() ? 0 : before->second);
+        if (added != 0) std::printf("soak heavy: objects %+d: %s\n", added, name.c_str());
+    }
     std::fflush(stdout);
 }

@@ -305,6 +305,18 @@ TEST_F(BrowserOnSimulator, AWriteWhoseAnswersWereLostShowsNotReadUntilTheDrivesV
     EXPECT_TRUE(guitest::PollUntil([&] { return Value(L"1203") == QStringLiteral("30"); }));
 }
 
+// A typed value that is the beginning of the value shown is written as typed,
+// not completed to the value shown.
+TEST_F(BrowserOnSimulator, ATypedValueThatBeginsTheShownOneIsWrittenAsTyped) {
+    ASSERT_NE(nullptr, OpenDocument());
+    OpenGroup(L"12");
+    EditInPlace(L"1202", "12");
+    ASSERT_EQ(120, DriveValue(1202));
+    EditInPlace(L"1202", "1");
+    EXPECT_EQ(10, DriveValue(1202));
+    EXPECT_EQ(QStringLiteral("1"), Value(L"1202"));
+}
+
 // An edit begun online whose document went offline before Return (a
 // reconnection took it offline) is not taken into the offline document.
 TEST_F(BrowserOnSimulator, AnEditBegunOnlineThatEndsOfflineIsNotTakenAndTheUserIsTold) {

@@ -1,4 +1,4 @@
-// The values the monitor shows: a receiver's scaling of raw and converted
+// The values the monitor shows: a receiver's hand-over of raw and converted
 // samples, the chart's and the numeric list's reading of stored samples, and the
 // signals' labels.
 #include <cstdint>
@@ -20,6 +20,8 @@ struct RawCase {
     double shown;
 };
 
+// A raw register reading is stored as it came; the chart gives it its sign,
+// resolution and coefficient, and the receiver hands over its label and time.
 TEST(MonitorReceiver, RawRegisterReadingsGetSignResolutionAndCoefficient) {
     const RawCase cases[] = {
         {"signed -10 at resolution 10", static_cast<WORD>(-10), 2, 10, 1.0, -1.0},
@@ -36,10 +38,9 @@ TEST(MonitorReceiver, RawRegisterReadingsGetSignResolutionAndCoefficient) {
         CMonitorUpdateReceiver receiver(&sink, L"1.02  SPEED * 1.00", c.scale, c.resolution, c.dataType);
         receiver.UpdateRawValue(12.5, c.raw);
         ASSERT_EQ(sink.samples.size(), 1u);
-        EXPECT_DOUBLE_EQ(sink.samples[0].value, c.shown);
         EXPECT_EQ(sink.samples[0].time, 12.5);
         EXPECT_EQ(sink.samples[0].label, CString(L"1.02  SPEED * 1.00"));
-        EXPECT_DOUBLE_EQ(MonitorRules::DisplayedRawValue(c.raw, c.dataType, c.resolution, c.scale), c.shown);
+        EXPECT_DOUBLE_EQ(MonitorRules::ChartValue(c.raw, {false, c.dataType, c.resolution, c.scale}), c.shown);
     }
 }
 
@@ -48,7 +49,7 @@ TEST(MonitorReceiver, ConvertedValuesAreOnlyMultipliedAndNothingGoesWithoutLabel
     CMonitorUpdateReceiver receiver(&sink, L"label", 2.5, 10, 2);
     receiver.UpdateValue(1.0, -7.0);   // resolution and data type do not apply
     ASSERT_EQ(sink.samples.size(), 1u);
-    EXPECT_DOUBLE_EQ(sink.samples[0].value, -17.5);
+    EXPECT_DOUBLE_EQ(MonitorRules::ListValue(-7.0, {true, 2, 10, 2.5}), -17.5);
 
     receiver.Configure(&sink, L"", 2.5, 10, 2);
     receiver.UpdateValue(2.0, 1.0);
@@ -64,19 +65,21 @@ TEST(MonitorReceiver, ConvertedValuesAreOnlyMultipliedAndNothingGoesWithoutLabel
     EXPECT_EQ(sink.stopped, 1);
 }
 
-TEST(MonitorReceiver, ScalingChangesReachTheNextSample) {
+// The receiver keeps the signal's new scaling (a resolution below 1 as 1) and
+// hands over every sample across the changes.
+TEST(MonitorReceiver, ScalingChangesAreKeptAndSamplesGoOn) {
     RecordingSink sink;
     CMonitorUpdateReceiver receiver(&sink, L"label", 1.0, 1, 0);
     receiver.UpdateRawValue(0.0, 0xFFFF);
     receiver.SetDataType(2);
     receiver.SetResolution(0);
+    EXPECT_EQ(receiver.GetDataType(), 2);
+    EXPECT_EQ(receiver.GetResolution(), 1);
     receiver.UpdateRawValue(0.1, 0xFFFF);
     receiver.SetResolution(100);
     receiver.UpdateRawValue(0.2, 0xFF9C);
     ASSERT_EQ(sink.samples.size(), 3u);
-    EXPECT_EQ(sink.samples[0].value, 65535.0);
-    EXPECT_EQ(sink.samples[1].value, -1.0);
-    EXPECT_EQ(sink.samples[2].value, -1.0);
+    EXPECT_EQ(sink.samples[2].time, 0.2);
     EXPECT_EQ(receiver.GetResolution(), 100);
 }
 

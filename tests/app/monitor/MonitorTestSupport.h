@@ -45,11 +45,10 @@ public:
     struct Sample {
         CString label;
         double time;
-        double value;
     };
-    void AddSample(const CString& label, double time, double value) override {
+    void AddSample(const CString& label, double time) override {
         std::lock_guard lock(m_lock);
-        samples.push_back({label, time, value});
+        samples.push_back({label, time});
     }
     void MonitorStopped() override {
         std::lock_guard lock(m_lock);

@@ -168,19 +168,27 @@ TEST_F(MonitorOnTheBus, ADriveThatStopsAnsweringEndsTheRunAndSaysWhy) {
     monitor->StopMonitor();
 }
 
-// A drive busy or failing for a moment costs a sample, not the run; one that
-// refuses the signal ends the run with its reason, and Start begins a new one.
+// A drive busy or failing for a moment, or one reading unanswered on every
+// attempt, costs a sample, not the run; one that refuses the signal ends the
+// run with its reason, and Start begins a new one.
 TEST_F(MonitorOnTheBus, APassingFailureCostsASampleARefusalEndsTheRun) {
+    using Kind = CFaultInjector::Kind;
+    constexpr int kAttempts = 2;   // the settings' retries
     const struct Case {
         const char* what;
+        Kind kind;
         std::uint8_t code;
         int count;
         bool ends;
     } cases[] = {
-        {"busy twice", 6, CDriveMonitor::kPassingFailuresBeforeEnd - 1, false},
-        {"failing twice", 4, CDriveMonitor::kPassingFailuresBeforeEnd - 1, false},
-        {"busy for good", 6, CDriveMonitor::kPassingFailuresBeforeEnd, true},
-        {"no such register", 2, 1, true},
+        {"busy twice", Kind::Exception, 6, CDriveMonitor::kPassingFailuresBeforeEnd - 1, false},
+        {"failing twice", Kind::Exception, 4, CDriveMonitor::kPassingFailuresBeforeEnd - 1, false},
+        {"busy for good", Kind::Exception, 6, CDriveMonitor::kPassingFailuresBeforeEnd, true},
+        {"no such register", Kind::Exception, 2, 1, true},
+        // Last: for a while after a lost answer the bus checks its answers more
+        // closely, and a single refusal in that time may not reach the monitor.
+        {"one reading unanswered", Kind::NoAnswer, 0, kAttempts, false},
+        {"one reading garbled", Kind::BadCrc, 0, kAttempts, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,7 +196,7 @@ TEST_F(MonitorOnTheBus, APassingFailureCostsASampleARefusalEndsTheRun) {
         auto monitor = RegisterMonitor(kPlainRegister, 20, listener);
         monitor->StartMonitor();
         ASSERT_TRUE(listener.WaitForSamples(2));
-        m_simulator.Faults().Add(kNode, {CFaultInjector::Kind::Exception, c.count, {}, c.code});
+        m_simulator.Faults().Add(kNode, {c.kind, c.count, {}, c.code});
         if (c.ends) {
             ASSERT_TRUE(listener.WaitForFailure());
             EXPECT_EQ(listener.Failures().size(), 1u);
