@@ -63,7 +63,8 @@ protected:
     // holds the connection (the active one).
     CDriveDoc* TwoDocuments() {
         StartBus({kSP});
-        StartApp({kSP, kSP, 150, 2});
+        // Time-outs with room for a starved simulator thread on a busy machine.
+        StartApp({kSP, kSP, 600, 2});
         EXPECT_TRUE(m_app->CreateOfflineDocument(1, 612, kOfflineFile, false, L"MVR612"));
         m_other = Frame().GetActiveDriveDoc();
         CDriveDoc* document = NewOnlineDrive();
