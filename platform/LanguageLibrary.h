@@ -37,7 +37,6 @@ public:
 
     // The text with that number, or an empty text when the table lacks it.
     CString LoadString(UINT id) const;
-    bool HasString(UINT id) const { return m_texts.count(id) != 0; }
 
 private:
     SharedLibrary m_library;

@@ -27,13 +27,6 @@ void CSimulatedDrive::SetLive(std::uint16_t reg, std::uint16_t amplitude) {
         m_live[reg] = amplitude;
 }
 
-std::optional<std::uint16_t> CSimulatedDrive::LiveValue(std::uint16_t reg) const {
-    std::lock_guard lock(m_lock);
-    const auto entry = m_registers.Find(reg);
-    if (!entry) return std::nullopt;
-    return Seen(reg, entry->value);
-}
-
 // A saw-tooth of one count a step, from -amplitude to +amplitude: two reads a
 // step or more apart never see the same value.
 std::uint16_t CSimulatedDrive::Seen(std::uint16_t reg, std::uint16_t stored) const {

@@ -44,8 +44,6 @@ public:
     // stays 0, so a stopped drive's current reads 0. Value() gives the stored
     // value. Amplitude 0 makes the register plain again.
     void SetLive(std::uint16_t reg, std::uint16_t amplitude);
-    // The value a read over the bus gives now.
-    std::optional<std::uint16_t> LiveValue(std::uint16_t reg) const;
 
 private:
     // Tells the observer of a write; returns the exception code. The caller holds the lock.

@@ -42,7 +42,6 @@ public:
     int GetRow() const { return m_row; }
     Form GetForm() const { return m_form; }
     bool IsEditEnded() const { return m_editEnded; }
-    void SetEditEnded() { m_editEnded = true; }
     // Gives the editor the focus; an edit field's text is selected, a list's
     // edit field loses its selection.
     void Activate();

@@ -206,7 +206,6 @@ private:
     void FreeSubsetGroup();
     void MakeSubsetGroup();
     std::vector<CDriveDoc*> OtherDocuments() const;
-    bool QuickIdentify(std::unique_ptr<CBusSettings>& firstSettings);
     bool AskChangedDrive(bool silent);
     void DownloadChangedValues();
     void UploadForOnline();

@@ -11,8 +11,6 @@ std::atomic<const pvn::LanguageLibrary*> g_library{nullptr};
 
 void AppTexts::SetLibrary(const pvn::LanguageLibrary* library) { g_library.store(library); }
 
-const pvn::LanguageLibrary* AppTexts::GetLibrary() { return g_library.load(); }
-
 CString AppTexts::Load(UINT id) { return pvn::LoadResourceString(g_library.load(), id); }
 
 QString AppTexts::LoadQ(UINT id) { return ToQString(Load(id)); }

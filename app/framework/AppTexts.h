@@ -12,7 +12,6 @@ class AppTexts {
 public:
     // The library texts are taken from; null for none. Not owned.
     static void SetLibrary(const pvn::LanguageLibrary* library);
-    static const pvn::LanguageLibrary* GetLibrary();
 
     static CString Load(UINT id);
     static QString LoadQ(UINT id);

@@ -24,8 +24,3 @@ void CPostTarget::Detach() {
     m_receiver = nullptr;
     m_open->store(false);
 }
-
-bool CPostTarget::IsAttached() const {
-    std::lock_guard lock(m_mutex);
-    return m_receiver != nullptr;
-}

@@ -24,7 +24,6 @@ public:
     // Owner's thread: no further posts are accepted, and calls already queued
     // are dropped when they come due.
     void Detach();
-    bool IsAttached() const;
 
 private:
     mutable std::mutex m_mutex;

@@ -128,7 +128,6 @@ public:
     // State, for the view and tests.
     const CMonitorChartModel& Chart() const { return m_chart; }
     CMonitorChartModel& Chart() { return m_chart; }
-    const std::vector<CString>& SignalLabels() const { return m_signalLabels; }
     const CString& FileName() const { return m_strFileName; }
     bool IsFileLoaded() const { return m_bFileLoaded; }
     int SampleAmount() const { return m_nSampleAmount; }

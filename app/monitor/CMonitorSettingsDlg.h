@@ -36,7 +36,6 @@ public:
     // Fills the controls (what DoModal does before it runs the dialog).
     void InitDialog();
 
-    CMonitorSettingsLogic& Logic() { return m_logic; }
     const MonitorSettingsForm& Form() const { return m_form; }
 
     void accept() override;

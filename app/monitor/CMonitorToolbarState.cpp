@@ -16,8 +16,6 @@ CMonitorToolbarState::CMonitorToolbarState() {
     m_states[Cmd::MonitorStop].enabled = false;
 }
 
-bool CMonitorToolbarState::HasButton(UINT id) const { return m_states.count(id) != 0; }
-
 bool CMonitorToolbarState::IsButtonEnabled(UINT id) const {
     const auto it = m_states.find(id);
     return it != m_states.end() && it->second.enabled;

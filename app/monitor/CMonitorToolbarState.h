@@ -16,7 +16,6 @@ public:
     // Every button enabled and unchecked, but Stop Monitoring, which starts disabled.
     CMonitorToolbarState();
 
-    bool HasButton(UINT id) const;
     bool IsButtonEnabled(UINT id) const;   // false for an id without a button
     bool IsButtonChecked(UINT id) const;
     void EnableButton(UINT id, bool enable);

@@ -27,7 +27,6 @@ void CMonitorUpdateReceiver::SetDataType(int dataType) {
     Replace(std::move(changed));
 }
 
-CString CMonitorUpdateReceiver::GetLabel() const { return Current()->label; }
 double CMonitorUpdateReceiver::GetScale() const { return Current()->scale; }
 int CMonitorUpdateReceiver::GetResolution() const { return Current()->resolution; }
 int CMonitorUpdateReceiver::GetDataType() const { return Current()->dataType; }

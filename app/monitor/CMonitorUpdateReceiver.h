@@ -31,7 +31,6 @@ public:
     void SetResolution(int resolution);
     void SetDataType(int dataType);
 
-    CString GetLabel() const;
     double GetScale() const;
     int GetResolution() const;
     int GetDataType() const;

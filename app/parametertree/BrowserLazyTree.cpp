@@ -46,6 +46,4 @@ std::unique_ptr<CStringArray> EnsureValueListInitialized(CParameter* parameter, 
 
 void SetCurrentGroupName(const CString& name) { g_currentGroupName = name; }
 
-const CString& GetCurrentGroupName() { return g_currentGroupName; }
-
 } // namespace browser

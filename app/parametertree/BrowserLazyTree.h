@@ -22,7 +22,6 @@ const CParameterSetList* EnsureGroupInitialized(CParameterSet* group, bool onlin
 std::unique_ptr<CStringArray> EnsureValueListInitialized(CParameter* parameter, bool online);
 // The group named in the box while value lists are read (empty: a wait cursor only).
 void SetCurrentGroupName(const CString& name);
-const CString& GetCurrentGroupName();
 
 constexpr UINT kNotUploadedText = 12001;
 constexpr UINT kCreatingParametersText = 239;

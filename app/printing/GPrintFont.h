@@ -19,7 +19,6 @@ struct GPrintFont {
     // The font's em height in dots of a device with that resolution.
     int EmHeight(int dotsPerInch) const { return pointTenths * dotsPerInch / 720; }
     bool IsBold() const { return weight >= 600; }
-    bool IsNull() const { return face.empty() && pointTenths == 0; }
 
     friend bool operator==(const GPrintFont&, const GPrintFont&) = default;
     friend auto operator<=>(const GPrintFont&, const GPrintFont&) = default;

@@ -30,8 +30,6 @@ public:
     void SetText(const CString& text);
     void Close();
     const CString& GetText() const { return m_text; }
-    // True once the text shown last has been painted.
-    bool IsTextPainted() const { return m_textPainted; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

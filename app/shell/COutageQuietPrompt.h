@@ -27,7 +27,6 @@ public:
     bool ChoosePrinter(QPrinter& printer, PrintDialogKind kind) override;
     int RunModal(QDialog& dialog) override;
 
-    IUserPrompt& Inner() const { return *m_inner; }
     // Boxes and warnings lines left out since the start.
     int LeftOut() const { return m_leftOut; }
 

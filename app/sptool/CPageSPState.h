@@ -46,13 +46,11 @@ public:
     int GetKind() const { return m_kind; }
     const CString& GetNumber(SPStateSlot slot) const { return m_numbers[slot]; }
     CParameter* GetParameter(SPStateSlot slot) const { return m_parameters[slot]; }
-    int GetLastPageIndex() const { return m_lastPage; }
 
     // The page's window while the sheet shows it; null once it has gone.
     void SetView(ISPStatePageView* view) { m_view = view; }
     // The drive goes: the fields' parameters are let go; nothing is stored any more.
     void LetGo() { m_parameters.fill(nullptr); }
-    ISPStatePageView* GetView() const { return m_view; }
 
     // The page is becoming the sheet's active page (the sheet's active index is
     // already this page's): binds the fields, sets the sheet's title and the

@@ -32,7 +32,6 @@ public:
     // The field that has the focus hands its value over (the sheet is closing).
     void CommitFocused();
 
-    QLabel* FieldLabel(SPStateSlot slot) const { return m_labels[slot]; }
     QComboBox* FieldCombo(SPStateSlot slot) const { return m_combos[slot]; }
     QLineEdit* Delay() const { return m_delay; }
     QLabel* SameConditionNote() const { return m_sameNote; }

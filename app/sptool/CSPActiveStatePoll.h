@@ -36,7 +36,6 @@ public:
     // User-interface thread: starts a read of the parameter from the drive; false,
     // and nothing started, while the last read has not been collected or after Stop.
     bool Request(CParameter* parameter);
-    bool IsReading() const { return m_reading; }
     // User-interface thread: hands a finished read's result to the handler; false
     // while none is there.
     bool Collect();

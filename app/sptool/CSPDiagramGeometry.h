@@ -40,7 +40,6 @@ public:
     // The extent of all sixteen rows.
     QSize DiagramSize() const;
     int RowTop(int row) const { return m_topMargin + row * m_pitch; }
-    int RowPitch() const { return m_pitch; }
 
     // The state box.
     QRect BoxRect(int row) const;

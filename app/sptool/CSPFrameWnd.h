@@ -107,7 +107,6 @@ public:
     CSPCommonSettingsDialogs& Dialogs() { return m_dialogs; }
     CSPRunCommands& RunCommands() { return m_runCommands; }
     CParameter* GetStatusParameter() const { return m_statusParameter; }
-    bool IsToolbarVisible() const { return m_toolbarVisible; }
     QToolBar* ToolBar() const { return m_toolbar; }
     QComboBox* StateList() const { return m_stateList; }
     QPushButton* ForceStateButton() const { return m_forceButton; }

@@ -50,7 +50,6 @@ private:
                             DWORD statusWord);
     // Takes the ON, run and reverse bits from the drive's status word.
     void RefreshBitWords();
-    bool DownloadFloatReference();
 
     std::atomic<WORD> m_onBit{0};
     std::atomic<WORD> m_runBit{0};

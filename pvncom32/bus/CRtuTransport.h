@@ -65,7 +65,6 @@ public:
     // Answer time-out in milliseconds (counted from the end of the request on
     // the wire) and how often a request is sent at most (0 counts as 1).
     void SetTiming(DWORD timeOutMs, WORD attempts);
-    const CWireTime& WireTime() const { return m_wire; }
     // Bytes that arrived outside a transaction and were dropped, since the start.
     std::uint64_t StrayBytes() const { return m_strayBytes; }
     // Bytes of frames that could not be the answer and were skipped (the line's

@@ -46,11 +46,6 @@ void CDcCommissioningModel::SetStuckBits(std::uint16_t clear, std::uint16_t set)
     m_stuckSet = set;
 }
 
-std::uint16_t CDcCommissioningModel::RunningFunction() const {
-    std::lock_guard lock(m_lock);
-    return m_function;
-}
-
 int CDcCommissioningModel::CompletedFunctions() const {
     std::lock_guard lock(m_lock);
     return m_completed;

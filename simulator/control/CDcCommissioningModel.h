@@ -42,8 +42,6 @@ public:
     // Status word bits that stay clear, and bits that stay set, whatever the
     // drive does; 0 for none.
     void SetStuckBits(std::uint16_t clear, std::uint16_t set);
-    // The command that runs, 0 when none.
-    std::uint16_t RunningFunction() const;
     // Functions completed since the model was made.
     int CompletedFunctions() const;
 

@@ -138,12 +138,6 @@ void CPanelLinkDriveControl::RaiseFault(const CString& text, WORD code) {
     Publish();
 }
 
-void CPanelLinkDriveControl::RaiseWarning(bool warning) {
-    std::lock_guard lock(m_lock);
-    m_warning = warning;
-    Publish();
-}
-
 bool CPanelLinkDriveControl::IsRunning() const {
     std::lock_guard lock(m_lock);
     return m_running;

@@ -21,7 +21,6 @@ public:
     void AfterRequest();
 
     void RaiseFault(const CString& text, WORD code);
-    void RaiseWarning(bool warning);
 
     bool IsRunning() const;
     bool IsReverse() const;

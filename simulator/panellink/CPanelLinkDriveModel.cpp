@@ -55,11 +55,6 @@ void CPanelLinkDriveModel::SetSegmentSize(std::size_t groupsPerSegment) {
     m_segmentSize = std::clamp<std::size_t>(groupsPerSegment, 1, 200);
 }
 
-std::size_t CPanelLinkDriveModel::QueuedEvents() {
-    std::lock_guard lock(m_mutex);
-    return m_events.size();
-}
-
 void CPanelLinkDriveModel::PostEvent(BYTE kind, const CString& text) {
     std::lock_guard lock(m_mutex);
     m_events.emplace_back(kind, text);

@@ -65,8 +65,6 @@ public:
 
     // Injected behaviour and what a test may look at.
     void PostEvent(BYTE kind, const CString& text);
-    // Events posted and not read by the tool yet.
-    std::size_t QueuedEvents();
     void SetFault(const CString& text, WORD code);      // empty text: no fault
     void SetClock(Clock clock);
     void SetWatchdogTimeout(std::uint64_t milliseconds);

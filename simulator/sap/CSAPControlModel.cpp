@@ -2,13 +2,6 @@
 
 #include <algorithm>
 
-void CSAPControlModel::SetReferenceRange(std::int32_t minimum, std::int32_t maximum, bool percent, bool rpm) {
-    m_minimum = minimum;
-    m_maximum = maximum;
-    m_percent = percent;
-    m_rpm = rpm;
-}
-
 void CSAPControlModel::ApplyCommand(DWORD command) {
     m_lastCommand = command;
     m_remote = (command & m_bits.control) != 0;

@@ -33,9 +33,6 @@ public:
 
     const Bits& GetBits() const { return m_bits; }
     void SetBits(const Bits& bits) { m_bits = bits; }
-    void SetReferenceRange(std::int32_t minimum, std::int32_t maximum, bool percent, bool rpm);
-    void SetStartInhibitRefused(bool refused) { m_inhibitRefused = refused; }
-    void SetMaintenanceRequest(bool request) { m_maintenance = request; }
 
     // A control word written on its own (the download permission's request bit included).
     void ApplyControlWord(DWORD controlWord);

@@ -57,11 +57,6 @@ void CSAPDriveModel::SetClock(Clock clock) {
     m_clock = std::move(clock);
 }
 
-void CSAPDriveModel::SetSessionTimeout(std::uint64_t milliseconds) {
-    std::lock_guard lock(m_mutex);
-    m_sessionTimeout = milliseconds;
-}
-
 void CSAPDriveModel::DropSession(WORD status, int answers) {
     std::lock_guard lock(m_mutex);
     m_pendingDrop = status;

@@ -73,7 +73,6 @@ public:
     void SetAlarmText(WORD code, const CString& text);
     void AddDownloadException(BYTE kind, const DownloadException& exception);
     void SetClock(Clock clock);
-    void SetSessionTimeout(std::uint64_t milliseconds);
 
     // Injected behaviour while serving.
     // The next requests answer it (0x9001 or 0x9003), each after a new connection.

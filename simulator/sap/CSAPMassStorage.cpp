@@ -7,7 +7,6 @@
 using Status = CServiceStatus;
 
 void CSAPMassStorage::SetNewInterface(bool newInterface) { m_newInterface = newInterface; }
-void CSAPMassStorage::SetStorage(WORD storage) { m_storage = storage; }
 void CSAPMassStorage::SetCapacity(DWORD bytes) { m_capacity = bytes; }
 void CSAPMassStorage::PutFile(const FileKey& key, std::vector<BYTE> data) { m_files[key] = std::move(data); }
 

@@ -20,7 +20,6 @@ public:
     // A drive with the old interface has no directory (0x9005) and keeps its
     // files in storage 3 as file number 1.
     void SetNewInterface(bool newInterface);
-    void SetStorage(WORD storage);
     void SetCapacity(DWORD bytes);
     void PutFile(const FileKey& key, std::vector<BYTE> data);
     void RemoveFile(const FileKey& key) { m_files.erase(key); }

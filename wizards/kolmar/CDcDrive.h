@@ -53,7 +53,6 @@ public:
     virtual int IsRunning();
 
     CParCache& Cache() { return m_cache; }
-    const Timing& GetTiming() const { return m_timing; }
 
 private:
     enum class Poll { kHolds, kTimedOut, kReadFailed };

@@ -25,7 +25,6 @@ public:
     void OnDriveOn();
     void OnDriveOff();
 
-    float SpeedReference() const { return m_speedReference; }
 
     // The actual values and the speed reference with its slider; the frame
     // "Actual" starts a group.

@@ -19,7 +19,6 @@ public:
     void OnFieldWeakening();
     void OnSpeedMeasurement();
 
-    int WithFieldWeakening() const { return m_withFieldWeakening; }
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;

@@ -54,7 +54,6 @@ public:
     int RunPageSequence(const void* record);
     // The "Help" of a page: the page on show handles it.
     void OnHelp();
-    CWizDlg* ShownPage() const { return m_mainWindow; }
 
     // WizardInitialize: 0 when the library loaded and has both functions, else -1.
     int LoadInterfaceDriver(const void* record);

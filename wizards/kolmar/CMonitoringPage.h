@@ -14,7 +14,6 @@ public:
 
     bool OnCommand(int id) override;
     void OnStallProtection();
-    int StallProtection() const { return m_stallProtection; }
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;

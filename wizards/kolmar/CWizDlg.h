@@ -66,7 +66,6 @@ public:
     CWizDlg& operator=(const CWizDlg&) = delete;
 
     const CDialogTemplate& Template() const { return m_template; }
-    const CPageServices& Services() const { return m_services; }
     // The page's title from the text table.
     CString Title() const;
 
@@ -98,8 +97,6 @@ public:
     // The page's own help: there is no help file, so the user is told so.
     virtual void OnHelp();
 
-    // The colours a control was given.
-    const std::map<int, CCtlColor>& Colors() const { return m_colors; }
 
 protected:
     virtual void DoDataExchange(CDataExchange& dx) = 0;

@@ -11,6 +11,4 @@ public:
     static constexpr UINT kTemplateId = 193;
     explicit CSPTriggeringConditionsDlg(ISPPrompt& prompt);
 
-    // Shows or hides the second logic block's lists and labels.
-    void ShowLogic2Controls(bool show) { ShowExtendedRows(show); }
 };
