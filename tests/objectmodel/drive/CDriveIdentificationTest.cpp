@@ -37,15 +37,6 @@ constexpr WORD kNobody = 9;
 
 constexpr WORD kServiceDataValue = 0x00AA;
 
-// The first parameter of the drive's tree, as a window holds it.
-CParameter* FirstParameter(CTarget& drive) {
-    CParameterSet* root = nullptr;
-    if (!drive.GetParameterSet(root)) return nullptr;
-    for (const auto& group : static_cast<CParameterGroup*>(root)->Children())
-        if (auto* parent = dynamic_cast<CParameterGroup*>(group.get()); parent && !parent->Children().empty())
-            return dynamic_cast<CParameter*>(parent->Children().front().get());
-    return nullptr;
-}
 
 } // namespace
 
@@ -374,7 +365,7 @@ TEST_F(DriveIdentification, AReidentifiedDrivesOldTreeStaysWholeUntilTheProgramF
     std::unique_ptr<CTarget> target(builder.GetTarget());
     auto* drive = dynamic_cast<CDrive*>(target.get());
     ASSERT_NE(nullptr, drive) << director.GetErrorMessage().ToUtf8();
-    CParameter* held = FirstParameter(*drive);
+    CParameter* held = drivetest::FirstParameter(*drive);
     ASSERT_NE(nullptr, held);
     const CString name = held->GetName();
     ClearStore();
@@ -383,7 +374,7 @@ TEST_F(DriveIdentification, AReidentifiedDrivesOldTreeStaysWholeUntilTheProgramF
         drivetest::InFolder library(PVN_DRIVES_DIR);
         ASSERT_TRUE(drive->ReidentifyDrive()) << Errors().size();
     }
-    CParameter* current = FirstParameter(*drive);
+    CParameter* current = drivetest::FirstParameter(*drive);
     ASSERT_NE(nullptr, current);
     EXPECT_NE(held, current);
     EXPECT_EQ(name, held->GetName());

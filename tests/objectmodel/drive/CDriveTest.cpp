@@ -28,15 +28,6 @@ std::unique_ptr<CDriveInfo> Record(const CString& folder, WORD type = 1, WORD mo
     return std::make_unique<CDriveInfo>(folder, type, model, CString());
 }
 
-// The first parameter of the drive's tree, as a window holds it.
-CParameter* FirstParameter(CTarget& drive) {
-    CParameterSet* root = nullptr;
-    if (!drive.GetParameterSet(root)) return nullptr;
-    for (const auto& group : static_cast<CParameterGroup*>(root)->Children())
-        if (auto* parent = dynamic_cast<CParameterGroup*>(group.get()); parent && !parent->Children().empty())
-            return dynamic_cast<CParameter*>(parent->Children().front().get());
-    return nullptr;
-}
 } // namespace
 
 class DriveTest : public ::testing::Test, public drivetest::TextsFixture, public drivetest::MessageRecorder {
@@ -207,13 +198,13 @@ TEST_F(DriveTest, AReplacedTreeStaysWholeUntilTheProgramFreesIt) {
         SCOPED_TRACE(c.name);
         CDrive replacing{Record(folder.Path())};
         replacing.SetDriveParameter(HolderFor(kRegisterParameterFile));
-        CParameter* held = FirstParameter(replacing);
+        CParameter* held = drivetest::FirstParameter(replacing);
         ASSERT_NE(nullptr, held);
         const CString name = held->GetName();
         ASSERT_TRUE(held->SetDWValue(held->GetDWValue(), false));
 
         ASSERT_TRUE(c.replace(replacing));
-        CParameter* current = FirstParameter(replacing);
+        CParameter* current = drivetest::FirstParameter(replacing);
         ASSERT_NE(nullptr, current);
         EXPECT_NE(held, current);
         EXPECT_EQ(name, current->GetName());

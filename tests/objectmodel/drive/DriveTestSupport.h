@@ -11,6 +11,8 @@
 #include "CCommunicationFacade.h"
 #include "CErrorStorage.h"
 #include "CLibraryFrame.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
 #include "CString.h"
 #include "CTarget.h"
 #include "LanguageLibrary.h"
@@ -89,5 +91,15 @@ public:
 private:
     std::filesystem::path m_previous;
 };
+
+// The first parameter of the drive's tree, as a window holds it.
+inline CParameter* FirstParameter(CTarget& drive) {
+    CParameterSet* root = nullptr;
+    if (!drive.GetParameterSet(root)) return nullptr;
+    for (const auto& group : static_cast<CParameterGroup*>(root)->Children())
+        if (auto* parent = dynamic_cast<CParameterGroup*>(group.get()); parent && !parent->Children().empty())
+            return dynamic_cast<CParameter*>(parent->Children().front().get());
+    return nullptr;
+}
 
 } // namespace drivetest
