@@ -31,10 +31,12 @@ using Clock = std::chrono::steady_clock;
 
 class Reconnection : public OnlineFixture {
 protected:
-    // The register AC drive online, its status read every 100 ms.
+    // The register AC drive online. The bus's time-out leaves room for a
+    // simulator thread that a busy machine keeps from running: a loss the
+    // tests did not make would open a second reconnect window.
     CDriveDoc* Online() {
         StartBus({kRegisterAC});
-        StartApp({kRegisterAC, kRegisterAC, 100, 1});
+        StartApp({kRegisterAC, kRegisterAC, 500, 1});
         CDriveDoc* document = NewOnlineDrive();
         EXPECT_TRUE(document && document->IsOnline());
         return document;
