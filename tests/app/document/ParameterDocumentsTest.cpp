@@ -65,6 +65,7 @@ TEST_F(ParameterDocuments, AtExitTheOfflineDriveBesideTheOnlineOneIsNamedOffline
     EXPECT_FALSE(offline->IsOnline());
     EXPECT_EQ(offline->GetTitle(), CString(L"MVR612 - Offline"));
     EditInPlace(offline, L"1202", QStringLiteral("7.5"));
+    guitest::SaveSnapshot(&Frame(), "offline_beside_online");
     m_prompt->Clear();
     m_prompt->QueueAnswer(pvn::IDNO);
     Frame().RouteCommand(Cmd::AppExit);
