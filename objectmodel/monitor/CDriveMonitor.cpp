@@ -6,6 +6,7 @@
 
 #include "CCommunicationFacade.h"
 #include "CControlParameter.h"
+#include "CDriveStatus.h"
 #include "CIniFile.h"
 #include "CLibraryFrame.h"
 #include "CMonitorData.h"
@@ -65,6 +66,15 @@ double DecodePanelLinkValue(CControlParameter& source, int dataType) {
     case kSigned16: return static_cast<double>(static_cast<std::int16_t>(v & 0xFFFFu));
     default: return static_cast<double>(v);
     }
+}
+// How long the bus goes without an answer before the drive counts as lost:
+// operations in a row without one, each of them every attempt waiting the
+// time-out, with the settings in use.
+std::chrono::milliseconds TimeToFindTheDriveLost() {
+    const CBusSettings settings = CCommunicationFacade::GetBusSettings();
+    const unsigned attempts = settings.GetRetries() < 1 ? 1u : settings.GetRetries();
+    return std::chrono::milliseconds(static_cast<std::int64_t>(CDriveStatus::kUnansweredOperationsForLost) * attempts *
+                                     settings.GetTimeOut());
 }
 } // namespace
 
@@ -193,6 +203,7 @@ void CDriveMonitor::EndRun() {
         m_pausePosition += m_stopwatch.TicksToMilliseconds(m_stopwatch.GetElapsedTicks()) / 1000.0;
     m_running = false;
     m_stopPending = false;
+    m_failingSince.reset();
 }
 
 void CDriveMonitor::SetMonitorInterval(DWORD milliseconds) {
@@ -421,30 +432,32 @@ bool CDriveMonitor::ReadSignal(Reading& reading) {
         reading.source.SetResolution(reading.resolution);
         reading.dataType = m_dataType;
     }
+    const auto began = std::chrono::steady_clock::now();
     const WORD status = reading.source.Upload();
     if (status == 0) {
         std::lock_guard lock(m_lock);
-        m_passingFailures = 0;
+        m_failingSince.reset();
         return true;
     }
-    ReadingFailed(status);
+    ReadingFailed(status, began);
     return false;
 }
 
-bool CDriveMonitor::ReadingFailed(WORD status) {
+bool CDriveMonitor::ReadingFailed(WORD status, std::chrono::steady_clock::time_point began) {
     {
         std::lock_guard lock(m_lock);
         if (!m_running) return false;
-        // A drive busy or out of step for a moment costs a sample, not the run;
-        // so does a reading that got no answer (or garbled ones) while the bus
-        // has not found the drive lost: one answer lost or late on each attempt
-        // is a glitch of the line. Readings failing in a row end the run, and a
-        // drive found lost ends it at once.
-        const bool unanswered = status == pvn::comm::kNoAnswer || status == pvn::comm::kBadCrc;
-        const bool passing = pvn::comm::IsPassingFailure(status) ||
-                             (unanswered && !CCommunicationFacade::IsDriveLostDeclared());
-        if (passing && ++m_passingFailures < kPassingFailuresBeforeEnd) return true;
-        m_passingFailures = 0;
+        // A drive busy or out of step for a moment, a garbled answer or none
+        // costs a sample, not the run: close faults on a line that otherwise
+        // answers are glitches. Such readings end the run once the bus has
+        // declared the drive lost, or once they have failed in a row for longer
+        // than the bus takes to find a silent drive lost. A refusal, or any
+        // other failure, ends it at once.
+        const bool forAMoment = pvn::comm::IsPassingFailure(status) || pvn::comm::IsDriveLost(status);
+        if (forAMoment && !CCommunicationFacade::IsDriveLostDeclared()) {
+            if (!m_failingSince) m_failingSince = began;
+            if (std::chrono::steady_clock::now() - *m_failingSince <= TimeToFindTheDriveLost()) return true;
+        }
         // A signal that cannot be read ends the run, and the listener is told why.
         EndRun();
     }
