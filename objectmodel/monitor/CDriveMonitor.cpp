@@ -1,5 +1,6 @@
 #include "CDriveMonitor.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -204,6 +205,7 @@ void CDriveMonitor::EndRun() {
     m_running = false;
     m_stopPending = false;
     m_failingSince.reset();
+    m_failedReadings = 0;
 }
 
 void CDriveMonitor::SetMonitorInterval(DWORD milliseconds) {
@@ -437,6 +439,7 @@ bool CDriveMonitor::ReadSignal(Reading& reading) {
     if (status == 0) {
         std::lock_guard lock(m_lock);
         m_failingSince.reset();
+        m_failedReadings = 0;
         return true;
     }
     ReadingFailed(status, began);
@@ -447,17 +450,9 @@ bool CDriveMonitor::ReadingFailed(WORD status, std::chrono::steady_clock::time_p
     {
         std::lock_guard lock(m_lock);
         if (!m_running) return false;
-        // A drive busy or out of step for a moment, a garbled answer or none
-        // costs a sample, not the run: close faults on a line that otherwise
-        // answers are glitches. Such readings end the run once the bus has
-        // declared the drive lost, or once they have failed in a row for longer
-        // than the bus takes to find a silent drive lost. A refusal, or any
-        // other failure, ends it at once.
-        const bool forAMoment = pvn::comm::IsPassingFailure(status) || pvn::comm::IsDriveLost(status);
-        if (forAMoment && !CCommunicationFacade::IsDriveLostDeclared()) {
-            if (!m_failingSince) m_failingSince = began;
-            if (std::chrono::steady_clock::now() - *m_failingSince <= TimeToFindTheDriveLost()) return true;
-        }
+        if (!m_failingSince) m_failingSince = began;
+        ++m_failedReadings;
+        if (!EndsTheRun(status)) return true;
         // A signal that cannot be read ends the run, and the listener is told why.
         EndRun();
     }
@@ -465,6 +460,26 @@ bool CDriveMonitor::ReadingFailed(WORD status, std::chrono::steady_clock::time_p
     std::lock_guard lock(m_listenerLock);
     if (m_listener) m_listener->MonitorFailed(status);
     return false;
+}
+
+// A drive busy or out of step for a moment, a garbled answer or none costs a
+// sample, not the run: close faults on a line that otherwise answers are
+// glitches. Such readings end the run once the bus has declared the drive lost
+// or has itself gone as many operations in a row without an answer as make a
+// drive lost, or once they have failed for longer than the bus takes to find a
+// silent drive lost, at the monitor's own rate: a busy bus delays each reading,
+// so the time alone would count the other callers' waits. A refusal, or any
+// other failure, ends the run at once.
+bool CDriveMonitor::EndsTheRun(WORD status) const {
+    if (!pvn::comm::IsPassingFailure(status) && !pvn::comm::IsDriveLost(status)) return true;
+    if (CCommunicationFacade::IsDriveLostDeclared()) return true;
+    DWORD silentMs = 0;
+    if (CCommunicationFacade::GetUnansweredOperations(silentMs) >= CDriveStatus::kUnansweredOperationsForLost)
+        return true;
+    const std::chrono::milliseconds limit = TimeToFindTheDriveLost();
+    const auto readingsInTheTime = static_cast<long long>(limit.count() / std::max<DWORD>(m_interval, 1));
+    return std::chrono::steady_clock::now() - *m_failingSince > limit &&
+           m_failedReadings > std::max<long long>(readingsInTheTime, CDriveStatus::kUnansweredOperationsForLost);
 }
 
 bool CDriveMonitor::TakeSample() {

@@ -10,10 +10,12 @@
 // drive refuses (no such register or parameter, a value it will not give) ends
 // the run and marks the monitor stopped. One that failed for a moment only
 // (busy, failing, an answer out of step, garbled or no answer) costs a sample:
-// such failures end the run only once the bus has declared the drive lost, or
-// once readings have failed in a row for longer than the bus takes to find a
-// silent drive lost (its operations without an answer, each of the settings'
-// attempts times their time-out). A burst of close faults on a line that
+// such failures end the run only once the bus has declared the drive lost (or
+// has gone as many operations in a row without an answer as make a drive
+// lost), or once readings have failed in a row for longer than the bus takes
+// to find a silent drive lost (its operations without an answer, each of the
+// settings' attempts times their time-out), as many readings as the monitor's
+// interval fits into that time. A burst of close faults on a line that
 // otherwise answers leaves the run going. Starting again first ends the threads
 // of the earlier run, so one monitor never has two threads sampling, and a pending
 // stop-duration wait ends with the run it belongs to.
@@ -127,6 +129,7 @@ private:
     void EndRun();                // caller holds the lock
     // A reading begun at the time failed with the status: false when the run ended.
     bool ReadingFailed(WORD status, std::chrono::steady_clock::time_point began);
+    bool EndsTheRun(WORD status) const;   // caller holds the lock
     bool TakeSample();
     bool EndStopDuration();
     bool ReadSignal(Reading& reading);
@@ -145,6 +148,7 @@ private:
     // failing, an answer out of step, garbled or unanswered); empty while the
     // last reading succeeded.
     std::optional<std::chrono::steady_clock::time_point> m_failingSince;
+    long long m_failedReadings = 0;   // since then
     std::unique_ptr<CControlParameter> m_source;
     std::unique_ptr<CMonitorData> m_data;
     double m_stopValue = 0.0;
