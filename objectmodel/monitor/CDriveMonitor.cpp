@@ -68,6 +68,7 @@ double DecodePanelLinkValue(CControlParameter& source, int dataType) {
     default: return static_cast<double>(v);
     }
 }
+
 // How long the bus goes without an answer before the drive counts as lost:
 // operations in a row without one, each of them every attempt waiting the
 // time-out, with the settings in use.
