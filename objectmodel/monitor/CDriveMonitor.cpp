@@ -1,11 +1,13 @@
 #include "CDriveMonitor.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string>
 
 #include "CCommunicationFacade.h"
 #include "CControlParameter.h"
+#include "CDriveStatus.h"
 #include "CIniFile.h"
 #include "CLibraryFrame.h"
 #include "CMonitorData.h"
@@ -65,6 +67,16 @@ double DecodePanelLinkValue(CControlParameter& source, int dataType) {
     case kSigned16: return static_cast<double>(static_cast<std::int16_t>(v & 0xFFFFu));
     default: return static_cast<double>(v);
     }
+}
+
+// How long the bus goes without an answer before the drive counts as lost:
+// operations in a row without one, each of them every attempt waiting the
+// time-out, with the settings in use.
+std::chrono::milliseconds TimeToFindTheDriveLost() {
+    const CBusSettings settings = CCommunicationFacade::GetBusSettings();
+    const unsigned attempts = settings.GetRetries() < 1 ? 1u : settings.GetRetries();
+    return std::chrono::milliseconds(static_cast<std::int64_t>(CDriveStatus::kUnansweredOperationsForLost) * attempts *
+                                     settings.GetTimeOut());
 }
 } // namespace
 
@@ -193,6 +205,8 @@ void CDriveMonitor::EndRun() {
         m_pausePosition += m_stopwatch.TicksToMilliseconds(m_stopwatch.GetElapsedTicks()) / 1000.0;
     m_running = false;
     m_stopPending = false;
+    m_failingSince.reset();
+    m_failedReadings = 0;
 }
 
 void CDriveMonitor::SetMonitorInterval(DWORD milliseconds) {
@@ -421,30 +435,25 @@ bool CDriveMonitor::ReadSignal(Reading& reading) {
         reading.source.SetResolution(reading.resolution);
         reading.dataType = m_dataType;
     }
+    const auto began = std::chrono::steady_clock::now();
     const WORD status = reading.source.Upload();
     if (status == 0) {
         std::lock_guard lock(m_lock);
-        m_passingFailures = 0;
+        m_failingSince.reset();
+        m_failedReadings = 0;
         return true;
     }
-    ReadingFailed(status);
+    ReadingFailed(status, began);
     return false;
 }
 
-bool CDriveMonitor::ReadingFailed(WORD status) {
+bool CDriveMonitor::ReadingFailed(WORD status, std::chrono::steady_clock::time_point began) {
     {
         std::lock_guard lock(m_lock);
         if (!m_running) return false;
-        // A drive busy or out of step for a moment costs a sample, not the run;
-        // so does a reading that got no answer (or garbled ones) while the bus
-        // has not found the drive lost: one answer lost or late on each attempt
-        // is a glitch of the line. Readings failing in a row end the run, and a
-        // drive found lost ends it at once.
-        const bool unanswered = status == pvn::comm::kNoAnswer || status == pvn::comm::kBadCrc;
-        const bool passing = pvn::comm::IsPassingFailure(status) ||
-                             (unanswered && !CCommunicationFacade::IsDriveLostDeclared());
-        if (passing && ++m_passingFailures < kPassingFailuresBeforeEnd) return true;
-        m_passingFailures = 0;
+        if (!m_failingSince) m_failingSince = began;
+        ++m_failedReadings;
+        if (!EndsTheRun(status)) return true;
         // A signal that cannot be read ends the run, and the listener is told why.
         EndRun();
     }
@@ -452,6 +461,26 @@ bool CDriveMonitor::ReadingFailed(WORD status) {
     std::lock_guard lock(m_listenerLock);
     if (m_listener) m_listener->MonitorFailed(status);
     return false;
+}
+
+// A drive busy or out of step for a moment, a garbled answer or none costs a
+// sample, not the run: close faults on a line that otherwise answers are
+// glitches. Such readings end the run once the bus has declared the drive lost
+// or has itself gone as many operations in a row without an answer as make a
+// drive lost, or once they have failed for longer than the bus takes to find a
+// silent drive lost, at the monitor's own rate: a busy bus delays each reading,
+// so the time alone would count the other callers' waits. A refusal, or any
+// other failure, ends the run at once.
+bool CDriveMonitor::EndsTheRun(WORD status) const {
+    if (!pvn::comm::IsPassingFailure(status) && !pvn::comm::IsDriveLost(status)) return true;
+    if (CCommunicationFacade::IsDriveLostDeclared()) return true;
+    DWORD silentMs = 0;
+    if (CCommunicationFacade::GetUnansweredOperations(silentMs) >= CDriveStatus::kUnansweredOperationsForLost)
+        return true;
+    const std::chrono::milliseconds limit = TimeToFindTheDriveLost();
+    const auto readingsInTheTime = static_cast<long long>(limit.count() / std::max<DWORD>(m_interval, 1));
+    return std::chrono::steady_clock::now() - *m_failingSince > limit &&
+           m_failedReadings > std::max<long long>(readingsInTheTime, CDriveStatus::kUnansweredOperationsForLost);
 }
 
 bool CDriveMonitor::TakeSample() {

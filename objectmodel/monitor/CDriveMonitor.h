@@ -6,19 +6,27 @@
 // store and hands the reading to its update listener. With stop conditions on, a
 // run ends a fixed time after the signal first crosses the stop value.
 //
-// Each monitor runs on its own: stopping one never stops another. A failed read
-// ends the run and marks the monitor stopped, unless it failed for a moment
-// only (busy, failing, an answer out of step, no answer while the bus has not
-// found the drive lost): then it costs a sample, and only readings failing in a
-// row end the run. Starting again first ends the threads
+// Each monitor runs on its own: stopping one never stops another. A reading the
+// drive refuses (no such register or parameter, a value it will not give) ends
+// the run and marks the monitor stopped. One that failed for a moment only
+// (busy, failing, an answer out of step, garbled or no answer) costs a sample:
+// such failures end the run only once the bus has declared the drive lost (or
+// has gone as many operations in a row without an answer as make a drive
+// lost), or once readings have failed in a row for longer than the bus takes
+// to find a silent drive lost (its operations without an answer, each of the
+// settings' attempts times their time-out), as many readings as the monitor's
+// interval fits into that time. A burst of close faults on a line that
+// otherwise answers leaves the run going. Starting again first ends the threads
 // of the earlier run, so one monitor never has two threads sampling, and a pending
 // stop-duration wait ends with the run it belongs to.
 //
 // Configuration, start, stop, save and load come from the program's thread; the
 // timer threads read the settings under the monitor's lock and read the drive
 // without holding it.
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "CStopwatch.h"
 #include "CString.h"
@@ -35,9 +43,6 @@ class IMonitorUpdateListener;
 
 class PVNBO32_API CDriveMonitor : public ITimerListener, public IMonitorBlock {
 public:
-    // Readings in a row that may fail for a moment before a run ends.
-    static constexpr int kPassingFailuresBeforeEnd = 3;
-
     CDriveMonitor();
     // Ends both timer threads first. The listener is not the monitor's: it is left alone.
     virtual ~CDriveMonitor();
@@ -122,8 +127,9 @@ private:
 
     void CreateParts();           // caller holds the lock
     void EndRun();                // caller holds the lock
-    // A reading failed with the status: false when the run ended.
-    bool ReadingFailed(WORD status);
+    // A reading begun at the time failed with the status: false when the run ended.
+    bool ReadingFailed(WORD status, std::chrono::steady_clock::time_point began);
+    bool EndsTheRun(WORD status) const;   // caller holds the lock
     bool TakeSample();
     bool EndStopDuration();
     bool ReadSignal(Reading& reading);
@@ -138,9 +144,11 @@ private:
     DWORD m_interval = 1000;
     bool m_stopPending = false;
     bool m_running = false;
-    // Readings in a row that failed for a moment only (busy, failing, an answer
-    // out of step, unanswered while the drive is not found lost).
-    int m_passingFailures = 0;
+    // Since when readings have failed in a row for a moment only (busy,
+    // failing, an answer out of step, garbled or unanswered); empty while the
+    // last reading succeeded.
+    std::optional<std::chrono::steady_clock::time_point> m_failingSince;
+    long long m_failedReadings = 0;   // since then
     std::unique_ptr<CControlParameter> m_source;
     std::unique_ptr<CMonitorData> m_data;
     double m_stopValue = 0.0;

@@ -482,7 +482,7 @@ int CParameterGroup::DownloadChildrenOneByOne(bool onlyModified) {
 // download refuses it, never cut to its low bits; the other parameters are written.
 int CParameterGroup::DownloadBlock(bool onlyModified) {
     CTarget* target = GetTarget();
-    if (target && target->IsSAPDrive() && GetIndex() == L"17") return 1;  // never written on SAP drives
+    if (target && target->IsSAPDrive() && GetIndex() == L"17") return SkipUnwrittenGroup(onlyModified);
     std::vector<WORD> registers, values;
     CString refused;
     for (const auto& child : m_children) {
@@ -500,6 +500,23 @@ int CParameterGroup::DownloadBlock(bool onlyModified) {
     if (refused.IsEmpty()) return written;
     SetLastErrorText(refused + GetLastError(0));
     return 0;
+}
+
+// Group 17 of a SAP drive is never written. Its values nobody changed are left
+// alone without a word; a value marked changed (the user's) was not written,
+// and the download says so: status "not supported" and one line per register,
+// so that the value keeps its mark and the user learns it did not reach the drive.
+int CParameterGroup::SkipUnwrittenGroup(bool onlyModified) {
+    int result = 1;
+    for (const auto& child : m_children) {
+        if (!TakesPartInDownload(child.get(), onlyModified) || !child->IsModified()) continue;
+        result = 0;
+        SetLastErrorCode(pvn::comm::kNotSupported);
+        AppendLastErrorText(RegisterLine(pvn::comm::kNotSupported, kWhileWriting,
+                                         static_cast<CParameter*>(child.get())->GetRegister()) +
+                            L"\n");
+    }
+    return result;
 }
 
 // One single-register write, or one block write, of the registers collected.

@@ -114,6 +114,8 @@ private:
     int UploadBlock();
     int DownloadChildrenOneByOne(bool onlyModified);
     int DownloadBlock(bool onlyModified);
+    // The group that is never written (SAP group 17): 0 when a changed value was in it.
+    int SkipUnwrittenGroup(bool onlyModified);
     int WriteBlock(const std::vector<WORD>& registers, const std::vector<WORD>& values);
     int DownloadGroups(bool onlyModified);
     bool TakesPartInDownload(CParameterSet* child, bool onlyModified) const;

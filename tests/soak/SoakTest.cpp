@@ -2,9 +2,9 @@
 // faults: no answer, corrupted answers, exception answers, answers 100-1000 ms
 // slow against a 300 ms time-out, and the drive gone for 2-10 s now and then.
 // Two profiles:
-// - light: the status is read every 100 ms and values are written to drive
-//   parameters and read back as the browser does (download, upload) on the
-//   user-interface thread;
+// - light: the status is read every 100 ms; on the user-interface thread
+//   values are typed and committed as the browser's in-place editor commits
+//   them (without its window), and read back as the browser does (upload);
 // - heavy: the user's hands instead: a value typed into the browser's in-place
 //   editor every 100 ms and Upload of a group in between, back to back (a group
 //   whose rows were built again closed is opened again first, as the user
@@ -51,7 +51,9 @@
 
 #include "CBrowserListView.h"
 #include "CBrowserModel.h"
+#include "BrowserValueCommit.h"
 #include "CBrowserValueCombo.h"
+#include "CErrorStorage.h"
 #include "CDriveMonitor.h"
 #include "CDriveReconnection.h"
 #include "CParameterGroup.h"
@@ -117,6 +119,45 @@ long ResidentKiB() {
 }
 
 double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+
+// A parameter whose whole numbers the user types: a setting (not the
+// identification, status or control registers), no signal or value list, its
+// range in whole display units.
+bool TypedByTheUser(CParameter& parameter) {
+    const WORD reg = parameter.GetRegister();
+    return parameter.GetType() != CParameter::kSignal && !parameter.IsValueList() && reg >= 1000 && reg < 3000 &&
+           reg != kExtendedSetRegister && reg != kReadOnlyRegister && parameter.GetResolution() >= 1 &&
+           parameter.GetMinValue() >= 0 && parameter.GetMaxValue() >= parameter.GetMinValue() + 2 &&
+           parameter.GetMaxValue() * parameter.GetResolution() <= 30000;
+}
+
+long RandomWholeNumber(CParameter& parameter, std::mt19937& random) {
+    const auto low = static_cast<long>(std::ceil(parameter.GetMinValue()));
+    const auto high = static_cast<long>(std::floor(parameter.GetMaxValue()));
+    return low + static_cast<long>(random() % static_cast<unsigned long>(high - low + 1));
+}
+
+// The browser's part in committing an edit, without its window: the user
+// confirms the change, and a failure the commit reports is what the user is told.
+class CommitHost : public IValueCommitHost {
+public:
+    CommitHost(CDriveDoc& document, IUserPrompt& prompt) : m_document(document), m_prompt(prompt) {}
+    bool IsDocumentOnline() override { return m_document.IsOnline(); }
+    IUserPrompt& Prompt() override { return m_prompt; }
+    bool ConfirmValueChange() override { return true; }
+    void ShowReportedErrors() override { told = told || !CErrorStorage::TakeErrors().empty(); }
+    void HideEditor() override {}
+    void SetValuesModified() override {}
+    void RefreshDynamicRows() override {}
+    void ReloadParameterStructure(CTarget&) override {}
+    void ShowEditedValue(bool) override {}
+    void PostReidentify() override {}
+    bool told = false;
+
+private:
+    CDriveDoc& m_document;
+    IUserPrompt& m_prompt;
+};
 
 struct Outage {
     Clock::time_point start, end;
@@ -205,16 +246,13 @@ protected:
         return start;
     }
 
-    // Leaf parameters of the tree, no signals or value lists, whose registers
-    // the drive takes any value for.
+    // Leaf parameters of the tree whose whole numbers the user types, whose
+    // registers the drive takes any value for.
     void PickParameters(CParameterSet* set) {
         if (!set || m_parameters.size() >= kParameters) return;
         if (auto* parameter = dynamic_cast<CParameter*>(set)) {
+            if (!TypedByTheUser(*parameter)) return;
             const WORD reg = parameter->GetRegister();
-            // Settings, not the identification, status or control registers.
-            if (parameter->GetType() == CParameter::kSignal || parameter->IsValueList() || reg < 1000 ||
-                reg >= 3000 || reg == kExtendedSetRegister || reg == kReadOnlyRegister)
-                return;
             for (CParameter* taken : m_parameters)
                 if (taken->GetRegister() == reg) return;
             m_simulator.Drive(kRegisterAC)->Define(reg, {0, 0, 0xFFFF, true});
@@ -237,22 +275,22 @@ protected:
         PickParameters(root);
     }
 
-    // One write or read of a random parameter, checked against the drive.
-    void Operate(std::mt19937& random) {
+    // One write or read of a random parameter, checked against the drive. The
+    // write is the end of an in-place edit as the browser commits it (the
+    // value confirmed, written, read back after a failure), without a window.
+    void Operate(CDriveDoc& document, std::mt19937& random) {
         if (m_parameters.empty()) return;
         CParameter* parameter = m_parameters[random() % m_parameters.size()];
         const WORD reg = parameter->GetRegister();
         if (random() % 2 == 0) {
-            const auto value = static_cast<WORD>(random());
-            parameter->SetValue(value, false);
-            const bool done = parameter->DoDownload(false) == 1;
-            parameter->SetModified(0);
-            if (!done) {
-                ++m_counts.writesFailed;
-            } else if (++m_counts.writesDone; DriveValue(reg) != value) {
-                ++m_counts.writesNotTaken;
-                ADD_FAILURE() << "write of " << value << " to " << reg << " done, the drive holds " << DriveValue(reg);
-            }
+            const long typed = RandomWholeNumber(*parameter, random);
+            const auto value = static_cast<WORD>(typed * parameter->GetResolution());
+            CommitHost host(document, *m_prompt);
+            ValueEditorState editor;
+            editor.text = CString::FormatC(L"%ld", typed);
+            editor.begunOnline = true;
+            const bool committed = CommitValueEdit(*parameter, editor, host) == CommitOutcome::Committed;
+            CountWrite(document, *parameter, value, committed && !host.told);
         } else if (parameter->DoUpload() != 1) {
             ++m_counts.readsFailed;
         } else if (++m_counts.readsDone; parameter->GetValue() != DriveValue(reg)) {
@@ -442,14 +480,8 @@ protected:
             if (const CParameterSetList* members = group->GetChildren())
                 for (const auto& member : *members) {
                     auto* parameter = dynamic_cast<CParameter*>(member.get());
-                    if (!parameter || taken >= 3) continue;
+                    if (!parameter || taken >= 3 || !TypedByTheUser(*parameter)) continue;
                     const WORD reg = parameter->GetRegister();
-                    if (parameter->GetType() == CParameter::kSignal || parameter->IsValueList() || reg < 1000 ||
-                        reg >= 3000 || reg == kExtendedSetRegister || reg == kReadOnlyRegister ||
-                        parameter->GetResolution() < 1 || parameter->GetMinValue() < 0 ||
-                        parameter->GetMaxValue() < parameter->GetMinValue() + 2 ||
-                        parameter->GetMaxValue() * parameter->GetResolution() > 30000)
-                        continue;
                     m_simulator.Drive(kRegisterAC)->Define(reg, {0, 0, 0xFFFF, true});
                     m_parameters.push_back(parameter);
                     ++taken;
@@ -496,10 +528,7 @@ protected:
         CBrowserListView* view = BrowserOf(document);
         if (!view || m_parameters.empty()) return;
         CParameter* parameter = m_parameters[random() % m_parameters.size()];
-        const WORD reg = parameter->GetRegister();
-        const auto low = static_cast<long>(std::ceil(parameter->GetMinValue()));
-        const auto high = static_cast<long>(std::floor(parameter->GetMaxValue()));
-        const long typed = low + static_cast<long>(random() % static_cast<unsigned long>(high - low + 1));
+        const long typed = RandomWholeNumber(*parameter, random);
         const auto value = static_cast<WORD>(typed * parameter->GetResolution());
         const std::size_t boxesBefore = m_prompt->Entries().size();
         ++m_editsTyped;
@@ -507,14 +536,21 @@ protected:
             ++m_editorsNotOpened;
             return;
         }
-        const bool failed = m_prompt->Entries().size() != boxesBefore;
+        CountWrite(*document, *parameter, value, m_prompt->Entries().size() == boxesBefore);
+    }
+
+    // A value typed into the parameter, the user told of a failure or not:
+    // without a word the drive must hold it; after a failure that the drive
+    // took after all, the row shows the value, or that it is not known.
+    void CountWrite(CDriveDoc& document, CParameter& parameter, WORD value, bool done) {
+        const WORD reg = parameter.GetRegister();
         const WORD held = DriveValue(reg);
-        if (!failed) {
+        if (done) {
             ++m_counts.writesDone;
             if (held != value) {
                 ++m_counts.writesNotTaken;
-                ADD_FAILURE() << "typed " << value << " into " << reg << ", no word; the row holds " << parameter->GetValue()
-                              << ", the document is " << (document->IsOnline() ? "online" : "offline")
+                ADD_FAILURE() << "typed " << value << " into " << reg << ", no word; the row holds " << parameter.GetValue()
+                              << ", the document is " << (document.IsOnline() ? "online" : "offline")
                               << ", the drive holds " << held;
             }
             return;
@@ -522,8 +558,7 @@ protected:
         ++m_counts.writesFailed;
         if (held == value) {
             ++m_counts.writesFailedButTaken;
-            // The row shows the value taken, or that the value is not known (not read).
-            if (parameter->GetValue() != value && !parameter->IsDriveDependent()) ++m_counts.takenShownStale;
+            if (parameter.GetValue() != value && !parameter.IsDriveDependent()) ++m_counts.takenShownStale;
         }
     }
 
@@ -644,7 +679,7 @@ TEST_F(Soak, WritesAndReadsStayTrueAndEveryOutageIsNoticedAndRecovered) {
     QObject::connect(&operate, &QTimer::timeout, [&] {
         if (frame.Reconnection().IsRunning() || !document->IsOnline()) return;
         FollowTree(document->GetParameterSet());
-        Operate(operations);
+        Operate(*document, operations);
     });
 
     const Clock::time_point start = RunUnderFaults(watch, operate, seed, length);

@@ -3,7 +3,8 @@
 // switches: a value's "changed" mark goes only when the drive holds the value,
 // also when a write's answer was lost; what was not written keeps the user's
 // value and its mark and is named to the user. And one value written on its
-// own (a counter's reset) leaves the tree with what the drive holds.
+// own (a counter's reset) leaves the tree with what the drive holds. On a SAP
+// drive, whose group 17 is never written, a changed value there is named too.
 #include <gmock/gmock.h>
 
 #include <functional>
@@ -18,6 +19,7 @@
 #include "CErrorStorage.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CSAPDriveModel.h"
 #include "CServiceDriveSet.h"
 #include "CSimBusFixture.h"
 #include "CTarget.h"
@@ -239,5 +241,96 @@ TEST_F(ChangedValuesOnSimulator, AValueWrittenOnItsOwnLeavesWhatTheDriveHolds) {
         EXPECT_EQ(c.notRead, m_speed1->IsDriveDependent());
         EXPECT_EQ(c.written, failure.IsEmpty()) << failure.ToUtf8();
         EXPECT_THAT(CErrorStorage::TakeErrors(), IsEmpty()) << "the failure is the caller's to show, once";
+    }
+}
+
+namespace {
+
+constexpr WORD kSapNode = 4;   // the sample SAP drive
+// ACCELER TIME 1 (11.05, holds 500) and SERVICE FLAGS (17.01, holds 0), whose
+// group a SAP drive's download never writes.
+constexpr WORD kAccelerTime = 1105, kServiceFlags = 1701;
+constexpr DWORD kTypedAcceler = 700, kTypedFlags = 0x42;
+
+class SapChangedValuesOnSimulator : public CSimBusFixture {
+protected:
+    void SetUp() override {
+        CSimBusFixture::SetUp();
+        CErrorStorage::ClearErrorArray();
+        m_sap = &m_services.AddSapDrive(kSapNode, CSAPDriveModel::Sample());
+        StartBus({});
+        CDriveBuilder builder(CString::FromUtf8(PVN_DRIVES_DIR));
+        CTargetDirector director(&builder);
+        CBusSettings settings = Settings(kSapNode);
+        settings.SetFirstNode(kSapNode);
+        settings.SetLastNode(kSapNode);
+        ASSERT_TRUE(director.ScanBus(&settings) && director.Construct())
+            << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
+        m_drive.reset(builder.GetTarget());
+        ASSERT_TRUE(m_drive->IsSAPDrive());
+        ASSERT_TRUE(m_drive->GetParameterSet(m_root));
+        CParameterSet::SetOnline(true);
+        ASSERT_EQ(1, m_root->DoUpload());
+    }
+    void TearDown() override {
+        CParameterSet::SetOnline(false);
+        m_drive.reset();
+        CErrorStorage::ClearErrorArray();
+        CSimBusFixture::TearDown();
+    }
+    CParameter* Find(WORD reg) const {
+        return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(
+            dynamic_cast<CParameterGroup*>(m_root), CString::FormatC(L"%d", reg)));
+    }
+    WORD DriveValue(WORD reg) {
+        WORD value = 0xFFFF;
+        m_sap->ReadParameter(static_cast<BYTE>(reg / 100), static_cast<BYTE>(reg % 100), value);
+        return value;
+    }
+
+    guitest::ScopedTexts m_texts{guitest::English()};
+    CServiceDriveSet m_services{m_simulator};
+    CSAPDriveModel* m_sap = nullptr;
+    std::unique_ptr<CTarget> m_drive;
+    CParameterSet* m_root = nullptr;
+};
+
+} // namespace
+
+// A changed value of group 17 is not written: it keeps the user's value and its
+// mark, and the report names it, while a changed value of another group is
+// written. With nothing changed in group 17 the group is left out without a word.
+TEST_F(SapChangedValuesOnSimulator, AChangedValueOfTheGroupNeverWrittenKeepsItsMarkAndIsNamed) {
+    CParameter* acceler = Find(kAccelerTime);
+    CParameter* flags = Find(kServiceFlags);
+    ASSERT_TRUE(acceler && flags);
+    const WORD flagsBefore = DriveValue(kServiceFlags);
+    ASSERT_NE(flagsBefore, kTypedFlags);
+    for (const bool flagsChanged : {true, false}) {
+        SCOPED_TRACE(flagsChanged ? "group 17 changed too" : "group 17 unchanged");
+        m_root->SetModified(0);
+        acceler->SetDWValue(kTypedAcceler + (flagsChanged ? 0 : 10), false);
+        acceler->SetModified(1);
+        if (flagsChanged) {
+            flags->SetDWValue(kTypedFlags, false);
+            flags->SetModified(1);
+        }
+        const changedvalues::Outcome outcome = changedvalues::Download(*m_root);
+        EXPECT_TRUE(outcome.ran);
+        EXPECT_EQ(DriveValue(kAccelerTime), acceler->GetDWValue());
+        EXPECT_FALSE(acceler->IsModified());
+        EXPECT_EQ(DriveValue(kServiceFlags), flagsBefore) << "never written";
+        const std::string report = changedvalues::ReportText(outcome).ToUtf8();
+        if (!flagsChanged) {
+            EXPECT_THAT(outcome.notWritten, IsEmpty());
+            EXPECT_THAT(report, IsEmpty());
+            continue;
+        }
+        EXPECT_EQ(outcome.notWritten, std::vector<CParameter*>{flags});
+        EXPECT_TRUE(flags->IsModified());
+        EXPECT_EQ(flags->GetDWValue(), kTypedFlags) << "the user's value stays";
+        EXPECT_THAT(report, HasSubstr("were not written to the drive"));
+        EXPECT_THAT(report, HasSubstr(browser::ParameterRowName(*flags, true).ToUtf8()));
+        EXPECT_THAT(report, Not(HasSubstr(browser::ParameterRowName(*acceler, true).ToUtf8())));
     }
 }

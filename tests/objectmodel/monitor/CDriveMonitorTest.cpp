@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "CCommunicationFacade.h"
 #include "MonitorTestSupport.h"
 
 using namespace monitortest;
@@ -224,7 +225,10 @@ TEST_F(DriveMonitorTest, AFailedReadEndsTheRunAndMarksTheMonitorStopped) {
 
     monitor->StartMonitor();
     ASSERT_TRUE(listener.WaitForSamples(2));
+    // The drive goes silent and the bus finds it lost: the next reading ends the
+    // run, well before the stop duration would run out.
     m_exchange.silent = true;
+    CCommunicationFacade::DeclareDriveLost();
     // The ended run's time is on the axis: the monitor counts as stopped.
     const auto deadline = Clock::now() + kPatience;
     while (monitor->GetPausePosition() == 0.0 && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
@@ -234,6 +238,7 @@ TEST_F(DriveMonitorTest, AFailedReadEndsTheRunAndMarksTheMonitorStopped) {
     EXPECT_TRUE(StaysQuiet(listener));
     EXPECT_EQ(m_exchange.requests, requests);
     EXPECT_EQ(listener.Stopped(), 0);  // a failure is not a stop duration running out
+    CCommunicationFacade::DeInit();    // the drive is no longer taken for lost
 
     const std::size_t before = listener.Count();
     const double pause = monitor->GetPausePosition();

@@ -168,27 +168,34 @@ TEST_F(MonitorOnTheBus, ADriveThatStopsAnsweringEndsTheRunAndSaysWhy) {
     monitor->StopMonitor();
 }
 
-// A drive busy or failing for a moment, or one reading unanswered on every
-// attempt, costs a sample, not the run; one that refuses the signal ends the
-// run with its reason, and Start begins a new one.
-TEST_F(MonitorOnTheBus, APassingFailureCostsASampleARefusalEndsTheRun) {
+// A drive busy or failing for a moment, one reading unanswered on every
+// attempt, or a burst of such faults that fails several readings in a row,
+// costs samples, not the run. A drive busy for longer than the bus takes to find
+// a silent drive lost, one that refuses the signal, or the bus declaring the
+// drive lost ends the run with its reason, and Start begins a new one.
+TEST_F(MonitorOnTheBus, PassingFailuresCostSamplesARefusalOrALostDriveEndsTheRun) {
     using Kind = CFaultInjector::Kind;
+    using Fault = CFaultInjector::Fault;
     constexpr int kAttempts = 2;   // the settings' retries
+    const Fault busy{Kind::Exception, 1, {}, 6};
+    const Fault failing{Kind::Exception, 1, {}, 4};
+    const Fault unanswered{Kind::NoAnswer, kAttempts, {}, 0};   // every attempt of one reading
     const struct Case {
         const char* what;
-        Kind kind;
-        std::uint8_t code;
-        int count;
-        bool ends;
+        std::vector<Fault> faults;
+        bool declareLost;
+        WORD endsWith;   // 0: the run goes on
     } cases[] = {
-        {"busy twice", Kind::Exception, 6, CDriveMonitor::kPassingFailuresBeforeEnd - 1, false},
-        {"failing twice", Kind::Exception, 4, CDriveMonitor::kPassingFailuresBeforeEnd - 1, false},
-        {"busy for good", Kind::Exception, 6, CDriveMonitor::kPassingFailuresBeforeEnd, true},
-        {"no such register", Kind::Exception, 2, 1, true},
+        {"busy twice", {{Kind::Exception, 2, {}, 6}}, false, 0},
+        {"failing twice", {{Kind::Exception, 2, {}, 4}}, false, 0},
+        {"busy for good", {{Kind::Exception, CFaultInjector::kForever, {}, 6}}, false, pvn::comm::kDriveBusy},
+        {"no such register", {{Kind::Exception, 1, {}, 2}}, false, pvn::comm::kIllegalAddress},
+        {"the drive declared lost while it answers", {}, true, pvn::comm::kNoAnswer},
         // Last: for a while after a lost answer the bus checks its answers more
         // closely, and a single refusal in that time may not reach the monitor.
-        {"one reading unanswered", Kind::NoAnswer, 0, kAttempts, false},
-        {"one reading garbled", Kind::BadCrc, 0, kAttempts, false},
+        {"a burst: busy, busy, unanswered, failing, busy", {busy, busy, unanswered, failing, busy}, false, 0},
+        {"one reading unanswered", {unanswered}, false, 0},
+        {"one reading garbled", {{Kind::BadCrc, kAttempts, {}, 0}}, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -196,10 +203,14 @@ TEST_F(MonitorOnTheBus, APassingFailureCostsASampleARefusalEndsTheRun) {
         auto monitor = RegisterMonitor(kPlainRegister, 20, listener);
         monitor->StartMonitor();
         ASSERT_TRUE(listener.WaitForSamples(2));
-        m_simulator.Faults().Add(kNode, {c.kind, c.count, {}, c.code});
-        if (c.ends) {
+        for (const Fault& fault : c.faults) m_simulator.Faults().Add(kNode, fault);
+        if (c.declareLost) CCommunicationFacade::DeclareDriveLost();
+        if (c.endsWith != 0) {
             ASSERT_TRUE(listener.WaitForFailure());
-            EXPECT_EQ(listener.Failures().size(), 1u);
+            EXPECT_EQ(listener.Failures(), std::vector<WORD>{c.endsWith}) << "told once, with the reason";
+            // The drive answers again, and the bus takes it back as a reconnection's scan does.
+            m_simulator.Faults().ClearAll();
+            ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode)));
             const std::size_t heard = listener.Count();
             monitor->StartMonitor();
             EXPECT_TRUE(listener.WaitForSamples(heard + 2)) << "Start begins a new run";

@@ -135,13 +135,24 @@ TEST_F(TransferOfflineTest, GroupDownloadChoosesWhatToWrite) {
     const WORD code = group->TakeLastErrorCode();
     EXPECT_EQ(group->GetLastError(0), Line(code, 57, L"121"));
 
-    AddParameter(*group, At(122))->SetModified(1);
+    CParameter* second = AddParameter(*group, At(122));
+    second->SetModified(1);
     EXPECT_EQ(group->DoDownload(true), 0);   // a block: one line per register
     EXPECT_EQ(group->GetLastError(0), Line(code, 57, L"121\n") + Line(code, 57, L"122\n"));
 
+    // Group 17 is never written on SAP drives: a changed value there fails the
+    // download as not written, without a write; values nobody changed are left
+    // out without a word.
     m_target.sap = true;
     group->SetIsChildrenInitialized(true);
-    EXPECT_EQ(group->DoDownload(false), 1);  // group 17 is never written on SAP drives
+    for (const bool onlyModified : {false, true}) {
+        EXPECT_EQ(group->DoDownload(onlyModified), 0) << onlyModified;
+        EXPECT_EQ(group->TakeLastErrorCode(), pvn::comm::kNotSupported) << onlyModified;
+        EXPECT_EQ(group->GetLastError(0), Line(pvn::comm::kNotSupported, 57, L"121\n") +
+                                              Line(pvn::comm::kNotSupported, 57, L"122\n"));
+    }
+    for (CParameter* changed : {plain, second}) changed->SetModified(0);
+    EXPECT_EQ(group->DoDownload(false), 1);
 }
 
 TEST_F(TransferOfflineTest, PanelLinkGroupsTransferOneByOne) {
