@@ -18,15 +18,11 @@
 #include "AppTexts.h"
 #include "BrowserRowTexts.h"
 #include "BrowserValueCommit.h"
-#include "CDriveBuilder.h"
-#include "CDriveLibrary.h"
 #include "CErrorStorage.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
-#include "CServiceDriveSet.h"
-#include "CSimBusFixture.h"
+#include "CLibraryDriveFixture.h"
 #include "CTarget.h"
-#include "CTargetDirector.h"
 #include "GuiTestSupport.h"
 #include "ScriptedPrompt.h"
 
@@ -52,6 +48,7 @@ public:
     ScriptedPrompt prompt;
     std::vector<CString> reports;
     int hidden = 0;
+    int structureReloads = 0;
     std::optional<bool> shownMarked;
 
     bool IsDocumentOnline() override { return online; }
@@ -63,34 +60,22 @@ public:
     void HideEditor() override { ++hidden; }
     void SetValuesModified() override { ADD_FAILURE() << "an online edit marked the document modified"; }
     void RefreshDynamicRows() override {}
-    void ReloadParameterStructure(CTarget&) override {}
+    void ReloadParameterStructure(CTarget&) override { ++structureReloads; }
     void ShowEditedValue(bool markModified) override { shownMarked = markModified; }
     void PostReidentify() override {}
 };
 
-class ValueCommitOnSimulator : public CSimBusFixture {
+class ValueCommitOnSimulator : public CLibraryDriveFixture {
 protected:
     void SetUp() override {
-        CSimBusFixture::SetUp();
+        CLibraryDriveFixture::SetUp();
         CErrorStorage::ClearErrorArray();
-        CDriveLibrary library;
-        std::string error;
-        ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, {kCommitNode}, error)) << error;
-        library.Install(m_simulator, m_services);
-        StartBus({});
-        CDriveBuilder builder(CString::FromUtf8(PVN_DRIVES_DIR));
-        CTargetDirector director(&builder);
-        CBusSettings settings = Settings(kCommitNode);
-        settings.SetFirstNode(kCommitNode);
-        settings.SetLastNode(kCommitNode);
-        ASSERT_TRUE(director.ScanBus(&settings) && director.Construct())
-            << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
-        m_drive.reset(builder.GetTarget());
-        CParameterSet* root = nullptr;
-        ASSERT_TRUE(m_drive->GetParameterSet(root));
-        m_speed = dynamic_cast<CParameter*>(
-            CParameterGroup::FindChildByRegister(dynamic_cast<CParameterGroup*>(root), L"1202"));
+        ServeLibrary({kCommitNode});
+        m_drive = BuildDrive(kCommitNode);
+        ASSERT_NE(nullptr, m_drive);
+        m_speed = ParameterAt(*m_drive, kCommitSpeed);
         ASSERT_NE(nullptr, m_speed);
+        UseTimeOut(kCommitNode, kFaultTimeOutMs);
         CParameterSet::SetOnline(true);
         ASSERT_EQ(1, m_speed->GetParent()->DoUpload());
         m_speed->GetParent()->SetUpdated(true);
@@ -100,7 +85,7 @@ protected:
         CParameterSet::SetOnline(false);
         m_drive.reset();
         CErrorStorage::ClearErrorArray();
-        CSimBusFixture::TearDown();
+        CLibraryDriveFixture::TearDown();
     }
 
     CSimulatedDrive& Drive() { return *m_simulator.Drive(kCommitNode); }
@@ -113,7 +98,6 @@ protected:
     }
 
     guitest::ScopedTexts m_texts{guitest::English()};
-    CServiceDriveSet m_services{m_simulator};
     std::unique_ptr<CTarget> m_drive;
     CParameter* m_speed = nullptr;
 };
@@ -193,6 +177,41 @@ TEST_F(ValueCommitOnSimulator, ATypedValueIsWrittenOrTheUserIsToldAndTheRowNever
             EXPECT_EQ(c.drive, m_speed->GetDWValue());
             EXPECT_FALSE(m_speed->IsDriveDependent());
         }
+    }
+}
+
+// A parameter whose change changes others (by the drive's definition, or
+// marked so) has the drive's structure read again after its write, the others
+// not.
+TEST_F(ValueCommitOnSimulator, AParameterThatChangesOthersHasTheStructureReadAgainAfterItsWrite) {
+    CParameter* macro = ParameterAt(*m_drive, 9902);   // APPLIC MACRO: its definition says it changes others
+    ASSERT_NE(nullptr, macro);
+    ValueEditorState picked;
+    picked.valueList = true;
+    picked.hasSelection = true;
+    picked.selectedText = picked.text = L"3-WIRE";
+    picked.begunOnline = true;
+    struct Case {
+        const char* what;
+        CParameter* parameter;
+        int marked;   // SetChangingAffectsToOtherParameters, 0 to leave it to the definition
+        ValueEditorState editor;
+        std::uint16_t drive;
+        int reloads;
+    };
+    const Case cases[] = {
+        {"changes no other", m_speed, 0, Typed(L"30"), 300, 0},
+        {"marked as changing others", m_speed, 1, Typed(L"40"), 400, 1},
+        {"changes others by the drive's definition", macro, 0, picked, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.parameter->SetChangingAffectsToOtherParameters(c.marked);
+        CommitHost host;
+        EXPECT_EQ(CommitOutcome::Committed, CommitValueEdit(*c.parameter, c.editor, host));
+        EXPECT_EQ(c.drive, Drive().Value(c.parameter->GetRegister()).value_or(0xFFFF));
+        EXPECT_THAT(host.reports, IsEmpty());
+        EXPECT_EQ(c.reloads, host.structureReloads);
     }
 }
 
@@ -276,7 +295,7 @@ TEST_F(ValueCommitOnSimulator, UnderRandomFaultsAValueReportedWrittenIsTheDrives
         case 1: m_simulator.Faults().Add(kCommitNode, {FaultKind::BadCrc, 1 + static_cast<int>(random() % 2), {}, 0}); break;
         case 2: m_simulator.Faults().Add(kCommitNode, {FaultKind::Exception, 1, {}, random() % 2 ? std::uint8_t{4} : std::uint8_t{6}}); break;
         case 3:
-            m_simulator.Faults().Add(kCommitNode, {FaultKind::Slow, 1, std::chrono::milliseconds(100 + random() % 500), 0});
+            m_simulator.Faults().Add(kCommitNode, {FaultKind::Slow, 1, std::chrono::milliseconds(kFaultTimeOutMs - 200 + random() % 500), 0});
             break;
         default: break;   // a clean request
         }
