@@ -2,7 +2,8 @@
 // real parameter classes, served by the in-process simulator: single
 // parameters under the online flag and the force flag, lists (uploads stop at
 // the first failure, downloads go on), groups 84 and 85 (group 84 written from
-// its last parameter to its first) and both groups at once. The drive's own
+// its last parameter to its first), both groups at once, and an edit saved from
+// its control, written and shown as read back. The drive's own
 // refusals make the failures; its record of the writes that arrived shows
 // what reached it, and in which order.
 #include <gmock/gmock.h>
@@ -18,6 +19,7 @@
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "SPParameterBinding.h"
+#include "SPToolTestSupport.h"
 #include "SPParameterTransfer.h"
 #include "SPSimulatorFixture.h"
 #include "SPTextIds.h"
@@ -253,4 +255,56 @@ TEST_F(SPTransferOnSimulator, BothGroupsAreTransferredGroup84First) {
     const std::vector<int> alone = Order(TakeWrites());
     EXPECT_FALSE(alone.empty());
     EXPECT_TRUE(std::all_of(alone.begin(), alone.end(), [](int number) { return number / 100 == 84; }));
+}
+
+// 13.01 takes 0.0 to 100.0 % in 0.1 % steps; the drive holds 40.0.
+TEST_F(SPTransferOnSimulator, SavingAnEditStoresWritesAndShowsTheValueReadBack) {
+    struct Case {
+        const char* what;
+        int online;
+        const wchar_t* typed;
+        bool refused;   // the drive refuses the write
+        bool saved;
+        std::vector<std::string> writes;
+        WORD localValue;
+        WORD driveValue;
+        bool modified;   // waits for a later download
+        const wchar_t* shown;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"unchanged", 1, L"40", false, true, {}, 400, 400, false, L"40", 0},
+        {"offline", 0, L"042", false, true, {}, 420, 400, true, L"42", 0},
+        {"online", 1, L"42", false, true, {"1301=420"}, 420, 420, false, L"42", 0},
+        {"refused", 1, L"420", false, false, {}, 400, 400, false, L"420", 0},
+        {"download fails", 1, L"42", true, false, {"1301=420 refused"}, 420, 400, true, L"42", 1},
+    };
+    CParameter* parameter = Parameter(1301);
+    ASSERT_NE(nullptr, parameter);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_online = true;
+        Hold(1301, 400);
+        Sap().RefuseWrites(13, 1, c.refused ? kRefused : 0);
+        CString error;
+        ASSERT_TRUE(SPUploadParameter(parameter, error, true)) << error.ToUtf8();
+        parameter->SetModified(0);
+        TakeWrites();
+        m_online = c.online != 0;
+        sptest::RecordingPrompt prompt;
+        sptest::FakeControl edit;
+        edit.text = c.typed;
+        EXPECT_EQ(c.saved, SPSaveEdit(prompt, m_tool.IsOnline(), parameter, &edit));
+        EXPECT_EQ(c.writes, TakeWrites());
+        EXPECT_EQ(c.localValue, parameter->GetValue());
+        EXPECT_EQ(c.driveValue, Held(1301));
+        EXPECT_EQ(CString(c.shown), edit.text);
+        EXPECT_EQ(c.modified, parameter->IsModified() != 0);
+        ASSERT_EQ(static_cast<std::size_t>(c.warnings), prompt.warnings.size());
+        if (c.warnings) {
+            ASSERT_EQ(1u, prompt.warnings[0].size());
+            EXPECT_THAT(prompt.warnings[0][0].ToUtf8(), HasSubstr("1301"));
+        }
+        EXPECT_THAT(Errors(), IsEmpty());   // shown and emptied
+    }
 }
