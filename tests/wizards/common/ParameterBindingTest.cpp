@@ -150,35 +150,6 @@ TEST_F(ParameterBinding, WithoutADriveTheStructureNoteWaits) {
     EXPECT_EQ(1, drive.reloads);
 }
 
-TEST_F(ParameterBinding, BindingAnEditShowsTheParameterOrNotesItsAbsence) {
-    ScriptedParameter& voltage = drive.Add(kMotorVoltage, {0.2, 33.0, 10, 8});
-    voltage.SetValue(WORD{72}, false);
-    FakeField label(L"label"), edit, unit, minimum, maximum;
-    CString note;
-    CParameter* found = nullptr;
-    EXPECT_TRUE(tools.BindEditToParameter(drive.Root(), found, L"9905", &label, &edit, note, &unit, &minimum, &maximum));
-    EXPECT_EQ(&voltage, found);
-    EXPECT_EQ(CString(L"9905 NAME 9905"), label.GetText());
-    EXPECT_EQ(CString(L"7.2"), edit.GetText());
-    EXPECT_EQ(CString(L"V"), unit.GetText());
-    EXPECT_EQ(CString(L"0.2"), minimum.GetText());
-    EXPECT_EQ(CString(L"33"), maximum.GetText());
-    EXPECT_TRUE(note.IsEmpty());
-
-    voltage.uploadSucceeds = false;   // shown as held, reported, FALSE
-    EXPECT_FALSE(tools.BindEditToParameter(drive.Root(), found, L"9905", &label, &edit, note));
-    EXPECT_EQ(CString(L"7.2"), edit.GetText());
-    EXPECT_EQ(std::vector<CString>{L"read failed"}, Shown());
-
-    FakeField other(L"label 9950");
-    EXPECT_TRUE(tools.BindEditToParameter(drive.Root(), found, L"9950", &other, &edit, note, &unit));
-    EXPECT_EQ(nullptr, found);
-    EXPECT_FALSE(edit.IsEnabled());
-    EXPECT_EQ(CString(L"label 9950"), other.GetText());
-    EXPECT_EQ(CString(L"V"), unit.GetText());
-    EXPECT_EQ(CString(L"- Parameter 9950 not found from .par-file.\n\nUnable to use the specified parameter.\n"), note);
-}
-
 TEST_F(ParameterBinding, BindingAListLeavesOutExcludedEntriesAndShowsTheValue) {
     const CStringArray values{L"ONE", L"#excl#", L"THREE"};
     ScriptedParameter& macro = drive.Add(9902, {0, 2, 1, 8}, &values);
@@ -219,35 +190,6 @@ TEST_F(ParameterBinding, AListShowingNoEntryIsRefusedAlsoWhenItTakesPlainValues)
     ASSERT_EQ(1u, prompt.Records().size());
     EXPECT_EQ(Invalid(*this, L"01"), prompt.Records()[0].text);
     EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONWARNING), prompt.Records()[0].style);
-}
-
-// Qt's combo box shows its first entry as soon as it has one; after a failed
-// read the list shows none, and saving it writes nothing.
-TEST_F(ParameterBinding, ARealListShowsNoEntryAfterAFailedReadAndIsNotWritten) {
-    CWizardHost::Application();
-    const CStringArray values{L"FORWARD", L"REVERSE", L"REQUEST"};
-    ScriptedParameter& direction = drive.Add(1003, {1, 3, 1, 8}, &values);
-    direction.SetValue(WORD{3}, false);
-    QComboBox combo;
-    CQtChoiceField list(&combo);
-    CString note;
-    CParameter* found = nullptr;
-    ASSERT_TRUE(tools.BindComboToParameter(drive.Root(), found, L"1003", nullptr, &list, note));
-    EXPECT_EQ(QString("REQUEST"), combo.currentText());
-
-    direction.uploadSucceeds = false;
-    EXPECT_FALSE(tools.BindComboToParameter(drive.Root(), found, L"1003", nullptr, &list, note));
-    EXPECT_EQ(3, combo.count());
-    EXPECT_EQ(-1, combo.currentIndex());
-    EXPECT_EQ(CString(), list.GetText());
-    prompt.Clear();
-    EXPECT_FALSE(tools.SaveComboToParameter(found, &list));
-    EXPECT_EQ(0, direction.downloads);
-    EXPECT_EQ(std::vector<CString>{Invalid(*this, L"03")}, Shown());
-
-    combo.setCurrentIndex(1);   // the user's choice is written
-    EXPECT_TRUE(tools.SaveComboToParameter(found, &list));
-    EXPECT_EQ(std::vector<WORD>{2}, direction.written);
 }
 
 TEST_F(ParameterBinding, ASortedListKeepsItsEntriesInAlphabeticalOrder) {
@@ -553,4 +495,64 @@ TEST_F(ParameterBindingOnSimulator, AWriteWhoseAnswersWereLostLeavesWhatTheDrive
             EXPECT_FALSE(voltage.IsDriveDependent());
         }
     }
+}
+
+// 99.05 read as it is bound: shown with its unit and limits, and when the
+// drive refuses the read, shown as held, the failure told, FALSE.
+TEST_F(ParameterBindingOnSimulator, BindingAnEditShowsTheParameterOrNotesItsAbsence) {
+    Drive().SetValue(9905, 380);
+    FakeField label(L"label"), edit, unit, minimum, maximum;
+    CString note;
+    CParameter* found = nullptr;
+    EXPECT_TRUE(tools.BindEditToParameter(m_root, found, L"9905", &label, &edit, note, &unit, &minimum, &maximum));
+    EXPECT_EQ(ParameterAt(*m_drive, 9905), found);
+    EXPECT_NE(-1, label.GetText().Find(L"MOTOR NOM VOLT")) << label.GetText().ToUtf8();
+    EXPECT_EQ(CString(L"380"), edit.GetText());
+    EXPECT_EQ(CString(L"V"), unit.GetText());
+    EXPECT_EQ(CString(L"115"), minimum.GetText());
+    EXPECT_EQ(CString(L"760"), maximum.GetText());
+    EXPECT_TRUE(note.IsEmpty());
+
+    Drive().SetValue(9905, 400);
+    Drive().RefuseReads(9905, 2);   // shown as held, reported, FALSE
+    EXPECT_FALSE(tools.BindEditToParameter(m_root, found, L"9905", &label, &edit, note));
+    EXPECT_EQ(CString(L"380"), edit.GetText());
+    ASSERT_EQ(1u, Shown().size());
+    EXPECT_NE(-1, Shown()[0].Find(L"9905")) << Shown()[0].ToUtf8();
+
+    FakeField other(L"label 9950");
+    EXPECT_TRUE(tools.BindEditToParameter(m_root, found, L"9950", &other, &edit, note, &unit));
+    EXPECT_EQ(nullptr, found);
+    EXPECT_FALSE(edit.IsEnabled());
+    EXPECT_EQ(CString(L"label 9950"), other.GetText());
+    EXPECT_EQ(CString(L"V"), unit.GetText());
+    EXPECT_EQ(CString(L"- Parameter 9950 not found from .par-file.\n\nUnable to use the specified parameter.\n"), note);
+}
+
+// Qt's combo box shows its first entry as soon as it has one; after a failed
+// read of 10.03 the list shows none, and saving it writes nothing.
+TEST_F(ParameterBindingOnSimulator, ARealListShowsNoEntryAfterAFailedReadAndIsNotWritten) {
+    CWizardHost::Application();
+    QComboBox combo;
+    CQtChoiceField list(&combo);
+    CString note;
+    CParameter* found = nullptr;
+    ASSERT_TRUE(tools.BindComboToParameter(m_root, found, L"1003", nullptr, &list, note));
+    EXPECT_EQ(QString("REQUEST"), combo.currentText());
+
+    Drive().RefuseReads(1003, 2);
+    EXPECT_FALSE(tools.BindComboToParameter(m_root, found, L"1003", nullptr, &list, note));
+    EXPECT_EQ(3, combo.count());
+    EXPECT_EQ(-1, combo.currentIndex());
+    EXPECT_EQ(CString(), list.GetText());
+    prompt.Clear();
+    EXPECT_FALSE(tools.SaveComboToParameter(found, &list));
+    EXPECT_TRUE(Written(1003).empty());
+    EXPECT_EQ(std::vector<CString>{L"For parameter 1003 given value was invalid.\nPlease input valid value."}, Shown());
+
+    Drive().RefuseReads(1003, 0);
+    combo.setCurrentIndex(1);   // the user's choice is written
+    EXPECT_TRUE(tools.SaveComboToParameter(found, &list));
+    EXPECT_EQ(std::vector<WORD>{2}, Written(1003));
+    EXPECT_EQ(2, Held(1003));
 }
