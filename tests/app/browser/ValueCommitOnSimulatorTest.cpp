@@ -18,6 +18,7 @@
 #include "AppTexts.h"
 #include "BrowserRowTexts.h"
 #include "BrowserValueCommit.h"
+#include "CControlDriveSet.h"
 #include "CErrorStorage.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
@@ -49,6 +50,7 @@ public:
     std::vector<CString> reports;
     int hidden = 0;
     int structureReloads = 0;
+    int reidentifications = 0;
     std::optional<bool> shownMarked;
 
     bool IsDocumentOnline() override { return online; }
@@ -62,7 +64,7 @@ public:
     void RefreshDynamicRows() override {}
     void ReloadParameterStructure(CTarget&) override { ++structureReloads; }
     void ShowEditedValue(bool markModified) override { shownMarked = markModified; }
-    void PostReidentify() override {}
+    void PostReidentify() override { ++reidentifications; }
 };
 
 class ValueCommitOnSimulator : public CLibraryDriveFixture {
@@ -100,6 +102,17 @@ protected:
     guitest::ScopedTexts m_texts{guitest::English()};
     std::unique_ptr<CTarget> m_drive;
     CParameter* m_speed = nullptr;
+};
+
+// The drive with its control behaviour: the program can take it into local control.
+class ValueCommitOnControlledDrive : public ValueCommitOnSimulator {
+protected:
+    void BeforeBusStarts() override {
+        m_controls = std::make_unique<CControlDriveSet>(m_simulator);
+        ASSERT_NE(nullptr, m_controls->AttachRegisterDrive(kCommitNode));
+    }
+
+    std::unique_ptr<CControlDriveSet> m_controls;
 };
 
 } // namespace
@@ -212,6 +225,43 @@ TEST_F(ValueCommitOnSimulator, AParameterThatChangesOthersHasTheStructureReadAga
         EXPECT_EQ(c.drive, Drive().Value(c.parameter->GetRegister()).value_or(0xFFFF));
         EXPECT_THAT(host.reports, IsEmpty());
         EXPECT_EQ(c.reloads, host.structureReloads);
+    }
+}
+
+// The motor control mode (99.04) of a drive the program holds in local control
+// is refused with a word and nothing is written; in remote control it is
+// written after a Yes, and the drive is identified again.
+TEST_F(ValueCommitOnControlledDrive, TheMotorControlModeIsRefusedInLocalControlAndWrittenAfterAYesInRemote) {
+    CParameter* mode = ParameterAt(*m_drive, 9904);
+    ASSERT_NE(nullptr, mode);
+    ASSERT_EQ(1, mode->DoUpload());
+    ASSERT_EQ(3u, mode->GetDWValue());
+    ValueEditorState picked;
+    picked.valueList = true;
+    picked.hasSelection = true;
+    picked.selectedText = picked.text = L"VECTOR: SPEED";
+    picked.begunOnline = true;
+    ASSERT_TRUE(m_drive->SetLocalMode());
+    {
+        CommitHost host;
+        EXPECT_EQ(CommitOutcome::Refused, CommitValueEdit(*mode, picked, host));
+        EXPECT_THAT(host.prompt.Messages(),
+                    ElementsAre(CString(L"Change of motor control mode is not allowed in local mode. Please switch to "
+                                        L"remote mode.")));
+        EXPECT_EQ(3, Drive().Value(9904).value_or(0xFFFF));
+        EXPECT_EQ(3u, mode->GetDWValue());
+        EXPECT_EQ(0, host.reidentifications);
+    }
+    ASSERT_TRUE(m_drive->SetRemoteMode());
+    {
+        CommitHost host;
+        host.prompt.QueueAnswer(pvn::IDYES);
+        EXPECT_EQ(CommitOutcome::Committed, CommitValueEdit(*mode, picked, host));
+        ASSERT_EQ(1u, host.prompt.Messages().size());
+        EXPECT_THAT(host.prompt.Messages()[0].ToUtf8(), HasSubstr("You are about to change motor control mode"));
+        EXPECT_EQ(1, Drive().Value(9904).value_or(0xFFFF));
+        EXPECT_EQ(1, host.reidentifications);
+        EXPECT_EQ(0, host.structureReloads);   // the re-identification reads it
     }
 }
 
