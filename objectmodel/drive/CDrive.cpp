@@ -645,7 +645,7 @@ bool CDrive::ReloadParameterStructure(bool& changed) {
     CParameterGroup* root = RootGroup();
     if (!root) return false;
     // A register drive's structure is its definition file's parameter table: there
-    // is nothing on the drive to read again (its groups have no drive to ask).
+    // is nothing on the drive to read again.
     if (m_driveInfo && !m_driveInfo->IsSAPDrive() && !m_driveInfo->IsPanelLinkDrive()) return true;
     CParameterStructureReader reader;
     bool create = false;

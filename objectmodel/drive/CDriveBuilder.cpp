@@ -548,7 +548,9 @@ CString CDriveBuilder::GivenParameterFileEntry() {
 bool CDriveBuilder::LoadParameterFile(const CString& fileName, WORD node) {
     auto holder = std::make_unique<CDriveParameter>();
     holder->SetPath(PathInDirectory(fileName));
-    const CString error = holder->LoadFromFile(nullptr);
+    // The tree is the drive's: its parameters find the drive's definition
+    // (which of them change others) and its control place through it.
+    const CString error = holder->LoadFromFile(Drive());
     if (node != kDefaultNode) holder->UpdateSlaveAddress(node);
     if (!error.IsEmpty()) {
         m_context.errorText += error + kLineFeed;

@@ -8,6 +8,7 @@
 
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CommStatus.h"
 #include "CTarget.h"
 #include "CWaitCursor.h"
 #include "CWizardStringTable.h"
@@ -131,13 +132,29 @@ BOOL CParameterBinding::SetAndDownload(CParameter& parameter, Setter set) {
     // A write whose answer was lost may still have changed the drive, so any
     // attempt of a structure-changing parameter has the structure read again.
     if (parameter.IsChangingAffectsToOtherParameters()) m_parameterStructureChanged = true;
-    if (!downloaded) {
-        parameter.SetDWValue(old, false);
-        ShowParameterError(&parameter);
-        return FALSE;
-    }
+    if (!downloaded && !AfterFailedDownload(parameter, old)) return FALSE;
     m_previews.erase(parameter.GetRegister());
     return TRUE;
+}
+
+BOOL CParameterBinding::AfterFailedDownload(CParameter& parameter, DWORD old) {
+    const DWORD written = parameter.GetDWValue();
+    const WORD status = parameter.TakeLastErrorCode();
+    const CString failure = parameter.GetLastError(0);
+    const bool fromBus = status != pvn::comm::kOk;
+    const bool lost = pvn::comm::IsDriveLost(status);
+    if (fromBus && !lost) {
+        if (parameter.DoUpload()) {
+            if (parameter.GetDWValue() == written) return TRUE;
+            if (!failure.IsEmpty()) Show(failure, pvn::MB_OK | pvn::MB_ICONERROR);
+            return FALSE;
+        }
+        parameter.GetLastError(0);   // the write's failure says enough
+    }
+    parameter.SetDWValue(old, false);
+    if (lost) parameter.SetDriveDependent(true);
+    if (!failure.IsEmpty()) Show(failure, pvn::MB_OK | pvn::MB_ICONERROR);
+    return FALSE;
 }
 
 BOOL CParameterBinding::SaveEditToParameter(CParameter* parameter, IWizardField* edit) {

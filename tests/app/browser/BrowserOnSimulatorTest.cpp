@@ -36,13 +36,13 @@
 #include "CDriveDoc.h"
 #include "CDriveLibrary.h"
 #include "CErrorStorage.h"
+#include "CLibraryDriveFixture.h"
 #include "CMDIChildWnd.h"
 #include "CMainApp.h"
 #include "CMainFrame.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CServiceDriveSet.h"
-#include "CSimBusFixture.h"
 #include "CSubsetSelectionDlg.h"
 #include "CTarget.h"
 #include "CTargetDirector.h"
@@ -66,18 +66,14 @@ constexpr WORD kNode = 1;      // MVR612, a register drive
 constexpr WORD kSAPNode = 3;   // MVR876, a SAP drive
 const CString kLibrary = CString::FromUtf8(PVN_DRIVES_DIR);
 
-class BrowserOnSimulator : public CSimBusFixture {
+class BrowserOnSimulator : public CLibraryDriveFixture {
 protected:
     void SetUp() override {
-        CSimBusFixture::SetUp();
+        CLibraryDriveFixture::SetUp();
         CErrorStorage::ClearErrorArray();
         CErrorStorage::ClearWarningArray();
-        CDriveLibrary library;
-        std::string error;
-        ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, {kNode, kSAPNode}, error)) << error;
-        library.Install(m_simulator, m_services);
-        BeforeBusStarts();
-        StartBus({});
+        ServeLibrary({kNode, kSAPNode});
+        if (HasFatalFailure()) return;
         m_settings.Write("cpvn2.ini", "[Startup]\nStartInOnlineMode=0\n[ParameterBrowser]\nBrowserRefreshRate=50\n"
                                       "[Confirmations]\nChangeValueInOnlineMode=1\nDownload=1\n"
                                       "[Environment]\nWorkingDirectory=" +
@@ -98,25 +94,17 @@ protected:
         CParameterSet::SetOnline(false);
         CErrorStorage::ClearErrorArray();
         CErrorStorage::ClearWarningArray();
-        CSimBusFixture::TearDown();
+        CLibraryDriveFixture::TearDown();
     }
-
-    // What a fixture adds to the simulated bus before it serves.
-    virtual void BeforeBusStarts() {}
 
     // The drive on the bus, built and attached to a new browser document, online.
     CBrowserListView* OpenDocument(bool online = true, WORD node = kNode) {
-        CDriveBuilder builder(kLibrary);
-        CTargetDirector director(&builder);
-        CBusSettings settings = DriveSettings(node);
-        if (!director.ScanBus(&settings) || !director.Construct()) {
-            ADD_FAILURE() << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
-            return nullptr;
-        }
+        std::unique_ptr<CTarget> drive = BuildDrive(node);
+        if (!drive) return nullptr;
         m_app->OnFileNew();
         m_document = m_app->GetNewDocument();
         if (!m_document) return nullptr;
-        m_document->AdoptTarget(std::unique_ptr<CTarget>(builder.GetTarget()));
+        m_document->AdoptTarget(std::move(drive));
         m_document->SetConnectionBlocked(0);
         SetOnline(online);
         m_document->UpdateBrowserViews();
@@ -188,7 +176,6 @@ protected:
         return reports;
     }
 
-    CServiceDriveSet m_services{m_simulator};
     guitest::TempFolder m_settings;
     guitest::TempFolder m_work;
     ScriptedPrompt* m_prompt = nullptr;

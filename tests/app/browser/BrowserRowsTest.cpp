@@ -1,7 +1,9 @@
 // The browser's rows as an item model (checked throughout by Qt's model
 // tester): group rows and the subset row, groups opened and closed, the lazy
 // groups of a drive that keeps its parameter structure, and the rules of
-// rewriting values, images and texts from the parameters.
+// rewriting values, images and texts from the parameters. The rows' reads of a
+// drive run with the real parameter classes against the simulated drive
+// (BrowserRowsOnSimulatorTest.cpp).
 #include <gmock/gmock.h>
 
 #include <QAbstractItemModelTester>
@@ -143,28 +145,6 @@ TEST_F(BrowserRows, AllClosedGroupsOpenAtOnceAsTheyWouldOneByOne) {
     EXPECT_TRUE(m_rows.OpenClosedGroups().empty());
 }
 
-TEST_F(BrowserRows, OnlineAGroupIsReadOnceWhenItOpensAndAFailedReadIsReported) {
-    SetOnline(true);
-    Load();
-    m_frequency->driveValue = 321;
-    m_rows.ToggleGroup(0, false);
-    EXPECT_EQ(1, m_signals->reads.load());
-    EXPECT_TRUE(m_signals->IsUpdated());
-    EXPECT_EQ(QStringLiteral("32.1"), Text(2, CBrowserModel::kValue));
-    m_rows.ToggleGroup(0, false);
-    m_rows.ToggleGroup(0, false);
-    EXPECT_EQ(1, m_signals->reads.load());
-
-    const int row = m_model.FindRow(m_constants);
-    m_constants->failReads = true;
-    m_rows.ToggleGroup(row, false);
-    EXPECT_FALSE(m_constants->IsUpdated());
-    EXPECT_THAT(m_ui.Reports(), ElementsAre(CString(L"read of group 12 failed")));
-    EXPECT_EQ(browser::kGroupOpen, m_model.Image(row));
-    EXPECT_EQ(QStringLiteral("02  CONST SPEED 1"), Text(row + 1, CBrowserModel::kName));
-    EXPECT_EQ(QStringLiteral("Not read"), Text(row + 1, CBrowserModel::kValue));   // no value passes for the drive's
-}
-
 TEST_F(BrowserRows, AGroupNeverReadCannotBeOpenedOfflineButIsReadOnline) {
     Load();
     EXPECT_TRUE(m_rows.ToggleGroup(2, false));
@@ -223,26 +203,6 @@ TEST_F(BrowserRows, ARefreshRewritesSignalsAndSubsetValuesAndShowsAValueNotReadA
     m_rows.UpdateItemImages();
     EXPECT_EQ(QStringLiteral("Drive Dependant"), Text(speedRow, CBrowserModel::kValue));
     EXPECT_EQ(0, m_signals->reads.load() + m_constants->reads.load());
-}
-
-TEST_F(BrowserRows, ARefreshThatReadsTheSetKeepsTheModifiedMarksWhenTheReadFails) {
-    SetOnline(true);
-    Load();
-    m_constant1->SetModified(true);
-    m_constants->failReads = true;
-    m_rows.RefreshValues(true, true);
-    EXPECT_TRUE(m_constant1->IsModified());
-    EXPECT_THAT(m_ui.waitTexts, ElementsAre(CString(L"Uploading parameters...")));
-    EXPECT_EQ(1u, m_ui.Reports().size());
-    // Group rows are marked read; the first row is never visited.
-    EXPECT_TRUE(m_constants->IsUpdated());
-    EXPECT_FALSE(m_signals->IsUpdated());
-
-    m_constants->failReads = false;
-    m_constant1->driveValue = 55;
-    m_rows.RefreshValues(true, true);
-    EXPECT_FALSE(m_constant1->IsModified());
-    EXPECT_EQ(55u, m_constant1->GetDWValue());
 }
 
 TEST_F(BrowserRows, ImagesFollowTheRulesBothWaysAndTextsAreRewrittenFromTheParameters) {

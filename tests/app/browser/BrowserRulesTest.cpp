@@ -303,21 +303,10 @@ TEST_F(BrowserRules, AValueListTakesTheEntryPickedAndWaitsWhenNoneIsPicked) {
     }
 }
 
-// The online write itself is tested with the real parameter classes against the
-// simulated drive (ValueCommitOnSimulatorTest.cpp); here the rule that follows it.
-TEST_F(BrowserRules, OnlineAParameterThatChangesOthersHasTheStructureReadAgainAfterItsWrite) {
-    for (int affects : {0, 1}) {
-        SCOPED_TRACE(affects);
-        TestParameter* parameter = Make({L"05", L"V", 9905, 1, 0.0, 760.0, 1}, 5);
-        parameter->SetChangingAffectsToOtherParameters(affects);
-        RecordingHost host;
-        host.online = true;
-        EXPECT_EQ(CommitOutcome::Committed, CommitValueEdit(*parameter, Typed(L"40"), host));
-        EXPECT_EQ(40u, parameter->driveValue.load());
-        EXPECT_EQ(affects, host.reloads);
-    }
-}
-
+// The online write and the structure read again after it are tested with the
+// real parameter classes against the simulated drive (ValueCommitOnSimulatorTest.cpp).
+// Here the control mode's rules, before any write: the drive's control place
+// and family as the test sets them.
 TEST_F(BrowserRules, TheMotorControlModeIsRefusedInLocalModeAndReidentifiesTheDriveOnline) {
     TestGroup* group = m_drive->Group(L"99", L"START-UP DATA");
     const TestParameter::Spec spec{L"04", L"MOTOR CTRL MODE", 9904, 1, 1.0, 3.0, 1, L"", CParameter::kUnsigned16,

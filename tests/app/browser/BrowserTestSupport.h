@@ -1,10 +1,12 @@
 #pragma once
-// What the browser's tests share: a drive whose parameters keep a "drive value"
-// of their own and count their reads and writes (thread-safe, the refresh
-// thread reads them), groups that read all their parameters at once and may
-// hold their parameters back until they are read, the browser's services
-// recorded instead of shown, and a fixture with the English texts and a
-// document holding such a drive.
+// What the browser's tests of its rules share: a drive whose parameters keep a
+// "drive value" of their own and count their reads and writes (thread-safe,
+// the refresh thread reads them), groups that read all their parameters at once
+// and may hold their parameters back until they are read, the browser's
+// services recorded instead of shown, and a fixture with the English texts and
+// a document holding such a drive. Reads and writes that fail, and what they
+// leave in the tree, are the real parameter classes' on the simulated drive:
+// these stand-ins never fail.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -57,10 +59,6 @@ public:
 
     int DoUpload() override {
         ++uploads;
-        if (failUploads) {
-            SetLastErrorText(L"read of " + GetIndex() + L" failed");
-            return 0;
-        }
         SetDWValue(driveValue.load(), false);
         SetDriveDependent(false);
         return 1;
@@ -76,7 +74,6 @@ public:
     std::atomic<int> uploads{0};
     std::atomic<int> downloads{0};
     std::atomic<DWORD> driveValue{0};
-    bool failUploads = false;
 };
 
 // A group that reads its parameters in one operation. A lazy group holds its
@@ -99,15 +96,6 @@ public:
     }
     int DoUpload() override {
         ++reads;
-        if (failReads) {
-            // As a drive's group does: what it could not read is marked as not
-            // read, unless the user changed it.
-            for (const auto& child : Children())
-                if (auto* parameter = dynamic_cast<TestParameter*>(child.get()); parameter && !parameter->IsModified())
-                    parameter->SetDriveDependent(true);
-            SetLastErrorText(L"read of group " + GetIndex() + L" failed");
-            return 0;
-        }
         for (const auto& child : Children())
             if (auto* parameter = dynamic_cast<TestParameter*>(child.get())) {
                 parameter->SetDWValue(parameter->driveValue.load(), false);
@@ -129,7 +117,6 @@ public:
 
     std::atomic<int> reads{0};
     std::atomic<int> creations{0};
-    bool failReads = false;
     bool lazy = false;
     bool ready = false;
     bool readable = true;

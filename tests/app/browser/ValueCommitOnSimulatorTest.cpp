@@ -18,15 +18,12 @@
 #include "AppTexts.h"
 #include "BrowserRowTexts.h"
 #include "BrowserValueCommit.h"
-#include "CDriveBuilder.h"
-#include "CDriveLibrary.h"
+#include "CControlDriveSet.h"
 #include "CErrorStorage.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
-#include "CServiceDriveSet.h"
-#include "CSimBusFixture.h"
+#include "CLibraryDriveFixture.h"
 #include "CTarget.h"
-#include "CTargetDirector.h"
 #include "GuiTestSupport.h"
 #include "ScriptedPrompt.h"
 
@@ -52,6 +49,8 @@ public:
     ScriptedPrompt prompt;
     std::vector<CString> reports;
     int hidden = 0;
+    int structureReloads = 0;
+    int reidentifications = 0;
     std::optional<bool> shownMarked;
 
     bool IsDocumentOnline() override { return online; }
@@ -63,34 +62,22 @@ public:
     void HideEditor() override { ++hidden; }
     void SetValuesModified() override { ADD_FAILURE() << "an online edit marked the document modified"; }
     void RefreshDynamicRows() override {}
-    void ReloadParameterStructure(CTarget&) override {}
+    void ReloadParameterStructure(CTarget&) override { ++structureReloads; }
     void ShowEditedValue(bool markModified) override { shownMarked = markModified; }
-    void PostReidentify() override {}
+    void PostReidentify() override { ++reidentifications; }
 };
 
-class ValueCommitOnSimulator : public CSimBusFixture {
+class ValueCommitOnSimulator : public CLibraryDriveFixture {
 protected:
     void SetUp() override {
-        CSimBusFixture::SetUp();
+        CLibraryDriveFixture::SetUp();
         CErrorStorage::ClearErrorArray();
-        CDriveLibrary library;
-        std::string error;
-        ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, {kCommitNode}, error)) << error;
-        library.Install(m_simulator, m_services);
-        StartBus({});
-        CDriveBuilder builder(CString::FromUtf8(PVN_DRIVES_DIR));
-        CTargetDirector director(&builder);
-        CBusSettings settings = Settings(kCommitNode);
-        settings.SetFirstNode(kCommitNode);
-        settings.SetLastNode(kCommitNode);
-        ASSERT_TRUE(director.ScanBus(&settings) && director.Construct())
-            << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
-        m_drive.reset(builder.GetTarget());
-        CParameterSet* root = nullptr;
-        ASSERT_TRUE(m_drive->GetParameterSet(root));
-        m_speed = dynamic_cast<CParameter*>(
-            CParameterGroup::FindChildByRegister(dynamic_cast<CParameterGroup*>(root), L"1202"));
+        ServeLibrary({kCommitNode});
+        m_drive = BuildDrive(kCommitNode);
+        ASSERT_NE(nullptr, m_drive);
+        m_speed = ParameterAt(*m_drive, kCommitSpeed);
         ASSERT_NE(nullptr, m_speed);
+        UseTimeOut(kCommitNode, kFaultTimeOutMs);
         CParameterSet::SetOnline(true);
         ASSERT_EQ(1, m_speed->GetParent()->DoUpload());
         m_speed->GetParent()->SetUpdated(true);
@@ -100,7 +87,7 @@ protected:
         CParameterSet::SetOnline(false);
         m_drive.reset();
         CErrorStorage::ClearErrorArray();
-        CSimBusFixture::TearDown();
+        CLibraryDriveFixture::TearDown();
     }
 
     CSimulatedDrive& Drive() { return *m_simulator.Drive(kCommitNode); }
@@ -113,9 +100,19 @@ protected:
     }
 
     guitest::ScopedTexts m_texts{guitest::English()};
-    CServiceDriveSet m_services{m_simulator};
     std::unique_ptr<CTarget> m_drive;
     CParameter* m_speed = nullptr;
+};
+
+// The drive with its control behaviour: the program can take it into local control.
+class ValueCommitOnControlledDrive : public ValueCommitOnSimulator {
+protected:
+    void BeforeBusStarts() override {
+        m_controls = std::make_unique<CControlDriveSet>(m_simulator);
+        ASSERT_NE(nullptr, m_controls->AttachRegisterDrive(kCommitNode));
+    }
+
+    std::unique_ptr<CControlDriveSet> m_controls;
 };
 
 } // namespace
@@ -193,6 +190,78 @@ TEST_F(ValueCommitOnSimulator, ATypedValueIsWrittenOrTheUserIsToldAndTheRowNever
             EXPECT_EQ(c.drive, m_speed->GetDWValue());
             EXPECT_FALSE(m_speed->IsDriveDependent());
         }
+    }
+}
+
+// A parameter whose change changes others (by the drive's definition, or
+// marked so) has the drive's structure read again after its write, the others
+// not.
+TEST_F(ValueCommitOnSimulator, AParameterThatChangesOthersHasTheStructureReadAgainAfterItsWrite) {
+    CParameter* macro = ParameterAt(*m_drive, 9902);   // APPLIC MACRO: its definition says it changes others
+    ASSERT_NE(nullptr, macro);
+    ValueEditorState picked;
+    picked.valueList = true;
+    picked.hasSelection = true;
+    picked.selectedText = picked.text = L"3-WIRE";
+    picked.begunOnline = true;
+    struct Case {
+        const char* what;
+        CParameter* parameter;
+        int marked;   // SetChangingAffectsToOtherParameters, 0 to leave it to the definition
+        ValueEditorState editor;
+        std::uint16_t drive;
+        int reloads;
+    };
+    const Case cases[] = {
+        {"changes no other", m_speed, 0, Typed(L"30"), 300, 0},
+        {"marked as changing others", m_speed, 1, Typed(L"40"), 400, 1},
+        {"changes others by the drive's definition", macro, 0, picked, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.parameter->SetChangingAffectsToOtherParameters(c.marked);
+        CommitHost host;
+        EXPECT_EQ(CommitOutcome::Committed, CommitValueEdit(*c.parameter, c.editor, host));
+        EXPECT_EQ(c.drive, Drive().Value(c.parameter->GetRegister()).value_or(0xFFFF));
+        EXPECT_THAT(host.reports, IsEmpty());
+        EXPECT_EQ(c.reloads, host.structureReloads);
+    }
+}
+
+// The motor control mode (99.04) of a drive the program holds in local control
+// is refused with a word and nothing is written; in remote control it is
+// written after a Yes, and the drive is identified again.
+TEST_F(ValueCommitOnControlledDrive, TheMotorControlModeIsRefusedInLocalControlAndWrittenAfterAYesInRemote) {
+    CParameter* mode = ParameterAt(*m_drive, 9904);
+    ASSERT_NE(nullptr, mode);
+    ASSERT_EQ(1, mode->DoUpload());
+    ASSERT_EQ(3u, mode->GetDWValue());
+    ValueEditorState picked;
+    picked.valueList = true;
+    picked.hasSelection = true;
+    picked.selectedText = picked.text = L"VECTOR: SPEED";
+    picked.begunOnline = true;
+    ASSERT_TRUE(m_drive->SetLocalMode());
+    {
+        CommitHost host;
+        EXPECT_EQ(CommitOutcome::Refused, CommitValueEdit(*mode, picked, host));
+        EXPECT_THAT(host.prompt.Messages(),
+                    ElementsAre(CString(L"Change of motor control mode is not allowed in local mode. Please switch to "
+                                        L"remote mode.")));
+        EXPECT_EQ(3, Drive().Value(9904).value_or(0xFFFF));
+        EXPECT_EQ(3u, mode->GetDWValue());
+        EXPECT_EQ(0, host.reidentifications);
+    }
+    ASSERT_TRUE(m_drive->SetRemoteMode());
+    {
+        CommitHost host;
+        host.prompt.QueueAnswer(pvn::IDYES);
+        EXPECT_EQ(CommitOutcome::Committed, CommitValueEdit(*mode, picked, host));
+        ASSERT_EQ(1u, host.prompt.Messages().size());
+        EXPECT_THAT(host.prompt.Messages()[0].ToUtf8(), HasSubstr("You are about to change motor control mode"));
+        EXPECT_EQ(1, Drive().Value(9904).value_or(0xFFFF));
+        EXPECT_EQ(1, host.reidentifications);
+        EXPECT_EQ(0, host.structureReloads);   // the re-identification reads it
     }
 }
 
@@ -276,7 +345,7 @@ TEST_F(ValueCommitOnSimulator, UnderRandomFaultsAValueReportedWrittenIsTheDrives
         case 1: m_simulator.Faults().Add(kCommitNode, {FaultKind::BadCrc, 1 + static_cast<int>(random() % 2), {}, 0}); break;
         case 2: m_simulator.Faults().Add(kCommitNode, {FaultKind::Exception, 1, {}, random() % 2 ? std::uint8_t{4} : std::uint8_t{6}}); break;
         case 3:
-            m_simulator.Faults().Add(kCommitNode, {FaultKind::Slow, 1, std::chrono::milliseconds(100 + random() % 500), 0});
+            m_simulator.Faults().Add(kCommitNode, {FaultKind::Slow, 1, std::chrono::milliseconds(kFaultTimeOutMs - 200 + random() % 500), 0});
             break;
         default: break;   // a clean request
         }

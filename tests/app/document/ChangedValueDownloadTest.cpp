@@ -14,16 +14,12 @@
 
 #include "AppTexts.h"
 #include "BrowserRowTexts.h"
-#include "CDriveBuilder.h"
-#include "CDriveLibrary.h"
 #include "CErrorStorage.h"
+#include "CLibraryDriveFixture.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CSAPDriveModel.h"
-#include "CServiceDriveSet.h"
-#include "CSimBusFixture.h"
 #include "CTarget.h"
-#include "CTargetDirector.h"
 #include "ChangedValueDownload.h"
 #include "GuiTestSupport.h"
 
@@ -41,24 +37,15 @@ constexpr DWORD kTyped1 = 400, kTyped2 = 410;
 constexpr WORD kSpeedSignal = 102;   // SPEED, a signal of group 1
 using FaultKind = CFaultInjector::Kind;
 
-class ChangedValuesOnSimulator : public CSimBusFixture {
+class ChangedValuesOnSimulator : public CLibraryDriveFixture {
 protected:
     void SetUp() override {
-        CSimBusFixture::SetUp();
+        CLibraryDriveFixture::SetUp();
         CErrorStorage::ClearErrorArray();
-        CDriveLibrary library;
-        std::string error;
-        ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, {kNode}, error)) << error;
-        library.Install(m_simulator, m_services);
-        StartBus({});
-        CDriveBuilder builder(CString::FromUtf8(PVN_DRIVES_DIR));
-        CTargetDirector director(&builder);
-        CBusSettings settings = Settings(kNode);
-        settings.SetFirstNode(kNode);
-        settings.SetLastNode(kNode);
-        ASSERT_TRUE(director.ScanBus(&settings) && director.Construct())
-            << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
-        m_drive.reset(builder.GetTarget());
+        ServeLibrary({kNode});
+        m_drive = BuildDrive(kNode);
+        ASSERT_NE(nullptr, m_drive);
+        UseTimeOut(kNode, kFaultTimeOutMs);
         ASSERT_TRUE(m_drive->GetParameterSet(m_root));
         m_speed1 = Find(kSpeed1);
         m_speed2 = Find(kSpeed2);
@@ -71,13 +58,10 @@ protected:
         CParameterSet::SetOnline(false);
         m_drive.reset();
         CErrorStorage::ClearErrorArray();
-        CSimBusFixture::TearDown();
+        CLibraryDriveFixture::TearDown();
     }
 
-    CParameter* Find(WORD reg) const {
-        return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(
-            dynamic_cast<CParameterGroup*>(m_root), CString::FormatC(L"%d", reg)));
-    }
+    CParameter* Find(WORD reg) const { return ParameterAt(*m_drive, reg); }
     CSimulatedDrive& Drive() { return *m_simulator.Drive(kNode); }
     std::uint16_t DriveValue(WORD reg) { return Drive().Value(reg).value_or(0xFFFF); }
     // The user's changes made offline: typed, marked changed.
@@ -101,7 +85,6 @@ protected:
     }
 
     guitest::ScopedTexts m_texts{guitest::English()};
-    CServiceDriveSet m_services{m_simulator};
     std::unique_ptr<CTarget> m_drive;
     CParameterSet* m_root = nullptr;
     CParameter* m_speed1 = nullptr;
@@ -252,21 +235,15 @@ constexpr WORD kSapNode = 4;   // the sample SAP drive
 constexpr WORD kAccelerTime = 1105, kServiceFlags = 1701;
 constexpr DWORD kTypedAcceler = 700, kTypedFlags = 0x42;
 
-class SapChangedValuesOnSimulator : public CSimBusFixture {
+class SapChangedValuesOnSimulator : public CLibraryDriveFixture {
 protected:
     void SetUp() override {
-        CSimBusFixture::SetUp();
+        CLibraryDriveFixture::SetUp();
         CErrorStorage::ClearErrorArray();
         m_sap = &m_services.AddSapDrive(kSapNode, CSAPDriveModel::Sample());
         StartBus({});
-        CDriveBuilder builder(CString::FromUtf8(PVN_DRIVES_DIR));
-        CTargetDirector director(&builder);
-        CBusSettings settings = Settings(kSapNode);
-        settings.SetFirstNode(kSapNode);
-        settings.SetLastNode(kSapNode);
-        ASSERT_TRUE(director.ScanBus(&settings) && director.Construct())
-            << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
-        m_drive.reset(builder.GetTarget());
+        m_drive = BuildDrive(kSapNode);
+        ASSERT_TRUE(m_drive);
         ASSERT_TRUE(m_drive->IsSAPDrive());
         ASSERT_TRUE(m_drive->GetParameterSet(m_root));
         CParameterSet::SetOnline(true);
@@ -276,7 +253,7 @@ protected:
         CParameterSet::SetOnline(false);
         m_drive.reset();
         CErrorStorage::ClearErrorArray();
-        CSimBusFixture::TearDown();
+        CLibraryDriveFixture::TearDown();
     }
     CParameter* Find(WORD reg) const {
         return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(
@@ -289,7 +266,6 @@ protected:
     }
 
     guitest::ScopedTexts m_texts{guitest::English()};
-    CServiceDriveSet m_services{m_simulator};
     CSAPDriveModel* m_sap = nullptr;
     std::unique_ptr<CTarget> m_drive;
     CParameterSet* m_root = nullptr;

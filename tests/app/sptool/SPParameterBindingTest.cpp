@@ -1,6 +1,8 @@
 // Binding the tool's controls to drive parameters: finding, showing, checking,
 // storing and showing again; missing parameters and failed transfers collected in
-// the error list; refused values told at once.
+// the error list; refused values told at once. An edit saved, written and read
+// back runs with the real parameter classes against the simulated drive
+// (SPParameterTransferOnSimulatorTest.cpp).
 #include <gmock/gmock.h>
 
 #include "SPParameterBinding.h"
@@ -227,48 +229,6 @@ TEST_F(SPBinding, UnreadValueListTextsAreReadOnlineAndAFailedReadFailsTheBinding
         } else {
             EXPECT_THAT(Errors(), IsEmpty());
         }
-    }
-}
-
-TEST_F(SPBinding, SavingAnEditStoresWritesAndShowsTheValueReadBack) {
-    struct Case {
-        const char* what;
-        int online;
-        const wchar_t* typed;
-        int failDownloads;
-        bool saved;
-        std::vector<std::string> log;
-        WORD localValue;
-        bool modified;   // waits for a later download
-        const wchar_t* shown;
-        int warnings;
-    };
-    const Case cases[] = {
-        {"unchanged", 1, L"40", 0, true, {}, 40, false, L"40", 0},
-        {"offline", 0, L"042", 0, true, {}, 42, true, L"42", 0},
-        {"online", 1, L"42", 0, true, {"down 8411=42", "up 8411"}, 42, false, L"42", 0},
-        {"refused", 1, L"420", 0, false, {}, 40, false, L"420", 0},
-        {"download fails", 1, L"42", 1, false, {"down 8411=42"}, 42, true, L"42", 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ScriptedDrive drive;
-        SetOnline(c.online);
-        ScriptedParameter* parameter = drive.Add(8411, 40, 100);
-        parameter->failDownloads = c.failDownloads;
-        RecordingPrompt prompt;
-        FakeControl edit;
-        edit.text = c.typed;
-        EXPECT_EQ(c.saved, SPSaveEdit(prompt, m_tool.IsOnline(), parameter, &edit));
-        EXPECT_EQ(c.log, drive.log);
-        EXPECT_EQ(c.localValue, parameter->GetValue());
-        EXPECT_EQ(CString(c.shown), edit.text);
-        EXPECT_EQ(c.modified, parameter->IsModified() != 0);
-        EXPECT_EQ(static_cast<std::size_t>(c.warnings), prompt.warnings.size());
-        if (c.warnings) {
-            EXPECT_THAT(prompt.warnings[0], ElementsAre(CString(L"download of 8411 failed")));
-        }
-        EXPECT_THAT(Errors(), IsEmpty());   // shown and emptied
     }
 }
 

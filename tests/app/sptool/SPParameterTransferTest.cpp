@@ -1,8 +1,9 @@
-// Moving values between the tree and the drive: single parameters under the
-// online flag and the force flag, lists (uploads stop at the first failure,
-// downloads go on), groups 84 and 85 (group 84 written from its last parameter to
-// its first), and the frame's Upload All and Download All with their order, their
-// please-wait box and the errors they collect.
+// The rules around moving values between the tree and the drive: groups found
+// by their index text, and the frame's Upload All and Download All with their
+// order, their please-wait box and the errors they collect, on a drive in
+// memory whose parameters log their transfers. The transfers themselves run
+// with the real parameter classes against the simulated drive
+// (SPParameterTransferOnSimulatorTest.cpp).
 #include <gmock/gmock.h>
 
 #include <functional>
@@ -22,102 +23,6 @@ protected:
     ScriptedDrive m_drive;
 };
 
-TEST_F(SPTransfer, SingleTransfersObeyTheOnlineAndForceFlags) {
-    struct Case {
-        int online;
-        bool force;
-        bool reachesDrive;
-    };
-    for (const Case& c : {Case{0, false, false}, Case{0, true, true}, Case{1, false, true}}) {
-        SCOPED_TRACE(c.online * 10 + c.force);
-        ScriptedDrive drive;
-        SetOnline(c.online);
-        // The transfer goes to the drive while the tool is online, or when forced.
-        const bool onDrive = m_tool.IsOnline() || c.force;
-        ScriptedParameter* parameter = drive.Add(1301, 5);
-        parameter->SetValue(7, false);
-        CString error;
-        EXPECT_TRUE(SPDownloadParameter(parameter, error, onDrive));
-        EXPECT_EQ(c.reachesDrive ? 7 : 5, parameter->driveValue);
-        EXPECT_TRUE(parameter->IsModified());
-        parameter->driveValue = 9;
-        EXPECT_TRUE(SPUploadParameter(parameter, error, onDrive));
-        EXPECT_EQ(c.reachesDrive ? 9 : 7, parameter->GetValue());
-        EXPECT_EQ(!c.reachesDrive, parameter->IsModified() != 0);
-        EXPECT_EQ(CString(), error);
-    }
-}
-
-TEST_F(SPTransfer, AFailedSingleTransferGivesTheParametersErrorText) {
-    SetOnline(true);
-    ScriptedParameter* parameter = m_drive.Add(1301);
-    parameter->failUploads = parameter->failDownloads = 1;
-    CString error;
-    EXPECT_FALSE(SPUploadParameter(parameter, error, m_tool.IsOnline()));
-    EXPECT_EQ(CString(L"upload of 1301 failed"), error);
-    EXPECT_FALSE(SPDownloadParameter(parameter, error, m_tool.IsOnline()));
-    EXPECT_EQ(CString(L"download of 1301 failed"), error);
-    EXPECT_FALSE(SPUploadParameter(nullptr, error, m_tool.IsOnline()));
-    EXPECT_FALSE(SPDownloadParameter(nullptr, error, m_tool.IsOnline()));
-    EXPECT_THAT(Errors(), IsEmpty());
-}
-
-TEST_F(SPTransfer, AListUploadStopsAtItsFirstFailureAndADownloadWritesEveryOtherParameter) {
-    SetOnline(true);
-    std::vector<ScriptedParameter*> parameters;
-    CSPParameterList list;
-    for (int number : {1301, 1302, 1303, 1304, 1305, 1306}) {
-        parameters.push_back(m_drive.Add(number));
-        list.push_back(parameters.back());
-    }
-    parameters[2]->failUploads = 1;
-    EXPECT_FALSE(SPUploadParameters(list, m_tool.IsOnline()));
-    EXPECT_THAT(m_drive.log, ElementsAre("up 1301", "up 1302", "up 1303"));
-    EXPECT_THAT(Errors(), ElementsAre(CString(L"upload of 1303 failed")));
-
-    CErrorStorage::ClearErrorArray();
-    m_drive.log.clear();
-    for (std::size_t i = 0; i < parameters.size(); i += 2) parameters[i]->failDownloads = 1;
-    EXPECT_FALSE(SPDownloadParameters(list, m_tool.IsOnline()));
-    EXPECT_THAT(m_drive.log, ElementsAre("down 1301=0", "down 1302=0", "down 1303=0", "down 1304=0", "down 1305=0",
-                                         "down 1306=0"));
-    EXPECT_THAT(Errors(), ElementsAre(CString(L"download of 1301 failed"), CString(L"download of 1303 failed"),
-                                      CString(L"download of 1305 failed")));
-
-    CErrorStorage::ClearErrorArray();
-    m_drive.log.clear();
-    SetOnline(false);
-    EXPECT_TRUE(SPUploadParameters(list, m_tool.IsOnline()));
-    EXPECT_TRUE(SPDownloadParameters(list, m_tool.IsOnline()));
-    EXPECT_THAT(m_drive.log, IsEmpty());
-}
-
-TEST_F(SPTransfer, Group84IsWrittenFromItsLastParameterToItsFirstOneByOne) {
-    SetOnline(true);
-    m_drive.Add(8401, 4);
-    m_drive.Add(8402, 11)->failDownloads = 1;
-    m_drive.Add(8403);
-    EXPECT_FALSE(SPDownloadGroup(&m_drive, SPFindGroup84(&m_drive), m_tool.IsOnline()));
-    EXPECT_THAT(m_drive.log, ElementsAre("down 8403=0", "down 8402=11", "down 8401=4"));
-    EXPECT_THAT(Errors(), ElementsAre(CString(L"download of 8402 failed")));
-    EXPECT_TRUE(SPDownloadGroup(&m_drive, nullptr, m_tool.IsOnline()));
-}
-
-TEST_F(SPTransfer, AGroupIsReadInOneOperationAndAFailureNamesTheGroup) {
-    SetOnline(true);
-    ScriptedParameter* start = m_drive.Add(8402);
-    start->driveValue = 11;
-    start->SetModified(1);
-    ScriptedGroup* group = m_drive.Group(L"84");
-    EXPECT_TRUE(SPUploadGroup(&m_drive, group, m_tool.IsOnline()));
-    EXPECT_EQ(11, start->GetValue());
-    EXPECT_FALSE(start->IsModified());
-    group->failUploads = 1;
-    EXPECT_FALSE(SPUploadGroup(&m_drive, group, m_tool.IsOnline()));
-    EXPECT_THAT(Errors(), ElementsAre(Text(sptext::kGroupUploadFailed, L"REPLACE", L"GROUP 84")));
-    EXPECT_THAT(m_drive.log, ElementsAre("up group 84", "up group 84"));
-}
-
 TEST_F(SPTransfer, GroupsAreFoundByTheirExactIndexText) {
     m_drive.Add(8402);
     m_drive.Group(L"841");
@@ -126,21 +31,6 @@ TEST_F(SPTransfer, GroupsAreFoundByTheirExactIndexText) {
     EXPECT_EQ(nullptr, SPFindGroup(nullptr, L"84"));
     m_drive.hasParameterSet = false;
     EXPECT_EQ(nullptr, SPFindGroup84(&m_drive));
-}
-
-TEST_F(SPTransfer, BothGroupsAreTransferredGroup84First) {
-    SetOnline(true);
-    m_drive.Add(8402);
-    EXPECT_TRUE(SPUploadAll(&m_drive, m_tool.IsOnline()));
-    EXPECT_TRUE(SPDownloadAll(&m_drive, m_tool.IsOnline()));
-    EXPECT_THAT(m_drive.log, ElementsAre("up group 84", "down 8402=0"));   // a drive without group 85
-
-    m_drive.log.clear();
-    m_drive.Add(8510);
-    m_drive.Group(L"84")->failUploads = 1;
-    EXPECT_FALSE(SPUploadAll(&m_drive, m_tool.IsOnline()));
-    EXPECT_TRUE(SPDownloadAll(&m_drive, m_tool.IsOnline()));
-    EXPECT_THAT(m_drive.log, ElementsAre("up group 84", "up group 85", "down 8402=0", "down 8510=0"));
 }
 
 namespace {

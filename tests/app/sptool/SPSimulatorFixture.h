@@ -1,7 +1,8 @@
 #pragma once
 // What the tool's tests on the simulator share: the sample library's drives at
 // the nodes served on a pseudo-terminal, their clocks on a time the test moves;
-// a drive found on the bus and built as the program builds it; a tool state for
+// a drive found on the bus and built as the program builds it (the shared
+// fixture of the program's tests on the simulator); a tool state for
 // the rules, online once the drives are served; and the programme's shape put
 // back after each test.
 #include <gtest/gtest.h>
@@ -11,43 +12,30 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "CDriveBuilder.h"
-#include "CDriveLibrary.h"
 #include "CErrorStorage.h"
-#include "CServiceDriveSet.h"
-#include "CSimBusFixture.h"
+#include "CLibraryDriveFixture.h"
 #include "CTarget.h"
-#include "CTargetDirector.h"
 #include "LanguageLibrary.h"
 #include "SPProgrammeShape.h"
 #include "SPToolState.h"
 
-class SPSimulatorFixture : public CSimBusFixture {
+class SPSimulatorFixture : public CLibraryDriveFixture {
 protected:
     // Installs the library's drives at the nodes, their clocks on m_now, and
     // starts the bus.
     void ServeDrives(std::initializer_list<WORD> nodes) {
-        CDriveLibrary library;
-        std::string error;
-        ASSERT_TRUE(library.Load(PVN_DRIVES_DIR, nodes, error)) << error;
-        library.Install(m_simulator, m_services);
-        for (WORD node : nodes) m_services.Sap(node)->SetClock([this] { return m_now.load(); });
-        StartBus({});
+        m_clockNodes = nodes;
+        ServeLibrary(nodes);
+    }
+    void BeforeBusStarts() override {
+        for (WORD node : m_clockNodes) m_services.Sap(node)->SetClock([this] { return m_now.load(); });
     }
 
     // The drive at the node, found on the bus and built as the program builds
     // it; null (and a failure) when it cannot be.
-    std::unique_ptr<CTarget> ScanDrive(WORD node) {
-        CDriveBuilder builder(CString::FromUtf8(PVN_DRIVES_DIR));
-        CTargetDirector director(&builder);
-        CBusSettings settings = DriveSettings(node);
-        if (!director.ScanBus(&settings) || !director.Construct()) {
-            ADD_FAILURE() << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
-            return nullptr;
-        }
-        return std::unique_ptr<CTarget>(builder.GetTarget());
-    }
+    std::unique_ptr<CTarget> ScanDrive(WORD node) { return BuildDrive(node); }
 
     // The tool's process-wide values as a fresh program has them.
     static void ResetToolState() {
@@ -56,8 +44,8 @@ protected:
         CErrorStorage::ClearErrorArray();
     }
 
-    CServiceDriveSet m_services{m_simulator};
     std::atomic<std::uint64_t> m_now{1000};
+    std::vector<WORD> m_clockNodes;
 };
 
 // The tool's logic, without the program's windows, on drives the simulator

@@ -1,12 +1,19 @@
 // The tools between controls and drive parameters: the check of typed values,
 // binding and saving edits and lists, writes and reads by number, and the note
-// of a structure change that the next activation turns into one re-read.
+// of a structure change that the next activation turns into one re-read. The
+// writes and reads themselves run with the real parameter classes on a drive
+// the simulator serves; the rules around them on a drive in memory.
 #include "WizardTestSupport.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
 
 #include <QComboBox>
 
+#include "CErrorStorage.h"
+#include "CLibraryDriveFixture.h"
 #include "CPageBindings.h"
 #include "CQtWizardFields.h"
 #include "CWizardHost.h"
@@ -105,45 +112,6 @@ TEST_F(ParameterBinding, AnUnknownDataTypeShowsTheTableTextWhereTheBuildAsksForI
     EXPECT_EQ(std::vector<CString>{L"Unbekannter Datentyp!"}, Shown());
 }
 
-TEST_F(ParameterBinding, SavingAnEditWritesTheCheckedValue) {
-    ScriptedParameter& current = drive.Add(9906, {0.2, 33.0, 10, 8});
-    FakeField edit(L"12,5");
-    EXPECT_TRUE(tools.SaveEditToParameter(&current, &edit));
-    EXPECT_EQ(std::vector<WORD>{125}, current.written);
-    EXPECT_TRUE(Shown().empty());
-
-    edit.SetText(L"40");   // above 33: refused before anything is written
-    EXPECT_FALSE(tools.SaveEditToParameter(&current, &edit));
-    EXPECT_EQ(1, current.downloads);
-    EXPECT_EQ(125, current.GetValue());
-    EXPECT_FALSE(tools.SaveEditToParameter(nullptr, &edit));
-    EXPECT_FALSE(tools.SaveEditToParameter(&current, nullptr));
-}
-
-// The drive still holds the old value after a refused write, so memory keeps it too.
-TEST_F(ParameterBinding, AFailedWriteShowsWhyAndKeepsTheOldValueInMemory) {
-    const CStringArray values{L"ONE", L"TWO", L"THREE"};
-    ScriptedParameter& voltage = drive.Add(kMotorVoltage, {115, 760, 1, 8});
-    ScriptedParameter& list = drive.Add(9902, {0, 2, 1, 8}, &values);
-    voltage.SetValue(WORD{400}, false);
-    voltage.downloadSucceeds = false;
-    list.downloadSucceeds = false;
-    FakeField edit(L"500");
-    FakeField entry(L"THREE");
-    WORD raw = 200;
-
-    EXPECT_FALSE(tools.SaveEditToParameter(&voltage, &edit));
-    EXPECT_FALSE(tools.SaveComboToParameter(&list, &entry));
-    EXPECT_FALSE(tools.WriteWordByRegister(drive.Root(), L"9905", raw));
-    EXPECT_FALSE(tools.WriteStringByRegister(drive.Root(), L"9905", L"300"));
-
-    EXPECT_EQ(400, voltage.GetValue());
-    EXPECT_EQ(0, list.GetValue());
-    EXPECT_EQ(std::vector<CString>(4, L"write refused"), Shown());
-    for (const CPromptRecord& record : prompt.Records())
-        EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONERROR), record.style);
-}
-
 // A write whose answer was lost may have reached the drive: any download attempt
 // counts; a value refused before sending it does not.
 TEST_F(ParameterBinding, EveryDownloadAttemptOfAStructureParameterMarksTheStructureChanged) {
@@ -182,35 +150,6 @@ TEST_F(ParameterBinding, WithoutADriveTheStructureNoteWaits) {
     EXPECT_EQ(1, drive.reloads);
 }
 
-TEST_F(ParameterBinding, BindingAnEditShowsTheParameterOrNotesItsAbsence) {
-    ScriptedParameter& voltage = drive.Add(kMotorVoltage, {0.2, 33.0, 10, 8});
-    voltage.SetValue(WORD{72}, false);
-    FakeField label(L"label"), edit, unit, minimum, maximum;
-    CString note;
-    CParameter* found = nullptr;
-    EXPECT_TRUE(tools.BindEditToParameter(drive.Root(), found, L"9905", &label, &edit, note, &unit, &minimum, &maximum));
-    EXPECT_EQ(&voltage, found);
-    EXPECT_EQ(CString(L"9905 NAME 9905"), label.GetText());
-    EXPECT_EQ(CString(L"7.2"), edit.GetText());
-    EXPECT_EQ(CString(L"V"), unit.GetText());
-    EXPECT_EQ(CString(L"0.2"), minimum.GetText());
-    EXPECT_EQ(CString(L"33"), maximum.GetText());
-    EXPECT_TRUE(note.IsEmpty());
-
-    voltage.uploadSucceeds = false;   // shown as held, reported, FALSE
-    EXPECT_FALSE(tools.BindEditToParameter(drive.Root(), found, L"9905", &label, &edit, note));
-    EXPECT_EQ(CString(L"7.2"), edit.GetText());
-    EXPECT_EQ(std::vector<CString>{L"read failed"}, Shown());
-
-    FakeField other(L"label 9950");
-    EXPECT_TRUE(tools.BindEditToParameter(drive.Root(), found, L"9950", &other, &edit, note, &unit));
-    EXPECT_EQ(nullptr, found);
-    EXPECT_FALSE(edit.IsEnabled());
-    EXPECT_EQ(CString(L"label 9950"), other.GetText());
-    EXPECT_EQ(CString(L"V"), unit.GetText());
-    EXPECT_EQ(CString(L"- Parameter 9950 not found from .par-file.\n\nUnable to use the specified parameter.\n"), note);
-}
-
 TEST_F(ParameterBinding, BindingAListLeavesOutExcludedEntriesAndShowsTheValue) {
     const CStringArray values{L"ONE", L"#excl#", L"THREE"};
     ScriptedParameter& macro = drive.Add(9902, {0, 2, 1, 8}, &values);
@@ -237,18 +176,6 @@ TEST_F(ParameterBinding, BindingAListLeavesOutExcludedEntriesAndShowsTheValue) {
     EXPECT_NE(-1, note.Find(L"Parameter 9951 not found"));
 }
 
-TEST_F(ParameterBinding, SavingAListSetsTheShownEntry) {
-    const CStringArray values{L"ONE", L"TWO", L"THREE"};
-    ScriptedParameter& macro = drive.Add(9902, {0, 2, 1, 8}, &values);
-    FakeField list(L"TWO");
-    EXPECT_TRUE(tools.SaveComboToParameter(&macro, &list));
-    EXPECT_EQ(std::vector<WORD>{1}, macro.written);
-    list.SetText(CString());   // nothing chosen: refused, nothing written
-    EXPECT_FALSE(tools.SaveComboToParameter(&macro, &list));
-    EXPECT_EQ(1, macro.downloads);
-    EXPECT_EQ(std::vector<CString>{Invalid(*this, L"02")}, Shown());
-}
-
 // A list that also takes plain values would read an empty text as 0; with no
 // entry shown nothing is written either.
 TEST_F(ParameterBinding, AListShowingNoEntryIsRefusedAlsoWhenItTakesPlainValues) {
@@ -265,35 +192,6 @@ TEST_F(ParameterBinding, AListShowingNoEntryIsRefusedAlsoWhenItTakesPlainValues)
     EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONWARNING), prompt.Records()[0].style);
 }
 
-// Qt's combo box shows its first entry as soon as it has one; after a failed
-// read the list shows none, and saving it writes nothing.
-TEST_F(ParameterBinding, ARealListShowsNoEntryAfterAFailedReadAndIsNotWritten) {
-    CWizardHost::Application();
-    const CStringArray values{L"FORWARD", L"REVERSE", L"REQUEST"};
-    ScriptedParameter& direction = drive.Add(1003, {1, 3, 1, 8}, &values);
-    direction.SetValue(WORD{3}, false);
-    QComboBox combo;
-    CQtChoiceField list(&combo);
-    CString note;
-    CParameter* found = nullptr;
-    ASSERT_TRUE(tools.BindComboToParameter(drive.Root(), found, L"1003", nullptr, &list, note));
-    EXPECT_EQ(QString("REQUEST"), combo.currentText());
-
-    direction.uploadSucceeds = false;
-    EXPECT_FALSE(tools.BindComboToParameter(drive.Root(), found, L"1003", nullptr, &list, note));
-    EXPECT_EQ(3, combo.count());
-    EXPECT_EQ(-1, combo.currentIndex());
-    EXPECT_EQ(CString(), list.GetText());
-    prompt.Clear();
-    EXPECT_FALSE(tools.SaveComboToParameter(found, &list));
-    EXPECT_EQ(0, direction.downloads);
-    EXPECT_EQ(std::vector<CString>{Invalid(*this, L"03")}, Shown());
-
-    combo.setCurrentIndex(1);   // the user's choice is written
-    EXPECT_TRUE(tools.SaveComboToParameter(found, &list));
-    EXPECT_EQ(std::vector<WORD>{2}, direction.written);
-}
-
 TEST_F(ParameterBinding, ASortedListKeepsItsEntriesInAlphabeticalOrder) {
     CWizardHost::Application();
     QComboBox combo;
@@ -303,36 +201,6 @@ TEST_F(ParameterBinding, ASortedListKeepsItsEntriesInAlphabeticalOrder) {
     for (int i = 0; i < combo.count(); ++i) shown << combo.itemText(i);
     EXPECT_EQ((QStringList{"DEUTSCH", "english", "Espanol", "ITALIANO", "SVENSKA"}), shown);
     EXPECT_EQ(2, sorted.SelectString(L"ESPANOL"));
-}
-
-TEST_F(ParameterBinding, WritesAndReadsByNumber) {
-    ScriptedParameter& reset = drive.Add(1601);
-    reset.SetType(CParameter::kZeroOnly);
-    WORD value = 5;
-    EXPECT_FALSE(tools.WriteWordByRegister(drive.Root(), L"1601", value));   // takes only 0
-    EXPECT_EQ(0, reset.downloads);
-    value = 0;
-    EXPECT_TRUE(tools.WriteWordByRegister(drive.Root(), L"1601", value));
-    EXPECT_TRUE(tools.WriteStringByRegister(drive.Root(), L"1601", L"0"));
-    EXPECT_EQ((std::vector<WORD>{0, 0}), reset.written);
-
-    reset.SetValue(WORD{0}, false);
-    WORD read = 77;
-    EXPECT_TRUE(tools.ReadWordByRegister(drive.Root(), L"1601", read));
-    EXPECT_EQ(0, read);
-    reset.uploadSucceeds = false;
-    read = 77;
-    EXPECT_FALSE(tools.ReadWordByRegister(drive.Root(), L"1601", read));
-    EXPECT_EQ(77, read);
-
-    prompt.Clear();
-    EXPECT_FALSE(tools.ReadWordByRegister(drive.Root(), L"4242", read));
-    EXPECT_FALSE(tools.WriteWordByRegister(drive.Root(), L"4242", value));
-    EXPECT_FALSE(tools.WriteWordByRegister(nullptr, L"1601", value));
-    ASSERT_EQ(2u, prompt.Records().size());
-    EXPECT_EQ(CString(L"Parameter 4242 not found from .par-file.\n\nUnable to use the specified parameter."),
-              prompt.Records()[0].text);
-    EXPECT_EQ(UINT(pvn::MB_OK), prompt.Records()[0].style);
 }
 
 TEST_F(ParameterBinding, AListEntryIsPreviewedInMemoryAsANumber) {
@@ -410,4 +278,281 @@ TEST_F(ParameterBinding, AParameterGoneSinceBindingIsReportedNotCountedWritten) 
     EXPECT_FALSE(bindings.Save(tools, rebuilt.Root(), {L"9905", L"9906"}));
     const CString line = L"- Parameter 9905 not found from .par-file.\n\nUnable to use the specified parameter.\n";
     EXPECT_EQ(std::vector<CString>(3, line), Shown());
+}
+
+// --- on a drive of the sample library served by the simulator ---
+
+namespace {
+
+constexpr WORD kNode = 1;   // MVR612, a register drive
+using FaultKind = CFaultInjector::Kind;
+
+// The same tools on a register drive of the sample library with the real
+// parameter classes, served by the in-process simulator: what is written and
+// read is what the drive holds. Each write that reaches the drive is kept.
+class ParameterBindingOnSimulator : public CLibraryDriveFixture {
+protected:
+    void SetUp() override {
+        CLibraryDriveFixture::SetUp();
+        CErrorStorage::ClearErrorArray();
+        ServeLibrary({kNode});
+        m_drive = BuildDrive(kNode);
+        ASSERT_NE(nullptr, m_drive);
+        UseTimeOut(kNode, kFaultTimeOutMs);
+        CParameterSet* root = nullptr;
+        ASSERT_TRUE(m_drive->GetParameterSet(root));
+        m_root = dynamic_cast<CParameterGroup*>(root);
+        ASSERT_NE(nullptr, m_root);
+        CParameterSet::SetOnline(true);
+        Drive().SetWriteObserver([this](std::uint16_t reg, std::uint16_t value, std::uint8_t refused) {
+            if (refused) return;
+            std::lock_guard<std::mutex> lock(m_writesLock);
+            m_writes[reg].push_back(value);
+        });
+    }
+    void TearDown() override {
+        if (m_simulator.Drive(kNode)) Drive().SetWriteObserver({});
+        CParameterSet::SetOnline(false);
+        m_drive.reset();
+        CErrorStorage::ClearErrorArray();
+        CLibraryDriveFixture::TearDown();
+        EXPECT_TRUE(libraryMessages.empty()) << libraryMessages.front().ToUtf8();
+    }
+
+    CSimulatedDrive& Drive() { return *m_simulator.Drive(kNode); }
+    // The parameter as the drive holds it: read first.
+    CParameter& Read(WORD reg) {
+        CParameter* parameter = ParameterAt(*m_drive, reg);
+        EXPECT_NE(nullptr, parameter);
+        EXPECT_EQ(1, parameter->DoUpload()) << parameter->GetLastError(0).ToUtf8();
+        return *parameter;
+    }
+    // The values written into the register that the drive took.
+    std::vector<WORD> Written(WORD reg) {
+        std::lock_guard<std::mutex> lock(m_writesLock);
+        const auto& values = m_writes[reg];
+        return {values.begin(), values.end()};
+    }
+    std::uint16_t Held(WORD reg) { return HeldValue(kNode, reg); }
+    std::vector<CString> Shown() const { return prompt.Texts(); }
+
+    CScriptedPrompt prompt;
+    std::vector<CString> libraryMessages;
+    pvn::ScopedMessageHandler libraryBoxes{[this](const CString& text, const CString&, UINT) {
+        libraryMessages.push_back(text);
+        return static_cast<int>(pvn::IDOK);
+    }};
+    CWizardPlugin plugin{"TestWizard", {}, [](CWizardApp&, CTarget*) { return std::unique_ptr<CWizardSheet>(); }};
+    CWizardApp app{plugin, prompt, FirstGenerationTexts()};
+    CParameterBinding& tools = app.Tools();
+    std::unique_ptr<CTarget> m_drive;
+    CParameterGroup* m_root = nullptr;
+    std::mutex m_writesLock;
+    std::map<WORD, std::vector<std::uint16_t>> m_writes;
+};
+
+} // namespace
+
+// 99.06 takes 0.2 to 33.0 A in 0.1 A steps.
+TEST_F(ParameterBindingOnSimulator, SavingAnEditWritesTheCheckedValue) {
+    CParameter& current = Read(9906);
+    FakeField edit(L"12,5");
+    EXPECT_TRUE(tools.SaveEditToParameter(&current, &edit));
+    EXPECT_EQ(std::vector<WORD>{125}, Written(9906));
+    EXPECT_EQ(125, Held(9906));
+    EXPECT_TRUE(Shown().empty());
+
+    edit.SetText(L"40");   // above 33: refused before anything is written
+    EXPECT_FALSE(tools.SaveEditToParameter(&current, &edit));
+    EXPECT_EQ(std::vector<WORD>{125}, Written(9906));
+    EXPECT_EQ(125, current.GetValue());
+    EXPECT_FALSE(tools.SaveEditToParameter(nullptr, &edit));
+    EXPECT_FALSE(tools.SaveEditToParameter(&current, nullptr));
+}
+
+// 99.02 is a list of ten macros held as 1 to 10.
+TEST_F(ParameterBindingOnSimulator, SavingAListSetsTheShownEntry) {
+    CParameter& macro = Read(9902);
+    FakeField list(L"3-WIRE");
+    EXPECT_TRUE(tools.SaveComboToParameter(&macro, &list));
+    EXPECT_EQ(std::vector<WORD>{2}, Written(9902));
+    EXPECT_EQ(2, Held(9902));
+    list.SetText(CString());   // nothing chosen: refused, nothing written
+    EXPECT_FALSE(tools.SaveComboToParameter(&macro, &list));
+    EXPECT_EQ(std::vector<WORD>{2}, Written(9902));
+    EXPECT_EQ(std::vector<CString>{L"For parameter 9902 given value was invalid.\nPlease input valid value."}, Shown());
+}
+
+// The drive refuses the writes: it still holds the old values, so memory keeps
+// them too, and each failure is shown with the reason the write gave.
+TEST_F(ParameterBindingOnSimulator, AFailedWriteShowsWhyAndKeepsTheOldValueInMemory) {
+    Drive().Define(9905, {400, 115, 760, false});
+    Drive().Define(9902, {1, 1, 10, false});
+    CParameter& voltage = Read(9905);
+    CParameter& list = Read(9902);
+    FakeField edit(L"500");
+    FakeField entry(L"ALTERNATE");
+    WORD raw = 200;
+
+    EXPECT_FALSE(tools.SaveEditToParameter(&voltage, &edit));
+    EXPECT_FALSE(tools.SaveComboToParameter(&list, &entry));
+    EXPECT_FALSE(tools.WriteWordByRegister(m_root, L"9905", raw));
+    EXPECT_FALSE(tools.WriteStringByRegister(m_root, L"9905", L"300"));
+
+    EXPECT_EQ(400, voltage.GetValue());
+    EXPECT_EQ(1, list.GetValue());
+    EXPECT_EQ(400, Held(9905));
+    EXPECT_EQ(1, Held(9902));
+    const std::vector<CString> shown = Shown();
+    ASSERT_EQ(4u, shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        EXPECT_NE(-1, shown[i].Find(i == 1 ? L"9902" : L"9905")) << shown[i].ToUtf8();
+    for (const CPromptRecord& record : prompt.Records())
+        EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONERROR), record.style);
+}
+
+// 16.01 made to take only 0, written and read by number, then its read refused by the drive.
+TEST_F(ParameterBindingOnSimulator, WritesAndReadsByNumber) {
+    CParameter& reset = Read(1601);
+    reset.SetType(CParameter::kZeroOnly);
+    WORD value = 5;
+    EXPECT_FALSE(tools.WriteWordByRegister(m_root, L"1601", value));   // takes only 0
+    EXPECT_TRUE(Written(1601).empty());
+    value = 0;
+    EXPECT_TRUE(tools.WriteWordByRegister(m_root, L"1601", value));
+    EXPECT_TRUE(tools.WriteStringByRegister(m_root, L"1601", L"0"));
+    EXPECT_EQ((std::vector<WORD>{0, 0}), Written(1601));
+
+    WORD read = 77;
+    EXPECT_TRUE(tools.ReadWordByRegister(m_root, L"1601", read));
+    EXPECT_EQ(0, read);
+    Drive().RefuseReads(1601, 2);
+    read = 77;
+    EXPECT_FALSE(tools.ReadWordByRegister(m_root, L"1601", read));
+    EXPECT_EQ(77, read);
+
+    prompt.Clear();
+    EXPECT_FALSE(tools.ReadWordByRegister(m_root, L"4242", read));
+    EXPECT_FALSE(tools.WriteWordByRegister(m_root, L"4242", value));
+    EXPECT_FALSE(tools.WriteWordByRegister(nullptr, L"1601", value));
+    ASSERT_EQ(2u, prompt.Records().size());
+    EXPECT_EQ(CString(L"Parameter 4242 not found from .par-file.\n\nUnable to use the specified parameter."),
+              prompt.Records()[0].text);
+    EXPECT_EQ(UINT(pvn::MB_OK), prompt.Records()[0].style);
+}
+
+// A write whose answers were lost may have reached the drive: memory holds what
+// the drive holds afterwards, a write the drive took is no failure, and a value
+// not known (the drive stopped answering) is marked as not read until a read
+// gives it.
+TEST_F(ParameterBindingOnSimulator, AWriteWhoseAnswersWereLostLeavesWhatTheDriveHolds) {
+    struct Case {
+        const char* what;
+        std::function<void()> faults;
+        bool saved;
+        std::uint16_t drive;   // the drive's value afterwards
+        WORD memory;           // the parameter's
+        bool notRead;
+    };
+    const Case cases[] = {
+        // The first answer garbled, the drive busy for the second attempt: read back, taken.
+        {"taken, its answer lost",
+         [this] {
+             m_simulator.Faults().Add(kNode, {FaultKind::BadCrc, 1, {}, 0});
+             m_simulator.Faults().Add(kNode, {FaultKind::Exception, 1, {}, 6});
+         },
+         true, 380, 380, false},
+        {"not taken, the drive busy",
+         [this] {
+             Drive().Define(9905, {400, 115, 760, false});
+             m_simulator.Faults().Add(kNode, {FaultKind::Exception, 1, {}, 6});
+         },
+         false, 400, 400, false},
+        // Every answer garbled: the drive took it, and nothing can say so now.
+        {"taken, every answer lost", [this] { m_simulator.Faults().Add(kNode, {FaultKind::BadCrc, 64, {}, 0}); }, false,
+         380, 400, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drive().Define(9905, {400, 115, 760, true});
+        CParameter& voltage = Read(9905);
+        prompt.Clear();
+        c.faults();
+        FakeField edit(L"380");
+        EXPECT_EQ(c.saved, tools.SaveEditToParameter(&voltage, &edit) != FALSE);
+        m_simulator.Faults().Clear(kNode);
+        EXPECT_EQ(c.drive, Held(9905));
+        EXPECT_EQ(c.memory, voltage.GetValue());
+        EXPECT_EQ(c.notRead, voltage.IsDriveDependent());
+        EXPECT_EQ(c.saved ? 0u : 1u, Shown().size());
+        if (c.notRead) {
+            // Once the drive answers, a read gives its value.
+            CString note;
+            CParameter* found = nullptr;
+            FakeField refreshed;
+            EXPECT_TRUE(tools.BindEditToParameter(m_root, found, L"9905", nullptr, &refreshed, note));
+            EXPECT_EQ(CString(L"380"), refreshed.GetText());
+            EXPECT_FALSE(voltage.IsDriveDependent());
+        }
+    }
+}
+
+// 99.05 read as it is bound: shown with its unit and limits, and when the
+// drive refuses the read, shown as held, the failure told, FALSE.
+TEST_F(ParameterBindingOnSimulator, BindingAnEditShowsTheParameterOrNotesItsAbsence) {
+    Drive().SetValue(9905, 380);
+    FakeField label(L"label"), edit, unit, minimum, maximum;
+    CString note;
+    CParameter* found = nullptr;
+    EXPECT_TRUE(tools.BindEditToParameter(m_root, found, L"9905", &label, &edit, note, &unit, &minimum, &maximum));
+    EXPECT_EQ(ParameterAt(*m_drive, 9905), found);
+    EXPECT_NE(-1, label.GetText().Find(L"MOTOR NOM VOLT")) << label.GetText().ToUtf8();
+    EXPECT_EQ(CString(L"380"), edit.GetText());
+    EXPECT_EQ(CString(L"V"), unit.GetText());
+    EXPECT_EQ(CString(L"115"), minimum.GetText());
+    EXPECT_EQ(CString(L"760"), maximum.GetText());
+    EXPECT_TRUE(note.IsEmpty());
+
+    Drive().SetValue(9905, 400);
+    Drive().RefuseReads(9905, 2);   // shown as held, reported, FALSE
+    EXPECT_FALSE(tools.BindEditToParameter(m_root, found, L"9905", &label, &edit, note));
+    EXPECT_EQ(CString(L"380"), edit.GetText());
+    ASSERT_EQ(1u, Shown().size());
+    EXPECT_NE(-1, Shown()[0].Find(L"9905")) << Shown()[0].ToUtf8();
+
+    FakeField other(L"label 9950");
+    EXPECT_TRUE(tools.BindEditToParameter(m_root, found, L"9950", &other, &edit, note, &unit));
+    EXPECT_EQ(nullptr, found);
+    EXPECT_FALSE(edit.IsEnabled());
+    EXPECT_EQ(CString(L"label 9950"), other.GetText());
+    EXPECT_EQ(CString(L"V"), unit.GetText());
+    EXPECT_EQ(CString(L"- Parameter 9950 not found from .par-file.\n\nUnable to use the specified parameter.\n"), note);
+}
+
+// Qt's combo box shows its first entry as soon as it has one; after a failed
+// read of 10.03 the list shows none, and saving it writes nothing.
+TEST_F(ParameterBindingOnSimulator, ARealListShowsNoEntryAfterAFailedReadAndIsNotWritten) {
+    CWizardHost::Application();
+    QComboBox combo;
+    CQtChoiceField list(&combo);
+    CString note;
+    CParameter* found = nullptr;
+    ASSERT_TRUE(tools.BindComboToParameter(m_root, found, L"1003", nullptr, &list, note));
+    EXPECT_EQ(QString("REQUEST"), combo.currentText());
+
+    Drive().RefuseReads(1003, 2);
+    EXPECT_FALSE(tools.BindComboToParameter(m_root, found, L"1003", nullptr, &list, note));
+    EXPECT_EQ(3, combo.count());
+    EXPECT_EQ(-1, combo.currentIndex());
+    EXPECT_EQ(CString(), list.GetText());
+    prompt.Clear();
+    EXPECT_FALSE(tools.SaveComboToParameter(found, &list));
+    EXPECT_TRUE(Written(1003).empty());
+    EXPECT_EQ(std::vector<CString>{L"For parameter 1003 given value was invalid.\nPlease input valid value."}, Shown());
+
+    Drive().RefuseReads(1003, 0);
+    combo.setCurrentIndex(1);   // the user's choice is written
+    EXPECT_TRUE(tools.SaveComboToParameter(found, &list));
+    EXPECT_EQ(std::vector<WORD>{2}, Written(1003));
+    EXPECT_EQ(2, Held(1003));
 }
