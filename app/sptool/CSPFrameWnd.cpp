@@ -231,8 +231,8 @@ void CSPFrameWnd::MapCommands() {
     MapCommand(Cmd::SPEditState, [this] { OnEditState(); });
     for (const CSPCommonSettingsDialogs::Entry& entry : CSPCommonSettingsDialogs::Entries())
         MapCommand(entry.command, [this, command = entry.command] { m_dialogs.OnCommand(command, this); });
-    MapUpdate(CSPCommonSettingsDialogs::kPositionCountersCommand, [](CCmdUI& ui) {
-        ui.Enable(CSPCommonSettingsDialogs::IsCommandEnabled(CSPCommonSettingsDialogs::kPositionCountersCommand));
+    MapUpdate(CSPCommonSettingsDialogs::kPositionCountersCommand, [this](CCmdUI& ui) {
+        ui.Enable(m_dialogs.IsCommandEnabled(CSPCommonSettingsDialogs::kPositionCountersCommand));
     });
     MapCommand(Cmd::SPUploadAll, [this] { CSPTransferAll(*this, Prompt()).UploadAll(m_target); });
     MapCommand(Cmd::SPDownloadAll, [this] { CSPTransferAll(*this, Prompt()).DownloadAll(m_target); });
@@ -290,11 +290,12 @@ void CSPFrameWnd::CreateStateSheet() {
     m_sheet = std::make_unique<CSPSheet>(m_tool, Prompt());
     if (!m_target || !m_target->GetDriveInfo()) return;
     m_sheet->SetTarget(m_target);
-    SPDetectProgrammeShape(m_target);
-    const int lastState = SPGetLastState();
-    m_sheet->SetStateCount(SPGetStateCount());
+    SPProgrammeShape& shape = m_tool.Shape();
+    shape.Detect(m_target);
+    const int lastState = shape.LastState();
+    m_sheet->SetStateCount(shape.StateCount());
     for (int i = 0; i <= lastState && i < SP_MAX_STATES; ++i) {
-        m_pages[i].SetParameters(SPStateParameterNumbers(i, lastState, SPGetParameterLayout()));
+        m_pages[i].SetParameters(SPStateParameterNumbers(i, lastState, shape.Layout()));
         m_sheet->AddPage(&m_pages[i]);
         m_pages[i].SetSheet(m_sheet.get());
     }
@@ -363,7 +364,7 @@ void CSPFrameWnd::MakeForceStateBar() {
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(4, 0, 4, 0);
     m_stateList = new QComboBox(bar);
-    for (int state = 1; state <= SPGetStateCount(); ++state)
+    for (int state = 1; state <= m_tool.Shape().StateCount(); ++state)
         m_stateList->addItem(ToQString(CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(sptext::kForceStateEntry),
                                                                  L"REPLACE", CString::FormatC(L"%d", state))));
     m_forceButton = new QPushButton(Text(sptext::kForceStateButton), bar);

@@ -49,12 +49,9 @@ protected:
         return std::unique_ptr<CTarget>(builder.GetTarget());
     }
 
-    // The tool's process-wide values as a fresh program has them.
-    static void ResetToolState() {
-        SPSetLastState(7);
-        SPSetParameterLayout(SP_LAYOUT_BASIC);
-        CErrorStorage::ClearErrorArray();
-    }
+    // The error list as a fresh program has it (each tool keeps its own
+    // programme shape).
+    static void ResetToolState() { CErrorStorage::ClearErrorArray(); }
 
     CServiceDriveSet m_services{m_simulator};
     std::atomic<std::uint64_t> m_now{1000};

@@ -277,10 +277,7 @@ protected:
         Reset();
         CTarget::SetResourceHandle(nullptr);
     }
-    static void Reset() {
-        SPSetLastState(7);
-        SPSetParameterLayout(SP_LAYOUT_BASIC);
-    }
+    void Reset() { m_tool.Shape() = SPProgrammeShape(); }
     static std::vector<CString> Errors() {
         const CStringArray errors = CErrorStorage::GetErrorsCopy();
         return {errors.begin(), errors.end()};
