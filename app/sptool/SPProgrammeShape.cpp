@@ -16,9 +16,7 @@ bool GroupHas(CParameterGroup* group, const wchar_t* number) {
 }
 } // namespace
 
-int SPProgrammeShape::StateCount() const {
-    return m_lastState == SP_MAX_STATES - 1 ? SP_MAX_STATES : kEightStates + 1;
-}
+int SPProgrammeShape::StateCount() const { return m_lastState == SP_MAX_STATES - 1 ? SP_MAX_STATES : kEightStates + 1; }
 
 bool SPProgrammeShape::Detect(CTarget* target) {
     if (!target || !target->GetDriveInfo()) return false;
