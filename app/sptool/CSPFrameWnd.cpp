@@ -94,7 +94,7 @@ QString PromptPart(UINT command, int part) {
 } // namespace
 
 CSPFrameWnd::CSPFrameWnd(QWidget* parent)
-    : QMainWindow(parent), m_prompt(SPMakeApplicationPrompt()), m_tool([this] { return IsDocumentOnline(); }),
+    : QMainWindow(parent), m_prompt(SPMakeApplicationPrompt()), m_tool([this] { return IsDocumentOnline(); }, [this] { return DocumentBrowserFlags(); }),
       m_dialogs(m_tool, *m_prompt), m_runControl(m_tool), m_runCommands(m_runControl, *m_prompt),
       m_idleUpdate(new QTimer(this)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -416,7 +416,9 @@ void CSPFrameWnd::OnSetFocus() {
     UpdateCommandUI();
 }
 
-void CSPFrameWnd::OnKillFocus() { BrowserRefreshPending = 1; }
+void CSPFrameWnd::OnKillFocus() {
+    if (SPBrowserFlags* flags = DocumentBrowserFlags()) flags->refreshPending = 1;
+}
 
 void CSPFrameWnd::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
@@ -438,6 +440,11 @@ void CSPFrameWnd::closeEvent(QCloseEvent* event) {
 bool CSPFrameWnd::IsDocumentOnline() const {
     const auto* document = dynamic_cast<const CDriveDoc*>(GetActiveDocument());
     return document && document->IsOnline();
+}
+
+SPBrowserFlags* CSPFrameWnd::DocumentBrowserFlags() const {
+    auto* document = dynamic_cast<CDriveDoc*>(GetActiveDocument());
+    return document ? &document->BrowserFlags() : nullptr;
 }
 
 bool CSPFrameWnd::CheckConnection() { return CDriveDoc::CheckConnection(); }

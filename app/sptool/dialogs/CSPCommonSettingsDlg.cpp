@@ -188,7 +188,7 @@ bool CSPCommonSettingsDlg::SaveControl(CParameter* parameter, ISPControl* contro
 
 bool CSPCommonSettingsDlg::OnParameterChanged(CParameter* parameter) {
     if (!m_target || !parameter || !parameter->IsChangingAffectsToOtherParameters()) return true;
-    BrowserReloadPending = 1;
+    if (SPBrowserFlags* flags = m_tool ? m_tool->BrowserFlags() : nullptr) flags->reloadPending = 1;
     CSPPleaseWaitBox ownBox(m_window.get());
     ISPPleaseWait& box = m_pleaseWait ? *m_pleaseWait : ownBox;
     box.Show(CLibraryFrame::LoadText(sptext::kRefreshingParameters));

@@ -69,7 +69,7 @@ class SPCommonSettingsDlgTest : public SPToolTest {
 protected:
     void SetUp() override {
         SPToolTest::SetUp();
-        BrowserReloadPending = 0;
+        m_browserFlags.reloadPending = 0;
         m_source = m_drive.AddList(8415, kSources, 0);
         m_time = m_drive.Add(1303, 3, 10);
         m_drive.Add(1304, 20, 100);
@@ -80,7 +80,7 @@ protected:
     }
     void TearDown() override {
         m_dialog.DestroyWindow();
-        BrowserReloadPending = 0;
+        m_browserFlags.reloadPending = 0;
         SPToolTest::TearDown();
     }
 
@@ -194,7 +194,7 @@ TEST_F(SPCommonSettingsDlgTest, AParameterThatAffectsOthersReloadsTheStructureOn
         EXPECT_EQ(c.reloads, m_drive.reloads);
         EXPECT_THAT(m_pleaseWait.shown, ElementsAre(Text(sptext::kRefreshingParameters)));
         EXPECT_EQ(0, m_pleaseWait.open);
-        EXPECT_EQ(1, BrowserReloadPending);
+        EXPECT_EQ(1, m_browserFlags.reloadPending);
         EXPECT_EQ(QString::fromLatin1(c.label), window.Row(kListRow).label->text());
         EXPECT_EQ(QStringLiteral("DI1"), Combo(window, kListRow).currentText());
 

@@ -128,7 +128,6 @@ protected:
         m_app.reset();
         guitest::ProcessEvents();
         CParameterSet::SetOnline(false);
-        BrowserRefreshPending = 0;
         CErrorStorage::ClearErrorArray();
     }
 
@@ -236,6 +235,24 @@ TEST_F(SPToolWindow, TwoToolsOfTwoDrivesEachKeepTheirOwnProgrammesShape) {
         EXPECT_EQ(e.layout == SP_LAYOUT_EXTENDED,
                   frame->CommandAction(CSPCommonSettingsDialogs::kPositionCountersCommand)->isEnabled());
     }
+}
+
+TEST_F(SPToolWindow, EachToolLeavesItsRequestsForTheBrowserOfItsOwnDocument) {
+    CSPFormView* first = OpenSample(true);
+    ASSERT_NE(nullptr, first);
+    CDriveDoc* secondDocument = OpenDocument(MakeDrive(7, SP_LAYOUT_BASIC), false);
+    CSPFormView* second = OpenTool(secondDocument);
+    ASSERT_NE(nullptr, second);
+    auto* firstDocument = static_cast<CDriveDoc*>(first->GetDocument());
+    ASSERT_NE(firstDocument, secondDocument);
+    // The settings dialogs' reload requests go where the tool's state points.
+    EXPECT_EQ(&firstDocument->BrowserFlags(), FrameOf(first)->Tool().BrowserFlags());
+    EXPECT_EQ(&secondDocument->BrowserFlags(), FrameOf(second)->Tool().BrowserFlags());
+    firstDocument->BrowserFlags() = {};
+    secondDocument->BrowserFlags() = {};
+    FrameOf(second)->OnKillFocus();
+    EXPECT_EQ(1, secondDocument->BrowserFlags().refreshPending);
+    EXPECT_EQ(0, firstDocument->BrowserFlags().refreshPending);
 }
 
 TEST_F(SPToolWindow, ABlockedDocumentOrAnOfflineDocumentNotReadInFullRefuses) {
@@ -629,9 +646,10 @@ TEST_F(SPToolWindow, LeavingTheWindowAsksTheBrowserToRefreshAndAChangedDriveClos
     CSPFormView* view = OpenSample();
     ASSERT_NE(nullptr, view);
     CSPFrameWnd* frame = FrameOf(view);
-    BrowserRefreshPending = 0;
+    SPBrowserFlags& flags = static_cast<CDriveDoc*>(view->GetDocument())->BrowserFlags();
+    flags.refreshPending = 0;
     frame->OnKillFocus();
-    EXPECT_EQ(1, BrowserRefreshPending);
+    EXPECT_EQ(1, flags.refreshPending);
 
     CDriveDoc* document = static_cast<CDriveDoc*>(view->GetDocument());
     CMainFrame::PostFrameMessage(CMainFrame::WM_APP_CLOSE_SP_TOOL);
