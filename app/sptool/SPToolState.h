@@ -4,11 +4,11 @@
 // where its requests to its document's browser go, and the shape of its drive's
 // programme. The drive document owns the online flag and the browser requests;
 // the tool's window makes one of these that asks its own document, decides the
-// shape when it is first updated, and hands it to its
-// bindings, run control, status bar, state sheet and settings dialogs, which ask
-// it at the moment they act. Two tools of two documents thus each follow their
-// own. Without a question the tool is offline and has no browser to ask; until
-// decided the shape is 8 states in the basic layout. User-interface thread only.
+// shape when it is first updated, and hands it to its bindings, run control,
+// status bar, state sheet and settings dialogs, which ask it at the moment they
+// act. Two tools of two documents thus each follow their own. Without a question
+// the tool is offline and has no browser to ask; until decided the shape is 8
+// states in the basic layout. User-interface thread only.
 #include <functional>
 #include <utility>
 
