@@ -661,12 +661,14 @@ void CBrowserListView::focusInEvent(QFocusEvent* event) {
         CDriveInfo* info = target->GetDriveInfo();
         frame->UpdateControlPanel(state, info ? info->GetType() : 0);
     }
-    if (!BrowserRefreshPending) return;
-    if (BrowserReloadPending) {
-        BrowserReloadPending = 0;
+    if (!document) return;
+    SPBrowserFlags& flags = document->BrowserFlags();
+    if (!flags.refreshPending) return;
+    if (flags.reloadPending) {
+        flags.reloadPending = 0;
         LoadParameterTree();
     }
-    BrowserRefreshPending = 0;
+    flags.refreshPending = 0;
     UpdateItemImages();
     RefreshValues(true, false);
 }

@@ -23,6 +23,7 @@
 #include "CString.h"
 #include "DriveOnBus.h"
 #include "IParameterDocument.h"
+#include "SPBrowserFlags.h"
 #include "WinTypes.h"
 
 class CBusSettings;
@@ -108,6 +109,8 @@ public:
     // hear of it through OnUpdate with kOnlineChangedHint.
     void SetOnline(bool online) override;
     static constexpr long kOnlineChangedHint = 1;
+    // What the document's sequence programming tool asks of its browser.
+    SPBrowserFlags& BrowserFlags() { return m_browserFlags; }
     // 1 AC, 2 DC, 0 other; callers call it only with a drive attached.
     int GetDriveType() const;
     int IsConnectionBlocked() const override { return m_connectionBlocked; }
@@ -217,6 +220,7 @@ private:
     std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);
     int m_connectionBlocked = 1;
     bool m_online = false;
+    SPBrowserFlags m_browserFlags;
     std::unique_ptr<CTarget> m_target;
     std::unique_ptr<CCollectingGroup> m_subsetGroup;
     bool m_refreshRunning = false;

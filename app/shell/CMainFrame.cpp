@@ -602,12 +602,11 @@ void CMainFrame::OnHideReconnect() {
 
 void CMainFrame::OnDriveNotice() {
     // One question at a time: notices arriving while it is open are dropped.
-    static bool asking = false;
-    if (asking) return;
-    asking = true;
+    if (m_askingStructureChanged) return;
+    m_askingStructureChanged = true;
     const int answer = m_prompt.Ask(AppTexts::Load(ShellText::kStructureChanged), pvn::MB_YESNO | pvn::MB_ICONQUESTION);
     if (answer == pvn::IDYES) PostFrameMessage(WM_APP_REIDENTIFY);
-    asking = false;
+    m_askingStructureChanged = false;
 }
 
 void CMainFrame::OnPollNotices() { m_noticeHandler->OnPollRequested(); }

@@ -175,6 +175,7 @@ private:
     bool m_errorsShown = false;
     bool m_spToolAvailable = false;
     bool m_closed = false;
+    bool m_askingStructureChanged = false;   // the drive notice's question is open
     bool m_extAppAvailable[2] = {false, false};
     UINT m_menuId = 0;
     // Guarded: a dialog that deleted itself is never touched.

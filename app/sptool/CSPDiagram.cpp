@@ -3,7 +3,8 @@
 #include "SPProgrammeShape.h"
 
 void CSPDiagram::BindStates(CTarget* target, int lastState, int layout) {
-    m_lastState = lastState;
+    m_shape.SetLastState(lastState);
+    m_shape.SetLayout(layout);
     for (int i = 0; i < SP_MAX_STATES; ++i) m_states[i].SetParametersFromLayout(target, i, lastState, layout);
     for (int i = 0; i <= lastState && i < SP_MAX_STATES; ++i) m_states[i].FindParameters();
     m_boxes[0].Show(true);
@@ -14,7 +15,7 @@ void CSPDiagram::RegisterConnectors() { m_links.HideAll(); }
 
 bool CSPDiagram::UpdateDiagram(bool online) {
     CSPConnectionTable table;
-    const bool built = SPBuildConnectionTable(m_states, table, online);
+    const bool built = SPBuildConnectionTable(m_states, table, m_shape, online);
     if (table.size() != m_states.size() || table.size() != m_boxes.size()) return false;
     m_links.HideAll();
     if (!built) return false;
@@ -48,7 +49,7 @@ void CSPDiagram::ShowConnections(int row, const SPStateConnection& entry) {
         box.ShowNextTrigger(false);
     } else {
         box.ShowNextTrigger(true);
-        m_links.ShowNextLink(row, true, entry.state == m_lastState);
+        m_links.ShowNextLink(row, true, entry.state == m_shape.LastState());
     }
     ShowBranch(row, entry.branch1, &CSPStateBox::ShowBranch1);
     ShowBranch(row, entry.branch2, &CSPStateBox::ShowBranch2);

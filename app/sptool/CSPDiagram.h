@@ -47,5 +47,5 @@ private:
     CSPStateList m_states;
     Boxes m_boxes;
     CSPDiagramLinks m_links;
-    int m_lastState = 7;
+    SPProgrammeShape m_shape;   // as bound
 };

@@ -189,7 +189,9 @@ void CSPFormView::StopOpeningRead() {
 }
 
 bool CSPFormView::BindStates() {
-    m_model.BindStates(m_target, SPGetLastState(), SPGetParameterLayout());
+    const CSPFrameWnd* frame = Frame();
+    const SPProgrammeShape shape = frame ? frame->Tool().Shape() : SPProgrammeShape();
+    m_model.BindStates(m_target, shape.LastState(), shape.Layout());
     return true;
 }
 

@@ -94,7 +94,7 @@ QString PromptPart(UINT command, int part) {
 } // namespace
 
 CSPFrameWnd::CSPFrameWnd(QWidget* parent)
-    : QMainWindow(parent), m_prompt(SPMakeApplicationPrompt()), m_tool([this] { return IsDocumentOnline(); }),
+    : QMainWindow(parent), m_prompt(SPMakeApplicationPrompt()), m_tool([this] { return IsDocumentOnline(); }, [this] { return DocumentBrowserFlags(); }),
       m_dialogs(m_tool, *m_prompt), m_runControl(m_tool), m_runCommands(m_runControl, *m_prompt),
       m_idleUpdate(new QTimer(this)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -231,8 +231,8 @@ void CSPFrameWnd::MapCommands() {
     MapCommand(Cmd::SPEditState, [this] { OnEditState(); });
     for (const CSPCommonSettingsDialogs::Entry& entry : CSPCommonSettingsDialogs::Entries())
         MapCommand(entry.command, [this, command = entry.command] { m_dialogs.OnCommand(command, this); });
-    MapUpdate(CSPCommonSettingsDialogs::kPositionCountersCommand, [](CCmdUI& ui) {
-        ui.Enable(CSPCommonSettingsDialogs::IsCommandEnabled(CSPCommonSettingsDialogs::kPositionCountersCommand));
+    MapUpdate(CSPCommonSettingsDialogs::kPositionCountersCommand, [this](CCmdUI& ui) {
+        ui.Enable(m_dialogs.IsCommandEnabled(CSPCommonSettingsDialogs::kPositionCountersCommand));
     });
     MapCommand(Cmd::SPUploadAll, [this] { CSPTransferAll(*this, Prompt()).UploadAll(m_target); });
     MapCommand(Cmd::SPDownloadAll, [this] { CSPTransferAll(*this, Prompt()).DownloadAll(m_target); });
@@ -290,11 +290,12 @@ void CSPFrameWnd::CreateStateSheet() {
     m_sheet = std::make_unique<CSPSheet>(m_tool, Prompt());
     if (!m_target || !m_target->GetDriveInfo()) return;
     m_sheet->SetTarget(m_target);
-    SPDetectProgrammeShape(m_target);
-    const int lastState = SPGetLastState();
-    m_sheet->SetStateCount(SPGetStateCount());
+    SPProgrammeShape& shape = m_tool.Shape();
+    shape.Detect(m_target);
+    const int lastState = shape.LastState();
+    m_sheet->SetStateCount(shape.StateCount());
     for (int i = 0; i <= lastState && i < SP_MAX_STATES; ++i) {
-        m_pages[i].SetParameters(SPStateParameterNumbers(i, lastState, SPGetParameterLayout()));
+        m_pages[i].SetParameters(SPStateParameterNumbers(i, lastState, shape.Layout()));
         m_sheet->AddPage(&m_pages[i]);
         m_pages[i].SetSheet(m_sheet.get());
     }
@@ -363,7 +364,7 @@ void CSPFrameWnd::MakeForceStateBar() {
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(4, 0, 4, 0);
     m_stateList = new QComboBox(bar);
-    for (int state = 1; state <= SPGetStateCount(); ++state)
+    for (int state = 1; state <= m_tool.Shape().StateCount(); ++state)
         m_stateList->addItem(ToQString(CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(sptext::kForceStateEntry),
                                                                  L"REPLACE", CString::FormatC(L"%d", state))));
     m_forceButton = new QPushButton(Text(sptext::kForceStateButton), bar);
@@ -415,7 +416,9 @@ void CSPFrameWnd::OnSetFocus() {
     UpdateCommandUI();
 }
 
-void CSPFrameWnd::OnKillFocus() { BrowserRefreshPending = 1; }
+void CSPFrameWnd::OnKillFocus() {
+    if (SPBrowserFlags* flags = DocumentBrowserFlags()) flags->refreshPending = 1;
+}
 
 void CSPFrameWnd::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
@@ -437,6 +440,11 @@ void CSPFrameWnd::closeEvent(QCloseEvent* event) {
 bool CSPFrameWnd::IsDocumentOnline() const {
     const auto* document = dynamic_cast<const CDriveDoc*>(GetActiveDocument());
     return document && document->IsOnline();
+}
+
+SPBrowserFlags* CSPFrameWnd::DocumentBrowserFlags() const {
+    auto* document = dynamic_cast<CDriveDoc*>(GetActiveDocument());
+    return document ? &document->BrowserFlags() : nullptr;
 }
 
 bool CSPFrameWnd::CheckConnection() { return CDriveDoc::CheckConnection(); }

@@ -12,7 +12,7 @@
 // Commands go to the view first, then to the frame. Every menu entry is enabled
 // unless a rule of its own says otherwise. When the window becomes active the
 // diagram is brought up to date; when it stops being active the parameter
-// browser is asked to refresh its rows (BrowserRefreshPending).
+// browser of its document is asked to refresh its rows (SPBrowserFlags).
 // User-interface thread only.
 #include <QComboBox>
 #include <QMainWindow>
@@ -129,6 +129,7 @@ private:
     void OnForceState();
     ISPPrompt& Prompt() { return *m_prompt; }
     bool IsDocumentOnline() const;
+    SPBrowserFlags* DocumentBrowserFlags() const;
 
     // ISPTransferHost
     bool CheckConnection() override;

@@ -94,12 +94,12 @@ bool CSPStateData::HasBaseParameters() const {
     return true;
 }
 
-bool CSPStateData::LoadValueLists(bool online) {
+bool CSPStateData::LoadValueLists(bool online, bool extendedLayout) {
     if (!HasBaseParameters()) return true;
     CSPParameterList unread;
     for (SPStateSlot slot : kBaseSlots)
         if (NeedsTexts(m_parameters[slot])) unread.push_back(m_parameters[slot]);
-    if (SPIsExtendedLayout())
+    if (extendedLayout)
         for (SPStateSlot slot : kFurtherSlots)
             if (m_parameters[slot] && NeedsTexts(m_parameters[slot])) unread.push_back(m_parameters[slot]);
     return unread.empty() || SPUploadParameters(unread, online);

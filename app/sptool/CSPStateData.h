@@ -41,9 +41,10 @@ public:
     bool FindParameters();
     // The parameters of fields 1 to 8 were all found.
     bool HasBaseParameters() const;
-    // Reads (online) the texts of the state's value lists that are not read yet;
-    // true when nothing had to be read or the base parameters are missing.
-    bool LoadValueLists(bool online);
+    // Reads (online) the texts of the state's value lists that are not read yet,
+    // those of the further branches in the extended layout only; true when nothing
+    // had to be read or the base parameters are missing.
+    bool LoadValueLists(bool online, bool extendedLayout);
 
     void SetRow(int row) { m_row = row; }
     int GetRow() const { return m_row; }

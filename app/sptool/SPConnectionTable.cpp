@@ -54,12 +54,13 @@ private:
 
 int SPStateIndex(WORD state) { return state >= 1 && state <= SP_MAX_STATES ? state - 1 : SP_NO_STATE; }
 
-bool SPBuildConnectionTable(CSPStateList& states, CSPConnectionTable& table, bool online) {
+bool SPBuildConnectionTable(CSPStateList& states, CSPConnectionTable& table, const SPProgrammeShape& shape,
+                            bool online) {
     table.assign(SP_MAX_STATES, SPStateConnection{});
-    const int lastState = std::min(SPGetLastState(), SP_MAX_STATES - 1);
+    const int lastState = std::min(shape.LastState(), SP_MAX_STATES - 1);
     bool loaded = true;
     for (int i = 0; i <= lastState; ++i) {
-        if (!states[i].LoadValueLists(online)) loaded = false;
+        if (!states[i].LoadValueLists(online, shape.IsExtendedLayout())) loaded = false;
         states[i].SetRow(SP_NO_STATE);
     }
     if (!loaded) return false;

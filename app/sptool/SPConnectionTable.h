@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CSPStateData.h"
+#include "SPProgrammeShape.h"
 #include "WinTypes.h"
 
 struct SPStateConnection {
@@ -27,9 +28,10 @@ using CSPStateList = std::array<CSPStateData, SP_MAX_STATES>;
 // State number 1 to 16 as index 0 to 15; any other number SP_NO_STATE.
 int SPStateIndex(WORD state);
 
-// Fills the table from the states 0 to SPGetLastState(), after reading (online) the texts
+// Fills the table from the states 0 to the shape's last state, after reading (online) the texts
 // of their value lists; every examined state's row becomes SP_NO_STATE. False, with
 // sixteen default entries, when a read failed. A state whose base parameters were
 // not all found counts as a state without transitions, and a transition into a
 // state the programme does not have leads nowhere.
-bool SPBuildConnectionTable(CSPStateList& states, CSPConnectionTable& table, bool online);
+bool SPBuildConnectionTable(CSPStateList& states, CSPConnectionTable& table, const SPProgrammeShape& shape,
+                            bool online);

@@ -1,7 +1,4 @@
 target_sources(pvnbo32 PRIVATE
-  drive/CTarget.cpp
-  drive/CIdentificationSettings.cpp
-  drive/CDriveInfo.cpp
   drive/CDrive.cpp
   drive/CRetiredTrees.cpp
   drive/CTargetBuilder.cpp

@@ -13,6 +13,5 @@ target_link_libraries(pvnbo32 PRIVATE nettle)
 target_sources(pvnbo32 PRIVATE
   files/CDriveLanguageTexts.cpp
   files/CDriveTextFileReader.cpp
-  files/CSAPDriveTexts.cpp
 )
 target_sources(pvnbo32 PRIVATE files/CDriveTextCleaner.cpp)

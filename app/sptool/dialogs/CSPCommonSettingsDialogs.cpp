@@ -65,8 +65,8 @@ std::optional<SPCommonDialog> CSPCommonSettingsDialogs::DialogForCommand(UINT co
     return std::nullopt;
 }
 
-bool CSPCommonSettingsDialogs::IsCommandEnabled(UINT command) {
-    return command != kPositionCountersCommand || SPIsExtendedLayout();
+bool CSPCommonSettingsDialogs::IsCommandEnabled(UINT command) const {
+    return command != kPositionCountersCommand || IsExtendedLayout();
 }
 
 CSPCommonSettingsDialogs::CSPCommonSettingsDialogs(const SPToolState& tool, ISPPrompt& prompt)
@@ -107,7 +107,7 @@ void CSPCommonSettingsDialogs::SetPleaseWait(ISPPleaseWait* box) {
 }
 
 int CSPCommonSettingsDialogs::OnPrintCommonSettings(QWidget* parent, IPrintPrompt* printPrompt) {
-    CSPPrintCommonDlg dialog(parent);
+    CSPPrintCommonDlg dialog(IsExtendedLayout(), parent);
     // The drive may have gone while the choice was open.
     if (dialog.exec() != QDialog::Accepted || !m_target) return -1;
     return SPPrintCommonSettings(dialog.GetSelection(), *this, m_target, m_tool.IsOnline(), m_prompt, printPrompt);

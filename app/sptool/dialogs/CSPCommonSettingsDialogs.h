@@ -26,8 +26,9 @@ public:
     static std::span<const Entry> Entries();
     // The dialog a command opens; none for any other command.
     static std::optional<SPCommonDialog> DialogForCommand(UINT command);
-    // The menu's enable rule: the position counters only in the extended layout.
-    static bool IsCommandEnabled(UINT command);
+    // The menu's enable rule: the position counters only in the extended layout
+    // of the tool's programme.
+    bool IsCommandEnabled(UINT command) const;
 
     // Every dialog asks the tool's state whenever it binds or stores a value.
     CSPCommonSettingsDialogs(const SPToolState& tool, ISPPrompt& prompt);
@@ -42,6 +43,7 @@ public:
     bool OnCommand(UINT command, QWidget* parent);
     // Appends the dialog's parameters (the frame's part of the transfer commands).
     void CollectParameters(SPCommonDialog dialog, CSPParameterList& list) override;
+    bool IsExtendedLayout() const override { return m_tool.Shape().IsExtendedLayout(); }
     // The box every dialog shows while it reads the structure again.
     void SetPleaseWait(ISPPleaseWait* box);
     // "Print Common Settings...": the choice of dialogs, then the printing of their

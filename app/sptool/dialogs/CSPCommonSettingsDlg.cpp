@@ -110,11 +110,11 @@ bool CSPCommonSettingsDlg::BindRows(CParameterGroup* root, CString& errorText) {
     }
     if (!hasExtendedRows) return bound;
     // The extended layout's rows are looked up only in that layout, after the others.
-    if (SPIsExtendedLayout()) {
+    if (IsExtendedLayout()) {
         for (std::size_t row : order)
             if (m_layout.rows[row].extendedOnly) bound = BindRow(row, root, errorText) && bound;
     }
-    ShowExtendedRows(SPIsExtendedLayout());
+    ShowExtendedRows(IsExtendedLayout());
     return bound;
 }
 
@@ -155,7 +155,7 @@ bool CSPCommonSettingsDlg::AnyParameterMissing() const {
 }
 
 void CSPCommonSettingsDlg::AppendParameters(CSPParameterList& list) const {
-    const bool extended = SPIsExtendedLayout();
+    const bool extended = IsExtendedLayout();
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         if (m_layout.rows[i].extendedOnly && !extended) continue;
         if (m_rows[i].parameter) list.push_back(m_rows[i].parameter);
@@ -188,7 +188,7 @@ bool CSPCommonSettingsDlg::SaveControl(CParameter* parameter, ISPControl* contro
 
 bool CSPCommonSettingsDlg::OnParameterChanged(CParameter* parameter) {
     if (!m_target || !parameter || !parameter->IsChangingAffectsToOtherParameters()) return true;
-    BrowserReloadPending = 1;
+    if (SPBrowserFlags* flags = m_tool ? m_tool->BrowserFlags() : nullptr) flags->reloadPending = 1;
     CSPPleaseWaitBox ownBox(m_window.get());
     ISPPleaseWait& box = m_pleaseWait ? *m_pleaseWait : ownBox;
     box.Show(CLibraryFrame::LoadText(sptext::kRefreshingParameters));

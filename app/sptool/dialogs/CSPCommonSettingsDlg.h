@@ -71,6 +71,8 @@ public:
     // they reach the drive. Without one the dialog is offline.
     void SetTool(const SPToolState* tool) { m_tool = tool; }
     bool IsOnline() const { return m_tool && m_tool->IsOnline(); }
+    // The tool's programme uses the extended layout; without a tool the basic one.
+    bool IsExtendedLayout() const { return m_tool && m_tool->Shape().IsExtendedLayout(); }
 
 protected:
     // Binds the rows in their binding order, those of the extended layout only in

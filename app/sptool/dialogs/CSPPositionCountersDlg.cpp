@@ -56,7 +56,7 @@ CSPPositionCountersDlg::CSPPositionCountersDlg(ISPPrompt& prompt) : CSPCommonSet
 bool CSPPositionCountersDlg::LoadParameters() {
     if (!GetTarget()) return false;
     CParameterGroup* root = SPGetRootGroup(GetTarget());
-    if (!root || !SPIsExtendedLayout()) {
+    if (!root || !IsExtendedLayout()) {
         EnableAllControls(false);
         return false;
     }
@@ -68,6 +68,6 @@ bool CSPPositionCountersDlg::LoadParameters() {
 }
 
 bool CSPPositionCountersDlg::CollectParameters(CSPParameterList& list) {
-    if (!SPIsExtendedLayout()) return true;
+    if (!IsExtendedLayout()) return true;
     return CSPCommonSettingsDlg::CollectParameters(list);
 }

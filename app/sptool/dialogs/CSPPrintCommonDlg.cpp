@@ -8,7 +8,6 @@
 
 #include "CLibraryFrame.h"
 #include "QtText.h"
-#include "SPProgrammeShape.h"
 #include "SPTextIds.h"
 
 namespace {
@@ -25,7 +24,8 @@ constexpr int SPPrintSelection::*kChoices[CSPPrintCommonDlg::kBoxes] = {
 constexpr std::size_t kPositionCountersBox = 10;
 } // namespace
 
-CSPPrintCommonDlg::CSPPrintCommonDlg(QWidget* parent) : QDialog(parent) {
+CSPPrintCommonDlg::CSPPrintCommonDlg(bool extendedLayout, QWidget* parent)
+    : QDialog(parent), m_extendedLayout(extendedLayout) {
     setWindowTitle(Text(sptext::kPrintCommonCaption));
     auto* group = new QGroupBox(this);
     auto* boxes = new QVBoxLayout(group);
@@ -55,7 +55,7 @@ CSPPrintCommonDlg::CSPPrintCommonDlg(QWidget* parent) : QDialog(parent) {
 }
 
 bool CSPPrintCommonDlg::OnInitDialog() {
-    m_boxes[kPositionCountersBox]->setVisible(SPIsExtendedLayout());
+    m_boxes[kPositionCountersBox]->setVisible(m_extendedLayout);
     OnSelectAll();
     return true;
 }

@@ -14,7 +14,8 @@ class QPushButton;
 
 class CSPPrintCommonDlg : public QDialog {
 public:
-    explicit CSPPrintCommonDlg(QWidget* parent = nullptr);
+    // The position counters' box shows in the extended layout only.
+    explicit CSPPrintCommonDlg(bool extendedLayout, QWidget* parent = nullptr);
 
     void OnSelectAll();
     void OnUnselectAll();
@@ -32,6 +33,7 @@ private:
     // Boxes from the choices (false) or choices from the boxes (true).
     void UpdateData(bool saveAndValidate);
 
+    bool m_extendedLayout = false;
     SPPrintSelection m_selection;
     std::array<QCheckBox*, kBoxes> m_boxes{};
     QPushButton* m_print = nullptr;

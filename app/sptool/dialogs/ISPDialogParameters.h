@@ -9,4 +9,6 @@ public:
     // Appends the dialog's parameters in the dialog's order, loading it first when
     // one is still missing.
     virtual void CollectParameters(SPCommonDialog dialog, CSPParameterList& list) = 0;
+    // The tool's programme uses the extended layout: only then has it position counters.
+    virtual bool IsExtendedLayout() const = 0;
 };

@@ -29,9 +29,9 @@ constexpr PrintedDialog kPrintOrder[] = {
     {SPCommonDialog::CountersForPositionControl, &SPPrintSelection::positionCounters, sptext::kPositionCountersTitle},
 };
 
-bool Picked(const SPPrintSelection& selection, const PrintedDialog& printed) {
+bool Picked(const SPPrintSelection& selection, const PrintedDialog& printed, const ISPDialogParameters& dialogs) {
     if (!(selection.*printed.choice)) return false;
-    return printed.dialog != SPCommonDialog::CountersForPositionControl || SPIsExtendedLayout();
+    return printed.dialog != SPCommonDialog::CountersForPositionControl || dialogs.IsExtendedLayout();
 }
 
 std::unique_ptr<CParameterGroup> MakePrintRoot(CTarget* target) {
@@ -61,7 +61,7 @@ std::unique_ptr<CParameterGroup> SPBuildCommonPrintTree(const SPPrintSelection& 
                                                         ISPDialogParameters& dialogs, CTarget* target) {
     auto root = MakePrintRoot(target);
     for (const PrintedDialog& printed : kPrintOrder) {
-        if (!Picked(selection, printed)) continue;
+        if (!Picked(selection, printed, dialogs)) continue;
         CSPParameterList parameters;
         dialogs.CollectParameters(printed.dialog, parameters);
         root->AddChild(std::make_unique<CSPPrintGroup>(root.get(), CLibraryFrame::LoadText(printed.title), parameters));

@@ -452,18 +452,19 @@ TEST_F(BrowserView, AViewGainingTheFocusTakesUpWhatTheSequenceToolLeft) {
     OpenGroup(m_constants);
     const int row = RowOf(m_constant1);
     m_constant1->SetDWValue(50, false);
-    BrowserRefreshPending = 1;
+    SPBrowserFlags& flags = m_document.BrowserFlags();
+    flags.refreshPending = 1;
     m_view->clearFocus();
     m_view->setFocus();
     guitest::ProcessEvents();
     EXPECT_EQ(QStringLiteral("5"), Value(row));
-    EXPECT_EQ(0, BrowserRefreshPending);
+    EXPECT_EQ(0, flags.refreshPending);
 
-    BrowserRefreshPending = BrowserReloadPending = 1;
+    flags.refreshPending = flags.reloadPending = 1;
     m_view->clearFocus();
     m_view->setFocus();
     guitest::ProcessEvents();
-    EXPECT_EQ(0, BrowserReloadPending);
+    EXPECT_EQ(0, flags.reloadPending);
     EXPECT_EQ(3, Model().RowCount());   // reloaded: every group closed
 }
 

@@ -62,14 +62,14 @@ protected:
         std::unique_ptr<CTarget> drive = ScanDrive(node);
         if (!drive) return nullptr;
         m_drive = std::move(drive);
-        EXPECT_TRUE(SPDetectProgrammeShape(m_drive.get()));
+        EXPECT_TRUE(m_tool.Shape().Detect(m_drive.get()));
         m_dialogs.SetTarget(m_drive.get());
         return m_drive.get();
     }
 
     // Every row shows its parameter: label, value (and unit and limits beside an edit).
-    static void ExpectRowsShowTheirParameters(CSPCommonSettingsDlg& dialog, CSPSettingsWindow& window) {
-        const bool extended = SPGetParameterLayout() == SP_LAYOUT_EXTENDED;
+    void ExpectRowsShowTheirParameters(CSPCommonSettingsDlg& dialog, CSPSettingsWindow& window) const {
+        const bool extended = m_tool.Shape().Layout() == SP_LAYOUT_EXTENDED;
         for (std::size_t i = 0; i < dialog.Layout().rows.size(); ++i) {
             const SPSettingsRow& row = dialog.Layout().rows[i];
             SCOPED_TRACE(CString(row.number).ToUtf8());
@@ -110,14 +110,14 @@ TEST_F(SPCommonDialogsOnSimulator, EveryDialogShowsItsParametersInBothLayouts) {
         SCOPED_TRACE(node);
         ASSERT_NE(nullptr, Connect(node));
         const bool extended = node == kExtended;
-        EXPECT_EQ(extended ? SP_LAYOUT_EXTENDED : SP_LAYOUT_BASIC, SPGetParameterLayout());
+        EXPECT_EQ(extended ? SP_LAYOUT_EXTENDED : SP_LAYOUT_BASIC, m_tool.Shape().Layout());
         for (const CSPCommonSettingsDialogs::Entry& entry : CSPCommonSettingsDialogs::Entries()) {
             CSPCommonSettingsDlg& dialog = m_dialogs.Get(entry.dialog);
             SCOPED_TRACE(dialog.GetTemplateId());
             CSPSettingsWindow* window = dialog.Create();
             window->show();
             const bool countersOnly = entry.command == CSPCommonSettingsDialogs::kPositionCountersCommand;
-            EXPECT_EQ(!countersOnly || extended, CSPCommonSettingsDialogs::IsCommandEnabled(entry.command));
+            EXPECT_EQ(!countersOnly || extended, m_dialogs.IsCommandEnabled(entry.command));
             if (countersOnly && !extended)
                 ExpectAllDisabled(dialog, *window);
             else

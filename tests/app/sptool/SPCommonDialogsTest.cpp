@@ -92,7 +92,7 @@ protected:
 
 TEST_F(SPCommonDialogsTest, EachDialogFindsItsParametersAndHandsThemOverInItsOwnOrder) {
     for (int layout : {SP_LAYOUT_BASIC, SP_LAYOUT_EXTENDED}) {
-        SPSetParameterLayout(layout);
+        m_tool.Shape().SetLayout(layout);
         const bool extended = layout == SP_LAYOUT_EXTENDED;
         CSPCommonSettingsDialogs onEmpty(m_tool, m_prompt);
         onEmpty.SetTarget(&m_empty);
@@ -119,6 +119,7 @@ TEST_F(SPCommonDialogsTest, EachDialogFindsItsParametersAndHandsThemOverInItsOwn
 
 TEST_F(SPCommonDialogsTest, ThePositionCountersServeOnlyTheExtendedLayout) {
     CSPPositionCountersDlg dialog(m_prompt);
+    dialog.SetTool(&m_tool);
     dialog.SetTarget(&m_full);
     CSPSettingsWindow* window = dialog.Create();
     for (std::size_t row = 0; row < window->RowCount(); ++row) {
@@ -130,7 +131,7 @@ TEST_F(SPCommonDialogsTest, ThePositionCountersServeOnlyTheExtendedLayout) {
 
     // In the extended layout a row the drive lacks is reported, yet enabled; typing
     // into it stores nothing.
-    SPSetParameterLayout(SP_LAYOUT_EXTENDED);
+    m_tool.Shape().SetLayout(SP_LAYOUT_EXTENDED);
     ScriptedDrive without1927;
     for (int number : Range(1912, 1929))
         if (number != 1927) without1927.Add(number);
@@ -191,8 +192,8 @@ TEST_F(SPCommonDialogsTest, EachMenuCommandOpensItsDialogAndOnlyTheExtendedLayou
     EXPECT_FALSE(dialogs.OnCommand(32877, nullptr));
 
     for (int layout : {SP_LAYOUT_BASIC, SP_LAYOUT_EXTENDED}) {
-        SPSetParameterLayout(layout);
-        EXPECT_EQ(layout == SP_LAYOUT_EXTENDED, CSPCommonSettingsDialogs::IsCommandEnabled(59147));
-        EXPECT_TRUE(CSPCommonSettingsDialogs::IsCommandEnabled(32879));
+        m_tool.Shape().SetLayout(layout);
+        EXPECT_EQ(layout == SP_LAYOUT_EXTENDED, dialogs.IsCommandEnabled(59147));
+        EXPECT_TRUE(dialogs.IsCommandEnabled(32879));
     }
 }

@@ -69,7 +69,7 @@ class SPCommonSettingsDlgTest : public SPToolTest {
 protected:
     void SetUp() override {
         SPToolTest::SetUp();
-        BrowserReloadPending = 0;
+        m_browserFlags.reloadPending = 0;
         m_source = m_drive.AddList(8415, kSources, 0);
         m_time = m_drive.Add(1303, 3, 10);
         m_drive.Add(1304, 20, 100);
@@ -80,7 +80,7 @@ protected:
     }
     void TearDown() override {
         m_dialog.DestroyWindow();
-        BrowserReloadPending = 0;
+        m_browserFlags.reloadPending = 0;
         SPToolTest::TearDown();
     }
 
@@ -109,7 +109,7 @@ protected:
 };
 
 TEST_F(SPCommonSettingsDlgTest, OpeningShowsEachRowsNameValueAndLimits) {
-    SPSetParameterLayout(SP_LAYOUT_EXTENDED);
+    m_tool.Shape().SetLayout(SP_LAYOUT_EXTENDED);
     CSPSettingsWindow& window = Open();
     EXPECT_EQ(QStringLiteral("8415 PARAM 8415"), window.Row(kListRow).label->text());
     EXPECT_EQ((QStringList{"NOT SEL", "DI1", "DI2", "DI3"}), [&] {
@@ -125,7 +125,7 @@ TEST_F(SPCommonSettingsDlgTest, OpeningShowsEachRowsNameValueAndLimits) {
     EXPECT_THAT(m_prompt.warnings, IsEmpty());
 
     // The basic layout hides the extended rows and leaves them unbound.
-    SPSetParameterLayout(SP_LAYOUT_BASIC);
+    m_tool.Shape().SetLayout(SP_LAYOUT_BASIC);
     CSPSettingsWindow& basic = Open();
     EXPECT_FALSE(basic.Row(kExtendedRow).combo->isVisibleTo(&basic));
     EXPECT_FALSE(basic.Row(kExtendedRow).label->isVisibleTo(&basic));
@@ -194,7 +194,7 @@ TEST_F(SPCommonSettingsDlgTest, AParameterThatAffectsOthersReloadsTheStructureOn
         EXPECT_EQ(c.reloads, m_drive.reloads);
         EXPECT_THAT(m_pleaseWait.shown, ElementsAre(Text(sptext::kRefreshingParameters)));
         EXPECT_EQ(0, m_pleaseWait.open);
-        EXPECT_EQ(1, BrowserReloadPending);
+        EXPECT_EQ(1, m_browserFlags.reloadPending);
         EXPECT_EQ(QString::fromLatin1(c.label), window.Row(kListRow).label->text());
         EXPECT_EQ(QStringLiteral("DI1"), Combo(window, kListRow).currentText());
 
@@ -244,8 +244,9 @@ TEST_F(SPCommonSettingsDlgTest, ADialogNeverOpenedHandsOverItsParametersInTableO
     };
     for (const Case& c : {Case{SP_LAYOUT_BASIC, {8415, 1303, 1304}}, Case{SP_LAYOUT_EXTENDED, {8415, 1303, 1304, 8501}}}) {
         SCOPED_TRACE(c.layout);
-        SPSetParameterLayout(c.layout);
+        m_tool.Shape().SetLayout(c.layout);
         CSPCommonSettingsDlg dialog(900, kLayout, m_prompt);
+        dialog.SetTool(&m_tool);
         dialog.SetTarget(&m_drive);
         CSPParameterList list;
         EXPECT_TRUE(dialog.CollectParameters(list));
@@ -256,6 +257,7 @@ TEST_F(SPCommonSettingsDlgTest, ADialogNeverOpenedHandsOverItsParametersInTableO
     // Without a window every binding fails, so errors already stored are shown then.
     CErrorStorage::AddError(L"stored before");
     CSPCommonSettingsDlg dialog(900, kLayout, m_prompt);
+    dialog.SetTool(&m_tool);
     dialog.SetTarget(&m_drive);
     CSPParameterList list;
     dialog.CollectParameters(list);

@@ -72,12 +72,13 @@ TEST_F(SPDiagram, TheStatesInUseFillTheBoxesAndTheirTransitionsRunAlongTheTarget
     for (const DiagramCase& c : cases) {
         SCOPED_TRACE(c.name);
         ProgrammeDrive drive(c.lastState, c.layout);
-        ASSERT_TRUE(SPDetectProgrammeShape(&drive));
-        ASSERT_EQ(c.lastState, SPGetLastState());
-        ASSERT_EQ(c.layout, SPGetParameterLayout());
+        SPProgrammeShape& shape = m_tool.Shape();
+        ASSERT_TRUE(shape.Detect(&drive));
+        ASSERT_EQ(c.lastState, shape.LastState());
+        ASSERT_EQ(c.layout, shape.Layout());
         c.programme(drive);
         CSPDiagram diagram;
-        diagram.BindStates(&drive, SPGetLastState(), SPGetParameterLayout());
+        diagram.BindStates(&drive, shape.LastState(), shape.Layout());
         diagram.RegisterConnectors();
         ASSERT_TRUE(diagram.UpdateDiagram(m_tool.IsOnline()));
 
@@ -174,7 +175,7 @@ TEST_F(SPDiagram, ABoxShowsOneFrameAtATimeAndItsStatesTexts) {
     EXPECT_EQ(SP_NO_STATE, box.GetStateIndex());
 
     ProgrammeDrive drive(7, SP_LAYOUT_BASIC);
-    ASSERT_TRUE(SPDetectProgrammeShape(&drive));
+    ASSERT_TRUE(m_tool.Shape().Detect(&drive));
     drive.Next(3);
     drive.Branch(3, 1, 5);
     CSPStateData state;

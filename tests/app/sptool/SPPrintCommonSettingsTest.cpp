@@ -88,7 +88,7 @@ TEST_F(SPPrintCommonSettingsTest, EachPickedDialogIsOneGroupInTheFixedPrintOrder
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SPSetParameterLayout(c.layout);
+        m_tool.Shape().SetLayout(c.layout);
         const auto root = SPBuildCommonPrintTree(c.selection, m_dialogs, &m_drive);
         EXPECT_EQ(c.groups, GroupsOf(*root));
         EXPECT_EQ(CString(L"MVR297"), root->GetName());
@@ -98,7 +98,7 @@ TEST_F(SPPrintCommonSettingsTest, EachPickedDialogIsOneGroupInTheFixedPrintOrder
 }
 
 TEST_F(SPPrintCommonSettingsTest, PrintingLeavesTheDrivesTreeAsItWasAndNothingIsWritten) {
-    SPSetParameterLayout(SP_LAYOUT_EXTENDED);
+    m_tool.Shape().SetLayout(SP_LAYOUT_EXTENDED);
     const SPPrintSelection all{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     for (int run = 0; run < 2; ++run) {
         EXPECT_EQ(GPrintJob::kPrinted, Print(all));
@@ -138,8 +138,8 @@ TEST_F(SPPrintCommonSettingsTest, NoChoiceACancelledPrinterDialogOrNoDrivePrintN
 TEST_F(SPPrintCommonSettingsTest, ThePrintDialogOpensWithEveryBoxTickedAndHidesThePositionCountersInTheBasicLayout) {
     for (int layout : {SP_LAYOUT_BASIC, SP_LAYOUT_EXTENDED}) {
         SCOPED_TRACE(layout);
-        SPSetParameterLayout(layout);
-        CSPPrintCommonDlg dialog;
+        m_tool.Shape().SetLayout(layout);
+        CSPPrintCommonDlg dialog(m_tool.Shape().IsExtendedLayout());
         for (std::size_t i = 0; i < CSPPrintCommonDlg::kBoxes; ++i) EXPECT_TRUE(dialog.Box(i)->isChecked()) << i;
         EXPECT_EQ(layout == SP_LAYOUT_EXTENDED, dialog.Box(10)->isVisibleTo(&dialog));
         EXPECT_EQ(QStringLiteral("SP Control"), dialog.Box(0)->text());
@@ -147,8 +147,8 @@ TEST_F(SPPrintCommonSettingsTest, ThePrintDialogOpensWithEveryBoxTickedAndHidesT
     }
 
     // Unticking the visible boxes one by one leaves the hidden choice made.
-    SPSetParameterLayout(SP_LAYOUT_BASIC);
-    CSPPrintCommonDlg dialog;
+    m_tool.Shape().SetLayout(SP_LAYOUT_BASIC);
+    CSPPrintCommonDlg dialog(m_tool.Shape().IsExtendedLayout());
     for (std::size_t i = 0; i < 10; ++i) dialog.Box(i)->setChecked(false);
     dialog.accept();
     const SPPrintSelection picked = dialog.GetSelection();

@@ -60,9 +60,10 @@ TEST_F(SPProgramme, TheShapeFollowsTheSampleDrivesParameters) {
         SCOPED_TRACE(shape.file);
         FileDrive drive(shape.file);
         ASSERT_TRUE(drive.loaded);
-        ASSERT_TRUE(SPDetectProgrammeShape(&drive));
-        EXPECT_EQ(shape.lastState, SPGetLastState());
-        EXPECT_EQ(shape.layout, SPGetParameterLayout());
+        SPProgrammeShape detected;
+        ASSERT_TRUE(detected.Detect(&drive));
+        EXPECT_EQ(shape.lastState, detected.LastState());
+        EXPECT_EQ(shape.layout, detected.Layout());
     }
 }
 
@@ -70,18 +71,19 @@ TEST_F(SPProgramme, TheShapeIsDecidedOnlyForAnIdentifiedDriveAndAsksFor8510OnlyW
     ScriptedDrive drive;
     drive.Add(8498);
     drive.identified = false;
-    EXPECT_FALSE(SPDetectProgrammeShape(&drive));
-    EXPECT_EQ(7, SPGetLastState());
+    SPProgrammeShape& shape = m_tool.Shape();
+    EXPECT_FALSE(shape.Detect(&drive));
+    EXPECT_EQ(7, shape.LastState());
 
     ScriptedDrive without8498;
     without8498.Add(8510);
-    ASSERT_TRUE(SPDetectProgrammeShape(&without8498));
-    EXPECT_EQ(7, SPGetLastState());
-    EXPECT_EQ(SP_LAYOUT_BASIC, SPGetParameterLayout());
+    ASSERT_TRUE(shape.Detect(&without8498));
+    EXPECT_EQ(7, shape.LastState());
+    EXPECT_EQ(SP_LAYOUT_BASIC, shape.Layout());
 
     ScriptedDrive noGroups;
-    ASSERT_TRUE(SPDetectProgrammeShape(&noGroups));
-    EXPECT_EQ(7, SPGetLastState());
+    ASSERT_TRUE(shape.Detect(&noGroups));
+    EXPECT_EQ(7, shape.LastState());
 }
 
 TEST_F(SPProgramme, EveryStateHasTheParameterNumbersOfItsShape) {
@@ -186,13 +188,13 @@ TEST_F(SPProgramme, AStateReadsOnlyItsUnreadValueListsAndTheFurtherBranchesOnlyI
     for (SPStateSlot slot : {SP_SLOT_RAMP, SP_SLOT_BRANCH2_TRIGGER})
         static_cast<ScriptedParameter*>(state.GetParameter(slot))->HoldTextsInDrive();
     SetOnline(true);
-    SPSetParameterLayout(SP_LAYOUT_BASIC);
-    EXPECT_TRUE(state.LoadValueLists(m_tool.IsOnline()));
+    m_tool.Shape().SetLayout(SP_LAYOUT_BASIC);
+    EXPECT_TRUE(state.LoadValueLists(m_tool.IsOnline(), m_tool.Shape().IsExtendedLayout()));
     EXPECT_THAT(drive.log, ElementsAre("up 8422"));
     drive.log.clear();
     static_cast<ScriptedParameter*>(state.GetParameter(SP_SLOT_RAMP))->HoldTextsInDrive();
-    SPSetParameterLayout(SP_LAYOUT_EXTENDED);
-    EXPECT_TRUE(state.LoadValueLists(m_tool.IsOnline()));
+    m_tool.Shape().SetLayout(SP_LAYOUT_EXTENDED);
+    EXPECT_TRUE(state.LoadValueLists(m_tool.IsOnline(), m_tool.Shape().IsExtendedLayout()));
     EXPECT_THAT(drive.log, ElementsAre("up 8422", "up 8428"));
 }
 
@@ -202,8 +204,8 @@ namespace {
 class StateListDrive : public ScriptedDrive {
 public:
     StateListDrive(int lastState, int layout) {
-        SPSetLastState(lastState);
-        SPSetParameterLayout(layout);
+        shape.SetLastState(lastState);
+        shape.SetLayout(layout);
         for (int i = 0; i < SP_MAX_STATES; ++i) {
             states[i].SetParametersFromLayout(this, i, lastState, layout);
             for (int slot = 0; slot < SP_SLOT_COUNT; ++slot) {
@@ -218,6 +220,7 @@ public:
     void Set(int s, SPStateSlot slot, WORD value) {
         static_cast<ScriptedParameter*>(states[s - 1].GetParameter(slot))->SetValue(value, false);
     }
+    SPProgrammeShape shape;
     CSPStateList states;
 };
 
@@ -296,7 +299,7 @@ TEST_F(SPProgramme, TheConnectionTableHoldsTheUsedStatesInStateOrder) {
         StateListDrive drive(c.lastState, c.layout);
         for (const auto& [state, slot, value] : c.fields) drive.Set(state, slot, value);
         CSPConnectionTable table;
-        ASSERT_TRUE(SPBuildConnectionTable(drive.states, table, m_tool.IsOnline()));
+        ASSERT_TRUE(SPBuildConnectionTable(drive.states, table, drive.shape, m_tool.IsOnline()));
         EXPECT_EQ(c.expected, table);
         for (int i = 0; i <= c.lastState; ++i) EXPECT_EQ(SP_NO_STATE, drive.states[i].GetRow());
     }
@@ -311,7 +314,7 @@ TEST_F(SPProgramme, AStateWithoutItsBaseParametersCountsAsAStateWithoutTransitio
     for (CSPStateData& state : states) state.FindParameters();
     states[1].GetParameter(SP_SLOT_NEXT_TRIGGER)->SetValue(1, false);
     CSPConnectionTable table;
-    ASSERT_TRUE(SPBuildConnectionTable(states, table, m_tool.IsOnline()));
+    ASSERT_TRUE(SPBuildConnectionTable(states, table, m_tool.Shape(), m_tool.IsOnline()));
     EXPECT_EQ(Table({Entry(0), Entry(1, 2), Entry(2)}), table);
 }
 
@@ -324,7 +327,7 @@ TEST_F(SPProgramme, AFailedValueListReadLeavesTheTableEmpty) {
     trigger->failUploads = 1;
     SetOnline(true);
     CSPConnectionTable table{Entry(3)};
-    EXPECT_FALSE(SPBuildConnectionTable(drive.states, table, m_tool.IsOnline()));
+    EXPECT_FALSE(SPBuildConnectionTable(drive.states, table, drive.shape, m_tool.IsOnline()));
     EXPECT_EQ(Table({}), table);
     EXPECT_THAT(Errors(), ElementsAre(CString(L"upload of 8466 failed")));
 }

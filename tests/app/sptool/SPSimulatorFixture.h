@@ -37,12 +37,9 @@ protected:
     // it; null (and a failure) when it cannot be.
     std::unique_ptr<CTarget> ScanDrive(WORD node) { return BuildDrive(node); }
 
-    // The tool's process-wide values as a fresh program has them.
-    static void ResetToolState() {
-        SPSetLastState(7);
-        SPSetParameterLayout(SP_LAYOUT_BASIC);
-        CErrorStorage::ClearErrorArray();
-    }
+    // The error list as a fresh program has it (each tool keeps its own
+    // programme shape).
+    static void ResetToolState() { CErrorStorage::ClearErrorArray(); }
 
     std::atomic<std::uint64_t> m_now{1000};
     std::vector<WORD> m_clockNodes;

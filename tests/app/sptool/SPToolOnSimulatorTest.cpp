@@ -69,17 +69,18 @@ TEST_F(SPToolOnSimulator, EachDrivesProgrammeHasItsShapeAndTheSamplesConnections
         SCOPED_TRACE(c.node);
         CTarget* drive = Connect(c.node);
         ASSERT_NE(nullptr, drive);
-        ASSERT_TRUE(SPDetectProgrammeShape(drive));
-        EXPECT_EQ(c.lastState, SPGetLastState());
-        EXPECT_EQ(c.layout, SPGetParameterLayout());
+        SPProgrammeShape& shape = m_tool.Shape();
+        ASSERT_TRUE(shape.Detect(drive));
+        EXPECT_EQ(c.lastState, shape.LastState());
+        EXPECT_EQ(c.layout, shape.Layout());
 
         CSPStateList states;
         for (int i = 0; i <= c.lastState; ++i) {
-            states[i].SetParametersFromLayout(drive, i, SPGetLastState(), SPGetParameterLayout());
+            states[i].SetParametersFromLayout(drive, i, shape.LastState(), shape.Layout());
             EXPECT_TRUE(states[i].FindParameters()) << i;
         }
         CSPConnectionTable table;
-        ASSERT_TRUE(SPBuildConnectionTable(states, table, m_tool.IsOnline()));
+        ASSERT_TRUE(SPBuildConnectionTable(states, table, shape, m_tool.IsOnline()));
         // State 1 moves on to 2, state 2 to 3, state 3 branches back to state 1.
         CSPConnectionTable expected{{0, 1, SP_NO_STATE, SP_NO_STATE, SP_NO_STATE, SP_NO_STATE, c.kind},
                                     {1, 2, SP_NO_STATE, SP_NO_STATE, SP_NO_STATE, SP_NO_STATE, c.kind},
@@ -195,7 +196,7 @@ TEST_F(SPToolOnSimulator, OpeningReadsTheGroupsNotReadYetAndOnlineTheProgrammesV
     state.SetParametersFromLayout(drive, 7, 15, SP_LAYOUT_EXTENDED);
     ASSERT_TRUE(state.FindParameters());
     const auto shown = m_simulator.Stats().requests;
-    EXPECT_TRUE(state.LoadValueLists(m_tool.IsOnline()));
+    EXPECT_TRUE(state.LoadValueLists(m_tool.IsOnline(), m_tool.Shape().IsExtendedLayout()));
     for (int slot = 0; slot < SP_SLOT_COUNT; ++slot) {
         CParameter* parameter = state.GetParameter(static_cast<SPStateSlot>(slot));
         if (parameter && parameter->IsValueList()) {

@@ -277,10 +277,7 @@ protected:
         Reset();
         CTarget::SetResourceHandle(nullptr);
     }
-    static void Reset() {
-        SPSetLastState(7);
-        SPSetParameterLayout(SP_LAYOUT_BASIC);
-    }
+    void Reset() { m_tool.Shape() = SPProgrammeShape(); }
     static std::vector<CString> Errors() {
         const CStringArray errors = CErrorStorage::GetErrorsCopy();
         return {errors.begin(), errors.end()};
@@ -293,9 +290,11 @@ protected:
     void SetOnline(bool online) { m_online = online; }
 
     pvn::LanguageLibrary m_english;
-    // The tool's state the rules are given: offline until a test says otherwise.
+    // The tool's state the rules are given: offline until a test says otherwise,
+    // its browser requests in m_browserFlags.
     bool m_online = false;
-    SPToolState m_tool{[this] { return m_online; }};
+    SPBrowserFlags m_browserFlags;
+    SPToolState m_tool{[this] { return m_online; }, [this] { return &m_browserFlags; }};
 };
 
 } // namespace sptest

@@ -148,8 +148,8 @@ TEST_F(SPToolWindowOnSimulator, TheExtendedProgrammeIsShownFollowedEditedCopiedA
     CSPFormView* view = OpenTool(document);
     ASSERT_NE(nullptr, view);
     CSPFrameWnd* frame = FrameOf(view);
-    EXPECT_EQ(15, SPGetLastState());
-    EXPECT_EQ(SP_LAYOUT_EXTENDED, SPGetParameterLayout());
+    EXPECT_EQ(15, frame->Tool().Shape().LastState());
+    EXPECT_EQ(SP_LAYOUT_EXTENDED, frame->Tool().Shape().Layout());
 
     // The sample: state 1 moves on to 2 with DI1, 2 to 3 with the timer, 3 back to 1 with DI2.
     ASSERT_TRUE(guitest::PollUntil([&] { return BoxOf(view, 2) == 2; }));

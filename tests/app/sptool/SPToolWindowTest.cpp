@@ -128,9 +128,6 @@ protected:
         m_app.reset();
         guitest::ProcessEvents();
         CParameterSet::SetOnline(false);
-        SPSetLastState(7);
-        SPSetParameterLayout(SP_LAYOUT_BASIC);
-        BrowserRefreshPending = 0;
         CErrorStorage::ClearErrorArray();
     }
 
@@ -211,6 +208,51 @@ TEST_F(SPToolWindow, TwoToolsOfTwoDocumentsEachFollowTheirOwnDocumentsOnlineStat
     static_cast<CDriveDoc*>(online->GetDocument())->SetOnline(false);
     EXPECT_FALSE(FrameOf(online)->RunCommands().States().startEnabled);
     EXPECT_FALSE(FrameOf(offline)->Tool().IsOnline());
+}
+
+TEST_F(SPToolWindow, TwoToolsOfTwoDrivesEachKeepTheirOwnProgrammesShape) {
+    CSPFormView* eight = OpenSample(true, 7, SP_LAYOUT_BASIC);
+    ASSERT_NE(nullptr, eight);
+    CDriveDoc* extendedDocument = OpenDocument(MakeDrive(15, SP_LAYOUT_EXTENDED), false);
+    CSPFormView* sixteen = OpenTool(extendedDocument);
+    ASSERT_NE(nullptr, sixteen);
+    ASSERT_NE(eight, sixteen);
+    // The second tool's drive decided its own shape and left the first tool's as it was.
+    struct Expected {
+        CSPFormView* view;
+        int lastState;
+        int layout;
+    };
+    for (const Expected& e : {Expected{eight, 7, SP_LAYOUT_BASIC}, Expected{sixteen, 15, SP_LAYOUT_EXTENDED}}) {
+        SCOPED_TRACE(e.lastState);
+        CSPFrameWnd* frame = FrameOf(e.view);
+        EXPECT_EQ(e.lastState, frame->Tool().Shape().LastState());
+        EXPECT_EQ(e.layout, frame->Tool().Shape().Layout());
+        Trigger(frame, Cmd::SPToolbar);
+        frame->UpdateCommandUI();
+        ASSERT_NE(nullptr, frame->StateList());
+        EXPECT_EQ(e.lastState + 1, frame->StateList()->count());
+        EXPECT_EQ(e.layout == SP_LAYOUT_EXTENDED,
+                  frame->CommandAction(CSPCommonSettingsDialogs::kPositionCountersCommand)->isEnabled());
+    }
+}
+
+TEST_F(SPToolWindow, EachToolLeavesItsRequestsForTheBrowserOfItsOwnDocument) {
+    CSPFormView* first = OpenSample(true);
+    ASSERT_NE(nullptr, first);
+    CDriveDoc* secondDocument = OpenDocument(MakeDrive(7, SP_LAYOUT_BASIC), false);
+    CSPFormView* second = OpenTool(secondDocument);
+    ASSERT_NE(nullptr, second);
+    auto* firstDocument = static_cast<CDriveDoc*>(first->GetDocument());
+    ASSERT_NE(firstDocument, secondDocument);
+    // The settings dialogs' reload requests go where the tool's state points.
+    EXPECT_EQ(&firstDocument->BrowserFlags(), FrameOf(first)->Tool().BrowserFlags());
+    EXPECT_EQ(&secondDocument->BrowserFlags(), FrameOf(second)->Tool().BrowserFlags());
+    firstDocument->BrowserFlags() = {};
+    secondDocument->BrowserFlags() = {};
+    FrameOf(second)->OnKillFocus();
+    EXPECT_EQ(1, secondDocument->BrowserFlags().refreshPending);
+    EXPECT_EQ(0, firstDocument->BrowserFlags().refreshPending);
 }
 
 TEST_F(SPToolWindow, ABlockedDocumentOrAnOfflineDocumentNotReadInFullRefuses) {
@@ -604,9 +646,10 @@ TEST_F(SPToolWindow, LeavingTheWindowAsksTheBrowserToRefreshAndAChangedDriveClos
     CSPFormView* view = OpenSample();
     ASSERT_NE(nullptr, view);
     CSPFrameWnd* frame = FrameOf(view);
-    BrowserRefreshPending = 0;
+    SPBrowserFlags& flags = static_cast<CDriveDoc*>(view->GetDocument())->BrowserFlags();
+    flags.refreshPending = 0;
     frame->OnKillFocus();
-    EXPECT_EQ(1, BrowserRefreshPending);
+    EXPECT_EQ(1, flags.refreshPending);
 
     CDriveDoc* document = static_cast<CDriveDoc*>(view->GetDocument());
     CMainFrame::PostFrameMessage(CMainFrame::WM_APP_CLOSE_SP_TOOL);

@@ -2,7 +2,10 @@
 // and what each returns.
 #include <functional>
 
-#include "ParameterTestSupport.h"
+#include "CParameterSet.h"
+#include "CTarget.h"
+#include "DriveTestSupport.h"
+#include "MessageRecorder.h"
 
 namespace {
 
@@ -12,7 +15,7 @@ public:
     CString GetDriveParameterPath() override { return L"file.par"; }
 };
 
-class TargetTest : public testsupport::ParameterTest {
+class TargetTest : public ::testing::Test, public drivetest::MessageRecorder {
 protected:
     BareTarget m_bare;
 };
