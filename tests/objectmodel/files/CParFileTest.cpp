@@ -53,9 +53,13 @@ void ForgetValues(CParameterGroup& root) {
         }
 }
 
-// The file less its header line, which carries the time of writing.
+// The file less its header line, which carries the time of writing; a UTF-16
+// file keeps its byte-order mark.
 std::string Body(const std::string& bytes) {
-    return bytes.rfind("[", 0) == 0 ? bytes.substr(bytes.find("\r\n") + 2) : bytes;
+    if (bytes.rfind("[", 0) == 0) return bytes.substr(bytes.find("\r\n") + 2);
+    const std::string wideLineEnd("\r\0\n\0", 4);
+    if (bytes.rfind(std::string("\xFF\xFE[\0", 4), 0) == 0) return "\xFF\xFE" + bytes.substr(bytes.find(wideLineEnd) + 4);
+    return bytes;
 }
 
 class ParFileTest : public pvntest::FileTest {
