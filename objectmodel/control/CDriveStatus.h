@@ -43,6 +43,7 @@
 #include "CHeldLock.h"
 #include "CRepeatedMessageFilter.h"
 #include "CString.h"
+#include "DriveLostRule.h"
 #include "ITimerListener.h"
 #include "PvnExport.h"
 #include "WinTypes.h"
@@ -81,10 +82,7 @@ public:
     // Ticks in a row whose status-word read the drive refused before the reads
     // stop; a refusal now and then is not the drive refusing for good.
     static constexpr int kRefusedTicksBeforeStop = 5;
-    // Operations in a row, of anyone on the bus, that got no answer at all
-    // before the drive counts as lost: one or two (a few lost or late answers
-    // in a row) may be a passing fault.
-    static constexpr unsigned kUnansweredOperationsForLost = 3;
+    static constexpr unsigned kUnansweredOperationsForLost = drivelost::kUnansweredOperations;
     static constexpr DWORD kNoticePendingBit = 0x20000;
 
     CDriveStatus();

@@ -7,7 +7,6 @@
 
 #include "CCommunicationFacade.h"
 #include "CControlParameter.h"
-#include "CDriveStatus.h"
 #include "CIniFile.h"
 #include "CLibraryFrame.h"
 #include "CMonitorData.h"
@@ -15,6 +14,7 @@
 #include "CTimerEvent.h"
 #include "CTimerThread.h"
 #include "CommStatus.h"
+#include "DriveLostRule.h"
 #include "IMonitorUpdateListener.h"
 
 namespace {
@@ -75,7 +75,7 @@ double DecodePanelLinkValue(CControlParameter& source, int dataType) {
 std::chrono::milliseconds TimeToFindTheDriveLost() {
     const CBusSettings settings = CCommunicationFacade::GetBusSettings();
     const unsigned attempts = settings.GetRetries() < 1 ? 1u : settings.GetRetries();
-    return std::chrono::milliseconds(static_cast<std::int64_t>(CDriveStatus::kUnansweredOperationsForLost) * attempts *
+    return std::chrono::milliseconds(static_cast<std::int64_t>(drivelost::kUnansweredOperations) * attempts *
                                      settings.GetTimeOut());
 }
 } // namespace
@@ -475,12 +475,12 @@ bool CDriveMonitor::EndsTheRun(WORD status) const {
     if (!pvn::comm::IsPassingFailure(status) && !pvn::comm::IsDriveLost(status)) return true;
     if (CCommunicationFacade::IsDriveLostDeclared()) return true;
     DWORD silentMs = 0;
-    if (CCommunicationFacade::GetUnansweredOperations(silentMs) >= CDriveStatus::kUnansweredOperationsForLost)
+    if (CCommunicationFacade::GetUnansweredOperations(silentMs) >= drivelost::kUnansweredOperations)
         return true;
     const std::chrono::milliseconds limit = TimeToFindTheDriveLost();
     const auto readingsInTheTime = static_cast<long long>(limit.count() / std::max<DWORD>(m_interval, 1));
     return std::chrono::steady_clock::now() - *m_failingSince > limit &&
-           m_failedReadings > std::max<long long>(readingsInTheTime, CDriveStatus::kUnansweredOperationsForLost);
+           m_failedReadings > std::max<long long>(readingsInTheTime, drivelost::kUnansweredOperations);
 }
 
 bool CDriveMonitor::TakeSample() {
