@@ -65,22 +65,49 @@ endfunction()
 
 # The file-local names a source declares at its top level (the names of its
 # types, constants, variables and free functions, read from lines that start in
-# the first column), in names; the namespaces its top level uses (using
-# namespace X;), in directives; leaks is true when its top level reaches into
-# the sources after it in a batch in another way (#define).
+# the first column, the further declarators of such a line that ends in a comma
+# on the indented lines after it, and the enumerators of an unscoped enum), in
+# names; the namespaces its top level uses (using namespace X;), in directives;
+# leaks is true when its top level reaches into the sources after it in a batch
+# in another way (#define).
 function(pvn_unity_scan path names leaks directives)
-  file(STRINGS ${path} lines REGEX "^[A-Za-z#]")
+  file(STRINGS ${path} lines REGEX "^[A-Za-z#}]|^ +[A-Za-z_][A-Za-z0-9_]* *(=[^=]|,|$)")
   set(found)
   set(used)
   set(leaking FALSE)
+  # "declarators" while a top-level declaration goes on past its line,
+  # "enumerators" inside an unscoped enum's braces.
+  set(open "")
   foreach(line IN LISTS lines)
+    if(line MATCHES "^ ")
+      if(open STREQUAL "enumerators" AND line MATCHES "^ +([A-Za-z_][A-Za-z0-9_]*)")
+        list(APPEND found ${CMAKE_MATCH_1})
+      elseif(open STREQUAL "declarators")
+        string(REGEX MATCHALL "(^|,) *[A-Za-z_][A-Za-z0-9_]* *=[^=]" more "${line}")
+        foreach(declarator ${more})
+          string(REGEX REPLACE "^,? *([A-Za-z_][A-Za-z0-9_]*).*" "\\1" name "${declarator}")
+          list(APPEND found ${name})
+        endforeach()
+        if(NOT line MATCHES ", *$")
+          set(open "")
+        endif()
+      endif()
+      continue()
+    endif()
+    set(open "")
     if(line MATCHES "^using namespace +std::([a-z_]+::)?[a-z_]*literals *;")
       # Literal suffixes only (10ms, "x"s): they reach no other name.
     elseif(line MATCHES "^using namespace +([A-Za-z_][A-Za-z0-9_:]*) *;")
       list(APPEND used ${CMAKE_MATCH_1})
     elseif(line MATCHES "^(using namespace|#define)")
       set(leaking TRUE)
-    elseif(line MATCHES "^(#|namespace|template|extern \"C\" *{)")
+    elseif(line MATCHES "^(#|}|namespace|template|extern \"C\" *{)")
+    elseif(line MATCHES "^enum( +[A-Za-z_][A-Za-z0-9_]*)?( *:[^{;]*)? *{?$")
+      # An unscoped enum whose enumerators follow on lines of their own.
+      if(line MATCHES "^enum +([A-Za-z_][A-Za-z0-9_]*)")
+        list(APPEND found ${CMAKE_MATCH_1})
+      endif()
+      set(open "enumerators")
     elseif(line MATCHES "^(struct|class|union|enum)( +class| +struct)? +([A-Za-z_][A-Za-z0-9_]*)")
       list(APPEND found ${CMAKE_MATCH_3})
     elseif(line MATCHES "^using +([A-Za-z_][A-Za-z0-9_]*) *=")
@@ -93,6 +120,9 @@ function(pvn_unity_scan path names leaks directives)
         string(REGEX REPLACE "^, *([A-Za-z_][A-Za-z0-9_]*).*" "\\1" name "${declarator}")
         list(APPEND found ${name})
       endforeach()
+      if(line MATCHES ", *$")
+        set(open "declarators")
+      endif()
     endif()
   endforeach()
   list(REMOVE_DUPLICATES found)
