@@ -10,7 +10,7 @@
 # go to different batches (see pvn_unity_scan); a source that still cannot share
 # a batch is kept apart in PVN_UNITY_OWN_UNITS below, or with
 #   set_source_files_properties(X.cpp PROPERTIES PVN_OWN_UNIT ON)
-set(PVN_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per generated source of the unity build")
+set(PVN_UNITY_BATCH_SIZE 40 CACHE STRING "Sources per generated source of the unity build")
 # The folders (below the checkout) whose targets are built so.
 set(PVN_UNITY_FOLDERS app wizards tests objectmodel simulator pvncom32)
 # Sources (below the checkout) compiled on their own all the same: they use a
@@ -65,22 +65,49 @@ endfunction()
 
 # The file-local names a source declares at its top level (the names of its
 # types, constants, variables and free functions, read from lines that start in
-# the first column), in names; the namespaces its top level uses (using
-# namespace X;), in directives; leaks is true when its top level reaches into
-# the sources after it in a batch in another way (#define).
+# the first column, the further declarators of such a line that ends in a comma
+# on the indented lines after it, and the enumerators of an unscoped enum), in
+# names; the namespaces its top level uses (using namespace X;), in directives;
+# leaks is true when its top level reaches into the sources after it in a batch
+# in another way (#define).
 function(pvn_unity_scan path names leaks directives)
-  file(STRINGS ${path} lines REGEX "^[A-Za-z#]")
+  file(STRINGS ${path} lines REGEX "^[A-Za-z#}]|^ +[A-Za-z_][A-Za-z0-9_]* *(=[^=]|,|$)")
   set(found)
   set(used)
   set(leaking FALSE)
+  # "declarators" while a top-level declaration goes on past its line,
+  # "enumerators" inside an unscoped enum's braces.
+  set(open "")
   foreach(line IN LISTS lines)
+    if(line MATCHES "^ ")
+      if(open STREQUAL "enumerators" AND line MATCHES "^ +([A-Za-z_][A-Za-z0-9_]*)")
+        list(APPEND found ${CMAKE_MATCH_1})
+      elseif(open STREQUAL "declarators")
+        string(REGEX MATCHALL "(^|,) *[A-Za-z_][A-Za-z0-9_]* *=[^=]" more "${line}")
+        foreach(declarator ${more})
+          string(REGEX REPLACE "^,? *([A-Za-z_][A-Za-z0-9_]*).*" "\\1" name "${declarator}")
+          list(APPEND found ${name})
+        endforeach()
+        if(NOT line MATCHES ", *$")
+          set(open "")
+        endif()
+      endif()
+      continue()
+    endif()
+    set(open "")
     if(line MATCHES "^using namespace +std::([a-z_]+::)?[a-z_]*literals *;")
       # Literal suffixes only (10ms, "x"s): they reach no other name.
     elseif(line MATCHES "^using namespace +([A-Za-z_][A-Za-z0-9_:]*) *;")
       list(APPEND used ${CMAKE_MATCH_1})
     elseif(line MATCHES "^(using namespace|#define)")
       set(leaking TRUE)
-    elseif(line MATCHES "^(#|namespace|template|extern \"C\" *{)")
+    elseif(line MATCHES "^(#|}|namespace|template|extern \"C\" *{)")
+    elseif(line MATCHES "^enum( +[A-Za-z_][A-Za-z0-9_]*)?( *:[^{;]*)? *{?$")
+      # An unscoped enum whose enumerators follow on lines of their own.
+      if(line MATCHES "^enum +([A-Za-z_][A-Za-z0-9_]*)")
+        list(APPEND found ${CMAKE_MATCH_1})
+      endif()
+      set(open "enumerators")
     elseif(line MATCHES "^(struct|class|union|enum)( +class| +struct)? +([A-Za-z_][A-Za-z0-9_]*)")
       list(APPEND found ${CMAKE_MATCH_3})
     elseif(line MATCHES "^using +([A-Za-z_][A-Za-z0-9_]*) *=")
@@ -93,6 +120,9 @@ function(pvn_unity_scan path names leaks directives)
         string(REGEX REPLACE "^, *([A-Za-z_][A-Za-z0-9_]*).*" "\\1" name "${declarator}")
         list(APPEND found ${name})
       endforeach()
+      if(line MATCHES ", *$")
+        set(open "declarators")
+      endif()
     endif()
   endforeach()
   list(REMOVE_DUPLICATES found)
@@ -102,12 +132,48 @@ function(pvn_unity_scan path names leaks directives)
   set(${directives} ${used} PARENT_SCOPE)
 endfunction()
 
+# The names that the namespaces a source uses (using namespace X;) bring into
+# it from the checkout's headers it includes: each such header that opens one
+# of those namespaces gives the names it declares at its top level. Headers are
+# found by file name (pvn_unity_build_all lists them), every match counting.
+function(pvn_unity_imports path directives out)
+  set(imported)
+  if(directives)
+    file(STRINGS ${path} includes REGEX "^#include +\"[^\"]+\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^#include +\"([^\"]+)\".*" "\\1" header "${line}")
+      cmake_path(GET header FILENAME name)
+      foreach(found ${pvn_unity_header_${name}})
+        file(STRINGS ${found} opened REGEX "^namespace +[A-Za-z_][A-Za-z0-9_:]* *{")
+        set(opens FALSE)
+        foreach(directive ${directives})
+          foreach(line2 IN LISTS opened)
+            string(REGEX REPLACE "^namespace +([A-Za-z_][A-Za-z0-9_:]*).*" "\\1" space "${line2}")
+            if(directive STREQUAL space OR directive MATCHES "::${space}$")
+              set(opens TRUE)
+            endif()
+          endforeach()
+        endforeach()
+        if(opens)
+          pvn_unity_scan(${found} names leaks used)
+          list(APPEND imported ${names})
+        endif()
+      endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES imported)
+  endif()
+  set(${out} ${imported} PARENT_SCOPE)
+endfunction()
+
 # Replaces the target's eligible sources by generated batches. A source joins the
-# first open batch that has room, declares none of its file-local names and
-# uses no namespace the source does not use itself (a using directive reaches
-# into the sources after it: a source that uses the same namespaces anyway may
-# follow it); a source that leaks into the sources after it in another way
-# closes its batch, as its last.
+# first open batch that has room, declares none of its file-local names,
+# imports none of them and uses no namespace the source does not use itself.
+# A using directive reaches both ways: into the sources after it (a source that
+# uses the same namespaces anyway may follow it), and the names it imports
+# (pvn_unity_imports) meet the file-local names of every other source of the
+# batch: an anonymous namespace's kCancel beside X::kCancel is ambiguous wherever
+# a source using X names kCancel. A source that leaks into the sources after it
+# in another way closes its batch, as its last.
 # Every target of a folder is handled, so that a source two targets share is
 # compiled through a batch in both.
 function(pvn_unity_build target)
@@ -122,6 +188,7 @@ function(pvn_unity_build target)
   set(batches 0)
   foreach(path ${sources})
     pvn_unity_scan(${path} names leaks directives)
+    pvn_unity_imports(${path} "${directives}" imports)
     set(chosen -1)
     if(batches GREATER 0)
       math(EXPR last "${batches} - 1")
@@ -131,6 +198,12 @@ function(pvn_unity_build target)
         endif()
         set(clash FALSE)
         foreach(name ${names})
+          if(name IN_LIST batch_${index}_names OR name IN_LIST batch_${index}_imports)
+            set(clash TRUE)
+            break()
+          endif()
+        endforeach()
+        foreach(name ${imports})
           if(name IN_LIST batch_${index}_names)
             set(clash TRUE)
             break()
@@ -153,6 +226,7 @@ function(pvn_unity_build target)
       math(EXPR batches "${batches} + 1")
       set(batch_${chosen}_count 0)
       set(batch_${chosen}_names)
+      set(batch_${chosen}_imports)
       set(batch_${chosen}_directives)
       set(batch_${chosen}_content "")
       set(batch_${chosen}_closed FALSE)
@@ -160,6 +234,7 @@ function(pvn_unity_build target)
     cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
     string(APPEND batch_${chosen}_content "#include \"${relative}\"\n")
     list(APPEND batch_${chosen}_names ${names})
+    list(APPEND batch_${chosen}_imports ${imports})
     list(APPEND batch_${chosen}_directives ${directives})
     math(EXPR batch_${chosen}_count "${batch_${chosen}_count} + 1")
     if(leaks)
@@ -192,6 +267,16 @@ endfunction()
 # Only folders the build added are walked: a build without tests has no
 # tests/ folders, though their sources are there.
 function(pvn_unity_build_all)
+  # The checkout's headers by file name, for pvn_unity_imports.
+  set(globs)
+  foreach(folder ${PVN_UNITY_FOLDERS} platform)
+    list(APPEND globs ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+  endforeach()
+  file(GLOB_RECURSE headers ${globs})
+  foreach(header ${headers})
+    cmake_path(GET header FILENAME name)
+    list(APPEND pvn_unity_header_${name} ${header})
+  endforeach()
   pvn_folders_below(${PROJECT_SOURCE_DIR} added)
   foreach(folder ${PVN_UNITY_FOLDERS})
     if(NOT ${PROJECT_SOURCE_DIR}/${folder} IN_LIST added)
