@@ -37,22 +37,15 @@ constexpr DWORD kTyped1 = 400, kTyped2 = 410;
 constexpr WORD kSpeedSignal = 102;   // SPEED, a signal of group 1
 using FaultKind = CFaultInjector::Kind;
 
-class ChangedValuesOnSimulator : public CLibraryDriveFixture {
+// A drive built from what the simulated bus serves, its set online; the
+// texts the reports use in English.
+class OnlineDriveOnSimulator : public CLibraryDriveFixture {
 protected:
-    void SetUp() override {
-        CLibraryDriveFixture::SetUp();
-        CErrorStorage::ClearErrorArray();
-        ServeLibrary({kNode});
-        m_drive = BuildDrive(kNode);
+    void GoOnline(WORD node) {
+        m_drive = BuildDrive(node);
         ASSERT_NE(nullptr, m_drive);
-        UseTimeOut(kNode, kFaultTimeOutMs);
         ASSERT_TRUE(m_drive->GetParameterSet(m_root));
-        m_speed1 = Find(kSpeed1);
-        m_speed2 = Find(kSpeed2);
-        ASSERT_TRUE(m_speed1 && m_speed2);
         CParameterSet::SetOnline(true);
-        ASSERT_EQ(1, m_speed1->GetParent()->DoUpload());
-        ASSERT_EQ(1, m_root->DoUpload());
     }
     void TearDown() override {
         CParameterSet::SetOnline(false);
@@ -60,8 +53,29 @@ protected:
         CErrorStorage::ClearErrorArray();
         CLibraryDriveFixture::TearDown();
     }
-
     CParameter* Find(WORD reg) const { return ParameterAt(*m_drive, reg); }
+
+    guitest::ScopedTexts m_texts{guitest::English()};
+    std::unique_ptr<CTarget> m_drive;
+    CParameterSet* m_root = nullptr;
+};
+
+class ChangedValuesOnSimulator : public OnlineDriveOnSimulator {
+protected:
+    void SetUp() override {
+        CLibraryDriveFixture::SetUp();
+        CErrorStorage::ClearErrorArray();
+        ServeLibrary({kNode});
+        GoOnline(kNode);
+        if (HasFatalFailure()) return;
+        UseTimeOut(kNode, kFaultTimeOutMs);
+        m_speed1 = Find(kSpeed1);
+        m_speed2 = Find(kSpeed2);
+        ASSERT_TRUE(m_speed1 && m_speed2);
+        ASSERT_EQ(1, m_speed1->GetParent()->DoUpload());
+        ASSERT_EQ(1, m_root->DoUpload());
+    }
+
     CSimulatedDrive& Drive() { return *m_simulator.Drive(kNode); }
     std::uint16_t DriveValue(WORD reg) { return Drive().Value(reg).value_or(0xFFFF); }
     // The user's changes made offline: typed, marked changed.
@@ -84,9 +98,6 @@ protected:
         m_speed2->SetDriveDependent(false);
     }
 
-    guitest::ScopedTexts m_texts{guitest::English()};
-    std::unique_ptr<CTarget> m_drive;
-    CParameterSet* m_root = nullptr;
     CParameter* m_speed1 = nullptr;
     CParameter* m_speed2 = nullptr;
 };
@@ -235,29 +246,17 @@ constexpr WORD kSapNode = 4;   // the sample SAP drive
 constexpr WORD kAccelerTime = 1105, kServiceFlags = 1701;
 constexpr DWORD kTypedAcceler = 700, kTypedFlags = 0x42;
 
-class SapChangedValuesOnSimulator : public CLibraryDriveFixture {
+class SapChangedValuesOnSimulator : public OnlineDriveOnSimulator {
 protected:
     void SetUp() override {
         CLibraryDriveFixture::SetUp();
         CErrorStorage::ClearErrorArray();
         m_sap = &m_services.AddSapDrive(kSapNode, CSAPDriveModel::Sample());
         StartBus({});
-        m_drive = BuildDrive(kSapNode);
-        ASSERT_TRUE(m_drive);
+        GoOnline(kSapNode);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(m_drive->IsSAPDrive());
-        ASSERT_TRUE(m_drive->GetParameterSet(m_root));
-        CParameterSet::SetOnline(true);
         ASSERT_EQ(1, m_root->DoUpload());
-    }
-    void TearDown() override {
-        CParameterSet::SetOnline(false);
-        m_drive.reset();
-        CErrorStorage::ClearErrorArray();
-        CLibraryDriveFixture::TearDown();
-    }
-    CParameter* Find(WORD reg) const {
-        return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(
-            dynamic_cast<CParameterGroup*>(m_root), CString::FormatC(L"%d", reg)));
     }
     WORD DriveValue(WORD reg) {
         WORD value = 0xFFFF;
@@ -265,10 +264,7 @@ protected:
         return value;
     }
 
-    guitest::ScopedTexts m_texts{guitest::English()};
     CSAPDriveModel* m_sap = nullptr;
-    std::unique_ptr<CTarget> m_drive;
-    CParameterSet* m_root = nullptr;
 };
 
 } // namespace
