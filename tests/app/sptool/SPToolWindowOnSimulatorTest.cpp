@@ -345,11 +345,14 @@ TEST_F(SPToolWindowOnSimulator, ADriveReplacedWhileACancelledOpeningEndsItsStepW
     std::unique_ptr<CTarget> replacement = ScanDrive(kExtended);
     ASSERT_NE(nullptr, replacement);
     m_simulator.SetPacing(kSlowBus);
-    // Cancelled, the window closes while the group being read is still read; the
-    // program takes input again, and the drive is replaced meanwhile.
+    // Cancelled, the window closes while the group being read is still read (its
+    // answers slowed from now on); the program takes input again, and the drive
+    // is replaced meanwhile.
     OnOpeningProgress([&](QWidget* progress) {
+        m_simulator.Faults().Add(kExtended, {CFaultInjector::Kind::Slow, CFaultInjector::kForever,
+                                             std::chrono::milliseconds(300), 0});
         progress->findChild<QPushButton*>()->click();
-        QTimer::singleShot(100, [&] { document->AdoptTarget(std::move(replacement)); });
+        QTimer::singleShot(0, [&] { document->AdoptTarget(std::move(replacement)); });
     });
     EXPECT_EQ(nullptr, OpenTool(document));
     EXPECT_EQ(nullptr, replacement);
