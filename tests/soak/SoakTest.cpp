@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <string>
@@ -293,10 +294,28 @@ protected:
             CountWrite(document, *parameter, value, committed && !host.told);
         } else if (parameter->DoUpload() != 1) {
             ++m_counts.readsFailed;
+            Note(reg, "read failed: " + parameter->GetLastError(0).ToUtf8());
         } else if (++m_counts.readsDone; parameter->GetValue() != DriveValue(reg)) {
             ++m_counts.readsWrong;
-            ADD_FAILURE() << "read of " << reg << " gave " << parameter->GetValue() << ", the drive holds " << DriveValue(reg);
+            ADD_FAILURE() << "read of " << reg << " gave " << parameter->GetValue() << ", the drive holds "
+                          << DriveValue(reg) << "; before it:\n" << History(reg);
+        } else {
+            Note(reg, "read " + std::to_string(parameter->GetValue()));
         }
+    }
+
+    // What the soak did to a register lately, for the message of a wrong value.
+    void Note(WORD reg, std::string what) {
+        std::deque<std::string>& events = m_history[reg];
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_started).count();
+        events.push_back(std::to_string(ms) + " ms: " + std::move(what));
+        if (events.size() > 8) events.pop_front();
+    }
+    std::string History(WORD reg) const {
+        std::string text;
+        if (auto found = m_history.find(reg); found != m_history.end())
+            for (const std::string& event : found->second) text += "  " + event + "\n";
+        return text;
     }
 
     // Faults at random, and now and then the drive gone; each outage only once
@@ -545,6 +564,9 @@ protected:
     void CountWrite(CDriveDoc& document, CParameter& parameter, WORD value, bool done) {
         const WORD reg = parameter.GetRegister();
         const WORD held = DriveValue(reg);
+        Note(reg, "typed " + std::to_string(value) + (done ? ", written" : ", failed") + "; the drive holds " +
+                      std::to_string(held) + ", the row " + std::to_string(parameter.GetValue()) +
+                      (document.IsOnline() ? "" : ", offline"));
         if (done) {
             ++m_counts.writesDone;
             if (held != value) {
@@ -650,6 +672,8 @@ protected:
     std::map<std::string, int> m_boxes;
     std::vector<CParameter*> m_parameters;
     Counts m_counts;
+    std::map<WORD, std::deque<std::string>> m_history;
+    Clock::time_point m_started = Clock::now();
     std::atomic<bool> m_faultsDone{false};
     std::atomic<bool> m_onlineAndIdle{false};
     std::mutex m_outagesLock;
