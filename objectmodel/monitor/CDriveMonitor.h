@@ -7,18 +7,12 @@
 // run ends a fixed time after the signal first crosses the stop value.
 //
 // Each monitor runs on its own: stopping one never stops another. A reading the
-// drive refuses (no such register or parameter, a value it will not give) ends
-// the run and marks the monitor stopped. One that failed for a moment only
-// (busy, failing, an answer out of step, garbled or no answer) costs a sample:
-// such failures end the run only once the bus has declared the drive lost (or
-// has gone as many operations in a row without an answer as make a drive
-// lost), or once readings have failed in a row for longer than the bus takes
-// to find a silent drive lost (its operations without an answer, each of the
-// settings' attempts times their time-out), as many readings as the monitor's
-// interval fits into that time. A burst of close faults on a line that
-// otherwise answers leaves the run going. Starting again first ends the threads
-// of the earlier run, so one monitor never has two threads sampling, and a pending
-// stop-duration wait ends with the run it belongs to.
+// drive refuses ends the run and marks the monitor stopped. A passing failure
+// (busy, failing, out of step, garbled, no answer) costs a sample; it ends the
+// run only once the drive counts as lost (DriveLostRule.h), or once readings
+// have failed in a row for longer than the bus takes to declare a silent drive
+// lost. Starting again first ends the earlier run's threads, so one monitor
+// never has two threads sampling.
 //
 // Configuration, start, stop, save and load come from the program's thread; the
 // timer threads read the settings under the monitor's lock and read the drive
