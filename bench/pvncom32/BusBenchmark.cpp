@@ -5,7 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
+
+#include <modbus.h>
 
 #include "CCommunicationFacade.h"
 #include "CDriveSimulator.h"
@@ -95,6 +98,28 @@ void BM_ReadThousandRegisters(benchmark::State& state) {
     Report(state, 8 * TransactionMs(8, 255), measured);
 }
 BENCHMARK(BM_ReadThousandRegisters)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The same thousand registers read by libmodbus's own client on the same link,
+// in the same eight frames: what a plain client of the library takes.
+void BM_ReadThousandRegistersLibmodbus(benchmark::State& state) {
+    if (!Apply(400, 3)) return state.SkipWithError("no simulated bus");
+    const std::string device = Bus().ports.Path() + "/COM" + std::to_string(kPort);
+    std::unique_ptr<modbus_t, void (*)(modbus_t*)> client(modbus_new_rtu(device.c_str(), kBaud, 'N', 8, 1), [](modbus_t* c) {
+        modbus_close(c);
+        modbus_free(c);
+    });
+    if (!client || modbus_connect(client.get()) == -1) return state.SkipWithError("libmodbus cannot open the line");
+    modbus_set_slave(client.get(), kNode);
+    modbus_set_response_timeout(client.get(), 0, 400000);
+    std::vector<uint16_t> values(125);
+    const double measured = MedianMs(state, [&] {
+        for (int frame = 0; frame < 8; ++frame)
+            if (modbus_read_registers(client.get(), 1000 + frame * 125, 125, values.data()) != 125)
+                state.SkipWithError("libmodbus read failed");
+    });
+    Report(state, 8 * TransactionMs(8, 255), measured);
+}
+BENCHMARK(BM_ReadThousandRegistersLibmodbus)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_SingleRegisterRoundTrip(benchmark::State& state) {
     if (!Apply(400, 3)) return state.SkipWithError("no simulated bus");
