@@ -4,7 +4,7 @@
 #include "BrowserRowTexts.h"
 #include "CErrorStorage.h"
 #include "CParameter.h"
-#include "CommStatus.h"
+#include "CParameterWrite.h"
 #include "CTarget.h"
 #include "IUserPrompt.h"
 #include "ValueEntry.h"
@@ -56,30 +56,15 @@ CommitOutcome RefuseAfterConnectionLost(CParameter& parameter, IValueCommitHost&
     return CommitOutcome::Refused;
 }
 
-// Writes the value the user gave. A failed write may still have reached the
-// drive (its answer was lost): unless the drive is gone, what the drive holds is
-// read back, and a write it took is no failure. What cannot be read back shows
-// as not read, and its group is read again when it opens next.
+// Writes the value the user gave (CParameterWrite: a write the drive took after
+// all is no failure; what cannot be read back shows as not read, and its group
+// is read again when it opens next). A failure goes to the error store with
+// the rest.
 void WriteToDrive(CParameter& parameter, DWORD oldValue, IValueCommitHost& host) {
-    parameter.SetDriveDependent(false);   // the user's value, to be written
-    if (parameter.DoDownload(false)) return;
-    const DWORD written = parameter.GetDWValue();
-    const WORD code = parameter.TakeLastErrorCode();
-    const CString failure = parameter.GetLastError(0);
-    if (!pvn::comm::IsDriveLost(code)) {
-        if (parameter.DoUpload()) {
-            if (parameter.GetDWValue() == written) return;
-            CErrorStorage::AddError(failure);
-            host.ShowReportedErrors();
-            return;
-        }
-        parameter.GetLastError(0);   // the write's report says enough
-    }
-    CErrorStorage::AddError(failure);
+    const CParameterWrite write = CParameterWrite::Run(parameter, oldValue);
+    if (write.IsWritten()) return;
+    CErrorStorage::AddError(write.GetFailure());
     host.ShowReportedErrors();
-    parameter.SetDWValue(oldValue, false);
-    parameter.SetDriveDependent(true);
-    if (CParameterSet* group = parameter.GetParent()) group->SetUpdated(false);
 }
 
 } // namespace

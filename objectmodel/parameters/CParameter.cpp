@@ -634,6 +634,8 @@ int CParameter::FinishUpload(WORD status) {
 }
 
 int CParameter::DoDownload(bool onlyModified) {
+    // A refusal here has no status of the bus: none is left from an earlier transfer.
+    SetLastErrorCode(0);
     if (m_type == kSignal) {
         SetLastErrorText(CLibraryFrame::LoadText(kSignalNotDownloaded));
         return 0;

@@ -6,6 +6,7 @@ target_sources(pvnbo32 PRIVATE
   parameters/CParameterSet.cpp
   parameters/CParameterGroup.cpp
   parameters/CParameter.cpp
+  parameters/CParameterWrite.cpp
   parameters/CParameterStructureReader.cpp
 )
 target_sources(pvnbo32 PRIVATE parameters/CParCreator.cpp)

@@ -8,7 +8,7 @@
 
 #include "CParameter.h"
 #include "CParameterGroup.h"
-#include "CommStatus.h"
+#include "CParameterWrite.h"
 #include "CTarget.h"
 #include "CWaitCursor.h"
 #include "CWizardStringTable.h"
@@ -128,33 +128,16 @@ BOOL CParameterBinding::SetAndDownload(CParameter& parameter, Setter set) {
         ShowParameterError(&parameter);
         return FALSE;
     }
-    const bool downloaded = parameter.DoDownload(false) != 0;
+    const CParameterWrite write = CParameterWrite::Run(parameter, old);
     // A write whose answer was lost may still have changed the drive, so any
     // attempt of a structure-changing parameter has the structure read again.
     if (parameter.IsChangingAffectsToOtherParameters()) m_parameterStructureChanged = true;
-    if (!downloaded && !AfterFailedDownload(parameter, old)) return FALSE;
+    if (!write.IsWritten()) {
+        if (!write.GetFailure().IsEmpty()) Show(write.GetFailure(), pvn::MB_OK | pvn::MB_ICONERROR);
+        return FALSE;
+    }
     m_previews.erase(parameter.GetRegister());
     return TRUE;
-}
-
-BOOL CParameterBinding::AfterFailedDownload(CParameter& parameter, DWORD old) {
-    const DWORD written = parameter.GetDWValue();
-    const WORD status = parameter.TakeLastErrorCode();
-    const CString failure = parameter.GetLastError(0);
-    const bool fromBus = status != pvn::comm::kOk;
-    const bool lost = pvn::comm::IsDriveLost(status);
-    if (fromBus && !lost) {
-        if (parameter.DoUpload()) {
-            if (parameter.GetDWValue() == written) return TRUE;
-            if (!failure.IsEmpty()) Show(failure, pvn::MB_OK | pvn::MB_ICONERROR);
-            return FALSE;
-        }
-        parameter.GetLastError(0);   // the write's failure says enough
-    }
-    parameter.SetDWValue(old, false);
-    if (lost) parameter.SetDriveDependent(true);
-    if (!failure.IsEmpty()) Show(failure, pvn::MB_OK | pvn::MB_ICONERROR);
-    return FALSE;
 }
 
 BOOL CParameterBinding::SaveEditToParameter(CParameter* parameter, IWizardField* edit) {

@@ -109,18 +109,13 @@ public:
     void ShowMissingParameters(const CString& lines);
 
 private:
-    // Sets the value with the setter and downloads it. Memory keeps what the
-    // drive holds: see AfterFailedDownload. Any download attempt of a
-    // parameter that changes others marks the structure as changed, also one
-    // that failed.
+    // Sets the value with the setter and writes it (CParameterWrite): memory
+    // keeps what the drive holds, or the old value marked as not read when
+    // nothing tells; a write the drive took after all is no failure, any other
+    // failure is shown. Any download attempt of a parameter that changes others
+    // marks the structure as changed, also one that failed.
     template <class Setter>
     BOOL SetAndDownload(CParameter& parameter, Setter set);
-    // A download the bus reported failed may have reached the drive (its
-    // answers lost while the drive is there): what the drive holds is read
-    // back, and a write it took is no failure (TRUE). Otherwise the failure is
-    // shown and memory holds the drive's value read back, or the old value:
-    // marked as not read when the drive stopped answering, as it is not known.
-    BOOL AfterFailedDownload(CParameter& parameter, DWORD old);
     void ShowRejection(UINT textId, CParameter& parameter, double value);
     void ShowInvalidValue(CParameter& parameter);
     // The parameter with the number; null, after telling the user, when the group lacks it.

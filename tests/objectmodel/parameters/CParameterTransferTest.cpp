@@ -2,16 +2,25 @@
 // pseudo-terminal, with injected failures.
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "CCommunicationFacade.h"
 #include "CDriveSimulator.h"
+#include "CParameterWrite.h"
 #include "CTempPortsFolder.h"
 #include "ParameterTestSupport.h"
 
 using testsupport::ParameterTest;
+
+// Outcomes of a write by name in test failures.
+inline void PrintTo(CParameterWrite::Outcome outcome, std::ostream* out) {
+    constexpr const char* kNames[] = {"Written", "TakenAfterAll", "NotTaken", "NotSent", "Unknown"};
+    *out << kNames[static_cast<int>(outcome)];
+}
 
 namespace {
 
@@ -20,6 +29,8 @@ constexpr int kPort = 8;
 constexpr WORD kNoAnswer = 1;
 constexpr WORD kIllegalAddress = 5;  // the drive has no such register
 constexpr WORD kIllegalValue = 6;    // the drive refused the value
+constexpr WORD kDriveBusy = 10;
+constexpr WORD kTooLarge = 18;       // above 16 bits: refused before the bus
 
 // The drive: registers 101-106 and 201-203 with values reg - 100, limits 0-1000;
 // no register 107 or 299.
@@ -185,7 +196,6 @@ TEST_F(TransferTest, BlockWriteWithARefusedValue) {
 // whichever way it goes down: never cut to its low bits. The drive keeps its
 // own value; the group's other parameters are written.
 TEST_F(TransferTest, ValuesAbove16BitsAreRefusedInEveryDownload) {
-    constexpr WORD kTooLarge = 18;
     constexpr DWORD kWide = 0x10005;
     struct Case {
         const char* name;
@@ -223,6 +233,105 @@ TEST_F(TransferTest, ValuesAbove16BitsAreRefusedInEveryDownload) {
             EXPECT_EQ(parameter->DoDownload(false), 0);
             EXPECT_EQ(parameter->TakeLastErrorCode(), kTooLarge);
             EXPECT_EQ(parameter->GetLastError(0), Line(kTooLarge, 57, reg) + L"\n");
+        }
+    }
+}
+
+// A value written, and what the parameter holds when the write fails: read back
+// where the bus allows (a write the drive took is no failure), the old value
+// marked as not read and its group to be read again where nothing tells what
+// the drive holds. Nothing is read back when nothing went to the drive or the
+// drive is gone. Before each write the parameter holds 7, stale: the drive 3.
+TEST_F(TransferTest, AFailedWriteLeavesWhatTheDriveHoldsOrMarksTheValueNotRead) {
+    using Outcome = CParameterWrite::Outcome;
+    using FaultKind = CFaultInjector::Kind;
+    constexpr WORD kReg = 103;
+    constexpr UINT kSignalNotWritten = 229;
+    CParameter* parameter = Add(*m_first, kReg);
+    CSimulatedDrive& drive = *m_simulator.Drive(kNode);
+    const auto fault = [this](FaultKind kind, int count, std::uint8_t code = 0) {
+        m_simulator.Faults().Add(kNode, {kind, count, {}, code});
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        int type;
+        bool notReadBefore;
+        DWORD value;   // written
+        Outcome outcome;
+        WORD status;
+        CString failure;
+        WORD drive;    // the drive's value afterwards
+        DWORD memory;  // the parameter's
+        bool notRead;
+        std::optional<std::uint64_t> requests;   // where it tells whether a read back was made
+    };
+    const Case cases[] = {
+        {"written", {}, 1, false, 40, Outcome::Written, 0, L"", 40, 40, false, {}},
+        {"written over a value not read", {}, 1, true, 41, Outcome::Written, 0, L"", 41, 41, false, {}},
+        {"a value above 16 bits", {}, 1, false, 0x10005, Outcome::NotSent, kTooLarge,
+         Line(kTooLarge, 57, kReg) + L"\n", 3, 7, false, 0},
+        // The failed read leaves its status behind; the refusal of a signal has none.
+        {"a signal after a failed read",
+         [&] {
+             drive.RefuseReads(kReg, 2);
+             EXPECT_EQ(0, parameter->DoUpload());
+             parameter->GetLastError(0);
+         },
+         CParameter::kSignal, true, 40, Outcome::NotSent, 0, Text(kSignalNotWritten), 3, 7, true, 0},
+        {"refused by the drive", {}, 1, false, 2000, Outcome::NotTaken, kIllegalValue,
+         Line(kIllegalValue, 57, kReg) + L"\n", 3, 3, false, {}},
+        // The first answer garbled, the drive busy for the second attempt.
+        {"taken, its answer lost",
+         [&] {
+             fault(FaultKind::BadCrc, 1);
+             fault(FaultKind::Exception, 1, 6);
+         },
+         1, false, 40, Outcome::TakenAfterAll, kDriveBusy, L"", 40, 40, false, {}},
+        {"taken, its answer and the read back lost",
+         [&] {
+             fault(FaultKind::BadCrc, 1);
+             fault(FaultKind::Exception, 1, 6);
+             fault(FaultKind::NoAnswer, 64);
+         },
+         1, false, 40, Outcome::Unknown, kDriveBusy, Line(kDriveBusy, 57, kReg) + L"\n", 40, 7, true, {}},
+        {"the drive gone", [&] { m_simulator.Faults().Gone(kNode); }, 1, false, 40, Outcome::Unknown, kNoAnswer,
+         Line(kNoAnswer, 57, kReg) + L"\n", 3, 7, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(drive.SetValue(kReg, 3));
+        parameter->SetType(c.type);
+        parameter->SetDWValue(7, false);
+        parameter->SetDriveDependent(c.notReadBefore);
+        m_first->SetUpdated(true);
+        if (c.before) c.before();
+        const std::uint64_t before = Requests();
+        parameter->SetDWValue(c.value, false);
+
+        const CParameterWrite write = CParameterWrite::Run(*parameter, 7);
+        if (c.requests) {
+            // The simulator counts a request as its thread takes it, which a loaded machine may do late.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (Requests() - before < *c.requests && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_EQ(*c.requests, Requests() - before);
+        }
+        m_simulator.Faults().ClearAll();
+        drive.RefuseReads(kReg, 0);
+        EXPECT_EQ(c.outcome, write.GetOutcome());
+        EXPECT_EQ(c.outcome == Outcome::Written || c.outcome == Outcome::TakenAfterAll, write.IsWritten());
+        EXPECT_EQ(c.status, write.GetStatus());
+        EXPECT_EQ(c.failure, write.GetFailure());
+        EXPECT_EQ(c.drive, OnDrive(kReg));
+        EXPECT_EQ(c.memory, parameter->GetDWValue());
+        EXPECT_EQ(c.notRead, parameter->IsDriveDependent());
+        EXPECT_EQ(c.outcome != Outcome::Unknown, m_first->IsUpdated());
+        if (c.notRead) {
+            // Once the drive answers, a read of the group gives its value.
+            EXPECT_EQ(1, m_first->DoUpload()) << m_first->GetLastError(0).ToUtf8();
+            EXPECT_EQ(c.drive, parameter->GetDWValue());
+            EXPECT_FALSE(parameter->IsDriveDependent());
         }
     }
 }

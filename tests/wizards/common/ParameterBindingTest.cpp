@@ -443,8 +443,8 @@ TEST_F(ParameterBindingOnSimulator, WritesAndReadsByNumber) {
 
 // A write whose answers were lost may have reached the drive: memory holds what
 // the drive holds afterwards, a write the drive took is no failure, and a value
-// not known (the drive stopped answering) is marked as not read until a read
-// gives it.
+// not known (the drive stopped answering, or the read back was lost too) is
+// marked as not read until a read gives it.
 TEST_F(ParameterBindingOnSimulator, AWriteWhoseAnswersWereLostLeavesWhatTheDriveHolds) {
     struct Case {
         const char* what;
@@ -468,6 +468,13 @@ TEST_F(ParameterBindingOnSimulator, AWriteWhoseAnswersWereLostLeavesWhatTheDrive
              m_simulator.Faults().Add(kNode, {FaultKind::Exception, 1, {}, 6});
          },
          false, 400, 400, false},
+        {"taken, its answer and the read back lost",
+         [this] {
+             m_simulator.Faults().Add(kNode, {FaultKind::BadCrc, 1, {}, 0});
+             m_simulator.Faults().Add(kNode, {FaultKind::Exception, 1, {}, 6});
+             m_simulator.Faults().Add(kNode, {FaultKind::NoAnswer, 64, {}, 0});
+         },
+         false, 380, 400, true},
         // Every answer garbled: the drive took it, and nothing can say so now.
         {"taken, every answer lost", [this] { m_simulator.Faults().Add(kNode, {FaultKind::BadCrc, 64, {}, 0}); }, false,
          380, 400, true},
