@@ -7,6 +7,7 @@
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterTreeLock.h"
+#include "CParameterWrite.h"
 #include "CommStatus.h"
 #include "DocumentTexts.h"
 
@@ -106,23 +107,9 @@ CString ReportText(const Outcome& outcome) {
 
 bool WriteOne(CParameter& parameter, DWORD oldValue, CString& failure) {
     const CParameterTreeLock::Guard lock;
-    parameter.SetDriveDependent(false);   // the user's value, to be written
-    if (parameter.DoDownload(false)) return true;
-    const DWORD written = parameter.GetDWValue();
-    const WORD code = parameter.TakeLastErrorCode();
-    failure = parameter.GetLastError(0);
-    if (!pvn::comm::IsDriveLost(code)) {
-        if (parameter.DoUpload()) {   // the parameter holds the drive's value now
-            if (parameter.GetDWValue() != written) return false;
-            failure.Empty();   // taken after all
-            return true;
-        }
-        parameter.GetLastError(0);   // the write's text says enough
-    }
-    parameter.SetDWValue(oldValue, false);
-    parameter.SetDriveDependent(true);
-    if (CParameterSet* group = parameter.GetParent()) group->SetUpdated(false);
-    return false;
+    const CParameterWrite write = CParameterWrite::Run(parameter, oldValue);
+    failure = write.GetFailure();
+    return write.IsWritten();
 }
 
 } // namespace changedvalues
