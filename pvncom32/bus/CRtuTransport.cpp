@@ -254,6 +254,7 @@ WORD CRtuTransport::WithRetries(BYTE node, std::size_t requestBytes, Attempt att
     if (!m_context) return kPortError;
     // Only a failure before this request can have left an answer that does not
     // belong to it: one of its own attempts answered late serves as well.
+    ++m_request;
     m_confirming = IsUnsettled(node);
     WORD status = kNoAnswer;
     for (WORD sent = 0; sent < m_attempts; ++sent) {
@@ -302,17 +303,42 @@ WORD CRtuTransport::ReadOnce(BYTE node, WORD start, WORD count, WORD* values, Qu
     // The drive may still answer this read: until then its count is not used
     // to tell the node's answers apart. A corrupted answer came whole: the
     // drive's next answer is the next request's (noise costs no count).
-    if (status == kNoAnswer || status == kBadAnswer) {
-        const Clock::time_point now = Clock::now();
-        std::erase_if(m_openReads, [now](const OpenRead& open) { return now >= open.until; });
-        m_openReads.push_back({node, count, now + kUnsettledAnswerTimes * AnswerTime(kReadRequestBytes)});
-    }
+    if (status == kNoAnswer || status == kBadAnswer) NoteOpenRead(node, count);
     return status;
 }
 
+// A drive that works its requests in turn and has fallen behind answers a read
+// only after the requests sent behind it, which meanwhile go unanswered in
+// time and keep the node unsettled: the read's answer may come for as long as
+// that lasts, however long ago the read itself gave up.
+bool CRtuTransport::MayStillCome(const OpenRead& open, Clock::time_point now) const {
+    return now < open.until || now < m_unsettledUntil[open.node];
+}
+
+void CRtuTransport::NoteOpenRead(BYTE node, WORD count) {
+    const Clock::time_point now = Clock::now();
+    std::erase_if(m_openReads, [&](const OpenRead& open) { return !MayStillCome(open, now); });
+    const Clock::time_point until = now + kUnsettledAnswerTimes * AnswerTime(kReadRequestBytes);
+    for (OpenRead& open : m_openReads) {
+        if (open.node != node || open.count != count) continue;
+        open.until = std::max(open.until, until);
+        open.request = m_request;
+        return;
+    }
+    m_openReads.push_back({node, count, until, m_request});
+}
+
+// The drive gave the request under way an answer that can only be one of its
+// own: working its requests in turn, it has answered every earlier one before.
+// Only the request's own attempts may still be answered.
+void CRtuTransport::ForgetEarlierReads(BYTE node) {
+    std::erase_if(m_openReads, [&](const OpenRead& open) { return open.node == node && open.request != m_request; });
+}
+
 bool CRtuTransport::IsOpenRead(BYTE node, WORD count, Clock::time_point now) const {
-    return std::any_of(m_openReads.begin(), m_openReads.end(),
-                       [&](const OpenRead& open) { return open.node == node && open.count == count && now < open.until; });
+    return std::any_of(m_openReads.begin(), m_openReads.end(), [&](const OpenRead& open) {
+        return open.node == node && open.count == count && MayStillCome(open, now);
+    });
 }
 
 // The fewest registers beyond `count` that no open read of the node used, with
@@ -321,7 +347,7 @@ bool CRtuTransport::IsOpenRead(BYTE node, WORD count, Clock::time_point now) con
 void CRtuTransport::ChooseWideRead(BYTE node, WORD start, WORD count, WideRead& wide) {
     wide.chosen = true;
     const Clock::time_point now = Clock::now();
-    std::erase_if(m_openReads, [now](const OpenRead& open) { return now >= open.until; });
+    std::erase_if(m_openReads, [&](const OpenRead& open) { return !MayStillCome(open, now); });
     for (WORD wider = static_cast<WORD>(count + 1); wider <= kMaxReadRegisters; ++wider) {
         if (IsOpenRead(node, wider, now)) continue;
         wide.count = wider;
@@ -344,6 +370,7 @@ WORD CRtuTransport::ReadGuarded(BYTE node, WORD start, WORD count, WORD* values,
         // count, so it must be followed by quiet like any other.
         const WORD status = ReadOnce(node, first, wide.count, buffer.data(), QuietCheck::kAfterExceptions);
         if (status == kOk) {
+            ForgetEarlierReads(node);
             std::copy_n(buffer.begin() + (start - first), count, values);
             return kOk;
         }

@@ -20,7 +20,12 @@
 //   unsettled. A read that begins then asks for a number of registers that no
 //   read of the node whose answer may still come asked for (one register more,
 //   or more still, and keeps those it was asked for): a late answer then has
-//   the wrong byte count and cannot be taken. Where the drive refuses the wider
+//   the wrong byte count and cannot be taken. A read that went unanswered may
+//   still be answered for kUnsettledAnswerTimes answer times, and for as long
+//   as its node stays unsettled: a drive that works its requests in turn and
+//   has fallen behind answers it only after the requests sent behind it, which
+//   go unanswered meanwhile. Once the drive gave a wider read its own answer,
+//   it has answered every earlier request. Where the drive refuses the wider
 //   read (the edge of its registers), or no such number is left, the read is
 //   made twice and counts only when both answers agree and the line stays
 //   quiet after each. Writes and services that begin then must see a quiet
@@ -88,11 +93,13 @@ private:
     };
     // When the line must be seen quiet after an answer.
     enum class QuietCheck { kNever, kAlways, kAfterExceptions };
-    // A read of the node, of this many registers, whose answer may still come until then.
+    // A read of the node, of this many registers, whose answer may still come:
+    // until then, or while the node stays unsettled.
     struct OpenRead {
         BYTE node;
         WORD count;
         Clock::time_point until;
+        std::uint64_t request;   // the request it was an attempt of
     };
     // The shape of a read made wider while its node is unsettled: the count
     // and the starts still to try (the registers above, then below).
@@ -132,6 +139,11 @@ private:
     WORD ReadConfirmed(BYTE node, WORD start, WORD count, WORD* values);
     void ChooseWideRead(BYTE node, WORD start, WORD count, WideRead& wide);
     bool IsOpenRead(BYTE node, WORD count, Clock::time_point now) const;
+    bool MayStillCome(const OpenRead& open, Clock::time_point now) const;
+    // A read of the node that went unanswered or got a wrong answer.
+    void NoteOpenRead(BYTE node, WORD count);
+    // Forgets the node's open reads but those of the request under way.
+    void ForgetEarlierReads(BYTE node);
     WORD SendEchoed(const Frame& request);
     QuietCheck QuietWhileUnsettled() const { return m_confirming ? QuietCheck::kAlways : QuietCheck::kNever; }
 
@@ -148,6 +160,8 @@ private:
     // Per node: until when an answer to an attempt that failed may still arrive.
     std::array<Clock::time_point, 256> m_unsettledUntil{};
     std::vector<OpenRead> m_openReads;
+    // Counts the requests: tells the attempts of the one under way from earlier ones.
+    std::uint64_t m_request = 0;
     CAnswerReader m_reader;
     // Whether a read has been sent to learn if the line echoes, since the port opened.
     bool m_echoAsked = false;

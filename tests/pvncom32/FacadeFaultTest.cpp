@@ -143,6 +143,37 @@ TEST_F(FacadeFaultTest, ALateAnswerIsNeverTakenForALaterRequest) {
     }
 }
 
+// A drive that works its requests in turn falls behind: the answer to a read
+// of two registers comes only after the writes sent behind it have timed out
+// too, long after that read gave up. Each of those failures keeps the node
+// unsettled, so a read made wider to two registers then must not take that
+// answer for its own, however long ago its read gave up.
+TEST_F(FacadeFaultTest, ALateAnswerBehindLaterFailuresIsNotTakenForAWiderRead) {
+    using std::chrono::milliseconds;
+    constexpr WORD kPair = 85, kOther = 95, kWritten = 99;
+    constexpr WORD kOtherValue = 950;
+    StartBus({kNode});
+    for (WORD reg : {kPair, static_cast<WORD>(kPair + 1), kOther, static_cast<WORD>(kOther + 1),
+                     static_cast<WORD>(kOther + 2), kWritten})
+        m_simulator.Drive(kNode)->Define(reg, {static_cast<WORD>(reg * 10), 0, 0xFFFF, true});
+    m_simulator.SetPacing(115200);
+    ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode, 2)));
+    WORD value = 0;
+    ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kOther, &value));
+
+    // Two attempts of the pair's read (two answer times), four writes of two
+    // attempts each (eight more): the held-back answer comes in the middle of
+    // the read after them, eleven answer times after the pair's read began.
+    m_simulator.Faults().Add(kNode, {Kind::Slow, 1, milliseconds(11 * kTimeOutMs), 0});
+    std::vector<WORD> values(2), statuses(2);
+    EXPECT_EQ(kNoAnswer, CCommunicationFacade::ReadRegisters({kPair, static_cast<WORD>(kPair + 1)}, values, statuses, 2));
+    for (WORD write = 0; write < 4; ++write) EXPECT_EQ(kNoAnswer, CCommunicationFacade::WriteRegister(kWritten, write));
+    const WORD status = CCommunicationFacade::ReadRegister(kOther, &value);
+    if (status == kOk) {
+        EXPECT_EQ(kOtherValue, value);
+    }
+}
+
 // Writes and reads of two registers under a fixed mix of faults, answers up to
 // several time-outs late among them. A write reported done is what the drive
 // holds right after (it works its requests in turn, so no earlier attempt can

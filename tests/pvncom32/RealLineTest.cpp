@@ -76,6 +76,30 @@ TEST_F(RealLineTest, ALiveRegisterReadsRightAtOnceAfterOneLostAnswer) {
     }
 }
 
+// Every other answer lost, so the node never settles: a register that changes
+// every 5 ms, with only two registers defined on either side, still reads at
+// once with the retry of its lost request. A read made wider takes a count no
+// read whose answer may still come used; once a wider read got its own answer,
+// the counts of the reads before it are free again, so the reads never grow
+// wider than the drive's registers allow (and never fall back to reading twice).
+TEST_F(RealLineTest, ALiveRegisterReadsWithOneRetryWhileEveryOtherAnswerIsLost) {
+    constexpr WORD kAlone = 3000;   // beyond the drive's other registers
+    Connect(115200, 4);
+    CSimulatedDrive& drive = *m_simulator.Drive(kNode);
+    for (WORD reg = kAlone - 2; reg <= kAlone + 2; ++reg) drive.Define(reg, {kNeighbour, 0, 0xFFFF, true});
+    drive.Define(kAlone, {kLevel, 0, 0xFFFF, true});
+    drive.SetLive(kAlone, kRipple);
+    for (int read = 0; read < 10; ++read) {
+        SCOPED_TRACE(read);
+        m_simulator.Faults().Add(kNode, {Kind::NoAnswer, 1, {}, 0});
+        const std::uint64_t before = Requests();
+        WORD value = 0;
+        ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kAlone, &value));
+        EXPECT_TRUE(IsLiveValue(value)) << value;
+        EXPECT_EQ(2u, Requests() - before);
+    }
+}
+
 // Every other answer corrupted: a read takes one clean answer after a failed
 // attempt, not two in a row, so no read is lost.
 TEST_F(RealLineTest, NoiseInHalfTheAnswersCostsOneRequestAReadAndNoRead) {
