@@ -4,6 +4,7 @@
 #include "CFontConfigReader.h"
 #include "CMainApp.h"
 #include "CShellStyle.h"
+#include "HeapSetup.h"
 #include "StartupProbe.h"
 
 // Font configuration keeps caches for the whole process that the leak checker of
@@ -11,6 +12,7 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 int main(int argc, char** argv) {
+    pvn::SetUpHeap();   // before the first thread
     const CFontConfigReader fonts;
     QApplication application(argc, argv);
     QApplication::setStyle(new CShellStyle(QApplication::style()));

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "BrowserLazyTree.h"
+#include "CEditFieldComboStyle.h"
 #include "CParameter.h"
 #include "CParameterTreeLock.h"
 #include "QtText.h"
@@ -48,8 +49,8 @@ bool CBrowserValueCombo::Create(const QRect& cell, const QFont& font) {
         // What is typed is the value: no completion from the shown value, which
         // would turn a typed "1" into the "12" the field showed.
         setCompleter(nullptr);
-        // An edit field: the drop-down arrow has nothing to offer.
-        setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
+        // An edit field: the drop-down button has nothing to offer.
+        setStyle(CEditFieldComboStyle::Instance());
         CParameterTreeLock::Guard lock;
         addItem(ToQString(m_parameter->GetStringValue()));
         setCurrentIndex(0);

@@ -13,6 +13,7 @@ target_sources(pvnapp PRIVATE
   browser/CBrowserSearch.cpp
   browser/CBrowserTimer.cpp
   browser/CBrowserValueCombo.cpp
+  browser/CEditFieldComboStyle.cpp
   browser/CCompareParametersDlg.cpp
   browser/CCompareResultsDlg.cpp
   browser/ParameterComparison.cpp

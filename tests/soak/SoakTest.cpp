@@ -109,8 +109,17 @@ bool EchoChosen() {
     return echo && std::strcmp(echo, "on") == 0;
 }
 
-// Bytes the program holds from the allocator (in use, not what it keeps free).
-long HeapInUseKiB() { return static_cast<long>((mallinfo2().uordblks + mallinfo2().hblkhd) / 1024); }
+// The allocator's figures over all its arenas (the threads' as well as the main
+// one): what the program's allocations take, and what the allocator holds from
+// the system for them, free parts included. Resident memory that grows with the
+// second while the first stays flat is kept by the allocator, not by the program.
+struct HeapFigures {
+    long inUseKiB, heldKiB;
+};
+HeapFigures Heap() {
+    const struct mallinfo2 info = mallinfo2();
+    return {static_cast<long>((info.uordblks + info.hblkhd) / 1024), static_cast<long>((info.arena + info.hblkhd) / 1024)};
+}
 
 long ResidentKiB() {
     std::ifstream statm("/proc/self/statm");
@@ -202,7 +211,8 @@ struct ProgramWatch {
     std::vector<Clock::time_point> reconnections;
     struct Memory {
         Clock::time_point at;
-        long residentKiB, heapKiB;
+        long residentKiB;
+        HeapFigures heap;
     };
     std::vector<Memory> memory;
     QTimer timer;
@@ -215,7 +225,7 @@ struct ProgramWatch {
             m_wasReconnecting = reconnecting;
             onlineAndIdle = !reconnecting && document.IsOnline();
             if (memory.empty() || Clock::now() - memory.back().at >= std::chrono::seconds(10))
-                memory.push_back({Clock::now(), ResidentKiB(), HeapInUseKiB()});
+                memory.push_back({Clock::now(), ResidentKiB(), Heap()});
         });
     }
     void start() { timer.start(); }
@@ -233,6 +243,9 @@ protected:
     Clock::time_point RunUnderFaults(ProgramWatch& watch, QTimer& operate, unsigned seed, Clock::duration length) {
         const Clock::time_point start = Clock::now();
         const Clock::time_point end = start + length;
+        // Room for every fault up front (one each 200 ms at most): the soak's own
+        // record does not move about in the memory it measures.
+        m_faultLog.reserve(static_cast<std::size_t>(length / 200ms) + 1);
         watch.start();
         operate.start();
         std::jthread faults([&](std::stop_token stop) { InjectFaults(stop, seed, end); });
@@ -448,19 +461,23 @@ protected:
         CountBoxes();
         for (const auto& [text, count] : m_boxes) std::printf("soak %s: box %dx: %s\n", profile, count, text.c_str());
         for (const ProgramWatch::Memory& sample : memory)
-            std::printf("soak %s: resident memory at %4.0f s: %ld KiB (heap in use %ld KiB)\n", profile,
-                        Seconds(sample.at - start), sample.residentKiB, sample.heapKiB);
+            std::printf("soak %s: resident memory at %4.0f s: %ld KiB (heap in use %ld KiB, held %ld KiB)\n", profile,
+                        Seconds(sample.at - start), sample.residentKiB, sample.heap.inUseKiB, sample.heap.heldKiB);
         // After the first minute: what the program's memory did since.
         const auto minute = std::find_if(memory.begin(), memory.end(),
                                          [&](const ProgramWatch::Memory& sample) { return sample.at - start >= 60s; });
         if (minute != memory.end() && memory.back().at - minute->at >= 60s) {
             const double minutes = Seconds(memory.back().at - minute->at) / 60.0;
             std::printf("soak %s: resident memory %ld KiB at 1 min, %ld KiB at the end: %+.0f KiB/min; heap in use "
-                        "%+.0f KiB/min\n",
+                        "%+.0f KiB/min, held by the allocator %+.0f KiB/min\n",
                         profile, minute->residentKiB, memory.back().residentKiB,
                         (memory.back().residentKiB - minute->residentKiB) / minutes,
-                        (memory.back().heapKiB - minute->heapKiB) / minutes);
+                        (memory.back().heap.inUseKiB - minute->heap.inUseKiB) / minutes,
+                        (memory.back().heap.heldKiB - minute->heap.heldKiB) / minutes);
         }
+        // Each arena's part (to the error output): which threads' memory is held free.
+        std::fflush(stdout);
+        malloc_stats();
         std::fflush(stdout);
     }
 

@@ -15,6 +15,8 @@
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
+#include <cstddef>
+#include <malloc.h>
 
 #include "BrowserLazyTree.h"
 #include "BrowserRowTexts.h"
@@ -38,7 +40,17 @@ using namespace browsertest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// The sanitizer runtimes count the bytes allocated and not yet freed; without
+// them the C library's allocator does (all its arenas).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
 namespace {
+
+long long HeapInUseBytes() {
+    if (__sanitizer_get_current_allocated_bytes) return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+}
 
 class BrowserView : public BrowserFixture {
 protected:
@@ -294,6 +306,31 @@ TEST_F(BrowserView, KeysTypedIntoAnOpenEditorStayInIt) {
         EXPECT_EQ(0u, c.parameter->GetDWValue());
     }
     EXPECT_THAT(m_ui.prompt.Messages(), IsEmpty());
+}
+
+// An editor opened and closed again and again leaves no memory behind: an edit
+// field's editor once kept a little with every opening (what a style sheet of
+// its own had made the style sheet machinery work out for its inner widgets,
+// kept past their end), and a long session of edits grew without end.
+TEST_F(BrowserView, EditorsOpenedAndClosedAgainAndAgainLeaveNoMemoryBehind) {
+    OpenGroup(m_constants);
+    for (TestParameter* parameter : {m_constant2, m_selection}) {
+        SCOPED_TRACE(parameter->GetRegister());
+        const int row = RowOf(parameter);
+        const auto openAndClose = [&](int times) {
+            for (int i = 0; i < times; ++i) {
+                Focus(row);
+                Key(Qt::Key_Return);
+                ASSERT_NE(nullptr, m_view->GetEditor());
+                Key(Qt::Key_Escape);   // hidden; the next opening makes a new one
+                ASSERT_FALSE(m_view->GetEditor()->isVisible());
+            }
+        };
+        openAndClose(20);   // what the first editors fill once (caches of the style, the fonts)
+        const long long before = HeapInUseBytes();
+        openAndClose(100);
+        EXPECT_LT(HeapInUseBytes() - before, 16 * 1024);
+    }
 }
 
 // The edit field opens with its text selected, so that typing replaces the
