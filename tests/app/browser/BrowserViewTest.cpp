@@ -540,8 +540,8 @@ TEST_F(BrowserView, CellsAreDrawnToThePixelsOfQtsItemDrawing) {
     EXPECT_FALSE(CBrowserItemDelegate::DrawsAsFusion(nullptr));
 }
 
-// With PVN2_GUI_SNAPSHOT_DIR set: the rows with each kind of image, an editor
-// open, the find and subset dialogs, and every group open.
+// With PVN2_GUI_SNAPSHOT_DIR set: the rows with each kind of image, a value
+// list's editor and an edit field open, the find and subset dialogs, and every group open.
 TEST_F(BrowserView, PictureOfTheRows) {
     if (!std::getenv("PVN2_GUI_SNAPSHOT_DIR")) GTEST_SKIP() << "PVN2_GUI_SNAPSHOT_DIR is not set";
     m_document.GetSubsetGroup()->AddMember(m_constant2);
@@ -556,6 +556,11 @@ TEST_F(BrowserView, PictureOfTheRows) {
     Focus(RowOf(m_selection));
     Key(Qt::Key_Return);
     guitest::SaveSnapshot(m_view.get(), "browser-editor");
+    Key(Qt::Key_Escape);
+    Focus(RowOf(m_constant1));
+    Key(Qt::Key_Return);
+    guitest::SaveSnapshot(m_view.get(), "browser-edit-field");
+    Key(Qt::Key_Escape);
 
     m_view->Search().OnSearchParameters();
     m_view->Search().GetDialog()->SetFindText(QStringLiteral("CONST SPEED"));
