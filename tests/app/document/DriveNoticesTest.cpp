@@ -11,6 +11,7 @@
 #include "CDriveNoticeHandler.h"
 #include "CMDIChildWnd.h"
 #include "CParameter.h"
+#include "CParameterTreeLock.h"
 #include "CParameterGroup.h"
 #include "CPanelLinkDriveModel.h"
 #include "CSAPDriveModel.h"
@@ -154,8 +155,11 @@ TEST_F(DriveNotices, ACounterResetTheDriveRefusesLeavesTheDrivesValueShownAndTol
     CParameter* plain = counter(L"2908");
     CParameter* changed = counter(L"2906");
     ASSERT_TRUE(plain && changed);
-    changed->SetDWValue(1234, false);
-    changed->SetModified(1);
+    {
+        const CParameterTreeLock::Guard lock;   // the browser's refresh thread reads the tree
+        changed->SetDWValue(1234, false);
+        changed->SetModified(1);
+    }
     constexpr WORD kRefused = 0x9204;
     Sap().RefuseWrites(29, 8, kRefused);
     Sap().RefuseWrites(29, 6, kRefused);

@@ -14,6 +14,7 @@
 #include "CMDIChildWnd.h"
 #include "CIconStatusBar.h"
 #include "CParameter.h"
+#include "CParameterTreeLock.h"
 #include "CParameterGroup.h"
 #include "CParameterSet.h"
 #include "CTarget.h"
@@ -173,10 +174,13 @@ TEST_F(GoingOnline, AChangedValueTheDriveRefusesOnTheWayOnlineIsNamed) {
     CParameter* taken = find(L"1202");
     CParameter* refused = find(L"1203");
     ASSERT_TRUE(taken && refused);
-    for (auto [parameter, raw] : {std::pair{taken, 400u}, std::pair{refused, 410u}}) {
-        parameter->SetDWValue(raw, false);
-        parameter->SetDriveDependent(false);
-        parameter->SetModified(1);
+    {
+        const CParameterTreeLock::Guard lock;   // the browser's refresh thread reads the tree
+        for (auto [parameter, raw] : {std::pair{taken, 400u}, std::pair{refused, 410u}}) {
+            parameter->SetDWValue(raw, false);
+            parameter->SetDriveDependent(false);
+            parameter->SetModified(1);
+        }
     }
     m_simulator.Drive(kRegisterAC)->Define(1203, {100, 0, 5000, false});
     m_prompt->Clear();

@@ -20,6 +20,7 @@
 #include "CDriveReconnection.h"
 #include "CIconStatusBar.h"
 #include "CParameterSet.h"
+#include "CParameterTreeLock.h"
 #include "CProgressDlg.h"
 #include "CTarget.h"
 #include "OnlineFixture.h"
@@ -105,7 +106,10 @@ TEST_F(Reconnection, CancelLeavesTheDocumentOfflineWithNothingLost) {
     ASSERT_NE(document, nullptr);
     CTarget* drive = document->GetTarget();
     CParameterSet* tree = document->GetParameterSet();
-    tree->SetModified(1);
+    {
+        const CParameterTreeLock::Guard lock;   // the browser's refresh thread reads the tree
+        tree->SetModified(1);
+    }
     WatchWindows();
     DropDrive();
     CMainFrame& frame = Frame();
@@ -136,7 +140,10 @@ TEST_F(Reconnection, AChangeMadeWhileTheDriveWasAwayIsOfferedForDownloadOnce) {
     DropDrive();
     CMainFrame& frame = Frame();
     ASSERT_TRUE(guitest::PollUntil([&] { return frame.Reconnection().IsRunning(); }));
-    document->GetParameterSet()->SetModified(1);
+    {
+        const CParameterTreeLock::Guard lock;   // the browser's refresh thread reads the tree
+        document->GetParameterSet()->SetModified(1);
+    }
     m_prompt->QueueAnswer(pvn::IDNO);
     BringDriveBack();
     ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }, std::chrono::seconds(20)));
@@ -163,10 +170,15 @@ TEST_F(Reconnection, AChangeTheDriveRefusesOnTheWayBackStaysMarkedAndIsNamed) {
     DropDrive();
     CMainFrame& frame = Frame();
     ASSERT_TRUE(guitest::PollUntil([&] { return frame.Reconnection().IsRunning(); }));
-    for (auto [parameter, raw] : {std::pair{written, 400u}, std::pair{refused, 410u}}) {
-        parameter->SetDWValue(raw, false);
-        parameter->SetDriveDependent(false);
-        parameter->SetModified(1);
+    {
+        // The values typed while the drive was away, under the lock the browser's
+        // refresh thread reads the tree under, as the editor's commit does.
+        const CParameterTreeLock::Guard lock;
+        for (auto [parameter, raw] : {std::pair{written, 400u}, std::pair{refused, 410u}}) {
+            parameter->SetDWValue(raw, false);
+            parameter->SetDriveDependent(false);
+            parameter->SetModified(1);
+        }
     }
     m_prompt->QueueAnswer(pvn::IDYES);
     BringDriveBack();
