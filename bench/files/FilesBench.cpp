@@ -19,6 +19,7 @@
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CString.h"
+#include "HeapSetup.h"
 #include "PairedTimes.h"
 
 namespace {
@@ -304,7 +305,11 @@ BENCHMARK(BM_IniGetValue)->RangeMultiplier(10)->Range(100, 1000000)->Complexity(
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && argv[1] == kAloneOption) return RunParameterFileAlone(std::stoul(argv[2]));
+    // The reader's processes run with the program's heap set-up.
+    if (argc == 3 && argv[1] == kAloneOption) {
+        pvn::SetUpHeap();
+        return RunParameterFileAlone(std::stoul(argv[2]));
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
