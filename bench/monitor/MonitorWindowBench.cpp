@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -44,6 +45,7 @@
 #include "CServiceDriveSet.h"
 #include "CTargetDirector.h"
 #include "CommandIds.h"
+#include "HeapSetup.h"
 #include "MonitorWindow.h"
 #include "ScriptedPrompt.h"
 
@@ -111,11 +113,14 @@ private:
     std::unique_ptr<CMainApp> m_app;
 };
 
-// Four monitors of a drive without a bus, holding `count` samples each.
+// Four monitors of a drive without a bus, holding `count` samples each. The
+// samples arrive in small batches, as the bus's readings do: a buffer of the
+// whole run would stay in the heap and be counted as the window's memory.
 void FillMonitors(CDriveDoc& document, int count) {
+    constexpr std::int64_t kBatch = 1024;
     auto drive = std::make_unique<CDrive>(std::make_unique<CDriveInfo>(CString(L"/tmp")));
-    std::vector<double> values(static_cast<std::size_t>(count));
-    std::vector<double> times(values.size());
+    double values[kBatch];
+    double times[kBatch];
     for (int s = 0; s < kSignals; ++s) {
         CDriveMonitor* monitor = drive->AddDriveMonitor();
         monitor->SetMonitorRegister(static_cast<WORD>(101 + s));
@@ -123,11 +128,15 @@ void FillMonitors(CDriveDoc& document, int count) {
         monitor->SetMonitorName(L"SIGNAL");
         monitor->SetMonitorResolution(1);
         monitor->SetSampleCount(static_cast<DWORD>(count));
-        for (std::int64_t n = 0; n < count; ++n) {
-            values[n] = static_cast<double>((n * 7919 + s * 1000 + (n * n) % 977) % 65536);
-            times[n] = static_cast<double>(n) * kInterval;
+        for (std::int64_t first = 0; first < count; first += kBatch) {
+            const std::int64_t batch = std::min<std::int64_t>(kBatch, count - first);
+            for (std::int64_t i = 0; i < batch; ++i) {
+                const std::int64_t n = first + i;
+                values[i] = static_cast<double>((n * 7919 + s * 1000 + (n * n) % 977) % 65536);
+                times[i] = static_cast<double>(n) * kInterval;
+            }
+            monitor->GetMonitorData()->AddSamples(values, times, static_cast<std::size_t>(batch));
         }
-        monitor->GetMonitorData()->AddSamples(values.data(), times.data(), values.size());
     }
     document.AdoptTarget(std::move(drive));
 }
@@ -278,6 +287,7 @@ BENCHMARK(BM_MemoryWithMillionSamples)->Iterations(1)->Unit(benchmark::kMillisec
 } // namespace
 
 int main(int argc, char** argv) {
+    pvn::SetUpHeap();   // the heap as the program sets it up
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
