@@ -24,7 +24,6 @@
 #include "CBrowserModel.h"
 #include "CBrowserTimer.h"
 #include "CDocumentReaders.h"
-#include "CDriveBuilder.h"
 #include "CDriveInfo.h"
 #include "CDriveMonitor.h"
 #include "CMonitorData.h"
@@ -40,7 +39,7 @@
 #include "CSPSheetWindow.h"
 #include "AppTexts.h"
 #include "CTarget.h"
-#include "CTargetDirector.h"
+#include "BuildDriveOnBus.h"
 #include "MonitorTestSupport.h"
 #include "MonitorWindow.h"
 #include "OnlineFixture.h"
@@ -60,11 +59,15 @@ protected:
     }
 
     // An offline document first, then the SP drive online in the document that
-    // holds the connection (the active one).
-    CDriveDoc* TwoDocuments() {
+    // holds the connection (the active one). `spares` more drive objects of the
+    // same drive are built before, while no document uses the bus: a scan beside
+    // an online document changes the bus's settings under it and, when it finds
+    // nothing, closes the bus.
+    CDriveDoc* TwoDocuments(int spares = 0) {
         StartBus({kSP});
         // Time-outs with room for a starved simulator thread on a busy machine.
         StartApp({kSP, kSP, 600, 2});
+        for (int i = 0; i < spares; ++i) m_spareDrives.push_back(BuildDrive());
         EXPECT_TRUE(m_app->CreateOfflineDocument(1, 612, kOfflineFile, false, L"MVR612"));
         m_other = Frame().GetActiveDriveDoc();
         CDriveDoc* document = NewOnlineDrive();
@@ -105,9 +108,17 @@ protected:
 
     CSPFormView* OpenTool(CDriveDoc& document) {
         Activate(document);
+        const std::size_t before = m_prompt->Messages().size();
         Frame().RouteCommand(Cmd::SPTool);
         guitest::ProcessEvents();
-        return ToolOf(document);
+        CSPFormView* tool = ToolOf(document);
+        if (!tool) {
+            std::string shown;
+            const std::vector<CString> messages = m_prompt->Messages();
+            for (std::size_t i = 0; i < messages.size(); ++i) shown += (i < before ? "\n  (before) " : "\n  ") + messages[i].ToUtf8();
+            ADD_FAILURE() << "the tool did not open; online " << document.IsOnline() << " reconnecting " << Frame().Reconnection().IsRunning() << "; the messages shown:" << shown;
+        }
+        return tool;
     }
 
     // The monitor window sampling two signals.
@@ -156,16 +167,21 @@ protected:
         m_services.Sap(kSP)->SetIdentity(identity);
     }
 
+    // One of the spare drive objects built before the drive went online.
+    std::unique_ptr<CTarget> TakeSpareDrive() {
+        if (m_spareDrives.empty()) return nullptr;
+        std::unique_ptr<CTarget> drive = std::move(m_spareDrives.back());
+        m_spareDrives.pop_back();
+        return drive;
+    }
+
     // A second drive object of the drive on the bus, built as the program builds one.
     std::unique_ptr<CTarget> BuildDrive() {
-        CDriveBuilder builder(CString::FromUtf8(PVN_DRIVES_DIR));
-        CTargetDirector director(&builder);
-        CBusSettings bus = *m_app->GetSettings()->GetUserBusSettings();
-        if (!director.ScanBus(&bus) || !director.Construct()) {
-            ADD_FAILURE() << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
-            return nullptr;
-        }
-        return std::unique_ptr<CTarget>(builder.GetTarget());
+        std::string error;
+        std::unique_ptr<CTarget> drive = BuildDriveOnBus(
+            CString::FromUtf8(PVN_DRIVES_DIR), *m_app->GetSettings()->GetUserBusSettings(), error);
+        if (!drive) ADD_FAILURE() << error;
+        return drive;
     }
 
     // The drive stops answering, the reconnection starts on the document, and
@@ -178,6 +194,7 @@ protected:
 
     CDriveDoc* m_other = nullptr;
     monitortest::ScriptedChooser m_chooser;
+    std::vector<std::unique_ptr<CTarget>> m_spareDrives;
 };
 
 // Runs open (which opens a modal dialog of the tool) and, while the dialog
@@ -283,8 +300,6 @@ TEST_F(DriveLifetime, EveryWindowOnADriveReplacedByAReconnectionLetsItGoAndClosi
 // the dialog closes without storing anything, the tool closes after the
 // dialog's loop has returned, and nothing of the old drive is read again.
 TEST_F(DriveLifetime, AToolWhoseDriveGoesUnderItsModalDialogClosesAfterTheDialog) {
-    CDriveDoc* document = TwoDocuments();
-    ASSERT_NE(document, nullptr);
     const struct {
         const char* name;
         std::function<void(CSPFrameWnd&)> open;
@@ -293,13 +308,15 @@ TEST_F(DriveLifetime, AToolWhoseDriveGoesUnderItsModalDialogClosesAfterTheDialog
         {"settings dialog",
          [](CSPFrameWnd& frame) { frame.RouteCommand(CSPCommonSettingsDialogs::Entries().front().command); }},
     };
+    CDriveDoc* document = TwoDocuments(static_cast<int>(std::size(cases)));
+    ASSERT_NE(document, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QPointer<CSPFormView> tool = OpenTool(*document);
         ASSERT_NE(tool, nullptr);
         QPointer<CSPFrameWnd> frame = static_cast<CSPFrameWnd*>(tool->GetParentFrame());
         Activate(*m_other);
-        std::unique_ptr<CTarget> drive = BuildDrive();
+        std::unique_ptr<CTarget> drive = TakeSpareDrive();
         ASSERT_NE(drive, nullptr);
         CTarget* next = drive.get();
         EXPECT_TRUE(ReplaceDriveUnderModal(*document, std::move(drive), [&] { c.open(*frame); }));

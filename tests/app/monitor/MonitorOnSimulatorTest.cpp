@@ -25,7 +25,6 @@
 
 #include "AppTexts.h"
 #include "CCommunicationFacade.h"
-#include "CDriveBuilder.h"
 #include "CDriveLibrary.h"
 #include "CDriveSimulator.h"
 #include "CCheckTreeCtrl.h"
@@ -42,11 +41,11 @@
 #include "CRegisterFunctions.h"
 #include "CServiceDriveSet.h"
 #include "CSubsetSelectionDlg.h"
-#include "CTargetDirector.h"
 #include "CTempPortsFolder.h"
 #include "CommStatus.h"
 #include "CommandIds.h"
 #include "GPrintSetup.h"
+#include "BuildDriveOnBus.h"
 #include "MonitorTestSupport.h"
 #include "MonitorWindow.h"
 #include "PrintTestSupport.h"
@@ -110,8 +109,6 @@ protected:
     // The drive found on the bus and built as the program builds it; null (and
     // a failure) when it cannot be.
     static std::unique_ptr<CTarget> ScanDrive() {
-        CDriveBuilder builder(kLibrary);
-        CTargetDirector director(&builder);
         CBusSettings bus;
         bus.SetCommPort(kPort);
         bus.SetBaudRate(115200);
@@ -120,11 +117,10 @@ protected:
         bus.SetFirstNode(kNode);
         bus.SetLastNode(kNode);
         bus.SetSlaveAddress(kNode);
-        if (!director.ScanBus(&bus) || !director.Construct()) {
-            ADD_FAILURE() << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
-            return nullptr;
-        }
-        return std::unique_ptr<CTarget>(builder.GetTarget());
+        std::string error;
+        std::unique_ptr<CTarget> drive = BuildDriveOnBus(kLibrary, bus, error);
+        if (!drive) ADD_FAILURE() << error;
+        return drive;
     }
 
     // The drive found on the bus, in a drive document of the program that holds

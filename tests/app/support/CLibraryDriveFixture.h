@@ -16,14 +16,13 @@
 #include <memory>
 #include <string>
 
-#include "CDriveBuilder.h"
 #include "CDriveLibrary.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CServiceDriveSet.h"
 #include "CSimBusFixture.h"
 #include "CTarget.h"
-#include "CTargetDirector.h"
+#include "BuildDriveOnBus.h"
 #include "SimulatedBusTiming.h"
 
 class CLibraryDriveFixture : public CSimBusFixture {
@@ -49,14 +48,11 @@ protected:
     // it, the bus set as the user's settings for it; null (and a failure) when
     // it cannot be.
     std::unique_ptr<CTarget> BuildDrive(WORD node) {
-        CDriveBuilder builder(CString::FromUtf8(PVN_DRIVES_DIR));
-        CTargetDirector director(&builder);
-        CBusSettings settings = DriveSettings(node);
-        if (!director.ScanBus(&settings) || !director.Construct()) {
-            ADD_FAILURE() << director.GetErrorMessage().ToUtf8() << builder.GetErrorMessage().ToUtf8();
-            return nullptr;
-        }
-        return std::unique_ptr<CTarget>(builder.GetTarget());
+        std::string error;
+        std::unique_ptr<CTarget> drive =
+            BuildDriveOnBus(CString::FromUtf8(PVN_DRIVES_DIR), DriveSettings(node), error);
+        if (!drive) ADD_FAILURE() << error;
+        return drive;
     }
 
     // The bus's time-out from now on, the rest of the drive's settings kept.
