@@ -9,7 +9,8 @@
 # their own ("program:Suite.Test") that ctest starts first (COST), so that a run
 # on few cores does not wait for them at its end; the program's run leaves them
 # out.
-# The other programs start largest first.
+# The other programs start largest first, those marked FIRST (long for their
+# number of tests) before them.
 #
 # Tests whose full name matches ALONE measure time itself (how soon a cancel
 # ends a scan, how late a tick comes); a busy machine can stretch what they
@@ -23,8 +24,9 @@
 #
 # Variables: PROGRAM (the target's name), EXE, WORKDIR, OUT (the ctest file),
 # LABELS (separated by ","), LONG and ALONE (regular expressions on "Suite.Test"),
-# PARTS (a number, 1 for one ctest test).
-foreach(var PROGRAM EXE WORKDIR OUT LABELS LONG ALONE PARTS)
+# PARTS (a number, 1 for one ctest test), FIRST (1 to start the program's ctest
+# tests before the other programs').
+foreach(var PROGRAM EXE WORKDIR OUT LABELS LONG ALONE PARTS FIRST)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "ProgramTests.cmake needs ${var}")
   endif()
@@ -68,7 +70,13 @@ endforeach()
 
 string(REPLACE "," ";" labels "${LABELS}")
 set(text "")
-# name: the ctest test; filter: the program's --gtest_filter.
+# name: the ctest test; filter: the program's --gtest_filter. ctest starts the
+# highest cost first: the long tests (1000), the programs marked FIRST (500 more
+# than their number of tests), then the others by their number of tests.
+set(first_cost 0)
+if(FIRST)
+  set(first_cost 500)
+endif()
 macro(add_ctest_test name filter cost)
   string(APPEND text
     "add_test([==[${name}]==] [==[${EXE}]==] [==[--gtest_filter=${filter}]==] --gtest_also_run_disabled_tests)\n"
@@ -99,6 +107,7 @@ if(PARTS GREATER 1 AND count GREATER 1)
     if(share)
       list(LENGTH share size)
       list(JOIN share ":" filter)
+      math(EXPR size "${size} + ${first_cost}")
       add_ctest_test("${PROGRAM}:part${part}of${PARTS}" "${filter}" ${size})
     endif()
   endforeach()
@@ -109,6 +118,7 @@ elseif(count GREATER 0)
     list(JOIN left_out ":" left_out)
     set(filter "*:-${left_out}")
   endif()
+  math(EXPR count "${count} + ${first_cost}")
   add_ctest_test("${PROGRAM}" "${filter}" ${count})
 endif()
 
