@@ -38,8 +38,8 @@
 #include "CSPFrameWnd.h"
 #include "CSPSheetWindow.h"
 #include "AppTexts.h"
-#include "CTarget.h"
 #include "BuildDriveOnBus.h"
+#include "CTarget.h"
 #include "MonitorTestSupport.h"
 #include "MonitorWindow.h"
 #include "OnlineFixture.h"
@@ -115,8 +115,10 @@ protected:
         if (!tool) {
             std::string shown;
             const std::vector<CString> messages = m_prompt->Messages();
-            for (std::size_t i = 0; i < messages.size(); ++i) shown += (i < before ? "\n  (before) " : "\n  ") + messages[i].ToUtf8();
-            ADD_FAILURE() << "the tool did not open; online " << document.IsOnline() << " reconnecting " << Frame().Reconnection().IsRunning() << "; the messages shown:" << shown;
+            for (std::size_t i = 0; i < messages.size(); ++i)
+                shown += (i < before ? "\n  (before) " : "\n  ") + messages[i].ToUtf8();
+            ADD_FAILURE() << "the tool did not open; online " << document.IsOnline() << ", reconnecting "
+                          << Frame().Reconnection().IsRunning() << "; the messages shown:" << shown;
         }
         return tool;
     }
