@@ -75,10 +75,10 @@ protected:
         library.Install(m_simulator, m_drives);
         StartBus({});
     }
+    // The drive is there: its answers get the time-out that leaves room for a
+    // simulator starved on a busy machine.
     void Address(WORD node) {
-        CBusSettings settings = Settings(node);
-        settings.SetFirstNode(node);
-        settings.SetLastNode(node);
+        CBusSettings settings = DriveSettings(node);
         ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
     }
 

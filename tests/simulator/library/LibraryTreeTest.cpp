@@ -65,9 +65,9 @@ protected:
 
     // Identifies the drive at the node as the program does.
     void Identify(const CLibraryDriveTable::Entry& entry, FakeDrive& drive) {
-        CBusSettings settings = Settings(entry.node);
-        settings.SetFirstNode(entry.node);
-        settings.SetLastNode(entry.node);
+        // The whole tree is read with the drive's time-out: a walk of permitted values
+        // that times out leaves the limits it looked for at 0.
+        CBusSettings settings = DriveSettings(entry.node);
         ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
         drive.info = std::make_unique<CDriveInfo>(CString::FromUtf8(PVN_DRIVES_DIR));
         if (entry.kind == CLibraryDriveTable::Kind::PanelLink) {
