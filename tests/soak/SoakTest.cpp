@@ -35,205 +35,32 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <deque>
-#include <fstream>
 #include <map>
-#include <string>
-#include <mutex>
 #include <random>
+#include <string>
 #include <thread>
 #include <malloc.h>
-#include <unistd.h>
 #include <vector>
 
 #include "CBrowserListView.h"
 #include "CBrowserModel.h"
-#include "BrowserValueCommit.h"
 #include "CBrowserValueCombo.h"
-#include "CErrorStorage.h"
 #include "CDriveMonitor.h"
-#include "CDriveReconnection.h"
 #include "CParameterGroup.h"
 #include "CRegisterDriveControl.h"
-#include "IMonitorUpdateListener.h"
-#include "CParameter.h"
+#include "CSoakFaultRecord.h"
 #include "CTarget.h"
-#include "OnlineFixture.h"
+#include "SoakSupport.h"
 
 using namespace online;
+using namespace soak;
 using namespace std::chrono_literals;
 
 namespace {
-using Clock = std::chrono::steady_clock;
-using Kind = CFaultInjector::Kind;
-
-constexpr int kTimeOutMs = 300;
-constexpr int kRetries = 2;
-constexpr int kStatusRateMs = 100;
-constexpr auto kOperationEvery = 100ms;
-constexpr std::size_t kParameters = 8;
-constexpr WORD kExtendedSetRegister = 1611;
-constexpr WORD kReadOnlyRegister = 2200;
-// The program sees the drive lost when three operations in a row (of any
-// thread) got no answer; the request in flight when the drive went may fail
-// first. Each failing request takes its attempts, each an answer time-out and
-// the line's resynchronisation after it (half an answer time). A shorter
-// silence is a passing fault.
-constexpr auto kFailingRequest = kRetries * 3 * std::chrono::milliseconds(kTimeOutMs + 10) / 2;
-constexpr auto kNoticeAfter = 3 * kFailingRequest + std::chrono::milliseconds(kStatusRateMs);
-// How long after an outage's end the reconnection may still open: the
-// user-interface thread may be in a download that waits for the bus.
-constexpr auto kNoticeSlack = 3s;
-constexpr auto kRecoveryLimit = 20s;
-constexpr const char* kFaultNames[] = {"no answer", "bad CRC", "exception", "slow"};
-
-long EnvNumber(const char* name, long fallback) {
-    const char* text = std::getenv(name);
-    return text && *text ? std::strtol(text, nullptr, 10) : fallback;
-}
-
-// PVN_SOAK_PROFILE names the profile to run, or "all"; unset, both run.
-bool ProfileChosen(const char* name) {
-    const char* chosen = std::getenv("PVN_SOAK_PROFILE");
-    if (!chosen || !*chosen || std::strcmp(chosen, "all") == 0) return true;
-    return std::strcmp(chosen, name) == 0;
-}
-
-// PVN_SOAK_ECHO=on: the line echoes the program's bytes.
-bool EchoChosen() {
-    const char* echo = std::getenv("PVN_SOAK_ECHO");
-    return echo && std::strcmp(echo, "on") == 0;
-}
-
-// The allocator's figures over all its arenas (the threads' as well as the main
-// one): what the program's allocations take, and what the allocator holds from
-// the system for them, free parts included. Resident memory that grows with the
-// second while the first stays flat is kept by the allocator, not by the program.
-struct HeapFigures {
-    long inUseKiB, heldKiB;
-};
-HeapFigures Heap() {
-    const struct mallinfo2 info = mallinfo2();
-    return {static_cast<long>((info.uordblks + info.hblkhd) / 1024), static_cast<long>((info.arena + info.hblkhd) / 1024)};
-}
-
-long ResidentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
-
-// A parameter whose whole numbers the user types: a setting (not the
-// identification, status or control registers), no signal or value list, its
-// range in whole display units.
-bool TypedByTheUser(CParameter& parameter) {
-    const WORD reg = parameter.GetRegister();
-    return parameter.GetType() != CParameter::kSignal && !parameter.IsValueList() && reg >= 1000 && reg < 3000 &&
-           reg != kExtendedSetRegister && reg != kReadOnlyRegister && parameter.GetResolution() >= 1 &&
-           parameter.GetMinValue() >= 0 && parameter.GetMaxValue() >= parameter.GetMinValue() + 2 &&
-           parameter.GetMaxValue() * parameter.GetResolution() <= 30000;
-}
-
-long RandomWholeNumber(CParameter& parameter, std::mt19937& random) {
-    const auto low = static_cast<long>(std::ceil(parameter.GetMinValue()));
-    const auto high = static_cast<long>(std::floor(parameter.GetMaxValue()));
-    return low + static_cast<long>(random() % static_cast<unsigned long>(high - low + 1));
-}
-
-// The browser's part in committing an edit, without its window: the user
-// confirms the change, and a failure the commit reports is what the user is told.
-class CommitHost : public IValueCommitHost {
-public:
-    CommitHost(CDriveDoc& document, IUserPrompt& prompt) : m_document(document), m_prompt(prompt) {}
-    bool IsDocumentOnline() override { return m_document.IsOnline(); }
-    IUserPrompt& Prompt() override { return m_prompt; }
-    bool ConfirmValueChange() override { return true; }
-    void ShowReportedErrors() override { told = told || !CErrorStorage::TakeErrors().empty(); }
-    void HideEditor() override {}
-    void SetValuesModified() override {}
-    void RefreshDynamicRows() override {}
-    void ReloadParameterStructure(CTarget&) override {}
-    void ShowEditedValue(bool) override {}
-    void PostReidentify() override {}
-    bool told = false;
-
-private:
-    CDriveDoc& m_document;
-    IUserPrompt& m_prompt;
-};
-
-struct Outage {
-    Clock::time_point start, end;
-    bool recovered = false;   // the document online again, no reconnection running
-};
-
-struct Counts {
-    int writesDone = 0, writesFailed = 0, writesNotTaken = 0;
-    int writesFailedButTaken = 0, takenShownStale = 0;
-    int readsDone = 0, readsFailed = 0, readsWrong = 0;
-};
-
-// A monitor's listener that counts what it hears; the monitor's threads call it.
-class MonitorCounter : public IMonitorUpdateListener {
-public:
-    void UpdateValue(double, double) override { ++samples; }
-    void UpdateRawValue(double, WORD) override { ++samples; }
-    void MonitorStopped() override {}
-    void MonitorFailed(WORD status) override {
-        std::lock_guard lock(m_lock);
-        m_ends.emplace_back(Clock::now(), status);
-        ++runsEnded;
-    }
-    // When each run ended, and the status of the reading that ended it.
-    std::vector<std::pair<Clock::time_point, WORD>> Ends() {
-        std::lock_guard lock(m_lock);
-        return m_ends;
-    }
-    std::atomic<long> samples{0};
-    std::atomic<int> runsEnded{0};
-
-private:
-    std::mutex m_lock;
-    std::vector<std::pair<Clock::time_point, WORD>> m_ends;
-};
-
-// The program's state, watched on the UI thread every 10 ms while started:
-// reconnections as they open, whether the document is online and idle, and the
-// resident memory every 10 s.
-struct ProgramWatch {
-    std::vector<Clock::time_point> reconnections;
-    struct Memory {
-        Clock::time_point at;
-        long residentKiB;
-        HeapFigures heap;
-    };
-    std::vector<Memory> memory;
-    QTimer timer;
-
-    ProgramWatch(std::atomic<bool>& onlineAndIdle, CMainFrame& frame, CDriveDoc& document) {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this, &onlineAndIdle, &frame, &document] {
-            const bool reconnecting = frame.Reconnection().IsRunning();
-            if (reconnecting && !m_wasReconnecting) reconnections.push_back(Clock::now());
-            m_wasReconnecting = reconnecting;
-            onlineAndIdle = !reconnecting && document.IsOnline();
-            if (memory.empty() || Clock::now() - memory.back().at >= std::chrono::seconds(10))
-                memory.push_back({Clock::now(), ResidentKiB(), Heap()});
-        });
-    }
-    void start() { timer.start(); }
-    void stop() { timer.stop(); }
-
-private:
-    bool m_wasReconnecting = false;
-};
+using Outage = CSoakFaultRecord::Outage;
+using OutageFigures = CSoakFaultRecord::OutageFigures;
 
 class Soak : public OnlineFixture {
 protected:
@@ -243,9 +70,8 @@ protected:
     Clock::time_point RunUnderFaults(ProgramWatch& watch, QTimer& operate, unsigned seed, Clock::duration length) {
         const Clock::time_point start = Clock::now();
         const Clock::time_point end = start + length;
-        // Room for every fault up front (one each 200 ms at most): the soak's own
-        // record does not move about in the memory it measures.
-        m_faultLog.reserve(static_cast<std::size_t>(length / 200ms) + 1);
+        // Room for every fault up front (one each 200 ms at most).
+        m_record.Reserve(static_cast<std::size_t>(length / 200ms) + 1);
         watch.start();
         operate.start();
         std::jthread faults([&](std::stop_token stop) { InjectFaults(stop, seed, end); });
@@ -357,22 +183,16 @@ protected:
                 const Clock::time_point limit = Clock::now() + kRecoveryLimit;
                 while (!stop.stop_requested() && !m_onlineAndIdle && Clock::now() < limit) std::this_thread::sleep_for(10ms);
                 outage.recovered = m_onlineAndIdle;
-                {
-                    std::lock_guard lock(m_outagesLock);
-                    m_outages.push_back(outage);
-                }
+                m_record.AddOutage(outage);
                 nextOutage = Clock::now() + std::chrono::seconds(8 + random() % 10);
                 continue;
             }
             if (Clock::now() >= end) break;
             const unsigned kind = random() % 4;
             const auto delay = std::chrono::milliseconds(100 + random() % 901);
-            {
-                std::lock_guard lock(m_outagesLock);
-                // No answer in time: lost, garbled or later than the time-out.
-                const bool unanswered = kind == 0 || kind == 1 || (kind == 3 && delay.count() > kTimeOutMs);
-                m_faultLog.push_back({Clock::now(), kind, unanswered});
-            }
+            // No answer in time: lost, garbled or later than the time-out.
+            const bool unanswered = kind == 0 || kind == 1 || (kind == 3 && delay.count() > kTimeOutMs);
+            m_record.AddFault({Clock::now(), kind, unanswered});
             switch (kind) {
             case 0: m_simulator.Faults().Add(kRegisterAC, {Kind::NoAnswer, 1, {}, 0}); break;
             case 1: m_simulator.Faults().Add(kRegisterAC, {Kind::BadCrc, 1, {}, 0}); break;
@@ -388,59 +208,6 @@ protected:
         }
     }
 
-    // What the program did about the outages: reconnections that opened within
-    // an outage (or just after it), and those that opened without one.
-    struct OutageFigures {
-        int noticed = 0, longEnough = 0, recovered = 0, spurious = 0, afterBurst = 0;
-    };
-    // The moment lies in an outage or just after it (the drive found lost late).
-    bool InAnOutage(Clock::time_point at) {
-        std::lock_guard lock(m_outagesLock);
-        return std::any_of(m_outages.begin(), m_outages.end(), [&](const Outage& outage) {
-            return at >= outage.start && at <= outage.end + kNoticeSlack;
-        });
-    }
-
-    // Single faults came so close that the line was silent as in a short
-    // outage: at least three requests without an answer in time within the
-    // time the program needs to see the drive lost (three operations in a row
-    // unanswered). The program may rightly find the drive lost then.
-    bool AfterAFaultBurst(Clock::time_point at) {
-        std::lock_guard lock(m_outagesLock);
-        return std::count_if(m_faultLog.begin(), m_faultLog.end(), [&](const InjectedFault& fault) {
-                   return fault.unanswered && fault.at <= at && at - fault.at <= kNoticeAfter;
-               }) >= 3;
-    }
-
-    OutageFigures CheckOutages(const std::vector<Clock::time_point>& reconnections, Clock::time_point start) {
-        OutageFigures figures;
-        for (const Outage& outage : m_outages) {
-            const bool opened = std::any_of(reconnections.begin(), reconnections.end(), [&](Clock::time_point at) {
-                return at >= outage.start && at <= outage.end + kNoticeSlack;
-            });
-            figures.noticed += opened ? 1 : 0;
-            EXPECT_TRUE(outage.recovered) << "outage at " << Seconds(outage.start - start) << " s";
-            figures.recovered += outage.recovered ? 1 : 0;
-            if (outage.end - outage.start <= kNoticeAfter) continue;
-            ++figures.longEnough;
-            EXPECT_TRUE(opened) << "outage of " << Seconds(outage.end - outage.start) << " s at "
-                                << Seconds(outage.start - start) << " s opened no reconnection";
-        }
-        for (Clock::time_point at : reconnections) {
-            if (InAnOutage(at)) continue;
-            const bool burst = AfterAFaultBurst(at);
-            ++(burst ? figures.afterBurst : figures.spurious);
-            std::printf("soak: reconnection %s at %.1f s; faults before it:",
-                        burst ? "after a burst of unanswered requests" : "without an outage", Seconds(at - start));
-            for (const InjectedFault& fault : m_faultLog)
-                if (fault.at <= at && at - fault.at < 5s)
-                    std::printf(" %s at %.1f s", kFaultNames[fault.kind], Seconds(fault.at - start));
-            std::printf("\n");
-        }
-        EXPECT_EQ(figures.spurious, 0) << "reconnections without an outage";
-        return figures;
-    }
-
     void PrintCommon(const char* profile, Clock::time_point start, unsigned seed, const OutageFigures& figures,
                      const std::vector<ProgramWatch::Memory>& memory) {
         std::printf("soak %s: %.0f s, seed %u%s\n", profile, Seconds(Clock::now() - start), seed,
@@ -452,7 +219,7 @@ protected:
                     m_counts.readsWrong, m_counts.readsFailed);
         std::printf("soak %s: outages %zu (%d recovered), %d longer than %.1f s; reconnections opened for %d of them, "
                     "%d without an outage (%d more after a burst of unanswered requests)\n",
-                    profile, m_outages.size(), figures.recovered, figures.longEnough, Seconds(kNoticeAfter),
+                    profile, m_record.OutageCount(), figures.recovered, figures.longEnough, Seconds(kNoticeAfter),
                     figures.noticed, figures.spurious, figures.afterBurst);
         std::printf("soak %s: bus requests %llu, answers %llu\n", profile,
                     static_cast<unsigned long long>(m_simulator.Stats().requests),
@@ -666,13 +433,7 @@ protected:
         m_monitoredTarget = nullptr;
     }
 
-    // The single faults injected, when and which (0 no answer, 1 bad CRC, 2 exception, 3 slow).
-    struct InjectedFault {
-        Clock::time_point at;
-        unsigned kind;
-        bool unanswered;
-    };
-    std::vector<InjectedFault> m_faultLog;
+    CSoakFaultRecord m_record;
     std::vector<CParameterGroup*> m_openGroups;
     int m_editsTyped = 0;
     int m_uploads = 0;
@@ -693,8 +454,6 @@ protected:
     Clock::time_point m_started = Clock::now();
     std::atomic<bool> m_faultsDone{false};
     std::atomic<bool> m_onlineAndIdle{false};
-    std::mutex m_outagesLock;
-    std::vector<Outage> m_outages;
 };
 
 } // namespace
@@ -725,7 +484,7 @@ TEST_F(Soak, WritesAndReadsStayTrueAndEveryOutageIsNoticedAndRecovered) {
 
     const Clock::time_point start = RunUnderFaults(watch, operate, seed, length);
 
-    const OutageFigures figures = CheckOutages(watch.reconnections, start);
+    const OutageFigures figures = m_record.CheckOutages(watch.reconnections, start);
     EXPECT_EQ(m_counts.readsWrong, 0);
     EXPECT_EQ(m_counts.writesNotTaken, 0);
     EXPECT_GT(m_counts.writesDone, 0);
@@ -803,7 +562,7 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
         target->SetRemoteMode();
     }
 
-    const OutageFigures figures = CheckOutages(watch.reconnections, start);
+    const OutageFigures figures = m_record.CheckOutages(watch.reconnections, start);
     EXPECT_EQ(m_counts.readsWrong, 0);
     EXPECT_EQ(m_counts.writesNotTaken, 0);
     EXPECT_GT(m_counts.writesDone, 0);
@@ -811,16 +570,13 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
     // A monitor's run ends when the drive is gone, never on a single fault.
     int endedWithoutOutage = 0, endedAfterBurst = 0;
     for (const auto& [at, status] : m_monitorCounter.Ends()) {
-        if (InAnOutage(at)) continue;
-        const bool burst = AfterAFaultBurst(at);
+        if (m_record.InAnOutage(at)) continue;
+        const bool burst = m_record.AfterAFaultBurst(at);
         ++(burst ? endedAfterBurst : endedWithoutOutage);
         std::printf("soak heavy: a monitor run ended %s at %.1f s, status %u; faults before it:",
                     burst ? "after a burst of unanswered requests" : "without an outage", Seconds(at - start),
                     static_cast<unsigned>(status));
-        for (const InjectedFault& fault : m_faultLog)
-            if (fault.at <= at && at - fault.at < 5s)
-                std::printf(" %s at %.1f s", kFaultNames[fault.kind], Seconds(fault.at - start));
-        std::printf("\n");
+        m_record.PrintFaultsBefore(at, start);
     }
     EXPECT_EQ(endedWithoutOutage, 0) << "monitor runs ended by single faults";
     PrintCommon("heavy", start, seed, figures, watch.memory);

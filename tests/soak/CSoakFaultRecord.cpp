@@ -1,0 +1,84 @@
+#include "CSoakFaultRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "SoakSupport.h"
+
+using namespace soak;
+
+void CSoakFaultRecord::Reserve(std::size_t faults) {
+    std::lock_guard lock(m_lock);
+    m_faults.reserve(faults);
+}
+
+void CSoakFaultRecord::AddFault(const Fault& fault) {
+    std::lock_guard lock(m_lock);
+    m_faults.push_back(fault);
+}
+
+void CSoakFaultRecord::AddOutage(const Outage& outage) {
+    std::lock_guard lock(m_lock);
+    m_outages.push_back(outage);
+}
+
+std::size_t CSoakFaultRecord::OutageCount() {
+    std::lock_guard lock(m_lock);
+    return m_outages.size();
+}
+
+bool CSoakFaultRecord::InAnOutage(Clock::time_point at) {
+    std::lock_guard lock(m_lock);
+    return std::any_of(m_outages.begin(), m_outages.end(), [&](const Outage& outage) {
+        return at >= outage.start && at <= outage.end + kNoticeSlack;
+    });
+}
+
+bool CSoakFaultRecord::AfterAFaultBurst(Clock::time_point at) {
+    std::lock_guard lock(m_lock);
+    return std::count_if(m_faults.begin(), m_faults.end(), [&](const Fault& fault) {
+               return fault.unanswered && fault.at <= at && at - fault.at <= kNoticeAfter;
+           }) >= 3;
+}
+
+CSoakFaultRecord::OutageFigures CSoakFaultRecord::CheckOutages(const std::vector<Clock::time_point>& reconnections,
+                                                               Clock::time_point start) {
+    OutageFigures figures;
+    std::vector<Outage> outages;
+    {
+        std::lock_guard lock(m_lock);
+        outages = m_outages;
+    }
+    for (const Outage& outage : outages) {
+        const bool opened = std::any_of(reconnections.begin(), reconnections.end(), [&](Clock::time_point at) {
+            return at >= outage.start && at <= outage.end + kNoticeSlack;
+        });
+        figures.noticed += opened ? 1 : 0;
+        EXPECT_TRUE(outage.recovered) << "outage at " << Seconds(outage.start - start) << " s";
+        figures.recovered += outage.recovered ? 1 : 0;
+        if (outage.end - outage.start <= kNoticeAfter) continue;
+        ++figures.longEnough;
+        EXPECT_TRUE(opened) << "outage of " << Seconds(outage.end - outage.start) << " s at "
+                            << Seconds(outage.start - start) << " s opened no reconnection";
+    }
+    for (Clock::time_point at : reconnections) {
+        if (InAnOutage(at)) continue;
+        const bool burst = AfterAFaultBurst(at);
+        ++(burst ? figures.afterBurst : figures.spurious);
+        std::printf("soak: reconnection %s at %.1f s; faults before it:",
+                    burst ? "after a burst of unanswered requests" : "without an outage", Seconds(at - start));
+        PrintFaultsBefore(at, start);
+    }
+    EXPECT_EQ(figures.spurious, 0) << "reconnections without an outage";
+    return figures;
+}
+
+void CSoakFaultRecord::PrintFaultsBefore(Clock::time_point at, Clock::time_point start) {
+    std::lock_guard lock(m_lock);
+    for (const Fault& fault : m_faults)
+        if (fault.at <= at && at - fault.at < std::chrono::seconds(5))
+            std::printf(" %s at %.1f s", kFaultNames[fault.kind], Seconds(fault.at - start));
+    std::printf("\n");
+}

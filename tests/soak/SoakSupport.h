@@ -1,0 +1,191 @@
+#pragma once
+// What the soak's profiles share: its settings, the bus's timing it counts on,
+// the program's memory, the parameters the user types into, the browser's part
+// in committing an edit, and the counters and watches of a run.
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <malloc.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "BrowserValueCommit.h"
+#include "CDriveReconnection.h"
+#include "CErrorStorage.h"
+#include "CParameter.h"
+#include "IMonitorUpdateListener.h"
+#include "OnlineFixture.h"
+
+namespace soak {
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Kind = CFaultInjector::Kind;
+
+inline constexpr int kTimeOutMs = 300;
+inline constexpr int kRetries = 2;
+inline constexpr int kStatusRateMs = 100;
+inline constexpr auto kOperationEvery = 100ms;
+inline constexpr std::size_t kParameters = 8;
+inline constexpr WORD kExtendedSetRegister = 1611;
+inline constexpr WORD kReadOnlyRegister = 2200;
+// The program sees the drive lost when three operations in a row (of any
+// thread) got no answer; the request in flight when the drive went may fail
+// first. Each failing request takes its attempts, each an answer time-out and
+// the line's resynchronisation after it (half an answer time). A shorter
+// silence is a passing fault.
+inline constexpr auto kFailingRequest = kRetries * 3 * std::chrono::milliseconds(kTimeOutMs + 10) / 2;
+inline constexpr auto kNoticeAfter = 3 * kFailingRequest + std::chrono::milliseconds(kStatusRateMs);
+// How long after an outage's end the reconnection may still open: the
+// user-interface thread may be in a download that waits for the bus.
+inline constexpr auto kNoticeSlack = 3s;
+inline constexpr auto kRecoveryLimit = 20s;
+inline constexpr const char* kFaultNames[] = {"no answer", "bad CRC", "exception", "slow"};
+
+inline long EnvNumber(const char* name, long fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtol(text, nullptr, 10) : fallback;
+}
+
+// PVN_SOAK_PROFILE names the profile to run, or "all"; unset, both run.
+inline bool ProfileChosen(const char* name) {
+    const char* chosen = std::getenv("PVN_SOAK_PROFILE");
+    if (!chosen || !*chosen || std::strcmp(chosen, "all") == 0) return true;
+    return std::strcmp(chosen, name) == 0;
+}
+
+// PVN_SOAK_ECHO=on: the line echoes the program's bytes.
+inline bool EchoChosen() {
+    const char* echo = std::getenv("PVN_SOAK_ECHO");
+    return echo && std::strcmp(echo, "on") == 0;
+}
+
+// The allocator's figures over all its arenas (the threads' as well as the main
+// one): what the program's allocations take, and what the allocator holds from
+// the system for them, free parts included. Resident memory that grows with the
+// second while the first stays flat is kept by the allocator, not by the program.
+struct HeapFigures {
+    long inUseKiB, heldKiB;
+};
+inline HeapFigures Heap() {
+    const struct mallinfo2 info = mallinfo2();
+    return {static_cast<long>((info.uordblks + info.hblkhd) / 1024), static_cast<long>((info.arena + info.hblkhd) / 1024)};
+}
+
+inline long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+inline double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+
+// A parameter whose whole numbers the user types: a setting (not the
+// identification, status or control registers), no signal or value list, its
+// range in whole display units.
+inline bool TypedByTheUser(CParameter& parameter) {
+    const WORD reg = parameter.GetRegister();
+    return parameter.GetType() != CParameter::kSignal && !parameter.IsValueList() && reg >= 1000 && reg < 3000 &&
+           reg != kExtendedSetRegister && reg != kReadOnlyRegister && parameter.GetResolution() >= 1 &&
+           parameter.GetMinValue() >= 0 && parameter.GetMaxValue() >= parameter.GetMinValue() + 2 &&
+           parameter.GetMaxValue() * parameter.GetResolution() <= 30000;
+}
+
+inline long RandomWholeNumber(CParameter& parameter, std::mt19937& random) {
+    const auto low = static_cast<long>(std::ceil(parameter.GetMinValue()));
+    const auto high = static_cast<long>(std::floor(parameter.GetMaxValue()));
+    return low + static_cast<long>(random() % static_cast<unsigned long>(high - low + 1));
+}
+
+// The browser's part in committing an edit, without its window: the user
+// confirms the change, and a failure the commit reports is what the user is told.
+class CommitHost : public IValueCommitHost {
+public:
+    CommitHost(CDriveDoc& document, IUserPrompt& prompt) : m_document(document), m_prompt(prompt) {}
+    bool IsDocumentOnline() override { return m_document.IsOnline(); }
+    IUserPrompt& Prompt() override { return m_prompt; }
+    bool ConfirmValueChange() override { return true; }
+    void ShowReportedErrors() override { told = told || !CErrorStorage::TakeErrors().empty(); }
+    void HideEditor() override {}
+    void SetValuesModified() override {}
+    void RefreshDynamicRows() override {}
+    void ReloadParameterStructure(CTarget&) override {}
+    void ShowEditedValue(bool) override {}
+    void PostReidentify() override {}
+    bool told = false;
+
+private:
+    CDriveDoc& m_document;
+    IUserPrompt& m_prompt;
+};
+
+struct Counts {
+    int writesDone = 0, writesFailed = 0, writesNotTaken = 0;
+    int writesFailedButTaken = 0, takenShownStale = 0;
+    int readsDone = 0, readsFailed = 0, readsWrong = 0;
+};
+
+// A monitor's listener that counts what it hears; the monitor's threads call it.
+class MonitorCounter : public IMonitorUpdateListener {
+public:
+    void UpdateValue(double, double) override { ++samples; }
+    void UpdateRawValue(double, WORD) override { ++samples; }
+    void MonitorStopped() override {}
+    void MonitorFailed(WORD status) override {
+        std::lock_guard lock(m_lock);
+        m_ends.emplace_back(Clock::now(), status);
+        ++runsEnded;
+    }
+    // When each run ended, and the status of the reading that ended it.
+    std::vector<std::pair<Clock::time_point, WORD>> Ends() {
+        std::lock_guard lock(m_lock);
+        return m_ends;
+    }
+    std::atomic<long> samples{0};
+    std::atomic<int> runsEnded{0};
+
+private:
+    std::mutex m_lock;
+    std::vector<std::pair<Clock::time_point, WORD>> m_ends;
+};
+
+// The program's state, watched on the UI thread every 10 ms while started:
+// reconnections as they open, whether the document is online and idle, and the
+// resident memory every 10 s.
+struct ProgramWatch {
+    std::vector<Clock::time_point> reconnections;
+    struct Memory {
+        Clock::time_point at;
+        long residentKiB;
+        HeapFigures heap;
+    };
+    std::vector<Memory> memory;
+    QTimer timer;
+
+    ProgramWatch(std::atomic<bool>& onlineAndIdle, CMainFrame& frame, CDriveDoc& document) {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this, &onlineAndIdle, &frame, &document] {
+            const bool reconnecting = frame.Reconnection().IsRunning();
+            if (reconnecting && !m_wasReconnecting) reconnections.push_back(Clock::now());
+            m_wasReconnecting = reconnecting;
+            onlineAndIdle = !reconnecting && document.IsOnline();
+            if (memory.empty() || Clock::now() - memory.back().at >= std::chrono::seconds(10))
+                memory.push_back({Clock::now(), ResidentKiB(), Heap()});
+        });
+    }
+    void start() { timer.start(); }
+    void stop() { timer.stop(); }
+
+private:
+    bool m_wasReconnecting = false;
+};
+
+} // namespace soak
