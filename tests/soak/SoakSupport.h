@@ -17,12 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "BrowserValueCommit.h"
 #include "CDriveReconnection.h"
 #include "CErrorStorage.h"
 #include "CParameter.h"
 #include "IMonitorUpdateListener.h"
 #include "OnlineFixture.h"
+#include "SilentCommitHost.h"
 
 namespace soak {
 using namespace std::chrono_literals;
@@ -105,21 +105,14 @@ inline long RandomWholeNumber(CParameter& parameter, std::mt19937& random) {
     return low + static_cast<long>(random() % static_cast<unsigned long>(high - low + 1));
 }
 
-// The browser's part in committing an edit, without its window: the user
-// confirms the change, and a failure the commit reports is what the user is told.
-class CommitHost : public IValueCommitHost {
+// The browser's part in committing an edit, without its window: a failure the
+// commit reports is what the user is told.
+class CommitHost : public SilentCommitHost {
 public:
     CommitHost(CDriveDoc& document, IUserPrompt& prompt) : m_document(document), m_prompt(prompt) {}
     bool IsDocumentOnline() override { return m_document.IsOnline(); }
     IUserPrompt& Prompt() override { return m_prompt; }
-    bool ConfirmValueChange() override { return true; }
     void ShowReportedErrors() override { told = told || !CErrorStorage::TakeErrors().empty(); }
-    void HideEditor() override {}
-    void SetValuesModified() override {}
-    void RefreshDynamicRows() override {}
-    void ReloadParameterStructure(CTarget&) override {}
-    void ShowEditedValue(bool) override {}
-    void PostReidentify() override {}
     bool told = false;
 
 private:

@@ -17,6 +17,7 @@
 #include "CBrowserRows.h"
 #include "CBrowserTimer.h"
 #include "CParameterTreeLock.h"
+#include "SilentCommitHost.h"
 
 using namespace browsertest;
 using ::testing::ElementsAre;
@@ -221,19 +222,11 @@ protected:
     TestParameter* m_constant;
 };
 
-class CommitHost : public IValueCommitHost {
+class CommitHost : public SilentCommitHost {
 public:
     ScriptedPrompt prompt;
     bool IsDocumentOnline() override { return true; }
     IUserPrompt& Prompt() override { return prompt; }
-    bool ConfirmValueChange() override { return true; }
-    void ShowReportedErrors() override {}
-    void HideEditor() override {}
-    void SetValuesModified() override {}
-    void RefreshDynamicRows() override {}
-    void ReloadParameterStructure(CTarget&) override {}
-    void ShowEditedValue(bool) override {}
-    void PostReidentify() override {}
 };
 
 } // namespace
