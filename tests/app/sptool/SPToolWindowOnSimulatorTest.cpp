@@ -44,11 +44,14 @@ namespace {
 constexpr WORD kExtended = 6;   // MVR297: 16 states, extended layout
 constexpr WORD kDi1 = 0x100;
 constexpr unsigned long kSlowBus = 115200;   // answers paced: the opening takes seconds
-// The user's bus settings find the drive when a command checks the connection.
+// The user's bus settings find the drive when a command checks the connection;
+// the tool then reads with their time-out, which leaves room for a simulator
+// starved on a busy machine.
 const std::string kSettings =
     "[Startup]\nStartInOnlineMode=0\n[SPTool]\nUpdateRate=20\nStatusUpdateRate=50\n"
     "[BusSettings]\nAutoMode=0\n[UserBusSettings]\nBaudRate=115200\nByteSize=8\nCommPort=7\nFlowControl=0\n"
-    "Parity=0\nStopBits=0\nTimeOut=300\nFirstNode=6\nLastNode=6\nRetries=2\nMVR936Series=0\n";
+    "Parity=0\nStopBits=0\nTimeOut=" + std::to_string(simbus::kAnswerTimeOutMs) +
+    "\nFirstNode=6\nLastNode=6\nRetries=2\nMVR936Series=0\n";
 
 // The number of pages of a PDF file, as pdfinfo reads it; -1 when it cannot.
 int PdfPages(const std::string& file) {
