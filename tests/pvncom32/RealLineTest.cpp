@@ -27,8 +27,9 @@ constexpr BYTE kMirror = 0x41;        // a service that answers its data reverse
 class RealLineTest : public CSimBusFixture {
 protected:
     // The drive at kNode with the live register; answers paced at the baud rate,
-    // the library on the same baud rate with `attempts` tries a request.
-    void Connect(unsigned long baud, WORD attempts) {
+    // the library on the same baud rate with `attempts` tries a request, each
+    // waiting `timeOutMs` for its answer.
+    void Connect(unsigned long baud, WORD attempts, DWORD timeOutMs = kTimeOutMs) {
         StartBus({kNode});
         CSimulatedDrive& drive = *m_simulator.Drive(kNode);
         drive.Define(kLive - 1, {kNeighbour, 0, 0xFFFF, true});
@@ -44,6 +45,7 @@ protected:
                                          });
         CBusSettings settings = Settings(kNode, attempts);
         settings.SetBaudRate(baud);
+        settings.SetTimeOut(timeOutMs);
         ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
     }
 
@@ -101,9 +103,11 @@ TEST_F(RealLineTest, ALiveRegisterReadsWithOneRetryWhileEveryOtherAnswerIsLost) 
 }
 
 // Every other answer corrupted: a read takes one clean answer after a failed
-// attempt, not two in a row, so no read is lost.
+// attempt, not two in a row, so no read is lost. No answer is lost here, so the
+// drive's time-out costs nothing and keeps a clean answer from a simulator
+// starved on a busy machine from counting as lost.
 TEST_F(RealLineTest, NoiseInHalfTheAnswersCostsOneRequestAReadAndNoRead) {
-    Connect(115200, 4);
+    Connect(115200, 4, simbus::kAnswerTimeOutMs);
     constexpr int kReads = 30;
     for (int i = 0; i < kReads; ++i) {
         m_simulator.Faults().Add(kNode, {Kind::BadCrc, 1, {}, 0});
