@@ -168,6 +168,19 @@ TEST_F(MonitorOnTheBus, ADriveThatStopsAnsweringEndsTheRunAndSaysWhy) {
     monitor->StopMonitor();
 }
 
+namespace {
+// An answer takes the bus's declaration back (the drive answered), also the
+// answer to a reading already under way when the drive was declared lost:
+// declared again until a reading meets it.
+void DeclareLostUntilTheRunEnds(RecordingListener& listener) {
+    const auto deadline = Clock::now() + kPatience;
+    while (listener.Failures().empty() && Clock::now() < deadline) {
+        if (!CCommunicationFacade::IsDriveLostDeclared()) CCommunicationFacade::DeclareDriveLost();
+        std::this_thread::sleep_for(5ms);
+    }
+}
+} // namespace
+
 // A drive busy or failing for a moment, one reading unanswered on every
 // attempt, or a burst of such faults that fails several readings in a row,
 // costs samples, not the run. A drive busy for longer than the bus takes to find
@@ -204,7 +217,7 @@ TEST_F(MonitorOnTheBus, PassingFailuresCostSamplesARefusalOrALostDriveEndsTheRun
         monitor->StartMonitor();
         ASSERT_TRUE(listener.WaitForSamples(2));
         for (const Fault& fault : c.faults) m_simulator.Faults().Add(kNode, fault);
-        if (c.declareLost) CCommunicationFacade::DeclareDriveLost();
+        if (c.declareLost) DeclareLostUntilTheRunEnds(listener);
         if (c.endsWith != 0) {
             ASSERT_TRUE(listener.WaitForFailure());
             EXPECT_EQ(listener.Failures(), std::vector<WORD>{c.endsWith}) << "told once, with the reason";
