@@ -35,13 +35,10 @@ protected:
         CSimBusFixture::TearDown();
     }
 
-    // The SAP drive as the builder makes it: identified, with its drive text file.
-    // The drive is there: its answers get the time-out that leaves room for a
-    // simulator starved on a busy machine.
+    // The SAP drive as the builder makes it: identified, with its drive text file,
+    // read with the drive's time-out.
     std::unique_ptr<FakeDrive> SapDrive() {
-        CBusSettings settings = Settings(kSapNode);
-        settings.SetTimeOut(simbus::kAnswerTimeOutMs);
-        EXPECT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
+        EXPECT_EQ(1, CCommunicationFacade::SetBusSettings(DriveSettings(kSapNode)));
         auto drive = std::make_unique<FakeDrive>(0, 0);
         drive->info = std::make_unique<CDriveInfo>(folder.Path());
         EXPECT_TRUE(drive->info->IdentifyDrive());

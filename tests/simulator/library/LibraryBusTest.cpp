@@ -77,10 +77,7 @@ protected:
     }
     // The drive is there: its answers get the time-out that leaves room for a
     // simulator starved on a busy machine.
-    void Address(WORD node) {
-        CBusSettings settings = DriveSettings(node);
-        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
-    }
+    void Address(WORD node) { ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(DriveSettings(node))); }
 
     CServiceDriveSet m_drives{m_simulator};
 };
