@@ -1,6 +1,11 @@
 #pragma once
 // A simulated bus on a pseudo-terminal linked as COM7 in a private ports folder,
-// and the library's settings pointing at it: 115200 baud, short time-out.
+// and the library's settings pointing at it, at 115200 baud. A drive that is
+// there is waited for as long as it needs on a machine busy with other work
+// (DriveSettings: the simulator's thread may wait for a core for hundreds of
+// milliseconds). Tests that leave requests without an answer on purpose wait
+// less: kFaultTimeOutMs where a lost answer is a fault among answered ones,
+// kTimeOutMs where the test counts what each lost answer costs.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -13,7 +18,8 @@
 class CSimBusFixture : public ::testing::Test {
 protected:
     static constexpr int kPort = 7;
-    static constexpr DWORD kTimeOutMs = 300;  // generous: the sanitizer build on a loaded machine answers slowly
+    static constexpr DWORD kTimeOutMs = 300;
+    static constexpr DWORD kFaultTimeOutMs = 600;
 
     void SetUp() override { CCommunicationFacade::DeInit(); }
     void TearDown() override {
@@ -28,12 +34,12 @@ protected:
         ASSERT_TRUE(m_simulator.Start(kPort, m_ports.Path(), error)) << error;
     }
 
-    static CBusSettings Settings(WORD slave, WORD retries = 2) {
+    static CBusSettings Settings(WORD slave, WORD retries = 2, DWORD timeOutMs = kTimeOutMs) {
         CBusSettings settings;
         settings.SetCommPort(kPort);
         settings.SetBaudRate(115200);
         settings.SetStopBits(0);
-        settings.SetTimeOut(kTimeOutMs);
+        settings.SetTimeOut(timeOutMs);
         settings.SetRetries(retries);
         settings.SetFirstNode(1);
         settings.SetLastNode(10);
@@ -45,18 +51,24 @@ protected:
     // the scan tries the node once, and it and the reads after it wait the
     // generous time-out of a drive that is there.
     static CBusSettings DriveSettings(WORD node) {
-        CBusSettings settings = Settings(node);
-        settings.SetTimeOut(simbus::kAnswerTimeOutMs);
+        CBusSettings settings = Settings(node, 2, simbus::kAnswerTimeOutMs);
         settings.SetFirstNode(node);
         settings.SetLastNode(node);
         settings.SetUserSettings(1);
         return settings;
     }
 
+    // The bus's time-out from now on, the rest of the drive's settings kept.
+    static void UseTimeOut(WORD node, DWORD milliseconds) {
+        CBusSettings settings = DriveSettings(node);
+        settings.SetTimeOut(milliseconds);
+        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
+    }
+
     // Starts the bus and applies settings addressed to the first node.
-    void Connect(std::initializer_list<WORD> nodes, WORD retries = 2) {
+    void Connect(std::initializer_list<WORD> nodes, WORD retries = 2, DWORD timeOutMs = kTimeOutMs) {
         StartBus(nodes);
-        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(*nodes.begin(), retries)));
+        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(*nodes.begin(), retries, timeOutMs)));
     }
 
     CTempPortsFolder m_ports;

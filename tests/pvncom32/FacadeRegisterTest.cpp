@@ -19,10 +19,14 @@ constexpr WORD kReadOnly = 2200;
 constexpr WORD kMissing = 5000;
 } // namespace
 
-class FacadeRegisterTest : public CSimBusFixture {};
+class FacadeRegisterTest : public CSimBusFixture {
+protected:
+    // Every request here is answered: the wait of a drive that is there.
+    void ConnectToDrives(std::initializer_list<WORD> nodes) { Connect(nodes, 2, simbus::kAnswerTimeOutMs); }
+};
 
 TEST_F(FacadeRegisterTest, SingleReadsAndWritesWithAndWithoutNode) {
-    Connect({kNode, 4});
+    ConnectToDrives({kNode, 4});
     WORD value = 0;
     EXPECT_EQ(kOk, CCommunicationFacade::ReadRegister(kModelRegister, &value));
     EXPECT_EQ(720, value);
@@ -36,7 +40,7 @@ TEST_F(FacadeRegisterTest, SingleReadsAndWritesWithAndWithoutNode) {
 }
 
 TEST_F(FacadeRegisterTest, SingleAccessRefusalsGiveTheirStatus) {
-    Connect({kNode});
+    ConnectToDrives({kNode});
     WORD value = 1234;
     EXPECT_EQ(kIllegalAddress, CCommunicationFacade::ReadRegister(kMissing, &value));
     EXPECT_EQ(1234, value);
@@ -48,7 +52,7 @@ TEST_F(FacadeRegisterTest, SingleAccessRefusalsGiveTheirStatus) {
 }
 
 TEST_F(FacadeRegisterTest, ThousandConsecutiveRegistersTravelInTheFewestFrames) {
-    Connect({kNode});
+    ConnectToDrives({kNode});
     std::vector<WORD> registers(1000);
     std::iota(registers.begin(), registers.end(), kFirstParameter);
     std::vector<WORD> values(1000, 0xFFFF), statuses(1000, 0xFFFF);
@@ -66,7 +70,7 @@ TEST_F(FacadeRegisterTest, ThousandConsecutiveRegistersTravelInTheFewestFrames) 
 }
 
 TEST_F(FacadeRegisterTest, BlockReadGivesPerRegisterStatusesWhenTheDriveRefusesSome) {
-    Connect({kNode});
+    ConnectToDrives({kNode});
     const std::vector<WORD> registers{1001, 1002, kMissing, 1003, kReadOnly, kMissing + 1};
     std::vector<WORD> values(6, 0xBEEF), statuses(6, 0xFFFF);
     EXPECT_EQ(kBlockReadDone, CCommunicationFacade::ReadRegisters(registers, values, statuses, 6));
@@ -75,7 +79,7 @@ TEST_F(FacadeRegisterTest, BlockReadGivesPerRegisterStatusesWhenTheDriveRefusesS
 }
 
 TEST_F(FacadeRegisterTest, BlockReadSplitsARefusedRunToSaveItsGoodRegisters) {
-    Connect({kNode});
+    ConnectToDrives({kNode});
     m_simulator.Drive(kNode)->Define(kMissing + 1, {99, 0, 0xFFFF, true});
     const std::vector<WORD> registers{kMissing, kMissing + 1};   // one frame, refused as a whole
     std::vector<WORD> values(2, 0), statuses(2, 0);
@@ -85,7 +89,7 @@ TEST_F(FacadeRegisterTest, BlockReadSplitsARefusedRunToSaveItsGoodRegisters) {
 }
 
 TEST_F(FacadeRegisterTest, BlockWriteReportsEachRefusedRegisterAndWritesTheRest) {
-    Connect({kNode});
+    ConnectToDrives({kNode});
     const std::vector<WORD> registers{1020, 1021, 1022, kReadOnly};
     const std::vector<WORD> values{10, 5000, 30, 1};   // 5000 is above the limit of 1021
     std::vector<WORD> statuses(4, 0);
@@ -98,7 +102,7 @@ TEST_F(FacadeRegisterTest, BlockWriteReportsEachRefusedRegisterAndWritesTheRest)
 }
 
 TEST_F(FacadeRegisterTest, ListsKeepTheirOrderAndGrowShortOutputs) {
-    Connect({kNode});
+    ConnectToDrives({kNode});
     const std::vector<WORD> registers{kOpenParameter + 5, kOpenParameter + 1, kOpenParameter + 5};
     std::vector<WORD> statuses;
     EXPECT_EQ(kOk, CCommunicationFacade::WriteRegisters(registers, {1, 2, 3}, statuses, 3));
@@ -110,7 +114,7 @@ TEST_F(FacadeRegisterTest, ListsKeepTheirOrderAndGrowShortOutputs) {
 }
 
 TEST_F(FacadeRegisterTest, BadListArgumentsSendNothingAndMarkEveryRegister) {
-    Connect({kNode});
+    ConnectToDrives({kNode});
     std::vector<WORD> values(2), statuses(2, kOk);
     EXPECT_EQ(kInvalidArgument, CCommunicationFacade::ReadRegisters({1000}, values, statuses, 2));
     EXPECT_THAT(statuses, Each(kInvalidArgument));

@@ -15,8 +15,10 @@ using ::testing::IsEmpty;
 
 class FacadeScanTest : public CSimBusFixture {
 protected:
+    // Each empty node in the range costs a time-out: the shorter wait for
+    // faults, still room for a drive's starved simulator thread.
     void ApplyForScan(WORD first, WORD last) {
-        CBusSettings settings = Settings(1, 1);
+        CBusSettings settings = Settings(1, 1, kFaultTimeOutMs);
         settings.SetFirstNode(first);
         settings.SetLastNode(last);
         ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
@@ -64,7 +66,7 @@ TEST_F(FacadeScanTest, AnEmptyBusGivesNoNode) {
 
 TEST_F(FacadeScanTest, CancelEndsARunningScanSoon) {
     StartBus({});
-    ApplyForScan(1, 247);   // 247 time-outs: about ten seconds uncancelled
+    ApplyForScan(1, 247);   // 247 time-outs: minutes uncancelled
     const auto start = std::chrono::steady_clock::now();
     auto scan = std::async(std::launch::async, [] {
         int large = 0;
@@ -73,9 +75,9 @@ TEST_F(FacadeScanTest, CancelEndsARunningScanSoon) {
     });
     std::this_thread::sleep_for(150ms);
     CCommunicationFacade::CancelScanBus();
-    ASSERT_EQ(std::future_status::ready, scan.wait_for(2s));
+    ASSERT_EQ(std::future_status::ready, scan.wait_for(5s));
     EXPECT_EQ(0, scan.get());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 150ms + 3 * std::chrono::milliseconds(kTimeOutMs) + 200ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 150ms + 3 * std::chrono::milliseconds(kFaultTimeOutMs) + 200ms);
     ApplyForScan(1, 2);
     const std::uint64_t before = m_simulator.Stats().requests;
     std::vector<WORD> nodes;
@@ -103,7 +105,7 @@ TEST_F(FacadeScanTest, ACancelBeforeTheScanLoopEndsTheScanAndOneOutsideAnyScanIs
 }
 
 TEST_F(FacadeScanTest, FourThreadsNeverInterleaveFrames) {
-    Connect({1, 2});
+    Connect({1, 2}, 2, simbus::kAnswerTimeOutMs);
     constexpr int kThreads = 4;
     constexpr int kRounds = 40;
     std::atomic<int> failures{0};

@@ -9,6 +9,7 @@
 #include "CCommunicationFacade.h"
 #include "CTempPortsFolder.h"
 #include "CommStatus.h"
+#include "SimulatedBusTiming.h"
 
 using namespace pvn::comm;
 using namespace std::chrono_literals;
@@ -47,7 +48,7 @@ protected:
         settings.SetCommPort(kPort);
         settings.SetBaudRate(115200);
         settings.SetStopBits(0);
-        settings.SetTimeOut(200);
+        settings.SetTimeOut(simbus::kAnswerTimeOutMs);   // the server is a script: it may answer late on a busy machine
         settings.SetRetries(2);
         settings.SetSlaveAddress(kUnit);
         ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));

@@ -37,7 +37,7 @@ protected:
                                          [](CSimulatedDrive&, const CFunctionTable::Bytes&) {
                                              return CFunctionTable::ExceptionAnswer(kRefuse, 3);
                                          });
-        Connect({kNode});
+        Connect({kNode}, 2, kFaultTimeOutMs);   // some tests leave requests without an answer
     }
 };
 

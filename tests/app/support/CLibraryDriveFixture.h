@@ -3,10 +3,8 @@
 // sample library served at their nodes on the simulated bus, and a drive found
 // on the bus and built as the program builds it, with the real parameter
 // classes. The bus waits as long for an answer as a drive that is there needs
-// on a machine busy with other work (the simulator's thread may wait for a core
-// for hundreds of milliseconds). A test whose faults leave requests without an
-// answer may shorten the wait to kFaultTimeOutMs, still room for a starved
-// simulator thread.
+// on a machine busy with other work; a test whose faults leave requests without
+// an answer may shorten the wait to kFaultTimeOutMs (CSimBusFixture).
 //
 // A test binary using it includes tests/pvncom32 (the bus fixture) and links
 // the simulator's library, SAP and control parts.
@@ -27,8 +25,6 @@
 
 class CLibraryDriveFixture : public CSimBusFixture {
 protected:
-    static constexpr DWORD kFaultTimeOutMs = 600;
-
     // Installs the library's drives at the nodes, lets the test add to the
     // simulated bus (BeforeBusStarts) and starts it.
     void ServeLibrary(std::initializer_list<WORD> nodes) {
@@ -53,13 +49,6 @@ protected:
             BuildDriveOnBus(CString::FromUtf8(PVN_DRIVES_DIR), DriveSettings(node), error);
         if (!drive) ADD_FAILURE() << error;
         return drive;
-    }
-
-    // The bus's time-out from now on, the rest of the drive's settings kept.
-    static void UseTimeOut(WORD node, DWORD milliseconds) {
-        CBusSettings settings = DriveSettings(node);
-        settings.SetTimeOut(milliseconds);
-        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
     }
 
     // The drive's parameter at the register; null (and a failure) when it has none.

@@ -31,8 +31,6 @@ constexpr DWORD kUpdateRateMs = 40;
 // Status bits of the simulated SAP drives.
 constexpr DWORD kSapRunning = 0x0004, kSapFault = 0x0008, kSapRemote = 0x0200, kSapReverse = 0x0400;
 constexpr const wchar_t* kFatalNoPanel = L"Fatal error. No m_prControlPanel while StatusUpdate\n";
-// Generous bound for what must not hang: only a deadlock or a blocked getter fails it.
-constexpr auto kPatience = 5s;
 
 float FloatOf(DWORD raw) {
     float value = 0.0f;
@@ -85,9 +83,11 @@ protected:
         CSimBusFixture::TearDown();
     }
 
-    // The drive at the node, built from its sample definition file, the bus addressed to it.
+    // The drive at the node, built from its sample definition file, the bus
+    // addressed to it. Most tests make the drive stop answering, and each lost
+    // answer costs a time-out: the shorter wait for faults.
     std::unique_ptr<BuiltDrive> Build(WORD node, std::unique_ptr<CDriveInfo> info, const char* file) {
-        EXPECT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(node)));
+        EXPECT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(node, 2, kFaultTimeOutMs)));
         auto built = std::make_unique<BuiltDrive>(std::move(info), DriveFile(file), folder.Path());
         EXPECT_TRUE(built->statusBuilt && built->panelBuilt) << built->context.errorText.ToUtf8();
         return built;
@@ -118,7 +118,7 @@ protected:
     }};
 
     std::uint64_t Requests() const { return m_simulator.Stats().requests; }
-    bool WaitForRequests(std::uint64_t count, std::chrono::milliseconds limit = 3000ms) const {
+    bool WaitForRequests(std::uint64_t count, std::chrono::milliseconds limit = kGenerousWait) const {
         return WaitFor([&] { return Requests() >= count; }, limit);
     }
     void AnswerSlowly(WORD node, std::chrono::milliseconds delay) {
@@ -266,7 +266,7 @@ TEST_F(ControlOnTheBus, ADCDriveKeepsItsWatchdogUntilTheReleaseHasBeenWritten) {
         m_simulator.Faults().ClearAll();
         // The watchdog still re-reads the drive's status every 2000 ms.
         const std::uint64_t before = Requests();
-        EXPECT_TRUE(WaitForRequests(before + 1, 3000ms));
+        EXPECT_TRUE(WaitForRequests(before + 1));
         EXPECT_TRUE(drive->panel->SetRemoteMode());
         EXPECT_FALSE(dc->IsUnderBusControl());
         ClearStore();
@@ -622,7 +622,7 @@ TEST_F(ControlOnTheBus, ADriveLostListenerAndAnotherThreadStopTheStatusAtOnce) {
         void DriveLost() override {
             entered.set_value();
             // Stop once the other thread is inside its stop.
-            WaitFor([&] { return !m_status.IsStatusUpdateRunning(); }, kPatience);
+            WaitFor([&] { return !m_status.IsStatusUpdateRunning(); }, kGenerousWait);
             m_status.StopStatusUpdate();
             ++count;
         }
@@ -636,9 +636,9 @@ TEST_F(ControlOnTheBus, ADriveLostListenerAndAnotherThreadStopTheStatusAtOnce) {
     StartStatus(*drive, reports, &lost);
     ASSERT_TRUE(reports.WaitForReport([](const auto&) { return true; }));
     m_simulator.Faults().Gone(kAcNode);
-    ASSERT_EQ(lost.entered.get_future().wait_for(kPatience), std::future_status::ready);
+    ASSERT_EQ(lost.entered.get_future().wait_for(kGenerousWait), std::future_status::ready);
     auto stop = std::async(std::launch::async, [&] { drive->status->StopStatusUpdate(); });
-    ASSERT_EQ(stop.wait_for(kPatience), std::future_status::ready);
+    ASSERT_EQ(stop.wait_for(kGenerousWait), std::future_status::ready);
     EXPECT_EQ(lost.count, 1);
     EXPECT_FALSE(drive->status->IsStatusUpdateRunning());
     drive->status->StopStatusUpdate();   // once more: nothing left to stop
@@ -678,7 +678,7 @@ TEST_F(ControlOnTheBus, WhileAStatusMessageBoxIsOpenTheGettersAnswer) {
     drive->status->SetFaultLoggerRegisters({9999});   // a register the drive refuses: the fault read fails
     StatusRecorder reports;
     StartStatus(*drive, reports);
-    ASSERT_TRUE(WaitFor([&] { return !boxes.Texts().empty(); }, kPatience));
+    ASSERT_TRUE(WaitFor([&] { return !boxes.Texts().empty(); }, kGenerousWait));
     drive->status->StopStatusUpdate();
     insideBox = nullptr;
     EXPECT_EQ(boxes.Texts().front(), CString(L"Error getting error\nCDriveStatus::GetError(WORD)"));
@@ -691,12 +691,12 @@ TEST_F(ControlOnTheBus, ThePanelLinkWatchdogKeepsControlAndItsLossIsSeen) {
     auto drive = Build(kPanelLinkNode, PanelLinkIdentification(), "MvrLStd.ini");
     ASSERT_TRUE(drive->panel->SetLocalMode());
     // The drive gives control up 3000 ms after the last keep-alive; the watchdog renews it every 2700 ms.
-    ASSERT_TRUE(WaitFor([&] { return panelLink->WatchdogRequests() > 0; }, 4000ms));
+    ASSERT_TRUE(WaitFor([&] { return panelLink->WatchdogRequests() > 0; }));
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(panelLink->ControlMode(), 1);
 
     m_simulator.Faults().Gone(kPanelLinkNode);
-    EXPECT_TRUE(WaitFor([&] { return HasErrorStartingWith(Text(46)); }, 4000ms));
+    EXPECT_TRUE(WaitFor([&] { return HasErrorStartingWith(Text(46)); }));
     EXPECT_FALSE(drive->panel->IsLocalMode());
 }
 

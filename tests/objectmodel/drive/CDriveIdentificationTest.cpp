@@ -71,8 +71,10 @@ protected:
         CSimBusFixture::TearDown();
     }
 
+    // A drive that is there is waited for as long as it needs; at the empty
+    // node every request costs a time-out, so it gets the short one.
     void Address(WORD node, bool userSettings = false) {
-        CBusSettings settings = Settings(node);
+        CBusSettings settings = Settings(node, 2, node == kNobody ? kTimeOutMs : simbus::kAnswerTimeOutMs);
         settings.SetUserSettings(userSettings ? 1 : 0);
         ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
     }
@@ -288,7 +290,7 @@ TEST_F(DriveIdentification, UserSettingsAndAForcedSpeedAreNotSentToTheDrive) {
 
 TEST_F(DriveIdentification, PanelLinkDrivesAreIdentifiedFromTheScanTexts) {
     CString name, version;
-    ASSERT_EQ(kPanelLinkDrive, drivetest::ScanOneNode(Settings(kPanelLinkDrive, 1), kPanelLinkDrive, name, version));
+    ASSERT_EQ(kPanelLinkDrive, drivetest::ScanOneNode(Settings(kPanelLinkDrive, 1, simbus::kAnswerTimeOutMs), kPanelLinkDrive, name, version));
 
     CDriveInfo info(folder.Path());
     bool unsupported = true;

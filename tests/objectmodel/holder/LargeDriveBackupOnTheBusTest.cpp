@@ -37,7 +37,7 @@ protected:
         m_lock = std::make_unique<CSimulatedLock>(*m_drive);
         PutLockBeforeTheDrive();
         StartBus({});
-        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode)));
+        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode, 2, simbus::kAnswerTimeOutMs)));
     }
     void TearDown() override {
         std::filesystem::remove_all(m_folder);

@@ -99,7 +99,7 @@ TEST_F(StructureOnTheBus, ABusyGroupListIsAskedAgainAfterAWait) {
 
 TEST_F(StructureOnTheBus, APanelLinkDrivesTreeIsReadGroupByGroup) {
     CString name, version;
-    ASSERT_EQ(kPanelLinkNode, drivetest::ScanOneNode(Settings(kPanelLinkNode, 1), kPanelLinkNode, name, version));
+    ASSERT_EQ(kPanelLinkNode, drivetest::ScanOneNode(Settings(kPanelLinkNode, 1, simbus::kAnswerTimeOutMs), kPanelLinkNode, name, version));
     FakeDrive drive(0, 0);
     drive.info = std::make_unique<CDriveInfo>(folder.Path());
     bool unsupported = false;

@@ -36,7 +36,7 @@ protected:
         CountReadsOfTheLiveRegisters();
         std::string error;
         ASSERT_TRUE(m_simulator.Start(kPort, m_ports.Path(), error)) << error;
-        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode)));
+        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode, 2, kFaultTimeOutMs)));
     }
 
     // A live register answers each read with the number of reads so far: a
@@ -223,7 +223,7 @@ TEST_F(MonitorOnTheBus, PassingFailuresCostSamplesARefusalOrALostDriveEndsTheRun
             EXPECT_EQ(listener.Failures(), std::vector<WORD>{c.endsWith}) << "told once, with the reason";
             // The drive answers again, and the bus takes it back as a reconnection's scan does.
             m_simulator.Faults().ClearAll();
-            ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode)));
+            ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode, 2, kFaultTimeOutMs)));
             const std::size_t heard = listener.Count();
             monitor->StartMonitor();
             EXPECT_TRUE(listener.WaitForSamples(heard + 2)) << "Start begins a new run";

@@ -53,13 +53,17 @@ protected:
         sap = &drives.AddSapDrive(kSap, CSAPDriveModel::Sample());
         panelLink = &drives.AddPanelLinkDrive(kPanelLink, CPanelLinkDriveModel::Sample());
         StartBus({kRegisterDrive});
-        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kSap)));
+        Address(kSap);
     }
     void TearDown() override {
         CCommunicationFacade::PLSetCommunicationEventListener(nullptr);
         CSimBusFixture::TearDown();
     }
-    void Address(WORD node) { ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(node))); }
+    // Some tests make the drive go, and each lost answer costs a time-out: the
+    // shorter wait for faults.
+    static void Address(WORD node) {
+        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(node, 2, kFaultTimeOutMs)));
+    }
 
     CServiceDriveSet drives{m_simulator};
     CSAPDriveModel* sap = nullptr;
@@ -73,7 +77,7 @@ TEST_F(ServicesOnTheBus, TheScanNamesAPanelLinkDriveAndOnlyThat) {
         const wchar_t* name;
     };
     for (const Case& c : {Case{kPanelLink, 1, L"AVL800"}, Case{kSap, 0, L""}, Case{kRegisterDrive, 0, L""}}) {
-        CBusSettings settings = Settings(c.node, 1);
+        CBusSettings settings = Settings(c.node, 1, simbus::kAnswerTimeOutMs);
         settings.SetFirstNode(c.node);
         settings.SetLastNode(c.node);
         ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
@@ -427,7 +431,7 @@ TEST(PvnsimServiceDrives, TheProgramPutsSapAndPanelLinkDrivesOnItsBus) {
     CBusSettings settings;
     settings.SetCommPort(13);
     settings.SetBaudRate(115200);
-    settings.SetTimeOut(500);   // room for a starved simulator on a busy machine
+    settings.SetTimeOut(simbus::kAnswerTimeOutMs);
     settings.SetRetries(2);
     settings.SetSlaveAddress(kSap);
     ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));

@@ -210,7 +210,7 @@ TEST(LibraryPvnsim, ServesTheWholeTableByDefault) {
     CBusSettings settings;
     settings.SetCommPort(14);
     settings.SetBaudRate(115200);
-    settings.SetTimeOut(150);
+    settings.SetTimeOut(simbus::kAnswerTimeOutMs);   // the scan tries each drive once
     settings.SetRetries(2);
     settings.SetFirstNode(1);
     settings.SetLastNode(20);
