@@ -124,6 +124,10 @@ protected:
         });
         m_watch->start(10);
     }
+    // Nothing was said to the user: each box shown is a failure, with its text.
+    void ExpectNothingSaid(const char* why = "") const {
+        for (const ScriptedPrompt::Entry& entry : m_prompt->Entries()) ADD_FAILURE() << why << entry.text.ToUtf8();
+    }
     // The tool's windows left, shown or not.
     static int ToolWindows() {
         int windows = 0;
@@ -207,7 +211,7 @@ TEST_F(SPToolWindowOnSimulator, TheExtendedProgrammeIsShownFollowedEditedCopiedA
     GPrintSetup::SetPrompt(&print);
     Trigger(frame, Cmd::SPPrintStateDiagram);
     EXPECT_EQ(1, PdfPages(print.outputFile));
-    EXPECT_TRUE(m_prompt->Entries().empty());
+    ExpectNothingSaid();
 }
 
 TEST_F(SPToolWindowOnSimulator, ALongOpeningShowsItsProgressAndCancelLeavesNoWindow) {
@@ -234,7 +238,7 @@ TEST_F(SPToolWindowOnSimulator, ALongOpeningShowsItsProgressAndCancelLeavesNoWin
     EXPECT_TRUE(FrameOf(view)->isVisible());
     FrameOf(view)->OnSetFocus();
     EXPECT_EQ(2, BoxOf(view, 2));
-    EXPECT_TRUE(m_prompt->Entries().empty());
+    ExpectNothingSaid();
 }
 
 TEST_F(SPToolWindowOnSimulator, TheOpeningsProgressMovesFromTheStartAndNamesTheGroupItReads) {
@@ -284,7 +288,7 @@ TEST_F(SPToolWindowOnSimulator, TheOpeningsProgressMovesFromTheStartAndNamesTheG
         last = at;
     }
     EXPECT_TRUE(FrameOf(view)->isVisible());
-    EXPECT_TRUE(m_prompt->Entries().empty());
+    ExpectNothingSaid();
 }
 
 TEST_F(SPToolWindowOnSimulator, ADriveReplacedWhileTheToolOpensEndsTheOpeningAndItsWindow) {
@@ -339,7 +343,7 @@ TEST_F(SPToolWindowOnSimulator, ADriveReplacedWhileUploadAllsBoxLetsEventsThroug
     EXPECT_EQ(nullptr, replacement);
     EXPECT_EQ(nullptr, ToolOf(document));
     EXPECT_EQ(0, ToolWindows());
-    EXPECT_TRUE(m_prompt->Entries().empty()) << "nothing is said about a drive that went";
+    ExpectNothingSaid("nothing is said about a drive that went: ");
 }
 
 TEST_F(SPToolWindowOnSimulator, ADriveReplacedWhileACancelledOpeningEndsItsStepWaitsForIt) {
