@@ -17,6 +17,7 @@
 #include "CSAPDriveTexts.h"
 #include "CServiceStatus.h"
 #include "CTarget.h"
+#include "CommStatus.h"
 #include "ValueText.h"
 
 namespace {
@@ -52,6 +53,14 @@ CString TextWithNumber(UINT id, int number) {
 CString EndlessGroupList() { return TextWithNumber(kEndlessGroupList, kMaxGroupListSegments); }
 CString EndlessGroupRing() { return TextWithNumber(kEndlessGroupRing, kMaxGroupRingReplies); }
 CString EndlessParameterList(int group) { return TextWithNumber(kEndlessParameterList, group); }
+
+// A reply that did not come (no answer, a SAP drive's connection lost, garbled
+// or unfitting answers, the port gone) says nothing about where a group's list
+// ends: the read fails, and the group is read again on its next access.
+bool IsLineFailure(WORD status) {
+    return pvn::comm::IsDriveLost(status) || status == CServiceStatus::kConnectionLost ||
+           status == CServiceStatus::kBadAnswer || status == pvn::comm::kPortOpenFailed;
+}
 
 bool IsBusy(WORD status) {
     return status == CServiceStatus::kGroupListBusy || status == CServiceStatus::kGroupListRebuilding;
@@ -355,6 +364,8 @@ CString CParameterStructureReader::ReadSAPChildren(CParameterGroup* group, CTarg
         };
         WORD status = ask();
         if (CServiceStatus::IsReconnect(status) && CCommunicationFacade::SAPGetSAP()->Disconnect(0) == 0) status = ask();
+        if (IsLineFailure(status)) return StatusText(status);
+        // The drive's own refusal, or a reply for another group, ends the list.
         if (status != 0 || replyGroup != number) return CString();
         // Indexes follow each other upwards; an answer that goes back would repeat the list.
         if (replies > 0 && index <= previous) return EndlessParameterList(number);

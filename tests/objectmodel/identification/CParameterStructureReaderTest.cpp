@@ -82,7 +82,9 @@ TEST_F(SapStructure, UpdateModeChangesOnlyWhatIsThere) {
     EXPECT_FALSE(neverRead.IsChildrenInitialized());
 }
 
-TEST_F(SapStructure, ADroppedConnectionIsOpenedAgainAndAFailedReplyEndsTheGroup) {
+// A dropped connection is opened again; a reply that does not come says nothing
+// about where the list ends: the read fails with the reason.
+TEST_F(SapStructure, ADroppedConnectionIsOpenedAgainAndALostReplyFailsTheRead) {
     ASSERT_EQ(ReadGroupList(), CString());
     model->DropSession(CServiceStatus::kSessionTimedOut);
     EXPECT_EQ(GroupAt(*root, L"10").GetChildren()->size(), 4u);
@@ -90,7 +92,8 @@ TEST_F(SapStructure, ADroppedConnectionIsOpenedAgainAndAFailedReplyEndsTheGroup)
     bus.silent = true;
     bool create = true, readNames = true;
     CParameterGroup& silent = GroupAt(*root, L"11");
-    EXPECT_EQ(CParameterStructureReader().ReadGroupChildren(&silent, 11, 0, 0, create, readNames), CString());
+    EXPECT_EQ(CParameterStructureReader().ReadGroupChildren(&silent, 11, 0, 0, create, readNames),
+              CCommunicationFacade::GetErrorMessage(CServiceStatus::kConnectionLost, false));
     EXPECT_TRUE(silent.Children().empty());
 }
 

@@ -97,6 +97,28 @@ TEST_F(StructureOnTheBus, ABusyGroupListIsAskedAgainAfterAWait) {
     EXPECT_TRUE(busy.Children().empty());
 }
 
+// A request of a group's walk that gets no reply on any attempt says nothing
+// about where the list ends: the group is not taken as read (here: as empty),
+// the user is told, and the next look reads it whole.
+TEST_F(StructureOnTheBus, AGroupWhoseWalkGetsNoReplyIsReadAgainNotTakenAsRead) {
+    auto drive = SapDrive();
+    CParameterGroup root(drive.get());
+    bool create = true;
+    ASSERT_EQ(CParameterStructureReader().ReadGroupList(&root, drive.get(), create), CString());
+    CParameterGroup& startUp = GroupAt(root, L"99");
+    UseTimeOut(kSapNode, kFaultTimeOutMs);
+    m_simulator.Faults().Add(kSapNode, {CFaultInjector::Kind::NoAnswer, 2, {}, 0});   // every attempt of the first request
+    EXPECT_TRUE(startUp.GetChildren()->empty());
+    EXPECT_FALSE(startUp.IsChildrenInitialized());
+    EXPECT_EQ(Errors(), (CStringArray{CCommunicationFacade::GetErrorMessage(CServiceStatus::kConnectionLost, false)}));
+
+    ClearStore();
+    EXPECT_EQ(NamesOf(*startUp.GetChildren()),
+              (CStringArray{L"LANGUAGE", L"APPLIC MACRO", L"MOTOR CTRL MODE", L"", L""}));
+    EXPECT_TRUE(startUp.IsChildrenInitialized());
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(StructureOnTheBus, APanelLinkDrivesTreeIsReadGroupByGroup) {
     CString name, version;
     ASSERT_EQ(kPanelLinkNode, drivetest::ScanOneNode(Settings(kPanelLinkNode, 1, simbus::kAnswerTimeOutMs), kPanelLinkNode, name, version));
