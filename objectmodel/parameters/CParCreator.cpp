@@ -42,6 +42,7 @@ struct Description {
     bool walkedList = false;       // read completely from the drive's permitted values
     bool currentOutsideList = false;
     CParameter::PermittedValues permitted = CParameter::PermittedValues::None;   // left to read when needed
+    WORD statusWordFailure = 0;    // the status of a status word read that failed
 };
 
 class Reader {
@@ -82,7 +83,8 @@ bool Reader::IsDCDriveWithTextsInDrive() const {
 
 bool Reader::Read(WORD minimum, WORD maximum, BYTE unitCode, bool readName, Description& d) {
     ReadNames(unitCode, readName, d);
-    if (m_parameters->ReadStatusWord(kNode, m_group, m_index, d.statusWord) != 0) return false;
+    d.statusWordFailure = m_parameters->ReadStatusWord(kNode, m_group, m_index, d.statusWord);
+    if (d.statusWordFailure != 0) return false;
     const bool limitsSigned = IsSignedFormat(m_format);
     d.minimum = AsNumber(minimum, limitsSigned);
     d.maximum = AsNumber(maximum, limitsSigned);
@@ -275,10 +277,12 @@ bool Describe(CTarget* target, BYTE group, BYTE index, WORD minimum, WORD maximu
 
 std::unique_ptr<CParameter> CParCreator::CreateParameter(CTarget* target, BYTE group, BYTE index, WORD minimum,
                                                          WORD maximum, BYTE displayFormat, BYTE unitCode,
-                                                         CParameterGroup* parent, bool readName) {
+                                                         CParameterGroup* parent, bool readName, WORD* failure) {
     Description d;
     bool dcDrive = false;
-    if (!Describe(target, group, index, minimum, maximum, displayFormat, unitCode, readName, d, dcDrive)) return nullptr;
+    const bool described = Describe(target, group, index, minimum, maximum, displayFormat, unitCode, readName, d, dcDrive);
+    if (failure) *failure = d.statusWordFailure;
+    if (!described) return nullptr;
     auto parameter = std::make_unique<CParameter>(
         parent, CString::FormatC(L"%02d", index), d.name, static_cast<WORD>(group * 100 + index), d.type,
         static_cast<double>(d.minimum) / d.resolution, static_cast<double>(d.maximum) / d.resolution, d.resolution,
@@ -297,11 +301,14 @@ bool CParCreator::ReadPermittedValues(CTarget* target, CParameter& parameter, bo
 
 CParameter* CParCreator::CreateParameter(CTarget* target, BYTE group, BYTE index, WORD minimum, WORD maximum,
                                          BYTE displayFormat, BYTE unitCode, CParameterGroup*, CParameter* existing,
-                                         bool readName) {
+                                         bool readName, WORD* failure) {
+    if (failure) *failure = 0;
     if (!existing) return nullptr;
     Description d;
     bool dcDrive = false;
-    if (!Describe(target, group, index, minimum, maximum, displayFormat, unitCode, readName, d, dcDrive)) return nullptr;
+    const bool described = Describe(target, group, index, minimum, maximum, displayFormat, unitCode, readName, d, dcDrive);
+    if (failure) *failure = d.statusWordFailure;
+    if (!described) return nullptr;
     if (readName) {
         existing->SetName(d.name);
         existing->SetType(d.type);

@@ -23,16 +23,19 @@ class CTarget;
 class PVNBO32_API CParCreator {
 public:
     // A new parameter below the parent (not yet in its list; the caller owns it
-    // and appends it), or null without a target, drive texts or a readable status word.
+    // and appends it), or null without a target, drive texts or a readable status
+    // word; then `failure`, when given, holds the status word read's status (0
+    // when it was not read).
     static std::unique_ptr<CParameter> CreateParameter(CTarget* target, BYTE group, BYTE index, WORD minimum,
                                                        WORD maximum, BYTE displayFormat, BYTE unitCode,
-                                                       CParameterGroup* parent, bool readName);
+                                                       CParameterGroup* parent, bool readName,
+                                                       WORD* failure = nullptr);
     // Refreshes the existing parameter's limits, scaling, unit, data type and value
     // list (and with readName its name and type); it, or null when nothing could
-    // be read, and then it is left as it was.
+    // be read, and then it is left as it was (`failure` as above).
     static CParameter* CreateParameter(CTarget* target, BYTE group, BYTE index, WORD minimum, WORD maximum,
                                        BYTE displayFormat, BYTE unitCode, CParameterGroup* parent,
-                                       CParameter* existing, bool readName);
+                                       CParameter* existing, bool readName, WORD* failure = nullptr);
     // Reads the permitted values the parameter waits for: with walk the list's
     // entries and the limits they span, walked from its current value; otherwise the
     // list of permitted raw values. False, leaving the parameter as it was, when

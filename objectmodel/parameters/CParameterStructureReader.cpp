@@ -369,13 +369,20 @@ CString CParameterStructureReader::ReadSAPChildren(CParameterGroup* group, CTarg
         if (status != 0 || replyGroup != number) return CString();
         // Indexes follow each other upwards; an answer that goes back would repeat the list.
         if (replies > 0 && index <= previous) return EndlessParameterList(number);
+        // A parameter whose status word could not be read is left out; one whose
+        // read lost the line fails the group's read as a lost reply does.
+        WORD failure = 0;
         if (create) {
-            group->AddChild(CParCreator::CreateParameter(target, number, index, minimum, maximum, format, unit, group,
-                                                         readNames));
+            auto parameter = CParCreator::CreateParameter(target, number, index, minimum, maximum, format, unit, group,
+                                                          readNames, &failure);
+            if (!parameter && IsLineFailure(failure)) return StatusText(failure);
+            group->AddChild(std::move(parameter));
         } else if (auto* existing = dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(
                        group, CString::FormatC(L"%d%02d", number, index)))) {
-            CParCreator::CreateParameter(target, number, index, minimum, maximum, format, unit, group, existing,
-                                         readNames);
+            if (!CParCreator::CreateParameter(target, number, index, minimum, maximum, format, unit, group, existing,
+                                              readNames, &failure) &&
+                IsLineFailure(failure))
+                return StatusText(failure);
         }
         previous = index;
     }

@@ -97,26 +97,35 @@ TEST_F(StructureOnTheBus, ABusyGroupListIsAskedAgainAfterAWait) {
     EXPECT_TRUE(busy.Children().empty());
 }
 
-// A request of a group's walk that gets no reply on any attempt says nothing
-// about where the list ends: the group is not taken as read (here: as empty),
-// the user is told, and the next look reads it whole.
-TEST_F(StructureOnTheBus, AGroupWhoseWalkGetsNoReplyIsReadAgainNotTakenAsRead) {
+// A request of a group's walk that gets no reply on any attempt, or a
+// parameter's status word read that gets none, says nothing about the group:
+// it is not taken as read (empty, or without that parameter), the user is told,
+// and the next look reads it whole.
+TEST_F(StructureOnTheBus, AGroupWhoseReadGetsNoReplyIsReadAgainNotTakenAsRead) {
+    const struct Case {
+        const char* what;
+        int answered;   // requests answered before one gets no reply
+    } cases[] = {{"the walk's first request", 0}, {"the first parameter's status word", 1}};
     auto drive = SapDrive();
-    CParameterGroup root(drive.get());
-    bool create = true;
-    ASSERT_EQ(CParameterStructureReader().ReadGroupList(&root, drive.get(), create), CString());
-    CParameterGroup& startUp = GroupAt(root, L"99");
-    UseTimeOut(kSapNode, kFaultTimeOutMs);
-    m_simulator.Faults().Add(kSapNode, {CFaultInjector::Kind::NoAnswer, 2, {}, 0});   // every attempt of the first request
-    EXPECT_TRUE(startUp.GetChildren()->empty());
-    EXPECT_FALSE(startUp.IsChildrenInitialized());
-    EXPECT_EQ(Errors(), (CStringArray{CCommunicationFacade::GetErrorMessage(CServiceStatus::kConnectionLost, false)}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CParameterGroup root(drive.get());
+        bool create = true;
+        ASSERT_EQ(CParameterStructureReader().ReadGroupList(&root, drive.get(), create), CString());
+        CParameterGroup& startUp = GroupAt(root, L"99");
+        UseTimeOut(kSapNode, kFaultTimeOutMs);
+        if (c.answered > 0) m_simulator.Faults().Add(kSapNode, {CFaultInjector::Kind::Slow, c.answered, {}, 0});
+        m_simulator.Faults().Add(kSapNode, {CFaultInjector::Kind::NoAnswer, 2, {}, 0});   // every attempt
+        EXPECT_TRUE(startUp.GetChildren()->empty());
+        EXPECT_FALSE(startUp.IsChildrenInitialized());
+        EXPECT_EQ(Errors(), (CStringArray{CCommunicationFacade::GetErrorMessage(CServiceStatus::kConnectionLost, false)}));
 
-    ClearStore();
-    EXPECT_EQ(NamesOf(*startUp.GetChildren()),
-              (CStringArray{L"LANGUAGE", L"APPLIC MACRO", L"MOTOR CTRL MODE", L"", L""}));
-    EXPECT_TRUE(startUp.IsChildrenInitialized());
-    EXPECT_TRUE(Errors().empty());
+        ClearStore();
+        EXPECT_EQ(NamesOf(*startUp.GetChildren()),
+                  (CStringArray{L"LANGUAGE", L"APPLIC MACRO", L"MOTOR CTRL MODE", L"", L""}));
+        EXPECT_TRUE(startUp.IsChildrenInitialized());
+        EXPECT_TRUE(Errors().empty());
+    }
 }
 
 TEST_F(StructureOnTheBus, APanelLinkDrivesTreeIsReadGroupByGroup) {
