@@ -373,17 +373,14 @@ CString CParameterStructureReader::ReadSAPChildren(CParameterGroup* group, CTarg
         // read lost the line fails the group's read as a lost reply does.
         WORD failure = 0;
         if (create) {
-            auto parameter = CParCreator::CreateParameter(target, number, index, minimum, maximum, format, unit, group,
-                                                          readNames, &failure);
-            if (!parameter && IsLineFailure(failure)) return StatusText(failure);
-            group->AddChild(std::move(parameter));
+            group->AddChild(CParCreator::CreateParameter(target, number, index, minimum, maximum, format, unit, group,
+                                                         readNames, &failure));
         } else if (auto* existing = dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(
                        group, CString::FormatC(L"%d%02d", number, index)))) {
-            if (!CParCreator::CreateParameter(target, number, index, minimum, maximum, format, unit, group, existing,
-                                              readNames, &failure) &&
-                IsLineFailure(failure))
-                return StatusText(failure);
+            CParCreator::CreateParameter(target, number, index, minimum, maximum, format, unit, group, existing,
+                                         readNames, &failure);
         }
+        if (IsLineFailure(failure)) return StatusText(failure);
         previous = index;
     }
     return EndlessParameterList(number);

@@ -43,9 +43,8 @@ protected:
                                              std::reverse(answer.begin() + 2, answer.end());
                                              return answer;
                                          });
-        CBusSettings settings = Settings(kNode, attempts);
+        CBusSettings settings = Settings(kNode, attempts, timeOutMs);
         settings.SetBaudRate(baud);
-        settings.SetTimeOut(timeOutMs);
         ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
     }
 
