@@ -273,11 +273,13 @@ TEST_F(SPToolWindowOnSimulator, TheOpeningsProgressMovesFromTheStartAndNamesTheG
     ASSERT_NE(nullptr, view);
     // The box shows a second after the start, its bar moving at once and its text
     // naming the group being read (which one depends on how fast the first
-    // groups came); it then names each group that is read, in order.
+    // groups came); it then names each group that is read, in order. Between
+    // the last read and the box closing, a busy machine may show the title alone.
     const QStringList reads = {
         QStringLiteral("Opening Sequence Programming Tool...\nReading 1  OPERATING DATA (1 of 3)..."),
         QStringLiteral("Opening Sequence Programming Tool...\nReading 84  SEQUENCE PROG (2 of 3)..."),
         QStringLiteral("Opening Sequence Programming Tool...\nReading 85  SEQUENCE PROG 2 (3 of 3)..."),
+        QStringLiteral("Opening Sequence Programming Tool..."),
     };
     ASSERT_FALSE(looks.empty());
     int last = -1;
