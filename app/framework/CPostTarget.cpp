@@ -1,7 +1,6 @@
 #include "CPostTarget.h"
 
-#include <QMetaObject>
-#include <QObject>
+#include "CQueuedCall.h"
 
 CPostTarget::CPostTarget(QObject* receiver) : m_receiver(receiver) {}
 
@@ -11,12 +10,9 @@ bool CPostTarget::Post(std::function<void()> call) {
     // Posting under the lock: Detach waits for a post in flight, so the receiver
     // cannot be destroyed between the test and the post. The call checks the
     // guard again when it runs, on the receiver's thread, where Detach runs too.
-    return QMetaObject::invokeMethod(
-        m_receiver,
-        [open = m_open, call = std::move(call)] {
-            if (open->load()) call();
-        },
-        Qt::QueuedConnection);
+    return CQueuedCall::Post(m_receiver, [open = m_open, call = std::move(call)] {
+        if (open->load()) call();
+    });
 }
 
 void CPostTarget::Detach() {

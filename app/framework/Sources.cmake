@@ -10,6 +10,7 @@ target_sources(pvnapp PRIVATE
   framework/CMessageSinkHandler.cpp
   framework/CMultiDocTemplate.cpp
   framework/CPostTarget.cpp
+  framework/CQueuedCall.cpp
   framework/CView.cpp
   framework/CWinApp.cpp
   framework/CWaitCursor.cpp

@@ -1,5 +1,7 @@
 #include "UiThread.h"
 
+#include "CQueuedCall.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <cstdio>
@@ -28,7 +30,7 @@ bool UiThread::IsCurrent() {
 bool UiThread::Post(Call call) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || !call) return false;
-    return QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+    return CQueuedCall::Post(app, std::move(call));
 }
 
 void UiThread::Check(const char* where) {

@@ -93,7 +93,9 @@ void CStepRunner::Run(QWidget* window, const QString& caption, const QString& te
     std::thread worker([&] {
         work();
         done = true;
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        // By name: nothing of ours crosses to the UI thread through Qt's queue,
+        // whose locks ThreadSanitizer does not see.
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
     // The page comes up at once: the sheet repaints while the work runs.
     loop.exec();

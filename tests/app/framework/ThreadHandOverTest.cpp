@@ -3,7 +3,9 @@
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "CMessageSinkHandler.h"
 #include "CPostTarget.h"
@@ -22,6 +24,30 @@ TEST(UiThreadHandOver, APostedCallRunsOnTheUiThread) {
     });
     worker.join();
     EXPECT_TRUE(guitest::PollUntil([&] { return ranOnUi.load(); }));
+}
+
+// The poster keeps running while the UI thread runs what it posted, as a timer
+// listener does: each call brings its own copy of the data, whole and in order.
+TEST(UiThreadHandOver, CallsPostedByARunningThreadBringTheirDataWhole) {
+    QObject receiver;
+    auto target = CPostTarget::Make(&receiver);
+    constexpr int kCalls = 200;
+    std::vector<std::string> received;
+    std::atomic<bool> stop{false};
+    std::thread poster([&] {
+        for (int call = 0; call < kCalls; ++call) {
+            std::string text = "tick " + std::to_string(call);
+            if (call % 2 == 0) target->Post([&received, text] { received.push_back(text); });
+            else UiThread::Post([&received, text] { received.push_back(text); });
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    const bool all = guitest::PollUntil([&] { return received.size() == kCalls; });
+    stop = true;
+    poster.join();
+    ASSERT_TRUE(all) << received.size();
+    for (int call = 0; call < kCalls; ++call) EXPECT_EQ(received[call], "tick " + std::to_string(call));
 }
 
 TEST(UiThreadHandOver, TheCheckReportsUseOffTheUiThread) {

@@ -1,0 +1,20 @@
+#pragma once
+// A call queued through Qt's event queue to run on a receiver's thread. Qt hands
+// the call from the posting thread to the receiving one under locks of its own,
+// which ThreadSanitizer does not see: to it, the receiving thread reads what the
+// poster wrote with nothing in between. It reports that (a report it is told to
+// suppress for Qt's code), and a report stops every thread of the process while
+// its stacks are looked up, for seconds on a busy machine: long enough for the
+// bus to count an answer as lost. Here the hand-over holds a lock of our own,
+// which it sees: the poster holds it while it queues the call, and the call
+// takes it before it touches what it carries.
+#include <functional>
+
+class QObject;
+
+class CQueuedCall {
+public:
+    // Any thread: queues the call to run on the receiver's thread. False when it
+    // could not be queued (no receiver, no call).
+    static bool Post(QObject* receiver, std::function<void()> call);
+};
