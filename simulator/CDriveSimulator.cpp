@@ -111,7 +111,7 @@ void CDriveSimulator::Handle(const std::vector<std::uint8_t>& frame, Clock::time
     }
     CSimulatedDrive* drive = Drive(frame[0]);
     if (!drive) return;
-    const std::optional<CFaultInjector::Fault> fault = m_faults.Take(frame[0]);
+    const std::optional<CFaultInjector::Fault> fault = m_faults.Take(frame[0], frame[1]);
     if (fault && fault->kind == CFaultInjector::Kind::NoAnswer) return;
     const CFunctionTable::Bytes answer = fault && fault->kind == CFaultInjector::Kind::Exception
                                              ? CFunctionTable::ExceptionAnswer(request[0], fault->exceptionCode)

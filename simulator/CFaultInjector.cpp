@@ -16,11 +16,12 @@ void CFaultInjector::ClearAll() {
     m_faults.clear();
 }
 
-std::optional<CFaultInjector::Fault> CFaultInjector::Take(std::uint16_t node) {
+std::optional<CFaultInjector::Fault> CFaultInjector::Take(std::uint16_t node, std::uint8_t function) {
     std::lock_guard lock(m_lock);
     const auto it = m_faults.find(node);
     if (it == m_faults.end() || it->second.empty()) return std::nullopt;
     Fault& next = it->second.front();
+    if (next.function != 0 && next.function != function) return std::nullopt;
     const Fault taken = next;
     if (next.count != kForever && --next.count == 0) it->second.pop_front();
     return taken;

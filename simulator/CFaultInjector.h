@@ -1,7 +1,8 @@
 #pragma once
 // Faults the simulated bus injects, per node: the next requests to the node
 // go unanswered, get a corrupted CRC, come late, get an exception answer, or
-// come with a pause in the middle of the answer.
+// come with a pause in the middle of the answer. A fault may be kept for the
+// requests of one function (a write), which other requests pass untouched.
 // A drive that is gone stays silent until it is brought back. Thread-safe.
 #include <chrono>
 #include <cstdint>
@@ -20,6 +21,7 @@ public:
         int count = 1;                              // requests it applies to, or kForever
         std::chrono::milliseconds delay{0};         // Slow: added to the answer time; Gap: the pause
         std::uint8_t exceptionCode = 0;             // Exception: the code answered
+        std::uint8_t function = 0;                  // the requests' function code; 0: any request
     };
 
     // Queues a fault behind those already queued for the node.
@@ -27,8 +29,9 @@ public:
     void Gone(std::uint16_t node) { Add(node, {Kind::NoAnswer, kForever, {}, 0}); }
     void Clear(std::uint16_t node);
     void ClearAll();
-    // The fault for the next request to the node, used up by one.
-    std::optional<Fault> Take(std::uint16_t node);
+    // The fault for the next request to the node with the function code, used
+    // up by one; none while the first fault queued is kept for another function.
+    std::optional<Fault> Take(std::uint16_t node, std::uint8_t function);
 
 private:
     std::mutex m_lock;

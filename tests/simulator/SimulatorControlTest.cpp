@@ -6,6 +6,7 @@
 
 #include "CControlCommands.h"
 #include "CDriveSimulator.h"
+#include "CRegisterFunctions.h"
 #include "CSimOptions.h"
 
 TEST(SimOptionsTest, ParsesPortDrivesPacingAndControl) {
@@ -80,19 +81,19 @@ TEST(ControlCommandsTest, CommandsSteerFaultsValuesAndPacing) {
     EXPECT_EQ(999, *drive.Value(1005));
     EXPECT_TRUE(simulator.Echoes());
     CFaultInjector& faults = simulator.Faults();
-    EXPECT_EQ(CFaultInjector::Kind::NoAnswer, faults.Take(3)->kind);
-    EXPECT_EQ(CFaultInjector::Kind::NoAnswer, faults.Take(3)->kind);
-    EXPECT_EQ(CFaultInjector::Kind::BadCrc, faults.Take(3)->kind);
-    EXPECT_EQ(250, faults.Take(3)->delay.count());
-    EXPECT_EQ(6, faults.Take(3)->exceptionCode);
-    const auto gap = faults.Take(3);
+    EXPECT_EQ(CFaultInjector::Kind::NoAnswer, faults.Take(3, CRegisterFunctions::kReadHolding)->kind);
+    EXPECT_EQ(CFaultInjector::Kind::NoAnswer, faults.Take(3, CRegisterFunctions::kReadHolding)->kind);
+    EXPECT_EQ(CFaultInjector::Kind::BadCrc, faults.Take(3, CRegisterFunctions::kReadHolding)->kind);
+    EXPECT_EQ(250, faults.Take(3, CRegisterFunctions::kReadHolding)->delay.count());
+    EXPECT_EQ(6, faults.Take(3, CRegisterFunctions::kReadHolding)->exceptionCode);
+    const auto gap = faults.Take(3, CRegisterFunctions::kReadHolding);
     EXPECT_EQ(CFaultInjector::Kind::Gap, gap->kind);
     EXPECT_EQ(120, gap->delay.count());
-    EXPECT_FALSE(faults.Take(3));
+    EXPECT_FALSE(faults.Take(3, CRegisterFunctions::kReadHolding));
     EXPECT_TRUE(CControlCommands::Execute(simulator, "gone 3", error));
-    EXPECT_TRUE(faults.Take(3));
+    EXPECT_TRUE(faults.Take(3, CRegisterFunctions::kReadHolding));
     EXPECT_TRUE(CControlCommands::Execute(simulator, "back 3", error));
-    EXPECT_FALSE(faults.Take(3));
+    EXPECT_FALSE(faults.Take(3, CRegisterFunctions::kReadHolding));
 
     EXPECT_TRUE(CControlCommands::Execute(simulator, "echo off", error));
     EXPECT_FALSE(simulator.Echoes());

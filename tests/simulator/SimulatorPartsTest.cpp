@@ -105,19 +105,35 @@ TEST(RegisterFunctionsTest, AnswerAsStandardModbus) {
     EXPECT_THAT(CRegisterFunctions::WriteMultiple(drive, {16, 0x04, 0x4A, 0, 2, 3, 0, 1, 0x03}), ElementsAre(0x90, 3));
 }
 
+constexpr std::uint8_t kRead = CRegisterFunctions::kReadHolding;
+constexpr std::uint8_t kWrite = CRegisterFunctions::kWriteSingle;
+
 TEST(FaultInjectorTest, FaultsApplyInTurnForTheirCount) {
     CFaultInjector faults;
     faults.Add(1, {CFaultInjector::Kind::BadCrc, 2, {}, 0});
     faults.Add(1, {CFaultInjector::Kind::Exception, 1, {}, 6});
-    EXPECT_EQ(CFaultInjector::Kind::BadCrc, faults.Take(1)->kind);
-    EXPECT_EQ(CFaultInjector::Kind::BadCrc, faults.Take(1)->kind);
-    EXPECT_EQ(6, faults.Take(1)->exceptionCode);
-    EXPECT_FALSE(faults.Take(1));
-    EXPECT_FALSE(faults.Take(2));
+    EXPECT_EQ(CFaultInjector::Kind::BadCrc, faults.Take(1, kRead)->kind);
+    EXPECT_EQ(CFaultInjector::Kind::BadCrc, faults.Take(1, kRead)->kind);
+    EXPECT_EQ(6, faults.Take(1, kRead)->exceptionCode);
+    EXPECT_FALSE(faults.Take(1, kRead));
+    EXPECT_FALSE(faults.Take(2, kRead));
     faults.Gone(2);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(CFaultInjector::Kind::NoAnswer, faults.Take(2)->kind);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(CFaultInjector::Kind::NoAnswer, faults.Take(2, kRead)->kind);
     faults.Clear(2);
-    EXPECT_FALSE(faults.Take(2));
+    EXPECT_FALSE(faults.Take(2, kRead));
+}
+
+// A fault kept for writes waits for one: the reads before it pass, and so do
+// the faults queued behind it.
+TEST(FaultInjectorTest, AFaultForOneFunctionWaitsForARequestOfIt) {
+    CFaultInjector faults;
+    faults.Add(1, {CFaultInjector::Kind::BadCrc, 2, {}, 0, kWrite});
+    faults.Add(1, {CFaultInjector::Kind::NoAnswer, 1, {}, 0});
+    EXPECT_FALSE(faults.Take(1, kRead));
+    EXPECT_EQ(CFaultInjector::Kind::BadCrc, faults.Take(1, kWrite)->kind);
+    EXPECT_FALSE(faults.Take(1, kRead));
+    EXPECT_EQ(CFaultInjector::Kind::BadCrc, faults.Take(1, kWrite)->kind);
+    EXPECT_EQ(CFaultInjector::Kind::NoAnswer, faults.Take(1, kRead)->kind);
 }
 
 namespace {

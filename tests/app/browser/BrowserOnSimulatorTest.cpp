@@ -42,6 +42,7 @@
 #include "CMainFrame.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CRegisterFunctions.h"
 #include "CServiceDriveSet.h"
 #include "CSubsetSelectionDlg.h"
 #include "CTarget.h"
@@ -282,7 +283,8 @@ TEST_F(BrowserOnSimulator, AWriteWhoseAnswersWereLostShowsNotReadUntilTheDrivesV
     ASSERT_NE(nullptr, OpenDocument());
     OpenGroup(L"12");
     m_simulator.Drive(kNode)->RefuseReads(1203, 4);   // held until the row is checked
-    m_simulator.Faults().Add(kNode, {CFaultInjector::Kind::BadCrc, 2, {}, 0});   // both attempts
+    // Both attempts of the write: the rows' refresh reads may come first.
+    m_simulator.Faults().Add(kNode, {CFaultInjector::Kind::BadCrc, 2, {}, 0, CRegisterFunctions::kWriteSingle});
     EditInPlace(L"1203", "30");
     EXPECT_EQ(300, DriveValue(1203));   // the drive took it
     EXPECT_EQ(QStringLiteral("Not read"), Value(L"1203"));
