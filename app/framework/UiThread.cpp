@@ -27,11 +27,7 @@ bool UiThread::IsCurrent() {
     return !app || QThread::currentThread() == app->thread();
 }
 
-bool UiThread::Post(Call call) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || !call) return false;
-    return CQueuedCall::Post(app, std::move(call));
-}
+bool UiThread::Post(Call call) { return CQueuedCall::Post(QCoreApplication::instance(), std::move(call)); }
 
 void UiThread::Check(const char* where) {
     if (IsCurrent()) return;
