@@ -57,11 +57,15 @@ const ScriptText kTexts[] = {
     {"Devanagari, Tamil and Khmer in one line", L"हिन्दी தமிழ் ខ្មែរ 漢字"},
 };
 
-// Whether some installed face has a glyph for the character.
+// Whether some installed face has a glyph for the character. Qt's text engine
+// falls back to no symbol-encoded face (the printer's Type 1 symbol faces, say): a
+// character only such a face maps shows as the missing-glyph box, on the screen
+// and in the file.
 bool AnyFaceHas(char32_t character) {
     static const std::vector<QRawFont> faces = [] {
         std::vector<QRawFont> raw;
         for (const QString& family : QFontDatabase::families()) {
+            if (QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol)) continue;
             QFont font(family);
             font.setPixelSize(20);
             raw.push_back(QRawFont::fromFont(font));
