@@ -162,8 +162,7 @@ protected:
                                                                const failedreads::Share& share = {}) {
         failedreads::PutBack(host(), Node, s_started);
         const failedreads::PageLists table =
-            failedreads::GuidedRunLists(host(), drive(), Node, &AnswerPIDQuestionWithYes);
-        EXPECT_EQ(expected, table);
+            failedreads::TableOfShare(host(), drive(), Node, expected, share, &AnswerPIDQuestionWithYes);
         return failedreads::TryEveryList(host(), drive(), Node, table, &AnswerPIDQuestionWithYes,
                                          &AnswerPIDQuestionWithNo, share);
     }

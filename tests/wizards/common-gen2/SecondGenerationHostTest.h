@@ -143,12 +143,12 @@ protected:
         ASSERT_TRUE(sheet.Press("proceedButton"));
     }
 
-    // The guided run's pages and their lists; then each list's read failing in
-    // turn while its page is worked: what went wrong (failedreads::TryEveryList).
+    // The guided run's pages and their lists (failedreads::TableOfShare); then
+    // each list's read failing in turn while its page is worked: what went wrong
+    // (failedreads::TryEveryList).
     static std::vector<std::string> TryEveryListOfTheGuidedRun(const failedreads::PageLists& expected,
                                                                const failedreads::Share& share = {}) {
-        const failedreads::PageLists table = failedreads::GuidedRunLists(host(), drive(), s_node);
-        EXPECT_EQ(expected, table);
+        const failedreads::PageLists table = failedreads::TableOfShare(host(), drive(), s_node, expected, share);
         return failedreads::TryEveryList(host(), drive(), s_node, table, {}, {}, share);
     }
 

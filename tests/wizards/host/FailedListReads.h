@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <QComboBox>
 #include <QString>
 #include <QWidget>
@@ -178,6 +180,18 @@ inline PageLists GuidedRunLists(CWizardHost& host, CTarget& drive, WORD node, co
         if (sheet.IsOpen()) sheet.Press("cancelButton");
     });
     PutBack(host, node, started);
+    return table;
+}
+
+// The table a share walks. The first share takes the guided run's lists as the
+// run shows them and compares them with the expected table; the others walk the
+// expected table: each share runs in a process of its own, and the guided run
+// costs as much as a few of its cases.
+inline PageLists TableOfShare(CWizardHost& host, CTarget& drive, WORD node, const PageLists& expected,
+                              const Share& share, const BeforePress& before = {}) {
+    if (share.part != 0) return expected;
+    PageLists table = GuidedRunLists(host, drive, node, before);
+    EXPECT_EQ(expected, table);
     return table;
 }
 
