@@ -25,7 +25,9 @@
 # Variables: PROGRAM (the target's name), EXE, WORKDIR, OUT (the ctest file),
 # LABELS (separated by ","), LONG and ALONE (regular expressions on "Suite.Test"),
 # PARTS (a number, 1 for one ctest test), FIRST (1 to start the program's ctest
-# tests before the other programs').
+# tests before the other programs'); ENVIRONMENT, if given, the variables
+# (NAME=value) every ctest test of the program runs with (the target's property
+# PVN_TEST_ENVIRONMENT).
 foreach(var PROGRAM EXE WORKDIR OUT LABELS LONG ALONE PARTS FIRST)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "ProgramTests.cmake needs ${var}")
@@ -69,6 +71,10 @@ foreach(line IN LISTS lines)
 endforeach()
 
 string(REPLACE "," ";" labels "${LABELS}")
+set(environment "")
+if(ENVIRONMENT)
+  set(environment " ENVIRONMENT [==[${ENVIRONMENT}]==]")
+endif()
 set(text "")
 # name: the ctest test; filter: the program's --gtest_filter. ctest starts the
 # highest cost first: the long tests (1000), the programs marked FIRST (500 more
@@ -81,7 +87,7 @@ macro(add_ctest_test name filter cost)
   string(APPEND text
     "add_test([==[${name}]==] [==[${EXE}]==] [==[--gtest_filter=${filter}]==] --gtest_also_run_disabled_tests)\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"
-    " LABELS [==[${labels}]==] COST ${cost})\n")
+    " LABELS [==[${labels}]==] COST ${cost}${environment})\n")
 endmacro()
 
 foreach(test IN LISTS long)
@@ -91,7 +97,7 @@ foreach(test IN LISTS alone)
   string(APPEND text
     "add_test([==[${PROGRAM}:${test}]==] [==[${EXE}]==] [==[--gtest_filter=${test}]==] --gtest_also_run_disabled_tests)\n"
     "set_tests_properties([==[${PROGRAM}:${test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"
-    " LABELS [==[${labels};alone]==] RUN_SERIAL TRUE)\n")
+    " LABELS [==[${labels};alone]==] RUN_SERIAL TRUE${environment})\n")
 endforeach()
 if(PARTS GREATER 1 AND count GREATER 1)
   foreach(part RANGE 1 ${PARTS})

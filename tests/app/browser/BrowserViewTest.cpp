@@ -41,7 +41,9 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 // The sanitizer runtimes count the bytes allocated and not yet freed; without
-// them the C library's allocator does (all its arenas).
+// them the C library's allocator does (all its arenas), which counts the chunks
+// in a thread's cache of freed chunks as in use: ctest runs this program with
+// that cache off (tests/app/browser/CMakeLists.txt).
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 namespace {
