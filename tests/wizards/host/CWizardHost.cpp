@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QTimer>
 
 #include <elf.h>
@@ -24,6 +25,17 @@
 #include "IWizardPrompt.h"
 #include "SharedLibrary.h"
 #include "SimulatedBusTiming.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PVN_LEAK_CHECKER 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define PVN_LEAK_CHECKER 1
+#endif
+#ifdef PVN_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
 
 // Font configuration keeps caches for the whole process that the leak checker
 // of sanitizer builds would report at exit.
@@ -56,6 +68,18 @@ CBusSettings Settings(WORD node, DWORD timeOut) {
     settings.SetUserSettings(1);
     return settings;
 }
+// Reading the font configuration leaves a few blocks of the font library's
+// unreachable in a process whose application is never destroyed. Matching them
+// with the suppression above at exit starts the symbolizer, which costs each
+// test process a quarter of a second of CPU; read with the leak checker looking
+// away, they are not reported at all. Only blocks allocated during this read go
+// unwatched.
+void ReadFontsUnwatched() {
+#ifdef PVN_LEAK_CHECKER
+    __lsan::ScopedDisabler unwatched;
+#endif
+    QFontDatabase::families();
+}
 } // namespace
 
 QApplication& CWizardHost::Application() {
@@ -66,6 +90,7 @@ QApplication& CWizardHost::Application() {
     static char* argv[] = {name, nullptr};
     // Kept for the whole process: plug-ins come and go, the application stays.
     static QApplication* application = new QApplication(argc, argv);
+    ReadFontsUnwatched();
     return *application;
 }
 
