@@ -3,12 +3,28 @@
 // environment names another.
 #include <QApplication>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "HeapSetup.h"
 
+namespace {
+// The build lists every test program's tests once it links (cmake/ProgramTests.cmake).
+// Listing runs no test, so it starts no application: in a sanitizer build the
+// application's start-up cost more than the listing itself.
+bool OnlyListsTests(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return true;
+    return false;
+}
+} // namespace
+
 int main(int argc, char** argv) {
     pvn::SetUpHeap();
+    if (OnlyListsTests(argc, argv)) {
+        ::testing::InitGoogleTest(&argc, argv);
+        return RUN_ALL_TESTS();
+    }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
