@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "HeapSetup.h"
@@ -21,12 +22,11 @@ bool OnlyListsTests(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     pvn::SetUpHeap();
-    if (OnlyListsTests(argc, argv)) {
-        ::testing::InitGoogleTest(&argc, argv);
-        return RUN_ALL_TESTS();
+    std::optional<QApplication> app;
+    if (!OnlyListsTests(argc, argv)) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        app.emplace(argc, argv);
     }
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
