@@ -1,5 +1,6 @@
 #include "ChangedValueDownload.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "AppTexts.h"
@@ -90,6 +91,15 @@ Outcome Download(CParameterSet& root) {
         else outcome.notWritten.push_back(parameter);
     }
     return outcome;
+}
+
+bool HoldsValuesToWrite(CParameterSet& root) {
+    const CParameterTreeLock::Guard lock;
+    std::vector<CParameter*> marked;
+    CollectMarked(root, marked);
+    return std::any_of(marked.begin(), marked.end(), [](CParameter* parameter) {
+        return !IsNeverWritten(*parameter) && !parameter->IsDriveDependent();
+    });
 }
 
 CString ReportText(const Outcome& outcome) {

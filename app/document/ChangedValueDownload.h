@@ -30,6 +30,10 @@ struct Outcome {
 
 Outcome Download(CParameterSet& root);
 
+// Whether the set holds a changed value that Download would write: marked, not
+// of a kind the drive computes and not marked not read. Nothing is read.
+bool HoldsValuesToWrite(CParameterSet& root);
+
 // The report for the user: the failure texts, then the names of the values not
 // written (text 11015). Empty when the drive holds every value.
 CString ReportText(const Outcome& outcome);

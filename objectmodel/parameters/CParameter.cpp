@@ -623,11 +623,15 @@ int CParameter::DoUpload(const WORD& group, WORD index) {
     return FinishUpload(status);
 }
 
+// A value the read did not give is not the drive's: it is marked not read (drive
+// dependent), so that it shows as such and no download writes it, as a group's
+// read marks its own. A value the user changed keeps his value and his mark.
 int CParameter::FinishUpload(WORD status) {
     if (status == 0) {
         m_driveDependent = false;
         return 1;
     }
+    if (!m_modified) m_driveDependent = true;
     SetLastErrorText(CCommunicationFacade::GetErrorMessage(status, false) + CLibraryFrame::LoadText(kWhileReading) +
                      CString::FormatC(L"%d\n", GetRegister()));
     return 0;
