@@ -27,6 +27,8 @@
 #include "CParameterSet.h"
 #include "CParameterTreeLock.h"
 #include "CProgressDlg.h"
+#include "CRegisterFunctions.h"
+#include "CommStatus.h"
 #include "CTarget.h"
 #include "OnlineFixture.h"
 
@@ -199,6 +201,52 @@ TEST_F(Reconnection, AChangeTheDriveRefusesOnTheWayBackStaysMarkedAndIsNamed) {
     EXPECT_EQ(boxes[0], AppTexts::Load(169).ToUtf8());
     EXPECT_NE(boxes[1].find(browser::ParameterRowName(*refused, false).ToUtf8()), std::string::npos) << boxes[1];
     EXPECT_EQ(boxes[1].find(browser::ParameterRowName(*written, false).ToUtf8()), std::string::npos) << boxes[1];
+}
+
+// A change whose write meets the drive not answering on the way back keeps the
+// user's value and its mark, and the box that names it is shown although the
+// reconnection is still open and the box holds the write's no-answer text.
+TEST_F(Reconnection, AChangeWhoseWriteGetsNoAnswerOnTheWayBackIsNamedInABoxThatIsShown) {
+    CDriveDoc* document = Online();
+    ASSERT_NE(document, nullptr);
+    auto* changed = dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(
+        dynamic_cast<CParameterGroup*>(document->GetParameterSet()), L"1202"));
+    ASSERT_NE(changed, nullptr);
+    const std::uint16_t held = m_simulator.Drive(kRegisterAC)->Value(1202).value_or(0);
+    DropDrive();
+    CMainFrame& frame = Frame();
+    ASSERT_TRUE(guitest::PollUntil([&] { return frame.Reconnection().IsRunning(); }));
+    {
+        const CParameterTreeLock::Guard lock;   // as the editor's commit does
+        changed->SetDWValue(400, false);
+        changed->SetDriveDependent(false);
+        changed->SetModified(1);
+    }
+    // The drive answers again, but from the question on no write of a single register.
+    m_prompt->WhileOpen([this](const ScriptedPrompt::Entry& entry) {
+        if (entry.text == AppTexts::Load(169))
+            m_simulator.Faults().Add(kRegisterAC, {CFaultInjector::Kind::NoAnswer, CFaultInjector::kForever, {}, 0,
+                                                   CRegisterFunctions::kWriteSingle});
+    });
+    m_prompt->QueueAnswer(pvn::IDYES);
+    BringDriveBack();
+    ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }, std::chrono::seconds(20)));
+    m_prompt->WhileOpen({});
+    BringDriveBack();
+    EXPECT_TRUE(document->IsOnline());
+    EXPECT_EQ(m_simulator.Drive(kRegisterAC)->Value(1202), held);
+    {
+        const CParameterTreeLock::Guard lock;
+        EXPECT_TRUE(changed->IsModified());
+        EXPECT_EQ(changed->GetDWValue(), 400u);
+    }
+    const std::vector<std::string> boxes = BoxesBesidesTheLoss();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], AppTexts::Load(169).ToUtf8());
+    EXPECT_NE(boxes[1].find(CCommunicationFacade::GetErrorMessage(pvn::comm::kNoAnswer, false).ToUtf8()),
+              std::string::npos)
+        << boxes[1];
+    EXPECT_NE(boxes[1].find(browser::ParameterRowName(*changed, false).ToUtf8()), std::string::npos) << boxes[1];
 }
 
 // A value whose read failed as the drive went is not read, never the user's
