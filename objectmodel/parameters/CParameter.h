@@ -65,6 +65,12 @@ public:
     // Upload with an explicit panel-link address.
     int DoUpload(const WORD& group, WORD index);
 
+    // The kinds whose values the drive computes (signals, zero-only, hexadecimal
+    // display and time signals): no download of a group writes them.
+    bool IsComputedByDrive() const;
+    // The address the transfer texts name: the register, on a large drive group.index.
+    CString GetTransferAddress() const;
+
     WORD GetRegister() const { return m_value.GetRegister(); }
     WORD GetValue() const { return m_value.GetValue(); }
     WORD GetActualValue() const { return m_value.GetValue(); }
