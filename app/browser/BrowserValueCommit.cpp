@@ -57,13 +57,14 @@ CommitOutcome RefuseAfterConnectionLost(CParameter& parameter, IValueCommitHost&
 }
 
 // Writes the value the user gave (CParameterWrite: a write the drive took after
-// all is no failure; what cannot be read back shows as not read, and its group
-// is read again when it opens next). A failure goes to the error store with
-// the rest.
+// all is no failure, and the user learns what the read back found; what cannot
+// be read back shows as not read, and its group is read again when it opens
+// next). A failure goes to the error store with the rest.
 void WriteToDrive(CParameter& parameter, DWORD oldValue, IValueCommitHost& host) {
     const CParameterWrite write = CParameterWrite::Run(parameter, oldValue);
-    if (write.IsWritten()) return;
-    CErrorStorage::AddError(write.GetFailure());
+    const CString report = write.GetReport();
+    if (report.IsEmpty()) return;
+    CErrorStorage::AddError(report);
     host.ShowReportedErrors();
 }
 

@@ -104,12 +104,13 @@ void CBrowserCommands::OnUpload() {
                 object->SetModified(false);
                 continue;
             }
+            // A read that fails marks what it did not read as not read; the
+            // marks of the user's own changes stay as they are.
             if (object->DoUpload()) {
                 if (object->TakeLastErrorCode() != kFellBackToSingleReads) object->SetModified(false);
             } else {
                 object->GetLastError(1);
                 ui.ShowReportedErrors();
-                object->SetModified(true);
             }
         }
     }

@@ -5,8 +5,10 @@
 // the view's rows and the document, collect their errors in the error store and
 // show them in the warnings report.
 //
-// A failed Upload All, Download All or refresh upload leaves the modified marks
-// as they were: only a transfer that worked makes the set the drive's.
+// A failed Upload, Upload All, Download All or refresh upload leaves the
+// modified marks as they were: only a transfer that worked makes the set the
+// drive's. A value whose read failed shows as not read, never as changed by the
+// user, so that no download of changed values writes it over the drive's own.
 #include <QPoint>
 #include <QPointer>
 

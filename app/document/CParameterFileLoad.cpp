@@ -16,9 +16,11 @@
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterSet.h"
+#include "CParameterTreeLock.h"
 #include "CRestoreParametersDlg.h"
 #include "CTarget.h"
 #include "CTargetDirector.h"
+#include "ChangedValueDownload.h"
 #include "IParameterDocument.h"
 #include "IUserPrompt.h"
 #include "ParameterFileChecks.h"
@@ -98,15 +100,25 @@ bool CParameterFileLoad::DownloadChosenParts(CTarget& drive) {
     return result;
 }
 
-// The parameters the two levels of a file's tree hold.
-std::size_t CParameterFileLoad::ParameterCount(CParameterSet* set) {
+// The parameters of the two levels of a tree whose values a download writes.
+std::vector<CParameter*> CParameterFileLoad::WrittenParameters(CParameterSet* set) {
+    std::vector<CParameter*> parameters;
     auto* root = dynamic_cast<CParameterGroup*>(set);
-    if (!root) return 0;
-    std::size_t count = 0;
-    for (const auto& child : root->Children())
-        if (auto* group = dynamic_cast<CParameterGroup*>(child.get()))
-            for (const auto& leaf : group->Children()) count += dynamic_cast<CParameter*>(leaf.get()) != nullptr;
-    return count;
+    if (!root) return parameters;
+    for (const auto& child : root->Children()) {
+        auto* group = dynamic_cast<CParameterGroup*>(child.get());
+        if (!group || group->IsNeverWritten()) continue;
+        for (const auto& leaf : group->Children())
+            if (auto* parameter = dynamic_cast<CParameter*>(leaf.get()); parameter && !parameter->IsComputedByDrive())
+                parameters.push_back(parameter);
+    }
+    return parameters;
+}
+
+std::size_t CParameterFileLoad::ValuesToWrite(CParameterSet* set) {
+    const std::vector<CParameter*> parameters = WrittenParameters(set);
+    return static_cast<std::size_t>(std::count_if(parameters.begin(), parameters.end(),
+                                                  [](CParameter* parameter) { return !parameter->IsDriveDependent(); }));
 }
 
 CString CParameterFileLoad::DownloadedText(std::size_t written, std::size_t ofDrive) {
@@ -219,27 +231,20 @@ bool CParameterFileLoad::OpenOnline(IParameterDocument& document, const CString&
         }
     }
     // Nothing would be written: say so rather than report a download.
-    const std::size_t inFile = ParameterCount(read.get());
-    if (inFile == 0 && !(large && backup)) {
+    if (ValuesToWrite(read.get()) == 0 && !(large && backup)) {
         ui.Prompt().Tell(AppTexts::LoadReplaced(kNoValuesForDrive, L"REPLACE", path), pvn::MB_ICONWARNING);
         return false;
     }
     if (cutLine != 0 && !ConfirmPartialDownload(path, cutLine, ui.Prompt())) return false;
     // A file that covers part of the drive is normal: the result says how much.
-    const std::size_t onDrive = ParameterCount(document.GetParameterSet());
+    const std::size_t onDrive = WrittenParameters(document.GetParameterSet()).size();
     if (!ReplaceTree(document, path, std::move(read))) return false;
     CParameterSet* root = document.GetParameterSet();
-    bool downloaded = false;
-    if (large && backup) {
-        downloaded = DownloadChosenParts(*drive);
-    } else {
-        auto wait = ui.WaitCursor();
-        downloaded = DownloadWithBox(*drive, kDownloadingParameters, &CTarget::Download);
-    }
-    if (downloaded) {
+    if (!(large && backup)) {
+        if (root) DownloadFileValues(*root, onDrive);
+    } else if (DownloadChosenParts(*drive)) {
         // The parts of a large drive's backup are the user's choice: no count of parameters.
-        ui.Prompt().Tell(large && backup ? AppTexts::Load(kDownloaded) : DownloadedText(inFile, onDrive),
-                         pvn::MB_ICONINFORMATION);
+        ui.Prompt().Tell(AppTexts::Load(kDownloaded), pvn::MB_ICONINFORMATION);
     } else {
         const CString errors = root ? root->GetLastError(0) : CString();
         if (!errors.IsEmpty()) {
@@ -250,4 +255,41 @@ bool CParameterFileLoad::OpenOnline(IParameterDocument& document, const CString&
     }
     ui.PostReidentify();
     return true;
+}
+
+// The file's values are the user's to write: each one the file holds for the
+// drive is marked changed and goes through the download of changed values, so
+// that the count is of values the drive holds afterwards (written, or read back
+// after a write whose answer was lost). What the file holds no value for (its
+// not-read mark, "DD") is never written; it and what did not reach the drive
+// are named.
+void CParameterFileLoad::DownloadFileValues(CParameterSet& root, std::size_t onDrive) {
+    CBrowserUi& ui = CBrowserUi::Current();
+    std::vector<CParameter*> withoutValue;
+    {
+        const CParameterTreeLock::Guard lock;
+        for (CParameter* parameter : WrittenParameters(&root)) {
+            if (parameter->IsDriveDependent()) withoutValue.push_back(parameter);
+            else parameter->SetModified(1);
+        }
+    }
+    changedvalues::Outcome outcome;
+    {
+        auto wait = ui.WaitCursor();
+        auto box = ui.ShowWaitBox(AppTexts::Load(kDownloadingParameters));
+        outcome = changedvalues::Download(root);
+    }
+    const auto list = [](UINT textId, const std::vector<CParameter*>& parameters) {
+        CString names = changedvalues::NamesOf(parameters);
+        names.TrimRight(L"\n");
+        return L"\n\n" + AppTexts::LoadReplaced(textId, L"REPLACE", names);
+    };
+    CString text = DownloadedText(outcome.written, onDrive);
+    if (!withoutValue.empty()) text += list(kFileHoldsNoValue, withoutValue);
+    if (!outcome.notWritten.empty()) text += list(kFileValuesNotWritten, outcome.notWritten);
+    const bool whole = withoutValue.empty() && outcome.notWritten.empty();
+    ui.Prompt().Tell(text, whole ? pvn::MB_ICONINFORMATION : pvn::MB_ICONWARNING);
+    // Why they did not reach it: the bus's and the drive's own texts.
+    if (!outcome.notWritten.empty()) CErrorStorage::AddError(outcome.failures);
+    ui.ShowReportedErrors();
 }

@@ -2,13 +2,17 @@
 // A parameter file into a drive document. Opening builds a new document's drive
 // offline from the file; an offline document takes the file's values; an online
 // document checks that the file is of its drive's family and versions and
-// downloads it, after which the drive is identified anew.
+// downloads it, after which the drive is identified anew. The download's box
+// counts the values the drive holds afterwards and names those the file holds
+// none for and those that did not reach the drive.
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "CString.h"
 
 class IParameterDocument;
+class CParameter;
 class CParameterSet;
 struct ParameterSetIdentity;
 class CTarget;
@@ -37,9 +41,13 @@ public:
     static bool ConfirmPartialDownload(const CString& path, int cutLine, IUserPrompt& prompt);
     // The warning for a file cut off inside the given line.
     static CString CutOffText(const CString& path, int cutLine);
-    // The parameters a tree holds (its groups' parameters).
-    static std::size_t ParameterCount(CParameterSet* set);
-    // A download's success as counts: the parameters of the file written, of the drive's.
+    // The parameters of a tree's groups whose values a download writes: not of
+    // a kind the drive computes, nor in a group no download writes.
+    static std::vector<CParameter*> WrittenParameters(CParameterSet* set);
+    // How many of those hold a value (are not marked not read).
+    static std::size_t ValuesToWrite(CParameterSet* set);
+    // A download's success as counts: the values the drive holds afterwards, of
+    // the drive's values a download writes.
     static CString DownloadedText(std::size_t written, std::size_t ofDrive);
 
 private:
@@ -50,4 +58,7 @@ private:
     // only a file that passes replaces the drive's tree and is downloaded.
     static bool OpenOnline(IParameterDocument& document, const CString& path, std::unique_ptr<CParameterSet> read,
                            int cutLine);
+    // The values of the file that replaced the drive's tree written, and the box
+    // that says how many the drive holds and names those it does not.
+    static void DownloadFileValues(CParameterSet& root, std::size_t onDrive);
 };

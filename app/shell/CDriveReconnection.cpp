@@ -153,7 +153,9 @@ void CDriveReconnection::Succeeded() {
     document->SetOnline(true);
     m_frame.UpdateOnlineButtons(true, false);
     CParameterSet* root = document->GetParameterSet();
-    if (root && root->IsModified()) {
+    // Only a change of the user's is offered: a value marked not read (its read
+    // failed while the drive went) is never written over the drive's own.
+    if (root && changedvalues::HoldsValuesToWrite(*root)) {
         const int answer = m_prompt.Ask(AppTexts::Load(kDownloadModified), pvn::MB_YESNO | pvn::MB_ICONQUESTION);
         if (!DocumentIsOpen()) {
             Finish();

@@ -10,12 +10,32 @@ constexpr UINT kButtonsMask = 0xF;
 COutageQuietPrompt::COutageQuietPrompt(std::unique_ptr<IUserPrompt> inner, QuietFunction quiet)
     : m_inner(std::move(inner)), m_quiet(std::move(quiet)) {}
 
-bool COutageQuietPrompt::ReportsDriveNotAnswering(const CString& text) {
+namespace {
+
+bool SaysDriveNotAnswering(const CString& line) {
     for (const WORD status : {pvn::comm::kNoAnswer, pvn::comm::kBadCrc, pvn::comm::kPortError}) {
         const CString said = CCommunicationFacade::GetErrorMessage(status, false);
-        if (!said.IsEmpty() && text.Find(said) >= 0) return true;
+        if (!said.IsEmpty() && line.Find(said) >= 0) return true;
     }
     return false;
+}
+
+} // namespace
+
+// Line by line: a report that says anything else (which values were not
+// written, a refusal, a heading of its own) is the user's to read.
+bool COutageQuietPrompt::ReportsDriveNotAnswering(const CString& text) {
+    bool reports = false;
+    for (int start = 0; start <= text.GetLength();) {
+        int end = text.Find(L'\n', start);
+        if (end < 0) end = text.GetLength();
+        CString line = text.Mid(start, end - start);
+        start = end + 1;
+        if (line.Trim().IsEmpty()) continue;
+        if (!SaysDriveNotAnswering(line)) return false;
+        reports = true;
+    }
+    return reports;
 }
 
 int COutageQuietPrompt::Ask(const CString& text, UINT style, int defaultButton, const CString& caption) {

@@ -1,10 +1,11 @@
 #pragma once
 // The program's prompt service while a drive outage is being dealt with: once
-// the reconnection window is open, a box that only reports an operation which
-// met the drive not answering is not shown (the reconnection says the drive
-// went, once); every question and every other box passes through, and so do
-// all boxes while no reconnection runs. The other operations stay the inner
-// prompt's.
+// the reconnection window is open, a box that does nothing but report
+// operations which met the drive not answering is not shown (the reconnection
+// says the drive went, once); every question and every other box passes
+// through, a report that names the user's values among such failures too, and
+// so do all boxes while no reconnection runs. The other operations stay the
+// inner prompt's.
 #include <functional>
 #include <memory>
 
@@ -17,8 +18,9 @@ public:
     // quiet: true while the reports of a drive not answering are left out.
     COutageQuietPrompt(std::unique_ptr<IUserPrompt> inner, QuietFunction quiet);
 
-    // True for a text that reports the drive not answering (time-out, garbled
-    // answers on every attempt, the port failing).
+    // True for a text each of whose lines reports an operation that met the
+    // drive not answering (time-out, garbled answers on every attempt, the port
+    // failing); false when any line says something else.
     static bool ReportsDriveNotAnswering(const CString& text);
 
     int Ask(const CString& text, UINT style, int defaultButton = 0, const CString& caption = {}) override;

@@ -38,6 +38,11 @@ bool CSPRunControl::IsPaused() const {
 }
 
 bool CSPRunControl::WriteAndReadBack(CParameter* parameter, CString& errorText) {
+    {
+        // The value set is to be written, also over one whose read failed.
+        const CParameterTreeLock::Guard lock;
+        parameter->SetDriveDependent(false);
+    }
     const bool written = SPDownloadParameter(parameter, errorText, IsOnline());
     const bool read = SPUploadParameter(parameter, errorText, IsOnline());
     return written && read;

@@ -236,6 +236,8 @@ bool StoreCheckedText(ISPPrompt& prompt, bool online, CParameter* parameter, con
     {
         const CParameterTreeLock::Guard lock;
         taken = set(*parameter, text);
+        // The value given is to be written, also over one whose read failed.
+        if (taken) parameter->SetDriveDependent(false);
     }
     if (!taken) {
         CErrorStorage::AddError(SPGetErrorText(parameter));

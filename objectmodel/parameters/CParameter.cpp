@@ -584,6 +584,23 @@ int CParameter::GetValueListIndex(const CString& text) {
 
 // --- single upload and download ---
 
+bool CParameter::IsComputedByDrive() const {
+    switch (m_type) {
+    case kSignal:
+    case kZeroOnly:
+    case kHexadecimal:
+    case kTimeSignal:
+    case kZeroOnlyAlso: return true;
+    default: return false;
+    }
+}
+
+CString CParameter::GetTransferAddress() const {
+    CParameterSet* parent = GetParent();
+    return parent && parent->IsLargeDrive() ? parent->GetIndex() + L"." + GetIndex()
+                                            : CString::FormatC(L"%d", GetRegister());
+}
+
 int CParameter::DoUpload() {
     EmptyLastErrorText();
     WORD status = 0;
@@ -623,11 +640,15 @@ int CParameter::DoUpload(const WORD& group, WORD index) {
     return FinishUpload(status);
 }
 
+// A value the read did not give is not the drive's: it is marked not read (drive
+// dependent), so that it shows as such and no download writes it, as a group's
+// read marks its own. A value the user changed keeps his value and his mark.
 int CParameter::FinishUpload(WORD status) {
     if (status == 0) {
         m_driveDependent = false;
         return 1;
     }
+    if (!m_modified) m_driveDependent = true;
     SetLastErrorText(CCommunicationFacade::GetErrorMessage(status, false) + CLibraryFrame::LoadText(kWhileReading) +
                      CString::FormatC(L"%d\n", GetRegister()));
     return 0;
@@ -646,8 +667,7 @@ int CParameter::DoDownload(bool onlyModified) {
     // the mark first. Group downloads leave such parameters out beforehand.
     if (m_driveDependent) {
         CString text = CLibraryFrame::LoadText(kNotReadNotWritten);
-        text.Replace(L"REPLACE", GetParent() && GetParent()->IsLargeDrive() ? GetParent()->GetIndex() + L"." + GetIndex()
-                                                                            : CString::FormatC(L"%d", GetRegister()));
+        text.Replace(L"REPLACE", GetTransferAddress());
         SetLastErrorText(text + L"\n");
         return 0;
     }
@@ -665,9 +685,7 @@ int CParameter::DoDownload(bool onlyModified) {
     }
     SetLastErrorCode(status);
     if (status == 0) return 1;
-    const CString address = panelLinkAddress ? GetParent()->GetIndex() + L"." + GetIndex()
-                                             : CString::FormatC(L"%d", GetRegister());
     SetLastErrorText(CCommunicationFacade::GetErrorMessage(status, false) + CLibraryFrame::LoadText(kWhileWriting) +
-                     address + L"\n");
+                     GetTransferAddress() + L"\n");
     return 0;
 }

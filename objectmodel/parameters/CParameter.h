@@ -4,6 +4,11 @@
 // list and state flags. The raw value and its transfer live in the value object
 // the parameter owns. The parameter turns its raw value into display text and
 // parses text back, and uploads and downloads itself on its own.
+//
+// Two marks tell whose a value is. Modified: the user's, still to be written.
+// Drive dependent ("DD" in a parameter file; online "Not read"): nobody's, the
+// drive's value is not known; a read that fails sets it on a value the user did
+// not change, a read that works clears it, and no download writes such a value.
 #include <memory>
 
 #include "CControlParameter.h"
@@ -59,6 +64,12 @@ public:
 
     // Upload with an explicit panel-link address.
     int DoUpload(const WORD& group, WORD index);
+
+    // The kinds whose values the drive computes (signals, zero-only, hexadecimal
+    // display and time signals): no download of a group writes them.
+    bool IsComputedByDrive() const;
+    // The address the transfer texts name: the register, on a large drive group.index.
+    CString GetTransferAddress() const;
 
     WORD GetRegister() const { return m_value.GetRegister(); }
     WORD GetValue() const { return m_value.GetValue(); }

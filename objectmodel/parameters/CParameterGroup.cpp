@@ -450,16 +450,14 @@ int CParameterGroup::DoDownload(bool onlyModified) {
 
 bool CParameterGroup::TakesPartInDownload(CParameterSet* child, bool onlyModified) const {
     auto* parameter = dynamic_cast<CParameter*>(child);
-    if (!parameter) return false;
-    switch (parameter->GetType()) {
-    case CParameter::kSignal:
-    case CParameter::kZeroOnly:
-    case CParameter::kHexadecimal:
-    case CParameter::kTimeSignal:
-    case CParameter::kZeroOnlyAlso: return false;
-    default: break;
-    }
+    if (!parameter || parameter->IsComputedByDrive()) return false;
     return !parameter->IsDriveDependent() && (!onlyModified || parameter->IsModified());
+}
+
+bool CParameterGroup::IsNeverWritten() {
+    if (IsRoot()) return false;
+    CTarget* target = GetTarget();
+    return target && target->IsSAPDrive() && GetIndex() == L"17";
 }
 
 // A panel-link group writes parameter by parameter and goes on after a failure,
@@ -481,8 +479,7 @@ int CParameterGroup::DownloadChildrenOneByOne(bool onlyModified) {
 // A stored value above 16 bits (a hand-edited file) is refused as the single
 // download refuses it, never cut to its low bits; the other parameters are written.
 int CParameterGroup::DownloadBlock(bool onlyModified) {
-    CTarget* target = GetTarget();
-    if (target && target->IsSAPDrive() && GetIndex() == L"17") return SkipUnwrittenGroup(onlyModified);
+    if (IsNeverWritten()) return SkipUnwrittenGroup(onlyModified);
     std::vector<WORD> registers, values;
     CString refused;
     for (const auto& child : m_children) {

@@ -59,6 +59,8 @@ public:
     // Reads the children from the drive when this group needs it; true when they
     // are there (or need no reading).
     bool InitializeChildren();
+    // A SAP drive's group 17: no download writes its values.
+    bool IsNeverWritten();
     // Children read from a SAP drive are read again, in place, when the group is
     // next used (a write changed the drive's structure); nothing when none were read.
     void MarkChildrenStale();

@@ -1,10 +1,13 @@
 #include "CParameterWrite.h"
 
 #include "CControlParameter.h"
+#include "CLibraryFrame.h"
 #include "CParameter.h"
 #include "CommStatus.h"
 
 namespace {
+
+constexpr UINT kTakenAfterAll = 912;   // "... register REPLACE ... reading it back shows ... the value written."
 
 // Statuses of a write that never went to the bus: the parameter refused it
 // without a status of the bus (a signal), or the object model did (a value
@@ -14,6 +17,16 @@ bool NeverSent(WORD status) {
 }
 
 } // namespace
+
+CString CParameterWrite::TakenAfterAllText(const CParameter& parameter) {
+    return CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(kTakenAfterAll), L"REPLACE",
+                                     parameter.GetTransferAddress()) +
+           L"\n";
+}
+
+CString CParameterWrite::GetReport() const {
+    return m_outcome == Outcome::TakenAfterAll ? m_readBack : m_failure;
+}
 
 CParameterWrite CParameterWrite::Run(CParameter& parameter, DWORD oldValue) {
     const bool wasNotRead = parameter.IsDriveDependent();
@@ -27,9 +40,12 @@ CParameterWrite CParameterWrite::Run(CParameter& parameter, DWORD oldValue) {
         parameter.SetDriveDependent(wasNotRead);
         return {Outcome::NotSent, status, std::move(failure)};
     }
-    if (!pvn::comm::IsDriveLost(status)) {
+    // A write that met no answer, or garbled ones, may have been taken all the
+    // same (its answers lost or late); only a port that failed reads nothing.
+    if (status != pvn::comm::kPortError) {
         if (parameter.DoUpload()) {   // the parameter holds the drive's value now
-            if (parameter.GetDWValue() == written) return {Outcome::TakenAfterAll, status, CString()};
+            if (parameter.GetDWValue() == written)
+                return {Outcome::TakenAfterAll, status, CString(), TakenAfterAllText(parameter)};
             return {Outcome::NotTaken, status, std::move(failure)};
         }
         parameter.TakeLastErrorCode();

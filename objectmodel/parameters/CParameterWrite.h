@@ -3,8 +3,9 @@
 // the write fails, so that memory never shows a value the drive may not hold.
 //
 // A write that failed on the bus may still have reached the drive (its answers
-// were lost while the drive is there): unless the bus says the drive is gone,
-// the value is read back, and a write the drive took is no failure. When it
+// were lost, garbled or late while the drive is there): unless the port itself
+// failed, the value is read back, and a write the drive took is no failure; the
+// user is told what the read back found instead of the write's failure. When it
 // cannot be read back, the old value is put back and marked as not read, and
 // its group is read again when next used. A write refused before anything went
 // to the drive (a signal, a value above 16 bits) is not read back: the
@@ -33,6 +34,10 @@ public:
     // mark of not read is cleared first); oldValue is the value it held before.
     static CParameterWrite Run(CParameter& parameter, DWORD oldValue);
 
+    // What a read back found after a failed write of the parameter: the drive
+    // holds the value written (text 912), one line.
+    static CString TakenAfterAllText(const CParameter& parameter);
+
     Outcome GetOutcome() const { return m_outcome; }
     // The drive holds the value: written, or taken after all.
     bool IsWritten() const { return m_outcome == Outcome::Written || m_outcome == Outcome::TakenAfterAll; }
@@ -41,12 +46,16 @@ public:
     WORD GetStatus() const { return m_status; }
     // Why the write failed, as the parameter gave it; empty when the drive holds the value.
     const CString& GetFailure() const { return m_failure; }
+    // What the user is told: the failure; for a write taken after all what the
+    // read back found; empty when the drive answered the write.
+    CString GetReport() const;
 
 private:
-    CParameterWrite(Outcome outcome, WORD status, CString failure)
-        : m_outcome(outcome), m_status(status), m_failure(std::move(failure)) {}
+    CParameterWrite(Outcome outcome, WORD status, CString failure, CString readBack = {})
+        : m_outcome(outcome), m_status(status), m_failure(std::move(failure)), m_readBack(std::move(readBack)) {}
 
     Outcome m_outcome;
     WORD m_status;
     CString m_failure;
+    CString m_readBack;   // taken after all: what the read back found
 };

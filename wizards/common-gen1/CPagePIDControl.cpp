@@ -72,9 +72,12 @@ BOOL CPagePIDControl::SaveParameters() {
     const BOOL result = Bindings().Save(Tools(), Root());
     if (CParameter* reference2 = FindParameter(L"1106")) {
         const DWORD before = reference2->GetDWValue();
+        const bool notRead = reference2->IsDriveDependent();
         reference2->SetValue(kControllerOutput, false);
+        reference2->SetDriveDependent(false);   // written also over a value whose read failed
         if (!reference2->DoDownload(false)) {
             reference2->SetDWValue(before, false);
+            reference2->SetDriveDependent(notRead);
             reference2->GetLastError(0);
         }
     }

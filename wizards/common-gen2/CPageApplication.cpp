@@ -111,19 +111,27 @@ void CPageApplication::UpdateApplicationBranch(int macro) {
     for (IWizardField* field : {m_modeText, m_referenceText, m_changeButton}) Enable(field, true);
 }
 
+// The value given is written also over one whose read failed (marked not
+// read); a failed write leaves value and mark as they were.
 bool CPageApplication::WriteNow(CParameter& parameter, const CString& text) {
     const DWORD before = parameter.GetDWValue();
+    const bool notRead = parameter.IsDriveDependent();
     if (!parameter.SetValue(text)) return false;
+    parameter.SetDriveDependent(false);
     if (parameter.DoDownload(false)) return true;
     parameter.SetDWValue(before, false);
+    parameter.SetDriveDependent(notRead);
     return false;
 }
 
 bool CPageApplication::WriteNow(CParameter& parameter, WORD value) {
     const DWORD before = parameter.GetDWValue();
+    const bool notRead = parameter.IsDriveDependent();
     if (!parameter.SetValue(value, false)) return false;
+    parameter.SetDriveDependent(false);
     if (parameter.DoDownload(false)) return true;
     parameter.SetDWValue(before, false);
+    parameter.SetDriveDependent(notRead);
     return false;
 }
 

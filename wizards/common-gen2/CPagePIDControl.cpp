@@ -47,9 +47,16 @@ BOOL CPagePIDControl::SaveParameters() {
     const BOOL result = CTablePage::SaveParameters();
     if (CParameter* source = CParameterBinding::FindParameter(Root(), L"1106")) {
         const DWORD before = source->GetDWValue();
-        // The drive keeps what it had when it refuses; memory follows it.
-        if (source->SetValue(static_cast<WORD>(kReference2Source), false) && !source->DoDownload(false))
-            source->SetDWValue(before, false);
+        const bool notRead = source->IsDriveDependent();
+        // The drive keeps what it had when it refuses; memory follows it. The
+        // value is written also over one whose read failed.
+        if (source->SetValue(static_cast<WORD>(kReference2Source), false)) {
+            source->SetDriveDependent(false);
+            if (!source->DoDownload(false)) {
+                source->SetDWValue(before, false);
+                source->SetDriveDependent(notRead);
+            }
+        }
     }
     return result;
 }

@@ -235,6 +235,9 @@ void CWizardPage1::DownloadValues() {
         CParameter* parameter = ParameterOfRow(row);
         if (!parameter) break;
         const WORD old = parameter->GetActualValue();
+        const bool notRead = parameter->IsDriveDependent();
+        // A value whose read failed is written only when the user gave one.
+        if (notRead && row->text(kValueColumn) == row->data(kValueColumn, kLoadedRole).toString()) continue;
         const CString text = ToCString(row->text(kValueColumn));
         const bool set = parameter->IsValueList()
                              ? parameter->SetValue(text)
@@ -243,6 +246,7 @@ void CWizardPage1::DownloadValues() {
             ShowMessage(kSetFailedText, pvn::MB_OK);
             break;
         }
+        parameter->SetDriveDependent(false);   // the user's value, written also over one whose read failed
         bool written = false;
         {
             CWaitCursor wait;
@@ -252,6 +256,7 @@ void CWizardPage1::DownloadValues() {
             ShowMessage(kDownloadFailedText, pvn::MB_OK);
             // Memory keeps what the drive holds.
             parameter->SetValue(old, false);
+            parameter->SetDriveDependent(notRead);
             break;
         }
     }

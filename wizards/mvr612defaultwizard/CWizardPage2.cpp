@@ -80,7 +80,9 @@ void CWizardPage2::DownloadMacro() {
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
     if (selected.isEmpty()) return;
     const WORD old = macro->GetActualValue();
+    const bool notRead = macro->IsDriveDependent();
     macro->SetValue(ToCString(selected.front()->text()));
+    macro->SetDriveDependent(false);   // the user's choice, written also over a value whose read failed
     bool written = false;
     {
         CWaitCursor wait;
@@ -90,4 +92,5 @@ void CWizardPage2::DownloadMacro() {
     ShowMessage(kDownloadFailedText, pvn::MB_OK);
     // Memory keeps what the drive holds.
     macro->SetValue(old, false);
+    macro->SetDriveDependent(notRead);
 }

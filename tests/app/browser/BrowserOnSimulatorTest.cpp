@@ -276,22 +276,38 @@ TEST_F(BrowserOnSimulator, AValueTypedOverOneTheDriveRefusedToReadIsWritten) {
     EXPECT_THAT(m_prompt->Messages(), ElementsAre(CString(L"Are you sure you want to change the value?")));
 }
 
-// A write whose every answer was lost may have reached the drive: its row says
+// A write whose every answer was lost may have reached the drive. Read back,
+// the row shows the drive's value and the report says what the read back found,
+// not that the drive did not answer. When the read back fails too, the row says
 // the value is not read, and shows the drive's value on its own once the drive
 // can be read.
-TEST_F(BrowserOnSimulator, AWriteWhoseAnswersWereLostShowsNotReadUntilTheDrivesValueIsRead) {
+TEST_F(BrowserOnSimulator, AWriteWhoseAnswersWereLostShowsWhatTheDriveHoldsOrNotReadUntilItIsRead) {
     ASSERT_NE(nullptr, OpenDocument());
     OpenGroup(L"12");
-    m_simulator.Drive(kNode)->RefuseReads(1203, 4);   // held until the row is checked
-    // Both attempts of the write: the rows' refresh reads may come first.
-    m_simulator.Faults().Add(kNode, {CFaultInjector::Kind::BadCrc, 2, {}, 0, CRegisterFunctions::kWriteSingle});
-    EditInPlace(L"1203", "30");
-    EXPECT_EQ(300, DriveValue(1203));   // the drive took it
-    EXPECT_EQ(QStringLiteral("Not read"), Value(L"1203"));
-    ASSERT_EQ(1u, Reports().size());
-    EXPECT_THAT(Reports()[0].ToUtf8(), HasSubstr("1203"));
-    m_simulator.Drive(kNode)->RefuseReads(1203, 0);
-    EXPECT_TRUE(guitest::PollUntil([&] { return Value(L"1203") == QStringLiteral("30"); }));
+    for (const bool readBackFails : {false, true}) {
+        SCOPED_TRACE(readBackFails ? "the read back refused" : "read back");
+        m_prompt->Clear();
+        ASSERT_TRUE(m_simulator.Drive(kNode)->SetValue(1203, 100));
+        if (readBackFails) m_simulator.Drive(kNode)->RefuseReads(1203, 4);   // held until the row is checked
+        // Both attempts of the write: the rows' refresh reads may come first.
+        m_simulator.Faults().Add(kNode, {CFaultInjector::Kind::BadCrc, 2, {}, 0, CRegisterFunctions::kWriteSingle});
+        EditInPlace(L"1203", readBackFails ? "30" : "35");
+        const std::uint16_t typed = readBackFails ? 300 : 350;
+        EXPECT_EQ(typed, DriveValue(1203));   // the drive took it
+        ASSERT_EQ(1u, Reports().size());
+        const std::string report = Reports()[0].ToUtf8();
+        EXPECT_THAT(report, HasSubstr("1203"));
+        if (!readBackFails) {
+            EXPECT_EQ(QStringLiteral("35"), Value(L"1203"));
+            EXPECT_THAT(report, HasSubstr("reading it back shows that it holds the value written"));
+            EXPECT_THAT(report, ::testing::Not(HasSubstr("while writing")));
+            continue;
+        }
+        EXPECT_EQ(QStringLiteral("Not read"), Value(L"1203"));
+        EXPECT_THAT(report, HasSubstr("while writing register 1203"));
+        m_simulator.Drive(kNode)->RefuseReads(1203, 0);
+        EXPECT_TRUE(guitest::PollUntil([&] { return Value(L"1203") == QStringLiteral("30"); }));
+    }
 }
 
 // A typed value that is the beginning of the value shown is written as typed,

@@ -35,11 +35,14 @@ inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << tex
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 namespace {
 
 constexpr WORD kCommitNode = 1;   // MVR612, a register drive
 constexpr WORD kCommitSpeed = 1202;   // CONST SPEED 1, 0.1 Hz steps; the library's value is 5.0 Hz
+// What the report of a write taken after all says (text 912).
+constexpr const char* kTakenAfterAll = "register 1202, but reading it back shows that it holds the value written";
 using FaultKind = CFaultInjector::Kind;
 
 class CommitHost : public IValueCommitHost {
@@ -142,18 +145,25 @@ TEST_F(ValueCommitOnSimulator, ATypedValueIsWrittenOrTheUserIsToldAndTheRowNever
         {"refused by the drive: the row shows what it holds",
          [this] { Drive().Define(kCommitSpeed, {50, 0, 100, true}); }, 50, 50, false, "1202"},
         // The first attempt reached the drive, its answer was garbled; the drive
-        // was busy for the second: read back, the write was done after all.
+        // was busy for the second: read back, the write was done after all, and
+        // the user is told what the read back found, not the write's failure.
         {"taken, its answer lost",
          [this] {
              m_simulator.Faults().Add(kCommitNode, {FaultKind::BadCrc, 1, {}, 0});
              m_simulator.Faults().Add(kCommitNode, {FaultKind::Exception, 1, {}, 6});
          },
-         400, 400, false, nullptr},
-        // Every answer garbled (the drive lost as far as the bus knows), though
-        // the drive took the value: no read back, the row says it is not known.
+         400, 400, false, kTakenAfterAll},
+        // Every answer garbled, though the drive took the value: read back alike.
         {"taken, every answer lost",
-         [this] { m_simulator.Faults().Add(kCommitNode, {FaultKind::BadCrc, 2, {}, 0}); }, 400, 50,
-         true, "1202"},
+         [this] { m_simulator.Faults().Add(kCommitNode, {FaultKind::BadCrc, 2, {}, 0}); }, 400, 400,
+         false, kTakenAfterAll},
+        // Every answer garbled and the read back refused: the row says it is not known.
+        {"taken, every answer and the read back lost",
+         [this] {
+             m_simulator.Faults().Add(kCommitNode, {FaultKind::BadCrc, 2, {}, 0});
+             Drive().RefuseReads(kCommitSpeed, 4);
+         },
+         400, 50, true, "1202"},
         {"the drive gone", [this] { m_simulator.Faults().Gone(kCommitNode); }, 50, 50, true,
          "1202"},
     };
@@ -181,6 +191,9 @@ TEST_F(ValueCommitOnSimulator, ATypedValueIsWrittenOrTheUserIsToldAndTheRowNever
         if (c.report) {
             ASSERT_EQ(1u, host.reports.size());
             EXPECT_THAT(host.reports[0].ToUtf8(), HasSubstr(c.report));
+            if (c.report == kTakenAfterAll) {
+                EXPECT_THAT(host.reports[0].ToUtf8(), Not(HasSubstr("while writing")));
+            }
         } else {
             EXPECT_THAT(host.reports, IsEmpty());
         }

@@ -179,6 +179,36 @@ TEST_F(ChangedValuesOnSimulator, AMarkGoesOnlyForAValueTheDriveHoldsAndTheOthers
     }
 }
 
+// A write the drive took after all (its answer lost) is not reported by the
+// write's failure: beside a value the drive refused (22.03), the report says
+// what the read back found for 12.02 and names only the refused one.
+TEST_F(ChangedValuesOnSimulator, AWriteTakenAfterAllIsReportedByWhatTheReadBackFound) {
+    constexpr WORD kDeceler = 2203;   // DECELER TIME 1, a group written after group 12
+    CParameter* deceler = Find(kDeceler);
+    ASSERT_NE(deceler, nullptr);
+    Reset();
+    const std::uint16_t held = DriveValue(kDeceler);
+    Drive().Define(kDeceler, {held, 0, 18000, false});
+    Type(*m_speed1, kTyped1);
+    Type(*deceler, held + 20u);
+    m_simulator.Faults().Add(kNode, {FaultKind::BadCrc, 1, {}, 0});
+    m_simulator.Faults().Add(kNode, {FaultKind::Exception, 1, {}, 6});
+    const changedvalues::Outcome outcome = changedvalues::Download(*m_root);
+    m_simulator.Faults().Clear(kNode);
+    Drive().Define(kDeceler, {held, 0, 18000, true});
+    EXPECT_EQ(kTyped1, DriveValue(kSpeed1));
+    EXPECT_EQ(held, DriveValue(kDeceler));
+    EXPECT_EQ(outcome.written, 1u);
+    EXPECT_EQ(outcome.notWritten, std::vector<CParameter*>{deceler});
+    const std::string report = changedvalues::ReportText(outcome).ToUtf8();
+    EXPECT_THAT(report, HasSubstr("register 1202, but reading it back shows that it holds the value written"));
+    EXPECT_THAT(report, Not(HasSubstr("while writing register 1202")));
+    EXPECT_THAT(report, HasSubstr("while writing register 2203"));
+    EXPECT_THAT(report, HasSubstr(browser::ParameterRowName(*deceler, false).ToUtf8()));
+    EXPECT_THAT(report, Not(HasSubstr(browser::ParameterRowName(*m_speed1, false).ToUtf8())));
+    deceler->SetModified(0);
+}
+
 // Nothing changed, or only a value the drive computes (a signal), nothing is
 // written or read; the signal's mark goes.
 TEST_F(ChangedValuesOnSimulator, NothingChangedWritesNothing) {

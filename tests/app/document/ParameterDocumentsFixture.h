@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -70,8 +71,8 @@ inline Values ValuesOf(CDriveDoc* document) {
     return values;
 }
 
-// The texts of a file cut off inside the given line, and of a download that
-// wrote so many of the drive's parameters.
+// The texts of a file cut off inside the given line, and of a download after
+// which the drive holds so many of the values it takes.
 inline CString CutOffText(const CString& path, int line) {
     CString text = AppTexts::LoadReplaced(13081, L"REPLACE_LINE", CString::FormatC(L"%d", line));
     text.Replace(L"REPLACE", path);
@@ -170,16 +171,22 @@ protected:
     std::uint16_t DriveValue(WORD node, WORD reg) { return m_simulator.Drive(node)->Value(reg).value_or(0xFFFF); }
     // The parameter writes the register drive receives from now on.
     void RecordWrites(WORD node) {
-        m_simulator.Drive(node)->SetWriteObserver([this](std::uint16_t reg, std::uint16_t value, std::uint8_t) {
+        m_simulator.Drive(node)->SetWriteObserver([this](std::uint16_t reg, std::uint16_t value, std::uint8_t refused) {
             // The watchdog and the service registers are the control panel's, not the parameters'.
             if (reg < 100 || reg == 6308) return;
             std::lock_guard lock(m_writesLock);
             m_writes.emplace_back(reg, value);
+            if (refused == 0) m_taken.insert(reg);
         });
     }
     std::vector<std::pair<std::uint16_t, std::uint16_t>> Writes() {
         std::lock_guard lock(m_writesLock);
         return m_writes;
+    }
+    // The registers whose writes the drive took since the last call, and forgets them.
+    std::set<std::uint16_t> TakeTakenRegisters() {
+        std::lock_guard lock(m_writesLock);
+        return std::exchange(m_taken, {});
     }
     // The online document that replaced the one a file was downloaded into.
     // The identification is posted, so the old document's window is still the
@@ -199,6 +206,7 @@ protected:
 
     std::mutex m_writesLock;
     std::vector<std::pair<std::uint16_t, std::uint16_t>> m_writes;
+    std::set<std::uint16_t> m_taken;
 };
 
 } // namespace paramdocs

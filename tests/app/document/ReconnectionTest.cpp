@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <chrono>
+#include <mutex>
 #include <set>
 #include <utility>
 #include <string>
@@ -19,9 +20,15 @@
 #include "CParameterGroup.h"
 #include "CDriveReconnection.h"
 #include "CIconStatusBar.h"
+#include "CBrowserListView.h"
+#include "CBrowserModel.h"
+#include "ChangedValueDownload.h"
+#include "CommandIds.h"
 #include "CParameterSet.h"
 #include "CParameterTreeLock.h"
 #include "CProgressDlg.h"
+#include "CRegisterFunctions.h"
+#include "CommStatus.h"
 #include "CTarget.h"
 #include "OnlineFixture.h"
 
@@ -194,6 +201,170 @@ TEST_F(Reconnection, AChangeTheDriveRefusesOnTheWayBackStaysMarkedAndIsNamed) {
     EXPECT_EQ(boxes[0], AppTexts::Load(169).ToUtf8());
     EXPECT_NE(boxes[1].find(browser::ParameterRowName(*refused, false).ToUtf8()), std::string::npos) << boxes[1];
     EXPECT_EQ(boxes[1].find(browser::ParameterRowName(*written, false).ToUtf8()), std::string::npos) << boxes[1];
+}
+
+// A change whose write meets the drive not answering on the way back keeps the
+// user's value and its mark, and the box that names it is shown although the
+// reconnection is still open and the box holds the write's no-answer text.
+TEST_F(Reconnection, AChangeWhoseWriteGetsNoAnswerOnTheWayBackIsNamedInABoxThatIsShown) {
+    CDriveDoc* document = Online();
+    ASSERT_NE(document, nullptr);
+    auto* changed = dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(
+        dynamic_cast<CParameterGroup*>(document->GetParameterSet()), L"1202"));
+    ASSERT_NE(changed, nullptr);
+    const std::uint16_t held = m_simulator.Drive(kRegisterAC)->Value(1202).value_or(0);
+    DropDrive();
+    CMainFrame& frame = Frame();
+    ASSERT_TRUE(guitest::PollUntil([&] { return frame.Reconnection().IsRunning(); }));
+    {
+        const CParameterTreeLock::Guard lock;   // as the editor's commit does
+        changed->SetDWValue(400, false);
+        changed->SetDriveDependent(false);
+        changed->SetModified(1);
+    }
+    // The drive answers again, but from the question on no write of a single register.
+    m_prompt->WhileOpen([this](const ScriptedPrompt::Entry& entry) {
+        if (entry.text == AppTexts::Load(169))
+            m_simulator.Faults().Add(kRegisterAC, {CFaultInjector::Kind::NoAnswer, CFaultInjector::kForever, {}, 0,
+                                                   CRegisterFunctions::kWriteSingle});
+    });
+    m_prompt->QueueAnswer(pvn::IDYES);
+    BringDriveBack();
+    ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }, std::chrono::seconds(20)));
+    m_prompt->WhileOpen({});
+    BringDriveBack();
+    EXPECT_TRUE(document->IsOnline());
+    EXPECT_EQ(m_simulator.Drive(kRegisterAC)->Value(1202), held);
+    {
+        const CParameterTreeLock::Guard lock;
+        EXPECT_TRUE(changed->IsModified());
+        EXPECT_EQ(changed->GetDWValue(), 400u);
+    }
+    const std::vector<std::string> boxes = BoxesBesidesTheLoss();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], AppTexts::Load(169).ToUtf8());
+    EXPECT_NE(boxes[1].find(CCommunicationFacade::GetErrorMessage(pvn::comm::kNoAnswer, false).ToUtf8()),
+              std::string::npos)
+        << boxes[1];
+    EXPECT_NE(boxes[1].find(browser::ParameterRowName(*changed, false).ToUtf8()), std::string::npos) << boxes[1];
+}
+
+// A value whose read failed as the drive went is not read, never the user's
+// change, and nothing writes it over the drive's own. The register drive online,
+// 12.05 read, then changed at the drive's keypad; the drive goes and Upload of
+// 12.05 fails with its box; the drive comes back. Without a change of the
+// user's the reconnection offers nothing to download; with one made meanwhile
+// (12.02), Yes writes that one alone. While the drive will not give 12.05 the
+// row stays not read, and neither Download, Download All nor the download of
+// changed values writes it; once the drive gives it, the row shows the drive's value.
+TEST_F(Reconnection, AValueWhoseReadFailedIsNeverWrittenOverTheDrivesOwn) {
+    constexpr WORD kReadFails = 1205, kUserChange = 1202;
+    m_extraSettings = "[ParameterBrowser]\nBrowserRefreshRate=50\n";
+    CDriveDoc* document = Online();
+    ASSERT_NE(document, nullptr);
+    CBrowserListView* view = nullptr;
+    for (CView* candidate : document->GetViews())
+        if (auto* browser = dynamic_cast<CBrowserListView*>(candidate)) view = browser;
+    ASSERT_NE(view, nullptr);
+    auto* root = dynamic_cast<CParameterGroup*>(document->GetParameterSet());
+    const auto find = [&](WORD reg) {
+        return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(root, CString::FormatC(L"%u", reg)));
+    };
+    CParameter* readFails = find(kReadFails);
+    CParameter* userChange = find(kUserChange);
+    ASSERT_TRUE(readFails && userChange);
+    const auto select = [&](CParameter* parameter) {
+        int row = view->Model().FindRow(parameter);
+        if (row < 0) {
+            view->ExpandGroup(view->Model().FindRow(parameter->GetParent()));
+            row = view->Model().FindRow(parameter);
+        }
+        ASSERT_GE(row, 0);
+        view->setFocus();
+        view->DeselectAll();
+        view->SelectAndFocusRow(row);
+    };
+    CSimulatedDrive& drive = *m_simulator.Drive(kRegisterAC);
+    std::mutex writesLock;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> writes;
+    drive.SetWriteObserver([&](std::uint16_t reg, std::uint16_t value, std::uint8_t) {
+        if (reg < 100 || reg == 6308) return;   // the control panel's watchdog and service registers
+        const std::lock_guard lock(writesLock);
+        writes.emplace_back(reg, value);
+    });
+    const auto takeWrites = [&] {
+        const std::lock_guard lock(writesLock);
+        return std::exchange(writes, {});
+    };
+    const auto shown = [&](const CString& part) {
+        for (const ScriptedPrompt::Entry& entry : m_prompt->Entries())
+            if (entry.text.Find(part) >= 0) return true;
+        return false;
+    };
+    CMainFrame& frame = Frame();
+
+    for (const bool withUserChange : {false, true}) {
+        SCOPED_TRACE(withUserChange ? "with a change of the user's elsewhere" : "no change of the user's");
+        ASSERT_NO_FATAL_FAILURE(select(readFails));
+        frame.RouteCommand(Cmd::Upload);
+        const std::uint16_t atKeypad = static_cast<std::uint16_t>(drive.Value(kReadFails).value_or(0) + 7);
+        ASSERT_EQ(readFails->GetDWValue(), atKeypad - 7u);
+        ASSERT_FALSE(readFails->IsModified());
+        ASSERT_TRUE(drive.SetValue(kReadFails, atKeypad));   // the keypad, behind the program
+        takeWrites();
+        m_prompt->Clear();
+
+        DropDrive();
+        frame.RouteCommand(Cmd::Upload);
+        EXPECT_TRUE(shown(CString::FormatC(L" while reading register %u", kReadFails))) << "the failed read is reported";
+        {
+            const CParameterTreeLock::Guard lock;
+            EXPECT_TRUE(readFails->IsDriveDependent()) << "not read";
+            EXPECT_FALSE(readFails->IsModified()) << "never the user's change";
+        }
+        ASSERT_TRUE(guitest::PollUntil([&] { return frame.Reconnection().IsRunning(); }, std::chrono::seconds(20)));
+        if (withUserChange) {
+            const CParameterTreeLock::Guard lock;   // as the editor's commit does
+            userChange->SetDWValue(userChange->GetDWValue() + 10, false);
+            userChange->SetDriveDependent(false);
+            userChange->SetModified(1);
+        }
+        // Meanwhile the drive will not give 12.05: its row stays not read.
+        drive.RefuseReads(kReadFails, 4);
+        BringDriveBack();
+        ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(document->IsOnline());
+        const bool asked = m_prompt->WasShown(AppTexts::Load(169));
+        EXPECT_EQ(asked, withUserChange) << "the download of changed values is offered for the user's change only";
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> expected;
+        if (withUserChange) expected.emplace_back(kUserChange, static_cast<std::uint16_t>(userChange->GetDWValue()));
+        EXPECT_EQ(takeWrites(), expected);
+        EXPECT_EQ(drive.Value(kReadFails), atKeypad);
+
+        // The next downloads, of the row, of the set and of changed values.
+        ASSERT_NO_FATAL_FAILURE(select(readFails));
+        m_prompt->Clear();
+        frame.RouteCommand(Cmd::Download);
+        EXPECT_TRUE(shown(AppTexts::LoadReplaced(911, L"REPLACE", CString::FormatC(L"%u", kReadFails))))
+            << "Download says the value was not read, and writes nothing";
+        frame.RouteCommand(Cmd::DownloadAll);
+        {
+            const CParameterTreeLock::Guard lock;
+            userChange->SetModified(1);
+        }
+        EXPECT_TRUE(changedvalues::Download(*root).ran);
+        for (const auto& [reg, value] : takeWrites()) EXPECT_NE(reg, kReadFails) << value;
+        EXPECT_EQ(drive.Value(kReadFails), atKeypad);
+
+        // Once the drive gives it, the row shows the drive's value.
+        drive.RefuseReads(kReadFails, 0);
+        EXPECT_TRUE(guitest::PollUntil([&] {
+            const CParameterTreeLock::Guard lock;
+            return !readFails->IsDriveDependent() && readFails->GetDWValue() == atKeypad;
+        }));
+        EXPECT_EQ(drive.Value(kReadFails), atKeypad);
+    }
+    drive.SetWriteObserver({});
 }
 
 TEST_F(Reconnection, TheUserInterfaceNeverWaitsForTheBusWhileTheStatusPanelFollowsASlowDrive) {

@@ -1,6 +1,7 @@
-// The program's prompt while the reconnection is open: boxes that only report an
-// operation meeting the drive not answering are left out, questions and other
-// boxes pass, and nothing is left out while no reconnection runs.
+// The program's prompt while the reconnection is open: boxes that do nothing
+// but report operations meeting the drive not answering are left out, questions
+// and other boxes pass (a report naming the user's values among such failures
+// too), and nothing is left out while no reconnection runs.
 #include <gtest/gtest.h>
 
 #include "CCommunicationFacade.h"
@@ -16,6 +17,13 @@ TEST(OutageQuietPrompt, LeavesOutOnlyReportsOfTheDriveNotAnsweringWhileQuiet) {
     const CString timeOut = CString(L"Download failed. ") + Said(pvn::comm::kNoAnswer);
     const CString garbled = Said(pvn::comm::kBadCrc);
     const CString busy = CString(L"Download failed. ") + Said(pvn::comm::kDriveBusy);
+    const CString twoReads = Said(pvn::comm::kNoAnswer) + L" while reading register 1205\n" +
+                             Said(pvn::comm::kNoAnswer) + L" while reading register 1206\n";
+    // The report of changed values a download did not write, after the failed
+    // write's own no-answer text.
+    const CString notWritten = Said(pvn::comm::kNoAnswer) + L" while writing register 1202\n" +
+                               L"These changed values were not written to the drive and stay marked as changed:\n" +
+                               L"12.02 CONST SPEED 1\n";
     const struct Case {
         const char* what;
         bool quiet;
@@ -28,6 +36,9 @@ TEST(OutageQuietPrompt, LeavesOutOnlyReportsOfTheDriveNotAnsweringWhileQuiet) {
         {"time-out, no reconnection", false, timeOut, pvn::MB_ICONERROR, true},
         {"busy is not the drive going", true, busy, pvn::MB_ICONERROR, true},
         {"a question is always asked", true, timeOut, pvn::MB_YESNO | pvn::MB_ICONQUESTION, true},
+        {"two reads that met no answer, line by line", true, twoReads, pvn::MB_ICONERROR, false},
+        {"the values not written are named beside a time-out", true, notWritten, pvn::MB_ICONWARNING, true},
+        {"an empty box is no report of an outage", true, L"", pvn::MB_OK, true},
     };
     for (const Case& c : cases) {
         auto inner = std::make_unique<ScriptedPrompt>();
@@ -48,9 +59,15 @@ TEST(OutageQuietPrompt, WarningsKeepTheirOtherLines) {
     prompt.ShowWarnings({Said(pvn::comm::kPortError)}, IUserPrompt::kErrorsMode);
     ASSERT_EQ(shown.Entries().size(), 1u) << "a list of nothing but the outage is not shown";
     EXPECT_EQ(shown.Entries()[0].lines, CStringArray{L"Parameter 12.02 out of range"});
+    // One entry that names values not written keeps its no-answer line with it.
+    const CString report = Said(pvn::comm::kNoAnswer) + L" while writing register 1202\n" +
+                           L"These changed values were not written to the drive and stay marked as changed:\n12.02\n";
+    prompt.ShowWarnings({report}, IUserPrompt::kErrorsMode);
+    ASSERT_EQ(shown.Entries().size(), 2u);
+    EXPECT_EQ(shown.Entries()[1].lines, CStringArray{report});
     quiet = false;
     prompt.ShowWarnings({Said(pvn::comm::kNoAnswer)}, IUserPrompt::kErrorsMode);
-    EXPECT_EQ(shown.Entries().size(), 2u);
+    EXPECT_EQ(shown.Entries().size(), 3u);
 }
 
 } // namespace

@@ -160,17 +160,21 @@ TEST_F(SPTransferOnSimulator, AListUploadStopsAtItsFirstFailureAndADownloadWrite
     EXPECT_THAT(Errors()[0].ToUtf8(), HasSubstr("1303"));
     Sap().RefuseReads(13, 3, 0);
 
+    // 13.03, whose read failed, is not read: no download writes it until a
+    // value is given for it; the others are written, and each refusal named.
+    EXPECT_TRUE(parameters[2]->IsDriveDependent());
     CErrorStorage::ClearErrorArray();
     for (int index : {1, 3, 5}) Sap().RefuseWrites(13, static_cast<BYTE>(index), kRefused);
     for (std::size_t i = 0; i < parameters.size(); ++i) parameters[i]->SetValue(static_cast<WORD>(21 + i), false);
     EXPECT_FALSE(SPDownloadParameters(list, m_tool.IsOnline()));
-    EXPECT_THAT(TakeWrites(), ElementsAre("1301=21 refused", "1302=22", "1303=23 refused", "1304=24", "1305=25 refused",
-                                          "1306=26"));
+    EXPECT_THAT(TakeWrites(), ElementsAre("1301=21 refused", "1302=22", "1304=24", "1305=25 refused", "1306=26"));
     const std::vector<CString> errors = Errors();
     ASSERT_EQ(3u, errors.size());
     EXPECT_THAT(errors[0].ToUtf8(), HasSubstr("1301"));
+    EXPECT_THAT(errors[1].ToUtf8(), HasSubstr("was not read from the drive"));
     EXPECT_THAT(errors[1].ToUtf8(), HasSubstr("1303"));
     EXPECT_THAT(errors[2].ToUtf8(), HasSubstr("1305"));
+    parameters[2]->SetDriveDependent(false);
 
     CErrorStorage::ClearErrorArray();
     m_online = false;
@@ -255,6 +259,28 @@ TEST_F(SPTransferOnSimulator, BothGroupsAreTransferredGroup84First) {
     const std::vector<int> alone = Order(TakeWrites());
     EXPECT_FALSE(alone.empty());
     EXPECT_TRUE(std::all_of(alone.begin(), alone.end(), [](int number) { return number / 100 == 84; }));
+}
+
+// A value typed over one whose read failed (marked not read) is the user's,
+// and is written.
+TEST_F(SPTransferOnSimulator, AValueTypedOverOneWhoseReadFailedIsWritten) {
+    CParameter* parameter = Parameter(1301);
+    ASSERT_NE(nullptr, parameter);
+    Hold(1301, 400);
+    Sap().RefuseReads(13, 1, kRefused);
+    CString error;
+    EXPECT_FALSE(SPUploadParameter(parameter, error, true));
+    EXPECT_TRUE(parameter->IsDriveDependent());
+    Sap().RefuseReads(13, 1, 0);
+    TakeWrites();
+    sptest::RecordingPrompt prompt;
+    sptest::FakeControl edit;
+    edit.text = L"42";
+    EXPECT_TRUE(SPSaveEdit(prompt, true, parameter, &edit));
+    EXPECT_THAT(TakeWrites(), ElementsAre("1301=420"));
+    EXPECT_EQ(420, Held(1301));
+    EXPECT_FALSE(parameter->IsDriveDependent());
+    EXPECT_THAT(Errors(), IsEmpty());
 }
 
 // 13.01 takes 0.0 to 100.0 % in 0.1 % steps; the drive holds 40.0.

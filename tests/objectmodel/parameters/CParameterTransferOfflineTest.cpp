@@ -27,18 +27,28 @@ protected:
     }
 };
 
-TEST_F(TransferOfflineTest, SingleUploadFailureKeepsValueAndFlags) {
+// A failed read keeps the value; the value is not the drive's then: marked not
+// read, unless it is the user's change, which keeps its mark and stays writable.
+TEST_F(TransferOfflineTest, SingleUploadFailureKeepsTheValueAndMarksItNotReadUnlessTheUserChangedIt) {
     CParameter* parameter = AddParameter(*AddGroup(m_root, L"12"), At(1234));
-    parameter->SetValue(WORD{77}, false);
-    parameter->SetDriveDependent(true);
-    EXPECT_EQ(parameter->DoUpload(), 0);
-    const WORD code = parameter->TakeLastErrorCode();
-    EXPECT_NE(code, 0);
-    EXPECT_EQ(parameter->TakeLastErrorCode(), 0);  // handed out once
-    EXPECT_EQ(parameter->GetLastError(0), Line(code, 58, L"1234\n"));
-    EXPECT_EQ(parameter->GetValue(), 77);
-    EXPECT_TRUE(parameter->IsDriveDependent());
-    EXPECT_EQ(parameter->IsModified(), 0);
+    const struct {
+        bool notReadBefore, modified;
+        bool notReadAfter;
+    } cases[] = {{true, false, true}, {false, false, true}, {false, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "not read " << c.notReadBefore << ", modified " << c.modified);
+        parameter->SetValue(WORD{77}, false);
+        parameter->SetDriveDependent(c.notReadBefore);
+        parameter->SetModified(c.modified);
+        EXPECT_EQ(parameter->DoUpload(), 0);
+        const WORD code = parameter->TakeLastErrorCode();
+        EXPECT_NE(code, 0);
+        EXPECT_EQ(parameter->TakeLastErrorCode(), 0);  // handed out once
+        EXPECT_EQ(parameter->GetLastError(0), Line(code, 58, L"1234\n"));
+        EXPECT_EQ(parameter->GetValue(), 77);
+        EXPECT_EQ(parameter->IsDriveDependent(), c.notReadAfter);
+        EXPECT_EQ(parameter->IsModified(), c.modified);
+    }
 }
 
 TEST_F(TransferOfflineTest, SingleDownloadRefusalsAndFailures) {

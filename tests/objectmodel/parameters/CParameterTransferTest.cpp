@@ -29,6 +29,7 @@ constexpr int kPort = 8;
 constexpr WORD kNoAnswer = 1;
 constexpr WORD kIllegalAddress = 5;  // the drive has no such register
 constexpr WORD kIllegalValue = 6;    // the drive refused the value
+constexpr WORD kBadCrc = 8;
 constexpr WORD kDriveBusy = 10;
 constexpr WORD kTooLarge = 18;       // above 16 bits: refused before the bus
 
@@ -238,15 +239,16 @@ TEST_F(TransferTest, ValuesAbove16BitsAreRefusedInEveryDownload) {
 }
 
 // A value written, and what the parameter holds when the write fails: read back
-// where the bus allows (a write the drive took is no failure), the old value
-// marked as not read and its group to be read again where nothing tells what
-// the drive holds. Nothing is read back when nothing went to the drive or the
-// drive is gone. Before each write the parameter holds 7, stale: the drive 3.
+// (a write the drive took is no failure, and the report says what the read back
+// found), the old value marked as not read and its group to be read again where
+// nothing tells what the drive holds. Nothing is read back when nothing went to
+// the drive. Before each write the parameter holds 7, stale: the drive 3.
 TEST_F(TransferTest, AFailedWriteLeavesWhatTheDriveHoldsOrMarksTheValueNotRead) {
     using Outcome = CParameterWrite::Outcome;
     using FaultKind = CFaultInjector::Kind;
     constexpr WORD kReg = 103;
     constexpr UINT kSignalNotWritten = 229;
+    constexpr UINT kTakenAfterAll = 912;
     CParameter* parameter = Add(*m_first, kReg);
     CSimulatedDrive& drive = *m_simulator.Drive(kNode);
     const auto fault = [this](FaultKind kind, int count, std::uint8_t code = 0) {
@@ -295,8 +297,15 @@ TEST_F(TransferTest, AFailedWriteLeavesWhatTheDriveHoldsOrMarksTheValueNotRead) 
              fault(FaultKind::NoAnswer, 64);
          },
          1, false, 40, Outcome::Unknown, kDriveBusy, Line(kDriveBusy, 57, kReg) + L"\n", 40, 7, true, {}},
+        // Both attempts taken, both answers garbled: a write that got no good
+        // answer is read back all the same (two writes, one read).
+        {"taken, every answer garbled", [&] { fault(FaultKind::BadCrc, 2); }, 1, false, 40, Outcome::TakenAfterAll,
+         kBadCrc, L"", 40, 40, false, 3},
+        // Both attempts unanswered: read back, the drive has not got it.
+        {"not taken, no answer", [&] { fault(FaultKind::NoAnswer, 2); }, 1, false, 40, Outcome::NotTaken, kNoAnswer,
+         Line(kNoAnswer, 57, kReg) + L"\n", 3, 3, false, 3},
         {"the drive gone", [&] { m_simulator.Faults().Gone(kNode); }, 1, false, 40, Outcome::Unknown, kNoAnswer,
-         Line(kNoAnswer, 57, kReg) + L"\n", 3, 7, true, 2},
+         Line(kNoAnswer, 57, kReg) + L"\n", 3, 7, true, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -323,6 +332,10 @@ TEST_F(TransferTest, AFailedWriteLeavesWhatTheDriveHoldsOrMarksTheValueNotRead) 
         EXPECT_EQ(c.outcome == Outcome::Written || c.outcome == Outcome::TakenAfterAll, write.IsWritten());
         EXPECT_EQ(c.status, write.GetStatus());
         EXPECT_EQ(c.failure, write.GetFailure());
+        // A write taken after all is reported by what the read back found, never by the write's failure.
+        CString taken = Text(kTakenAfterAll);
+        taken.Replace(L"REPLACE", CString::FormatC(L"%d", kReg));
+        EXPECT_EQ(c.outcome == Outcome::TakenAfterAll ? taken + L"\n" : c.failure, write.GetReport());
         EXPECT_EQ(c.drive, OnDrive(kReg));
         EXPECT_EQ(c.memory, parameter->GetDWValue());
         EXPECT_EQ(c.notRead, parameter->IsDriveDependent());

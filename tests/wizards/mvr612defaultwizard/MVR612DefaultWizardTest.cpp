@@ -4,6 +4,7 @@
 // when the drive refuses a write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -166,6 +167,34 @@ TEST_F(DefaultWizard, AValueTheDriveCannotReadIsStillListedAfterItsError) {
     ASSERT_EQ(1u, host().Prompt().Records().size());
     EXPECT_FALSE(host().Prompt().Records()[0].text.IsEmpty());
     EXPECT_EQ(UINT(pvn::MB_OK), host().Prompt().Records()[0].style);
+}
+
+// Finish writes no value whose read failed unless the user gave one: left as
+// listed, the drive keeps its own 99.05 while the other values are written;
+// typed over, the drive takes the user's.
+TEST_F(DefaultWizard, FinishWritesAValueWhoseReadFailedOnlyWhenTheUserGaveOne) {
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed over" : "left as listed");
+        host().ClearWrites();
+        host().Prompt().Clear();
+        Simulated().SetValue(9905, 420);
+        host().Simulator().Faults().Add(kNode, {CFaultInjector::Kind::Exception, 1, {}, 4});
+        host().RunWizard(drive(), [typed](CSheetDriver& sheet) {
+            if (typed) Edit(sheet, "9905", "380");
+            ASSERT_TRUE(sheet.Press("nextButton"));
+            ASSERT_TRUE(sheet.Press("nextButton"));
+            ASSERT_TRUE(sheet.Press("finishButton"));
+        });
+        host().Simulator().Faults().Clear(kNode);
+        EXPECT_EQ(typed ? 380 : 420, Simulated().Value(9905));
+        const std::vector<std::pair<WORD, WORD>> taken = Taken(host().Writes());
+        const auto wrote = [&taken](WORD number) {
+            return std::any_of(taken.begin(), taken.end(), [number](const auto& write) { return write.first == number; });
+        };
+        EXPECT_EQ(typed, wrote(9905));
+        EXPECT_TRUE(wrote(9906));
+        EXPECT_TRUE(wrote(9902));
+    }
 }
 
 TEST_F(DefaultWizard, FinishWritesEveryValueAndTheMacroAlsoWhenNothingChanged) {
