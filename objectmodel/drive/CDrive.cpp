@@ -6,6 +6,7 @@
 #include "CommStatus.h"
 #include "CControlPanel.h"
 #include "CDriveDefinitionFile.h"
+#include "DriveFamilies.h"
 #include "CDriveInfo.h"
 #include "CDriveMonitor.h"
 #include "CDriveParameter.h"
@@ -625,14 +626,13 @@ bool CDrive::TakeNewTree(bool read) {
 void CDrive::TakeWizardFromFixedFile() {
     CString document = GetDriveParameterPath();
     document.MakeLower();
-    const WORD model = m_driveInfo->GetDriveModel();
     CString definition;
-    if (m_driveInfo->GetType() == 2 && (model == 876 || model == 936))
-        definition = CDriveDefinitionFile::kFixedWizardFiles[0];
-    else if (document.Find(L"hvac") >= 0)
-        definition = CDriveDefinitionFile::kFixedWizardFiles[1];
+    if (m_driveInfo->IsGVR936OrGVR876())
+        definition = drivefamilies::kDcWizardFile;
+    else if (document.Find(drivefamilies::kHvacDocumentMark) >= 0)
+        definition = drivefamilies::kHvacWizardFile;
     else
-        definition = CDriveDefinitionFile::kFixedWizardFiles[2];
+        definition = drivefamilies::kSapWizardFile;
     CIniFile ini(definition);
     if (!ini.ReadFile()) return;
     ini.m_errorText.Empty();
