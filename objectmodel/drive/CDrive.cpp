@@ -3,10 +3,8 @@
 #include <vector>
 
 #include "CCommunicationFacade.h"
-#include "CommStatus.h"
 #include "CControlPanel.h"
 #include "CDriveDefinitionFile.h"
-#include "DriveFamilies.h"
 #include "CDriveInfo.h"
 #include "CDriveMonitor.h"
 #include "CDriveParameter.h"
@@ -23,6 +21,8 @@
 #include "CSAPBase.h"
 #include "CSAPDriveTexts.h"
 #include "CWizardLibrary.h"
+#include "CommStatus.h"
+#include "DriveFamilies.h"
 #include "ValueText.h"
 
 namespace {
@@ -627,12 +627,9 @@ void CDrive::TakeWizardFromFixedFile() {
     CString document = GetDriveParameterPath();
     document.MakeLower();
     CString definition;
-    if (m_driveInfo->IsGVR936OrGVR876())
-        definition = drivefamilies::kDcWizardFile;
-    else if (document.Find(drivefamilies::kHvacDocumentMark) >= 0)
-        definition = drivefamilies::kHvacWizardFile;
-    else
-        definition = drivefamilies::kSapWizardFile;
+    if (m_driveInfo->IsGVR936OrGVR876()) definition = drivefamilies::kDcWizardFile;
+    else if (document.Find(drivefamilies::kHvacDocumentMark) >= 0) definition = drivefamilies::kHvacWizardFile;
+    else definition = drivefamilies::kSapWizardFile;
     CIniFile ini(definition);
     if (!ini.ReadFile()) return;
     ini.m_errorText.Empty();

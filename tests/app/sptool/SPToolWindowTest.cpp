@@ -111,12 +111,13 @@ void LoseFocus(QWidget* widget) {
 
 class SPToolWindow : public ::testing::Test {
 protected:
-    SPToolWindow()
-        : m_program(std::make_unique<ToolProgram>(kSettings, [this](const QUrl& url) {
-              m_helpPages.push_back(url.toLocalFile().toStdString());
-              return true;
-          })),
-          m_prompt(m_program->Prompt()), m_app(m_program->App()) {
+    SPToolWindow() {
+        m_program = std::make_unique<ToolProgram>(kSettings, [this](const QUrl& url) {
+            m_helpPages.push_back(url.toLocalFile().toStdString());
+            return true;
+        });
+        m_prompt = m_program->Prompt();
+        m_app = m_program->App();
         EXPECT_TRUE(m_program->Started());
     }
     ~SPToolWindow() override {

@@ -13,9 +13,9 @@
 
 #include "CPanelLinkDriveModel.h"
 #include "CParameterGroup.h"
-#include "CTarget.h"
 #include "CServiceCodec.h"
 #include "CServiceStatus.h"
+#include "CTarget.h"
 #include "PanelLinkMessages.h"
 
 namespace holdertest {
