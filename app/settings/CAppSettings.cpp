@@ -1,8 +1,10 @@
 #include "CAppSettings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
 
 #include "CCommunicationFacade.h"
 #include "AppTexts.h"
@@ -112,14 +114,14 @@ void CAppSettings::SetInt(const IntSetting& setting, int value) {
     m_iniFile.SetIntValue(setting.section, setting.key, value, true);
 }
 
-void CAppSettings::GetGroup(const Group& group, int* values[5]) {
+void CAppSettings::GetGroup(std::span<const IntSetting> group, std::span<int> values) {
     Lock lock(m_mutex);
     m_iniFile.m_errorText.Empty();
-    for (int i = 0; i < 5; ++i) *values[i] = m_iniFile.GetIntValue(group.section, group.keys[i]);
+    for (std::size_t i = 0; i < group.size(); ++i) values[i] = m_iniFile.GetIntValue(group[i].section, group[i].key);
     if (m_iniFile.m_errorText.IsEmpty()) return;
-    for (int i = 0; i < 5; ++i) {
-        *values[i] = group.defaults[i];
-        m_iniFile.SetIntValue(group.section, group.keys[i], group.defaults[i], true);
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        values[i] = group[i].defaultValue;
+        m_iniFile.SetIntValue(group[i].section, group[i].key, group[i].defaultValue, true);
     }
 }
 
@@ -141,28 +143,29 @@ int CAppSettings::GetBrowserRefreshRate() {
     return GetPeriod({L"ParameterBrowser", L"BrowserRefreshRate", 2500}, kMinimumRateMs);
 }
 
-void CAppSettings::GetColumnWidths(int& name, int& value, int& unit, int& min, int& max) {
-    static constexpr Group kWidths{L"ParameterBrowserColumns",
-                                   {L"NameColumnWidth", L"ValueColumnWidth", L"UnitColumnWidth", L"MinColumnWidth",
-                                    L"MaxColumnWidth"},
-                                   {190, 100, 40, 70, 70}};
-    int* values[5] = {&name, &value, &unit, &min, &max};
-    GetGroup(kWidths, values);
+void CAppSettings::GetColumnGroup(const wchar_t* browsercolumns::ColumnSpec::*key,
+                                  int browsercolumns::ColumnSpec::*defaultValue, browsercolumns::Values& values) {
+    std::array<IntSetting, browsercolumns::kCount> group;
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        const browsercolumns::ColumnSpec& column = browsercolumns::kColumns[i];
+        group[i] = {browsercolumns::kSection, column.*key, column.*defaultValue};
+    }
+    GetGroup(group, values);
 }
 
-void CAppSettings::GetColumnAlignments(int& name, int& value, int& unit, int& min, int& max) {
-    static constexpr Group kAlignments{L"ParameterBrowserColumns",
-                                       {L"NameColumnAlignment", L"ValueColumnAlignment", L"UnitColumnAlignment",
-                                        L"MinColumnAlignment", L"MaxColumnAlignment"},
-                                       {0, 1, 2, 1, 1}};
-    int* values[5] = {&name, &value, &unit, &min, &max};
-    GetGroup(kAlignments, values);
+void CAppSettings::GetColumnWidths(browsercolumns::Values& widths) {
+    GetColumnGroup(&browsercolumns::ColumnSpec::widthKey, &browsercolumns::ColumnSpec::defaultWidth, widths);
+}
+
+void CAppSettings::GetColumnAlignments(browsercolumns::Values& alignments) {
+    GetColumnGroup(&browsercolumns::ColumnSpec::alignmentKey, &browsercolumns::ColumnSpec::defaultAlignment,
+                   alignments);
 }
 
 int CAppSettings::GetTotalColumnWidth() {
-    int name = 0, value = 0, unit = 0, min = 0, max = 0;
-    GetColumnWidths(name, value, unit, min, max);
-    return name + value + unit + min + max;
+    browsercolumns::Values widths{};
+    GetColumnWidths(widths);
+    return std::accumulate(widths.begin(), widths.end(), 0);
 }
 
 namespace {

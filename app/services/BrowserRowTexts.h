@@ -69,14 +69,6 @@ bool ShowsNotRead(CParameter& parameter, bool online);
 // a drive-dependent parameter.
 CString ValueText(CParameter& parameter, bool online);
 
-// The five texts and two images of a parameter row.
-struct ParameterRow {
-    CString name, value, unit, minimum, maximum;
-    int image = kBranch;
-    int valueImage = kNoImage;
-};
-ParameterRow ParameterRowTexts(CParameter& parameter, bool fullIndex, bool lastOfGroup, bool online, int precision);
-
 // A row's help text from the drive texts: a group row (images 0 to 3) by the
 // group number of its index text, a parameter row by the register's group and
 // index. None without drive texts or without a text.

@@ -67,18 +67,6 @@ CString ValueText(CParameter& parameter, bool online) {
     return parameter.GetStringValue();
 }
 
-ParameterRow ParameterRowTexts(CParameter& parameter, bool fullIndex, bool lastOfGroup, bool online, int precision) {
-    ParameterRow row;
-    row.name = ParameterRowName(parameter, fullIndex);
-    row.value = ValueText(parameter, online);
-    row.unit = parameter.GetUnit();
-    row.minimum = MinText(parameter, precision);
-    row.maximum = MaxText(parameter, precision);
-    row.image = lastOfGroup ? kLastBranch : kBranch;
-    row.valueImage = ValueImage(parameter, online);
-    return row;
-}
-
 std::optional<CString> HelpText(CSAPDriveTexts* texts, CParameterSet* object, int rowImage) {
     if (!texts || !object) return std::nullopt;
     CString text;
