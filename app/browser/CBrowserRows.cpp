@@ -285,7 +285,8 @@ void CBrowserRows::RewriteTexts(bool onlyDynamic) {
         const browsercolumns::CellContext context{IsOnline(), false, m_precision};
         std::array<QString, CBrowserModel::kColumnCount> texts;
         for (int column = browsercolumns::kName + 1; column < browsercolumns::kCount; ++column)
-            texts[static_cast<std::size_t>(column)] = ToQString(browsercolumns::kColumns[column].text(*parameter, context));
+            texts[static_cast<std::size_t>(column)] =
+                ToQString(browsercolumns::kColumns[column].text(*parameter, context));
         m_model.SetTexts(row, texts, browsercolumns::kName + 1);
         if (m_rewritten) m_rewritten(parameter);
     }

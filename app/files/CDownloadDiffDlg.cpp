@@ -41,12 +41,12 @@ const wchar_t* const kScratchName = L"m_pDownloadValueParameter";
 const wchar_t* const kExcluded = L"#excl#";
 const wchar_t* const kUnknownValue = L"?";
 
-
 // The list's widths or alignments from the browser's, "Dwnld Value" taking the
 // Value column's.
 std::array<int, CDownloadDiffDlg::kColumnCount> ListValues(const browsercolumns::Values& browser) {
     std::array<int, CDownloadDiffDlg::kColumnCount> values{};
-    for (int column = 0; column < browsercolumns::kCount; ++column) values[CDownloadDiffDlg::ColumnOf(column)] = browser[column];
+    for (int column = 0; column < browsercolumns::kCount; ++column)
+        values[CDownloadDiffDlg::ColumnOf(column)] = browser[column];
     values[CDownloadDiffDlg::kDownloadColumn] = browser[browsercolumns::kValue];
     return values;
 }

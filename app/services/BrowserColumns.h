@@ -42,11 +42,11 @@ struct RowCapture {
 };
 
 struct ColumnSpec {
-    UINT heading;               // text number
-    const wchar_t* widthKey;    // in kSection
-    int defaultWidth;           // pixels
-    const wchar_t* alignmentKey;
-    int defaultAlignment;       // 0 left, 1 right, 2 centre
+    UINT heading;                  // text number
+    const wchar_t* widthKey;       // in kSection
+    int defaultWidth;              // pixels
+    const wchar_t* alignmentKey;   // in kSection
+    int defaultAlignment;          // 0 left, 1 right, 2 centre
     // The cell's text of a parameter row.
     CString (*text)(CParameter& parameter, const CellContext& context);
     // When set, a parameter row's text is made when the row is first read (drawn,

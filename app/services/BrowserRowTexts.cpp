@@ -42,9 +42,13 @@ CString LimitText(int type, double limit, int precision) {
     return DecimalText(limit, precision);
 }
 
-CString MinText(CParameter& parameter, int precision) { return LimitText(parameter, parameter.GetMinValue(), precision); }
+CString MinText(CParameter& parameter, int precision) {
+    return LimitText(parameter, parameter.GetMinValue(), precision);
+}
 
-CString MaxText(CParameter& parameter, int precision) { return LimitText(parameter, parameter.GetMaxValue(), precision); }
+CString MaxText(CParameter& parameter, int precision) {
+    return LimitText(parameter, parameter.GetMaxValue(), precision);
+}
 
 bool ShowsDriveDependent(CParameter& parameter, bool online) { return !online && parameter.IsDriveDependent(); }
 

@@ -21,12 +21,12 @@ enum RowImage : int {
     kGroupOpen = 1,
     kSubsetClosed = 2,
     kSubsetOpen = 3,
-    kBranch = 4,          // a parameter that is not its group's last
-    kLastBranch = 5,      // the last parameter of a group
-    kLocked = 6,          // types 2, 4 and 8: read only
-    kUnlocked = 7,        // type 5
+    kBranch = 4,       // a parameter that is not its group's last
+    kLastBranch = 5,   // the last parameter of a group
+    kLocked = 6,       // types 2, 4 and 8: read only
+    kUnlocked = 7,     // type 5
     kModified = 8,
-    kDriveDependent = 9,  // offline, the value is the drive's to say
+    kDriveDependent = 9,   // offline, the value is the drive's to say
     kEmptyImage = 10,
     kImageCount = 11,
 };

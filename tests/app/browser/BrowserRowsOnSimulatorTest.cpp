@@ -55,7 +55,9 @@ protected:
 
     CSimulatedDrive& Drive() { return *m_simulator.Drive(kNode); }
     std::uint64_t Requests() const { return m_simulator.Stats().requests; }
-    QString Value(CParameterSet* parameter) const { return m_model.Text(m_model.FindRow(parameter), browsercolumns::kValue); }
+    QString Value(CParameterSet* parameter) const {
+        return m_model.Text(m_model.FindRow(parameter), browsercolumns::kValue);
+    }
 
     guitest::ScopedTexts m_texts{guitest::English()};
     RecordingUi m_ui;

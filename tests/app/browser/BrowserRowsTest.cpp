@@ -78,8 +78,9 @@ TEST_F(BrowserRows, GroupRowsComeClosedAfterTheSubsetRowWhenTheSubsetHasMembers)
 
     // The subset's parameters are marked as such when their rows come.
     EXPECT_TRUE(m_rows.ToggleGroup(0, false));
-    EXPECT_THAT(Column(browsercolumns::kName), ElementsAre("Parameter Subsets", "03  CONST SPEED 2", "1  OPERATING DATA",
-                                                          "12  CONSTANT SPEEDS", "99  START-UP DATA"));
+    EXPECT_THAT(Column(browsercolumns::kName),
+                ElementsAre("Parameter Subsets", "03  CONST SPEED 2", "1  OPERATING DATA", "12  CONSTANT SPEEDS",
+                            "99  START-UP DATA"));
     EXPECT_TRUE(m_constant2->GetIsSubsetSelectionPar());
     EXPECT_FALSE(m_constant1->GetIsSubsetSelectionPar());
     m_rows.DeleteSubsetRow();
@@ -90,8 +91,9 @@ TEST_F(BrowserRows, AGroupOpensBelowItsRowAndClosesAgain) {
     Load();
     m_constant1->SetDWValue(125, false);
     EXPECT_TRUE(m_rows.ToggleGroup(1, false));
-    EXPECT_THAT(Column(browsercolumns::kName), ElementsAre("1  OPERATING DATA", "12  CONSTANT SPEEDS", "02  CONST SPEED 1",
-                                                          "03  CONST SPEED 2", "99  START-UP DATA"));
+    EXPECT_THAT(Column(browsercolumns::kName),
+                ElementsAre("1  OPERATING DATA", "12  CONSTANT SPEEDS", "02  CONST SPEED 1", "03  CONST SPEED 2",
+                            "99  START-UP DATA"));
     EXPECT_THAT(Column(browsercolumns::kValue), ElementsAre(" ", " ", "12.5", "0", " "));
     EXPECT_THAT(Column(browsercolumns::kMax), ElementsAre(" ", " ", "500", "500", " "));
     EXPECT_EQ(browser::kGroupOpen, m_model.Image(1));

@@ -15,8 +15,8 @@
 #include "CCheckTreeCtrl.h"
 #include "CCollectingGroup.h"
 #include "SubsetFile.h"
-#include "ValueText.h"
 #include "ValueEntry.h"
+#include "ValueText.h"
 
 using namespace browsertest;
 using ::testing::ElementsAre;
@@ -53,16 +53,51 @@ TEST_F(BrowserRules, ParameterRowsShowValueUnitAndLimitsByTheParametersKind) {
         const wchar_t *name, *value, *unit, *minimum, *maximum;
     };
     const Case cases[] = {
-        {"scaled value, two decimals of limits", {L"02", L"CONST SPEED 1", 1202, 1, 0.0, 500.0, 10, L"Hz"}, 125, false,
-         L"02  CONST SPEED 1", L"12.5", L"Hz", L"0", L"500"},
-        {"limits with decimals", {L"10", L"COS PHI", 9910, 1, 0.3, 0.99, 100, L""}, 83, false, L"10  COS PHI", L"0.83",
-         L"", L"0.3", L"0.99"},
-        {"hexadecimal limits of type 4", {L"18", L"DI STATUS", 118, 4, 0.0, 65535.0, 1, L""}, 0, false,
-         L"18  DI STATUS", L"0h", L"", L"0x0", L"0xFFFF"},
-        {"hexadecimal limits of type 6", {L"20", L"MASK", 1620, 6, 16.0, 255.9, 1, L""}, 32, false, L"20  MASK",
-         L"20h", L"", L"0x10", L"0xFF"},
-        {"the full index in the subset", {L"02", L"CONST SPEED 1", 1202, 1, 0.0, 500.0, 10, L"Hz"}, 125, true,
-         L"12.02  CONST SPEED 1", L"12.5", L"Hz", L"0", L"500"},
+        {"scaled",
+         {L"02", L"CONST SPEED 1", 1202, 1, 0.0, 500.0, 10, L"Hz"},
+         125,
+         false,
+         L"02  CONST SPEED 1",
+         L"12.5",
+         L"Hz",
+         L"0",
+         L"500"},
+        {"decimals",
+         {L"10", L"COS PHI", 9910, 1, 0.3, 0.99, 100, L""},
+         83,
+         false,
+         L"10  COS PHI",
+         L"0.83",
+         L"",
+         L"0.3",
+         L"0.99"},
+        {"hex type 4",
+         {L"18", L"DI STATUS", 118, 4, 0.0, 65535.0, 1, L""},
+         0,
+         false,
+         L"18  DI STATUS",
+         L"0h",
+         L"",
+         L"0x0",
+         L"0xFFFF"},
+        {"hex type 6",
+         {L"20", L"MASK", 1620, 6, 16.0, 255.9, 1, L""},
+         32,
+         false,
+         L"20  MASK",
+         L"20h",
+         L"",
+         L"0x10",
+         L"0xFF"},
+        {"full index",
+         {L"02", L"CONST SPEED 1", 1202, 1, 0.0, 500.0, 10, L"Hz"},
+         125,
+         true,
+         L"12.02  CONST SPEED 1",
+         L"12.5",
+         L"Hz",
+         L"0",
+         L"500"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
