@@ -11,6 +11,7 @@
 #include "CMonitorSignal.h"
 #include "IUserPrompt.h"
 #include "PathText.h"
+#include "SampleLibrary.h"
 
 namespace {
 
@@ -21,11 +22,9 @@ CString FromEnvironment(const char* name) {
     return value && *value ? CString::FromUtf8(value) : CString();
 }
 
-// The thirteen definition files offered for new parameter documents.
-const wchar_t* const kDefaultDriveIniFiles[] = {
-    L"MVR720.ini", L"MVR740.ini", L"MVR612.ini", L"GVR612.ini", L"MVR876.ini", L"MVR296.ini", L"MVR297.ini",
-    L"MVR265.ini", L"MVR275.ini", L"MVT874.ini", L"MVT285.ini", L"MVR873.ini", L"MVP876.ini",
-};
+// The definition files offered for new parameter documents by default: those
+// of the sample drive library's list (drives/library.tsv).
+constexpr const auto& kDefaultDriveIniFiles = samplelibrary::kOfferedDefinitionFiles;
 
 // The eleven keys of a bus settings section, in the order they are read and written.
 const wchar_t* const kBusKeys[] = {L"BaudRate", L"ByteSize", L"CommPort", L"FlowControl", L"Parity", L"StopBits",
