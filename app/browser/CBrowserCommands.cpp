@@ -52,7 +52,7 @@ bool CBrowserCommands::CheckConnection() {
 namespace {
 // The registers a register drive is identified by: type, model, serial high and
 // low, OEM and HVAC flags.
-constexpr WORD kIdentifyRegisters[] = {85, 86, 87, 88, 7506, 7505};
+constexpr const auto& kIdentifyRegisters = CDriveInfo::kIdentifyRegisters;
 } // namespace
 
 bool CBrowserCommands::DriveOnBusFits() {

@@ -127,11 +127,11 @@ bool CBrowserListView::IsOnline() const {
 void CBrowserListView::SetUpColumns() {
     std::array<QString, CBrowserModel::kColumnCount> headings;
     for (int column = 0; column < CBrowserModel::kColumnCount; ++column)
-        headings[static_cast<std::size_t>(column)] = AppTexts::LoadQ(kColumnHeadings + static_cast<UINT>(column));
+        headings[static_cast<std::size_t>(column)] = AppTexts::LoadQ(browsercolumns::kColumns[column].heading);
     m_model->SetHeadings(headings);
-    std::array<int, CBrowserModel::kColumnCount> widths{}, alignments{};
-    m_settings->GetColumnWidths(widths[0], widths[1], widths[2], widths[3], widths[4]);
-    m_settings->GetColumnAlignments(alignments[0], alignments[1], alignments[2], alignments[3], alignments[4]);
+    browsercolumns::Values widths{}, alignments{};
+    m_settings->GetColumnWidths(widths);
+    m_settings->GetColumnAlignments(alignments);
     m_model->SetAlignments(alignments);
     // A column is never narrower than its heading, whatever the stored width
     // (the unit column's 40 pixels hold "Unit" but not "Einheit").
@@ -514,7 +514,7 @@ bool CBrowserListView::OnBeginInPlaceEdit(int row) {
     auto* editor = new CBrowserValueCombo(parameter, this, row, viewport());
     m_editor = editor;
     SetEditorPause(true);
-    const QRect cell = visualRect(m_model->index(row, CBrowserModel::kValue));
+    const QRect cell = visualRect(m_model->index(row, browsercolumns::kValue));
     if (!editor->Create(cell, m_hasDriveFont ? m_driveFont : font())) {
         DeleteEditor();
         return false;

@@ -52,7 +52,6 @@ public:
     static constexpr UINT kCaptionText = 170;        // "Parameter Browser - "
     static constexpr UINT kOfflineOnlyText = 12000;  // " - Offline only"
     static constexpr UINT kOfflineText = 12021;      // " - Offline"
-    static constexpr UINT kColumnHeadings = 151;     // 151 to 155
 
     // The settings are the application's unless given.
     explicit CBrowserListView(CAppSettings* settings = nullptr, QWidget* parent = nullptr);

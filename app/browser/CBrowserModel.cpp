@@ -6,15 +6,9 @@
 #include "CParameterSet.h"
 #include "QtText.h"
 
-namespace {
-Qt::Alignment AlignmentOf(int setting) {
-    switch (setting) {
-    case 1: return Qt::AlignRight | Qt::AlignVCenter;
-    case 2: return Qt::AlignHCenter | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
-    }
-}
+using namespace browsercolumns;
 
+namespace {
 // The group rows' Value text (and their Unit, Min and Max), made once.
 const QString& GroupRowText() {
     static const QString text = QString::fromWCharArray(browser::kGroupRowText);
@@ -94,7 +88,7 @@ void CBrowserModel::SetHeadings(const std::array<QString, kColumnCount>& heading
 }
 
 void CBrowserModel::SetAlignments(const std::array<int, kColumnCount>& alignments) {
-    for (std::size_t i = 0; i < alignments.size(); ++i) m_alignments[i] = AlignmentOf(alignments[i]);
+    for (std::size_t i = 0; i < alignments.size(); ++i) m_alignments[i] = CellAlignment(alignments[i]);
     emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
     if (!m_rows.empty()) emit dataChanged(index(0, 0), index(RowCount() - 1, kColumnCount - 1), {Qt::TextAlignmentRole});
 }
@@ -166,7 +160,7 @@ void CBrowserModel::RemoveRows(int at, int count) {
 
 const CBrowserModel::Row& CBrowserModel::GetRow(int row) const {
     Row& made = *m_rows.at(static_cast<std::size_t>(row));
-    for (int column : {kName, kMin, kMax}) MakeDeferredText(made, column);
+    for (int column = 0; column < kColumnCount; ++column) MakeDeferredText(made, column);
     return made;
 }
 
@@ -174,15 +168,7 @@ void CBrowserModel::MakeDeferredText(Row& row, int column) {
     DeferredTexts& deferred = row.deferred;
     if (!(deferred.columns & Bit(column))) return;
     deferred.columns &= ~Bit(column);
-    QString& cell = row.texts[static_cast<std::size_t>(column)];
-    if (column == kName) {
-        // Names and indexes change on this thread only (a structure reload), never
-        // on a refresh thread: no tree lock, so drawing never waits for a bus read.
-        cell = CellText(browser::ParameterRowName(*row.object, deferred.fullIndex));
-    } else {
-        const double limit = column == kMin ? deferred.minimum : deferred.maximum;
-        cell = CellText(browser::LimitText(deferred.limitType, limit, deferred.precision));
-    }
+    row.texts[static_cast<std::size_t>(column)] = CellText(kColumns[column].later(*row.object, deferred.kept));
 }
 
 QString& CBrowserModel::Cell(int row, int column) const {

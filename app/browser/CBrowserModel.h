@@ -7,10 +7,11 @@
 // last wrote into it, as a report list keeps its cells: the rules decide when a
 // text is rewritten from its node (a refresh rewrites signals but never a
 // "Drive Dependant" text, for example), so the rows hold no copy of the tree
-// beyond what is on display. A parameter row's Name, Min and Max texts are made
-// when the row is first read (drawn, or asked for by the browser), from its node
-// and from the limits as they were when the row came: a group of thousands of
-// rows costs no texts for the rows off screen.
+// beyond what is on display. The columns are the browser's column table
+// (BrowserColumns.h); a parameter row's texts of the columns that make them
+// later (Name, Min, Max) are made when the row is first read (drawn, or asked for
+// by the browser), from its node and what the row kept when it came: a group of
+// thousands of rows costs no texts for the rows off screen.
 //
 // Only the browser writes the rows; the view and tests read them through the
 // item model's interface.
@@ -23,13 +24,15 @@
 #include <memory>
 #include <vector>
 
+#include "BrowserColumns.h"
+
 class CParameterSet;
 class CString;
 
 class CBrowserModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { kName = 0, kValue, kUnit, kMin, kMax, kColumnCount };
+    static constexpr int kColumnCount = browsercolumns::kCount;
     // The row's node (CParameterSet*), as a pointer in a QVariant.
     static constexpr int kObjectRole = Qt::UserRole + 1;
     // The row's image index (group, subset or parameter image).
@@ -37,11 +40,8 @@ public:
 
     // The texts of a parameter row still to be made, and what they are made of.
     struct DeferredTexts {
-        unsigned columns = 0;      // bit per column (kName, kMin, kMax)
-        bool fullIndex = false;    // the Name shows the group's index too
-        int limitType = 0;         // the parameter's type (hexadecimal limits)
-        int precision = 2;
-        double minimum = 0.0, maximum = 0.0;
+        unsigned columns = 0;   // bit per column whose text is still to be made
+        browsercolumns::RowCapture kept;
     };
 
     struct Row {
@@ -63,7 +63,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // Column headings and alignments (0 left, 1 right, 2 centre), the image strip
+    // Column headings and alignments (browsercolumns::CellAlignment), the image strip
     // and the font of the rows (the drive's, when it gives one).
     void SetHeadings(const std::array<QString, kColumnCount>& headings);
     void SetAlignments(const std::array<int, kColumnCount>& alignments);

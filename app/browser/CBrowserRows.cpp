@@ -16,8 +16,8 @@
 
 using namespace browser;
 
-// The Value and Unit texts of rows made together: the rows of one unit (or of
-// one value) share one text in place of a copy each, as most rows of a group do.
+// The texts of rows made together (Value, Unit): the rows of one unit (or of one
+// value) share one text in place of a copy each, as most rows of a group do.
 class CBrowserRows::SharedCellTexts {
 public:
     QString Of(const CString& text) {
@@ -48,34 +48,33 @@ CBrowserModel::Row GroupRow(CParameterSet* group, const CString& name, int image
     CBrowserModel::Row row;
     row.object = group;
     row.image = image;
-    row.texts = {CellText(name), kSpace, kSpace, kSpace, kSpace};
+    row.texts.fill(kSpace);
+    row.texts[browsercolumns::kName] = CellText(name);
     return row;
 }
 
-// A parameter row with its Value and Unit texts, which the refresh rules
-// compare and rewrite; its Name and limits are made when the row is first read
-// (opening every group of a large drive then makes texts only for the rows on
-// screen), from the limits as they are now.
+// A parameter row with the texts of the columns that make them at once (Value,
+// Unit), which the refresh rules compare and rewrite; the others (Name, the
+// limits) are made when the row is first read (opening every group of a large
+// drive then makes texts only for the rows on screen), from what the row keeps
+// now (the limits as they are now).
 CBrowserModel::Row ParameterModelRow(CParameterSet* child, CParameter* parameter, bool fullIndex, bool last,
                                      bool online, int precision, CBrowserRows::SharedCellTexts& texts) {
     CBrowserModel::Row row;
     row.object = child;
     row.image = last ? kLastBranch : kBranch;
     if (!parameter) {
-        row.texts[CBrowserModel::kName] = CellText(ParameterRowName(*child, fullIndex));
+        row.texts[browsercolumns::kName] = CellText(ParameterRowName(*child, fullIndex));
         return row;
     }
-    row.texts[CBrowserModel::kValue] = texts.Of(ValueText(*parameter, online));
-    row.texts[CBrowserModel::kUnit] = texts.Of(parameter->GetUnit());
+    const browsercolumns::CellContext context{online, fullIndex, precision};
+    for (int column = 0; column < browsercolumns::kCount; ++column) {
+        const browsercolumns::ColumnSpec& spec = browsercolumns::kColumns[column];
+        if (spec.later) row.deferred.columns |= CBrowserModel::Bit(column);
+        else row.texts[static_cast<std::size_t>(column)] = texts.Of(spec.text(*parameter, context));
+    }
+    row.deferred.kept = browsercolumns::Keep(*parameter, context);
     row.valueImage = ValueImage(*parameter, online);
-    CBrowserModel::DeferredTexts& deferred = row.deferred;
-    deferred.columns = CBrowserModel::Bit(CBrowserModel::kName) | CBrowserModel::Bit(CBrowserModel::kMin) |
-                       CBrowserModel::Bit(CBrowserModel::kMax);
-    deferred.fullIndex = fullIndex;
-    deferred.limitType = parameter->GetType();
-    deferred.precision = precision;
-    deferred.minimum = parameter->GetMinValue();
-    deferred.maximum = parameter->GetMaxValue();
     return row;
 }
 } // namespace
@@ -254,10 +253,10 @@ void CBrowserRows::RefreshValues(bool all, bool upload) {
         if (!online && parameter->IsDriveDependent()) continue;   // keeps "Drive Dependant"
         // A row that shows "Not read" shows the value once a read gave it, and a
         // row whose value became unknown says so, whatever kind of row it is.
-        const bool shownNotRead = online && m_model.Text(row, CBrowserModel::kValue) == notRead;
+        const bool shownNotRead = online && m_model.Text(row, browsercolumns::kValue) == notRead;
         if (parameter->GetIsSubsetSelectionPar() || parameter->GetType() > 1 || all ||
             shownNotRead != parameter->IsDriveDependent())
-            m_model.SetText(row, CBrowserModel::kValue, CellText(ValueText(*parameter, online)));
+            m_model.SetText(row, browsercolumns::kValue, CellText(ValueText(*parameter, online)));
     }
 }
 
@@ -272,7 +271,7 @@ void CBrowserRows::UpdateItemImages() {
         // back online loses the mark it had.
         m_model.SetValueImage(row, ValueImage(*parameter, online));
         if (parameter->IsDriveDependent())
-            m_model.SetText(row, CBrowserModel::kValue, CellText(ValueText(*parameter, online)));
+            m_model.SetText(row, browsercolumns::kValue, CellText(ValueText(*parameter, online)));
     }
 }
 
@@ -282,12 +281,13 @@ void CBrowserRows::RewriteTexts(bool onlyDynamic) {
         if (m_model.IsGroupRow(row)) continue;
         auto* parameter = dynamic_cast<CParameter*>(m_model.Object(row));
         if (!parameter || (onlyDynamic && !parameter->IsDynamicParameter())) continue;
+        // Every text but the Name, which changes only with the structure.
+        const browsercolumns::CellContext context{IsOnline(), false, m_precision};
         std::array<QString, CBrowserModel::kColumnCount> texts;
-        texts[CBrowserModel::kValue] = ToQString(ValueText(*parameter, IsOnline()));
-        texts[CBrowserModel::kUnit] = ToQString(parameter->GetUnit());
-        texts[CBrowserModel::kMin] = ToQString(MinText(*parameter, m_precision));
-        texts[CBrowserModel::kMax] = ToQString(MaxText(*parameter, m_precision));
-        m_model.SetTexts(row, texts, CBrowserModel::kValue);
+        for (int column = browsercolumns::kName + 1; column < browsercolumns::kCount; ++column)
+            texts[static_cast<std::size_t>(column)] =
+                ToQString(browsercolumns::kColumns[column].text(*parameter, context));
+        m_model.SetTexts(row, texts, browsercolumns::kName + 1);
         if (m_rewritten) m_rewritten(parameter);
     }
 }
@@ -300,7 +300,7 @@ void CBrowserRows::ShowValue(int row, bool markModified) {
     auto* parameter = dynamic_cast<CParameter*>(m_model.Object(row));
     if (!parameter) return;
     CParameterTreeLock::Guard lock;
-    m_model.SetText(row, CBrowserModel::kValue, ToQString(ValueText(*parameter, IsOnline())));
+    m_model.SetText(row, browsercolumns::kValue, ToQString(ValueText(*parameter, IsOnline())));
     if (markModified) m_model.SetValueImage(row, kModified);
 }
 

@@ -69,7 +69,7 @@ using namespace DocumentText;
 
 // The registers a quick identification reads: type, model, serial high and low,
 // OEM and HVAC flags.
-constexpr WORD kIdentifyRegisters[] = {85, 86, 87, 88, 7506, 7505};
+constexpr const auto& kIdentifyRegisters = CDriveInfo::kIdentifyRegisters;
 constexpr UINT kMonitorTemplate = 130;
 constexpr int kStateOK = 2, kStateNotAvailable = -1;
 

@@ -33,7 +33,7 @@
 using namespace downloadexceptions;
 
 namespace {
-constexpr UINT kColumnTitles[] = {151, 152, 375, 153, 154, 155};
+constexpr UINT kDownloadTitle = 375;   // "Dwnld Value"
 constexpr UINT kOK = 10101;
 constexpr int kPlainType = 1, kPlainDataType = 1;
 constexpr int kItemRole = Qt::UserRole;
@@ -41,35 +41,48 @@ const wchar_t* const kScratchName = L"m_pDownloadValueParameter";
 const wchar_t* const kExcluded = L"#excl#";
 const wchar_t* const kUnknownValue = L"?";
 
-Qt::Alignment AlignmentOf(int setting) {
-    switch (setting) {
-    case 1: return Qt::AlignRight | Qt::AlignVCenter;
-    case 2: return Qt::AlignHCenter | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
-    }
+// The list's widths or alignments from the browser's, "Dwnld Value" taking the
+// Value column's.
+std::array<int, CDownloadDiffDlg::kColumnCount> ListValues(const browsercolumns::Values& browser) {
+    std::array<int, CDownloadDiffDlg::kColumnCount> values{};
+    for (int column = 0; column < browsercolumns::kCount; ++column)
+        values[CDownloadDiffDlg::ColumnOf(column)] = browser[column];
+    values[CDownloadDiffDlg::kDownloadColumn] = browser[browsercolumns::kValue];
+    return values;
 }
 
-// Widths and alignments of the six columns: the browser's, "Dwnld Value" taking
-// the Value column's.
+// Widths and alignments of the list's columns: the browser's settings, or their
+// defaults without a settings object.
 struct ColumnLayout {
-    std::array<int, 6> widths{190, 100, 100, 40, 70, 70};
-    std::array<int, 6> alignments{0, 1, 1, 2, 1, 1};
+    std::array<int, CDownloadDiffDlg::kColumnCount> widths;
+    std::array<int, CDownloadDiffDlg::kColumnCount> alignments;
 };
 
 ColumnLayout Columns() {
-    ColumnLayout layout;
-    CAppSettings* settings = IRunningProgram::Get().GetSettings();
-    if (!settings) return layout;
-    int name = 0, value = 0, unit = 0, minimum = 0, maximum = 0;
-    settings->GetColumnWidths(name, value, unit, minimum, maximum);
-    layout.widths = {name, value, value, unit, minimum, maximum};
-    settings->GetColumnAlignments(name, value, unit, minimum, maximum);
-    layout.alignments = {name, value, value, unit, minimum, maximum};
-    return layout;
+    browsercolumns::Values widths = browsercolumns::DefaultWidths();
+    browsercolumns::Values alignments = browsercolumns::DefaultAlignments();
+    if (CAppSettings* settings = IRunningProgram::Get().GetSettings()) {
+        settings->GetColumnWidths(widths);
+        settings->GetColumnAlignments(alignments);
+    }
+    return {ListValues(widths), ListValues(alignments)};
 }
 
 CString NameText(CParameter& parameter) {
     return CString::FormatC(L"%d ", parameter.GetRegister()) + parameter.GetName();
+}
+
+// A parameter row's text in a browser column: the list's own for the name (with
+// the register), the drive's value and the limits (two decimals), the browser's
+// for the others.
+CString CellText(int column, CParameter& parameter, const CString& valueText) {
+    switch (column) {
+    case browsercolumns::kName: return NameText(parameter);
+    case browsercolumns::kValue: return valueText;
+    case browsercolumns::kMin: return dtoa(parameter.GetMinValue(), 2);
+    case browsercolumns::kMax: return dtoa(parameter.GetMaxValue(), 2);
+    default: return browsercolumns::kColumns[column].text(parameter, {true, false, 2});
+    }
 }
 } // namespace
 
@@ -134,12 +147,16 @@ void CDownloadDiffDlg::OnInitDialog() {
 void CDownloadDiffDlg::SetUpColumns() {
     const ColumnLayout layout = Columns();
     QStringList titles;
-    for (UINT id : kColumnTitles) titles << AppTexts::LoadQ(id);
+    for (int column = 0; column < kColumnCount; ++column) titles << QString();
+    for (int column = 0; column < browsercolumns::kCount; ++column)
+        titles[ColumnOf(column)] = AppTexts::LoadQ(browsercolumns::kColumns[column].heading);
+    titles[kDownloadColumn] = AppTexts::LoadQ(kDownloadTitle);
     m_list->setColumnCount(static_cast<int>(titles.size()));
     m_list->setHeaderLabels(titles);
     for (int column = 0; column < m_list->columnCount(); ++column) {
         m_list->setColumnWidth(column, layout.widths[static_cast<std::size_t>(column)]);
-        m_list->headerItem()->setTextAlignment(column, AlignmentOf(layout.alignments[static_cast<std::size_t>(column)]));
+        m_list->headerItem()->setTextAlignment(
+            column, browsercolumns::CellAlignment(layout.alignments[static_cast<std::size_t>(column)]));
     }
 }
 
@@ -147,7 +164,8 @@ void CDownloadDiffDlg::AddRow(const QStringList& texts, bool kindRow, std::uniqu
     const ColumnLayout layout = Columns();
     auto* item = new QTreeWidgetItem(m_list, texts);
     for (int column = 0; column < texts.size(); ++column)
-        item->setTextAlignment(column, AlignmentOf(layout.alignments[static_cast<std::size_t>(column)]));
+        item->setTextAlignment(column,
+                               browsercolumns::CellAlignment(layout.alignments[static_cast<std::size_t>(column)]));
     if (kindRow) {
         item->setIcon(0, filesimages::Icon("kind"));
         return;
@@ -232,9 +250,11 @@ bool CDownloadDiffDlg::AddParameterRow(BYTE group, BYTE index, BYTE kind) {
         parameter->SetAllowEdit(false);
     }
     if (kind == kMissing) downloadText = kUnknownValue;
-    const QStringList texts{ToQString(NameText(*parameter)),          ToQString(valueText),
-                            ToQString(downloadText),                  ToQString(parameter->GetUnit()),
-                            ToQString(dtoa(parameter->GetMinValue(), 2)), ToQString(dtoa(parameter->GetMaxValue(), 2))};
+    QStringList texts;
+    for (int column = 0; column < kColumnCount; ++column) texts << QString();
+    for (int column = 0; column < browsercolumns::kCount; ++column)
+        texts[ColumnOf(column)] = ToQString(CellText(column, *parameter, valueText));
+    texts[kDownloadColumn] = ToQString(downloadText);
     AddRow(texts, false, std::move(parameter));
     return !readFailed;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "BrowserColumns.h"
 #include "CString.h"
 #include "DownloadExceptions.h"
 #include "IDiffEditListener.h"
@@ -29,7 +30,15 @@ class CDownloadDiffDlg : public QDialog, public IDiffEditListener {
     Q_OBJECT
 public:
     static constexpr UINT kTemplateId = 179;
-    enum Column { kNameColumn, kValueColumn, kDownloadColumn, kUnitColumn, kMinColumn, kMaxColumn };
+    // The list's columns are the browser's (browsercolumns::kColumns) with the
+    // value the download carried after the Value column ("Dwnld Value", which
+    // takes the Value column's width and alignment).
+    static constexpr int kValueColumn = browsercolumns::kValue;
+    static constexpr int kDownloadColumn = browsercolumns::kValue + 1;
+    static constexpr int kColumnCount = browsercolumns::kCount + 1;
+    static constexpr int ColumnOf(int browserColumn) {
+        return browserColumn > browsercolumns::kValue ? browserColumn + 1 : browserColumn;
+    }
 
     // The drive is not owned. The exceptions are read through the source (the
     // drive's parameter service unless given); the prompt is the application's

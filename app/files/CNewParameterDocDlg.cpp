@@ -20,11 +20,12 @@
 #include "CDriveCatalog.h"
 #include "CErrorStorage.h"
 #include "CFileNameParser.h"
-#include "IRunningProgram.h"
 #include "CWarningsReportedDlg.h"
 #include "CWinApp.h"
 #include "DialogHelp.h"
+#include "DriveFamilies.h"
 #include "FilesImages.h"
+#include "IRunningProgram.h"
 #include "IUserPrompt.h"
 #include "NewParameterDocRules.h"
 #include "ProgramContext.h"
@@ -40,9 +41,6 @@ constexpr UINT kFieldTitles[] = {385, 386, 387, 388, 389};
 constexpr int kFieldColumnWidth = 85;
 // The further language codes a table's label may carry after the language box's.
 const wchar_t* const kFixedLanguageCodes[] = {L"Am", L"LAm", L"LOAm", L"Ge"};
-// The HVAC model has no definition file of its own: it uses MVR876's.
-const wchar_t* const kHvacModel = L"MVK876";
-const wchar_t* const kHvacDefinitionFile = L"MVR876.ini";
 
 int SelectedRow(const QListWidget* list) {
     const QList<QListWidgetItem*> items = list->selectedItems();
@@ -215,8 +213,9 @@ void CNewParameterDocDlg::FillModelList() {
         row->setIcon(filesimages::DriveIcon(newdoc::ModelRowImage(text) == newdoc::kDCDrive));
     };
     for (const CString& file : m_definitionFiles) addRow(newdoc::ModelRowText(file));
-    addRow(kHvacModel);
-    m_definitionFiles.emplace_back(kHvacDefinitionFile);
+    // The HVAC model has no definition file of its own: it uses MVR876's.
+    addRow(drivefamilies::kHvacModel);
+    m_definitionFiles.emplace_back(drivefamilies::kHvacDefinitionFile);
 }
 
 void CNewParameterDocDlg::OnModelChanged() {

@@ -1,10 +1,11 @@
 #include "ParameterFileNames.h"
 
+#include "DriveFamilies.h"
+
 namespace parfilenames {
 
 namespace {
-const wchar_t* const kHvacModel = L"MVK876";
-const wchar_t* const kSharedModel = L"MVR876";
+using drivefamilies::kHvacModel;
 const wchar_t* const kAnyField = L"*";
 
 CString FieldOrAny(const CString& value) { return value.IsEmpty() ? CString(kAnyField) : value; }
@@ -17,7 +18,8 @@ CString ApplicationWord(const CString& modelName) {
 }
 
 CString ModelDirectory(const CString& definitionFile, const CString& modelName) {
-    if (definitionFile.Find(kSharedModel) >= 0 || definitionFile.Find(kHvacModel) >= 0) return CString(kSharedModel) + L"/";
+    const wchar_t* const shared = drivefamilies::kHvacHostModel;
+    if (definitionFile.Find(shared) >= 0 || definitionFile.Find(kHvacModel) >= 0) return CString(shared) + L"/";
     return modelName + L"/";
 }
 

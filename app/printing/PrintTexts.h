@@ -1,14 +1,16 @@
 #pragma once
 // The numbered texts of printing, looked up in the loaded language library.
+#include "BrowserColumns.h"
 #include "CString.h"
 #include "WinTypes.h"
 
 namespace PrintTexts {
-constexpr UINT kName = 151;
-constexpr UINT kValue = 152;
-constexpr UINT kUnit = 153;
-constexpr UINT kMin = 154;
-constexpr UINT kMax = 155;
+// The parameter list's column headings: the browser's.
+constexpr UINT kName = browsercolumns::Heading(browsercolumns::kName);
+constexpr UINT kValue = browsercolumns::Heading(browsercolumns::kValue);
+constexpr UINT kUnit = browsercolumns::Heading(browsercolumns::kUnit);
+constexpr UINT kMin = browsercolumns::Heading(browsercolumns::kMin);
+constexpr UINT kMax = browsercolumns::Heading(browsercolumns::kMax);
 constexpr UINT kMakerName = 160;
 constexpr UINT kVersion = 161;
 constexpr UINT kProductName = 162;

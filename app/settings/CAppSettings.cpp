@@ -1,14 +1,17 @@
 #include "CAppSettings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
 
 #include "CCommunicationFacade.h"
 #include "AppTexts.h"
 #include "CMonitorSignal.h"
 #include "IUserPrompt.h"
 #include "PathText.h"
+#include "SampleLibrary.h"
 
 namespace {
 
@@ -19,11 +22,9 @@ CString FromEnvironment(const char* name) {
     return value && *value ? CString::FromUtf8(value) : CString();
 }
 
-// The thirteen definition files offered for new parameter documents.
-const wchar_t* const kDefaultDriveIniFiles[] = {
-    L"MVR720.ini", L"MVR740.ini", L"MVR612.ini", L"GVR612.ini", L"MVR876.ini", L"MVR296.ini", L"MVR297.ini",
-    L"MVR265.ini", L"MVR275.ini", L"MVT874.ini", L"MVT285.ini", L"MVR873.ini", L"MVP876.ini",
-};
+// The definition files offered for new parameter documents by default: those
+// of the sample drive library's list (drives/library.tsv).
+constexpr const auto& kDefaultDriveIniFiles = samplelibrary::kOfferedDefinitionFiles;
 
 // The eleven keys of a bus settings section, in the order they are read and written.
 const wchar_t* const kBusKeys[] = {L"BaudRate", L"ByteSize", L"CommPort", L"FlowControl", L"Parity", L"StopBits",
@@ -112,14 +113,14 @@ void CAppSettings::SetInt(const IntSetting& setting, int value) {
     m_iniFile.SetIntValue(setting.section, setting.key, value, true);
 }
 
-void CAppSettings::GetGroup(const Group& group, int* values[5]) {
+void CAppSettings::GetGroup(std::span<const IntSetting> group, std::span<int> values) {
     Lock lock(m_mutex);
     m_iniFile.m_errorText.Empty();
-    for (int i = 0; i < 5; ++i) *values[i] = m_iniFile.GetIntValue(group.section, group.keys[i]);
+    for (std::size_t i = 0; i < group.size(); ++i) values[i] = m_iniFile.GetIntValue(group[i].section, group[i].key);
     if (m_iniFile.m_errorText.IsEmpty()) return;
-    for (int i = 0; i < 5; ++i) {
-        *values[i] = group.defaults[i];
-        m_iniFile.SetIntValue(group.section, group.keys[i], group.defaults[i], true);
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        values[i] = group[i].defaultValue;
+        m_iniFile.SetIntValue(group[i].section, group[i].key, group[i].defaultValue, true);
     }
 }
 
@@ -141,28 +142,29 @@ int CAppSettings::GetBrowserRefreshRate() {
     return GetPeriod({L"ParameterBrowser", L"BrowserRefreshRate", 2500}, kMinimumRateMs);
 }
 
-void CAppSettings::GetColumnWidths(int& name, int& value, int& unit, int& min, int& max) {
-    static constexpr Group kWidths{L"ParameterBrowserColumns",
-                                   {L"NameColumnWidth", L"ValueColumnWidth", L"UnitColumnWidth", L"MinColumnWidth",
-                                    L"MaxColumnWidth"},
-                                   {190, 100, 40, 70, 70}};
-    int* values[5] = {&name, &value, &unit, &min, &max};
-    GetGroup(kWidths, values);
+void CAppSettings::GetColumnGroup(const wchar_t* browsercolumns::ColumnSpec::*key,
+                                  int browsercolumns::ColumnSpec::*defaultValue, browsercolumns::Values& values) {
+    std::array<IntSetting, browsercolumns::kCount> group;
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        const browsercolumns::ColumnSpec& column = browsercolumns::kColumns[i];
+        group[i] = {browsercolumns::kSection, column.*key, column.*defaultValue};
+    }
+    GetGroup(group, values);
 }
 
-void CAppSettings::GetColumnAlignments(int& name, int& value, int& unit, int& min, int& max) {
-    static constexpr Group kAlignments{L"ParameterBrowserColumns",
-                                       {L"NameColumnAlignment", L"ValueColumnAlignment", L"UnitColumnAlignment",
-                                        L"MinColumnAlignment", L"MaxColumnAlignment"},
-                                       {0, 1, 2, 1, 1}};
-    int* values[5] = {&name, &value, &unit, &min, &max};
-    GetGroup(kAlignments, values);
+void CAppSettings::GetColumnWidths(browsercolumns::Values& widths) {
+    GetColumnGroup(&browsercolumns::ColumnSpec::widthKey, &browsercolumns::ColumnSpec::defaultWidth, widths);
+}
+
+void CAppSettings::GetColumnAlignments(browsercolumns::Values& alignments) {
+    GetColumnGroup(&browsercolumns::ColumnSpec::alignmentKey, &browsercolumns::ColumnSpec::defaultAlignment,
+                   alignments);
 }
 
 int CAppSettings::GetTotalColumnWidth() {
-    int name = 0, value = 0, unit = 0, min = 0, max = 0;
-    GetColumnWidths(name, value, unit, min, max);
-    return name + value + unit + min + max;
+    browsercolumns::Values widths{};
+    GetColumnWidths(widths);
+    return std::accumulate(widths.begin(), widths.end(), 0);
 }
 
 namespace {

@@ -17,7 +17,9 @@
 #include <climits>
 #include <memory>
 #include <mutex>
+#include <span>
 
+#include "BrowserColumns.h"
 #include "CBusSettings.h"
 #include "CIniFile.h"
 #include "CString.h"
@@ -67,9 +69,11 @@ public:
     int GetValuePrecision();
     int GetSmoothExpand();
     int GetBrowserRefreshRate();
-    // ParameterBrowserColumns: name, value, unit, min, max.
-    void GetColumnWidths(int& name, int& value, int& unit, int& min, int& max);
-    void GetColumnAlignments(int& name, int& value, int& unit, int& min, int& max);
+    // ParameterBrowserColumns: the width and the alignment of each of the
+    // browser's columns, in the columns' order (browsercolumns::kColumns: name,
+    // value, unit, min, max), each a group.
+    void GetColumnWidths(browsercolumns::Values& widths);
+    void GetColumnAlignments(browsercolumns::Values& alignments);
     int GetTotalColumnWidth();
     // Startup
     int GetStartInOnlineMode();
@@ -146,17 +150,15 @@ public:
     };
 
 private:
-    struct Group {
-        const wchar_t* section;
-        const wchar_t* keys[5];
-        int defaults[5];
-    };
-
     int GetInt(const IntSetting& setting, int minimum = INT_MIN);
     // The setting, raised to the floor where the file holds less.
     int GetPeriod(const IntSetting& setting, int floor);
     void SetInt(const IntSetting& setting, int value);
-    void GetGroup(const Group& group, int* values[5]);
+    // A group of keys: read in order, reset whole when one is missing.
+    void GetGroup(std::span<const IntSetting> group, std::span<int> values);
+    // The browser's column widths (or alignments) as a group.
+    void GetColumnGroup(const wchar_t* browsercolumns::ColumnSpec::*key, int browsercolumns::ColumnSpec::*defaultValue,
+                        browsercolumns::Values& values);
     CString GetText(const wchar_t* section, const wchar_t* key, const CString& defaultValue);
     // Writes the eleven keys of a bus settings section; false at the first write
     // that fails (the rest is skipped).

@@ -1,8 +1,7 @@
 # Sequence programming tool: binding of controls to drive parameters, transfers,
 # programme shape and states, connection table, run control, status bar, the
 # state diagram (geometry, links, boxes, its widget and view), the state sheet and
-# the tool's window; in dialogs/ the common-settings dialogs and the printing of
-# their parameters.
+# the tool's window; dialogs/ lists its own.
 target_sources(pvnapp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CPageSPState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CPageSPStateWidget.cpp
@@ -30,37 +29,8 @@ target_sources(pvnapp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SPParameterTransfer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SPProgrammeShape.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SPStateLayout.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialogs/CSPAnalogInputsDlg.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialogs/CSPAnalogOutputsDlg.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialogs/CSPCommandsReferencesDlg.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialogs/CSPCommonSettingsDialogs.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialogs/CSPCommonSettingsDlg.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialogs/CSPGeneralSettingsDlg.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialogs/CSPPleaseWaitBox.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialogs/CSPPositionCountersDlg.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialogs/CSPPrintCommonDlg.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialogs/CSPPrintGroup.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialogs/CSPRampDlg.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialogs/CSPRelayOutputsDlg.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialogs/CSPSettingsWindow.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialogs/CSPSupervisionDlg.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialogs/CSPTimedFunctionsDlg.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialogs/CSPTimerCounterDlg.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialogs/CSPTriggeringConditionsDlg.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialogs/SPPrintCommonSettings.cpp
 )
-target_include_directories(pvnapp PUBLIC ${CMAKE_CURRENT_LIST_DIR}/dialogs)
-# The dialogs' pictures (":/sptool/<file>").
-qt_add_resources(pvnapp sptool_dialog_images
-  PREFIX /sptool
-  BASE ${CMAKE_CURRENT_LIST_DIR}/dialogs/images
-  FILES
-    ${CMAKE_CURRENT_LIST_DIR}/dialogs/images/ai_scaling.svg
-    ${CMAKE_CURRENT_LIST_DIR}/dialogs/images/ao_scaling.svg
-    ${CMAKE_CURRENT_LIST_DIR}/dialogs/images/filter_step.svg
-    ${CMAKE_CURRENT_LIST_DIR}/dialogs/images/relay_delays.svg
-    ${CMAKE_CURRENT_LIST_DIR}/dialogs/images/supervision.svg
-)
+include(${CMAKE_CURRENT_LIST_DIR}/dialogs/Sources.cmake)
 # The SP toolbar's buttons (":/sptool/toolbar/<file>").
 qt_add_resources(pvnapp sptool_toolbar_images
   PREFIX /sptool/toolbar

@@ -251,6 +251,22 @@ def main():
         elif found[0] != data_type:
             problem("%s %s: data type %s, tsv %s" % (file_name, number,
                                                      found[0], data_type))
+    # The list of drives the build hands to pvnsim and the program: nodes once
+    # each, every file there, the default list's places 1, 2, 3 ... once each.
+    with open(os.path.join(ROOT, "library.tsv"), encoding="cp1252",
+              newline="") as stream:
+        drives = [line.split("\t") for line in stream.read().split("\r\n")
+                  if line and not line.startswith(("#", "node\t"))]
+    nodes = [int(fields[0]) for fields in drives]
+    if len(set(nodes)) != len(nodes):
+        problem("library.tsv: a node twice")
+    for fields in drives:
+        for name in (fields[4], fields[5]):
+            if not os.path.exists(os.path.join(ROOT, name)):
+                problem("library.tsv names missing file %s" % name)
+    places = sorted(int(fields[7]) for fields in drives if fields[7] != "-")
+    if places != list(range(1, len(places) + 1)):
+        problem("library.tsv: the default list's places are %s" % places)
     for problem_text in problems:
         print(problem_text)
     print("%d definition files, %d parameter files, %d referenced rows: %s"

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Writes the drive library: definition files, parameter files, drive text
-files, backup definitions, file-name links and referenced-parameters.tsv.
+files, backup definitions, file-name links, referenced-parameters.tsv and
+library.tsv (the drives as pvnsim serves them and the definition files the
+program offers by default, which the build hands to the simulator and the
+program).
 
 Run from anywhere:  python3 drives/tools/generate.py
 The files are written into the drives folder (the parent of this script's
@@ -637,8 +640,34 @@ def tsv_rows(drive, table, file_name, sections):
 
 # --------------------------------------------------------------------------
 
+KIND_NAMES = {KIND_REGISTER: "register", KIND_SAP: "sap", KIND_PANEL: "panellink"}
+
+
+def library_rows(par_names):
+    """The lines of library.tsv: a drive a line in node order, with the file
+    pvnsim builds it from; the place of its definition file in the program's
+    default list, or "-"."""
+    rows = ["# The drives of the sample library as pvnsim puts them on its bus: node,",
+            "# kind, drive type (1 AC, 2 DC), model, definition file, parameter file,",
+            "# the model a SAP drive reports (- for none), and the place of the",
+            "# definition file in the program's default list of definition files",
+            "# (DriveIniFiles/List; - for none). Written by tools/generate.py; the build",
+            "# reads it (cmake/SampleLibrary.cmake).",
+            "node\tkind\ttype\tmodel\tdefinition\tparameters\tmodel_text\toffered"]
+    for drive in sorted(lib.LIBRARY, key=lambda d: d.option("node")):
+        names = par_names[drive.name]
+        rows.append("\t".join([
+            "%d" % drive.option("node"), KIND_NAMES[drive.kind],
+            "%d" % drive.drive_type, lib.root_name(drive), drive.definition,
+            names.get("Default") or names["Vector"],
+            drive.option("model_text", "-") if drive.kind == KIND_SAP else "-",
+            "%d" % drive.option("offered") if drive.option("offered") else "-"]))
+    return rows
+
+
 def main():
     lib.build_tables()
+    all_par_names = {}
     tsv = ["file\tparameter\tdata_type\tused_by"]
     panel_shares = {}
     for drive in lib.LIBRARY:
@@ -648,6 +677,7 @@ def main():
         for table in drive.tables.values():
             check_table(drive, table)
         par_names = write_parameter_files(drive)
+        all_par_names[drive.name] = par_names
         sections = None
         if drive.kind == KIND_REGISTER:
             sections = register_definition(drive, par_names)
@@ -687,6 +717,7 @@ def main():
     link("MVR876.INI", "MVR876.ini")
     link("MVK876.INI", "MVK876.ini")
     files.write_lines(os.path.join(OUT, "referenced-parameters.tsv"), tsv)
+    files.write_lines(os.path.join(OUT, "library.tsv"), library_rows(all_par_names))
     print("drive library written to %s" % OUT)
 
 

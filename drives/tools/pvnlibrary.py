@@ -71,7 +71,13 @@ DC_FAULTS = [(1, "AUX UNDERVOLTAGE"), (2, "ARMATURE OVERCURRENT"),
 
 
 class Drive:
-    """One drive model of the library."""
+    """One drive model of the library.
+
+    Options the other parts of the project read through library.tsv: node
+    (where pvnsim puts the drive on its bus), model_text (what a SAP drive
+    reports as its model) and offered (the place of the definition file in the
+    program's default list of definition files, DriveIniFiles/List).
+    """
 
     def __init__(self, name, kind, drive_type, model, family, version,
                  definition, **options):
@@ -118,22 +124,22 @@ LIBRARY = [
     # Register drives ------------------------------------------------------
     Drive("MVR612", KIND_REGISTER, 1, 612,
           _family(fam.register_ac, 612, 0x0231), 0x0231, "MVR612.ini",
-          wizard="MVR612DefaultWizard.dll", node=1,
+          wizard="MVR612DefaultWizard.dll", node=1, offered=3,
           serial=(0x0012, 0x3456)),
     Drive("MVR720", KIND_REGISTER, 1, 720,
           _family(fam.register_ac, 720, 0x0150, serial=(0x0017, 0x2001)),
-          0x0150, "MVR720.ini", node=15),
+          0x0150, "MVR720.ini", node=15, offered=1),
     Drive("MVR740", KIND_REGISTER, 1, 740,
           _family(fam.register_ac, 740, 0x0160, serial=(0x0017, 0x4002)),
-          0x0160, "MVR740.ini", node=16),
+          0x0160, "MVR740.ini", node=16, offered=2),
     Drive("GVR612", KIND_REGISTER, 2, 612,
           _family(fam.register_dc, 612, 0x0120), 0x0120, "GVR612.ini",
-          wizard="WZ_4417K.dll", node=2, german_table=True),
+          wizard="WZ_4417K.dll", node=2, german_table=True, offered=4),
     # SAP drives -----------------------------------------------------------
     _sap_industrial("MVR876", 876, 0x2410, 3, 2, False,
                     wizard={"En": "MVR876WizardGerman.dll",
                             "Ge": "MVR876WizardGerman.dll"},
-                    unicode=True, german_table=True, node=3,
+                    unicode=True, german_table=True, node=3, offered=5,
                     model_text="01-4I-07A2-4", external=True),
     Drive("MVK876", KIND_SAP, 1, 876,
           _family(fam.hvac, "MVK876", 0x2720, 6), 0x2720, "MVK876.ini",
@@ -143,27 +149,27 @@ LIBRARY = [
     _sap_industrial("MVR296", 296, 0x3A20, 1, 1, True, sequence="basic",
                     wizard={"En": "MVR296WizardGerman.dll",
                             "Ge": "MVR296WizardGerman.dll"},
-                    node=5, model_text="01-4I-04A1-4"),
+                    node=5, offered=6, model_text="01-4I-04A1-4"),
     _sap_industrial("MVR297", 297, 0x3B10, 1, 1, True, sequence="extended",
                     wizard={"En": "MVR297Wizard.dll", "Ge": "MVR297Wizard.dll"},
-                    node=6, model_text="01-4N-04A1-4"),
+                    node=6, offered=7, model_text="01-4N-04A1-4"),
     _sap_industrial("MVR265", 265, 0x2650, 1, 1, True, small=True,
                     wizard={"En": "MVR265Wizard.dll",
                             "Ge": "MVR265WizardGerman.dll"},
-                    node=7, model_text="01-2I-02A4-2"),
+                    node=7, offered=8, model_text="01-2I-02A4-2"),
     Drive("MVR275", KIND_SAP, 1, 275,
           _family(fam.hvac, "MVR275", 0x2750, 3, flux_optimisation=False),
           0x2750, "MVR275.ini",
           wizard={"En": "MVR275Wizard.dll", "Ge": "MVR275Wizard.dll"},
-          node=8, model_text="01-5V-03A9-4", hvac=True),
-    _sap_industrial("MVT874", 874, 0x1874, 3, 2, False, node=17,
+          node=8, offered=9, model_text="01-5V-03A9-4", hvac=True),
+    _sap_industrial("MVT874", 874, 0x1874, 3, 2, False, node=17, offered=10,
                     model_text="01-4I-12A0-4"),
     _sap_industrial("MVT285", 285, 0x1285, 1, 1, True, small=True, node=18,
-                    model_text="01-2A-01A8-2"),
+                    offered=11, model_text="01-2A-01A8-2"),
     _sap_industrial("MVR873", 873, 0x1873, 3, 2, True, sequence="basic16",
-                    node=19,
+                    node=19, offered=12,
                     model_text="01-6I-15A0-4"),
-    _sap_industrial("MVP876", 876, 0x1876, 3, 2, False, node=20,
+    _sap_industrial("MVP876", 876, 0x1876, 3, 2, False, node=20, offered=13,
                     model_text="01-4I-09A4-4"),
     Drive("GVR936", KIND_SAP, 2, 936, _family(fam.sap_dc, 936, 0x1190),
           0x1190, "GVR936.ini", unicode=True, node=9, model_text="DC-936"),

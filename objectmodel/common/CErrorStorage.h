@@ -25,9 +25,8 @@ public:
     static void ClearWarningArray();
     static int IsWarning();
 
-    // The same copies under the names the library's own code uses.
+    // The same copy under the name the library's own code uses.
     static CStringArray GetErrorsCopy() { return GetErrorArray(); }
-    static CStringArray GetWarningsCopy() { return GetWarningArray(); }
     // Takes the texts out and clears the store in one step, so that nothing
     // added between reading and clearing is lost.
     static CStringArray TakeErrors();

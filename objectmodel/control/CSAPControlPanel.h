@@ -51,7 +51,6 @@ public:
     bool SendCommand(int command) override;
     int GenerateCommandWord(int command, DWORD statusWord) override;
 
-    bool IsHVACFamily() const { return m_hvacFamily; }
     bool IsDCMode() const { return m_dcMode; }
     DWORD GetKeptCommandWord() const { return m_keptCommandWord; }
 

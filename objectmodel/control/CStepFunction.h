@@ -31,7 +31,6 @@ public:
     void SetStepDuration(long milliseconds) { m_stepDuration = milliseconds; }
     long GetStepDuration() const;
     bool RunStepFunction();
-    bool IsStepRunning() const { return m_running; }
     // Stops a step's timer without restoring; for the owner's destruction.
     void StopTimer();
     // Holds a step's timer while the owner changes a part the restore uses; a

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "CCommunicationFacade.h"
-#include "CommStatus.h"
 #include "CControlPanel.h"
 #include "CDriveDefinitionFile.h"
 #include "CDriveInfo.h"
@@ -22,6 +21,8 @@
 #include "CSAPBase.h"
 #include "CSAPDriveTexts.h"
 #include "CWizardLibrary.h"
+#include "CommStatus.h"
+#include "DriveFamilies.h"
 #include "ValueText.h"
 
 namespace {
@@ -625,14 +626,10 @@ bool CDrive::TakeNewTree(bool read) {
 void CDrive::TakeWizardFromFixedFile() {
     CString document = GetDriveParameterPath();
     document.MakeLower();
-    const WORD model = m_driveInfo->GetDriveModel();
     CString definition;
-    if (m_driveInfo->GetType() == 2 && (model == 876 || model == 936))
-        definition = CDriveDefinitionFile::kFixedWizardFiles[0];
-    else if (document.Find(L"hvac") >= 0)
-        definition = CDriveDefinitionFile::kFixedWizardFiles[1];
-    else
-        definition = CDriveDefinitionFile::kFixedWizardFiles[2];
+    if (m_driveInfo->IsGVR936OrGVR876()) definition = drivefamilies::kDcWizardFile;
+    else if (document.Find(drivefamilies::kHvacDocumentMark) >= 0) definition = drivefamilies::kHvacWizardFile;
+    else definition = drivefamilies::kSapWizardFile;
     CIniFile ini(definition);
     if (!ini.ReadFile()) return;
     ini.m_errorText.Empty();

@@ -183,7 +183,6 @@ public:
     void Retire();
     bool IsRetired() const { return m_retired.load(); }
     CDriveStatus* GetDriveStatus() const { return m_driveStatus.get(); }
-    CDriveParameter* GetDriveParameter() const { return m_driveParameter.get(); }
 
 private:
     using MonitorList = std::array<std::unique_ptr<CDriveMonitor>, kMonitorPlaces>;

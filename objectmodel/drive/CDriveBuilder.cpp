@@ -38,8 +38,10 @@ constexpr WORD kHvacNewVersion = 0xA000;
 constexpr const wchar_t* kLineFeed = L"\n";
 constexpr const wchar_t* kIllegalModel = L"The model number of the Drive was illegal.\n";
 
-// Registers of the identification: type, model, serial number high and low, OEM and HVAC flags.
-void SetIdentificationRegisters(CDriveInfo& info) { info.SetIdentifyRegisters(85, 86, 87, 88, 7506, 7505); }
+void SetIdentificationRegisters(CDriveInfo& info) {
+    const auto& r = CDriveInfo::kIdentifyRegisters;
+    info.SetIdentifyRegisters(r[0], r[1], r[2], r[3], r[4], r[5]);
+}
 
 // The HW version text of a SAP drive's root: localization, mains voltage, control mode.
 CString SAPHardwareText(const CDriveInfo& info) {

@@ -92,9 +92,6 @@ public:
     static constexpr const wchar_t* kModel612Suffixes[] = {L"Am", L"LAm", L"LOAm"};
     static constexpr const wchar_t* kModel612Defaults[] = {L"DefaultH", L"DefaultL", L"DefaultLO"};
 
-    // Fixed files in the working folder whose Wizard/Default a SAP document reads.
-    static constexpr const wchar_t* kFixedWizardFiles[] = {L"GVR936.ini", L"MVK876.INI", L"MVR876.INI"};
-
     // A panel-link parameter: group and index.
     struct PanelLinkAddress {
         int group = 0;

@@ -63,7 +63,6 @@ public:
     // The write position in bytes.
     std::size_t GetPosition() const { return m_position; }
     std::size_t SeekToEnd();
-    const CString& GetFilePath() const { return m_path; }
     bool IsUnicode() const { return m_unicode; }
     UINT GetOpenFlags() const { return m_openFlags; }
     const CString& ErrorText() const { return m_error; }

@@ -22,6 +22,7 @@
 #include "CSAPDriveTexts.h"
 #include "CTarget.h"
 #include "CTextFile.h"
+#include "DriveFamilies.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ constexpr const wchar_t* kLineEnd = L"\r\n";
 // Value-list-and-value parameters of types 1, 3 and 6 are stored as 9, 10 and 11.
 constexpr std::pair<int, int> kListAndValueTypes[] = {{9, 1}, {10, 3}, {11, 6}};
 // Drives whose parameter files are written as UTF-16.
-constexpr const wchar_t* kUnicodeDrives[] = {L"MVR936", L"GVR936", L"GVR876"};
+constexpr const auto& kUnicodeDrives = drivefamilies::kUnicodeParameterFileModels;
 constexpr int kGroup99 = 99;
 
 CString Text(unsigned id) { return CLibraryFrame::LoadText(id); }

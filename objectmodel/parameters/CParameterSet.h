@@ -77,7 +77,6 @@ protected:
     void AppendLastErrorText(const CString& text) { m_lastError += text; }
     void EmptyLastErrorText() { m_lastError.Empty(); }
     void SetLastErrorCode(WORD code) { m_lastErrorCode = code; }
-    WORD GetSlaveAddressField() const { return m_slaveAddress; }
     void SetSlaveAddressField(WORD address) { m_slaveAddress = address; }
 
 private:

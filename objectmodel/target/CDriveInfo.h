@@ -5,6 +5,8 @@
 // definition file. It identifies the drive itself over the bus: by the SAP
 // protocol, by the fixed identification registers, or from the texts that the
 // bus scan reports for a panel-link drive.
+#include <array>
+
 #include "CString.h"
 #include "PvnExport.h"
 #include "WinTypes.h"
@@ -18,6 +20,10 @@ public:
     static constexpr int kApplicationSpinning = 10;
     static constexpr int kApplicationPFC = 11;
     static constexpr int kApplicationStandard = 12;
+    // The registers a register drive is identified by, in the order of
+    // SetIdentifyRegisters: type, model, serial number high and low, OEM and
+    // HVAC flags. The builder and the program's quick identification use them.
+    static constexpr std::array<WORD, 6> kIdentifyRegisters = {85, 86, 87, 88, 7506, 7505};
 
     // A drive whose type and model are known beforehand (offline work).
     CDriveInfo(CString definitionDirectory, WORD type, WORD model, CString driveName);

@@ -49,7 +49,6 @@ public:
     bool GetTextsForParameterValueListUsingSAP(const BYTE& group, const BYTE& index, const int& firstValue,
                                                CStringArray& texts, int& kind);
     bool SetActiveLanguage(const BYTE& language);
-    BYTE GetActiveLanguage() const { return m_activeLanguage; }
     // The language's font; false when it has none.
     bool GetFont(BYTE language, CDriveTextFont& font);
     bool GetFont(CDriveTextFont& font);

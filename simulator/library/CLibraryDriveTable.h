@@ -3,6 +3,8 @@
 // puts them on its bus: each at its own node, with the definition file and the
 // parameter file it is built from. A SAP drive also names the model text it
 // reports; the software versions come from the parameter files' version lines.
+// The entries are the library's list of drives (drives/library.tsv, which its
+// generator writes), built into the program as SampleLibrary.h.
 #include <cstdint>
 #include <vector>
 
@@ -19,9 +21,6 @@ public:
         const wchar_t* parameterFile = L"";   // relative to the library folder
         const wchar_t* modelText = L"";  // SAP drives: what the drive reports as its model
     };
-
-    static constexpr std::uint16_t kFirstNode = 1;
-    static constexpr std::uint16_t kLastNode = 20;
 
     static const std::vector<Entry>& Entries();
     // The entry at the node, or null.

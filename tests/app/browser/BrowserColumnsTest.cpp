@@ -21,9 +21,9 @@ TEST_P(BrowserColumns, EveryHeadingFitsItsColumn) {
     guitest::TempFolder folder;
     CAppSettings settings(folder.PathC());
     settings.Load(m_ui.prompt);
-    int name = 0, value = 0, unit = 0, minimum = 0, maximum = 0;
-    settings.GetColumnWidths(name, value, unit, minimum, maximum);
-    ASSERT_EQ(unit, 40) << "the stored width stays";
+    browsercolumns::Values widths{};
+    settings.GetColumnWidths(widths);
+    ASSERT_EQ(widths[browsercolumns::kUnit], 40) << "the stored width stays";
 
     CBrowserListView view(&settings);
     m_document.AddView(&view);
@@ -39,7 +39,7 @@ TEST_P(BrowserColumns, EveryHeadingFitsItsColumn) {
         EXPECT_GE(header.sectionSize(column), header.fontMetrics().horizontalAdvance(heading) + margins);
     }
     if (german) {
-        EXPECT_EQ(view.model()->headerData(CBrowserModel::kUnit, Qt::Horizontal).toString(), "Einheit");
+        EXPECT_EQ(view.model()->headerData(browsercolumns::kUnit, Qt::Horizontal).toString(), "Einheit");
     }
     guitest::SaveSnapshot(&view, german ? "browser_columns_german" : "browser_columns_english");
     m_document.RemoveView(&view);

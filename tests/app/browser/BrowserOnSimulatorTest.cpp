@@ -137,7 +137,7 @@ protected:
         return -1;
     }
     QString Value(const wchar_t* registerText) const {
-        return Model().Text(RowOf(registerText), CBrowserModel::kValue);
+        return Model().Text(RowOf(registerText), browsercolumns::kValue);
     }
     QString ToolTip(int row) const { return Model().data(Model().index(row, 0), Qt::ToolTipRole).toString(); }
     std::uint16_t DriveValue(std::uint16_t reg) { return m_simulator.Drive(kNode)->Value(reg).value_or(0xFFFF); }
@@ -561,11 +561,11 @@ TEST_F(BrowserOnSimulator, TheSubsetIsKeptInItsFileForTheNextDocumentOfTheDriveT
     ASSERT_NE(nullptr, OpenDocument());
     ASSERT_TRUE(m_view->Rows().HasSubsetRow());
     m_view->ToggleGroup(0, false);
-    EXPECT_EQ(QStringLiteral("103  OUTPUT FREQ"), Model().Text(1, CBrowserModel::kName));
-    EXPECT_EQ(QStringLiteral("1207  CONST SPEED 6"), Model().Text(2, CBrowserModel::kName));
+    EXPECT_EQ(QStringLiteral("103  OUTPUT FREQ"), Model().Text(1, browsercolumns::kName));
+    EXPECT_EQ(QStringLiteral("1207  CONST SPEED 6"), Model().Text(2, browsercolumns::kName));
     // The subset's values refresh on their own, parameter by parameter.
     m_simulator.Drive(kNode)->SetValue(1207, 444);
-    EXPECT_TRUE(guitest::PollUntil([&] { return Model().Text(2, CBrowserModel::kValue) == QStringLiteral("44.4"); }));
+    EXPECT_TRUE(guitest::PollUntil([&] { return Model().Text(2, browsercolumns::kValue) == QStringLiteral("44.4"); }));
 }
 
 TEST_F(BrowserOnSimulator, ASAPDrivesGroupsAreMadeWhenTheyOpenAndItsHelpTextsAreTheTooltips) {
@@ -581,14 +581,14 @@ TEST_F(BrowserOnSimulator, ASAPDrivesGroupsAreMadeWhenTheyOpenAndItsHelpTextsAre
     EXPECT_TRUE(startUp->IsChildrenInitialized());
     const int row = RowOf(L"9905");
     ASSERT_GT(row, group);
-    EXPECT_EQ(QStringLiteral("05  MOTOR NOM VOLT"), Model().Text(row, CBrowserModel::kName));
+    EXPECT_EQ(QStringLiteral("05  MOTOR NOM VOLT"), Model().Text(row, browsercolumns::kName));
     EXPECT_EQ(QStringLiteral("Value from the motor's rating plate"), ToolTip(row));
 
     // In the subset a SAP drive's parameter shows with its group's index.
     m_document->GetSubsetGroup()->AddMember(Find(L"9905"));
     m_view->InsertSubsetRow();
     m_view->ToggleGroup(0, false);
-    EXPECT_EQ(QStringLiteral("99.05  MOTOR NOM VOLT"), Model().Text(1, CBrowserModel::kName));
+    EXPECT_EQ(QStringLiteral("99.05  MOTOR NOM VOLT"), Model().Text(1, browsercolumns::kName));
 }
 
 // A printed list of a running drive shows what the drive holds as it prints:

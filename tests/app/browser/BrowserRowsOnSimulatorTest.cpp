@@ -55,7 +55,9 @@ protected:
 
     CSimulatedDrive& Drive() { return *m_simulator.Drive(kNode); }
     std::uint64_t Requests() const { return m_simulator.Stats().requests; }
-    QString Value(CParameterSet* parameter) const { return m_model.Text(m_model.FindRow(parameter), CBrowserModel::kValue); }
+    QString Value(CParameterSet* parameter) const {
+        return m_model.Text(m_model.FindRow(parameter), browsercolumns::kValue);
+    }
 
     guitest::ScopedTexts m_texts{guitest::English()};
     RecordingUi m_ui;
@@ -90,7 +92,7 @@ TEST_F(BrowserRowsOnSimulator, OnlineAGroupIsReadOnceWhenItOpensAndAFailedReadIs
     ASSERT_EQ(1u, m_ui.Reports().size());
     EXPECT_THAT(m_ui.Reports()[0].ToUtf8(), HasSubstr("1202"));
     EXPECT_EQ(browser::kGroupOpen, m_model.Image(row));
-    EXPECT_THAT(m_model.Text(m_model.FindRow(m_constant1), CBrowserModel::kName).toStdString(),
+    EXPECT_THAT(m_model.Text(m_model.FindRow(m_constant1), browsercolumns::kName).toStdString(),
                 HasSubstr("CONST SPEED 1"));
     EXPECT_EQ(QStringLiteral("Not read"), Value(m_constant1));   // no value passes for the drive's
 }

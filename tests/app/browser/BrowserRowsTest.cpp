@@ -62,38 +62,40 @@ protected:
 
 TEST_F(BrowserRows, GroupRowsComeClosedAfterTheSubsetRowWhenTheSubsetHasMembers) {
     Load();
-    EXPECT_THAT(Column(CBrowserModel::kName),
+    EXPECT_THAT(Column(browsercolumns::kName),
                 ElementsAre("1  OPERATING DATA", "12  CONSTANT SPEEDS", "99  START-UP DATA"));
-    EXPECT_THAT(Column(CBrowserModel::kValue), ElementsAre(" ", " ", " "));
+    EXPECT_THAT(Column(browsercolumns::kValue), ElementsAre(" ", " ", " "));
     EXPECT_EQ(browser::kGroupClosed, m_model.Image(0));
     EXPECT_FALSE(m_rows.HasSubsetRow());
 
     m_document.GetSubsetGroup()->AddMember(m_constant2);
     Load();
     ASSERT_EQ(4, m_model.RowCount());
-    EXPECT_EQ(QStringLiteral("Parameter Subsets"), Text(0, CBrowserModel::kName));
+    EXPECT_EQ(QStringLiteral("Parameter Subsets"), Text(0, browsercolumns::kName));
     EXPECT_EQ(browser::kSubsetClosed, m_model.Image(0));
     EXPECT_EQ(m_document.GetSubsetGroup(), m_model.Object(0));
     EXPECT_EQ(m_signals, m_model.data(m_model.index(1, 0), CBrowserModel::kObjectRole).value<void*>());
 
     // The subset's parameters are marked as such when their rows come.
     EXPECT_TRUE(m_rows.ToggleGroup(0, false));
-    EXPECT_THAT(Column(CBrowserModel::kName), ElementsAre("Parameter Subsets", "03  CONST SPEED 2", "1  OPERATING DATA",
-                                                          "12  CONSTANT SPEEDS", "99  START-UP DATA"));
+    EXPECT_THAT(Column(browsercolumns::kName),
+                ElementsAre("Parameter Subsets", "03  CONST SPEED 2", "1  OPERATING DATA", "12  CONSTANT SPEEDS",
+                            "99  START-UP DATA"));
     EXPECT_TRUE(m_constant2->GetIsSubsetSelectionPar());
     EXPECT_FALSE(m_constant1->GetIsSubsetSelectionPar());
     m_rows.DeleteSubsetRow();
-    EXPECT_EQ(QStringLiteral("03  CONST SPEED 2"), Text(0, CBrowserModel::kName));
+    EXPECT_EQ(QStringLiteral("03  CONST SPEED 2"), Text(0, browsercolumns::kName));
 }
 
 TEST_F(BrowserRows, AGroupOpensBelowItsRowAndClosesAgain) {
     Load();
     m_constant1->SetDWValue(125, false);
     EXPECT_TRUE(m_rows.ToggleGroup(1, false));
-    EXPECT_THAT(Column(CBrowserModel::kName), ElementsAre("1  OPERATING DATA", "12  CONSTANT SPEEDS", "02  CONST SPEED 1",
-                                                          "03  CONST SPEED 2", "99  START-UP DATA"));
-    EXPECT_THAT(Column(CBrowserModel::kValue), ElementsAre(" ", " ", "12.5", "0", " "));
-    EXPECT_THAT(Column(CBrowserModel::kMax), ElementsAre(" ", " ", "500", "500", " "));
+    EXPECT_THAT(Column(browsercolumns::kName),
+                ElementsAre("1  OPERATING DATA", "12  CONSTANT SPEEDS", "02  CONST SPEED 1", "03  CONST SPEED 2",
+                            "99  START-UP DATA"));
+    EXPECT_THAT(Column(browsercolumns::kValue), ElementsAre(" ", " ", "12.5", "0", " "));
+    EXPECT_THAT(Column(browsercolumns::kMax), ElementsAre(" ", " ", "500", "500", " "));
     EXPECT_EQ(browser::kGroupOpen, m_model.Image(1));
     EXPECT_EQ(browser::kBranch, m_model.Image(2));
     EXPECT_EQ(browser::kLastBranch, m_model.Image(3));
@@ -119,8 +121,8 @@ TEST_F(BrowserRows, AllClosedGroupsOpenAtOnceAsTheyWouldOneByOne) {
     m_document.GetSubsetGroup()->AddMember(m_constant2);
     Load();
     for (int row = m_model.RowCount() - 1; row >= 1; --row) m_rows.ToggleGroup(row, false);
-    const std::vector<QString> names = Column(CBrowserModel::kName), values = Column(CBrowserModel::kValue),
-                               units = Column(CBrowserModel::kUnit);
+    const std::vector<QString> names = Column(browsercolumns::kName), values = Column(browsercolumns::kValue),
+                               units = Column(browsercolumns::kUnit);
     std::vector<int> images;
     for (int row = 0; row < m_model.RowCount(); ++row) images.push_back(m_model.Image(row));
 
@@ -129,18 +131,18 @@ TEST_F(BrowserRows, AllClosedGroupsOpenAtOnceAsTheyWouldOneByOne) {
     m_signals->SetUpdated(false);
     Load();
     m_rows.ToggleGroup(m_model.FindRow(m_constants), false);
-    const QPersistentModelIndex held = m_model.index(m_model.FindRow(m_constant2), CBrowserModel::kUnit);
+    const QPersistentModelIndex held = m_model.index(m_model.FindRow(m_constant2), browsercolumns::kUnit);
     const std::vector<int> opened = m_rows.OpenClosedGroups();
 
-    EXPECT_EQ(names, Column(CBrowserModel::kName));
-    EXPECT_EQ(values, Column(CBrowserModel::kValue));
-    EXPECT_EQ(units, Column(CBrowserModel::kUnit));
+    EXPECT_EQ(names, Column(browsercolumns::kName));
+    EXPECT_EQ(values, Column(browsercolumns::kValue));
+    EXPECT_EQ(units, Column(browsercolumns::kUnit));
     for (int row = 0; row < m_model.RowCount(); ++row)
         EXPECT_EQ(images[static_cast<std::size_t>(row)], m_model.Image(row)) << "row " << row;
     EXPECT_EQ(browser::kSubsetClosed, m_model.Image(0));
     EXPECT_THAT(opened, ElementsAre(m_model.FindRow(m_signals), m_model.FindRow(m_startUp)));
     EXPECT_EQ(m_model.FindRow(m_constant2, m_model.FindRow(m_constants)), held.row());
-    EXPECT_EQ(CBrowserModel::kUnit, held.column());
+    EXPECT_EQ(browsercolumns::kUnit, held.column());
     EXPECT_EQ(2, m_signals->reads.load());   // read again: it was marked unread
     EXPECT_TRUE(m_rows.OpenClosedGroups().empty());
 }
@@ -173,8 +175,8 @@ TEST_F(BrowserRows, ARefreshRewritesSignalsAndSubsetValuesAndShowsAValueNotReadA
     const int subsetRow = m_model.FindRow(m_constant2);
     ASSERT_EQ(1, subsetRow);
     auto values = [&] {
-        return std::vector<QString>{Text(speedRow, CBrowserModel::kValue), Text(constantRow, CBrowserModel::kValue),
-                                    Text(subsetRow, CBrowserModel::kValue)};
+        return std::vector<QString>{Text(speedRow, browsercolumns::kValue), Text(constantRow, browsercolumns::kValue),
+                                    Text(subsetRow, browsercolumns::kValue)};
     };
     m_speed->SetDWValue(1500, false);
     m_constant1->SetDWValue(100, false);
@@ -201,7 +203,7 @@ TEST_F(BrowserRows, ARefreshRewritesSignalsAndSubsetValuesAndShowsAValueNotReadA
     // Offline it is the drive's to say.
     SetOnline(false);
     m_rows.UpdateItemImages();
-    EXPECT_EQ(QStringLiteral("Drive Dependant"), Text(speedRow, CBrowserModel::kValue));
+    EXPECT_EQ(QStringLiteral("Drive Dependant"), Text(speedRow, browsercolumns::kValue));
     EXPECT_EQ(0, m_signals->reads.load() + m_constants->reads.load());
 }
 
@@ -214,7 +216,7 @@ TEST_F(BrowserRows, ImagesFollowTheRulesBothWaysAndTextsAreRewrittenFromTheParam
     m_rows.UpdateItemImages();
     EXPECT_EQ(browser::kModified, m_model.GetRow(row).valueImage);
     EXPECT_EQ(browser::kDriveDependent, m_model.GetRow(row + 1).valueImage);
-    EXPECT_EQ(QStringLiteral("Drive Dependant"), Text(row + 1, CBrowserModel::kValue));
+    EXPECT_EQ(QStringLiteral("Drive Dependant"), Text(row + 1, browsercolumns::kValue));
 
     m_constant1->SetModified(false);
     SetOnline(true);
@@ -227,9 +229,9 @@ TEST_F(BrowserRows, ImagesFollowTheRulesBothWaysAndTextsAreRewrittenFromTheParam
     m_constant1->SetResolution(1);
     m_constant1->SetDWValue(1500, false);
     m_rows.RefreshItemTexts();
-    EXPECT_EQ(QStringLiteral("1500"), Text(row, CBrowserModel::kValue));
-    EXPECT_EQ(QStringLiteral("rpm"), Text(row, CBrowserModel::kUnit));
-    EXPECT_EQ(QStringLiteral("3000"), Text(row, CBrowserModel::kMax));
+    EXPECT_EQ(QStringLiteral("1500"), Text(row, browsercolumns::kValue));
+    EXPECT_EQ(QStringLiteral("rpm"), Text(row, browsercolumns::kUnit));
+    EXPECT_EQ(QStringLiteral("3000"), Text(row, browsercolumns::kMax));
 }
 
 // A parameter row's Name, Min and Max are made when the row is first read, yet
@@ -240,19 +242,19 @@ TEST_F(BrowserRows, TextsMadeOnFirstReadAreThoseOfWhenTheRowCame) {
     const int row = m_model.FindRow(m_constant1);
     m_constant1->SetMinValue(-5.0);
     m_constant1->SetMaxValue(3000.0);
-    EXPECT_EQ(QStringLiteral("0"), Text(row, CBrowserModel::kMin));
-    EXPECT_EQ(QStringLiteral("500"), m_model.data(m_model.index(row, CBrowserModel::kMax)).toString());
-    EXPECT_EQ(QStringLiteral("02  CONST SPEED 1"), m_model.GetRow(row).texts[CBrowserModel::kName]);
+    EXPECT_EQ(QStringLiteral("0"), Text(row, browsercolumns::kMin));
+    EXPECT_EQ(QStringLiteral("500"), m_model.data(m_model.index(row, browsercolumns::kMax)).toString());
+    EXPECT_EQ(QStringLiteral("02  CONST SPEED 1"), m_model.GetRow(row).texts[browsercolumns::kName]);
     // A rewritten Value leaves the texts still to be made as they were.
-    m_model.SetText(row + 1, CBrowserModel::kValue, QStringLiteral("7"));
-    EXPECT_EQ(QStringLiteral("500"), Text(row + 1, CBrowserModel::kMax));
+    m_model.SetText(row + 1, browsercolumns::kValue, QStringLiteral("7"));
+    EXPECT_EQ(QStringLiteral("500"), Text(row + 1, browsercolumns::kMax));
     m_rows.RefreshItemTexts();
-    EXPECT_EQ(QStringLiteral("-5"), Text(row, CBrowserModel::kMin));
-    EXPECT_EQ(QStringLiteral("3000"), Text(row, CBrowserModel::kMax));
+    EXPECT_EQ(QStringLiteral("-5"), Text(row, browsercolumns::kMin));
+    EXPECT_EQ(QStringLiteral("3000"), Text(row, browsercolumns::kMax));
 
     // Group rows' blank cells are no text to the view, and still one space to the rules.
-    EXPECT_TRUE(m_model.data(m_model.index(0, CBrowserModel::kValue)).toString().isEmpty());
-    EXPECT_EQ(QStringLiteral(" "), Text(0, CBrowserModel::kValue));
+    EXPECT_TRUE(m_model.data(m_model.index(0, browsercolumns::kValue)).toString().isEmpty());
+    EXPECT_EQ(QStringLiteral(" "), Text(0, browsercolumns::kValue));
     EXPECT_TRUE(m_model.IsGroupRow(0));
 }
 
@@ -264,9 +266,9 @@ TEST(BrowserModel, ReportsItsRowsToQtAsATable) {
                        QStringLiteral("Max")});
     model.SetAlignments({0, 1, 2, 1, 1});
     std::vector<CBrowserModel::Row> rows(3);
-    rows[1].texts[CBrowserModel::kValue] = QStringLiteral("5");
+    rows[1].texts[browsercolumns::kValue] = QStringLiteral("5");
     model.InsertRows(0, std::move(rows));
-    model.SetText(1, CBrowserModel::kValue, QStringLiteral("6"));
+    model.SetText(1, browsercolumns::kValue, QStringLiteral("6"));
     model.RemoveRows(0, 2);
     model.Clear();
     EXPECT_EQ(QStringLiteral("Unit"), model.headerData(2, Qt::Horizontal).toString());

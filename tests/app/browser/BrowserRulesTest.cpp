@@ -7,6 +7,7 @@
 #include <QTreeWidgetItem>
 #include <optional>
 
+#include "BrowserColumns.h"
 #include "BrowserCommandEnables.h"
 #include "BrowserRowTexts.h"
 #include "BrowserTestSupport.h"
@@ -14,8 +15,8 @@
 #include "CCheckTreeCtrl.h"
 #include "CCollectingGroup.h"
 #include "SubsetFile.h"
-#include "ValueText.h"
 #include "ValueEntry.h"
+#include "ValueText.h"
 
 using namespace browsertest;
 using ::testing::ElementsAre;
@@ -48,33 +49,73 @@ TEST_F(BrowserRules, ParameterRowsShowValueUnitAndLimitsByTheParametersKind) {
         const char* what;
         TestParameter::Spec spec;
         DWORD raw;
-        bool fullIndex, last;
+        bool fullIndex;
         const wchar_t *name, *value, *unit, *minimum, *maximum;
-        int image;
     };
     const Case cases[] = {
-        {"scaled value, two decimals of limits", {L"02", L"CONST SPEED 1", 1202, 1, 0.0, 500.0, 10, L"Hz"}, 125, false,
-         false, L"02  CONST SPEED 1", L"12.5", L"Hz", L"0", L"500", browser::kBranch},
-        {"limits with decimals, last of its group", {L"10", L"COS PHI", 9910, 1, 0.3, 0.99, 100, L""}, 83, false, true,
-         L"10  COS PHI", L"0.83", L"", L"0.3", L"0.99", browser::kLastBranch},
-        {"hexadecimal limits of type 4", {L"18", L"DI STATUS", 118, 4, 0.0, 65535.0, 1, L""}, 0, false, false,
-         L"18  DI STATUS", L"0h", L"", L"0x0", L"0xFFFF", browser::kBranch},
-        {"hexadecimal limits of type 6", {L"20", L"MASK", 1620, 6, 16.0, 255.9, 1, L""}, 32, false, false,
-         L"20  MASK", L"20h", L"", L"0x10", L"0xFF", browser::kBranch},
-        {"the full index in the subset", {L"02", L"CONST SPEED 1", 1202, 1, 0.0, 500.0, 10, L"Hz"}, 125, true, false,
-         L"12.02  CONST SPEED 1", L"12.5", L"Hz", L"0", L"500", browser::kBranch},
+        {"scaled",
+         {L"02", L"CONST SPEED 1", 1202, 1, 0.0, 500.0, 10, L"Hz"},
+         125,
+         false,
+         L"02  CONST SPEED 1",
+         L"12.5",
+         L"Hz",
+         L"0",
+         L"500"},
+        {"decimals",
+         {L"10", L"COS PHI", 9910, 1, 0.3, 0.99, 100, L""},
+         83,
+         false,
+         L"10  COS PHI",
+         L"0.83",
+         L"",
+         L"0.3",
+         L"0.99"},
+        {"hex type 4",
+         {L"18", L"DI STATUS", 118, 4, 0.0, 65535.0, 1, L""},
+         0,
+         false,
+         L"18  DI STATUS",
+         L"0h",
+         L"",
+         L"0x0",
+         L"0xFFFF"},
+        {"hex type 6",
+         {L"20", L"MASK", 1620, 6, 16.0, 255.9, 1, L""},
+         32,
+         false,
+         L"20  MASK",
+         L"20h",
+         L"",
+         L"0x10",
+         L"0xFF"},
+        {"full index",
+         {L"02", L"CONST SPEED 1", 1202, 1, 0.0, 500.0, 10, L"Hz"},
+         125,
+         true,
+         L"12.02  CONST SPEED 1",
+         L"12.5",
+         L"Hz",
+         L"0",
+         L"500"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestParameter* parameter = Make(c.spec, c.raw);
-        const browser::ParameterRow row = browser::ParameterRowTexts(*parameter, c.fullIndex, c.last, true, 2);
-        EXPECT_EQ(CString(c.name), row.name);
-        EXPECT_EQ(CString(c.unit), row.unit);
-        EXPECT_EQ(CString(c.minimum), row.minimum);
-        EXPECT_EQ(CString(c.maximum), row.maximum);
-        EXPECT_EQ(c.image, row.image);
+        const browsercolumns::CellContext context{true, c.fullIndex, 2};
+        const std::array<CString, browsercolumns::kCount> row = browsercolumns::CellTexts(*parameter, context);
+        EXPECT_EQ(CString(c.name), row[browsercolumns::kName]);
+        EXPECT_EQ(CString(c.unit), row[browsercolumns::kUnit]);
+        EXPECT_EQ(CString(c.minimum), row[browsercolumns::kMin]);
+        EXPECT_EQ(CString(c.maximum), row[browsercolumns::kMax]);
         if (c.spec.type != 4 && c.spec.type != 6) {
-            EXPECT_EQ(CString(c.value), row.value);
+            EXPECT_EQ(CString(c.value), row[browsercolumns::kValue]);
+        }
+        // A text a column makes when its row is first read is the one it makes at once.
+        const browsercolumns::RowCapture kept = browsercolumns::Keep(*parameter, context);
+        for (int column = 0; column < browsercolumns::kCount; ++column) {
+            if (const auto later = browsercolumns::kColumns[column].later)
+                EXPECT_EQ(row[column], later(*parameter, kept)) << "column " << column;
         }
     }
     EXPECT_EQ(CString(L"12  CONSTANT SPEEDS"), browser::GroupRowName(*Group()));

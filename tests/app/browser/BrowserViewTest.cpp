@@ -84,7 +84,7 @@ protected:
     }
 
     CBrowserModel& Model() const { return m_view->Model(); }
-    QString Value(int row) const { return Model().Text(row, CBrowserModel::kValue); }
+    QString Value(int row) const { return Model().Text(row, browsercolumns::kValue); }
     int RowOf(CParameterSet* object) const { return Model().FindRow(object); }
     void Focus(int row) {
         m_view->setFocus();
@@ -459,7 +459,7 @@ TEST_F(BrowserView, TheSubsetChosenInItsDialogIsShownFirstAndKeptInTheSubsetFile
     });
     m_view->Commands().OnParameterSubset();
     ASSERT_TRUE(m_view->Rows().HasSubsetRow());
-    EXPECT_EQ(QStringLiteral("Parameter Subsets"), Model().Text(0, CBrowserModel::kName));
+    EXPECT_EQ(QStringLiteral("Parameter Subsets"), Model().Text(0, browsercolumns::kName));
     EXPECT_EQ(browser::kSubsetClosed, Model().Image(0));
     EXPECT_TRUE(m_folder.Exists("subset.pvp"));
 
@@ -471,7 +471,7 @@ TEST_F(BrowserView, TheSubsetChosenInItsDialogIsShownFirstAndKeptInTheSubsetFile
     EXPECT_EQ(m_constant1, subset->GetMember(0));
     EXPECT_EQ(m_constant2, subset->GetMember(1));
     m_view->ToggleGroup(0, false);
-    EXPECT_EQ(QStringLiteral("02  CONST SPEED 1"), Model().Text(1, CBrowserModel::kName));
+    EXPECT_EQ(QStringLiteral("02  CONST SPEED 1"), Model().Text(1, browsercolumns::kName));
     EXPECT_TRUE(m_constant1->GetIsSubsetSelectionPar());
 
     // Emptied in the dialog, the row goes; the marks went when the dialog opened.
@@ -484,7 +484,7 @@ TEST_F(BrowserView, TheSubsetChosenInItsDialogIsShownFirstAndKeptInTheSubsetFile
     m_view->Commands().OnParameterSubset();
     EXPECT_FALSE(m_view->Rows().HasSubsetRow());
     EXPECT_FALSE(m_constant1->GetIsSubsetSelectionPar());
-    EXPECT_EQ(QStringLiteral("1  OPERATING DATA"), Model().Text(0, CBrowserModel::kName));
+    EXPECT_EQ(QStringLiteral("1  OPERATING DATA"), Model().Text(0, browsercolumns::kName));
 }
 
 TEST_F(BrowserView, AViewGainingTheFocusTakesUpWhatTheSequenceToolLeft) {
@@ -516,7 +516,7 @@ TEST_F(BrowserView, CellsAreDrawnToThePixelsOfQtsItemDrawing) {
     m_constant1->SetModified(true);
     m_view->UpdateItemImages();
     Model().SetAlignments({0, 1, 2, 1, 0});
-    m_view->header()->resizeSection(CBrowserModel::kName, 90);
+    m_view->header()->resizeSection(browsercolumns::kName, 90);
     m_view->SetRowSelected(RowOf(m_constant2), true);
     QStyledItemDelegate qtDrawing;
     QAbstractItemDelegate* own = m_view->itemDelegate();

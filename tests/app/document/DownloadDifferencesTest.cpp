@@ -165,6 +165,12 @@ TEST_F(ParameterDocuments, TheDownloadDifferencesListEachKindAndItsParameters) {
     m_prompt->QueueDialog([&](QDialog& shown) {
         auto& dialog = dynamic_cast<CDownloadDiffDlg&>(shown);
         QTreeWidget* list = dialog.List();
+        // The browser's columns, the downloaded value after the Value column and as wide.
+        QStringList headings;
+        for (int column = 0; column < list->columnCount(); ++column) headings << list->headerItem()->text(column);
+        EXPECT_EQ(headings, QStringList({"Name", "Value", "Dwnld Value", "Unit", "Min", "Max"}));
+        EXPECT_EQ(list->columnWidth(2), list->columnWidth(1));
+        EXPECT_EQ(list->columnWidth(3), 40);
         ASSERT_EQ(list->topLevelItemCount(), 10);
         for (const Row& r : rows) {
             const QTreeWidgetItem* item = list->topLevelItem(r.row);

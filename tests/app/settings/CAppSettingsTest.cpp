@@ -146,12 +146,12 @@ TEST_F(Settings, AColumnGroupWithOneMissingKeyIsResetWhole) {
         "[ParameterBrowserColumns]\nNameColumnWidth=1\nValueColumnWidth=2\nUnitColumnWidth=3\nMinColumnWidth=4\n"
         "NameColumnAlignment=2\nValueColumnAlignment=2\nUnitColumnAlignment=2\nMinColumnAlignment=2\n"
         "MaxColumnAlignment=2\n");
-    int w[5] = {};
-    settings.GetColumnWidths(w[0], w[1], w[2], w[3], w[4]);
-    EXPECT_EQ(std::vector<int>(w, w + 5), (std::vector<int>{190, 100, 40, 70, 70}));
-    int a[5] = {};
-    settings.GetColumnAlignments(a[0], a[1], a[2], a[3], a[4]);
-    EXPECT_EQ(std::vector<int>(a, a + 5), (std::vector<int>{2, 2, 2, 2, 2})) << "a complete group is kept";
+    browsercolumns::Values w{};
+    settings.GetColumnWidths(w);
+    EXPECT_EQ(w, (browsercolumns::Values{190, 100, 40, 70, 70}));
+    browsercolumns::Values a{};
+    settings.GetColumnAlignments(a);
+    EXPECT_EQ(a, (browsercolumns::Values{2, 2, 2, 2, 2})) << "a complete group is kept";
     EXPECT_EQ(settings.GetTotalColumnWidth(), 470);
     EXPECT_EQ(Saved(),
               "[ParameterBrowserColumns]\nNameColumnWidth=190\nValueColumnWidth=100\nUnitColumnWidth=40\n"

@@ -78,39 +78,20 @@ protected:
         CSimBusFixture::SetUp();
         ServeDrives({kExtended});
         if (HasFatalFailure()) return;
-        m_settings.Write("cpvn2.ini", kSettings.c_str());
-        auto prompt = std::make_unique<ScriptedPrompt>();
-        m_prompt = prompt.get();
-        m_app = std::make_unique<TestMainApp>(std::move(prompt), m_settings.PathC());
-        ASSERT_TRUE(m_app->InitInstance());
-        guitest::ProcessEvents();
+        m_program = std::make_unique<ToolProgram>(kSettings);
+        m_prompt = m_program->Prompt();
+        m_app = m_program->App();
+        ASSERT_TRUE(m_program->Started());
     }
     void TearDown() override {
-        GPrintSetup::SetPrompt(nullptr);
-        m_app.reset();
-        guitest::ProcessEvents();
+        m_program.reset();
         ResetToolState();
         CSimBusFixture::TearDown();
     }
 
     // A drive document holding the drive at the node online, as going online leaves it.
-    CDriveDoc* OpenOnlineDocument(WORD node) {
-        std::unique_ptr<CTarget> drive = ScanDrive(node);
-        if (!drive) return nullptr;
-        auto* document = static_cast<CDriveDoc*>(m_app->GetBrowserTemplate()->OpenDocumentFile(nullptr));
-        if (!document) return nullptr;
-        document->AdoptTarget(std::move(drive));
-        document->SetConnectionBlocked(0);
-        document->SetOnline(true);
-        guitest::ProcessEvents();
-        return document;
-    }
-    // The tool opened from the document's command, as the Tools menu opens it.
-    CSPFormView* OpenTool(CDriveDoc* document) {
-        EXPECT_TRUE(m_app->GetMainFrame()->RouteCommand(Cmd::SPTool));
-        guitest::ProcessEvents();
-        return ToolOf(document);
-    }
+    CDriveDoc* OpenOnlineDocument(WORD node) { return m_program->OpenDocument(ScanDrive(node), true); }
+    CSPFormView* OpenTool(CDriveDoc* document) { return m_program->OpenTool(document); }
     // Runs the action once on the opening's progress box, as soon as it shows.
     void OnOpeningProgress(std::function<void(QWidget*)> action) {
         m_watch = std::make_unique<QTimer>();
@@ -143,9 +124,9 @@ protected:
         return value;
     }
 
-    guitest::TempFolder m_settings;
+    std::unique_ptr<ToolProgram> m_program;
     ScriptedPrompt* m_prompt = nullptr;
-    std::unique_ptr<TestMainApp> m_app;
+    TestMainApp* m_app = nullptr;
     std::unique_ptr<QTimer> m_watch;
 };
 

@@ -112,21 +112,16 @@ void LoseFocus(QWidget* widget) {
 class SPToolWindow : public ::testing::Test {
 protected:
     SPToolWindow() {
-        m_settings.Write("cpvn2.ini", kSettings);
-        auto prompt = std::make_unique<ScriptedPrompt>();
-        m_prompt = prompt.get();
-        m_app = std::make_unique<TestMainApp>(std::move(prompt), m_settings.PathC());
-        m_app->SetHelpOpener([this](const QUrl& url) {
+        m_program = std::make_unique<ToolProgram>(kSettings, [this](const QUrl& url) {
             m_helpPages.push_back(url.toLocalFile().toStdString());
             return true;
         });
-        EXPECT_TRUE(m_app->InitInstance());
-        guitest::ProcessEvents();
+        m_prompt = m_program->Prompt();
+        m_app = m_program->App();
+        EXPECT_TRUE(m_program->Started());
     }
     ~SPToolWindow() override {
-        GPrintSetup::SetPrompt(nullptr);
-        m_app.reset();
-        guitest::ProcessEvents();
+        m_program.reset();
         CParameterSet::SetOnline(false);
         CErrorStorage::ClearErrorArray();
     }
@@ -134,18 +129,9 @@ protected:
     // A drive document on the drive, its connection held, online or offline.
     CDriveDoc* OpenDocument(std::unique_ptr<ProgrammeDrive> drive, bool online) {
         m_drive = drive.get();
-        auto* document = static_cast<CDriveDoc*>(m_app->GetBrowserTemplate()->OpenDocumentFile(nullptr));
-        document->AdoptTarget(std::move(drive));
-        document->SetConnectionBlocked(0);
-        document->SetOnline(online);
-        guitest::ProcessEvents();
-        return document;
+        return m_program->OpenDocument(std::move(drive), online);
     }
-    CSPFormView* OpenTool(CDriveDoc* document) {
-        EXPECT_TRUE(m_app->GetMainFrame()->RouteCommand(Cmd::SPTool));
-        guitest::ProcessEvents();
-        return ToolOf(document);
-    }
+    CSPFormView* OpenTool(CDriveDoc* document) { return m_program->OpenTool(document); }
     // The tool on an 8-state programme running 1 to 2 to 3 and back, its diagram up to date.
     CSPFormView* OpenSample(bool online = true, int lastState = 7, int layout = SP_LAYOUT_BASIC) {
         auto drive = MakeDrive(lastState, layout);
@@ -159,11 +145,11 @@ protected:
         return static_cast<ActiveStateParameter*>(m_drive->Group(L"1")->Children().back().get());
     }
 
-    guitest::TempFolder m_settings;
-    ScriptedPrompt* m_prompt = nullptr;
-    std::unique_ptr<TestMainApp> m_app;
-    ProgrammeDrive* m_drive = nullptr;
     std::vector<std::string> m_helpPages;
+    std::unique_ptr<ToolProgram> m_program;
+    ScriptedPrompt* m_prompt = nullptr;
+    TestMainApp* m_app = nullptr;
+    ProgrammeDrive* m_drive = nullptr;
 };
 
 TEST_F(SPToolWindow, OpensAsAWindowOfItsOwnOnTheDocumentOnce) {

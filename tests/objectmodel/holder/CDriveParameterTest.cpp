@@ -175,7 +175,6 @@ std::unique_ptr<CLargeDriveBackupData> BackupData() {
 }
 
 TEST_F(DriveParameter, OnlyBackupExtensionFilesOfLargeDrivesGetTheirRecords) {
-    if constexpr (!holdertest::kParFileWritesLargeDriveRecords<>) GTEST_SKIP() << "the parameter file writer has no large-drive records yet";
     CString error;
     const std::unique_ptr<CParameterSet> set =
         CDriveParameter::LoadRestoredSet(Write("set.par", ParameterFile("MVR936")), error);

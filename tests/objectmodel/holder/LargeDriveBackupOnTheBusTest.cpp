@@ -136,7 +136,6 @@ TEST_F(LargeDriveBackupOnTheBus, ResultsAreWrittenUnderTheParameterLock) {
 // Backup to a .pvb file, the drive loses its identification-run results, and the
 // restore of that file checks the drive and writes the results back.
 TEST_F(LargeDriveBackupOnTheBus, ABackupFileRestoresTheResultsOfItsDrive) {
-    if constexpr (!kParFileWritesLargeDriveRecords<>) GTEST_SKIP() << "the parameter file writer has no large-drive records yet";
     for (WORD index = 1; index <= 6; ++index) SetOnDrive(*m_drive, kResultGroup, index, 500u + index);
 
     CString error;

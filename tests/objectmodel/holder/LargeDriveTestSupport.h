@@ -12,11 +12,10 @@
 #include <vector>
 
 #include "CPanelLinkDriveModel.h"
-#include "CParFile.h"
 #include "CParameterGroup.h"
-#include "CTarget.h"
 #include "CServiceCodec.h"
 #include "CServiceStatus.h"
+#include "CTarget.h"
 #include "PanelLinkMessages.h"
 
 namespace holdertest {
@@ -67,11 +66,6 @@ public:
     bool setAnswers = true;
     CDriveInfo* info = nullptr;
 };
-
-// Whether the parameter file writer appends the large-drive records of a backup.
-template <class File = CParFile>
-constexpr bool kParFileWritesLargeDriveRecords =
-    requires(File file, CParameterGroup* root) { file.WriteLargeDriveData(root); };
 
 // Decides how a panel-link request fares before the drive sees it: refused by
 // the lock, failed by the test, or passed on. Logs the writes it passes on.

@@ -21,12 +21,12 @@ enum RowImage : int {
     kGroupOpen = 1,
     kSubsetClosed = 2,
     kSubsetOpen = 3,
-    kBranch = 4,          // a parameter that is not its group's last
-    kLastBranch = 5,      // the last parameter of a group
-    kLocked = 6,          // types 2, 4 and 8: read only
-    kUnlocked = 7,        // type 5
+    kBranch = 4,       // a parameter that is not its group's last
+    kLastBranch = 5,   // the last parameter of a group
+    kLocked = 6,       // types 2, 4 and 8: read only
+    kUnlocked = 7,     // type 5
     kModified = 8,
-    kDriveDependent = 9,  // offline, the value is the drive's to say
+    kDriveDependent = 9,   // offline, the value is the drive's to say
     kEmptyImage = 10,
     kImageCount = 11,
 };
@@ -68,14 +68,6 @@ bool ShowsNotRead(CParameter& parameter, bool online);
 // The Value text: the value, "Drive Dependant" offline or "Not read" online for
 // a drive-dependent parameter.
 CString ValueText(CParameter& parameter, bool online);
-
-// The five texts and two images of a parameter row.
-struct ParameterRow {
-    CString name, value, unit, minimum, maximum;
-    int image = kBranch;
-    int valueImage = kNoImage;
-};
-ParameterRow ParameterRowTexts(CParameter& parameter, bool fullIndex, bool lastOfGroup, bool online, int precision);
 
 // A row's help text from the drive texts: a group row (images 0 to 3) by the
 // group number of its index text, a parameter row by the register's group and

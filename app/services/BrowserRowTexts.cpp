@@ -42,9 +42,13 @@ CString LimitText(int type, double limit, int precision) {
     return DecimalText(limit, precision);
 }
 
-CString MinText(CParameter& parameter, int precision) { return LimitText(parameter, parameter.GetMinValue(), precision); }
+CString MinText(CParameter& parameter, int precision) {
+    return LimitText(parameter, parameter.GetMinValue(), precision);
+}
 
-CString MaxText(CParameter& parameter, int precision) { return LimitText(parameter, parameter.GetMaxValue(), precision); }
+CString MaxText(CParameter& parameter, int precision) {
+    return LimitText(parameter, parameter.GetMaxValue(), precision);
+}
 
 bool ShowsDriveDependent(CParameter& parameter, bool online) { return !online && parameter.IsDriveDependent(); }
 
@@ -65,18 +69,6 @@ CString ValueText(CParameter& parameter, bool online) {
     if (ShowsDriveDependent(parameter, online)) return AppTexts::Load(kDriveDependantText);
     if (ShowsNotRead(parameter, online)) return AppTexts::Load(kNotReadText);
     return parameter.GetStringValue();
-}
-
-ParameterRow ParameterRowTexts(CParameter& parameter, bool fullIndex, bool lastOfGroup, bool online, int precision) {
-    ParameterRow row;
-    row.name = ParameterRowName(parameter, fullIndex);
-    row.value = ValueText(parameter, online);
-    row.unit = parameter.GetUnit();
-    row.minimum = MinText(parameter, precision);
-    row.maximum = MaxText(parameter, precision);
-    row.image = lastOfGroup ? kLastBranch : kBranch;
-    row.valueImage = ValueImage(parameter, online);
-    return row;
 }
 
 std::optional<CString> HelpText(CSAPDriveTexts* texts, CParameterSet* object, int rowImage) {
