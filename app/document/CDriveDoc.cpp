@@ -38,6 +38,7 @@
 #include "CParameterSet.h"
 #include "CParameterTreeLock.h"
 #include "CRetiredTrees.h"
+#include "LeaveLocalQuestion.h"
 #include "CParameterDocSave.h"
 #include "CParameterFileLoad.h"
 #include "CPleaseWaitDlg.h"
@@ -342,8 +343,14 @@ bool CDriveDoc::CanCloseFrame(CFrameWnd* frame) {
     QWidget* window = frame ? frame->GetFrameWidget() : nullptr;
     if (window && window->property("pvnTemplate").toUInt() == kMonitorTemplate) return true;
     if (!m_target || !m_online || !m_target->IsLocal()) return true;
-    const UINT question = m_target->IsMVKOrMVR275Drive() ? kCloseInHandOffMode : kCloseInLocalMode;
-    return Prompt().Ask(AppTexts::Load(question), pvn::MB_YESNO | pvn::MB_ICONQUESTION) == pvn::IDYES;
+    // The question lets events through: the document may close, or its drive be replaced, meanwhile.
+    const OpenWatch watch(*this);
+    const CTarget* drive = m_target.get();
+    const LeaveLocalQuestion::Answer answer =
+        LeaveLocalQuestion::Ask(Prompt(), *m_target, LeaveLocalQuestion::CloseBrowser());
+    if (answer == LeaveLocalQuestion::Answer::Stay || !watch.IsOpen() || m_target.get() != drive) return false;
+    if (answer == LeaveLocalQuestion::Answer::StopFirst) LeaveLocalQuestion::StopDrive(*m_target);
+    return true;
 }
 
 bool CDriveDoc::SaveModified() {
@@ -793,13 +800,16 @@ void CDriveDoc::GoOffline() {
     const OpenWatch watch(*this);
     const CTarget* drive = m_target.get();
     const auto drivePresent = [&] { return watch.IsOpen() && m_target.get() == drive; };
+    bool stopFirst = false;
     if (m_target->IsLocal()) {
-        const UINT question = m_target->IsMVKOrMVR275Drive() ? kOfflineInHandOffMode : kOfflineInLocalMode;
-        if (Prompt().Ask(AppTexts::Load(question), pvn::MB_YESNO | pvn::MB_ICONQUESTION) != pvn::IDYES) {
+        const LeaveLocalQuestion::Answer answer =
+            LeaveLocalQuestion::Ask(Prompt(), *m_target, LeaveLocalQuestion::GoOffline());
+        if (answer == LeaveLocalQuestion::Answer::Stay) {
             stayOnline();
             return;
         }
         if (!drivePresent()) return;
+        stopFirst = answer == LeaveLocalQuestion::Answer::StopFirst;
     }
     CParameterSet* root = GetParameterSet();
     if ((m_target->IsLargeDrive() || m_target->IsSAPDrive()) && root && !root->IsAllInitialized()) {
@@ -817,6 +827,7 @@ void CDriveDoc::GoOffline() {
     if (frame) frame->UpdateOnlineButtons(false, false);
     if (IDriveStatusPanel* panel = StatusPanel()) panel->EnablePanel(false);
     if (m_target->IsLocal()) {
+        if (stopFirst) LeaveLocalQuestion::StopDrive(*m_target);
         m_target->SetRemoteMode();
         if (m_target->IsLocal()) m_target->UpdateDriveStatus();
     }
