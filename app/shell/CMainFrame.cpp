@@ -29,6 +29,7 @@
 #include "CDriveStatusPanel.h"
 #include "CErrorStorage.h"
 #include "CExternalApplication.h"
+#include "CHeldDriveStop.h"
 #include "CHelpDisplay.h"
 #include "CIOMappingDlg.h"
 #include "CIconStatusBar.h"
@@ -107,9 +108,14 @@ CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings
     MapCommands();
     MapDriveCommandUpdates();
     CDriveGoingNotice::Register(this);
+    // The drive the program runs in local control can be stopped from every box.
+    CHeldDriveStop::Install({[this] { return HolderOfRunningLocalDrive() != nullptr; }, [this] {
+                                 if (CDriveDoc* holder = HolderOfRunningLocalDrive()) holder->OnStop();
+                             }});
 }
 
 CMainFrame::~CMainFrame() {
+    if (g_frame == this) CHeldDriveStop::Install({});
     CDriveGoingNotice::Unregister(this);
     {
         std::lock_guard lock(g_mailboxMutex);
@@ -669,6 +675,12 @@ CDriveDoc* CMainFrame::OnlineConnectionHolder() const {
         if (auto* drive = dynamic_cast<CDriveDoc*>(document))
             if (CDriveDoc* holder = drive->OnlineConnectionHolder()) return holder;
     return nullptr;
+}
+
+CDriveDoc* CMainFrame::HolderOfRunningLocalDrive() const {
+    CDriveDoc* holder = OnlineConnectionHolder();
+    CTarget* target = holder ? holder->GetTarget() : nullptr;
+    return target && target->IsLocal() && target->IsRunning() ? holder : nullptr;
 }
 
 // Closing
