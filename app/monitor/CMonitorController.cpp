@@ -627,9 +627,10 @@ void CMonitorController::UpdateDataExtent() {
 
 MonitorPrintTexts CMonitorController::PrintTexts() const {
     MonitorPrintTexts page;
-    const QLocale locale = QLocale::system();
+    // In the program's language (the default locale), as the rest of the page.
+    const QLocale locale;
     const QDateTime now = QDateTime::currentDateTime();
-    // The user's time with seconds, without the time zone.
+    // The time with seconds, without the time zone.
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
     timeFormat.remove(QLatin1Char('t'));
     page.texts[0] = FromQString(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
