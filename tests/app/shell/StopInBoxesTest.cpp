@@ -8,7 +8,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -18,11 +20,21 @@
 
 #include "AppTexts.h"
 #include "CBackupDlg.h"
+#include "CDriveMonitor.h"
 #include "CHeldDriveStop.h"
+#include "CMDIChildWnd.h"
+#include "CMonitorBrowserServices.h"
+#include "CMonitorData.h"
+#include "CMonitorFrame.h"
+#include "CMonitorSettingsDlg.h"
+#include "CMonitorView.h"
+#include "MonitorTestSupport.h"
+#include "MonitorWindow.h"
 #include "CMainFrameBars.h"
 #include "CRegisterDriveControl.h"
 #include "CTarget.h"
 #include "OnlineFixture.h"
+#include "QtText.h"
 #include "QtUserPrompt.h"
 
 using namespace online;
@@ -30,6 +42,8 @@ using namespace online;
 namespace {
 
 constexpr UINT kBrowserUpdated = 11007;
+// Leaving local control with the drive running: the browser closing, the exit; a stopped trace at exit.
+constexpr UINT kCloseRunning = 11036, kExitRunning = 10143, kStoppedTrace = 10144;
 
 // What the user does with the modal boxes shown while the test waits: the
 // test's hands take the box they wait for (a progress box on the way is left
@@ -52,9 +66,13 @@ private:
         QWidget* box = QApplication::activeModalWidget();
         if (!box || m_inside) return;
         m_inside = true;
-        if (m_work && m_work(*box)) {
-            m_work = nullptr;
-        } else if (auto* message = qobject_cast<QMessageBox*>(box)) {
+        // The work may wait for the next box itself.
+        Work work = std::move(m_work);
+        m_work = nullptr;
+        const bool taken = work && work(*box);
+        if (!taken && work && !m_work) m_work = std::move(work);
+        auto* message = qobject_cast<QMessageBox*>(box);
+        if (!taken && message) {
             ADD_FAILURE() << "a box nobody waited for: " << message->text().toStdString();
             message->reject();
         }
@@ -69,9 +87,9 @@ private:
 class StopInBoxes : public OnlineFixture {
 protected:
     // The program as the user runs it: its own prompt service.
-    void StartProgram(WORD node) {
+    void StartProgram(WORD node, const std::string& language = "pvneng.dll") {
         StartBus({node});
-        m_settings.Write("cpvn2.ini", SettingsFile({node, node}, 100, m_workingDirectory));
+        m_settings.Write("cpvn2.ini", SettingsFile({node, node}, 100, m_workingDirectory) + "[Language]\nResource=" + language + "\n");
         // The start offers the New Parameter Document dialog: Cancel.
         m_hands.Next([](QWidget& box) {
             if (!box.inherits("CNewParameterDocDlg")) return false;
@@ -217,3 +235,87 @@ TEST_F(StopInBoxes, TheBackupDialogOfARunningSapDriveStopsIt) {
     EXPECT_TRUE(drive->IsLocal());
     Frame().RouteCommand(Cmd::LocalMode);
 }
+
+// The questions of leaving local control are boxes of their own with the Stop:
+// closing the browser and ending the program name the running drive; the exit
+// then asks about the trace the user stopped, and Cancel there leaves the drive
+// in local control and running, the program open.
+class StopInBoxesLanguages : public StopInBoxes, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StopInBoxesLanguages, TheQuestionsOfLeavingLocalControlCarryTheStopAndCancelKeepsAll) {
+    StartProgram(kRegisterAC, GetParam());
+    const std::string language = QString::fromLatin1(GetParam()).left(6).toLower().toStdString();
+    CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);
+    monitortest::ScriptedChooser chooser;
+    chooser.registers = {103, 104};
+    CMonitorBrowserServices::SetSignalChooser(&chooser);
+    Frame().RouteCommand(Cmd::MonitorWindow);
+    guitest::ProcessEvents();
+    CMonitorView* monitor = MonitorWindow::FindView(*m_document);
+    ASSERT_NE(monitor, nullptr);
+    auto& monitorFrame = *dynamic_cast<CMonitorFrame*>(monitor->GetParentFrame());
+    m_hands.Next([](QWidget& box) {
+        auto* dialog = qobject_cast<CMonitorSettingsDlg*>(&box);
+        if (!dialog) return false;
+        dialog->findChild<QPushButton*>(QStringLiteral("select"))->click();
+        dialog->findChild<QLineEdit*>(QStringLiteral("interval"))->setText(QStringLiteral("20"));
+        dialog->findChild<QRadioButton*>(QStringLiteral("manualYAxis"))->click();
+        dialog->findChild<QLineEdit*>(QStringLiteral("maxY"))->setText(QStringLiteral("300"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("minY"))->setText(QStringLiteral("-10"));
+        dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+        if (dialog->isVisible()) dialog->reject();
+        return true;
+    });
+    monitorFrame.RunToolbarCommand(Cmd::MonitorSettings);
+    ASSERT_GT(m_document->GetTarget()->GetDriveMonitorCount(), 0);
+    monitorFrame.RunToolbarCommand(Cmd::MonitorStart);
+    ASSERT_TRUE(guitest::PollUntil([&] {
+        std::uint64_t first = 0, end = 0;
+        if (CDriveMonitor* signal = m_document->GetTarget()->GetDriveMonitor(0)) signal->GetMonitorData()->GetHeldRange(first, end);
+        return end - first >= 5;
+    }));
+    monitorFrame.RunToolbarCommand(Cmd::MonitorStop);
+    RunInLocal([drive] { return drive->IsRunning(); });
+
+    // Each box in turn: its text, its Stop, a picture, the answer.
+    QStringList asked;
+    const auto answer = [&](QMessageBox::StandardButton button, const char* shot) {
+        return [&asked, button, shot = std::string(shot) + "_" + language, this](QWidget& box) {
+            auto* message = qobject_cast<QMessageBox*>(&box);
+            if (!message) return false;
+            asked.push_back(message->text());
+            EXPECT_NE(message->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName)), nullptr)
+                << message->text().toStdString();
+            guitest::SaveScreenSnapshot(&Frame(), shot);
+            message->button(button)->click();
+            return true;
+        };
+    };
+    CMDIChildWnd* browser = nullptr;
+    for (CView* view : m_document->GetViews())
+        if (view != monitor) browser = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
+    ASSERT_NE(browser, nullptr);
+    m_hands.Next(answer(QMessageBox::Cancel, "question_close_browser_drive_running"));
+    browser->close();
+    guitest::ProcessEvents();
+    EXPECT_FALSE(m_document->IsClosed());
+
+    m_hands.Next([&](QWidget& box) {
+        if (!answer(QMessageBox::No, "question_exit_drive_running")(box)) return false;
+        m_hands.Next(answer(QMessageBox::Cancel, "question_exit_stopped_trace"));
+        return true;
+    });
+    EXPECT_FALSE(Frame().close());
+    EXPECT_EQ(asked, (QStringList{AppTexts::LoadQ(kCloseRunning), AppTexts::LoadQ(kExitRunning),
+                                  AppTexts::LoadQ(kStoppedTrace).replace("REPLACE", ToQString(m_document->GetTitle()))}))
+        << asked.join('|').toStdString();
+    guitest::ProcessEvents();
+    EXPECT_TRUE(drive->IsUnderBusControl()) << "Cancel at the last question leaves the drive in local control";
+    EXPECT_TRUE(drive->IsRunning());
+    EXPECT_FALSE(Frame().IsClosed());
+    CMonitorBrowserServices::SetSignalChooser(nullptr);
+    Frame().RouteCommand(Cmd::Stop);
+    Frame().RouteCommand(Cmd::LocalMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(EnglishAndGerman, StopInBoxesLanguages, ::testing::Values("pvneng.dll", "PVNGER.DLL"));
