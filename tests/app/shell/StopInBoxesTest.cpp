@@ -15,7 +15,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "AppTexts.h"
@@ -41,7 +43,8 @@ using namespace online;
 
 namespace {
 
-constexpr UINT kBrowserUpdated = 11007;
+constexpr UINT kBrowserUpdated = 11007, kStoppedText = 11106;
+constexpr std::chrono::milliseconds kStatusRate{100};   // the status panel's update rate
 // Leaving local control with the drive running: the browser closing, the exit; a stopped trace at exit.
 constexpr UINT kCloseRunning = 11036, kExitRunning = 10143, kStoppedTrace = 10144;
 
@@ -89,7 +92,8 @@ protected:
     // The program as the user runs it: its own prompt service.
     void StartProgram(WORD node, const std::string& language = "pvneng.dll") {
         StartBus({node});
-        m_settings.Write("cpvn2.ini", SettingsFile({node, node}, 100, m_workingDirectory) + "[Language]\nResource=" + language + "\n");
+        m_settings.Write("cpvn2.ini", SettingsFile({node, node}, static_cast<int>(kStatusRate.count()), m_workingDirectory) +
+                                          "[Language]\nResource=" + language + "\n");
         // The start offers the New Parameter Document dialog: Cancel.
         m_hands.Next([](QWidget& box) {
             if (!box.inherits("CNewParameterDocDlg")) return false;
@@ -135,6 +139,7 @@ protected:
                 pressed = true;
                 done = guitest::PollUntil(stopped);
                 EXPECT_TRUE(box.isVisible()) << "the box stays open";
+                EXPECT_TRUE(PanelShowsStopped()) << "the status panel follows while the box is open";
                 guitest::SaveScreenSnapshot(&Frame(), shot + "_stopped");
             }
             qobject_cast<QDialog*>(&box)->reject();
@@ -144,6 +149,18 @@ protected:
         guitest::ProcessEvents();
         EXPECT_FALSE(m_hands.Busy()) << "no box was opened";
         return pressed && done;
+    }
+
+    // The status panel shows the drive stopped, and still does a few of its
+    // updates later (a sample read before the Stop may arrive after it).
+    bool PanelShowsStopped() {
+        using Clock = std::chrono::steady_clock;
+        std::optional<Clock::time_point> since;
+        return guitest::PollUntil([&] {
+            if (Panel().Text(kRun) != AppTexts::LoadQ(kStoppedText)) since.reset();
+            else if (!since) since = Clock::now();
+            return since && Clock::now() - *since >= 3 * kStatusRate;
+        });
     }
 
     Hands m_hands;
@@ -216,6 +233,7 @@ TEST_F(StopInBoxes, AMessageThatNeedsNoAnswerLeavesTheMainWindowsStopLive) {
     guitest::SaveScreenSnapshot(&Frame(), "stop_beside_note_open");
     QTest::mouseClick(Frame().windowHandle(), Qt::LeftButton, {}, button->mapTo(&Frame(), button->rect().center()));
     EXPECT_TRUE(guitest::PollUntil([drive] { return !drive->IsRunning(); })) << "the toolbar's Stop stopped the drive";
+    EXPECT_TRUE(PanelShowsStopped());
     EXPECT_TRUE(note->isVisible()) << "the message stays until the user closes it";
     guitest::SaveScreenSnapshot(&Frame(), "stop_beside_note_stopped");
     note->close();
