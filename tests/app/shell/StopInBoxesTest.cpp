@@ -181,7 +181,7 @@ TEST_F(StopInBoxes, EachDialogOpenWhileTheDriveRunsInLocalStopsIt) {
         bool key;
     } kBoxes[] = {
         {"new_parameter_document", Cmd::NewOfflineDrive, "CNewParameterDocDlg", false},
-        {"open", Cmd::FileOpen, "CFileDialog", true},
+        {"open_file", Cmd::FileOpen, "CFileDialog", true},
         {"compare", Cmd::Compare, "CCompareParametersDlg", false},
         {"monitoring_settings", Cmd::MonitorSettings, "CMonitorSettingsDlg", true},
         {"offline_question", Cmd::OfflineButton, "QMessageBox", false},   // the running drive's question; Cancel after
