@@ -694,14 +694,14 @@ bool CMainFrame::CanClose() {
         for (const auto& docTemplate : app->GetDocTemplates())
             for (CDocument* document : docTemplate->GetDocuments())
                 if (auto* drive = dynamic_cast<CDriveDoc*>(document)) documents.push_back(drive);
-    CProgramExit exit(m_prompt, documents, [](CDriveDoc& document) -> CMonitorController* {
+    CProgramExit leaving(m_prompt, documents, [](CDriveDoc& document) -> CMonitorController* {
         CMonitorView* view = MonitorWindow::FindView(document);
         return view ? view->Controller() : nullptr;
     });
-    if (!exit.Ask()) return false;
+    if (!leaving.Ask()) return false;
     CWinApp* app = CWinApp::Current();
     if (app && !app->SaveAllModified()) return false;
-    return exit.CarryOut();
+    return leaving.CarryOut();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
