@@ -1,8 +1,8 @@
 #pragma once
 // The window around a parameter browser: an MDI child whose caption the view
 // writes ("Parameter Browser - " and the set's name), never the document's
-// title; the view writes it anew when the document's title changes. It opens as wide as the browser's five columns (plus room for the
-// frame and the scroll bar) and as high as the MDI area made it.
+// title; the view writes it anew when the document's title changes. It opens as wide as the browser's five columns
+// (plus room for the frame and the scroll bar) and as high as the MDI area made it.
 #include "CMDIChildWnd.h"
 
 class CAppSettings;

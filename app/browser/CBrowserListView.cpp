@@ -21,27 +21,27 @@
 #include "CBrowserSearch.h"
 #include "CBrowserUi.h"
 #include "CCollectingGroup.h"
-#include "IDriveControlBar.h"
 #include "CDriveDoc.h"
 #include "CDriveInfo.h"
 #include "CMDIChildWnd.h"
-#include "IMainFrame.h"
 #include "CMultiDocTemplate.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterTreeLock.h"
 #include "CPostTarget.h"
-#include "ProgramContext.h"
 #include "CSAPDriveTexts.h"
 #include "CTarget.h"
 #include "CommandIds.h"
+#include "IDriveControlBar.h"
+#include "IMainFrame.h"
 #include "IParameterPrintView.h"
+#include "PathText.h"
+#include "ProgramContext.h"
 #include "QtText.h"
 #include "SPBrowserFlags.h"
 #include "SubsetFile.h"
 #include "UiThread.h"
 #include "ValueText.h"
-#include "PathText.h"
 
 namespace {
 
@@ -232,8 +232,10 @@ void CBrowserListView::SetCaption(const CString& name, bool offlineOnly, bool on
     // saved), else says it is offline, beside the online one of the same set.
     const CDriveDoc* document = GetDriveDoc();
     const CString path = document ? document->GetPathName() : CString();
-    if (!online && !path.IsEmpty()) caption += L" - " + pvn::PathText::FileName(path);
-    else if (offlineOnly) caption += AppTexts::Load(kOfflineOnlyText);
+    if (!online && !path.IsEmpty())
+        caption += L" - " + pvn::PathText::FileName(path);
+    else if (offlineOnly)
+        caption += AppTexts::Load(kOfflineOnlyText);
     else if (!online) caption += AppTexts::Load(kOfflineText);
     if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetFrameWidget())
         frame->GetFrameWidget()->setWindowTitle(ToQString(caption));

@@ -21,7 +21,8 @@ Answer Ask(IUserPrompt& prompt, CTarget& drive, const Texts& texts) {
     drive.UpdateDriveStatus();
     const bool hvac = drive.IsMVKOrMVR275Drive();
     if (!drive.IsRunning()) {
-        const int answer = prompt.Ask(AppTexts::Load(hvac ? texts.handOff : texts.local), pvn::MB_YESNO | pvn::MB_ICONQUESTION);
+        const int answer =
+            prompt.Ask(AppTexts::Load(hvac ? texts.handOff : texts.local), pvn::MB_YESNO | pvn::MB_ICONQUESTION);
         return answer == pvn::IDYES ? Answer::Leave : Answer::Stay;
     }
     // Enter stops the drive: of the three, the answer that leaves nothing running unasked.
@@ -37,4 +38,4 @@ void StopDrive(CTarget& drive) {
     drive.UpdateDriveStatus();
 }
 
-} // namespace LeaveLocalQuestion
+}   // namespace LeaveLocalQuestion

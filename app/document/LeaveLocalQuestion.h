@@ -34,4 +34,4 @@ Answer Ask(IUserPrompt& prompt, CTarget& drive, const Texts& texts);
 // Stops the drive (Off for the HVAC family) and reads its status again.
 void StopDrive(CTarget& drive);
 
-} // namespace LeaveLocalQuestion
+}   // namespace LeaveLocalQuestion

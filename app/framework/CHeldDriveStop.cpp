@@ -27,8 +27,10 @@ void StackRow(QBoxLayout& box) {
     while (box.count() > 0) {
         const int stretch = box.stretch(0);
         QLayoutItem* item = box.takeAt(0);
-        if (QLayout* inner = item->layout()) row->addLayout(inner, stretch);
-        else row->addItem(item);
+        if (QLayout* inner = item->layout())
+            row->addLayout(inner, stretch);
+        else
+            row->addItem(item);
         row->setStretch(row->count() - 1, stretch);
     }
     box.setDirection(QBoxLayout::TopToBottom);
@@ -56,7 +58,7 @@ void PlaceAtFoot(QDialog& dialog, QPushButton* button) {
     button->show();
 }
 
-} // namespace
+}   // namespace
 
 CHeldDriveStop::CHeldDriveStop(Hooks hooks) : m_hooks(std::move(hooks)) {}
 

@@ -486,7 +486,8 @@ void CMonitorController::SaveTo(const CString& path) {
     }
     // The drive shows its own message when the file cannot be written.
     if (!target->SaveMonitorData(kAllMonitors, path)) m_strFileName.Empty();
-    else m_bTraceUnsaved = false;
+    else
+        m_bTraceUnsaved = false;
 }
 
 bool CMonitorController::HoldsUnsavedTrace() const {

@@ -14,18 +14,18 @@
 #include "AppTexts.h"
 #include "CAppSettings.h"
 #include "CBackupDlg.h"
-#include "CCommunicationFacade.h"
 #include "CCommSettingsDlg.h"
+#include "CCommunicationFacade.h"
 #include "CConfirmationOptionsDlg.h"
+#include "CDownloadDiffDlg.h"
 #include "CDriveBuilder.h"
 #include "CDriveControlBar.h"
 #include "CDriveDoc.h"
 #include "CDriveGoingNotice.h"
+#include "CDriveInfo.h"
 #include "CDriveLostListener.h"
 #include "CDriveNoticeHandler.h"
 #include "CDriveReconnection.h"
-#include "CDriveInfo.h"
-#include "CDownloadDiffDlg.h"
 #include "CDriveStatusPanel.h"
 #include "CErrorStorage.h"
 #include "CExternalApplication.h"
@@ -35,13 +35,11 @@
 #include "CIconStatusBar.h"
 #include "CMDIChildWnd.h"
 #include "CMainApp.h"
-#include "CMultiDocTemplate.h"
 #include "CMainFrameBars.h"
 #include "CMainFrameNoticeListener.h"
 #include "CMonitorController.h"
 #include "CMonitorView.h"
 #include "CMultiDocTemplate.h"
-#include "MonitorWindow.h"
 #include "CPostTarget.h"
 #include "CProgramExit.h"
 #include "CRunningProgram.h"
@@ -53,6 +51,7 @@
 #include "CWinApp.h"
 #include "CommandIds.h"
 #include "IUserPrompt.h"
+#include "MonitorWindow.h"
 #include "QtText.h"
 #include "ShellTexts.h"
 #include "UiThread.h"
@@ -109,7 +108,8 @@ CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings
     MapDriveCommandUpdates();
     CDriveGoingNotice::Register(this);
     // The drive the program runs in local control can be stopped from every box.
-    CHeldDriveStop::Install({[this] { return HolderOfRunningLocalDrive() != nullptr; }, [this] {
+    CHeldDriveStop::Install({[this] { return HolderOfRunningLocalDrive() != nullptr; },
+                             [this] {
                                  if (CDriveDoc* holder = HolderOfRunningLocalDrive()) holder->OnStop();
                              }});
 }

@@ -18,7 +18,7 @@ CTarget* OnlineDrive(const CDriveDoc::OpenWatch& watch) {
     return document && document->IsOnline() ? document->GetTarget() : nullptr;
 }
 
-} // namespace
+}   // namespace
 
 CProgramExit::CProgramExit(IUserPrompt& prompt, const std::vector<CDriveDoc*>& documents, MonitorOf monitorOf)
     : m_prompt(prompt), m_monitorOf(std::move(monitorOf)) {
@@ -50,8 +50,8 @@ bool CProgramExit::AskAboutTrace(Document& document) {
     const bool recording = monitor->IsMonitoring();
     if (!recording && !monitor->HoldsUnsavedTrace()) return true;
     const UINT question = recording ? ShellText::kUnsavedTraceAtExit : ShellText::kStoppedTraceAtExit;
-    const int answer =
-        m_prompt.Ask(AppTexts::LoadReplaced(question, L"REPLACE", drive->GetTitle()), pvn::MB_YESNOCANCEL | pvn::MB_ICONWARNING);
+    const int answer = m_prompt.Ask(AppTexts::LoadReplaced(question, L"REPLACE", drive->GetTitle()),
+                                    pvn::MB_YESNOCANCEL | pvn::MB_ICONWARNING);
     if (answer == pvn::IDCANCEL) return false;
     if (answer != pvn::IDYES) return true;
     // The file is chosen now; no file chosen keeps the program, with the trace.
@@ -78,8 +78,9 @@ bool CProgramExit::CarryOut() {
         drive->SetRemoteMode();
         drive->UpdateDriveStatus();
         if (drive->IsLocal() && drive->IsRunning() &&
-            m_prompt.Ask(AppTexts::LoadReplaced(ShellText::kRunningInLocalAtExit, L"REPLACE", document.watch.Get()->GetTitle()),
-                         pvn::MB_YESNO | pvn::MB_ICONWARNING, pvn::IDNO) != pvn::IDYES)
+            m_prompt.Ask(
+                AppTexts::LoadReplaced(ShellText::kRunningInLocalAtExit, L"REPLACE", document.watch.Get()->GetTitle()),
+                pvn::MB_YESNO | pvn::MB_ICONWARNING, pvn::IDNO) != pvn::IDYES)
             return false;
     }
     for (Document& document : m_documents)

@@ -59,7 +59,8 @@ protected:
         const fs::path folder = fs::path(m_library.Path());
         for (const fs::directory_entry& entry : fs::directory_iterator(PVN_DRIVES_DIR))
             fs::create_symlink(entry.path(), folder / entry.path().filename());
-        for (const char* plugin : {"MVK876Wizard.so", "MVR612DefaultWizard.so", "MVR297Wizard.so", "MVR296WizardGerman.so"})
+        for (const char* plugin :
+             {"MVK876Wizard.so", "MVR612DefaultWizard.so", "MVR297Wizard.so", "MVR296WizardGerman.so"})
             fs::create_symlink(fs::path(PVN_BIN_DIR) / plugin, folder / plugin);
         m_workingDirectory = m_library.Path();
     }
@@ -204,7 +205,8 @@ TEST_F(WizardLaunchOnSimulator, TheDriveInLocalControlIsRefusedBeforeAnyPlugInLo
 // F1 in a second-generation wizard opens the wizards' help page in the program's
 // language, on the start page and on the pages after it.
 TEST_F(WizardLaunchOnSimulator, F1InTheEnglishWizardOpensTheWizardsHelpPage) {
-    EXPECT_EQ(F1Pages(kMVR297, "pvneng.dll"), std::vector<std::string>(2, std::string(PVN_BIN_DIR) + "/PVN2Help/wizards.html"));
+    EXPECT_EQ(F1Pages(kMVR297, "pvneng.dll"),
+              std::vector<std::string>(2, std::string(PVN_BIN_DIR) + "/PVN2Help/wizards.html"));
 }
 
 TEST_F(WizardLaunchOnSimulator, F1InTheGermanWizardOpensTheGermanWizardsHelpPage) {

@@ -27,7 +27,8 @@ namespace {
 class HeldDriveStop : public ::testing::Test {
 protected:
     HeldDriveStop() {
-        CHeldDriveStop::Install({[this] { return running; }, [this] {
+        CHeldDriveStop::Install({[this] { return running; },
+                                 [this] {
                                      ++stops;
                                      running = false;
                                  }});
@@ -82,7 +83,7 @@ std::unique_ptr<QDialog> DialogWith(const char* layout) {
     return dialog;
 }
 
-} // namespace
+}   // namespace
 
 TEST_F(HeldDriveStop, EveryLayoutGetsTheStopAtItsFootAndItStopsWithoutClosing) {
     for (const char* layout : {"side by side", "top to bottom", "grid", "none"}) {
@@ -104,7 +105,9 @@ TEST_F(HeldDriveStop, EveryLayoutGetsTheStopAtItsFootAndItStopsWithoutClosing) {
         });
         // Shown again: the dialog keeps one button.
         running = true;
-        Exec(*dialog, [&] { EXPECT_EQ(dialog->findChildren<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName)).size(), 1); });
+        Exec(*dialog, [&] {
+            EXPECT_EQ(dialog->findChildren<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName)).size(), 1);
+        });
     }
 }
 

@@ -86,24 +86,29 @@ protected:
         EXPECT_TRUE(view->IsMonitoring());
         EXPECT_TRUE(guitest::PollUntil([&] {
             std::uint64_t first = 0, end = 0;
-            if (CDriveMonitor* signal = document.GetTarget()->GetDriveMonitor(0)) signal->GetMonitorData()->GetHeldRange(first, end);
+            if (CDriveMonitor* signal = document.GetTarget()->GetDriveMonitor(0))
+                signal->GetMonitorData()->GetHeldRange(first, end);
             return end - first >= 5;
         }));
         return view;
     }
-    static CMonitorFrame& MonitorFrame(CMonitorView& view) { return *dynamic_cast<CMonitorFrame*>(view.GetParentFrame()); }
+    static CMonitorFrame& MonitorFrame(CMonitorView& view) {
+        return *dynamic_cast<CMonitorFrame*>(view.GetParentFrame());
+    }
     static CMDIChildWnd* BrowserWindow(CDriveDoc& document) {
         for (CView* view : document.GetViews())
             if (view != MonitorWindow::FindView(document)) return dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
         return nullptr;
     }
-    static CString Titled(UINT text, CDriveDoc& document) { return AppTexts::LoadReplaced(text, L"REPLACE", document.GetTitle()); }
+    static CString Titled(UINT text, CDriveDoc& document) {
+        return AppTexts::LoadReplaced(text, L"REPLACE", document.GetTitle());
+    }
 
     CRegisterDriveControl* m_drive = nullptr;
     monitortest::ScriptedChooser m_chooser;
 };
 
-} // namespace
+}   // namespace
 
 // Monitor started, stopped by the user, drive running in local control: Exit
 // asks about the drive (running: stop it first?) and then about the stopped
@@ -124,7 +129,8 @@ TEST_F(LeavingLocal, ExitAsksAboutAStoppedTraceBeforeItTouchesTheDrive) {
     m_prompt->QueueAnswer(pvn::IDNO);       // leave it running
     m_prompt->QueueAnswer(pvn::IDCANCEL);   // the trace: keep the program
     EXPECT_FALSE(Frame().close());
-    EXPECT_EQ(m_prompt->Messages(), (std::vector<CString>{AppTexts::Load(kExitRunning), Titled(kStoppedTrace, *document)}));
+    EXPECT_EQ(m_prompt->Messages(),
+              (std::vector<CString>{AppTexts::Load(kExitRunning), Titled(kStoppedTrace, *document)}));
     EXPECT_TRUE(document->IsOnline());
     EXPECT_TRUE(document->GetTarget()->IsLocal());
     guitest::ProcessEvents();
@@ -147,7 +153,8 @@ TEST_F(LeavingLocal, ExitAsksAboutAStoppedTraceBeforeItTouchesTheDrive) {
     m_prompt->QueueAnswer(pvn::IDYES);   // save the trace
     m_prompt->QueueFile(CString::FromUtf8(trace));
     EXPECT_TRUE(Frame().close());
-    EXPECT_EQ(m_prompt->Messages(), (std::vector<CString>{AppTexts::Load(kExitRunning), Titled(kStoppedTrace, *document)}));
+    EXPECT_EQ(m_prompt->Messages(),
+              (std::vector<CString>{AppTexts::Load(kExitRunning), Titled(kStoppedTrace, *document)}));
     EXPECT_GT(std::filesystem::file_size(trace), 0u) << "the trace is saved";
     EXPECT_TRUE(guitest::PollUntil([&] { return !m_drive->IsRunning() && !m_drive->IsUnderBusControl(); }))
         << "stopped, then handed over";

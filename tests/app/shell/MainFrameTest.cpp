@@ -9,19 +9,19 @@
 
 #include <QTest>
 
-#include "CDriveDoc.h"
+#include "AppTexts.h"
 #include "CCommSettingsDlg.h"
 #include "CConfirmationOptionsDlg.h"
-#include "CIOMappingDlg.h"
-#include "CMonitorSettingsDlg.h"
-#include "CStepFunctionSettingsDlg.h"
+#include "CDriveDoc.h"
 #include "CErrorStorage.h"
+#include "CIOMappingDlg.h"
 #include "CIconStatusBar.h"
-#include "CMainFrameBars.h"
 #include "CMDIChildWnd.h"
+#include "CMainFrameBars.h"
 #include "CMainFrameNoticeListener.h"
+#include "CMonitorSettingsDlg.h"
 #include "CMultiDocTemplate.h"
-#include "AppTexts.h"
+#include "CStepFunctionSettingsDlg.h"
 #include "CommandIds.h"
 #include "ShellFixture.h"
 
@@ -307,9 +307,11 @@ TEST_F(MainFrame, F1InTheSettingsDialogsOpensTheirTopics) {
 // An offline document saved under a new name: its browser's caption names the
 // file, as the window's title does, in place of saying it is offline.
 TEST_F(MainFrame, AnOfflineBrowserNamesItsFileOnceSavedUnderANewName) {
-    const std::string ini = std::string("[Startup]\nStartInOnlineMode=0\n[Environment]\nWorkingDirectory=") + PVN_DRIVES_DIR + "\n";
+    const std::string ini =
+        std::string("[Startup]\nStartInOnlineMode=0\n[Environment]\nWorkingDirectory=") + PVN_DRIVES_DIR + "\n";
     CMainFrame& frame = Start(ini.c_str());
-    ASSERT_TRUE(m_app->CreateOfflineDocument(1, 612, L"MVR612-231_EUR_400V_Scalar_Industrial_En.par", false, L"MVR612"));
+    ASSERT_TRUE(
+        m_app->CreateOfflineDocument(1, 612, L"MVR612-231_EUR_400V_Scalar_Industrial_En.par", false, L"MVR612"));
     CDriveDoc* document = frame.GetActiveDriveDoc();
     ASSERT_NE(document, nullptr);
     QWidget* window = frame.MDIGetActive();

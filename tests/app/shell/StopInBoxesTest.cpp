@@ -10,8 +10,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -25,16 +25,16 @@
 #include "CDriveMonitor.h"
 #include "CHeldDriveStop.h"
 #include "CMDIChildWnd.h"
+#include "CMainFrameBars.h"
 #include "CMonitorBrowserServices.h"
 #include "CMonitorData.h"
 #include "CMonitorFrame.h"
 #include "CMonitorSettingsDlg.h"
 #include "CMonitorView.h"
-#include "MonitorTestSupport.h"
-#include "MonitorWindow.h"
-#include "CMainFrameBars.h"
 #include "CRegisterDriveControl.h"
 #include "CTarget.h"
+#include "MonitorTestSupport.h"
+#include "MonitorWindow.h"
 #include "OnlineFixture.h"
 #include "QtText.h"
 #include "QtUserPrompt.h"
@@ -92,8 +92,9 @@ protected:
     // The program as the user runs it: its own prompt service.
     void StartProgram(WORD node, const std::string& language = "pvneng.dll") {
         StartBus({node});
-        m_settings.Write("cpvn2.ini", SettingsFile({node, node}, static_cast<int>(kStatusRate.count()), m_workingDirectory) +
-                                          "[Language]\nResource=" + language + "\n");
+        m_settings.Write("cpvn2.ini",
+                         SettingsFile({node, node}, static_cast<int>(kStatusRate.count()), m_workingDirectory) +
+                             "[Language]\nResource=" + language + "\n");
         // The start offers the New Parameter Document dialog: Cancel.
         m_hands.Next([](QWidget& box) {
             if (!box.inherits("CNewParameterDocDlg")) return false;
@@ -157,8 +158,10 @@ protected:
         using Clock = std::chrono::steady_clock;
         std::optional<Clock::time_point> since;
         return guitest::PollUntil([&] {
-            if (Panel().Text(kRun) != AppTexts::LoadQ(kStoppedText)) since.reset();
-            else if (!since) since = Clock::now();
+            if (Panel().Text(kRun) != AppTexts::LoadQ(kStoppedText))
+                since.reset();
+            else if (!since)
+                since = Clock::now();
             return since && Clock::now() - *since >= 3 * kStatusRate;
         });
     }
@@ -167,7 +170,7 @@ protected:
     CDriveDoc* m_document = nullptr;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(StopInBoxes, EachDialogOpenWhileTheDriveRunsInLocalStopsIt) {
     StartProgram(kRegisterAC);
@@ -217,7 +220,8 @@ TEST_F(StopInBoxes, AMessageThatNeedsNoAnswerLeavesTheMainWindowsStopLive) {
     guitest::ProcessEvents();
     QMessageBox* note = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QtUserPrompt::kNoteName && widget->isVisible()) note = qobject_cast<QMessageBox*>(widget);
+        if (widget->objectName() == QtUserPrompt::kNoteName && widget->isVisible())
+            note = qobject_cast<QMessageBox*>(widget);
     ASSERT_NE(note, nullptr) << "the message is shown";
     EXPECT_EQ(note->text(), AppTexts::LoadQ(kBrowserUpdated));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "nothing blocks the main window";
@@ -289,7 +293,8 @@ TEST_P(StopInBoxesLanguages, TheQuestionsOfLeavingLocalControlCarryTheStopAndCan
     monitorFrame.RunToolbarCommand(Cmd::MonitorStart);
     ASSERT_TRUE(guitest::PollUntil([&] {
         std::uint64_t first = 0, end = 0;
-        if (CDriveMonitor* signal = m_document->GetTarget()->GetDriveMonitor(0)) signal->GetMonitorData()->GetHeldRange(first, end);
+        if (CDriveMonitor* signal = m_document->GetTarget()->GetDriveMonitor(0))
+            signal->GetMonitorData()->GetHeldRange(first, end);
         return end - first >= 5;
     }));
     monitorFrame.RunToolbarCommand(Cmd::MonitorStop);
@@ -324,8 +329,9 @@ TEST_P(StopInBoxesLanguages, TheQuestionsOfLeavingLocalControlCarryTheStopAndCan
         return true;
     });
     EXPECT_FALSE(Frame().close());
-    EXPECT_EQ(asked, (QStringList{AppTexts::LoadQ(kCloseRunning), AppTexts::LoadQ(kExitRunning),
-                                  AppTexts::LoadQ(kStoppedTrace).replace("REPLACE", ToQString(m_document->GetTitle()))}))
+    EXPECT_EQ(asked,
+              (QStringList{AppTexts::LoadQ(kCloseRunning), AppTexts::LoadQ(kExitRunning),
+                           AppTexts::LoadQ(kStoppedTrace).replace("REPLACE", ToQString(m_document->GetTitle()))}))
         << asked.join('|').toStdString();
     guitest::ProcessEvents();
     EXPECT_TRUE(drive->IsUnderBusControl()) << "Cancel at the last question leaves the drive in local control";

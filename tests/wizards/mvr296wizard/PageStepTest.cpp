@@ -215,9 +215,10 @@ TEST(SecondGenerationPageStep, TheLanguagePageSaysItIsReadingAndNextMeanwhileIsN
                 clicked = true;
                 const QPoint centre = next->rect().center();
                 for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-                    QCoreApplication::postEvent(next, new QMouseEvent(type, QPointF(centre), next->mapToGlobal(QPointF(centre)),
-                                                                      Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                                                      Qt::NoModifier));
+                    QCoreApplication::postEvent(
+                        next, new QMouseEvent(type, QPointF(centre), next->mapToGlobal(QPointF(centre)), Qt::LeftButton,
+                                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                              Qt::NoModifier));
             }
         });
         sampler.start(20);
