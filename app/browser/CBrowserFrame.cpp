@@ -1,6 +1,7 @@
 #include "CBrowserFrame.h"
 
 #include "CAppSettings.h"
+#include "CBrowserListView.h"
 #include "IRunningProgram.h"
 
 CBrowserFrame::CBrowserFrame(CAppSettings* settings, QWidget* parent) : CMDIChildWnd(parent), m_settings(settings) {
@@ -15,4 +16,8 @@ void CBrowserFrame::showEvent(QShowEvent* event) {
     if (m_sized || !m_settings) return;
     m_sized = true;
     resize(m_settings->GetTotalColumnWidth() + kExtraWidth, height());
+}
+
+void CBrowserFrame::OnUpdateFrameTitle() {
+    if (auto* view = dynamic_cast<CBrowserListView*>(GetActiveView())) view->UpdateCaption();
 }

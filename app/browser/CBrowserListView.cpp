@@ -21,21 +21,22 @@
 #include "CBrowserSearch.h"
 #include "CBrowserUi.h"
 #include "CCollectingGroup.h"
-#include "IDriveControlBar.h"
 #include "CDriveDoc.h"
 #include "CDriveInfo.h"
 #include "CMDIChildWnd.h"
-#include "IMainFrame.h"
 #include "CMultiDocTemplate.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterTreeLock.h"
 #include "CPostTarget.h"
-#include "ProgramContext.h"
 #include "CSAPDriveTexts.h"
 #include "CTarget.h"
 #include "CommandIds.h"
+#include "IDriveControlBar.h"
+#include "IMainFrame.h"
 #include "IParameterPrintView.h"
+#include "PathText.h"
+#include "ProgramContext.h"
 #include "QtText.h"
 #include "SPBrowserFlags.h"
 #include "SubsetFile.h"
@@ -216,7 +217,10 @@ bool CBrowserListView::LoadParameterTree() {
 }
 
 void CBrowserListView::OnUpdate(CView*, long hint) {
-    if (hint != CDriveDoc::kOnlineChangedHint) return;
+    if (hint == CDriveDoc::kOnlineChangedHint) UpdateCaption();
+}
+
+void CBrowserListView::UpdateCaption() {
     CDriveDoc* document = GetDriveDoc();
     CParameterSet* root = document ? document->GetParameterSet() : nullptr;
     if (root) SetCaption(root->GetName(), document->IsConnectionBlocked() != 0, document->IsOnline());
@@ -224,8 +228,14 @@ void CBrowserListView::OnUpdate(CView*, long hint) {
 
 void CBrowserListView::SetCaption(const CString& name, bool offlineOnly, bool online) {
     CString caption = AppTexts::Load(kCaptionText) + name;
-    // An offline document's browser says so, beside the online one of the same set.
-    if (offlineOnly) caption += AppTexts::Load(kOfflineOnlyText);
+    // An offline document's browser names its file once it has one (opened or
+    // saved), else says it is offline, beside the online one of the same set.
+    const CDriveDoc* document = GetDriveDoc();
+    const CString path = document ? document->GetPathName() : CString();
+    if (!online && !path.IsEmpty())
+        caption += L" - " + pvn::PathText::FileName(path);
+    else if (offlineOnly)
+        caption += AppTexts::Load(kOfflineOnlyText);
     else if (!online) caption += AppTexts::Load(kOfflineText);
     if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetFrameWidget())
         frame->GetFrameWidget()->setWindowTitle(ToQString(caption));

@@ -63,6 +63,8 @@ public:
     void OnDestroyView() override;
     // The document went online or offline: the caption follows.
     void OnUpdate(CView* sender, long hint) override;
+    // The caption anew from the document: its set's name, and offline its file or that it is offline.
+    void UpdateCaption();
     // IBrowserRowsView
     QTreeView* List() override { return this; }
     CDriveDoc* GetDriveDoc() const override;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -103,6 +104,8 @@ void CBackupDlg::BuildControls() {
     buttons->addWidget(m_start);
     buttons->addWidget(m_cancel);
     buttons->addStretch();
+    // No button takes Enter by itself: in the file name Enter is the edit's own (below).
+    m_browse->setAutoDefault(false);
     for (QPushButton* button : {m_start, m_cancel}) {
         button->setAutoDefault(false);
         button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("Restore...")) + 24);
@@ -167,8 +170,20 @@ void CBackupDlg::OnFileNameKillFocus() {
     if (completed != name) m_fileName->setText(ToQString(completed));
 }
 
+// Enter in the file name starts a backup, with the name completed as on leaving
+// the field; a restore, which writes into the drive, starts from its button only.
 bool CBackupDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_fileName && event->type() == QEvent::FocusOut) OnFileNameKillFocus();
+    if (watched == m_fileName && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_mode == kBackup && m_start->isEnabled()) {
+                OnFileNameKillFocus();
+                OnStart();
+            }
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -4,60 +4,61 @@
 #include <algorithm>
 #include <functional>
 
-#include "CAppSettings.h"
-#include "CMDIFrameWnd.h"
-#include "CWinApp.h"
-#include "IDriveControlBar.h"
-#include "IDriveStatusPanel.h"
-#include "IMainFrame.h"
 #include "AppTexts.h"
+#include "BrowserLazyTree.h"
+#include "CAppSettings.h"
+#include "CBrowserUi.h"
 #include "CBusScan.h"
+#include "CCollectingGroup.h"
 #include "CCommunicationFacade.h"
 #include "CDeferredRelease.h"
+#include "CDocumentReaders.h"
 #include "CDrive.h"
 #include "CDriveBuilder.h"
 #include "CDriveGoingNotice.h"
 #include "CDriveInfo.h"
 #include "CDriveLostListener.h"
-#include "CDocumentReaders.h"
 #include "CDriveParameter.h"
 #include "CErrorStorage.h"
-#include "CLibraryFrame.h"
 #include "CFrameCommandHost.h"
-#include "CGoOnlineDlg.h"
 #include "CFrameWnd.h"
+#include "CGoOnlineDlg.h"
+#include "CLibraryFrame.h"
 #include "CMDIChildWnd.h"
-#include "IDriveWindows.h"
-#include "IMonitoringView.h"
-#include "IRunningProgram.h"
-#include "ISPStateTextView.h"
+#include "CMDIFrameWnd.h"
 #include "CMultiDocTemplate.h"
-#include "CParameterBackup.h"
 #include "CParameter.h"
+#include "CParameterBackup.h"
+#include "CParameterDocSave.h"
+#include "CParameterFileLoad.h"
 #include "CParameterGroup.h"
 #include "CParameterSet.h"
 #include "CParameterTreeLock.h"
-#include "CRetiredTrees.h"
-#include "CParameterDocSave.h"
-#include "CParameterFileLoad.h"
 #include "CPleaseWaitDlg.h"
-#include "BrowserLazyTree.h"
-#include "CBrowserUi.h"
-#include "CCollectingGroup.h"
+#include "CRetiredTrees.h"
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "CView.h"
 #include "CWaitCursor.h"
+#include "CWarningsReportedDlg.h"
+#include "CWinApp.h"
 #include "CWizardLaunch.h"
 #include "ChangedValueDownload.h"
-#include "CWarningsReportedDlg.h"
 #include "CommandIds.h"
 #include "DocumentTexts.h"
 #include "DriveDocRules.h"
 #include "DriveOnBus.h"
 #include "IBrowserView.h"
+#include "IDriveControlBar.h"
 #include "IDriveGoingListener.h"
+#include "IDriveStatusPanel.h"
+#include "IDriveWindows.h"
+#include "IMainFrame.h"
+#include "IMonitoringView.h"
+#include "IRunningProgram.h"
+#include "ISPStateTextView.h"
 #include "IUserPrompt.h"
+#include "LeaveLocalQuestion.h"
 #include "ProgramContext.h"
 #include "UiThread.h"
 
@@ -342,8 +343,14 @@ bool CDriveDoc::CanCloseFrame(CFrameWnd* frame) {
     QWidget* window = frame ? frame->GetFrameWidget() : nullptr;
     if (window && window->property("pvnTemplate").toUInt() == kMonitorTemplate) return true;
     if (!m_target || !m_online || !m_target->IsLocal()) return true;
-    const UINT question = m_target->IsMVKOrMVR275Drive() ? kCloseInHandOffMode : kCloseInLocalMode;
-    return Prompt().Ask(AppTexts::Load(question), pvn::MB_YESNO | pvn::MB_ICONQUESTION) == pvn::IDYES;
+    // The question lets events through: the document may close, or its drive be replaced, meanwhile.
+    const OpenWatch watch(*this);
+    const CTarget* drive = m_target.get();
+    const LeaveLocalQuestion::Answer answer =
+        LeaveLocalQuestion::Ask(Prompt(), *m_target, LeaveLocalQuestion::CloseBrowser());
+    if (answer == LeaveLocalQuestion::Answer::Stay || !watch.IsOpen() || m_target.get() != drive) return false;
+    if (answer == LeaveLocalQuestion::Answer::StopFirst) LeaveLocalQuestion::StopDrive(*m_target);
+    return true;
 }
 
 bool CDriveDoc::SaveModified() {
@@ -793,13 +800,16 @@ void CDriveDoc::GoOffline() {
     const OpenWatch watch(*this);
     const CTarget* drive = m_target.get();
     const auto drivePresent = [&] { return watch.IsOpen() && m_target.get() == drive; };
+    bool stopFirst = false;
     if (m_target->IsLocal()) {
-        const UINT question = m_target->IsMVKOrMVR275Drive() ? kOfflineInHandOffMode : kOfflineInLocalMode;
-        if (Prompt().Ask(AppTexts::Load(question), pvn::MB_YESNO | pvn::MB_ICONQUESTION) != pvn::IDYES) {
+        const LeaveLocalQuestion::Answer answer =
+            LeaveLocalQuestion::Ask(Prompt(), *m_target, LeaveLocalQuestion::GoOffline());
+        if (answer == LeaveLocalQuestion::Answer::Stay) {
             stayOnline();
             return;
         }
         if (!drivePresent()) return;
+        stopFirst = answer == LeaveLocalQuestion::Answer::StopFirst;
     }
     CParameterSet* root = GetParameterSet();
     if ((m_target->IsLargeDrive() || m_target->IsSAPDrive()) && root && !root->IsAllInitialized()) {
@@ -817,6 +827,7 @@ void CDriveDoc::GoOffline() {
     if (frame) frame->UpdateOnlineButtons(false, false);
     if (IDriveStatusPanel* panel = StatusPanel()) panel->EnablePanel(false);
     if (m_target->IsLocal()) {
+        if (stopFirst) LeaveLocalQuestion::StopDrive(*m_target);
         m_target->SetRemoteMode();
         if (m_target->IsLocal()) m_target->UpdateDriveStatus();
     }

@@ -1,11 +1,15 @@
 #include "CWizardLaunch.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <clocale>
 
 #include "AppTexts.h"
 #include "CDriveInfo.h"
 #include "CTarget.h"
 #include "IBackgroundReaders.h"
+#include "IRunningProgram.h"
 #include "IUserPrompt.h"
 
 namespace {
@@ -16,6 +20,36 @@ constexpr WORD kStatusKeptModels[] = {876, 936};
 constexpr int kReidentified = 1;
 constexpr int kNoDrive = 2;
 constexpr int kReidentifyFailed = 3;
+
+// While a wizard runs, F1 in its windows opens the wizards' help topic: the
+// plug-in builds its windows itself, so none carries the program's help key.
+// F1 is claimed ahead of any shortcut; the help window keeps its own keys.
+class WizardHelpKey : public QObject {
+public:
+    WizardHelpKey() {
+        if (qApp) qApp->installEventFilter(this);
+    }
+    ~WizardHelpKey() override {
+        if (qApp) qApp->removeEventFilter(this);
+    }
+    WizardHelpKey(const WizardHelpKey&) = delete;
+    WizardHelpKey& operator=(const WizardHelpKey&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool shortcut = event->type() == QEvent::ShortcutOverride;
+        if ((!shortcut && event->type() != QEvent::KeyPress) || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window()->objectName() == QLatin1String("HelpWindow")) return false;
+        if (shortcut) {
+            event->accept();
+            return true;
+        }
+        IRunningProgram::Get().ShowHelpTopic(CWizardLaunch::kHelpTopic);
+        return true;
+    }
+};
 } // namespace
 
 CWizardLaunch::CWizardLaunch(IBackgroundReaders& readers, IUserPrompt& prompt, std::function<void()> reidentify)
@@ -69,7 +103,11 @@ void CWizardLaunch::Launch(const Document& document) {
     m_readers.StopRefreshThreads();
 
     int result = 0;
-    const CString error = drive.LoadCommissionWizard(result);
+    CString error;
+    {
+        const WizardHelpKey help;
+        error = drive.LoadCommissionWizard(result);
+    }
     // A plug-in may have changed the locale of the C library; numbers are read
     // and written in the C locale.
     std::setlocale(LC_ALL, "C");

@@ -4,7 +4,8 @@
 // updates stay on only for the DC drives GVR876 and GVR936), runs it through the
 // drive (CTarget::LoadCommissionWizard) and acts on its result: a message for
 // results 1 to 3, re-identification of the drive for 1 and 3, otherwise the
-// paused readers resume.
+// paused readers resume. While the wizard runs, F1 in its windows opens the
+// wizards' help topic.
 //
 // User-interface thread only; the wizard runs modally inside Launch.
 #include <functional>
@@ -30,6 +31,8 @@ public:
     static constexpr UINT kReidentifyText = 14025;
     static constexpr UINT kFailedReidentifyText = 14026;
     static constexpr UINT kErrorCodeText = 14027;
+    // The help topic F1 opens in the wizard's windows.
+    static constexpr const wchar_t* kHelpTopic = L"wizards.html";
 
     // What the document gives the launch.
     struct Document {

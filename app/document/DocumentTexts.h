@@ -37,4 +37,9 @@ constexpr UINT kGoOnlineQuestion = 11031;
 constexpr UINT kOfflineInHandOffMode = 11032;
 constexpr UINT kOfflineInLocalMode = 11033;
 constexpr UINT kUploadBeforeOffline = 11034;
+// Leaving local control with the drive running (Yes stops it first).
+constexpr UINT kCloseRunningInHandOffMode = 11035;
+constexpr UINT kCloseRunningInLocalMode = 11036;
+constexpr UINT kOfflineRunningInHandOffMode = 11037;
+constexpr UINT kOfflineRunningInLocalMode = 11038;
 } // namespace DocumentText

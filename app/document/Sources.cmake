@@ -17,6 +17,7 @@ target_sources(pvnapp PRIVATE
   document/DriveOnBus.cpp
   document/IDriveWindows.cpp
   document/IMainFrame.cpp
+  document/LeaveLocalQuestion.cpp
   document/ParameterFileChecks.cpp
   document/CParameterBackup.cpp
   document/CRestoreOptionsDlg.cpp

@@ -8,6 +8,7 @@ constexpr UINT kIdleMessage = 10000;    // "Ready": the status bar's message lin
 constexpr UINT kUntitled = 10001;       // title of a new document without a document name
 constexpr UINT kAskToSave = 10002;      // "Save changes to REPLACE?"
 constexpr UINT kAllFilesFilter = 10003; // "All Files (*.*)"
+constexpr UINT kStopDrive = 10004;      // the Stop button of a box while the program runs a drive in local control
 constexpr UINT kOK = 10101;             // the dialogs' OK button
 constexpr UINT kCancel = 10102;         // the dialogs' Cancel button
 } // namespace FrameworkTexts

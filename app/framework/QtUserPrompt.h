@@ -1,6 +1,9 @@
 #pragma once
 // The prompt service of the running program: Qt message boxes, file and printer
-// dialogs, and the warnings report, each modal over the active window.
+// dialogs, and the warnings report, each modal over the active window. While
+// the program runs a drive in local control (CHeldDriveStop), a message that
+// needs no answer is a note that does not block, and every modal box carries
+// the drive's Stop.
 #include <QString>
 #include <functional>
 
@@ -16,6 +19,9 @@ public:
     // parent gives the dialogs' parent (the main window), else the active window
     // is used; warnings shows the warnings report (else a plain message box).
     explicit QtUserPrompt(ParentFunction parent = {}, WarningsFunction warnings = {});
+
+    // Object name of a message shown as a note that does not block.
+    static constexpr const char* kNoteName = "PromptNote";
 
     int Ask(const CString& text, UINT style, int defaultButton = 0, const CString& caption = {}) override;
     void ShowWarnings(const CStringArray& lines, int mode) override;

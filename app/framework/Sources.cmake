@@ -5,6 +5,7 @@ target_sources(pvnapp PRIVATE
   framework/CDocument.cpp
   framework/CFileDialog.cpp
   framework/CFrameWnd.cpp
+  framework/CHeldDriveStop.cpp
   framework/CMDIChildWnd.cpp
   framework/CMDIFrameWnd.cpp
   framework/CMessageSinkHandler.cpp

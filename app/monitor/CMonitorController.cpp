@@ -244,6 +244,7 @@ void CMonitorController::OnStartMonitoring() {
     const bool success = !failed || started;
     if (CMonitorToolbarState* toolbar = m_frame ? m_frame->GetToolBar() : nullptr) {
         if (success) {
+            m_bTraceUnsaved = m_bTraceUnsaved || started;
             m_bMonitoring = true;
             m_chart.m_bMonitoring = true;
             toolbar->EnableButton(Cmd::MonitorStart, false);
@@ -299,6 +300,7 @@ void CMonitorController::OnClearGraph() {
     if (CTarget* target = GetTarget()) target->ClearMonitorData(kAllMonitors);
     m_queue.Take();   // what arrived before the samples were discarded
     if (m_frame) m_frame->ClearSignalBars();
+    m_bTraceUnsaved = false;
     m_chart.m_dDataEnd = 0.0;
     m_chart.m_dNewestTime = 0.0;
     m_chart.m_dScrollSpan = m_chart.m_dXAxisLength;
@@ -484,6 +486,34 @@ void CMonitorController::SaveTo(const CString& path) {
     }
     // The drive shows its own message when the file cannot be written.
     if (!target->SaveMonitorData(kAllMonitors, path)) m_strFileName.Empty();
+    else
+        m_bTraceUnsaved = false;
+}
+
+bool CMonitorController::HoldsUnsavedTrace() const {
+    CTarget* target = GetTarget();
+    if (!m_bTraceUnsaved || !target) return false;
+    for (int slot = 0; slot < target->GetMaxMonitorCount(); ++slot) {
+        CDriveMonitor* monitor = target->GetDriveMonitor(slot);
+        CMonitorData* data = monitor ? monitor->GetMonitorData() : nullptr;
+        std::uint64_t first = 0;
+        std::uint64_t end = 0;
+        if (data) data->GetHeldRange(first, end);
+        if (end > first) return true;
+    }
+    return false;
+}
+
+bool CMonitorController::ChooseTraceFile() {
+    if (m_strFileName.IsEmpty()) m_strFileName = AskMonitorFileName(false);
+    return !m_strFileName.IsEmpty();
+}
+
+bool CMonitorController::SaveTrace() {
+    if (m_bMonitoring) OnStopMonitoring();
+    if (!ChooseTraceFile()) return false;
+    SaveTo(m_strFileName);
+    return !m_strFileName.IsEmpty();
 }
 
 bool CMonitorController::HasMonitors(CTarget& target) {
@@ -532,6 +562,7 @@ void CMonitorController::OnFileOpen() {
         return;
     }
     WriteLoadedLimits();
+    m_bTraceUnsaved = false;
     m_bSettingsChanged = true;
     ApplyMonitorSettings();
     SetupSignals();
@@ -597,9 +628,10 @@ void CMonitorController::UpdateDataExtent() {
 
 MonitorPrintTexts CMonitorController::PrintTexts() const {
     MonitorPrintTexts page;
-    const QLocale locale = QLocale::system();
+    // In the program's language (the default locale), as the rest of the page.
+    const QLocale locale;
     const QDateTime now = QDateTime::currentDateTime();
-    // The user's time with seconds, without the time zone.
+    // The time with seconds, without the time zone.
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
     timeFormat.remove(QLatin1Char('t'));
     page.texts[0] = FromQString(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +

@@ -129,6 +129,15 @@ public:
     const CMonitorChartModel& Chart() const { return m_chart; }
     CMonitorChartModel& Chart() { return m_chart; }
     const CString& FileName() const { return m_strFileName; }
+    // Samples of a run (recording or ended by Stop, a stop condition or the drive
+    // going) that no monitor file holds: neither saved since the run began nor
+    // discarded by Clear Graph nor replaced by an opened file.
+    bool HoldsUnsavedTrace() const;
+    // The trace's file: the one it was saved to or opened from, else the user's
+    // choice; false when the user chose none.
+    bool ChooseTraceFile();
+    // Ends a recording and saves the trace to its file; false when it was not saved.
+    bool SaveTrace();
     bool IsFileLoaded() const { return m_bFileLoaded; }
     int SampleAmount() const { return m_nSampleAmount; }
     // The title of the window for the document's title.
@@ -175,6 +184,8 @@ private:
     std::vector<CString> m_signalLabels;
     bool m_bInitialized = false;
     bool m_bFileLoaded = false;
+    // A run began since the trace was last saved, cleared or loaded.
+    bool m_bTraceUnsaved = false;
     CMonitorChartModel m_chart;
     MonitorScrollBarState m_scrollBar;
 

@@ -19,9 +19,10 @@
 namespace {
 constexpr int kMargin = 500;   // printer dots on every side
 
-// The user's short date and time formats.
+// The date and time in the program's language (the default locale the
+// application sets from its language library), as the rest of the page.
 std::wstring NowText() {
-    const QLocale locale = QLocale::system();
+    const QLocale locale;
     const QDateTime now = QDateTime::currentDateTime();
     return (locale.toString(now.date(), QLocale::ShortFormat) + u' ' + locale.toString(now.time(), QLocale::ShortFormat))
         .toStdWString();

@@ -14,34 +14,34 @@
 #include "AppTexts.h"
 #include "CAppSettings.h"
 #include "CBackupDlg.h"
-#include "CCommunicationFacade.h"
 #include "CCommSettingsDlg.h"
+#include "CCommunicationFacade.h"
 #include "CConfirmationOptionsDlg.h"
+#include "CDownloadDiffDlg.h"
 #include "CDriveBuilder.h"
 #include "CDriveControlBar.h"
 #include "CDriveDoc.h"
 #include "CDriveGoingNotice.h"
+#include "CDriveInfo.h"
 #include "CDriveLostListener.h"
 #include "CDriveNoticeHandler.h"
 #include "CDriveReconnection.h"
-#include "CDriveInfo.h"
-#include "CDownloadDiffDlg.h"
 #include "CDriveStatusPanel.h"
 #include "CErrorStorage.h"
 #include "CExternalApplication.h"
+#include "CHeldDriveStop.h"
 #include "CHelpDisplay.h"
 #include "CIOMappingDlg.h"
 #include "CIconStatusBar.h"
 #include "CMDIChildWnd.h"
 #include "CMainApp.h"
-#include "CMultiDocTemplate.h"
 #include "CMainFrameBars.h"
 #include "CMainFrameNoticeListener.h"
 #include "CMonitorController.h"
 #include "CMonitorView.h"
 #include "CMultiDocTemplate.h"
-#include "MonitorWindow.h"
 #include "CPostTarget.h"
+#include "CProgramExit.h"
 #include "CRunningProgram.h"
 #include "CSPFormView.h"
 #include "CShellMenus.h"
@@ -51,6 +51,7 @@
 #include "CWinApp.h"
 #include "CommandIds.h"
 #include "IUserPrompt.h"
+#include "MonitorWindow.h"
 #include "QtText.h"
 #include "ShellTexts.h"
 #include "UiThread.h"
@@ -106,9 +107,15 @@ CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings
     MapCommands();
     MapDriveCommandUpdates();
     CDriveGoingNotice::Register(this);
+    // The drive the program runs in local control can be stopped from every box.
+    CHeldDriveStop::Install({[this] { return HolderOfRunningLocalDrive() != nullptr; },
+                             [this] {
+                                 if (CDriveDoc* holder = HolderOfRunningLocalDrive()) holder->OnStop();
+                             }});
 }
 
 CMainFrame::~CMainFrame() {
+    if (g_frame == this) CHeldDriveStop::Install({});
     CDriveGoingNotice::Unregister(this);
     {
         std::lock_guard lock(g_mailboxMutex);
@@ -670,51 +677,31 @@ CDriveDoc* CMainFrame::OnlineConnectionHolder() const {
     return nullptr;
 }
 
+CDriveDoc* CMainFrame::HolderOfRunningLocalDrive() const {
+    CDriveDoc* holder = OnlineConnectionHolder();
+    CTarget* target = holder ? holder->GetTarget() : nullptr;
+    return target && target->IsLocal() && target->IsRunning() ? holder : nullptr;
+}
+
 // Closing
 
-// Before the program lets go of the drives: every drive in local control is
-// asked about (the active one and the others alike), a drive that stays running
-// in local control is named, and a monitor still recording offers its trace
-// for saving.
+// Before the program lets go of the drives: every question that can keep the
+// program open (drives in local control, traces no file holds, the documents'
+// save questions) comes first; only then are traces saved and drives handed over.
 bool CMainFrame::CanClose() {
-    std::vector<CDriveDoc*> online;
+    std::vector<CDriveDoc*> documents;
     if (CWinApp* app = CWinApp::Current())
         for (const auto& docTemplate : app->GetDocTemplates())
             for (CDocument* document : docTemplate->GetDocuments())
-                if (auto* drive = dynamic_cast<CDriveDoc*>(document); drive && drive->IsOnline() && drive->GetTarget())
-                    online.push_back(drive);
-    for (CDriveDoc* document : online) {
-        CTarget* target = document->GetTarget();
-        if (!target->IsLocal()) continue;
-        const UINT question = target->IsMVKOrMVR275Drive() ? ShellText::kCloseInHandOffMode : ShellText::kCloseInLocalMode;
-        if (m_prompt.Ask(AppTexts::Load(question), pvn::MB_YESNO | pvn::MB_ICONQUESTION) != pvn::IDYES) return false;
-        // The drive is asked to leave local control now, while the program can still say what came of it.
-        target->SetRemoteMode();
-        target->UpdateDriveStatus();
-        if (target->IsLocal() && target->IsRunning() &&
-            m_prompt.Ask(AppTexts::LoadReplaced(ShellText::kRunningInLocalAtExit, L"REPLACE", document->GetTitle()),
-                         pvn::MB_YESNO | pvn::MB_ICONWARNING, pvn::IDNO) != pvn::IDYES)
-            return false;
-    }
-    for (CDriveDoc* document : online) {
-        CMonitorView* view = MonitorWindow::FindView(*document);
-        CMonitorController* monitor = view ? view->Controller() : nullptr;
-        if (!monitor || !monitor->IsMonitoring()) continue;
-        const int answer =
-            m_prompt.Ask(AppTexts::LoadReplaced(ShellText::kUnsavedTraceAtExit, L"REPLACE", document->GetTitle()),
-                         pvn::MB_YESNOCANCEL | pvn::MB_ICONWARNING);
-        if (answer == pvn::IDCANCEL) return false;
-        if (answer != pvn::IDYES) continue;
-        monitor->OnStopMonitoring();
-        monitor->OnFileSave();
-        // No file chosen: the program stays, with the trace.
-        if (monitor->FileName().IsEmpty()) return false;
-    }
-    for (CDriveDoc* document : online) {
-        CTarget* target = document->GetTarget();
-        for (int slot = 0; slot < target->GetMaxMonitorCount(); ++slot) target->StopMonitor(slot);
-    }
-    return true;
+                if (auto* drive = dynamic_cast<CDriveDoc*>(document)) documents.push_back(drive);
+    CProgramExit leaving(m_prompt, documents, [](CDriveDoc& document) -> CMonitorController* {
+        CMonitorView* view = MonitorWindow::FindView(document);
+        return view ? view->Controller() : nullptr;
+    });
+    if (!leaving.Ask()) return false;
+    CWinApp* app = CWinApp::Current();
+    if (app && !app->SaveAllModified()) return false;
+    return leaving.CarryOut();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -724,6 +711,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     }
     if (m_bars && m_bars->HasStatusPanel()) GetStatusPanel()->Detach();
     if (CView* view = GetActiveView()) view->OnMainFrameClosing();
-    CMDIFrameWnd::closeEvent(event);
-    m_closed = event->isAccepted();
+    // The documents' save questions were asked with the others.
+    if (CWinApp* app = CWinApp::Current()) app->CloseAllDocuments();
+    event->accept();
+    m_closed = true;
 }

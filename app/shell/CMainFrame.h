@@ -108,6 +108,8 @@ public:
     CDriveDoc* GetActiveDriveDoc() const;
     // The document that holds the connection and is online, whichever window is active.
     CDriveDoc* OnlineConnectionHolder() const;
+    // That document while its drive is in local control and runs (as its status last showed).
+    CDriveDoc* HolderOfRunningLocalDrive() const;
     // The drive of the active document; null without one.
     CTarget* GetActiveTarget() const;
     // Runs an external application of the active document's drive (the port is

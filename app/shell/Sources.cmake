@@ -15,6 +15,7 @@ target_sources(pvnapp PRIVATE
   shell/CMainFrameBars.cpp
   shell/CMainFrameNoticeListener.cpp
   shell/COutageQuietPrompt.cpp
+  shell/CProgramExit.cpp
   shell/CReferenceEntry.cpp
   shell/CRunningProgram.cpp
   shell/CShellMenus.cpp

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -82,6 +84,19 @@ void CStepRunner::Run(QWidget* window, const QString& caption, const QString& te
     QEventLoop loop;
     std::atomic<bool> done{false};
     QPointer<QDialog> box;
+    // The buttons greyed here, given back as they were.
+    std::vector<QPointer<QAbstractButton>> greyed;
+    QTimer grey;
+    grey.setSingleShot(true);
+    QObject::connect(&grey, &QTimer::timeout, &loop, [&] {
+        if (done) return;
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if (!button->isEnabled()) continue;
+            button->setEnabled(false);
+            greyed.emplace_back(button);
+        }
+    });
+    grey.start(kGreyDelay);
     QTimer delay;
     delay.setSingleShot(true);
     QObject::connect(&delay, &QTimer::timeout, &loop, [&] {
@@ -100,7 +115,10 @@ void CStepRunner::Run(QWidget* window, const QString& caption, const QString& te
     // The page comes up at once: the sheet repaints while the work runs.
     loop.exec();
     worker.join();
+    grey.stop();
     delay.stop();
+    for (const QPointer<QAbstractButton>& button : greyed)
+        if (button) button->setEnabled(true);
     if (box) {
         box->hide();
         box->deleteLater();

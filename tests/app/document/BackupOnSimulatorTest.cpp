@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 
@@ -271,6 +272,32 @@ TEST_F(BackupOnSimulator, ATypedNameOfAnExistingFileAsksAndAChosenOneDoesNot) {
     EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(14073)));
     ASSERT_FALSE(m_prompt->Entries().empty());
     EXPECT_EQ(m_prompt->Entries()[0].file.filter, AppTexts::Load(14065) + L"||");
+}
+
+// Enter in the file name starts the backup, the name completed as on leaving the
+// field; it never opens the file dialog. A restore, which writes into the drive,
+// starts from its button only.
+TEST_F(BackupOnSimulator, EnterInTheFileNameStartsABackupAndNeverOpensTheFileDialog) {
+    CDriveDoc* document = OnlineSap();
+    ASSERT_NE(document, nullptr);
+    {
+        auto dialog = Dialog(CBackupDlg::kBackup, *document);
+        dialog->show();
+        dialog->FileNameEdit()->setFocus();
+        dialog->FileNameEdit()->setText(QString::fromStdString(File("by enter")));
+        QTest::keyClick(dialog->FileNameEdit(), Qt::Key_Return);
+        EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(14073))) << "Backup done successfully";
+        EXPECT_TRUE(std::filesystem::exists(File("by enter.var")));
+    }
+    auto restore = Dialog(CBackupDlg::kRestore, *document);
+    restore->show();
+    restore->FileNameEdit()->setFocus();
+    restore->FileNameEdit()->setText(QString::fromStdString(File("by enter.var")));
+    m_prompt->Clear();
+    QTest::keyClick(restore->FileNameEdit(), Qt::Key_Return);
+    EXPECT_TRUE(m_prompt->Entries().empty()) << "nothing asked, nothing chosen, nothing restored";
+    EXPECT_TRUE(restore->IsStartEnabled());
+    EXPECT_EQ(restore->Position(), 0);
 }
 
 TEST_F(BackupOnSimulator, ARegisterDrivesParametersGoToAPvbFileAndBack) {

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
@@ -25,6 +26,8 @@ namespace {
 
 constexpr WORD kMVR612 = 1;
 constexpr WORD kMVK876 = 4;
+constexpr WORD kMVR296 = 5;   // MVR296WizardGerman
+constexpr WORD kMVR297 = 6;   // MVR297Wizard
 
 // A browser view that only notes whether its refresh thread runs.
 class RecordingBrowserView : public QWidget, public CView, public IBrowserView {
@@ -56,7 +59,8 @@ protected:
         const fs::path folder = fs::path(m_library.Path());
         for (const fs::directory_entry& entry : fs::directory_iterator(PVN_DRIVES_DIR))
             fs::create_symlink(entry.path(), folder / entry.path().filename());
-        for (const char* plugin : {"MVK876Wizard.so", "MVR612DefaultWizard.so"})
+        for (const char* plugin :
+             {"MVK876Wizard.so", "MVR612DefaultWizard.so", "MVR297Wizard.so", "MVR296WizardGerman.so"})
             fs::create_symlink(fs::path(PVN_BIN_DIR) / plugin, folder / plugin);
         m_workingDirectory = m_library.Path();
     }
@@ -102,6 +106,31 @@ protected:
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible()) return window;
         return nullptr;
+    }
+
+    // The help pages F1 opened on the start page and on the language page of the
+    // wizard of the drive at the node, in the program of that language.
+    std::vector<std::string> F1Pages(WORD node, const char* language) {
+        m_extraSettings = std::string("[Language]\nResource=") + language + "\n";
+        CDriveDoc* document = Online(node);
+        EXPECT_TRUE(document && document->IsOnline());
+        std::vector<std::string> opened;
+        if (!document) return opened;
+        m_app->SetHelpOpener([&opened](const QUrl& url) {
+            opened.push_back(url.toLocalFile().toStdString());
+            return true;
+        });
+        Launch(*document, [](CSheetDriver& sheet) {
+            QTest::keyClick(sheet.Sheet(), Qt::Key_F1);
+            ASSERT_TRUE(sheet.SetChecked("startUpAssistant"));
+            ASSERT_TRUE(sheet.Press("proceedButton"));
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : sheet.Sheet(), Qt::Key_F1);
+            sheet.Press("cancelButton");
+        });
+        EXPECT_TRUE(m_sheetShown);
+        for (const std::string& page : opened) EXPECT_TRUE(std::filesystem::exists(page)) << page;
+        return opened;
     }
 
     void TearDown() override {
@@ -171,4 +200,16 @@ TEST_F(WizardLaunchOnSimulator, TheDriveInLocalControlIsRefusedBeforeAnyPlugInLo
     EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(14023)));
     EXPECT_EQ(m_view.stops, 0) << "a refusal stops nothing";
     Frame().RouteCommand(Cmd::LocalMode);
+}
+
+// F1 in a second-generation wizard opens the wizards' help page in the program's
+// language, on the start page and on the pages after it.
+TEST_F(WizardLaunchOnSimulator, F1InTheEnglishWizardOpensTheWizardsHelpPage) {
+    EXPECT_EQ(F1Pages(kMVR297, "pvneng.dll"),
+              std::vector<std::string>(2, std::string(PVN_BIN_DIR) + "/PVN2Help/wizards.html"));
+}
+
+TEST_F(WizardLaunchOnSimulator, F1InTheGermanWizardOpensTheGermanWizardsHelpPage) {
+    EXPECT_EQ(F1Pages(kMVR296, "PVNGER.DLL"),
+              std::vector<std::string>(2, std::string(PVN_BIN_DIR) + "/PVN2HelpGerman/wizards.html"));
 }

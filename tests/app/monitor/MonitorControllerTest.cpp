@@ -65,6 +65,10 @@ TEST_F(MonitorControllerTest, TheWindowsTitleLeavesOutTheConnection) {
     document.SetTitle(L"MVR612 - Using COM7");
     Open();
     EXPECT_EQ(frame.title, CString(L"Drive Monitor - MVR612 "));
+    // In German the document's title names the port in its own words.
+    const guitest::ScopedTexts german(guitest::German());
+    EXPECT_EQ(CMonitorController::WindowTitle(L"MVR612 - " + AppTexts::Load(11001) + L"7"),
+              CString(L"Antriebsmonitor - MVR612 "));
 }
 
 TEST_F(MonitorControllerTest, StartNeedsAnOnlineDocumentAndMonitors) {

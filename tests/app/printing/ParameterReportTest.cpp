@@ -2,6 +2,8 @@
 // (fixed pitch at 600 dots per inch): rows and their cells, groups only, the
 // header and footer of each page, the two reports' differences, the pause of a
 // large drive's updates around each group, and the footer's file name.
+#include <QDate>
+#include <QLocale>
 #include <map>
 #include <set>
 
@@ -191,6 +193,26 @@ TEST_F(ParameterReport, EveryPageHasTheHeaderWithItsNumberAndTheFooterWithTheFil
     }
     // The first row of the second page stands at the body's top.
     EXPECT_EQ(job.Body().top, job.canvas->Texts(2)[3].y);
+}
+
+// The date in the header is in the program's language (the default locale the
+// program sets), whatever the machine's locale.
+TEST_F(ParameterReport, TheHeadersDateIsInTheProgramsLanguage) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto tree = printtest::MakeTree(&m_drive, L"MVR612", L"0231", {{L"1", L"Group", {}}});
+    Recorded<CParameterPrintJob> job(tree.get(), false, L"", nullptr, nullptr);
+    const QDate before = QDate::currentDate();
+    Run(job);
+    const QDate after = QDate::currentDate();
+    QLocale::setDefault(previous);
+    const std::vector<Record> header = Outside(job, 1, true);
+    ASSERT_FALSE(header.empty());
+    const QString printed = QString::fromStdWString(header[0].text);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_TRUE(printed.startsWith(german.toString(before, QLocale::ShortFormat) + ' ') ||
+                printed.startsWith(german.toString(after, QLocale::ShortFormat) + ' '))
+        << printed.toStdString();
 }
 
 TEST_F(ParameterReport, ALargeDrivesUpdatesRestWhileEachGroupIsRead) {

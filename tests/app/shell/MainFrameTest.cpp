@@ -9,18 +9,19 @@
 
 #include <QTest>
 
-#include "CDriveDoc.h"
+#include "AppTexts.h"
 #include "CCommSettingsDlg.h"
 #include "CConfirmationOptionsDlg.h"
-#include "CIOMappingDlg.h"
-#include "CMonitorSettingsDlg.h"
-#include "CStepFunctionSettingsDlg.h"
+#include "CDriveDoc.h"
 #include "CErrorStorage.h"
+#include "CIOMappingDlg.h"
 #include "CIconStatusBar.h"
+#include "CMDIChildWnd.h"
 #include "CMainFrameBars.h"
 #include "CMainFrameNoticeListener.h"
+#include "CMonitorSettingsDlg.h"
 #include "CMultiDocTemplate.h"
-#include "AppTexts.h"
+#include "CStepFunctionSettingsDlg.h"
 #include "CommandIds.h"
 #include "ShellFixture.h"
 
@@ -301,4 +302,25 @@ TEST_F(MainFrame, F1InTheSettingsDialogsOpensTheirTopics) {
         ASSERT_EQ(m_opened.size(), 1u) << c.topic;
         EXPECT_EQ(m_opened[0], std::string(PVN_BIN_DIR) + "/PVN2Help/" + c.topic);
     }
+}
+
+// An offline document saved under a new name: its browser's caption names the
+// file, as the window's title does, in place of saying it is offline.
+TEST_F(MainFrame, AnOfflineBrowserNamesItsFileOnceSavedUnderANewName) {
+    const std::string ini =
+        std::string("[Startup]\nStartInOnlineMode=0\n[Environment]\nWorkingDirectory=") + PVN_DRIVES_DIR + "\n";
+    CMainFrame& frame = Start(ini.c_str());
+    ASSERT_TRUE(
+        m_app->CreateOfflineDocument(1, 612, L"MVR612-231_EUR_400V_Scalar_Industrial_En.par", false, L"MVR612"));
+    CDriveDoc* document = frame.GetActiveDriveDoc();
+    ASSERT_NE(document, nullptr);
+    QWidget* window = frame.MDIGetActive();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Parameter Browser - MVR612 - Offline"));
+
+    m_prompt->QueueFile(CString::FromUtf8(m_settings.File("Gebläse 3.pvp")));
+    frame.RouteCommand(Cmd::FileSaveAs);
+    EXPECT_TRUE(std::filesystem::exists(m_settings.File("Gebläse 3.pvp")));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Parameter Browser - MVR612 - Gebläse 3.pvp"));
+    EXPECT_EQ(document->GetTitle(), CString(L"Gebläse 3.pvp"));
 }

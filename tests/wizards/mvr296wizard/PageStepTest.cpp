@@ -19,12 +19,16 @@
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 
 #include "CParameterGroup.h"
+#include "CStepRunner.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
 
@@ -162,5 +166,82 @@ TEST(SecondGenerationPageStep, TheMotorPageShowsWhileItIsReadAndEnterPressedMean
         if (sample.since >= kBoxDue) {
             EXPECT_TRUE(boxSeen) << "no box after the step ran for seconds";
         }
+    }
+}
+
+// The language page opened first from the start page at 9600 baud: while its
+// values are read it says so (its buttons grey once the step has run a moment,
+// the box later), a click on Next meanwhile is not taken, and the page then
+// shows the languages with Next back.
+TEST(SecondGenerationPageStep, TheLanguagePageSaysItIsReadingAndNextMeanwhileIsNotTaken) {
+    CWizardHost host;
+    host.SetBusTimeOut(1000);
+    std::string error;
+    ASSERT_TRUE(host.Start({kEnglishDrive}, error)) << error;
+    ASSERT_TRUE(host.InstallPlugin("MVR297Wizard.so"));
+    std::unique_ptr<CTarget> drive = host.BuildDrive(kEnglishDrive, error);
+    ASSERT_NE(nullptr, drive) << error;
+
+    struct Reading {
+        std::chrono::steady_clock::duration since;
+        bool stepRunning;
+        int listed;
+        bool nextEnabled;
+    };
+    std::vector<Reading> readings;
+    int pageAfter = -1;
+    int listedAfter = 0;
+    bool nextAfter = false;
+    bool clicked = false;
+    const CWizardHost::Outcome outcome = host.RunWizard(*drive, [&](CSheetDriver& sheet) {
+        ASSERT_TRUE(sheet.SetChecked("startUpAssistant"));
+        QDialog* window = sheet.Sheet();
+        const auto shown = [window]() -> std::pair<QComboBox*, QPushButton*> {
+            QPushButton* next = nullptr;
+            for (QPushButton* button : window->findChildren<QPushButton*>("nextButton"))
+                if (button->isVisible()) next = button;
+            return {window->findChild<QComboBox*>("value9901"), next};
+        };
+        host.Simulator().SetPacing(kRunBaud);
+        const auto start = std::chrono::steady_clock::now();
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            const bool running = window->property("pageStep").toBool();
+            const auto [list, next] = shown();
+            if (!list || !next || sheet.ActivePage() != kLanguagePage) return;
+            readings.push_back({std::chrono::steady_clock::now() - start, running, list->count(), next->isEnabled()});
+            // The user clicks Next as soon as the page is there.
+            if (running && !clicked) {
+                clicked = true;
+                const QPoint centre = next->rect().center();
+                for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                    QCoreApplication::postEvent(
+                        next, new QMouseEvent(type, QPointF(centre), next->mapToGlobal(QPointF(centre)), Qt::LeftButton,
+                                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                              Qt::NoModifier));
+            }
+        });
+        sampler.start(20);
+        sheet.Press("proceedButton");
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        sampler.stop();
+        host.Simulator().SetPacing(0);
+        pageAfter = sheet.ActivePage();
+        const auto [list, next] = shown();
+        listedAfter = list ? list->count() : 0;
+        nextAfter = next && next->isEnabled();
+    });
+    ASSERT_TRUE(outcome.shown);
+    EXPECT_TRUE(clicked) << "the page was on show while its values were read";
+    EXPECT_EQ(kLanguagePage, pageAfter) << "the click on Next during the step was not taken";
+    EXPECT_GT(listedAfter, 1);
+    EXPECT_TRUE(nextAfter);
+    // An empty list on show always went with a step running, and once the step had
+    // run for a moment, with Next greyed.
+    for (const Reading& reading : readings) {
+        if (reading.listed > 0) continue;
+        EXPECT_TRUE(reading.stepRunning);
+        if (reading.since > 2 * CStepRunner::kGreyDelay) EXPECT_FALSE(reading.nextEnabled);
     }
 }

@@ -1,0 +1,115 @@
+#include "CHeldDriveStop.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QEvent>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <memory>
+
+#include "AppTexts.h"
+#include "FrameworkTexts.h"
+#include "UiThread.h"
+
+namespace {
+
+std::unique_ptr<CHeldDriveStop> g_instance;
+
+// A side-by-side layout becomes one row of a top-to-bottom one, its items and
+// their stretch kept, so that a line can go below it.
+void StackRow(QBoxLayout& box) {
+    auto* row = new QBoxLayout(box.direction());
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(box.spacing());
+    while (box.count() > 0) {
+        const int stretch = box.stretch(0);
+        QLayoutItem* item = box.takeAt(0);
+        if (QLayout* inner = item->layout())
+            row->addLayout(inner, stretch);
+        else
+            row->addItem(item);
+        row->setStretch(row->count() - 1, stretch);
+    }
+    box.setDirection(QBoxLayout::TopToBottom);
+    box.addLayout(row, 1);
+}
+
+// At the foot of the dialog's layout, at its left; without a layout the dialog
+// grows by the button's height and the button stands in the new strip.
+void PlaceAtFoot(QDialog& dialog, QPushButton* button) {
+    QLayout* layout = dialog.layout();
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        grid->addWidget(button, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()), Qt::AlignLeft);
+        return;
+    }
+    if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
+        if (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft) StackRow(*box);
+        box->addWidget(button, 0, Qt::AlignLeft);
+        return;
+    }
+    const QSize hint = button->sizeHint();
+    const int margin = dialog.style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    const int top = dialog.height();
+    dialog.resize(std::max(dialog.width(), hint.width() + 2 * margin), top + hint.height() + margin);
+    button->setGeometry(margin, top, hint.width(), hint.height());
+    button->show();
+}
+
+}   // namespace
+
+CHeldDriveStop::CHeldDriveStop(Hooks hooks) : m_hooks(std::move(hooks)) {}
+
+void CHeldDriveStop::Install(Hooks hooks) {
+    PVN_CHECK_UI_THREAD();
+    if (g_instance && qApp) qApp->removeEventFilter(g_instance.get());
+    g_instance.reset();
+    if (!hooks.runningInLocal || !hooks.stop) return;
+    g_instance.reset(new CHeldDriveStop(std::move(hooks)));
+    if (qApp) qApp->installEventFilter(g_instance.get());
+}
+
+bool CHeldDriveStop::IsOffered() {
+    return g_instance && !g_instance->m_stopping && g_instance->m_hooks.runningInLocal();
+}
+
+void CHeldDriveStop::Stop() {
+    PVN_CHECK_UI_THREAD();
+    if (!g_instance || g_instance->m_stopping) return;
+    // The hooks may go while the Stop's own question is open.
+    const std::function<void()> stop = g_instance->m_hooks.stop;
+    g_instance->m_stopping = true;
+    stop();
+    if (g_instance) g_instance->m_stopping = false;
+}
+
+void CHeldDriveStop::Fit(QDialog& dialog) {
+    PVN_CHECK_UI_THREAD();
+    if (dialog.findChild<QPushButton*>(QString::fromLatin1(kButtonName), Qt::FindDirectChildrenOnly)) return;
+    QString text = AppTexts::LoadQ(FrameworkTexts::kStopDrive);
+    if (text.isEmpty()) text = QStringLiteral("Stop drive (F12)");
+    auto* button = new QPushButton(dialog.style()->standardIcon(QStyle::SP_MediaStop), text, &dialog);
+    button->setObjectName(QString::fromLatin1(kButtonName));
+    // Never the button Enter presses, and a click leaves the focus where the user works.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(button, &QPushButton::clicked, button, [] { Stop(); });
+    auto* key = new QShortcut(QKeySequence(kKey), &dialog);
+    key->setContext(Qt::WindowShortcut);
+    QObject::connect(key, &QShortcut::activated, key, [] { Stop(); });
+    PlaceAtFoot(dialog, button);
+    // The dialog is being shown: the button shows with it, in its place now.
+    button->show();
+    if (QLayout* layout = dialog.layout()) layout->activate();
+}
+
+bool CHeldDriveStop::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog && dialog->isWindow() && dialog->isModal() && IsOffered()) Fit(*dialog);
+    }
+    return QObject::eventFilter(watched, event);
+}

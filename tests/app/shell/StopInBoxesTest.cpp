@@ -1,0 +1,345 @@
+// The drive the program runs in local control can be stopped whatever box is
+// open: the real program with its own prompt service (Qt's boxes, not a
+// script), a drive of the sample library on the simulated bus. Each dialog the
+// user may open while the drive runs carries a Stop button and the key F12; a
+// message that needs no answer leaves the main window and its Stop live. The
+// simulated drive tells whether it stopped.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "AppTexts.h"
+#include "CBackupDlg.h"
+#include "CDriveMonitor.h"
+#include "CHeldDriveStop.h"
+#include "CMDIChildWnd.h"
+#include "CMainFrameBars.h"
+#include "CMonitorBrowserServices.h"
+#include "CMonitorData.h"
+#include "CMonitorFrame.h"
+#include "CMonitorSettingsDlg.h"
+#include "CMonitorView.h"
+#include "CRegisterDriveControl.h"
+#include "CTarget.h"
+#include "MonitorTestSupport.h"
+#include "MonitorWindow.h"
+#include "OnlineFixture.h"
+#include "QtText.h"
+#include "QtUserPrompt.h"
+
+using namespace online;
+
+namespace {
+
+constexpr UINT kBrowserUpdated = 11007, kStoppedText = 11106;
+constexpr std::chrono::milliseconds kStatusRate{100};   // the status panel's update rate
+// Leaving local control with the drive running: the browser closing, the exit; a stopped trace at exit.
+constexpr UINT kCloseRunning = 11036, kExitRunning = 10143, kStoppedTrace = 10144;
+
+// What the user does with the modal boxes shown while the test waits: the
+// test's hands take the box they wait for (a progress box on the way is left
+// alone); a message box nobody waits for is refused and named.
+class Hands {
+public:
+    // True when the box was the one waited for.
+    using Work = std::function<bool(QWidget& box)>;
+
+    Hands() {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
+        m_timer.start();
+    }
+    void Next(Work work) { m_work = std::move(work); }
+    bool Busy() const { return static_cast<bool>(m_work); }
+
+private:
+    void Look() {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || m_inside) return;
+        m_inside = true;
+        // The work may wait for the next box itself.
+        Work work = std::move(m_work);
+        m_work = nullptr;
+        const bool taken = work && work(*box);
+        if (!taken && work && !m_work) m_work = std::move(work);
+        auto* message = qobject_cast<QMessageBox*>(box);
+        if (!taken && message) {
+            ADD_FAILURE() << "a box nobody waited for: " << message->text().toStdString();
+            message->reject();
+        }
+        m_inside = false;
+    }
+
+    QTimer m_timer;
+    Work m_work;
+    bool m_inside = false;
+};
+
+class StopInBoxes : public OnlineFixture {
+protected:
+    // The program as the user runs it: its own prompt service.
+    void StartProgram(WORD node, const std::string& language = "pvneng.dll") {
+        StartBus({node});
+        m_settings.Write("cpvn2.ini",
+                         SettingsFile({node, node}, static_cast<int>(kStatusRate.count()), m_workingDirectory) +
+                             "[Language]\nResource=" + language + "\n");
+        // The start offers the New Parameter Document dialog: Cancel.
+        m_hands.Next([](QWidget& box) {
+            if (!box.inherits("CNewParameterDocDlg")) return false;
+            qobject_cast<QDialog*>(&box)->reject();
+            return true;
+        });
+        m_app = std::make_unique<CMainApp>(nullptr, m_settings.PathC());
+        ASSERT_TRUE(m_app->InitInstance());
+        guitest::ProcessEvents();
+        m_document = NewOnlineDrive();
+        ASSERT_TRUE(m_document && m_document->IsOnline());
+    }
+    // Local control and Start, as the toolbar gives them.
+    void RunInLocal(const std::function<bool()>& running) {
+        CTarget* drive = m_document->GetTarget();
+        if (!drive->IsLocal()) Frame().RouteCommand(Cmd::LocalMode);
+        ASSERT_TRUE(guitest::PollUntil([&] { return drive->IsLocal(); }));
+        Frame().RouteCommand(Cmd::Start);
+        ASSERT_TRUE(guitest::PollUntil(running));
+        ASSERT_NE(Frame().HolderOfRunningLocalDrive(), nullptr);
+    }
+    // Opens a box through the command; while it is open, its Stop is pressed
+    // (the button, or the key), the drive is seen to stop, the box is pictured
+    // and then closed. True when all of that happened.
+    bool StoppedFromBox(UINT command, const char* boxClass, bool key, const std::string& shot,
+                        const std::function<bool()>& stopped) {
+        bool pressed = false;
+        bool done = false;
+        m_hands.Next([&](QWidget& box) {
+            if (!box.inherits(boxClass)) return false;
+            auto* stop = box.findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName));
+            EXPECT_NE(stop, nullptr) << box.objectName().toStdString() << " has no Stop";
+            if (stop) {
+                EXPECT_TRUE(stop->isVisible());
+                EXPECT_EQ(stop->text(), AppTexts::LoadQ(10004));
+                guitest::SaveScreenSnapshot(&Frame(), shot + "_open");
+                if (key) {
+                    QApplication::setActiveWindow(&box);
+                    QTest::keyClick(&box, Qt::Key_F12);
+                } else {
+                    stop->click();
+                }
+                pressed = true;
+                done = guitest::PollUntil(stopped);
+                EXPECT_TRUE(box.isVisible()) << "the box stays open";
+                EXPECT_TRUE(PanelShowsStopped()) << "the status panel follows while the box is open";
+                guitest::SaveScreenSnapshot(&Frame(), shot + "_stopped");
+            }
+            qobject_cast<QDialog*>(&box)->reject();
+            return true;
+        });
+        Frame().RouteCommand(command);
+        guitest::ProcessEvents();
+        EXPECT_FALSE(m_hands.Busy()) << "no box was opened";
+        return pressed && done;
+    }
+
+    // The status panel shows the drive stopped, and still does a few of its
+    // updates later (a sample read before the Stop may arrive after it).
+    bool PanelShowsStopped() {
+        using Clock = std::chrono::steady_clock;
+        std::optional<Clock::time_point> since;
+        return guitest::PollUntil([&] {
+            if (Panel().Text(kRun) != AppTexts::LoadQ(kStoppedText))
+                since.reset();
+            else if (!since)
+                since = Clock::now();
+            return since && Clock::now() - *since >= 3 * kStatusRate;
+        });
+    }
+
+    Hands m_hands;
+    CDriveDoc* m_document = nullptr;
+};
+
+}   // namespace
+
+TEST_F(StopInBoxes, EachDialogOpenWhileTheDriveRunsInLocalStopsIt) {
+    StartProgram(kRegisterAC);
+    CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);
+    const auto running = [drive] { return drive->IsRunning(); };
+    const auto stopped = [drive] { return !drive->IsRunning(); };
+    const struct {
+        const char* name;
+        UINT command;
+        const char* box;
+        bool key;
+    } kBoxes[] = {
+        {"new_parameter_document", Cmd::NewOfflineDrive, "CNewParameterDocDlg", false},
+        {"open_file", Cmd::FileOpen, "CFileDialog", true},
+        {"compare", Cmd::Compare, "CCompareParametersDlg", false},
+        {"monitoring_settings", Cmd::MonitorSettings, "CMonitorSettingsDlg", true},
+        {"offline_question", Cmd::OfflineButton, "QMessageBox", false},   // the running drive's question; Cancel after
+    };
+    for (const auto& box : kBoxes) {
+        SCOPED_TRACE(box.name);
+        RunInLocal(running);
+        EXPECT_TRUE(StoppedFromBox(box.command, box.box, box.key, std::string("stop_in_box_") + box.name, stopped));
+        EXPECT_TRUE(drive->IsUnderBusControl()) << "Stop leaves the drive in local control";
+        EXPECT_TRUE(m_document->IsOnline());
+    }
+
+    // With the drive stopped a box has no Stop.
+    bool plain = false;
+    m_hands.Next([&](QWidget& box) {
+        if (!box.inherits("CCompareParametersDlg")) return false;
+        plain = box.findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName)) == nullptr;
+        qobject_cast<QDialog*>(&box)->reject();
+        return true;
+    });
+    Frame().RouteCommand(Cmd::Compare);
+    EXPECT_TRUE(plain);
+    Frame().RouteCommand(Cmd::LocalMode);
+}
+
+// Refresh ends with a message that needs no answer: it stands beside the main
+// window, whose toolbar Stop takes a click through the window system.
+TEST_F(StopInBoxes, AMessageThatNeedsNoAnswerLeavesTheMainWindowsStopLive) {
+    StartProgram(kRegisterAC);
+    CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);
+    RunInLocal([drive] { return drive->IsRunning(); });
+    Frame().RouteCommand(Cmd::Refresh);
+    guitest::ProcessEvents();
+    QMessageBox* note = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QtUserPrompt::kNoteName && widget->isVisible())
+            note = qobject_cast<QMessageBox*>(widget);
+    ASSERT_NE(note, nullptr) << "the message is shown";
+    EXPECT_EQ(note->text(), AppTexts::LoadQ(kBrowserUpdated));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "nothing blocks the main window";
+
+    QAction* stopAction = nullptr;
+    for (QAction* action : Frame().Bars().DriveToolbar()->actions())
+        if (CMDIFrameWnd::CommandId(action) == Cmd::Stop) stopAction = action;
+    ASSERT_NE(stopAction, nullptr);
+    Frame().UpdateCommandUI();
+    ASSERT_TRUE(stopAction->isEnabled());
+    QWidget* button = Frame().Bars().DriveToolbar()->widgetForAction(stopAction);
+    ASSERT_NE(button, nullptr);
+    guitest::SaveScreenSnapshot(&Frame(), "stop_beside_note_open");
+    QTest::mouseClick(Frame().windowHandle(), Qt::LeftButton, {}, button->mapTo(&Frame(), button->rect().center()));
+    EXPECT_TRUE(guitest::PollUntil([drive] { return !drive->IsRunning(); })) << "the toolbar's Stop stopped the drive";
+    EXPECT_TRUE(PanelShowsStopped());
+    EXPECT_TRUE(note->isVisible()) << "the message stays until the user closes it";
+    guitest::SaveScreenSnapshot(&Frame(), "stop_beside_note_stopped");
+    note->close();
+    Frame().RouteCommand(Cmd::LocalMode);
+}
+
+// A SAP drive backs up in local control, so possibly running: the Backup
+// dialog carries the Stop too. The drive's own status word says it stopped.
+TEST_F(StopInBoxes, TheBackupDialogOfARunningSapDriveStopsIt) {
+    StartProgram(kSAP);
+    CTarget* drive = m_document->GetTarget();
+    const auto running = [drive](bool wanted) {
+        return [drive, wanted] { return drive->UpdateDriveStatus() && drive->IsRunning() == wanted; };
+    };
+    RunInLocal(running(true));
+    EXPECT_TRUE(StoppedFromBox(Cmd::Backup, "CBackupDlg", false, "stop_in_box_backup", running(false)));
+    EXPECT_TRUE(drive->IsLocal());
+    Frame().RouteCommand(Cmd::LocalMode);
+}
+
+// The questions of leaving local control are boxes of their own with the Stop:
+// closing the browser and ending the program name the running drive; the exit
+// then asks about the trace the user stopped, and Cancel there leaves the drive
+// in local control and running, the program open.
+class StopInBoxesLanguages : public StopInBoxes, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StopInBoxesLanguages, TheQuestionsOfLeavingLocalControlCarryTheStopAndCancelKeepsAll) {
+    StartProgram(kRegisterAC, GetParam());
+    const std::string language = QString::fromLatin1(GetParam()).left(6).toLower().toStdString();
+    CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);
+    monitortest::ScriptedChooser chooser;
+    chooser.registers = {103, 104};
+    CMonitorBrowserServices::SetSignalChooser(&chooser);
+    Frame().RouteCommand(Cmd::MonitorWindow);
+    guitest::ProcessEvents();
+    CMonitorView* monitor = MonitorWindow::FindView(*m_document);
+    ASSERT_NE(monitor, nullptr);
+    auto& monitorFrame = *dynamic_cast<CMonitorFrame*>(monitor->GetParentFrame());
+    m_hands.Next([](QWidget& box) {
+        auto* dialog = qobject_cast<CMonitorSettingsDlg*>(&box);
+        if (!dialog) return false;
+        dialog->findChild<QPushButton*>(QStringLiteral("select"))->click();
+        dialog->findChild<QLineEdit*>(QStringLiteral("interval"))->setText(QStringLiteral("20"));
+        dialog->findChild<QRadioButton*>(QStringLiteral("manualYAxis"))->click();
+        dialog->findChild<QLineEdit*>(QStringLiteral("maxY"))->setText(QStringLiteral("300"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("minY"))->setText(QStringLiteral("-10"));
+        dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+        if (dialog->isVisible()) dialog->reject();
+        return true;
+    });
+    monitorFrame.RunToolbarCommand(Cmd::MonitorSettings);
+    ASSERT_GT(m_document->GetTarget()->GetDriveMonitorCount(), 0);
+    monitorFrame.RunToolbarCommand(Cmd::MonitorStart);
+    ASSERT_TRUE(guitest::PollUntil([&] {
+        std::uint64_t first = 0, end = 0;
+        if (CDriveMonitor* signal = m_document->GetTarget()->GetDriveMonitor(0))
+            signal->GetMonitorData()->GetHeldRange(first, end);
+        return end - first >= 5;
+    }));
+    monitorFrame.RunToolbarCommand(Cmd::MonitorStop);
+    RunInLocal([drive] { return drive->IsRunning(); });
+
+    // Each box in turn: its text, its Stop, a picture, the answer.
+    QStringList asked;
+    const auto answer = [&](QMessageBox::StandardButton button, const char* shot) {
+        return [&asked, button, shot = std::string(shot) + "_" + language, this](QWidget& box) {
+            auto* message = qobject_cast<QMessageBox*>(&box);
+            if (!message) return false;
+            asked.push_back(message->text());
+            EXPECT_NE(message->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName)), nullptr)
+                << message->text().toStdString();
+            guitest::SaveScreenSnapshot(&Frame(), shot);
+            message->button(button)->click();
+            return true;
+        };
+    };
+    CMDIChildWnd* browser = nullptr;
+    for (CView* view : m_document->GetViews())
+        if (view != monitor) browser = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
+    ASSERT_NE(browser, nullptr);
+    m_hands.Next(answer(QMessageBox::Cancel, "question_close_browser_drive_running"));
+    browser->close();
+    guitest::ProcessEvents();
+    EXPECT_FALSE(m_document->IsClosed());
+
+    m_hands.Next([&](QWidget& box) {
+        if (!answer(QMessageBox::No, "question_exit_drive_running")(box)) return false;
+        m_hands.Next(answer(QMessageBox::Cancel, "question_exit_stopped_trace"));
+        return true;
+    });
+    EXPECT_FALSE(Frame().close());
+    EXPECT_EQ(asked,
+              (QStringList{AppTexts::LoadQ(kCloseRunning), AppTexts::LoadQ(kExitRunning),
+                           AppTexts::LoadQ(kStoppedTrace).replace("REPLACE", ToQString(m_document->GetTitle()))}))
+        << asked.join('|').toStdString();
+    guitest::ProcessEvents();
+    EXPECT_TRUE(drive->IsUnderBusControl()) << "Cancel at the last question leaves the drive in local control";
+    EXPECT_TRUE(drive->IsRunning());
+    EXPECT_FALSE(Frame().IsClosed());
+    CMonitorBrowserServices::SetSignalChooser(nullptr);
+    Frame().RouteCommand(Cmd::Stop);
+    Frame().RouteCommand(Cmd::LocalMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(EnglishAndGerman, StopInBoxesLanguages, ::testing::Values("pvneng.dll", "PVNGER.DLL"));
