@@ -40,7 +40,7 @@ std::vector<WORD> CBusScanner::Scan(bool firstOnly) {
 
 CBusScanner::Probe CBusScanner::ProbeNode(WORD node) {
     WORD value = 0;
-    const WORD status = m_bus.Run([&](CRtuTransport& port) {
+    const WORD status = m_bus.Run(node, [&](CRtuTransport& port) {
         return port.ReadHoldingRegisters(static_cast<BYTE>(node), kProbeRegister, 1, &value);
     });
     if (status == kOk || IsDriveRefusal(status)) return Probe::Present;

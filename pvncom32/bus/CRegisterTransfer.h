@@ -27,7 +27,7 @@ public:
 
 private:
     template <class SendRun, class Single>
-    WORD TransferRuns(const std::vector<WORD>& registers, std::size_t total, WORD maxRun, std::vector<WORD>& statuses,
+    WORD TransferRuns(WORD node, const std::vector<WORD>& registers, std::size_t total, WORD maxRun, std::vector<WORD>& statuses,
                       SendRun send, Single single);
     template <class Single>
     WORD OneByOne(const CRegisterRuns::Run& run, std::vector<WORD>& statuses, Single single);

@@ -17,5 +17,5 @@ WORD CBusServiceExchange::Exchange(WORD node, BYTE function, const std::vector<B
     const WORD target = ResolveNode(node);
     if (target < 1 || target > 247) return pvn::comm::kBadNode;
     return CCommLibrary::Instance().Bus().Run(
-        [&](CRtuTransport& port) { return port.Transact(static_cast<BYTE>(target), function, request, answer); });
+        target, [&](CRtuTransport& port) { return port.Transact(static_cast<BYTE>(target), function, request, answer); });
 }
