@@ -6,12 +6,16 @@ using namespace pvn::comm;
 
 void CBusScanner::BeginScans() {
     std::lock_guard lock(m_windowLock);
-    if (m_openWindows++ == 0) m_cancel = false;
+    if (m_openWindows++ > 0) return;
+    m_cancel = false;
+    m_bus.SetScanning(true);
 }
 
 void CBusScanner::EndScans() {
     std::lock_guard lock(m_windowLock);
-    if (m_openWindows > 0 && --m_openWindows == 0) m_cancel = false;
+    if (m_openWindows == 0 || --m_openWindows > 0) return;
+    m_cancel = false;
+    m_bus.SetScanning(false);
 }
 
 void CBusScanner::Cancel() {

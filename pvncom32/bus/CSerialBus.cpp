@@ -131,7 +131,8 @@ void CSerialBus::NoteOutcomeLocked(std::size_t slot, WORD status, std::chrono::s
     // Bytes that came outside a transaction are most likely the late answer
     // of the operation before, whichever node it asked.
     const std::size_t previous = std::exchange(m_previousSlot, slot);
-    if (heardStrayBytes && previous != slot && m_runs[previous].failedOperations > 0) ++m_runs[previous].late;
+    if (heardStrayBytes && !m_scanning && previous != slot && m_runs[previous].failedOperations > 0)
+        ++m_runs[previous].late;
     NodeRun& run = m_runs[slot];
     const bool answered = status == kOk || IsDriveRefusal(status) || status == kBlockReadDone || status == kBlockWriteDone;
     if (answered) {
@@ -141,6 +142,7 @@ void CSerialBus::NoteOutcomeLocked(std::size_t slot, WORD status, std::chrono::s
     }
     const bool failed = status == kNoAnswer || status == kPortError || status == kBadCrc || status == kBadAnswer;
     if (!failed) return;   // not the drive's doing: cancelled, bad arguments or settings
+    if (m_scanning) return;
     if (run.failedOperations++ == 0) run.since = began;
     const bool garbled = status == kBadCrc;
     const bool late = status == kBadAnswer || heardStrayBytes;

@@ -82,6 +82,11 @@ public:
     // A drive that counted as lost before the handler was set is not its to tell.
     void SetLostHandler(const void* owner, WORD node, unsigned operations, std::function<void()> handler);
     void ClearLostHandler(const void* owner);
+    // While a scan is under way (its settings applied: one attempt, its own
+    // time-out, perhaps another line format) an operation that gets nothing
+    // usable counts against no node: what it met says nothing about the drive.
+    // An answer still ends its node's count.
+    void SetScanning(bool scanning) { m_scanning = scanning; }
 
 private:
     static constexpr std::size_t kNodes = 256;
@@ -115,6 +120,7 @@ private:
     CBusSettings m_openWith;                // line format of the open port
     std::atomic<bool> m_open{false};
     std::array<std::atomic<bool>, kNodes> m_declaredLost{};
+    std::atomic<bool> m_scanning{false};
     // Held while the lost handler is set, cleared or called; a handler may clear it.
     std::recursive_mutex m_lostCallLock;
     // The nodes' runs, what made each declared node lost, the handler; taken

@@ -171,8 +171,7 @@ TEST_F(FacadeLostDriveTest, AShortRunOfGarbledAnswersPasses) {
 }
 
 // A scan of thirty empty addresses beside a drive that answers, its reads going
-// on meanwhile: each empty address counts only against itself; the drive's
-// count stays at nothing and it is never found lost.
+// on meanwhile: the drive's count stays at nothing and it is never found lost.
 TEST_F(FacadeLostDriveTest, AScanOfEmptyNodesNeverCountsAgainstADriveThatAnswers) {
     constexpr WORD kDrive = 1;
     StartBus({kDrive});
@@ -200,8 +199,46 @@ TEST_F(FacadeLostDriveTest, AScanOfEmptyNodesNeverCountsAgainstADriveThatAnswers
     DWORD silentMs = 0;
     EXPECT_EQ(0u, CCommunicationFacade::GetUnansweredOperations(kDrive, silentMs));
     EXPECT_FALSE(CCommunicationFacade::HasLostTheDrive(kDrive, kLostAfter, silentMs));
-    EXPECT_EQ(1u, CCommunicationFacade::GetUnansweredOperations(31, silentMs)) << "each empty node its own probe";
-    EXPECT_EQ(LineFault::kSilent, CCommunicationFacade::GetLineFault(31));
+    EXPECT_EQ(0u, CCommunicationFacade::GetUnansweredOperations(31, silentMs)) << "nothing counts while a scan runs";
     EXPECT_EQ(kDrive, CCommunicationFacade::GetSlaveAddress());
     EXPECT_EQ(0u, CCommunicationFacade::GetUnansweredOperations(silentMs)) << "the addressed node's";
+}
+
+// While a scan runs its settings are on the line (one attempt, its own
+// time-out, perhaps another line format): what another node's operations meet
+// then counts against no drive. Once the scan is over they count again, and a
+// drive gone meanwhile is found lost by the next operations.
+TEST_F(FacadeLostDriveTest, OperationsDuringAScanCountOnlyOnceItIsOver) {
+    constexpr WORD kDrive = 1;
+    StartBus({kDrive});
+    CBusSettings settings = Settings(kDrive, 1, 100);
+    settings.SetFirstNode(2);
+    settings.SetLastNode(21);
+    ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
+    LostHandler handler(kDrive);
+    m_simulator.Faults().Gone(kDrive);
+    std::atomic<bool> scanning{true};
+    std::atomic<int> failedDuringTheScan{0};
+    auto reader = std::async(std::launch::async, [&] {
+        while (scanning) {
+            WORD value = 0;
+            failedDuringTheScan += CCommunicationFacade::ReadRegister(kDrive, kRegister, &value) != kOk ? 1 : 0;
+            std::this_thread::sleep_for(20ms);
+        }
+    });
+    std::vector<WORD> nodes;
+    EXPECT_FALSE(CCommunicationFacade::ScanBus(nodes));
+    scanning = false;
+    reader.get();
+    EXPECT_GT(failedDuringTheScan.load(), static_cast<int>(kLostAfter) + 1);
+    EXPECT_EQ(handler.Calls(), 0);
+    // The reader's last read may have come just after the scan.
+    DWORD silentMs = 0;
+    const unsigned counted = CCommunicationFacade::GetUnansweredOperations(kDrive, silentMs);
+    EXPECT_LE(counted, 1u);
+    WORD value = 0;
+    for (unsigned i = counted; i < kLostAfter; ++i)
+        EXPECT_EQ(kNoAnswer, CCommunicationFacade::ReadRegister(kDrive, kRegister, &value));
+    EXPECT_EQ(handler.Calls(), 1);
+    EXPECT_EQ(LineFault::kSilent, CCommunicationFacade::GetLineFault(kDrive));
 }
