@@ -77,10 +77,23 @@ bool CDriveReconnection::Start(CDriveDoc* document) {
     m_window->SetRange(0, kBarUpper);
     m_window->SetStep(1);
     m_window->Create(&m_frame);
+    // Why the drive counts as lost: silent, garbling or answering too late.
+    CTarget* drive = document->GetTarget();
+    m_window->SetStatus(ReasonText(CCommunicationFacade::GetLineFault(drive ? drive->GetDriveNode() : 0)));
     m_frame.SetReconnectWindow(m_window.get());
     StartAttempt();
     m_timer->start();
     return true;
+}
+
+CString CDriveReconnection::ReasonText(pvn::comm::LineFault fault) {
+    switch (fault) {
+    case pvn::comm::LineFault::kSilent: return CCommunicationFacade::GetErrorMessage(pvn::comm::kNoAnswer, false);
+    case pvn::comm::LineFault::kGarbled: return AppTexts::Load(ShellText::kLostAnswersGarbled);
+    case pvn::comm::LineFault::kLate: return AppTexts::Load(ShellText::kLostAnswersLate);
+    case pvn::comm::LineFault::kNone: break;
+    }
+    return CString();
 }
 
 bool CDriveReconnection::DocumentIsOpen() const { return m_watch && m_watch->IsOpen(); }

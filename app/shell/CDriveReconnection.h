@@ -1,7 +1,8 @@
 #pragma once
 // The reconnection after the online drive stopped answering: the active drive
 // document goes offline and, behind the progress window "Connection Lost.
-// Reidentifying Drive", attempts follow each other until the same drive answers
+// Reidentifying Drive" (which says why: the drive silent, its answers garbled
+// or too late), attempts follow each other until the same drive answers
 // again or the user cancels. Each attempt scans and builds the drive on a worker
 // thread (no window, no question there); the user-interface thread steps the bar
 // every 0.4 s, and once the worker has ended it compares the drive found with the
@@ -20,6 +21,8 @@
 #include <vector>
 
 #include "CDriveDoc.h"
+#include "CString.h"
+#include "CommStatus.h"
 
 class CMainFrame;
 class CProgressDlg;
@@ -41,6 +44,8 @@ public:
     bool Start(CDriveDoc* document);
     bool IsRunning() const { return m_document != nullptr; }
     CProgressDlg* Window() const { return m_window.get(); }
+    // What the window says about why the drive counts as lost; empty for kNone.
+    static CString ReasonText(pvn::comm::LineFault fault);
     int Attempts() const { return m_attempts; }
 
 private:
