@@ -143,12 +143,18 @@ void CSerialBus::NoteOutcomeLocked(std::size_t slot, WORD status, std::chrono::s
     const bool failed = status == kNoAnswer || status == kPortError || status == kBadCrc || status == kBadAnswer;
     if (!failed) return;   // not the drive's doing: cancelled, bad arguments or settings
     if (m_scanning) return;
-    if (run.failedOperations++ == 0) run.since = began;
+    const bool first = run.failedOperations++ == 0;
+    if (first) run.since = began;
     const bool garbled = status == kBadCrc;
-    const bool late = status == kBadAnswer || heardStrayBytes;
+    const bool answeredLate = status == kBadAnswer || heardStrayBytes;
+    // What comes late in the run's first operation answers a request from
+    // before the run (one answered meanwhile, its retry's answer following):
+    // it says nothing about the drive answering late now.
+    const bool late = answeredLate && !first;
     run.garbled += garbled ? 1 : 0;
     run.late += late ? 1 : 0;
-    if (garbled || late) run.unansweredOnly = false;
+    if (garbled || late) run.latest = garbled ? LineFault::kGarbled : LineFault::kLate;
+    if (garbled || answeredLate) run.unansweredOnly = false;
 }
 
 std::chrono::steady_clock::duration CSerialBus::LostDriveTime(unsigned operations) const {
@@ -162,10 +168,13 @@ bool CSerialBus::RunLost(const NodeRun& run, unsigned operations, std::chrono::s
     return run.unansweredOnly || now - run.since >= LostDriveTime(operations);
 }
 
+// Garbled or late answers, whichever came more often (the later kind when as
+// often); nothing at all when neither came.
 LineFault CSerialBus::FaultOf(const NodeRun& run) {
     if (run.failedOperations == 0) return LineFault::kNone;
-    if (run.garbled > 0 && run.garbled >= run.late) return LineFault::kGarbled;
-    return run.late > 0 ? LineFault::kLate : LineFault::kSilent;
+    if (run.garbled == 0 && run.late == 0) return LineFault::kSilent;
+    if (run.garbled == run.late) return run.latest;
+    return run.garbled > run.late ? LineFault::kGarbled : LineFault::kLate;
 }
 
 CSerialBus::Silence CSerialBus::NodeSilence(WORD node) const {

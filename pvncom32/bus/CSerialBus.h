@@ -94,7 +94,8 @@ private:
     struct NodeRun {
         unsigned failedOperations = 0;
         unsigned garbled = 0;          // of them ended with a bad CRC
-        unsigned late = 0;             // answered too late: a wrong answer, or stray bytes heard
+        unsigned late = 0;             // answered too late (a wrong answer, stray bytes), the first one aside
+        pvn::comm::LineFault latest = pvn::comm::LineFault::kNone;   // of the garbled and late ones
         bool unansweredOnly = true;    // none got any answer at all
         bool lostTold = false;         // the lost handler was called for this run, or it was lost before
         std::chrono::steady_clock::time_point since{};

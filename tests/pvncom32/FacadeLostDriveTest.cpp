@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "CSimBusFixture.h"
 #include "CommStatus.h"
@@ -68,10 +69,11 @@ Clock::duration LostDriveTime(WORD attempts, DWORD timeOutMs) {
 
 struct LastingFault {
     const char* name;
-    CFaultInjector::Fault fault;
+    std::vector<CFaultInjector::Fault> faults;   // in order, the last one lasting
     WORD attempts;
     DWORD timeOutMs;
     LineFault reason;
+    int answered = 0;                            // reads answered before the lasting fault
 };
 
 class LastingFaultTest : public CSimBusFixture, public ::testing::WithParamInterface<LastingFault> {};
@@ -94,7 +96,7 @@ TEST_P(LastingFaultTest, ALastingFaultLosesTheDriveWithItsReasonWithinTheLostDri
     const Clock::duration bound = lostTime + 2 * test.attempts * std::chrono::milliseconds(test.timeOutMs) + 1500ms;
 
     const Clock::time_point began = Clock::now();
-    m_simulator.Faults().Add(kNode, test.fault);
+    for (const CFaultInjector::Fault& fault : test.faults) m_simulator.Faults().Add(kNode, fault);
     int answered = 0;
     while (!handler.First() && Clock::now() - began < 4 * bound) {
         answered += CCommunicationFacade::ReadRegister(kNode, kRegister, &value) == kOk ? 1 : 0;
@@ -106,7 +108,7 @@ TEST_P(LastingFaultTest, ALastingFaultLosesTheDriveWithItsReasonWithinTheLostDri
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(lostTime).count()));
     EXPECT_LE(took, bound);
-    EXPECT_EQ(answered, 0) << "nothing usable came";
+    EXPECT_EQ(answered, test.answered) << "nothing usable came";
     EXPECT_EQ(handler.Calls(), 1);
     DWORD silentMs = 0;
     EXPECT_TRUE(CCommunicationFacade::HasLostTheDrive(kNode, kLostAfter, silentMs));
@@ -132,12 +134,21 @@ TEST_P(LastingFaultTest, ALastingFaultLosesTheDriveWithItsReasonWithinTheLostDri
 INSTANTIATE_TEST_SUITE_P(
     Faults, LastingFaultTest,
     ::testing::Values(
-        LastingFault{"silent", {Kind::NoAnswer, CFaultInjector::kForever, {}, 0}, 1, 300, LineFault::kSilent},
-        LastingFault{"garbled", {Kind::BadCrc, CFaultInjector::kForever, {}, 0}, 1, 500, LineFault::kGarbled},
-        LastingFault{"garbled, two attempts", {Kind::BadCrc, CFaultInjector::kForever, {}, 0}, 2, 300,
+        LastingFault{"silent", {{Kind::NoAnswer, CFaultInjector::kForever, {}, 0}}, 1, 300, LineFault::kSilent},
+        // The first attempt's answer comes late and serves the retry; the
+        // retry's own answer follows after the read, and then the drive is gone.
+        LastingFault{"silent after a late answer",
+                     {{Kind::Slow, 1, 450ms, 0}, {Kind::Slow, 1, 0ms, 0}, {Kind::NoAnswer, CFaultInjector::kForever, {}, 0}},
+                     2, 300, LineFault::kSilent, 1},
+        LastingFault{"garbled", {{Kind::BadCrc, CFaultInjector::kForever, {}, 0}}, 1, 500, LineFault::kGarbled},
+        LastingFault{"garbled, two attempts", {{Kind::BadCrc, CFaultInjector::kForever, {}, 0}}, 2, 300,
                      LineFault::kGarbled},
-        LastingFault{"late", {Kind::Slow, CFaultInjector::kForever, 800ms, 0}, 1, 500, LineFault::kLate},
-        LastingFault{"late, two attempts", {Kind::Slow, CFaultInjector::kForever, 900ms, 0}, 2, 300,
+        LastingFault{"late", {{Kind::Slow, CFaultInjector::kForever, 800ms, 0}}, 1, 500, LineFault::kLate},
+        LastingFault{"late, two attempts", {{Kind::Slow, CFaultInjector::kForever, 900ms, 0}}, 2, 300,
+                     LineFault::kLate},
+        // One garbled answer first: late answers as often, and later.
+        LastingFault{"late after a garbled answer",
+                     {{Kind::BadCrc, 1, {}, 0}, {Kind::Slow, CFaultInjector::kForever, 800ms, 0}}, 1, 500,
                      LineFault::kLate}),
     [](const ::testing::TestParamInfo<LastingFault>& info) {
         std::string name = info.param.name;
