@@ -77,9 +77,9 @@ bool CDriveReconnection::Start(CDriveDoc* document) {
     m_window->SetRange(0, kBarUpper);
     m_window->SetStep(1);
     m_window->Create(&m_frame);
-    // Why the drive counts as lost: silent, garbling or answering too late.
     CTarget* drive = document->GetTarget();
-    m_window->SetStatus(ReasonText(CCommunicationFacade::GetLineFault(drive ? drive->GetDriveNode() : 0)));
+    m_node = drive ? drive->GetDriveNode() : 0;
+    ShowReason();
     m_frame.SetReconnectWindow(m_window.get());
     StartAttempt();
     m_timer->start();
@@ -94,6 +94,13 @@ CString CDriveReconnection::ReasonText(pvn::comm::LineFault fault) {
     case pvn::comm::LineFault::kNone: break;
     }
     return CString();
+}
+
+// Why the drive counts as lost: silent, garbling or answering too late; what
+// the attempts' scans meet from its node adds to what the bus knew at first.
+void CDriveReconnection::ShowReason() {
+    const CString reason = ReasonText(CCommunicationFacade::GetLineFault(m_node));
+    if (m_window && !reason.IsEmpty()) m_window->SetStatus(reason);
 }
 
 bool CDriveReconnection::DocumentIsOpen() const { return m_watch && m_watch->IsOpen(); }
@@ -121,6 +128,7 @@ void CDriveReconnection::Tick() {
     // Both let events through, the user's too.
     const bool cancelled = m_window->CheckCancelButton();
     if (!cancelled) {
+        ShowReason();
         m_window->BringToTop();
         m_window->StepIt();
     }

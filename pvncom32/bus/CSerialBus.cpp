@@ -131,8 +131,10 @@ void CSerialBus::NoteOutcomeLocked(std::size_t slot, WORD status, std::chrono::s
     // Bytes that came outside a transaction are most likely the late answer
     // of the operation before, whichever node it asked.
     const std::size_t previous = std::exchange(m_previousSlot, slot);
-    if (heardStrayBytes && !m_scanning && previous != slot && m_runs[previous].failedOperations > 0)
+    if (heardStrayBytes && previous != slot && m_runs[previous].failedOperations > 0) {
         ++m_runs[previous].late;
+        m_runs[previous].latest = LineFault::kLate;
+    }
     NodeRun& run = m_runs[slot];
     const bool answered = status == kOk || IsDriveRefusal(status) || status == kBlockReadDone || status == kBlockWriteDone;
     if (answered) {
@@ -142,9 +144,11 @@ void CSerialBus::NoteOutcomeLocked(std::size_t slot, WORD status, std::chrono::s
     }
     const bool failed = status == kNoAnswer || status == kPortError || status == kBadCrc || status == kBadAnswer;
     if (!failed) return;   // not the drive's doing: cancelled, bad arguments or settings
-    if (m_scanning) return;
-    const bool first = run.failedOperations++ == 0;
-    if (first) run.since = began;
+    // While a scan runs the operation does not count; what it met still tells
+    // why a node that was failing fails (the reconnection's probes of a lost drive).
+    if (m_scanning && run.failedOperations == 0) return;
+    const bool first = run.failedOperations == 0;
+    if (!m_scanning && run.failedOperations++ == 0) run.since = began;
     const bool garbled = status == kBadCrc;
     const bool answeredLate = status == kBadAnswer || heardStrayBytes;
     // What comes late in the run's first operation answers a request from
@@ -183,7 +187,6 @@ CSerialBus::Silence CSerialBus::NodeSilence(WORD node) const {
     const NodeRun& run = m_runs[slot];
     Silence silence;
     silence.failedOperations = run.failedOperations;
-    silence.fault = FaultOf(run);
     if (run.failedOperations > 0) silence.length = std::chrono::steady_clock::now() - run.since;
     return silence;
 }

@@ -52,12 +52,11 @@ public:
     // How a node has fared since it last gave a usable answer (a value, an
     // acknowledgement or a refusal): the operations since then that got
     // nothing usable (every attempt unanswered, garbled or answered too late,
-    // the port failing), how long ago the first of them began, and what came
-    // in place of the answers. Node 0 or 0xFFFF: the addressed node.
+    // the port failing), and how long ago the first of them began. Node 0 or
+    // 0xFFFF: the addressed node.
     struct Silence {
         unsigned failedOperations = 0;
         std::chrono::steady_clock::duration length{};
-        pvn::comm::LineFault fault = pvn::comm::LineFault::kNone;
     };
     Silence NodeSilence(WORD node) const;
     // The node's drive counts as lost: `operations` in a row got nothing
@@ -72,8 +71,9 @@ public:
     // instead of waiting for one. Operations on other nodes go on.
     void DeclareDriveLost(WORD node);
     bool IsDriveLostDeclared(WORD node) const;
-    // What made the node's drive lost when it was declared lost, else what
-    // comes from the node in place of answers now (kNone while it answers).
+    // What made the node's drive lost while it is declared lost, else what
+    // has come from the node in place of answers since it last answered
+    // (kNone while it answers).
     pvn::comm::LineFault DriveLostFault(WORD node) const;
     void ClearDriveLost();
     // Called, on the thread of the operation, when the node's drive comes to
@@ -84,8 +84,10 @@ public:
     void ClearLostHandler(const void* owner);
     // While a scan is under way (its settings applied: one attempt, its own
     // time-out, perhaps another line format) an operation that gets nothing
-    // usable counts against no node: what it met says nothing about the drive.
-    // An answer still ends its node's count.
+    // usable counts against no node: what it met says nothing about whether
+    // the drive is there. An answer still ends its node's count, and garbled
+    // or late answers still tell why a node that was failing fails (what the
+    // reconnection's scan meets adds to the reason of the drive it looks for).
     void SetScanning(bool scanning) { m_scanning = scanning; }
 
 private:

@@ -224,7 +224,7 @@ TEST_F(FacadeLostDriveTest, OperationsDuringAScanCountOnlyOnceItIsOver) {
     StartBus({kDrive});
     CBusSettings settings = Settings(kDrive, 1, 100);
     settings.SetFirstNode(2);
-    settings.SetLastNode(21);
+    settings.SetLastNode(41);
     ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
     LostHandler handler(kDrive);
     m_simulator.Faults().Gone(kDrive);
@@ -241,7 +241,8 @@ TEST_F(FacadeLostDriveTest, OperationsDuringAScanCountOnlyOnceItIsOver) {
     EXPECT_FALSE(CCommunicationFacade::ScanBus(nodes));
     scanning = false;
     reader.get();
-    EXPECT_GT(failedDuringTheScan.load(), static_cast<int>(kLostAfter) + 1);
+    // The last may have come just after the scan.
+    EXPECT_GT(failedDuringTheScan.load(), static_cast<int>(kLostAfter)) << "enough to lose the drive, had they counted";
     EXPECT_EQ(handler.Calls(), 0);
     // The reader's last read may have come just after the scan.
     DWORD silentMs = 0;

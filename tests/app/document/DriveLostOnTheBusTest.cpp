@@ -107,7 +107,8 @@ TEST_F(DriveLostOnTheBus, ADriveThatOnlyGarblesOrOnlyAnswersLateIsLostAndTheUser
         EXPECT_LT(took, kLostDriveTime + 1s + 3s);
         EXPECT_FALSE(document->IsOnline());
         EXPECT_EQ(frame.GetConnectionState(), 0) << "Fault";
-        EXPECT_TRUE(Shows(ReconnectWindowTexts(), reasons[i])) << reasons[i].ToUtf8();
+        EXPECT_TRUE(guitest::PollUntil([&] { return Shows(ReconnectWindowTexts(), reasons[i]); }, 10s))
+            << reasons[i].ToUtf8();
         m_simulator.Faults().Clear(kRegisterAC);
         ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }, 30s));
         EXPECT_TRUE(document->IsOnline());
