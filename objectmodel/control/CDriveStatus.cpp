@@ -665,7 +665,8 @@ bool CDriveStatus::WatchTick() {
         m_readsStopped = false;
         return true;
     }
-    if (BusLostTheDrive() || (IsLostStatus(status, IsSap()) && !pvn::comm::IsDriveLost(status))) return ReportDriveLost();
+    if (BusLostTheDrive() || (IsLostStatus(status, IsSap()) && !pvn::comm::IsDriveLost(status)))
+        return ReportDriveLost();
     return true;
 }
 

@@ -11,16 +11,16 @@ WORD CRegisterTransfer::Read(WORD node, WORD reg, WORD* value) {
     if (!value) return kInvalidArgument;
     if (!CBusSettingsCheck::IsValidNode(node)) return kBadNode;
     WORD read = 0;
-    const WORD status = m_bus.Run(node, [&](CRtuTransport& port) {
-        return port.ReadHoldingRegisters(static_cast<BYTE>(node), reg, 1, &read);
-    });
+    const WORD status = m_bus.Run(
+        node, [&](CRtuTransport& port) { return port.ReadHoldingRegisters(static_cast<BYTE>(node), reg, 1, &read); });
     if (status == kOk) *value = read;
     return status;
 }
 
 WORD CRegisterTransfer::Write(WORD node, WORD reg, WORD value) {
     if (!CBusSettingsCheck::IsValidNode(node)) return kBadNode;
-    return m_bus.Run(node, [&](CRtuTransport& port) { return port.WriteSingleRegister(static_cast<BYTE>(node), reg, value); });
+    return m_bus.Run(
+        node, [&](CRtuTransport& port) { return port.WriteSingleRegister(static_cast<BYTE>(node), reg, value); });
 }
 
 WORD CRegisterTransfer::CheckList(WORD node, const std::vector<WORD>& registers, std::size_t valueCount, int count) {
@@ -86,7 +86,8 @@ WORD CRegisterTransfer::ReadList(WORD node, const std::vector<WORD>& registers, 
         node, registers, total, CRtuTransport::kMaxReadRegisters, statuses,
         [&](CRtuTransport& port, const CRegisterRuns::Run& run) {
             const WORD status = port.ReadHoldingRegisters(static_cast<BYTE>(node), run.start, run.count, frame.data());
-            if (status == kOk) std::copy_n(frame.begin(), run.count, values.begin() + static_cast<std::ptrdiff_t>(run.first));
+            if (status == kOk)
+                std::copy_n(frame.begin(), run.count, values.begin() + static_cast<std::ptrdiff_t>(run.first));
             return status;
         },
         [&](std::size_t i) { return Read(node, registers[i], &values[i]); });

@@ -136,7 +136,8 @@ void CSerialBus::NoteOutcomeLocked(std::size_t slot, WORD status, std::chrono::s
         m_runs[previous].latest = LineFault::kLate;
     }
     NodeRun& run = m_runs[slot];
-    const bool answered = status == kOk || IsDriveRefusal(status) || status == kBlockReadDone || status == kBlockWriteDone;
+    const bool answered =
+        status == kOk || IsDriveRefusal(status) || status == kBlockReadDone || status == kBlockWriteDone;
     if (answered) {
         run = NodeRun{};
         m_declaredLost[slot] = false;

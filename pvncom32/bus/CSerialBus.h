@@ -95,11 +95,11 @@ private:
     // The run of operations of one node that got nothing usable.
     struct NodeRun {
         unsigned failedOperations = 0;
-        unsigned garbled = 0;          // of them ended with a bad CRC
-        unsigned late = 0;             // answered too late (a wrong answer, stray bytes), the first one aside
+        unsigned garbled = 0;   // of them ended with a bad CRC
+        unsigned late = 0;      // answered too late (a wrong answer, stray bytes), the first one aside
         pvn::comm::LineFault latest = pvn::comm::LineFault::kNone;   // of the garbled and late ones
-        bool unansweredOnly = true;    // none got any answer at all
-        bool lostTold = false;         // the lost handler was called for this run, or it was lost before
+        bool unansweredOnly = true;                                  // none got any answer at all
+        bool lostTold = false;   // the lost handler was called for this run, or it was lost before
         std::chrono::steady_clock::time_point since{};
     };
 
@@ -131,7 +131,7 @@ private:
     mutable std::mutex m_silenceLock;
     std::array<NodeRun, kNodes> m_runs{};
     std::array<pvn::comm::LineFault, kNodes> m_declaredFault{};
-    std::size_t m_previousSlot = 0;         // the node of the operation before
+    std::size_t m_previousSlot = 0;   // the node of the operation before
     const void* m_lostOwner = nullptr;
     WORD m_lostNode = 0;
     unsigned m_lostAfter = 0;

@@ -65,7 +65,7 @@ private:
 Clock::duration LostDriveTime(WORD attempts, DWORD timeOutMs) {
     return std::chrono::milliseconds(kLostAfter * attempts * timeOutMs);
 }
-} // namespace
+}   // namespace
 
 struct LastingFault {
     const char* name;
@@ -73,7 +73,7 @@ struct LastingFault {
     WORD attempts;
     DWORD timeOutMs;
     LineFault reason;
-    int answered = 0;                            // reads answered before the lasting fault
+    int answered = 0;   // reads answered before the lasting fault
 };
 
 class LastingFaultTest : public CSimBusFixture, public ::testing::WithParamInterface<LastingFault> {};
@@ -137,18 +137,24 @@ INSTANTIATE_TEST_SUITE_P(
         LastingFault{"silent", {{Kind::NoAnswer, CFaultInjector::kForever, {}, 0}}, 1, 300, LineFault::kSilent},
         // The first attempt's answer comes late and serves the retry; the
         // retry's own answer follows after the read, and then the drive is gone.
-        LastingFault{"silent after a late answer",
-                     {{Kind::Slow, 1, 450ms, 0}, {Kind::Slow, 1, 0ms, 0}, {Kind::NoAnswer, CFaultInjector::kForever, {}, 0}},
-                     2, 300, LineFault::kSilent, 1},
+        LastingFault{
+            "silent after a late answer",
+            {{Kind::Slow, 1, 450ms, 0}, {Kind::Slow, 1, 0ms, 0}, {Kind::NoAnswer, CFaultInjector::kForever, {}, 0}},
+            2,
+            300,
+            LineFault::kSilent,
+            1},
         LastingFault{"garbled", {{Kind::BadCrc, CFaultInjector::kForever, {}, 0}}, 1, 500, LineFault::kGarbled},
-        LastingFault{"garbled, two attempts", {{Kind::BadCrc, CFaultInjector::kForever, {}, 0}}, 2, 300,
-                     LineFault::kGarbled},
+        LastingFault{
+            "garbled, two attempts", {{Kind::BadCrc, CFaultInjector::kForever, {}, 0}}, 2, 300, LineFault::kGarbled},
         LastingFault{"late", {{Kind::Slow, CFaultInjector::kForever, 800ms, 0}}, 1, 500, LineFault::kLate},
-        LastingFault{"late, two attempts", {{Kind::Slow, CFaultInjector::kForever, 900ms, 0}}, 2, 300,
-                     LineFault::kLate},
+        LastingFault{
+            "late, two attempts", {{Kind::Slow, CFaultInjector::kForever, 900ms, 0}}, 2, 300, LineFault::kLate},
         // One garbled answer first: late answers as often, and later.
         LastingFault{"late after a garbled answer",
-                     {{Kind::BadCrc, 1, {}, 0}, {Kind::Slow, CFaultInjector::kForever, 800ms, 0}}, 1, 500,
+                     {{Kind::BadCrc, 1, {}, 0}, {Kind::Slow, CFaultInjector::kForever, 800ms, 0}},
+                     1,
+                     500,
                      LineFault::kLate}),
     [](const ::testing::TestParamInfo<LastingFault>& info) {
         std::string name = info.param.name;

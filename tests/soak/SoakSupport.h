@@ -2,6 +2,8 @@
 // What the soak's profiles share: its settings, the bus's timing it counts on,
 // the program's memory, the parameters the user types into, the browser's part
 // in committing an edit, and the counters and watches of a run.
+#include <malloc.h>
+#include <unistd.h>
 #include <QLabel>
 #include <QObject>
 #include <QTimer>
@@ -13,16 +15,14 @@
 #include <fstream>
 #include <mutex>
 #include <random>
-#include <malloc.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "CDriveReconnection.h"
-#include "CProgressDlg.h"
-#include "CommStatus.h"
 #include "CErrorStorage.h"
 #include "CParameter.h"
+#include "CProgressDlg.h"
+#include "CommStatus.h"
 #include "IMonitorUpdateListener.h"
 #include "OnlineFixture.h"
 #include "QtText.h"
@@ -43,9 +43,9 @@ inline constexpr WORD kReadOnlyRegister = 2200;
 // The program sees the drive lost when three operations in a row on its node
 // (of any thread) got no usable answer, for as long as three unanswered ones
 // take (a garbling or late drive's operations fail sooner, and take that
-// long); the request in flight when the drive went may fail first. Each failing request takes its attempts, each an answer time-out and
-// the line's resynchronisation after it (half an answer time). A shorter
-// silence is a passing fault.
+// long); the request in flight when the drive went may fail first. Each failing request takes its attempts, each an
+// answer time-out and the line's resynchronisation after it (half an answer time). A shorter silence is a passing
+// fault.
 inline constexpr auto kFailingRequest = kRetries * 3 * std::chrono::milliseconds(kTimeOutMs + 10) / 2;
 inline constexpr auto kNoticeAfter = 3 * kFailingRequest + std::chrono::milliseconds(kStatusRateMs);
 // How long after an outage's end the reconnection may still open: the

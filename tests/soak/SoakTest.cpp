@@ -33,6 +33,7 @@
 // figures, resident memory among them, go to the output.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -47,7 +48,6 @@
 #include <string>
 #include <thread>
 #include <utility>
-#include <malloc.h>
 #include <vector>
 
 #include "CBrowserListView.h"
@@ -179,7 +179,8 @@ protected:
         while (!stop.stop_requested() && Clock::now() < end) {
             pause(std::chrono::milliseconds(200 + random() % 800));
             if (RequestSearch(random, end)) continue;
-            if (Clock::now() >= nextOutage && m_onlineAndIdle && !m_searchWanted && Clock::now() + 10s + kNoticeSlack < end) {
+            if (Clock::now() >= nextOutage && m_onlineAndIdle && !m_searchWanted &&
+                Clock::now() + 10s + kNoticeSlack < end) {
                 const auto length = std::chrono::milliseconds(2000 + random() % 8001);
                 Outage outage{Clock::now(), {}};
                 outage.kind = BeginOutage(random);
@@ -291,13 +292,15 @@ protected:
             }
         }
         for (unsigned kind = 0; kind < 3; ++kind)
-            std::printf("soak heavy: outages with %s: %d, reconnection opened for %d, its window telling why "
-                        "(\"%s\") for %d\n",
-                        names[kind], count[kind], noticed[kind],
-                        CDriveReconnection::ReasonText(faults[kind]).ToUtf8().c_str(), told[kind]);
-        std::printf("soak heavy: outages with the drive gone right after an answer later than the time-out, told "
-                    "\"%s\": %d\n",
-                    late.toStdString().c_str(), lateLast);
+            std::printf(
+                "soak heavy: outages with %s: %d, reconnection opened for %d, its window telling why "
+                "(\"%s\") for %d\n",
+                names[kind], count[kind], noticed[kind], CDriveReconnection::ReasonText(faults[kind]).ToUtf8().c_str(),
+                told[kind]);
+        std::printf(
+            "soak heavy: outages with the drive gone right after an answer later than the time-out, told "
+            "\"%s\": %d\n",
+            late.toStdString().c_str(), lateLast);
     }
 
     // No reconnection opened during a search (or just after it) without an outage.
@@ -315,11 +318,12 @@ protected:
                 }
         }
         EXPECT_EQ(openedBySearch, 0) << "reconnections opened by a search";
-        std::printf("soak heavy: searches of %d empty nodes beside the online document %zu (%.1f s each on "
-                    "average); reconnections opened by a search %d\n",
-                    kEmptyNodes, m_searchTimes.size(),
-                    m_searchTimes.empty() ? 0.0 : Seconds(searching) / static_cast<double>(m_searchTimes.size()),
-                    openedBySearch);
+        std::printf(
+            "soak heavy: searches of %d empty nodes beside the online document %zu (%.1f s each on "
+            "average); reconnections opened by a search %d\n",
+            kEmptyNodes, m_searchTimes.size(),
+            m_searchTimes.empty() ? 0.0 : Seconds(searching) / static_cast<double>(m_searchTimes.size()),
+            openedBySearch);
     }
 
     void PrintCommon(const char* profile, Clock::time_point start, unsigned seed, const OutageFigures& figures,

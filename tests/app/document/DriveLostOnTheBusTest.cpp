@@ -66,7 +66,7 @@ struct LastingFault {
     CFaultInjector::Fault fault;
     CString reason;
 };
-} // namespace
+}   // namespace
 
 // The register drive online with a time-out of 500 ms, one attempt; from then
 // on it is silent, garbles every answer or answers every request 800 ms late.
@@ -132,9 +132,9 @@ TEST_F(DriveLostOnTheBus, SearchingEmptyAddressesForASecondDriveLeavesTheFirstOn
     m_prompt->Clear();
     EXPECT_EQ(NewOnlineDrive(), document) << "no document for a drive not found";
     EXPECT_TRUE(Told(AppTexts::Load(54))) << "No drive detected.";
-    EXPECT_TRUE(std::any_of(m_prompt->Entries().begin(), m_prompt->Entries().end(),
-                            [](const auto& entry) { return entry.kind == ScriptedPrompt::Kind::Dialog; }))
-        << "the manual choice was offered (and cancelled)";
+    EXPECT_TRUE(std::any_of(m_prompt->Entries().begin(), m_prompt->Entries().end(), [](const auto& entry) {
+        return entry.kind == ScriptedPrompt::Kind::Dialog;
+    })) << "the manual choice was offered (and cancelled)";
     // As long again as the search took: the status reads go on meanwhile.
     const std::uint64_t requests = m_simulator.Stats().requests;
     guitest::PollUntil([&] { return m_reconnections > 0; }, 3s);
