@@ -1,6 +1,8 @@
 // The facade keeps one bus for the process; every call goes through it.
 #include "CCommunicationFacade.h"
 
+#include <chrono>
+
 #include "CCommLibrary.h"
 #include "CPanelLinkClient.h"
 #include "CStatusTexts.h"
@@ -8,6 +10,10 @@
 
 namespace {
 CCommLibrary& TheLibrary() { return CCommLibrary::Instance(); }
+
+DWORD Milliseconds(std::chrono::steady_clock::duration length) {
+    return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(length).count());
+}
 } // namespace
 
 void CCommunicationFacade::SetResourceHandle(pvn::ResourceHandle handle) { TheLibrary().SetLanguage(handle); }
@@ -19,21 +25,39 @@ int CCommunicationFacade::SetBusSettings(const CBusSettings& settings) {
 CBusSettings CCommunicationFacade::GetBusSettings() { return TheLibrary().Bus().Settings(); }
 bool CCommunicationFacade::IsPortOpened() { return TheLibrary().Bus().IsOpen(); }
 
-void CCommunicationFacade::DeclareDriveLost() { TheLibrary().Bus().DeclareDriveLost(); }
+void CCommunicationFacade::DeclareDriveLost() { DeclareDriveLost(0); }
+void CCommunicationFacade::DeclareDriveLost(WORD node) { TheLibrary().Bus().DeclareDriveLost(node); }
 
 void CCommunicationFacade::SetDriveLostHandler(const void* owner, unsigned operations, std::function<void()> handler) {
-    TheLibrary().Bus().SetLostHandler(owner, operations, std::move(handler));
+    SetDriveLostHandler(owner, 0, operations, std::move(handler));
+}
+
+void CCommunicationFacade::SetDriveLostHandler(const void* owner, WORD node, unsigned operations,
+                                               std::function<void()> handler) {
+    TheLibrary().Bus().SetLostHandler(owner, node, operations, std::move(handler));
 }
 
 void CCommunicationFacade::ClearDriveLostHandler(const void* owner) { TheLibrary().Bus().ClearLostHandler(owner); }
 
-bool CCommunicationFacade::IsDriveLostDeclared() { return TheLibrary().Bus().IsDriveLostDeclared(); }
+bool CCommunicationFacade::IsDriveLostDeclared() { return IsDriveLostDeclared(0); }
+bool CCommunicationFacade::IsDriveLostDeclared(WORD node) { return TheLibrary().Bus().IsDriveLostDeclared(node); }
 
-unsigned CCommunicationFacade::GetUnansweredOperations(DWORD& silentMs) {
-    const CSerialBus::Silence silence = TheLibrary().Bus().LineSilence();
-    silentMs = static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(silence.length).count());
+unsigned CCommunicationFacade::GetUnansweredOperations(DWORD& silentMs) { return GetUnansweredOperations(0, silentMs); }
+
+unsigned CCommunicationFacade::GetUnansweredOperations(WORD node, DWORD& silentMs) {
+    const CSerialBus::Silence silence = TheLibrary().Bus().NodeSilence(node);
+    silentMs = Milliseconds(silence.length);
     return silence.failedOperations;
 }
+
+bool CCommunicationFacade::HasLostTheDrive(WORD node, unsigned operations, DWORD& silentMs) {
+    std::chrono::steady_clock::duration length{};
+    const bool lost = TheLibrary().Bus().HasLostTheDrive(node, operations, &length);
+    silentMs = Milliseconds(length);
+    return lost;
+}
+
+pvn::comm::LineFault CCommunicationFacade::GetLineFault(WORD node) { return TheLibrary().Bus().DriveLostFault(node); }
 
 int CCommunicationFacade::DeInit() {
     TheLibrary().Bus().Close();

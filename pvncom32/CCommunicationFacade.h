@@ -8,6 +8,7 @@
 
 #include "CBusSettings.h"
 #include "CString.h"
+#include "CommStatus.h"
 #include "LanguageLibrary.h"
 #include "WinTypes.h"
 
@@ -36,19 +37,37 @@ public:
     static bool IsPortOpened();
     static int DeInit();                 // closes the port until the next bus operation
     static WORD GetSlaveAddress();
-    // Operations since the last answer on the bus that got none (every attempt
-    // unanswered or garbled, the port failing), whoever made them; silentMs is
-    // how long ago the first of them began. 0 while the drive answers.
+    // The lost-drive watch, per node: node 0 or 0xFFFF, and the forms without
+    // a node, mean the addressed node. Operations on one node never count
+    // against another, so a scan of empty addresses loses no drive.
+    //
+    // Operations on the node since it last gave a usable answer (a value, an
+    // acknowledgement or a refusal) that got none (every attempt unanswered,
+    // garbled or answered too late, the port failing); silentMs is how long
+    // ago the first of them began. 0 while the drive answers.
     static unsigned GetUnansweredOperations(DWORD& silentMs);
-    // The online drive was found lost: until the next scan, new bus settings or
-    // an answer, every operation fails at once with kNoAnswer (nothing waits
-    // for a drive that is gone).
+    static unsigned GetUnansweredOperations(WORD node, DWORD& silentMs);
+    // True when the node's drive counts as lost: `operations` in a row got
+    // nothing usable, and either none got any answer at all or they have
+    // lasted as long as that many unanswered operations take (each every
+    // attempt's time-out). silentMs as above.
+    static bool HasLostTheDrive(WORD node, unsigned operations, DWORD& silentMs);
+    // What came from the node in place of usable answers: nothing, garbled
+    // answers or late ones; for a drive declared lost, what made it lost.
+    static pvn::comm::LineFault GetLineFault(WORD node);
+    // The node's drive was found lost: until the next scan, new bus settings
+    // or an answer, every operation on the node fails at once with kNoAnswer
+    // (nothing waits for a drive that is gone). Other nodes are asked as before.
     static void DeclareDriveLost();
+    static void DeclareDriveLost(WORD node);
     static bool IsDriveLostDeclared();
-    // The handler is called, on the thread of whichever operation it was, when
-    // that many operations in a row got no answer; it must only post and
-    // return. One handler at a time; Clear removes it only for its owner.
+    static bool IsDriveLostDeclared(WORD node);
+    // The handler is called, on the thread of whichever operation it was,
+    // when the node's drive comes to count as lost (HasLostTheDrive with that
+    // many operations); it must only post and return. One handler at a time;
+    // Clear removes it only for its owner.
     static void SetDriveLostHandler(const void* owner, unsigned operations, std::function<void()> handler);
+    static void SetDriveLostHandler(const void* owner, WORD node, unsigned operations, std::function<void()> handler);
     static void ClearDriveLostHandler(const void* owner);
 
     // Scans the node range of the settings for the first drive: the node found

@@ -44,6 +44,12 @@ constexpr bool IsDriveRefusal(WORD status) {
 constexpr bool IsPassingFailure(WORD status) {
     return status == kDriveBusy || status == kDeviceFailure || status == kBadAnswer;
 }
+// What came from a node in place of a usable answer, over the operations in a
+// row that got none: nothing at all, answers that arrived garbled (bad CRC),
+// or answers that arrived too late (after the time-out: taken for another
+// request's, or dropped as stray bytes).
+enum class LineFault { kNone, kSilent, kGarbled, kLate };
+
 // True for statuses that say the drive stopped answering (no answer or garbled
 // answers on every attempt, the port gone): whatever is sent next fails alike.
 constexpr bool IsDriveLost(WORD status) { return status == kNoAnswer || status == kBadCrc || status == kPortError; }

@@ -77,10 +77,30 @@ bool CDriveReconnection::Start(CDriveDoc* document) {
     m_window->SetRange(0, kBarUpper);
     m_window->SetStep(1);
     m_window->Create(&m_frame);
+    CTarget* drive = document->GetTarget();
+    m_node = drive ? drive->GetDriveNode() : 0;
+    ShowReason();
     m_frame.SetReconnectWindow(m_window.get());
     StartAttempt();
     m_timer->start();
     return true;
+}
+
+CString CDriveReconnection::ReasonText(pvn::comm::LineFault fault) {
+    switch (fault) {
+    case pvn::comm::LineFault::kSilent: return CCommunicationFacade::GetErrorMessage(pvn::comm::kNoAnswer, false);
+    case pvn::comm::LineFault::kGarbled: return AppTexts::Load(ShellText::kLostAnswersGarbled);
+    case pvn::comm::LineFault::kLate: return AppTexts::Load(ShellText::kLostAnswersLate);
+    case pvn::comm::LineFault::kNone: break;
+    }
+    return CString();
+}
+
+// Why the drive counts as lost: silent, garbling or answering too late; what
+// the attempts' scans meet from its node adds to what the bus knew at first.
+void CDriveReconnection::ShowReason() {
+    const CString reason = ReasonText(CCommunicationFacade::GetLineFault(m_node));
+    if (m_window && !reason.IsEmpty()) m_window->SetStatus(reason);
 }
 
 bool CDriveReconnection::DocumentIsOpen() const { return m_watch && m_watch->IsOpen(); }
@@ -108,6 +128,7 @@ void CDriveReconnection::Tick() {
     // Both let events through, the user's too.
     const bool cancelled = m_window->CheckCancelButton();
     if (!cancelled) {
+        ShowReason();
         m_window->BringToTop();
         m_window->StepIt();
     }

@@ -1,11 +1,13 @@
 #pragma once
 // The reconnection after the online drive stopped answering: the active drive
 // document goes offline and, behind the progress window "Connection Lost.
-// Reidentifying Drive", attempts follow each other until the same drive answers
-// again or the user cancels. Each attempt scans and builds the drive on a worker
-// thread (no window, no question there); the user-interface thread steps the bar
-// every 0.4 s, and once the worker has ended it compares the drive found with the
-// document's, asks what has to be asked and takes the document back online.
+// Reidentifying Drive" (which says why: the drive silent, its answers garbled
+// or too late, as far as the bus and the attempts' scans have seen), attempts
+// follow each other until the same drive answers again or the user cancels.
+// Each attempt scans and builds the drive on a worker thread (no window, no
+// question there); the user-interface thread steps the bar every 0.4 s, and
+// once the worker has ended it compares the drive found with the document's,
+// asks what has to be asked and takes the document back online.
 //
 // Cancel stops the attempt's scan and waits at most 10 s for its worker; a worker
 // still running then finishes on its own and whatever it built is discarded. One
@@ -20,6 +22,8 @@
 #include <vector>
 
 #include "CDriveDoc.h"
+#include "CString.h"
+#include "CommStatus.h"
 
 class CMainFrame;
 class CProgressDlg;
@@ -41,6 +45,8 @@ public:
     bool Start(CDriveDoc* document);
     bool IsRunning() const { return m_document != nullptr; }
     CProgressDlg* Window() const { return m_window.get(); }
+    // What the window says about why the drive counts as lost; empty for kNone.
+    static CString ReasonText(pvn::comm::LineFault fault);
     int Attempts() const { return m_attempts; }
 
 private:
@@ -53,6 +59,7 @@ private:
     void Finish();
     bool DocumentIsOpen() const;
     void ReleaseEndedStragglers();
+    void ShowReason();
 
     CMainFrame& m_frame;
     IUserPrompt& m_prompt;
@@ -64,4 +71,5 @@ private:
     std::vector<std::unique_ptr<Attempt>> m_stragglers;
     QTimer* m_timer;
     int m_attempts = 0;
+    WORD m_node = 0;   // the lost drive's
 };

@@ -90,6 +90,9 @@ void CDriveStatus::SetControlParameters(StatusValues values) {
     m_pPower = std::move(values.power);
     m_pCurrent = std::move(values.current);
     m_pFrequency = std::move(values.frequency);
+    // The node the status word is read from: the one the bus addresses unless the value names its own.
+    const WORD node = m_pStatusWord ? m_pStatusWord->GetSlaveAddress() : kAddressedNode;
+    m_watchedNode = node == 0xFFFF ? kAddressedNode : node;
     {
         std::lock_guard lock(m_lock);
         m_layout.sap = !m_pStatusWord;
@@ -191,6 +194,7 @@ void CDriveStatus::SetFaultLoggerRegister(WORD reg) {
 void CDriveStatus::SetNode(WORD node) {
     BusGuard bus(m_busLock);
     m_node = node;
+    m_watchedNode = node == 0xFFFF ? kAddressedNode : node;
     for (CControlParameter* value : {m_pStatusWord.get(), m_pFaultLogger.get(), m_pSpeed.get(), m_pPower.get(),
                                      m_pCurrent.get(), m_pFrequency.get()})
         if (value) value->SetSlaveAddress(node);
@@ -587,11 +591,12 @@ bool CDriveStatus::HasStatusListener() {
 }
 
 bool CDriveStatus::BusLostTheDrive() const {
-    if (CCommunicationFacade::IsDriveLostDeclared()) return true;
+    const WORD node = m_watchedNode;
+    if (CCommunicationFacade::IsDriveLostDeclared(node)) return true;
     DWORD silentMs = 0;
-    if (CCommunicationFacade::GetUnansweredOperations(silentMs) < kUnansweredOperationsForLost) return false;
+    if (!CCommunicationFacade::HasLostTheDrive(node, kUnansweredOperationsForLost, silentMs)) return false;
     // Only a silence that began while this status watched the drive counts: not
-    // one left over from before (a scan of empty nodes, a drive gone earlier).
+    // one left over from before (a drive gone earlier).
     const auto watching = std::chrono::steady_clock::now() -
                           std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(m_watchingSince.load()));
     return std::chrono::milliseconds(silentMs) < watching;
@@ -601,7 +606,7 @@ bool CDriveStatus::ReportDriveLost() {
     std::lock_guard lock(m_listenerLock);
     if (!m_pDriveLostListener) return true;
     // The operations under way and to come fail at once until the reconnection scans.
-    CCommunicationFacade::DeclareDriveLost();
+    CCommunicationFacade::DeclareDriveLost(m_watchedNode);
     if (!m_lostReported.exchange(true)) m_pDriveLostListener->DriveLost();
     return false;
 }
@@ -613,14 +618,20 @@ void CDriveStatus::WatchTheBus(bool watch) {
     }
     // Whichever thread's operation finds the drive going tells it at once: the
     // status thread may be waiting behind that thread's operations.
-    CCommunicationFacade::SetDriveLostHandler(this, kUnansweredOperationsForLost, [this] { ReportDriveLost(); });
+    CCommunicationFacade::SetDriveLostHandler(this, m_watchedNode, kUnansweredOperationsForLost,
+                                              [this] { ReportDriveLost(); });
 }
 
 bool CDriveStatus::StatusReadFailed(WORD status, bool lost, bool libraryTextFirst) {
+    // Whatever failed: once nothing usable has come from the drive for as long
+    // as the bus takes to find it lost (silent, garbling or answering too late
+    // for good), the drive is lost.
+    if (BusLostTheDrive()) return ReportDriveLost();
     if (lost) {
-        // One operation without an answer may be a passing fault; the drive is
-        // lost once the bus as a whole has had no answer for more than that.
-        if (pvn::comm::IsDriveLost(status) && !BusLostTheDrive()) return true;
+        // One operation without a usable answer may be a passing fault (a lost,
+        // garbled or late answer); the drive is lost once the bus has had none
+        // from it for longer than that.
+        if (pvn::comm::IsDriveLost(status)) return true;
         return ReportDriveLost();
     }
     // A drive that answered busy, failing or out of step is still there: the
@@ -654,7 +665,8 @@ bool CDriveStatus::WatchTick() {
         m_readsStopped = false;
         return true;
     }
-    if (IsLostStatus(status, IsSap()) && (!pvn::comm::IsDriveLost(status) || BusLostTheDrive())) return ReportDriveLost();
+    if (BusLostTheDrive() || (IsLostStatus(status, IsSap()) && !pvn::comm::IsDriveLost(status)))
+        return ReportDriveLost();
     return true;
 }
 

@@ -7,13 +7,17 @@
 // listener when a SAP drive flags a pending notice. Between ticks it answers the
 // status questions from the values last read.
 //
-// The drive is lost when the bus as a whole has heard nothing from it for
-// three operations in a row, whoever made them (CCommunicationFacade::
-// GetUnansweredOperations): the bus tells the status on the thread of the
-// operation that made it so, and the status thread sees it before reading and
-// after a read of its own that got no answer; operations then fail at once
-// until the reconnection scans. Fewer operations without an answer, a busy, a
-// late or a garbled answer are passing faults. Status reads the drive refuses
+// The drive is lost when nothing usable has come from its node for three
+// operations in a row, whoever made them, and either none of them got any
+// answer at all or they have lasted as long as three unanswered operations
+// take: a drive that only garbles or only answers too late is lost as a
+// silent one is (CCommunicationFacade::HasLostTheDrive, DriveLostRule.h).
+// Operations on other nodes (a scan of empty addresses) never count. The bus
+// tells the status on the thread of the operation that made it so, and the
+// status thread sees it before reading and after a read of its own that
+// failed; operations on the node then fail at once until the reconnection
+// scans. Fewer such operations, a busy, a late or a garbled answer now and
+// then are passing faults. Status reads the drive refuses
 // tick after tick stop with one message; the ticks then only watch for a lost
 // drive and read again once the drive answers.
 //
@@ -236,7 +240,7 @@ private:
     bool TickSap();
     // Reacts to a failed status read; a lost drive calls its listener.
     bool StatusReadFailed(WORD status, bool lost, bool libraryTextFirst);
-    // The bus as a whole says the drive went: operations in a row without an answer.
+    // The bus says the drive went: operations on its node in a row without a usable answer.
     bool BusLostTheDrive() const;
     // Tells the drive-lost listener; false ends the status thread.
     bool ReportDriveLost();
@@ -281,6 +285,9 @@ private:
     std::unique_ptr<CStringArray> m_pFaultDescriptions;
     std::unique_ptr<CWordArray> m_pFaultLoggerRegisters;
     WORD m_node = 0;
+    // The node whose answers tell whether the drive is there; 0: the node the bus addresses.
+    static constexpr WORD kAddressedNode = 0;
+    std::atomic<WORD> m_watchedNode{kAddressedNode};
     // What the last report said (the status thread's; under the bus lock): a
     // register or panel-link drive's status word is kept as its low word.
     Sample m_lastReported;

@@ -82,19 +82,28 @@ bool CTargetDirector::ReportScanError(UINT textId, bool closeBus) {
 bool CTargetDirector::ScanBus() {
     const CCommunicationFacade::ScanBusWindow window;
     if (!m_settings) return ReportScanError(kInvalidSettings, false);
+    // The node the bus addresses (the drive of a document online, if any) stays
+    // addressed while the scan runs and after a scan that finds nothing: that
+    // document's reads go to its own drive, never to another node.
+    const WORD addressed = CCommunicationFacade::GetSlaveAddress();
+    const auto apply = [this](WORD slave) {
+        CBusSettings applied = *m_settings;
+        applied.SetSlaveAddress(slave);
+        return CCommunicationFacade::SetBusSettings(applied) != 0;
+    };
     const WORD retries = m_settings->GetRetries();
     const DWORD timeOut = m_settings->GetTimeOut();
     m_settings->SetRetries(1);
     if (!m_settings->IsUserSettings()) m_settings->SetTimeOut(kScanTimeOut);
     if (const DWORD forced = CSAPBase::GetForceSAPSpeed(); forced != 0) m_settings->SetBaudRate(forced);
-    if (CCommunicationFacade::SetBusSettings(*m_settings) == 0) return ReportScanError(kPortError, true);
+    if (!apply(addressed)) return ReportScanError(kPortError, true);
 
     const WORD node = CCommunicationFacade::ScanBus(m_large, m_name, m_version, m_text3, m_text4);
 
     m_settings->SetRetries(retries);
     m_settings->SetTimeOut(timeOut);
     m_settings->SetSlaveAddress(node);
-    if (CCommunicationFacade::SetBusSettings(*m_settings) == 0) return ReportScanError(kPortError, true);
+    if (!apply(node != 0 ? node : addressed)) return ReportScanError(kPortError, true);
     if (node == 0) {
         AddErrorOnce(CLibraryFrame::LoadText(kNoDrive) + kLineBreak);
         CCommunicationFacade::DeInit();

@@ -466,17 +466,19 @@ bool CDriveMonitor::ReadingFailed(WORD status, std::chrono::steady_clock::time_p
 // A drive busy or out of step for a moment, a garbled answer or none costs a
 // sample, not the run: close faults on a line that otherwise answers are
 // glitches. Such readings end the run once the bus has declared the drive lost
-// or has itself gone as many operations in a row without an answer as make a
-// drive lost, or once they have failed for longer than the bus takes to find a
+// or counts it as lost by the same rule as the status (nothing usable from the
+// signal's node for as many operations in a row, and for as long, as make a
+// drive lost), or once they have failed for longer than the bus takes to find a
 // silent drive lost, at the monitor's own rate: a busy bus delays each reading,
 // so the time alone would count the other callers' waits. A refusal, or any
 // other failure, ends the run at once.
 bool CDriveMonitor::EndsTheRun(WORD status) const {
     if (!pvn::comm::IsPassingFailure(status) && !pvn::comm::IsDriveLost(status)) return true;
-    if (CCommunicationFacade::IsDriveLostDeclared()) return true;
+    // 0xFFFF: the node the bus addresses.
+    const WORD node = m_source ? m_source->GetSlaveAddress() : 0;
+    if (CCommunicationFacade::IsDriveLostDeclared(node)) return true;
     DWORD silentMs = 0;
-    if (CCommunicationFacade::GetUnansweredOperations(silentMs) >= drivelost::kUnansweredOperations)
-        return true;
+    if (CCommunicationFacade::HasLostTheDrive(node, drivelost::kUnansweredOperations, silentMs)) return true;
     const std::chrono::milliseconds limit = TimeToFindTheDriveLost();
     const auto readingsInTheTime = static_cast<long long>(limit.count() / std::max<DWORD>(m_interval, 1));
     return std::chrono::steady_clock::now() - *m_failingSince > limit &&

@@ -6,12 +6,16 @@ using namespace pvn::comm;
 
 void CBusScanner::BeginScans() {
     std::lock_guard lock(m_windowLock);
-    if (m_openWindows++ == 0) m_cancel = false;
+    if (m_openWindows++ > 0) return;
+    m_cancel = false;
+    m_bus.SetScanning(true);
 }
 
 void CBusScanner::EndScans() {
     std::lock_guard lock(m_windowLock);
-    if (m_openWindows > 0 && --m_openWindows == 0) m_cancel = false;
+    if (m_openWindows == 0 || --m_openWindows > 0) return;
+    m_cancel = false;
+    m_bus.SetScanning(false);
 }
 
 void CBusScanner::Cancel() {
@@ -40,7 +44,7 @@ std::vector<WORD> CBusScanner::Scan(bool firstOnly) {
 
 CBusScanner::Probe CBusScanner::ProbeNode(WORD node) {
     WORD value = 0;
-    const WORD status = m_bus.Run([&](CRtuTransport& port) {
+    const WORD status = m_bus.Run(node, [&](CRtuTransport& port) {
         return port.ReadHoldingRegisters(static_cast<BYTE>(node), kProbeRegister, 1, &value);
     });
     if (status == kOk || IsDriveRefusal(status)) return Probe::Present;

@@ -8,7 +8,9 @@
 // scan opens a scan window first (BeginScans ... EndScans, nested as callers
 // nest): a cancel that arrives in the window before the scan's loop has
 // started ends that scan at once. A cancel outside every window and outside a
-// scan is dropped, so it never ends a later scan.
+// scan is dropped, so it never ends a later scan. While a window is open the
+// bus counts no operation without a usable answer against its node
+// (CSerialBus::SetScanning): the scan's settings are on the line.
 #include <atomic>
 #include <mutex>
 #include <vector>

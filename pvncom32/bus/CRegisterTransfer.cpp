@@ -11,16 +11,16 @@ WORD CRegisterTransfer::Read(WORD node, WORD reg, WORD* value) {
     if (!value) return kInvalidArgument;
     if (!CBusSettingsCheck::IsValidNode(node)) return kBadNode;
     WORD read = 0;
-    const WORD status = m_bus.Run([&](CRtuTransport& port) {
-        return port.ReadHoldingRegisters(static_cast<BYTE>(node), reg, 1, &read);
-    });
+    const WORD status = m_bus.Run(
+        node, [&](CRtuTransport& port) { return port.ReadHoldingRegisters(static_cast<BYTE>(node), reg, 1, &read); });
     if (status == kOk) *value = read;
     return status;
 }
 
 WORD CRegisterTransfer::Write(WORD node, WORD reg, WORD value) {
     if (!CBusSettingsCheck::IsValidNode(node)) return kBadNode;
-    return m_bus.Run([&](CRtuTransport& port) { return port.WriteSingleRegister(static_cast<BYTE>(node), reg, value); });
+    return m_bus.Run(
+        node, [&](CRtuTransport& port) { return port.WriteSingleRegister(static_cast<BYTE>(node), reg, value); });
 }
 
 WORD CRegisterTransfer::CheckList(WORD node, const std::vector<WORD>& registers, std::size_t valueCount, int count) {
@@ -54,7 +54,7 @@ WORD CRegisterTransfer::OneByOne(const CRegisterRuns::Run& run, std::vector<WORD
 // A run the drive refuses goes register by register through single(position).
 // Fills the statuses; returns the status that lost the drive, or 0.
 template <class SendRun, class Single>
-WORD CRegisterTransfer::TransferRuns(const std::vector<WORD>& registers, std::size_t total, WORD maxRun,
+WORD CRegisterTransfer::TransferRuns(WORD node, const std::vector<WORD>& registers, std::size_t total, WORD maxRun,
                                      std::vector<WORD>& statuses, SendRun send, Single single) {
     statuses.resize(std::max(statuses.size(), total));
     WORD lost = kOk;
@@ -64,7 +64,7 @@ WORD CRegisterTransfer::TransferRuns(const std::vector<WORD>& registers, std::si
             std::fill(first, first + run.count, lost);
             continue;
         }
-        const WORD status = m_bus.Run([&](CRtuTransport& port) { return send(port, run); });
+        const WORD status = m_bus.Run(node, [&](CRtuTransport& port) { return send(port, run); });
         if (IsDriveRefusal(status) && run.count > 1) {
             lost = OneByOne(run, statuses, single);
         } else {
@@ -83,10 +83,11 @@ WORD CRegisterTransfer::ReadList(WORD node, const std::vector<WORD>& registers, 
     values.resize(std::max(values.size(), total));
     std::vector<WORD> frame(CRtuTransport::kMaxReadRegisters);
     const WORD lost = TransferRuns(
-        registers, total, CRtuTransport::kMaxReadRegisters, statuses,
+        node, registers, total, CRtuTransport::kMaxReadRegisters, statuses,
         [&](CRtuTransport& port, const CRegisterRuns::Run& run) {
             const WORD status = port.ReadHoldingRegisters(static_cast<BYTE>(node), run.start, run.count, frame.data());
-            if (status == kOk) std::copy_n(frame.begin(), run.count, values.begin() + static_cast<std::ptrdiff_t>(run.first));
+            if (status == kOk)
+                std::copy_n(frame.begin(), run.count, values.begin() + static_cast<std::ptrdiff_t>(run.first));
             return status;
         },
         [&](std::size_t i) { return Read(node, registers[i], &values[i]); });
@@ -99,7 +100,7 @@ WORD CRegisterTransfer::WriteList(WORD node, const std::vector<WORD>& registers,
     if (const WORD invalid = CheckList(node, registers, values.size(), count); invalid != kOk)
         return FailAll(statuses, count, invalid);
     const WORD lost = TransferRuns(
-        registers, static_cast<std::size_t>(count), CRtuTransport::kMaxWriteRegisters, statuses,
+        node, registers, static_cast<std::size_t>(count), CRtuTransport::kMaxWriteRegisters, statuses,
         [&](CRtuTransport& port, const CRegisterRuns::Run& run) {
             const auto target = static_cast<BYTE>(node);
             return run.count == 1 ? port.WriteSingleRegister(target, run.start, values[run.first])

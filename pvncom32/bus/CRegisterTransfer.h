@@ -27,8 +27,8 @@ public:
 
 private:
     template <class SendRun, class Single>
-    WORD TransferRuns(const std::vector<WORD>& registers, std::size_t total, WORD maxRun, std::vector<WORD>& statuses,
-                      SendRun send, Single single);
+    WORD TransferRuns(WORD node, const std::vector<WORD>& registers, std::size_t total, WORD maxRun,
+                      std::vector<WORD>& statuses, SendRun send, Single single);
     template <class Single>
     WORD OneByOne(const CRegisterRuns::Run& run, std::vector<WORD>& statuses, Single single);
     static WORD FailAll(std::vector<WORD>& statuses, int count, WORD status);

@@ -1,8 +1,11 @@
 #include "CSerialBus.h"
 
+#include <utility>
+
 #include "CBusSettingsCheck.h"
 
 using namespace pvn::comm;
+using pvn::comm::LineFault;
 
 bool CSerialBus::SameLine(const CBusSettings& a, const CBusSettings& b) {
     return a.GetCommPort() == b.GetCommPort() && a.GetBaudRate() == b.GetBaudRate() &&
@@ -11,7 +14,7 @@ bool CSerialBus::SameLine(const CBusSettings& a, const CBusSettings& b) {
 }
 
 WORD CSerialBus::Apply(const CBusSettings& settings) {
-    m_driveLost = false;
+    ClearDriveLost();
     std::lock_guard lock(m_port);
     {
         std::lock_guard settingsLock(m_settingsLock);
@@ -56,18 +59,45 @@ void CSerialBus::SetCurrentNode(WORD node) {
 }
 
 void CSerialBus::Close() {
-    m_driveLost = false;
+    ClearDriveLost();
     std::lock_guard lock(m_port);
     m_transport.Close();
     m_open = false;
 }
 
-void CSerialBus::SetLostHandler(const void* owner, unsigned operations, std::function<void()> handler) {
+std::size_t CSerialBus::ResolveSlot(WORD node) const {
+    return Slot(node == 0 || node == 0xFFFF ? CurrentNode() : node);
+}
+
+void CSerialBus::DeclareDriveLost(WORD node) {
+    const std::size_t slot = ResolveSlot(node);
+    std::lock_guard lock(m_silenceLock);
+    const LineFault fault = FaultOf(m_runs[slot]);
+    m_declaredFault[slot] = fault == LineFault::kNone ? LineFault::kSilent : fault;
+    m_declaredLost[slot] = true;
+}
+
+bool CSerialBus::IsDriveLostDeclared(WORD node) const { return m_declaredLost[ResolveSlot(node)]; }
+
+void CSerialBus::ClearDriveLost() {
+    for (std::atomic<bool>& declared : m_declaredLost) declared = false;
+}
+
+LineFault CSerialBus::DriveLostFault(WORD node) const {
+    const std::size_t slot = ResolveSlot(node);
+    std::lock_guard lock(m_silenceLock);
+    return m_declaredLost[slot] ? m_declaredFault[slot] : FaultOf(m_runs[slot]);
+}
+
+void CSerialBus::SetLostHandler(const void* owner, WORD node, unsigned operations, std::function<void()> handler) {
     std::lock_guard calls(m_lostCallLock);
     std::lock_guard lock(m_silenceLock);
     m_lostOwner = owner;
+    m_lostNode = node;
     m_lostAfter = operations;
     m_lostHandler = std::move(handler);
+    NodeRun& run = m_runs[ResolveSlot(node)];
+    if (RunLost(run, operations, std::chrono::steady_clock::now())) run.lostTold = true;
 }
 
 // Returns when no call of the handler runs: its owner may go then.
@@ -79,33 +109,94 @@ void CSerialBus::ClearLostHandler(const void* owner) {
     m_lostHandler = nullptr;
 }
 
-void CSerialBus::NoteOutcome(WORD status, std::chrono::steady_clock::time_point began, bool heardStrayBytes) {
+void CSerialBus::NoteOutcome(std::size_t slot, WORD status, std::chrono::steady_clock::time_point began,
+                             bool heardStrayBytes) {
     std::lock_guard calls(m_lostCallLock);
     std::function<void()> tell;
     {
         std::lock_guard lock(m_silenceLock);
-        NoteOutcomeLocked(status, began, heardStrayBytes);
-        if (m_lostHandler && m_silence.failedOperations == m_lostAfter && (status == kNoAnswer || status == kPortError))
+        NoteOutcomeLocked(slot, status, began, heardStrayBytes);
+        NodeRun& run = m_runs[slot];
+        if (m_lostHandler && !run.lostTold && ResolveSlot(m_lostNode) == slot &&
+            RunLost(run, m_lostAfter, std::chrono::steady_clock::now())) {
+            run.lostTold = true;
             tell = m_lostHandler;
+        }
     }
     if (tell) tell();
 }
 
-void CSerialBus::NoteOutcomeLocked(WORD status, std::chrono::steady_clock::time_point began, bool heardStrayBytes) {
-    const bool answered = status == kOk || IsDriveRefusal(status) || status == kBadAnswer || status == kBadCrc ||
-                          status == kBlockReadDone || status == kBlockWriteDone;
-    if (answered || heardStrayBytes) {
-        // The drive sent something, if only late or garbled: the line is alive.
-        m_silence.failedOperations = 0;
-        m_driveLost = false;
-    } else if (status == kNoAnswer || status == kPortError) {
-        if (m_silence.failedOperations++ == 0) m_silentSince = began;
+void CSerialBus::NoteOutcomeLocked(std::size_t slot, WORD status, std::chrono::steady_clock::time_point began,
+                                   bool heardStrayBytes) {
+    // Bytes that came outside a transaction are most likely the late answer
+    // of the operation before, whichever node it asked.
+    const std::size_t previous = std::exchange(m_previousSlot, slot);
+    if (heardStrayBytes && previous != slot && m_runs[previous].failedOperations > 0) {
+        ++m_runs[previous].late;
+        m_runs[previous].latest = LineFault::kLate;
     }
+    NodeRun& run = m_runs[slot];
+    const bool answered =
+        status == kOk || IsDriveRefusal(status) || status == kBlockReadDone || status == kBlockWriteDone;
+    if (answered) {
+        run = NodeRun{};
+        m_declaredLost[slot] = false;
+        return;
+    }
+    const bool failed = status == kNoAnswer || status == kPortError || status == kBadCrc || status == kBadAnswer;
+    if (!failed) return;   // not the drive's doing: cancelled, bad arguments or settings
+    // While a scan runs the operation does not count; what it met still tells
+    // why a node that was failing fails (the reconnection's probes of a lost drive).
+    if (m_scanning && run.failedOperations == 0) return;
+    const bool first = run.failedOperations == 0;
+    if (!m_scanning && run.failedOperations++ == 0) run.since = began;
+    const bool garbled = status == kBadCrc;
+    const bool answeredLate = status == kBadAnswer || heardStrayBytes;
+    // What comes late in the run's first operation answers a request from
+    // before the run (one answered meanwhile, its retry's answer following):
+    // it says nothing about the drive answering late now.
+    const bool late = answeredLate && !first;
+    run.garbled += garbled ? 1 : 0;
+    run.late += late ? 1 : 0;
+    if (garbled || late) run.latest = garbled ? LineFault::kGarbled : LineFault::kLate;
+    if (garbled || answeredLate) run.unansweredOnly = false;
 }
 
-CSerialBus::Silence CSerialBus::LineSilence() const {
+std::chrono::steady_clock::duration CSerialBus::LostDriveTime(unsigned operations) const {
+    const CBusSettings settings = Settings();
+    const unsigned attempts = settings.GetRetries() < 1 ? 1u : settings.GetRetries();
+    return std::chrono::milliseconds(static_cast<std::int64_t>(operations) * attempts * settings.GetTimeOut());
+}
+
+bool CSerialBus::RunLost(const NodeRun& run, unsigned operations, std::chrono::steady_clock::time_point now) const {
+    if (run.failedOperations == 0 || run.failedOperations < operations) return false;
+    return run.unansweredOnly || now - run.since >= LostDriveTime(operations);
+}
+
+// Garbled or late answers, whichever came more often (the later kind when as
+// often); nothing at all when neither came.
+LineFault CSerialBus::FaultOf(const NodeRun& run) {
+    if (run.failedOperations == 0) return LineFault::kNone;
+    if (run.garbled == 0 && run.late == 0) return LineFault::kSilent;
+    if (run.garbled == run.late) return run.latest;
+    return run.garbled > run.late ? LineFault::kGarbled : LineFault::kLate;
+}
+
+CSerialBus::Silence CSerialBus::NodeSilence(WORD node) const {
+    const std::size_t slot = ResolveSlot(node);
     std::lock_guard lock(m_silenceLock);
-    Silence silence = m_silence;
-    if (silence.failedOperations > 0) silence.length = std::chrono::steady_clock::now() - m_silentSince;
+    const NodeRun& run = m_runs[slot];
+    Silence silence;
+    silence.failedOperations = run.failedOperations;
+    if (run.failedOperations > 0) silence.length = std::chrono::steady_clock::now() - run.since;
     return silence;
+}
+
+bool CSerialBus::HasLostTheDrive(WORD node, unsigned operations, std::chrono::steady_clock::duration* length) const {
+    const std::size_t slot = ResolveSlot(node);
+    std::lock_guard lock(m_silenceLock);
+    const NodeRun& run = m_runs[slot];
+    const auto now = std::chrono::steady_clock::now();
+    if (length) *length = run.failedOperations > 0 ? now - run.since : std::chrono::steady_clock::duration{};
+    return RunLost(run, operations, now);
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The bus of the library: the settings in use and the one serial port they
-// open. Calls come from several threads at once; the port lock lets one
-// transaction at a time onto the wire. A closed port opens again with the
-// settings in use at the next transaction.
+// open, and how each node has answered lately. Calls come from several threads
+// at once; the port lock lets one transaction at a time onto the wire. A
+// closed port opens again with the settings in use at the next transaction.
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -25,48 +27,92 @@ public:
     bool IsOpen() const { return m_open; }
     void Close();
 
-    // Runs work(CRtuTransport&) -> status under the port lock, opening the port
-    // first when needed. Work that must not be split by other callers (a
-    // service of several frames) runs as one piece.
+    // Runs work(CRtuTransport&) -> status for the node under the port lock,
+    // opening the port first when needed. Work that must not be split by
+    // other callers (a service of several frames) runs as one piece. What the
+    // node answered goes into its own count (NodeSilence): another node's
+    // silence, a scan's probes of empty addresses among them, never counts
+    // against it.
     template <class Work>
-    WORD Run(Work work) {
+    WORD Run(WORD node, Work work) {
+        const std::size_t slot = Slot(node);
         // A drive declared lost is not waited for: the reconnection's scan asks again.
-        if (m_driveLost) return pvn::comm::kNoAnswer;
+        if (m_declaredLost[slot]) return pvn::comm::kNoAnswer;
         std::lock_guard lock(m_port);
-        if (m_driveLost) return pvn::comm::kNoAnswer;   // declared while this one waited
+        if (m_declaredLost[slot]) return pvn::comm::kNoAnswer;   // declared while this one waited
         const auto began = std::chrono::steady_clock::now();
         const std::uint64_t strayBefore = m_transport.StrayBytes();
         WORD status = EnsureOpen();
         if (status == pvn::comm::kOk) status = work(m_transport);
         m_open = m_transport.IsOpen();
-        NoteOutcome(status, began, m_transport.StrayBytes() != strayBefore);
+        NoteOutcome(slot, status, began, m_transport.StrayBytes() != strayBefore);
         return status;
     }
 
-    // How the line has fared since the drive was last heard: the operations
-    // since then that got nothing at all (every attempt unanswered, the port
-    // failing), and how long ago the first of them began. Any answer, also a
-    // refusal, a garbled or a late one (dropped as stray bytes), is hearing
-    // the drive.
+    // How a node has fared since it last gave a usable answer (a value, an
+    // acknowledgement or a refusal): the operations since then that got
+    // nothing usable (every attempt unanswered, garbled or answered too late,
+    // the port failing), and how long ago the first of them began. Node 0 or
+    // 0xFFFF: the addressed node.
     struct Silence {
         unsigned failedOperations = 0;
         std::chrono::steady_clock::duration length{};
     };
-    Silence LineSilence() const;
-    // The drive was declared lost: until a scan, new settings or an answer,
-    // every operation fails at once with no answer instead of waiting for one.
-    void DeclareDriveLost() { m_driveLost = true; }
-    // Called, on the thread of the operation, when operations in a row without
-    // an answer reach `operations`; the handler must only post and return.
-    void SetLostHandler(const void* owner, unsigned operations, std::function<void()> handler);
+    Silence NodeSilence(WORD node) const;
+    // The node's drive counts as lost: `operations` in a row got nothing
+    // usable, and either none of them got any answer at all, or they have
+    // lasted as long as that many unanswered operations take (each every
+    // attempt's time-out, LostDriveTime). A few garbled or late answers in a
+    // row pass; garbage or lateness that lasts is a drive lost.
+    bool HasLostTheDrive(WORD node, unsigned operations, std::chrono::steady_clock::duration* length = nullptr) const;
+    std::chrono::steady_clock::duration LostDriveTime(unsigned operations) const;
+    // The node's drive was declared lost: until a scan, new settings or an
+    // answer of the node, every operation on it fails at once with no answer
+    // instead of waiting for one. Operations on other nodes go on.
+    void DeclareDriveLost(WORD node);
+    bool IsDriveLostDeclared(WORD node) const;
+    // What made the node's drive lost while it is declared lost, else what
+    // has come from the node in place of answers since it last answered
+    // (kNone while it answers).
+    pvn::comm::LineFault DriveLostFault(WORD node) const;
+    void ClearDriveLost();
+    // Called, on the thread of the operation, when the node's drive comes to
+    // count as lost (HasLostTheDrive with `operations`); the handler must
+    // only post and return. Node 0 or 0xFFFF: the node addressed at the time.
+    // A drive that counted as lost before the handler was set is not its to tell.
+    void SetLostHandler(const void* owner, WORD node, unsigned operations, std::function<void()> handler);
     void ClearLostHandler(const void* owner);
-    void ClearDriveLost() { m_driveLost = false; }
-    bool IsDriveLostDeclared() const { return m_driveLost; }
+    // While a scan is under way (its settings applied: one attempt, its own
+    // time-out, perhaps another line format) an operation that gets nothing
+    // usable counts against no node: what it met says nothing about whether
+    // the drive is there. An answer still ends its node's count, and garbled
+    // or late answers still tell why a node that was failing fails (what the
+    // reconnection's scan meets adds to the reason of the drive it looks for).
+    void SetScanning(bool scanning) { m_scanning = scanning; }
 
 private:
+    static constexpr std::size_t kNodes = 256;
+    // The run of operations of one node that got nothing usable.
+    struct NodeRun {
+        unsigned failedOperations = 0;
+        unsigned garbled = 0;   // of them ended with a bad CRC
+        unsigned late = 0;      // answered too late (a wrong answer, stray bytes), the first one aside
+        pvn::comm::LineFault latest = pvn::comm::LineFault::kNone;   // of the garbled and late ones
+        bool unansweredOnly = true;                                  // none got any answer at all
+        bool lostTold = false;   // the lost handler was called for this run, or it was lost before
+        std::chrono::steady_clock::time_point since{};
+    };
+
+    // Nodes beyond the wire's address byte share slot 0, which no drive uses.
+    static std::size_t Slot(WORD node) { return node < kNodes ? node : 0; }
+    std::size_t ResolveSlot(WORD node) const;
     WORD EnsureOpen();
-    void NoteOutcome(WORD status, std::chrono::steady_clock::time_point began, bool heardStrayBytes);
-    void NoteOutcomeLocked(WORD status, std::chrono::steady_clock::time_point began, bool heardStrayBytes);
+    void NoteOutcome(std::size_t slot, WORD status, std::chrono::steady_clock::time_point began, bool heardStrayBytes);
+    void NoteOutcomeLocked(std::size_t slot, WORD status, std::chrono::steady_clock::time_point began,
+                           bool heardStrayBytes);
+    // The caller holds m_silenceLock.
+    bool RunLost(const NodeRun& run, unsigned operations, std::chrono::steady_clock::time_point now) const;
+    static pvn::comm::LineFault FaultOf(const NodeRun& run);
     static bool SameLine(const CBusSettings& a, const CBusSettings& b);
 
     std::mutex m_port;                      // one transaction at a time
@@ -76,13 +122,18 @@ private:
     CRtuTransport m_transport;
     CBusSettings m_openWith;                // line format of the open port
     std::atomic<bool> m_open{false};
-    std::atomic<bool> m_driveLost{false};
+    std::array<std::atomic<bool>, kNodes> m_declaredLost{};
+    std::atomic<bool> m_scanning{false};
     // Held while the lost handler is set, cleared or called; a handler may clear it.
     std::recursive_mutex m_lostCallLock;
+    // The nodes' runs, what made each declared node lost, the handler; taken
+    // inside m_lostCallLock, and m_settingsLock inside it.
     mutable std::mutex m_silenceLock;
-    Silence m_silence;
+    std::array<NodeRun, kNodes> m_runs{};
+    std::array<pvn::comm::LineFault, kNodes> m_declaredFault{};
+    std::size_t m_previousSlot = 0;   // the node of the operation before
     const void* m_lostOwner = nullptr;
+    WORD m_lostNode = 0;
     unsigned m_lostAfter = 0;
     std::function<void()> m_lostHandler;
-    std::chrono::steady_clock::time_point m_silentSince{};
 };

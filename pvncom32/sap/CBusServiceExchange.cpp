@@ -16,6 +16,7 @@ WORD CBusServiceExchange::Exchange(WORD node, BYTE function, const std::vector<B
                                    std::vector<BYTE>& answer) {
     const WORD target = ResolveNode(node);
     if (target < 1 || target > 247) return pvn::comm::kBadNode;
-    return CCommLibrary::Instance().Bus().Run(
-        [&](CRtuTransport& port) { return port.Transact(static_cast<BYTE>(target), function, request, answer); });
+    return CCommLibrary::Instance().Bus().Run(target, [&](CRtuTransport& port) {
+        return port.Transact(static_cast<BYTE>(target), function, request, answer);
+    });
 }

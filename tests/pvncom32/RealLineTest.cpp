@@ -54,7 +54,7 @@ protected:
 
     static WORD Transact(BYTE node, const std::vector<BYTE>& data, std::vector<BYTE>& answer) {
         return CCommLibrary::Instance().Bus().Run(
-            [&](CRtuTransport& port) { return port.Transact(node, kMirror, data, answer); });
+            node, [&](CRtuTransport& port) { return port.Transact(node, kMirror, data, answer); });
     }
 };
 

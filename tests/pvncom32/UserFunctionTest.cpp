@@ -19,7 +19,7 @@ constexpr BYTE kRefuse = 0x42;    // always refuses with exception 3
 
 WORD Transact(BYTE function, const std::vector<BYTE>& data, std::vector<BYTE>& answer) {
     return CCommLibrary::Instance().Bus().Run(
-        [&](CRtuTransport& port) { return port.Transact(kNode, function, data, answer); });
+        kNode, [&](CRtuTransport& port) { return port.Transact(kNode, function, data, answer); });
 }
 } // namespace
 

@@ -29,6 +29,11 @@ std::size_t CSoakFaultRecord::OutageCount() {
     return m_outages.size();
 }
 
+std::vector<CSoakFaultRecord::Outage> CSoakFaultRecord::Outages() {
+    std::lock_guard lock(m_lock);
+    return m_outages;
+}
+
 bool CSoakFaultRecord::InAnOutage(Clock::time_point at) {
     std::lock_guard lock(m_lock);
     return std::any_of(m_outages.begin(), m_outages.end(), [&](const Outage& outage) {
@@ -73,6 +78,14 @@ CSoakFaultRecord::OutageFigures CSoakFaultRecord::CheckOutages(const std::vector
     }
     EXPECT_EQ(figures.spurious, 0) << "reconnections without an outage";
     return figures;
+}
+
+bool CSoakFaultRecord::LateAnswerBefore(Clock::time_point at) {
+    constexpr unsigned kSlow = 3;
+    std::lock_guard lock(m_lock);
+    return std::any_of(m_faults.begin(), m_faults.end(), [&](const Fault& fault) {
+        return fault.kind == kSlow && fault.unanswered && fault.at <= at && at - fault.at <= 2s;
+    });
 }
 
 void CSoakFaultRecord::PrintFaultsBefore(Clock::time_point at, Clock::time_point start) {

@@ -15,6 +15,7 @@ public:
     struct Outage {
         Clock::time_point start, end;
         bool recovered = false;   // the document online again, no reconnection running
+        unsigned kind = 0;        // 0 the drive gone, 1 every answer garbled, 2 every answer late
     };
     // A single fault: 0 no answer, 1 bad CRC, 2 exception, 3 slow.
     struct Fault {
@@ -34,6 +35,7 @@ public:
     void AddFault(const Fault& fault);
     void AddOutage(const Outage& outage);
     std::size_t OutageCount();
+    std::vector<Outage> Outages();
 
     // The moment lies in an outage or just after it (the drive found lost late).
     bool InAnOutage(Clock::time_point at);
@@ -45,6 +47,9 @@ public:
     // Every outage recovered, every one long enough noticed, no reconnection
     // without an outage; those after a burst are counted apart.
     OutageFigures CheckOutages(const std::vector<Clock::time_point>& reconnections, Clock::time_point start);
+    // A single answer later than the time-out came shortly before the moment:
+    // a drive gone then answered late last, and may be told answering late.
+    bool LateAnswerBefore(Clock::time_point at);
     // The faults of the five seconds before the moment, to the output.
     void PrintFaultsBefore(Clock::time_point at, Clock::time_point start);
 

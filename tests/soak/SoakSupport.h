@@ -2,6 +2,9 @@
 // What the soak's profiles share: its settings, the bus's timing it counts on,
 // the program's memory, the parameters the user types into, the browser's part
 // in committing an edit, and the counters and watches of a run.
+#include <malloc.h>
+#include <unistd.h>
+#include <QLabel>
 #include <QObject>
 #include <QTimer>
 #include <atomic>
@@ -12,16 +15,17 @@
 #include <fstream>
 #include <mutex>
 #include <random>
-#include <malloc.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "CDriveReconnection.h"
 #include "CErrorStorage.h"
 #include "CParameter.h"
+#include "CProgressDlg.h"
+#include "CommStatus.h"
 #include "IMonitorUpdateListener.h"
 #include "OnlineFixture.h"
+#include "QtText.h"
 #include "SilentCommitHost.h"
 
 namespace soak {
@@ -36,11 +40,12 @@ inline constexpr auto kOperationEvery = 100ms;
 inline constexpr std::size_t kParameters = 8;
 inline constexpr WORD kExtendedSetRegister = 1611;
 inline constexpr WORD kReadOnlyRegister = 2200;
-// The program sees the drive lost when three operations in a row (of any
-// thread) got no answer; the request in flight when the drive went may fail
-// first. Each failing request takes its attempts, each an answer time-out and
-// the line's resynchronisation after it (half an answer time). A shorter
-// silence is a passing fault.
+// The program sees the drive lost when three operations in a row on its node
+// (of any thread) got no usable answer, for as long as three unanswered ones
+// take (a garbling or late drive's operations fail sooner, and take that
+// long); the request in flight when the drive went may fail first. Each failing request takes its attempts, each an
+// answer time-out and the line's resynchronisation after it (half an answer time). A shorter silence is a passing
+// fault.
 inline constexpr auto kFailingRequest = kRetries * 3 * std::chrono::milliseconds(kTimeOutMs + 10) / 2;
 inline constexpr auto kNoticeAfter = 3 * kFailingRequest + std::chrono::milliseconds(kStatusRateMs);
 // How long after an outage's end the reconnection may still open: the
@@ -150,11 +155,24 @@ private:
     std::vector<std::pair<Clock::time_point, WORD>> m_ends;
 };
 
+// What the reconnection's window says about why the drive counts as lost.
+inline QString ReconnectReason(CMainFrame& frame) {
+    QString reason;
+    if (QWidget* window = frame.Reconnection().Window())
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (label->text() == ToQString(CDriveReconnection::ReasonText(pvn::comm::LineFault::kSilent)) ||
+                label->text() == ToQString(CDriveReconnection::ReasonText(pvn::comm::LineFault::kGarbled)) ||
+                label->text() == ToQString(CDriveReconnection::ReasonText(pvn::comm::LineFault::kLate)))
+                reason = label->text();
+    return reason;
+}
+
 // The program's state, watched on the UI thread every 10 ms while started:
 // reconnections as they open, whether the document is online and idle, and the
 // resident memory every 10 s.
 struct ProgramWatch {
     std::vector<Clock::time_point> reconnections;
+    std::vector<QString> reasons;   // what each reconnection's window said last about why
     struct Memory {
         Clock::time_point at;
         long residentKiB;
@@ -167,7 +185,13 @@ struct ProgramWatch {
         timer.setInterval(10);
         QObject::connect(&timer, &QTimer::timeout, [this, &onlineAndIdle, &frame, &document] {
             const bool reconnecting = frame.Reconnection().IsRunning();
-            if (reconnecting && !m_wasReconnecting) reconnections.push_back(Clock::now());
+            if (reconnecting && !m_wasReconnecting) {
+                reconnections.push_back(Clock::now());
+                reasons.emplace_back();
+            }
+            if (reconnecting) {
+                if (const QString reason = ReconnectReason(frame); !reason.isEmpty()) reasons.back() = reason;
+            }
             m_wasReconnecting = reconnecting;
             onlineAndIdle = !reconnecting && document.IsOnline();
             if (memory.empty() || Clock::now() - memory.back().at >= std::chrono::seconds(10))

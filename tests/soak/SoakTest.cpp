@@ -9,14 +9,19 @@
 //   editor every 100 ms and Upload of a group in between, back to back (a group
 //   whose rows were built again closed is opened again first, as the user
 //   does); the browser refreshing every 50 ms over three open groups; two
-//   monitors sampling live signals of the running drive every 100 ms.
+//   monitors sampling live signals of the running drive every 100 ms. Its
+//   outages are also of every answer garbled or every answer too late, and
+//   now and then the user searches for a second drive over 30 empty addresses
+//   beside the online document (New Online Drive, the manual choice cancelled).
 // At the end:
 // - no read reported done gave another value than the drive held;
 // - no write reported done left the drive without the value;
 // - every outage was recovered (the document online again);
 // - every outage longer than the program needs to see the drive lost opened the
 //   reconnection, and none opened without an outage;
-// - heavy: no monitor run ended without an outage.
+// - heavy: no monitor run ended without an outage; every outage's reconnection
+//   window said why (the drive silent, its answers garbled or too late); no
+//   reconnection opened by a search.
 // Single faults now and then come so close that at least three requests go
 // unanswered within the time the program needs to see the drive lost: the line
 // was silent as in a short outage, and a reconnection or a monitor run ended
@@ -28,6 +33,7 @@
 // figures, resident memory among them, go to the output.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -41,7 +47,7 @@
 #include <random>
 #include <string>
 #include <thread>
-#include <malloc.h>
+#include <utility>
 #include <vector>
 
 #include "CBrowserListView.h"
@@ -172,10 +178,12 @@ protected:
         Clock::time_point nextOutage = Clock::now() + std::chrono::seconds(5 + random() % 10);
         while (!stop.stop_requested() && Clock::now() < end) {
             pause(std::chrono::milliseconds(200 + random() % 800));
-            if (Clock::now() >= nextOutage && m_onlineAndIdle && Clock::now() + 10s + kNoticeSlack < end) {
+            if (RequestSearch(random, end)) continue;
+            if (Clock::now() >= nextOutage && m_onlineAndIdle && !m_searchWanted &&
+                Clock::now() + 10s + kNoticeSlack < end) {
                 const auto length = std::chrono::milliseconds(2000 + random() % 8001);
                 Outage outage{Clock::now(), {}};
-                m_simulator.Faults().Gone(kRegisterAC);
+                outage.kind = BeginOutage(random);
                 pause(length);
                 m_simulator.Faults().Clear(kRegisterAC);
                 outage.end = Clock::now();
@@ -206,6 +214,116 @@ protected:
                 break;
             }
         }
+    }
+
+    // --- lasting faults and searches beside the document ---
+
+    // The fault of an outage: the drive gone; with lasting faults on, also every
+    // answer garbled, or every answer later than both attempts of a request wait.
+    unsigned BeginOutage(std::mt19937& random) {
+        const unsigned kind = m_lastingFaults ? random() % 3 : 0;
+        switch (kind) {
+        case 1: m_simulator.Faults().Add(kRegisterAC, {Kind::BadCrc, CFaultInjector::kForever, {}, 0}); break;
+        case 2: {
+            const auto delay = std::chrono::milliseconds(800 + random() % 401);
+            m_simulator.Faults().Add(kRegisterAC, {Kind::Slow, CFaultInjector::kForever, delay, 0});
+            break;
+        }
+        default: m_simulator.Faults().Gone(kRegisterAC); break;
+        }
+        return kind;
+    }
+
+    // Now and then, with searches on and the document online, the user searches
+    // for a second drive: the fault thread asks, the user-interface thread
+    // searches (SearchIfWanted); outages wait meanwhile, single faults go on.
+    bool RequestSearch(std::mt19937& random, Clock::time_point end) {
+        const Clock::time_point now = Clock::now();
+        if (!m_searches || m_searchWanted || !m_onlineAndIdle || now < m_nextSearch || now + 20s + kNoticeSlack >= end)
+            return false;
+        m_nextSearch = now + std::chrono::seconds(20 + random() % 16);
+        m_searchWanted = true;
+        return true;
+    }
+
+    // New Online Drive over thirty empty addresses, the manual choice after
+    // "No drive detected." cancelled; the node range is the drive's again after it.
+    bool SearchIfWanted() {
+        if (!m_searchWanted) return false;
+        const Clock::time_point began = Clock::now();
+        ScanNodes(kFirstEmptyNode, kFirstEmptyNode + kEmptyNodes - 1);
+        Frame().RouteCommand(Cmd::FileNew);
+        guitest::ProcessEvents();
+        ScanNodes(kRegisterAC, kRegisterAC);
+        m_searchTimes.push_back({began, Clock::now()});
+        m_searchWanted = false;
+        return true;
+    }
+
+    // Every outage's reconnection said why, as the outage's fault gives it; a
+    // table by kind to the output.
+    void CheckOutageReasons(const ProgramWatch& watch, Clock::time_point start) {
+        const pvn::comm::LineFault faults[] = {pvn::comm::LineFault::kSilent, pvn::comm::LineFault::kGarbled,
+                                               pvn::comm::LineFault::kLate};
+        const char* names[] = {"the drive gone", "every answer garbled", "every answer late"};
+        int count[3] = {}, noticed[3] = {}, told[3] = {}, lateLast = 0;
+        const QString late = ToQString(CDriveReconnection::ReasonText(pvn::comm::LineFault::kLate));
+        for (const Outage& outage : m_record.Outages()) {
+            const unsigned kind = outage.kind < 3 ? outage.kind : 0;
+            ++count[kind];
+            for (std::size_t i = 0; i < watch.reconnections.size(); ++i) {
+                const Clock::time_point at = watch.reconnections[i];
+                if (at < outage.start || at > outage.end + kNoticeSlack) continue;
+                ++noticed[kind];
+                const QString expected = ToQString(CDriveReconnection::ReasonText(faults[kind]));
+                if (watch.reasons[i] == expected) {
+                    ++told[kind];
+                } else if (kind == 0 && watch.reasons[i] == late && m_record.LateAnswerBefore(outage.start)) {
+                    // Its last answer came late, then silence: as a late drive looks at first.
+                    ++lateLast;
+                } else {
+                    ADD_FAILURE() << names[kind] << " at " << Seconds(outage.start - start) << " s: the window said \""
+                                  << watch.reasons[i].toStdString() << "\"";
+                    std::printf("soak heavy: outage with %s at %.1f s told \"%s\"; faults before it:", names[kind],
+                                Seconds(outage.start - start), watch.reasons[i].toStdString().c_str());
+                    m_record.PrintFaultsBefore(outage.start, start);
+                }
+                break;
+            }
+        }
+        for (unsigned kind = 0; kind < 3; ++kind)
+            std::printf(
+                "soak heavy: outages with %s: %d, reconnection opened for %d, its window telling why "
+                "(\"%s\") for %d\n",
+                names[kind], count[kind], noticed[kind], CDriveReconnection::ReasonText(faults[kind]).ToUtf8().c_str(),
+                told[kind]);
+        std::printf(
+            "soak heavy: outages with the drive gone right after an answer later than the time-out, told "
+            "\"%s\": %d\n",
+            late.toStdString().c_str(), lateLast);
+    }
+
+    // No reconnection opened during a search (or just after it) without an outage.
+    void CheckSearches(const ProgramWatch& watch, Clock::time_point start) {
+        int openedBySearch = 0;
+        Clock::duration searching{};
+        for (const auto& [began, ended] : m_searchTimes) searching += ended - began;
+        for (Clock::time_point at : watch.reconnections) {
+            if (m_record.InAnOutage(at)) continue;
+            for (const auto& [began, ended] : m_searchTimes)
+                if (at >= began && at <= ended + kNoticeSlack) {
+                    ++openedBySearch;
+                    std::printf("soak heavy: a reconnection opened at %.1f s during a search\n", Seconds(at - start));
+                    break;
+                }
+        }
+        EXPECT_EQ(openedBySearch, 0) << "reconnections opened by a search";
+        std::printf(
+            "soak heavy: searches of %d empty nodes beside the online document %zu (%.1f s each on "
+            "average); reconnections opened by a search %d\n",
+            kEmptyNodes, m_searchTimes.size(),
+            m_searchTimes.empty() ? 0.0 : Seconds(searching) / static_cast<double>(m_searchTimes.size()),
+            openedBySearch);
     }
 
     void PrintCommon(const char* profile, Clock::time_point start, unsigned seed, const OutageFigures& figures,
@@ -434,6 +552,13 @@ protected:
     }
 
     CSoakFaultRecord m_record;
+    static constexpr WORD kFirstEmptyNode = 2;
+    static constexpr int kEmptyNodes = 30;
+    bool m_lastingFaults = false;   // outages also of garbled and late answers
+    bool m_searches = false;        // searches for a second drive beside the document
+    std::atomic<bool> m_searchWanted{false};
+    Clock::time_point m_nextSearch = Clock::now() + 10s;
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> m_searchTimes;
     std::vector<CParameterGroup*> m_openGroups;
     int m_editsTyped = 0;
     int m_uploads = 0;
@@ -500,6 +625,8 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
     m_simulator.SetPacing(115200);
     m_simulator.SetEcho(EchoChosen());
     m_extraSettings = "[ParameterBrowser]\nBrowserRefreshRate=50\n";
+    m_lastingFaults = true;
+    m_searches = true;
     StartApp({kRegisterAC, kRegisterAC, kTimeOutMs, kRetries}, kStatusRateMs);
     CDriveDoc* document = NewOnlineDrive();
     ASSERT_TRUE(document && document->IsOnline());
@@ -533,6 +660,10 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
         if (busy || frame.Reconnection().IsRunning() || !document->IsOnline()) return;
         busy = true;
         CountBoxes();
+        if (SearchIfWanted()) {
+            busy = false;
+            return;
+        }
         if (document->GetParameterSet() != m_root) {
             // A reconnection gave the document a new tree: the user opens the groups again.
             m_root = document->GetParameterSet();
@@ -580,6 +711,8 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
     }
     EXPECT_EQ(endedWithoutOutage, 0) << "monitor runs ended by single faults";
     PrintCommon("heavy", start, seed, figures, watch.memory);
+    CheckOutageReasons(watch, start);
+    CheckSearches(watch, start);
     std::printf("soak heavy: monitor samples %ld, monitor runs ended %d (%d of them without an outage, %d after a "
                 "burst of unanswered requests)\n",
                 samples, runsEnded, endedWithoutOutage, endedAfterBurst);

@@ -6,6 +6,7 @@
 // keeps control and its loss is seen.
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -439,28 +440,57 @@ TEST_F(ControlOnTheBus, ASAPDrivesFaultAlarmAndNoticeReachTheirListeners) {
     EXPECT_TRUE(WaitFor([&] { return drive->notices.count > 0; }));
 }
 
+// Silent, every answer garbled, or every answer later than both attempts of a
+// request wait: each of the three kinds of drive is reported lost once, and the
+// bus says why.
 TEST_F(ControlOnTheBus, ADriveThatStopsAnsweringIsReportedLostOnce) {
     struct Kind {
         WORD node;
-        std::unique_ptr<CDriveInfo> info;
+        std::function<std::unique_ptr<CDriveInfo>()> info;
         const char* file;
     };
-    Kind kinds[] = {{kAcNode, Identification(1, 612), "MVR612.ini"},
-                    {kPanelLinkNode, PanelLinkIdentification(), "MvrLStd.ini"},
-                    {kSapNode, Identification(1, 876), "MVR876.ini"}};
-    for (Kind& kind : kinds) {
-        SCOPED_TRACE(kind.file);
-        auto drive = Build(kind.node, std::move(kind.info), kind.file);
-        StatusRecorder reports;
-        LostRecorder lost;
-        StartStatus(*drive, reports, &lost);
-        ASSERT_TRUE(reports.WaitForReport([](const auto&) { return true; }));
-        m_simulator.Faults().Gone(kind.node);
-        EXPECT_TRUE(WaitFor([&] { return lost.count > 0; }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(5 * kUpdateRateMs));
-        EXPECT_EQ(lost.count, 1);
-        drive->status->StopStatusUpdate();
-        m_simulator.Faults().ClearAll();
+    const Kind kinds[] = {{kAcNode, [] { return Identification(1, 612); }, "MVR612.ini"},
+                          {kPanelLinkNode, [] { return PanelLinkIdentification(); }, "MvrLStd.ini"},
+                          {kSapNode, [] { return Identification(1, 876); }, "MVR876.ini"}};
+    const struct Lasting {
+        const char* name;
+        CFaultInjector::Fault fault;
+        pvn::comm::LineFault reason;
+    } faults[] = {
+        {"silent", {CFaultInjector::Kind::NoAnswer, CFaultInjector::kForever, {}, 0}, pvn::comm::LineFault::kSilent},
+        {"garbled", {CFaultInjector::Kind::BadCrc, CFaultInjector::kForever, {}, 0}, pvn::comm::LineFault::kGarbled},
+        {"late",
+         {CFaultInjector::Kind::Slow, CFaultInjector::kForever, std::chrono::milliseconds(3 * kFaultTimeOutMs), 0},
+         pvn::comm::LineFault::kLate},
+    };
+    for (const Kind& kind : kinds) {
+        for (const Lasting& lasting : faults) {
+            SCOPED_TRACE(::testing::Message() << kind.file << ", " << lasting.name);
+            auto drive = Build(kind.node, kind.info(), kind.file);
+            StatusRecorder reports;
+            LostRecorder lost;
+            StartStatus(*drive, reports, &lost);
+            ASSERT_TRUE(reports.WaitForReport([](const auto&) { return true; }));
+            m_simulator.Faults().Add(kind.node, lasting.fault);
+            EXPECT_TRUE(WaitFor([&] { return lost.count > 0; }));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 * kUpdateRateMs));
+            EXPECT_EQ(lost.count, 1);
+            // A SAP drive whose service goes unanswered has lost its connection:
+            // it is lost at once, before any late answer can come.
+            const bool lostAtOnce = kind.node == kSapNode && lasting.reason == pvn::comm::LineFault::kLate;
+            EXPECT_EQ(lostAtOnce ? pvn::comm::LineFault::kSilent : lasting.reason,
+                      CCommunicationFacade::GetLineFault(kind.node));
+            drive->status->StopStatusUpdate();
+            m_simulator.Faults().ClearAll();
+            // Until the drive answers again in time: the late answers the
+            // simulator still holds back are out before the next drive is built.
+            ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kind.node, 2, kFaultTimeOutMs)));
+            EXPECT_TRUE(WaitFor([&] {
+                WORD value = 0;
+                const WORD status = CCommunicationFacade::ReadRegister(kind.node, 1, &value);
+                return status == 0 || pvn::comm::IsDriveRefusal(status);
+            }));
+        }
     }
 }
 

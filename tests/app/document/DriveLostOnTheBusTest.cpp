@@ -1,0 +1,196 @@
+// The program's lost-drive watch against the simulated bus, as the user meets
+// it: a drive whose every answer comes garbled or too late, for good, is lost as
+// a silent one is (the document goes offline, the reconnection opens and its
+// window says why), and searching for a second drive over empty addresses never
+// takes the first one offline, also while its line has faults now and then.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "AppTexts.h"
+#include "CDriveReconnection.h"
+#include "CIconStatusBar.h"
+#include "CommStatus.h"
+#include "OnlineFixture.h"
+#include "ShellTexts.h"
+
+using namespace online;
+using namespace std::chrono_literals;
+
+namespace {
+using Clock = std::chrono::steady_clock;
+using Kind = CFaultInjector::Kind;
+
+class DriveLostOnTheBus : public OnlineFixture {
+protected:
+    // Counts the reconnections opened, from now on.
+    void WatchReconnections() {
+        m_watch.setInterval(10);
+        QObject::connect(&m_watch, &QTimer::timeout, [this] {
+            const bool running = Frame().Reconnection().IsRunning();
+            if (running && !m_wasRunning) ++m_reconnections;
+            m_wasRunning = running;
+        });
+        m_watch.start();
+    }
+    // The texts of the reconnect window's labels while it shows.
+    static std::vector<QString> ReconnectWindowTexts() {
+        std::vector<QString> texts;
+        if (QWidget* window = ShownWindow("ReconnectProgress"))
+            for (QLabel* label : window->findChildren<QLabel*>()) texts.push_back(label->text());
+        return texts;
+    }
+    bool Told(const CString& text) const {
+        for (const CString& message : m_prompt->Messages())
+            if (message.Find(text) >= 0) return true;
+        return false;
+    }
+    static bool Shows(const std::vector<QString>& texts, const CString& text) {
+        return std::find(texts.begin(), texts.end(), QString::fromStdString(text.ToUtf8())) != texts.end();
+    }
+
+    QTimer m_watch;
+    bool m_wasRunning = false;
+    int m_reconnections = 0;
+};
+
+struct LastingFault {
+    const char* name;
+    CFaultInjector::Fault fault;
+    CString reason;
+};
+}   // namespace
+
+// The register drive online with a time-out of 500 ms, one attempt; from then
+// on it is silent, garbles every answer or answers every request 800 ms late.
+// Each time the reconnection opens within the lost-drive time (three
+// operations of one time-out each) and what the status reads under way add,
+// the document is offline with the connection in Fault, and the window names
+// the reason. Once the drive answers again the document is back online.
+TEST_F(DriveLostOnTheBus, ADriveThatOnlyGarblesOrOnlyAnswersLateIsLostAndTheUserToldWhy) {
+    const LastingFault cases[] = {
+        {"silent", {Kind::NoAnswer, CFaultInjector::kForever, {}, 0}, {}},
+        {"garbled", {Kind::BadCrc, CFaultInjector::kForever, {}, 0}, {}},
+        {"late", {Kind::Slow, CFaultInjector::kForever, 800ms, 0}, {}},
+    };
+    StartBus({kRegisterAC});
+    StartApp({kRegisterAC, kRegisterAC, 500, 1});
+    const CString reasons[] = {CCommunicationFacade::GetErrorMessage(pvn::comm::kNoAnswer, false),
+                               AppTexts::Load(ShellText::kLostAnswersGarbled),
+                               AppTexts::Load(ShellText::kLostAnswersLate)};
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    CMainFrame& frame = Frame();
+    WatchReconnections();
+    constexpr auto kLostDriveTime = 3 * 500ms;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const LastingFault& c = cases[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kFrequency) != "-"; })) << "the status runs";
+        const int before = m_reconnections;
+        const Clock::time_point began = Clock::now();
+        m_simulator.Faults().Add(kRegisterAC, c.fault);
+        // Far more than the lost-drive time: a loss that is never found fails here.
+        ASSERT_TRUE(guitest::PollUntil([&] { return frame.Reconnection().IsRunning(); }, 30s));
+        const Clock::duration took = Clock::now() - began;
+        std::printf("%s: the reconnection opened after %lld ms\n", c.name,
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+        // The lost-drive time, one failing operation more, the post to the user
+        // interface and room for a busy machine.
+        EXPECT_LT(took, kLostDriveTime + 1s + 3s);
+        EXPECT_FALSE(document->IsOnline());
+        EXPECT_EQ(frame.GetConnectionState(), 0) << "Fault";
+        EXPECT_TRUE(guitest::PollUntil([&] { return Shows(ReconnectWindowTexts(), reasons[i]); }, 10s))
+            << reasons[i].ToUtf8();
+        m_simulator.Faults().Clear(kRegisterAC);
+        ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }, 30s));
+        EXPECT_TRUE(document->IsOnline());
+        EXPECT_EQ(m_reconnections, before + 1);
+    }
+}
+
+// The user's second search: the register drive online at node 1 (time-out
+// 300 ms, one attempt), the node range set to 2-8 where nobody answers, New
+// Online Drive again: "No drive detected.", the manual choice cancelled. The
+// first document stays online throughout and after, its drive read as before.
+TEST_F(DriveLostOnTheBus, SearchingEmptyAddressesForASecondDriveLeavesTheFirstOnline) {
+    StartBus({kRegisterAC});
+    StartApp({kRegisterAC, kRegisterAC, 300, 1});
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    CMainFrame& frame = Frame();
+    ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kFrequency) != "-"; }));
+    WatchReconnections();
+    ScanNodes(2, 8);
+    m_prompt->Clear();
+    EXPECT_EQ(NewOnlineDrive(), document) << "no document for a drive not found";
+    EXPECT_TRUE(Told(AppTexts::Load(54))) << "No drive detected.";
+    EXPECT_TRUE(std::any_of(m_prompt->Entries().begin(), m_prompt->Entries().end(), [](const auto& entry) {
+        return entry.kind == ScriptedPrompt::Kind::Dialog;
+    })) << "the manual choice was offered (and cancelled)";
+    // As long again as the search took: the status reads go on meanwhile.
+    const std::uint64_t requests = m_simulator.Stats().requests;
+    guitest::PollUntil([&] { return m_reconnections > 0; }, 3s);
+    EXPECT_EQ(m_reconnections, 0);
+    EXPECT_TRUE(document->IsOnline());
+    EXPECT_EQ(frame.GetConnectionState(), 2) << "OK";
+    EXPECT_GT(m_simulator.Stats().requests, requests + 10) << "the drive is read as before";
+    EXPECT_EQ(CCommunicationFacade::GetSlaveAddress(), kRegisterAC);
+}
+
+// A search over thirty empty addresses beside the online drive, whose line
+// meanwhile has the soak's faults (no answer, a garbled answer, a busy or
+// failing drive, an answer 100-1000 ms late against the 300 ms time-out), each
+// a passing one the drive answers again after: the search finds nothing, and
+// the document stays online.
+TEST_F(DriveLostOnTheBus, ASearchOfThirtyEmptyAddressesUnderPassingFaultsLeavesTheDriveOnline) {
+    StartBus({kRegisterAC});
+    StartApp({kRegisterAC, kRegisterAC, 300, 2});
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kFrequency) != "-"; }));
+    WatchReconnections();
+    ScanNodes(2, 31);
+    std::atomic<bool> searching{true};
+    std::atomic<int> faults{0};
+    std::thread injector([&] {
+        std::mt19937 random(37);
+        while (searching) {
+            // Apart enough that the drive answers between two faults.
+            const Clock::time_point next = Clock::now() + std::chrono::milliseconds(1500 + random() % 1000);
+            while (searching && Clock::now() < next) std::this_thread::sleep_for(10ms);
+            if (!searching) break;
+            const auto delay = std::chrono::milliseconds(100 + random() % 901);
+            const std::uint8_t codes[] = {4, 6};
+            switch (random() % 4) {
+            case 0: m_simulator.Faults().Add(kRegisterAC, {Kind::NoAnswer, 1, {}, 0}); break;
+            case 1: m_simulator.Faults().Add(kRegisterAC, {Kind::BadCrc, 1, {}, 0}); break;
+            case 2: m_simulator.Faults().Add(kRegisterAC, {Kind::Exception, 1, {}, codes[random() % 2]}); break;
+            default: m_simulator.Faults().Add(kRegisterAC, {Kind::Slow, 1, delay, 0}); break;
+            }
+            ++faults;
+        }
+    });
+    const Clock::time_point began = Clock::now();
+    EXPECT_EQ(NewOnlineDrive(), document);
+    const Clock::duration searched = Clock::now() - began;
+    searching = false;
+    injector.join();
+    std::printf("the search took %lld ms, %d faults meanwhile\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(searched).count()),
+                faults.load());
+    EXPECT_GE(searched, 30 * 300ms) << "every empty address waited for";
+    EXPECT_GT(faults.load(), 2);
+    m_simulator.Faults().ClearAll();
+    guitest::PollUntil([&] { return m_reconnections > 0; }, 2s);
+    EXPECT_EQ(m_reconnections, 0);
+    EXPECT_TRUE(document->IsOnline());
+    EXPECT_EQ(Frame().GetConnectionState(), 2);
+}
