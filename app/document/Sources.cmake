@@ -10,6 +10,7 @@ target_sources(pvnapp PRIVATE
   document/CDriveView.cpp
   document/CFrameCommandHost.cpp
   document/CGoOnlineDlg.cpp
+  document/CGoingOnline.cpp
   document/CParameterDocSave.cpp
   document/CParameterFileLoad.cpp
   document/CRestoreParametersDlg.cpp
