@@ -8,11 +8,11 @@
 #include "CCommunicationFacade.h"
 #include "CDeferredRelease.h"
 #include "CDocumentReaders.h"
+#include "CDocumentRefresh.h"
 #include "CDrive.h"
 #include "CDriveGoingNotice.h"
 #include "CDriveInfo.h"
 #include "CDriveLostListener.h"
-#include "CErrorStorage.h"
 #include "CFrameCommandHost.h"
 #include "CFrameWnd.h"
 #include "CGoingOnline.h"
@@ -22,8 +22,6 @@
 #include "CParameterDocSave.h"
 #include "CParameterFileLoad.h"
 #include "CParameterSet.h"
-#include "CParameterTreeLock.h"
-#include "CPleaseWaitDlg.h"
 #include "CRetiredTrees.h"
 #include "CTarget.h"
 #include "CView.h"
@@ -358,63 +356,7 @@ void CDriveDoc::SetOnline(bool online) {
 
 // Refresh
 
-void CDriveDoc::OnRefresh() {
-    const OpenWatch watch(*this);
-    const bool connected = CheckConnection();
-    // A document closed while the scan's box was open is left alone.
-    if (!watch.IsOpen()) return;
-    if (!connected) {
-        Prompt().Tell(AppTexts::Load(kNoDrivesFound));
-        return;
-    }
-    if (m_refreshRunning) return;
-    bool result = false;
-    {
-        const CWaitCursor wait;
-        if (IMainFrame* frame = Frame()) frame->SetRefreshFinished(false);
-        m_refreshRunning = true;
-        // Each wait box lets events through: the document may close meanwhile.
-        const auto closed = [&watch] {
-            if (watch.IsOpen()) return false;
-            if (IMainFrame* frame = Frame()) frame->SetRefreshFinished(true);
-            return true;
-        };
-        for (IBrowserView* view : BrowserViews()) {
-            // A browser window closed during an earlier view's boxes is skipped.
-            const auto shown = [this, view] { return std::ranges::count(BrowserViews(), view) != 0; };
-            if (!shown()) continue;
-            view->RefreshValues(true, true);
-            if (closed()) return;
-            if (!shown()) continue;
-            view->UpdateItemImages();
-            if (m_target) {
-                CPleaseWaitDlg wait;
-                wait.ShowResourceText(kRefreshingStructure);
-                bool changed = false;
-                {
-                    const CParameterTreeLock::Guard lock;
-                    m_target->ReloadParameterStructure(changed);
-                }
-                if (shown()) view->RefreshItemTexts();
-                wait.Close();
-            }
-            if (closed()) return;
-        }
-        IDriveStatusPanel* panel = StatusPanel();
-        result = m_online || (panel && panel->UpdateFromTarget(m_target.get(), true));
-        if (IMainFrame* frame = Frame()) frame->SetRefreshFinished(true);
-        m_refreshRunning = false;
-    }
-    if (!result) {
-        Prompt().Tell(AppTexts::Load(kPanelUpdateFailed), pvn::MB_ICONWARNING);
-        return;
-    }
-    if (CErrorStorage::IsError() || CErrorStorage::IsWarning()) {
-        if (IMainFrame* frame = Frame()) frame->ShowReportedErrors();
-        return;
-    }
-    Prompt().Tell(AppTexts::Load(m_online ? kBrowserUpdated : kBrowserAndPanelUpdated), pvn::MB_ICONINFORMATION);
-}
+void CDriveDoc::OnRefresh() { CDocumentRefresh(*this, m_refreshRunning).Run(); }
 
 // Upload of all parameters
 

@@ -14,9 +14,10 @@
 //
 // Going online (the build of the drive a scan found and its checks, the attach
 // of a drive just built, the rebuild against the bus and its end, the Online
-// and Offline commands) is CGoingOnline's: the operations of those names here
-// hand over to it. It sees the document as an IParameterDocument; a drive it
-// built goes to the document through AdoptTarget.
+// and Offline commands) is CGoingOnline's, the Refresh command
+// CDocumentRefresh's: the operations of those names here hand over to them.
+// They see the document as an IParameterDocument; a drive built goes to the
+// document through AdoptTarget.
 //
 // Everything here runs on the user-interface thread. The bus scan runs its own
 // worker behind a progress box (CBusScan); the reconnection after a lost drive
@@ -183,7 +184,7 @@ public:
     bool BackupParameterFile(const CString& path);
     static bool RestoreParameterFile(const CString& path);
 
-    // Commands of the document.
+    // Commands of the document (Refresh: CDocumentRefresh).
     void OnRefresh();
     void OnMonitorWindow();
     void OnSPTool();

@@ -1,8 +1,8 @@
 #pragma once
-// The drive document as its file, save and going-online classes see it
-// (CParameterFileLoad, CParameterDocSave, CGoingOnline): its drive and tree, its
-// online state and connection, its browser views, and the few steps they take
-// on it. CDriveDoc is the one.
+// The drive document as its file, save, going-online and refresh classes see
+// it (CParameterFileLoad, CParameterDocSave, CGoingOnline, CDocumentRefresh):
+// its drive and tree, its online state and connection, its browser views, and
+// the few steps they take on it. CDriveDoc is the one.
 #include <functional>
 #include <memory>
 #include <vector>

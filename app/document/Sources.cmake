@@ -3,6 +3,7 @@ target_sources(pvnapp PRIVATE
   document/CBackupDlg.cpp
   document/CBusScan.cpp
   document/CDocumentReaders.cpp
+  document/CDocumentRefresh.cpp
   document/CDriveCommands.cpp
   document/CDriveDoc.cpp
   document/CDriveGoingNotice.cpp
