@@ -1,55 +1,37 @@
 #include "CDriveDoc.h"
 
-#include <QLoggingCategory>
 #include <algorithm>
 #include <functional>
 
 #include "AppTexts.h"
-#include "BrowserLazyTree.h"
-#include "CAppSettings.h"
-#include "CBrowserUi.h"
-#include "CBusScan.h"
 #include "CCollectingGroup.h"
 #include "CCommunicationFacade.h"
 #include "CDeferredRelease.h"
 #include "CDocumentReaders.h"
+#include "CDocumentRefresh.h"
 #include "CDrive.h"
-#include "CDriveBuilder.h"
 #include "CDriveGoingNotice.h"
 #include "CDriveInfo.h"
 #include "CDriveLostListener.h"
-#include "CDriveParameter.h"
-#include "CErrorStorage.h"
 #include "CFrameCommandHost.h"
 #include "CFrameWnd.h"
-#include "CGoOnlineDlg.h"
-#include "CLibraryFrame.h"
+#include "CGoingOnline.h"
 #include "CMDIChildWnd.h"
-#include "CMDIFrameWnd.h"
 #include "CMultiDocTemplate.h"
-#include "CParameter.h"
 #include "CParameterBackup.h"
 #include "CParameterDocSave.h"
 #include "CParameterFileLoad.h"
-#include "CParameterGroup.h"
 #include "CParameterSet.h"
-#include "CParameterTreeLock.h"
-#include "CPleaseWaitDlg.h"
 #include "CRetiredTrees.h"
 #include "CTarget.h"
-#include "CTargetDirector.h"
 #include "CView.h"
 #include "CWaitCursor.h"
-#include "CWarningsReportedDlg.h"
 #include "CWinApp.h"
 #include "CWizardLaunch.h"
-#include "ChangedValueDownload.h"
 #include "CommandIds.h"
 #include "DocumentTexts.h"
 #include "DriveDocRules.h"
-#include "DriveOnBus.h"
 #include "IBrowserView.h"
-#include "IDriveControlBar.h"
 #include "IDriveGoingListener.h"
 #include "IDriveStatusPanel.h"
 #include "IDriveWindows.h"
@@ -62,36 +44,16 @@
 #include "ProgramContext.h"
 #include "UiThread.h"
 
-Q_LOGGING_CATEGORY(lcDriveDoc, "pvn2.document", QtInfoMsg)
-
 namespace {
 
 using namespace DocumentText;
 
-// The registers a quick identification reads: type, model, serial high and low,
-// OEM and HVAC flags.
-constexpr const auto& kIdentifyRegisters = CDriveInfo::kIdentifyRegisters;
 constexpr UINT kMonitorTemplate = 130;
 constexpr int kStateOK = 2, kStateNotAvailable = -1;
 
-using programcontext::Settings;
 using programcontext::StatusPanel;
-using programcontext::WorkingDirectory;
 
 IMainFrame* Frame() { return IMainFrame::Get(); }
-
-// The question's answer; the main window takes no input meanwhile when asked to.
-int AskQuestion(IUserPrompt& prompt, UINT question, UINT buttons, bool disableMainWindow) {
-    IMainFrame* frame = disableMainWindow ? Frame() : nullptr;
-    if (frame) frame->GetFrameWindow()->setEnabled(false);
-    const int answer = prompt.Ask(AppTexts::Load(question), buttons | pvn::MB_ICONQUESTION);
-    if (frame) frame->GetFrameWindow()->setEnabled(true);
-    return answer;
-}
-
-DriveDocRules::Identity IdentityOf(CDriveInfo& info) {
-    return {info.GetType(), info.GetDriveModel(), info.GetSoftwareVersion(), info.GetSerial()};
-}
 
 } // namespace
 
@@ -244,6 +206,10 @@ void CDriveDoc::RefreshBrowserTexts() {
     for (IBrowserView* view : BrowserViews()) view->RefreshItemTexts();
 }
 
+std::function<bool()> CDriveDoc::WatchOpen() const {
+    return [watch = OpenWatch(*this)] { return watch.IsOpen(); };
+}
+
 int CDriveDoc::GetTypeFromText(const CString& text) { return DriveDocRules::GetTypeFromText(text); }
 
 int CDriveDoc::GetNumberFromText(const CString& text) { return DriveDocRules::GetNumberFromText(text); }
@@ -390,63 +356,7 @@ void CDriveDoc::SetOnline(bool online) {
 
 // Refresh
 
-void CDriveDoc::OnRefresh() {
-    const OpenWatch watch(*this);
-    const bool connected = CheckConnection();
-    // A document closed while the scan's box was open is left alone.
-    if (!watch.IsOpen()) return;
-    if (!connected) {
-        Prompt().Tell(AppTexts::Load(kNoDrivesFound));
-        return;
-    }
-    if (m_refreshRunning) return;
-    bool result = false;
-    {
-        const CWaitCursor wait;
-        if (IMainFrame* frame = Frame()) frame->SetRefreshFinished(false);
-        m_refreshRunning = true;
-        // Each wait box lets events through: the document may close meanwhile.
-        const auto closed = [&watch] {
-            if (watch.IsOpen()) return false;
-            if (IMainFrame* frame = Frame()) frame->SetRefreshFinished(true);
-            return true;
-        };
-        for (IBrowserView* view : BrowserViews()) {
-            // A browser window closed during an earlier view's boxes is skipped.
-            const auto shown = [this, view] { return std::ranges::count(BrowserViews(), view) != 0; };
-            if (!shown()) continue;
-            view->RefreshValues(true, true);
-            if (closed()) return;
-            if (!shown()) continue;
-            view->UpdateItemImages();
-            if (m_target) {
-                CPleaseWaitDlg wait;
-                wait.ShowResourceText(kRefreshingStructure);
-                bool changed = false;
-                {
-                    const CParameterTreeLock::Guard lock;
-                    m_target->ReloadParameterStructure(changed);
-                }
-                if (shown()) view->RefreshItemTexts();
-                wait.Close();
-            }
-            if (closed()) return;
-        }
-        IDriveStatusPanel* panel = StatusPanel();
-        result = m_online || (panel && panel->UpdateFromTarget(m_target.get(), true));
-        if (IMainFrame* frame = Frame()) frame->SetRefreshFinished(true);
-        m_refreshRunning = false;
-    }
-    if (!result) {
-        Prompt().Tell(AppTexts::Load(kPanelUpdateFailed), pvn::MB_ICONWARNING);
-        return;
-    }
-    if (CErrorStorage::IsError() || CErrorStorage::IsWarning()) {
-        if (IMainFrame* frame = Frame()) frame->ShowReportedErrors();
-        return;
-    }
-    Prompt().Tell(AppTexts::Load(m_online ? kBrowserUpdated : kBrowserAndPanelUpdated), pvn::MB_ICONINFORMATION);
-}
+void CDriveDoc::OnRefresh() { CDocumentRefresh(*this, m_refreshRunning).Run(); }
 
 // Upload of all parameters
 
@@ -551,298 +461,37 @@ void CDriveDoc::OnSPTool() {
     if (CFrameWnd* frame = tool->CreateNewFrame(this)) tool->InitialUpdateFrame(frame, this);
 }
 
-// Going online: the scan, the build and its checks
+// Going online (CGoingOnline)
 
 bool CDriveDoc::ScanBus(CTargetDirector* director, CBusSettings* settings, bool silent) {
     return DriveOnBus::ScanBus(director, settings, silent);
 }
 
-bool CDriveDoc::ConstructTarget(CTargetDirector* director) {
-    if (!director) return false;
-    {
-        const CWaitCursor wait;
-        if (!director->Construct()) return false;
-    }
-    return CheckLargeDrive(director);
-}
+bool CDriveDoc::ConstructTarget(CTargetDirector* director) { return CGoingOnline::ConstructTarget(director); }
 
-bool CDriveDoc::CheckLargeDrive(CTargetDirector* director) { return DriveOnBus::CheckLargeDrive(director); }
+bool CDriveDoc::CheckConnection() { return CGoingOnline::CheckConnection(); }
 
-int CDriveDoc::CompareDrives(CDriveInfo* bus, CDriveInfo* document) {
-    DriveDocRules::Identity busIdentity, documentIdentity;
-    if (bus) busIdentity = IdentityOf(*bus);
-    if (document) documentIdentity = IdentityOf(*document);
-    const auto ask = [](UINT question, bool disableMainWindow) {
-        return AskQuestion(Prompt(), question, pvn::MB_YESNO, disableMainWindow) == pvn::IDYES ? 1 : -1;
-    };
-    switch (DriveDocRules::CompareIdentities(bus ? &busIdentity : nullptr, document ? &documentIdentity : nullptr)) {
-    case DriveDocRules::Comparison::Missing: return -1;
-    case DriveDocRules::Comparison::Different: return 0;
-    case DriveDocRules::Comparison::AskNoVersion: return ask(kNoVersionQuestion, false);
-    case DriveDocRules::Comparison::AskNoSerial: return ask(kNoSerialQuestion, true);
-    case DriveDocRules::Comparison::Same: return 1;
-    }
-    return -1;
-}
-
-bool CDriveDoc::CheckConnection() {
-    if (CCommunicationFacade::IsPortOpened()) return true;
-    CDriveBuilder builder(WorkingDirectory());
-    CTargetDirector director(&builder);
-    return ScanBus(&director, nullptr, false);
-}
+void CDriveDoc::HideReconnectWindow() { CGoingOnline::HideReconnectWindow(); }
 
 bool CDriveDoc::AttachTarget(CTargetDirector* director, CDriveBuilder* builder) {
-    if (!director || !builder) return false;
-    if (IMainFrame* frame = Frame()) builder->SetSAPNoticeListener(frame->GetSAPNoticeListener());
-    CPleaseWaitDlg wait;
-    wait.ShowResourceText(kCreatingGroups);
-    if (!director->Construct()) {
-        wait.Close();
-        delete builder->GetTarget();
-        if (IMainFrame* frame = Frame()) frame->ShowReportedErrors();
-        return false;
-    }
-    if (CAppSettings* settings = Settings()) settings->SaveActiveBusSettings();
-    if (!CheckLargeDrive(director)) {
-        delete builder->GetTarget();
-        return false;
-    }
-    wait.Close();
-    if (IMainFrame* frame = Frame()) frame->GetFrameWindow()->update();
-    AdoptTarget(std::unique_ptr<CTarget>(builder->GetTarget()));
-    // A document online keeps the connection: the drive attached beside it is
-    // browsed offline, and the drive the program runs stays under its control.
+    return CGoingOnline(*this).AttachTarget(director, builder);
+}
+
+void CDriveDoc::TakeFreeConnection() {
     if (OnlineConnectionHolder()) {
         m_connectionBlocked = 1;
-    } else {
-        m_connectionBlocked = 0;
-        for (CDriveDoc* other : OtherDocuments()) other->SetConnectionBlocked(1);
+        return;
     }
-    SetOnline(false);
-    CDriveInfo* info = m_target ? m_target->GetDriveInfo() : nullptr;
-    if (info && info->IsSAPDrive()) {
-        if (IMainFrame* frame = Frame()) frame->SetFirstNoticeRead();
-        IRunningProgram::Get().PostPollNotices();
-    }
-    return true;
-}
-
-namespace {
-
-// Quick identification before a rebuild: what is on the bus now compared with
-// the document's drive. Same drive: the document keeps its drive and nothing
-// more is needed. A changed drive accepted: its settings are the ones to scan
-// with first.
-enum class QuickResult { Refused, Same, Scan };
-
-QuickResult QuickIdentification(CDriveInfo& own, std::unique_ptr<CBusSettings>& firstSettings,
-                                const std::function<bool()>& acceptChangedDrive) {
-    if (own.IsPanelLinkDrive()) return QuickResult::Scan;
-    CDriveInfo onBus(WorkingDirectory());
-    onBus.SetIdentifyRegisters(kIdentifyRegisters[0], kIdentifyRegisters[1], kIdentifyRegisters[2],
-                               kIdentifyRegisters[3], kIdentifyRegisters[4], kIdentifyRegisters[5]);
-    if (!onBus.IdentifyDrive()) return QuickResult::Scan;
-    onBus.FindAndSetVersionRegister();
-    onBus.UploadVersion();
-    switch (CDriveDoc::CompareDrives(&onBus, &own)) {
-    case 1: return QuickResult::Same;
-    case 0:
-        if (!acceptChangedDrive()) return QuickResult::Refused;
-        firstSettings = std::make_unique<CBusSettings>(CCommunicationFacade::GetBusSettings());
-        return QuickResult::Scan;
-    default: return QuickResult::Refused;
-    }
-}
-} // namespace
-
-bool CDriveDoc::AskChangedDrive(bool disableMainWindow) {
-    return AskQuestion(Prompt(), kDriveChangedQuestion, pvn::MB_OKCANCEL, disableMainWindow) == pvn::IDOK;
-}
-
-bool CDriveDoc::BuildOnlineDrive(bool silent, bool& changed) {
-    PVN_CHECK_UI_THREAD();
-    changed = false;
-    // Questions and the scan's progress box let events through: the document may close meanwhile.
-    const OpenWatch watch(*this);
-    std::unique_ptr<CBusSettings> firstSettings;
-    if (!silent) {
-        if (IMainFrame* frame = Frame(); frame && !frame->ConfirmAction(188)) return false;
-        if (!watch.IsOpen()) return false;
-        CDriveInfo* own = m_target ? m_target->GetDriveInfo() : nullptr;
-        if (!own) return false;
-        const QuickResult quick = QuickIdentification(*own, firstSettings, [this] { return AskChangedDrive(false); });
-        if (!watch.IsOpen()) return false;
-        switch (quick) {
-        case QuickResult::Refused: return false;
-        case QuickResult::Same: return true;
-        case QuickResult::Scan: break;
-        }
-    }
-    CDriveBuilder builder(WorkingDirectory());
-    CTargetDirector director(&builder);
-    const bool found = ScanBus(&director, firstSettings.get(), silent);
-    if (!watch.IsOpen()) return false;
-    if (!found) {
-        if (!silent) Prompt().Tell(AppTexts::Load(kScanFailedOffline));
-        return false;
-    }
-    if (silent) HideReconnectWindow();
-    {
-        const CWaitCursor wait;
-        if (!director.Construct()) return false;
-    }
-    return CompleteOnlineDrive(director, builder, silent, changed);
+    m_connectionBlocked = 0;
+    for (CDriveDoc* other : OtherDocuments()) other->SetConnectionBlocked(1);
 }
 
 bool CDriveDoc::CompleteOnlineDrive(CTargetDirector& director, CDriveBuilder& builder, bool silent, bool& changed) {
-    PVN_CHECK_UI_THREAD();
-    changed = false;
-    const OpenWatch watch(*this);
-    std::unique_ptr<CTarget> built(builder.GetTarget());
-    if (!CheckLargeDrive(&director) || !watch.IsOpen()) return false;
-    CDriveInfo* own = m_target ? m_target->GetDriveInfo() : nullptr;
-    const int comparison = CompareDrives(built ? built->GetDriveInfo() : nullptr, own);
-    if (!watch.IsOpen()) return false;
-    switch (comparison) {
-    case 1: return true;   // the document keeps its drive, which works again over the reopened port
-    case 0: break;
-    default: return false;
-    }
-    changed = true;
-    const bool accepted = AskChangedDrive(true);
-    if (!watch.IsOpen() || !accepted) return false;
-    // The sequence programming tool closes as its drive goes.
-    AdoptTarget(std::move(built));
-    if (m_connectionBlocked == 0 && !silent)
-        if (IMainFrame* frame = Frame())
-            if (IDriveControlBar* bar = frame->GetControlBar()) bar->SetTarget(m_target.get());
-    return true;
+    return CGoingOnline(*this).CompleteOnlineDrive(director, builder, silent, changed);
 }
 
-void CDriveDoc::HideReconnectWindow() {
-    if (UiThread::IsCurrent() && Frame()) Frame()->OnHideReconnect();
-    else IRunningProgram::Get().PostHideReconnect();
-}
+void CDriveDoc::GoOnline() { CGoingOnline(*this).GoOnline(); }
 
-// The Online and Offline commands
+bool CDriveDoc::ForceOnline() { return CGoingOnline(*this).ForceOnline(); }
 
-void CDriveDoc::UpdateControlPanelForDrive() {
-    if (IMainFrame* frame = Frame()) frame->UpdateControlPanel(m_target && m_target->IsLocal() ? 2 : 1, GetDriveType());
-}
-
-void CDriveDoc::DownloadChangedValues() {
-    CParameterSet* root = GetParameterSet();
-    if (!root) return;
-    changedvalues::Outcome outcome;
-    {
-        const CWaitCursor wait;
-        outcome = changedvalues::Download(*root);
-    }
-    const CString report = changedvalues::ReportText(outcome);
-    if (report.IsEmpty()) return;
-    CErrorStorage::AddError(report);
-    if (IMainFrame* frame = Frame()) frame->ShowReportedErrors();
-}
-
-void CDriveDoc::UploadForOnline() {
-    CParameterSet* root = GetParameterSet();
-    if (!root) return;
-    if (!root->IsAllInitialized()) UploadAllParameters(root);
-    root->SetModified(0);
-}
-
-void CDriveDoc::RefreshViewsForOnline() {
-    const CWaitCursor wait;
-    UpdateBrowserViews();
-    for (IBrowserView* view : BrowserViews()) {
-        view->RefreshValues(true, true);
-        view->UpdateItemImages();
-    }
-}
-
-void CDriveDoc::GoOnline() {
-    IMainFrame* frame = Frame();
-    const OpenWatch watch(*this);
-    bool changed = false;
-    const bool built = BuildOnlineDrive(false, changed);
-    // A document closed during the scan or a question is left alone.
-    if (!watch.IsOpen()) return;
-    if (!built) {
-        if (frame) {
-            frame->UpdateOnlineButtons(false, false);
-            frame->UpdateControlPanel(0, GetDriveType());
-        }
-        return;
-    }
-    bool download = true;
-    if (changed) Prompt().Tell(AppTexts::Load(kDriveChangedUpload), pvn::MB_ICONINFORMATION);
-    else download = CGoOnlineDlg(Prompt()).DoModal() != pvn::IDOK;
-    if (!watch.IsOpen()) return;
-    SetOnline(true);
-    if (frame) frame->UpdateOnlineButtons(true, false);
-    if (download) DownloadChangedValues();
-    else UploadForOnline();
-    if (!watch.IsOpen()) return;
-    RefreshViewsForOnline();
-    UpdateControlPanelForDrive();
-    if (IDriveStatusPanel* panel = StatusPanel()) panel->EnablePanel(true);
-}
-
-void CDriveDoc::GoOffline() {
-    if (!m_target) return;
-    IMainFrame* frame = Frame();
-    const auto stayOnline = [frame] {
-        if (frame) frame->UpdateOnlineButtons(true, false);
-    };
-    // Questions and the upload's wait box let events through: the document may
-    // close, or its drive be replaced, meanwhile.
-    const OpenWatch watch(*this);
-    const CTarget* drive = m_target.get();
-    const auto drivePresent = [&] { return watch.IsOpen() && m_target.get() == drive; };
-    bool stopFirst = false;
-    if (m_target->IsLocal()) {
-        const LeaveLocalQuestion::Answer answer =
-            LeaveLocalQuestion::Ask(Prompt(), *m_target, LeaveLocalQuestion::GoOffline());
-        if (answer == LeaveLocalQuestion::Answer::Stay) {
-            stayOnline();
-            return;
-        }
-        if (!drivePresent()) return;
-        stopFirst = answer == LeaveLocalQuestion::Answer::StopFirst;
-    }
-    CParameterSet* root = GetParameterSet();
-    if ((m_target->IsLargeDrive() || m_target->IsSAPDrive()) && root && !root->IsAllInitialized()) {
-        const int answer =
-            Prompt().Ask(AppTexts::Load(kUploadBeforeOffline), pvn::MB_YESNOCANCEL | pvn::MB_ICONQUESTION);
-        if (!drivePresent()) return;
-        if (answer == pvn::IDCANCEL) {
-            stayOnline();
-            return;
-        }
-        if (answer == pvn::IDYES) UploadAllParameters(root);
-        if (!drivePresent()) return;
-    }
-    SetOnline(false);
-    if (frame) frame->UpdateOnlineButtons(false, false);
-    if (IDriveStatusPanel* panel = StatusPanel()) panel->EnablePanel(false);
-    if (m_target->IsLocal()) {
-        if (stopFirst) LeaveLocalQuestion::StopDrive(*m_target);
-        m_target->SetRemoteMode();
-        if (m_target->IsLocal()) m_target->UpdateDriveStatus();
-    }
-    if (frame) frame->UpdateControlPanel(0, GetDriveType());
-}
-
-bool CDriveDoc::ForceOnline() {
-    const OpenWatch watch(*this);
-    bool changed = false;
-    const bool built = BuildOnlineDrive(false, changed);
-    if (!watch.IsOpen()) return false;
-    if (!built) {
-        SetOnline(false);
-        return false;
-    }
-    SetOnline(true);
-    return true;
-}
+void CDriveDoc::GoOffline() { CGoingOnline(*this).GoOffline(); }

@@ -12,11 +12,20 @@
 // library down. Closing the holder unblocks the others and enables New Online
 // Drive again.
 //
+// Going online (the build of the drive a scan found and its checks, the attach
+// of a drive just built, the rebuild against the bus and its end, the Online
+// and Offline commands) is CGoingOnline's, the Refresh command
+// CDocumentRefresh's: the operations of those names here hand over to them.
+// They see the document as an IParameterDocument; a drive built goes to the
+// document through AdoptTarget.
+//
 // Everything here runs on the user-interface thread. The bus scan runs its own
 // worker behind a progress box (CBusScan); the reconnection after a lost drive
 // runs the scan and the build on the main frame's reconnect worker and hands
 // the built drive to CompleteOnlineDrive here.
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "CDocument.h"
 #include "CDriveCommands.h"
@@ -29,7 +38,6 @@
 class CBusSettings;
 class CCollectingGroup;
 class CDriveBuilder;
-class CDriveInfo;
 class CFrameWnd;
 class CParameterGroup;
 class CParameterSet;
@@ -82,6 +90,8 @@ public:
     // replaces the drive's: the windows and the subset group let go of the old
     // one first. Without a drive or a tree nothing changes and no window is told.
     bool LoadParameterFile(const CString& path, std::unique_ptr<CParameterSet> read) override;
+    // An OpenWatch of the document as a check.
+    std::function<bool()> WatchOpen() const override;
     // Tells every window and thread holding pointers into the drive (the
     // document's views, then the registered listeners, see IDriveGoingListener)
     // that it is about to be replaced or freed; they let go before this returns.
@@ -96,7 +106,7 @@ public:
     // group are retired (CDeferredRelease: a retired drive fails every operation
     // and is freed from the outermost event loop); a new empty subset group is
     // made, a large drive's when the drive is one.
-    void AdoptTarget(std::unique_ptr<CTarget> target);
+    void AdoptTarget(std::unique_ptr<CTarget> target) override;
     CParameterSet* GetParameterSet() const override;
     // The parameters chosen for the subset view ("Subset Selection"); members
     // belong to the drive's tree. Null is ignored; the new group gets the
@@ -112,12 +122,16 @@ public:
     // What the document's sequence programming tool asks of its browser.
     SPBrowserFlags& BrowserFlags() { return m_browserFlags; }
     // 1 AC, 2 DC, 0 other; callers call it only with a drive attached.
-    int GetDriveType() const;
+    int GetDriveType() const override;
     int IsConnectionBlocked() const override { return m_connectionBlocked; }
     void SetConnectionBlocked(int blocked) { m_connectionBlocked = blocked; }
     // Every other document of the template gets the flag; New Online Drive is
     // enabled exactly when it is 0.
     void BlockOtherDocuments(int blocked);
+    // A drive just attached: the document takes the connection and blocks the
+    // others, unless a document online holds it (this one included): then it is
+    // blocked itself. New Online Drive stays as it is.
+    void TakeFreeConnection() override;
     // The document of this one's template that holds the connection and is
     // online, this one included; null when there is none.
     CDriveDoc* OnlineConnectionHolder() const;
@@ -130,7 +144,7 @@ public:
     // True when one of the document's views is a sequence programming view.
     bool HasSPView() const;
     // The parameter browser views of the document.
-    std::vector<IBrowserView*> BrowserViews() const;
+    std::vector<IBrowserView*> BrowserViews() const override;
     // Every browser view builds its rows again / rewrites its texts (wait cursor).
     void UpdateBrowserViews() override;
     void RefreshBrowserTexts();
@@ -142,25 +156,18 @@ public:
     // at the first group that fails. True for no root.
     static bool UploadAllParameters(CParameterSet* root);
 
-    // Going online. The scan: the given settings first, then the automatic or
-    // the user's settings (CBusScan); true when a drive was found.
+    // Going online (CGoingOnline does the work; the scan DriveOnBus). The scan:
+    // the given settings first, then the automatic or the user's settings
+    // (CBusScan); true when a drive was found.
     static bool ScanBus(CTargetDirector* director, CBusSettings* settings, bool silent);
     // Builds the drive found and checks a large drive's application.
     static bool ConstructTarget(CTargetDirector* director);
-    // False only when the user declines an unsupported large-drive application.
-    static bool CheckLargeDrive(CTargetDirector* director);
-    // -1 do not go online, 0 another drive is on the bus, 1 the same drive. The
-    // identification on the bus first, the document's second; may ask the user.
-    static int CompareDrives(CDriveInfo* bus, CDriveInfo* document);
     // The port is open, or a scan found a drive.
     static bool CheckConnection();
     // Takes the drive a scan found and the builder built: the connection, offline.
     bool AttachTarget(CTargetDirector* director, CDriveBuilder* builder) override;
-    // Rebuilds the document's drive against what is on the bus now; true when the
-    // document may go online. Changed: the drive was replaced by the one on the bus.
-    bool BuildOnlineDrive(bool silent, bool& changed);
-    // The end of a rebuild once the drive on the bus is built (by BuildOnlineDrive,
-    // or by the reconnect worker): the large-drive check, the comparison with the
+    // The end of a rebuild against the bus once the drive on the bus is built
+    // (by the reconnect worker): the large-drive check, the comparison with the
     // document's drive and, when the user accepts a changed drive, its replacement.
     bool CompleteOnlineDrive(CTargetDirector& director, CDriveBuilder& builder, bool silent, bool& changed);
     // The Online and Offline commands.
@@ -177,7 +184,7 @@ public:
     bool BackupParameterFile(const CString& path);
     static bool RestoreParameterFile(const CString& path);
 
-    // Commands of the document.
+    // Commands of the document (Refresh: CDocumentRefresh).
     void OnRefresh();
     void OnMonitorWindow();
     void OnSPTool();
@@ -209,11 +216,6 @@ private:
     void FreeSubsetGroup();
     void MakeSubsetGroup();
     std::vector<CDriveDoc*> OtherDocuments() const;
-    bool AskChangedDrive(bool silent);
-    void DownloadChangedValues();
-    void UploadForOnline();
-    void RefreshViewsForOnline();
-    void UpdateControlPanelForDrive();
     // The title given (m_baseTitle) with what it says of the connection now.
     void ApplyTitle();
 

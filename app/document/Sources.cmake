@@ -3,6 +3,7 @@ target_sources(pvnapp PRIVATE
   document/CBackupDlg.cpp
   document/CBusScan.cpp
   document/CDocumentReaders.cpp
+  document/CDocumentRefresh.cpp
   document/CDriveCommands.cpp
   document/CDriveDoc.cpp
   document/CDriveGoingNotice.cpp
@@ -10,6 +11,7 @@ target_sources(pvnapp PRIVATE
   document/CDriveView.cpp
   document/CFrameCommandHost.cpp
   document/CGoOnlineDlg.cpp
+  document/CGoingOnline.cpp
   document/CParameterDocSave.cpp
   document/CParameterFileLoad.cpp
   document/CRestoreParametersDlg.cpp
