@@ -61,12 +61,15 @@ void CDocumentRefresh::Run() {
             if (m_document.GetTarget()) {
                 CPleaseWaitDlg wait;
                 wait.ShowResourceText(kRefreshingStructure);
+                // Showing the box lets posted events run: the document may have
+                // closed and let go of its drive meanwhile.
+                CTarget* drive = isOpen() ? m_document.GetTarget() : nullptr;
                 bool changed = false;
-                {
+                if (drive) {
                     const CParameterTreeLock::Guard lock;
-                    m_document.GetTarget()->ReloadParameterStructure(changed);
+                    drive->ReloadParameterStructure(changed);
                 }
-                if (shown()) view->RefreshItemTexts();
+                if (drive && shown()) view->RefreshItemTexts();
                 wait.Close();
             }
             if (closed()) return;
