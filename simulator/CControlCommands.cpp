@@ -33,6 +33,8 @@ const char* CControlCommands::Help() {
            "  slow NODE MS [COUNT]         ... get their answer MS milliseconds late\n"
            "  exception NODE CODE [COUNT]  ... get the exception answer CODE (0-255)\n"
            "  gap NODE MS [COUNT]          ... get their answer in two halves MS milliseconds apart\n"
+           "  stray NODE BYTE MS [COUNT]   ... get the byte BYTE (0-255), then MS milliseconds of\n"
+           "                               silence, then their answer\n"
            "  gone NODE                    the drive stops answering until \"back\"\n"
            "  back NODE                    clears the node's faults\n"
            "  clear                        clears every fault\n"
@@ -68,6 +70,12 @@ bool CControlCommands::Execute(CDriveSimulator& simulator, const std::string& li
         if (!Numbers(words, 2, values)) return usage("slow|gap NODE MS [COUNT]");
         faults.Add(node(values[0]), {command == "slow" ? Kind::Slow : Kind::Gap, static_cast<int>(values[2]),
                                      std::chrono::milliseconds(values[1]), 0});
+    } else if (command == "stray") {
+        values = {0, 0, 0, 1};
+        if (!Numbers(words, 3, values) || values[1] > 0xFF) return usage("stray NODE BYTE(0-255) MS [COUNT]");
+        CFaultInjector::Fault fault{Kind::Stray, static_cast<int>(values[3]), std::chrono::milliseconds(values[2]), 0};
+        fault.stray = {static_cast<std::uint8_t>(values[1])};
+        faults.Add(node(values[0]), fault);
     } else if (command == "exception") {
         values = {0, 0, 1};
         if (!Numbers(words, 2, values) || values[1] > 0xFF) return usage("exception NODE CODE(0-255) [COUNT]");

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "CModbusCrc.h"
 #include "CRegisterFunctions.h"
@@ -76,12 +77,22 @@ void CDriveSimulator::Stop() {
 void CDriveSimulator::Loop(std::stop_token stop) {
     prctl(PR_SET_TIMERSLACK, 1UL);   // pacing needs sleeps close to the microsecond
     CRequestFramer framer(m_functions);
+    // Bytes the echo took in while an answer was held back: requests that came
+    // meanwhile, worked in turn after it.
+    const auto handleReadAhead = [this, &framer] {
+        while (!m_readAhead.empty()) {
+            const std::vector<std::uint8_t> ahead = std::exchange(m_readAhead, {});
+            framer.Append(ahead.data(), ahead.size());
+            for (std::vector<std::uint8_t> frame; framer.Next(frame);) Handle(frame, m_readAheadAt);
+        }
+    };
     while (!stop.stop_requested()) {
         pollfd fds[2] = {{m_terminal.MasterFd(), POLLIN, 0}, {m_wake[0], POLLIN, 0}};
         const int ready = poll(fds, 2, framer.HasPartial() ? kSilenceMs : -1);
         if (stop.stop_requested()) break;
         if (ready == 0) {
             Handle(framer.TakePartial(), Clock::now());
+            handleReadAhead();
             continue;
         }
         if (ready < 0 || !(fds[0].revents & POLLIN)) {
@@ -95,6 +106,7 @@ void CDriveSimulator::Loop(std::stop_token stop) {
         if (m_echo) WriteAll(chunk, static_cast<std::size_t>(got));
         framer.Append(chunk, static_cast<std::size_t>(got));
         for (std::vector<std::uint8_t> frame; framer.Next(frame);) Handle(frame, received);
+        handleReadAhead();
     }
 }
 
@@ -123,12 +135,21 @@ void CDriveSimulator::Handle(const std::vector<std::uint8_t>& frame, Clock::time
     CModbusCrc::Append(reply);
     if (fault && fault->kind == CFaultInjector::Kind::BadCrc) reply.back() ^= 0xFF;
 
+    // A drive works its requests in turn: one that came while it was still
+    // busy with an earlier one is begun once that one's answer went out.
     Clock::time_point due = received;
     if (const unsigned long baud = m_pacingBaud; baud != 0) {
         const CWireTime wire(baud);
-        due += wire.Frame(frame.size()) + wire.FrameGap() + wire.Frame(reply.size());
+        due = std::max(received + wire.Frame(frame.size()), m_lastAnswer) + wire.FrameGap() + wire.Frame(reply.size());
+    } else {
+        due = std::max(received, m_lastAnswer);
     }
     if (fault && fault->kind == CFaultInjector::Kind::Slow) due += fault->delay;
+    if (fault && fault->kind == CFaultInjector::Kind::Stray) {
+        // The stray bytes go out right after the request (and the line's echo), then a silence.
+        if (!WriteAll(fault->stray.data(), fault->stray.size())) return;
+        due = std::max(due, Clock::now() + fault->delay);
+    }
     if (!WaitUntil(due)) return;
     if (fault && fault->kind == CFaultInjector::Kind::Gap) {
         // The first half, a pause, then the rest: one answer in two bursts.
@@ -156,11 +177,25 @@ void CDriveSimulator::Broadcast(const CFunctionTable::Bytes& request) {
 bool CDriveSimulator::WaitUntil(Clock::time_point moment) {
     // Long waits sleep on the wake pipe so Stop ends them; the last stretch is
     // a plain sleep, which with the small timer slack lands within microseconds.
+    // In echo mode the line's echo goes on meanwhile, as an adapter's does
+    // whatever the drive is doing: what the master sends is echoed at once and
+    // kept for the drive.
     constexpr auto kPlainSleep = std::chrono::milliseconds(2);
     for (auto left = moment - Clock::now(); left > kPlainSleep; left = moment - Clock::now()) {
-        pollfd wake{m_wake[0], POLLIN, 0};
-        if (poll(&wake, 1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left - kPlainSleep).count()) + 1) > 0)
-            return false;
+        pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {m_terminal.MasterFd(), POLLIN, 0}};
+        const nfds_t watched = m_echo ? 2 : 1;
+        const int ready = poll(
+            fds, watched,
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left - kPlainSleep).count()) + 1);
+        if (ready > 0 && (fds[0].revents & POLLIN)) return false;
+        if (ready > 0 && watched == 2 && (fds[1].revents & POLLIN)) {
+            std::uint8_t chunk[512];
+            const ssize_t got = read(m_terminal.MasterFd(), chunk, sizeof(chunk));
+            if (got <= 0) continue;
+            if (m_readAhead.empty()) m_readAheadAt = Clock::now();
+            WriteAll(chunk, static_cast<std::size_t>(got));
+            m_readAhead.insert(m_readAhead.end(), chunk, chunk + got);
+        }
     }
     constexpr auto kSpin = std::chrono::microseconds(200);   // a sleeping thread wakes this late
     std::this_thread::sleep_until(moment - kSpin);
@@ -170,6 +205,7 @@ bool CDriveSimulator::WaitUntil(Clock::time_point moment) {
 
 void CDriveSimulator::Send(std::vector<std::uint8_t> frame) {
     if (WriteAll(frame.data(), frame.size())) ++m_answers;
+    m_lastAnswer = Clock::now();
 }
 
 bool CDriveSimulator::WriteAll(const std::uint8_t* data, std::size_t length) {

@@ -82,4 +82,9 @@ private:
     int m_wake[2] = {-1, -1};
     std::jthread m_thread;
     std::atomic<std::uint64_t> m_requests{0}, m_answers{0}, m_badFrames{0};
+    // The loop's thread only: when the last answer went out; bytes the echo
+    // took in while an answer was held back, and when the first of them came.
+    Clock::time_point m_lastAnswer{};
+    std::vector<std::uint8_t> m_readAhead;
+    Clock::time_point m_readAheadAt{};
 };

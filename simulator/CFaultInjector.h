@@ -1,7 +1,8 @@
 #pragma once
 // Faults the simulated bus injects, per node: the next requests to the node
-// go unanswered, get a corrupted CRC, come late, get an exception answer, or
-// come with a pause in the middle of the answer. A fault may be kept for the
+// go unanswered, get a corrupted CRC, come late, get an exception answer, come
+// with a pause in the middle of the answer, or come after stray bytes (what a
+// transceiver leaves as it switches its driver on) and a silence. A fault may be kept for the
 // requests of one function (a write), which other requests pass untouched.
 // A drive that is gone stays silent until it is brought back. Thread-safe.
 #include <chrono>
@@ -10,10 +11,11 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class CFaultInjector {
 public:
-    enum class Kind { NoAnswer, BadCrc, Slow, Exception, Gap };
+    enum class Kind { NoAnswer, BadCrc, Slow, Exception, Gap, Stray };
     static constexpr int kForever = -1;
 
     struct Fault {
@@ -22,6 +24,8 @@ public:
         std::chrono::milliseconds delay{0};         // Slow: added to the answer time; Gap: the pause
         std::uint8_t exceptionCode = 0;             // Exception: the code answered
         std::uint8_t function = 0;                  // the requests' function code; 0: any request
+        std::vector<std::uint8_t>
+            stray{};   // Stray: sent as the request has come, `delay` before the answer's due time
     };
 
     // Queues a fault behind those already queued for the node.

@@ -4,6 +4,7 @@
 
 namespace {
 using Bytes = CFunctionTable::Bytes;
+constexpr std::uint8_t kIllegalFunction = 1;
 constexpr std::uint8_t kIllegalValue = 3;
 constexpr std::size_t kFixedRequestBytes = 8;       // node, function, two words, CRC
 constexpr std::size_t kMultipleHeaderBytes = 7;     // node, function, start, count, byte count
@@ -20,12 +21,17 @@ void CRegisterFunctions::PutWord(Bytes& pdu, std::uint16_t value) {
 
 void CRegisterFunctions::AddTo(CFunctionTable& table) {
     table.Register(kReadHolding, CFunctionTable::FixedLength(kFixedRequestBytes), ReadHolding);
+    table.Register(kReadInput, CFunctionTable::FixedLength(kFixedRequestBytes), ReadInput);
     table.Register(kWriteSingle, CFunctionTable::FixedLength(kFixedRequestBytes), WriteSingle);
     table.Register(kWriteMultiple,
                    [](const std::uint8_t* frame, std::size_t available) -> std::size_t {
                        return available < kMultipleHeaderBytes ? 0 : kMultipleHeaderBytes + frame[6] + 2;
                    },
                    WriteMultiple);
+}
+
+Bytes CRegisterFunctions::ReadInput(CSimulatedDrive&, const Bytes&) {
+    return CFunctionTable::ExceptionAnswer(kReadInput, kIllegalFunction);
 }
 
 Bytes CRegisterFunctions::ReadHolding(CSimulatedDrive& drive, const Bytes& request) {

@@ -2,11 +2,21 @@
 // bytes pick the request, the rest is what the line brings and when, on a
 // clock of the script's own. Whatever comes, the reader must end, never read
 // past what arrived, and hand out only whole frames of the request's node with
-// a good CRC, never the request's own copy where the answer differs from it.
+// a good CRC in the shape asked, never the request's own copy where no copy
+// came before it.
 //
-// Script bytes after the head: 0xF0-0xFF a pause of 1-16 x 7 ms; 0xE0-0xEF the
-// request as the line echoes it; 0xD0-0xDF a well-formed answer to it; 0xCF
-// the line fails; any other byte b: the next (b % 16) + 1 bytes as they are.
+// Free form (first byte below 0x80). Script bytes after the head: 0xF0-0xFF a
+// pause of 1-16 x 7 ms; 0xE0-0xEF the request as the line echoes it; 0xD0-0xDF
+// a well-formed answer to it; 0xCF the line fails; any other byte b: the next
+// (b % 16) + 1 bytes as they are.
+//
+// Checked form (first byte 0x80 and above): the line brings the request's echo
+// (head byte 5 odd), then 1-3 bytes of junk (the script's first bytes), a
+// silence of 1-8 x 7 ms, then a well-formed answer. The reader must take that
+// answer; an answer that is a copy of the request only after the echo, where
+// the reception does not end at the first copy (else one copy came and nothing
+// is taken). Unless the junk and the answer's first bytes happen to form a
+// whole frame with a good CRC themselves.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +25,7 @@
 
 #include "CAnswerReader.h"
 #include "CModbusCrc.h"
+#include "COutstandingRequests.h"
 #include "CRtuFrames.h"
 #include "CUserFrame.h"
 #include "CommStatus.h"
@@ -26,8 +37,7 @@ using namespace std::chrono_literals;
 
 constexpr std::size_t kHead = 6;
 constexpr auto kPause = 7ms;
-constexpr auto kAnswerTime = 100ms;
-constexpr auto kByteTimeOut = 50ms;
+constexpr CAnswerReader::Timing kTiming{100ms, 50ms, 20ms, 30ms};
 
 struct Arrival {
     Clock::time_point at;
@@ -41,7 +51,7 @@ public:
 
     Clock::time_point Now() const override { return m_now; }
     bool WaitForInput(Clock::time_point until) override {
-        if (m_next < m_arrivals.size() && m_arrivals[m_next].at <= until) {
+        if (m_next < m_arrivals.size() && m_arrivals[m_next].at <= std::max(until, m_now)) {
             m_now = std::max(m_now, m_arrivals[m_next].at);
             return true;
         }
@@ -82,6 +92,15 @@ Frame Request(const std::uint8_t* head, WORD values[8]) {
     }
 }
 
+// How the transport has the reader take copies of this request.
+CAnswerReader::Copies CopiesOf(const Frame& request, const std::uint8_t* head) {
+    if (request[1] == CRtuFrames::kWriteSingleFunction)
+        return head[4] % 2 ? CAnswerReader::Copies::kMaybeAnswer : CAnswerReader::Copies::kStopAtFirst;
+    if (request[1] == CRtuFrames::kReadFunction || request[1] == CRtuFrames::kWriteMultipleFunction)
+        return CAnswerReader::Copies::kEcho;
+    return CAnswerReader::Copies::kMaybeAnswer;
+}
+
 // A well-formed answer to the request: the values, the echo, the service's data.
 Frame WellFormedAnswer(const Frame& request) {
     Frame answer{request[0], request[1]};
@@ -99,7 +118,7 @@ Frame WellFormedAnswer(const Frame& request) {
     return answer;
 }
 
-std::vector<Arrival> Script(const std::uint8_t* data, std::size_t size, const Frame& sent) {
+std::vector<Arrival> FreeScript(const std::uint8_t* data, std::size_t size, const Frame& sent) {
     std::vector<Arrival> arrivals;
     Clock::time_point at{};
     const auto add = [&](const Frame& bytes) {
@@ -124,22 +143,51 @@ std::vector<Arrival> Script(const std::uint8_t* data, std::size_t size, const Fr
     return arrivals;
 }
 
+struct Checked {
+    std::vector<Arrival> arrivals;
+    Frame answer;    // what the reader must take
+    bool collides;   // the junk forms a frame with the answer's first bytes
+};
+
+Checked CheckedScript(const std::uint8_t* head, const std::uint8_t* data, std::size_t size, const Frame& sent) {
+    Checked checked;
+    checked.answer = WellFormedAnswer(sent);
+    Clock::time_point at{};
+    if (head[5] % 2)
+        for (BYTE byte : sent) checked.arrivals.push_back({at, byte, false});
+    const std::size_t junk = std::min<std::size_t>(1 + (size > 0 ? data[0] % 3 : 0), size > 1 ? size - 1 : 0);
+    Frame line(data + 1, data + 1 + junk);
+    for (BYTE byte : line) checked.arrivals.push_back({at, byte, false});
+    at += (1 + head[0] % 8) * kPause;
+    for (BYTE byte : checked.answer) checked.arrivals.push_back({at, byte, false});
+    line.insert(line.end(), checked.answer.begin(), checked.answer.end());
+    checked.collides = junk == 0;
+    for (std::size_t offset = 0; offset < junk && !checked.collides; ++offset) {
+        const std::size_t length = CAnswerReader::AnswerLength(line.data() + offset, line.size() - offset);
+        checked.collides =
+            length != 0 && length <= line.size() - offset && CModbusCrc::Check(line.data() + offset, length);
+    }
+    return checked;
+}
+
 void CheckAnswer(const CAnswerReader& reader, const Frame& request, const Frame& sent, WORD status, const Frame& answer) {
     if (status != pvn::comm::kOk) return;
-    const bool answeredByCopy = request[1] == CRtuFrames::kWriteSingleFunction;
     if (answer.size() < 4 || answer[0] != request[0] || !CModbusCrc::Check(answer.data(), answer.size()) ||
         CAnswerReader::AnswerLength(answer.data(), answer.size()) != answer.size() ||
-        (answer == sent && (!answeredByCopy || reader.LineEcho() == CAnswerReader::Echo::kUnknown)))
+        !COutstandingRequests::Fits(answer, COutstandingRequests::HeadOf(request)) ||
+        (answer == sent &&
+         (CopiesOf(request, request.data()) == CAnswerReader::Copies::kEcho || !reader.LastHeard().echoed)))
         std::abort();
     const WORD checked = CAnswerReader::Check(request, answer);
     if (checked != pvn::comm::kOk) return;
     if (request[1] == CRtuFrames::kReadFunction) {
         WORD values[CRtuFrames::kMaxReadCount];
-        CRtuFrames::ReadValues(answer, static_cast<WORD>(request[4] << 8 | request[5]), values);
-    } else if (request[1] != CRtuFrames::kWriteSingleFunction && request[1] != CRtuFrames::kWriteMultipleFunction) {
-        if (answer.size() < CUserFrame::kHeaderBytes + 2) std::abort();
-    } else {
-        CRtuFrames::IsEchoOf(request, answer);
+        if (CRtuFrames::ReadValues(answer, static_cast<WORD>(request[4] << 8 | request[5]), values) != pvn::comm::kOk)
+            std::abort();
+    } else if (request[1] == CRtuFrames::kWriteSingleFunction || request[1] == CRtuFrames::kWriteMultipleFunction) {
+        if (!CRtuFrames::IsEchoOf(request, answer)) std::abort();
+    } else if (answer.size() < CUserFrame::kHeaderBytes + 2) {
+        std::abort();
     }
 }
 } // namespace
@@ -149,13 +197,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WORD values[8] = {};
     const Frame request = Request(data, values);
     const Frame sent = CRtuFrames::WithCrc(request);
-    ScriptedLine line(Script(data + kHead, size - kHead, sent));
+    const CAnswerReader::Copies copies = CopiesOf(request, data);
     CAnswerReader reader;
+    COutstandingRequests outstanding;
+
+    if (data[0] >= 0x80) {
+        const Checked checked = CheckedScript(data, data + kHead, size - kHead, sent);
+        ScriptedLine line(checked.arrivals);
+        const COutstandingRequests::Attempt attempt{1, COutstandingRequests::HeadOf(request), line.Now()};
+        outstanding.Sent(attempt);
+        Frame answer;
+        const WORD status = reader.Receive(line, sent, attempt, line.Now(), kTiming, copies, outstanding, answer);
+        CheckAnswer(reader, request, sent, status, answer);
+        if (checked.collides) return 0;
+        const bool echoed = data[5] % 2 != 0;
+        const bool oneCopyOnly =
+            copies == CAnswerReader::Copies::kStopAtFirst || (copies == CAnswerReader::Copies::kMaybeAnswer && !echoed);
+        if (checked.answer == sent && oneCopyOnly) {
+            if (status == pvn::comm::kOk || !reader.LastHeard().oneCopy) std::abort();   // one copy: whose is unknown
+        } else if (status != pvn::comm::kOk || answer != checked.answer) {
+            std::abort();   // junk, silence, then a well-formed answer: that answer
+        }
+        return 0;
+    }
+
+    ScriptedLine line(FreeScript(data + kHead, size - kHead, sent));
     // Requests one after the other on the same line, as the transport sends
     // them, until the script is used up: the reader learns the line on the way.
-    for (int round = 0; round < 8 && !line.Done(); ++round) {
+    for (std::uint64_t round = 1; round <= 8 && !line.Done(); ++round) {
+        const COutstandingRequests::Attempt attempt{round, COutstandingRequests::HeadOf(request), line.Now()};
+        outstanding.Sent(attempt);
         Frame answer;
-        const WORD status = reader.Receive(line, sent, line.Now(), {kAnswerTime, kByteTimeOut}, answer);
+        const WORD status = reader.Receive(line, sent, attempt, line.Now(), kTiming, copies, outstanding, answer);
         CheckAnswer(reader, request, sent, status, answer);
         if (status == pvn::comm::kPortError) break;
         line.Skip(kPause);

@@ -544,8 +544,9 @@ int CParameterGroup::WriteBlock(const std::vector<WORD>& registers, const std::v
     return status == CCommunicationFacade::kBlockWriteDone && !anyFailed ? 1 : 0;
 }
 
-// The root writes group after group; on SAP drives the writes are bracketed by the
-// drive's start inhibit and the parameter system command.
+// The root writes group after group and stops at the first that finds the
+// drive lost; on SAP drives the writes are bracketed by the drive's start
+// inhibit and the parameter system command.
 int CParameterGroup::DownloadGroups(bool onlyModified) {
     CTarget* target = GetTarget();
     const bool sap = target && target->IsSAPDrive();
@@ -566,7 +567,7 @@ int CParameterGroup::DownloadGroups(bool onlyModified) {
             result = 0;
             const CString text = child->GetLastError(0);
             if (!text.IsEmpty()) AppendLastErrorText(text + L"\n");
-            if (child->TakeLastErrorCode() == 1) break;
+            if (pvn::comm::IsDriveLost(child->TakeLastErrorCode())) break;
         }
         if (sap && commandStatus == 0)
             CCommunicationFacade::SAPGetDrive()->WriteParameterSystemCommand(0, 

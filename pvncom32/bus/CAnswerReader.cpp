@@ -11,34 +11,29 @@ namespace {
 constexpr std::size_t kHeadBytes = 2;   // node, function
 constexpr std::size_t kCrcBytes = 2;
 constexpr std::size_t kFixedAnswerBytes = 8;   // node, function, two words, CRC
+constexpr std::size_t kMaxFrame = 256;
+constexpr std::size_t kMinFrame = 5;   // an exception answer
+// Bytes held beyond this (a line that babbles between requests) are dropped, oldest first.
+constexpr std::size_t kMaxHeld = 4 * kMaxFrame;
 constexpr BYTE kExceptionFlag = 0x80;
 constexpr BYTE kWriteSingleCoil = 5;
 constexpr BYTE kWriteSingleRegister = 6;
 constexpr BYTE kWriteMultipleCoils = 15;
 constexpr BYTE kWriteMultipleRegisters = 16;
 
-bool IsStartOf(const CAnswerReader::Frame& frame, const CAnswerReader::Frame& request) {
-    return frame.size() <= request.size() && std::equal(frame.begin(), frame.end(), request.begin());
-}
-
-// Reads until the frame holds `wanted` bytes: the first byte of the frame by
-// `firstBy`, each later one within the byte time-out. 1 done, 0 silence, -1 the line failed.
-int Fill(ISerialInput& line, CAnswerReader::Frame& frame, std::size_t wanted, ISerialInput::Clock::time_point firstBy,
-         ISerialInput::Clock::duration byteTimeOut) {
-    while (frame.size() < wanted) {
-        if (!line.WaitForInput(frame.empty() ? firstBy : line.Now() + byteTimeOut)) return 0;
-        BYTE chunk[256];
-        const long got = line.Read(chunk, std::min(sizeof(chunk), wanted - frame.size()));
-        if (got < 0) return -1;
-        frame.insert(frame.end(), chunk, chunk + got);
-    }
-    return 1;
+// Whether the bytes from `offset` on begin like the request.
+bool StartsLike(const std::vector<BYTE>& held, std::size_t offset, const CAnswerReader::Frame& request) {
+    const std::size_t compared = std::min(held.size() - offset, request.size());
+    return std::equal(held.begin() + static_cast<std::ptrdiff_t>(offset),
+                      held.begin() + static_cast<std::ptrdiff_t>(offset + compared), request.begin());
 }
 } // namespace
 
 void CAnswerReader::Reset() {
     m_echo = Echo::kUnknown;
-    m_onlyACopy = false;
+    m_heard = {};
+    m_held.clear();
+    m_at.clear();
 }
 
 std::size_t CAnswerReader::AnswerLength(const BYTE* frame, std::size_t available) {
@@ -76,76 +71,190 @@ WORD CAnswerReader::Check(const Frame& request, const Frame& answer) {
     return answer[1] == request[1] ? kOk : kBadAnswer;
 }
 
-// One frame off the line. While its bytes are those of the request it may be
-// the echo: it is read on to the request's length. Where a whole answer is also
-// the start of the request (rare: its CRC must fit), a byte that follows at
-// once continues the echo, silence ends the answer.
-CAnswerReader::Piece CAnswerReader::ReadFrame(ISerialInput& line, const Frame& request, Clock::time_point firstBy,
-                                              Clock::duration byteTimeOut, Frame& frame) {
-    frame.clear();
-    const auto broken = [&frame](int filled) { return filled < 0 ? Piece::kFailed : frame.empty() ? Piece::kNothing : Piece::kBroken; };
-    if (const int filled = Fill(line, frame, kHeadBytes, firstBy, byteTimeOut); filled != 1) return broken(filled);
+int CAnswerReader::ReadMore(ISerialInput& line, Clock::time_point until) {
     for (;;) {
-        const std::size_t length = AnswerLength(frame.data(), frame.size());
-        const bool copySoFar = IsStartOf(frame, request);
-        if (copySoFar && frame.size() == request.size()) return Piece::kCopy;
-        std::size_t wanted = 0;
-        if (length == 0) {
-            wanted = kHeadBytes + 1;
-        } else if (!copySoFar) {
-            if (frame.size() >= length) {
-                // Read past the answer while it looked like the echo: the rest
-                // belongs to whatever follows and is dropped with the frame's.
-                m_skipped += frame.size() - length;
-                frame.resize(length);
-                return Piece::kFrame;
+        if (!line.WaitForInput(until)) return 0;
+        BYTE chunk[kMaxFrame];
+        const long got = line.Read(chunk, sizeof(chunk));
+        if (got < 0) return -1;
+        if (got > 0) {
+            const Clock::time_point now = line.Now();
+            m_held.insert(m_held.end(), chunk, chunk + got);
+            m_at.insert(m_at.end(), static_cast<std::size_t>(got), now);
+            if (m_held.size() > kMaxHeld) {
+                m_skipped += m_held.size() - kMaxHeld;
+                Drop(m_held.size() - kMaxHeld);
             }
-            wanted = length;
-        } else if (length == frame.size() && CModbusCrc::Check(frame.data(), frame.size())) {
-            const int filled = Fill(line, frame, frame.size() + 1, firstBy, byteTimeOut);
-            if (filled < 0) return Piece::kFailed;
-            if (filled == 0) return Piece::kFrame;
-            continue;
-        } else {
-            wanted = length > frame.size() ? std::min(length, request.size()) : request.size();
+            return 1;
         }
-        if (const int filled = Fill(line, frame, wanted, firstBy, byteTimeOut); filled != 1) return broken(filled);
+        if (line.Now() >= until) return 0;
     }
 }
 
-WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, Clock::time_point sent, const Timing& timing,
-                            Frame& answer) {
-    m_onlyACopy = false;
-    const Clock::time_point firstBy = sent + timing.answerTime;
-    // Single writes are answered with a copy of the request.
-    const bool answeredByCopy =
-        request.size() >= kHeadBytes && (request[1] == kWriteSingleCoil || request[1] == kWriteSingleRegister);
-    bool copySkipped = false;
+long CAnswerReader::TakePending(ISerialInput& line) {
+    long taken = 0;
     for (;;) {
-        switch (ReadFrame(line, request, firstBy, timing.byteTimeOut, answer)) {
-        case Piece::kNothing:
-            m_onlyACopy = copySkipped && answeredByCopy && m_echo == Echo::kUnknown;
-            return kNoAnswer;
-        case Piece::kFailed: return kPortError;
-        case Piece::kBroken: return kBadAnswer;
-        case Piece::kCopy:
-            if (answeredByCopy && (copySkipped || m_echo == Echo::kNo)) {
-                if (copySkipped) m_echo = Echo::kYes;
-                return kOk;
-            }
-            if (!answeredByCopy) m_echo = Echo::kYes;
-            copySkipped = true;
-            m_skipped += answer.size();
-            continue;
-        case Piece::kFrame: break;
-        }
-        if (!CModbusCrc::Check(answer.data(), answer.size())) return kBadCrc;
-        if (answer[0] != request[0]) {
-            m_skipped += answer.size();
-            continue;
-        }
-        // An answer of the node: whatever came before it tells whether the line echoes.
-        if (m_echo == Echo::kUnknown) m_echo = copySkipped ? Echo::kYes : Echo::kNo;
-        return kOk;
+        const std::size_t before = m_held.size();
+        const int got = ReadMore(line, line.Now());
+        if (got < 0) return -1;
+        if (got == 0) return taken;
+        taken += static_cast<long>(m_held.size() >= before ? m_held.size() - before : 0);
     }
+}
+
+void CAnswerReader::Drop(std::size_t count) {
+    count = std::min(count, m_held.size());
+    m_held.erase(m_held.begin(), m_held.begin() + static_cast<std::ptrdiff_t>(count));
+    m_at.erase(m_at.begin(), m_at.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+// The frame that begins at the offset, as far as the bytes held tell. While
+// its bytes are those of the request it may be the line's echo, read to the
+// request's length; where a whole answer is also the start of the request
+// (rare: its CRC must fit), a byte that follows at once continues the echo,
+// silence ends the answer.
+CAnswerReader::Parse CAnswerReader::ParseAt(std::size_t offset, const Frame& request) const {
+    const std::size_t available = m_held.size() - offset;
+    const BYTE* bytes = m_held.data() + offset;
+    const std::size_t length = AnswerLength(bytes, available);
+    if (StartsLike(m_held, offset, request)) {
+        if (available >= request.size()) return {Shape::kWhole, request.size()};
+        if (length != 0 && length <= available && CModbusCrc::Check(bytes, length))
+            return {Shape::kWholeOrCopy, length};
+        return {Shape::kNeedMore, 0};
+    }
+    if (length == 0) return {Shape::kNeedMore, 0};
+    if (length > kMaxFrame) return {Shape::kBad, 0};
+    if (available < length) return {Shape::kNeedMore, length};
+    return {CModbusCrc::Check(bytes, length) ? Shape::kWhole : Shape::kBad, length};
+}
+
+std::size_t CAnswerReader::WholeAt(std::size_t offset, const Frame& request) const {
+    const std::size_t available = m_held.size() - offset;
+    if (available >= request.size() && StartsLike(m_held, offset, request)) return request.size();
+    const std::size_t length = AnswerLength(m_held.data() + offset, available);
+    if (length == 0 || length > available) return 0;
+    return CModbusCrc::Check(m_held.data() + offset, length) ? length : 0;
+}
+
+std::size_t CAnswerReader::FindWhole(std::size_t from, const Frame& request) const {
+    for (std::size_t offset = from; offset < m_held.size(); ++offset)
+        if (WholeAt(offset, request) != 0) return offset;
+    return 0;
+}
+
+WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COutstandingRequests::Attempt& attempt,
+                            Clock::time_point sent, const Timing& timing, Copies copies,
+                            COutstandingRequests& outstanding, Frame& answer) {
+    m_heard = {};
+    Clock::time_point firstBy = sent + timing.answerTime;
+    // A babbling line is left once no frame that began in time can still be under way.
+    const Clock::time_point hardEnd = firstBy + timing.byteTimeOut + timing.longestFrame;
+    const auto by = [hardEnd](Clock::time_point moment) { return std::min(moment, hardEnd); };
+    int copiesSeen = 0;
+    bool garbled = false, notItsOwn = false;
+    bool scanning = false;    // after a frame that failed: looking for one further on
+    bool corrupted = false;   // and that frame was whole, with a bad CRC
+    for (;;) {
+        if (scanning) {
+            if (const std::size_t found = FindWhole(1, request); found != 0) {
+                m_skipped += found;
+                Drop(found);
+                scanning = false;
+                continue;
+            }
+            const int got = ReadMore(line, by(LastByte() + timing.frameSilence));
+            if (got < 0) return kPortError;
+            if (got > 0) continue;
+            // The burst ended without a frame in it: an answer that came
+            // corrupted ends the reception; bytes that could be no frame are
+            // dropped, and the answer may still come.
+            m_skipped += m_held.size();
+            Drop(m_held.size());
+            scanning = false;
+            if (corrupted) break;
+            continue;
+        }
+        if (m_held.empty()) {
+            const int got = ReadMore(line, by(firstBy));
+            if (got < 0) return kPortError;
+            if (got == 0) break;
+            continue;
+        }
+        if (m_at.front() > firstBy) break;   // begun too late: left for the next request
+        const Parse parse = ParseAt(0, request);
+        if (parse.shape == Shape::kBad) {
+            corrupted = parse.length != 0;
+            garbled = garbled || corrupted;
+            scanning = true;
+            continue;
+        }
+        if (parse.shape == Shape::kNeedMore || parse.shape == Shape::kWholeOrCopy) {
+            // A pause inside a frame is waited out; after the frame silence a
+            // whole frame further on shows these bytes to be none.
+            Clock::time_point until = LastByte() + timing.byteTimeOut;
+            if (parse.shape == Shape::kWholeOrCopy || FindWhole(1, request) != 0)
+                until = LastByte() + timing.frameSilence;
+            const int got = ReadMore(line, by(until));
+            if (got < 0) return kPortError;
+            if (got > 0) continue;
+            if (parse.shape == Shape::kNeedMore) {
+                // Broken off: a few bytes are noise on the line (a transceiver
+                // switching), more are an answer that came garbled.
+                const std::size_t found = FindWhole(1, request);
+                const std::size_t junk = found != 0 ? found : m_held.size();
+                garbled = garbled || junk >= kMinFrame;
+                m_skipped += junk;
+                Drop(junk);
+                continue;
+            }
+        }
+        // A whole frame with a good CRC, or a copy of the request.
+        const Clock::time_point began = m_at.front();
+        const Frame frame(m_held.begin(), m_held.begin() + static_cast<std::ptrdiff_t>(parse.length));
+        Drop(parse.length);
+        if (frame == request && began >= sent) {
+            ++copiesSeen;
+            if (copies == Copies::kEcho) {
+                m_echo = Echo::kYes;
+                m_skipped += frame.size();
+                continue;
+            }
+            if (copiesSeen == 1) {
+                m_skipped += frame.size();
+                if (copies == Copies::kStopAtFirst) {
+                    m_heard.oneCopy = true;
+                    return kNoAnswer;
+                }
+                continue;
+            }
+        }
+        const COutstandingRequests::Judgement judgement = outstanding.Judge(frame, began, attempt);
+        if (frame[0] != request[0]) {
+            m_skipped += frame.size();   // another node's, answering its own request or none
+            continue;
+        }
+        if (judgement.verdict == COutstandingRequests::Verdict::kOwn) {
+            // A copy before the answer was the line's echo; none: the line does not echo.
+            m_echo = copiesSeen > 0 ? Echo::kYes : Echo::kNo;
+            m_heard.echoed = copiesSeen > 0;
+            answer = frame;
+            return kOk;
+        }
+        m_skipped += frame.size();
+        ++m_lateFrames;
+        notItsOwn = true;
+        // An answer in the request's shape that an earlier request's may be:
+        // if it was that one's, a drive that works its requests in turn sends
+        // this one's next; if it does not follow in time, the reception ends
+        // and the request is asked again.
+        if (judgement.fitsAttempt) {
+            m_heard.earlierInItsShape = true;
+            if (timing.followUp < firstBy - line.Now()) firstBy = line.Now() + timing.followUp;
+        }
+    }
+    m_heard.echoed = copiesSeen > 0;
+    if (copies != Copies::kEcho && copiesSeen == 1) m_heard.oneCopy = true;
+    if (garbled) return kBadCrc;
+    return notItsOwn ? kBadAnswer : kNoAnswer;
 }

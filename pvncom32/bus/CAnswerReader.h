@@ -1,21 +1,33 @@
 #pragma once
-// Reads the answer to one request off the serial line. A frame's length follows
-// from its function code (and the byte count after it), so every frame is read
-// whole, also one that is not the awaited answer. Frames that cannot be the
-// answer are read whole and skipped:
-// - the request itself, as an adapter that hears its own transmitter echoes it
-//   (before the drive's answer). Where the answer is a copy of the request
-//   (single writes), the first copy is taken for the echo unless the line is
-//   known not to echo, and the second one is the answer;
-// - a valid frame of another node (a late answer of another drive).
-// Whether the line echoes is learnt from the frames seen: a copy of a request
-// whose answer differs from it means it echoes; an answer of the node with no
-// copy before it means it does not.
+// Reads the answer to one request off the serial line, frame by frame, and has
+// the outstanding requests (COutstandingRequests) judge each whole frame with a
+// good CRC: only a frame judged the request's own is taken.
+//
+// Framing. A frame's length follows from its function code and byte count, so
+// a whole frame never waits for silence, and a pause inside a frame up to the
+// byte time-out is tolerated. Bytes that form no frame are dropped: when a
+// frame read that way has a bad CRC (or cannot be one), the reader looks for a
+// whole frame with a good CRC further on in what it holds, reading on while
+// bytes keep coming within the frame silence; when a frame waits for bytes
+// that do not come, a whole frame further on ends it after the frame silence.
+// So a stray byte, or a few, before an answer (a transceiver switching on)
+// cost the answer nothing. Bytes read past the answer are kept for the next
+// request: they came before it was sent, so they answer none of its attempts.
+//
+// Copies of the request. An adapter that hears its own transmitter hands every
+// request back (the line's echo) before the drive's answer. A copy of a request
+// whose answer differs from it is that echo, and is skipped. Where the answer is
+// itself a copy (single writes; a service may answer with its request), the
+// first copy may be the echo or the answer: it is never taken; a second copy is
+// an answer. Whether the line echoes is learnt from each frame that shows it
+// (a copy of a read or block write: it echoes; an answer taken with no copy
+// before it: it does not), and revised whenever one shows otherwise.
 // Not thread-safe: one reader per port.
 #include <chrono>
 #include <cstddef>
 #include <vector>
 
+#include "COutstandingRequests.h"
 #include "ISerialInput.h"
 #include "WinTypes.h"
 
@@ -24,6 +36,12 @@ public:
     using Clock = ISerialInput::Clock;
     using Frame = std::vector<BYTE>;
     enum class Echo { kUnknown, kYes, kNo };
+    // How a copy of the request counts.
+    enum class Copies {
+        kEcho,          // the line's echo: the answer differs from the request
+        kMaybeAnswer,   // the first may be the echo, a second one is an answer
+        kStopAtFirst,   // as kMaybeAnswer, but the reception ends at the first copy
+    };
 
     struct Timing {
         // How long the first byte of the answer may take, from the moment the
@@ -31,20 +49,45 @@ public:
         Clock::duration answerTime{};
         // Silence between two bytes of one frame that still counts as the same frame.
         Clock::duration byteTimeOut{};
+        // Silence that ends a burst of bytes: what follows is another frame.
+        Clock::duration frameSilence{};
+        // The longest a frame may take on the wire.
+        Clock::duration longestFrame{};
+        // After an answer in the request's shape that an earlier request's may
+        // be: how long its own answer may take still. A drive that works its
+        // requests in turn answers a read at once; a request that must not be
+        // sent twice without need waits out the whole answer time.
+        Clock::duration followUp = Clock::duration::max();
+    };
+    // What came besides the answer, for the last reception.
+    struct Heard {
+        bool echoed = false;    // a copy of the request came (before the answer taken, if one was)
+        bool oneCopy = false;   // one copy came and was not taken (echo or answer, unknown)
+        // An answer in the request's shape came that an earlier request may
+        // have been answered with: the drive is past that one.
+        bool earlierInItsShape = false;
     };
 
     // Reads the answer to `request` (the whole frame as sent, CRC included),
-    // handed to the line at `sent`: 0 with the frame (its CRC checked), or 1 (no
-    // frame began in time), 8 (bad CRC), 14 (a frame broke off), 9 (the line failed).
-    WORD Receive(ISerialInput& line, const Frame& request, Clock::time_point sent, const Timing& timing, Frame& answer);
+    // handed to the line at `sent` as `attempt` (noted outstanding already):
+    // 0 with the frame (its CRC checked, judged the attempt's own), or 1 (nothing
+    // usable came), 8 (a corrupted frame), 14 (only answers of earlier requests,
+    // frames that broke off or fit no request), 9 (the line failed).
+    WORD Receive(ISerialInput& line, const Frame& request, const COutstandingRequests::Attempt& attempt,
+                 Clock::time_point sent, const Timing& timing, Copies copies, COutstandingRequests& outstanding,
+                 Frame& answer);
+    const Heard& LastHeard() const { return m_heard; }
+    // Takes what waits on the line now into the bytes held, without waiting:
+    // how many bytes. -1 when the line failed.
+    long TakePending(ISerialInput& line);
 
     Echo LineEcho() const { return m_echo; }
-    // After a time-out: whether a copy of the request came, and nothing else, on
-    // a line not known to echo (it was either the echo or the drive's answer).
-    bool OnlyACopyCame() const { return m_onlyACopy; }
-    // Bytes of frames skipped since the start: echoes and other nodes' frames.
+    // Bytes read and not taken since the start: echoes, other nodes' frames,
+    // answers of earlier requests, bytes that formed no frame.
     std::size_t SkippedBytes() const { return m_skipped; }
-    // A port opened afresh: nothing is known about its line.
+    // Whole frames of the request's node that were not its answer, since the start.
+    std::uint64_t LateFrames() const { return m_lateFrames; }
+    // A port opened afresh: nothing is known about its line, nothing is held.
     void Reset();
 
     // Length of the answer frame that starts with these bytes, by its function
@@ -56,11 +99,26 @@ public:
     static WORD StatusOfException(BYTE code);
 
 private:
-    enum class Piece { kNothing, kFrame, kCopy, kBroken, kFailed };
-    Piece ReadFrame(ISerialInput& line, const Frame& request, Clock::time_point firstBy, Clock::duration byteTimeOut,
-                    Frame& frame);
+    enum class Shape { kNeedMore, kWhole, kWholeOrCopy, kBad };
+    struct Parse {
+        Shape shape = Shape::kNeedMore;
+        std::size_t length = 0;
+    };
 
+    // Reads what comes by `until` into the bytes held: 1 something came, 0 silence, -1 the line failed.
+    int ReadMore(ISerialInput& line, Clock::time_point until);
+    Parse ParseAt(std::size_t offset, const Frame& request) const;
+    // Length of a whole frame with a good CRC (or a copy of the request) at the offset; 0 when none.
+    std::size_t WholeAt(std::size_t offset, const Frame& request) const;
+    // The first offset from `from` on where a whole frame lies; 0 when none.
+    std::size_t FindWhole(std::size_t from, const Frame& request) const;
+    void Drop(std::size_t count);
+    Clock::time_point LastByte() const { return m_at.back(); }
+
+    std::vector<BYTE> m_held;
+    std::vector<Clock::time_point> m_at;   // when each held byte came
+    Heard m_heard;
     Echo m_echo = Echo::kUnknown;
-    bool m_onlyACopy = false;
     std::size_t m_skipped = 0;
+    std::uint64_t m_lateFrames = 0;
 };

@@ -47,7 +47,8 @@ CBusScanner::Probe CBusScanner::ProbeNode(WORD node) {
     const WORD status = m_bus.Run(node, [&](CRtuTransport& port) {
         return port.ReadHoldingRegisters(static_cast<BYTE>(node), kProbeRegister, 1, &value);
     });
-    if (status == kOk || IsDriveRefusal(status)) return Probe::Present;
-    if (status == kNoAnswer || status == kBadCrc || status == kBadAnswer) return Probe::Absent;
+    // A wrong answer is a valid frame of the node all the same: a drive answered.
+    if (status == kOk || IsDriveRefusal(status) || status == kBadAnswer) return Probe::Present;
+    if (status == kNoAnswer || status == kBadCrc) return Probe::Absent;
     return Probe::BusFailed;
 }

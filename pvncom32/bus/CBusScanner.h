@@ -1,8 +1,9 @@
 #pragma once
 // Looks for drives over the node range of the bus settings: a node whose drive
 // answers a read of the drive-type register (with its value or with an
-// exception answer) holds a drive. Each node costs at most the settings'
-// attempts times their time-out.
+// exception answer, or with an answer that may be an earlier request's)
+// holds a drive. Each node costs at most the settings' attempts times their
+// time-out.
 //
 // Cancel ends a running scan before its next node. A caller that is about to
 // scan opens a scan window first (BeginScans ... EndScans, nested as callers

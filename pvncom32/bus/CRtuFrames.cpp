@@ -17,6 +17,10 @@ CRtuFrames::Frame CRtuFrames::ReadRequest(BYTE node, WORD start, WORD count) {
     return {node, kReadFunction, HighByte(start), LowByte(start), HighByte(count), LowByte(count)};
 }
 
+CRtuFrames::Frame CRtuFrames::ProbeRequest(BYTE node, WORD reg) {
+    return {node, kProbeFunction, HighByte(reg), LowByte(reg), 0, 1};
+}
+
 CRtuFrames::Frame CRtuFrames::WriteSingleRequest(BYTE node, WORD reg, WORD value) {
     return {node, kWriteSingleFunction, HighByte(reg), LowByte(reg), HighByte(value), LowByte(value)};
 }

@@ -10,6 +10,7 @@ class CRtuFrames {
 public:
     using Frame = std::vector<BYTE>;
     static constexpr BYTE kReadFunction = 3;
+    static constexpr BYTE kProbeFunction = 4;
     static constexpr BYTE kWriteSingleFunction = 6;
     static constexpr BYTE kWriteMultipleFunction = 16;
     static constexpr WORD kMaxReadCount = 125;
@@ -20,6 +21,8 @@ public:
     static Frame ReadRequest(BYTE node, WORD start, WORD count);
     static Frame WriteSingleRequest(BYTE node, WORD reg, WORD value);
     static Frame WriteMultipleRequest(BYTE node, WORD start, WORD count, const WORD* values);
+    // A read of one input register (function 4): the transport's probe.
+    static Frame ProbeRequest(BYTE node, WORD reg);
     // The request with its CRC, as it goes over the line.
     static Frame WithCrc(Frame frame);
 

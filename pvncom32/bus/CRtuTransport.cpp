@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <thread>
 
@@ -20,28 +21,22 @@ namespace {
 constexpr BYTE kParityOdd = 1;
 constexpr BYTE kParityEven = 2;
 constexpr BYTE kStopBitsTwo = 2;
-constexpr std::size_t kReadRequestBytes = 8;
-constexpr std::size_t kWriteSingleRequestBytes = 8;
 constexpr std::size_t kCrcBytes = 2;
+constexpr std::size_t kLongestFrame = 256;
 // Silence inside an answer that still counts as the same answer, at least: USB
 // serial adapters deliver in bursts some milliseconds apart, and some drives
 // pause longer. Up to the answer time-out is tolerated; the frame's length is
 // known, so a complete answer never waits for it.
 constexpr auto kMinByteTimeOut = std::chrono::milliseconds(50);
+// Silence that ends a burst of bytes, at least: a USB adapter's bursts of one
+// frame come up to its latency timer (16 ms on common ones) apart.
+constexpr auto kMinFrameSilence = std::chrono::milliseconds(20);
 constexpr auto kAwakeGap = std::chrono::microseconds(100);
-// How long the line must stay quiet after an answer from an unsettled node, at
-// least: the real answer behind a late one taken in its place comes at once
-// from a drive that works its requests in turn.
-constexpr auto kQuietCheck = std::chrono::milliseconds(20);
 constexpr WORD kRegisterSpace = 0xFFFF;
-// Two good answers of one read that differ: a value that changes, not a late
-// answer. Retried like a failure, but it leaves nothing on the line and opens
-// no unsettled window. Never returned.
-constexpr WORD kValueMoved = 0xFFFF;
+// Wider shapes of one read the drive may refuse before the read is made as asked.
+constexpr std::size_t kWiderShapes = 2;
 
-bool IsRetryable(WORD status) {
-    return status == kNoAnswer || status == kBadCrc || status == kBadAnswer || status == kValueMoved;
-}
+bool IsRetryable(WORD status) { return status == kNoAnswer || status == kBadCrc || status == kBadAnswer; }
 
 // Exception answers that refuse a read for its registers or its size.
 bool RefusesRegisters(WORD status) {
@@ -80,18 +75,15 @@ WORD CRtuTransport::Open(const std::string& devicePath, const CBusSettings& sett
         }
     }
     m_wire = CWireTime(settings.GetBaudRate(), settings.GetByteSize(), settings.GetParity(), static_cast<unsigned>(stopBits));
-    SetTimeOut(modbus_set_byte_timeout, context.get(), ByteTimeOut());
+    SetTimeOut(modbus_set_byte_timeout, context.get(), TimingOf(kLongestFrame).byteTimeOut);
     m_context = std::move(context);
     m_lastTraffic = Clock::now();
-    // A line opened afresh starts settled; whatever it still brings in is
-    // dropped before the first request and resynchronises it. Whether it
-    // echoes is learnt anew.
-    m_unsettledUntil.fill({});
-    m_openReads.clear();
+    // Whether the line echoes is learnt anew. The drives on another port are
+    // other drives; on the same port a drive may still answer what was asked
+    // before it closed.
     m_reader.Reset();
-    m_echoAsked = false;
-    m_resyncDue = false;
-    m_resyncQuiet = {};
+    if (devicePath != m_devicePath) m_outstanding.Clear();
+    m_devicePath = devicePath;
     return kOk;
 }
 
@@ -102,44 +94,14 @@ void CRtuTransport::SetTiming(DWORD timeOutMs, WORD attempts) {
     m_attempts = std::max<WORD>(1, attempts);
 }
 
-CRtuTransport::Clock::duration CRtuTransport::AnswerTime(std::size_t requestBytes) const {
-    return std::chrono::milliseconds(m_timeOutMs) + m_wire.Frame(requestBytes);
-}
-
-CRtuTransport::Clock::duration CRtuTransport::ByteTimeOut() const {
-    return std::max<Clock::duration>({kMinByteTimeOut, m_wire.Characters(4), std::chrono::milliseconds(m_timeOutMs)});
-}
-
-// The quiet that resynchronises the line: long enough for an answer that is a
-// little late to come in and be dropped, short enough that a lost drive is
-// still seen within a few time-outs.
-CRtuTransport::Clock::duration CRtuTransport::ResyncQuiet(std::size_t requestBytes) const {
-    return AnswerTime(requestBytes) / 2;
-}
-
-// Before a request: after a failure or stray bytes the line is resynchronised;
-// otherwise the frame gap after the last traffic is kept, and whatever arrived
-// meanwhile makes the line resynchronise all the same.
-void CRtuTransport::PrepareAttempt(BYTE node, std::size_t requestBytes) {
-    if (!m_resyncDue) {
-        WaitForFrameGap();
-        if (m_context && DropPending() > 0) {
-            // A late answer to an earlier request came in: this one is confirmed too.
-            m_confirming = true;
-            m_resyncDue = true;
-            m_resyncQuiet = std::max(m_resyncQuiet, ResyncQuiet(requestBytes));
-            m_unsettledUntil[node] = std::max(m_unsettledUntil[node], Clock::now() + kUnsettledAnswerTimes * AnswerTime(requestBytes));
-        }
-    }
-    if (m_resyncDue && m_context) Resynchronise(m_resyncQuiet);
-}
-
-// Reads and drops input until the line has been quiet for `quiet`; a line that
-// never falls silent is left after several such windows.
-void CRtuTransport::Resynchronise(Clock::duration quiet) {
-    DropUntilQuiet(Clock::now(), quiet, kUnsettledAnswerTimes * quiet);
-    m_resyncDue = false;
-    m_resyncQuiet = {};
+CAnswerReader::Timing CRtuTransport::TimingOf(std::size_t requestBytes) const {
+    CAnswerReader::Timing timing;
+    timing.answerTime = std::chrono::milliseconds(m_timeOutMs) + m_wire.Frame(requestBytes);
+    timing.byteTimeOut =
+        std::max<Clock::duration>({kMinByteTimeOut, m_wire.Characters(4), std::chrono::milliseconds(m_timeOutMs)});
+    timing.frameSilence = std::max<Clock::duration>(kMinFrameSilence, m_wire.FrameGap());
+    timing.longestFrame = m_wire.Frame(kLongestFrame);
+    return timing;
 }
 
 void CRtuTransport::WaitForFrameGap() {
@@ -150,68 +112,21 @@ void CRtuTransport::WaitForFrameGap() {
     while (Clock::now() < due) {}
 }
 
-// Reads and drops input until the moment has passed and the line has been quiet
-// for `quiet` since the last byte (or since the last traffic); a line that never
-// falls silent is left after `longest` more. Gives the bytes dropped.
-std::size_t CRtuTransport::DropUntilQuiet(Clock::time_point notBefore, Clock::duration quiet, Clock::duration longest) {
-    const int fd = modbus_get_socket(m_context.get());
-    const Clock::time_point giveUp = std::max(notBefore, Clock::now()) + longest;
-    Clock::time_point lastByte = m_lastTraffic;
-    std::size_t dropped = 0;
+// A line that never falls quiet is talked into after one longest frame.
+void CRtuTransport::WaitForQuietLine() {
+    const Clock::time_point giveUp = Clock::now() + m_wire.Frame(kLongestFrame) + kMinFrameSilence;
     for (;;) {
-        const Clock::time_point now = Clock::now();
-        const Clock::time_point due = std::max(notBefore, lastByte + quiet);
-        if (now >= due || now >= giveUp) break;
-        const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(std::min(due, giveUp) - now);
-        const timespec timeout{static_cast<time_t>(wait.count() / 1000000000), static_cast<long>(wait.count() % 1000000000)};
-        pollfd entry{fd, POLLIN, 0};
-        const int ready = ppoll(&entry, 1, &timeout, nullptr);
-        if (ready < 0 && errno != EINTR) break;
-        if (ready <= 0) continue;   // quiet so far, or a signal: look at the time again
-        BYTE chunk[256];
-        const ssize_t got = read(fd, chunk, sizeof(chunk));
-        if (got > 0) {
-            lastByte = Clock::now();
-            dropped += static_cast<std::size_t>(got);
-        } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+        WaitForFrameGap();
+        const long taken = m_reader.TakePending(*this);
+        if (taken < 0) {
             Close();   // the port went away; the attempt reports it
-            break;
+            return;
         }
+        if (taken == 0) return;
+        m_strayBytes += static_cast<std::uint64_t>(taken);
+        m_lastTraffic = Clock::now();
+        if (m_lastTraffic >= giveUp) return;
     }
-    m_lastTraffic = std::max(m_lastTraffic, lastByte);
-    m_strayBytes += dropped;
-    return dropped;
-}
-
-// Drops what is waiting in the input now, without waiting for more.
-std::size_t CRtuTransport::DropPending() {
-    const int fd = modbus_get_socket(m_context.get());
-    std::size_t dropped = 0;
-    for (;;) {
-        pollfd entry{fd, POLLIN, 0};
-        if (poll(&entry, 1, 0) <= 0) break;
-        BYTE chunk[256];
-        const ssize_t got = read(fd, chunk, sizeof(chunk));
-        if (got <= 0) break;
-        dropped += static_cast<std::size_t>(got);
-    }
-    if (dropped > 0) m_lastTraffic = Clock::now();
-    m_strayBytes += dropped;
-    return dropped;
-}
-
-// After an answer from an unsettled node: a late answer taken in its place
-// would be followed by the real one, so the line must stay quiet a little.
-CRtuTransport::Clock::duration CRtuTransport::QuietWindow() const {
-    return std::max<Clock::duration>(kQuietCheck, 2 * m_wire.FrameGap());
-}
-
-bool CRtuTransport::LineStaysQuiet() {
-    const Clock::duration window = QuietWindow();
-    if (DropUntilQuiet(Clock::now(), window, kUnsettledAnswerTimes * window) == 0) return true;
-    m_resyncDue = true;
-    m_resyncQuiet = std::max(m_resyncQuiet, window);
-    return false;
 }
 
 bool CRtuTransport::WaitForInput(Clock::time_point until) {
@@ -250,198 +165,172 @@ WORD CRtuTransport::StatusOfLastError(int error) {
 }
 
 template <class Attempt>
-WORD CRtuTransport::WithRetries(BYTE node, std::size_t requestBytes, Attempt attempt) {
+WORD CRtuTransport::WithRetries(Attempt attempt) {
     if (!m_context) return kPortError;
-    // Only a failure before this request can have left an answer that does not
-    // belong to it: one of its own attempts answered late serves as well.
-    ++m_request;
-    m_confirming = IsUnsettled(node);
+    const std::uint64_t request = ++m_lastRequest;
     WORD status = kNoAnswer;
     for (WORD sent = 0; sent < m_attempts; ++sent) {
-        PrepareAttempt(node, requestBytes);
-        if (!m_context) return kPortError;
+        m_request = request;
         status = attempt();
-        m_lastTraffic = Clock::now();
         if (status == kPortError) Close();
-        if (status == kValueMoved) continue;   // both answers came whole: nothing is under way
-        if (!IsRetryable(status)) break;
-        // The drive may still answer this attempt: later, or after the line's
-        // next request. After silence there is nothing to drain; the rest of a
-        // corrupted answer comes at once; after an answer that did not fit, the
-        // drive's own answer may still be coming.
-        if (status == kBadCrc) {
-            m_resyncDue = true;
-            m_resyncQuiet = std::max(m_resyncQuiet, QuietWindow());
-        } else if (status != kNoAnswer) {
-            m_resyncDue = true;
-            m_resyncQuiet = std::max(m_resyncQuiet, ResyncQuiet(requestBytes));
-        }
-        m_unsettledUntil[node] = m_lastTraffic + kUnsettledAnswerTimes * AnswerTime(requestBytes);
+        if (!m_context || !IsRetryable(status)) break;
     }
-    return status == kValueMoved ? kBadAnswer : status;
+    return status;
 }
 
-WORD CRtuTransport::Exchange(const Frame& request, Frame& answer, QuietCheck quiet) {
+WORD CRtuTransport::Exchange(const Frame& request, CAnswerReader::Copies copies, Frame& answer) {
+    // Each round forgets at least one request sent before this one, and none
+    // is added meanwhile but its own attempts: the rounds end.
+    WORD status = kNoAnswer;
+    for (std::size_t round = 0; round <= COutstandingRequests::kListed; ++round) {
+        const std::uint64_t passed = m_outstanding.Passed();
+        status = ExchangeOnce(request, copies, answer);
+        if (status == kOk || !m_context || !m_reader.LastHeard().earlierInItsShape || m_outstanding.Passed() == passed)
+            break;
+    }
+    return status;
+}
+
+WORD CRtuTransport::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies, Frame& answer) {
+    m_answered = false;
+    WaitForQuietLine();
+    if (!m_context) return kPortError;
     if (modbus_send_raw_request(m_context.get(), request.data(), static_cast<int>(request.size())) == -1)
         return StatusOfLastError(errno);
     const Clock::time_point sent = Clock::now();
+    ++m_requestsSent;
+    const COutstandingRequests::Attempt attempt{m_request, COutstandingRequests::HeadOf(request), sent};
+    m_outstanding.Sent(attempt);
     const Frame onTheLine = CRtuFrames::WithCrc(request);
-    const WORD received = m_reader.Receive(*this, onTheLine, sent, {AnswerTime(onTheLine.size()), ByteTimeOut()}, answer);
+    CAnswerReader::Timing timing = TimingOf(onTheLine.size());
+    // A read may be sent again at once; a write or service only as a retry is.
+    if (request[1] == CRtuFrames::kReadFunction) timing.followUp = timing.frameSilence;
+    const WORD received = m_reader.Receive(*this, onTheLine, attempt, sent, timing, copies, m_outstanding, answer);
     m_lastTraffic = Clock::now();
     if (received == kPortError) Close();
     if (received != kOk) return received;
-    const WORD status = CAnswerReader::Check(request, answer);
-    const bool check = quiet == QuietCheck::kAlways || (quiet == QuietCheck::kAfterExceptions && status != kOk);
-    if (check && !LineStaysQuiet()) return kBadAnswer;
-    return status;
+    m_answered = true;
+    return CAnswerReader::Check(request, answer);
 }
 
-WORD CRtuTransport::ReadOnce(BYTE node, WORD start, WORD count, WORD* values, QuietCheck quiet) {
+WORD CRtuTransport::ReadOnce(BYTE node, const ReadShape& shape, WORD* values) {
     Frame answer;
-    WORD status = Exchange(CRtuFrames::ReadRequest(node, start, count), answer, quiet);
-    if (status == kOk) status = CRtuFrames::ReadValues(answer, count, values);
-    // The drive may still answer this read: until then its count is not used
-    // to tell the node's answers apart. A corrupted answer came whole: the
-    // drive's next answer is the next request's (noise costs no count).
-    if (status == kNoAnswer || status == kBadAnswer) NoteOpenRead(node, count);
+    WORD status =
+        Exchange(CRtuFrames::ReadRequest(node, shape.start, shape.count), CAnswerReader::Copies::kEcho, answer);
+    if (status == kOk) status = CRtuFrames::ReadValues(answer, shape.count, values);
     return status;
 }
 
-// A drive that works its requests in turn and has fallen behind answers a read
-// only after the requests sent behind it, which meanwhile go unanswered in
-// time and keep the node unsettled: the read's answer may come for as long as
-// that lasts, however long ago the read itself gave up.
-bool CRtuTransport::MayStillCome(const OpenRead& open, Clock::time_point now) const {
-    return now < open.until || now < m_unsettledUntil[open.node];
+// A read of one input register (function 4), which the master sends for
+// nothing else: its answer, a value or a refusal, fits no read of holding
+// registers, and while no earlier probe of the node is outstanding it can only
+// be its own. Its answer shows the drive past every request sent before it.
+// What the drive answers does not matter.
+WORD CRtuTransport::Probe(BYTE node, WORD reg) {
+    Frame answer;
+    return Exchange(CRtuFrames::ProbeRequest(node, reg), CAnswerReader::Copies::kEcho, answer);
 }
 
-void CRtuTransport::NoteOpenRead(BYTE node, WORD count) {
-    const Clock::time_point now = Clock::now();
-    std::erase_if(m_openReads, [&](const OpenRead& open) { return !MayStillCome(open, now); });
-    const Clock::time_point until = now + kUnsettledAnswerTimes * AnswerTime(kReadRequestBytes);
-    for (OpenRead& open : m_openReads) {
-        if (open.node != node || open.count != count) continue;
-        open.until = std::max(open.until, until);
-        open.request = m_request;
-        return;
+// Whether an answer in this shape can only be this request's own: no
+// outstanding read of the node but the request's own attempts in the same
+// shape asked for as many registers, and the drive did not refuse it.
+bool CRtuTransport::IsUsable(BYTE node, const ReadShape& shape, const ReadPlan& plan) const {
+    if (std::find(plan.refused.begin(), plan.refused.end(), shape) != plan.refused.end()) return false;
+    const auto head = COutstandingRequests::HeadOf(CRtuFrames::ReadRequest(node, shape.start, shape.count));
+    return !m_outstanding.ReadCountOutstanding(node, shape.count, m_request, head);
+}
+
+// The read as asked where its answer can only be its own; else the fewest
+// registers more that make it so, the registers asked for first, then ending
+// with them; where the drive refused those, the read as asked.
+CRtuTransport::ReadShape CRtuTransport::ChooseShape(BYTE node, const ReadPlan& plan) const {
+    const ReadShape asked{plan.start, plan.count};
+    if (!m_outstanding.HasOutstanding(node) || IsUsable(node, asked, plan) || plan.refused.size() >= kWiderShapes)
+        return asked;
+    for (WORD wider = static_cast<WORD>(plan.count + 1); wider <= kMaxReadRegisters; ++wider) {
+        const unsigned extra = wider - plan.count;
+        if (plan.start + wider - 1u <= kRegisterSpace && IsUsable(node, {plan.start, wider}, plan))
+            return {plan.start, wider};
+        if (plan.start >= extra && IsUsable(node, {static_cast<WORD>(plan.start - extra), wider}, plan))
+            return {static_cast<WORD>(plan.start - extra), wider};
     }
-    m_openReads.push_back({node, count, until, m_request});
+    return asked;
 }
 
-// The drive gave the request under way an answer that can only be one of its
-// own: working its requests in turn, it has answered every earlier one before.
-// Only the request's own attempts may still be answered.
-void CRtuTransport::ForgetEarlierReads(BYTE node) {
-    std::erase_if(m_openReads, [&](const OpenRead& open) { return open.node == node && open.request != m_request; });
-}
-
-bool CRtuTransport::IsOpenRead(BYTE node, WORD count, Clock::time_point now) const {
-    return std::any_of(m_openReads.begin(), m_openReads.end(), [&](const OpenRead& open) {
-        return open.node == node && open.count == count && MayStillCome(open, now);
-    });
-}
-
-// The fewest registers beyond `count` that no open read of the node used, with
-// the starts that cover the registers asked for: the asked ones first, then
-// ending with them. None when every count up to the most is open.
-void CRtuTransport::ChooseWideRead(BYTE node, WORD start, WORD count, WideRead& wide) {
-    wide.chosen = true;
-    const Clock::time_point now = Clock::now();
-    std::erase_if(m_openReads, [&](const OpenRead& open) { return !MayStillCome(open, now); });
-    for (WORD wider = static_cast<WORD>(count + 1); wider <= kMaxReadRegisters; ++wider) {
-        if (IsOpenRead(node, wider, now)) continue;
-        wide.count = wider;
-        const unsigned extra = wider - count;
-        if (start + wider - 1u <= kRegisterSpace) wide.starts.push_back(start);
-        if (start >= extra) wide.starts.push_back(static_cast<WORD>(start - extra));
-        return;
-    }
-}
-
-// While the node is unsettled a read is made wider, so that a late answer of an
-// earlier read cannot fit it; where that cannot be done, it is confirmed.
-WORD CRtuTransport::ReadGuarded(BYTE node, WORD start, WORD count, WORD* values, WideRead& wide) {
-    if (!m_confirming) return ReadOnce(node, start, count, values, QuietCheck::kNever);
-    if (!wide.chosen) ChooseWideRead(node, start, count, wide);
-    while (!wide.starts.empty()) {
+// One attempt of a read. A wider shape the drive refuses is left for the next
+// one within the attempt.
+WORD CRtuTransport::ReadAttempt(BYTE node, ReadPlan& plan, WORD* values) {
+    for (;;) {
+        const ReadShape shape = ChooseShape(node, plan);
         std::array<WORD, kMaxReadRegisters> buffer{};
-        const WORD first = wide.starts.front();
-        // Values of this count are this read's own; an exception answer has no
-        // count, so it must be followed by quiet like any other.
-        const WORD status = ReadOnce(node, first, wide.count, buffer.data(), QuietCheck::kAfterExceptions);
+        const WORD status = ReadOnce(node, shape, buffer.data());
         if (status == kOk) {
-            ForgetEarlierReads(node);
-            std::copy_n(buffer.begin() + (start - first), count, values);
+            std::copy_n(buffer.begin() + (plan.start - shape.start), plan.count, values);
             return kOk;
         }
-        if (!RefusesRegisters(status)) return status;
-        wide.starts.erase(wide.starts.begin());   // refused: try the other side, then the plain read
+        if (status == kBadAnswer && !plan.probed) {
+            // Frames of the node came, none of them surely this read's: a
+            // refusal of a wider shape fits every earlier read, an answer as
+            // asked each earlier read of its size, and shows the drive past one
+            // of them only. The probe's own answer shows it past them all.
+            plan.probed = true;
+            const WORD probe = Probe(node, plan.start);
+            if (probe == kPortError || !m_answered) return probe == kPortError ? probe : status;
+            continue;
+        }
+        if (shape.count == plan.count || !m_answered || !RefusesRegisters(status)) return status;
+        plan.refused.push_back(shape);
     }
-    return ReadConfirmed(node, start, count, values);
-}
-
-// The registers are read twice and count only when both answers agree.
-WORD CRtuTransport::ReadConfirmed(BYTE node, WORD start, WORD count, WORD* values) {
-    if (const WORD status = ReadOnce(node, start, count, values, QuietCheck::kAlways); status != kOk) return status;
-    std::array<WORD, kMaxReadRegisters> again{};
-    WaitForFrameGap();
-    if (const WORD status = ReadOnce(node, start, count, again.data(), QuietCheck::kAlways); status != kOk) return status;
-    return std::equal(again.begin(), again.begin() + count, values) ? kOk : kValueMoved;
-}
-
-// A write counts as done only on the echo of what was sent.
-WORD CRtuTransport::SendEchoed(const Frame& request) {
-    Frame answer;
-    const WORD status = Exchange(request, answer, QuietWhileUnsettled());
-    if (status != kOk) return status;
-    return CRtuFrames::IsEchoOf(request, answer) ? kOk : kBadAnswer;
 }
 
 WORD CRtuTransport::ReadHoldingRegisters(BYTE node, WORD start, WORD count, WORD* values) {
     if (count == 0 || count > kMaxReadRegisters) return kInvalidArgument;
-    WideRead wide;
-    return WithRetries(node, kReadRequestBytes, [&] { return ReadGuarded(node, start, count, values, wide); });
+    ReadPlan plan{start, count, {}};
+    return WithRetries([&] { return ReadAttempt(node, plan, values); });
 }
 
-// The answer to a single write is a copy of the request, like the line's echo
-// on adapters that hear their own transmitter, so the line must be known. The
-// first single write on a port that has not shown it yet reads the register
-// first: its echo or its answer tells. Where only one copy came and the line is
-// still not known, the same read tells afterwards whether that copy was the
-// line's (no answer) or the drive's.
+// Only one copy of a single write came: the line's echo, or the drive's answer.
+// A read of the register, a request of its own, tells: whether a copy of it
+// comes shows whether the line echoes, and the drive answers it only after the
+// write. The write is done when the line does not echo (the one copy was the
+// drive's answer, whatever became of the drive after it), or the register
+// holds the value written.
+WORD CRtuTransport::ReadBack(BYTE node, WORD reg, WORD value) {
+    const std::uint64_t write = m_request;
+    m_request = ++m_lastRequest;
+    ReadPlan plan{reg, 1, {}};
+    WORD read = 0;
+    const WORD status = ReadAttempt(node, plan, &read);
+    m_request = write;
+    if (status == kPortError) return status;
+    if (!m_reader.LastHeard().echoed) return kOk;
+    if (status == kOk && read == value) return kOk;
+    return m_answered ? kNoAnswer : status;
+}
+
 WORD CRtuTransport::WriteSingleRegister(BYTE node, WORD reg, WORD value) {
     const Frame request = CRtuFrames::WriteSingleRequest(node, reg, value);
-    const auto learnEcho = [&] {
-        WORD ignored = 0;
-        ReadOnce(node, reg, 1, &ignored, QuietCheck::kNever);
-        m_lastTraffic = Clock::now();
-        WaitForFrameGap();
-        return m_context != nullptr;
-    };
-    return WithRetries(node, kWriteSingleRequestBytes, [&] {
-        if (m_reader.LineEcho() == CAnswerReader::Echo::kUnknown && !m_echoAsked) {
-            m_echoAsked = true;
-            if (!learnEcho()) return kPortError;
-        }
-        const WORD status = SendEchoed(request);
-        if (status != kNoAnswer || !m_reader.OnlyACopyCame() || !m_context) return status;
-        if (!learnEcho()) return kPortError;
-        return m_reader.LineEcho() == CAnswerReader::Echo::kNo ? kOk : kNoAnswer;
+    return WithRetries([&] {
+        // On a line known to echo the drive's copy follows the echo; elsewhere
+        // one copy is all that may come, and the read-back tells whose it was.
+        const auto copies = m_reader.LineEcho() == CAnswerReader::Echo::kYes ? CAnswerReader::Copies::kMaybeAnswer
+                                                                             : CAnswerReader::Copies::kStopAtFirst;
+        Frame answer;
+        const WORD status = Exchange(request, copies, answer);
+        if (status == kOk) return CRtuFrames::IsEchoOf(request, answer) ? kOk : kBadAnswer;
+        if (!m_reader.LastHeard().oneCopy || !m_context) return status;
+        return ReadBack(node, reg, value);
     });
 }
 
-// The echo of a multiple write names start and count but not the values, so
-// while the node is unsettled the write waits until it has settled.
 WORD CRtuTransport::WriteMultipleRegisters(BYTE node, WORD start, WORD count, const WORD* values) {
     if (count == 0 || count > kMaxWriteRegisters) return kInvalidArgument;
     const Frame request = CRtuFrames::WriteMultipleRequest(node, start, count, values);
-    return WithRetries(node, request.size() + kCrcBytes, [&] {
-        if (m_confirming && IsUnsettled(node)) {
-            if (DropUntilQuiet(m_unsettledUntil[node], m_wire.FrameGap(), kUnsettledAnswerTimes * AnswerTime(request.size())) > 0)
-                DropUntilQuiet(Clock::now(), AnswerTime(request.size()), kUnsettledAnswerTimes * AnswerTime(request.size()));
-            if (!m_context) return kPortError;
-        }
-        return SendEchoed(request);
+    return WithRetries([&] {
+        Frame answer;
+        const WORD status = Exchange(request, CAnswerReader::Copies::kEcho, answer);
+        if (status != kOk) return status;
+        return CRtuFrames::IsEchoOf(request, answer) ? kOk : kBadAnswer;
     });
 }
 
@@ -449,9 +338,11 @@ WORD CRtuTransport::Transact(BYTE node, BYTE function, const std::vector<BYTE>& 
     if (function == 0 || (function & CUserFrame::kExceptionFlag) || data.size() > CUserFrame::kMaxData)
         return kInvalidArgument;
     const Frame request = CUserFrame::Build(node, function, data);
-    return WithRetries(node, request.size() + kCrcBytes, [&] {
+    return WithRetries([&] {
         Frame frame;
-        if (const WORD status = Exchange(request, frame, QuietWhileUnsettled()); status != kOk) return status;
+        // A service may answer with a copy of its request: the first copy is never taken.
+        if (const WORD status = Exchange(request, CAnswerReader::Copies::kMaybeAnswer, frame); status != kOk)
+            return status;
         if (frame.size() < CUserFrame::kHeaderBytes + kCrcBytes) return kBadAnswer;
         answer.assign(frame.begin() + CUserFrame::kHeaderBytes, frame.end() - kCrcBytes);
         return kOk;

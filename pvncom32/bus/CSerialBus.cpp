@@ -109,13 +109,12 @@ void CSerialBus::ClearLostHandler(const void* owner) {
     m_lostHandler = nullptr;
 }
 
-void CSerialBus::NoteOutcome(std::size_t slot, WORD status, std::chrono::steady_clock::time_point began,
-                             bool heardStrayBytes) {
+void CSerialBus::NoteOutcome(std::size_t slot, WORD status, std::chrono::steady_clock::time_point began, Heard heard) {
     std::lock_guard calls(m_lostCallLock);
     std::function<void()> tell;
     {
         std::lock_guard lock(m_silenceLock);
-        NoteOutcomeLocked(slot, status, began, heardStrayBytes);
+        NoteOutcomeLocked(slot, status, began, heard);
         NodeRun& run = m_runs[slot];
         if (m_lostHandler && !run.lostTold && ResolveSlot(m_lostNode) == slot &&
             RunLost(run, m_lostAfter, std::chrono::steady_clock::now())) {
@@ -127,11 +126,11 @@ void CSerialBus::NoteOutcome(std::size_t slot, WORD status, std::chrono::steady_
 }
 
 void CSerialBus::NoteOutcomeLocked(std::size_t slot, WORD status, std::chrono::steady_clock::time_point began,
-                                   bool heardStrayBytes) {
+                                   Heard heard) {
     // Bytes that came outside a transaction are most likely the late answer
     // of the operation before, whichever node it asked.
     const std::size_t previous = std::exchange(m_previousSlot, slot);
-    if (heardStrayBytes && previous != slot && m_runs[previous].failedOperations > 0) {
+    if (heard.strayBytes && previous != slot && m_runs[previous].failedOperations > 0) {
         ++m_runs[previous].late;
         m_runs[previous].latest = LineFault::kLate;
     }
@@ -151,7 +150,9 @@ void CSerialBus::NoteOutcomeLocked(std::size_t slot, WORD status, std::chrono::s
     const bool first = run.failedOperations == 0;
     if (!m_scanning && run.failedOperations++ == 0) run.since = began;
     const bool garbled = status == kBadCrc;
-    const bool answeredLate = status == kBadAnswer || heardStrayBytes;
+    // Frames of the node that answered earlier requests came, though the
+    // operation ended with no answer of its own: the drive answers, if late.
+    const bool answeredLate = status == kBadAnswer || heard.strayBytes || heard.lateFrames;
     // What comes late in the run's first operation answers a request from
     // before the run (one answered meanwhile, its retry's answer following):
     // it says nothing about the drive answering late now.

@@ -42,10 +42,12 @@ public:
         if (m_declaredLost[slot]) return pvn::comm::kNoAnswer;   // declared while this one waited
         const auto began = std::chrono::steady_clock::now();
         const std::uint64_t strayBefore = m_transport.StrayBytes();
+        const std::uint64_t lateBefore = m_transport.LateFrames();
         WORD status = EnsureOpen();
         if (status == pvn::comm::kOk) status = work(m_transport);
         m_open = m_transport.IsOpen();
-        NoteOutcome(slot, status, began, m_transport.StrayBytes() != strayBefore);
+        NoteOutcome(slot, status, began,
+                    {m_transport.StrayBytes() != strayBefore, m_transport.LateFrames() != lateBefore});
         return status;
     }
 
@@ -107,9 +109,13 @@ private:
     static std::size_t Slot(WORD node) { return node < kNodes ? node : 0; }
     std::size_t ResolveSlot(WORD node) const;
     WORD EnsureOpen();
-    void NoteOutcome(std::size_t slot, WORD status, std::chrono::steady_clock::time_point began, bool heardStrayBytes);
-    void NoteOutcomeLocked(std::size_t slot, WORD status, std::chrono::steady_clock::time_point began,
-                           bool heardStrayBytes);
+    // What an operation heard besides its answer.
+    struct Heard {
+        bool strayBytes = false;   // bytes outside a transaction: an earlier operation's late answer
+        bool lateFrames = false;   // frames of its node that answered earlier requests
+    };
+    void NoteOutcome(std::size_t slot, WORD status, std::chrono::steady_clock::time_point began, Heard heard);
+    void NoteOutcomeLocked(std::size_t slot, WORD status, std::chrono::steady_clock::time_point began, Heard heard);
     // The caller holds m_silenceLock.
     bool RunLost(const NodeRun& run, unsigned operations, std::chrono::steady_clock::time_point now) const;
     static pvn::comm::LineFault FaultOf(const NodeRun& run);

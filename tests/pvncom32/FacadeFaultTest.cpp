@@ -4,7 +4,6 @@
 
 #include <iterator>
 #include <random>
-#include <thread>
 
 #include "CSimBusFixture.h"
 #include "CommStatus.h"
@@ -45,10 +44,14 @@ TEST_F(FacadeFaultTest, EachFaultGivesItsStatusAfterTheRetries) {
     Connect({kNode}, 2);
     for (const FaultCase& test : cases) {
         SCOPED_TRACE(test.name);
-        // Each case on a settled link: after a failure the library confirms
-        // what it reads for a while, which sends more requests.
-        std::this_thread::sleep_for(milliseconds(5 * kTimeOutMs));
+        // Each case on a settled link: after a failure the requests that went
+        // unanswered stay outstanding until an answer shows the drive past
+        // them, and reads meanwhile take other shapes. A read of three
+        // registers, a shape no case uses, is such an answer.
         m_simulator.Faults().ClearAll();
+        std::vector<WORD> values(3), statuses(3);
+        for (int read = 0; read < 3; ++read)
+            if (CCommunicationFacade::ReadRegisters({1002, 1003, 1004}, values, statuses, 3) == kOk) break;
         m_simulator.Faults().Add(kNode, test.fault);
         const std::uint64_t before = m_simulator.Stats().requests;
         WORD value = 0;
@@ -212,4 +215,44 @@ TEST_F(FacadeFaultTest, NoLateAnswerConfirmsAWriteOrAReadOfAnotherRequest) {
     }
     EXPECT_GT(wrote, kSteps / 8);
     EXPECT_GT(read, kSteps / 8);
+}
+
+// A failed operation sends its attempts and nothing more: no wait for the node
+// to settle, no request of its own beyond them but a single write's read-back
+// where one copy of it came (behind an echo). What each attempt may cost in
+// time, bench_bus_failures measures.
+TEST_F(FacadeFaultTest, AFailedOperationSendsItsAttemptsAndNoMore) {
+    struct Case {
+        const char* name;
+        Kind fault;
+        bool echo;
+        bool single;   // a single write, else a block write of five registers
+        std::uint64_t requests;
+    };
+    constexpr WORD kAttempts = 4;
+    const Case cases[] = {
+        {"a block write to a silent node", Kind::NoAnswer, false, false, kAttempts},
+        {"a block write to a garbling node", Kind::BadCrc, false, false, kAttempts},
+        {"a block write to a silent node behind an echo", Kind::NoAnswer, true, false, kAttempts},
+        {"a single write to a silent node", Kind::NoAnswer, false, true, kAttempts},
+        {"a single write to a garbling node", Kind::BadCrc, false, true, kAttempts},
+        {"a single write to a silent node behind an echo", Kind::NoAnswer, true, true, 2 * kAttempts},
+    };
+    Connect({kNode}, kAttempts);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        m_simulator.Faults().ClearAll();
+        m_simulator.SetEcho(test.echo);
+        WORD value = 0;
+        ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kRegister, &value));   // the line shows itself
+        m_simulator.Faults().Add(kNode, {test.fault, CFaultInjector::kForever, {}, 0});
+        const std::uint64_t before = m_simulator.Stats().requests;
+        std::vector<WORD> statuses(5);
+        const WORD status = test.single ? CCommunicationFacade::WriteRegister(1100, 7)
+                                        : CCommunicationFacade::WriteRegisters({1100, 1101, 1102, 1103, 1104},
+                                                                               {1, 2, 3, 4, 5}, statuses, 5);
+        EXPECT_EQ(test.fault == Kind::NoAnswer ? kNoAnswer : kBadCrc, status);
+        EXPECT_EQ(test.requests, m_simulator.Stats().requests - before);
+    }
+    m_simulator.SetEcho(false);
 }

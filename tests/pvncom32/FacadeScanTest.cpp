@@ -53,6 +53,21 @@ TEST_F(FacadeScanTest, ScanCountsADriveThatAnswersWithAnExceptionAndSkipsAGoneOn
     EXPECT_THAT(nodes, ElementsAre(3));
 }
 
+// A drive behind a slow gateway answers each probe after the scan gave up on
+// it: the next scan's probe hears the answer to the first one, which shows
+// the drive there though it cannot be the probe's own.
+TEST_F(FacadeScanTest, ADriveWhoseAnswersComeLateIsFoundByTheNextScan) {
+    StartBus({3});
+    m_simulator.SetPacing(115200);
+    const auto late = std::chrono::milliseconds(kFaultTimeOutMs * 6 / 5);
+    m_simulator.Faults().Add(3, {CFaultInjector::Kind::Slow, 2, late, 0});
+    ApplyForScan(3, 3);
+    std::vector<WORD> nodes;
+    EXPECT_FALSE(CCommunicationFacade::ScanBus(nodes));
+    EXPECT_TRUE(CCommunicationFacade::ScanBus(nodes));
+    EXPECT_THAT(nodes, ElementsAre(3));
+}
+
 TEST_F(FacadeScanTest, AnEmptyBusGivesNoNode) {
     StartBus({});
     ApplyForScan(4, 6);
@@ -129,8 +144,9 @@ TEST_F(FacadeScanTest, FourThreadsNeverInterleaveFrames) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(0, failures.load());
     EXPECT_EQ(0u, m_simulator.Stats().badFrames);
-    // One read more: the first single write on the port asks whether the line echoes.
-    EXPECT_EQ(static_cast<std::uint64_t>(kThreads * kRounds * 3 + 1), m_simulator.Stats().requests);
+    // A single write's answer is a copy of the request, as an echo would be:
+    // on a line that does not echo, each is read back.
+    EXPECT_EQ(static_cast<std::uint64_t>(kThreads * kRounds * 4), m_simulator.Stats().requests);
 }
 
 struct BadSettingsCase {

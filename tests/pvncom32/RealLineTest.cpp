@@ -1,13 +1,16 @@
 // What a real line does to the bus: registers whose values change every few
 // milliseconds read after a glitch, noise in the answers, adapters that echo
-// every request, and pauses inside an answer.
+// every request or begin or stop to, pauses inside an answer, and stray bytes
+// before it.
 #include <gmock/gmock.h>
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "CCommLibrary.h"
 #include "CSimBusFixture.h"
+#include "CWireTime.h"
 #include "CommStatus.h"
 
 using namespace pvn::comm;
@@ -139,7 +142,8 @@ TEST_F(RealLineTest, AnEchoingLineCarriesEveryKindOfRequest) {
     std::vector<BYTE> answer;
     EXPECT_EQ(kOk, Transact(kNode, {1, 2, 3}, answer));
     EXPECT_THAT(answer, ::testing::ElementsAre(3, 2, 1));
-    // One request each, and the first single write asked once whether the line echoes.
+    // One request each; the first single write, before the line showed that it
+    // echoes, got one copy and reads the register back.
     EXPECT_EQ(6u, Requests() - before);
 }
 
@@ -174,4 +178,114 @@ TEST_F(RealLineTest, APauseInsideAnAnswerIsTolerated) {
     std::vector<WORD> values(3), statuses(3);
     EXPECT_EQ(kOk, CCommunicationFacade::ReadRegisters({1000, 1001, 1002}, values, statuses, 3));
     EXPECT_THAT(values, ::testing::ElementsAre(0, 1, 2));
+}
+
+// A stray byte or two before every answer (what a transceiver leaves as it
+// switches its driver on: the drive's as it starts to answer, an adapter's
+// right after the line's echo), then a silence of ten characters, then the
+// answer: every kind of request still gets its answer at the first attempt.
+TEST_F(RealLineTest, StrayBytesBeforeEveryAnswerCostNoAnswer) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> stray;
+        bool echo;
+    };
+    const Case cases[] = {
+        {"0x00, silence, the answer", {0x00}, false},
+        {"0xFF, silence, the answer", {0xFF}, false},
+        {"two bytes of disturbance", {0xFF, 0x00}, false},
+        {"0x00 right after the line's echo", {0x00}, true},
+        {"0xFF right after the line's echo", {0xFF}, true},
+        {"two bytes right after the line's echo", {0x00, 0xFF}, true},
+    };
+    constexpr unsigned long kBaud = 9600;
+    const auto tenCharacters =
+        std::chrono::duration_cast<std::chrono::milliseconds>(CWireTime(kBaud).Characters(10)) + 1ms;
+    Connect(kBaud, 2);
+    CSimulatedDrive& drive = *m_simulator.Drive(kNode);
+    WORD written = 100;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        m_simulator.SetEcho(test.echo);
+        m_simulator.Faults().ClearAll();
+        m_simulator.Faults().Add(kNode, {Kind::Stray, CFaultInjector::kForever, tenCharacters, 0, 0, test.stray});
+        auto requests = [this, before = Requests()]() mutable {
+            const std::uint64_t now = Requests();
+            return now - std::exchange(before, now);
+        };
+        WORD value = 0;
+        EXPECT_EQ(kOk, CCommunicationFacade::ReadRegister(kLive - 1, &value));
+        EXPECT_EQ(kNeighbour, value);
+        EXPECT_EQ(1u, requests());
+        EXPECT_EQ(kOk, CCommunicationFacade::WriteRegister(kLive + 1, ++written));
+        EXPECT_EQ(written, drive.Value(kLive + 1));
+        // Behind an echo the drive's copy follows the line's; elsewhere the one copy is read back.
+        EXPECT_EQ(test.echo ? 1u : 2u, requests());
+        std::vector<WORD> values(3), statuses(3);
+        EXPECT_EQ(kOk, CCommunicationFacade::WriteRegisters({1500, 1501, 1502}, {written, 8, 9}, statuses, 3));
+        EXPECT_EQ(kOk, CCommunicationFacade::ReadRegisters({1500, 1501, 1502}, values, statuses, 3));
+        EXPECT_THAT(values, ::testing::ElementsAre(written, 8, 9));
+        EXPECT_EQ(2u, requests());
+        std::vector<BYTE> answer;
+        EXPECT_EQ(kOk, Transact(kNode, {1, 2, 3}, answer));
+        EXPECT_THAT(answer, ::testing::ElementsAre(3, 2, 1));
+        EXPECT_EQ(1u, requests());
+        CBusSettings settings = Settings(kNode, 1);
+        settings.SetBaudRate(kBaud);
+        settings.SetFirstNode(kNode);
+        settings.SetLastNode(kNode);
+        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
+        std::vector<WORD> nodes;
+        EXPECT_TRUE(CCommunicationFacade::ScanBus(nodes));
+        EXPECT_THAT(nodes, ::testing::ElementsAre(kNode));
+        settings.SetRetries(2);
+        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
+        requests();
+    }
+}
+
+// The adapter's echo changes while the port stays open, the drive behind it
+// there or gone (unplugged, powered off). A single write, and a block write of
+// one register (which goes out as a single write), is done only when the drive
+// took it, and one the drive took is never reported unanswered.
+TEST_F(RealLineTest, AnEchoThatComesOrGoesWhileConnectedNeitherFakesNorLosesAWrite) {
+    struct Case {
+        const char* name;
+        bool echoBefore;   // what the line showed so far
+        bool echoNow;
+        bool drive;   // the drive answers
+    };
+    const Case cases[] = {
+        {"the echo begins, the drive is gone", false, true, false},
+        {"the echo begins, the drive answers", false, true, true},
+        {"the echo stops, the drive answers", true, false, true},
+        {"the echo stops, the drive is gone", true, false, false},
+    };
+    Connect(115200, 2);
+    CSimulatedDrive& drive = *m_simulator.Drive(kNode);
+    WORD written = 500;
+    for (const Case& test : cases) {
+        for (const bool block : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << test.name << (block ? ", a block write of one register" : ", a single write"));
+            m_simulator.Faults().ClearAll();
+            m_simulator.SetEcho(test.echoBefore);
+            WORD value = 0;
+            ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kLive + 1, &value));   // the line shows itself
+            m_simulator.SetEcho(test.echoNow);
+            if (!test.drive) m_simulator.Faults().Gone(kNode);
+            const WORD held = *drive.Value(kLive + 1);
+            ++written;
+            std::vector<WORD> statuses(1);
+            const WORD status = block ? CCommunicationFacade::WriteRegisters({kLive + 1}, {written}, statuses, 1)
+                                      : CCommunicationFacade::WriteRegister(kLive + 1, written);
+            if (test.drive) {
+                EXPECT_EQ(kOk, status);
+                EXPECT_EQ(written, drive.Value(kLive + 1));
+            } else {
+                EXPECT_EQ(kNoAnswer, status);
+                EXPECT_EQ(held, drive.Value(kLive + 1));
+            }
+        }
+    }
 }

@@ -1,14 +1,16 @@
-// Every message on the wire, byte for byte, against the table in
-// docs/wire-protocol.md. The library and the simulator share the service codec,
-// so a round trip passes even for a swapped field or a wrong code; the table is
-// what a drive's engineer checks. Each case builds its request with the
-// library's encoder and its answer with the drive's (the simulator's for the
+// Every message on the wire, byte for byte, against the tables in
+// docs/wire-protocol.md; and what the master makes of what comes back. The library and the simulator share the service
+// codec, so a round trip passes even for a swapped field or a wrong code; the table is what a drive's engineer checks.
+// Each case builds its request with the library's encoder and its answer with the drive's (the simulator's for the
 // register functions), compares both frames with the table's, and has the
 // library read the table's answer back to the case's values.
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -16,6 +18,7 @@
 
 #include "CAnswerReader.h"
 #include "CModbusCrc.h"
+#include "COutstandingRequests.h"
 #include "CRegisterFunctions.h"
 #include "CRtuFrames.h"
 #include "CServiceCodec.h"
@@ -276,4 +279,144 @@ TEST(WireTable, EveryMessageMatchesTheDocumentByteForByte) {
         EXPECT_TRUE(test.readBack(row->second.second)) << "the library reads the document's answer otherwise";
     }
     for (const auto& [name, frames] : rows) EXPECT_TRUE(covered.count(name)) << "a row without a case: " << name;
+}
+
+namespace {
+using namespace std::chrono_literals;
+using Clock = ISerialInput::Clock;
+
+// What comes back to one read: pieces of bytes, a silence between each two.
+struct ReceptionCase {
+    std::string name;   // the table's first column
+    std::vector<Bytes> pieces;
+    std::string result;
+};
+
+// A line that brings the pieces, a silence of ten characters at 9600 baud
+// apart, on a clock of its own.
+class ScriptedLine : public ISerialInput {
+public:
+    explicit ScriptedLine(const std::vector<Bytes>& pieces) {
+        Clock::time_point at = Clock::time_point{} + 1ms;
+        for (const Bytes& piece : pieces) {
+            for (BYTE byte : piece) m_arrivals.emplace_back(at, byte);
+            at += 12ms;
+        }
+    }
+    Clock::time_point Now() const override { return m_now; }
+    bool WaitForInput(Clock::time_point until) override {
+        if (m_next < m_arrivals.size() && m_arrivals[m_next].first <= std::max(until, m_now)) {
+            m_now = std::max(m_now, m_arrivals[m_next].first);
+            return true;
+        }
+        m_now = std::max(m_now, until);
+        return false;
+    }
+    long Read(BYTE* buffer, std::size_t most) override {
+        long got = 0;
+        while (m_next < m_arrivals.size() && m_arrivals[m_next].first <= m_now && static_cast<std::size_t>(got) < most)
+            buffer[got++] = m_arrivals[m_next++].second;
+        return got;
+    }
+
+private:
+    std::vector<std::pair<Clock::time_point, BYTE>> m_arrivals;
+    std::size_t m_next = 0;
+    Clock::time_point m_now{};
+};
+
+Bytes ReadRequest() { return WithCrc(CRtuFrames::ReadRequest(kNode, 1001, 1)); }
+
+std::vector<ReceptionCase> ReceptionCases() {
+    const Bytes answer = WithCrc({kNode, 3, 2, 0x12, 0x34});
+    const Bytes otherNode = WithCrc({kNode + 1, 3, 2, 0x12, 0x34});
+    Bytes corrupted = answer;
+    corrupted.back() ^= 0xFF;
+    Bytes echoAndZero = ReadRequest();
+    echoAndZero.push_back(0x00);
+    return {
+        {"its answer", {answer}, "0 = 0x1234"},
+        {"the line's echo, then its answer", {ReadRequest(), answer}, "0 = 0x1234"},
+        {"another node's answer, nothing more", {otherNode}, "1"},
+        {"another node's answer, then its own", {otherNode, answer}, "0 = 0x1234"},
+        {"0x00, a silence, its answer", {{0x00}, answer}, "0 = 0x1234"},
+        {"0xFF, a silence, its answer", {{0xFF}, answer}, "0 = 0x1234"},
+        {"two bytes of disturbance, a silence, its answer", {{0xFF, 0x00}, answer}, "0 = 0x1234"},
+        {"the line's echo with 0x00 right after it, a silence, its answer", {echoAndZero, answer}, "0 = 0x1234"},
+        {"its answer, corrupted", {corrupted}, "8"},
+        {"its refusal: no such register", {WithCrc({kNode, 0x83, 2})}, "5"},
+        {"an answer of two registers, nothing more", {WithCrc({kNode, 3, 4, 0x12, 0x34, 0xAB, 0xCD})}, "14"},
+        {"nothing", {}, "1"},
+    };
+}
+
+std::string LineText(const std::vector<Bytes>& pieces) {
+    std::string text;
+    for (const Bytes& piece : pieces) text += (text.empty() ? "" : " .. ") + Hex(piece);
+    return text;
+}
+
+// What one read makes of the pieces, as the table writes it.
+std::string Receive(const std::vector<Bytes>& pieces) {
+    ScriptedLine line(pieces);
+    CAnswerReader reader;
+    COutstandingRequests outstanding;
+    const Bytes request = ReadRequest();
+    const COutstandingRequests::Attempt attempt{1, COutstandingRequests::HeadOf(request), line.Now()};
+    outstanding.Sent(attempt);
+    Bytes answer;
+    WORD status = reader.Receive(line, request, attempt, line.Now(), {100ms, 50ms, 20ms, 30ms},
+                                 CAnswerReader::Copies::kEcho, outstanding, answer);
+    if (status == pvn::comm::kOk) status = CAnswerReader::Check(request, answer);
+    WORD value = 0;
+    if (status == pvn::comm::kOk) status = CRtuFrames::ReadValues(answer, 1, &value);
+    if (status != pvn::comm::kOk) return std::to_string(status);
+    char text[16];
+    std::snprintf(text, sizeof(text), "0 = 0x%04X", value);
+    return text;
+}
+
+// The rows of the document's reception table: | what comes | `line` | result |.
+std::map<std::string, std::pair<std::string, std::string>> ReceptionRows() {
+    std::ifstream file(PVN_WIRE_DOCUMENT);
+    std::map<std::string, std::pair<std::string, std::string>> rows;
+    bool inTable = false;
+    for (std::string line; std::getline(file, line);) {
+        if (line == "| what comes | on the line | result |") inTable = true;
+        else if (line.rfind("|", 0) != 0) inTable = false;
+        if (!inTable) continue;
+        std::vector<std::string> cells;
+        std::istringstream stream(line.substr(1));
+        for (std::string cell; std::getline(stream, cell, '|');) {
+            const auto first = cell.find_first_not_of(" `"), last = cell.find_last_not_of(" `");
+            cells.push_back(first == std::string::npos ? std::string() : cell.substr(first, last - first + 1));
+        }
+        if (cells.size() >= 3 && cells[0] != "what comes" && cells[0].rfind("---", 0) != 0)
+            rows[cells[0]] = {cells[1], cells[2]};
+    }
+    return rows;
+}
+}   // namespace
+
+// Each thing that may come back to a read, as the document's table says: the
+// bytes, and what the master makes of them.
+TEST(WireTable, EveryReceptionGivesWhatTheDocumentSays) {
+    const auto rows = ReceptionRows();
+    ASSERT_FALSE(rows.empty()) << "no reception table in " << PVN_WIRE_DOCUMENT;
+    std::ifstream file(PVN_WIRE_DOCUMENT);
+    const std::string document((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, document.find("(`" + Hex(ReadRequest()) + "`)")) << "the read's request";
+    for (const ReceptionCase& test : ReceptionCases()) {
+        SCOPED_TRACE(test.name);
+        const std::string line = test.pieces.empty() ? "-" : LineText(test.pieces);
+        const auto row = rows.find(test.name);
+        if (row == rows.end()) {
+            ADD_FAILURE() << "missing row:\n| " << test.name << " | `" << line << "` | " << test.result << " |";
+            continue;
+        }
+        EXPECT_EQ(line, row->second.first);
+        EXPECT_EQ(test.result, row->second.second);
+        EXPECT_EQ(test.result, Receive(test.pieces)) << "the reader makes another result of it";
+    }
+    EXPECT_EQ(ReceptionCases().size(), rows.size()) << "a row without a case";
 }

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -13,6 +15,7 @@
 #include "CChildProcess.h"
 #include "CCommunicationFacade.h"
 #include "CDriveSimulator.h"
+#include "CRtuFrames.h"
 #include "CTempPortsFolder.h"
 #include "CommStatus.h"
 
@@ -40,6 +43,44 @@ TEST(SimulatorPeerTest, MbpollReadsTheSimulatedRegisters) {
         << "mbpoll does not run: install the Debian package mbpoll (scripts/setup)";
     EXPECT_EQ(0, writer.Wait(output, 10s)) << output;
     EXPECT_EQ(1234, *simulator.Drive(3)->Value(1500));
+}
+
+// Over a line that echoes, the echo goes on while the drive holds an answer
+// back, as an adapter's does whatever the drive is doing; a request that came
+// meanwhile is answered in turn, after the held one.
+TEST(SimulatorPeerTest, TheEchoGoesOnWhileAnAnswerIsHeldBackAndRequestsAreAnsweredInTurn) {
+    CTempPortsFolder ports;
+    CDriveSimulator simulator;
+    simulator.AddDrive(3, 1);
+    simulator.SetEcho(true);
+    simulator.Faults().Add(3, {CFaultInjector::Kind::Slow, 1, 400ms, 0});
+    std::string error;
+    ASSERT_TRUE(simulator.Start(13, ports.Path(), error)) << error;
+    const int line = open(simulator.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(line, 0);
+    termios raw{};
+    ASSERT_EQ(0, tcgetattr(line, &raw));
+    cfmakeraw(&raw);
+    ASSERT_EQ(0, tcsetattr(line, TCSANOW, &raw));
+    const auto first = CRtuFrames::WithCrc(CRtuFrames::ReadRequest(3, 1001, 1));
+    const auto second = CRtuFrames::WithCrc(CRtuFrames::ReadRequest(3, 1002, 1));
+    ASSERT_EQ(static_cast<ssize_t>(first.size()), write(line, first.data(), first.size()));
+    std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(static_cast<ssize_t>(second.size()), write(line, second.data(), second.size()));
+    std::vector<BYTE> expected = first;
+    for (const auto& part : {second, CRtuFrames::WithCrc({3, 3, 2, 0, 1}), CRtuFrames::WithCrc({3, 3, 2, 0, 2})})
+        expected.insert(expected.end(), part.begin(), part.end());
+    std::vector<BYTE> heard;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (heard.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+        pollfd entry{line, POLLIN, 0};
+        if (poll(&entry, 1, 100) <= 0) continue;
+        BYTE chunk[64];
+        const ssize_t got = read(line, chunk, sizeof(chunk));
+        if (got > 0) heard.insert(heard.end(), chunk, chunk + got);
+    }
+    close(line);
+    EXPECT_EQ(expected, heard);   // both echoes before the held answer, the answers in turn
 }
 
 TEST(SimulatorPeerTest, TheProgramAnswersAndObeysItsControlFifo) {

@@ -44,7 +44,7 @@ inline constexpr WORD kReadOnlyRegister = 2200;
 // (of any thread) got no usable answer, for as long as three unanswered ones
 // take (a garbling or late drive's operations fail sooner, and take that
 // long); the request in flight when the drive went may fail first. Each failing request takes its attempts, each an
-// answer time-out and the line's resynchronisation after it (half an answer time). A shorter silence is a passing
+// answer time-out and its wire time, with half as much again for a loaded machine. A shorter silence is a passing
 // fault.
 inline constexpr auto kFailingRequest = kRetries * 3 * std::chrono::milliseconds(kTimeOutMs + 10) / 2;
 inline constexpr auto kNoticeAfter = 3 * kFailingRequest + std::chrono::milliseconds(kStatusRateMs);

@@ -9,12 +9,16 @@
 //   editor every 100 ms and Upload of a group in between, back to back (a group
 //   whose rows were built again closed is opened again first, as the user
 //   does); the browser refreshing every 50 ms over three open groups; two
-//   monitors sampling live signals of the running drive every 100 ms. Its
-//   outages are also of every answer garbled or every answer too late, and
+//   monitors sampling live signals of the running drive every 100 ms. Before
+//   each Upload a value of the group is changed at the drive, as at its
+//   keypad, and slow answers come in runs of one to three, each 400-1,000 ms
+//   late: the drive works its requests in turn and falls behind by their sum.
+//   Its outages are also of every answer garbled or every answer too late, and
 //   now and then the user searches for a second drive over 30 empty addresses
 //   beside the online document (New Online Drive, the manual choice cancelled).
 // At the end:
-// - no read reported done gave another value than the drive held;
+// - no read reported done gave another value than the drive held (each wrong
+//   one printed with what the soak did to its register before);
 // - no write reported done left the drive without the value;
 // - every outage was recovered (the document online again);
 // - every outage longer than the program needs to see the drive lost opened the
@@ -209,9 +213,7 @@ protected:
                 m_simulator.Faults().Add(kRegisterAC, {Kind::Exception, 1, {}, codes[random() % 2]});
                 break;
             }
-            default:
-                m_simulator.Faults().Add(kRegisterAC, {Kind::Slow, 1, delay, 0});
-                break;
+            default: AddSlowAnswers(random, delay); break;
             }
         }
     }
@@ -473,9 +475,11 @@ protected:
             ++m_counts.writesDone;
             if (held != value) {
                 ++m_counts.writesNotTaken;
-                ADD_FAILURE() << "typed " << value << " into " << reg << ", no word; the row holds " << parameter.GetValue()
-                              << ", the document is " << (document.IsOnline() ? "online" : "offline")
-                              << ", the drive holds " << held;
+                ADD_FAILURE() << "typed " << value << " into " << reg << ", no word; the row holds "
+                              << parameter.GetValue() << ", the document is "
+                              << (document.IsOnline() ? "online" : "offline") << ", the drive holds " << held
+                              << "; before it:\n"
+                              << History(reg);
             }
             return;
         }
@@ -497,6 +501,7 @@ protected:
         view->setFocus();
         view->DeselectAll();
         view->SelectAndFocusRow(row);
+        ChangeBehindTheProgram(group, random);
         const std::size_t boxesBefore = m_prompt->Entries().size();
         Frame().RouteCommand(Cmd::Upload);
         if (m_prompt->Entries().size() != boxesBefore) {
@@ -506,12 +511,63 @@ protected:
         for (CParameter* parameter : m_parameters) {
             if (parameter->GetParent() != group) continue;
             ++m_counts.readsDone;
-            if (parameter->GetValue() != DriveValue(parameter->GetRegister())) {
-                ++m_counts.readsWrong;
-                ADD_FAILURE() << "upload of " << parameter->GetRegister() << " gave " << parameter->GetValue()
-                              << ", the drive holds " << DriveValue(parameter->GetRegister());
-            }
+            CheckUploaded(*parameter);
         }
+    }
+
+    // --- the heavy profile: values changed behind the program, runs of slow answers ---
+
+    // One value of the group changed at the drive, as at its keypad: the
+    // Upload after it gives the drive's value, or a box.
+    void ChangeBehindTheProgram(CParameterGroup* group, std::mt19937& random) {
+        std::vector<CParameter*> members;
+        for (CParameter* parameter : m_parameters)
+            if (parameter->GetParent() == group) members.push_back(parameter);
+        if (members.empty()) return;
+        CParameter& parameter = *members[random() % members.size()];
+        const auto value = static_cast<WORD>(RandomWholeNumber(parameter, random) * parameter.GetResolution());
+        m_simulator.Drive(kRegisterAC)->SetValue(parameter.GetRegister(), value);
+        ++m_changedBehind;
+        Note(parameter.GetRegister(),
+             "changed at the drive to " + std::to_string(value) + ", then Upload of its group");
+    }
+
+    // A value an Upload read, against the drive's: a wrong one is printed with
+    // what the soak did to its register before (requests, values, what the drive held).
+    void CheckUploaded(CParameter& parameter) {
+        const WORD reg = parameter.GetRegister();
+        const WORD held = DriveValue(reg);
+        if (parameter.GetValue() == held) {
+            Note(reg, "Upload read " + std::to_string(held));
+            return;
+        }
+        ++m_counts.readsWrong;
+        ADD_FAILURE() << "upload of " << reg << " gave " << parameter.GetValue() << ", the drive holds " << held
+                      << "; before it:\n"
+                      << History(reg);
+        Note(reg, "Upload read " + std::to_string(parameter.GetValue()) + ", the drive held " + std::to_string(held));
+    }
+
+    // A slow answer; in the heavy profile a run of one to three, each
+    // 400-1,000 ms late. The drive works its requests in turn, so it falls
+    // behind by their sum and the requests of that time go unanswered in time:
+    // the record counts one for each time-out of it.
+    void AddSlowAnswers(std::mt19937& random, std::chrono::milliseconds delay) {
+        if (!m_lateRuns) {
+            m_simulator.Faults().Add(kRegisterAC, {Kind::Slow, 1, delay, 0});
+            return;
+        }
+        const unsigned run = 1 + random() % 3;
+        std::chrono::milliseconds behind{0};
+        for (unsigned answer = 0; answer < run; ++answer) {
+            const auto late = std::chrono::milliseconds(400 + random() % 601);
+            m_simulator.Faults().Add(kRegisterAC, {Kind::Slow, 1, late, 0});
+            behind += late;
+        }
+        ++m_lateRunsInjected;
+        const Clock::time_point now = Clock::now();
+        for (auto at = std::chrono::milliseconds(kTimeOutMs); at < behind; at += std::chrono::milliseconds(kTimeOutMs))
+            m_record.AddFault({now + at, 3, true});
     }
 
     // The drive in Local and running, and two monitors on its live signals; again
@@ -559,6 +615,9 @@ protected:
     std::atomic<bool> m_searchWanted{false};
     Clock::time_point m_nextSearch = Clock::now() + 10s;
     std::vector<std::pair<Clock::time_point, Clock::time_point>> m_searchTimes;
+    bool m_lateRuns = false;
+    int m_lateRunsInjected = 0;
+    int m_changedBehind = 0;
     std::vector<CParameterGroup*> m_openGroups;
     int m_editsTyped = 0;
     int m_uploads = 0;
@@ -627,6 +686,7 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
     m_extraSettings = "[ParameterBrowser]\nBrowserRefreshRate=50\n";
     m_lastingFaults = true;
     m_searches = true;
+    m_lateRuns = true;
     StartApp({kRegisterAC, kRegisterAC, kTimeOutMs, kRetries}, kStatusRateMs);
     CDriveDoc* document = NewOnlineDrive();
     ASSERT_TRUE(document && document->IsOnline());
@@ -720,6 +780,8 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
                 "groups the user opened again %d\n",
                 m_editsTyped, m_editsTyped ? 1000.0 * Seconds(Clock::now() - start) / m_editsTyped : 0.0,
                 m_editorsNotOpened, m_groupsOpenedAgain);
+    std::printf("soak heavy: values changed at the drive before an Upload %d, runs of slow answers %d\n",
+                m_changedBehind, m_lateRunsInjected);
     std::printf("soak heavy: an edit took %.0f ms on average, an Upload (%d of them) %.0f ms\n",
                 m_editsTyped ? 1000.0 * Seconds(m_editTime) / m_editsTyped : 0.0, m_uploads,
                 m_uploads ? 1000.0 * Seconds(m_uploadTime) / m_uploads : 0.0);

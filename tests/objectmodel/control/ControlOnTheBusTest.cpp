@@ -27,6 +27,8 @@ constexpr WORD kAcNode = 1;
 constexpr WORD kDcNode = 2;
 constexpr WORD kSapNode = 3;
 constexpr WORD kPanelLinkNode = 4;
+// Every drive is asked for its type here when the bus is scanned.
+constexpr WORD kDriveTypeRegister = 85;
 constexpr WORD kSapDcNode = 5;
 constexpr DWORD kUpdateRateMs = 40;
 // Status bits of the simulated SAP drives.
@@ -484,10 +486,13 @@ TEST_F(ControlOnTheBus, ADriveThatStopsAnsweringIsReportedLostOnce) {
             m_simulator.Faults().ClearAll();
             // Until the drive answers again in time: the late answers the
             // simulator still holds back are out before the next drive is built.
+            // The drive-type register, which a register drive answers with its
+            // value: a refusal fits every earlier read that went unanswered, so
+            // after a run of them only a value shows the drive caught up at once.
             ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kind.node, 2, kFaultTimeOutMs)));
             EXPECT_TRUE(WaitFor([&] {
                 WORD value = 0;
-                const WORD status = CCommunicationFacade::ReadRegister(kind.node, 1, &value);
+                const WORD status = CCommunicationFacade::ReadRegister(kind.node, kDriveTypeRegister, &value);
                 return status == 0 || pvn::comm::IsDriveRefusal(status);
             }));
         }

@@ -367,15 +367,18 @@ TEST_F(TransferTest, WholeTreeTransfers) {
     EXPECT_EQ(OnDrive(101), 1);
     EXPECT_EQ(m_root.GetLastError(0), Line(kIllegalValue, 57, 106) + L"\n\n");
 
-    // A lost drive stops the download at the first group.
+    // A drive lost, or whose every answer comes garbled, stops the download at the first group.
     p106->SetValue(WORD{6}, false);
     p201->SetValue(WORD{8}, false);
-    m_simulator.Faults().Gone(kNode);
-    const std::uint64_t before = Requests();
-    EXPECT_EQ(m_root.DoDownload(false), 0);
-    m_simulator.Faults().ClearAll();
-    EXPECT_EQ(OnDrive(201), 7);
-    EXPECT_EQ(Requests() - before, 2u);  // the first frame and its retry
+    for (const auto kind : {CFaultInjector::Kind::NoAnswer, CFaultInjector::Kind::BadCrc}) {
+        SCOPED_TRACE(kind == CFaultInjector::Kind::NoAnswer ? "gone" : "garbling");
+        m_simulator.Faults().Add(kNode, {kind, CFaultInjector::kForever, {}, 0});
+        const std::uint64_t before = Requests();
+        EXPECT_EQ(m_root.DoDownload(false), 0);
+        m_simulator.Faults().ClearAll();
+        EXPECT_EQ(OnDrive(201), 7);
+        EXPECT_EQ(Requests() - before, 2u);   // the first frame and its retry
+    }
 }
 
 // A whole-tree upload reads every group past registers the drive refuses and

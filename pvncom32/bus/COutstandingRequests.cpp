@@ -1,0 +1,122 @@
+#include "COutstandingRequests.h"
+
+#include <algorithm>
+
+namespace {
+constexpr std::size_t kHeadBytes = 2;   // node, function
+constexpr std::size_t kCrcBytes = 2;
+constexpr BYTE kExceptionFlag = 0x80;
+constexpr BYTE kReadHolding = 3;
+constexpr BYTE kReadInput = 4;
+constexpr std::size_t kKeptEchoes = 64;
+
+bool AnsweredByEcho(BYTE function) { return function == 5 || function == 6 || function == 15 || function == 16; }
+bool IsRead(BYTE function) { return function == kReadHolding || function == kReadInput; }
+WORD CountOf(const COutstandingRequests::Head& head) { return static_cast<WORD>(head[4] << 8 | head[5]); }
+
+COutstandingRequests::Head HeadOfFrame(const COutstandingRequests::Frame& frame) {
+    COutstandingRequests::Head head{};
+    std::copy_n(frame.begin(), std::min(frame.size(), head.size()), head.begin());
+    return head;
+}
+}   // namespace
+
+COutstandingRequests::Head COutstandingRequests::HeadOf(const Frame& request) { return HeadOfFrame(request); }
+
+bool COutstandingRequests::Fits(const Frame& frame, const Head& request) {
+    if (frame.size() < kHeadBytes + 1 + kCrcBytes || frame[0] != request[0]) return false;
+    const BYTE function = request[1];
+    if (frame[1] == (function | kExceptionFlag)) return true;
+    if (frame[1] != function) return false;
+    if (IsRead(function)) {
+        const unsigned count = CountOf(request);
+        return frame[kHeadBytes] == 2 * count && frame.size() == kHeadBytes + 1 + 2 * count + kCrcBytes;
+    }
+    if (AnsweredByEcho(function)) return frame.size() == request.size() + kCrcBytes && HeadOfFrame(frame) == request;
+    return true;   // a service: its answer carries data of its own
+}
+
+bool COutstandingRequests::FitsFolded(const Frame& frame, const Folded& folded) {
+    if (!folded.any || frame.size() < kHeadBytes + 1 + kCrcBytes) return false;
+    const BYTE function = static_cast<BYTE>(frame[1] & ~kExceptionFlag);
+    if (frame[1] & kExceptionFlag) return folded.functions[function];
+    if (IsRead(function)) {
+        const unsigned count = frame[kHeadBytes] / 2u;
+        return folded.functions[function] && frame[kHeadBytes] % 2 == 0 && count < folded.readCounts.size() &&
+               folded.readCounts[count];
+    }
+    if (AnsweredByEcho(function)) return folded.anyEcho[function] || folded.echoes.count(HeadOfFrame(frame)) != 0;
+    return folded.functions[function];
+}
+
+void COutstandingRequests::Fold(const Entry& entry, Folded& folded) {
+    const Head& head = entry.attempt.head;
+    const BYTE function = head[1];
+    folded.any = true;
+    ++folded.count;
+    folded.functions.set(function);
+    if (IsRead(function)) {
+        folded.readCounts.set(std::min<std::size_t>(CountOf(head), folded.readCounts.size() - 1));
+    } else if (AnsweredByEcho(function)) {
+        if (folded.echoes.size() < kKeptEchoes) folded.echoes.insert(head);
+        else folded.anyEcho.set(function);
+    }
+}
+
+void COutstandingRequests::Sent(const Attempt& attempt) {
+    Node& node = m_nodes[attempt.head[0]];
+    node.listed.push_back({attempt});
+    if (node.listed.size() > kListed) {
+        Fold(node.listed.front(), node.folded);
+        node.listed.erase(node.listed.begin());
+    }
+}
+
+COutstandingRequests::Judgement COutstandingRequests::Judge(const Frame& frame, Clock::time_point began,
+                                                            const Attempt& attempt) {
+    Judgement judgement;
+    if (frame.size() < kHeadBytes) return judgement;
+    Node& node = m_nodes[frame[0]];
+    const bool foldedFit = FitsFolded(frame, node.folded);
+    std::size_t earliest = node.listed.size();
+    bool onlyTheAttempt = true;
+    for (std::size_t i = 0; i < node.listed.size(); ++i) {
+        const Attempt& listed = node.listed[i].attempt;
+        if (listed.sent > began || !Fits(frame, listed.head)) continue;
+        if (earliest == node.listed.size()) earliest = i;
+        const bool isAttempt = attempt.request != 0 && listed.request == attempt.request && listed.head == attempt.head;
+        judgement.fitsAttempt = judgement.fitsAttempt || isAttempt;
+        onlyTheAttempt = onlyTheAttempt && isAttempt;
+    }
+    if (foldedFit) {
+        // Its request may be one folded away, older than every one listed:
+        // the drive is past one of those at least, and no listed one is known past.
+        if (--node.folded.count == 0) node.folded = Folded{};
+        ++m_passed;
+        judgement.verdict = Verdict::kEarlier;
+        return judgement;
+    }
+    if (earliest == node.listed.size()) return judgement;   // no request of ours
+    node.listed.erase(node.listed.begin(), node.listed.begin() + static_cast<std::ptrdiff_t>(earliest) + 1);
+    m_passed += earliest + 1;
+    node.folded = Folded{};
+    judgement.verdict = onlyTheAttempt ? Verdict::kOwn : Verdict::kEarlier;
+    return judgement;
+}
+
+bool COutstandingRequests::ReadCountOutstanding(BYTE node, WORD count, std::uint64_t request, const Head& head) const {
+    const Node& state = m_nodes[node];
+    if (state.folded.any && count < state.folded.readCounts.size() && state.folded.readCounts[count]) return true;
+    return std::any_of(state.listed.begin(), state.listed.end(), [&](const Entry& entry) {
+        const Head& listed = entry.attempt.head;
+        return IsRead(listed[1]) && CountOf(listed) == count && !(entry.attempt.request == request && listed == head);
+    });
+}
+
+bool COutstandingRequests::HasOutstanding(BYTE node) const {
+    return !m_nodes[node].listed.empty() || m_nodes[node].folded.any;
+}
+
+void COutstandingRequests::Clear() {
+    for (Node& node : m_nodes) node = Node{};
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The requests sent to each node whose answer may still come, in the order
+// they were sent, and what a frame that comes from a node can be the answer of.
+//
+// An RTU answer names no request. What ties it to one is how a drive answers:
+// each request at most once, in the order the requests reached it (a drive that
+// has fallen behind answers them in turn, however late). So a frame is the
+// answer to one of the node's outstanding requests whose shape it fits (an
+// exception answer fits every request of its function; a read's answer only
+// reads of its byte count; a write's answer only writes of its echo; a
+// service's answer every request of its function), and every request sent
+// before that one has been answered or never will be. A frame is judged its
+// request's own only when every outstanding request it fits is that attempt;
+// otherwise it is an earlier request's, or may be, and is not taken. Either
+// way the earliest request it fits, and every one before, are forgotten: the
+// drive has passed them. Nothing is forgotten by time alone.
+//
+// A node keeps its last kListed requests in order; older ones fold into a
+// summary of their shapes, which keeps every frame that fits one of them from
+// being taken until frames show the drive past them all: one that fits none of
+// them, or as many as were folded.
+// Not thread-safe: the transport's caller serialises the calls.
+#include <array>
+#include <bitset>
+#include <chrono>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "WinTypes.h"
+
+class COutstandingRequests {
+public:
+    using Clock = std::chrono::steady_clock;
+    using Frame = std::vector<BYTE>;
+    // Node, function and the four bytes after them: what tells two attempts apart.
+    using Head = std::array<BYTE, 6>;
+    static constexpr std::size_t kListed = 64;
+
+    struct Attempt {
+        std::uint64_t request = 0;   // attempts of one request share it
+        Head head{};
+        Clock::time_point sent{};
+    };
+    enum class Verdict {
+        kOwn,       // the attempt's answer, or that of an earlier attempt of the same request alike
+        kEarlier,   // an earlier request's; it may be the attempt's own as well
+        kNotOurs,   // fits none of the node's outstanding requests
+    };
+    struct Judgement {
+        Verdict verdict = Verdict::kNotOurs;
+        bool fitsAttempt = false;   // the attempt is among the requests it fits
+    };
+
+    static Head HeadOf(const Frame& request);
+
+    // A request (without CRC) went out at the moment; until a frame shows the
+    // drive past it, its answer may come.
+    void Sent(const Attempt& attempt);
+    // A whole frame with a good CRC, not the line's echo, that began to arrive
+    // at `began`: which of the node's outstanding requests it may answer, as
+    // the answer to `attempt` (request 0: none is waited for). Attempts sent
+    // after the frame began are none of its requests.
+    Judgement Judge(const Frame& frame, Clock::time_point began, const Attempt& attempt);
+    // Whether an answer to a read of `count` registers could belong to an
+    // outstanding read of the node other than the attempt with this head of
+    // this request.
+    bool ReadCountOutstanding(BYTE node, WORD count, std::uint64_t request, const Head& head) const;
+    // Whether any request of the node may still be answered.
+    bool HasOutstanding(BYTE node) const;
+    // Requests forgotten since the start: each one the drive was shown past.
+    std::uint64_t Passed() const { return m_passed; }
+    void Clear();
+
+    // Whether a whole frame of the request's node could be the answer to it.
+    static bool Fits(const Frame& frame, const Head& request);
+
+private:
+    struct Entry {
+        Attempt attempt;
+    };
+    // The shapes of requests folded out of the list: a frame that fits one
+    // of them may answer any of them.
+    struct Folded {
+        bool any = false;
+        std::size_t count = 0;         // requests folded: each frame that fits one shows the drive past one
+        std::bitset<256> functions;    // exception answers of these fit, and services' answers
+        std::bitset<126> readCounts;   // read answers of these counts fit
+        std::set<Head> echoes;         // echoes of writes that fit
+        std::bitset<256> anyEcho;      // writes of these functions too many to keep: every echo fits
+    };
+    struct Node {
+        std::vector<Entry> listed;
+        Folded folded;
+    };
+
+    static bool FitsFolded(const Frame& frame, const Folded& folded);
+    static void Fold(const Entry& entry, Folded& folded);
+
+    std::array<Node, 256> m_nodes{};
+    std::uint64_t m_passed = 0;
+};
