@@ -138,11 +138,11 @@ std::unique_ptr<CDriveParameter> LoadFilesKeepingTree() {
 }
 
 // Releases what closed documents retired, as the program's outermost event
-// loop does once no command runs.
-void ReturnToEventLoop() {
+// loop does once no command runs; false when something stays retired.
+bool ReturnToEventLoop() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    CDeferredRelease::ReleaseIfIdle();
+    return CDeferredRelease::ReleaseIfIdle();
 }
 
 // Draws a view's screen as the window system would.
@@ -348,7 +348,7 @@ void BM_OpenOfflineDocument(benchmark::State& state) {
         }
         overFiles.Add(files, measured);
         overFloor.Add(floor, measured);
-        ReturnToEventLoop();
+        if (!ReturnToEventLoop()) state.SkipWithError("what the closed document retired stayed");
         resident.Iterated();
     }
     overFiles.Report(state, "files", "open", "ratio_files");
@@ -398,7 +398,7 @@ void BM_ExpandAllGroups(benchmark::State& state) {
             rows = open.view->Model().RowCount();
             floorRows = minimal.model.rowCount();
         }
-        ReturnToEventLoop();
+        if (!ReturnToEventLoop()) state.SkipWithError("what the closed document retired stayed");
         resident.Iterated();
     }
     if (rows != kGroups * (kParametersPerGroup + 1) || floorRows != rows)
