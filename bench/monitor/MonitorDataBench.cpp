@@ -27,10 +27,18 @@ constexpr double kMiB = 1024.0 * 1024.0;
 
 using bench::ResidentBytes;
 
+// Fills the store once, untimed: the pages of its capacity come in here, and each
+// sample timed afterwards replaces the oldest without the store growing.
+double Fill(CMonitorData& data, DWORD count) {
+    double t = 0.0;
+    for (DWORD i = 0; i < count; ++i, t += 0.02) data.AddSample(t * 2.0, t);
+    return t;
+}
+
 void BM_AddSample(benchmark::State& state) {
     CMonitorData data;
     data.SetSampleCount(static_cast<DWORD>(state.range(0)));
-    double t = 0.0;
+    double t = Fill(data, static_cast<DWORD>(state.range(0)));
     bench::ResidentWatch resident(state);
     for (auto _ : state) {
         data.AddSample(t * 2.0, t);
@@ -45,6 +53,7 @@ BENCHMARK(BM_AddSample)->Arg(1000)->Arg(kMillion);
 void BM_AddSampleWhileReading(benchmark::State& state) {
     CMonitorData data;
     data.SetSampleCount(kMillion);
+    double t = Fill(data, kMillion);
     std::atomic<bool> stop{false};
     std::thread reader([&] {
         double sum = 0.0;
@@ -59,7 +68,6 @@ void BM_AddSampleWhileReading(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     });
-    double t = 0.0;
     {
         bench::ResidentWatch resident(state);
         for (auto _ : state) {
