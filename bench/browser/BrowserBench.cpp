@@ -36,6 +36,8 @@
 // reported after the first and the last iteration (ResidentWatch).
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <unistd.h>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
@@ -48,22 +50,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "AppTexts.h"
 #include "BenchScratch.h"
+#include "BrowserColumns.h"
+#include "BrowserRowTexts.h"
 #include "CAppSettings.h"
 #include "CBrowserCommands.h"
 #include "CBrowserItemDelegate.h"
 #include "CBrowserListView.h"
 #include "CBrowserModel.h"
-#include "BrowserColumns.h"
-#include "BrowserRowTexts.h"
 #include "CBrowserTimer.h"
 #include "CCommunicationFacade.h"
 #include "CDeferredRelease.h"
@@ -188,15 +188,15 @@ public:
             row.deferred = false;
             const browsercolumns::CellContext context;
             for (const auto column : {browsercolumns::kName, browsercolumns::kMin, browsercolumns::kMax})
-                row.texts[column] = CBrowserModel::CellText(browsercolumns::kColumns[column].text(*row.parameter, context));
+                row.texts[column] =
+                    CBrowserModel::CellText(browsercolumns::kColumns[column].text(*row.parameter, context));
         }
         return row.texts[static_cast<std::size_t>(index.column())];
     }
 
     // A flat list: no row has children, which spares the view asking.
     Qt::ItemFlags flags(const QModelIndex& index) const override {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren
-                               : Qt::NoItemFlags;
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
     }
 
     // A group row: its name, the other cells empty (nothing to lay out).

@@ -83,7 +83,8 @@ double MedianMs(benchmark::State& state, Work work) {
         for (auto _ : state) {
             const auto start = std::chrono::steady_clock::now();
             work();
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             resident.Iterated();
         }
     }

@@ -41,4 +41,4 @@ private:
     bool m_afterFirst = false;
 };
 
-} // namespace bench
+}   // namespace bench

@@ -15,10 +15,10 @@
 // The benchmark's time is the round's own (manual time), not the new process's start.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace bench {
 
@@ -91,4 +91,4 @@ inline bool RunRoundsInFreshProcesses(benchmark::State& state, const std::string
     return true;
 }
 
-} // namespace bench
+}   // namespace bench
