@@ -6,25 +6,28 @@
 //   the wire time of the registers the pass reads from the simulated drive,
 //   which answers at the wire speed of the baud rate (ratio target: <= 1.15).
 //
-// Floors. Each measure has a floor of the same kind of work:
+// Floors. Each measure has a floor of the same kind of work (ratio "ratio",
+// target: at most 1.3):
 // - opening: loading the two files as the construction loads them, the tree
 //   kept, then the group rows' texts made from that tree into the least model a
-//   view needs, shown in a plain tree view of the browser's size and drawn
-//   (ratio "ratio", target: as near 1.3 as the work allows). It can fail when
-//   the drive's construction reads more than the two files (then the ratio
-//   grows with work the floor lacks) or when the heap hands one side fresh
-//   pages and the other reused ones (the side with fresh pages pays for faulting
-//   them in).
+//   view needs, shown in a plain tree view of the browser's size, row height and
+//   columns, and drawn. It can fail when the construction reads more than the
+//   two files (the ratio then grows with work the floor lacks), and when the
+//   heap hands one side fresh pages and the other reused ones (the side with
+//   fresh pages pays for faulting them in).
 // - opening every group: the texts of the same 5,000 rows made from the tree as
 //   the browser's columns make them (Value and Unit for every row, Name and the
-//   limits when a row is drawn), put into the least model, shown by the plain
-//   view and drawn. It can fail when the browser makes fewer texts than the
-//   floor (another rule that defers a column) or more (a rule that makes texts
-//   for rows off screen): the floor follows the columns' rules as they are.
-// - file loading alone, the floor both ratios were first given against
-//   ("ratio_files"), is kept beside them for comparison; for opening every group
-//   it is no floor at all (an expansion reads no file), so a slower reader
-//   makes the expansion look faster.
+//   limits when a row is drawn), put into the least model as one change of its
+//   layout, and the plain view drawn. It can fail when the browser's rules make
+//   fewer texts than the floor (another deferred column) or more (texts for rows
+//   off screen): the floor follows the columns' rules as they are. The tree is
+//   the same for both sides, so they take turns at going first.
+// Both plain views draw their cells as the browser draws its plain cells
+// (CBrowserItemDelegate): a slower cell drawing slows the floor with the
+// browser and the ratio does not show it.
+// File loading alone ("ratio_files") is reported beside both for reference. For
+// opening every group it is no floor: an expansion reads no file, so a slower
+// reader would make the expansion look faster.
 // The two sides of a pair are timed in turn within one iteration; the ratios
 // are the medians of the pairs with min and max. No floor includes an fsync: the
 // files are read from the page cache, and nothing is written.
