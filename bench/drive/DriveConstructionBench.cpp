@@ -24,6 +24,7 @@
 #include "CWholeFile.h"
 #include "LargeDriveFiles.h"
 #include "PairedTimes.h"
+#include "ResidentWatch.h"
 
 namespace {
 constexpr int kGroups = 20;
@@ -69,13 +70,20 @@ bool Construct() {
 }
 
 void BM_LoadDefinitionAndParameterFiles(benchmark::State& state) {
-    for (auto _ : state) LoadFiles();
+    bench::ResidentWatch resident(state);
+    for (auto _ : state) {
+        LoadFiles();
+        resident.Iterated();
+    }
 }
 BENCHMARK(BM_LoadDefinitionAndParameterFiles)->Unit(benchmark::kMillisecond);
 
 void BM_ConstructRegisterDrive(benchmark::State& state) {
-    for (auto _ : state)
+    bench::ResidentWatch resident(state);
+    for (auto _ : state) {
         if (!Construct()) state.SkipWithError("the drive was not constructed");
+        resident.Iterated();
+    }
 }
 BENCHMARK(BM_ConstructRegisterDrive)->Unit(benchmark::kMillisecond);
 
@@ -84,6 +92,7 @@ void BM_ConstructionOverFileLoading(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
     bench::PairedTimes pairs, raw;
+    bench::ResidentWatch resident(state);
     for (auto _ : state) {
         const auto start = Clock::now();
         LoadFiles();
@@ -94,6 +103,7 @@ void BM_ConstructionOverFileLoading(benchmark::State& state) {
         const double construct = seconds(Clock::now() - read);
         pairs.Add(seconds(loaded - start), construct);
         raw.Add(seconds(read - loaded), construct);
+        resident.Iterated();
     }
     pairs.Report(state, "files", "construct");
     raw.Report(state, "raw_read", "construct", "construct_per_raw");

@@ -19,6 +19,7 @@
 #include "CSafeFileWriter.h"
 #include "CWholeFile.h"
 #include "PairedTimes.h"
+#include "ResidentWatch.h"
 
 namespace {
 constexpr DWORD kSamples = 1'000'000;
@@ -63,6 +64,7 @@ void BM_SaveMillionSamplesVersusWritingTheBytesWithFsync(benchmark::State& state
     const CString plain = scratch.File("plain.bin");
     bench::PairedTimes pairs;
     std::size_t bytes = 0;
+    bench::ResidentWatch resident(state);
     for (auto _ : state) {
         auto start = Clock::now();
         if (!file.Save({monitor.get()})) state.SkipWithError("save failed");
@@ -76,6 +78,7 @@ void BM_SaveMillionSamplesVersusWritingTheBytesWithFsync(benchmark::State& state
         const double writeTime = Seconds(start);
         state.SetIterationTime(saveTime);
         pairs.Add(writeTime, saveTime);
+        resident.Iterated();
     }
     state.counters["MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
     pairs.Report(state, "write_fsync", "save", "save_per_write");  // at most 4
@@ -88,6 +91,7 @@ void BM_OpenMillionSamplesVersusReadingTheBytes(benchmark::State& state) {
     file.SetFileName(scratch.File("signals.pvm"));
     if (!file.Save({MillionSampleMonitor().get()})) state.SkipWithError("save failed");
     bench::PairedTimes pairs;
+    bench::ResidentWatch resident(state);
     for (auto _ : state) {
         CDriveMonitor monitor;
         auto start = Clock::now();
@@ -101,6 +105,7 @@ void BM_OpenMillionSamplesVersusReadingTheBytes(benchmark::State& state) {
         benchmark::DoNotOptimize(content.data());
         state.SetIterationTime(openTime);
         pairs.Add(readTime, openTime);
+        resident.Iterated();
     }
     pairs.Report(state, "read", "open", "open_per_read");  // at most 4
 }

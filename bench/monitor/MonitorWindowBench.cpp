@@ -37,9 +37,9 @@
 #include "CMonitorController.h"
 #include "CMonitorData.h"
 #include "CMonitorFrame.h"
-#include "CMonitorSignalBar.h"
 #include "CMonitorSampleListModel.h"
 #include "CMonitorSignal.h"
+#include "CMonitorSignalBar.h"
 #include "CMonitorView.h"
 #include "CMultiDocTemplate.h"
 #include "CServiceDriveSet.h"
@@ -47,6 +47,9 @@
 #include "CommandIds.h"
 #include "HeapSetup.h"
 #include "MonitorWindow.h"
+#include "PairedTimes.h"
+#include "ResidentWatch.h"
+#include "RoundProcess.h"
 #include "ScriptedPrompt.h"
 
 namespace {
@@ -152,7 +155,13 @@ void BM_ChartRedraw(benchmark::State& state) {
     controller.Chart().m_dNewestTime = (count - 1) * kInterval;
     controller.DrawChart();   // the data's end is known from here on
     controller.OnResetZoom();
-    for (auto _ : state) controller.DrawChart();
+    {
+        bench::ResidentWatch resident(state);
+        for (auto _ : state) {
+            controller.DrawChart();
+            resident.Iterated();
+        }
+    }
     std::size_t points = 0;
     for (const TrendChartSeries& series : view->LastPicture().series) points += series.data.times.size();
     state.counters["points_drawn"] = static_cast<double>(points);
@@ -170,9 +179,11 @@ void BM_ChartData(benchmark::State& state) {
     controller.OnResetZoom();
     int width = 0, height = 0;
     controller.GetClientSize(width, height);
+    bench::ResidentWatch resident(state);
     for (auto _ : state) {
         MonitorViewPort port = controller.Chart().ViewPort();
         benchmark::DoNotOptimize(controller.CreateChart(port, false, width, height));
+        resident.Iterated();
     }
     state.SetLabel("all samples in view");
 }
@@ -255,10 +266,15 @@ void BM_UiThreadWhileMonitoring(benchmark::State& state) {
 }
 BENCHMARK(BM_UiThreadWhileMonitoring)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Resident memory the samples and the open window add, over the stores' own size.
+// Resident memory the samples and the open window add, over the stores' own
+// size. Each round runs in a process of its own (RoundProcess.h): in one
+// process a later round would be given the pages the first left with the heap.
 void BM_MemoryWithMillionSamples(benchmark::State& state) {
     constexpr int kCount = 1000000;
+    if (bench::RunRoundsInFreshProcesses(state, "BM_MemoryWithMillionSamples")) return;
+    bench::ResidentWatch resident(state);
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         Program program(10);
         ProcessEventsFor(50);
         const double before = ResidentBytes();
@@ -280,9 +296,12 @@ void BM_MemoryWithMillionSamples(benchmark::State& state) {
         state.counters["added_MiB"] = added / kMiB;
         state.counters["store_MiB"] = store / kMiB;
         state.counters["ratio"] = added / store;
+        bench::NameRatio(state, "ratio", "added_MiB", "store_MiB");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        resident.Iterated();
     }
 }
-BENCHMARK(BM_MemoryWithMillionSamples)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryWithMillionSamples)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

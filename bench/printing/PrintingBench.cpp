@@ -39,6 +39,7 @@
 #include "IPrintPrompt.h"
 #include "LanguageLibrary.h"
 #include "PairedTimes.h"
+#include "ResidentWatch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -132,8 +133,11 @@ int PrintOnce(Fixture& fixture) {
 template <class Job>
 void PrintList(benchmark::State& state) {
     Fixture fixture(static_cast<int>(state.range(0)) / kPerGroup);
-    for (auto _ : state)
+    bench::ResidentWatch resident(state);
+    for (auto _ : state) {
         if (PrintOnce<Job>(fixture) != GPrintJob::kPrinted) state.SkipWithError("the job did not print");
+        resident.Iterated();
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -255,6 +259,7 @@ void BM_PdfOverLayoutWarm(benchmark::State& state) {
         SecondsOfJob<CParameterPrintJob>(fixture);
     }
     bench::PairedTimes pairs;
+    bench::ResidentWatch resident(state);
     for (auto _ : state) {
         const double layout = SecondsOfJob<PrinterLayoutJob>(fixture);
         const double pdf = SecondsOfJob<CParameterPrintJob>(fixture);
@@ -264,6 +269,7 @@ void BM_PdfOverLayoutWarm(benchmark::State& state) {
         }
         pairs.Add(layout, pdf);
         state.SetIterationTime(pdf);
+        resident.Iterated();
     }
     pairs.Report(state, "layout", "pdf");
     state.counters["file_kb"] = static_cast<double>(std::filesystem::file_size(fixture.file)) / 1024.0;

@@ -14,6 +14,8 @@
 #include "CDriveSimulator.h"
 #include "CTempPortsFolder.h"
 #include "CWireTime.h"
+#include "PairedTimes.h"
+#include "ResidentWatch.h"
 
 namespace {
 constexpr unsigned long kBaud = 115200;
@@ -66,6 +68,7 @@ void Report(benchmark::State& state, double wireMs, double measuredMs) {
     state.counters["wire_ms"] = wireMs;
     state.counters["measured_ms"] = measuredMs;
     state.counters["ratio"] = measuredMs / wireMs;
+    bench::NameRatio(state, "ratio", "measured_ms", "wire_ms");
     state.counters["ratio_min"] = state.counters["min_ms"] / wireMs;
     state.counters["ratio_max"] = state.counters["max_ms"] / wireMs;
 }
@@ -75,10 +78,15 @@ void Report(benchmark::State& state, double wireMs, double measuredMs) {
 template <class Work>
 double MedianMs(benchmark::State& state, Work work) {
     std::vector<double> times;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    {
+        bench::ResidentWatch resident(state);
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            work();
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            resident.Iterated();
+        }
     }
     if (times.empty()) return 0;
     std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());

@@ -11,6 +11,16 @@
 
 namespace bench {
 
+// Tells scripts/bench-summary which counters make a row of its table: the
+// ratio, the figure measured and its floor. The names travel in the name of a
+// counter of their own (table:<ratio>:<measured>:<floor>, value 0), as the
+// benchmark's output carries numbers only; the summary leaves it out of its
+// lists.
+inline void NameRatio(benchmark::State& state, const std::string& ratio, const std::string& measured,
+                      const std::string& floor) {
+    state.counters["table:" + ratio + ":" + measured + ":" + floor] = 0.0;
+}
+
 class PairedTimes {
 public:
     void Add(double floorSeconds, double measuredSeconds) {
@@ -20,10 +30,12 @@ public:
     }
 
     // Sets <floorName>_ms and <measuredName>_ms (medians) and <ratioName>,
-    // <ratioName>_min and <ratioName>_max (of the pairs' ratios).
+    // <ratioName>_min and <ratioName>_max (of the pairs' ratios), and names the
+    // three for the summary table (NameRatio).
     void Report(benchmark::State& state, const std::string& floorName, const std::string& measuredName,
                 const std::string& ratioName = "ratio") const {
         if (m_ratio.empty()) return;
+        NameRatio(state, ratioName, measuredName + "_ms", floorName + "_ms");
         state.counters[floorName + "_ms"] = 1000.0 * Median(m_floor);
         state.counters[measuredName + "_ms"] = 1000.0 * Median(m_measured);
         state.counters[ratioName] = Median(m_ratio);

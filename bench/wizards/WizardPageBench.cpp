@@ -33,6 +33,7 @@
 #include "CTarget.h"
 #include "CWizardHost.h"
 #include "PairedTimes.h"
+#include "ResidentWatch.h"
 #include "WireRecorder.h"
 
 namespace {
@@ -167,6 +168,7 @@ void BM_LanguageToMotorPage(benchmark::State& state) {
     }
     bench::PairedTimes steps;
     int floorTransactions = 0;
+    bench::ResidentWatch resident(state);
     for (auto _ : state) {
         const double floor = bench.RecordFloor();
         floorTransactions = bench.recorder.Transactions();
@@ -176,6 +178,7 @@ void BM_LanguageToMotorPage(benchmark::State& state) {
             return;
         }
         steps.Add(floor, seconds);
+        resident.Iterated();
     }
     state.counters["floor_transactions"] = floorTransactions;
     state.counters["step_transactions"] = bench.stepTransactions;
