@@ -19,7 +19,7 @@
 // scans. Fewer such operations, a busy, a late or a garbled answer now and
 // then are passing faults. Status reads the drive refuses
 // tick after tick stop with one message; the ticks then only watch for a lost
-// drive and read again once the drive answers.
+// drive and read again once the drive answers (CDriveLostWatch).
 //
 // Three kinds of drive: a SAP drive has no status-word value (its 32-bit status
 // word comes through the control panel's ReadStatus); a panel-link drive's

@@ -2,7 +2,10 @@
 // The masks that read a drive's status word: what it says of running,
 // direction, warning, fault and maintenance. A panel-link drive runs only when
 // every running bit is set, and while stopped tells the direction requested. A
-// plain value: the drive status keeps it beside its sample, under its sample lock.
+// plain value.
+//
+// Threads and locks: none of its own; the drive status keeps it beside its
+// sample, under its sample lock.
 #include "WinTypes.h"
 
 class CStatusMasks {

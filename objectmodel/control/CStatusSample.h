@@ -1,7 +1,10 @@
 #pragma once
 // What a drive status's reads gave: the status word and the values read beside
-// it. A plain value: the drive status keeps the last one under its sample lock
-// and its getters answer from a copy.
+// it. A plain value: the drive status keeps the last one and its getters answer
+// from a copy.
+//
+// Threads and locks: none of its own; the drive status guards its sample with
+// its sample lock.
 #include "CString.h"
 #include "WinTypes.h"
 
