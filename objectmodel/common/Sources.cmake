@@ -4,6 +4,7 @@ target_sources(pvnbo32 PRIVATE
   common/CHeldMessages.cpp
   common/CRepeatedMessageFilter.cpp
   common/CStringTokenizer.cpp
+  common/CTickMark.cpp
   common/CTimerEvent.cpp
   common/CTimerThread.cpp
 )

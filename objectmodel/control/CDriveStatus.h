@@ -19,11 +19,14 @@
 // scans. Fewer such operations, a busy, a late or a garbled answer now and
 // then are passing faults. Status reads the drive refuses
 // tick after tick stop with one message; the ticks then only watch for a lost
-// drive and read again once the drive answers.
+// drive and read again once the drive answers (CDriveLostWatch).
 //
 // Three kinds of drive: a SAP drive has no status-word value (its 32-bit status
 // word comes through the control panel's ReadStatus); a panel-link drive's
-// status word is a panel-link value; a register drive's a plain register.
+// status word is a panel-link value; a register drive's a plain register. The
+// status holds the values it reads (CStatusValues) and reads them through the
+// reader of its drive's kind (IDriveStatusReader); it keeps the sample
+// (CStatusSample), the listeners, the status thread and the locks.
 //
 // The status thread, the panels' watchdog threads and the caller's thread all
 // use one object. The drive reads (of a tick, or on request) run under a bus
@@ -44,20 +47,23 @@
 #include <mutex>
 #include <vector>
 
+#include "CDriveLostWatch.h"
 #include "CHeldLock.h"
 #include "CRepeatedMessageFilter.h"
+#include "CStatusMasks.h"
+#include "CStatusSample.h"
+#include "CStatusValues.h"
 #include "CString.h"
-#include "DriveLostRule.h"
 #include "ITimerListener.h"
 #include "PvnExport.h"
 #include "WinTypes.h"
 
 class CControlPanel;
-class CControlParameter;
 class CSAPDriveTexts;
 class CSAPNoticeListener;
 class CTimerThread;
 class IDriveLostListener;
+class IDriveStatusReader;
 class IStatusUpdateListener;
 
 using CWordArray = std::vector<WORD>;
@@ -65,29 +71,13 @@ using CWordArray = std::vector<WORD>;
 class PVNBO32_API CDriveStatus : public ITimerListener {
 public:
     // The values the builder creates, each owned by the status once handed over.
-    struct StatusValues {
-        std::unique_ptr<CControlParameter> advancedStatus;
-        std::unique_ptr<CControlParameter> advancedStatus2;
-        std::unique_ptr<CControlParameter> advancedCommand;
-        std::unique_ptr<CControlParameter> advancedCommand2;
-        std::unique_ptr<CControlParameter> statusWord;
-        std::unique_ptr<CControlParameter> faultLogger;
-        std::unique_ptr<CControlParameter> speed;
-        std::unique_ptr<CControlParameter> power;
-        std::unique_ptr<CControlParameter> current;
-        std::unique_ptr<CControlParameter> frequency;
-        StatusValues();
-        ~StatusValues();
-        StatusValues(StatusValues&&) noexcept;
-        StatusValues& operator=(StatusValues&&) noexcept;
-    };
+    using StatusValues = CStatusValues::Parameters;
 
     static constexpr DWORD kSapMaxUpdateRateMs = 2000;
     // Ticks in a row whose status-word read the drive refused before the reads
     // stop; a refusal now and then is not the drive refusing for good.
-    static constexpr int kRefusedTicksBeforeStop = 5;
-    static constexpr unsigned kUnansweredOperationsForLost = drivelost::kUnansweredOperations;
-    static constexpr DWORD kNoticePendingBit = 0x20000;
+    static constexpr int kRefusedTicksBeforeStop = CDriveLostWatch::kRefusedTicksBeforeStop;
+    static constexpr unsigned kUnansweredOperationsForLost = CDriveLostWatch::kUnansweredOperations;
 
     CDriveStatus();
     virtual ~CDriveStatus();
@@ -149,45 +139,19 @@ public:
     bool TimerExpired(CTimerEvent* event) override;
     // True once the drive refused the status reads tick after tick: the ticks
     // then only watch for a lost drive, and read again once the drive answers.
-    bool AreStatusReadsStopped() const { return m_readsStopped; }
+    bool AreStatusReadsStopped() const { return m_lostWatch.ReadsStopped(); }
 
     // For a status that replaces this one on its drive: takes over the
     // listeners, the update rate and the hidden flag, and runs when this one ran.
     void CarryOverTo(CDriveStatus& successor);
 
-    // Setters that nothing calls.
-    void SetStatusWordRegister(WORD reg);
-    void SetFaultLoggerRegister(WORD reg);
-    void SetNode(WORD node);
-
     // Texts of the main program's string table.
     static constexpr UINT kTextStatusWordUpload = 24;
     static constexpr UINT kTextNoStatusWord = 35;
-    static constexpr UINT kTextStatusUpdateFailed = 64;
-    static constexpr UINT kTextFaultNotFound = 333;
-    static constexpr UINT kTextFaultCodeRead = 343;
-    static constexpr UINT kTextAlarmRead = 344;
-    static constexpr UINT kTextAlarmWithoutText = 345;
-    static constexpr UINT kTextFaultWithoutText = 346;
-    static constexpr UINT kTextNoActiveAlarms = 347;
+    static constexpr UINT kTextStatusUpdateFailed = CDriveLostWatch::kTextStatusUpdateFailed;
 
 private:
-    // What a status read gives besides the status word: the getters answer
-    // from it, and a report delivers it.
-    struct Values {
-        WORD advancedStatus = 0;
-        WORD advancedStatus2 = 0;
-        WORD advancedCommand = 0;
-        WORD advancedCommand2 = 0;
-        CString frequency, current, power, speed;
-        bool operator==(const Values&) const = default;
-    };
-    // What the last drive reads gave (the sample the getters answer from), or
-    // what the last report said.
-    struct Sample {
-        DWORD statusWord = 0;   // the status-word value, or the SAP status word
-        Values values;
-    };
+    using Values = CStatusSample::Values;
     // What one tick reports: the status word's flags, the fault text and the values.
     struct Report {
         bool maintenance = false;
@@ -201,56 +165,38 @@ private:
     // Which values the status has; fixed by the build.
     struct Layout {
         bool sap = false;
-        bool panelLink = false;
         bool advancedStatus = false;
         bool advancedCommand = false;
         WORD faultLoggerCount = 0;
     };
+    enum class Kind { sap, panelLink, registers };
     // The bus lock, its message boxes held until it is released.
     using BusGuard = CHeldLock<std::recursive_mutex>;
-    class TickMark;
 
     bool IsSap() const;
     bool OnStatusThread() const;
-    // Drive reads; the caller holds the bus lock.
-    WORD ReadStatusWord();
-    WORD UploadOperationPoint();
-    // lost: set to the status of a read that found the drive lost.
-    bool CollectRegisterReport(Report& report, WORD& lost);
-    bool CollectSapReport(DWORD statusWord, Report& report);
-    bool ReportIfChanged(bool sap, const CString& faultText, DWORD statusWord, Report& report);
+    // Publishing what was read; the caller holds the bus lock.
     void PublishStatusWord();
     void PublishValues();
-    CString ValueText(CControlParameter* value);
-    CString SapFaultText();
-    CString PanelLinkFaultText();
-    CString RegisterFaultText(WORD index);
-    void ReportMissingTextOnce(CWordArray& reported, WORD code, UINT textId);
-    bool Changed(const Report& report, DWORD statusWord);
-    void Remember(const Report& report, DWORD statusWord);
+    // The rest of a tick after its status word was read and published: true
+    // when there is something new to report. The caller holds the bus lock.
+    bool CollectReport(DWORD statusWord, Report& report, WORD& lost);
     // The report of the sample's values and flags.
-    Report SampleReport(bool sap);
+    Report SampleReport();
     // A word of the sample, or 0 with a message when the status has no such value.
     WORD SampleWord(bool Layout::*present, WORD Values::*word);
     CString SampleText(CString Values::*text) const;
-    // Flags of a status word; the caller holds the sample lock.
-    bool RunningIn(DWORD word) const;
-    bool ForwardIn(DWORD word) const;
-    bool TickRegister();
-    bool TickSap();
+    // A flag of the sample's status word.
+    bool SampleFlag(bool (CStatusMasks::*flag)(DWORD) const) const;
+    bool Tick();
     // Reacts to a failed status read; a lost drive calls its listener.
     bool StatusReadFailed(WORD status, bool lost, bool libraryTextFirst);
-    // The bus says the drive went: operations on its node in a row without a usable answer.
-    bool BusLostTheDrive() const;
     // Tells the drive-lost listener; false ends the status thread.
     bool ReportDriveLost();
     // Has the bus tell this status, on any thread, when the drive goes (or not).
     void WatchTheBus(bool watch);
     // A tick while the reads are stopped: one read that only asks whether the drive answers.
     bool WatchTick();
-    // The operating point of a tick, each value read; a value that could not be
-    // read is published empty (not current), not as its last text.
-    WORD TickOperationPoint();
     bool HasStatusListener();
     void Deliver(const Report& report);
     void NoticePending();
@@ -266,53 +212,25 @@ private:
     IDriveLostListener* m_pDriveLostListener = nullptr;
     CSAPNoticeListener* m_pNoticeListener = nullptr;
 
-    // The values and everything the drive reads use.
+    // The values, the reader of the drive's kind and what the tick compares with.
     mutable std::recursive_mutex m_busLock;
-    CSAPDriveTexts* m_pDriveTexts = nullptr;
-    DWORD m_sapStatusWord = 0;
-    std::unique_ptr<CControlParameter> m_pStatusWord;
-    std::unique_ptr<CControlParameter> m_pAdvancedStatus;
-    std::unique_ptr<CControlParameter> m_pAdvancedStatus2;
-    std::unique_ptr<CControlParameter> m_pAdvancedCommand;
-    std::unique_ptr<CControlParameter> m_pAdvancedCommand2;
-    std::unique_ptr<CControlParameter> m_pFaultLogger;
-    std::unique_ptr<CControlParameter> m_pSpeed;
-    std::unique_ptr<CControlParameter> m_pPower;
-    std::unique_ptr<CControlParameter> m_pCurrent;
-    std::unique_ptr<CControlParameter> m_pFrequency;
-    CControlPanel* m_prControlPanel = nullptr;
-    std::unique_ptr<CStringArray> m_pFaultCodeNames;
-    std::unique_ptr<CStringArray> m_pFaultDescriptions;
-    std::unique_ptr<CWordArray> m_pFaultLoggerRegisters;
-    WORD m_node = 0;
-    // The node whose answers tell whether the drive is there; 0: the node the bus addresses.
-    static constexpr WORD kAddressedNode = 0;
-    std::atomic<WORD> m_watchedNode{kAddressedNode};
-    // What the last report said (the status thread's; under the bus lock): a
-    // register or panel-link drive's status word is kept as its low word.
-    Sample m_lastReported;
+    CStatusValues m_values;
+    Kind m_kind = Kind::sap;
+    std::unique_ptr<IDriveStatusReader> m_pReader;
+    // What the last report said (the status thread's).
+    CStatusSample m_lastReported;
     CString m_lastFaultText;
-    CWordArray m_faultCodesWithoutText;
-    CWordArray m_alarmCodesWithoutText;
 
     // The sample, the masks and the layout; held only to copy.
     mutable std::mutex m_lock;
-    Sample m_sample;
+    CStatusSample m_sample;
     Layout m_layout;
-    DWORD m_runningMask = 0;
-    DWORD m_faultMask = 0;
-    DWORD m_warningMask = 0;
-    DWORD m_controlMask = 0;
-    DWORD m_reverseMask = 0;
-    DWORD m_maintenanceMask = 0;
+    CStatusMasks m_masks;
 
     std::atomic<bool> m_hidden{false};
-    // The status thread's: ticks in a row the drive refused, and whether the reads stopped.
-    int m_refusedTicks = 0;
-    std::atomic<bool> m_readsStopped{false};
+    // The node it watches, when the updates started, the refusals and whether the reads stopped.
+    CDriveLostWatch m_lostWatch;
     std::atomic<bool> m_lostReported{false};   // once per start of the updates
-    // Operating-point values whose last read failed (speed, power, current, frequency).
-    bool m_valueFailed[4] = {false, false, false, false};
     CRepeatedMessageFilter m_tickMessages;
 
     // The status thread, its rate and whether status update runs.
@@ -321,7 +239,5 @@ private:
     bool m_running = false;
     DWORD m_threadRate = 0;   // the rate the running thread was started with
     std::chrono::steady_clock::time_point m_followUntil{};
-    // When the updates started: silences of the bus from before do not count.
-    std::atomic<std::chrono::steady_clock::rep> m_watchingSince{0};
     std::unique_ptr<CTimerThread> m_pStatusThread;
 };

@@ -9,5 +9,11 @@ target_sources(pvnbo32 PRIVATE
   control/CStepFunction.cpp
   control/ReferenceNumber.cpp
   control/CDriveStatus.cpp
+  control/CDriveLostWatch.cpp
+  control/CStatusMasks.cpp
+  control/CStatusValues.cpp
+  control/CSapStatusReader.cpp
+  control/CRegisterStatusReader.cpp
+  control/CPanelLinkStatusReader.cpp
   control/CControlBuild.cpp
 )

@@ -11,6 +11,7 @@
 #include "CLibraryFrame.h"
 #include "CMonitorData.h"
 #include "CMonitorFile.h"
+#include "CTickMark.h"
 #include "CTimerEvent.h"
 #include "CTimerThread.h"
 #include "CommStatus.h"
@@ -25,21 +26,6 @@ constexpr int kSigned24 = 124;
 
 const wchar_t* const kUpdateEventName = L"Monitor update event";
 const wchar_t* const kStopDurationEventName = L"Stop duration event";
-
-// The monitor whose tick runs on this thread: starting and stopping from within a
-// listener call must not wait for the very thread it runs on.
-thread_local const CDriveMonitor* t_tickOf = nullptr;
-
-class TickScope {
-public:
-    explicit TickScope(const CDriveMonitor* monitor) : m_previous(t_tickOf) { t_tickOf = monitor; }
-    ~TickScope() { t_tickOf = m_previous; }
-    TickScope(const TickScope&) = delete;
-    TickScope& operator=(const TickScope&) = delete;
-
-private:
-    const CDriveMonitor* m_previous;
-};
 
 // A number printed in the C locale; 0.0 when the text is not one.
 double ParseNumber(const CString& text) {
@@ -156,7 +142,7 @@ bool CDriveMonitor::IsLargeDrive() {
 }
 
 void CDriveMonitor::StartMonitor() {
-    if (t_tickOf == this) return;  // a listener cannot restart the run it is called from
+    if (CTickMark::IsTicking(this)) return;   // a listener cannot restart the run it is called from
     DWORD interval = 0;
     {
         std::lock_guard lock(m_lock);
@@ -190,7 +176,7 @@ void CDriveMonitor::StopMonitor() {
         EndRun();
     }
     // From within a listener call the threads end by themselves at their next tick.
-    if (t_tickOf != this) StopThreads();
+    if (!CTickMark::IsTicking(this)) StopThreads();
 }
 
 // The sampling thread goes first: it is the one that starts the stop-duration thread.
@@ -404,7 +390,7 @@ bool CDriveMonitor::LoadData(const CString& path) {
 }
 
 bool CDriveMonitor::TimerExpired(CTimerEvent* event) {
-    const TickScope scope(this);
+    const CTickMark mark(this);
     {
         std::lock_guard lock(m_lock);
         if (!m_running) return false;
