@@ -19,11 +19,11 @@ public:
     void SetCommPort(BYTE value) { m_commPort = value; }
     BYTE GetFlowControl() const { return m_flowControl; }
     void SetFlowControl(BYTE value) { m_flowControl = value; }
-    BYTE GetParity() const { return m_parity; }             // 0 none, 1 odd, 2 even
+    BYTE GetParity() const { return m_parity; }   // 0 none, 1 odd, 2 even
     void SetParity(BYTE value) { m_parity = value; }
-    BYTE GetStopBits() const { return m_stopBits; }         // 0 one, 1 one and a half, 2 two
+    BYTE GetStopBits() const { return m_stopBits; }   // 0 one, 1 one and a half, 2 two
     void SetStopBits(BYTE value) { m_stopBits = value; }
-    DWORD GetTimeOut() const { return m_timeOut; }          // milliseconds
+    DWORD GetTimeOut() const { return m_timeOut; }   // milliseconds
     void SetTimeOut(DWORD value) { m_timeOut = value; }
     WORD GetSlaveAddress() const { return m_slaveAddress; }
     void SetSlaveAddress(WORD value) { m_slaveAddress = value; }

@@ -6,30 +6,30 @@
 namespace pvn::comm {
 
 constexpr WORD kOk = 0;
-constexpr WORD kNoAnswer = 1;            // time-out after every attempt: drive lost
-constexpr WORD kPortOpenFailed = 2;      // the device of the port could not be opened
-constexpr WORD kConnectionLost = 3;      // a service connection broke off
-constexpr WORD kIllegalFunction = 4;     // exception answer 1
-constexpr WORD kIllegalAddress = 5;      // exception answer 2: no such register
-constexpr WORD kIllegalValue = 6;        // exception answer 3: value refused
-constexpr WORD kDeviceFailure = 7;       // exception answers 4, 7, 8
-constexpr WORD kBadCrc = 8;              // corrupted answers on every attempt: drive lost
-constexpr WORD kPortError = 9;           // port not open or failing: drive lost
-constexpr WORD kDriveBusy = 10;          // exception answers 5 and 6
-constexpr WORD kBadPortNumber = 11;      // settings: port number without a device path
+constexpr WORD kNoAnswer = 1;          // time-out after every attempt: drive lost
+constexpr WORD kPortOpenFailed = 2;    // the device of the port could not be opened
+constexpr WORD kConnectionLost = 3;    // a service connection broke off
+constexpr WORD kIllegalFunction = 4;   // exception answer 1
+constexpr WORD kIllegalAddress = 5;    // exception answer 2: no such register
+constexpr WORD kIllegalValue = 6;      // exception answer 3: value refused
+constexpr WORD kDeviceFailure = 7;     // exception answers 4, 7, 8
+constexpr WORD kBadCrc = 8;            // corrupted answers on every attempt: drive lost
+constexpr WORD kPortError = 9;         // port not open or failing: drive lost
+constexpr WORD kDriveBusy = 10;        // exception answers 5 and 6
+constexpr WORD kBadPortNumber = 11;    // settings: port number without a device path
 constexpr WORD kNotSupported = 12;
-constexpr WORD kOutOfMemory = 13;        // the object model's own code
-constexpr WORD kBadAnswer = 14;          // frames of the node came, none the request's own (late answers)
+constexpr WORD kOutOfMemory = 13;   // the object model's own code
+constexpr WORD kBadAnswer = 14;     // frames of the node came, none the request's own (late answers)
 constexpr WORD kCancelled = 15;
 constexpr WORD kInvalidArgument = 16;
-constexpr WORD kNoParameter = 17;        // no panel-link parameter at this index
-constexpr WORD kValueTooLarge = 18;      // the object model's own code: value above 16 bits
+constexpr WORD kNoParameter = 17;     // no panel-link parameter at this index
+constexpr WORD kValueTooLarge = 18;   // the object model's own code: value above 16 bits
 constexpr WORD kBadBaudRate = 19;
 constexpr WORD kBadNodeRange = 20;
-constexpr WORD kBadLineFormat = 21;      // byte size, parity, stop bits or flow control
-constexpr WORD kBadNode = 22;            // node outside 1..247
-constexpr WORD kBlockReadDone = 0x8002;  // block read ran; see the per-register statuses
-constexpr WORD kBlockWriteDone = 0x8006; // block write ran; see the per-register statuses
+constexpr WORD kBadLineFormat = 21;        // byte size, parity, stop bits or flow control
+constexpr WORD kBadNode = 22;              // node outside 1..247
+constexpr WORD kBlockReadDone = 0x8002;    // block read ran; see the per-register statuses
+constexpr WORD kBlockWriteDone = 0x8006;   // block write ran; see the per-register statuses
 
 // True for statuses that say the drive itself refused one request (exception
 // answers): the bus and the drive are fine, the next request may succeed.
@@ -54,4 +54,4 @@ enum class LineFault { kNone, kSilent, kGarbled, kLate };
 // answers on every attempt, the port gone): whatever is sent next fails alike.
 constexpr bool IsDriveLost(WORD status) { return status == kNoAnswer || status == kBadCrc || status == kPortError; }
 
-} // namespace pvn::comm
+}   // namespace pvn::comm
