@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "CDriveStatusPanel.h"
-#include "CMainFrame.h"
 #include "CTarget.h"
+#include "IDriveStatusPanel.h"
+#include "IShellFrame.h"
 #include "QtText.h"
 #include "UiThread.h"
 
@@ -104,10 +104,10 @@ void CDriveControlBar::ShowDrive(CTarget* target, bool online, bool holdsConnect
 
 void CDriveControlBar::SendReference() {
     PVN_CHECK_UI_THREAD();
-    CMainFrame* frame = CMainFrame::GetMainFrame();
+    IShellFrame* frame = IShellFrame::Get();
     if (frame && !frame->ConfirmAction(kReferenceChangeQuestion)) return;
     if (!m_target) return;
-    CDriveStatusPanel* panel = frame ? frame->GetStatusPanel() : nullptr;
+    IDriveStatusPanel* panel = frame ? frame->GetDriveStatusPanel() : nullptr;
     if (m_entry.IsLargeDrive() || m_target->IsSAPDrive()) {
         m_target->SetReferenceStringValue(GetReferenceText());
         if (panel) panel->UpdateFromTarget(m_target, true);

@@ -6,8 +6,8 @@
 #include "CDriveDoc.h"
 #include "CDriveInfo.h"
 #include "CErrorStorage.h"
+#include "CMDIFrameWnd.h"
 #include "CMaintenanceRequiredDlg.h"
-#include "CMainFrame.h"
 #include "CMultiDocTemplate.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
@@ -19,6 +19,7 @@
 #include "CWaitCursor.h"
 #include "ChangedValueDownload.h"
 #include "ISPStateTextView.h"
+#include "IShellFrame.h"
 #include "IUserPrompt.h"
 #include "UiThread.h"
 
@@ -54,7 +55,7 @@ constexpr Counter kCounters[] = {{4004, 2902, 14047}, {4005, 2904, 14048}, {4006
 
 CDriveNoticeHandler::CDriveNoticeHandler(IUserPrompt& prompt) : m_prompt(prompt) {
     m_maintenanceDialog = [](const CString& text) {
-        CMaintenanceRequiredDlg dialog(CMainFrame::GetMainFrame());
+        CMaintenanceRequiredDlg dialog(IShellFrame::GetWindow());
         dialog.SetText(text);
         return dialog.DoModal();
     };
@@ -86,7 +87,7 @@ CDriveNoticeHandler::Handling CDriveNoticeHandler::HandlingOf(WORD notice) {
 
 void CDriveNoticeHandler::NoticePending() {
     if (!m_frame || m_pollPosted.exchange(true)) return;
-    if (!CMainFrame::PostFrameMessage(CMainFrame::WM_APP_POLL_NOTICES)) m_pollPosted = false;
+    if (!IShellFrame::PostFrameMessage(IShellFrame::WM_APP_POLL_NOTICES)) m_pollPosted = false;
 }
 
 void CDriveNoticeHandler::OnPollRequested() {
@@ -101,7 +102,7 @@ void CDriveNoticeHandler::OnPollRequested() {
     m_polling = false;
     if (m_pollAgain) {
         m_pollAgain = false;
-        CMainFrame::PostFrameMessage(CMainFrame::WM_APP_POLL_NOTICES);
+        IShellFrame::PostFrameMessage(IShellFrame::WM_APP_POLL_NOTICES);
     }
 }
 
@@ -164,7 +165,7 @@ WORD CDriveNoticeHandler::WriteNotice(WORD sapVersion, bool flag, WORD notice, W
 // The online document
 
 CDriveDoc* CDriveNoticeHandler::GetOnlineDocument() const {
-    CDocument* active = m_frame ? m_frame->GetActiveDocument() : nullptr;
+    CDocument* active = m_frame ? m_frame->GetFrameWindow()->GetActiveDocument() : nullptr;
     CMultiDocTemplate* docTemplate = active ? active->GetDocTemplate() : nullptr;
     if (!docTemplate) return nullptr;
     for (CDocument* document : docTemplate->GetDocuments())

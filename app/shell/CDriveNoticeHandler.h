@@ -19,7 +19,7 @@
 #include "WinTypes.h"
 
 class CDriveDoc;
-class CMainFrame;
+class IShellFrame;
 class CParameter;
 class CTarget;
 class ISPStateTextView;
@@ -41,7 +41,7 @@ public:
 
     explicit CDriveNoticeHandler(IUserPrompt& prompt);
 
-    void SetFrame(CMainFrame* frame) { m_frame = frame; }
+    void SetFrame(IShellFrame* frame) { m_frame = frame; }
     void SetFirstRead(const bool& firstRead) { m_firstRead = firstRead; }
 
     // Status thread: asks the frame for a poll (WM_APP_POLL_NOTICES).
@@ -85,7 +85,7 @@ private:
     ISPStateTextView* SPView() const;
 
     IUserPrompt& m_prompt;
-    CMainFrame* m_frame = nullptr;
+    IShellFrame* m_frame = nullptr;
     bool m_firstRead = false;
     std::atomic<bool> m_pollPosted{false};
     bool m_polling = false;

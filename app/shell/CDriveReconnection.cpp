@@ -9,9 +9,7 @@
 #include "CDriveBuilder.h"
 #include "CDriveDoc.h"
 #include "CDriveInfo.h"
-#include "CDriveStatusPanel.h"
-#include "CMainApp.h"
-#include "CMainFrame.h"
+#include "CMDIFrameWnd.h"
 #include "CMultiDocTemplate.h"
 #include "CParameterSet.h"
 #include "CProgressDlg.h"
@@ -19,6 +17,10 @@
 #include "CTargetDirector.h"
 #include "CWorkerThread.h"
 #include "ChangedValueDownload.h"
+#include "DriveToolbarState.h"
+#include "IDriveStatusPanel.h"
+#include "IShellApp.h"
+#include "IShellFrame.h"
 #include "IUserPrompt.h"
 #include "ShellTexts.h"
 #include "UiThread.h"
@@ -44,7 +46,7 @@ struct CDriveReconnection::Attempt {
     std::unique_ptr<CWorkerThread> worker;
 };
 
-CDriveReconnection::CDriveReconnection(CMainFrame& frame, IUserPrompt& prompt)
+CDriveReconnection::CDriveReconnection(IShellFrame& frame, IUserPrompt& prompt)
     : m_frame(frame), m_prompt(prompt), m_timer(new QTimer(this)) {
     m_timer->setInterval(kSliceMs);
     connect(m_timer, &QTimer::timeout, this, [this] { Tick(); });
@@ -65,18 +67,18 @@ bool CDriveReconnection::Start(CDriveDoc* document) {
     m_document = document;
     m_watch.emplace(*document);
     m_attempts = 0;
-    m_frame.SetDriveState(CMainFrame::kStateNotAvailable);
+    m_frame.SetDriveState(IShellFrame::kStateNotAvailable);
     document->SetOnline(false);
-    m_frame.SetConnectionState(CMainFrame::kStateFault);
+    m_frame.SetConnectionState(IShellFrame::kStateFault);
     m_frame.UpdateOnlineButtons(false, false);
     m_frame.UpdateControlPanel(DriveToolbar::kRemote, document->GetDriveType());
-    if (CDriveStatusPanel* panel = m_frame.GetStatusPanel()) panel->EnablePanel(false);
+    if (IDriveStatusPanel* panel = m_frame.GetDriveStatusPanel()) panel->EnablePanel(false);
 
     m_window = std::make_unique<CProgressDlg>(ShellText::kReconnectCaption);
     m_window->setObjectName("ReconnectProgress");
     m_window->SetRange(0, kBarUpper);
     m_window->SetStep(1);
-    m_window->Create(&m_frame);
+    m_window->Create(m_frame.GetFrameWindow());
     CTarget* drive = document->GetTarget();
     m_node = drive ? drive->GetDriveNode() : 0;
     ShowReason();
@@ -108,8 +110,8 @@ bool CDriveReconnection::DocumentIsOpen() const { return m_watch && m_watch->IsO
 void CDriveReconnection::StartAttempt() {
     ReleaseEndedStragglers();
     ++m_attempts;
-    m_frame.activateWindow();
-    CMainApp* app = CMainApp::Get();
+    m_frame.GetFrameWindow()->activateWindow();
+    IShellApp* app = IShellApp::Get();
     auto attempt = std::make_unique<Attempt>(app ? app->GetWorkingDirectory() : CString());
     std::vector<CBusScan::Phase> phases;
     if (app) phases = CBusScan::Phases(*app->GetSettings(), nullptr);
@@ -160,7 +162,7 @@ void CDriveReconnection::AttemptEnded(std::unique_ptr<Attempt> attempt) {
         Succeeded();
         return;
     }
-    m_frame.SetConnectionState(CMainFrame::kStateFault);
+    m_frame.SetConnectionState(IShellFrame::kStateFault);
     if (m_window->isHidden()) m_window->show();
     StartAttempt();
 }
@@ -169,8 +171,8 @@ void CDriveReconnection::Succeeded() {
     m_timer->stop();   // no tick while the question and the download run
     CDriveDoc* document = m_document;
     // The sequence programming windows close, whatever drive the document holds now.
-    CMainFrame::CloseSPTools(*document);
-    m_frame.SetConnectionState(CMainFrame::kStateOK);
+    m_frame.CloseSPTools(*document);
+    m_frame.SetConnectionState(IShellFrame::kStateOK);
     document->SetOnline(true);
     m_frame.UpdateOnlineButtons(true, false);
     CParameterSet* root = document->GetParameterSet();

@@ -25,8 +25,8 @@
 #include "CString.h"
 #include "CommStatus.h"
 
-class CMainFrame;
 class CProgressDlg;
+class IShellFrame;
 class IUserPrompt;
 class QTimer;
 
@@ -36,7 +36,7 @@ public:
     static constexpr int kSliceMs = 400;
     static constexpr int kCancelWaitMs = 10000;
 
-    CDriveReconnection(CMainFrame& frame, IUserPrompt& prompt);
+    CDriveReconnection(IShellFrame& frame, IUserPrompt& prompt);
     // Ends a running reconnection and waits for every worker.
     ~CDriveReconnection() override;
 
@@ -61,7 +61,7 @@ private:
     void ReleaseEndedStragglers();
     void ShowReason();
 
-    CMainFrame& m_frame;
+    IShellFrame& m_frame;
     IUserPrompt& m_prompt;
     CDriveDoc* m_document = nullptr;
     std::optional<CDriveDoc::OpenWatch> m_watch;

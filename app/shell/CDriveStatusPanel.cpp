@@ -9,11 +9,12 @@
 
 #include "AppTexts.h"
 #include "CDriveInfo.h"
-#include "CMainFrame.h"
+#include "CMDIFrameWnd.h"
 #include "CPostTarget.h"
 #include "CTarget.h"
 #include "CommandIds.h"
 #include "DriveToolbarState.h"
+#include "IMainFrame.h"
 #include "QtText.h"
 #include "ShellIcons.h"
 #include "UiThread.h"
@@ -181,7 +182,7 @@ void CDriveStatusPanel::SetText(int controlId, const QString& text) {
 }
 
 void CDriveStatusPanel::SendCommand(UINT command) {
-    if (m_frame) m_frame->RouteCommand(command);
+    if (m_frame) m_frame->GetFrameWindow()->RouteCommand(command);
 }
 
 // Drive attachment

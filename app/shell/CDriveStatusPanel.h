@@ -23,7 +23,7 @@
 #include "WinTypes.h"
 
 class CDriveStatusPanel;
-class CMainFrame;
+class IMainFrame;
 class CPostTarget;
 class CTarget;
 class QGroupBox;
@@ -56,7 +56,7 @@ public:
     explicit CDriveStatusPanel(QWidget* parent = nullptr);
     ~CDriveStatusPanel() override;
 
-    void SetFrame(CMainFrame* frame) { m_frame = frame; }
+    void SetFrame(IMainFrame* frame) { m_frame = frame; }
     // Stores the drive; with one: the panel's listener, the update rate and the
     // start of the status updates. False without a drive.
     bool AttachTarget(CTarget* drive, DWORD updateRateMs) override;
@@ -98,7 +98,7 @@ private:
     void SendCommand(UINT command);
 
     friend class CStatusPanelListener;
-    CMainFrame* m_frame = nullptr;
+    IMainFrame* m_frame = nullptr;
     CTarget* m_drive = nullptr;   // not owned
     StatusSample m_sample;
     CString m_shownFaultText;

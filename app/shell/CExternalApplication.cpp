@@ -8,10 +8,10 @@
 #include "CDocumentReaders.h"
 #include "CDriveDoc.h"
 #include "CDriveInfo.h"
-#include "CMainFrame.h"
 #include "CPleaseWaitDlg.h"
 #include "CTarget.h"
 #include "CWaitCursor.h"
+#include "IShellFrame.h"
 #include "IUserPrompt.h"
 #include "QtText.h"
 #include "UiThread.h"
@@ -70,10 +70,10 @@ bool CExternalApplication::Run(CDriveDoc& document, const CString& application) 
         readers.StartRefreshThreads();
         return false;
     }
-    CPleaseWaitDlg box(CMainFrame::GetMainFrame());
+    CPleaseWaitDlg box(IShellFrame::GetWindow());
     box.ShowResourceText(kWaiting);
     process.waitForFinished(-1);
     box.Close();
-    CMainFrame::PostFrameMessage(CMainFrame::WM_APP_REIDENTIFY);
+    IShellFrame::PostFrameMessage(IShellFrame::WM_APP_REIDENTIFY);
     return true;
 }

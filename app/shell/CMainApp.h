@@ -12,6 +12,7 @@
 #include "CCommandLineInfo.h"
 #include "CHelpDisplay.h"
 #include "CWinApp.h"
+#include "IShellApp.h"
 #include "LanguageLibrary.h"
 
 class CDriveDoc;
@@ -21,7 +22,7 @@ class CUserPrintPrompt;
 class CMultiDocTemplate;
 class QTranslator;
 
-class CMainApp : public CWinApp {
+class CMainApp : public CWinApp, public IShellApp {
 public:
     // The prompt service (null: the Qt one) and the settings folder (empty: the
     // folder of the environment, CAppSettings::SettingsFolder).
@@ -35,7 +36,7 @@ public:
 
     // New Online Drive: the drive on the bus, else the New Parameter Document
     // dialog offering Force Online Mode. The result of the last step.
-    virtual bool OnNewOnlineDrive();
+    bool OnNewOnlineDrive() override;
     void OnNewOfflineDrive();
     virtual bool OpenOnlineDocument();
     virtual bool NewOfflineDocument(bool forceOnline);
@@ -47,19 +48,21 @@ public:
     BOOL LoadLanguageLibrary();
     BOOL FreeLanguageLibrary();
 
-    CAppSettings* GetSettings() { return &m_settings; }
-    CString GetWorkingDirectory() const { return m_workingDirectory; }
-    void ShowReportedErrors();
-    void SetNewDocument(CDriveDoc* document) { m_newDocument = document; }
+    CAppSettings* GetSettings() override { return &m_settings; }
+    CString GetWorkingDirectory() const override { return m_workingDirectory; }
+    IUserPrompt& GetPrompt() override { return CWinApp::GetPrompt(); }
+    const CString& GetHelpFilePath() const override { return CWinApp::GetHelpFilePath(); }
+    void ShowReportedErrors() override;
+    void SetNewDocument(CDriveDoc* document) override { m_newDocument = document; }
     CDriveDoc* GetNewDocument() const { return m_newDocument; }
     CMainFrame* GetMainFrame() const;
-    CMultiDocTemplate* GetBrowserTemplate() const { return m_browserTemplate; }
-    CMultiDocTemplate* GetMonitorTemplate() const { return m_monitorTemplate; }
-    CMultiDocTemplate* GetSPToolTemplate() const { return m_spTemplate; }
+    CMultiDocTemplate* GetBrowserTemplate() const override { return m_browserTemplate; }
+    CMultiDocTemplate* GetMonitorTemplate() const override { return m_monitorTemplate; }
+    CMultiDocTemplate* GetSPToolTemplate() const override { return m_spTemplate; }
 
     // How help pages are shown (tests record them instead).
     void SetHelpOpener(CHelpDisplay::Opener opener) { m_helpOpener = std::move(opener); }
-    const CHelpDisplay::Opener& GetHelpOpener() const { return m_helpOpener; }
+    const CHelpDisplay::Opener& GetHelpOpener() const override { return m_helpOpener; }
 
     // A parameter file name as the program opens it: an absolute path as it is,
     // any other name under the working directory.

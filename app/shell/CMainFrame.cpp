@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
-#include <mutex>
 
 #include "AppTexts.h"
 #include "CAppSettings.h"
@@ -34,7 +33,6 @@
 #include "CIOMappingDlg.h"
 #include "CIconStatusBar.h"
 #include "CMDIChildWnd.h"
-#include "CMainApp.h"
 #include "CMainFrameBars.h"
 #include "CMainFrameNoticeListener.h"
 #include "CMonitorController.h"
@@ -50,6 +48,7 @@
 #include "CWarningsReportedDlg.h"
 #include "CWinApp.h"
 #include "CommandIds.h"
+#include "IShellApp.h"
 #include "IUserPrompt.h"
 #include "MonitorWindow.h"
 #include "QtText.h"
@@ -60,10 +59,6 @@ Q_LOGGING_CATEGORY(lcMainFrame, "pvn2.mainframe", QtInfoMsg)
 
 namespace {
 
-// The frame's mailbox for other threads, and the frame itself (UI thread).
-std::mutex g_mailboxMutex;
-std::shared_ptr<CPostTarget> g_mailbox;
-CMainFrame* g_frame = nullptr;
 std::unique_ptr<CMainFrameNoticeListener> g_noticeListener;
 
 // Which key of section Confirmations each question is asked under.
@@ -91,7 +86,7 @@ constexpr UINT kDriveCommands[] = {Cmd::Refresh,     Cmd::LocalMode,     Cmd::St
 
 CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings(settings), m_prompt(prompt) {
     setObjectName("MainFrame");
-    g_frame = this;
+    IShellFrame::Install(this);
     IMainFrame::Install(this);
     CRunningProgram::InstallOnce();
     g_noticeListener = std::make_unique<CMainFrameNoticeListener>();
@@ -100,10 +95,7 @@ CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings
     m_noticeHandler = std::make_unique<CDriveNoticeHandler>(prompt);
     m_noticeHandler->SetFrame(this);
     m_noticeHandler->SetDownloadDifferences([this](CTarget* drive) { CDownloadDiffDlg(this, drive).DoModal(); });
-    {
-        std::lock_guard lock(g_mailboxMutex);
-        g_mailbox = m_mailbox;
-    }
+    SetMailbox(m_mailbox);
     MapCommands();
     MapDriveCommandUpdates();
     CDriveGoingNotice::Register(this);
@@ -115,35 +107,19 @@ CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings
 }
 
 CMainFrame::~CMainFrame() {
-    if (g_frame == this) CHeldDriveStop::Install({});
+    if (IShellFrame::Get() == this) CHeldDriveStop::Install({});
     CDriveGoingNotice::Unregister(this);
-    {
-        std::lock_guard lock(g_mailboxMutex);
-        m_mailbox->Detach();
-        if (g_mailbox == m_mailbox) g_mailbox.reset();
-    }
+    ReleaseMailbox(m_mailbox);
     g_noticeListener.reset();
-    if (g_frame == this) g_frame = nullptr;
+    if (IShellFrame::Get() == this) IShellFrame::Install(nullptr);
     if (IMainFrame::Get() == this) IMainFrame::Install(nullptr);
 }
 
-CMainFrame* CMainFrame::GetMainFrame() { return g_frame; }
+CMainFrame* CMainFrame::GetMainFrame() { return dynamic_cast<CMainFrame*>(IShellFrame::Get()); }
 
 CMainFrameNoticeListener* CMainFrame::GetNoticeListener() { return g_noticeListener.get(); }
 
 CDriveLostListener* CMainFrame::GetDriveLostListener() { return CDriveLostListener::Shared(); }
-
-bool CMainFrame::PostFrameMessage(UINT message, quintptr wParam) {
-    std::shared_ptr<CPostTarget> mailbox;
-    {
-        std::lock_guard lock(g_mailboxMutex);
-        mailbox = g_mailbox;
-    }
-    if (!mailbox) return false;
-    return mailbox->Post([message, wParam] {
-        if (g_frame) g_frame->OnAppMessage(message, wParam);
-    });
-}
 
 bool CMainFrame::LoadFrame() {
     PVN_CHECK_UI_THREAD();
@@ -511,7 +487,7 @@ void CMainFrame::OnRestore() {
         CDriveDoc::RestoreParameterFile(*path);
         if (sap) CCommunicationFacade::DeInit();
         if (closed) {
-            if (CMainApp* app = CMainApp::Get()) app->OnNewOnlineDrive();
+            if (IShellApp* app = IShellApp::Get()) app->OnNewOnlineDrive();
         }
     }
     ShowReportedErrors();
@@ -600,7 +576,7 @@ void CMainFrame::OnReidentify() {
     CDriveDoc* document = GetActiveDriveDoc();
     if (!document || !document->IsOnline()) return;
     document->OnCloseDocument();
-    if (CMainApp* app = CMainApp::Get()) app->OnNewOnlineDrive();
+    if (IShellApp* app = IShellApp::Get()) app->OnNewOnlineDrive();
 }
 
 void CMainFrame::OnHideReconnect() {
@@ -644,7 +620,7 @@ void CMainFrame::OnDriveGoing(CTarget& drive) {
 void CMainFrame::WinHelp(DWORD context) {
     CWinApp* app = CWinApp::Current();
     const CString helpFile = app ? app->GetHelpFilePath() : CString();
-    CHelpDisplay help(m_prompt, CMainApp::Get() ? CMainApp::Get()->GetHelpOpener() : CHelpDisplay::Opener());
+    CHelpDisplay help(m_prompt, IShellApp::Get() ? IShellApp::Get()->GetHelpOpener() : CHelpDisplay::Opener());
     if (context) help.ShowContext(helpFile, context);
     else help.ShowDefault(helpFile);
 }
@@ -668,7 +644,7 @@ void CMainFrame::OnActiveChildChanged(CMDIChildWnd* child) {
 }
 
 CDriveDoc* CMainFrame::OnlineConnectionHolder() const {
-    const CMainApp* app = CMainApp::Get();
+    const IShellApp* app = IShellApp::Get();
     CMultiDocTemplate* browsers = app ? app->GetBrowserTemplate() : nullptr;
     if (!browsers) return GetActiveDriveDoc();
     for (CDocument* document : browsers->GetDocuments())

@@ -15,10 +15,9 @@
 
 #include "CMDIFrameWnd.h"
 #include "CString.h"
-#include "DriveStatusTexts.h"
 #include "DriveToolbarState.h"
 #include "IDriveGoingListener.h"
-#include "IMainFrame.h"
+#include "IShellFrame.h"
 
 class CAppSettings;
 class CDocument;
@@ -35,32 +34,15 @@ class CPostTarget;
 class CTarget;
 class IUserPrompt;
 
-class CMainFrame : public CMDIFrameWnd, public IDriveGoingListener, public IMainFrame {
+class CMainFrame : public CMDIFrameWnd, public IDriveGoingListener, public IShellFrame {
     Q_OBJECT
 public:
-    // Messages other threads and windows post to the frame (WM_APP + n).
-    static constexpr UINT WM_APP = 0x8000;
-    static constexpr UINT WM_APP_DRIVE_LOST = WM_APP + 6;
-    static constexpr UINT WM_APP_REIDENTIFY = WM_APP + 10;
-    static constexpr UINT WM_APP_HIDE_RECONNECT = WM_APP + 11;
-    static constexpr UINT WM_APP_DRIVE_NOTICE = WM_APP + 12;
-    static constexpr UINT WM_APP_POLL_NOTICES = WM_APP + 13;
-    static constexpr UINT WM_APP_READ_SAP_VERSION = WM_APP + 14;
-    static constexpr UINT WM_APP_CLOSE_SP_TOOL = WM_APP + 15;
-    static constexpr UINT WM_TIMER = 0x0113;   // the status bar nudge
-
-    // Status-bar states of the drive and connection panes.
-    static constexpr int kStateFault = DriveStatusTexts::kFault, kStateWarning = DriveStatusTexts::kWarning,
-                         kStateOK = DriveStatusTexts::kOK, kStateNotAvailable = -1;
-
     CMainFrame(CAppSettings& settings, IUserPrompt& prompt);
     ~CMainFrame() override;
 
     // Creates the bars and sets the frame up; false when a part cannot be created.
     bool LoadFrame();
 
-    // Any thread: queues the message for the frame; false when there is none.
-    static bool PostFrameMessage(UINT message, quintptr wParam = 0);
     // The frame of the program, null when there is none.
     static CMainFrame* GetMainFrame();
 
@@ -85,8 +67,7 @@ public:
     // The I/O mapping dialog last opened; null once it has gone.
     QDialog* GetIOMappingDlg() const override { return m_ioMappingDlg.data(); }
     void SetIOMappingDlg(QDialog* dialog) { m_ioMappingDlg = dialog; }
-    // The window shown while a lost drive is searched for; hidden on request.
-    void SetReconnectWindow(QWidget* window) { m_reconnectWindow = window; }
+    void SetReconnectWindow(QWidget* window) override { m_reconnectWindow = window; }
     static CMainFrameNoticeListener* GetNoticeListener();
     // The SAP notice listener every built drive gets.
     CDriveNoticeHandler* GetNoticeHandler() const { return m_noticeHandler.get(); }
@@ -101,8 +82,7 @@ public:
     const DriveToolbar::State& GetDriveToolbarState() const { return m_driveToolbarState; }
     CMainFrameBars& Bars() const { return *m_bars; }
 
-    // Opens the help on a context (0x20000 + resource id), or its default topic.
-    void WinHelp(DWORD context);
+    void WinHelp(DWORD context) override;
     // "Hand" and "Off" for Start and Stop of an HVAC-family drive.
     bool GetHvacCommandText(UINT command, CString& text) const;
     CDriveDoc* GetActiveDriveDoc() const;
@@ -117,7 +97,7 @@ public:
     void RunExternalApplication(const CString& application);
 
     // Handlers of the posted messages.
-    void OnAppMessage(UINT message, quintptr wParam);
+    void OnAppMessage(UINT message, quintptr wParam) override;
     void OnTimer();
     void OnDriveLost();
     void OnReidentify();
@@ -126,8 +106,7 @@ public:
     void OnPollNotices();
     void OnReadSAPVersion(WORD notice);
     void OnCloseSPTool();
-    // Closes the sequence programming windows of the document.
-    static void CloseSPTools(CDocument& document);
+    void CloseSPTools(CDocument& document) override;
     // The status panel and the drive control bar let go of a drive that goes.
     void OnDriveGoing(CTarget& drive) override;
     // True once the user closed the window (the program ends).

@@ -1,8 +1,8 @@
 #include "CMainFrameNoticeListener.h"
 
-#include "CMainFrame.h"
+#include "IShellFrame.h"
 
 bool CMainFrameNoticeListener::EventReceived(BYTE kind, CString) {
-    if (kind >= 1 && kind <= 3) CMainFrame::PostFrameMessage(CMainFrame::WM_APP_DRIVE_NOTICE);
+    if (kind >= 1 && kind <= 3) IShellFrame::PostFrameMessage(IShellFrame::WM_APP_DRIVE_NOTICE);
     return true;
 }

@@ -22,6 +22,8 @@ target_sources(pvnapp PRIVATE
   shell/CShellStyle.cpp
   shell/DriveToolbarState.cpp
   shell/DriveStatusTexts.cpp
+  shell/IShellApp.cpp
+  shell/IShellFrame.cpp
   shell/Shell.qrc
   shell/StartupProbe.cpp
 )

@@ -1,0 +1,5 @@
+#include "IShellApp.h"
+
+#include "CWinApp.h"
+
+IShellApp* IShellApp::Get() { return dynamic_cast<IShellApp*>(CWinApp::Current()); }
