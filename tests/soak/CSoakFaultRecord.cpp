@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "SoakSupport.h"
 
@@ -42,10 +43,21 @@ bool CSoakFaultRecord::InAnOutage(Clock::time_point at) {
 }
 
 bool CSoakFaultRecord::AfterAFaultBurst(Clock::time_point at) {
-    std::lock_guard lock(m_lock);
-    return std::count_if(m_faults.begin(), m_faults.end(), [&](const Fault& fault) {
-               return fault.unanswered && fault.at <= at && at - fault.at <= kNoticeAfter;
-           }) >= 3;
+    constexpr unsigned kException = 2;
+    std::vector<Fault> window;
+    {
+        std::lock_guard lock(m_lock);
+        std::copy_if(m_faults.begin(), m_faults.end(), std::back_inserter(window),
+                     [&](const Fault& fault) { return fault.at <= at && at - fault.at <= kNoticeAfter; });
+    }
+    std::sort(window.begin(), window.end(), [](const Fault& a, const Fault& b) { return a.at < b.at; });
+    int withoutAnAnswerInTime = 0;
+    bool unansweredBefore = false;
+    for (const Fault& fault : window) {
+        if (fault.unanswered || (fault.kind == kException && unansweredBefore)) ++withoutAnAnswerInTime;
+        unansweredBefore = unansweredBefore || fault.unanswered;
+    }
+    return withoutAnAnswerInTime >= 3;
 }
 
 CSoakFaultRecord::OutageFigures CSoakFaultRecord::CheckOutages(const std::vector<Clock::time_point>& reconnections,

@@ -42,7 +42,9 @@ public:
     // Single faults came so close that the line was silent as in a short
     // outage: at least three requests without an answer in time within the
     // time the program needs to see the drive lost (three operations in a row
-    // unanswered). The program may rightly find the drive lost then.
+    // unanswered). The program may rightly find the drive lost then. An
+    // exception answer after an unanswered request counts among them: it fits
+    // the earlier request as well, so the master cannot take it as its own.
     bool AfterAFaultBurst(Clock::time_point at);
     // Every outage recovered, every one long enough noticed, no reconnection
     // without an outage; those after a burst are counted apart.
