@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "CTarget.h"
 #include "CWizardHost.h"
 #include "PairedTimes.h"
+#include "RequestTally.h"
 #include "WireRecorder.h"
 
 namespace {
@@ -78,6 +80,8 @@ std::vector<CString> NumbersOnPage(const CSheetDriver& sheet) {
 struct Bench {
     CWizardHost host;
     bench::WireRecorder recorder{kRunBaud};
+    bench::RequestTally tally;
+    std::map<std::string, int> stepKinds, floorKinds;
     std::string error;
     std::vector<CString> shown;         // by the motor page
     std::vector<CRecordedWrite> saved;  // by the language page's save in the last step
@@ -92,6 +96,7 @@ struct Bench {
         }
         // Nothing is asked of the simulator yet.
         recorder.Wrap(host.Simulator().Functions());
+        tally.Wrap(host.Simulator().Functions());
         return true;
     }
 
@@ -118,10 +123,13 @@ struct Bench {
             host.ClearWrites();
             host.Simulator().SetPacing(kRunBaud);
             recorder.Start();
+            tally.Start();
             const auto start = Clock::now();
             sheet.Press("nextButton");
             const double took = std::chrono::duration<double>(Clock::now() - start).count();
             recorder.Stop();
+            tally.Stop();
+            stepKinds = tally.Counts();
             host.Simulator().SetPacing(0);
             stepTransactions = recorder.Transactions();
             saved = host.Writes();
@@ -140,6 +148,7 @@ struct Bench {
         std::unique_ptr<CTarget> drive = BrowsedDrive();
         if (!drive) return -1;
         recorder.Start();
+        tally.Start();
         bool done = true;
         for (const CRecordedWrite& write : saved) {
             CParameter* parameter = Find(*drive, CString::FormatC(L"%d", write.parameter));
@@ -152,6 +161,8 @@ struct Bench {
             if (parameter && parameter->IsValueList()) done = done && parameter->GetValueList() != nullptr;
         }
         recorder.Stop();
+        tally.Stop();
+        floorKinds = tally.Counts();
         if (!done) error = "the floor's writes or reads failed";
         return done ? recorder.Seconds() : -1;
     }
@@ -181,6 +192,8 @@ void BM_LanguageToMotorPage(benchmark::State& state) {
     state.counters["step_transactions"] = bench.stepTransactions;
     state.counters["shown_parameters"] = static_cast<double>(bench.shown.size());
     state.counters["written_parameters"] = static_cast<double>(bench.saved.size());
+    for (const auto& [kind, count] : bench.stepKinds) state.counters["step_" + kind] = count;
+    for (const auto& [kind, count] : bench.floorKinds) state.counters["floor_" + kind] = count;
     steps.Report(state, "wire", "step", "ratio_to_wire");
 }
 BENCHMARK(BM_LanguageToMotorPage)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
