@@ -13,8 +13,19 @@
 // along) and the texts of the lists it shows. Every request and answer frame
 // and two 3.5-character gaps per transaction; no fsync: nothing is stored.
 // Floor and step are timed in turn, pair by pair; the report gives the median
-// ratio with min and max, and the transactions of the floor and of a step. The
-// load is the caller's to note.
+// ratio with min and max, and the transactions of the floor and of a step, each
+// by kind (floor_<kind>, step_<kind>: register_write, group_list, walk,
+// status_word, value_read, register_read, ...). The load is the caller's to note.
+//
+// The floor is what the wire requires for what the step writes and shows: the
+// write, then, as the write changed the drive's structure, the group list (the
+// group ring) and the structure walk of the group that holds the motor page's
+// values (docs/wire-protocol.md, "Structure walk": a description, a status word
+// and a value for each of its parameters, and the answer that ends it), whose
+// values are the page's. The step reads over it the values it shows once more
+// (register_read, one for each value shown): the page's read ahead reads every
+// value it binds, and a value the walk could not read is told from one it read
+// only by reading it again.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
