@@ -19,12 +19,13 @@ public:
         for (int code = 0; code < 256; ++code) {
             const CFunctionTable::Function* function = table.Find(static_cast<std::uint8_t>(code));
             if (!function) continue;
-            table.Register(static_cast<std::uint8_t>(code), function->length,
-                           [this, handler = function->handler](CSimulatedDrive& drive, const CFunctionTable::Bytes& pdu) {
-                               CFunctionTable::Bytes answer = handler(drive, pdu);
-                               if (!answer.empty()) Count(pdu);
-                               return answer;
-                           });
+            table.Register(
+                static_cast<std::uint8_t>(code), function->length,
+                [this, handler = function->handler](CSimulatedDrive& drive, const CFunctionTable::Bytes& pdu) {
+                    CFunctionTable::Bytes answer = handler(drive, pdu);
+                    if (!answer.empty()) Count(pdu);
+                    return answer;
+                });
         }
     }
     void Start() {
@@ -87,4 +88,4 @@ private:
     std::map<int, int> m_registerReads;
 };
 
-} // namespace bench
+}   // namespace bench
