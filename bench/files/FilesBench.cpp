@@ -142,7 +142,7 @@ void CompareWithFloor(benchmark::State& state, const std::filesystem::path& path
         withFree.Add(floorLoaded + floorFreed, readerLoaded + readerFreed);
     }
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1024 * 1024);
-    loading.Report(state, "floor", "reader");   // ratio: at most 4
+    loading.Report(state, "floor", "reader");   // ratio: at most 3
     state.counters["ratio_with_free"] = bench::PairedTimes::Median(withFree.Ratios());
 }
 
@@ -179,7 +179,14 @@ BENCHMARK(BM_ParameterFileReadVsLines)->Unit(benchmark::kMillisecond)->MinTime(2
 // heap is in, which whatever ran before in the same process would set. Each
 // process makes its file, then reads it in turn with the floor, round by round;
 // the first round pays for the fresh heap on both sides. The ratios are the
-// medians of all pairs with their min and max (at most 4).
+// medians of all pairs with their min and max (at most 3 at every size); the
+// reader's median per megabyte (reader_ms_per_MB) is the same at every size
+// within a factor of 1.5: the reader is linear in the file's size.
+//
+// The processes set up the heap as the program does. With the allocator's
+// defaults the floor paid for the reader: the merging of the tree's freed blocks,
+// put off until the next large request, fell on the floor's first allocation of
+// the next round.
 constexpr std::string_view kAloneOption = "--parameter-file-alone";
 constexpr int kAloneProcesses = 3;
 constexpr int kAloneRounds = 5;
@@ -242,8 +249,9 @@ void BM_ParameterFileReadAloneVsLines(benchmark::State& state) {
         state.SetIterationTime(readerSeconds / static_cast<double>(pairs.size()));
     }
     state.counters["MB"] = static_cast<double>(size) / (1000 * 1000);
-    loading.Report(state, "floor", "reader");   // ratio: at most 4
+    loading.Report(state, "floor", "reader");   // ratio: at most 3
     state.counters["ratio_with_free"] = bench::PairedTimes::Median(withFree.Ratios());
+    state.counters["reader_ms_per_MB"] = state.counters["reader_ms"] / state.counters["MB"];
 }
 BENCHMARK(BM_ParameterFileReadAloneVsLines)
     ->Arg(100 * 1000)
@@ -305,11 +313,10 @@ BENCHMARK(BM_IniGetValue)->RangeMultiplier(10)->Range(100, 1000000)->Complexity(
 } // namespace
 
 int main(int argc, char** argv) {
-    // The reader's processes run with the program's heap set-up.
-    if (argc == 3 && argv[1] == kAloneOption) {
-        pvn::SetUpHeap();
-        return RunParameterFileAlone(std::stoul(argv[2]));
-    }
+    // The readers run with the program's heap set-up, in this process and in the
+    // reader's own processes.
+    pvn::SetUpHeap();
+    if (argc == 3 && argv[1] == kAloneOption) return RunParameterFileAlone(std::stoul(argv[2]));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

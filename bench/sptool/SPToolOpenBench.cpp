@@ -1,24 +1,37 @@
 // Opening the sequence programming tool on the drive with the 16-state extended
 // programme (node 6 of the sample library), as going online leaves it, until its
 // diagram shows every state in use (the view's set-up and the first diagram
-// update), against the wire time of one read of what the diagram and the status
-// bar show:
+// update), against the wire time of the reads what the diagram and the status
+// bar show needs:
 // - on a drive fresh from the bus: the structure of groups 01, 84 and 85 as the
-//   drive gives it (which brings the values along), the permitted values of the
-//   value lists the tool shows (those an opening read; their registers are
-//   reported as list_registers) and the status 01.67 once;
+//   drive gives it (docs/wire-protocol.md, "Structure walk": one description, one
+//   status word and one value for each parameter and one answer that ends each
+//   group; the diagram's and the status bar's values are among them) and the
+//   permitted values of the value lists the tool shows (those an opening read;
+//   their registers are reported as list_registers);
 // - on a drive whose groups were read before: the values of groups 84 and 85,
-//   each in one block call, and the status 01.67.
+//   each in one block call, and the status 01.67, which the status bar shows.
 //
-// The tool's own timers and the main window's status panel read nothing while it
-// opens. The simulated drive answers at the wire speed of the run command's bus (9600
-// baud; 8N1, as the simulator paces). The floor is the wire time of the frames of
-// that one read, recorded on a drive of its own: every request and answer frame
-// and, as the transport waits them, two 3.5-character gaps per transaction. The
-// floor includes no fsync: nothing is written. Each opening's ratio is taken
-// against that floor; the report gives the median with min and max and the
-// transactions of the floor's read and of an opening; the load is the caller's
-// to note.
+// The floor is the count of those transactions and their wire time, recorded on
+// a drive of its own: every request and answer frame and, as the transport waits
+// them, two 3.5-character gaps per transaction. The report gives the floor's
+// transactions (floor_transactions), all those on the wire while the tool opens
+// (open_transactions) by kind (open_<kind>: walk, status_word, value_read,
+// register_read, reference_message, ...), those of the main window's status
+// panel among them (open_status_panel) and the ratio of the tool's own to the
+// floor's (transactions_ratio: at most 1.1). What the tool reads over the floor
+// on a fresh drive is the status bar's one read of 01.67 as it starts.
+//
+// The status panel goes on updating behind the tool's wait box, as it does
+// while the document is online: for a SAP drive at least every 2 s, whatever the
+// settings ask, with the status word (a reference message) and the values it
+// shows, 9 transactions, 72 over a 20 s opening at 9600 baud. Its registers are
+// recorded before the openings on a document without the tool. The tool's own
+// timers and the browser's refresh pass are set to once a minute.
+// The simulated drive answers at the wire speed of the run command's bus (9600
+// baud; 8N1, as the simulator paces). The floor includes no fsync: nothing is
+// written. Each opening's ratio of times is taken against the floor's wire time;
+// the report gives the median with min and max. The load is the caller's to note.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -27,9 +40,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchScratch.h"
@@ -51,6 +67,7 @@
 #include "CWireTime.h"
 #include "CommandIds.h"
 #include "PairedTimes.h"
+#include "RequestTally.h"
 #include "SPParameterBinding.h"
 #include "SPParameterTransfer.h"
 #include "ScriptedPrompt.h"
@@ -77,9 +94,11 @@ struct Bench {
     CDriveSimulator simulator;
     CServiceDriveSet services{simulator};
     bench::WireRecorder recorder{kRunBaud};
+    bench::RequestTally tally;
     std::unique_ptr<BenchApp> app;
     std::string error;
     std::vector<WORD> listsRead;   // by the last opening
+    std::set<int> statusPanelRegisters;
 
     bool Start() {
         setenv("PVN2_PORTS", folder.path.c_str(), 1);
@@ -87,10 +106,11 @@ struct Bench {
         if (!library.Load(PVN_DRIVES_DIR, {kExtended}, error)) return false;
         library.Install(simulator, services);
         recorder.Wrap(simulator.Functions());
+        tally.Wrap(simulator.Functions());
         if (!simulator.Start(kPort, folder.path.string(), error)) return false;
         std::ofstream(folder.path / "cpvn2.ini", std::ios::binary)
             << "[Startup]\nStartInOnlineMode=0\n[SPTool]\nUpdateRate=60000\nStatusUpdateRate=60000\n"
-            << "[StatusPanel]\nUpdateRate=60000\n"
+            << "[StatusPanel]\nUpdateRate=60000\n[ParameterBrowser]\nBrowserRefreshRate=60000\n"
             << "[Environment]\nWorkingDirectory=" << PVN_DRIVES_DIR << "\n";
         app = std::make_unique<BenchApp>(CString::FromUtf8(folder.path.string()));
         if (!app->InitInstance()) {
@@ -132,20 +152,24 @@ struct Bench {
         return registers;
     }
 
-    // One read of what the tool shows, on a fresh drive, recorded: the lists
-    // are those the tool showed.
+    // One read of what the tool shows, on a fresh drive, recorded: the
+    // structure of its groups, which brings the values of the diagram and of the
+    // status bar (01.67) along, and the lists the tool showed.
     bool RecordFloor(const std::vector<WORD>& lists) {
         std::unique_ptr<CTarget> drive = ScanDrive();
         if (!drive) return false;
         recorder.Start();
-        for (const wchar_t* group : {L"1", L"84", L"85"})
-            if (CParameterGroup* found = SPFindGroup(drive.get(), group)) found->GetChildren();
+        bool read = true;
+        for (const wchar_t* group : {L"1", L"84", L"85"}) {
+            CParameterGroup* found = SPFindGroup(drive.get(), group);
+            read = read && found && found->GetChildren() && found->IsChildrenInitialized();
+        }
         for (const WORD reg : lists) {
             CParameter* list = nullptr;
             if (SPFindParameter(SPGetRootGroup(drive.get()), list, CString::FormatC(L"%04d", reg))) list->GetValueList();
         }
         CParameter* status = nullptr;
-        const bool read = SPFindParameter(SPGetRootGroup(drive.get()), status, L"0167") && status->DoUpload();
+        read = read && SPFindParameter(SPGetRootGroup(drive.get()), status, L"0167");
         recorder.Stop();
         return read;
     }
@@ -171,6 +195,51 @@ struct Bench {
         return blocks && read;
     }
 
+    // A fresh online document of the drive, as going online leaves it.
+    CDriveDoc* OpenDocument(std::unique_ptr<CTarget> drive) {
+        auto* document = static_cast<CDriveDoc*>(app->GetBrowserTemplate()->OpenDocumentFile(nullptr));
+        if (!document) return nullptr;
+        document->AdoptTarget(std::move(drive));
+        document->SetConnectionBlocked(0);
+        document->SetOnline(true);
+        QApplication::processEvents();
+        return document;
+    }
+
+    // The registers the main window's status panel reads on its own, recorded
+    // over a few of its updates on an online document without the tool. Its
+    // updates of a SAP drive come at least every 2 s whatever the settings ask:
+    // the status word (a reference message) and the values it shows.
+    bool RecordStatusPanel() {
+        simulator.SetPacing(0);
+        std::unique_ptr<CTarget> drive = ScanDrive();
+        if (!drive) return false;
+        simulator.SetPacing(kRunBaud);
+        CDriveDoc* document = OpenDocument(std::move(drive));
+        if (!document) return false;
+        tally.Start();
+        for (const auto end = Clock::now() + std::chrono::seconds(5); Clock::now() < end;) {
+            QApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        tally.Stop();
+        simulator.SetPacing(0);
+        document->OnCloseDocument();
+        QApplication::processEvents();
+        for (const auto& [reg, count] : tally.RegisterReads()) statusPanelRegisters.insert(reg);
+        return tally.Counts().count("reference_message") != 0;
+    }
+
+    // Of the last recording, the transactions of the status panel's updates.
+    int StatusPanelTransactions() {
+        const std::map<std::string, int> counts = tally.Counts();
+        const auto messages = counts.find("reference_message");
+        int transactions = messages == counts.end() ? 0 : messages->second;
+        for (const auto& [reg, count] : tally.RegisterReads())
+            if (statusPanelRegisters.count(reg) != 0) transactions += count;
+        return transactions;
+    }
+
     // Opens the tool on a fresh online document until its diagram is shown;
     // the seconds it took, or a negative number when it did not open. The
     // groups are read first when asked.
@@ -180,13 +249,10 @@ struct Bench {
         if (!drive) return -1;
         if (groupsRead) ReadGroups(drive.get());
         simulator.SetPacing(baud);
-        auto* document = static_cast<CDriveDoc*>(app->GetBrowserTemplate()->OpenDocumentFile(nullptr));
+        CDriveDoc* document = OpenDocument(std::move(drive));
         if (!document) return -1;
-        document->AdoptTarget(std::move(drive));
-        document->SetConnectionBlocked(0);
-        document->SetOnline(true);
-        QApplication::processEvents();
         recorder.Start();
+        tally.Start();
         const auto start = Clock::now();
         app->GetMainFrame()->RouteCommand(Cmd::SPTool);
         CSPFormView* view = nullptr;
@@ -195,6 +261,7 @@ struct Bench {
         if (view) static_cast<CSPFrameWnd*>(view->GetParentFrame())->OnSetFocus();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         recorder.Stop();
+        tally.Stop();
         listsRead = ListsRead(document->GetTarget());
         document->OnCloseDocument();
         QApplication::processEvents();
@@ -211,9 +278,10 @@ struct Bench {
 
 // Sets the counters of a run of openings against the floor.
 void Report(benchmark::State& state, Bench& bench, bool groupsRead, double floor) {
-    state.counters["floor_transactions"] = bench.recorder.Transactions();
+    const int floorTransactions = bench.recorder.Transactions();
+    state.counters["floor_transactions"] = floorTransactions;
     bench::PairedTimes openings;
-    int transactions = 0;
+    int transactions = 0, statusPanel = 0;
     for (auto _ : state) {
         const double seconds = bench.OpenTool(groupsRead, kRunBaud);
         if (seconds < 0) {
@@ -222,8 +290,12 @@ void Report(benchmark::State& state, Bench& bench, bool groupsRead, double floor
         }
         openings.Add(floor, seconds);
         transactions = bench.recorder.Transactions();
+        statusPanel = bench.StatusPanelTransactions();
     }
     state.counters["open_transactions"] = transactions;
+    state.counters["open_status_panel"] = statusPanel;
+    state.counters["transactions_ratio"] = static_cast<double>(transactions - statusPanel) / floorTransactions;
+    for (const auto& [kind, count] : bench.tally.Counts()) state.counters["open_" + kind] = count;
     openings.Report(state, "wire", "open", "ratio_to_wire");
 }
 
@@ -231,7 +303,7 @@ void Report(benchmark::State& state, Bench& bench, bool groupsRead, double floor
 // opening (not counted) finds the lists the tool shows.
 void BM_OpenSPToolOnAFreshDrive(benchmark::State& state) {
     Bench bench;
-    if (!bench.Start() || bench.OpenTool(false, kRunBaud) < 0) {
+    if (!bench.Start() || !bench.RecordStatusPanel() || bench.OpenTool(false, kRunBaud) < 0) {
         state.SkipWithError(bench.error.empty() ? "the tool did not open" : bench.error.c_str());
         return;
     }
@@ -250,7 +322,7 @@ BENCHMARK(BM_OpenSPToolOnAFreshDrive)->Iterations(3)->Unit(benchmark::kSecond)->
 // the opening reads the programme's values in block calls.
 void BM_OpenSPToolOnReadGroups(benchmark::State& state) {
     Bench bench;
-    if (!bench.Start() || !bench.RecordBlockFloor()) {
+    if (!bench.Start() || !bench.RecordStatusPanel() || !bench.RecordBlockFloor()) {
         state.SkipWithError(bench.error.empty() ? "the floor's read failed" : bench.error.c_str());
         return;
     }

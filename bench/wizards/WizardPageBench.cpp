@@ -13,12 +13,24 @@
 // along) and the texts of the lists it shows. Every request and answer frame
 // and two 3.5-character gaps per transaction; no fsync: nothing is stored.
 // Floor and step are timed in turn, pair by pair; the report gives the median
-// ratio with min and max, and the transactions of the floor and of a step. The
-// load is the caller's to note.
+// ratio with min and max, and the transactions of the floor and of a step, each
+// by kind (floor_<kind>, step_<kind>: register_write, group_list, walk,
+// status_word, value_read, register_read, ...). The load is the caller's to note.
+//
+// The floor is what the wire requires for what the step writes and shows: the
+// write, then, as the write changed the drive's structure, the group list (the
+// group ring) and the structure walk of the group that holds the motor page's
+// values (docs/wire-protocol.md, "Structure walk": a description, a status word
+// and a value for each of its parameters, and the answer that ends it), whose
+// values are the page's. The step reads over it the values it shows once more
+// (register_read, one for each value shown): the page's read ahead reads every
+// value it binds, and a value the walk could not read is told from one it read
+// only by reading it again.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +45,7 @@
 #include "CTarget.h"
 #include "CWizardHost.h"
 #include "PairedTimes.h"
+#include "RequestTally.h"
 #include "ResidentWatch.h"
 #include "WireRecorder.h"
 
@@ -79,6 +92,8 @@ std::vector<CString> NumbersOnPage(const CSheetDriver& sheet) {
 struct Bench {
     CWizardHost host;
     bench::WireRecorder recorder{kRunBaud};
+    bench::RequestTally tally;
+    std::map<std::string, int> stepKinds, floorKinds;
     std::string error;
     std::vector<CString> shown;         // by the motor page
     std::vector<CRecordedWrite> saved;  // by the language page's save in the last step
@@ -93,6 +108,7 @@ struct Bench {
         }
         // Nothing is asked of the simulator yet.
         recorder.Wrap(host.Simulator().Functions());
+        tally.Wrap(host.Simulator().Functions());
         return true;
     }
 
@@ -119,10 +135,13 @@ struct Bench {
             host.ClearWrites();
             host.Simulator().SetPacing(kRunBaud);
             recorder.Start();
+            tally.Start();
             const auto start = Clock::now();
             sheet.Press("nextButton");
             const double took = std::chrono::duration<double>(Clock::now() - start).count();
             recorder.Stop();
+            tally.Stop();
+            stepKinds = tally.Counts();
             host.Simulator().SetPacing(0);
             stepTransactions = recorder.Transactions();
             saved = host.Writes();
@@ -141,6 +160,7 @@ struct Bench {
         std::unique_ptr<CTarget> drive = BrowsedDrive();
         if (!drive) return -1;
         recorder.Start();
+        tally.Start();
         bool done = true;
         for (const CRecordedWrite& write : saved) {
             CParameter* parameter = Find(*drive, CString::FormatC(L"%d", write.parameter));
@@ -153,6 +173,8 @@ struct Bench {
             if (parameter && parameter->IsValueList()) done = done && parameter->GetValueList() != nullptr;
         }
         recorder.Stop();
+        tally.Stop();
+        floorKinds = tally.Counts();
         if (!done) error = "the floor's writes or reads failed";
         return done ? recorder.Seconds() : -1;
     }
@@ -184,6 +206,8 @@ void BM_LanguageToMotorPage(benchmark::State& state) {
     state.counters["step_transactions"] = bench.stepTransactions;
     state.counters["shown_parameters"] = static_cast<double>(bench.shown.size());
     state.counters["written_parameters"] = static_cast<double>(bench.saved.size());
+    for (const auto& [kind, count] : bench.stepKinds) state.counters["step_" + kind] = count;
+    for (const auto& [kind, count] : bench.floorKinds) state.counters["floor_" + kind] = count;
     steps.Report(state, "wire", "step", "ratio_to_wire");
 }
 BENCHMARK(BM_LanguageToMotorPage)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
