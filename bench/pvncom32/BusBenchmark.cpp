@@ -12,8 +12,8 @@
 
 #include "CCommunicationFacade.h"
 #include "CDriveSimulator.h"
-#include "CTempPortsFolder.h"
 #include "CWireTime.h"
+#include "OneDriveBus.h"
 #include "PairedTimes.h"
 #include "ResidentWatch.h"
 
@@ -24,21 +24,8 @@ constexpr WORD kNode = 5;
 constexpr DWORD kScanTimeOutMs = 50;
 
 // One paced bus for the whole run.
-struct PacedBus {
-    CTempPortsFolder ports;
-    CDriveSimulator simulator;
-    bool started = false;
-
-    PacedBus() {
-        simulator.AddDrive(kNode, 1);
-        simulator.SetPacing(kBaud);
-        std::string error;
-        started = simulator.Start(kPort, ports.Path(), error);
-    }
-};
-
-PacedBus& Bus() {
-    static PacedBus bus;
+OneDriveBus& Bus() {
+    static OneDriveBus bus(kNode, kBaud, kPort);
     return bus;
 }
 

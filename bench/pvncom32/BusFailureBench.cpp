@@ -12,8 +12,8 @@
 
 #include "CCommunicationFacade.h"
 #include "CDriveSimulator.h"
-#include "CTempPortsFolder.h"
 #include "CWireTime.h"
+#include "OneDriveBus.h"
 
 namespace {
 using Kind = CFaultInjector::Kind;
@@ -27,21 +27,8 @@ constexpr std::size_t kCrcBytes = 2;
 // What a busy machine may add to a whole operation: the scheduler's slices.
 constexpr double kSlackMs = 50;
 
-struct FailingBus {
-    CTempPortsFolder ports;
-    CDriveSimulator simulator;
-    bool started = false;
-
-    FailingBus() {
-        simulator.AddDrive(kNode, 1);
-        simulator.SetPacing(kBaud);
-        std::string error;
-        started = simulator.Start(kPort, ports.Path(), error);
-    }
-};
-
-FailingBus& Bus() {
-    static FailingBus bus;
+OneDriveBus& Bus() {
+    static OneDriveBus bus(kNode, kBaud, kPort);
     return bus;
 }
 
