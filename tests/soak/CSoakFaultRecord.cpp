@@ -92,11 +92,10 @@ CSoakFaultRecord::OutageFigures CSoakFaultRecord::CheckOutages(const std::vector
     return figures;
 }
 
-bool CSoakFaultRecord::LateAnswerBefore(Clock::time_point at) {
-    constexpr unsigned kSlow = 3;
+bool CSoakFaultRecord::AnswerOfKindBefore(unsigned kind, Clock::time_point at) {
     std::lock_guard lock(m_lock);
     return std::any_of(m_faults.begin(), m_faults.end(), [&](const Fault& fault) {
-        return fault.kind == kSlow && fault.unanswered && fault.at <= at && at - fault.at <= 2s;
+        return fault.kind == kind && fault.unanswered && fault.at <= at && at - fault.at <= 2s;
     });
 }
 

@@ -49,9 +49,11 @@ public:
     // Every outage recovered, every one long enough noticed, no reconnection
     // without an outage; those after a burst are counted apart.
     OutageFigures CheckOutages(const std::vector<Clock::time_point>& reconnections, Clock::time_point start);
-    // A single answer later than the time-out came shortly before the moment:
-    // a drive gone then answered late last, and may be told answering late.
-    bool LateAnswerBefore(Clock::time_point at);
+    // An answer later than the time-out (kind 3), or a garbled one (kind 1),
+    // came shortly before the moment: an outage that began then met it first,
+    // and may be told by it (a drive gone after a late or garbled answer, a
+    // garbling drive whose late answers of before come first).
+    bool AnswerOfKindBefore(unsigned kind, Clock::time_point at);
     // The faults of the five seconds before the moment, to the output.
     void PrintFaultsBefore(Clock::time_point at, Clock::time_point start);
 

@@ -24,8 +24,9 @@
 // - every outage longer than the program needs to see the drive lost opened the
 //   reconnection, and none opened without an outage;
 // - heavy: no monitor run ended without an outage; every outage's reconnection
-//   window said why (the drive silent, its answers garbled or too late); no
-//   reconnection opened by a search.
+//   window said why (the drive silent, its answers garbled or too late, or
+//   what came right before the outage: a late or garbled answer, which the
+//   outage's run meets first); no reconnection opened by a search.
 // Single faults now and then come so close that at least three requests go
 // unanswered within the time the program needs to see the drive lost: the line
 // was silent as in a short outage, and a reconnection or a monitor run ended
@@ -268,7 +269,10 @@ protected:
         const pvn::comm::LineFault faults[] = {pvn::comm::LineFault::kSilent, pvn::comm::LineFault::kGarbled,
                                                pvn::comm::LineFault::kLate};
         const char* names[] = {"the drive gone", "every answer garbled", "every answer late"};
-        int count[3] = {}, noticed[3] = {}, told[3] = {}, lateLast = 0;
+        // The record's kinds of the garbled and the late answer.
+        constexpr unsigned kGarbledKind = 1, kLateKind = 3;
+        int count[3] = {}, noticed[3] = {}, told[3] = {}, toldByTheAnswerBefore = 0;
+        const QString garbled = ToQString(CDriveReconnection::ReasonText(pvn::comm::LineFault::kGarbled));
         const QString late = ToQString(CDriveReconnection::ReasonText(pvn::comm::LineFault::kLate));
         for (const Outage& outage : m_record.Outages()) {
             const unsigned kind = outage.kind < 3 ? outage.kind : 0;
@@ -278,11 +282,17 @@ protected:
                 if (at < outage.start || at > outage.end + kNoticeSlack) continue;
                 ++noticed[kind];
                 const QString expected = ToQString(CDriveReconnection::ReasonText(faults[kind]));
+                // What came right before the outage comes first in its run: a
+                // drive gone after a late or garbled answer, a garbling drive
+                // whose late answers of before are still coming.
+                const bool lateBefore = m_record.AnswerOfKindBefore(kLateKind, outage.start);
+                const bool garbledBefore = m_record.AnswerOfKindBefore(kGarbledKind, outage.start);
                 if (watch.reasons[i] == expected) {
                     ++told[kind];
-                } else if (kind == 0 && watch.reasons[i] == late && m_record.LateAnswerBefore(outage.start)) {
-                    // Its last answer came late, then silence: as a late drive looks at first.
-                    ++lateLast;
+                } else if ((kind == 0 && watch.reasons[i] == late && lateBefore) ||
+                           (kind == 0 && watch.reasons[i] == garbled && garbledBefore) ||
+                           (kind == 1 && watch.reasons[i] == late && lateBefore)) {
+                    ++toldByTheAnswerBefore;
                 } else {
                     ADD_FAILURE() << names[kind] << " at " << Seconds(outage.start - start) << " s: the window said \""
                                   << watch.reasons[i].toStdString() << "\"";
@@ -299,10 +309,8 @@ protected:
                 "(\"%s\") for %d\n",
                 names[kind], count[kind], noticed[kind], CDriveReconnection::ReasonText(faults[kind]).ToUtf8().c_str(),
                 told[kind]);
-        std::printf(
-            "soak heavy: outages with the drive gone right after an answer later than the time-out, told "
-            "\"%s\": %d\n",
-            late.toStdString().c_str(), lateLast);
+        std::printf("soak heavy: outages told by a late or garbled answer that came right before them: %d\n",
+                    toldByTheAnswerBefore);
     }
 
     // No reconnection opened during a search (or just after it) without an outage.
@@ -311,7 +319,8 @@ protected:
         Clock::duration searching{};
         for (const auto& [began, ended] : m_searchTimes) searching += ended - began;
         for (Clock::time_point at : watch.reconnections) {
-            if (m_record.InAnOutage(at)) continue;
+            // Single faults close together find the drive lost whether a search runs or not.
+            if (m_record.InAnOutage(at) || m_record.AfterAFaultBurst(at)) continue;
             for (const auto& [began, ended] : m_searchTimes)
                 if (at >= began && at <= ended + kNoticeSlack) {
                     ++openedBySearch;
