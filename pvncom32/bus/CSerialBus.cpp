@@ -161,6 +161,7 @@ void CSerialBus::NoteOutcomeLocked(std::size_t slot, WORD status, std::chrono::s
     run.late += late ? 1 : 0;
     if (garbled || late) run.latest = garbled ? LineFault::kGarbled : LineFault::kLate;
     if (garbled || answeredLate) run.unansweredOnly = false;
+    run.silentInARow = garbled || answeredLate ? 0 : run.silentInARow + 1;
 }
 
 std::chrono::steady_clock::duration CSerialBus::LostDriveTime(unsigned operations) const {
@@ -174,11 +175,16 @@ bool CSerialBus::RunLost(const NodeRun& run, unsigned operations, std::chrono::s
     return run.unansweredOnly || now - run.since >= LostDriveTime(operations);
 }
 
-// Garbled or late answers, whichever came more often (the later kind when as
-// often); nothing at all when neither came.
+// Nothing at all when neither garbled nor late answers came, or when the last
+// two operations met nothing (a drive gone right after a garbled answer, or
+// after an answer that fitted an earlier request too); otherwise garbled or
+// late answers, whichever came more often (the later kind when as often). A
+// drive that answers late for good is heard in one of any two operations in a
+// row while its answers come less than two operations late.
 LineFault CSerialBus::FaultOf(const NodeRun& run) {
+    constexpr unsigned kSilentToTell = 2;
     if (run.failedOperations == 0) return LineFault::kNone;
-    if (run.garbled == 0 && run.late == 0) return LineFault::kSilent;
+    if ((run.garbled == 0 && run.late == 0) || run.silentInARow >= kSilentToTell) return LineFault::kSilent;
     if (run.garbled == run.late) return run.latest;
     return run.garbled > run.late ? LineFault::kGarbled : LineFault::kLate;
 }

@@ -101,6 +101,7 @@ private:
         unsigned late = 0;      // answered too late (a wrong answer, stray bytes), the first one aside
         pvn::comm::LineFault latest = pvn::comm::LineFault::kNone;   // of the garbled and late ones
         bool unansweredOnly = true;                                  // none got any answer at all
+        unsigned silentInARow = 0;                                   // the last operations that met nothing at all
         bool lostTold = false;   // the lost handler was called for this run, or it was lost before
         std::chrono::steady_clock::time_point since{};
     };
