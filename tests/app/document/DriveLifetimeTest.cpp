@@ -135,14 +135,7 @@ protected:
         QTimer::singleShot(0, [this] {
             auto* dialog = qobject_cast<CMonitorSettingsDlg*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            dialog->findChild<QPushButton*>(QStringLiteral("select"))->click();
-            dialog->findChild<QLineEdit*>(QStringLiteral("interval"))->setText(QStringLiteral("20"));
-            dialog->findChild<QLineEdit*>(QStringLiteral("amount"))->setText(QStringLiteral("10000"));
-            dialog->findChild<QRadioButton*>(QStringLiteral("manualYAxis"))->click();
-            dialog->findChild<QLineEdit*>(QStringLiteral("maxY"))->setText(QStringLiteral("300"));
-            dialog->findChild<QLineEdit*>(QStringLiteral("minY"))->setText(QStringLiteral("-10"));
-            dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
-            if (dialog->isVisible()) {
+            if (!monitortest::EnterTwentyMsSettings(*dialog, QStringLiteral("10000"))) {
                 ADD_FAILURE() << "the settings were refused: "
                               << (m_prompt->Messages().empty() ? std::string() : m_prompt->Messages().back().ToUtf8());
                 dialog->reject();

@@ -19,6 +19,7 @@
 #include "CDriveMonitor.h"
 #include "CMonitorData.h"
 #include "CMonitorSampleQueue.h"
+#include "CMonitorSettingsDlg.h"
 #include "CMonitorToolbarState.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
@@ -32,6 +33,10 @@
 #include "IMonitorSettingsView.h"
 #include "IMonitorSignalChooser.h"
 #include "ScriptedPrompt.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 #ifndef PVN_TEST_PRINTS_CSTRING
 #define PVN_TEST_PRINTS_CSTRING
@@ -145,6 +150,21 @@ public:
         return true;
     }
 };
+
+// What "the user" types into the open settings dialog: the signals chosen
+// through the chooser, a sample every 20 ms, the samples kept (left as they are
+// when none is given), the y axis fixed from -10 to 300; then OK. False when the
+// dialog refused them and is still open.
+inline bool EnterTwentyMsSettings(CMonitorSettingsDlg& dialog, const QString& amount = {}) {
+    dialog.findChild<QPushButton*>(QStringLiteral("select"))->click();
+    dialog.findChild<QLineEdit*>(QStringLiteral("interval"))->setText(QStringLiteral("20"));
+    if (!amount.isEmpty()) dialog.findChild<QLineEdit*>(QStringLiteral("amount"))->setText(amount);
+    dialog.findChild<QRadioButton*>(QStringLiteral("manualYAxis"))->click();
+    dialog.findChild<QLineEdit*>(QStringLiteral("maxY"))->setText(QStringLiteral("300"));
+    dialog.findChild<QLineEdit*>(QStringLiteral("minY"))->setText(QStringLiteral("-10"));
+    dialog.findChild<QPushButton*>(QStringLiteral("ok"))->click();
+    return !dialog.isVisible();
+}
 
 // The monitor view as the settings dialog sees it.
 class FakeSettingsView : public IMonitorSettingsView {

@@ -279,13 +279,7 @@ TEST_P(StopInBoxesLanguages, TheQuestionsOfLeavingLocalControlCarryTheStopAndCan
     m_hands.Next([](QWidget& box) {
         auto* dialog = qobject_cast<CMonitorSettingsDlg*>(&box);
         if (!dialog) return false;
-        dialog->findChild<QPushButton*>(QStringLiteral("select"))->click();
-        dialog->findChild<QLineEdit*>(QStringLiteral("interval"))->setText(QStringLiteral("20"));
-        dialog->findChild<QRadioButton*>(QStringLiteral("manualYAxis"))->click();
-        dialog->findChild<QLineEdit*>(QStringLiteral("maxY"))->setText(QStringLiteral("300"));
-        dialog->findChild<QLineEdit*>(QStringLiteral("minY"))->setText(QStringLiteral("-10"));
-        dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
-        if (dialog->isVisible()) dialog->reject();
+        if (!monitortest::EnterTwentyMsSettings(*dialog)) dialog->reject();
         return true;
     });
     monitorFrame.RunToolbarCommand(Cmd::MonitorSettings);

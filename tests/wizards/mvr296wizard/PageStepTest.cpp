@@ -97,14 +97,23 @@ void ReadEveryGroup(CTarget& drive) {
 }
 } // namespace
 
-TEST(SecondGenerationPageStep, TheMotorPageShowsWhileItIsReadAndEnterPressedMeanwhileDoesNotPassIt) {
+// The English drive on the simulated bus, its wizard plug-in installed.
+class SecondGenerationPageStep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host.SetBusTimeOut(1000);
+        std::string error;
+        ASSERT_TRUE(host.Start({kEnglishDrive}, error)) << error;
+        ASSERT_TRUE(host.InstallPlugin("MVR297Wizard.so"));
+        drive = host.BuildDrive(kEnglishDrive, error);
+        ASSERT_NE(nullptr, drive) << error;
+    }
+
     CWizardHost host;
-    host.SetBusTimeOut(1000);
-    std::string error;
-    ASSERT_TRUE(host.Start({kEnglishDrive}, error)) << error;
-    ASSERT_TRUE(host.InstallPlugin("MVR297Wizard.so"));
-    std::unique_ptr<CTarget> drive = host.BuildDrive(kEnglishDrive, error);
-    ASSERT_NE(nullptr, drive) << error;
+    std::unique_ptr<CTarget> drive;
+};
+
+TEST_F(SecondGenerationPageStep, TheMotorPageShowsWhileItIsReadAndEnterPressedMeanwhileDoesNotPassIt) {
     ReadEveryGroup(*drive);
 
     std::vector<Sample> samples;
@@ -173,15 +182,7 @@ TEST(SecondGenerationPageStep, TheMotorPageShowsWhileItIsReadAndEnterPressedMean
 // values are read it says so (its buttons grey once the step has run a moment,
 // the box later), a click on Next meanwhile is not taken, and the page then
 // shows the languages with Next back.
-TEST(SecondGenerationPageStep, TheLanguagePageSaysItIsReadingAndNextMeanwhileIsNotTaken) {
-    CWizardHost host;
-    host.SetBusTimeOut(1000);
-    std::string error;
-    ASSERT_TRUE(host.Start({kEnglishDrive}, error)) << error;
-    ASSERT_TRUE(host.InstallPlugin("MVR297Wizard.so"));
-    std::unique_ptr<CTarget> drive = host.BuildDrive(kEnglishDrive, error);
-    ASSERT_NE(nullptr, drive) << error;
-
+TEST_F(SecondGenerationPageStep, TheLanguagePageSaysItIsReadingAndNextMeanwhileIsNotTaken) {
     struct Reading {
         std::chrono::steady_clock::duration since;
         bool stepRunning;
