@@ -1,50 +1,45 @@
 #include "CValueList.h"
 
+#include <algorithm>
+
 CValueList::CValueList(const CStringArray& entries) : m_count(entries.size()) {
     std::size_t length = entries.size();
     for (const CString& entry : entries) length += entry.str().size();
-    m_text.reserve(length);
-    for (const CString& entry : entries) {
-        m_text += static_cast<wchar_t>(entry.str().size());
-        m_text += entry.str();
+    m_text.resize(length);
+    std::size_t at = m_count;
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const std::wstring& entry = entries[i].str();
+        m_text[i] = static_cast<wchar_t>(at);
+        std::copy(entry.begin(), entry.end(), m_text.begin() + static_cast<std::ptrdiff_t>(at));
+        at += entry.size();
     }
 }
 
 CValueList CValueList::Split(std::wstring_view text, wchar_t separator) {
-    // Each separator becomes the length of the entry after it, and one length goes
-    // in front: the text keeps its size plus one.
     CValueList list;
-    list.m_text.resize(text.size() + 1);
+    list.m_count = static_cast<std::size_t>(std::count(text.begin(), text.end(), separator)) + 1;
+    // The separators give way to the starts: the characters follow the starts.
+    list.m_text.resize(list.m_count + text.size() - (list.m_count - 1));
     wchar_t* out = list.m_text.data();
-    std::size_t lengthAt = 0, start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const wchar_t c = text[i];
-        if (c != separator) {
-            out[i + 1] = c;
-            continue;
-        }
-        out[lengthAt] = static_cast<wchar_t>(i - start);
-        lengthAt = i + 1;
-        start = i + 1;
-        ++list.m_count;
+    std::size_t entry = 0, at = list.m_count;
+    out[entry++] = static_cast<wchar_t>(at);
+    for (const wchar_t c : text) {
+        if (c == separator) out[entry++] = static_cast<wchar_t>(at);
+        else out[at++] = c;
     }
-    out[lengthAt] = static_cast<wchar_t>(text.size() - start);
-    ++list.m_count;
     return list;
 }
 
 std::wstring_view CValueList::operator[](std::size_t position) const {
     if (position >= m_count) return {};
-    std::size_t at = 0;
-    for (std::size_t skipped = 0; skipped < position; ++skipped) at += 1 + static_cast<std::size_t>(m_text[at]);
-    return std::wstring_view(m_text).substr(at + 1, static_cast<std::size_t>(m_text[at]));
+    const std::size_t start = Start(position);
+    return std::wstring_view(m_text).substr(start, Start(position + 1) - start);
 }
 
 CStringArray CValueList::ToArray() const {
     CStringArray entries;
     entries.reserve(m_count);
-    for (std::size_t at = 0; at < m_text.size(); at += 1 + static_cast<std::size_t>(m_text[at]))
-        entries.emplace_back(std::wstring_view(m_text).substr(at + 1, static_cast<std::size_t>(m_text[at])));
+    for (std::size_t i = 0; i < m_count; ++i) entries.emplace_back((*this)[i]);
     return entries;
 }
 

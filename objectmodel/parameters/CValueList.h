@@ -1,8 +1,9 @@
 #pragma once
 // The entries of a parameter's value list, held in one text: a parameter file
 // makes the lists of thousands of parameters at once, and one block for a list
-// costs far less to make and drop than one for each entry. An entry may hold any
-// character; each is kept as its length followed by its characters.
+// costs far less to make and drop than one for each entry. The text starts with
+// where each entry starts in it, then holds the entries' characters: an entry is
+// found at once and may hold any character.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ public:
     void clear();
 
 private:
+    std::size_t Start(std::size_t position) const {
+        return position < m_count ? static_cast<std::size_t>(m_text[position]) : m_text.size();
+    }
+
     std::wstring m_text;
     std::size_t m_count = 0;
 };
