@@ -27,9 +27,11 @@ struct Chunk {
     std::atomic<std::uint64_t> held{kFilling};
 };
 
-// Every block starts with the chunk it came from; null for a block of its own.
+// Every block starts with the chunk it came from (null for a block of its own)
+// and its size.
 struct alignas(kAlign) Header {
     Chunk* chunk;
+    std::size_t size;
 };
 
 constexpr std::size_t RoundUp(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
@@ -78,6 +80,7 @@ void* CNodePool::Allocate(std::size_t size) {
     if (need > (kChunkBytes - kFirstBlock) / 8) {
         auto* header = static_cast<Header*>(::operator new(need));
         header->chunk = nullptr;
+        header->size = need;
         return header + 1;
     }
     Filling& filling = t_filling;
@@ -92,6 +95,7 @@ void* CNodePool::Allocate(std::size_t size) {
     filling.next += need;
     ++filling.given;
     header->chunk = filling.chunk;
+    header->size = need;
     return header + 1;
 }
 
@@ -104,7 +108,8 @@ void CNodePool::Release(void* block) noexcept {
         return;
     }
 #ifdef PVN_NODE_POOL_POISON
-    ASAN_POISON_MEMORY_REGION(header, sizeof(Header));
+    // A released node read or written again is reported as the heap's would be.
+    ASAN_POISON_MEMORY_REGION(header, header->size);
 #endif
     Drop(chunk, 1);
 }

@@ -83,4 +83,19 @@ TEST(NodePoolTest, ANodesTextsChangeFromTheirOwnOldTexts) {
     EXPECT_EQ(node->GetIndex(), CString());
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+// Under AddressSanitizer a released node stays unreadable, as a freed heap block
+// would be, until its chunk goes back to the heap.
+TEST(NodePoolDeathTest, AReleasedNodeIsReportedWhenUsedAgain) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto kept = TreeOf(10);   // keeps the chunk in use
+    auto* block = static_cast<volatile unsigned char*>(CNodePool::Allocate(64));
+    block[0] = 1;
+    CNodePool::Release(const_cast<unsigned char*>(block));
+    EXPECT_DEATH(block[0] = 2, "use-after-poison");
+}
+#endif
+#endif
+
 }   // namespace
