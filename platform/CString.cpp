@@ -349,13 +349,13 @@ CString& CString::MakeLower() {
 
 int CString::Compare(const CString& other) const { return m_text.compare(other.m_text); }
 
-int CString::CompareNoCase(const CString& other) const {
-    const std::size_t n = std::min(m_text.size(), other.m_text.size());
+int CString::CompareNoCase(std::wstring_view other) const {
+    const std::size_t n = std::min(m_text.size(), other.size());
     for (std::size_t i = 0; i < n; ++i) {
         const auto a = ToLower(m_text[i]);
-        const auto b = ToLower(other.m_text[i]);
+        const auto b = ToLower(other[i]);
         if (a != b) return a < b ? -1 : 1;
     }
-    if (m_text.size() == other.m_text.size()) return 0;
-    return m_text.size() < other.m_text.size() ? -1 : 1;
+    if (m_text.size() == other.size()) return 0;
+    return m_text.size() < other.size() ? -1 : 1;
 }

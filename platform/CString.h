@@ -68,7 +68,9 @@ public:
     CString& MakeLower();
 
     int Compare(const CString& other) const;                // <0, 0, >0
-    int CompareNoCase(const CString& other) const;
+    int CompareNoCase(const CString& other) const { return CompareNoCase(std::wstring_view(other.m_text)); }
+    int CompareNoCase(const wchar_t* other) const { return CompareNoCase(std::wstring_view(other ? other : L"")); }
+    int CompareNoCase(std::wstring_view other) const;
 
     CString& operator+=(const CString& other) { m_text += other.m_text; return *this; }
     CString& operator+=(const wchar_t* other) { m_text += (other ? other : L""); return *this; }

@@ -27,7 +27,9 @@
 // browser and the ratio does not show it.
 // File loading alone ("ratio_files") is reported beside both for reference. For
 // opening every group it is no floor: an expansion reads no file, so a slower
-// reader would make the expansion look faster.
+// reader would make the expansion look faster, and a faster one slower. Opening
+// loads the files too, so a faster reader raises its ratio over file loading
+// as well, with the rest of the opening as fast as it was.
 // The two sides of a pair are timed in turn within one iteration; the ratios
 // are the medians of the pairs with min and max. No floor includes an fsync: the
 // files are read from the page cache, and nothing is written.

@@ -3,15 +3,17 @@
 // grow with the size of the file.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 #include "CIniFile.h"
@@ -118,16 +120,41 @@ std::unique_ptr<std::vector<std::string>> ReadAndSplit(const std::filesystem::pa
     return lines;
 }
 
-template <typename F>
-double Seconds(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// Runs the floor and the reader in turn and reports their times and ratio, pair
-// by pair, for loading alone and for loading and freeing what was loaded. The
-// floor reads from the page cache and includes no fsync.
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The time the work took on this thread's processor, page faults included. The
+// floor and the reader are compared by it: on a loaded machine the longer of the
+// two is more often put aside for other work, which its wall time would count.
+template <typename F>
+double Seconds(F&& f) {
+    const double start = ThreadCpuSeconds();
+    f();
+    return ThreadCpuSeconds() - start;
+}
+
+// The same work's wall time as well.
+struct Timed {
+    double cpu, wall;
+};
+template <typename F>
+Timed CpuAndWall(F&& f) {
+    const double cpu = ThreadCpuSeconds(), wall = WallSeconds();
+    f();
+    return {ThreadCpuSeconds() - cpu, WallSeconds() - wall};
+}
+
+// Runs the floor and the reader in turn and reports their times (processor time
+// of this thread) and ratio, pair by pair, for loading alone and for loading and
+// freeing what was loaded. The floor reads from the page cache and includes no
+// fsync.
 template <typename Floor, typename Load>
 void CompareWithFloor(benchmark::State& state, const std::filesystem::path& path, Floor floor, Load load) {
     bench::PairedTimes loading, withFree;
@@ -179,7 +206,8 @@ BENCHMARK(BM_ParameterFileReadVsLines)->Unit(benchmark::kMillisecond)->MinTime(2
 // heap is in, which whatever ran before in the same process would set. Each
 // process makes its file, then reads it in turn with the floor, round by round;
 // the first round pays for the fresh heap on both sides. The ratios are the
-// medians of all pairs with their min and max (at most 3 at every size); the
+// medians of all pairs with their min and max (at most 3 at every size), of
+// processor time; wall_ratio is the median of the wall times' ratios. The
 // reader's median per megabyte (reader_ms_per_MB) is the same at every size
 // within a factor of 1.5: the reader is linear in the file's size.
 //
@@ -192,7 +220,7 @@ constexpr int kAloneProcesses = 3;
 constexpr int kAloneRounds = 5;
 
 struct AlonePair {
-    double floorLoaded, floorFreed, readerLoaded, readerFreed;
+    double floorLoaded, floorFreed, readerLoaded, readerFreed, floorWall, readerWall;
 };
 
 // In the fresh process: the file, then the pairs, one line each.
@@ -201,18 +229,19 @@ int RunParameterFileAlone(std::size_t size) {
     const CString name = CString::FromUtf8(path.string());
     for (int round = 0; round < kAloneRounds; ++round) {
         std::unique_ptr<std::vector<std::string>> lines;
-        const double floorLoaded = Seconds([&] { lines = ReadAndSplit(path); });
+        const Timed floorLoaded = CpuAndWall([&] { lines = ReadAndSplit(path); });
         const double floorFreed = Seconds([&] { lines.reset(); });
         std::unique_ptr<CParameterGroup> root;
         bool read = false;
-        const double readerLoaded = Seconds([&] {
+        const Timed readerLoaded = CpuAndWall([&] {
             root = std::make_unique<CParameterGroup>(nullptr);
             CParFile file(name);
             read = file.ReadFile(root.get(), true);
         });
         const double readerFreed = Seconds([&] { root.reset(); });
         if (!read) return 1;
-        std::printf("%.9f %.9f %.9f %.9f\n", floorLoaded, floorFreed, readerLoaded, readerFreed);
+        std::printf("%.9f %.9f %.9f %.9f %.9f %.9f\n", floorLoaded.cpu, floorFreed, readerLoaded.cpu, readerFreed,
+                    floorLoaded.wall, readerLoaded.wall);
     }
     return 0;
 }
@@ -224,8 +253,8 @@ std::vector<AlonePair> ParameterFileAloneInFreshProcess(std::size_t size) {
     if (!child) return {};
     std::vector<AlonePair> pairs;
     AlonePair pair{};
-    while (std::fscanf(child, "%lf %lf %lf %lf", &pair.floorLoaded, &pair.floorFreed, &pair.readerLoaded,
-                       &pair.readerFreed) == 4)
+    while (std::fscanf(child, "%lf %lf %lf %lf %lf %lf", &pair.floorLoaded, &pair.floorFreed, &pair.readerLoaded,
+                       &pair.readerFreed, &pair.floorWall, &pair.readerWall) == 6)
         pairs.push_back(pair);
     const int status = ::pclose(child);
     return status == 0 && pairs.size() == static_cast<std::size_t>(kAloneRounds) ? pairs : std::vector<AlonePair>{};
@@ -233,7 +262,7 @@ std::vector<AlonePair> ParameterFileAloneInFreshProcess(std::size_t size) {
 
 void BM_ParameterFileReadAloneVsLines(benchmark::State& state) {
     const auto size = static_cast<std::size_t>(state.range(0));
-    bench::PairedTimes loading, withFree;
+    bench::PairedTimes loading, withFree, wall;
     for (auto _ : state) {
         const std::vector<AlonePair> pairs = ParameterFileAloneInFreshProcess(size);
         if (pairs.empty()) {
@@ -244,6 +273,7 @@ void BM_ParameterFileReadAloneVsLines(benchmark::State& state) {
         for (const AlonePair& pair : pairs) {
             loading.Add(pair.floorLoaded, pair.readerLoaded);
             withFree.Add(pair.floorLoaded + pair.floorFreed, pair.readerLoaded + pair.readerFreed);
+            wall.Add(pair.floorWall, pair.readerWall);
             readerSeconds += pair.readerLoaded;
         }
         state.SetIterationTime(readerSeconds / static_cast<double>(pairs.size()));
@@ -251,6 +281,7 @@ void BM_ParameterFileReadAloneVsLines(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(size) / (1000 * 1000);
     loading.Report(state, "floor", "reader");   // ratio: at most 3
     state.counters["ratio_with_free"] = bench::PairedTimes::Median(withFree.Ratios());
+    state.counters["wall_ratio"] = bench::PairedTimes::Median(wall.Ratios());
     state.counters["reader_ms_per_MB"] = state.counters["reader_ms"] / state.counters["MB"];
 }
 BENCHMARK(BM_ParameterFileReadAloneVsLines)
@@ -261,27 +292,34 @@ BENCHMARK(BM_ParameterFileReadAloneVsLines)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kAloneProcesses);
 
-// For reference: building the same tree directly, without a file. The tree's own
-// objects set a floor under any reader of the file.
+// For reference: building the same tree directly, without a file, as the reader
+// builds it from its fields. The tree's own objects set a floor under any reader
+// of the file.
 void BM_ParameterTreeBuildOnly(benchmark::State& state) {
     CompareWithFloor(state, ParameterFile(), ParameterFileFloor(), [] {
         auto root = std::make_unique<CParameterGroup>(nullptr);
-        const CStringArray list{L"OFF", L"ON", L"AUTO", L"REMOTE"};
+        constexpr std::wstring_view list = L"OFF\tON\tAUTO\tREMOTE";
+        CParameterSetList parameters;
+        wchar_t index[16], name[32];
         int lines = 1;
         for (int group = 1; lines < 20000; ++group) {
             auto g = std::make_unique<CParameterGroup>(root.get(), CString(L"GROUP " + std::to_wstring(group)),
                                                        CString(std::to_wstring(group)), 0, 0, false);
             ++lines;
             for (int i = 1; i <= 100 && lines < 20000; ++i, ++lines) {
-                const int index = group * 100 + i;
+                const int number = group * 100 + i;
                 const bool withList = i % 3 == 0;
+                const auto indexLength = static_cast<std::size_t>(std::swprintf(index, 16, L"%d", number));
+                const auto nameLength = static_cast<std::size_t>(std::swprintf(name, 32, L"PARAMETER NAME %d", number));
                 auto p = std::make_unique<CParameter>(
-                    g.get(), CString(std::to_wstring(index)), CString(L"PARAMETER NAME " + std::to_wstring(index)),
-                    static_cast<WORD>(index), 1, withList ? 0.0 : -300.0, withList ? 3.0 : 300.0, withList ? 1 : 10,
-                    CString(withList ? L"" : L"Hz"), withList ? 8 : 2, withList ? &list : nullptr, withList ? 2 : 0);
+                    g.get(), CParameterSet::NodeTexts{{index, indexLength}, {name, nameLength}},
+                    static_cast<WORD>(number), 1, withList ? 0.0 : -300.0, withList ? 3.0 : 300.0, withList ? 1 : 10,
+                    withList ? L"" : L"Hz", withList ? 8 : 2, withList ? CValueList::Split(list, L'\t') : CValueList(),
+                    withList ? 2 : 0);
                 p->SetDWValue(withList ? 2 : 150, false);
-                g->AddChild(std::move(p));
+                parameters.push_back(std::move(p));
             }
+            g->AddChildren(parameters);
             root->AddChild(std::move(g));
         }
         return root;

@@ -10,8 +10,6 @@
 #include <cwctype>
 #include <locale.h>
 
-#include <optional>
-
 #include "CErrorStorage.h"
 #include "CLibraryFrame.h"
 #include "CSafeFileWriter.h"
@@ -52,37 +50,6 @@ std::wstring Decode(std::string_view bytes) {
     // NUL characters, which the settings check refuses.
     if (bytes.starts_with(kUtf16Mark)) return CString::FromUtf16LE(bytes.substr(kUtf16Mark.size())).str();
     return CWholeFile::DecodeAnsi(bytes);
-}
-
-// A plain decimal ("-300.0", "150", "12.5") of at most 15 digits is a whole number
-// below 2^53 over a power of ten up to 10^15: both are exact as doubles, so their
-// quotient is the correctly rounded value, the same the full conversion gives.
-// Anything else (blanks, signs other than a leading minus, exponents, long digit
-// runs, trailing text) is left to the full conversion.
-std::optional<double> PlainDecimal(std::wstring_view text) {
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    std::size_t i = 0;
-    const bool negative = !text.empty() && text[0] == L'-';
-    i += negative;
-    std::uint64_t mantissa = 0;
-    int digits = 0, fractionDigits = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const wchar_t c = text[i];
-        if (c >= L'0' && c <= L'9') {
-            mantissa = mantissa * 10 + static_cast<unsigned>(c - L'0');
-            ++digits;
-            fractionDigits += point;
-        } else if (c == L'.' && !point && digits > 0) {
-            point = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (digits == 0 || digits > 15) return std::nullopt;
-    const double value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
-    return negative ? -value : value;
 }
 
 // Reads optional blanks and a sign, then digits in the given base, saturating at the
@@ -341,24 +308,11 @@ CString CIniFile::GetValue(CString keyName, CString valueName) {
     return CString(m_sections[static_cast<std::size_t>(key)].ValueAt(static_cast<std::size_t>(entry)));
 }
 
-int CIniFile::ParseInt(std::wstring_view text) {
-    // Short plain numbers, nearly all of a file's, are read without the general
-    // reading's blanks and saturation: nine digits cannot leave the range.
-    const bool negative = !text.empty() && text[0] == L'-';
-    const std::wstring_view digits = text.substr(negative ? 1 : 0);
-    if (!digits.empty() && digits.size() <= 9 &&
-        std::all_of(digits.begin(), digits.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; })) {
-        int value = 0;
-        for (const wchar_t c : digits) value = value * 10 + static_cast<int>(c - L'0');
-        return negative ? -value : value;
-    }
-    return static_cast<int>(ParseSigned(text, 10, false));
-}
+int CIniFile::ParseIntInFull(std::wstring_view text) { return static_cast<int>(ParseSigned(text, 10, false)); }
 
-double CIniFile::ParseDouble(std::wstring_view text) {
+double CIniFile::ParseDoubleInFull(std::wstring_view text) {
     // Numbers in files are always read with "." as decimal point, whatever locale the
     // program runs in.
-    if (const std::optional<double> plain = PlainDecimal(text)) return *plain;
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     char narrow[128];
     std::size_t n = 0;

@@ -69,12 +69,66 @@ public:
     // know whether a lookup succeeded empty it before and test it after.
     CString m_errorText;
 
-    // Conversions of the number readers, on a text of their own.
-    static int ParseInt(std::wstring_view text);
-    static double ParseDouble(std::wstring_view text);
+    // Conversions of the number readers, on a text of their own. The short plain
+    // numbers that nearly all of a file's are, are read here, in the caller; any
+    // other text by the general rules.
+    static int ParseInt(std::wstring_view text) {
+        int value = 0;
+        return ParsePlainInt(text, value) ? value : ParseIntInFull(text);
+    }
+    static double ParseDouble(std::wstring_view text) {
+        double value = 0.0;
+        return ParsePlainDecimal(text, value) ? value : ParseDoubleInFull(text);
+    }
     static DWORD ParseHex(CString text);
 
 private:
+    // Digits with an optional leading minus, nine at most: they cannot leave the range.
+    static bool ParsePlainInt(std::wstring_view text, int& value) {
+        const bool negative = !text.empty() && text[0] == L'-';
+        const std::size_t digits = text.size() - (negative ? 1 : 0);
+        if (digits == 0 || digits > 9) return false;
+        int number = 0;
+        for (std::size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+            const unsigned digit = static_cast<unsigned>(text[i]) - unsigned{L'0'};
+            if (digit > 9) return false;
+            number = number * 10 + static_cast<int>(digit);
+        }
+        value = negative ? -number : number;
+        return true;
+    }
+    // A plain decimal ("-300.0", "150", "12.5") of at most 15 digits is a whole
+    // number below 2^53 over a power of ten up to 10^15: both are exact as doubles,
+    // so their quotient is the correctly rounded value, the same the full
+    // conversion gives. Anything else (blanks, signs other than a leading minus,
+    // exponents, long digit runs, trailing text) is left to the full conversion.
+    static bool ParsePlainDecimal(std::wstring_view text, double& value) {
+        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const bool negative = !text.empty() && text[0] == L'-';
+        unsigned long long mantissa = 0;
+        int digits = 0, fractionDigits = 0;
+        bool point = false;
+        for (std::size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+            const unsigned digit = static_cast<unsigned>(text[i]) - unsigned{L'0'};
+            if (digit <= 9) {
+                mantissa = mantissa * 10 + digit;
+                ++digits;
+                fractionDigits += point;
+            } else if (text[i] == L'.' && !point && digits > 0) {
+                point = true;
+            } else {
+                return false;
+            }
+        }
+        if (digits == 0 || digits > 15) return false;
+        const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+        value = negative ? -magnitude : magnitude;
+        return true;
+    }
+    static int ParseIntInFull(std::wstring_view text);
+    static double ParseDoubleInFull(std::wstring_view text);
+
     // A section keeps the text of all its entries in one buffer, names and values
     // back to back, so that reading a large file costs no allocation per entry.
     struct Entry {

@@ -228,17 +228,22 @@ bool CTextFile::EndsInsideALine() const {
 
 bool CTextFile::ReadLine(std::wstring_view& line) {
     std::string_view bytes;
-    return ReadLine(line, bytes);
+    if (!ReadUndecodedLine(line, bytes)) return false;
+    if (!m_unicode) {
+        CWholeFile::DecodeAnsi(bytes, m_line);
+        line = m_line;
+    }
+    return true;
 }
 
-bool CTextFile::ReadLine(std::wstring_view& line, std::string_view& bytes) {
+bool CTextFile::ReadUndecodedLine(std::wstring_view& line, std::string_view& bytes) {
     line = std::wstring_view();
     bytes = std::string_view();
     if (m_state != State::Reading || m_read >= TextSize()) return false;
     const auto [end, next] = m_unicode ? PlainLineEnd(std::wstring_view(m_text), m_read, m_lineFeed)
                                        : PlainLineEnd(std::string_view(m_bytes), m_read, m_lineFeed);
-    if (!m_unicode) bytes = std::string_view(m_bytes).substr(m_read, end - m_read);
-    line = Decoded(m_read, end);
+    if (m_unicode) line = std::wstring_view(m_text).substr(m_read, end - m_read);
+    else bytes = std::string_view(m_bytes).substr(m_read, end - m_read);
     m_read = next;
     return true;
 }

@@ -45,9 +45,10 @@ public:
     // As ReadString without chunks, but the line is a view into the file's text that
     // stays valid until the next read or Close: no copy for readers of large files.
     bool ReadLine(std::wstring_view& line);
-    // The same, with the line's bytes as read when the file is 8-bit text (one byte
-    // to each character of the line); empty for UTF-16 text.
-    bool ReadLine(std::wstring_view& line, std::string_view& bytes);
+    // The same, but a line of 8-bit text is left for the caller to decode: its
+    // bytes as read (one byte to each character) are in bytes and line is empty.
+    // A line of UTF-16 text is in line and bytes is empty.
+    bool ReadUndecodedLine(std::wstring_view& line, std::string_view& bytes);
 
     // Ends the work with the file; for a written file, saves it over the target.
     // false with ErrorText() when that save failed (the target is then untouched).

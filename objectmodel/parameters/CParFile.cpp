@@ -10,6 +10,10 @@
 #include <ctime>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "CCommunicationFacade.h"
 #include "CControlParameter.h"
 #include "CDriveTextCleaner.h"
@@ -22,6 +26,7 @@
 #include "CSAPDriveTexts.h"
 #include "CTarget.h"
 #include "CTextFile.h"
+#include "CWholeFile.h"
 #include "DriveFamilies.h"
 
 namespace {
@@ -66,48 +71,86 @@ constexpr int kGroup99 = 99;
 
 CString Text(unsigned id) { return CLibraryFrame::LoadText(id); }
 
-// The places of the separators in a line's 8-bit text, eight bytes at a time:
-// separators are dense (a field is a few characters long), so a word is tested
-// as a whole and each separator found by its bit. The bytes of a word are taken
-// in memory order, which the bit order follows only on little-endian machines;
-// others, and the last bytes, go one at a time.
-template <typename Found>
-void FindSeparatorBytes(std::string_view bytes, Found found) {
-    constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
-    constexpr std::uint64_t kSeparators = 0x0101010101010101ull * static_cast<unsigned char>(kSeparator);
-    std::size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= bytes.size(); i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes.data() + i, sizeof word);
-            const std::uint64_t x = word ^ kSeparators;   // a zero byte where a separator is
-            // The high bit of each byte that is zero, without a carry into the next byte.
-            for (std::uint64_t zeros = ~(((x & kLows) + kLows) | x | kLows); zeros != 0; zeros &= zeros - 1)
-                found(i + static_cast<std::size_t>(std::countr_zero(zeros)) / 8);
-        }
+// Notes the fields of a line as views into it, separator by separator.
+template <typename Fields>
+class FieldCutter {
+public:
+    FieldCutter(const wchar_t* line, Fields& fields) : m_line(line), m_fields(fields) {}
+    void SeparatorAt(std::size_t at) {
+        if (m_count < Fields::kKept) m_fields.kept[m_count] = std::wstring_view(m_line + m_start, at - m_start);
+        ++m_count;
+        m_start = at + 1;
     }
-    for (; i < bytes.size(); ++i)
-        if (bytes[i] == static_cast<char>(kSeparator)) found(i);
+    void End(std::size_t size) {
+        if (m_count < Fields::kKept) m_fields.kept[m_count] = std::wstring_view(m_line + m_start, size - m_start);
+        m_fields.count = m_count + 1;
+    }
+
+private:
+    const wchar_t* m_line;
+    Fields& m_fields;
+    std::size_t m_count = 0, m_start = 0;
+};
+
+// The fields of a line as views into it.
+template <typename Fields>
+void Split(std::wstring_view line, Fields& fields) {
+    FieldCutter cutter(line.data(), fields);
+    for (std::size_t at = 0; at < line.size(); ++at)
+        if (line[at] == kSeparator) cutter.SeparatorAt(at);
+    cutter.End(line.size());
 }
 
-// The fields of a line as views into it. An 8-bit line's separators are found in
-// its bytes, which stand one to one for its characters.
+// Decodes a line of 8-bit text into the buffer and notes its fields, in one pass
+// over its bytes: each byte stands for one character, and the separator is the
+// same byte in every code page. With SSE2, sixteen bytes at a time are widened and
+// searched for separators; the bytes of the code page's own characters (80-9F hex)
+// are mended afterwards, in the rare line that has any byte over 7F hex.
 template <typename Fields>
-void Split(std::wstring_view line, std::string_view bytes, Fields& fields) {
-    std::size_t count = 0, start = 0;
-    auto separatorAt = [&](std::size_t at) {
-        if (count < Fields::kKept) fields.kept[count] = std::wstring_view(line.data() + start, at - start);
-        ++count;
-        start = at + 1;
-    };
-    if (bytes.size() == line.size()) {
-        FindSeparatorBytes(bytes, separatorAt);
-    } else {
-        for (std::size_t at = 0; at < line.size(); ++at)
-            if (line[at] == kSeparator) separatorAt(at);
+std::wstring_view DecodeAndSplit(std::string_view bytes, std::wstring& buffer, Fields& fields) {
+    constexpr std::size_t kBlock = 16;
+    if (buffer.size() < bytes.size()) buffer.resize(bytes.size());
+    const char* in = bytes.data();
+    wchar_t* out = buffer.data();
+    const std::size_t n = bytes.size();
+    FieldCutter cutter(out, fields);
+    unsigned high = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (sizeof(wchar_t) == 4) {
+        const __m128i separator = _mm_set1_epi8(static_cast<char>(kSeparator));
+        const __m128i zero = _mm_setzero_si128();
+        __m128i any = zero;
+        for (; i + kBlock <= n; i += kBlock) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            any = _mm_or_si128(any, block);
+            const __m128i low = _mm_unpacklo_epi8(block, zero), upper = _mm_unpackhi_epi8(block, zero);
+            auto* wide = reinterpret_cast<__m128i*>(out + i);
+            _mm_storeu_si128(wide, _mm_unpacklo_epi16(low, zero));
+            _mm_storeu_si128(wide + 1, _mm_unpackhi_epi16(low, zero));
+            _mm_storeu_si128(wide + 2, _mm_unpacklo_epi16(upper, zero));
+            _mm_storeu_si128(wide + 3, _mm_unpackhi_epi16(upper, zero));
+            for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator))); mask != 0;
+                 mask &= mask - 1)
+                cutter.SeparatorAt(i + static_cast<std::size_t>(std::countr_zero(mask)));
+        }
+        high = static_cast<unsigned>(_mm_movemask_epi8(any));
     }
-    if (count < Fields::kKept) fields.kept[count] = std::wstring_view(line.data() + start, line.size() - start);
-    fields.count = count + 1;
+#endif
+    for (; i < n; ++i) {
+        const auto byte = static_cast<unsigned char>(in[i]);
+        out[i] = static_cast<wchar_t>(byte);
+        high |= byte & 0x80u;
+        if (byte == static_cast<unsigned char>(kSeparator)) cutter.SeparatorAt(i);
+    }
+    cutter.End(n);
+    if (high != 0) {
+        // The same length: the views stay where they are.
+        std::wstring mended;
+        CWholeFile::DecodeAnsi(bytes, mended);
+        std::copy(mended.begin(), mended.end(), out);
+    }
+    return std::wstring_view(out, n);
 }
 
 // A column that may hold a reference; anything else is not handed on as one.
@@ -224,16 +267,23 @@ bool CParFile::ReadFile(CParameterGroup* root, bool values) {
     if (HasHeaderLine() && !ReadHeader(file)) return false;
     std::wstring_view line;
     std::string_view bytes;
+    std::wstring decoded;   // the line of an 8-bit file
     if (!file.ReadLine(line)) return true;
     if (IsCutOff(file, std::count(line.begin(), line.end(), kSeparator) >= 2)) return true;
     ReadVersionLine(CString(line), root);
     ++m_lineNumber;
 
     CParameterGroup* group = nullptr;
+    // A group's parameters join it together, when the next group begins or the
+    // file ends: the tree changes once for each group, not once for each line.
+    CParameterSetList parameters;
+    auto addParameters = [&] {
+        if (group) group->AddChildren(parameters);
+    };
     Fields fields;
-    while (file.ReadLine(line, bytes)) {
-        const std::wstring_view text = line;
-        Split(text, bytes, fields);
+    while (file.ReadUndecodedLine(line, bytes)) {
+        if (file.IsUnicode()) Split(line, fields);
+        const std::wstring_view text = file.IsUnicode() ? line : DecodeAndSplit(bytes, decoded, fields);
         const std::size_t separators = fields.count - 1;
         const bool parameterShape = separators >= 9 && separators <= 11;
         const bool groupFields = fields[1] == L"-1" && fields[2] == L"0";
@@ -245,9 +295,10 @@ bool CParFile::ReadFile(CParameterGroup* root, bool values) {
         const bool whole = closed && (groupLine || (parameterShape && (!values || separators == 11)));
         if (IsCutOff(file, whole)) break;
         if (groupLine) {
+            addParameters();
             group = ReadGroupLine(fields, root);
         } else if (parameterShape) {
-            if (group) ReadParameterLine(fields, group, values);
+            if (group) parameters.push_back(ReadParameterLine(fields, group, values));
             else AddLineError(kIdNoGroup);
         } else if (text.substr(0, kLargeDriveMark.size()) == kLargeDriveMark) {
             ReadLargeDriveLine(text, fields, root);
@@ -258,6 +309,7 @@ bool CParFile::ReadFile(CParameterGroup* root, bool values) {
         }
         ++m_lineNumber;
     }
+    addParameters();
     return true;
 }
 
@@ -286,7 +338,7 @@ bool CParFile::ReadHeader(CTextFile& file) {
 void CParFile::ReadVersionLine(const CString& line, CParameterGroup* root) {
     const CString withEnd = line + CString(kSeparator);
     Fields fields;
-    Split(withEnd.str(), std::string_view(), fields);
+    Split(withEnd.str(), fields);
     const CString name(fields[0]), osVersion(fields[1]), hwVersion(fields[2]);
     root->SetName(name);
     root->SetOsVersion(osVersion);
@@ -311,7 +363,7 @@ CParameterGroup* CParFile::ReadGroupLine(const Fields& fields, CParameterGroup* 
     return added;
 }
 
-void CParFile::ReadParameterLine(const Fields& fields, CParameterGroup* group, bool values) {
+std::unique_ptr<CParameterSet> CParFile::ReadParameterLine(const Fields& fields, CParameterGroup* group, bool values) {
     // Fields 1 to 9; an empty mandatory field (all but name and unit) is reported
     // and read as its label.
     std::wstring_view field[9];
@@ -329,19 +381,13 @@ void CParFile::ReadParameterLine(const Fields& fields, CParameterGroup* group, b
     const double minimum = CIniFile::ParseDouble(field[4]);
     const double maximum = CIniFile::ParseDouble(field[5]);
 
-    CStringArray list;
+    CValueList list;
     int listType = 0;
     if (!listText.empty()) {
         if (minimum == 0.0 && maximum == 0.0) listType = 2;
         else if (minimum <= maximum) listType = 1;
         else AddLineError(kIdBadLimits);
-        if (listType != 0) list.reserve(std::count(listText.begin(), listText.end(), kListSeparator) + 1u);
-        for (std::size_t start = 0; listType != 0;) {
-            const std::size_t end = listText.find(kListSeparator, start);
-            list.emplace_back(listText.substr(start, end == std::wstring_view::npos ? end : end - start));
-            if (end == std::wstring_view::npos) break;
-            start = end + 1;
-        }
+        if (listType != 0) list = CValueList::Split(listText, kListSeparator);
     }
 
     int type = CIniFile::ParseInt(field[2]);
@@ -352,10 +398,10 @@ void CParFile::ReadParameterLine(const Fields& fields, CParameterGroup* group, b
             listAndValue = true;
         }
 
-    auto parameter = std::make_unique<CParameter>(
-        group, CString(field[0]), CString(field[3]), static_cast<WORD>(CIniFile::ParseInt(field[1])), type, minimum,
-        maximum, CIniFile::ParseInt(field[6]), CString(field[7]), CIniFile::ParseInt(field[8]), std::move(list),
-        listType);
+    auto parameter = std::make_unique<CParameter>(group, CParameterSet::NodeTexts{field[0], field[3]},
+                                                  static_cast<WORD>(CIniFile::ParseInt(field[1])), type, minimum,
+                                                  maximum, CIniFile::ParseInt(field[6]), field[7],
+                                                  CIniFile::ParseInt(field[8]), std::move(list), listType);
     if (listAndValue) parameter->SetValueListAndValueParameter(true);
     const std::wstring_view columns[] = {field[4], field[5], field[6], listText, field[8], field[7]};
     if (std::any_of(std::begin(columns), std::end(columns), [](std::wstring_view c) { return c.starts_with(L'#'); })) {
@@ -370,7 +416,7 @@ void CParFile::ReadParameterLine(const Fields& fields, CParameterGroup* group, b
         if (driveDependent) parameter->SetDriveDependent(true);
         parameter->SetDWValue(driveDependent ? 0 : ParseStoredValue(stored), false);
     }
-    group->AddChild(std::move(parameter));
+    return parameter;
 }
 
 void CParFile::ReadLargeDriveLine(std::wstring_view line, const Fields& fields, CParameterGroup* root) {

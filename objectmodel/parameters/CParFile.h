@@ -8,6 +8,7 @@
 // Line errors are collected, not fatal: reading goes on and the caller looks at
 // GetErrorMessage() afterwards.
 #include <array>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,7 @@ class CControlParameter;
 class CLargeDriveBackupData;
 class CParameter;
 class CParameterGroup;
+class CParameterSet;
 class CTextFile;
 
 class PVNBO32_API CParFile {
@@ -71,7 +73,8 @@ private:
     bool ReadHeader(CTextFile& file);
     void ReadVersionLine(const CString& line, CParameterGroup* root);
     CParameterGroup* ReadGroupLine(const Fields& fields, CParameterGroup* root);
-    void ReadParameterLine(const Fields& fields, CParameterGroup* group, bool values);
+    // A parameter of the group, made from its line; the caller adds it to the group.
+    std::unique_ptr<CParameterSet> ReadParameterLine(const Fields& fields, CParameterGroup* group, bool values);
     static void ReadLargeDriveLine(std::wstring_view line, const Fields& fields, CParameterGroup* root);
     void AddLineError(unsigned id);
     void AddFieldError(unsigned labelId);

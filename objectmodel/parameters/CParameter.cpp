@@ -55,19 +55,27 @@ CParameter::CParameter(CParameterSet* parent, CString index, CString name, WORD 
                        double maximum, int resolution, CString unit, int dataType, const CStringArray* valueList,
                        int valueListType)
     : CParameter(parent, std::move(index), std::move(name), reg, type, minimum, maximum, resolution, std::move(unit),
-                 dataType, valueList ? CStringArray(*valueList) : CStringArray(), valueListType) {}
+                 dataType, valueList ? CValueList(*valueList) : CValueList(), valueListType) {}
 
 CParameter::CParameter(CParameterSet* parent, CString index, CString name, WORD reg, int type, double minimum,
                        double maximum, int resolution, CString unit, int dataType, CStringArray&& valueList,
                        int valueListType)
-    : CParameterSet(parent, std::move(name), std::move(index), nullptr),
-      m_type(type),
-      m_value(reg),
-      m_dataType(dataType) {
+    : CParameter(parent, std::move(index), std::move(name), reg, type, minimum, maximum, resolution, std::move(unit),
+                 dataType, CValueList(valueList), valueListType) {}
+
+CParameter::CParameter(CParameterSet* parent, CString index, CString name, WORD reg, int type, double minimum,
+                       double maximum, int resolution, CString unit, int dataType, CValueList&& valueList,
+                       int valueListType)
+    : CParameter(parent, NodeTexts{index.str(), name.str()}, reg, type, minimum, maximum, resolution, unit.str(),
+                 dataType, std::move(valueList), valueListType) {}
+
+CParameter::CParameter(CParameterSet* parent, NodeTexts texts, WORD reg, int type, double minimum, double maximum,
+                       int resolution, std::wstring_view unit, int dataType, CValueList&& valueList, int valueListType)
+    : CParameterSet(parent, texts, nullptr), m_type(type), m_value(reg), m_dataType(dataType) {
     m_value.SetMinValue(minimum);
     m_value.SetMaxValue(maximum);
     m_value.SetResolution(resolution);
-    m_value.SetUnit(std::move(unit));
+    m_value.SetUnit(CString(unit));
     m_value.SetOwner(parent);
     if (!valueList.empty()) {
         m_valueList = std::move(valueList);
@@ -109,7 +117,7 @@ int CParameter::GetDataType() {
 
 void CParameter::SetValueList(const CStringArray* list) {
     if (list && !list->empty()) {
-        m_valueList = *list;
+        m_valueList = CValueList(*list);
         return;
     }
     if (list) m_valueList.clear();
@@ -210,7 +218,11 @@ CParameter* CParameter::operator=(const CParameter* other) {
 bool CParameter::ReadValueListFromDrive(int rawMinimum, int currentValue, WORD group, WORD index) {
     CTarget* target = GetParent() ? GetParent()->GetTarget() : nullptr;
     CParameterStructureReader reader;
-    return reader.ReadValueList(target, this, rawMinimum, currentValue, group, index, m_valueList);
+    // The reader fills in the entries the list holds, and adds to them.
+    CStringArray list = m_valueList.ToArray();
+    const bool read = reader.ReadValueList(target, this, rawMinimum, currentValue, group, index, list);
+    m_valueList = CValueList(list);
+    return read;
 }
 
 bool CParameter::ReadValueListIfNeeded(int rawMinimum, int currentValue, WORD group, WORD index) {
@@ -259,7 +271,7 @@ std::unique_ptr<CStringArray> CParameter::GetValueList() {
         const int rawMinimum = static_cast<int>(valuetext::Truncate(GetMinValue() * GetResolution()));
         ReadValueListIfNeeded(rawMinimum, static_cast<int>(GetDWValue()), group, index);
     }
-    return std::make_unique<CStringArray>(m_valueList);
+    return std::make_unique<CStringArray>(m_valueList.ToArray());
 }
 
 // --- values as text: display ---
@@ -292,7 +304,7 @@ void CParameter::TakeFromParameterReference() {
     const std::unique_ptr<CStringArray> list = referenced->GetValueList();
     if (list && !list->empty()) {
         m_valueListType = referenced->m_valueListType;
-        m_valueList = *list;
+        m_valueList = CValueList(*list);
     } else {
         m_valueListType = 0;
         m_valueList.clear();
@@ -304,17 +316,17 @@ void CParameter::TakeFromParameterReference() {
 bool CParameter::GetListEntryText(CString& text) {
     // Still waiting for its permitted values, the list knows the made-with value's text.
     if (m_permittedPending && GetValue() == m_pendingValue && m_valueList.size() == 1) {
-        if (m_valueList[0].IsEmpty() || m_valueList[0] == kExcludedEntry) return false;
-        text = m_valueList[0];
+        if (m_valueList[0].empty() || m_valueList[0] == kExcludedEntry) return false;
+        text = CString(m_valueList[0]);
         return true;
     }
     const long long rawMinimum = valuetext::Truncate(GetResolution() * GetMinValue());
     const long long position = Signed16(GetValue()) - rawMinimum;
     if (position < 0 || position >= static_cast<long long>(m_valueList.size())) return false;
     const auto i = static_cast<std::size_t>(position);
-    if (m_valueList[i].IsEmpty()) ReadMissingValueListEntry(static_cast<int>(rawMinimum));
+    if (m_valueList[i].empty()) ReadMissingValueListEntry(static_cast<int>(rawMinimum));
     if (i >= m_valueList.size() || m_valueList[i] == kExcludedEntry) return false;
-    text = m_valueList[i];
+    text = CString(m_valueList[i]);
     return true;
 }
 
@@ -336,8 +348,7 @@ bool CParameter::GetValueListValueText(CString& text) {
     if (ParseValueText(text).ok) return true;
     if (m_valueList.empty())
         text.Empty();
-    else
-        text = m_valueList[0];
+    else text = CString(m_valueList[0]);
     return true;
 }
 
@@ -552,7 +563,7 @@ CParameter::ParsedValue CParameter::ParseValueText(const CString& text) {
 // True when an entry equal to the text (in any letter case) decides the outcome.
 bool CParameter::ParseListEntry(const CString& text, ParsedValue& parsed) {
     for (std::size_t i = 0; i < m_valueList.size(); ++i) {
-        if (m_valueList[i].CompareNoCase(text) != 0) continue;
+        if (text.CompareNoCase(m_valueList[i]) != 0) continue;
         const long long position = static_cast<long long>(i);
         if (m_valueListType == 1) {
             if (IsZeroOnly() && static_cast<WORD>(valuetext::Truncate(GetMinValue()) + position) != 0) {

@@ -12,7 +12,9 @@
 #include <memory>
 
 #include "CControlParameter.h"
+#include "CNodePool.h"
 #include "CParameterSet.h"
+#include "CValueList.h"
 
 using CWordArray = std::vector<WORD>;
 
@@ -47,10 +49,19 @@ public:
     // Note the order: the index text comes before the name.
     CParameter(CParameterSet* parent, CString index, CString name, WORD reg, int type, double minimum, double maximum,
                int resolution, CString unit, int dataType, const CStringArray* valueList, int valueListType);
-    // The same, taking the list's entries over instead of copying them.
+    // The same with the list's entries given as they are to be kept.
     CParameter(CParameterSet* parent, CString index, CString name, WORD reg, int type, double minimum, double maximum,
                int resolution, CString unit, int dataType, CStringArray&& valueList, int valueListType);
+    CParameter(CParameterSet* parent, CString index, CString name, WORD reg, int type, double minimum, double maximum,
+               int resolution, CString unit, int dataType, CValueList&& valueList, int valueListType);
+    // The same from texts to copy, as a file's reader has them.
+    CParameter(CParameterSet* parent, NodeTexts texts, WORD reg, int type, double minimum, double maximum,
+               int resolution, std::wstring_view unit, int dataType, CValueList&& valueList, int valueListType);
     ~CParameter() override;
+
+    // Parameters come from the node pool: a tree makes and drops thousands together.
+    static void* operator new(std::size_t size) { return CNodePool::Allocate(size); }
+    static void operator delete(void* block) noexcept { CNodePool::Release(block); }
 
     bool IsSAPDrive() override;
     bool IsValueListInitialized() override;
@@ -233,7 +244,7 @@ private:
     int m_type;
     CControlParameter m_value;   // held in place: one allocation less for each parameter
     int m_dataType;
-    CStringArray m_valueList;
+    CValueList m_valueList;
     int m_valueListType = 0;
     bool m_subsetSelection = false;
     CWordArray m_ioList;

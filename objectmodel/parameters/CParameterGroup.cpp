@@ -67,6 +67,15 @@ void CParameterGroup::AddChild(std::unique_ptr<CParameterSet> child) {
     NoteStructureChanged();
 }
 
+void CParameterGroup::AddChildren(CParameterSetList& children) {
+    if (children.empty()) return;
+    m_children.reserve(m_children.size() + children.size());
+    for (auto& child : children)
+        if (child) m_children.push_back(std::move(child));
+    children.clear();
+    NoteStructureChanged();
+}
+
 void CParameterGroup::AddChildAtHead(std::unique_ptr<CParameterSet> child) {
     if (!child) return;
     m_children.insert(m_children.begin(), std::move(child));

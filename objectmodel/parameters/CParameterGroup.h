@@ -41,6 +41,9 @@ public:
     // Appends a child (created with this group as its parent); an empty pointer is
     // ignored. No check for duplicates.
     void AddChild(std::unique_ptr<CParameterSet> child);
+    // Appends the children in their order and empties the list (its room stays for
+    // the caller's next ones): one change of the tree for a whole group's children.
+    void AddChildren(CParameterSetList& children);
     // Puts a child at the head of the list (the group that the drive lists first).
     void AddChildAtHead(std::unique_ptr<CParameterSet> child);
     // The children as they are, without reading anything from the drive.

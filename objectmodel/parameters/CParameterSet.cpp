@@ -7,7 +7,10 @@ std::atomic<bool> CParameterSet::s_online{false};
 std::atomic<bool> CParameterSet::s_restoreMode{false};
 
 CParameterSet::CParameterSet(CParameterSet* parent, CString name, CString index, CTarget* target)
-    : m_index(std::move(index)), m_name(std::move(name)), m_parent(parent), m_target(target) {}
+    : CParameterSet(parent, NodeTexts{index.str(), name.str()}, target) {}
+
+CParameterSet::CParameterSet(CParameterSet* parent, NodeTexts texts, CTarget* target)
+    : m_texts(texts.index, texts.name), m_parent(parent), m_target(target) {}
 
 CParameterSet::~CParameterSet() { m_target = nullptr; }
 
@@ -38,8 +41,8 @@ int CParameterSet::IsAllInitialized() {
 }
 
 CString CParameterSet::GetFQParameterIndex() {
-    if (!m_parent) return m_index;
-    return m_parent->GetIndex() + L"." + m_index;
+    if (!m_parent) return GetIndex();
+    return m_parent->GetIndex() + L"." + GetIndex();
 }
 
 bool CParameterSet::IsLargeDrive() { return WarnVirtualCalled(L"IsLargeDrive()"); }

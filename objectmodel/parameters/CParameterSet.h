@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "CNodeText.h"
 #include "CString.h"
 #include "PvnExport.h"
 #include "WinTypes.h"
@@ -21,6 +22,11 @@ using CParameterSetList = std::vector<std::unique_ptr<CParameterSet>>;
 class PVNBO32_API CParameterSet {
 public:
     CParameterSet(CParameterSet* parent, CString name, CString index, CTarget* target);
+    // A node's index and name as texts to copy.
+    struct NodeTexts {
+        std::wstring_view index, name;
+    };
+    CParameterSet(CParameterSet* parent, NodeTexts texts, CTarget* target);
     virtual ~CParameterSet();
     CParameterSet(const CParameterSet&) = delete;
     CParameterSet& operator=(const CParameterSet&) = delete;
@@ -44,10 +50,10 @@ public:
     virtual int DoDownload(bool onlyModified);
     virtual int DoDownloadIDRunResults();
 
-    CString GetName() const { return m_name; }
-    void SetName(CString name) { m_name = std::move(name); }
-    CString GetIndex() const { return m_index; }
-    void SetIndex(CString index) { m_index = std::move(index); }
+    CString GetName() const { return CString(m_texts.Name()); }
+    void SetName(const CString& name) { m_texts.Set(m_texts.Index(), name.str()); }
+    CString GetIndex() const { return CString(m_texts.Index()); }
+    void SetIndex(const CString& index) { m_texts.Set(index.str(), m_texts.Name()); }
     CParameterSet* GetParent() const { return m_parent; }
     bool IsUpdated() const { return m_updated; }
     void SetUpdated(bool updated) { m_updated = updated; }
@@ -84,8 +90,7 @@ private:
     CString m_lastError;
     bool m_updated = true;
     WORD m_lastErrorCode = 0;
-    CString m_index;
-    CString m_name;
+    CNodeText m_texts;   // index and name
     CParameterSet* m_parent;
     CTarget* m_target;
 

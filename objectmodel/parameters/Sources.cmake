@@ -3,9 +3,12 @@ target_sources(pvnbo32 PRIVATE
   parameters/RegisterRange.cpp
   parameters/CReferenceGuard.cpp
   parameters/CControlParameter.cpp
+  parameters/CNodePool.cpp
+  parameters/CNodeText.cpp
   parameters/CParameterSet.cpp
   parameters/CParameterGroup.cpp
   parameters/CParameter.cpp
+  parameters/CValueList.cpp
   parameters/CParameterWrite.cpp
   parameters/CParameterStructureReader.cpp
 )

@@ -334,6 +334,33 @@ TEST_F(ParFileTest, StoredValuesAndMarksAreReadAsTheFormatSays) {
     EXPECT_EQ(CParFile::ParseStoredValue(L"2147483648"), 0x80000000u);
 }
 
+// An 8-bit file's characters are those of its code page wherever they stand in a
+// line: its own characters (80-9F hex) and the first 256 alike, before and after
+// each separator and at any distance from the start of the line.
+TEST_F(ParFileTest, EightBitLinesReadTheCodePageAtEveryPlace) {
+    const std::string codePage = "\x80\x8A\x96\xC4;";   // the separator ends the name field
+    const std::wstring wide = L"\u20AC\u0160\u2013\u00C4";
+    std::string bytes = "D;1;2\r\n1;-1;0;G\x80;\r\n";
+    for (int shift = 0; shift < 40; ++shift)
+        bytes += std::to_string(shift) + ";" + std::to_string(shift) + ";1;" + std::string(shift, 'a') + codePage +
+                 "0;9;1;\x9C;8;x\x9F\ty;" + std::to_string(shift) + ";\r\n";
+    CParameterGroup root(nullptr);
+    CString errors;
+    ASSERT_TRUE(Read("cp.par", bytes, root, true, errors));
+    EXPECT_EQ(errors, CString());
+    const auto* group = dynamic_cast<CParameterGroup*>(root.Children().front().get());
+    EXPECT_EQ(group->GetName(), CString(L"G\u20AC"));
+    ASSERT_EQ(group->Children().size(), 40u);
+    for (int shift = 0; shift < 40; ++shift) {
+        SCOPED_TRACE(shift);
+        auto* p = dynamic_cast<CParameter*>(group->Children()[static_cast<std::size_t>(shift)].get());
+        EXPECT_EQ(p->GetName(), CString(std::wstring(static_cast<std::size_t>(shift), L'a') + wide));
+        EXPECT_EQ(p->GetUnit(), CString(L"\u0153"));
+        EXPECT_EQ(*p->GetValueList(), (CStringArray{L"x\u0178", L"y"}));
+        EXPECT_EQ(p->GetDWValue(), static_cast<DWORD>(shift));
+    }
+}
+
 // The value-list column holds either a list or a parameter reference. A list
 // whose first and last entries are the excluded-entry mark also begins and ends
 // with "#": it stays a list through a save and a reopen, and references read as
