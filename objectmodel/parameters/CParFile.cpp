@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
-#include <cstdint>
-#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -108,7 +106,6 @@ void Split(std::wstring_view line, Fields& fields) {
 // are mended afterwards, in the rare line that has any byte over 7F hex.
 template <typename Fields>
 std::wstring_view DecodeAndSplit(std::string_view bytes, std::wstring& buffer, Fields& fields) {
-    constexpr std::size_t kBlock = 16;
     if (buffer.size() < bytes.size()) buffer.resize(bytes.size());
     const char* in = bytes.data();
     wchar_t* out = buffer.data();
@@ -118,6 +115,7 @@ std::wstring_view DecodeAndSplit(std::string_view bytes, std::wstring& buffer, F
     std::size_t i = 0;
 #if defined(__SSE2__)
     if constexpr (sizeof(wchar_t) == 4) {
+        constexpr std::size_t kBlock = 16;
         const __m128i separator = _mm_set1_epi8(static_cast<char>(kSeparator));
         const __m128i zero = _mm_setzero_si128();
         __m128i any = zero;
@@ -144,12 +142,8 @@ std::wstring_view DecodeAndSplit(std::string_view bytes, std::wstring& buffer, F
         if (byte == static_cast<unsigned char>(kSeparator)) cutter.SeparatorAt(i);
     }
     cutter.End(n);
-    if (high != 0) {
-        // The same length: the views stay where they are.
-        std::wstring mended;
-        CWholeFile::DecodeAnsi(bytes, mended);
-        std::copy(mended.begin(), mended.end(), out);
-    }
+    // Decoded again in the same place and length: the fields' views stay valid.
+    if (high != 0) CWholeFile::DecodeAnsi(bytes, buffer);
     return std::wstring_view(out, n);
 }
 
@@ -282,8 +276,9 @@ bool CParFile::ReadFile(CParameterGroup* root, bool values) {
     };
     Fields fields;
     while (file.ReadUndecodedLine(line, bytes)) {
-        if (file.IsUnicode()) Split(line, fields);
-        const std::wstring_view text = file.IsUnicode() ? line : DecodeAndSplit(bytes, decoded, fields);
+        std::wstring_view text = line;
+        if (file.IsUnicode()) Split(text, fields);
+        else text = DecodeAndSplit(bytes, decoded, fields);
         const std::size_t separators = fields.count - 1;
         const bool parameterShape = separators >= 9 && separators <= 11;
         const bool groupFields = fields[1] == L"-1" && fields[2] == L"0";

@@ -54,20 +54,14 @@ bool ParseSignedField(const CString& text, long long minimum, long long maximum,
 CParameter::CParameter(CParameterSet* parent, CString index, CString name, WORD reg, int type, double minimum,
                        double maximum, int resolution, CString unit, int dataType, const CStringArray* valueList,
                        int valueListType)
-    : CParameter(parent, std::move(index), std::move(name), reg, type, minimum, maximum, resolution, std::move(unit),
+    : CParameter(parent, NodeTexts{index.str(), name.str()}, reg, type, minimum, maximum, resolution, unit.str(),
                  dataType, valueList ? CValueList(*valueList) : CValueList(), valueListType) {}
 
 CParameter::CParameter(CParameterSet* parent, CString index, CString name, WORD reg, int type, double minimum,
                        double maximum, int resolution, CString unit, int dataType, CStringArray&& valueList,
                        int valueListType)
-    : CParameter(parent, std::move(index), std::move(name), reg, type, minimum, maximum, resolution, std::move(unit),
-                 dataType, CValueList(valueList), valueListType) {}
-
-CParameter::CParameter(CParameterSet* parent, CString index, CString name, WORD reg, int type, double minimum,
-                       double maximum, int resolution, CString unit, int dataType, CValueList&& valueList,
-                       int valueListType)
     : CParameter(parent, NodeTexts{index.str(), name.str()}, reg, type, minimum, maximum, resolution, unit.str(),
-                 dataType, std::move(valueList), valueListType) {}
+                 dataType, CValueList(valueList), valueListType) {}
 
 CParameter::CParameter(CParameterSet* parent, NodeTexts texts, WORD reg, int type, double minimum, double maximum,
                        int resolution, std::wstring_view unit, int dataType, CValueList&& valueList, int valueListType)
@@ -346,9 +340,7 @@ bool CParameter::GetValueListValueText(CString& text) {
     if (m_permittedPending && GetValue() == m_pendingValue) return true;
     if (IsValueList() && !IsValueListInitialized()) GetValueList();
     if (ParseValueText(text).ok) return true;
-    if (m_valueList.empty())
-        text.Empty();
-    else text = CString(m_valueList[0]);
+    text = CString(m_valueList[0]);   // empty when the list is
     return true;
 }
 

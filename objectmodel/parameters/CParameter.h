@@ -52,8 +52,6 @@ public:
     // The same with the list's entries given as they are to be kept.
     CParameter(CParameterSet* parent, CString index, CString name, WORD reg, int type, double minimum, double maximum,
                int resolution, CString unit, int dataType, CStringArray&& valueList, int valueListType);
-    CParameter(CParameterSet* parent, CString index, CString name, WORD reg, int type, double minimum, double maximum,
-               int resolution, CString unit, int dataType, CValueList&& valueList, int valueListType);
     // The same from texts to copy, as a file's reader has them.
     CParameter(CParameterSet* parent, NodeTexts texts, WORD reg, int type, double minimum, double maximum,
                int resolution, std::wstring_view unit, int dataType, CValueList&& valueList, int valueListType);
