@@ -6,6 +6,7 @@
 #include "CCommLibrary.h"
 #include "CPanelLinkClient.h"
 #include "CStatusTexts.h"
+#include "CStopCommand.h"
 #include "CommStatus.h"
 
 namespace {
@@ -95,6 +96,9 @@ void CCommunicationFacade::BeginScanBus() {
     TheLibrary().Scanner().BeginScans();
 }
 void CCommunicationFacade::EndScanBus() { TheLibrary().Scanner().EndScans(); }
+
+void CCommunicationFacade::BeginStopCommand() { CStopCommand::Begin(); }
+void CCommunicationFacade::EndStopCommand() { CStopCommand::End(); }
 
 WORD CCommunicationFacade::ReadRegister(WORD reg, WORD* value) { return ReadRegister(GetSlaveAddress(), reg, value); }
 WORD CCommunicationFacade::ReadRegister(WORD node, WORD reg, WORD* value) { return TheLibrary().Registers().Read(node, reg, value); }

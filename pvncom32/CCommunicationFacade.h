@@ -94,6 +94,21 @@ public:
         ScanBusWindow& operator=(const ScanBusWindow&) = delete;
     };
 
+    // A Stop: the operations the calling thread makes while a StopCommand
+    // lives go to the wire, with all their attempts, whatever the bus
+    // believes of the drive (a drive declared lost is asked too), and before
+    // the operations of other threads that wait for the port. Nothing the
+    // library knows keeps a Stop from the drive.
+    static void BeginStopCommand();
+    static void EndStopCommand();
+    class StopCommand {
+    public:
+        StopCommand() { BeginStopCommand(); }
+        ~StopCommand() { EndStopCommand(); }
+        StopCommand(const StopCommand&) = delete;
+        StopCommand& operator=(const StopCommand&) = delete;
+    };
+
     // Registers: without a node the settings' slave address is addressed.
     static WORD ReadRegister(WORD reg, WORD* value);
     static WORD ReadRegister(WORD node, WORD reg, WORD* value);

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "CBusSettings.h"
 #include "CRtuTransport.h"
+#include "CStopCommand.h"
 #include "CommStatus.h"
 #include "WinTypes.h"
 
@@ -33,13 +35,19 @@ public:
     // node answered goes into its own count (NodeSilence): another node's
     // silence, a scan's probes of empty addresses among them, never counts
     // against it.
+    //
+    // The operations of a Stop (CStopCommand) are the exception to what the
+    // bus believes: they go to a drive declared lost too, and take the port
+    // before the operations waiting for it, so a Stop waits for at most the
+    // transaction on the wire.
     template <class Work>
     WORD Run(WORD node, Work work) {
         const std::size_t slot = Slot(node);
+        const bool stop = CStopCommand::OnThisThread();
         // A drive declared lost is not waited for: the reconnection's scan asks again.
-        if (m_declaredLost[slot]) return pvn::comm::kNoAnswer;
-        std::lock_guard lock(m_port);
-        if (m_declaredLost[slot]) return pvn::comm::kNoAnswer;   // declared while this one waited
+        if (!stop && m_declaredLost[slot]) return pvn::comm::kNoAnswer;
+        std::unique_lock lock = TakePort(stop);
+        if (!stop && m_declaredLost[slot]) return pvn::comm::kNoAnswer;   // declared while this one waited
         const auto began = std::chrono::steady_clock::now();
         const std::uint64_t strayBefore = m_transport.StrayBytes();
         const std::uint64_t lateBefore = m_transport.LateFrames();
@@ -109,6 +117,9 @@ private:
     // Nodes beyond the wire's address byte share slot 0, which no drive uses.
     static std::size_t Slot(WORD node) { return node < kNodes ? node : 0; }
     std::size_t ResolveSlot(WORD node) const;
+    // The port for one transaction; an operation that is no Stop gives way to
+    // the Stops waiting for the port.
+    std::unique_lock<std::mutex> TakePort(bool stop);
     WORD EnsureOpen();
     // What an operation heard besides its answer.
     struct Heard {
@@ -123,6 +134,9 @@ private:
     static bool SameLine(const CBusSettings& a, const CBusSettings& b);
 
     std::mutex m_port;                      // one transaction at a time
+    std::mutex m_stopGateLock;              // the Stops waiting for the port
+    std::condition_variable m_stopGate;
+    unsigned m_stopsWaiting = 0;            // guarded by m_stopGateLock
     mutable std::mutex m_settingsLock;      // the settings, readable during a transaction
     CBusSettings m_settings;
     bool m_configured = false;              // settings were applied once
