@@ -15,20 +15,20 @@
 #include <QVBoxLayout>
 
 #include "AppTexts.h"
-#include "CDeferredRelease.h"
 #include "CCommunicationFacade.h"
+#include "CDeferredRelease.h"
 #include "CDriveDoc.h"
 #include "CDriveInfo.h"
+#include "CErrorStorage.h"
+#include "CRestoreOptionsDlg.h"
+#include "CSAPBackupRestoreFileManager.h"
+#include "CTarget.h"
 #include "DialogHelp.h"
 #include "IDriveWindows.h"
 #include "IRunningProgram.h"
-#include "CRestoreOptionsDlg.h"
-#include "CErrorStorage.h"
-#include "CSAPBackupRestoreFileManager.h"
-#include "CTarget.h"
 #include "IUserPrompt.h"
-#include "QtText.h"
 #include "ParameterFileChecks.h"
+#include "QtText.h"
 #include "UiThread.h"
 
 namespace {
