@@ -15,19 +15,20 @@
 #include <QVBoxLayout>
 
 #include "AppTexts.h"
-#include "CDeferredRelease.h"
 #include "CCommunicationFacade.h"
+#include "CDeferredRelease.h"
 #include "CDriveDoc.h"
 #include "CDriveInfo.h"
-#include "DialogHelp.h"
-#include "IDriveWindows.h"
-#include "IRunningProgram.h"
+#include "CErrorStorage.h"
 #include "CRestoreOptionsDlg.h"
 #include "CSAPBackupRestoreFileManager.h"
 #include "CTarget.h"
+#include "DialogHelp.h"
+#include "IDriveWindows.h"
+#include "IRunningProgram.h"
 #include "IUserPrompt.h"
-#include "QtText.h"
 #include "ParameterFileChecks.h"
+#include "QtText.h"
 #include "UiThread.h"
 
 namespace {
@@ -371,7 +372,10 @@ bool CBackupDlg::RestoreFromFile(const CString& path, bool& aborted) {
     CSAPBackupRestoreFileManager file{CString()};
     if (!file.LoadBackupFile(path)) {
         SetStatus(AppTexts::Load(kLoadFailed));
-        m_prompt.Tell(AppTexts::Load(kRestoreWroteNothing) + L"\n\n" + AppTexts::Load(kLoadFailed), pvn::MB_ICONERROR);
+        // Why the file was refused, in the same box.
+        CString box = AppTexts::Load(kRestoreWroteNothing) + L"\n\n" + AppTexts::Load(kLoadFailed);
+        for (const CString& reason : CErrorStorage::TakeErrors()) box += L"\n" + reason;
+        m_prompt.Tell(box, pvn::MB_ICONERROR);
         return false;
     }
     const bool newLayout = file.IsNewDownloadInterface();

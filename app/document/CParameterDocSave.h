@@ -2,7 +2,8 @@
 // A drive document's parameter set written to a parameter document (.pvp), and
 // the document's own Open in Browser, which loads one into it. An online
 // document reads the whole set from the drive first, so that the file holds the
-// drive's present values; the file is written under a temporary name and
+// drive's present values, group by group behind the wait box of the reads, which
+// names the group being read; the file is written under a temporary name and
 // renamed, so a save that fails leaves the old file as it was.
 #include "CString.h"
 #include "WinTypes.h"

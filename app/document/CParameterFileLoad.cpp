@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "AppTexts.h"
 #include "CBrowserUi.h"
@@ -236,12 +237,13 @@ bool CParameterFileLoad::OpenOnline(IParameterDocument& document, const CString&
         return false;
     }
     if (cutLine != 0 && !ConfirmPartialDownload(path, cutLine, ui.Prompt())) return false;
-    // A file that covers part of the drive is normal: the result says how much.
-    const std::size_t onDrive = WrittenParameters(document.GetParameterSet()).size();
+    // A file that covers part of the drive is normal: the result says how much,
+    // and names the drive's parameters the file has no line for.
+    const DriveSide driveSide = DriveSideOf(document.GetParameterSet(), read.get());
     if (!ReplaceTree(document, path, std::move(read))) return false;
     CParameterSet* root = document.GetParameterSet();
     if (!(large && backup)) {
-        if (root) DownloadFileValues(*root, onDrive);
+        if (root) DownloadFileValues(*root, driveSide);
     } else if (DownloadChosenParts(*drive)) {
         // The parts of a large drive's backup are the user's choice: no count of parameters.
         ui.Prompt().Tell(AppTexts::Load(kDownloaded), pvn::MB_ICONINFORMATION);
@@ -257,18 +259,45 @@ bool CParameterFileLoad::OpenOnline(IParameterDocument& document, const CString&
     return true;
 }
 
+namespace {
+
+// Where a parameter stands in its tree, the same in the drive's tree and in a
+// file's: its group's index and its own.
+CString PlaceOf(CParameter& parameter) {
+    const CParameterSet* group = parameter.GetParent();
+    return (group ? group->GetIndex() : CString()) + L"/" + parameter.GetIndex();
+}
+
+}   // namespace
+
+CParameterFileLoad::DriveSide CParameterFileLoad::DriveSideOf(CParameterSet* driveSet, CParameterSet* fileSet) {
+    DriveSide side;
+    std::set<CString> inFile;
+    for (CParameter* parameter : WrittenParameters(fileSet)) inFile.insert(PlaceOf(*parameter));
+    for (CParameter* parameter : WrittenParameters(driveSet)) {
+        const CString place = PlaceOf(*parameter);
+        side.order.emplace(place, side.order.size());
+        if (!inFile.contains(place))
+            side.lacking.push_back({place, changedvalues::LineOf(kFileLacksValue, *parameter)});
+    }
+    return side;
+}
+
 // The file's values are the user's to write: each one the file holds for the
 // drive is marked changed and goes through the download of changed values, so
 // that the count is of values the drive holds afterwards (written, or read back
 // after a write whose answer was lost). What the file holds no value for (its
-// not-read mark, "DD") is never written; it and what did not reach the drive
-// are named.
-void CParameterFileLoad::DownloadFileValues(CParameterSet& root, std::size_t onDrive) {
+// not-read mark, "DD") is never written. The box counts what the drive holds;
+// the report that follows names, one line each in the drive's order, what did
+// not go as the file asked: the values not written with the reason, those the
+// file holds none for, and the drive's parameters the file has no line for.
+void CParameterFileLoad::DownloadFileValues(CParameterSet& root, const DriveSide& drive) {
     CBrowserUi& ui = CBrowserUi::Current();
     std::vector<CParameter*> withoutValue;
+    const std::vector<CParameter*> fromFile = WrittenParameters(&root);
     {
         const CParameterTreeLock::Guard lock;
-        for (CParameter* parameter : WrittenParameters(&root)) {
+        for (CParameter* parameter : fromFile) {
             if (parameter->IsDriveDependent()) withoutValue.push_back(parameter);
             else parameter->SetModified(1);
         }
@@ -279,17 +308,23 @@ void CParameterFileLoad::DownloadFileValues(CParameterSet& root, std::size_t onD
         auto box = ui.ShowWaitBox(AppTexts::Load(kDownloadingParameters));
         outcome = changedvalues::Download(root);
     }
-    const auto list = [](UINT textId, const std::vector<CParameter*>& parameters) {
-        CString names = changedvalues::NamesOf(parameters);
-        names.TrimRight(L"\n");
-        return L"\n\n" + AppTexts::LoadReplaced(textId, L"REPLACE", names);
+    // Each line at its parameter's place in the drive's tree; one the drive's tree
+    // does not list yet after those.
+    std::vector<std::pair<CString, CString>> lines = drive.lacking;
+    for (CParameter* parameter : withoutValue)
+        lines.emplace_back(PlaceOf(*parameter), changedvalues::LineOf(kFileHoldsNoValue, *parameter));
+    for (std::size_t i = 0; i < outcome.notWritten.size(); ++i)
+        lines.emplace_back(PlaceOf(*outcome.notWritten[i]), outcome.lines[i]);
+    const auto position = [&drive](const CString& place) {
+        const auto found = drive.order.find(place);
+        return found == drive.order.end() ? drive.order.size() : found->second;
     };
-    CString text = DownloadedText(outcome.written, onDrive);
-    if (!withoutValue.empty()) text += list(kFileHoldsNoValue, withoutValue);
-    if (!outcome.notWritten.empty()) text += list(kFileValuesNotWritten, outcome.notWritten);
-    const bool whole = withoutValue.empty() && outcome.notWritten.empty();
-    ui.Prompt().Tell(text, whole ? pvn::MB_ICONINFORMATION : pvn::MB_ICONWARNING);
-    // Why they did not reach it: the bus's and the drive's own texts.
-    if (!outcome.notWritten.empty()) CErrorStorage::AddError(outcome.failures);
+    std::stable_sort(lines.begin(), lines.end(),
+                     [&position](const auto& a, const auto& b) { return position(a.first) < position(b.first); });
+    const bool whole = lines.empty() && outcome.failure.IsEmpty();
+    ui.Prompt().Tell(DownloadedText(outcome.written, drive.order.size()),
+                     whole ? pvn::MB_ICONINFORMATION : pvn::MB_ICONWARNING);
+    if (!outcome.failure.IsEmpty()) CErrorStorage::AddError(outcome.failure);
+    for (const auto& line : lines) CErrorStorage::AddError(line.second);
     ui.ShowReportedErrors();
 }

@@ -3,10 +3,13 @@
 // offline from the file; an offline document takes the file's values; an online
 // document checks that the file is of its drive's family and versions and
 // downloads it, after which the drive is identified anew. The download's box
-// counts the values the drive holds afterwards and names those the file holds
-// none for and those that did not reach the drive.
+// counts the values the drive holds afterwards; the report after it names, one
+// line each, those that did not reach the drive (with the reason), those the
+// file holds no value for and the drive's parameters the file has no line for.
 #include <cstddef>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "CString.h"
@@ -58,7 +61,15 @@ private:
     // only a file that passes replaces the drive's tree and is downloaded.
     static bool OpenOnline(IParameterDocument& document, const CString& path, std::unique_ptr<CParameterSet> read,
                            int cutLine);
-    // The values of the file that replaced the drive's tree written, and the box
-    // that says how many the drive holds and names those it does not.
-    static void DownloadFileValues(CParameterSet& root, std::size_t onDrive);
+    // What the drive's tree, before the file replaces it, tells the report: the
+    // place of each of its written parameters (group and index) in its order,
+    // and a line for each of them the file has no line for.
+    struct DriveSide {
+        std::map<CString, std::size_t> order;
+        std::vector<std::pair<CString, CString>> lacking;   // place, line
+    };
+    static DriveSide DriveSideOf(CParameterSet* driveSet, CParameterSet* fileSet);
+    // The values of the file that replaced the drive's tree written, the box that
+    // says how many the drive holds and the report of those it does not.
+    static void DownloadFileValues(CParameterSet& root, const DriveSide& drive);
 };

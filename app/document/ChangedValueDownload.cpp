@@ -1,22 +1,26 @@
 #include "ChangedValueDownload.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "AppTexts.h"
 #include "BrowserRowTexts.h"
+#include "CCommunicationFacade.h"
+#include "CControlParameter.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterTreeLock.h"
 #include "CParameterWrite.h"
 #include "CommStatus.h"
 #include "DocumentTexts.h"
+#include "ValueText.h"
 
 namespace changedvalues {
 
 namespace {
 
-constexpr UINT kWhileWriting = 57;   // " while writing register ", after the bus's text
+using namespace DocumentText;
 
 // The marked parameters of the groups read so far, in tree order; nothing is read.
 void CollectMarked(CParameterSet& node, std::vector<CParameter*>& marked) {
@@ -34,50 +38,105 @@ void AppendLine(CString& text, const CString& line) {
     if (line.Right(1) != L"\n") text += L"\n";
 }
 
-// Whether the drive holds the value the parameter holds, asked by reading it back.
-// The parameter keeps the value it held either way. A read that meets the drive
-// gone sets driveGone.
-bool DriveHoldsValue(CParameter& parameter, bool& driveGone, CString& failures) {
+CString StatusText(WORD status) { return CCommunicationFacade::GetErrorMessage(status, false); }
+
+// A text's lines as one line: its sentences one after the other.
+CString OneLine(CString text) {
+    text.Replace(L"\r", L"");
+    text.Replace(L"\n", L" ");
+    text.Trim();
+    return text;
+}
+
+// What a read back of a value whose write failed found.
+enum class ReadBack { Holds, HoldsOther, NotRead };
+
+// Reads the parameter back and compares with the value it holds; the parameter
+// keeps the value it held either way. A read that meets the drive gone sets driveGone.
+ReadBack ReadBackValue(CParameter& parameter, bool& driveGone) {
     const DWORD wanted = parameter.GetDWValue();
     if (parameter.DoUpload()) {
         const bool holds = parameter.GetDWValue() == wanted;
         parameter.SetDWValue(wanted, false);
-        return holds;
+        return holds ? ReadBack::Holds : ReadBack::HoldsOther;
     }
     const WORD code = parameter.TakeLastErrorCode();
-    AppendLine(failures, parameter.GetLastError(0));
+    parameter.GetLastError(0);   // the write's own status says why
     parameter.SetDWValue(wanted, false);
     driveGone = pvn::comm::IsDriveLost(code);
-    return false;
+    return ReadBack::NotRead;
 }
 
-// The download's failure text without the lines of the writes whose values the
-// drive holds after all (read back), and for each of those what the read back
-// found. A line names a write by its end: the text " while writing register "
-// and the parameter's address.
-CString SayWhatTheReadBackFound(const CString& failures, const std::vector<CParameter*>& takenAfterAll) {
-    if (takenAfterAll.empty()) return failures;
-    std::vector<CString> ends;
-    for (CParameter* parameter : takenAfterAll)
-        ends.push_back(AppTexts::Load(kWhileWriting) + parameter->GetTransferAddress());
-    CString kept;
-    for (int start = 0; start < failures.GetLength();) {
-        int end = failures.Find(L'\n', start);
-        if (end < 0) end = failures.GetLength();
-        const CString line = failures.Mid(start, end - start);
-        start = end + 1;
-        CString bare = line;
-        bare.TrimRight();
-        const bool aboutTaken = std::any_of(ends.begin(), ends.end(), [&](const CString& named) {
-            return bare.GetLength() >= named.GetLength() && bare.Right(named.GetLength()) == named;
-        });
-        if (!aboutTaken) AppendLine(kept, line);
+// Statuses of a value refused before anything went to the bus: nothing to read back.
+bool NeverSent(WORD status) {
+    return status == CControlParameter::kValueTooLarge || status == pvn::comm::kNotSupported;
+}
+
+bool IsRefusal(WORD status) { return NeverSent(status) || pvn::comm::IsDriveRefusal(status); }
+
+// The numbered text with the named placeholders replaced in one pass: a
+// replacement is never searched for placeholders again.
+CString FillIn(const CString& text, std::initializer_list<std::pair<const wchar_t*, CString>> values) {
+    CString out;
+    for (int at = 0; at < text.GetLength();) {
+        bool replaced = false;
+        for (const auto& [placeholder, value] : values) {
+            const CString name(placeholder);
+            if (text.Mid(at, name.GetLength()) != name) continue;
+            out += value;
+            at += name.GetLength();
+            replaced = true;
+            break;
+        }
+        if (!replaced) out += text.Mid(at++, 1);
     }
-    for (CParameter* parameter : takenAfterAll) AppendLine(kept, CParameterWrite::TakenAfterAllText(*parameter));
-    return kept;
+    return out;
+}
+
+CString LineWithReason(UINT textId, CParameter& parameter, const CString& reason) {
+    CString line = FillIn(AppTexts::Load(textId), {{L"REPLACE_NAME", NameOf(parameter)},
+                                                   {L"REPLACE_VALUE", ValueOf(parameter)},
+                                                   {L"REPLACE_REASON", OneLine(reason)}});
+    line.Trim();
+    return line;
+}
+
+// A value refused: by the drive, or before the bus. A number with limits says them.
+CString RefusedLine(CParameter& parameter, WORD status) {
+    const double minimum = parameter.GetMinValue(), maximum = parameter.GetMaxValue();
+    if (parameter.IsValueList() || minimum >= maximum)
+        return LineWithReason(kValueNotWritten, parameter, StatusText(status));
+    const int decimals = valuetext::DecimalsOf(parameter.GetResolution());
+    CString unit = parameter.GetUnit();
+    unit.Trim();
+    const CString suffix = unit.IsEmpty() ? CString() : L" " + unit;
+    CString line =
+        FillIn(AppTexts::Load(kValueRefused), {{L"REPLACE_NAME", NameOf(parameter)},
+                                               {L"REPLACE_VALUE", ValueOf(parameter)},
+                                               {L"REPLACE_REASON", OneLine(StatusText(status))},
+                                               {L"REPLACE_MIN", browser::MinText(parameter, decimals)},
+                                               {L"REPLACE_MAX", browser::MaxText(parameter, decimals) + suffix}});
+    line.Trim();
+    return line;
 }
 
 } // namespace
+
+CString NameOf(CParameter& parameter) {
+    const bool fullIndex = parameter.IsLargeDrive() || parameter.IsSAPDrive();
+    return browser::ParameterRowName(parameter, fullIndex);
+}
+
+CString ValueOf(CParameter& parameter) {
+    CString value = parameter.GetStringValue();
+    value.Trim();
+    CString unit = parameter.GetUnit();
+    unit.Trim();
+    if (!parameter.IsValueList() && !unit.IsEmpty()) value += L" " + unit;
+    return value;
+}
+
+CString LineOf(UINT textId, CParameter& parameter) { return LineWithReason(textId, parameter, CString()); }
 
 Outcome Download(CParameterSet& root) {
     Outcome outcome;
@@ -95,30 +154,55 @@ Outcome Download(CParameterSet& root) {
     outcome.ran = true;
     const bool downloaded = root.DoDownload(true) != 0;
     const WORD code = root.TakeLastErrorCode();
-    CString failures = root.GetLastError(0);
+    root.GetLastError(0);   // each value's own status says what became of it
+    // What every write of the download met, and what ended the download early:
+    // the drive lost at a write, or a refused start inhibit before any.
+    std::unordered_map<const CParameter*, WORD> statuses;
+    WORD lost = pvn::comm::kOk;
+    if (auto* group = dynamic_cast<CParameterGroup*>(&root)) {
+        for (const CParameterGroup::WriteResult& result : group->GetWriteResults()) {
+            statuses.emplace(result.parameter, result.status);
+            if (lost == pvn::comm::kOk && pvn::comm::IsDriveLost(result.status)) lost = result.status;
+        }
+        outcome.failure = OneLine(group->GetDownloadFailure());
+    }
     // A write that met no answer may have been taken all the same: what the
     // drive holds is read back, unless the port failed. The first read back
     // that meets the drive gone ends the reading.
     bool driveGone = !downloaded && code == pvn::comm::kPortError;
-    CString readBackFailures;
-    std::vector<CParameter*> takenAfterAll;
     for (CParameter* parameter : marked) {
         bool written = false;
-        if (parameter->IsDriveDependent()) written = false;   // never written, see CParameter::DoDownload
-        else if (downloaded) written = true;
-        else if (!driveGone && DriveHoldsValue(*parameter, driveGone, readBackFailures)) {
+        CString line;
+        if (parameter->IsDriveDependent()) {   // never written, see CParameter::DoDownload
+            line = LineOf(kValueNotRead, *parameter);
+        } else if (downloaded) {
             written = true;
-            takenAfterAll.push_back(parameter);
+        } else if (const auto found = statuses.find(parameter); found == statuses.end()) {
+            line = LineWithReason(kValueNotReached, *parameter,
+                                  lost != pvn::comm::kOk ? StatusText(lost) : outcome.failure);
+        } else if (const WORD status = found->second; status == pvn::comm::kOk) {
+            written = true;
+        } else if (NeverSent(status) || driveGone) {
+            line = NeverSent(status) ? RefusedLine(*parameter, status)
+                                     : LineWithReason(kValueNotKnown, *parameter, StatusText(status));
+        } else {
+            switch (ReadBackValue(*parameter, driveGone)) {
+            case ReadBack::Holds: written = true; break;   // taken after all: it went as asked
+            case ReadBack::HoldsOther:
+                line = IsRefusal(status) ? RefusedLine(*parameter, status)
+                                         : LineWithReason(kValueNotWritten, *parameter, StatusText(status));
+                break;
+            case ReadBack::NotRead: line = LineWithReason(kValueNotKnown, *parameter, StatusText(status)); break;
+            }
         }
         if (written) {
             parameter->SetModified(0);
             ++outcome.written;
         } else {
             outcome.notWritten.push_back(parameter);
+            outcome.lines.push_back(line);
         }
     }
-    outcome.failures = SayWhatTheReadBackFound(failures, takenAfterAll);
-    AppendLine(outcome.failures, readBackFailures);
     return outcome;
 }
 
@@ -133,18 +217,20 @@ bool HoldsValuesToWrite(CParameterSet& root) {
 
 CString NamesOf(const std::vector<CParameter*>& parameters) {
     CString names;
-    for (CParameter* parameter : parameters) {
-        const bool fullIndex = parameter->IsLargeDrive() || parameter->IsSAPDrive();
-        AppendLine(names, browser::ParameterRowName(*parameter, fullIndex));
-    }
+    for (CParameter* parameter : parameters) AppendLine(names, NameOf(*parameter));
     return names;
 }
 
 CString ReportText(const Outcome& outcome) {
     // A failed write the drive took after all is no failure.
-    if (outcome.notWritten.empty()) return {};
-    CString text = outcome.failures;
-    AppendLine(text, AppTexts::LoadReplaced(DocumentText::kChangedNotWritten, L"REPLACE", NamesOf(outcome.notWritten)));
+    if (outcome.notWritten.empty() && outcome.failure.IsEmpty()) return {};
+    CString text;
+    AppendLine(text, outcome.failure);
+    if (outcome.notWritten.empty()) return text;
+    CString lines;
+    for (const CString& line : outcome.lines) AppendLine(lines, line);
+    lines.TrimRight(L"\n");
+    AppendLine(text, AppTexts::LoadReplaced(kChangedNotWritten, L"REPLACE", lines));
     return text;
 }
 

@@ -1,16 +1,18 @@
 #pragma once
 // The values the user changed (the parameters marked modified) written into the
 // drive, and the mark cleared only for a value the drive holds afterwards. The
-// set's own download writes them (block writes, a SAP drive's start inhibit);
-// when it fails, each changed value is read back, unless the port failed or a
-// read back finds the drive gone: a failed write the drive took after all (its
-// answer was lost or late) counts as written, and the report says what the read
-// back found in place of the write's failure. A value that was not written, was
-// refused or could not be read back keeps the user's value and its mark, and is
-// named in the report. A value the drive never gave (marked not read) is never
-// written and is named too. Kinds the drive computes itself (signals, zero-only
-// and display values) are never written and lose the mark without a word. The
-// parameter tree lock is held throughout.
+// set's own download writes them (block writes, a SAP drive's start inhibit) and
+// gives the status of every write. A write the drive answered is done; one the
+// drive refused is not, and is not read back (it said no). A write that met no
+// usable answer may have been taken all the same (its answer lost or late): it
+// is read back, unless the port failed or a read back finds the drive gone, and
+// one the drive took counts as written without a word. A value that was not
+// written, was refused or whose fate is not known keeps the user's value and
+// its mark, and the report says so in one line of its own, with the reason (and
+// for a refused value its limits). A value the drive never gave (marked not
+// read) is never written and is named too. Kinds the drive computes itself
+// (signals, zero-only and display values) are never written and lose the mark
+// without a word. The parameter tree lock is held throughout.
 #include <cstddef>
 #include <vector>
 
@@ -29,9 +31,12 @@ struct Outcome {
     std::size_t written = 0;
     // The parameters whose values did not reach the drive, in tree order.
     std::vector<CParameter*> notWritten;
-    // The download's and the read-backs' own failure texts; for a write taken
-    // after all, what the read back found (CParameterWrite::TakenAfterAllText).
-    CString failures;
+    // For each of them, in the same order, one whole sentence or two: the
+    // parameter, its value, what became of it and why.
+    std::vector<CString> lines;
+    // Why the download failed where no single value is to blame (a SAP drive's
+    // start inhibit); empty otherwise.
+    CString failure;
 };
 
 Outcome Download(CParameterSet& root);
@@ -40,12 +45,19 @@ Outcome Download(CParameterSet& root);
 // of a kind the drive computes and not marked not read. Nothing is read.
 bool HoldsValuesToWrite(CParameterSet& root);
 
-// The report for the user: the failure texts, then the names of the values not
-// written (text 11015). Empty when the drive holds every value.
+// The report for the user: the download's own failure, then text 11015 over
+// the lines of the values not written. Empty when the drive holds every value.
 CString ReportText(const Outcome& outcome);
 
 // The parameters' names as the browser's rows give them, one a line.
 CString NamesOf(const std::vector<CParameter*>& parameters);
+// One parameter's name as the browser's row gives it.
+CString NameOf(CParameter& parameter);
+// The parameter's value as text with its unit ("4000.0 s").
+CString ValueOf(CParameter& parameter);
+// A report line's text: the numbered text with REPLACE_NAME replaced by the
+// parameter's name and REPLACE_VALUE by its value.
+CString LineOf(UINT textId, CParameter& parameter);
 
 // Writes one value the user gave (set into the parameter already) on its own; on a
 // failed write what the drive holds is read back where the bus allows. The

@@ -42,4 +42,11 @@ constexpr UINT kCloseRunningInHandOffMode = 11035;
 constexpr UINT kCloseRunningInLocalMode = 11036;
 constexpr UINT kOfflineRunningInHandOffMode = 11037;
 constexpr UINT kOfflineRunningInLocalMode = 11038;
+// What became of a value a download did not write: REPLACE_NAME, REPLACE_VALUE,
+// REPLACE_REASON (the status's text), REPLACE_MIN and REPLACE_MAX.
+constexpr UINT kValueRefused = 11060;
+constexpr UINT kValueNotWritten = 11061;
+constexpr UINT kValueNotReached = 11062;
+constexpr UINT kValueNotRead = 11063;
+constexpr UINT kValueNotKnown = 11064;
 } // namespace DocumentText

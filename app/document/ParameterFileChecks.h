@@ -28,8 +28,8 @@ constexpr UINT kFileIncomplete = 13081;                  // REPLACE: the path, R
 constexpr UINT kDownloadCompleteLinesQuestion = 13082;
 constexpr UINT kNoValuesForDrive = 13083;                // REPLACE: the path
 constexpr UINT kDownloadedCount = 13085;                 // REPLACE_WRITTEN of REPLACE_TOTAL
-constexpr UINT kFileHoldsNoValue = 13086;                // REPLACE: the parameters, one a line
-constexpr UINT kFileValuesNotWritten = 13087;            // REPLACE: the parameters, one a line
+constexpr UINT kFileHoldsNoValue = 13086;                // a report line: REPLACE_NAME
+constexpr UINT kFileLacksValue = 13087;                  // a report line: REPLACE_NAME
 constexpr UINT kDownloadingIDRunResults = 14110;
 constexpr UINT kDownloadingParameters = 245;
 

@@ -15,6 +15,7 @@ class WaitBox : public CBrowserUi::Wait {
 public:
     explicit WaitBox(const CString& text) { m_box.Show(text); }
     ~WaitBox() override { m_box.Close(); }
+    void SetText(const CString& text) override { m_box.SetText(text); }
 
 private:
     CPleaseWaitDlg m_box;

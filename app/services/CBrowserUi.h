@@ -17,6 +17,9 @@ public:
     class Wait {
     public:
         virtual ~Wait() = default;
+        // A box on show paints the new text at once (the work's progress); a wait
+        // cursor has none.
+        virtual void SetText(const CString& /*text*/) {}
     };
 
     virtual ~CBrowserUi() = default;

@@ -1,24 +1,29 @@
 #include "CWarningsReportedDlg.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 
 #include "AppTexts.h"
-#include "FrameworkTexts.h"
 #include "CErrorStorage.h"
+#include "FrameworkTexts.h"
 #include "IUserPrompt.h"
 #include "QtText.h"
 #include "ShellIcons.h"
 #include "ShellTexts.h"
 #include "UiThread.h"
+#include "WindowPlacement.h"
 
 namespace {
 constexpr int kMinimumSize = 100;
 constexpr int kPictureSize = 35;
 constexpr int kListLeft = 60;
+constexpr int kWidth = 560;
+constexpr int kHeight = 340;
 } // namespace
 
 CWarningsReportedDlg::CWarningsReportedDlg(int mode, const CStringArray& lines, QWidget* parent)
@@ -65,7 +70,15 @@ void CWarningsReportedDlg::Build(int mode, const CStringArray& lines) {
         m_picture->setPixmap(ShellIcons::Icon(icon).pixmap(kPictureSize, kPictureSize));
     }
     setWindowTitle(title.isEmpty() ? AppTexts::LoadQ(ShellText::kWarningsCaption) : title);
-    resize(460, 300);
+    resize(kWidth, kHeight);
+}
+
+void CWarningsReportedDlg::Run(const CStringArray& lines, int mode, QWidget* parent) {
+    CWarningsReportedDlg dialog(mode, lines, parent);
+    WindowPlacement::CentreOnMainWindow(&dialog);
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) dialog.setGeometry(WindowPlacement::FitInside(dialog.geometry(), screen->availableGeometry()));
+    dialog.exec();
 }
 
 QString CWarningsReportedDlg::Text() const { return m_text->toPlainText(); }

@@ -2,6 +2,8 @@
 // The "WARNINGS REPORTED" window: the collected errors (mode 100) or warnings
 // (mode 200) as one list, an icon for the kind, and OK. Resizable, laid out by
 // hand: the icon at the top left, the list beside it, OK centred at the bottom.
+// However long the list, the window fits the screen it opens on and the list
+// scrolls inside it, so that OK is always in sight.
 #include <QDialog>
 
 #include "CString.h"
@@ -28,6 +30,9 @@ public:
     static CStringArray TakeStored(int mode);
     // The stored list of the mode, taken and shown through the prompt service.
     static void ReportStored(IUserPrompt& prompt, int mode);
+    // The window over the parent with these texts, run modally: how the
+    // program's prompt service shows a warnings report.
+    static void Run(const CStringArray& lines, int mode, QWidget* parent);
 
     QString Text() const;
 

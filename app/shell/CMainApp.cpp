@@ -15,10 +15,10 @@
 #include "CBrowserListView.h"
 #include "CCommunicationFacade.h"
 #include "CControlPanelSettings.h"
-#include "CIdentificationSettings.h"
 #include "CDriveBuilder.h"
 #include "CDriveDoc.h"
 #include "CErrorStorage.h"
+#include "CIdentificationSettings.h"
 #include "CLibraryFrame.h"
 #include "CMDIChildWnd.h"
 #include "CMainFrame.h"
@@ -35,8 +35,9 @@
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "CUserPrintPrompt.h"
-#include "GPrintSetup.h"
+#include "CWarningsReportedDlg.h"
 #include "CommandIds.h"
+#include "GPrintSetup.h"
 #include "IUserPrompt.h"
 #include "QtText.h"
 #include "QtTranslation.h"
@@ -81,10 +82,12 @@ namespace {
 // reconnection is open.
 std::unique_ptr<IUserPrompt> QuietDuringOutages(std::unique_ptr<IUserPrompt> prompt) {
     if (!prompt)
-        prompt = std::make_unique<QtUserPrompt>([]() -> QWidget* {
-            CWinApp* app = CWinApp::Current();
-            return app ? app->GetMainWnd() : nullptr;
-        });
+        prompt = std::make_unique<QtUserPrompt>(
+            []() -> QWidget* {
+                CWinApp* app = CWinApp::Current();
+                return app ? app->GetMainWnd() : nullptr;
+            },
+            &CWarningsReportedDlg::Run);
     // Quiet only while the reconnection window shows: a drive declared lost whose
     // reconnection has not opened yet tells the user nothing else, so a failed
     // operation's own box is still shown then.

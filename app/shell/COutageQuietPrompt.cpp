@@ -12,10 +12,14 @@ COutageQuietPrompt::COutageQuietPrompt(std::unique_ptr<IUserPrompt> inner, Quiet
 
 namespace {
 
+// A line that names a value before the reason ("1202  CONST SPEED 1: 40 Hz did
+// not reach the drive. The drive does not answer ...") tells what became of the
+// user's value: it is not a report of the outage alone.
 bool SaysDriveNotAnswering(const CString& line) {
     for (const WORD status : {pvn::comm::kNoAnswer, pvn::comm::kBadCrc, pvn::comm::kPortError}) {
         const CString said = CCommunicationFacade::GetErrorMessage(status, false);
-        if (!said.IsEmpty() && line.Find(said) >= 0) return true;
+        const int at = said.IsEmpty() ? -1 : line.Find(said);
+        if (at >= 0 && line.Left(at).Find(L": ") < 0) return true;
     }
     return false;
 }

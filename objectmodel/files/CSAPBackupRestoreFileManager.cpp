@@ -3,6 +3,7 @@
 #include <nettle/blowfish.h>
 #include <nettle/md5.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -19,6 +20,7 @@ namespace {
 constexpr UINT kIdChecksumFailure = 351;   // "Checksum failure in file"
 constexpr UINT kIdKeyNotSet = 900;
 constexpr UINT kIdImageSizeOutOfBounds = 901;
+constexpr UINT kIdImageNotSound = 925;   // REPLACE: the path
 constexpr std::size_t kLengthDigits = 10;
 constexpr std::size_t kDigestDigits = 32;
 constexpr std::size_t kHeaderBytes = kLengthDigits + kDigestDigits;
@@ -44,12 +46,17 @@ CString LoadSetting(const CString& setting) {
     return setting;
 }
 
-std::string Md5Hex(const BYTE* bytes, std::size_t length) {
+std::array<BYTE, MD5_DIGEST_SIZE> Md5(const BYTE* bytes, std::size_t length) {
     md5_ctx ctx;
     md5_init(&ctx);
     md5_update(&ctx, length, bytes);
-    uint8_t digest[MD5_DIGEST_SIZE];
-    md5_digest(&ctx, sizeof digest, digest);
+    std::array<BYTE, MD5_DIGEST_SIZE> digest{};
+    md5_digest(&ctx, digest.size(), digest.data());
+    return digest;
+}
+
+std::string Md5Hex(const BYTE* bytes, std::size_t length) {
+    const std::array<BYTE, MD5_DIGEST_SIZE> digest = Md5(bytes, length);
     static const char hex[] = "0123456789abcdef";
     std::string text;
     for (uint8_t b : digest) {
@@ -80,6 +87,16 @@ long long ParseLength(std::string_view text) {
     return negative ? -value : value;
 }
 
+// The image's length padded to whole blocks: where the plain image's own digest
+// begins in a file that has one.
+std::size_t PaddedLength(std::size_t length) { return (length + kBlock - 1) / kBlock * kBlock; }
+
+// Whether the deciphered digest at digestAt is the digest of the first length bytes.
+bool StoredDigestMatches(const CByteArray& body, std::size_t length, std::size_t digestAt) {
+    const std::array<BYTE, MD5_DIGEST_SIZE> digest = Md5(body.data(), length);
+    return std::equal(digest.begin(), digest.end(), body.begin() + static_cast<std::ptrdiff_t>(digestAt));
+}
+
 // Which entry of the subset table a subset uses, and the table length it needs.
 struct SubsetSlot {
     std::size_t entry;
@@ -92,6 +109,8 @@ std::optional<SubsetSlot> SlotOf(BYTE subset) {
 }
 
 } // namespace
+
+static_assert(CSAPBackupRestoreFileManager::kImageDigestBytes == MD5_DIGEST_SIZE);
 
 CSAPBackupRestoreFileManager::CSAPBackupRestoreFileManager(const CString& path) : m_path(path) {}
 CSAPBackupRestoreFileManager::~CSAPBackupRestoreFileManager() = default;
@@ -125,9 +144,13 @@ bool CSAPBackupRestoreFileManager::SaveBackupFile(const CString& path, const CBy
         CErrorStorage::AddError(kIdKeyNotSet);
         return false;
     }
-    if (data.size() > static_cast<std::size_t>(INT_MAX)) return false;
+    if (data.size() > static_cast<std::size_t>(INT_MAX) - kImageDigestBytes - kBlock) return false;
+    // The image padded to whole blocks, then the digest of the plain image, all
+    // enciphered: a reader with another key finds a digest that does not fit.
     CByteArray work(data);
-    work.resize((data.size() + kBlock - 1) / kBlock * kBlock, 0);
+    work.resize(PaddedLength(data.size()), 0);
+    const std::array<BYTE, MD5_DIGEST_SIZE> digest = Md5(data.data(), data.size());
+    work.insert(work.end(), digest.begin(), digest.end());
     const blowfish_ctx cipher = MakeCipher(*key);
     blowfish_encrypt(&cipher, work.size(), work.data(), work.data());
 
@@ -158,13 +181,50 @@ bool CSAPBackupRestoreFileManager::LoadBackupFile(const CString& path) {
         } else {
             const blowfish_ctx cipher = MakeCipher(*key);
             blowfish_decrypt(&cipher, body.size(), body.data(), body.data());
-            body.resize(static_cast<std::size_t>(length));
-            m_data = std::move(body);
-            loaded = true;
+            const auto imageLength = static_cast<std::size_t>(length);
+            // A file with the plain image's digest after the padded image must
+            // match it; an older one without it must hold an image of sound shape.
+            const std::size_t digestAt = PaddedLength(imageLength);
+            const bool withDigest = body.size() == digestAt + kImageDigestBytes;
+            const auto end = body.begin() + static_cast<std::ptrdiff_t>(imageLength);
+            const bool sound = withDigest ? StoredDigestMatches(body, imageLength, digestAt)
+                                          : IsSoundImage(CByteArray(body.begin(), end));
+            if (sound) {
+                body.resize(imageLength);
+                m_data = std::move(body);
+                loaded = true;
+            } else {
+                CErrorStorage::AddError(
+                    CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(kIdImageNotSound), L"REPLACE", path));
+            }
         }
     }
     UpdateInterfaceFlag();
     return loaded;
+}
+
+bool CSAPBackupRestoreFileManager::IsSoundImage(const CByteArray& image) {
+    if (image.size() >= sizeof kOldInterfaceMarker &&
+        std::equal(std::begin(kOldInterfaceMarker), std::end(kOldInterfaceMarker), image.begin()))
+        return true;
+    // The fields a restore reads: the header within the image, a subset table of
+    // at least the whole image's entry, and each subset it lists inside the image.
+    const auto header = ReadField(image, kHeaderLengthField);
+    const auto tableStart = ReadField(image, kTableStartField);
+    const auto tableEnd = ReadField(image, kTableEndField);
+    if (!header || !tableStart || !tableEnd || *header >= image.size()) return false;
+    const DWORD tableLength = *tableEnd - *tableStart;
+    if (*tableEnd < *tableStart || tableLength < 4) return false;
+    for (BYTE subset = 2; subset <= 5; ++subset) {
+        const auto slot = SlotOf(subset);
+        if (tableLength < slot->neededTableLength) break;
+        const auto offset = ReadField(image, slot->entry);
+        if (!offset) return false;
+        if (*offset == kAbsent) continue;
+        const auto size = ReadField(image, *offset);
+        if (!size || *size < 4 || *size > image.size() - *offset) return false;
+    }
+    return true;
 }
 
 void CSAPBackupRestoreFileManager::UpdateInterfaceFlag() {

@@ -5,7 +5,13 @@
 //
 // File layout: 10 ASCII digits of the plain length L, 32 lower-case hex digits of
 // the MD5 digest of everything after them, then the image padded to whole 8-byte
-// blocks and enciphered (Blowfish, ECB, 4-byte key).
+// blocks followed by the 16-byte MD5 digest of the plain image, all enciphered
+// (Blowfish, ECB, 4-byte key). The first digest finds damage to the file, the
+// second a file deciphered with another key than it was written with. Files of
+// older writers have no second digest (the enciphered part is the padded image
+// alone); a reader that does not know it takes the first L deciphered bytes and
+// never sees it. Such an older file is loaded only when its image has the shape
+// of a drive image (IsSoundImage), so that garbage never goes to a drive.
 #include <array>
 #include <optional>
 #include <vector>
@@ -22,7 +28,9 @@ public:
     virtual ~CSAPBackupRestoreFileManager();
 
     static bool SaveBackupFile(const CString& path, const CByteArray& data);
-    // Loads and checks a file; a failed load keeps the image of an earlier one.
+    // Loads and checks a file; a failed load keeps the image of an earlier one and
+    // says why in the error store: a damaged file, no key, lengths that do not fit,
+    // or an image that is not sound once deciphered (another key, or damage).
     bool LoadBackupFile(const CString& path);
     bool IsNewDownloadInterface() const;
     bool SubSetExistInFile(const BYTE& subset) const;
@@ -44,6 +52,12 @@ public:
     // A 32-bit field of the image: two 16-bit words, each high byte first, low word
     // first. None when the four bytes are not all inside the image.
     static std::optional<DWORD> ReadField(const CByteArray& data, std::size_t offset);
+    // Whether the image has the shape of a drive's: the old interface's marker,
+    // or a header and a subset table whose fields all lie inside the image.
+    static bool IsSoundImage(const CByteArray& image);
+
+    // Bytes of the plain image's digest at the end of the enciphered part.
+    static constexpr std::size_t kImageDigestBytes = 16;
 
 private:
     void UpdateInterfaceFlag();

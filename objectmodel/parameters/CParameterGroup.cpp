@@ -451,6 +451,8 @@ int CParameterGroup::UploadBlock() {
 
 int CParameterGroup::DoDownload(bool onlyModified) {
     EmptyLastErrorText();
+    m_writeResults.clear();
+    m_downloadFailure.Empty();
     if (m_children.empty()) return 1;
     if (IsRoot()) return DownloadGroups(onlyModified);
     if (IsLargeDrive()) return DownloadChildrenOneByOne(onlyModified);
@@ -474,11 +476,17 @@ bool CParameterGroup::IsNeverWritten() {
 int CParameterGroup::DownloadChildrenOneByOne(bool onlyModified) {
     int result = 1;
     for (const auto& child : m_children) {
-        if (!TakesPartInDownload(child.get(), onlyModified) || child->DoDownload(onlyModified)) continue;
+        if (!TakesPartInDownload(child.get(), onlyModified)) continue;
+        auto* parameter = static_cast<CParameter*>(child.get());
+        if (child->DoDownload(onlyModified)) {
+            m_writeResults.push_back({parameter, pvn::comm::kOk});
+            continue;
+        }
         result = 0;
         const CString text = child->GetLastError(0);
         if (!text.IsEmpty()) AppendLastErrorText(text + L"\n");
         const WORD code = child->TakeLastErrorCode();
+        m_writeResults.push_back({parameter, code});
         SetLastErrorCode(code);
         if (code == 1) break;
     }
@@ -489,6 +497,7 @@ int CParameterGroup::DownloadChildrenOneByOne(bool onlyModified) {
 // download refuses it, never cut to its low bits; the other parameters are written.
 int CParameterGroup::DownloadBlock(bool onlyModified) {
     if (IsNeverWritten()) return SkipUnwrittenGroup(onlyModified);
+    std::vector<CParameter*> parameters;
     std::vector<WORD> registers, values;
     CString refused;
     for (const auto& child : m_children) {
@@ -497,12 +506,14 @@ int CParameterGroup::DownloadBlock(bool onlyModified) {
         if (parameter->GetDWValue() > 0xFFFF) {
             SetLastErrorCode(CControlParameter::kValueTooLarge);
             refused += RegisterLine(CControlParameter::kValueTooLarge, kWhileWriting, parameter->GetRegister()) + L"\n";
+            m_writeResults.push_back({parameter, CControlParameter::kValueTooLarge});
             continue;
         }
+        parameters.push_back(parameter);
         registers.push_back(parameter->GetRegister());
         values.push_back(parameter->GetValue());
     }
-    const int written = WriteBlock(registers, values);
+    const int written = WriteBlock(parameters, registers, values);
     if (refused.IsEmpty()) return written;
     SetLastErrorText(refused + GetLastError(0));
     return 0;
@@ -517,6 +528,7 @@ int CParameterGroup::SkipUnwrittenGroup(bool onlyModified) {
     for (const auto& child : m_children) {
         if (!TakesPartInDownload(child.get(), onlyModified) || !child->IsModified()) continue;
         result = 0;
+        m_writeResults.push_back({static_cast<CParameter*>(child.get()), pvn::comm::kNotSupported});
         SetLastErrorCode(pvn::comm::kNotSupported);
         AppendLastErrorText(RegisterLine(pvn::comm::kNotSupported, kWhileWriting,
                                          static_cast<CParameter*>(child.get())->GetRegister()) +
@@ -525,11 +537,13 @@ int CParameterGroup::SkipUnwrittenGroup(bool onlyModified) {
     return result;
 }
 
-// One single-register write, or one block write, of the registers collected.
-int CParameterGroup::WriteBlock(const std::vector<WORD>& registers, const std::vector<WORD>& values) {
+// One single-register write, or one block write, of the parameters' registers.
+int CParameterGroup::WriteBlock(const std::vector<CParameter*>& parameters, const std::vector<WORD>& registers,
+                                const std::vector<WORD>& values) {
     if (registers.empty()) return 1;
     if (registers.size() == 1) {
         const WORD status = CCommunicationFacade::WriteRegister(registers[0], values[0]);
+        m_writeResults.push_back({parameters[0], status});
         if (status == 0) return 1;
         SetLastErrorCode(status);
         SetLastErrorText(RegisterLine(status, kWhileWriting, registers[0]));
@@ -538,6 +552,9 @@ int CParameterGroup::WriteBlock(const std::vector<WORD>& registers, const std::v
     std::vector<WORD> statuses(registers.size(), 0);
     const WORD status =
         CCommunicationFacade::WriteRegisters(registers, values, statuses, static_cast<int>(registers.size()));
+    // The bus gives every register its own status, whatever the block's.
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        m_writeResults.push_back({parameters[i], i < statuses.size() ? statuses[i] : status});
     if (status == 0) return 1;
     // After a block that ran, the per-register statuses say which writes failed; a
     // write the drive refused is a failed download, whatever the block's status.
@@ -572,7 +589,9 @@ int CParameterGroup::DownloadGroups(bool onlyModified) {
             commandStatus = CCommunicationFacade::SAPGetDrive()->WriteParameterSystemCommand(0, 
                 static_cast<WORD>(CSAPBase::GetInternalParameterSystemCommand() | 1));
         for (const auto& child : m_children) {
-            if (child->DoDownload(onlyModified)) continue;
+            const int written = child->DoDownload(onlyModified);
+            TakeWriteResults(*child);
+            if (written) continue;
             result = 0;
             const CString text = child->GetLastError(0);
             if (!text.IsEmpty()) AppendLastErrorText(text + L"\n");
@@ -584,6 +603,13 @@ int CParameterGroup::DownloadGroups(bool onlyModified) {
     }
     if (sap && !(hasControlPanel && ReleaseDownloadPermission(masks))) result = 0;
     return result;
+}
+
+void CParameterGroup::TakeWriteResults(CParameterSet& child) {
+    auto* group = dynamic_cast<CParameterGroup*>(&child);
+    if (!group) return;
+    m_writeResults.insert(m_writeResults.end(), group->m_writeResults.begin(), group->m_writeResults.end());
+    group->m_writeResults.clear();
 }
 
 namespace {
@@ -598,7 +624,9 @@ DWORD KeepWord(const DWORD masks[9], DWORD statusWord) {
 } // namespace
 
 void CParameterGroup::AppendStatusMessage(WORD status) {
-    AppendLastErrorText(CCommunicationFacade::GetErrorMessage(status, false));
+    const CString text = CCommunicationFacade::GetErrorMessage(status, false);
+    AppendLastErrorText(text);
+    m_downloadFailure += (m_downloadFailure.IsEmpty() ? L"" : L" ") + text;
 }
 
 bool CParameterGroup::RequestDownloadPermission(const DWORD masks[9]) {

@@ -16,6 +16,7 @@
 #include "CParameterSet.h"
 
 class CLargeDriveBackupData;
+class CParameter;
 
 class PVNBO32_API CParameterGroup : public CParameterSet {
 public:
@@ -37,6 +38,21 @@ public:
     int DoUpload() override;
     int DoDownload(bool onlyModified) override;
     int DoDownloadIDRunResults() override;
+
+    // One value the last download of the group sent, or refused to send: its
+    // parameter and the status of its write (0: the drive answered it; a status
+    // of the bus or the drive, or kValueTooLarge and kNotSupported for a value
+    // refused before the bus). The root gathers those of its groups, in their
+    // order. A value of the download that is not among them was not sent: a
+    // lost drive or a refused start inhibit ended the download before it.
+    struct WriteResult {
+        CParameter* parameter;
+        WORD status;
+    };
+    const std::vector<WriteResult>& GetWriteResults() const { return m_writeResults; }
+    // Why the last download of the root failed where no single value is to blame
+    // (a SAP drive's start inhibit not granted or not taken back); empty otherwise.
+    const CString& GetDownloadFailure() const { return m_downloadFailure; }
 
     // Appends a child (created with this group as its parent); an empty pointer is
     // ignored. No check for duplicates.
@@ -121,8 +137,11 @@ private:
     int DownloadBlock(bool onlyModified);
     // The group that is never written (SAP group 17): 0 when a changed value was in it.
     int SkipUnwrittenGroup(bool onlyModified);
-    int WriteBlock(const std::vector<WORD>& registers, const std::vector<WORD>& values);
+    int WriteBlock(const std::vector<CParameter*>& parameters, const std::vector<WORD>& registers,
+                   const std::vector<WORD>& values);
     int DownloadGroups(bool onlyModified);
+    // The root takes over the write results of a group it downloaded.
+    void TakeWriteResults(CParameterSet& child);
     bool TakesPartInDownload(CParameterSet* child, bool onlyModified) const;
     bool RequestDownloadPermission(const DWORD masks[9]);
     bool ReleaseDownloadPermission(const DWORD masks[9]);
@@ -139,6 +158,8 @@ private:
     CString m_osVersion{L"0"};
     CString m_hwVersion{L"0"};
     CParameterSetList m_children;
+    std::vector<WriteResult> m_writeResults;
+    CString m_downloadFailure;
 
     // Register index of the subtree: the first parameter of each register in
     // depth-first order, valid while no tree changed since it was built and no

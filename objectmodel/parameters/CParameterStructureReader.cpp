@@ -130,18 +130,21 @@ WORD ReadPanelLinkValueEntries(WORD group, WORD index, const PanelLinkInfo& info
     return 0;
 }
 
-// Reads the rest of one panel-link parameter's description and adds it to the group.
-WORD AddPanelLinkParameter(CParameterGroup& group, WORD groupNumber, WORD index, const PanelLinkInfo& info) {
+// Reads the rest of one panel-link parameter's description: the parameter of the
+// group as the drive describes it, or null with the failed read's status.
+std::unique_ptr<CParameter> ReadPanelLinkParameter(CParameterGroup& group, WORD groupNumber, WORD index,
+                                                   const PanelLinkInfo& info, WORD& status) {
     DWORD rawMinimum = 0, rawMaximum = 0;
     CString unit;
-    if (const WORD status = CCommunicationFacade::PLReadParameterInfo2(groupNumber, index, rawMinimum, rawMaximum, unit))
-        return status;
+    status = CCommunicationFacade::PLReadParameterInfo2(groupNumber, index, rawMinimum, rawMaximum, unit);
+    if (status != 0) return nullptr;
     const double minimum = PanelLinkLimit(rawMinimum, info.type, info.format);
     const double maximum = PanelLinkLimit(rawMaximum, info.type, info.format);
     CStringArray list;
     const bool valueList = IsPanelLinkValueList(info.type, info.format);
     if (valueList) {
-        if (const WORD status = ReadPanelLinkValueEntries(groupNumber, index, info, minimum, maximum, list)) return status;
+        status = ReadPanelLinkValueEntries(groupNumber, index, info, minimum, maximum, list);
+        if (status != 0) return nullptr;
     }
     int type = group.IsSignalGroup() ? CParameter::kSignal : 1;
     if (info.format == 10) type = CParameter::kHexadecimal;
@@ -152,7 +155,50 @@ WORD AddPanelLinkParameter(CParameterGroup& group, WORD groupNumber, WORD index,
                                                   &list, valueList ? 1 : 0);
     parameter->SetLargeDriveParameterFromIndex();
     parameter->SetDWValue(info.value, false);
-    group.AddChild(std::move(parameter));
+    return parameter;
+}
+
+// The group's parameter at the index (its index text), or null.
+CParameter* FindPanelLinkParameter(CParameterGroup& group, const CString& index) {
+    for (const auto& child : group.Children()) {
+        auto* parameter = dynamic_cast<CParameter*>(child.get());
+        if (parameter && parameter->GetIndex() == index) return parameter;
+    }
+    return nullptr;
+}
+
+// A parameter of the tree takes the description the drive gave again, in place,
+// so that whoever holds it keeps a valid node; a value the user changed and not
+// yet wrote stays.
+void TakeDescription(CParameter& existing, CParameter& read) {
+    const int modified = existing.IsModified();
+    const DWORD value = existing.GetDWValue();
+    const bool notRead = existing.IsDriveDependent();
+    const WORD node = existing.GetControlParameter()->GetSlaveAddress();
+    existing = &read;   // kind, data type, value list, limits, resolution, unit and value
+    existing.SetName(read.GetName());
+    existing.GetControlParameter()->SetSlaveAddress(node);
+    existing.SetLargeDriveParameterFromIndex();   // a list's other entries are read again when needed
+    existing.SetModified(modified);
+    if (modified) {
+        existing.SetDWValue(value, false);
+        existing.SetDriveDependent(notRead);
+    } else {
+        existing.SetDriveDependent(false);
+    }
+}
+
+// Reads one panel-link parameter's description. Create mode adds it to the
+// group; update mode gives it to the group's parameter of the same index, and
+// adds it only where the group has none.
+WORD AddPanelLinkParameter(CParameterGroup& group, WORD groupNumber, WORD index, const PanelLinkInfo& info,
+                           bool create) {
+    WORD status = 0;
+    std::unique_ptr<CParameter> parameter = ReadPanelLinkParameter(group, groupNumber, index, info, status);
+    if (!parameter) return status;
+    CParameter* existing = create ? nullptr : FindPanelLinkParameter(group, parameter->GetIndex());
+    if (existing) TakeDescription(*existing, *parameter);
+    else group.AddChild(std::move(parameter));
     return 0;
 }
 } // namespace
@@ -180,7 +226,7 @@ CString CParameterStructureReader::ReadGroupChildren(CParameterGroup* group, WOR
     CDriveInfo* info = target->GetDriveInfo();
     if (!info) return L"Drive info is NULL";
     if (info->IsSAPDrive()) return ReadSAPChildren(group, target, groupNumber, create, readNames);
-    return ReadPanelLinkChildren(group, info, groupNumber, lastIndex, firstIndex);
+    return ReadPanelLinkChildren(group, info, groupNumber, lastIndex, firstIndex, create);
 }
 
 bool CParameterStructureReader::ReadValueList(CTarget* target, CParameter* parameter, int rawMinimum, int currentValue,
@@ -250,7 +296,7 @@ WORD CParameterStructureReader::ReadPanelLinkList(CParameterGroup* root, bool si
 }
 
 CString CParameterStructureReader::ReadPanelLinkChildren(CParameterGroup* group, CDriveInfo* info, WORD groupNumber,
-                                                         WORD lastIndex, WORD firstIndex) {
+                                                         WORD lastIndex, WORD firstIndex, bool create) {
     WORD status = 0;
     int index = firstIndex;
     // Each step moves on by at least one index, so a list longer than its range
@@ -264,7 +310,8 @@ CString CParameterStructureReader::ReadPanelLinkChildren(CParameterGroup* group,
             status = 0;
             break;
         }
-        if (status == 0) status = AddPanelLinkParameter(*group, groupNumber, static_cast<WORD>(index), parameter);
+        if (status == 0)
+            status = AddPanelLinkParameter(*group, groupNumber, static_cast<WORD>(index), parameter, create);
         if (status == kDriveLost) return StatusText(status);
         if (status != 0 && status != kNoParameter) break;
         index = parameter.hasNextIndex ? parameter.nextIndex : index + 1;

@@ -6,8 +6,10 @@
 // for each task.
 //
 // Create mode adds the groups and parameters read; update mode (after a change
-// that alters the drive's structure) renames the SAP groups and refreshes the SAP
-// parameters that are already there. Panel-link drives are read in create mode only.
+// that alters the drive's structure, or a Refresh) renames the SAP groups and
+// refreshes the parameters that are already there, in place: a SAP parameter
+// the group does not hold is left out, a panel-link one is added. A panel-link
+// drive's group list is read in create mode only.
 //
 // The reader relies on the drive to end its lists; a list that does not end
 // within a bound stops the reading with an error text.
@@ -41,7 +43,7 @@ private:
     CString ReadPanelLinkGroupList(CParameterGroup* root);
     WORD ReadPanelLinkList(CParameterGroup* root, bool signalGroups, CString& boundError);
     CString ReadPanelLinkChildren(CParameterGroup* group, CDriveInfo* info, WORD groupNumber, WORD lastIndex,
-                                  WORD firstIndex);
+                                  WORD firstIndex, bool create);
     CString ReadSAPGroupList(CParameterGroup* root, CSAPDriveTexts* texts, bool create);
     CString ReadSAPChildren(CParameterGroup* group, CTarget* target, WORD groupNumber, bool create, bool readNames);
     bool ReadPanelLinkValueList(int rawMinimum, int currentValue, WORD group, WORD index, CStringArray& list);

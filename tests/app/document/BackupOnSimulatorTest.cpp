@@ -236,6 +236,49 @@ TEST_F(BackupOnSimulator, ATypedPvbNameStaysADriveImageAndAFailedRestoreSaysSo) 
     EXPECT_EQ(m_prompt->Messages()[0].Left(AppTexts::Load(14112).GetLength()), AppTexts::Load(14112));
 }
 
+// A backup written under another cipher key deciphers to garbage: the restore
+// refuses it in one box that says why, before any choice or transfer, and the
+// drive's storage stays as it was. With the key it was written with it restores.
+TEST_F(BackupOnSimulator, ABackupWrittenUnderAnotherKeyIsRefusedAndNothingIsSent) {
+    CDriveDoc* document = OnlineSap();
+    ASSERT_NE(document, nullptr);
+    const std::string path = File("anderer Schlüssel.var");
+    CSAPBackupRestoreFileManager::SetCipherKey(L"Abcd");
+    ASSERT_TRUE(CSAPBackupRestoreFileManager::SaveBackupFile(CString::FromUtf8(path), m_image));
+    CSAPBackupRestoreFileManager::SetCipherKey(L"");
+    const std::vector<BYTE> stored = Sap().StoredFile(kImageKey);
+    bool asked = false;
+    m_prompt->Clear();
+    {
+        auto restore = Dialog(CBackupDlg::kRestore, *document);
+        restore->SetSubsetChooser([&asked](const std::array<bool, 6>&) {
+            asked = true;
+            return 0;
+        });
+        restore->FileNameEdit()->setText(QString::fromStdString(path));
+        restore->OnStart();
+    }
+    EXPECT_FALSE(asked) << "refused before the choice of what to restore";
+    EXPECT_TRUE(Sap().StoredFile(kUserSet1Key).empty());
+    EXPECT_EQ(Sap().StoredFile(kImageKey), stored);
+    ASSERT_EQ(m_prompt->Messages().size(), 1u);
+    const CString box = m_prompt->Messages()[0];
+    EXPECT_EQ(box.Left(AppTexts::Load(14112).GetLength()), AppTexts::Load(14112));
+    EXPECT_NE(box.Find(L"another key"), -1) << box.ToUtf8();
+    EXPECT_NE(box.Find(L"[Backup] CipherKey"), -1) << box.ToUtf8();
+
+    CSAPBackupRestoreFileManager::SetCipherKey(L"Abcd");
+    m_prompt->Clear();
+    {
+        auto restore = Dialog(CBackupDlg::kRestore, *document);
+        restore->SetSubsetChooser([](const std::array<bool, 6>&) { return 2; });
+        restore->FileNameEdit()->setText(QString::fromStdString(path));
+        restore->OnStart();
+    }
+    CSAPBackupRestoreFileManager::SetCipherKey(L"");
+    EXPECT_FALSE(Sap().StoredFile(kUserSet1Key).empty()) << "the right key restores";
+}
+
 TEST_F(BackupOnSimulator, ADriveWithoutABackupImageSaysSoAndKeepsTheDialog) {
     CDriveDoc* document = OnlineSap(false);
     ASSERT_NE(document, nullptr);

@@ -162,6 +162,8 @@ TEST_F(ChangedValuesOnSimulator, AMarkGoesOnlyForAValueTheDriveHoldsAndTheOthers
             continue;
         }
         EXPECT_THAT(report, HasSubstr("were not written to the drive"));
+        EXPECT_THAT(report, Not(HasSubstr("reading it back"))) << "a write taken after all is no news";
+        ASSERT_EQ(outcome.lines.size(), notWritten.size());
         for (CParameter* parameter : {m_speed1, m_speed2}) {
             const std::string name = browser::ParameterRowName(*parameter, false).ToUtf8();
             EXPECT_EQ(parameter->IsModified() != 0, report.find(name) != std::string::npos) << name << ": " << report;
@@ -179,10 +181,10 @@ TEST_F(ChangedValuesOnSimulator, AMarkGoesOnlyForAValueTheDriveHoldsAndTheOthers
     }
 }
 
-// A write the drive took after all (its answer lost) is not reported by the
-// write's failure: beside a value the drive refused (22.03), the report says
-// what the read back found for 12.02 and names only the refused one.
-TEST_F(ChangedValuesOnSimulator, AWriteTakenAfterAllIsReportedByWhatTheReadBackFound) {
+// A write the drive took after all (its answer lost) went as asked: beside a
+// value the drive refused (22.03), the report has one line, the refused one's,
+// with the drive's reason and the value's limits, and nothing of 12.02.
+TEST_F(ChangedValuesOnSimulator, AWriteTakenAfterAllGoesWithoutAWord) {
     constexpr WORD kDeceler = 2203;   // DECELER TIME 1, a group written after group 12
     CParameter* deceler = Find(kDeceler);
     ASSERT_NE(deceler, nullptr);
@@ -200,12 +202,11 @@ TEST_F(ChangedValuesOnSimulator, AWriteTakenAfterAllIsReportedByWhatTheReadBackF
     EXPECT_EQ(held, DriveValue(kDeceler));
     EXPECT_EQ(outcome.written, 1u);
     EXPECT_EQ(outcome.notWritten, std::vector<CParameter*>{deceler});
-    const std::string report = changedvalues::ReportText(outcome).ToUtf8();
-    EXPECT_THAT(report, HasSubstr("register 1202, but reading it back shows that it holds the value written"));
-    EXPECT_THAT(report, Not(HasSubstr("while writing register 1202")));
-    EXPECT_THAT(report, HasSubstr("while writing register 2203"));
-    EXPECT_THAT(report, HasSubstr(browser::ParameterRowName(*deceler, false).ToUtf8()));
-    EXPECT_THAT(report, Not(HasSubstr(browser::ParameterRowName(*m_speed1, false).ToUtf8())));
+    const CString name = browser::ParameterRowName(*deceler, false);
+    EXPECT_EQ(outcome.lines, CStringArray{name + L": " + deceler->GetStringValue() +
+                                          L" s was not written. The drive has no such register (illegal data "
+                                          L"address). Its limits are 0 to 1800 s."});
+    EXPECT_EQ(changedvalues::ReportText(outcome), AppTexts::LoadReplaced(11015, L"REPLACE", outcome.lines[0]) + L"\n");
     deceler->SetModified(0);
 }
 

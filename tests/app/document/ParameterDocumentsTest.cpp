@@ -1,5 +1,8 @@
 // Parameter documents of their own: a new offline drive edited, saved and
-// opened again, named offline beside the online drive, and saves that fail.
+// opened again, named offline beside the online drive, saves that fail, saves
+// after Refresh and the reads a save of an online drive makes.
+#include <atomic>
+
 #include "ParameterDocumentsFixture.h"
 
 namespace {
@@ -154,3 +157,155 @@ TEST_F(ParameterDocuments, ASaveThatFailsKeepsTheOldFileAndSaysSo) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace online;
+using namespace paramdocs;
+
+// A saved parameter file as its lines of parameters and groups, the values left
+// out (a live signal may change between two saves), and the time of the save
+// that heads a UTF-16 file too.
+std::vector<std::string> SavedShape(const std::string& file) {
+    std::string text = file;
+    if (file.starts_with("\xFF\xFE")) {
+        text.clear();
+        for (std::size_t i = 2; i + 1 < file.size(); i += 2) text += file[i];   // the texts are ASCII and Latin-1
+    }
+    if (text.starts_with("[")) text.erase(0, text.find('\n') + 1);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        // The value is a parameter line's 11th field.
+        std::size_t field = 0;
+        for (int n = 0; n < 10 && field != std::string::npos; ++n) {
+            field = line.find(';', field);
+            if (field != std::string::npos) ++field;
+        }
+        if (field != std::string::npos) line.erase(field, line.find(';', field) - field);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Refresh reads the values and the structure of the drive again in place: after
+// two Refreshes a save holds each parameter once, as the save before them does,
+// on a register, a SAP and a panel-link drive.
+TEST_F(ParameterDocuments, ASaveAfterTwoRefreshesHoldsWhatASaveBeforeThemHolds) {
+    StartBus({kRegisterAC, kSAP, kPanelLink});
+    StartApp({kRegisterAC, kPanelLink});
+    const struct Case {
+        const char* what;
+        WORD node;
+    } cases[] = {{"register", kRegisterAC}, {"SAP", kSAP}, {"panel-link", kPanelLink}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScanNodes(c.node, c.node);
+        CDriveDoc* document = NewOnlineDrive();
+        ASSERT_TRUE(document && document->IsOnline());
+        const std::string fresh = std::string(c.what) + "-vorher.pvp", after = std::string(c.what) + "-nachher.pvp";
+        m_prompt->Clear();
+        m_prompt->QueueFile(File(fresh.c_str()));
+        Frame().RouteCommand(Cmd::FileSaveAs);
+        for (int refresh = 0; refresh < 2; ++refresh) Frame().RouteCommand(Cmd::Refresh);
+        m_prompt->QueueFile(File(after.c_str()));
+        Frame().RouteCommand(Cmd::FileSaveAs);
+        EXPECT_EQ(m_prompt->Messages(), (std::vector<CString>{AppTexts::Load(11007), AppTexts::Load(11007)}));
+        const std::vector<std::string> before = SavedShape(m_settings.Read(fresh));
+        ASSERT_GT(before.size(), 20u);
+        EXPECT_EQ(SavedShape(m_settings.Read(after)), before);
+        std::set<std::string> once;
+        for (const std::string& line : before) EXPECT_TRUE(line.empty() || once.insert(line).second) << line;
+        document->OnCloseDocument();
+        guitest::ProcessEvents();
+    }
+}
+
+}   // namespace
+
+namespace {
+
+using namespace online;
+using namespace paramdocs;
+
+// The program's wait boxes, recorded as they are shown and as their text changes.
+class RecordedWaits : public CBrowserUi {
+public:
+    RecordedWaits() { CBrowserUi::Install(this); }
+    ~RecordedWaits() override { CBrowserUi::Install(nullptr); }
+    std::unique_ptr<Wait> ShowWaitBox(const CString& text) override {
+        texts.push_back(text);
+        ++open;
+        return std::make_unique<Box>(*this, CBrowserUi::ShowWaitBox(text));
+    }
+    std::vector<CString> texts;
+    int open = 0;
+    std::function<void()> whenClosed;   // the last box open has closed
+
+private:
+    class Box : public Wait {
+    public:
+        Box(RecordedWaits& owner, std::unique_ptr<Wait> shown) : m_owner(owner), m_shown(std::move(shown)) {}
+        ~Box() override {
+            m_shown.reset();
+            if (--m_owner.open == 0 && m_owner.whenClosed) m_owner.whenClosed();
+        }
+        void SetText(const CString& text) override {
+            m_owner.texts.push_back(text);
+            m_shown->SetText(text);
+        }
+
+    private:
+        RecordedWaits& m_owner;
+        std::unique_ptr<Wait> m_shown;
+    };
+};
+
+// Save As of an online SAP drive reads the drive group by group behind the wait
+// box of the reads, its text naming each group in turn; once it closes, the
+// file's writer finds every group and every list the drive holds read.
+TEST_F(ParameterDocuments, SaveAsOfASapDriveReadsBehindTheWaitBoxGroupByGroup) {
+    constexpr WORD kMvr296 = 5;
+    StartBus({kMvr296});
+    StartApp({kMvr296, kMvr296});
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline() && document->GetTarget()->IsSAPDrive());
+    auto* root = dynamic_cast<CParameterGroup*>(document->GetParameterSet());
+    ASSERT_NE(root, nullptr);
+    std::vector<CString> groups;
+    for (const auto& group : root->Children()) groups.push_back(group->GetIndex() + L" - " + group->GetName());
+    ASSERT_GT(groups.size(), 3u);
+    RecordedWaits waits;
+    bool allReadWhenTheBoxClosed = false;
+    waits.whenClosed = [&] {
+        allReadWhenTheBoxClosed = std::all_of(root->Children().begin(), root->Children().end(), [](const auto& node) {
+            auto* group = dynamic_cast<CParameterGroup*>(node.get());
+            return group && group->IsChildrenInitialized() &&
+                   std::all_of(group->Children().begin(), group->Children().end(), [](const auto& leaf) {
+                       auto* parameter = dynamic_cast<CParameter*>(leaf.get());
+                       return parameter && !parameter->ArePermittedValuesPending() &&
+                              (!parameter->IsValueList() || parameter->IsValueListInitialized());
+                   });
+        });
+    };
+    m_prompt->Clear();
+    m_prompt->QueueFile(File("mvr296.pvp"));
+    Frame().RouteCommand(Cmd::FileSaveAs);
+    EXPECT_TRUE(m_prompt->Messages().empty());
+    EXPECT_GT(m_settings.Read("mvr296.pvp").size(), 1000u);
+    const CString uploading = AppTexts::Load(244);
+    ASSERT_FALSE(waits.texts.empty());
+    EXPECT_EQ(waits.texts.front(), uploading);
+    std::vector<CString> named;
+    for (const CString& text : waits.texts)
+        if (text.Left(uploading.GetLength() + 1) == uploading + L" ")
+            named.push_back(text.Mid(uploading.GetLength() + 1));
+    EXPECT_EQ(named, groups) << "each group named in turn";
+    EXPECT_TRUE(allReadWhenTheBoxClosed) << "the writer has nothing left to read from the drive";
+}
+
+}   // namespace

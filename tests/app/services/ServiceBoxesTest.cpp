@@ -1,15 +1,21 @@
 // The warnings report, the progress box and the wait box.
-#include <QApplication>
-#include <QWindow>
-#include <QLabel>
-#include <QPushButton>
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWindow>
 
 #include "CErrorStorage.h"
 #include "CPleaseWaitDlg.h"
 #include "CProgressDlg.h"
 #include "CWarningsReportedDlg.h"
 #include "GuiTestSupport.h"
+#include "QtUserPrompt.h"
 
 namespace {
 
@@ -56,6 +62,39 @@ TEST_F(ShellDialogs, TheReportCannotShrinkBelowItsMinimumAndKeepsOKCentred) {
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->geometry().center().x(), report.width() / 2);
     guitest::SaveSnapshot(&report, "warnings_report");
+}
+
+// The program's prompt shows a report in this window: however many lines the
+// report has, the window fits the screen, its OK in sight, and the list scrolls.
+TEST_F(ShellDialogs, AReportOfAThousandLinesFitsTheScreenAndScrolls) {
+    CStringArray lines;
+    for (int i = 0; i < 1000; ++i)
+        lines.push_back(
+            CString::FormatC(L"%d  PARAMETER %d: 1 was not written. The drive refused the value (illegal "
+                             L"data value). Its limits are 0 to 0.",
+                             1000 + i, i));
+    QtUserPrompt prompt({}, &CWarningsReportedDlg::Run);
+    QRect shown;
+    bool okInside = false;
+    int scrollRange = 0;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* report = qobject_cast<CWarningsReportedDlg*>(QApplication::activeModalWidget());
+        if (!report || !report->isVisible()) return;
+        look.stop();
+        shown = report->frameGeometry();
+        const QPushButton* ok = report->findChild<QPushButton*>();
+        okInside = ok && report->rect().contains(ok->geometry());
+        if (const auto* text = report->findChild<QPlainTextEdit*>()) scrollRange = text->verticalScrollBar()->maximum();
+        report->accept();
+    });
+    look.start();
+    prompt.ShowWarnings(lines, IUserPrompt::kErrorsMode);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(shown)) << shown.width() << " x " << shown.height();
+    EXPECT_TRUE(okInside);
+    EXPECT_GT(scrollRange, 0) << "the list scrolls inside the window";
 }
 
 TEST_F(ShellDialogs, ThePercentageRestartsAfterTheUpperBound) {

@@ -59,15 +59,21 @@ TEST(OutageQuietPrompt, WarningsKeepTheirOtherLines) {
     prompt.ShowWarnings({Said(pvn::comm::kPortError)}, IUserPrompt::kErrorsMode);
     ASSERT_EQ(shown.Entries().size(), 1u) << "a list of nothing but the outage is not shown";
     EXPECT_EQ(shown.Entries()[0].lines, CStringArray{L"Parameter 12.02 out of range"});
+    // A line that says what became of a value, with the outage as its reason, stays.
+    const CString notReached = L"1202  CONST SPEED 1: 40 Hz did not reach the drive. " + Said(pvn::comm::kNoAnswer);
+    prompt.ShowWarnings({notReached, Said(pvn::comm::kNoAnswer)}, IUserPrompt::kErrorsMode);
+    ASSERT_EQ(shown.Entries().size(), 2u);
+    EXPECT_EQ(shown.Entries()[1].lines, CStringArray{notReached});
+    shown.Clear();
     // One entry that names values not written keeps its no-answer line with it.
     const CString report = Said(pvn::comm::kNoAnswer) + L" while writing register 1202\n" +
                            L"These changed values were not written to the drive and stay marked as changed:\n12.02\n";
     prompt.ShowWarnings({report}, IUserPrompt::kErrorsMode);
-    ASSERT_EQ(shown.Entries().size(), 2u);
-    EXPECT_EQ(shown.Entries()[1].lines, CStringArray{report});
+    ASSERT_EQ(shown.Entries().size(), 1u);
+    EXPECT_EQ(shown.Entries()[0].lines, CStringArray{report});
     quiet = false;
     prompt.ShowWarnings({Said(pvn::comm::kNoAnswer)}, IUserPrompt::kErrorsMode);
-    EXPECT_EQ(shown.Entries().size(), 3u);
+    EXPECT_EQ(shown.Entries().size(), 2u);
 }
 
 } // namespace

@@ -53,6 +53,10 @@ void PutField(CByteArray& image, std::size_t offset, DWORD value) {
 
 class BackupFileTest : public pvntest::FileTest {
 protected:
+    // Why a file whose deciphered image is not sound was refused.
+    static CString NotSound(const CString& path) {
+        return CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(925), L"REPLACE", path);
+    }
     void SetUp() override {
         FileTest::SetUp();
         Manager::SetSettingsDirectory(Wide(m_dir));
@@ -116,15 +120,26 @@ TEST_F(BackupFileTest, FileLayoutFollowsTheKeyAndTheByteOrder) {
     Manager::SetCipherKey(L"\u00F0\u00E1\u00D2\u00C3");
     ASSERT_TRUE(Manager::SaveBackupFile(WidePath("v.var"), Hex("FEDCBA9876543210")));
     const std::string file = ReadBytes(Path("v.var"));
-    ASSERT_EQ(file.size(), 50u);
+    ASSERT_EQ(file.size(), 42u + 8 + 16);
     EXPECT_EQ(file.substr(0, 10), "0000000008");
-    EXPECT_EQ(HexOf(file.substr(42)), "BE1E639408640F05");
+    EXPECT_EQ(HexOf(file.substr(42, 8)), "BE1E639408640F05");
     EXPECT_EQ(file.substr(10, 32), Md5(file.substr(42)));
+    // After the image the digest of the plain image, enciphered with it.
+    blowfish_ctx cipher;
+    const CByteArray key = Hex("F0E1D2C3");
+    blowfish_set_key(&cipher, key.size(), key.data());
+    std::string plainDigest(16, '\0');
+    blowfish_decrypt(&cipher, 16, reinterpret_cast<uint8_t*>(plainDigest.data()),
+                     reinterpret_cast<const uint8_t*>(file.data() + 50));
+    const CByteArray plain = Hex("FEDCBA9876543210");
+    std::string expected = Md5(std::string(plain.begin(), plain.end()));
+    for (char& c : expected) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(HexOf(plainDigest), expected);
 
     // Without a key handed in or a settings file the key is the first four bytes of text 74, "Parv".
     Manager::SetCipherKey(L"");
     ASSERT_TRUE(Manager::SaveBackupFile(WidePath("p.var"), Hex("0001020304050607")));
-    EXPECT_EQ(HexOf(ReadBytes(Path("p.var")).substr(42)), "F655CC71ABEC661D");
+    EXPECT_EQ(HexOf(ReadBytes(Path("p.var")).substr(42, 8)), "F655CC71ABEC661D");
     Manager::SetCipherKey(L"Parvane 2 backup");
     ASSERT_TRUE(Manager::SaveBackupFile(WidePath("q.var"), Hex("0001020304050607")));
     EXPECT_EQ(ReadBytes(Path("q.var")), ReadBytes(Path("p.var")));
@@ -137,7 +152,7 @@ TEST_F(BackupFileTest, ImagesOfAnyLengthComeBackExactly) {
         ASSERT_TRUE(Manager::SaveBackupFile(WidePath("b.var"), image));
         const std::string file = ReadBytes(Path("b.var"));
         EXPECT_EQ(file.substr(0, 10), CString::FormatC(L"%010d", static_cast<int>(length)).ToUtf8());
-        EXPECT_EQ(file.size(), 42 + (length + 7) / 8 * 8);
+        EXPECT_EQ(file.size(), 42 + (length + 7) / 8 * 8 + 16);
         Manager manager(WidePath("b.var"));
         ASSERT_TRUE(manager.LoadBackupFile(WidePath("b.var"))) << length;
         CByteArray whole;
@@ -146,9 +161,11 @@ TEST_F(BackupFileTest, ImagesOfAnyLengthComeBackExactly) {
             EXPECT_EQ(whole, image);
         }
     }
-    EXPECT_EQ(ReadBytes(Path("b.var")).size(), 42u + 1000u);
+    EXPECT_EQ(ReadBytes(Path("b.var")).size(), 42u + 1000u + 16u);
     ASSERT_TRUE(Manager::SaveBackupFile(WidePath("e.var"), {}));
-    EXPECT_EQ(ReadBytes(Path("e.var")), "0000000000d41d8cd98f00b204e9800998ecf8427e");
+    const std::string empty = ReadBytes(Path("e.var"));
+    EXPECT_EQ(empty.size(), 42u + 16u) << "no image, its digest only";
+    EXPECT_EQ(empty.substr(0, 10), "0000000000");
 }
 
 TEST_F(BackupFileTest, AnyChangedByteAfterTheHeaderFailsTheChecksum) {
@@ -288,10 +305,11 @@ TEST_F(BackupFileTest, KeySettingDecidesTheCipher) {
     ASSERT_TRUE(Manager::SaveBackupFile(WidePath("a.var"), image));
     Manager::SetCipherKey(L"");
     Manager manager(L"");
-    ASSERT_TRUE(manager.LoadBackupFile(WidePath("a.var")));
+    // Deciphered with another key the image is garbage: refused, never handed out.
+    EXPECT_FALSE(manager.LoadBackupFile(WidePath("a.var")));
     CByteArray out;
-    ASSERT_TRUE(manager.GetSubsetData(0, out));
-    EXPECT_NE(out, image);
+    EXPECT_FALSE(manager.GetSubsetData(0, out));
+    EXPECT_EQ(CErrorStorage::TakeErrors(), CStringArray{NotSound(WidePath("a.var"))});
     Manager::SetCipherKey(L"Abcd-and-more");   // only the first four bytes count
     ASSERT_TRUE(manager.LoadBackupFile(WidePath("a.var")));
     ASSERT_TRUE(manager.GetSubsetData(0, out));
@@ -345,12 +363,81 @@ TEST_F(BackupFileTest, KeyComesFromTheSettingsFile) {
     EXPECT_EQ(savedWith(L""), withWxyz);
     EXPECT_EQ(savedWith(L"Abcd"), withAbcd);
     Manager manager(L"");
-    EXPECT_TRUE(manager.LoadBackupFile(WidePath("k.var")));   // enciphered with Abcd, read with Wxyz
-    CByteArray out;
-    ASSERT_TRUE(manager.GetSubsetData(0, out));
-    EXPECT_NE(out, image);
+    EXPECT_FALSE(manager.LoadBackupFile(WidePath("k.var")));   // enciphered with Abcd, read with Wxyz
     EXPECT_EQ(CBackupSettings(Wide(m_dir)).GetCipherKey(), CString(L"Wxyz"));
-    EXPECT_EQ(CErrorStorage::GetErrorsCopy(), CStringArray{});
+    EXPECT_EQ(CErrorStorage::GetErrorsCopy(), CStringArray{NotSound(WidePath("k.var"))});
+}
+
+// Files of older writers have no digest of the plain image: the enciphered part
+// is the padded image alone. Such a file is loaded when its image deciphers to
+// the shape of a drive image, with the key it was written with, and refused
+// otherwise (another key, or an image that is not a drive's), with the reason
+// in the error store and the earlier image kept.
+TEST_F(BackupFileTest, AnOlderFileWithoutTheImageDigestLoadsOnlyWhenItsImageIsSound) {
+    // An older writer's file: the image padded and enciphered with the key, and the digest of that.
+    const auto olderFile = [](const CString& keyText, CByteArray image) {
+        const std::string ansi = keyText.ToCp1252();
+        blowfish_ctx cipher;
+        blowfish_set_key(&cipher, ansi.size(), reinterpret_cast<const uint8_t*>(ansi.data()));
+        const std::size_t length = image.size();
+        image.resize((length + 7) / 8 * 8, 0);
+        blowfish_encrypt(&cipher, image.size(), image.data(), image.data());
+        const std::string body(image.begin(), image.end());
+        return FileOf(CString::FormatC(L"%010d", static_cast<int>(length)).ToUtf8(), body);
+    };
+    CByteArray oldInterface{0xAB, 0xB1, 0xAB, 0xB2, 1, 2, 3, 4, 5};
+    const CByteArray newInterface = NewImage(20, {60, 70, 0xFFFFFFFF, 80});
+    CByteArray headerOutside = NewImage(20, {60, 70, 0xFFFFFFFF, 80});
+    PutField(headerOutside, 4, static_cast<DWORD>(headerOutside.size()));
+    CByteArray subsetOutside = NewImage(20, {60, 70, 0xFFFFFFFF, 80});
+    PutField(subsetOutside, 60, 500);
+    CByteArray noTable = NewImage(20, {60, 70, 0xFFFFFFFF, 80});
+    PutField(noTable, 20, 100);   // a table of no entry
+    struct Case {
+        const char* what;
+        const wchar_t* writtenWith;
+        CByteArray image;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"old interface", L"Parv", oldInterface, true},
+        {"new interface", L"Parv", newInterface, true},
+        {"old interface, another key", L"Abcd", oldInterface, false},
+        {"new interface, another key", L"Abcd", newInterface, false},
+        {"header beyond the image", L"Parv", headerOutside, false},
+        {"a subset beyond the image", L"Parv", subsetOutside, false},
+        {"no subset table", L"Parv", noTable, false},
+        {"no image at all", L"Parv", CByteArray(13, 0x42), false},
+    };
+    Manager manager(L"");
+    ASSERT_TRUE(SaveAndLoad(manager, CByteArray{0xAB, 0xB1, 0xAB, 0xB2, 9}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(Path("alt.var"), olderFile(c.writtenWith, c.image));
+        CErrorStorage::ClearErrorArray();
+        EXPECT_EQ(manager.LoadBackupFile(WidePath("alt.var")), c.loads);
+        CByteArray whole;
+        ASSERT_TRUE(manager.GetSubsetData(0, whole));
+        if (c.loads) {
+            EXPECT_EQ(whole, c.image);
+            EXPECT_TRUE(CErrorStorage::GetErrorsCopy().empty());
+            ASSERT_TRUE(SaveAndLoad(manager, CByteArray{0xAB, 0xB1, 0xAB, 0xB2, 9}));
+        } else {
+            EXPECT_EQ(whole, (CByteArray{0xAB, 0xB1, 0xAB, 0xB2, 9})) << "the earlier image stays";
+            EXPECT_EQ(CErrorStorage::GetErrorsCopy(), CStringArray{NotSound(WidePath("alt.var"))});
+        }
+    }
+    // A file of this writer is what an older reader reads too: the image is the
+    // first L bytes of the deciphered part, whatever follows them.
+    const CByteArray image = NewImage(20, {60, 70, 0xFFFFFFFF, 80});
+    ASSERT_TRUE(Manager::SaveBackupFile(WidePath("neu.var"), image));
+    std::string body = ReadBytes(Path("neu.var")).substr(42);
+    blowfish_ctx cipher;
+    blowfish_set_key(&cipher, 4, reinterpret_cast<const uint8_t*>("Parv"));
+    blowfish_decrypt(&cipher, body.size(), reinterpret_cast<uint8_t*>(body.data()),
+                     reinterpret_cast<const uint8_t*>(body.data()));
+    EXPECT_EQ(body.substr(0, image.size()), std::string(image.begin(), image.end()));
+    EXPECT_EQ(body.size() % 8, 0u);
 }
 
 TEST_F(BackupFileTest, FailedSaveLeavesTheOldFile) {
