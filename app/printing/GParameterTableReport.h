@@ -6,8 +6,9 @@
 // group's line and, when all is printed, one row per parameter. Every page
 // begins with the column headings, and one where a group's rows go on with the
 // group's line again; a group's line never ends a page without its first row.
-// A footer with product, version, maker and the file name. Body rows are in 9-point
-// Arial, headings in its bold, header in 11-point and footer in 9-point Garamond.
+// A footer with product, version, maker and the file name. Body rows are in
+// 9-point Arial, headings in its bold, header in 11-point and footer in 9-point
+// Garamond.
 // A derived report gives its title and its group line and parameter index.
 // A report of an online drive prints what the drive holds when it prints: a
 // group's values are read before its rows print (a group not read before, and

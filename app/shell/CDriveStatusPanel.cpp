@@ -119,11 +119,10 @@ void CDriveStatusPanel::BuildControls() {
 
     auto* values = new QGroupBox(AppTexts::LoadQ(kOperatingPoint), this);
     m_values = new QFormLayout(values);
-    QFormLayout* form = m_values;
-    form->addRow(AppTexts::LoadQ(kFrequencyLabel), AddValue(kFrequency, kNoValue));
-    form->addRow(AppTexts::LoadQ(kCurrentLabel), AddValue(kCurrent, kNoValue));
-    form->addRow(AppTexts::LoadQ(kPowerLabel), AddValue(kPower, kNoValue));
-    form->addRow(AppTexts::LoadQ(kSpeedLabel), AddValue(kSpeed, kNoValue));
+    m_values->addRow(AppTexts::LoadQ(kFrequencyLabel), AddValue(kFrequency, kNoValue));
+    m_values->addRow(AppTexts::LoadQ(kCurrentLabel), AddValue(kCurrent, kNoValue));
+    m_values->addRow(AppTexts::LoadQ(kPowerLabel), AddValue(kPower, kNoValue));
+    m_values->addRow(AppTexts::LoadQ(kSpeedLabel), AddValue(kSpeed, kNoValue));
     layout->addWidget(values);
 
     m_faultText = new QLabel(this);
