@@ -19,6 +19,7 @@
 #include "CDriveDoc.h"
 #include "CDriveParameter.h"
 #include "CNewParameterDocDlg.h"
+#include "CParameterFileLoad.h"
 #include "CParameterSet.h"
 #include "CParameterTreeLock.h"
 #include "CTarget.h"
@@ -111,7 +112,7 @@ void CCompareParametersDlg::OnTargetChanged(int index) { EnableFileControls(inde
 void CCompareParametersDlg::OnBrowse() {
     FileChoice choice;
     choice.defaultExtension = L".pvp";
-    choice.filter = AppTexts::Load(kFileFilter) + L"|" + AppTexts::Load(kBackupFilter) + L"||";
+    choice.filter = CParameterFileLoad::OpenFilter(AppTexts::Load(kFileFilter) + L"|" + AppTexts::Load(kBackupFilter));
     choice.title = AppTexts::Load(kBrowseTitle);
     const std::optional<CString> path = Prompt().ChooseFile(choice);
     m_path->setText(path ? ToQString(*path) : QString());

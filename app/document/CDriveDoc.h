@@ -72,6 +72,8 @@ public:
 
     // Framework operations.
     void SetTitle(const CString& title) override;
+    // The name given, without the port or "Offline" the title adds.
+    CString GetBaseTitle() const override { return m_baseTitle; }
     bool OnNewDocument() override;
     void OnCloseDocument() override;
     bool CanCloseFrame(CFrameWnd* frame) override;

@@ -95,6 +95,8 @@ bool CParameterDocSave::SaveDocument(IParameterDocument& document, const CString
 
 void CParameterDocSave::OpenInBrowser(IParameterDocument& document) {
     CBrowserUi& ui = CBrowserUi::Current();
+    // A drive in local control refuses the file: said before anything is asked.
+    if (CParameterFileLoad::RefusedInLocalMode(document.GetTarget(), ui.Prompt())) return;
     for (CView* view : document.Document().GetViews()) {
         if (!dynamic_cast<ISPStateTextView*>(view)) continue;
         if (ui.Prompt().Ask(AppTexts::Load(kCloseSPTool), pvn::MB_YESNO | pvn::MB_ICONQUESTION) != pvn::IDYES) return;
@@ -105,7 +107,7 @@ void CParameterDocSave::OpenInBrowser(IParameterDocument& document) {
         break;
     }
     FileChoice choice;
-    choice.filter = AppTexts::Load(kFileFilter) + L"||";
+    choice.filter = CParameterFileLoad::OpenFilter(AppTexts::Load(kFileFilter));
     choice.defaultExtension = L".pvp";
     const std::optional<CString> path = ui.Prompt().ChooseFile(choice);
     if (!path) return;

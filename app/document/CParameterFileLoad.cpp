@@ -32,6 +32,10 @@ using namespace parfilechecks;
 
 namespace {
 
+// The open dialogs' filters after their own (13190-13199).
+constexpr UINT kParameterFilesFilter = 13190;   // "Parameter Files (*.par)|*.par"
+constexpr UINT kBothKindsFilter = 13191;        // "Parameter Documents (*.pvp;*.par)|*.pvp;*.par"
+
 bool CheckLargeDriveBackup(CParameterSet* set) {
     auto* root = dynamic_cast<CParameterGroup*>(set);
     return root && root->CheckLargeDriveBackup() != 0;
@@ -88,6 +92,10 @@ bool CParameterFileLoad::RefusedInLocalMode(CTarget* drive, IUserPrompt& prompt)
     if (!drive || !drive->IsLocal()) return false;
     prompt.Tell(AppTexts::Load(drive->IsMVKOrMVR275Drive() ? kHandOffRefusal : kLocalRefusal));
     return true;
+}
+
+CString CParameterFileLoad::OpenFilter(const CString& filters) {
+    return filters + L"|" + AppTexts::Load(kParameterFilesFilter) + L"|" + AppTexts::Load(kBothKindsFilter) + L"||";
 }
 
 bool CParameterFileLoad::DownloadChosenParts(CTarget& drive) {

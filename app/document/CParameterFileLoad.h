@@ -32,6 +32,11 @@ public:
     static bool DownloadChosenParts(CTarget& drive);
     // A drive in local control refuses, with the Hand/Off or the Local-mode text.
     static bool RefusedInLocalMode(CTarget* drive, IUserPrompt& prompt);
+    // The filter of a dialog that opens a parameter set (Open in Browser,
+    // Compare): its own filters ("name|patterns", joined by "|"), then the
+    // parameter files of a drive library, which read the same way, then the
+    // two kinds together, and the closing "||".
+    static CString OpenFilter(const CString& filters);
 
     // The file read into a set of its own, apart from any drive; null after the
     // message when it cannot be read or holds nothing (an empty file says so).

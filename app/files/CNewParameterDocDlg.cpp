@@ -353,8 +353,9 @@ void CNewParameterDocDlg::OnListView() {
     m_models->setViewMode(QListView::ListMode);
     m_models->setIconSize(QSize(16, 16));
     m_models->setGridSize(QSize());
+    // One column, scrolled when it is longer than the list: no model alone in a column of its own.
     m_models->setFlow(QListView::TopToBottom);
-    m_models->setWrapping(true);
+    m_models->setWrapping(false);
     m_iconView->setChecked(false);
     m_listView->setChecked(true);
 }

@@ -84,10 +84,7 @@ bool CDocument::DoSave(const CString& path, bool replacePathName) {
             if (!filterName.IsEmpty()) choice.filter = filterName + L"|*" + extension + L"||";
             choice.defaultExtension = extension;
         }
-        // The title up to a character no file name may hold, with the extension.
-        CString name = m_title;
-        if (const int bad = name.FindOneOf(L":/\\"); bad >= 0) name = name.Left(bad);
-        choice.initialName = name.IsEmpty() ? name : name + choice.defaultExtension;
+        choice.initialName = ProposedFileName(choice.defaultExtension);
         const std::optional<CString> chosen = CWinApp::Current()->GetPrompt().ChooseFile(choice);
         if (!chosen) return false;
         target = *chosen;
@@ -95,6 +92,14 @@ bool CDocument::DoSave(const CString& path, bool replacePathName) {
     if (!OnSaveDocument(target)) return false;
     if (replacePathName) SetPathName(target);
     return true;
+}
+
+CString CDocument::ProposedFileName(const CString& extension) const {
+    if (!m_pathName.IsEmpty() && !extension.IsEmpty())
+        return pvn::PathText::FromPath(pvn::PathText::ToPath(m_pathName).replace_extension(extension.ToUtf8()));
+    CString name = GetBaseTitle();
+    if (const int bad = name.FindOneOf(L":/\\"); bad >= 0) name = name.Left(bad);
+    return name.IsEmpty() ? name : name + extension;
 }
 
 void CDocument::SetTitle(const CString& title) {

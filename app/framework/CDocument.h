@@ -39,9 +39,15 @@ public:
     // Save As. True when the document was saved.
     bool DoFileSave();
     bool DoSave(const CString& path, bool replacePathName = true);
+    // The name the file question offers first: the document's own file with the
+    // extension given, else its name (GetBaseTitle) up to a character no file
+    // name may hold, with the extension; empty without a name.
+    CString ProposedFileName(const CString& extension) const;
 
     const CString& GetTitle() const { return m_title; }
     virtual void SetTitle(const CString& title);
+    // The document's name, without what its title adds about its state.
+    virtual CString GetBaseTitle() const { return m_title; }
     const CString& GetPathName() const { return m_pathName; }
     // Stores the path and makes its file name the title.
     virtual void SetPathName(const CString& path);

@@ -70,25 +70,43 @@ bool GParameterTableReport::Print() {
     GPrintUnit::Print();
     StartPage();
     GFontSelection body(DC(), &m_bodyFont);
-    {
-        GFontSelection heading(DC(), &m_headingFont);
-        CheckPageBreak(kCellHeight);
-        PrintColumnText(0, L" ", 0);
-        EndRow();
-        PrintColumnHeadings(0);
-    }
+    PrintPageTop();
+    m_repeatsPageTop = true;
     const CParameterSetList* groups = m_pParameterSet ? m_pParameterSet->GetChildren() : nullptr;
     if (groups) {
         for (const auto& group : *groups) {
             if (IsAborted()) break;
-            CheckPageBreak(kCellHeight);   // an empty line before each group
+            // An empty line before each group; its line stays on one page with its first row.
+            CheckPageBreak(m_nCellHeight * (m_bPrintAll ? 3 : 2));
             PrintColumnText(0, L" ", 0);
             EndRow();
             PrintGroupLine(*group);
             if (m_bPrintAll) PrintGroupParameters(*group);
         }
     }
+    m_repeatsPageTop = false;
     EndPage();
+    return true;
+}
+
+void GParameterTableReport::PrintPageTop() {
+    GFontSelection heading(DC(), &m_headingFont);
+    CheckPageBreak(kCellHeight);
+    PrintColumnText(0, L" ", 0);
+    EndRow();
+    PrintColumnHeadings(0);
+}
+
+// A page the body breaks to begins as the first one did, with the column
+// headings, and a group whose rows go on there with its line again.
+bool GParameterTableReport::CheckPageBreak(int height) {
+    if (!GPrintUnit::CheckPageBreak(height)) return false;
+    if (m_repeatsPageTop && !m_inPageTop) {
+        m_inPageTop = true;
+        PrintPageTop();
+        if (m_continuedGroup) PrintGroupLine(*m_continuedGroup);
+        m_inPageTop = false;
+    }
     return true;
 }
 
@@ -136,10 +154,12 @@ void GParameterTableReport::PrintGroupParameters(CParameterSet& group) {
         // The values are read as the browsers' refresh threads may write them.
         const CParameterTreeLock::Guard lock;
         if (m_readsDriveValues) ReadDriveValues(group, *parameters);
+        m_continuedGroup = &group;
         for (const auto& parameter : *parameters) {
             if (IsAborted()) break;
             PrintParameterRow(*parameter);
         }
+        m_continuedGroup = nullptr;
     }
     if (PausesForGroups()) {
         m_pView->StartRefreshThread();

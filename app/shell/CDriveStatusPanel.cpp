@@ -118,11 +118,11 @@ void CDriveStatusPanel::BuildControls() {
     layout->addWidget(drive);
 
     auto* values = new QGroupBox(AppTexts::LoadQ(kOperatingPoint), this);
-    auto* form = new QFormLayout(values);
-    form->addRow(AppTexts::LoadQ(kFrequencyLabel), AddValue(kFrequency, kNoValue));
-    form->addRow(AppTexts::LoadQ(kCurrentLabel), AddValue(kCurrent, kNoValue));
-    form->addRow(AppTexts::LoadQ(kPowerLabel), AddValue(kPower, kNoValue));
-    form->addRow(AppTexts::LoadQ(kSpeedLabel), AddValue(kSpeed, kNoValue));
+    m_values = new QFormLayout(values);
+    m_values->addRow(AppTexts::LoadQ(kFrequencyLabel), AddValue(kFrequency, kNoValue));
+    m_values->addRow(AppTexts::LoadQ(kCurrentLabel), AddValue(kCurrent, kNoValue));
+    m_values->addRow(AppTexts::LoadQ(kPowerLabel), AddValue(kPower, kNoValue));
+    m_values->addRow(AppTexts::LoadQ(kSpeedLabel), AddValue(kSpeed, kNoValue));
     layout->addWidget(values);
 
     m_faultText = new QLabel(this);
@@ -174,6 +174,19 @@ QString CDriveStatusPanel::Text(int controlId) const {
     return label ? label->text() : QString();
 }
 
+QString CDriveStatusPanel::LabelText(int controlId) const {
+    const auto* label = qobject_cast<const QLabel*>(m_values->labelForField(Control(controlId)));
+    return label ? label->text() : QString();
+}
+
+void CDriveStatusPanel::ShowValueLabels(CTarget* drive) {
+    CDriveInfo* info = drive ? drive->GetDriveInfo() : nullptr;
+    const int type = info ? info->GetType() : 0;
+    auto* label = qobject_cast<QLabel*>(m_values->labelForField(Control(kFrequency)));
+    const QString text = AppTexts::LoadQ(DriveStatusTexts::FirstValueLabelId(type));
+    if (label && label->text() != text) label->setText(text);
+}
+
 bool CDriveStatusPanel::IsFaultTextShown() const { return !m_faultText->isHidden(); }
 
 void CDriveStatusPanel::SetText(int controlId, const QString& text) {
@@ -191,6 +204,7 @@ bool CDriveStatusPanel::AttachTarget(CTarget* drive, DWORD updateRateMs) {
     PVN_CHECK_UI_THREAD();
     m_drive = drive;
     if (!drive) return false;
+    ShowValueLabels(drive);
     drive->SetStatusListener(&m_listener);
     drive->SetStatusUpdateRate(updateRateMs);
     drive->StartStatusUpdate();
@@ -234,6 +248,7 @@ void CDriveStatusPanel::ShowSample(const StatusSample& sample) {
     m_sample = sample;
     CDriveInfo* info = m_drive->GetDriveInfo();
     const int type = info ? info->GetType() : 0;
+    ShowValueLabels(m_drive);
     SetRunAndDirection(sample.running, DriveStatusTexts::IsForward(type, sample.forward, sample.speed));
     const bool remote = m_drive->IsRemote();
     SetControlModeText(remote);
@@ -314,6 +329,7 @@ bool CDriveStatusPanel::UpdateFromTarget(CTarget* drive, bool read) {
     ShowControlMode(drive, drive->IsRemote());
     if (read) drive->UpdateOperationPoint();
     ShowStatusWords(drive, drive->GetAdvancedStatusWord(), 0, drive->GetAdvancedCommandWord(), 0);
+    ShowValueLabels(drive);
     SetValueTexts(drive->GetFrequency(), drive->GetCurrent(), drive->GetPower(), drive->GetSpeed());
     SetDriveState(!read ? DriveStatusTexts::kNotAvailable
                         : DriveStatusTexts::DriveState(drive->IsFault(), drive->IsWarning()));

@@ -1,7 +1,8 @@
 #pragma once
 // The drive status panel docked at the left of the main frame: the state of the
 // drive whose document holds the connection (state with its icon, control place,
-// run state, direction, the four operating values, the fault text) and, in an
+// run state, direction, the four operating values under labels that name them
+// for the drive's kind, the fault text) and, in an
 // "Advanced Status" part that can be hidden, the status and control words. Its
 // Monitor and Wizard buttons send their commands to the active document.
 //
@@ -26,6 +27,7 @@ class CDriveStatusPanel;
 class IMainFrame;
 class CPostTarget;
 class CTarget;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -80,6 +82,8 @@ public:
 
     // What the panel shows now (tests and pictures read it).
     QString Text(int controlId) const;
+    // The label beside an operating value.
+    QString LabelText(int controlId) const;
     bool IsFaultTextShown() const;
 
 private:
@@ -91,6 +95,8 @@ private:
     void ShowStatusWords(CTarget* drive, WORD w0, WORD w1, WORD w2, WORD w3);
     void ShowControlMode(CTarget* drive, bool remote);
     void SetRunAndDirection(bool running, bool forward);
+    // The first value's label names what the drive's kind reports there.
+    void ShowValueLabels(CTarget* drive);
     void SetValueTexts(const CString& frequency, const CString& current, const CString& power,
                        const CString& speed);
     void SetText(int controlId, const QString& text);
@@ -105,6 +111,7 @@ private:
     CStatusPanelListener m_listener;
     QLabel* m_stateIcon = nullptr;
     QLabel* m_faultText = nullptr;
+    QFormLayout* m_values = nullptr;
     QGroupBox* m_advanced = nullptr;
     QPushButton* m_monitor = nullptr;
     QPushButton* m_wizard = nullptr;

@@ -177,6 +177,17 @@ void ListWindows(CMDIFrameWnd& frame, QMenu* menu, int fixedItems) {
 
 QString PromptLine(UINT id) { return AppTexts::LoadQ(id).section(QLatin1Char('\n'), 0, 0); }
 
+// The keys after an item's tab are named as the platform names them ("Ctrl+O",
+// in German "Strg+O"), whatever the language library wrote.
+QString ItemText(UINT id) {
+    const QString text = AppTexts::LoadQ(id);
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    if (tab < 0) return text;
+    const QKeySequence keys(text.mid(tab + 1), QKeySequence::PortableText);
+    if (keys.isEmpty()) return text;
+    return text.left(tab + 1) + keys.toString(QKeySequence::NativeText);
+}
+
 } // namespace
 
 const std::vector<Popup>& CShellMenus::Menu(UINT menuId) {
@@ -196,7 +207,7 @@ void CShellMenus::Build(CMDIFrameWnd& frame, QMenuBar* bar, UINT menuId) {
                 menu->addSeparator();
                 continue;
             }
-            QAction* action = frame.MakeCommandAction(item.command, AppTexts::LoadQ(item.text), menu);
+            QAction* action = frame.MakeCommandAction(item.command, ItemText(item.text), menu);
             action->setStatusTip(PromptLine(item.command));
             menu->addAction(action);
         }

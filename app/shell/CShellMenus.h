@@ -18,7 +18,8 @@ public:
 
     struct Item {
         UINT command;   // 0: a separator
-        UINT text;      // text number; the text after a tab names the accelerator
+        UINT text;      // text number; the text after a tab names the accelerator in Qt's portable
+                        // form ("Ctrl+O"), shown as the platform names it in the program's language
     };
     struct Popup {
         UINT title;

@@ -7,6 +7,7 @@ namespace DriveStatusTexts {
 
 namespace {
 constexpr UINT kLocal = 11103, kAuto = 11104, kRunning = 11105, kReverse = 11108;
+constexpr UINT kFrequencyLabel = 11115, kArmatureVoltageLabel = 11190;
 constexpr UINT kStateTexts[] = {ShellText::kStateFault, ShellText::kStateWarning, ShellText::kStateOK,
                                 ShellText::kStateNA};
 const char* const kStateIcons[] = {"state-fault", "state-warning", "state-ok", "state-na"};
@@ -22,6 +23,10 @@ UINT StateTextId(int state) { return kStateTexts[state]; }
 const char* StateIconName(int state) { return kStateIcons[state]; }
 
 int DriveState(bool fault, bool warning) { return fault ? kFault : warning ? kWarning : kOK; }
+
+UINT FirstValueLabelId(int driveType) {
+    return driveType == DriveToolbar::kDC ? kArmatureVoltageLabel : kFrequencyLabel;
+}
 
 bool IsForward(int driveType, bool forwardFlag, const CString& speed) {
     if (driveType == DriveToolbar::kAC) return forwardFlag;

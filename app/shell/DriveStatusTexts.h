@@ -39,6 +39,10 @@ constexpr UINT kRemoteText = 11102, kStoppedText = 11106, kForwardText = 11107;
 
 // Fault wins over warning, warning over OK.
 int DriveState(bool fault, bool warning);
+// The label of the first operating value: a DC drive has no output frequency,
+// its definition file names the armature voltage there.
+UINT FirstValueLabelId(int driveType);
+
 // An AC drive reports its direction; any other drive runs forward unless its
 // speed text begins with "-".
 bool IsForward(int driveType, bool forwardFlag, const CString& speed);

@@ -70,6 +70,18 @@ TEST_F(NewParameterDocumentDlg, ModelsOfTheDefinitionFilesAndTheirVersions) {
     EXPECT_EQ(models, (QStringList{"MVR720", "MVR740", "MVR612", "GVR612", "MVR876", "MVR296", "MVR297", "MVR265",
                                    "MVR275", "MVT874", "MVT285", "MVR873", "MVP876", "MVK876"}));
     EXPECT_TRUE(m_prompt.Messages().empty()) << "every definition file was read";
+    // The list view stands the models in one column, in their order, also in a
+    // window too low to show them all.
+    m_dialog->resize(820, 300);
+    guitest::ProcessEvents();
+    const QListWidget& list = *m_dialog->ModelList();
+    const auto place = [&list](int row) { return list.visualItemRect(list.item(row)); };
+    for (int row = 1; row < list.count(); ++row) {
+        EXPECT_EQ(place(row).left(), place(0).left()) << models[row].toStdString();
+        EXPECT_GT(place(row).top(), place(row - 1).top()) << models[row].toStdString();
+    }
+    guitest::SaveSnapshot(m_dialog.get(), "new_parameter_document_models");
+    m_dialog->resize(820, 420);
     EXPECT_TRUE(m_dialog->ForceOnlineBox()->isVisible());
     EXPECT_FALSE(m_dialog->ForceOnlineBox()->isChecked());
 
@@ -203,7 +215,8 @@ TEST(CompareParameters, TheTargetFollowsTheDocumentsStateAndTheBrowseDialog) {
     EXPECT_EQ(dialog.PathEdit()->text(), QStringLiteral("/data/set.pvp"));
     ASSERT_EQ(prompt.Entries().size(), 1u);
     EXPECT_EQ(prompt.Entries()[0].file.filter,
-              CString(L"Load/Save Files (*.pvp)|*.pvp|Backup/Restore Files (*.pvb)|*.pvb||"));
+              CString(L"Load/Save Files (*.pvp)|*.pvp|Backup/Restore Files (*.pvb)|*.pvb|Parameter Files "
+                      L"(*.par)|*.par|Parameter Documents (*.pvp;*.par)|*.pvp;*.par||"));
     EXPECT_EQ(prompt.Entries()[0].file.title, CString(L"Compare target"));
     dialog.OnBrowse();   // cancelled
     EXPECT_TRUE(dialog.PathEdit()->text().isEmpty());

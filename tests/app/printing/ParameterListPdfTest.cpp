@@ -1,10 +1,11 @@
 // The browser's Print command printing to PDF files, read back with pdftotext:
 // a sample drive's whole parameter list and its groups only, built offline from
 // the drive library's definition and parameter files, in a small file (its
-// fonts hold only the glyphs it uses); a cell cut at its edge on paper; the
-// document's name.
+// fonts hold only the glyphs it uses); the column heads and the group at the
+// top of every page; a cell cut at its edge on paper; the document's name.
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 #include "CDriveBuilder.h"
@@ -109,6 +110,77 @@ TEST_F(ParameterListPdf, AllParametersPrintWithTitlePagesGroupsAndTheirRows) {
     EXPECT_GE(checked, 4);
     // Four pages; with whole faces embedded they were over 800 KB.
     EXPECT_LT(QFileInfo(QString::fromStdString(m_prompt.outputFile)).size(), 150 * 1024);
+}
+
+// Every page begins with the column headings; on a page after the first the
+// group line under them is the group whose rows went on from the page before,
+// or the next one; and no page ends with a group line whose rows begin on the
+// next. With PVN2_GUI_SNAPSHOT_DIR set, page 2 printed in German as a picture.
+TEST_F(ParameterListPdf, EveryPageBeginsWithTheColumnHeadsAndTheGroupItContinues) {
+    pvn::LanguageLibrary german;
+    ASSERT_TRUE(german.Load(std::string(PVN_BIN_DIR) + "/libpvnger.so")) << german.ErrorText().ToUtf8();
+    const struct Restore {
+        pvn::ResourceHandle texts = CLibraryFrame::GetResourceHandle();
+        ~Restore() { CLibraryFrame::SetResourceHandle(texts); }
+    } englishAfterwards;
+    for (const bool inGerman : {false, true}) {
+        SCOPED_TRACE(inGerman ? "German" : "English");
+        if (inGerman) CLibraryFrame::SetResourceHandle(&german);
+        m_prompt.asked.clear();
+        PrintAnswering(pvn::IDYES);
+        std::vector<std::string> groups;
+        for (const auto& group : m_root->Children())
+            groups.push_back(group->GetIndex().ToUtf8() + " " + group->GetName().ToUtf8());
+        // The group line of a line, as its index and name; -1 for any other line.
+        const auto groupOf = [&groups](const std::string& line) {
+            std::string words;
+            std::istringstream in(line);
+            for (std::string word; in >> word;) words += (words.empty() ? "" : " ") + word;
+            const auto at = std::find(groups.begin(), groups.end(), words);
+            return at == groups.end() ? -1 : static_cast<int>(at - groups.begin());
+        };
+        const std::string page = PrintText(PrintTexts::kPage).ToUtf8();
+        const std::string product = PrintText(PrintTexts::kProductName).ToUtf8();
+        int lastGroup = -1;
+        int pages = 0;
+        int continued = 0;   // pages whose top group went on from the page before
+        for (int number = 1;; ++number) {
+            const std::string text =
+                PdfText(m_prompt.outputFile, {"-layout", "-f", std::to_string(number), "-l", std::to_string(number)});
+            if (text.find(page + " " + std::to_string(number)) == std::string::npos) break;
+            ++pages;
+            SCOPED_TRACE("page " + std::to_string(number));
+            // The body: the lines between the header and the footer, without empty ones.
+            std::vector<std::string> body;
+            bool inBody = false;
+            for (const std::string& line : Lines(text)) {
+                if (line.find(page + " ") != std::string::npos) inBody = true;
+                else if (line.find(product) != std::string::npos) break;
+                else if (inBody && line.find_first_not_of(" \f") != std::string::npos) body.push_back(line);
+            }
+            ASSERT_GE(body.size(), 3u);
+            EXPECT_TRUE(LineHoldsInOrder({body[0]},
+                                         {PrintText(PrintTexts::kName).ToUtf8(), PrintText(PrintTexts::kValue).ToUtf8(),
+                                          PrintText(PrintTexts::kUnit).ToUtf8(), PrintText(PrintTexts::kMin).ToUtf8(),
+                                          PrintText(PrintTexts::kMax).ToUtf8()}))
+                << body[0];
+            const int top = groupOf(body[1]);
+            EXPECT_NE(-1, top) << "the line under the headings is a group's: " << body[1];
+            if (number > 1) EXPECT_TRUE(top == lastGroup || top == lastGroup + 1) << top << " after " << lastGroup;
+            if (number > 1 && top == lastGroup) ++continued;
+            EXPECT_EQ(-1, groupOf(body.back())) << "a group line ends the page: " << body.back();
+            for (const std::string& line : body)
+                if (const int group = groupOf(line); group != -1) lastGroup = group;
+        }
+        EXPECT_GE(pages, 3);
+        EXPECT_GE(continued, 1) << "the sample's list breaks inside a group";
+        EXPECT_EQ(lastGroup, static_cast<int>(groups.size()) - 1);
+        if (inGerman) {
+            if (const char* folder = std::getenv("PVN2_GUI_SNAPSHOT_DIR"); folder && *folder)
+                printtest::RunProgram({"pdftoppm", "-png", "-r", "80", "-f", "2", "-l", "2", "-singlefile",
+                                       m_prompt.outputFile, std::string(folder) + "/german_parameter_list_page2"});
+        }
+    }
 }
 
 TEST_F(ParameterListPdf, GroupsOnlyPrintsTheGroupLinesWithoutParameters) {

@@ -184,7 +184,7 @@ TEST_F(StopInBoxes, EachDialogOpenWhileTheDriveRunsInLocalStopsIt) {
         bool key;
     } kBoxes[] = {
         {"new_parameter_document", Cmd::NewOfflineDrive, "CNewParameterDocDlg", false},
-        {"open_file", Cmd::FileOpen, "CFileDialog", true},
+        {"save_file", Cmd::FileSaveAs, "CFileDialog", true},   // Open in Browser is refused in local control
         {"compare", Cmd::Compare, "CCompareParametersDlg", false},
         {"monitoring_settings", Cmd::MonitorSettings, "CMonitorSettingsDlg", true},
         {"offline_question", Cmd::OfflineButton, "QMessageBox", false},   // the running drive's question; Cancel after
