@@ -170,8 +170,12 @@ void CDriveReconnection::AttemptEnded(std::unique_ptr<Attempt> attempt) {
 void CDriveReconnection::Succeeded() {
     m_timer->stop();   // no tick while the question and the download run
     CDriveDoc* document = m_document;
-    // The sequence programming windows close, whatever drive the document holds now.
-    m_frame.CloseSPTools(*document);
+    // The sequence programming windows stay on an AC drive of model 296, which the
+    // document kept with its tree (a drive that changed took them with it); any
+    // other drive's close. The tool reads the drive again once it is online.
+    CDriveInfo* found = document->GetTarget() ? document->GetTarget()->GetDriveInfo() : nullptr;
+    if (!found || found->GetType() != DriveToolbar::kAC || found->GetDriveModel() != 296)
+        m_frame.CloseSPTools(*document);
     m_frame.SetConnectionState(IShellFrame::kStateOK);
     document->SetOnline(true);
     m_frame.UpdateOnlineButtons(true, false);

@@ -84,6 +84,7 @@ void CSPFormView::OnInitialUpdate() {
     CPleaseWaitDlg wait;
     wait.ShowResourceText(sptext::kOpeningTool);
     TakeDocumentState();
+    m_seenOnline = IsOnline();
     if (m_target && !ReadForOpening(wait)) {
         if (CSPFrameWnd* frame = Frame()) frame->DestroyFrame();
         return;
@@ -211,16 +212,30 @@ void CSPFormView::OnTimer() {
     if (m_activeState) {
         if (!IsOnline())
             ShowActiveState(SPStateIndex(ActiveStateValue()));   // offline nothing is read
-        else
-            m_poll->Request(m_activeState);   // none while the last read is still running
+        else if (!m_readFailed && m_poll->Request(m_activeState))   // none while the last read is still running
+            m_requestedAt = m_onlineSwitches;
     }
     ShowStoredErrors();
 }
 
+void CSPFormView::OnUpdate(CView*, long hint) {
+    if (hint != CDriveDoc::kOnlineChangedHint) return;
+    const bool online = IsOnline();
+    if (online == m_seenOnline) return;
+    m_seenOnline = online;
+    ++m_onlineSwitches;
+    m_readFailed = false;
+    if (!online) return;
+    // Back online: the status bar reads again too (its next tick, not now: the
+    // switch is a step of whatever took the document online).
+    if (CSPFrameWnd* frame = Frame()) frame->ResumeStatusUpdates();
+}
+
 void CSPFormView::OnActiveStateRead(bool read, WORD value) {
+    if (m_requestedAt != m_onlineSwitches) return;   // asked for before the last switch
     if (!read) {
-        // Polling ends for the rest of the view's life; nothing more is said.
-        m_timer.stop();
+        // No more reads until the document goes online again; nothing is said.
+        m_readFailed = true;
         return;
     }
     if (m_activeState) {

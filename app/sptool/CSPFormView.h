@@ -8,9 +8,13 @@
 // What it shows is its CSPDiagram's. It keeps itself current: a timer reads the active state (01.68) on a thread
 // of its own each period and highlights that state's box, and shows the errors
 // stored anywhere in the program; UpdateDiagram rebuilds what is shown from the
-// transitions whenever the frame gets the focus. Its commands: the Edit buttons
-// (the state sheet at that state's page), copying and printing the diagram as a
-// 1000 x 3100 picture, and the help.
+// transitions whenever the frame gets the focus. A failed read ends the reads,
+// silently, until the document next goes online (a reconnection takes it
+// offline and back): the drive is read again once it is back, never while it
+// is gone. A read asked for before the document went online or offline tells
+// nothing of the drive after the switch, and is dropped. Its commands: the
+// Edit buttons (the state sheet at that state's page), copying and printing
+// the diagram as a 1000 x 3100 picture, and the help.
 //
 // Whether the tool is online is its document's: the view asks it (IsOnline) and
 // hands the answer to the rules it calls. User-interface thread only.
@@ -66,6 +70,9 @@ public:
 
     // One tick of the timer.
     void OnTimer();
+    // The document went online or offline (CDriveDoc::kOnlineChangedHint): the
+    // reads a failure ended start again, and so do the status bar's.
+    void OnUpdate(CView* sender, long hint) override;
     // Highlights the box of the state (0 to 15; SP_NO_STATE for none) while online.
     void ShowActiveState(int stateIndex);
     void UpdateDiagram();
@@ -98,7 +105,9 @@ public:
     CParameter* GetActiveStateParameter() const { return m_activeState; }
     const CSPDiagram& Model() const { return m_model; }
     CSPDiagramWidget* Diagram() const { return m_diagram; }
-    bool IsPolling() const { return m_timer.isActive(); }
+    // The timer runs and, while the document is online, asks for reads (no read
+    // has failed since the document last went online).
+    bool IsPolling() const { return m_timer.isActive() && !m_readFailed; }
     bool IsPollPaused() const;
     const std::optional<CDIBBlock>& GetPrintedPicture() const { return m_printedPicture; }
 
@@ -133,4 +142,10 @@ private:
     std::unique_ptr<CWorkerThread> m_cancelledRead;   // its window already closed
     std::unique_ptr<ISPPrompt> m_prompt;
     bool m_showingWarnings = false;
+    // The document online when the view last looked; its switches counted, and
+    // the count when the read on its way was asked for.
+    bool m_seenOnline = false;
+    unsigned m_onlineSwitches = 0;
+    unsigned m_requestedAt = 0;
+    bool m_readFailed = false;   // since the document last went online
 };

@@ -173,6 +173,10 @@ void CSPFrameWnd::LetDriveGo() {
     DestroyFrame();
 }
 
+void CSPFrameWnd::ResumeStatusUpdates() {
+    if (m_statusWidget && m_target && !m_destroying) m_statusWidget->Bar().ResumeUpdates();
+}
+
 void CSPFrameWnd::BuildMenu() {
     for (const MenuPopup& popup : ToolMenu()) {
         QMenu* menu = menuBar()->addMenu(Text(popup.title));

@@ -60,6 +60,9 @@ public:
     // dialogs and the state sheet let it go, an open dialog of the window closes
     // without storing anything, and the window closes.
     void LetDriveGo();
+    // The document is online again: the status bar's updates, stopped by a
+    // failed read, start again.
+    void ResumeStatusUpdates();
 
     // Holds the window's deletion while a step of the window runs.
     class Busy {

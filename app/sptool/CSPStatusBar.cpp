@@ -8,8 +8,20 @@ void CSPStatusBar::SetStatusParameter(CParameter* parameter) {
 }
 
 void CSPStatusBar::StartUpdates(std::optional<WORD> settingsRate) {
-    m_timer.Start(settingsRate.value_or(kDefaultUpdateRate));
+    m_period = settingsRate.value_or(kDefaultUpdateRate);
+    m_timer.Start(*m_period);
     m_timerRunning = true;
+}
+
+void CSPStatusBar::ResumeUpdates() {
+    if (m_timerRunning || m_destroyed || !m_period || !m_statusParameter) return;
+    m_timer.Start(*m_period);
+    m_timerRunning = true;
+}
+
+void CSPStatusBar::DestroyWindow() {
+    m_destroyed = true;
+    StopTimer();
 }
 
 void CSPStatusBar::StopTimer() {

@@ -2,8 +2,9 @@
 // The sequence programme's status as text: the label "SP Status:" and the drive's
 // text for the value of the status parameter 01.67, read on a timer while the tool
 // is online. Offline the bar greys out and empties the value; after a failed read
-// the timer stops and the error is shown (the bar keeps its last text). This is the
-// bar's logic; its widget gives it the two controls and its timer.
+// the timer stops and the error is shown (the bar keeps its last text) until the
+// tool goes online again (ResumeUpdates). This is the bar's logic; its widget
+// gives it the two controls and its timer.
 #include <optional>
 
 #include "ISPControl.h"
@@ -29,9 +30,13 @@ public:
     void UpdateStatus();
     // Starts the timer with SPTool/StatusUpdateRate, or 2000 ms without settings.
     void StartUpdates(std::optional<WORD> settingsRate);
+    // The tool is online again: updates that a failed read stopped start again at
+    // their period (the next tick reads). Nothing before StartUpdates, after
+    // DestroyWindow, or without a status parameter.
+    void ResumeUpdates();
     void OnTimer() { UpdateStatus(); }
-    // The bar's window goes: the timer stops.
-    void DestroyWindow() { StopTimer(); }
+    // The bar's window goes: the timer stops for good.
+    void DestroyWindow();
     bool IsTimerRunning() const { return m_timerRunning; }
 
 private:
@@ -43,5 +48,7 @@ private:
     const SPToolState& m_tool;
     ISPPrompt& m_prompt;
     bool m_timerRunning = false;
+    bool m_destroyed = false;
+    std::optional<WORD> m_period;   // once started
     CParameter* m_statusParameter = nullptr;
 };

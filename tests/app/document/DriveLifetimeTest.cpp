@@ -325,9 +325,10 @@ TEST_F(DriveLifetime, AToolWhoseDriveGoesUnderItsModalDialogClosesAfterTheDialog
     }
 }
 
-// One step of the reconnection's success: the tool's windows close, also when the
-// same drive came back.
-TEST_F(DriveLifetime, AReconnectionThatFindsTheSameDriveClosesTheTool) {
+// One step of the reconnection's success: the tool's windows on a drive of model
+// 297 close, also when the same drive came back (those of model 296 stay,
+// SPToolReconnectionTest).
+TEST_F(DriveLifetime, AReconnectionThatFindsTheSameDriveClosesTheToolOfModel297) {
     CDriveDoc* document = TwoDocuments();
     ASSERT_NE(document, nullptr);
     CTarget* drive = document->GetTarget();

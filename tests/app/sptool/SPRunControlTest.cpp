@@ -258,6 +258,38 @@ TEST_F(SPStatusBar, AFailedReadStopsTheRefreshAndShowsTheError) {
     EXPECT_EQ(CString(L"RUNNING"), m_value.text);
 }
 
+// Back online, a bar that a failed read stopped refreshes again at its period;
+// one that never started, whose window went (its drive with it) or that has no
+// status parameter stays as it is.
+TEST_F(SPStatusBar, BackOnlineABarStoppedByAFailedReadRefreshesAgain) {
+    ScriptedParameter* status = m_drive.Add(167, 1, 4);
+    m_bar.SetStatusParameter(status);
+    m_bar.ResumeUpdates();
+    EXPECT_FALSE(m_bar.IsTimerRunning()) << "not started yet";
+    m_bar.StartUpdates(WORD{500});
+    m_bar.ResumeUpdates();
+    EXPECT_EQ(1, m_timer.starts) << "a running bar is left alone";
+    SetOnline(true);
+    status->failUploads = 1;
+    m_bar.OnTimer();
+    ASSERT_FALSE(m_bar.IsTimerRunning());
+    m_bar.ResumeUpdates();
+    EXPECT_TRUE(m_bar.IsTimerRunning());
+    EXPECT_EQ(500u, m_timer.period);
+    m_bar.OnTimer();
+    EXPECT_EQ(Text(sptext::kNoValueText), m_value.text);
+    m_bar.DestroyWindow();
+    m_bar.ResumeUpdates();
+    EXPECT_FALSE(m_bar.IsTimerRunning()) << "its window went";
+
+    CSPStatusBar without{&m_label, &m_value, m_timer, m_tool, m_prompt};
+    without.StartUpdates(std::nullopt);
+    without.OnTimer();
+    ASSERT_FALSE(without.IsTimerRunning());
+    without.ResumeUpdates();
+    EXPECT_FALSE(without.IsTimerRunning()) << "without 01.67 every read fails";
+}
+
 TEST_F(SPStatusBar, WithoutTheStatusParameterTheFirstOnlineRefreshShowsTheStoredErrors) {
     CParameter* missing = nullptr;
     SPFindParameter(SPGetRootGroup(&m_drive), missing, L"0167");

@@ -32,6 +32,7 @@
 #include "CSPFormView.h"
 #include "CSPFrameWnd.h"
 #include "CSPSheetWindow.h"
+#include "CSPStatusBarWidget.h"
 #include "CommandIds.h"
 #include "GPrintSetup.h"
 #include "PrintTestSupport.h"
@@ -60,7 +61,10 @@ public:
         ++m_reads;
         m_changed.notify_all();
         m_changed.wait(lock, [this] { return !m_held; });
-        if (m_fail) return 0;
+        if (m_failing > 0) {
+            --m_failing;
+            return 0;
+        }
         SetValue(m_driveValue, false);
         return 1;
     }
@@ -73,9 +77,10 @@ public:
         std::lock_guard lock(m_mutex);
         m_driveValue = value;
     }
-    void Fail() {
+    // The next reads fail.
+    void Fail(int reads) {
         std::lock_guard lock(m_mutex);
-        m_fail = true;
+        m_failing = reads;
     }
     int Reads() {
         std::lock_guard lock(m_mutex);
@@ -86,7 +91,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_held = false;
-    bool m_fail = false;
+    int m_failing = 0;
     WORD m_driveValue = 0;
     int m_reads = 0;
 };
@@ -358,13 +363,70 @@ TEST_F(SPToolWindow, TheActiveStateIsReadOnAThreadOfItsOwnOneReadAtATime) {
     guitest::ProcessEvents();
     EXPECT_EQ(reads, state->Reads());
     EXPECT_EQ(SP_NO_STATE, HighlightedState(view));
+}
 
-    // A failed read ends the polling, and says nothing.
-    static_cast<CDriveDoc*>(view->GetDocument())->SetOnline(true);
-    state->Fail();
+// A failed read ends the reads and says nothing; the diagram keeps its last
+// state. Once the document has gone offline and online again (as a
+// reconnection takes it) the drive is read again, and so is the status bar,
+// which its own failed read stopped. A read asked for before the document went
+// offline that fails afterwards tells nothing of the drive back online.
+TEST_F(SPToolWindow, AFailedReadEndsTheReadsUntilTheDocumentIsOnlineAgain) {
+    CSPFormView* view = OpenSample();
+    ASSERT_NE(nullptr, view);
+    auto* document = static_cast<CDriveDoc*>(view->GetDocument());
+    CSPStatusBarWidget* bar = FrameOf(view)->StatusBar();
+    ASSERT_NE(nullptr, bar);
+    ActiveStateParameter* state = ActiveState();
+    state->SetDriveValue(2);
+    view->OnTimer();
+    ASSERT_TRUE(guitest::PollUntil([&] { return HighlightedState(view) == 1; }));
+
+    state->Fail(1);
     view->OnTimer();
     ASSERT_TRUE(guitest::PollUntil([&] { return !view->IsPolling(); }));
-    EXPECT_TRUE(m_prompt->Entries().empty());
+    m_drive->Find(167)->failUploads = 1;
+    bar->Bar().OnTimer();
+    EXPECT_FALSE(bar->IsRefreshing());
+    ASSERT_EQ(1u, m_prompt->Entries().size()) << "the status bar's failure only";
+    EXPECT_EQ(ScriptedPrompt::Kind::Warnings, m_prompt->Entries()[0].kind);
+    EXPECT_EQ(1, HighlightedState(view)) << "the last state stays";
+    // Ticks read nothing more, also when the document is told it is online again.
+    const int reads = state->Reads();
+    document->SetOnline(true);
+    view->OnTimer();
+    view->OnTimer();
+    guitest::ProcessEvents();
+    EXPECT_EQ(reads, state->Reads());
+    EXPECT_FALSE(view->IsPolling());
+    EXPECT_FALSE(bar->IsRefreshing());
+
+    // Offline and online again: both read the drive again.
+    document->SetOnline(false);
+    view->OnTimer();
+    EXPECT_EQ(reads, state->Reads());
+    state->SetDriveValue(3);
+    document->SetOnline(true);
+    EXPECT_TRUE(view->IsPolling());
+    EXPECT_TRUE(bar->IsRefreshing());
+    view->OnTimer();
+    ASSERT_TRUE(guitest::PollUntil([&] { return HighlightedState(view) == 2; }));
+
+    // A read on its way while the document goes offline and online fails after
+    // the switch: the reads go on.
+    state->Hold(true);
+    state->Fail(1);
+    view->OnTimer();
+    ASSERT_TRUE(guitest::PollUntil([&] { return state->Reads() == reads + 2; }));
+    document->SetOnline(false);
+    document->SetOnline(true);
+    state->SetDriveValue(1);
+    state->Hold(false);
+    EXPECT_TRUE(guitest::PollUntil([&] {
+        view->OnTimer();
+        return HighlightedState(view) == 0;
+    }));
+    EXPECT_TRUE(view->IsPolling());
+    EXPECT_EQ(1u, m_prompt->Entries().size());
 }
 
 TEST_F(SPToolWindow, StoredErrorsAreShownOnceAndTheListIsNotOpenedAgainWhileItIsOpen) {
