@@ -311,6 +311,13 @@ bool CDriveStatus::UploadStatusWord() {
     return false;
 }
 
+bool CDriveStatus::RefreshStatusWord() {
+    BusGuard bus(m_busLock);
+    if (m_pReader->ReadStatusWord() != 0) return false;
+    PublishStatusWord();
+    return true;
+}
+
 bool CDriveStatus::UpdateDriveStatus() {
     BusGuard bus(m_busLock);
     const StatusValues& values = m_values.Get();

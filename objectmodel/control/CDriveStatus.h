@@ -121,6 +121,9 @@ public:
     bool IsFault();
     DWORD GetStatusWord();
     bool UploadStatusWord();
+    // Reads the status word now, as UploadStatusWord does, but leaves telling a
+    // failure to the caller (nothing goes to the error store): a Stop's check.
+    bool RefreshStatusWord();
     bool UpdateDriveStatus();
     WORD GetAdvancedStatusWord();
     WORD GetAdvancedCommandWord();
