@@ -1,7 +1,12 @@
 #include "CFrameCommandHost.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QStatusBar>
 
+#include "AppTexts.h"
+#include "CMDIFrameWnd.h"
+#include "CPcRun.h"
 #include "CStepFunctionSettingsDlg.h"
 #include "IDriveControlBar.h"
 #include "IDriveStatusPanel.h"
@@ -61,4 +66,24 @@ void CFrameCommandHost::SetWaitCursor(bool on) {
         QApplication::restoreOverrideCursor();
         --m_waitDepth;
     }
+}
+
+void CFrameCommandHost::DriveStarted() {
+    if (m_run) m_run->Started();
+}
+
+void CFrameCommandHost::DriveHandedBack() {
+    if (m_run) m_run->HandedBack();
+}
+
+void CFrameCommandHost::DriveStopped(CControlPanel::StopOutcome outcome) {
+    using Outcome = CControlPanel::StopOutcome;
+    if (m_run) m_run->Stopped(outcome);
+    if (outcome == Outcome::kStopped || outcome == Outcome::kTaken) {
+        IMainFrame* frame = IMainFrame::Get();
+        if (QMainWindow* window = frame ? frame->GetFrameWindow() : nullptr)
+            window->statusBar()->showMessage(AppTexts::LoadQ(outcome == Outcome::kStopped ? kStopped : kStopTaken));
+        return;
+    }
+    m_prompt.Tell(AppTexts::Load(outcome == Outcome::kNotSent ? kStopNotSent : kStopNotConfirmed), pvn::MB_ICONWARNING);
 }

@@ -16,10 +16,14 @@
 // The caller asks its own questions (the framework's save questions) between
 // the two. Questions let events through: documents that closed meanwhile are
 // left out, a drive is re-read before it is used. UI thread only.
+//
+// Re-identifying a drive closes its document as exit does, so it asks and
+// does the same, in words of its own (Reidentify).
 #include <functional>
 #include <vector>
 
 #include "CDriveDoc.h"
+#include "LeaveLocalQuestion.h"
 
 class CMonitorController;
 class IUserPrompt;
@@ -29,7 +33,19 @@ public:
     // The monitor logic of a document's monitor window; null without one.
     using MonitorOf = std::function<CMonitorController*(CDriveDoc&)>;
 
-    CProgramExit(IUserPrompt& prompt, const std::vector<CDriveDoc*>& documents, MonitorOf monitorOf);
+    // The words of the questions: a drive in local control, a trace recording or
+    // stopped, and a drive that stayed running in local control.
+    struct Texts {
+        LeaveLocalQuestion::Texts drive;
+        UINT traceRecording = 0;
+        UINT traceStopped = 0;
+        UINT stillRunning = 0;
+    };
+    static Texts Exit();
+    static Texts Reidentify();
+
+    CProgramExit(IUserPrompt& prompt, const std::vector<CDriveDoc*>& documents, MonitorOf monitorOf,
+                 Texts texts = Exit());
 
     // False when the user keeps the program.
     bool Ask();
@@ -50,5 +66,6 @@ private:
 
     IUserPrompt& m_prompt;
     MonitorOf m_monitorOf;
+    Texts m_texts;
     std::vector<Document> m_documents;
 };

@@ -65,9 +65,7 @@ protected:
     }
     CSAPDriveModel& Sap() { return *m_services.Sap(kSAP); }
     std::unique_ptr<CBackupDlg> Dialog(BYTE mode, CDriveDoc& document) {
-        auto dialog = std::make_unique<CBackupDlg>(mode, document.GetTarget(), &document, *m_prompt);
-        dialog->SetRestoredPause(0);
-        return dialog;
+        return std::make_unique<CBackupDlg>(mode, document.GetTarget(), &document, *m_prompt);
     }
     // Starts the transfer and presses Abort once it is half done.
     void StartAndAbortHalfway(CBackupDlg& dialog) {
@@ -176,26 +174,17 @@ TEST_F(BackupOnSimulator, APartOfTheFileGoesBackIntoTheDriveAndAnAbortedRestoreL
 
     auto dialog = Dialog(CBackupDlg::kRestore, *document);
     dialog->SetSubsetChooser(chooseUserSet1);
-    // The result stays on show for a while, and the window keeps answering meanwhile.
-    dialog->SetRestoredPause(200);
-    int ticks = 0;
-    QString percentWhenDone;
-    QTimer alive;
-    alive.setInterval(10);
-    QObject::connect(&alive, &QTimer::timeout, [&] {
-        if (dialog->StatusText() != Q(14083)) return;
-        ++ticks;
-        percentWhenDone = dialog->PercentText();
-    });
-    alive.start();
     dialog->FileNameEdit()->setText(QString::fromStdString(path));
+    bool closed = false;
+    QObject::connect(dialog.get(), &QDialog::finished, [&] { closed = true; });
     dialog->OnStart();
-    alive.stop();
     EXPECT_EQ(Sap().StoredFile(kUserSet1Key), userSet1) << "user parameter set 1 written as file type 5";
     EXPECT_EQ(Sap().StoredFile(kImageKey), m_image) << "the rest of the storage untouched";
-    EXPECT_GT(ticks, 0) << "the window did not freeze during the pause";
-    EXPECT_EQ(percentWhenDone, "100%") << "a restore that is done shows a full bar";
-    EXPECT_EQ(dialog->result(), QDialog::Rejected) << "the dialog closed after the restore";
+    // The result stays on show, worded as a restore, until the user closes the dialog.
+    EXPECT_EQ(dialog->StatusText(), Q(14104));
+    EXPECT_EQ(dialog->PercentText(), "100%") << "a restore that is done shows a full bar";
+    EXPECT_EQ(dialog->CancelText(), Q(14070)) << "Close";
+    EXPECT_FALSE(closed) << "the dialog is still open";
 }
 
 // A drive image typed as "x.pvb" is saved as "x.pvb.var" and restored as the
