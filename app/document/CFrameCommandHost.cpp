@@ -79,11 +79,14 @@ void CFrameCommandHost::DriveHandedBack() {
 void CFrameCommandHost::DriveStopped(CControlPanel::StopOutcome outcome) {
     using Outcome = CControlPanel::StopOutcome;
     if (m_run) m_run->Stopped(outcome);
-    if (outcome == Outcome::kStopped || outcome == Outcome::kTaken) {
-        IMainFrame* frame = IMainFrame::Get();
-        if (QMainWindow* window = frame ? frame->GetFrameWindow() : nullptr)
-            window->statusBar()->showMessage(AppTexts::LoadQ(outcome == Outcome::kStopped ? kStopped : kStopTaken));
-        return;
-    }
-    m_prompt.Tell(AppTexts::Load(outcome == Outcome::kNotSent ? kStopNotSent : kStopNotConfirmed), pvn::MB_ICONWARNING);
+    const bool known = outcome == Outcome::kStopped || outcome == Outcome::kTaken;
+    const UINT text = outcome == Outcome::kStopped   ? kStopped
+                      : outcome == Outcome::kTaken   ? kStopTaken
+                      : outcome == Outcome::kNotSent ? kStopNotSent
+                                                     : kStopNotConfirmed;
+    // The status bar says what the last Stop came to, whatever an earlier one said.
+    IMainFrame* frame = IMainFrame::Get();
+    if (QMainWindow* window = frame ? frame->GetFrameWindow() : nullptr)
+        window->statusBar()->showMessage(AppTexts::LoadQ(text));
+    if (!known) m_prompt.Tell(AppTexts::Load(text), pvn::MB_ICONWARNING);
 }

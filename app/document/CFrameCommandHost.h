@@ -2,9 +2,9 @@
 // The drive commands' host in the program: the main frame's confirmations and
 // toolbar state, its status panel and drive control bar, the prompt service and
 // the step function dialog. Without a main frame every confirmation is refused.
-// What a Stop came to: a drive seen stopped, or one that took the command, is
-// said in the main window's status bar; a Stop not confirmed (or not sent) in a
-// box. The document's run state (CPcRun) hears of Start and Stop.
+// What a Stop came to is said in the main window's status bar; a Stop not
+// confirmed (or not sent) in a box too. The document's run state (CPcRun)
+// hears of Start and Stop.
 #include "IDriveCommandHost.h"
 
 class CPcRun;

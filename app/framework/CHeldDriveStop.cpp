@@ -72,7 +72,9 @@ void CHeldDriveStop::Install(Hooks hooks) {
     if (qApp) qApp->installEventFilter(g_instance.get());
 }
 
-bool CHeldDriveStop::IsOffered() { return g_instance && !g_instance->m_stopping && g_instance->m_hooks.runsFromPc(); }
+bool CHeldDriveStop::IsOffered() { return g_instance && !g_instance->m_stopping && RunsFromPc(); }
+
+bool CHeldDriveStop::RunsFromPc() { return g_instance && g_instance->m_hooks.runsFromPc(); }
 
 void CHeldDriveStop::Stop() {
     PVN_CHECK_UI_THREAD();

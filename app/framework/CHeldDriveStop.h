@@ -37,6 +37,8 @@ public:
     static void Install(Hooks hooks);
     // True while the hooks say a drive runs from the PC (and no Stop runs).
     static bool IsOffered();
+    // True while the hooks say a drive runs from the PC, a Stop running or not.
+    static bool RunsFromPc();
     // Fits the dialog with the Stop button (once); F12 is the application's.
     static void Fit(QDialog& dialog);
     // What the button and the key do.

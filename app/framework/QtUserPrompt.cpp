@@ -88,14 +88,16 @@ UINT QtUserPrompt::WithDefaultIcon(UINT style) {
 int QtUserPrompt::Ask(const CString& text, UINT style, int defaultButton, const CString& caption) {
     PVN_CHECK_UI_THREAD();
     style = WithDefaultIcon(style);
-    // While the program runs a drive in local control a message is a note beside
-    // the main window, whose Stop stays live; within a modal dialog it is a box
-    // of its own, which carries the Stop.
-    if ((style & kButtonMask) == pvn::MB_OK && CHeldDriveStop::IsOffered() && !QApplication::activeModalWidget()) {
+    // While the program runs a drive from the PC a message is a note beside the
+    // main window, whose Stop stays live, and carries the Stop itself (also one
+    // that a Stop tells of); within a modal dialog it is a box of its own, which
+    // carries the Stop.
+    if ((style & kButtonMask) == pvn::MB_OK && CHeldDriveStop::RunsFromPc() && !QApplication::activeModalWidget()) {
         auto* note = new QMessageBox(IconFor(style), Caption(caption), ToQString(text), QMessageBox::Ok, Parent());
         note->setObjectName(QString::fromLatin1(kNoteName));
         note->setAttribute(Qt::WA_DeleteOnClose);
         note->setWindowModality(Qt::NonModal);
+        CHeldDriveStop::Fit(*note);
         note->show();
         note->raise();
         return pvn::IDOK;

@@ -1,5 +1,6 @@
 #include "CDriveReconnection.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <atomic>
 
@@ -26,6 +27,7 @@
 #include "IShellApp.h"
 #include "IShellFrame.h"
 #include "IUserPrompt.h"
+#include "QtUserPrompt.h"
 #include "ShellTexts.h"
 #include "UiThread.h"
 
@@ -153,6 +155,9 @@ void CDriveReconnection::Tick() {
     if (!cancelled) {
         ShowReason();
         m_window->BringToTop();
+        // A message beside it (what a Stop came to) stays in sight above it.
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String(QtUserPrompt::kNoteName) && widget->isVisible()) widget->raise();
         m_window->StepIt();
     }
     if (cancelled || !DocumentIsOpen()) {
@@ -198,8 +203,9 @@ void CDriveReconnection::StopTheDriveBack(CDriveDoc& document) {
         return;
     }
     if (!document.PcRun().RunsFromPc()) return;
-    // What the drive does now, read from the drive itself.
-    drive->UpdateDriveStatus();
+    // What the drive does now, read from the drive itself, and shown beside what is said.
+    if (IDriveStatusPanel* panel = m_frame.GetDriveStatusPanel()) panel->UpdateFromTarget(drive, true);
+    else drive->UpdateDriveStatus();
     if (drive->IsRunning() && drive->IsRemote())
         m_prompt.Tell(AppTexts::Load(kBackUnderRemoteControl), pvn::MB_ICONWARNING);
 }

@@ -164,6 +164,11 @@ void CMainFrame::MapCommands() {
     });
     MapCommand(Cmd::ViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
     MapUpdate(Cmd::ViewStatusBar, [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
+    // Stop reaches the drive the program runs also while no window of its
+    // document is active (a note or another top-level window took the focus).
+    MapCommand(Cmd::Stop, [this] {
+        if (CDriveDoc* document = DriveRunFromPc()) document->OnStop();
+    });
     MapCommand(Cmd::Backup, [this] { OnBackup(); });
     MapCommand(Cmd::Restore, [this] { OnRestore(); });
     MapUpdate(Cmd::Backup, [this](CCmdUI& ui) { UpdateBackupRestore(ui); });

@@ -318,6 +318,11 @@ bool CDriveStatus::RefreshStatusWord() {
     return true;
 }
 
+void CDriveStatus::TakeAnsweredStatusWord(DWORD word) {
+    std::lock_guard lock(m_lock);
+    m_sample.statusWord = word;
+}
+
 bool CDriveStatus::UpdateDriveStatus() {
     BusGuard bus(m_busLock);
     const StatusValues& values = m_values.Get();

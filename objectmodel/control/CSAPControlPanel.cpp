@@ -169,6 +169,7 @@ CStopOrder CSAPControlPanel::OrderFor(DWORD word) {
 CControlPanel::StopOutcome CSAPControlPanel::SendStop(DWORD word) {
     DWORD answer = 0;
     if (SendReferenceMessage(word, answer) != 0) return StopOutcome::kNotConfirmed;
+    if (m_pDriveStatus) m_pDriveStatus->TakeAnsweredStatusWord(answer);
     return (answer & wIsRunningMask) != 0 ? StopOutcome::kTaken : StopOutcome::kStopped;
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "AppTexts.h"
+#include "BoxHands.h"
 #include "CBackupDlg.h"
 #include "CDriveMonitor.h"
 #include "CHeldDriveStop.h"
@@ -47,45 +48,6 @@ constexpr UINT kBrowserUpdated = 11007, kStoppedText = 11106;
 constexpr std::chrono::milliseconds kStatusRate{100};   // the status panel's update rate
 // Leaving local control with the drive running: the browser closing, the exit; a stopped trace at exit.
 constexpr UINT kCloseRunning = 11036, kExitRunning = 10143, kStoppedTrace = 10144;
-
-// What the user does with the modal boxes shown while the test waits: the
-// test's hands take the box they wait for (a progress box on the way is left
-// alone); a message box nobody waits for is refused and named.
-class Hands {
-public:
-    // True when the box was the one waited for.
-    using Work = std::function<bool(QWidget& box)>;
-
-    Hands() {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
-        m_timer.start();
-    }
-    void Next(Work work) { m_work = std::move(work); }
-    bool Busy() const { return static_cast<bool>(m_work); }
-
-private:
-    void Look() {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box || m_inside) return;
-        m_inside = true;
-        // The work may wait for the next box itself.
-        Work work = std::move(m_work);
-        m_work = nullptr;
-        const bool taken = work && work(*box);
-        if (!taken && work && !m_work) m_work = std::move(work);
-        auto* message = qobject_cast<QMessageBox*>(box);
-        if (!taken && message) {
-            ADD_FAILURE() << "a box nobody waited for: " << message->text().toStdString();
-            message->reject();
-        }
-        m_inside = false;
-    }
-
-    QTimer m_timer;
-    Work m_work;
-    bool m_inside = false;
-};
 
 class StopInBoxes : public OnlineFixture {
 protected:
@@ -166,7 +128,7 @@ protected:
         });
     }
 
-    Hands m_hands;
+    BoxHands m_hands;
     CDriveDoc* m_document = nullptr;
 };
 
