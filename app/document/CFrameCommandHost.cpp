@@ -70,6 +70,9 @@ void CFrameCommandHost::SetWaitCursor(bool on) {
 
 void CFrameCommandHost::DriveStarted() {
     if (m_run) m_run->Started();
+    // What an earlier Stop came to is over.
+    IMainFrame* frame = IMainFrame::Get();
+    if (QMainWindow* window = frame ? frame->GetFrameWindow() : nullptr) window->statusBar()->clearMessage();
 }
 
 void CFrameCommandHost::DriveHandedBack() {

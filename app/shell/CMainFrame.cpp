@@ -588,7 +588,9 @@ void CMainFrame::OnDriveLost() {
 // (the drive in local control, a trace no file holds), Cancel keeps everything,
 // and what exit does follows, before the document closes.
 void CMainFrame::OnReidentify() {
+    // The drive online is meant, also while none of its windows is active.
     CDriveDoc* document = GetActiveDriveDoc();
+    if (!document || !document->IsOnline()) document = OnlineConnectionHolder();
     if (!document || !document->IsOnline() || m_reconnection->IsRunning()) return;
     CTarget* drive = document->GetTarget();
     if (drive && !drive->UpdateDriveStatus()) {

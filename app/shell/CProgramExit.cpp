@@ -41,6 +41,10 @@ CProgramExit::CProgramExit(IUserPrompt& prompt, const std::vector<CDriveDoc*>& d
 bool CProgramExit::Ask() {
     for (Document& document : m_documents)
         if (!AskAboutDrive(document)) return false;
+    return AskAboutTraces();
+}
+
+bool CProgramExit::AskAboutTraces() {
     for (Document& document : m_documents)
         if (!AskAboutTrace(document)) return false;
     return true;
@@ -76,13 +80,18 @@ bool CProgramExit::AskAboutTrace(Document& document) {
     return true;
 }
 
-bool CProgramExit::CarryOut() {
+bool CProgramExit::SaveChosenTraces() {
     for (Document& document : m_documents) {
         CDriveDoc* drive = document.saveTrace ? document.watch.Get() : nullptr;
         CMonitorController* monitor = drive ? m_monitorOf(*drive) : nullptr;
         // A trace that could not be written keeps the program, its drives as they are.
         if (monitor && !monitor->SaveTrace()) return false;
     }
+    return true;
+}
+
+bool CProgramExit::CarryOut() {
+    if (!SaveChosenTraces()) return false;
     for (Document& document : m_documents) {
         CTarget* drive = document.handOver ? OnlineDrive(document.watch) : nullptr;
         if (!drive || !drive->IsLocal()) continue;

@@ -52,6 +52,12 @@ public:
     // False when the program stays: a trace could not be saved, or the user keeps
     // a drive that stayed in local control and running.
     bool CarryOut();
+    // The traces alone, for a step that closes the monitor windows but leaves the
+    // drives as they are (a parameter file loaded online replaces the drive's
+    // tree): asked (false when the user keeps everything), then saved (false
+    // when one could not be).
+    bool AskAboutTraces();
+    bool SaveChosenTraces();
 
 private:
     struct Document {

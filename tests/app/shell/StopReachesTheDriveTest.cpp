@@ -48,7 +48,8 @@ using namespace std::chrono_literals;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr UINT kStoppedMessage = 14140, kStopTaken = 14141, kNotConfirmed = 14142, kBackUnderRemoteControl = 14144;
+constexpr UINT kStoppedMessage = 14140, kStopTaken = 14141, kNotConfirmed = 14142, kBackUnderRemoteControl = 14144,
+               kReidentifyRunningDriveQuestion = 10162;
 // A short time-out, so that a lasting fault is found soon; a late answer comes
 // after two of them. The simulated drive works its requests in turn, each
 // answer held back as long: a Stop waits for those on the wire before it.
@@ -434,6 +435,29 @@ TEST_P(DriveLeavesTheBus, StopStaysWithinReachAndReachesTheDriveWhenItReturns) {
     EXPECT_EQ(ShownMessage(kBackUnderRemoteControl), nullptr) << "a drive that stopped is no drive running";
     EXPECT_EQ(Frame().DriveRunFromPc(), nullptr) << "the program no longer runs the drive";
     LineHealthy();
+
+    // A re-identification (as a loaded file, a wizard or a structure notice asks
+    // for) of the drive running in local control asks first, with the Stop at
+    // hand; Cancel keeps everything.
+    RunInLocal();
+    bool asked = false;
+    m_hands.Next([&](QWidget& box) {
+        auto* question = qobject_cast<QMessageBox*>(&box);
+        if (!question || question->text() != AppTexts::LoadQ(kReidentifyRunningDriveQuestion)) return false;
+        asked = true;
+        EXPECT_NE(question->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName)), nullptr);
+        guitest::SaveScreenSnapshot(&Frame(), "reidentify_question_" + language);
+        question->button(QMessageBox::Cancel)->click();
+        return true;
+    });
+    CMainFrame::PostFrameMessage(CMainFrame::WM_APP_REIDENTIFY);
+    EXPECT_TRUE(guitest::PollUntil([&] { return asked; }));
+    guitest::ProcessEvents();
+    EXPECT_FALSE(m_document->IsClosed());
+    EXPECT_TRUE(m_document->IsOnline());
+    EXPECT_TRUE(DriveRuns()) << "Cancel keeps the drive running in local control";
+    Frame().RouteCommand(Cmd::Stop);
+    EXPECT_TRUE(guitest::PollUntil([&] { return !DriveRuns(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(EnglishAndGerman, DriveLeavesTheBus, ::testing::Values("pvneng.dll", "pvnger.dll"));
