@@ -187,6 +187,42 @@ TEST_F(BackupOnSimulator, APartOfTheFileGoesBackIntoTheDriveAndAnAbortedRestoreL
     EXPECT_FALSE(closed) << "the dialog is still open";
 }
 
+// A full restore into a drive that runs asks first: No writes nothing and the
+// drive runs on; Yes restores, and the result stays on show, worded as a
+// restore, with Close.
+TEST_F(BackupOnSimulator, AFullRestoreIntoARunningDriveAsksFirst) {
+    CDriveDoc* document = OnlineSap();
+    ASSERT_NE(document, nullptr);
+    const std::string path = File("drive.var");
+    ASSERT_TRUE(CSAPBackupRestoreFileManager::SaveBackupFile(CString::FromUtf8(path), m_image));
+    CTarget* drive = document->GetTarget();
+    Frame().RouteCommand(Cmd::LocalMode);
+    ASSERT_TRUE(guitest::PollUntil([&] { return drive->UpdateDriveStatus() && drive->IsLocal(); }));
+    Frame().RouteCommand(Cmd::Start);
+    ASSERT_TRUE(guitest::PollUntil([&] { return drive->UpdateDriveStatus() && drive->IsRunning(); }));
+
+    auto dialog = Dialog(CBackupDlg::kRestore, *document);
+    dialog->SetSubsetChooser([](const std::array<bool, 6>&) { return CBackupDlg::kFullDownload; });
+    dialog->FileNameEdit()->setText(QString::fromStdString(path));
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(pvn::IDNO);
+    dialog->OnStart();
+    EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::Load(14145)});
+    EXPECT_EQ(dialog->Position(), 0) << "nothing was written";
+    EXPECT_NE(dialog->StatusText(), Q(14104));
+    EXPECT_TRUE(drive->UpdateDriveStatus() && drive->IsRunning());
+
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(pvn::IDYES);
+    dialog->OnStart();
+    EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::Load(14145)});
+    EXPECT_EQ(dialog->StatusText(), Q(14104)) << "Restore completed.";
+    EXPECT_EQ(dialog->CancelText(), Q(14070));
+    guitest::SaveSnapshot(dialog.get(), "restore_completed");
+    Frame().RouteCommand(Cmd::Stop);
+    Frame().RouteCommand(Cmd::LocalMode);
+}
+
 // A drive image typed as "x.pvb" is saved as "x.pvb.var" and restored as the
 // drive image it is: the kind is the name's own extension. A file that does not
 // load says plainly that the restore failed.
@@ -198,8 +234,13 @@ TEST_F(BackupOnSimulator, ATypedPvbNameStaysADriveImageAndAFailedRestoreSaysSo) 
         backup->FileNameEdit()->setText(QString::fromStdString(File("x.pvb")));
         backup->OnFileNameKillFocus();
         EXPECT_EQ(backup->FileNameEdit()->text().toStdString(), File("x.pvb.var"));
+        // While the result is told the transfer is over: the button reads Close.
+        QString buttonMeanwhile;
+        m_prompt->WhileOpen([&](const ScriptedPrompt::Entry&) { buttonMeanwhile = backup->CancelText(); });
         backup->OnStart();
+        m_prompt->WhileOpen({});
         EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(14073))) << "Backup done successfully";
+        EXPECT_EQ(buttonMeanwhile, Q(14070)) << "Close, not Abort";
     }
     CSAPBackupRestoreFileManager file{CString()};
     ASSERT_TRUE(file.LoadBackupFile(CString::FromUtf8(File("x.pvb.var"))));

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,6 +34,7 @@
 #include "CMonitorFrame.h"
 #include "CMonitorSettingsDlg.h"
 #include "CMonitorView.h"
+#include "CPleaseWaitDlg.h"
 #include "CRegisterDriveControl.h"
 #include "CTarget.h"
 #include "MonitorTestSupport.h"
@@ -203,6 +206,61 @@ TEST_F(StopInBoxes, AMessageThatNeedsNoAnswerLeavesTheMainWindowsStopLive) {
     EXPECT_TRUE(note->isVisible()) << "the message stays until the user closes it";
     guitest::SaveScreenSnapshot(&Frame(), "stop_beside_note_stopped");
     note->close();
+    Frame().RouteCommand(Cmd::LocalMode);
+}
+
+// The refusal of Launch Wizard while the drive runs in local control ("must be
+// in Remote mode") is a box of its own beside the main window, with the Stop.
+TEST_F(StopInBoxes, TheWizardsRefusalOfADriveRunningInLocalCarriesTheStop) {
+    // A definition folder of the sample library with the drive's wizard beside it.
+    namespace fs = std::filesystem;
+    guitest::TempFolder library;
+    for (const fs::directory_entry& entry : fs::directory_iterator(PVN_DRIVES_DIR))
+        fs::create_symlink(entry.path(), fs::path(library.Path()) / entry.path().filename());
+    fs::create_symlink(fs::path(PVN_BIN_DIR) / "MVR612DefaultWizard.so",
+                       fs::path(library.Path()) / "MVR612DefaultWizard.so");
+    m_workingDirectory = library.Path();
+    StartProgram(kRegisterAC);
+    CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);
+    RunInLocal([drive] { return drive->IsRunning(); });
+    Frame().RouteCommand(Cmd::LaunchWizard);
+    guitest::ProcessEvents();
+    QMessageBox* refusal = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) refusal = box;
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(refusal->text(), AppTexts::LoadQ(14023));
+    auto* stop = refusal->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName));
+    ASSERT_NE(stop, nullptr);
+    guitest::SaveSnapshot(refusal, "wizard_refusal_with_stop");
+    stop->click();
+    EXPECT_TRUE(guitest::PollUntil([drive] { return !drive->IsRunning(); }));
+    refusal->close();
+    Frame().RouteCommand(Cmd::LocalMode);
+}
+
+// A wait box never swallows F12: pressed while the box is on show, or held
+// back while the user-interface thread was busy and handed over once the box
+// has gone, the key stops the drive.
+TEST_F(StopInBoxes, AWaitBoxNeverSwallowsF12) {
+    StartProgram(kRegisterAC);
+    CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);
+    for (const bool heldBack : {false, true}) {
+        SCOPED_TRACE(heldBack ? "held back" : "on show");
+        RunInLocal([drive] { return drive->IsRunning(); });
+        {
+            CPleaseWaitDlg wait;
+            wait.Show(L"Please wait...");
+            if (heldBack) {
+                QCoreApplication::postEvent(&wait, new QKeyEvent(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier));
+                wait.Close();
+            } else {
+                QTest::keyClick(&wait, Qt::Key_F12);
+            }
+            guitest::ProcessEvents();
+        }
+        EXPECT_TRUE(guitest::PollUntil([drive] { return !drive->IsRunning(); }));
+    }
     Frame().RouteCommand(Cmd::LocalMode);
 }
 
