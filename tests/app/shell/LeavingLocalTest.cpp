@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -24,7 +25,9 @@
 #include "CMonitorFrame.h"
 #include "CMonitorSettingsDlg.h"
 #include "CMonitorView.h"
+#include "CNewParameterDocDlg.h"
 #include "CPanelLinkDriveControl.h"
+#include "CParameterSet.h"
 #include "CRegisterDriveControl.h"
 #include "CServiceCommands.h"
 #include "CTarget.h"
@@ -256,6 +259,57 @@ TEST_F(LeavingLocal, ARunningDriveMayBeStoppedBeforeItLeavesLocalControl) {
     EXPECT_TRUE(guitest::PollUntil([&] { return !m_drive->IsUnderBusControl(); }));
     EXPECT_TRUE(m_drive->IsRunning()) << "No leaves it running, under its remote control";
     EXPECT_FALSE(m_prompt->WasShown(AppTexts::Load(kCloseStopped)));
+}
+
+// Several documents: the online one with its drive running in local control
+// and a stopped trace, and an offline one with changes of the user. Exit asks
+// every question of every document (the drive, the trace, the changes) before
+// it saves a trace or hands a drive over: Cancel at the last keeps the drive in
+// local control and running, and the trace in its window, unsaved.
+TEST_F(LeavingLocal, WithSeveralDocumentsExitAsksEveryQuestionBeforeItActs) {
+    CDriveDoc* online = Online();
+    ASSERT_NE(online, nullptr);
+    CMonitorView* view = StartMonitor(*online);
+    ASSERT_NE(view, nullptr);
+    MonitorFrame(*view).RunToolbarCommand(Cmd::MonitorStop);
+    RunInLocal();
+    m_prompt->QueueDialog([](QDialog& shown) {
+        auto& dialog = dynamic_cast<CNewParameterDocDlg&>(shown);
+        const QList<QListWidgetItem*> rows = dialog.ModelList()->findItems("MVR612", Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1);
+        rows[0]->setSelected(true);
+        dialog.VersionList()->setCurrentRow(0);
+        dialog.OkButton()->click();
+    });
+    Frame().RouteCommand(Cmd::NewOfflineDrive);
+    guitest::ProcessEvents();
+    ASSERT_EQ(Documents().size(), 2u);
+    CDriveDoc* offline = nullptr;
+    for (CDocument* document : Documents())
+        if (document != online) offline = dynamic_cast<CDriveDoc*>(document);
+    ASSERT_NE(offline, nullptr);
+    offline->GetParameterSet()->SetModified(true);   // the user changed a value
+
+    const std::string trace = m_settings.File("several.pvm");
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(pvn::IDNO);    // the running drive: leave it running
+    m_prompt->QueueAnswer(pvn::IDYES);   // the trace: save it
+    m_prompt->QueueFile(CString::FromUtf8(trace));
+    m_prompt->QueueAnswer(pvn::IDCANCEL);   // the offline document's changes: keep the program
+    EXPECT_FALSE(Frame().close());
+    const std::vector<CString> asked = m_prompt->Messages();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0], AppTexts::Load(kExitRunning));
+    EXPECT_EQ(asked[1], Titled(kStoppedTrace, *online));
+    EXPECT_NE(asked[2].Find(offline->GetTitle()), -1) << "the offline document's save question, last";
+    guitest::ProcessEvents();
+    EXPECT_FALSE(std::filesystem::exists(trace)) << "no trace saved before the last answer";
+    EXPECT_TRUE(view->Controller()->HoldsUnsavedTrace());
+    EXPECT_TRUE(m_drive->IsUnderBusControl()) << "no drive handed over";
+    EXPECT_TRUE(m_drive->IsRunning());
+    EXPECT_TRUE(online->GetTarget()->IsLocal());
+    Frame().RouteCommand(Cmd::Stop);
+    EXPECT_TRUE(guitest::PollUntil([&] { return !m_drive->IsRunning(); }));
 }
 
 // --- re-identification ---
