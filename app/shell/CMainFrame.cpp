@@ -695,8 +695,11 @@ CDriveDoc* CMainFrame::DriveRunFromPc() {
     CDriveDoc* document = OnlineConnectionHolder();
     CTarget* target = document ? document->GetTarget() : nullptr;
     if (!target) return nullptr;
-    document->PcRun().Saw(m_controlMode == DriveToolbar::kLocal, target->IsRunning());
-    return document->PcRun().RunsFromPc() ? document : nullptr;
+    // Only a drive in local control, or one the program ran, is looked at.
+    const bool local = m_controlMode == DriveToolbar::kLocal;
+    CPcRun& run = document->PcRun();
+    if (local || run.RunsFromPc()) run.Saw(local, target->IsRunning());
+    return run.RunsFromPc() ? document : nullptr;
 }
 
 CDriveDoc* CMainFrame::HolderOfRunningLocalDrive() const {
