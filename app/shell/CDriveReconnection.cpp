@@ -89,7 +89,7 @@ bool CDriveReconnection::Start(CDriveDoc* document) {
     m_node = drive ? drive->GetDriveNode() : 0;
     ShowReason();
     // The drive the program ran: its Stop is in the window (and F12 anywhere).
-    if (drive) document->PcRun().Saw(false, drive->IsRunning());
+    if (drive && document->PcRun().RunsFromPc()) document->PcRun().Saw(false, drive->IsRunning());
     if (document->PcRun().RunsFromPc()) CHeldDriveStop::Fit(*m_window);
     m_frame.SetReconnectWindow(m_window.get());
     StartAttempt();
