@@ -44,6 +44,10 @@ const char* CControlCommands::Help() {
            "                               (0: a plain register again)\n"
            "  echo on|off                  every byte from the master comes straight back to it\n"
            "  pace BAUD                    paces answers at BAUD (0-4000000; 0 = at once)\n"
+           "  event NODE KIND [TEXT]       the panel-link drive at NODE holds an event of KIND (0-255;\n"
+           "                               1-3: its parameter structure changed) for the master\n"
+           "  notice NODE VALUE            the SAP drive at NODE flags the notice VALUE (4002: its\n"
+           "                               parameter structure changed) until it is acknowledged\n"
            "  Numbers are 0-65535, decimal or 0x-hexadecimal.\n";
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Text commands that steer a running simulator (from its control FIFO or a test);
-// Help() lists them.
+// Help() lists them. The commands of the panel-link and SAP drives' own services
+// (event, notice) are carried out by CServiceCommands, which hands every other
+// line here.
 #include <string>
 
 class CDriveSimulator;

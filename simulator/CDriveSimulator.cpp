@@ -110,12 +110,21 @@ void CDriveSimulator::Loop(std::stop_token stop) {
     }
 }
 
+void CDriveSimulator::SetRequestObserver(RequestObserver observer) {
+    std::lock_guard lock(m_observerLock);
+    m_requestObserver = std::move(observer);
+}
+
 void CDriveSimulator::Handle(const std::vector<std::uint8_t>& frame, Clock::time_point received) {
     if (frame.size() < kMinFrame || !CModbusCrc::Check(frame.data(), frame.size())) {
         ++m_badFrames;
         return;
     }
     ++m_requests;
+    {
+        std::lock_guard lock(m_observerLock);
+        if (m_requestObserver) m_requestObserver(std::vector<std::uint8_t>(frame.begin(), frame.end() - 2));
+    }
     const CFunctionTable::Bytes request(frame.begin() + 1, frame.end() - 2);
     if (frame[0] == kBroadcast) {
         Broadcast(request);   // writes to every drive, answered by none

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,11 @@ public:
     // A drive with the built-in map of its type.
     CSimulatedDrive& AddDrive(std::uint16_t node, std::uint16_t driveType);
     CSimulatedDrive* Drive(std::uint16_t node);
+    // Tells the observer of every request frame with a good CRC as it comes off
+    // the wire (node, function and data, the CRC left off), faults or not, on
+    // the simulator's thread; an empty one stops telling.
+    using RequestObserver = std::function<void(const std::vector<std::uint8_t>& request)>;
+    void SetRequestObserver(RequestObserver observer);
     CFunctionTable& Functions() { return m_functions; }
     CFaultInjector& Faults() { return m_faults; }
     // Answers paced at this baud rate (8 data bits, no parity, one stop bit); 0 = at once.
@@ -82,6 +88,8 @@ private:
     int m_wake[2] = {-1, -1};
     std::jthread m_thread;
     std::atomic<std::uint64_t> m_requests{0}, m_answers{0}, m_badFrames{0};
+    std::mutex m_observerLock;
+    RequestObserver m_requestObserver;
     // The loop's thread only: when the last answer went out; bytes the echo
     // took in while an answer was held back, and when the first of them came.
     Clock::time_point m_lastAnswer{};

@@ -11,15 +11,15 @@
 #include <iostream>
 #include <string>
 
-#include "CControlCommands.h"
 #include "CControlDriveSet.h"
 #include "CDriveLibrary.h"
 #include "CDriveSimulator.h"
 #include "CLibraryFrame.h"
-#include "LanguageLibrary.h"
 #include "CRegisterMapLoader.h"
+#include "CServiceCommands.h"
 #include "CServiceDriveSet.h"
 #include "CSimOptions.h"
+#include "LanguageLibrary.h"
 #include "SerialPortMap.h"
 
 namespace {
@@ -81,7 +81,7 @@ sigset_t StopSignals() {
 }
 
 // Runs until a stop signal, carrying out the lines written to the control FIFO.
-void Serve(CDriveSimulator& simulator, int control) {
+void Serve(CDriveSimulator& simulator, CServiceDriveSet& services, int control) {
     const sigset_t signals = StopSignals();
     const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
     std::string pending;
@@ -95,7 +95,7 @@ void Serve(CDriveSimulator& simulator, int control) {
         pending.append(chunk, static_cast<std::size_t>(got));
         for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
             std::string error;
-            const bool done = CControlCommands::Execute(simulator, pending.substr(0, end), error);
+            const bool done = CServiceCommands::Execute(simulator, services, pending.substr(0, end), error);
             std::cout << (done ? "ok" : "error: " + error) << std::endl;
         }
     }
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
         }
     }
     std::cout << "pvnsim: COM" << options.comNumber << " -> " << simulator.SlavePath() << " (" << simulator.LinkPath() << ")" << std::endl;
-    Serve(simulator, control);
+    Serve(simulator, services, control);
     simulator.Stop();
     if (control >= 0) {
         close(control);

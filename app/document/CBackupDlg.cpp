@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "AppTexts.h"
@@ -35,11 +34,11 @@ namespace {
 
 constexpr UINT kBackupText = 301, kRestoreText = 14060, kBackupLabel = 14061, kRestoreLabel = 14062,
                kBackupPrompt = 14063, kRestorePrompt = 14064, kVarFilter = 14065, kPvbFilter = 225,
-               kReplaceQuestion = 14066, kAutoQuestion = 14067, kRemoteQuestion = 14068, kAbort = 14069,
-               kClose = 14070, kUploading = 14071, kSaving = 14072, kBackupDone = 14073, kBackupFailed = 14074,
-               kBackupCanceled = 14075, kLoadFailed = 14076, kSubsetFailed = 14077, kDownloadDone = 14083,
-               kRestoreAborted = 14084, kRestoreFailed = 14085, kNoImage = 14099, kBrowseText = 14096,
-               kCancel = 10102, kRestoreWroteNothing = 14112;
+               kReplaceQuestion = 14066, kAutoQuestion = 14067, kRemoteQuestion = 14068, kAbort = 14069, kClose = 14070,
+               kUploading = 14071, kSaving = 14072, kBackupDone = 14073, kBackupFailed = 14074, kBackupCanceled = 14075,
+               kLoadFailed = 14076, kSubsetFailed = 14077, kRestoreAborted = 14084, kRestoreFailed = 14085,
+               kNoImage = 14099, kBrowseText = 14096, kCancel = 10102, kRestoreWroteNothing = 14112,
+               kRestoreCompleted = 14104, kFullRestoreIntoRunningDrive = 14145;
 
 constexpr UINT kTemplate = 105;
 
@@ -195,6 +194,12 @@ void CBackupDlg::BeginTransfer() {
     m_start->setEnabled(false);
 }
 
+void CBackupDlg::EndTransfer() {
+    m_running = false;
+    m_cancel->setText(AppTexts::LoadQ(kClose));
+    m_start->setEnabled(true);
+}
+
 void CBackupDlg::OnStart() {
     PVN_CHECK_UI_THREAD();
     const CString path = FromQString(m_fileName->text());
@@ -221,12 +226,12 @@ void CBackupDlg::OnStart() {
         BeginTransfer();
         result = RestoreFromFile(path, aborted);
     }
-    if (result && !aborted) {
+    // A backup that went well closes the dialog; a restore's result stays on show.
+    if (result && !aborted && m_mode == kBackup) {
         OnCancel();
         return;
     }
-    m_cancel->setText(AppTexts::LoadQ(kClose));
-    m_start->setEnabled(true);
+    EndTransfer();
 }
 
 // A parameter backup file: the drive leaves local control, the document closes,
@@ -316,13 +321,13 @@ bool CBackupDlg::BackupToFile(const CString& path, bool& aborted) {
     const WORD directory = ReadDirectory(image);
     // No image to read: said so, and the dialog stays for another try.
     if (directory != 0 && directory != BackupRules::kNoDirectory) {
-        m_running = false;
+        EndTransfer();
         SetStatus(AppTexts::Load(kBackupFailed));
         m_prompt.Tell(CCommunicationFacade::GetErrorMessage(directory, false), pvn::MB_ICONERROR);
         return false;
     }
     if (!image) {
-        m_running = false;
+        EndTransfer();
         SetStatus(AppTexts::Load(kBackupFailed));
         m_prompt.Tell(AppTexts::Load(kNoImage), pvn::MB_ICONERROR);
         return false;
@@ -333,7 +338,9 @@ bool CBackupDlg::BackupToFile(const CString& path, bool& aborted) {
     if (status == 0) {
         SetPos(m_upper);
         SetStatus(AppTexts::Load(kSaving));
-        if (CSAPBackupRestoreFileManager::SaveBackupFile(path, data)) {
+        const bool saved = CSAPBackupRestoreFileManager::SaveBackupFile(path, data);
+        EndTransfer();
+        if (saved) {
             SetStatus(AppTexts::Load(kBackupDone));
             m_prompt.Tell(AppTexts::Load(kBackupDone), pvn::MB_ICONINFORMATION);
         } else {
@@ -341,13 +348,14 @@ bool CBackupDlg::BackupToFile(const CString& path, bool& aborted) {
             aborted = true;
         }
     } else if (status == BackupRules::kAborted) {
+        EndTransfer();
         SetPos(m_lower);
         SetStatus(AppTexts::Load(kBackupCanceled));
         aborted = true;
     } else {
+        EndTransfer();
         m_prompt.Tell(CCommunicationFacade::GetErrorMessage(status, false), pvn::MB_ICONERROR);
     }
-    m_running = false;
     return true;
 }
 
@@ -359,13 +367,6 @@ int CBackupDlg::ChooseSubset(const std::array<bool, BackupRules::kSubsetCount>& 
     for (BYTE subset = 0; subset < BackupRules::kSubsetCount; ++subset)
         if (offered[subset]) options.EnableSubset(subset);
     return options.DoModal() == pvn::IDOK ? options.GetChoice() : -1;
-}
-
-void CBackupDlg::WaitShowingResult(int milliseconds) {
-    // The window keeps painting and answering while the result is on show.
-    QEventLoop pause;
-    QTimer::singleShot(milliseconds, &pause, &QEventLoop::quit);
-    pause.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool CBackupDlg::RestoreFromFile(const CString& path, bool& aborted) {
@@ -385,6 +386,11 @@ bool CBackupDlg::RestoreFromFile(const CString& path, bool& aborted) {
                                                      info ? info->GetDriveModel() : 0);
     const int subset = ChooseSubset(offered);
     if (subset < 0 || subset >= BackupRules::kSubsetCount) return true;
+    // Every parameter into a drive that runs: the user says so first.
+    if (subset == kFullDownload && m_drive && m_drive->IsRunning() &&
+        m_prompt.Ask(AppTexts::Load(kFullRestoreIntoRunningDrive), pvn::MB_YESNO | pvn::MB_ICONWARNING, pvn::IDNO) !=
+            pvn::IDYES)
+        return true;
     std::vector<BYTE> data;
     if (!file.GetSubsetData(static_cast<BYTE>(subset), data)) {
         SetStatus(AppTexts::Load(kSubsetFailed));
@@ -397,19 +403,19 @@ bool CBackupDlg::RestoreFromFile(const CString& path, bool& aborted) {
     std::optional<BackupRules::FileLocation> image;
     const WORD directory = ReadDirectory(image);
     if (directory != 0 && directory != BackupRules::kNoDirectory) {
+        EndTransfer();
         m_prompt.Tell(CCommunicationFacade::GetErrorMessage(directory, false), pvn::MB_ICONERROR);
-        m_running = false;
         return true;
     }
     const bool newInterface = directory == 0 && image.has_value();
     if (!newInterface) {
         if (newLayout) {
+            EndTransfer();
             m_prompt.Tell(BackupRules::InterfaceMismatchText(false, true), pvn::MB_ICONERROR);
-            m_running = false;
             return true;
         }
         if (directory == 0) {   // a directory without the image: nowhere to write an old-layout file
-            m_running = false;
+            EndTransfer();
             return true;
         }
         image = BackupRules::FileLocation{BackupRules::kOldStorage, BackupRules::kOldFileNumber, 0};
@@ -417,11 +423,11 @@ bool CBackupDlg::RestoreFromFile(const CString& path, bool& aborted) {
     const BYTE fileType = BackupRules::RestoreFileType(static_cast<BYTE>(subset), newInterface, newLayout);
     const WORD status = CCommunicationFacade::SAPGetMassStorageDeviceObject()->WriteFileData(
         0, image->storage, image->fileNumber, fileType, data, this);
+    EndTransfer();
     if (status == 0) {
-        // A restore that is done shows a full bar beside its result.
+        // A restore that is done shows a full bar beside its result, until the user closes the dialog.
         SetPos(m_upper);
-        SetStatus(AppTexts::Load(kDownloadDone));
-        WaitShowingResult(m_restoredPauseMs);
+        SetStatus(AppTexts::Load(kRestoreCompleted));
         m_cancel->setFocus();
     } else if (status == BackupRules::kAborted) {
         aborted = true;
@@ -433,6 +439,5 @@ bool CBackupDlg::RestoreFromFile(const CString& path, bool& aborted) {
         SetStatus(AppTexts::Load(kRestoreFailed));
         m_prompt.Tell(CCommunicationFacade::GetErrorMessage(status, false), pvn::MB_ICONERROR);
     }
-    m_running = false;
     return true;
 }

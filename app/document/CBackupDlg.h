@@ -5,7 +5,10 @@
 // a ".pvb" parameter backup file). The transfer runs on the user-interface
 // thread; the communication library reports its progress here, and each report
 // lets the waiting events through, so Abort (the Cancel button while a transfer
-// runs) stops the transfer, which then ends with 0xFFFE.
+// runs) stops the transfer, which then ends with 0xFFFE. Once a transfer ends
+// the button reads Close again, before any message about it. A full restore
+// into a running drive asks first; a restore's result stays on show, worded as
+// a restore, until the user closes the dialog.
 #include <QDialog>
 #include <array>
 #include <functional>
@@ -28,8 +31,8 @@ class CBackupDlg : public QDialog, public CCommunicationProgressListener {
 public:
     static constexpr BYTE kRestore = 0;
     static constexpr BYTE kBackup = 1;
-    // The pause after a successful restore, during which the result stays on show.
-    static constexpr int kRestoredPauseMs = 1500;
+    // The subset that writes every parameter of the drive.
+    static constexpr int kFullDownload = 0;
 
     // The drive and the document stay the caller's.
     CBackupDlg(BYTE mode, CTarget* drive, CDriveDoc* document, IUserPrompt& prompt, QWidget* parent = nullptr);
@@ -59,7 +62,6 @@ public:
     // By default the Restore options dialog asks.
     using SubsetChooser = std::function<int(const std::array<bool, BackupRules::kSubsetCount>&)>;
     void SetSubsetChooser(SubsetChooser chooser) { m_chooseSubset = std::move(chooser); }
-    void SetRestoredPause(int milliseconds) { m_restoredPauseMs = milliseconds; }
 
     // What the dialog shows (tests and pictures read it).
     QLineEdit* FileNameEdit() const { return m_fileName; }
@@ -82,11 +84,12 @@ private:
     void OnInitDialog();
     CString ModePrompt() const;
     void BeginTransfer();
+    // The transfer is over: Close in place of Abort, Start live again.
+    void EndTransfer();
     void RestoreParameterBackup(const CString& path);
     // The drive's file directory: where the backup image lies; the status read.
     WORD ReadDirectory(std::optional<BackupRules::FileLocation>& image) const;
     int ChooseSubset(const std::array<bool, BackupRules::kSubsetCount>& offered);
-    void WaitShowingResult(int milliseconds);
 
     BYTE m_mode;
     bool m_running = false;
@@ -98,7 +101,6 @@ private:
     int m_upper = 100;
     int m_step = 10;
     int m_position = 0;
-    int m_restoredPauseMs = kRestoredPauseMs;
     SubsetChooser m_chooseSubset;
 
     QPushButton* m_cancel;

@@ -25,8 +25,8 @@ private:
 
 } // namespace
 
-void CDriveCommands::RunOrStop(const Drive& drive, UINT question, void (CTarget::*command)()) {
-    if (!m_host.ConfirmAction(question) || !drive.target) return;
+bool CDriveCommands::RunOrStop(const Drive& drive, UINT question, void (CTarget::*command)()) {
+    if (!m_host.ConfirmAction(question) || !drive.target) return false;
     const Busy busy(m_host);
     CTarget& target = *drive.target;
     if (target.IsMVKOrMVR275Drive()) {
@@ -38,11 +38,37 @@ void CDriveCommands::RunOrStop(const Drive& drive, UINT question, void (CTarget:
         (target.*command)();
     }
     m_host.ReadStatus(drive.target);
+    return true;
 }
 
-void CDriveCommands::OnStart(const Drive& drive) { RunOrStop(drive, kConfirmStart, &CTarget::Start); }
+void CDriveCommands::OnStart(const Drive& drive) {
+    if (RunOrStop(drive, kConfirmStart, &CTarget::Start)) m_host.DriveStarted();
+}
 
-void CDriveCommands::OnStop(const Drive& drive) { RunOrStop(drive, kConfirmStop, &CTarget::Stop); }
+CControlPanel::StopOutcome CDriveCommands::StopOutcomeOf(CTarget& drive) {
+    if (CControlPanel* panel = drive.GetControlPanel();
+        panel && panel->GetStopOutcome() != CControlPanel::StopOutcome::kNone)
+        return panel->GetStopOutcome();
+    return drive.IsRunning() ? CControlPanel::StopOutcome::kNotConfirmed : CControlPanel::StopOutcome::kStopped;
+}
+
+// The stop command goes first, whatever the drive is: an HVAC-family drive's
+// Off (Hand control) follows it, so that no failing step comes before it.
+void CDriveCommands::OnStop(const Drive& drive) {
+    if (!m_host.ConfirmAction(kConfirmStop) || !drive.target) return;
+    const Busy busy(m_host);
+    CTarget& target = *drive.target;
+    target.Stop();
+    const CControlPanel::StopOutcome outcome = StopOutcomeOf(target);
+    if (target.IsMVKOrMVR275Drive()) {
+        target.SetLocalMode();
+        if (target.IsLocal() && drive.type == kAC) m_host.UpdateControlPanel(kLocalMode, drive.type);
+    }
+    // A drive whose answers do not come is not read again now: what is known is told.
+    if (outcome == CControlPanel::StopOutcome::kStopped || outcome == CControlPanel::StopOutcome::kTaken)
+        m_host.ReadStatus(drive.target);
+    m_host.DriveStopped(outcome);
+}
 
 void CDriveCommands::OnReset(const Drive& drive) {
     if (!m_host.ConfirmAction(kConfirmReset) || !drive.target) return;
@@ -111,7 +137,8 @@ void CDriveCommands::OnLocalMode(const Drive& drive) {
     const Busy busy(m_host);
     CTarget& target = *drive.target;
     target.UpdateDriveStatus();
-    if (target.IsLocal()) {
+    const bool givingBack = target.IsLocal();
+    if (givingBack) {
         target.SetRemoteMode();
     } else {
         // The HVAC family takes local (Hand) control only through Start and Stop.
@@ -120,6 +147,7 @@ void CDriveCommands::OnLocalMode(const Drive& drive) {
     }
     target.UpdateDriveStatus();
     if (target.IsRemote()) {
+        if (givingBack) m_host.DriveHandedBack();
         m_host.ShowControlMode(true);
         m_host.UpdateControlPanel(kRemoteMode, drive.type);
     } else {

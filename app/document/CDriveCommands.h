@@ -6,7 +6,12 @@
 // panel read the drive once. The drive document carries the commands and hands
 // its drive here; the windows around are reached through the host.
 //
+// Stop is sent before anything else reaches the drive (an HVAC-family drive
+// takes Hand control after it), always goes to the wire (CControlPanel::Stop)
+// and always tells the user what came of it (StopOutcomeOf).
+//
 // User-interface thread only.
+#include "CControlPanel.h"
 #include "WinTypes.h"
 
 class CTarget;
@@ -44,9 +49,13 @@ public:
     // Local Mode and Auto: one command that switches between the control places.
     void OnLocalMode(const Drive& drive);
 
+    // What the drive's last Stop came to: its panel's outcome; a drive without a
+    // panel tells by its status (stopped, or not confirmed).
+    static CControlPanel::StopOutcome StopOutcomeOf(CTarget& drive);
+
 private:
-    // Start and Stop: the HVAC family takes local (Hand) control first.
-    void RunOrStop(const Drive& drive, UINT question, void (CTarget::*command)());
+    // Start: the HVAC family takes local (Hand) control first; false when it was not given.
+    bool RunOrStop(const Drive& drive, UINT question, void (CTarget::*command)());
     void Direction(const Drive& drive, void (CTarget::*command)());
 
     IDriveCommandHost& m_host;

@@ -366,7 +366,7 @@ bool CDriveDoc::UploadAllParameters(CParameterSet* root) { return DriveOnBus::Up
 
 void CDriveDoc::RunDriveCommand(void (CDriveCommands::*command)(const CDriveCommands::Drive&)) {
     PVN_CHECK_UI_THREAD();
-    CFrameCommandHost host(Prompt());
+    CFrameCommandHost host(Prompt(), &m_pcRun);
     CDriveCommands commands(host);
     (commands.*command)({m_target.get(), m_target ? GetDriveType() : 0, m_online});
 }

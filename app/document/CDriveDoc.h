@@ -29,6 +29,7 @@
 
 #include "CDocument.h"
 #include "CDriveCommands.h"
+#include "CPcRun.h"
 #include "CString.h"
 #include "DriveOnBus.h"
 #include "IParameterDocument.h"
@@ -139,6 +140,8 @@ public:
     CDriveDoc* OnlineConnectionHolder() const;
     // That document while the program holds its drive in Local (or Hand).
     CDriveDoc* HolderOfLocalDrive() const;
+    // Whether the program runs the document's drive (kept across its replacement).
+    CPcRun& PcRun() { return m_pcRun; }
     void SetValuesModified(bool modified) override { m_valuesModified = modified; }
     bool AreValuesModified() const { return m_valuesModified; }
     // True when one of the document's views is a monitor view that is monitoring.
@@ -224,6 +227,7 @@ private:
     std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);
     int m_connectionBlocked = 1;
     bool m_online = false;
+    CPcRun m_pcRun;
     SPBrowserFlags m_browserFlags;
     std::unique_ptr<CTarget> m_target;
     std::unique_ptr<CCollectingGroup> m_subsetGroup;

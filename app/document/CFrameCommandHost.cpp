@@ -1,7 +1,12 @@
 #include "CFrameCommandHost.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QStatusBar>
 
+#include "AppTexts.h"
+#include "CMDIFrameWnd.h"
+#include "CPcRun.h"
 #include "CStepFunctionSettingsDlg.h"
 #include "IDriveControlBar.h"
 #include "IDriveStatusPanel.h"
@@ -61,4 +66,30 @@ void CFrameCommandHost::SetWaitCursor(bool on) {
         QApplication::restoreOverrideCursor();
         --m_waitDepth;
     }
+}
+
+void CFrameCommandHost::DriveStarted() {
+    if (m_run) m_run->Started();
+    // What an earlier Stop came to is over.
+    IMainFrame* frame = IMainFrame::Get();
+    if (QMainWindow* window = frame ? frame->GetFrameWindow() : nullptr) window->statusBar()->clearMessage();
+}
+
+void CFrameCommandHost::DriveHandedBack() {
+    if (m_run) m_run->HandedBack();
+}
+
+void CFrameCommandHost::DriveStopped(CControlPanel::StopOutcome outcome) {
+    using Outcome = CControlPanel::StopOutcome;
+    if (m_run) m_run->Stopped(outcome);
+    const bool known = outcome == Outcome::kStopped || outcome == Outcome::kTaken;
+    const UINT text = outcome == Outcome::kStopped   ? kStopped
+                      : outcome == Outcome::kTaken   ? kStopTaken
+                      : outcome == Outcome::kNotSent ? kStopNotSent
+                                                     : kStopNotConfirmed;
+    // The status bar says what the last Stop came to, whatever an earlier one said.
+    IMainFrame* frame = IMainFrame::Get();
+    if (QMainWindow* window = frame ? frame->GetFrameWindow() : nullptr)
+        window->statusBar()->showMessage(AppTexts::LoadQ(text));
+    if (!known) m_prompt.Tell(AppTexts::Load(text), pvn::MB_ICONWARNING);
 }

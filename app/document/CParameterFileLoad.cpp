@@ -6,14 +6,11 @@
 
 #include "AppTexts.h"
 #include "CBrowserUi.h"
-#include "CDriveBuilder.h"
-#include "CDocumentReaders.h"
 #include "CDocument.h"
+#include "CDocumentReaders.h"
+#include "CDriveBuilder.h"
 #include "CDriveParameter.h"
-#include "DriveDocRules.h"
-#include "IDriveStatusPanel.h"
 #include "CErrorStorage.h"
-#include "IMainFrame.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterSet.h"
@@ -22,6 +19,10 @@
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "ChangedValueDownload.h"
+#include "DriveDocRules.h"
+#include "IDriveStatusPanel.h"
+#include "IDriveWindows.h"
+#include "IMainFrame.h"
 #include "IParameterDocument.h"
 #include "IUserPrompt.h"
 #include "ParameterFileChecks.h"
@@ -245,6 +246,10 @@ bool CParameterFileLoad::OpenOnline(IParameterDocument& document, const CString&
         return false;
     }
     if (cutLine != 0 && !ConfirmPartialDownload(path, cutLine, ui.Prompt())) return false;
+    // The drive's tree goes (and with it the monitor window), and the drive is
+    // identified anew afterwards: a trace no file holds is asked about first,
+    // and Cancel keeps everything as it is.
+    if (!IDriveWindows::Get().KeepTracesBeforeReidentifying(document)) return false;
     // A file that covers part of the drive is normal: the result says how much,
     // and names the drive's parameters the file has no line for.
     const DriveSide driveSide = DriveSideOf(document.GetParameterSet(), read.get());

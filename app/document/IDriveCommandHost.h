@@ -3,6 +3,7 @@
 // confirmations and toolbar state, the status panel, the drive control bar, the
 // messages and the step function dialog. The program's host is the main frame
 // (CFrameCommandHost); tests give one that records.
+#include "CControlPanel.h"
 #include "CString.h"
 #include "WinTypes.h"
 
@@ -34,4 +35,11 @@ public:
     virtual void EditStepFunction(CTarget* drive, bool useStoredStep) = 0;
     // The wait cursor while the drive is worked on.
     virtual void SetWaitCursor(bool on) = 0;
+    // The user's Start went to the drive.
+    virtual void DriveStarted() = 0;
+    // The user's Stop went to the drive: the user learns what it came to (the
+    // drive stopped, or the Stop was sent and not confirmed), never nothing.
+    virtual void DriveStopped(CControlPanel::StopOutcome outcome) = 0;
+    // The user gave the drive back to its remote control.
+    virtual void DriveHandedBack() = 0;
 };

@@ -10,6 +10,7 @@ public:
     void RunMonitorSettings(CDriveDoc&) override {}
     void OpenNewOnlineDrive() override {}
     void SetNewDocument(CDriveDoc*) override {}
+    bool KeepTracesBeforeReidentifying(IParameterDocument&) override { return true; }
 };
 
 NoWindows g_none;

@@ -3,6 +3,7 @@
 // the Monitoring Settings dialog and a new online drive's document. The shell installs them when it starts; until
 // then each command does nothing.
 class CDriveDoc;
+class IParameterDocument;
 
 class IDriveWindows {
 public:
@@ -20,4 +21,9 @@ public:
     virtual void OpenNewOnlineDrive() = 0;
     // A document made from the drive template tells the application it is the new one.
     virtual void SetNewDocument(CDriveDoc* document) = 0;
+    // Before a step that closes the document's monitor window and identifies the
+    // drive anew (a parameter file loaded online): a trace no file holds is asked
+    // about, as exit asks, and saved when the user says so; false when the user
+    // keeps everything as it is (or the trace could not be saved).
+    virtual bool KeepTracesBeforeReidentifying(IParameterDocument& document) = 0;
 };

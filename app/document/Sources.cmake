@@ -14,6 +14,7 @@ target_sources(pvnapp PRIVATE
   document/CGoingOnline.cpp
   document/CParameterDocSave.cpp
   document/CParameterFileLoad.cpp
+  document/CPcRun.cpp
   document/CRestoreParametersDlg.cpp
   document/DriveDocRules.cpp
   document/DriveOnBus.cpp

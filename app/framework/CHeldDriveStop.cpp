@@ -5,8 +5,9 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyle>
 #include <memory>
 
@@ -66,14 +67,14 @@ void CHeldDriveStop::Install(Hooks hooks) {
     PVN_CHECK_UI_THREAD();
     if (g_instance && qApp) qApp->removeEventFilter(g_instance.get());
     g_instance.reset();
-    if (!hooks.runningInLocal || !hooks.stop) return;
+    if (!hooks.runsFromPc || !hooks.stop) return;
     g_instance.reset(new CHeldDriveStop(std::move(hooks)));
     if (qApp) qApp->installEventFilter(g_instance.get());
 }
 
-bool CHeldDriveStop::IsOffered() {
-    return g_instance && !g_instance->m_stopping && g_instance->m_hooks.runningInLocal();
-}
+bool CHeldDriveStop::IsOffered() { return g_instance && !g_instance->m_stopping && RunsFromPc(); }
+
+bool CHeldDriveStop::RunsFromPc() { return g_instance && g_instance->m_hooks.runsFromPc(); }
 
 void CHeldDriveStop::Stop() {
     PVN_CHECK_UI_THREAD();
@@ -97,19 +98,37 @@ void CHeldDriveStop::Fit(QDialog& dialog) {
     button->setDefault(false);
     button->setFocusPolicy(Qt::NoFocus);
     QObject::connect(button, &QPushButton::clicked, button, [] { Stop(); });
-    auto* key = new QShortcut(QKeySequence(kKey), &dialog);
-    key->setContext(Qt::WindowShortcut);
-    QObject::connect(key, &QShortcut::activated, key, [] { Stop(); });
     PlaceAtFoot(dialog, button);
     // The dialog is being shown: the button shows with it, in its place now.
     button->show();
     if (QLayout* layout = dialog.layout()) layout->activate();
 }
 
+// F12 is taken before any window's shortcut sees it (its override is
+// accepted), and the press itself stops the drive, wherever it is delivered: a
+// key held back while a wait box kept the UI thread busy still comes to some
+// widget, and so here.
 bool CHeldDriveStop::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (dialog && dialog->isWindow() && dialog->isModal() && IsOffered()) Fit(*dialog);
+    switch (event->type()) {
+    case QEvent::Show:
+        if (watched->isWidgetType()) {
+            auto* dialog = qobject_cast<QDialog*>(watched);
+            const bool box = qobject_cast<QMessageBox*>(watched) != nullptr;
+            if (dialog && dialog->isWindow() && (dialog->isModal() || box) && IsOffered()) Fit(*dialog);
+        }
+        break;
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != kKey || !IsOffered()) break;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        if (!key->isAutoRepeat()) Stop();
+        return true;
+    }
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

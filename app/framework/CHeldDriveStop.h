@@ -1,16 +1,21 @@
 #pragma once
-// The Stop of the drive the program runs in local control, within reach
-// whatever box is open. While the program holds a drive in local control and
-// it runs:
-// - every modal dialog (the program's own, the prompt service's message, file
-//   and printer boxes, Qt's) gets a Stop button at its foot and the key F12;
-//   both stop the drive as the main window's Stop does, and the box stays open;
+// The Stop of the drive the program runs from the PC, within reach whatever
+// window or box is open. While the program runs a drive (the shell says when:
+// seen running in local control and not seen stopped since, or the user's Stop
+// not yet seen to take effect):
+// - F12 stops it from anywhere in the program: the main window, every view and
+//   tool window, every box, also a wait box whose work held the key back (an
+//   event filter on the application takes the key before any window's own
+//   shortcut);
+// - every modal dialog (the program's own, file and printer boxes, Qt's) and
+//   every message box, modal or not, gets a Stop button at its foot; it stops
+//   the drive as the main window's Stop does, and the box stays open;
 // - a message that needs no answer is shown without blocking (QtUserPrompt asks
 //   IsOffered), so that the main window and its Stop stay live.
-// The shell says what "held and running" is and what Stop does (Install). A
-// dialog is fitted when it is shown; one shown while the drive stands keeps
-// its plain form. A Stop that asks its own question (the confirmation) gets no
-// second Stop. UI thread only.
+// The shell says what "runs" is and what Stop does (Install). A box is fitted
+// when it is shown; one shown while no drive runs keeps its plain form. A Stop
+// that asks its own question (the confirmation) gets no second Stop. UI thread
+// only.
 #include <QObject>
 #include <functional>
 
@@ -19,8 +24,8 @@ class QDialog;
 class CHeldDriveStop : public QObject {
 public:
     struct Hooks {
-        std::function<bool()> runningInLocal;   // the program holds a drive in local control, running
-        std::function<void()> stop;             // the main window's Stop of that drive
+        std::function<bool()> runsFromPc;   // the program runs a drive from the PC
+        std::function<void()> stop;         // the main window's Stop of that drive
     };
 
     // The key that stops the drive in a box.
@@ -28,11 +33,13 @@ public:
     // Object name of the Stop button a dialog is given.
     static constexpr const char* kButtonName = "HeldDriveStop";
 
-    // Watches the application's dialogs with these hooks; empty hooks stop it.
+    // Watches the application's windows and keys with these hooks; empty hooks stop it.
     static void Install(Hooks hooks);
-    // True while the hooks say a drive runs in local control (and no Stop runs).
+    // True while the hooks say a drive runs from the PC (and no Stop runs).
     static bool IsOffered();
-    // Fits the dialog with the Stop button and key (once).
+    // True while the hooks say a drive runs from the PC, a Stop running or not.
+    static bool RunsFromPc();
+    // Fits the dialog with the Stop button (once); F12 is the application's.
     static void Fit(QDialog& dialog);
     // What the button and the key do.
     static void Stop();

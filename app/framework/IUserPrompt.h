@@ -3,6 +3,7 @@
 // classes take it by reference; the program shows Qt dialogs (QtUserPrompt),
 // tests answer from a script and read back what was shown (ScriptedPrompt).
 // Used on the user-interface thread only; both implementations check it.
+#include <functional>
 #include <optional>
 
 #include "CString.h"
@@ -35,6 +36,23 @@ public:
     // answer (pvn::ID*) that Enter gives, 0 for the first button. An empty caption
     // means the program's title. Returns the answer (pvn::ID*).
     virtual int Ask(const CString& text, UINT style, int defaultButton = 0, const CString& caption = {}) = 0;
+    // A question about something that may change while the box is open (a running
+    // drive stops): the box asks `first`; while it is open, follow() gives the
+    // question as it stands now, and the box changes its text, icon and buttons to
+    // it. The answer (pvn::ID*) is to the question shown last, which `asked`
+    // receives. The default asks the question follow() gives now, once.
+    struct Question {
+        CString text;
+        UINT style = 0;
+        int defaultButton = 0;
+        bool operator==(const Question&) const = default;
+    };
+    using Follow = std::function<std::optional<Question>()>;
+    virtual int AskFollowing(const Question& first, const Follow& follow, Question& asked) {
+        std::optional<Question> now = follow ? follow() : std::nullopt;
+        asked = now ? *now : first;
+        return Ask(asked.text, asked.style, asked.defaultButton);
+    }
     // A message with an OK button.
     void Tell(const CString& text, UINT icon = 0, const CString& caption = {}) {
         Ask(text, pvn::MB_OK | icon, 0, caption);

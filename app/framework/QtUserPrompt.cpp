@@ -5,7 +5,9 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 
 #include "AppTexts.h"
 #include "CFileDialog.h"
@@ -86,14 +88,16 @@ UINT QtUserPrompt::WithDefaultIcon(UINT style) {
 int QtUserPrompt::Ask(const CString& text, UINT style, int defaultButton, const CString& caption) {
     PVN_CHECK_UI_THREAD();
     style = WithDefaultIcon(style);
-    // While the program runs a drive in local control a message is a note beside
-    // the main window, whose Stop stays live; within a modal dialog it is a box
-    // of its own, which carries the Stop.
-    if ((style & kButtonMask) == pvn::MB_OK && CHeldDriveStop::IsOffered() && !QApplication::activeModalWidget()) {
+    // While the program runs a drive from the PC a message is a note beside the
+    // main window, whose Stop stays live, and carries the Stop itself (also one
+    // that a Stop tells of); within a modal dialog it is a box of its own, which
+    // carries the Stop.
+    if ((style & kButtonMask) == pvn::MB_OK && CHeldDriveStop::RunsFromPc() && !QApplication::activeModalWidget()) {
         auto* note = new QMessageBox(IconFor(style), Caption(caption), ToQString(text), QMessageBox::Ok, Parent());
         note->setObjectName(QString::fromLatin1(kNoteName));
         note->setAttribute(Qt::WA_DeleteOnClose);
         note->setWindowModality(Qt::NonModal);
+        CHeldDriveStop::Fit(*note);
         note->show();
         note->raise();
         return pvn::IDOK;
@@ -101,6 +105,34 @@ int QtUserPrompt::Ask(const CString& text, UINT style, int defaultButton, const 
     QMessageBox box(IconFor(style), Caption(caption), ToQString(text), ButtonsFor(style), Parent());
     if (defaultButton) box.setDefaultButton(ToButton(defaultButton));
     return ToAnswer(box.exec(), style);
+}
+
+int QtUserPrompt::AskFollowing(const Question& first, const Follow& follow, Question& asked) {
+    PVN_CHECK_UI_THREAD();
+    const auto show = [](QMessageBox& box, const Question& question) {
+        const UINT style = WithDefaultIcon(question.style);
+        box.setIcon(IconFor(style));
+        box.setText(ToQString(question.text));
+        box.setStandardButtons(ButtonsFor(style));
+        if (question.defaultButton) box.setDefaultButton(ToButton(question.defaultButton));
+    };
+    asked = first;
+    QMessageBox box(Parent());
+    box.setWindowTitle(Caption({}));
+    show(box, asked);
+    QTimer look;
+    look.setInterval(kFollowMs);
+    QObject::connect(&look, &QTimer::timeout, &box, [&] {
+        if (const std::optional<Question> now = follow ? follow() : std::nullopt; now && !(*now == asked)) {
+            asked = *now;
+            show(box, asked);
+        }
+        if (!CHeldDriveStop::IsOffered())
+            if (auto* stop = box.findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName)))
+                stop->hide();
+    });
+    look.start();
+    return ToAnswer(box.exec(), WithDefaultIcon(asked.style));
 }
 
 void QtUserPrompt::ShowWarnings(const CStringArray& lines, int mode) {

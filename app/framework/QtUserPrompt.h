@@ -24,6 +24,10 @@ public:
     static constexpr const char* kNoteName = "PromptNote";
 
     int Ask(const CString& text, UINT style, int defaultButton = 0, const CString& caption = {}) override;
+    // The box looks at follow() every kFollowMs while it is open; a box whose
+    // drive stopped meanwhile loses its Stop button.
+    int AskFollowing(const Question& first, const Follow& follow, Question& asked) override;
+    static constexpr int kFollowMs = 100;
     void ShowWarnings(const CStringArray& lines, int mode) override;
     std::optional<CString> ChooseFile(const FileChoice& choice) override;
     bool ChoosePrinter(QPrinter& printer, PrintDialogKind kind) override;

@@ -30,6 +30,14 @@ constexpr UINT kRunningInLocalAtExit = 10141;    // REPLACE: the drive document'
 constexpr UINT kExitRunningInHandOffMode = 10142;
 constexpr UINT kExitRunningInLocalMode = 10143;
 constexpr UINT kStoppedTraceAtExit = 10144;   // REPLACE: the drive document's title
+// Re-identifying the drive asks what exit asks, in words of its own.
+constexpr UINT kReidentifyInLocalMode = 10160;
+constexpr UINT kReidentifyInHandOffMode = 10161;
+constexpr UINT kReidentifyRunningInLocalMode = 10162;
+constexpr UINT kReidentifyRunningInHandOffMode = 10163;
+constexpr UINT kUnsavedTraceAtReidentify = 10164;     // REPLACE: the drive document's title
+constexpr UINT kStoppedTraceAtReidentify = 10165;     // REPLACE: the drive document's title
+constexpr UINT kRunningInLocalAtReidentify = 10166;   // REPLACE: the drive document's title
 constexpr UINT kBackupTitle = 301;
 constexpr UINT kHand = 361;
 constexpr UINT kOff = 362;

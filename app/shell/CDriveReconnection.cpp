@@ -1,14 +1,19 @@
 #include "CDriveReconnection.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <atomic>
 
 #include "AppTexts.h"
 #include "CBusScan.h"
 #include "CCommunicationFacade.h"
+#include "CControlPanel.h"
 #include "CDriveBuilder.h"
+#include "CDriveCommands.h"
 #include "CDriveDoc.h"
 #include "CDriveInfo.h"
+#include "CFrameCommandHost.h"
+#include "CHeldDriveStop.h"
 #include "CMDIFrameWnd.h"
 #include "CMultiDocTemplate.h"
 #include "CParameterSet.h"
@@ -22,6 +27,7 @@
 #include "IShellApp.h"
 #include "IShellFrame.h"
 #include "IUserPrompt.h"
+#include "QtUserPrompt.h"
 #include "ShellTexts.h"
 #include "UiThread.h"
 
@@ -82,6 +88,9 @@ bool CDriveReconnection::Start(CDriveDoc* document) {
     CTarget* drive = document->GetTarget();
     m_node = drive ? drive->GetDriveNode() : 0;
     ShowReason();
+    // The drive the program ran: its Stop is in the window (and F12 anywhere).
+    if (drive && document->PcRun().RunsFromPc()) document->PcRun().Saw(false, drive->IsRunning());
+    if (document->PcRun().RunsFromPc()) CHeldDriveStop::Fit(*m_window);
     m_frame.SetReconnectWindow(m_window.get());
     StartAttempt();
     m_timer->start();
@@ -115,10 +124,24 @@ void CDriveReconnection::StartAttempt() {
     auto attempt = std::make_unique<Attempt>(app ? app->GetWorkingDirectory() : CString());
     std::vector<CBusScan::Phase> phases;
     if (app) phases = CBusScan::Phases(*app->GetSettings(), nullptr);
+    // The user's Stop that stands, as plain values: the worker sends it without
+    // the document's drive, which may go while the worker runs.
+    CStopOrder stop;
+    if (CTarget* drive = m_document->GetTarget(); drive && m_document->PcRun().StopStands())
+        if (CControlPanel* panel = drive->GetControlPanel()) stop = panel->GetStopOrder();
     Attempt* work = attempt.get();
-    attempt->worker = std::make_unique<CWorkerThread>([work, phases = std::move(phases)] {
+    std::atomic<int>* resent = &m_stopsResent;
+    attempt->worker = std::make_unique<CWorkerThread>([work, phases = std::move(phases), stop, resent] {
+        const auto sendStop = [&] {
+            if (stop.IsEmpty()) return;
+            stop.Send();
+            ++*resent;
+        };
+        sendStop();
         const bool found = CBusScan::RunSilent(work->director, phases, &work->stop) && !work->stop &&
                            work->director.Construct();
+        // The drive answers again: the Stop reaches it before anything is asked.
+        if (found) sendStop();
         work->scanWindow.reset();
         return found;
     });
@@ -132,6 +155,9 @@ void CDriveReconnection::Tick() {
     if (!cancelled) {
         ShowReason();
         m_window->BringToTop();
+        // A message beside it (what a Stop came to) stays in sight above it.
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String(QtUserPrompt::kNoteName) && widget->isVisible()) widget->raise();
         m_window->StepIt();
     }
     if (cancelled || !DocumentIsOpen()) {
@@ -167,6 +193,23 @@ void CDriveReconnection::AttemptEnded(std::unique_ptr<Attempt> attempt) {
     StartAttempt();
 }
 
+void CDriveReconnection::StopTheDriveBack(CDriveDoc& document) {
+    CTarget* drive = document.GetTarget();
+    if (!drive) return;
+    CFrameCommandHost host(m_prompt, &document.PcRun());
+    if (document.PcRun().StopStands()) {
+        drive->Stop();
+        host.DriveStopped(CDriveCommands::StopOutcomeOf(*drive));
+        return;
+    }
+    if (!document.PcRun().RunsFromPc()) return;
+    // What the drive does now, read from the drive itself, and shown beside what is said.
+    if (IDriveStatusPanel* panel = m_frame.GetDriveStatusPanel()) panel->UpdateFromTarget(drive, true);
+    else drive->UpdateDriveStatus();
+    if (drive->IsRunning() && drive->IsRemote())
+        m_prompt.Tell(AppTexts::Load(kBackUnderRemoteControl), pvn::MB_ICONWARNING);
+}
+
 void CDriveReconnection::Succeeded() {
     m_timer->stop();   // no tick while the question and the download run
     CDriveDoc* document = m_document;
@@ -179,6 +222,12 @@ void CDriveReconnection::Succeeded() {
     m_frame.SetConnectionState(IShellFrame::kStateOK);
     document->SetOnline(true);
     m_frame.UpdateOnlineButtons(true, false);
+    // Before any question: the user's Stop, or what became of the drive the program ran.
+    StopTheDriveBack(*document);
+    if (!DocumentIsOpen()) {
+        Finish();
+        return;
+    }
     CParameterSet* root = document->GetParameterSet();
     // Only a change of the user's is offered: a value marked not read (its read
     // failed while the drive went) is never written over the drive's own.

@@ -15,8 +15,18 @@
 // The window is modeless and its steps and questions let events through, so the
 // user may close the document at any time: after each of them the reconnection
 // looks whether the document is still open, and ends when it is not.
+//
+// Stop stays within reach while the program runs the drive (CPcRun): the window
+// carries the Stop button (F12 is the program's), which sends the Stop to the
+// drive that went, in case it still hears the line. While the user's Stop
+// stands, each attempt's worker sends it again before its scan, and once more
+// the moment the scan has found the drive, before anything is asked; when the
+// document is back online the Stop goes to the drive once more and the user is
+// told what came of it. A drive that the program ran and that comes back
+// running under its remote control is named as such, with Stop at hand.
 #include <QObject>
 #include <QPointer>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,10 +54,16 @@ public:
     // while a reconnection runs or without a document.
     bool Start(CDriveDoc* document);
     bool IsRunning() const { return m_document != nullptr; }
+    // The document whose drive is searched for; null while none is.
+    CDriveDoc* Document() const { return m_document; }
     CProgressDlg* Window() const { return m_window.get(); }
     // What the window says about why the drive counts as lost; empty for kNone.
     static CString ReasonText(pvn::comm::LineFault fault);
     int Attempts() const { return m_attempts; }
+    // The stops the attempts' workers sent again, since the start.
+    int StopsResent() const { return m_stopsResent.load(); }
+    // Text number of the message about a drive back under its remote control.
+    static constexpr UINT kBackUnderRemoteControl = 14144;
 
 private:
     struct Attempt;
@@ -60,6 +76,9 @@ private:
     bool DocumentIsOpen() const;
     void ReleaseEndedStragglers();
     void ShowReason();
+    // The user's Stop, when it stands, to the drive that is back; true when the
+    // program still runs the drive.
+    void StopTheDriveBack(CDriveDoc& document);
 
     IShellFrame& m_frame;
     IUserPrompt& m_prompt;
@@ -71,5 +90,6 @@ private:
     std::vector<std::unique_ptr<Attempt>> m_stragglers;
     QTimer* m_timer;
     int m_attempts = 0;
+    std::atomic<int> m_stopsResent{0};   // counted by the workers, which are joined before it goes
     WORD m_node = 0;   // the lost drive's
 };

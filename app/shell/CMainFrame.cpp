@@ -99,10 +99,10 @@ CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings
     MapCommands();
     MapDriveCommandUpdates();
     CDriveGoingNotice::Register(this);
-    // The drive the program runs in local control can be stopped from every box.
-    CHeldDriveStop::Install({[this] { return HolderOfRunningLocalDrive() != nullptr; },
+    // The drive the program runs from the PC can be stopped from every window and box.
+    CHeldDriveStop::Install({[this] { return DriveRunFromPc() != nullptr; },
                              [this] {
-                                 if (CDriveDoc* holder = HolderOfRunningLocalDrive()) holder->OnStop();
+                                 if (CDriveDoc* document = DriveRunFromPc()) document->OnStop();
                              }});
 }
 
@@ -164,6 +164,11 @@ void CMainFrame::MapCommands() {
     });
     MapCommand(Cmd::ViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
     MapUpdate(Cmd::ViewStatusBar, [this](CCmdUI& ui) { ui.SetCheck(statusBar()->isVisible()); });
+    // Stop reaches the drive the program runs also while no window of its
+    // document is active (a note or another top-level window took the focus).
+    MapCommand(Cmd::Stop, [this] {
+        if (CDriveDoc* document = DriveRunFromPc()) document->OnStop();
+    });
     MapCommand(Cmd::Backup, [this] { OnBackup(); });
     MapCommand(Cmd::Restore, [this] { OnRestore(); });
     MapUpdate(Cmd::Backup, [this](CCmdUI& ui) { UpdateBackupRestore(ui); });
@@ -217,6 +222,8 @@ void CMainFrame::MapDriveCommandUpdates() {
                 ui.Enable(*enabled);
             else if (const std::optional<DriveToolbar::Button> button = DriveToolbar::ButtonOf(id))
                 ui.Enable(m_driveToolbarState[*button].enabled);   // the state the toolbar was last given
+            // Stop stays within reach while the program runs the drive, whatever else is greyed.
+            if (id == Cmd::Stop && DriveRunFromPc()) ui.Enable(true);
             if (id == Cmd::LocalMode) ui.SetCheck(m_driveToolbarState[DriveToolbar::LocalMode].checked);
             if (id == Cmd::Auto) ui.SetCheck(m_driveToolbarState[DriveToolbar::Auto].checked);
         });
@@ -302,8 +309,11 @@ DriveToolbar::ActiveDrive CMainFrame::ReadActiveDrive() const {
 
 void CMainFrame::UpdateControlPanel(int mode, int type) {
     PVN_CHECK_UI_THREAD();
+    m_controlMode = mode;
     m_driveToolbarState = DriveToolbar::UpdateControlPanel(m_driveToolbarState, mode, type, ReadActiveDrive());
     ApplyDriveToolbarState();
+    // Every status the panel shows (and every command) is a look at the drive.
+    DriveRunFromPc();
 }
 
 void CMainFrame::ApplyDriveToolbarState() {
@@ -572,9 +582,31 @@ void CMainFrame::OnDriveLost() {
     if (CDriveDoc* document = OnlineConnectionHolder()) m_reconnection->Start(document);
 }
 
+// Re-identifying closes the document and opens the drive anew. A drive that
+// went meanwhile gets the reconnection as any lost drive does (it builds the
+// drive anew, and nothing is closed); otherwise what exit asks comes first
+// (the drive in local control, a trace no file holds), Cancel keeps everything,
+// and what exit does follows, before the document closes.
 void CMainFrame::OnReidentify() {
+    // The drive online is meant, also while none of its windows is active.
     CDriveDoc* document = GetActiveDriveDoc();
-    if (!document || !document->IsOnline()) return;
+    if (!document || !document->IsOnline()) document = OnlineConnectionHolder();
+    if (!document || !document->IsOnline() || m_reconnection->IsRunning()) return;
+    CTarget* drive = document->GetTarget();
+    if (drive && !drive->UpdateDriveStatus()) {
+        m_reconnection->Start(document);
+        return;
+    }
+    const CDriveDoc::OpenWatch watch(*document);
+    CProgramExit leaving(
+        m_prompt, {document},
+        [](CDriveDoc& each) -> CMonitorController* {
+            CMonitorView* view = MonitorWindow::FindView(each);
+            return view ? view->Controller() : nullptr;
+        },
+        CProgramExit::Reidentify());
+    if (!leaving.Ask() || !watch.IsOpen() || !document->IsOnline()) return;
+    if (!leaving.CarryOut() || !watch.IsOpen()) return;
     document->OnCloseDocument();
     if (IShellApp* app = IShellApp::Get()) app->OnNewOnlineDrive();
 }
@@ -651,6 +683,23 @@ CDriveDoc* CMainFrame::OnlineConnectionHolder() const {
         if (auto* drive = dynamic_cast<CDriveDoc*>(document))
             if (CDriveDoc* holder = drive->OnlineConnectionHolder()) return holder;
     return nullptr;
+}
+
+CDriveDoc* CMainFrame::DriveRunFromPc() {
+    // While the drive is searched for, nothing is known of it (the drive object
+    // found may not have been read yet): what was known stands.
+    if (m_reconnection && m_reconnection->IsRunning()) {
+        CDriveDoc* searched = m_reconnection->Document();
+        return searched && searched->GetTarget() && searched->PcRun().RunsFromPc() ? searched : nullptr;
+    }
+    CDriveDoc* document = OnlineConnectionHolder();
+    CTarget* target = document ? document->GetTarget() : nullptr;
+    if (!target) return nullptr;
+    // Only a drive in local control, or one the program ran, is looked at.
+    const bool local = m_controlMode == DriveToolbar::kLocal;
+    CPcRun& run = document->PcRun();
+    if (local || run.RunsFromPc()) run.Saw(local, target->IsRunning());
+    return run.RunsFromPc() ? document : nullptr;
 }
 
 CDriveDoc* CMainFrame::HolderOfRunningLocalDrive() const {

@@ -90,6 +90,11 @@ public:
     CDriveDoc* OnlineConnectionHolder() const;
     // That document while its drive is in local control and runs (as its status last showed).
     CDriveDoc* HolderOfRunningLocalDrive() const;
+    // The document whose drive the program runs from the PC (CPcRun): the one
+    // holding the connection online, or the one whose drive is searched for
+    // after it went; null when there is none. Looks at the drive first (its
+    // status as last read, the control place the toolbar shows), without the bus.
+    CDriveDoc* DriveRunFromPc();
     // The drive of the active document; null without one.
     CTarget* GetActiveTarget() const;
     // Runs an external application of the active document's drive (the port is
@@ -146,6 +151,7 @@ private:
     std::unique_ptr<CDriveNoticeHandler> m_noticeHandler;
     DriveToolbar::State m_driveToolbarState;
     int m_newOnlineEnabled = 1;
+    int m_controlMode = DriveToolbar::kNoControl;   // the mode the toolbar was last given
     std::atomic<int> m_connectionState{-1};
     std::atomic<int> m_driveState{-1};
     std::atomic<bool> m_timerPending{false};

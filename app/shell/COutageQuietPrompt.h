@@ -24,6 +24,9 @@ public:
     static bool ReportsDriveNotAnswering(const CString& text);
 
     int Ask(const CString& text, UINT style, int defaultButton = 0, const CString& caption = {}) override;
+    int AskFollowing(const Question& first, const Follow& follow, Question& asked) override {
+        return m_inner->AskFollowing(first, follow, asked);
+    }
     void ShowWarnings(const CStringArray& lines, int mode) override;
     std::optional<CString> ChooseFile(const FileChoice& choice) override;
     bool ChoosePrinter(QPrinter& printer, PrintDialogKind kind) override;

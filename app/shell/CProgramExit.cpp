@@ -4,13 +4,9 @@
 #include "CMonitorController.h"
 #include "CTarget.h"
 #include "IUserPrompt.h"
-#include "LeaveLocalQuestion.h"
 #include "ShellTexts.h"
 
 namespace {
-
-const LeaveLocalQuestion::Texts kExitTexts{ShellText::kCloseInLocalMode, ShellText::kCloseInHandOffMode,
-                                           ShellText::kExitRunningInLocalMode, ShellText::kExitRunningInHandOffMode};
 
 // The document's drive while the document is open and online with it.
 CTarget* OnlineDrive(const CDriveDoc::OpenWatch& watch) {
@@ -20,14 +16,35 @@ CTarget* OnlineDrive(const CDriveDoc::OpenWatch& watch) {
 
 }   // namespace
 
-CProgramExit::CProgramExit(IUserPrompt& prompt, const std::vector<CDriveDoc*>& documents, MonitorOf monitorOf)
-    : m_prompt(prompt), m_monitorOf(std::move(monitorOf)) {
+CProgramExit::Texts CProgramExit::Exit() {
+    return {{ShellText::kCloseInLocalMode, ShellText::kCloseInHandOffMode, ShellText::kExitRunningInLocalMode,
+             ShellText::kExitRunningInHandOffMode},
+            ShellText::kUnsavedTraceAtExit,
+            ShellText::kStoppedTraceAtExit,
+            ShellText::kRunningInLocalAtExit};
+}
+
+CProgramExit::Texts CProgramExit::Reidentify() {
+    return {{ShellText::kReidentifyInLocalMode, ShellText::kReidentifyInHandOffMode,
+             ShellText::kReidentifyRunningInLocalMode, ShellText::kReidentifyRunningInHandOffMode},
+            ShellText::kUnsavedTraceAtReidentify,
+            ShellText::kStoppedTraceAtReidentify,
+            ShellText::kRunningInLocalAtReidentify};
+}
+
+CProgramExit::CProgramExit(IUserPrompt& prompt, const std::vector<CDriveDoc*>& documents, MonitorOf monitorOf,
+                           Texts texts)
+    : m_prompt(prompt), m_monitorOf(std::move(monitorOf)), m_texts(texts) {
     for (CDriveDoc* document : documents) m_documents.push_back(Document{CDriveDoc::OpenWatch(*document)});
 }
 
 bool CProgramExit::Ask() {
     for (Document& document : m_documents)
         if (!AskAboutDrive(document)) return false;
+    return AskAboutTraces();
+}
+
+bool CProgramExit::AskAboutTraces() {
     for (Document& document : m_documents)
         if (!AskAboutTrace(document)) return false;
     return true;
@@ -36,7 +53,7 @@ bool CProgramExit::Ask() {
 bool CProgramExit::AskAboutDrive(Document& document) {
     CTarget* drive = OnlineDrive(document.watch);
     if (!drive || !drive->IsLocal()) return true;
-    const LeaveLocalQuestion::Answer answer = LeaveLocalQuestion::Ask(m_prompt, *drive, kExitTexts);
+    const LeaveLocalQuestion::Answer answer = LeaveLocalQuestion::Ask(m_prompt, *drive, m_texts.drive);
     if (answer == LeaveLocalQuestion::Answer::Stay) return false;
     document.handOver = true;
     document.stopFirst = answer == LeaveLocalQuestion::Answer::StopFirst;
@@ -49,7 +66,7 @@ bool CProgramExit::AskAboutTrace(Document& document) {
     if (!monitor) return true;
     const bool recording = monitor->IsMonitoring();
     if (!recording && !monitor->HoldsUnsavedTrace()) return true;
-    const UINT question = recording ? ShellText::kUnsavedTraceAtExit : ShellText::kStoppedTraceAtExit;
+    const UINT question = recording ? m_texts.traceRecording : m_texts.traceStopped;
     const int answer = m_prompt.Ask(AppTexts::LoadReplaced(question, L"REPLACE", drive->GetTitle()),
                                     pvn::MB_YESNOCANCEL | pvn::MB_ICONWARNING);
     if (answer == pvn::IDCANCEL) return false;
@@ -63,13 +80,18 @@ bool CProgramExit::AskAboutTrace(Document& document) {
     return true;
 }
 
-bool CProgramExit::CarryOut() {
+bool CProgramExit::SaveChosenTraces() {
     for (Document& document : m_documents) {
         CDriveDoc* drive = document.saveTrace ? document.watch.Get() : nullptr;
         CMonitorController* monitor = drive ? m_monitorOf(*drive) : nullptr;
         // A trace that could not be written keeps the program, its drives as they are.
         if (monitor && !monitor->SaveTrace()) return false;
     }
+    return true;
+}
+
+bool CProgramExit::CarryOut() {
+    if (!SaveChosenTraces()) return false;
     for (Document& document : m_documents) {
         CTarget* drive = document.handOver ? OnlineDrive(document.watch) : nullptr;
         if (!drive || !drive->IsLocal()) continue;
@@ -78,9 +100,8 @@ bool CProgramExit::CarryOut() {
         drive->SetRemoteMode();
         drive->UpdateDriveStatus();
         if (drive->IsLocal() && drive->IsRunning() &&
-            m_prompt.Ask(
-                AppTexts::LoadReplaced(ShellText::kRunningInLocalAtExit, L"REPLACE", document.watch.Get()->GetTitle()),
-                pvn::MB_YESNO | pvn::MB_ICONWARNING, pvn::IDNO) != pvn::IDYES)
+            m_prompt.Ask(AppTexts::LoadReplaced(m_texts.stillRunning, L"REPLACE", document.watch.Get()->GetTitle()),
+                         pvn::MB_YESNO | pvn::MB_ICONWARNING, pvn::IDNO) != pvn::IDYES)
             return false;
     }
     for (Document& document : m_documents)

@@ -16,10 +16,14 @@
 // The caller asks its own questions (the framework's save questions) between
 // the two. Questions let events through: documents that closed meanwhile are
 // left out, a drive is re-read before it is used. UI thread only.
+//
+// Re-identifying a drive closes its document as exit does, so it asks and
+// does the same, in words of its own (Reidentify).
 #include <functional>
 #include <vector>
 
 #include "CDriveDoc.h"
+#include "LeaveLocalQuestion.h"
 
 class CMonitorController;
 class IUserPrompt;
@@ -29,13 +33,31 @@ public:
     // The monitor logic of a document's monitor window; null without one.
     using MonitorOf = std::function<CMonitorController*(CDriveDoc&)>;
 
-    CProgramExit(IUserPrompt& prompt, const std::vector<CDriveDoc*>& documents, MonitorOf monitorOf);
+    // The words of the questions: a drive in local control, a trace recording or
+    // stopped, and a drive that stayed running in local control.
+    struct Texts {
+        LeaveLocalQuestion::Texts drive;
+        UINT traceRecording = 0;
+        UINT traceStopped = 0;
+        UINT stillRunning = 0;
+    };
+    static Texts Exit();
+    static Texts Reidentify();
+
+    CProgramExit(IUserPrompt& prompt, const std::vector<CDriveDoc*>& documents, MonitorOf monitorOf,
+                 Texts texts = Exit());
 
     // False when the user keeps the program.
     bool Ask();
     // False when the program stays: a trace could not be saved, or the user keeps
     // a drive that stayed in local control and running.
     bool CarryOut();
+    // The traces alone, for a step that closes the monitor windows but leaves the
+    // drives as they are (a parameter file loaded online replaces the drive's
+    // tree): asked (false when the user keeps everything), then saved (false
+    // when one could not be).
+    bool AskAboutTraces();
+    bool SaveChosenTraces();
 
 private:
     struct Document {
@@ -50,5 +72,6 @@ private:
 
     IUserPrompt& m_prompt;
     MonitorOf m_monitorOf;
+    Texts m_texts;
     std::vector<Document> m_documents;
 };

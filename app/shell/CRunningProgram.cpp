@@ -1,6 +1,9 @@
 #include "CRunningProgram.h"
 
+#include "CDriveDoc.h"
 #include "CHelpDisplay.h"
+#include "CMonitorView.h"
+#include "CProgramExit.h"
 #include "IShellApp.h"
 #include "IShellFrame.h"
 #include "MonitorWindow.h"
@@ -64,6 +67,20 @@ void CRunningProgram::PostPollNotices() { IShellFrame::PostFrameMessage(IShellFr
 
 void CRunningProgram::OpenNewOnlineDrive() {
     if (IShellApp* app = IShellApp::Get()) app->OnNewOnlineDrive();
+}
+
+bool CRunningProgram::KeepTracesBeforeReidentifying(IParameterDocument& document) {
+    auto* drive = dynamic_cast<CDriveDoc*>(&document.Document());
+    IUserPrompt* prompt = GetPrompt();
+    if (!drive || !prompt) return true;
+    CProgramExit leaving(
+        *prompt, {drive},
+        [](CDriveDoc& each) -> CMonitorController* {
+            CMonitorView* view = MonitorWindow::FindView(each);
+            return view ? view->Controller() : nullptr;
+        },
+        CProgramExit::Reidentify());
+    return leaving.AskAboutTraces() && leaving.SaveChosenTraces();
 }
 
 void CRunningProgram::SetNewDocument(CDriveDoc* document) {

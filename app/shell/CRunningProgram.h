@@ -30,4 +30,5 @@ public:
     void RunMonitorSettings(CDriveDoc& document) override;
     void OpenNewOnlineDrive() override;
     void SetNewDocument(CDriveDoc* document) override;
+    bool KeepTracesBeforeReidentifying(IParameterDocument& document) override;
 };

@@ -43,6 +43,8 @@ bool CControlPanel::CloseContactor() {
     return false;
 }
 
+CStopOrder CControlPanel::GetStopOrder() { return {}; }
+
 bool CControlPanel::StopStepFunction() {
     CLibraryFrame::ShowMessage(kNotImplemented);
     return false;

@@ -9,8 +9,15 @@
 // The panel is a timer listener: the kinds that keep control of the drive alive
 // do so on a watchdog thread that calls TimerExpired. Its reference operations
 // are what a reference step asks of its owner.
+//
+// Stop is the one command nothing holds back: it puts the stop command on the
+// wire whatever the program knows or guesses of the drive (a status that
+// cannot be read, a drive the bus declared lost, another thread's transfer),
+// and afterwards the panel tells what is known of its effect (StopOutcome).
+#include <atomic>
 #include <memory>
 
+#include "CStopOrder.h"
 #include "CString.h"
 #include "IStepFunctionOwner.h"
 #include "ITimerListener.h"
@@ -36,6 +43,16 @@ public:
         ControlValues(ControlValues&&) noexcept;
         ControlValues& operator=(ControlValues&&) noexcept;
     };
+
+    // What the last Stop came to, as far as the drive showed it:
+    //  kStopped       the drive's status, read after the stop command, shows it stopped;
+    //  kTaken         the drive answered the stop command, its status does not
+    //                 show it stopped yet (it ramps down, or could not be read);
+    //  kNotConfirmed  the stop command went out with all its attempts, but no
+    //                 answer and no status read since tells that the drive took it;
+    //  kNotSent       the panel has no command word to send (an incomplete build).
+    // kNone before any Stop.
+    enum class StopOutcome { kNone, kStopped, kTaken, kNotConfirmed, kNotSent };
 
     CControlPanel();
     virtual ~CControlPanel();
@@ -70,6 +87,7 @@ public:
     virtual bool SetLocalMode() = 0;
     virtual bool SetRemoteMode() = 0;
     virtual bool Start() = 0;
+    // Always sends the stop command (see StopOutcome); true when the drive took it.
     virtual bool Stop() = 0;
     virtual bool Forward() = 0;
     virtual bool Reverse() = 0;
@@ -107,6 +125,11 @@ public:
     // owned). The panel's timers, which use the status, wait meanwhile: once
     // this returns, nothing of the panel uses the previous status.
     virtual void ReplaceDriveStatus(CDriveStatus* status);
+    // What the last Stop came to; any thread.
+    StopOutcome GetStopOutcome() const { return m_stopOutcome; }
+    // The stop command as Stop would send it now (from the status last read),
+    // to be sent later without the panel; empty for a panel that cannot stop.
+    virtual CStopOrder GetStopOrder();
 
 protected:
     // Stops a step that still runs, so that its timer never reaches a panel
@@ -114,5 +137,6 @@ protected:
     void StopStepTimer();
 
     CDriveStatus* m_pDriveStatus = nullptr;          // not owned
+    std::atomic<StopOutcome> m_stopOutcome{StopOutcome::kNone};
     std::unique_ptr<CStepFunction> m_pStepFunction;  // created on the first step operation
 };

@@ -52,12 +52,33 @@ bool CControlPanelSmall::TransferValue(CControlParameter* value, bool upload, UI
 }
 
 void CControlPanelSmall::StoreControlValues(ControlValues& values, CDriveStatus* status) {
+    const auto lock = LockValues();
     m_pServiceRegister = std::move(values.serviceRegister);
     m_pServiceDataRegister = std::move(values.serviceDataRegister);
     m_pCommandWord = std::move(values.commandWord);
     m_pWatchdogRegister = std::move(values.watchdogRegister);
     m_pReference = std::move(values.reference);
     m_pDriveStatus = status;
+    AddressStopWord();
+}
+
+void CControlPanelSmall::AddressStopWord() {
+    std::lock_guard stop(m_stopLock);
+    if (!m_pCommandWord) {
+        m_stopAddress.reset();
+        return;
+    }
+    StopAddress address;
+    address.reg = m_pCommandWord->GetRegister();
+    address.slave = m_pCommandWord->GetSlaveAddress();
+    address.panelLink = m_pCommandWord->IsPanelLinkParameter();
+    m_pCommandWord->GetLargeDriveParameter(address.group, address.index);
+    m_stopAddress = address;
+}
+
+std::optional<CControlPanelSmall::StopAddress> CControlPanelSmall::GetStopAddress() {
+    std::lock_guard stop(m_stopLock);
+    return m_stopAddress;
 }
 
 CDriveStatus* CControlPanelSmall::StatusOrReport() {
@@ -155,6 +176,7 @@ void CControlPanelSmall::ReplaceDriveStatus(CDriveStatus* status) {
 void CControlPanelSmall::SetCommandRegister(WORD reg) {
     const auto lock = LockValues();
     if (m_pCommandWord) m_pCommandWord->SetRegister(reg);
+    AddressStopWord();
 }
 
 void CControlPanelSmall::SetReferenceRegister(WORD reg) {
@@ -183,6 +205,7 @@ bool CControlPanelSmall::SetLocalMode() {
     if (!WriteValue(m_pServiceRegister.get(), m_serviceCodes.busControlOn, kTextBusControlOn)) return false;
     if (!WriteValue(m_pServiceRegister.get(), m_serviceCodes.hiddenOn, kTextHiddensOn)) return false;
     m_localMode = true;
+    m_commandedDirection = 0;
     StartWatchdog(kWatchdogIntervalMs);
     return true;
 }
@@ -228,9 +251,59 @@ bool CControlPanelSmall::Start() {
 }
 
 bool CControlPanelSmall::Stop() {
-    const bool sent = UploadStatusWord() && SendCommand(kStop);
-    if (sent) FollowChange(kFollowChangeMs);
-    return sent;
+    StopOutcome outcome = StopOutcome::kNotSent;
+    {
+        // Nothing the bus believes of the drive keeps these operations off the wire.
+        const CCommunicationFacade::StopCommand onTheWire;
+        outcome = SendStop(StopWordFor(LastKnownStatusWord()));
+    }
+    m_stopOutcome = outcome;
+    if (outcome != StopOutcome::kNotSent) FollowChange(kFollowChangeMs);
+    return outcome == StopOutcome::kStopped || outcome == StopOutcome::kTaken;
+}
+
+DWORD CControlPanelSmall::LastKnownStatusWord() { return m_pDriveStatus ? m_pDriveStatus->GetStatusWord() : 0; }
+
+// The direction the panel commanded last counts before a status read earlier:
+// the drive turns as it was told while the tool holds control.
+DWORD CControlPanelSmall::StopWordFor(DWORD statusWord) {
+    const int commanded = m_commandedDirection;
+    const bool reverse = commanded == 0 ? (statusWord & m_reverseStatusMask) != 0 : commanded == kReverse;
+    return wStopMask | (reverse ? m_reverseValue : 0);
+}
+
+CControlPanel::StopOutcome CControlPanelSmall::SendStop(DWORD word) {
+    const CStopOrder order = OrderFor(word);
+    if (order.IsEmpty()) return StopOutcome::kNotSent;
+    return ConfirmStop(order.Send() == 0);
+}
+
+// A plain register, or a panel-link value stored as the command word's
+// download stores it.
+CStopOrder CControlPanelSmall::OrderFor(DWORD word) {
+    const std::optional<StopAddress> address = GetStopAddress();
+    if (!address) return {};
+    const StopAddress to = *address;
+    const WORD value = static_cast<WORD>(word & 0xFFFF);
+    return CStopOrder([to, value] {
+        if (to.panelLink) {
+            DWORD stored = 0;
+            return CCommunicationFacade::PLStoreParameterValue(to.group, to.index, value, stored);
+        }
+        return to.slave == 0xFFFF ? CCommunicationFacade::WriteRegister(to.reg, value)
+                                  : CCommunicationFacade::WriteRegister(to.slave, to.reg, value);
+    });
+}
+
+CStopOrder CControlPanelSmall::GetStopOrder() { return OrderFor(StopWordFor(LastKnownStatusWord())); }
+
+// A failed write may have reached the drive all the same (only its answer was
+// lost), and an answered one may leave a drive that ramps down: the status says
+// which. No answer and no status is never taken for a stop.
+CControlPanel::StopOutcome CControlPanelSmall::ConfirmStop(bool answered) {
+    if (m_pDriveStatus && m_pDriveStatus->RefreshStatusWord() && !m_pDriveStatus->IsRunning())
+        return StopOutcome::kStopped;
+    return answered ? StopOutcome::kTaken : StopOutcome::kNotConfirmed;
 }
 
 bool CControlPanelSmall::Forward() { return UploadStatusWord() && SendCommand(kForward); }
@@ -252,7 +325,9 @@ bool CControlPanelSmall::SendCommand(int command) {
     const auto lock = LockValues();
     if (!m_pCommandWord) return false;
     m_pCommandWord->SetValue(static_cast<WORD>(value & 0xFFFF));
-    return DownloadCommandWord();
+    const bool sent = DownloadCommandWord();
+    if (sent && (command == kForward || command == kReverse)) m_commandedDirection = command;
+    return sent;
 }
 
 int CControlPanelSmall::GenerateCommandWord(int command, DWORD statusWord) {

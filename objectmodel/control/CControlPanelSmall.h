@@ -8,9 +8,20 @@
 // of a direction change of a running drive carries the start bit, a start or
 // stop of a drive in reverse the reverse bit. The definition file gives the
 // values; they are combined bit by bit.
+//
+// Stop differs from the other commands: it never waits for a status read. Its
+// word is built from the status last read (StopWordFor: the stop value, the
+// direction kept), sent inside a Stop of the communication library (so that a
+// drive the bus declared lost is asked too, with every attempt, before other
+// threads' operations) to the command word's address as the panel keeps it for
+// stops (so that it never waits for the values lock another thread's transfer
+// holds), and whatever the write gave, the status is read once afterwards: a
+// read, which changes nothing in the drive. The outcome tells the caller what
+// the drive showed (CControlPanel::StopOutcome).
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "CControlPanel.h"
 #include "CControlPanelSettings.h"
@@ -93,6 +104,7 @@ public:
     void SetStepDuration(long milliseconds) override;
     long GetStepDuration() override;
     bool RunStepFunction() override;
+    CStopOrder GetStopOrder() override;
     bool IsRunning() override;
     bool IsStopped() override;
     bool IsForward() override;
@@ -142,6 +154,30 @@ protected:
     bool IsWatchdogRunning() const;
     // Stops every timer of the panel; each final panel calls it first in its destructor.
     void StopTimers();
+
+    // The stop command word for a drive whose status word is the one given (the
+    // status last read): the word that stops it whatever it does, its direction kept.
+    virtual DWORD StopWordFor(DWORD statusWord);
+    // Sends the stop word (inside the library's Stop) and learns what came of it.
+    virtual StopOutcome SendStop(DWORD word);
+    // The stop word with its way to the drive, as plain values.
+    virtual CStopOrder OrderFor(DWORD word);
+    // After the stop word went out: the status read once, and what it and the
+    // write's answer tell.
+    StopOutcome ConfirmStop(bool answered);
+    // The status word last read, without a message when there is no status.
+    DWORD LastKnownStatusWord();
+    // Keeps the command word's address for the stops; the caller holds the values lock.
+    void AddressStopWord();
+    // Where the command word goes.
+    struct StopAddress {
+        WORD reg = 0xFFFF;
+        WORD slave = 0xFFFF;   // 0xFFFF: the bus settings' slave address
+        bool panelLink = false;
+        WORD group = 0;
+        WORD index = 0;
+    };
+    std::optional<StopAddress> GetStopAddress();
     // Guards the command word and reference values, which the caller's thread, the
     // status thread and the step function's thread use. Never held while the drive
     // status is asked (the status thread calls the panel holding the status's bus
@@ -189,7 +225,13 @@ protected:
     DWORD m_forwardValue = 0;
     DWORD m_reverseValue = 0;
     std::atomic<bool> m_localMode{false};   // written by the watchdog thread too
+    // The direction the panel last commanded since it took control (0 none,
+    // kForward or kReverse): newer than any status read before it.
+    std::atomic<int> m_commandedDirection{0};
     DWORD wControlMask = 0;
     CControlPanelSettings::ServiceCodes m_serviceCodes;
     mutable std::recursive_mutex m_valuesLock;
+    // The command word's address for the stops; its lock is never held across the bus.
+    std::mutex m_stopLock;
+    std::optional<StopAddress> m_stopAddress;
 };

@@ -105,6 +105,8 @@ int CDCControlPanel::GenerateCommandWord(int command, DWORD) {
     }
 }
 
+DWORD CDCControlPanel::StopWordFor(DWORD) { return wStopMask; }
+
 bool CDCControlPanel::WriteWatchdog() {
     if (!m_pDriveStatus) return false;
     if (m_pDriveStatus->UpdateDriveStatus()) return true;

@@ -36,6 +36,10 @@ public:
     // Not used by anything; kept with its spelling.
     virtual bool TogleDirection();
 
+protected:
+    // The stop value, whatever the drive's state.
+    DWORD StopWordFor(DWORD statusWord) override;
+
 private:
     DWORD wIsContactorClosedMask = 0;
     DWORD wIsContactorOpenMask = 0;

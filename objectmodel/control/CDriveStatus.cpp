@@ -311,6 +311,18 @@ bool CDriveStatus::UploadStatusWord() {
     return false;
 }
 
+bool CDriveStatus::RefreshStatusWord() {
+    BusGuard bus(m_busLock);
+    if (m_pReader->ReadStatusWord() != 0) return false;
+    PublishStatusWord();
+    return true;
+}
+
+void CDriveStatus::TakeAnsweredStatusWord(DWORD word) {
+    std::lock_guard lock(m_lock);
+    m_sample.statusWord = word;
+}
+
 bool CDriveStatus::UpdateDriveStatus() {
     BusGuard bus(m_busLock);
     const StatusValues& values = m_values.Get();

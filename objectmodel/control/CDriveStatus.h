@@ -121,6 +121,12 @@ public:
     bool IsFault();
     DWORD GetStatusWord();
     bool UploadStatusWord();
+    // Reads the status word now, as UploadStatusWord does, but leaves telling a
+    // failure to the caller (nothing goes to the error store): a Stop's check.
+    bool RefreshStatusWord();
+    // A status word the drive answered with outside a status read (a SAP
+    // drive's answer to a command): the sample's from now on.
+    void TakeAnsweredStatusWord(DWORD word);
     bool UpdateDriveStatus();
     WORD GetAdvancedStatusWord();
     WORD GetAdvancedCommandWord();

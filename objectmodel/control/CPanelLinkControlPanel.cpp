@@ -31,9 +31,11 @@ void CPanelLinkControlPanel::SetReferenceReadback(std::unique_ptr<CControlParame
 
 bool CPanelLinkControlPanel::SetControlParameters(ControlValues& values, CDriveStatus* status) {
     if (!values.commandWord || !values.reference || !status) return false;
+    const auto lock = LockValues();
     m_pCommandWord = std::move(values.commandWord);
     m_pReference = std::move(values.reference);
     m_pDriveStatus = status;
+    AddressStopWord();
     return true;
 }
 
@@ -140,6 +142,19 @@ int CPanelLinkControlPanel::GenerateCommandWord(int command, DWORD statusWord) {
     default: return -1;
     }
     return static_cast<int>(value | m_onBit | m_runBit | m_reverseBit);
+}
+
+DWORD CPanelLinkControlPanel::StopWordFor(DWORD) {
+    m_runBit = 0;
+    return wStopMask | m_onBit | m_reverseBit;
+}
+
+CStopOrder CPanelLinkControlPanel::OrderFor(DWORD word) {
+    const std::optional<StopAddress> address = GetStopAddress();
+    if (!address) return {};
+    const WORD group = address->group, index = address->index;
+    return CStopOrder(
+        [group, index, word] { return CCommunicationFacade::PLWriteOperationalParameterValue(group, index, word); });
 }
 
 bool CPanelLinkControlPanel::UploadCommandWord() { return false; }

@@ -43,6 +43,12 @@ public:
     bool IsRemoteMode() override;
     int GenerateCommandWord(int command, DWORD statusWord) override;
 
+protected:
+    // The stop value with the ON and reverse bits kept (the run bit cleared).
+    DWORD StopWordFor(DWORD statusWord) override;
+    // An operational value, as every command word of the drive.
+    CStopOrder OrderFor(DWORD word) override;
+
 private:
     // Addresses the value at the reference set the status word selects; the first
     // index is that of set 0, the sets lie two indexes apart.

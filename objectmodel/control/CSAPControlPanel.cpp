@@ -143,9 +143,34 @@ bool CSAPControlPanel::Start() {
     return UploadStatusWord() && SendCommand(kDCStart);
 }
 
-bool CSAPControlPanel::Stop() {
-    if (!m_dcMode) return CControlPanelSmall::Stop();
-    return UploadStatusWord() && SendCommand(kDCStop);
+DWORD CSAPControlPanel::StopWordFor(DWORD statusWord) {
+    // The reverse value acts while it is in the word: the kept word holds the
+    // direction last commanded, the status the one read before.
+    const DWORD kept = m_keptCommandWord;
+    const bool reverse = (kept & wControlMask) != 0 ? (kept & m_reverseValue) != 0 : (statusWord & kReverseBit) != 0;
+    const DWORD direction = reverse ? m_reverseValue : 0;
+    const DWORD word = (m_dcMode ? kDCOffBit : wStopMask) | direction | wControlMask;
+    // The status reads that follow keep the control and direction; a DC-mode
+    // drive stays off.
+    m_keptCommandWord = m_dcMode ? word : direction | wControlMask;
+    return word;
+}
+
+CStopOrder CSAPControlPanel::OrderFor(DWORD word) {
+    const int reference1 = m_reference1, reference2 = m_reference2;
+    return CStopOrder([word, reference1, reference2] {
+        UINT answer = 0;
+        int actual = 0, minimum = 0, maximum = 0;
+        return CCommunicationFacade::SAPGetDrive()->SpecialReferenceMessage(0, word, reference1, reference2, answer,
+                                                                            actual, minimum, maximum);
+    });
+}
+
+CControlPanel::StopOutcome CSAPControlPanel::SendStop(DWORD word) {
+    DWORD answer = 0;
+    if (SendReferenceMessage(word, answer) != 0) return StopOutcome::kNotConfirmed;
+    if (m_pDriveStatus) m_pDriveStatus->TakeAnsweredStatusWord(answer);
+    return (answer & wIsRunningMask) != 0 ? StopOutcome::kTaken : StopOutcome::kStopped;
 }
 
 bool CSAPControlPanel::OpenContactor() {

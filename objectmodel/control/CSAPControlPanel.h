@@ -4,6 +4,12 @@
 // status word, the actual reference and the reference range come back. There
 // is no watchdog: the drive status's periodic ReadStatus sends the kept command
 // word again on every status read, so start and stop are single pulses.
+//
+// A drive takes a command word only while it carries the control value, so the
+// stop word always carries it, whatever the status last read says: it stops
+// the drive whoever controlled it. The answer to the stop's own message carries
+// the drive's status word, which tells whether it stopped; no further message
+// follows (a status read sends the kept word, which would be a command again).
 #include <atomic>
 
 #include "CControlPanelSmall.h"
@@ -36,7 +42,6 @@ public:
     bool SetLocalMode() override;
     bool SetRemoteMode() override;
     bool Start() override;
-    bool Stop() override;
     WORD GetReference() override;
     CString GetReferenceStringValue() override;
     double GetReferenceMax() override;
@@ -53,6 +58,13 @@ public:
 
     bool IsDCMode() const { return m_dcMode; }
     DWORD GetKeptCommandWord() const { return m_keptCommandWord; }
+
+protected:
+    // The stop (a DC-mode drive's off) with the control value and the direction.
+    DWORD StopWordFor(DWORD statusWord) override;
+    StopOutcome SendStop(DWORD word) override;
+    // The reference message with the stop word and the references as they stand.
+    CStopOrder OrderFor(DWORD word) override;
 
 private:
     // One special reference message with the command word and both references;

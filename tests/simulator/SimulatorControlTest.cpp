@@ -7,6 +7,8 @@
 #include "CControlCommands.h"
 #include "CDriveSimulator.h"
 #include "CRegisterFunctions.h"
+#include "CServiceCommands.h"
+#include "CServiceDriveSet.h"
 #include "CSimOptions.h"
 
 TEST(SimOptionsTest, ParsesPortDrivesPacingAndControl) {
@@ -139,4 +141,28 @@ TEST(LiveRegisterTest, MovesAroundTheStoredValueEveryStepWithinItsLimits) {
     std::vector<std::uint16_t> values;
     ASSERT_EQ(0, drive.ReadRegisters(10, 1, values));
     EXPECT_EQ(1000, values[0]);
+}
+
+// The drives' own announcements through the control pipe: a panel-link drive
+// holds an event for the master to fetch, a SAP drive flags a notice; wrong
+// nodes and forms are refused, and every other line is the bus's command.
+TEST(ControlCommandsTest, APanelLinkEventAndASapNoticeAnnounceAStructureChange) {
+    CDriveSimulator simulator;
+    CServiceDriveSet services(simulator);
+    CPanelLinkDriveModel& panelLink = services.AddPanelLinkDrive(11, CPanelLinkDriveModel::Sample());
+    CSAPDriveModel& sap = services.AddSapDrive(5, CSAPDriveModel::Sample());
+    simulator.AddDrive(1, 1);
+    std::string error;
+    EXPECT_TRUE(CServiceCommands::Execute(simulator, services, "event 11 2 STRUCTURE CHANGED", error)) << error;
+    const std::vector<BYTE> event = panelLink.Handle({0x0D});
+    ASSERT_GE(event.size(), 5u);
+    EXPECT_EQ(event[0] << 8 | event[1], 0) << "status";
+    EXPECT_EQ(event[3], 2) << "the event's kind";
+    EXPECT_EQ(std::string(event.begin() + 5, event.end()), "STRUCTURE CHANGED");
+    EXPECT_TRUE(CServiceCommands::Execute(simulator, services, "notice 5 4002", error)) << error;
+    EXPECT_EQ(sap.PendingNotices(), std::vector<WORD>{4002});
+    EXPECT_TRUE(CServiceCommands::Execute(simulator, services, "gone 1", error)) << "the bus's own commands pass";
+    EXPECT_TRUE(simulator.Faults().Take(1, CRegisterFunctions::kReadHolding));
+    for (const char* line : {"event 5 2", "event 11", "event 11 300", "notice 11 4002", "notice 5", "notice 5 x"})
+        EXPECT_FALSE(CServiceCommands::Execute(simulator, services, line, error)) << line;
 }

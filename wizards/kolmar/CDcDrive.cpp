@@ -3,6 +3,8 @@
 #include <cmath>
 #include <thread>
 
+#include "CCommunicationFacade.h"
+
 CDcDrive::CDcDrive(IRegisterAccess& access, Timing timing) : m_cache(access), m_timing(timing) {}
 
 CDcDrive::~CDcDrive() {
@@ -44,7 +46,13 @@ BOOL CDcDrive::Start() {
 }
 
 BOOL CDcDrive::Stop() {
-    if (!Command(kCommandStop) || WaitFor(kStatusRunning, false) != Poll::kHolds) return 0;
+    {
+        // Nothing the bus believes of the drive (a drive it declared lost) keeps the stop off the wire.
+        const CCommunicationFacade::StopCommand onTheWire;
+        Command(kCommandStop);
+    }
+    // A stop whose answer was lost may have reached the drive all the same: its status tells.
+    if (WaitFor(kStatusRunning, false) != Poll::kHolds) return 0;
     m_running = 0;
     return 1;
 }

@@ -65,9 +65,7 @@ protected:
     }
     CSAPDriveModel& Sap() { return *m_services.Sap(kSAP); }
     std::unique_ptr<CBackupDlg> Dialog(BYTE mode, CDriveDoc& document) {
-        auto dialog = std::make_unique<CBackupDlg>(mode, document.GetTarget(), &document, *m_prompt);
-        dialog->SetRestoredPause(0);
-        return dialog;
+        return std::make_unique<CBackupDlg>(mode, document.GetTarget(), &document, *m_prompt);
     }
     // Starts the transfer and presses Abort once it is half done.
     void StartAndAbortHalfway(CBackupDlg& dialog) {
@@ -176,26 +174,53 @@ TEST_F(BackupOnSimulator, APartOfTheFileGoesBackIntoTheDriveAndAnAbortedRestoreL
 
     auto dialog = Dialog(CBackupDlg::kRestore, *document);
     dialog->SetSubsetChooser(chooseUserSet1);
-    // The result stays on show for a while, and the window keeps answering meanwhile.
-    dialog->SetRestoredPause(200);
-    int ticks = 0;
-    QString percentWhenDone;
-    QTimer alive;
-    alive.setInterval(10);
-    QObject::connect(&alive, &QTimer::timeout, [&] {
-        if (dialog->StatusText() != Q(14083)) return;
-        ++ticks;
-        percentWhenDone = dialog->PercentText();
-    });
-    alive.start();
     dialog->FileNameEdit()->setText(QString::fromStdString(path));
+    bool closed = false;
+    QObject::connect(dialog.get(), &QDialog::finished, [&] { closed = true; });
     dialog->OnStart();
-    alive.stop();
     EXPECT_EQ(Sap().StoredFile(kUserSet1Key), userSet1) << "user parameter set 1 written as file type 5";
     EXPECT_EQ(Sap().StoredFile(kImageKey), m_image) << "the rest of the storage untouched";
-    EXPECT_GT(ticks, 0) << "the window did not freeze during the pause";
-    EXPECT_EQ(percentWhenDone, "100%") << "a restore that is done shows a full bar";
-    EXPECT_EQ(dialog->result(), QDialog::Rejected) << "the dialog closed after the restore";
+    // The result stays on show, worded as a restore, until the user closes the dialog.
+    EXPECT_EQ(dialog->StatusText(), Q(14104));
+    EXPECT_EQ(dialog->PercentText(), "100%") << "a restore that is done shows a full bar";
+    EXPECT_EQ(dialog->CancelText(), Q(14070)) << "Close";
+    EXPECT_FALSE(closed) << "the dialog is still open";
+}
+
+// A full restore into a drive that runs asks first: No writes nothing and the
+// drive runs on; Yes restores, and the result stays on show, worded as a
+// restore, with Close.
+TEST_F(BackupOnSimulator, AFullRestoreIntoARunningDriveAsksFirst) {
+    CDriveDoc* document = OnlineSap();
+    ASSERT_NE(document, nullptr);
+    const std::string path = File("drive.var");
+    ASSERT_TRUE(CSAPBackupRestoreFileManager::SaveBackupFile(CString::FromUtf8(path), m_image));
+    CTarget* drive = document->GetTarget();
+    Frame().RouteCommand(Cmd::LocalMode);
+    ASSERT_TRUE(guitest::PollUntil([&] { return drive->UpdateDriveStatus() && drive->IsLocal(); }));
+    Frame().RouteCommand(Cmd::Start);
+    ASSERT_TRUE(guitest::PollUntil([&] { return drive->UpdateDriveStatus() && drive->IsRunning(); }));
+
+    auto dialog = Dialog(CBackupDlg::kRestore, *document);
+    dialog->SetSubsetChooser([](const std::array<bool, 6>&) { return CBackupDlg::kFullDownload; });
+    dialog->FileNameEdit()->setText(QString::fromStdString(path));
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(pvn::IDNO);
+    dialog->OnStart();
+    EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::Load(14145)});
+    EXPECT_EQ(dialog->Position(), 0) << "nothing was written";
+    EXPECT_NE(dialog->StatusText(), Q(14104));
+    EXPECT_TRUE(drive->UpdateDriveStatus() && drive->IsRunning());
+
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(pvn::IDYES);
+    dialog->OnStart();
+    EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::Load(14145)});
+    EXPECT_EQ(dialog->StatusText(), Q(14104)) << "Restore completed.";
+    EXPECT_EQ(dialog->CancelText(), Q(14070));
+    guitest::SaveSnapshot(dialog.get(), "restore_completed");
+    Frame().RouteCommand(Cmd::Stop);
+    Frame().RouteCommand(Cmd::LocalMode);
 }
 
 // A drive image typed as "x.pvb" is saved as "x.pvb.var" and restored as the
@@ -209,8 +234,13 @@ TEST_F(BackupOnSimulator, ATypedPvbNameStaysADriveImageAndAFailedRestoreSaysSo) 
         backup->FileNameEdit()->setText(QString::fromStdString(File("x.pvb")));
         backup->OnFileNameKillFocus();
         EXPECT_EQ(backup->FileNameEdit()->text().toStdString(), File("x.pvb.var"));
+        // While the result is told the transfer is over: the button reads Close.
+        QString buttonMeanwhile;
+        m_prompt->WhileOpen([&](const ScriptedPrompt::Entry&) { buttonMeanwhile = backup->CancelText(); });
         backup->OnStart();
+        m_prompt->WhileOpen({});
         EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(14073))) << "Backup done successfully";
+        EXPECT_EQ(buttonMeanwhile, Q(14070)) << "Close, not Abort";
     }
     CSAPBackupRestoreFileManager file{CString()};
     ASSERT_TRUE(file.LoadBackupFile(CString::FromUtf8(File("x.pvb.var"))));

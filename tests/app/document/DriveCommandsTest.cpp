@@ -42,6 +42,12 @@ public:
         Note(std::string("step dialog") + (drive ? "" : " without drive") + (useStored ? ", stored step" : ""));
     }
     void SetWaitCursor(bool on) override { m_waiting += on ? 1 : -1; }
+    void DriveStarted() override { Note("started"); }
+    void DriveStopped(CControlPanel::StopOutcome outcome) override {
+        static const char* const kOutcomes[] = {"none", "stopped", "taken", "not confirmed", "not sent"};
+        Note(std::string("stop ") + kOutcomes[static_cast<int>(outcome)]);
+    }
+    void DriveHandedBack() override { Note("handed back"); }
     int Waiting() const { return m_waiting; }
 
 private:
@@ -69,14 +75,19 @@ TEST(DriveCommands, EachCommandAsksDrivesAndReports) {
         std::function<void(fake::Target&, RecordingHost&)> setUp;
         const char* expected;
     } cases[] = {
-        {"Start", &CDriveCommands::OnStart, 1, nullptr, "confirm 183, Start, status"},
+        {"Start", &CDriveCommands::OnStart, 1, nullptr, "confirm 183, Start, status, started"},
         {"Start refused", &CDriveCommands::OnStart, 1, [](auto&, auto& h) { h.confirm = false; }, "confirm 183"},
         {"Start of the HVAC family takes Hand control first", &CDriveCommands::OnStart, 1,
-         [](auto& t, auto&) { t.hvac = true; }, "confirm 183, SetLocalMode, Start, panel 2/1, status"},
+         [](auto& t, auto&) { t.hvac = true; }, "confirm 183, SetLocalMode, Start, panel 2/1, status, started"},
+        {"Stop, the drive seen stopped", &CDriveCommands::OnStop, 1, nullptr,
+         "confirm 184, Stop, status, stop stopped"},
+        {"Stop of a drive still seen running: not confirmed, not read again", &CDriveCommands::OnStop, 1,
+         [](auto& t, auto&) { t.running = true; }, "confirm 184, Stop, stop not confirmed"},
+        // The stop command first, Hand control after it.
         {"Stop of the HVAC family", &CDriveCommands::OnStop, 1, [](auto& t, auto&) { t.hvac = true; },
-         "confirm 184, SetLocalMode, Stop, panel 2/1, status"},
+         "confirm 184, Stop, SetLocalMode, panel 2/1, status, stop stopped"},
         {"Stop of an HVAC DC drive leaves the toolbar", &CDriveCommands::OnStop, 2,
-         [](auto& t, auto&) { t.hvac = true; }, "confirm 184, SetLocalMode, Stop, status"},
+         [](auto& t, auto&) { t.hvac = true; }, "confirm 184, Stop, SetLocalMode, status, stop stopped"},
         {"Reset", &CDriveCommands::OnReset, 2, nullptr, "confirm 185, Reset, status"},
         {"Forward", &CDriveCommands::OnForward, 1, nullptr, "confirm 186, Forward, status"},
         {"Forward on a DC drive does nothing after the question", &CDriveCommands::OnForward, 2, nullptr,
@@ -107,16 +118,17 @@ TEST(DriveCommands, EachCommandAsksDrivesAndReports) {
          "confirm 186, RunStepFunction, tells Could not start step function. Another step function running?"},
         {"Step Function Settings", &CDriveCommands::OnStepFunctionSettings, 1, nullptr, "step dialog"},
         {"Local Mode from remote control", &CDriveCommands::OnLocalMode, 1, nullptr,
-         "UpdateDriveStatus, SetLocalMode, UpdateDriveStatus, panel 2/1, shows local, UploadReference, shows reference"},
+         "UpdateDriveStatus, SetLocalMode, UpdateDriveStatus, panel 2/1, shows local, UploadReference, shows "
+         "reference"},
         {"Local Mode from local control gives it back", &CDriveCommands::OnLocalMode, 2,
          [](auto& t, auto&) { t.local = true; },
-         "UpdateDriveStatus, SetRemoteMode, UpdateDriveStatus, shows remote, panel 1/2, UploadReference, "
+         "UpdateDriveStatus, SetRemoteMode, UpdateDriveStatus, handed back, shows remote, panel 1/2, UploadReference, "
          "shows reference"},
         {"Auto of the HVAC family in Auto does nothing more", &CDriveCommands::OnLocalMode, 1,
          [](auto& t, auto&) { t.hvac = true; }, "UpdateDriveStatus"},
         {"Auto of the HVAC family in Hand control", &CDriveCommands::OnLocalMode, 1,
          [](auto& t, auto&) { t.hvac = t.local = true; },
-         "UpdateDriveStatus, SetRemoteMode, UpdateDriveStatus, shows remote, panel 1/1, UploadReference, "
+         "UpdateDriveStatus, SetRemoteMode, UpdateDriveStatus, handed back, shows remote, panel 1/1, UploadReference, "
          "shows reference"},
     };
     for (const Case& c : cases) {

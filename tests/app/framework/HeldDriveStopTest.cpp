@@ -1,8 +1,11 @@
-// The Stop of a drive held in local control in the boxes the program shows, with
-// real Qt dialogs: the button and F12 stop without closing the box, Enter and
-// Escape keep their meaning, dialogs of every layout get the button at their
-// foot, and the prompt service shows a message that needs no answer without
-// blocking while a drive runs, as a box of its own within a modal dialog.
+// The Stop of a drive the program runs, in every window and box it shows, with
+// real Qt dialogs: the button and F12 stop without closing the box, F12 stops
+// from a window that is no box too, Enter and Escape keep their meaning,
+// dialogs of every layout get the button at their foot, every message box gets
+// it, and the prompt service shows a message that needs no answer without
+// blocking while a drive runs, as a box of its own within a modal dialog; a
+// question whose drive stopped while it was open asks what is asked of a
+// stopped drive.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +15,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -134,8 +138,9 @@ TEST_F(HeldDriveStop, TheKeyStopsAndEnterAndEscapeKeepTheirMeaning) {
     EXPECT_EQ(stops, 1);
 }
 
-// A box shown while no drive runs, and a box that is not modal, stay as they are.
-TEST_F(HeldDriveStop, OnlyModalBoxesWhileTheDriveRunsGetIt) {
+// A box shown while no drive runs, and a dialog that is neither modal nor a
+// message box, stay as they are; a message box that is not modal gets the Stop.
+TEST_F(HeldDriveStop, ModalDialogsAndEveryMessageBoxWhileTheDriveRunsGetIt) {
     running = false;
     QDialog stopped;
     Exec(stopped, [&] { EXPECT_EQ(StopButton(stopped), nullptr); });
@@ -144,6 +149,63 @@ TEST_F(HeldDriveStop, OnlyModalBoxesWhileTheDriveRunsGetIt) {
     plain.show();
     guitest::ProcessEvents();
     EXPECT_EQ(StopButton(plain), nullptr);
+    QMessageBox note(QMessageBox::Information, QStringLiteral("t"), QStringLiteral("a note"), QMessageBox::Ok);
+    note.setWindowModality(Qt::NonModal);
+    note.show();
+    guitest::ProcessEvents();
+    ASSERT_NE(StopButton(note), nullptr);
+    StopButton(note)->click();
+    EXPECT_EQ(stops, 1);
+}
+
+// F12 stops from a window that is no box (the main window, a view) and is
+// taken before the window's own shortcut for the key; once no drive runs the
+// key is the window's again.
+TEST_F(HeldDriveStop, TheKeyStopsFromAnyWindowBeforeItsOwnShortcut) {
+    QWidget window;
+    auto* edit = new QPushButton(QStringLiteral("focus"), &window);
+    int ownShortcut = 0;
+    auto* own = new QShortcut(QKeySequence(Qt::Key_F12), &window);
+    QObject::connect(own, &QShortcut::activated, [&] { ++ownShortcut; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    edit->setFocus();
+    guitest::ProcessEvents();
+    QTest::keyClick(edit, Qt::Key_F12);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(ownShortcut, 0);
+    QTest::keyClick(edit, Qt::Key_F12);
+    EXPECT_EQ(stops, 1) << "no drive runs any more";
+    EXPECT_EQ(ownShortcut, 1);
+}
+
+// A question about a running drive whose drive stops while it is open (its
+// Stop pressed): the box asks what is asked of a stopped drive, with that
+// question's buttons, and loses its Stop; the answer is to what it asks last.
+TEST_F(HeldDriveStop, AQuestionWhoseDriveStoppedAsksWhatIsAskedOfAStoppedDrive) {
+    QtUserPrompt prompt;
+    const IUserPrompt::Question runningForm{L"running: stop it first?", pvn::MB_YESNOCANCEL, pvn::IDYES};
+    const IUserPrompt::Question stoppedForm{L"stopped: leave?", pvn::MB_YESNO, 0};
+    bool switched = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(StopButton(*box), nullptr);
+        EXPECT_EQ(box->text(), "running: stop it first?");
+        StopButton(*box)->click();
+        switched = guitest::PollUntil([&] { return box->text() == "stopped: leave?"; });
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+        EXPECT_FALSE(StopButton(*box)->isVisible());
+        guitest::SaveSnapshot(box, "question_after_stop");
+        box->button(QMessageBox::Yes)->click();
+    });
+    IUserPrompt::Question asked;
+    const int answer = prompt.AskFollowing(
+        runningForm, [&] { return std::optional(running ? runningForm : stoppedForm); }, asked);
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(answer, pvn::IDYES);
+    EXPECT_EQ(asked, stoppedForm);
 }
 
 // The prompt service: a message is a note that does not block while the drive

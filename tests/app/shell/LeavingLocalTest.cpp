@@ -8,13 +8,16 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <atomic>
 #include <filesystem>
 
 #include "AppTexts.h"
 #include "CDriveMonitor.h"
+#include "CDriveReconnection.h"
 #include "CMDIChildWnd.h"
 #include "CMonitorBrowserServices.h"
 #include "CMonitorController.h"
@@ -22,7 +25,11 @@
 #include "CMonitorFrame.h"
 #include "CMonitorSettingsDlg.h"
 #include "CMonitorView.h"
+#include "CNewParameterDocDlg.h"
+#include "CPanelLinkDriveControl.h"
+#include "CParameterSet.h"
 #include "CRegisterDriveControl.h"
+#include "CServiceCommands.h"
 #include "CTarget.h"
 #include "MonitorTestSupport.h"
 #include "MonitorWindow.h"
@@ -33,19 +40,22 @@ using namespace online;
 namespace {
 
 // Texts: leaving local control with the drive running (browser, offline, exit),
-// the exit's questions about traces.
+// the exit's questions about traces; loading a file into the online drive and
+// its count; the re-identification's question about a stopped trace; the
+// structure notice.
 constexpr UINT kCloseRunning = 11036, kOfflineRunning = 11038, kExitRunning = 10143, kRecordingTrace = 10140,
-               kStoppedTrace = 10144, kCloseStopped = 11004;
+               kStoppedTrace = 10144, kCloseStopped = 11004, kLoadIntoOnlineDrive = 5049,
+               kStoppedTraceAtReidentify = 10165, kStructureChanged = 264, kReidentifyRunningInLocal = 10162;
 constexpr WORD kSignals[] = {103, 104};
 
 class LeavingLocal : public OnlineFixture {
 protected:
     ~LeavingLocal() override { CMonitorBrowserServices::SetSignalChooser(nullptr); }
 
-    CDriveDoc* Online() {
-        StartBus({kRegisterAC});
-        StartApp({});
-        m_drive = m_controls->Register(kRegisterAC);
+    CDriveDoc* Online(WORD node = kRegisterAC) {
+        StartBus({node});
+        StartApp({node, node});
+        m_drive = m_controls->Register(node);
         CDriveDoc* document = NewOnlineDrive();
         EXPECT_TRUE(document && document->IsOnline());
         return document;
@@ -58,8 +68,9 @@ protected:
         ASSERT_TRUE(guitest::PollUntil([&] { return m_drive->IsRunning(); }));
     }
     // The monitor window sampling two signals every 20 ms.
-    CMonitorView* StartMonitor(CDriveDoc& document) {
-        m_chooser.registers.assign(std::begin(kSignals), std::end(kSignals));
+    CMonitorView* StartMonitor(CDriveDoc& document,
+                               std::vector<WORD> registers = {std::begin(kSignals), std::end(kSignals)}) {
+        m_chooser.registers = std::move(registers);
         CMonitorBrowserServices::SetSignalChooser(&m_chooser);
         EXPECT_TRUE(document.OnCmdMsg(Cmd::MonitorWindow, nullptr));
         guitest::ProcessEvents();
@@ -97,8 +108,17 @@ protected:
         return AppTexts::LoadReplaced(text, L"REPLACE", document.GetTitle());
     }
 
+    // Counts the writes the drive at the register node receives from now on.
+    void RecordWrites() {
+        m_writes = 0;
+        m_simulator.Drive(kRegisterAC)->SetWriteObserver([this](std::uint16_t, std::uint16_t, std::uint8_t) {
+            ++m_writes;
+        });
+    }
+
     CRegisterDriveControl* m_drive = nullptr;
     monitortest::ScriptedChooser m_chooser;
+    std::atomic<int> m_writes{0};
 };
 
 }   // namespace
@@ -239,4 +259,159 @@ TEST_F(LeavingLocal, ARunningDriveMayBeStoppedBeforeItLeavesLocalControl) {
     EXPECT_TRUE(guitest::PollUntil([&] { return !m_drive->IsUnderBusControl(); }));
     EXPECT_TRUE(m_drive->IsRunning()) << "No leaves it running, under its remote control";
     EXPECT_FALSE(m_prompt->WasShown(AppTexts::Load(kCloseStopped)));
+}
+
+// Several documents: the online one with its drive running in local control
+// and a stopped trace, and an offline one with changes of the user. Exit asks
+// every question of every document (the drive, the trace, the changes) before
+// it saves a trace or hands a drive over: Cancel at the last keeps the drive in
+// local control and running, and the trace in its window, unsaved.
+TEST_F(LeavingLocal, WithSeveralDocumentsExitAsksEveryQuestionBeforeItActs) {
+    CDriveDoc* online = Online();
+    ASSERT_NE(online, nullptr);
+    CMonitorView* view = StartMonitor(*online);
+    ASSERT_NE(view, nullptr);
+    MonitorFrame(*view).RunToolbarCommand(Cmd::MonitorStop);
+    RunInLocal();
+    m_prompt->QueueDialog([](QDialog& shown) {
+        auto& dialog = dynamic_cast<CNewParameterDocDlg&>(shown);
+        const QList<QListWidgetItem*> rows = dialog.ModelList()->findItems("MVR612", Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1);
+        rows[0]->setSelected(true);
+        dialog.VersionList()->setCurrentRow(0);
+        dialog.OkButton()->click();
+    });
+    Frame().RouteCommand(Cmd::NewOfflineDrive);
+    guitest::ProcessEvents();
+    ASSERT_EQ(Documents().size(), 2u);
+    CDriveDoc* offline = nullptr;
+    for (CDocument* document : Documents())
+        if (document != online) offline = dynamic_cast<CDriveDoc*>(document);
+    ASSERT_NE(offline, nullptr);
+    offline->GetParameterSet()->SetModified(true);   // the user changed a value
+
+    const std::string trace = m_settings.File("several.pvm");
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(pvn::IDNO);    // the running drive: leave it running
+    m_prompt->QueueAnswer(pvn::IDYES);   // the trace: save it
+    m_prompt->QueueFile(CString::FromUtf8(trace));
+    m_prompt->QueueAnswer(pvn::IDCANCEL);   // the offline document's changes: keep the program
+    EXPECT_FALSE(Frame().close());
+    const std::vector<CString> asked = m_prompt->Messages();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0], AppTexts::Load(kExitRunning));
+    EXPECT_EQ(asked[1], Titled(kStoppedTrace, *online));
+    EXPECT_NE(asked[2].Find(offline->GetTitle()), -1) << "the offline document's save question, last";
+    guitest::ProcessEvents();
+    EXPECT_FALSE(std::filesystem::exists(trace)) << "no trace saved before the last answer";
+    EXPECT_TRUE(view->Controller()->HoldsUnsavedTrace());
+    EXPECT_TRUE(m_drive->IsUnderBusControl()) << "no drive handed over";
+    EXPECT_TRUE(m_drive->IsRunning());
+    EXPECT_TRUE(online->GetTarget()->IsLocal());
+    Frame().RouteCommand(Cmd::Stop);
+    EXPECT_TRUE(guitest::PollUntil([&] { return !m_drive->IsRunning(); }));
+}
+
+// --- re-identification ---
+
+// A parameter file loaded into the online drive replaces the drive's tree,
+// which closes the monitor window, and re-identifies the drive afterwards: the
+// exit's question about the stopped trace comes first, before anything is
+// written, and Cancel keeps everything (the document online, its monitor
+// window and the trace no file holds). Yes saves the trace, then the file goes
+// into the drive and the drive is identified anew.
+TEST_F(LeavingLocal, ReidentificationAsksAboutAnUnsavedTraceFirstAndCancelKeepsEverything) {
+    CDriveDoc* document = Online();
+    ASSERT_NE(document, nullptr);
+    CMonitorView* view = StartMonitor(*document);
+    ASSERT_NE(view, nullptr);
+    MonitorFrame(*view).RunToolbarCommand(Cmd::MonitorStop);
+    ASSERT_TRUE(view->Controller()->HoldsUnsavedTrace());
+
+    m_prompt->Clear();
+    m_prompt->QueueFile(CString::FromUtf8(PVN_DRIVES_DIR "/MVR612-231_EUR_400V_Scalar_Industrial_En.par"));
+    m_prompt->QueueAnswer(pvn::IDYES);      // load it into the online drive
+    m_prompt->QueueAnswer(pvn::IDCANCEL);   // the trace: keep everything
+    RecordWrites();
+    document->OnFileOpen();   // the browser's Open: the monitor window is the active one
+    guitest::ProcessEvents();
+    EXPECT_EQ(m_prompt->Messages(), (std::vector<CString>{AppTexts::Load(kLoadIntoOnlineDrive),
+                                                          Titled(kStoppedTraceAtReidentify, *document)}))
+        << "the question comes before anything is written or closed";
+    EXPECT_EQ(m_writes, 0) << "nothing was written";
+    EXPECT_FALSE(document->IsClosed());
+    EXPECT_TRUE(document->IsOnline());
+    EXPECT_EQ(MonitorWindow::FindView(*document), view) << "the monitor window stays";
+    EXPECT_TRUE(view->Controller()->HoldsUnsavedTrace()) << "with its trace";
+
+    // Yes: the trace is saved first, then the file goes into the drive, which is identified anew.
+    const std::string trace = m_settings.File("before_reidentify.pvm");
+    m_prompt->Clear();
+    m_prompt->QueueFile(CString::FromUtf8(PVN_DRIVES_DIR "/MVR612-231_EUR_400V_Scalar_Industrial_En.par"));
+    m_prompt->QueueAnswer(pvn::IDYES);
+    m_prompt->QueueAnswer(pvn::IDYES);
+    m_prompt->QueueFile(CString::FromUtf8(trace));
+    document->OnFileOpen();
+    EXPECT_GT(std::filesystem::file_size(trace), 0u) << "the trace is saved";
+    EXPECT_GT(m_writes, 0) << "the file's values went to the drive";
+    EXPECT_TRUE(guitest::PollUntil([&] {
+        const std::vector<CDocument*> documents = Documents();
+        return documents.size() == 1 && documents[0] != document && dynamic_cast<CDriveDoc*>(documents[0])->IsOnline();
+    })) << "and the drive is identified anew";
+}
+
+// The structure notice of a panel-link drive (its event, as the simulator's
+// control pipe announces it) asks its question; Yes re-identifies, which asks
+// first what exit asks of the drive running in local control, and Cancel
+// keeps everything: the document online, the drive in local control, running.
+TEST_F(LeavingLocal, AStructureNoticeAsksAboutTheRunningDriveFirstAndCancelKeepsEverything) {
+    CDriveDoc* document = Online(kPanelLink);
+    ASSERT_NE(document, nullptr);
+    Frame().RouteCommand(Cmd::LocalMode);
+    ASSERT_TRUE(guitest::PollUntil([&] { return document->GetTarget()->IsLocal(); }));
+    Frame().RouteCommand(Cmd::Start);
+    CPanelLinkDriveControl* drive = m_controls->PanelLink(kPanelLink);
+    ASSERT_TRUE(guitest::PollUntil([&] { return drive->IsRunning(); }));
+    ASSERT_TRUE(guitest::PollUntil([&] { return document->GetTarget()->IsRunning(); }));
+
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(pvn::IDYES);      // upload the new structure
+    m_prompt->QueueAnswer(pvn::IDCANCEL);   // the running drive: keep everything
+    std::string error;
+    ASSERT_TRUE(CServiceCommands::Execute(m_simulator, m_services, "event 11 2 PARAMETER STRUCTURE CHANGED", error))
+        << error;
+    ASSERT_TRUE(guitest::PollUntil([&] { return m_prompt->Messages().size() >= 2; }));
+    guitest::ProcessEvents();
+    EXPECT_EQ(m_prompt->Messages(),
+              (std::vector<CString>{AppTexts::Load(kStructureChanged), AppTexts::Load(kReidentifyRunningInLocal)}));
+    EXPECT_FALSE(document->IsClosed());
+    EXPECT_TRUE(document->IsOnline());
+    EXPECT_TRUE(document->GetTarget()->IsLocal()) << "Cancel leaves the drive in local control";
+    EXPECT_TRUE(drive->IsRunning());
+    Frame().RouteCommand(Cmd::Stop);
+    EXPECT_TRUE(guitest::PollUntil([&] { return !drive->IsRunning(); }));
+    Frame().RouteCommand(Cmd::LocalMode);
+}
+
+// The drive goes while the count of a loaded file is on show: the
+// re-identification that follows finds it gone and the reconnection takes
+// over, as for any lost drive; the document stays, and once the drive is back
+// it is online again.
+TEST_F(LeavingLocal, ADriveLostDuringReidentificationGetsTheReconnection) {
+    CDriveDoc* document = Online();
+    ASSERT_NE(document, nullptr);
+    m_prompt->Clear();
+    m_prompt->QueueFile(CString::FromUtf8(PVN_DRIVES_DIR "/MVR612-231_EUR_400V_Scalar_Industrial_En.par"));
+    m_prompt->QueueAnswer(pvn::IDYES);
+    m_prompt->WhileOpen([&](const ScriptedPrompt::Entry& entry) {
+        if (entry.text != AppTexts::Load(kLoadIntoOnlineDrive)) m_simulator.Faults().Gone(kRegisterAC);
+    });
+    Frame().RouteCommand(Cmd::FileOpen);
+    m_prompt->WhileOpen({});
+    ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(Frame().Reconnection().Document(), document);
+    EXPECT_FALSE(document->IsClosed());
+    m_simulator.Faults().Clear(kRegisterAC);
+    EXPECT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(document->IsOnline());
 }

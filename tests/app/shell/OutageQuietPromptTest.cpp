@@ -1,19 +1,24 @@
 // The program's prompt while the reconnection is open: boxes that do nothing
 // but report operations meeting the drive not answering are left out, questions
 // and other boxes pass (a report naming the user's values among such failures
-// too), and nothing is left out while no reconnection runs.
+// too, and what a Stop came to), and nothing is left out while no reconnection
+// runs.
 #include <gtest/gtest.h>
 
+#include "AppTexts.h"
 #include "CCommunicationFacade.h"
 #include "COutageQuietPrompt.h"
 #include "CommStatus.h"
+#include "GuiTestSupport.h"
 #include "ScriptedPrompt.h"
 
 namespace {
 
 CString Said(WORD status) { return CCommunicationFacade::GetErrorMessage(status, false); }
+constexpr UINT kStopNotConfirmed = 14142;   // "Stop was sent; the drive has not confirmed it."
 
 TEST(OutageQuietPrompt, LeavesOutOnlyReportsOfTheDriveNotAnsweringWhileQuiet) {
+    const guitest::ScopedTexts texts(guitest::English());
     const CString timeOut = CString(L"Download failed. ") + Said(pvn::comm::kNoAnswer);
     const CString garbled = Said(pvn::comm::kBadCrc);
     const CString busy = CString(L"Download failed. ") + Said(pvn::comm::kDriveBusy);
@@ -39,6 +44,8 @@ TEST(OutageQuietPrompt, LeavesOutOnlyReportsOfTheDriveNotAnsweringWhileQuiet) {
         {"two reads that met no answer, line by line", true, twoReads, pvn::MB_ICONERROR, false},
         {"the values not written are named beside a time-out", true, notWritten, pvn::MB_ICONWARNING, true},
         {"an empty box is no report of an outage", true, L"", pvn::MB_OK, true},
+        // What a Stop came to is never left out: the drive may run on.
+        {"a Stop the drive did not confirm", true, AppTexts::Load(kStopNotConfirmed), pvn::MB_ICONWARNING, true},
     };
     for (const Case& c : cases) {
         auto inner = std::make_unique<ScriptedPrompt>();

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,11 +17,13 @@
 #include <QTimer>
 #include <QToolBar>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "AppTexts.h"
+#include "BoxHands.h"
 #include "CBackupDlg.h"
 #include "CDriveMonitor.h"
 #include "CHeldDriveStop.h"
@@ -31,6 +34,7 @@
 #include "CMonitorFrame.h"
 #include "CMonitorSettingsDlg.h"
 #include "CMonitorView.h"
+#include "CPleaseWaitDlg.h"
 #include "CRegisterDriveControl.h"
 #include "CTarget.h"
 #include "MonitorTestSupport.h"
@@ -47,45 +51,6 @@ constexpr UINT kBrowserUpdated = 11007, kStoppedText = 11106;
 constexpr std::chrono::milliseconds kStatusRate{100};   // the status panel's update rate
 // Leaving local control with the drive running: the browser closing, the exit; a stopped trace at exit.
 constexpr UINT kCloseRunning = 11036, kExitRunning = 10143, kStoppedTrace = 10144;
-
-// What the user does with the modal boxes shown while the test waits: the
-// test's hands take the box they wait for (a progress box on the way is left
-// alone); a message box nobody waits for is refused and named.
-class Hands {
-public:
-    // True when the box was the one waited for.
-    using Work = std::function<bool(QWidget& box)>;
-
-    Hands() {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
-        m_timer.start();
-    }
-    void Next(Work work) { m_work = std::move(work); }
-    bool Busy() const { return static_cast<bool>(m_work); }
-
-private:
-    void Look() {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box || m_inside) return;
-        m_inside = true;
-        // The work may wait for the next box itself.
-        Work work = std::move(m_work);
-        m_work = nullptr;
-        const bool taken = work && work(*box);
-        if (!taken && work && !m_work) m_work = std::move(work);
-        auto* message = qobject_cast<QMessageBox*>(box);
-        if (!taken && message) {
-            ADD_FAILURE() << "a box nobody waited for: " << message->text().toStdString();
-            message->reject();
-        }
-        m_inside = false;
-    }
-
-    QTimer m_timer;
-    Work m_work;
-    bool m_inside = false;
-};
 
 class StopInBoxes : public OnlineFixture {
 protected:
@@ -166,7 +131,7 @@ protected:
         });
     }
 
-    Hands m_hands;
+    BoxHands m_hands;
     CDriveDoc* m_document = nullptr;
 };
 
@@ -241,6 +206,61 @@ TEST_F(StopInBoxes, AMessageThatNeedsNoAnswerLeavesTheMainWindowsStopLive) {
     EXPECT_TRUE(note->isVisible()) << "the message stays until the user closes it";
     guitest::SaveScreenSnapshot(&Frame(), "stop_beside_note_stopped");
     note->close();
+    Frame().RouteCommand(Cmd::LocalMode);
+}
+
+// The refusal of Launch Wizard while the drive runs in local control ("must be
+// in Remote mode") is a box of its own beside the main window, with the Stop.
+TEST_F(StopInBoxes, TheWizardsRefusalOfADriveRunningInLocalCarriesTheStop) {
+    // A definition folder of the sample library with the drive's wizard beside it.
+    namespace fs = std::filesystem;
+    guitest::TempFolder library;
+    for (const fs::directory_entry& entry : fs::directory_iterator(PVN_DRIVES_DIR))
+        fs::create_symlink(entry.path(), fs::path(library.Path()) / entry.path().filename());
+    fs::create_symlink(fs::path(PVN_BIN_DIR) / "MVR612DefaultWizard.so",
+                       fs::path(library.Path()) / "MVR612DefaultWizard.so");
+    m_workingDirectory = library.Path();
+    StartProgram(kRegisterAC);
+    CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);
+    RunInLocal([drive] { return drive->IsRunning(); });
+    Frame().RouteCommand(Cmd::LaunchWizard);
+    guitest::ProcessEvents();
+    QMessageBox* refusal = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) refusal = box;
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(refusal->text(), AppTexts::LoadQ(14023));
+    auto* stop = refusal->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName));
+    ASSERT_NE(stop, nullptr);
+    guitest::SaveSnapshot(refusal, "wizard_refusal_with_stop");
+    stop->click();
+    EXPECT_TRUE(guitest::PollUntil([drive] { return !drive->IsRunning(); }));
+    refusal->close();
+    Frame().RouteCommand(Cmd::LocalMode);
+}
+
+// A wait box never swallows F12: pressed while the box is on show, or held
+// back while the user-interface thread was busy and handed over once the box
+// has gone, the key stops the drive.
+TEST_F(StopInBoxes, AWaitBoxNeverSwallowsF12) {
+    StartProgram(kRegisterAC);
+    CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);
+    for (const bool heldBack : {false, true}) {
+        SCOPED_TRACE(heldBack ? "held back" : "on show");
+        RunInLocal([drive] { return drive->IsRunning(); });
+        {
+            CPleaseWaitDlg wait;
+            wait.Show(L"Please wait...");
+            if (heldBack) {
+                QCoreApplication::postEvent(&wait, new QKeyEvent(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier));
+                wait.Close();
+            } else {
+                QTest::keyClick(&wait, Qt::Key_F12);
+            }
+            guitest::ProcessEvents();
+        }
+        EXPECT_TRUE(guitest::PollUntil([drive] { return !drive->IsRunning(); }));
+    }
     Frame().RouteCommand(Cmd::LocalMode);
 }
 

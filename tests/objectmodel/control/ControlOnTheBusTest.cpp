@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <future>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "CControlDriveSet.h"
@@ -791,4 +793,155 @@ TEST_F(ControlOnTheBus, AReferenceStepOfASAPDriveStepsItsReferenceText) {
         panel.ReadStatus(scratch);
         return panel.GetReferenceStringValue() == CString(L"30.0");
     }));
+}
+
+// --- Stop ---
+
+namespace {
+// The command word a request carries to the drive, when it is one: a register
+// write to the command register, a panel-link operational write of the
+// command word (group 7, index 1), a SAP reference message.
+std::optional<DWORD> CommandWordIn(const std::vector<std::uint8_t>& frame, std::optional<WORD> commandRegister) {
+    const auto word = [&](std::size_t at) { return static_cast<DWORD>(frame[at] << 8 | frame[at + 1]); };
+    if (commandRegister && frame.size() == 6 && frame[1] == 6 && word(2) == *commandRegister) return word(4);
+    if (frame.size() == 12 && frame[1] == 0x41 && frame[3] == 0x03 && word(4) == 7 && word(6) == 1)
+        return word(8) << 16 | word(10);
+    if (frame.size() >= 18 && frame[1] == 0x42 && frame[3] == 0x02 && frame[4] == 0x07) return word(6) << 16 | word(8);
+    return std::nullopt;
+}
+}   // namespace
+
+// What the line to the drive does while the user presses Stop.
+struct StopLine {
+    const char* name;
+    std::optional<CFaultInjector::Fault> fault;
+    bool declaredLost;
+    CControlPanel::StopOutcome outcome;
+};
+void PrintTo(const StopLine& line, std::ostream* out) { *out << line.name; }
+
+class StopOnTheBus : public ControlOnTheBus, public ::testing::WithParamInterface<StopLine> {};
+
+// A Stop reaches each kind of drive running in local control, whatever its line
+// does: answers fine, answers garbled for good (the drive carries out every
+// request, only its answers are spoiled), answers late for good (three
+// time-outs), or garbled and the drive declared lost by the bus. Within 2 s of
+// Stop the simulated drive stands (a bounded poll on it); the stop command is
+// on the wire, with every attempt where no answer comes; and the panel tells
+// what the drive showed: stopped on a fine line, not confirmed otherwise.
+TEST_P(StopOnTheBus, ReachesEveryKindOfDrive) {
+    using Outcome = CControlPanel::StopOutcome;
+    const StopLine& line = GetParam();
+    struct Kind {
+        const char* name;
+        WORD node;
+        std::function<std::unique_ptr<CDriveInfo>()> info;
+        const char* file;
+        std::optional<WORD> commandRegister;
+        DWORD stopBit;
+        std::function<bool()> running;
+    };
+    // The panel-link drive last: after garbled answers of its own the bus takes
+    // a while to settle its requests again.
+    const Kind kinds[] = {
+        {"register AC", kAcNode, [] { return Identification(1, 612); }, "MVR612.ini", 301, 0x0010,
+         [this] { return ac->IsRunning(); }},
+        {"register DC", kDcNode, [] { return Identification(2, 612); }, "GVR612.ini", 81, 0x0400,
+         [this] { return dc->IsRunning(); }},
+        {"SAP", kSapNode, [] { return Identification(1, 876); }, "MVR876.ini", std::nullopt, 0x0010,
+         [this] { return (sap->StatusWord() & kSapRunning) != 0; }},
+        {"panel-link", kPanelLinkNode, [] { return PanelLinkIdentification(); }, "MvrLStd.ini", std::nullopt, 0x0010,
+         [this] { return panelLinkControl->IsRunning(); }},
+    };
+    std::mutex framesLock;
+    std::vector<std::vector<std::uint8_t>> frames;
+    m_simulator.SetRequestObserver([&](const std::vector<std::uint8_t>& frame) {
+        std::lock_guard lock(framesLock);
+        frames.push_back(frame);
+    });
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        auto drive = Build(kind.node, kind.info(), kind.file);
+        CControlPanel& panel = *drive->panel;
+        ASSERT_TRUE(panel.SetLocalMode());
+        ASSERT_TRUE(drive->status->UploadStatusWord());
+        ASSERT_TRUE(panel.IsLocalMode());
+        ASSERT_TRUE(panel.Start());
+        ASSERT_TRUE(WaitFor(kind.running)) << "the drive runs";
+        ASSERT_TRUE(drive->status->UploadStatusWord());   // the status the Stop starts from
+        if (line.fault) m_simulator.Faults().Add(kind.node, *line.fault);
+        if (line.declaredLost) CCommunicationFacade::DeclareDriveLost(kind.node);
+        {
+            std::lock_guard lock(framesLock);
+            frames.clear();
+        }
+        auto stopping = std::async(std::launch::async, [&panel] { return panel.Stop(); });
+        EXPECT_TRUE(WaitFor([&] { return !kind.running(); }, std::chrono::milliseconds(2000)))
+            << "the drive stands within 2 s of Stop";
+        EXPECT_EQ(stopping.get(), line.outcome == Outcome::kStopped);
+        EXPECT_EQ(panel.GetStopOutcome(), line.outcome);
+        std::vector<DWORD> stops;
+        {
+            std::lock_guard lock(framesLock);
+            for (const auto& frame : frames)
+                if (frame[0] == kind.node)
+                    if (const std::optional<DWORD> word = CommandWordIn(frame, kind.commandRegister);
+                        word && (*word & kind.stopBit))
+                        stops.push_back(*word);
+        }
+        // Every attempt goes out where no answer of its own comes (two here); a SAP
+        // message whose first answer comes late may be settled by it.
+        EXPECT_GE(stops.size(), 1u);
+        if (kind.node != kSapNode) EXPECT_EQ(stops.size(), line.fault ? 2u : 1u);
+        m_simulator.Faults().Clear(kind.node);
+        // Late answers still due come before the next drive's requests.
+        ASSERT_TRUE(WaitFor([this] { return m_simulator.Stats().answers >= m_simulator.Stats().requests; }));
+    }
+    m_simulator.SetRequestObserver({});
+    // Nothing of the Stops went to the error store: what they came to is the caller's to tell.
+    EXPECT_FALSE(HasErrorStartingWith(Text(25)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StopOnTheBus,
+    ::testing::Values(StopLine{"AnswersFine", std::nullopt, false, CControlPanel::StopOutcome::kStopped},
+                      StopLine{"AnswersGarbledForGood",
+                               CFaultInjector::Fault{CFaultInjector::Kind::BadCrc, CFaultInjector::kForever, {}, 0},
+                               false, CControlPanel::StopOutcome::kNotConfirmed},
+                      StopLine{
+                          "AnswersLateForGood",
+                          CFaultInjector::Fault{CFaultInjector::Kind::Slow, CFaultInjector::kForever,
+                                                std::chrono::milliseconds(1800), 0},   // three time-outs of the fixture
+                          false, CControlPanel::StopOutcome::kNotConfirmed},
+                      StopLine{"GarbledAndDeclaredLost",
+                               CFaultInjector::Fault{CFaultInjector::Kind::BadCrc, CFaultInjector::kForever, {}, 0},
+                               true, CControlPanel::StopOutcome::kNotConfirmed}),
+    [](const ::testing::TestParamInfo<StopLine>& info) { return std::string(info.param.name); });
+
+// The sequence of the field report, counted on the wire: an AC drive running
+// in local control whose answers come garbled for good. Stop sends the stop
+// command with both attempts, then one status read with both attempts, and no
+// other request: a Stop never waits for a status read, and the read that checks
+// it changes nothing in the drive.
+TEST_F(ControlOnTheBus, AStopThroughAGarblingLineIsTheStopCommandAndOneStatusReadOnTheWire) {
+    auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+    CControlPanel& panel = *drive->panel;
+    ASSERT_TRUE(panel.SetLocalMode());
+    ASSERT_TRUE(panel.Start());
+    ASSERT_TRUE(ac->IsRunning());
+    std::mutex framesLock;
+    std::vector<std::vector<std::uint8_t>> frames;
+    m_simulator.Faults().Add(kAcNode, {CFaultInjector::Kind::BadCrc, CFaultInjector::kForever, {}, 0});
+    m_simulator.SetRequestObserver([&](const std::vector<std::uint8_t>& frame) {
+        std::lock_guard lock(framesLock);
+        frames.push_back(frame);
+    });
+    EXPECT_FALSE(panel.Stop());
+    m_simulator.SetRequestObserver({});
+    EXPECT_FALSE(ac->IsRunning());
+    EXPECT_EQ(panel.GetStopOutcome(), CControlPanel::StopOutcome::kNotConfirmed);
+    const std::vector<std::uint8_t> stop{kAcNode, 6, 0x01, 0x2D, 0x00, 0x10};   // 301 = 0x0010
+    const std::vector<std::uint8_t> read{kAcNode, 3, 0x01, 0x2F, 0x00, 0x01};   // 303, one register
+    EXPECT_EQ(frames, (std::vector<std::vector<std::uint8_t>>{stop, stop, read, read}));
+    m_simulator.Faults().Clear(kAcNode);
 }

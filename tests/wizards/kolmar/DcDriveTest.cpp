@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "CCommunicationFacade.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
 #include "KolmarHostSuite.h"
@@ -85,6 +86,22 @@ TEST_F(DcDriveControl, AStopTheDriveNeverReportsKeepsItRunningForTheRunControl) 
     s_host->Simulator().Faults().Clear(kDcDrive);
     Commissioning().SetStuckBits(0, 0);
     EXPECT_EQ(1, drive.Stop());
+}
+
+// The test run's Stop reaches a drive whose answers come garbled for good, also
+// once the bus has declared it lost: the drive stops; its status, which cannot
+// be read, leaves the Stop unconfirmed.
+TEST_F(DcDriveControl, AStopReachesADriveWhoseAnswersAreGarbledAlsoOnceDeclaredLost) {
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "declared lost" : "garbled");
+        CDcDrive drive(access, kShortWaits);
+        ASSERT_EQ(1, drive.Start());
+        s_host->Simulator().Faults().Add(kDcDrive, {CFaultInjector::Kind::BadCrc, CFaultInjector::kForever, {}, 0});
+        if (lost) CCommunicationFacade::DeclareDriveLost(kDcDrive);
+        EXPECT_EQ(0, drive.Stop());
+        EXPECT_FALSE(Control().IsRunning());
+        s_host->Simulator().Faults().Clear(kDcDrive);
+    }
 }
 
 TEST_F(DcDriveControl, ADriveThatDoesNotAnswerFailsAtOnce) {

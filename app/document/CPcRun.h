@@ -1,0 +1,37 @@
+#pragma once
+// Whether the program runs a document's drive: the drive was seen running in
+// local control (from the PC), and has not been seen stopped or given back
+// since; or the user's Stop stands (pressed, and the drive not seen stopped
+// since). What the program only guesses (a status read that failed, a lost
+// local flag, a drive the bus declared lost, the document offline while the
+// drive is searched for) never clears it: only the drive seen stopped in a
+// status it answered, the user's own hand-over to remote control, or a new
+// Start does. While it holds, F12 and the boxes' Stop are offered, and the
+// reconnection sends a standing Stop again on every attempt.
+//
+// A plain rule: the document keeps one across drive replacements (a
+// reconnection builds a new drive object for the same drive). UI thread only.
+#include "CControlPanel.h"
+
+class CPcRun {
+public:
+    // A look at the drive: its control place as last shown, and its run state
+    // as its status last answered (a status that could not be read keeps the
+    // state read before).
+    void Saw(bool local, bool running);
+    // The user's Start went to the drive: an earlier Stop no longer stands.
+    void Started();
+    // The user's Stop went to the drive, and what it came to.
+    void Stopped(CControlPanel::StopOutcome outcome);
+    // The user gave the drive back to its remote control (or closed the document).
+    void HandedBack();
+
+    // F12 and the boxes' Stop are offered.
+    bool RunsFromPc() const { return m_running || m_stopStands; }
+    // The user's Stop has not been seen to take effect.
+    bool StopStands() const { return m_stopStands; }
+
+private:
+    bool m_running = false;
+    bool m_stopStands = false;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// What the user does with the modal boxes shown while a window test waits: the
+// test's hands take the box they wait for (a progress box on the way is left
+// alone); a message box nobody waits for goes to the hands for the others when
+// a test gives them, else it is refused and named as a failure.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+#include <utility>
+
+class BoxHands {
+public:
+    // True when the box was the one waited for.
+    using Work = std::function<bool(QWidget& box)>;
+
+    BoxHands() {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
+        m_timer.start();
+    }
+    void Next(Work work) { m_work = std::move(work); }
+    bool Busy() const { return static_cast<bool>(m_work); }
+    // What is done with a message box nobody waits for (true: it was answered).
+    void Others(std::function<bool(QMessageBox& box)> others) { m_others = std::move(others); }
+
+private:
+    void Look() {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || m_inside) return;
+        m_inside = true;
+        // The work may wait for the next box itself.
+        Work work = std::move(m_work);
+        m_work = nullptr;
+        const bool taken = work && work(*box);
+        if (!taken && work && !m_work) m_work = std::move(work);
+        auto* message = qobject_cast<QMessageBox*>(box);
+        if (!taken && message && !(m_others && m_others(*message))) {
+            ADD_FAILURE() << "a box nobody waited for: " << message->text().toStdString();
+            message->reject();
+        }
+        m_inside = false;
+    }
+
+    QTimer m_timer;
+    Work m_work;
+    std::function<bool(QMessageBox&)> m_others;
+    bool m_inside = false;
+};

@@ -1,0 +1,465 @@
+// Stop reaches the drive the program runs, as the user gives it, in the real
+// program with its own prompt service against drives of the sample library on
+// the simulated bus: each kind of drive (register AC and DC, panel-link, SAP)
+// through a line that answers fine, garbles every answer for good, answers
+// every request late for good, or after the bus declared the drive lost; each
+// way the user presses Stop (the control panel's, F12 in the main window, F12
+// in a message box, the reconnection window's) with a lasting fault; and the
+// drive that leaves the bus while it runs. The simulated drive stands within
+// 2 s of Stop (a bounded poll on the simulator, on a thread of its own, since
+// the Stop runs on the user-interface thread), the stop command is on the
+// wire, and the user is told what is known: stopped, or "Stop was sent; the
+// drive has not confirmed it."
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AppTexts.h"
+#include "BoxHands.h"
+#include "CDriveReconnection.h"
+#include "CHeldDriveStop.h"
+#include "CMDIChildWnd.h"
+#include "CPanelLinkDriveControl.h"
+#include "CRegisterDriveControl.h"
+#include "CTarget.h"
+#include "CView.h"
+#include "OnlineFixture.h"
+#include "QtUserPrompt.h"
+
+using namespace online;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr UINT kStoppedMessage = 14140, kStopTaken = 14141, kNotConfirmed = 14142, kBackUnderRemoteControl = 14144,
+               kReidentifyRunningDriveQuestion = 10162;
+// A short time-out, so that a lasting fault is found soon; a late answer comes
+// after two of them. The simulated drive works its requests in turn, each
+// answer held back as long: a Stop waits for those on the wire before it.
+constexpr int kTimeOutMs = 250;
+constexpr auto kLate = 2 * std::chrono::milliseconds(kTimeOutMs);
+constexpr WORD kMVR296 = 5;   // a SAP drive whose control falls back to the drive's own when the PC goes
+
+struct DriveKind {
+    const char* name;
+    WORD node;
+    std::optional<WORD> commandRegister;   // a register drive's command word
+    DWORD stopBit;
+};
+const DriveKind kKinds[] = {
+    {"RegisterAC", kRegisterAC, 301, 0x0010},
+    {"RegisterDC", kRegisterDC, 81, 0x0400},
+    {"PanelLink", kPanelLink, std::nullopt, 0x0010},
+    {"SAP", kSAP, std::nullopt, 0x0010},
+};
+void PrintTo(const DriveKind& kind, std::ostream* out) { *out << kind.name; }
+
+// The command word a request carries, when it is one: a register write to the
+// command register, a panel-link operational write of the command word (7.01),
+// a SAP reference message.
+std::optional<DWORD> CommandWordIn(const std::vector<std::uint8_t>& frame, std::optional<WORD> commandRegister) {
+    const auto word = [&](std::size_t at) { return static_cast<DWORD>(frame[at] << 8 | frame[at + 1]); };
+    if (commandRegister && frame.size() == 6 && frame[1] == 6 && word(2) == *commandRegister) return word(4);
+    if (frame.size() == 12 && frame[1] == 0x41 && frame[3] == 0x03 && word(4) == 7 && word(6) == 1)
+        return word(8) << 16 | word(10);
+    if (frame.size() >= 18 && frame[1] == 0x42 && frame[3] == 0x02 && frame[4] == 0x07) return word(6) << 16 | word(8);
+    return std::nullopt;
+}
+
+class StopReachesTheDrive : public OnlineFixture {
+protected:
+    ~StopReachesTheDrive() override {
+        m_watching = false;
+        if (m_watcher.joinable()) m_watcher.join();
+        m_simulator.SetRequestObserver({});
+        CloseMessages();
+    }
+
+    // The program as the user runs it, with its own prompt service, on the drive
+    // of the kind; the document online.
+    void StartProgram(const DriveKind& kind, const std::string& language = "pvneng.dll") {
+        m_kind = kind;
+        StartBus({kind.node});
+        m_settings.Write("cpvn2.ini", SettingsFile({kind.node, kind.node, kTimeOutMs, 2}, 100, m_workingDirectory) +
+                                          "[Language]\nResource=" + language + "\n");
+        // The start offers the New Parameter Document dialog: Cancel.
+        m_hands.Next([](QWidget& box) {
+            if (!box.inherits("CNewParameterDocDlg")) return false;
+            qobject_cast<QDialog*>(&box)->reject();
+            return true;
+        });
+        // The questions on the way back after a reconnection: Yes; a message: OK.
+        m_hands.Others([this](QMessageBox& box) {
+            m_others.push_back(box.text());
+            QAbstractButton* yes = box.button(QMessageBox::Yes);
+            if (yes) yes->click();
+            else box.accept();
+            return true;
+        });
+        m_simulator.SetRequestObserver([this](const std::vector<std::uint8_t>& frame) {
+            std::lock_guard lock(m_framesLock);
+            m_frames.push_back(frame);
+        });
+        m_app = std::make_unique<CMainApp>(nullptr, m_settings.PathC());
+        ASSERT_TRUE(m_app->InitInstance());
+        guitest::ProcessEvents();
+        m_document = NewOnlineDrive();
+        ASSERT_TRUE(m_document && m_document->IsOnline());
+    }
+    // Whether the simulated drive runs, from any thread.
+    bool DriveRuns() {
+        if (CRegisterDriveControl* drive = m_controls->Register(m_kind.node)) return drive->IsRunning();
+        if (CPanelLinkDriveControl* drive = m_controls->PanelLink(m_kind.node)) return drive->IsRunning();
+        return (m_services.Sap(m_kind.node)->StatusWord() & 0x0004) != 0;
+    }
+    // Local control and Start, as the toolbar gives them, on a document online.
+    void RunInLocal() {
+        ASSERT_TRUE(
+            guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && m_document->IsOnline(); }, 30s));
+        // The user works in the document's window again (a note may have taken the focus).
+        QApplication::setActiveWindow(&Frame());
+        for (CView* view : m_document->GetViews())
+            if (auto* child = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame())) {
+                Frame().MdiArea()->setActiveSubWindow(child);
+                break;
+            }
+        ASSERT_EQ(Frame().GetActiveDriveDoc(), m_document);
+        CTarget* drive = m_document->GetTarget();
+        drive->UpdateDriveStatus();
+        if (!drive->IsLocal()) Frame().RouteCommand(Cmd::LocalMode);
+        ASSERT_TRUE(guitest::PollUntil([&] { return drive->IsLocal(); }));
+        Frame().RouteCommand(Cmd::Start);
+        ASSERT_TRUE(guitest::PollUntil([&] { return DriveRuns(); }))
+            << "local " << drive->IsLocal() << ", under bus control "
+            << (m_controls->Register(m_kind.node) ? m_controls->Register(m_kind.node)->IsUnderBusControl() : true)
+            << ", seen running " << drive->IsRunning();
+        ASSERT_TRUE(guitest::PollUntil([&] { return Frame().DriveRunFromPc() != nullptr; }))
+            << "the program knows it runs the drive";
+    }
+    // From now on a thread of its own watches the simulated drive and notes when it stands.
+    void WatchForTheStop() {
+        m_watching = false;
+        if (m_watcher.joinable()) m_watcher.join();
+        {
+            std::lock_guard lock(m_framesLock);
+            m_frames.clear();
+        }
+        m_stoodAt.reset();
+        m_pressedAt = Clock::now();
+        m_watching = true;
+        m_watcher = std::thread([this] {
+            while (m_watching) {
+                if (!DriveRuns()) {
+                    std::lock_guard lock(m_framesLock);
+                    if (!m_stoodAt) m_stoodAt = Clock::now();
+                    return;
+                }
+                std::this_thread::sleep_for(2ms);
+            }
+        });
+    }
+    // The drive stood within 2 s of the press; how long it took.
+    bool StoodWithinTwoSeconds() {
+        const bool stood = guitest::PollUntil(
+            [&] {
+                std::lock_guard lock(m_framesLock);
+                return m_stoodAt.has_value();
+            },
+            10s);
+        std::lock_guard lock(m_framesLock);
+        if (!stood || !m_stoodAt) return false;
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(*m_stoodAt - m_pressedAt);
+        std::printf("%s: the drive stood %lld ms after Stop\n", m_kind.name, static_cast<long long>(took.count()));
+        return took <= 2s;
+    }
+    // The stop commands the drive was sent since the press.
+    std::size_t StopCommandsOnTheWire() {
+        std::lock_guard lock(m_framesLock);
+        std::size_t stops = 0;
+        for (const auto& frame : m_frames)
+            if (frame[0] == m_kind.node)
+                if (const std::optional<DWORD> word = CommandWordIn(frame, m_kind.commandRegister);
+                    word && (*word & m_kind.stopBit))
+                    ++stops;
+        return stops;
+    }
+    // The message box with the text, shown (a note beside the window, or a box).
+    static QMessageBox* ShownMessage(UINT text) {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget);
+                box && box->isVisible() && box->text() == AppTexts::LoadQ(text))
+                return box;
+        return nullptr;
+    }
+    bool Told(UINT text) {
+        return guitest::PollUntil([&] {
+            return ShownMessage(text) != nullptr ||
+                   std::find(m_others.begin(), m_others.end(), AppTexts::LoadQ(text)) != m_others.end();
+        });
+    }
+    QString StatusBarMessage() { return Frame().statusBar()->currentMessage(); }
+    static void CloseMessages() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QtUserPrompt::kNoteName) widget->close();
+        guitest::ProcessEvents();
+    }
+    // The line is healthy again and the document back online.
+    void LineHealthy() {
+        m_simulator.Faults().Clear(m_kind.node);
+        CloseMessages();
+        EXPECT_TRUE(
+            guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && m_document->IsOnline(); }, 60s));
+        CloseMessages();
+        m_others.clear();
+    }
+    QPushButton* ReconnectionStop() {
+        QWidget* window = ShownWindow("ReconnectProgress");
+        return window ? window->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName)) : nullptr;
+    }
+
+    DriveKind m_kind{};
+    BoxHands m_hands;
+    CDriveDoc* m_document = nullptr;
+    std::vector<QString> m_others;
+    std::mutex m_framesLock;
+    std::vector<std::vector<std::uint8_t>> m_frames;
+    std::optional<Clock::time_point> m_stoodAt;
+    Clock::time_point m_pressedAt{};
+    std::atomic<bool> m_watching{false};
+    std::thread m_watcher;
+};
+
+// --- each kind of drive, each line ---
+
+class StopOfEachKind : public StopReachesTheDrive, public ::testing::WithParamInterface<DriveKind> {};
+
+// The drive runs in local control; then its line answers fine, answers every
+// request two time-outs late, answers late and the bus declares the drive
+// lost, or garbles every answer; the control panel's Stop. The drive stands
+// within 2 s, the stop command went to it, and the user reads "The drive has
+// stopped." in the status bar on a fine line, the box "Stop was sent; the
+// drive has not confirmed it." otherwise. (Garbled answers come last: the
+// requests whose answers came garbled stay unsettled on the bus for a while.)
+TEST_P(StopOfEachKind, TheControlPanelsStopReachesItWhateverTheLine) {
+    StartProgram(GetParam());
+    using Fault = CFaultInjector::Fault;
+    const Fault garbled{CFaultInjector::Kind::BadCrc, CFaultInjector::kForever, {}, 0};
+    const Fault late{CFaultInjector::Kind::Slow, CFaultInjector::kForever, kLate, 0};
+    const struct {
+        const char* name;
+        std::optional<Fault> fault;
+        bool declaredLost;
+    } lines[] = {
+        {"answers fine", std::nullopt, false},
+        {"answers late for good", late, false},
+        {"late, declared lost by the bus", late, true},
+        {"answers garbled for good", garbled, false},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.name);
+        RunInLocal();
+        if (line.fault) m_simulator.Faults().Add(m_kind.node, *line.fault);
+        if (line.declaredLost) CCommunicationFacade::DeclareDriveLost(m_kind.node);
+        WatchForTheStop();
+        Frame().RouteCommand(Cmd::Stop);
+        EXPECT_TRUE(StoodWithinTwoSeconds());
+        EXPECT_GE(StopCommandsOnTheWire(), 1u);
+        if (!line.fault) {
+            EXPECT_EQ(StatusBarMessage(), AppTexts::LoadQ(kStoppedMessage));
+            EXPECT_EQ(ShownMessage(kNotConfirmed), nullptr);
+        } else if (line.fault->kind == CFaultInjector::Kind::BadCrc) {
+            EXPECT_TRUE(Told(kNotConfirmed)) << "nothing whole came back";
+        } else {
+            // A late answer may still come within a later attempt's wait: what it
+            // shows is told (stopped, the command taken, or nothing confirmed).
+            const QString said = StatusBarMessage();
+            EXPECT_TRUE(said == AppTexts::LoadQ(kStoppedMessage) || said == AppTexts::LoadQ(kStopTaken) ||
+                        Told(kNotConfirmed))
+                << said.toStdString();
+        }
+        LineHealthy();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StopOfEachKind, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<DriveKind>& info) { return std::string(info.param.name); });
+
+// --- each way to press Stop ---
+
+// The register AC drive runs in local control and its answers come garbled for
+// good. Each way the user presses Stop reaches it: the control panel's Stop,
+// F12 in the main window, F12 in the question a running drive's Offline asks,
+// and the Stop of the reconnection window once the program counts the drive
+// as lost. Each time the drive stands within 2 s and the user is told that the
+// drive has not confirmed it.
+TEST_F(StopReachesTheDrive, EachWayToPressStopReachesADriveWhoseAnswersAreGarbled) {
+    StartProgram(kKinds[0]);
+    const CFaultInjector::Fault garbled{CFaultInjector::Kind::BadCrc, CFaultInjector::kForever, {}, 0};
+    const struct {
+        const char* name;
+        std::function<void()> press;
+    } ways[] = {
+        {"the control panel", [&] { Frame().RouteCommand(Cmd::Stop); }},
+        {"F12 in the main window",
+         [&] {
+             QApplication::setActiveWindow(&Frame());
+             QWidget* focus = Frame().focusWidget() ? Frame().focusWidget() : &Frame();
+             QTest::keyClick(focus, Qt::Key_F12);
+         }},
+        {"F12 in a message box",
+         [&] {
+             bool asked = false;
+             m_hands.Next([&](QWidget& box) {
+                 auto* question = qobject_cast<QMessageBox*>(&box);
+                 if (!question || !question->button(QMessageBox::Cancel)) return false;
+                 asked = true;
+                 EXPECT_NE(question->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName)),
+                           nullptr);
+                 // The key once the hands are free again: the Stop may show a box of its own.
+                 QTimer::singleShot(0, [this, question = QPointer<QMessageBox>(question)] {
+                     if (!question) return;
+                     QApplication::setActiveWindow(question);
+                     WatchForTheStop();
+                     QTest::keyClick(question, Qt::Key_F12);
+                     if (question) question->button(QMessageBox::Cancel)->click();
+                 });
+                 return true;
+             });
+             Frame().RouteCommand(Cmd::OfflineButton);
+             EXPECT_TRUE(asked);
+             EXPECT_TRUE(m_document->IsOnline()) << "Cancel keeps the document online";
+         }},
+        {"the reconnection window",
+         [&] {
+             ASSERT_TRUE(guitest::PollUntil([&] { return ReconnectionStop() != nullptr; }, 30s));
+             guitest::SaveScreenSnapshot(&Frame(), "reconnection_window_with_stop");
+             WatchForTheStop();
+             ReconnectionStop()->click();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        RunInLocal();
+        m_simulator.Faults().Add(m_kind.node, garbled);
+        WatchForTheStop();
+        way.press();
+        EXPECT_TRUE(StoodWithinTwoSeconds());
+        EXPECT_GE(StopCommandsOnTheWire(), 1u);
+        EXPECT_TRUE(Told(kNotConfirmed));
+        LineHealthy();
+    }
+}
+
+// --- the drive that leaves the bus while it runs ---
+
+class DriveLeavesTheBus : public StopReachesTheDrive, public ::testing::WithParamInterface<const char*> {
+protected:
+    std::string Language() const { return QString::fromLatin1(GetParam()).left(6).toLower().toStdString(); }
+};
+
+// MVR296, Local, Start; the drive leaves the bus. The reconnection window
+// carries the Stop. The drive comes back: the user is told that the drive was
+// running under PC control and now runs under its remote control, in a box
+// that carries the Stop, which stops it. And running again: the drive leaves
+// the bus, the window's Stop cannot reach it and says so in a box that carries
+// the Stop; every attempt sends the Stop again, and once the drive answers
+// again it gets the Stop before the user is asked anything, and is told
+// stopped. (The window's Stop reaching a drive that still hears the line, its
+// answers garbled, is the last way of
+// EachWayToPressStopReachesADriveWhoseAnswersAreGarbled: a register drive. A
+// SAP drive whose answers come garbled once the bus counted it lost cannot be
+// reached: the communication library forgets the drive's connection on the
+// first operation the lost drive fails at once, and cannot open a new one
+// through garbled answers.)
+TEST_P(DriveLeavesTheBus, StopStaysWithinReachAndReachesTheDriveWhenItReturns) {
+    StartProgram({"MVR296", kMVR296, std::nullopt, 0x0010}, GetParam());
+    const std::string language = Language();
+    RunInLocal();
+    m_simulator.Faults().Gone(kMVR296);
+    ASSERT_TRUE(guitest::PollUntil([&] { return ReconnectionStop() != nullptr; }, 30s))
+        << "the reconnection window with its Stop";
+    EXPECT_TRUE(ReconnectionStop()->isVisible());
+    guitest::SaveScreenSnapshot(&Frame(), "reconnection_window_with_stop_" + language);
+    m_simulator.Faults().Clear(kMVR296);
+    ASSERT_TRUE(Told(kBackUnderRemoteControl)) << "the drive back under remote control is named";
+    EXPECT_TRUE(DriveRuns());
+    QMessageBox* back = ShownMessage(kBackUnderRemoteControl);
+    ASSERT_NE(back, nullptr);
+    QPushButton* stop = back->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName));
+    ASSERT_NE(stop, nullptr) << "with Stop at hand";
+    guitest::SaveScreenSnapshot(&Frame(), "drive_back_under_remote_control_" + language);
+    WatchForTheStop();
+    stop->click();
+    EXPECT_TRUE(StoodWithinTwoSeconds());
+    EXPECT_EQ(StatusBarMessage(), AppTexts::LoadQ(kStoppedMessage));
+    LineHealthy();
+
+    // The drive gone: the Stop pressed meanwhile reaches it as soon as it returns.
+    RunInLocal();
+    m_simulator.Faults().Gone(kMVR296);
+    ASSERT_TRUE(guitest::PollUntil([&] { return ReconnectionStop() != nullptr; }, 30s));
+    ReconnectionStop()->click();
+    ASSERT_TRUE(Told(kNotConfirmed));
+    if (QMessageBox* box = ShownMessage(kNotConfirmed)) {
+        EXPECT_NE(box->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName)), nullptr)
+            << "the error box carries the Stop";
+        guitest::SaveSnapshot(box, "stop_not_confirmed_" + language);
+    }
+    EXPECT_TRUE(DriveRuns()) << "a drive that is gone hears nothing";
+    const int resentBefore = Frame().Reconnection().StopsResent();
+    ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().StopsResent() > resentBefore; }, 30s))
+        << "each attempt sends the Stop again";
+    WatchForTheStop();
+    m_simulator.Faults().Clear(kMVR296);
+    EXPECT_TRUE(guitest::PollUntil([&] { return !DriveRuns(); }, 30s)) << "the drive stops as it returns";
+    EXPECT_TRUE(guitest::PollUntil([&] { return m_document->IsOnline(); }, 30s));
+    EXPECT_TRUE(guitest::PollUntil([&] { return StatusBarMessage() == AppTexts::LoadQ(kStoppedMessage); }))
+        << "and the user is told";
+    EXPECT_EQ(ShownMessage(kBackUnderRemoteControl), nullptr) << "a drive that stopped is no drive running";
+    EXPECT_EQ(Frame().DriveRunFromPc(), nullptr) << "the program no longer runs the drive";
+    LineHealthy();
+
+    // A re-identification (as a loaded file, a wizard or a structure notice asks
+    // for) of the drive running in local control asks first, with the Stop at
+    // hand; Cancel keeps everything.
+    RunInLocal();
+    bool asked = false;
+    m_hands.Next([&](QWidget& box) {
+        auto* question = qobject_cast<QMessageBox*>(&box);
+        if (!question || question->text() != AppTexts::LoadQ(kReidentifyRunningDriveQuestion)) return false;
+        asked = true;
+        EXPECT_NE(question->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName)), nullptr);
+        guitest::SaveScreenSnapshot(&Frame(), "reidentify_question_" + language);
+        question->button(QMessageBox::Cancel)->click();
+        return true;
+    });
+    CMainFrame::PostFrameMessage(CMainFrame::WM_APP_REIDENTIFY);
+    EXPECT_TRUE(guitest::PollUntil([&] { return asked; }));
+    guitest::ProcessEvents();
+    EXPECT_FALSE(m_document->IsClosed());
+    EXPECT_TRUE(m_document->IsOnline());
+    EXPECT_TRUE(DriveRuns()) << "Cancel keeps the drive running in local control";
+    Frame().RouteCommand(Cmd::Stop);
+    EXPECT_TRUE(guitest::PollUntil([&] { return !DriveRuns(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(EnglishAndGerman, DriveLeavesTheBus, ::testing::Values("pvneng.dll", "pvnger.dll"));
+
+}   // namespace
