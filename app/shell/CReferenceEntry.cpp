@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr UINT kNotANumberText = 14140;
+constexpr UINT kNotANumberText = 14150;
 constexpr int kWholeSpinStepMs[] = {2000, 3000, 4000};
 constexpr int kSpinSteps[] = {1, 8, 16, 32};
 

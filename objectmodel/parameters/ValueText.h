@@ -42,8 +42,8 @@ PVNBO32_API std::optional<long long> ReadTypedInteger(const CString& text);
 // What the user is told of a typed text that is no number: the text, the
 // parameter as the message names it, and the range a number must lie in.
 // Texts of the library: with the range, and for data that takes any number.
-inline constexpr UINT kNotANumberInRange = 925;
-inline constexpr UINT kNotANumber = 926;
+inline constexpr UINT kNotANumberInRange = 926;
+inline constexpr UINT kNotANumber = 927;
 struct TypedRange {
     bool bounded = false;   // false: the data takes any number
     double minimum = 0.0;
