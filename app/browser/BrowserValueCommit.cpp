@@ -73,6 +73,16 @@ void WriteToDrive(CParameter& parameter, DWORD oldValue, IValueCommitHost& host)
 CommitOutcome CommitValueEdit(CParameter& parameter, const ValueEditorState& editor, IValueCommitHost& host) {
     const bool online = host.IsDocumentOnline();
     if (editor.begunOnline && !online) return RefuseAfterConnectionLost(parameter, host);
+    // A typed text that is no number, or a number the parameter cannot take, is
+    // refused before the question: nothing is set or written, and there is
+    // nothing to confirm.
+    if (!editor.valueList) {
+        if (const std::optional<CString> refusal = valueentry::TypedRefusal(parameter, editor.text)) {
+            host.Prompt().Tell(*refusal);
+            host.HideEditor();
+            return CommitOutcome::Refused;
+        }
+    }
     if (online && !host.ConfirmValueChange()) {
         host.HideEditor();
         return CommitOutcome::Refused;
@@ -98,17 +108,12 @@ CommitOutcome CommitValueEdit(CParameter& parameter, const ValueEditorState& edi
             return CommitOutcome::StaysOpen;
         }
     } else {
-        const CString text = valueentry::NormalisedText(editor.text);
-        const double number = valueentry::EnteredNumber(text);
-        if (const std::optional<CString> refusal = valueentry::RefusalOf(parameter, number)) {
-            host.Prompt().Tell(*refusal);
-            host.HideEditor();
-            return CommitOutcome::Refused;
-        }
         oldValue = parameter.GetDWValue();
-        const bool set = valueentry::TakesText(parameter)
-                             ? parameter.SetStringValue(text)
-                             : parameter.SetValue(valueentry::RawValue(number, parameter.GetResolution()), true);
+        const bool set =
+            valueentry::TakesText(parameter)
+                ? parameter.SetStringValue(valueentry::NormalisedText(editor.text))
+                : parameter.SetValue(
+                      valueentry::RawValue(*valueentry::EnteredNumber(editor.text), parameter.GetResolution()), true);
         if (!set) {
             ReportRefusal(parameter, host);
             host.HideEditor();

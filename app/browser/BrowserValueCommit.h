@@ -1,5 +1,8 @@
 #pragma once
 // The end of an in-place edit: the editor's text becomes the parameter's value.
+// A typed text that is no number (valueentry::TypedRefusal), or a number the
+// parameter cannot take, is refused first, with a message that names the
+// parameter and its limits; nothing is set or written and nothing is asked.
 // Online the change is confirmed first and written to the drive at once, also
 // over a value that was not read from the drive. When the write fails, the
 // value is read back (a lost answer may hide a write the drive took); when that

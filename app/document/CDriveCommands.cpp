@@ -106,14 +106,18 @@ void CDriveCommands::OnContactorOn(const Drive& drive) {
 }
 
 void CDriveCommands::OnSetReference(const Drive& drive) {
-    if (!drive.target || !m_host.ConfirmAction(kConfirmReferenceChange) || !m_host.HasControlBar()) return;
+    // A typed text that is no number is refused before the question: nothing is sent.
+    if (!drive.target || !m_host.CheckTypedReference() || !m_host.ConfirmAction(kConfirmReferenceChange) ||
+        !m_host.HasControlBar())
+        return;
     const Busy busy(m_host);
     CTarget& target = *drive.target;
     if (m_host.IsReferenceTextMode() || target.IsSAPDrive()) {
         target.SetReferenceStringValue(m_host.ReferenceText());
         target.UploadReference();
         m_host.ReadStatus(drive.target);
-        m_host.ShowReference(static_cast<WORD>(target.GetReference()));
+        // The bar keeps the reference the user gave: the actual one read now has
+        // not followed it yet.
     } else {
         target.SetReference(m_host.ReferenceValue());
         m_host.ReadStatus(drive.target);

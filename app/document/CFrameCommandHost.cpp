@@ -45,6 +45,8 @@ CString CFrameCommandHost::ReferenceText() { return Bar() ? Bar()->GetReferenceT
 
 WORD CFrameCommandHost::ReferenceValue() { return Bar() ? Bar()->GetReferenceValue() : 0; }
 
+bool CFrameCommandHost::CheckTypedReference() { return !Bar() || Bar()->CheckTypedReference(); }
+
 void CFrameCommandHost::ShowReference(WORD raw) {
     if (IDriveControlBar* bar = Bar()) bar->UpdateReferenceText(raw);
 }

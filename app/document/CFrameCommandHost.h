@@ -27,6 +27,7 @@ public:
     bool IsReferenceTextMode() override;
     CString ReferenceText() override;
     WORD ReferenceValue() override;
+    bool CheckTypedReference() override;
     void ShowReference(WORD raw) override;
     void Tell(const CString& text, UINT icon) override;
     void EditStepFunction(CTarget* drive, bool useStoredStep) override;

@@ -19,7 +19,7 @@
 
 namespace {
 constexpr UINT kCaption = 14010, kStepValueLabel = 14011, kDurationLabel = 14012, kMilliseconds = 14013,
-               kStepGroup = 14014, kNegativeDuration = 14001;
+               kStepGroup = 14014, kNegativeDuration = 14001, kStepNotANumber = 14015, kDurationNotANumber = 14016;
 constexpr UINT kOK = 10101, kCancel = 10102;
 constexpr UINT kTemplate = 152;
 
@@ -67,14 +67,14 @@ void CStepFunctionSettingsDlg::BuildControls() {
     setFixedSize(sizeHint());
 }
 
-double CStepFunctionSettingsDlg::ParseStepValue(const CString& text) {
-    CString number = text;
-    number.Replace(L',', L'.');
-    return valuetext::ToDouble(number);
+std::optional<double> CStepFunctionSettingsDlg::ParseStepValue(const CString& text) {
+    return valuetext::ReadTypedNumber(text);
 }
 
-long CStepFunctionSettingsDlg::ParseDuration(const CString& text) {
-    return static_cast<long>(std::clamp<long long>(valuetext::ToInteger(text), INT32_MIN, INT32_MAX));
+std::optional<long> CStepFunctionSettingsDlg::ParseDuration(const CString& text) {
+    const std::optional<long long> duration = valuetext::ReadTypedInteger(text);
+    if (!duration || *duration < INT32_MIN || *duration > INT32_MAX) return std::nullopt;
+    return static_cast<long>(*duration);
 }
 
 QString CStepFunctionSettingsDlg::UnitText() const { return m_unit->text(); }
@@ -98,16 +98,33 @@ void CStepFunctionSettingsDlg::OnInitDialog() {
     m_unit->setText(ToQString(unit));
 }
 
+// A field that holds no number is refused, never read as 0: the user is told
+// which field and what it holds, and the dialog stays with the text.
+bool CStepFunctionSettingsDlg::TellNotANumber(UINT message, UINT label, const QLineEdit& field) {
+    CString text = AppTexts::LoadReplaced(message, L"REPLACENAME", AppTexts::Load(label));
+    text.Replace(L"REPLACETEXT", FromQString(field.text()));
+    m_prompt.Tell(text, pvn::MB_ICONWARNING);
+    return false;
+}
+
 void CStepFunctionSettingsDlg::OnOK() {
-    const double step = ParseStepValue(FromQString(m_value->text()));
-    const long duration = ParseDuration(FromQString(m_duration->text()));
-    if (duration < 0) {
+    const std::optional<double> step = ParseStepValue(FromQString(m_value->text()));
+    if (!step) {
+        TellNotANumber(kStepNotANumber, kStepValueLabel, *m_value);
+        return;
+    }
+    const std::optional<long> duration = ParseDuration(FromQString(m_duration->text()));
+    if (!duration) {
+        TellNotANumber(kDurationNotANumber, kDurationLabel, *m_duration);
+        return;
+    }
+    if (*duration < 0) {
         m_prompt.Tell(AppTexts::Load(kNegativeDuration));
         return;
     }
     if (m_target) {
-        m_target->SetStepReference(step);
-        m_target->SetStepDuration(static_cast<std::int32_t>(duration));
+        m_target->SetStepReference(*step);
+        m_target->SetStepDuration(static_cast<std::int32_t>(*duration));
     }
     QDialog::accept();
 }

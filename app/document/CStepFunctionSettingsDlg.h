@@ -4,8 +4,10 @@
 // drive document opens it with its online flag as use-stored-step-reference, so
 // an offline document starts with a step of 0.00.
 #include <QDialog>
+#include <optional>
 
 #include "CString.h"
+#include "WinTypes.h"
 
 class CTarget;
 class IUserPrompt;
@@ -25,12 +27,16 @@ public:
     // Fills the fields from the drive and runs the dialog.
     int DoModal();
 
-    // The typed step as a number: "," read as ".", text that is no number gives 0.
-    static double ParseStepValue(const CString& text);
-    // The typed duration in whole milliseconds (the leading integer).
-    static long ParseDuration(const CString& text);
+    // The typed step as a number (valuetext::ReadTypedNumber: "," read as ".");
+    // none for a text that is no number.
+    static std::optional<double> ParseStepValue(const CString& text);
+    // The typed duration in whole milliseconds; none for a text that is no
+    // whole number or one beyond 32 bits.
+    static std::optional<long> ParseDuration(const CString& text);
 
-    // Fills the fields (as on opening); OK stores them in the drive.
+    // Fills the fields (as on opening); OK stores them in the drive, unless a
+    // field holds no number or the duration is negative (the user is told, the
+    // dialog stays).
     void OnInitDialog();
     void OnOK();
 
@@ -43,6 +49,7 @@ protected:
 
 private:
     void BuildControls();
+    bool TellNotANumber(UINT message, UINT label, const QLineEdit& field);
 
     IUserPrompt& m_prompt;
     CTarget* m_target = nullptr;

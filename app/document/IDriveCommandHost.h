@@ -28,6 +28,9 @@ public:
     virtual bool IsReferenceTextMode() = 0;
     virtual CString ReferenceText() = 0;
     virtual WORD ReferenceValue() = 0;
+    // True when the typed reference is a number; otherwise the user is told so
+    // and nothing is to be sent.
+    virtual bool CheckTypedReference() = 0;
     virtual void ShowReference(WORD raw) = 0;
 
     virtual void Tell(const CString& text, UINT icon) = 0;

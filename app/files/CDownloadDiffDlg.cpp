@@ -368,15 +368,17 @@ bool CDownloadDiffDlg::ApplyValue(const CString& text, int row, int column) {
             return false;
         }
     } else {
-        const double number = valueentry::EnteredNumber(text);
-        if (const std::optional<CString> refusal = valueentry::RefusalOf(*parameter, number)) {
+        // A text that is no number is refused before anything is set or written.
+        if (const std::optional<CString> refusal = valueentry::TypedRefusal(*parameter, text)) {
             Prompt().Tell(*refusal);
             HideEditor();
             return false;
         }
-        const bool set = valueentry::TakesText(*parameter)
-                             ? parameter->SetStringValue(valueentry::NormalisedText(text))
-                             : parameter->SetValue(valueentry::RawValue(number, parameter->GetResolution()), true);
+        const bool set =
+            valueentry::TakesText(*parameter)
+                ? parameter->SetStringValue(valueentry::NormalisedText(text))
+                : parameter->SetValue(
+                      valueentry::RawValue(*valueentry::EnteredNumber(text), parameter->GetResolution()), true);
         if (!set) {
             parameter->GetLastError(1);
             ui.ShowReportedErrors();

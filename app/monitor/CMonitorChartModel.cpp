@@ -108,6 +108,16 @@ void CMonitorChartModel::ResetZoom() {
     ValidateViewPort(m_viewPort);
 }
 
+void CMonitorChartModel::SetYRange(double bottom, double top) {
+    for (MonitorZoomRecord& record : m_zoomHistory)
+        if (record.yBottom == m_dYMin && record.yTop == m_dYMax) {
+            record.yBottom = bottom;
+            record.yTop = top;
+        }
+    m_dYMin = bottom;
+    m_dYMax = top;
+}
+
 void CMonitorChartModel::ZoomOut() {
     if (m_zoomHistory.size() > 1) m_zoomHistory.pop_front();
     if (m_zoomHistory.empty()) return;

@@ -82,6 +82,9 @@ public:
     // One record: the x-axis length from 0 and the full y range; the view port
     // shows the first x-axis length of the data.
     void ResetZoom();
+    // A new full y range (the Auto Y-axis follows the values): the records of
+    // the zoom history that showed the whole old range show the new one.
+    void SetYRange(double bottom, double top);
     // Back to the record before the head (or the head again when it is the only one).
     void ZoomOut();
     // The user dragged a rectangle over the plot: fractions of the plot area,

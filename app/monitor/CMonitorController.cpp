@@ -58,7 +58,12 @@ TrendLineStyle PrintStyle(int slot) {
 } // namespace
 
 CMonitorController::CMonitorController(CDriveDoc* document, CAppSettings& settings, IUserPrompt& prompt)
-    : m_document(document), m_settings(settings), m_prompt(prompt) {}
+    : m_document(document), m_settings(settings), m_prompt(prompt), m_bAutoYAxis(settings.GetMonitorAutoYAxis() != 0) {}
+
+void CMonitorController::SetAutoYAxis(bool automatic) {
+    m_bAutoYAxis = automatic;
+    m_settings.SetMonitorAutoYAxis(automatic ? 1 : 0);
+}
 
 CMonitorController::~CMonitorController() { Shutdown(); }
 
@@ -411,7 +416,23 @@ TrendChartPicture CMonitorController::CreateChart(MonitorViewPort& viewPort, boo
         series.pointMarks = m_bPointMarks && !series.data.times.empty();
         picture.series.push_back(std::move(series));
     }
+    if (m_bAutoYAxis) FitYAxisToValues(viewPort, picture);
     return picture;
+}
+
+// Auto Y-axis: while the chart is not zoomed in on the values, its y axis spans
+// the values of the window drawn (a 30 Hz trace does not lie flat at the bottom
+// of a fixed axis); without values it keeps the axis it has.
+void CMonitorController::FitYAxisToValues(const MonitorViewPort& viewPort, TrendChartPicture& picture) {
+    if (viewPort.top != 0.0 || viewPort.height < 1.0) return;
+    std::vector<const std::vector<double>*> values;
+    for (const TrendChartSeries& series : picture.series) values.push_back(&series.data.values);
+    double bottom = 0.0;
+    double top = 0.0;
+    if (!MonitorRules::AutoYRange(values, bottom, top)) return;
+    m_chart.SetYRange(bottom, top);
+    picture.yBottom = bottom;
+    picture.yTop = top;
 }
 
 void CMonitorController::OnViewPortChanged(bool needChart) {

@@ -117,7 +117,9 @@ public:
     void SetEnablePointMarks(bool enable) override { m_bPointMarks = enable; }
     bool GetEnablePointMarks() const override { return m_bPointMarks; }
     void SetSettingsChanged(bool changed) override { m_bSettingsChanged = changed; }
-    void SetAutoYAxis(bool automatic) override { m_bAutoYAxis = automatic; }
+    // The Auto Y-axis choice: the chart's y axis spans the values drawn while it
+    // is not zoomed in on them. Kept in the settings for the next window.
+    void SetAutoYAxis(bool automatic) override;
     bool GetAutoYAxis() const override { return m_bAutoYAxis; }
 
     // Stops every monitor of the drive and lets the receivers go (the window closes).
@@ -164,6 +166,7 @@ private:
     void SaveTo(const CString& path);
     static bool HasMonitors(CTarget& target);
     void WriteLoadedLimits();
+    void FitYAxisToValues(const MonitorViewPort& viewPort, TrendChartPicture& picture);
 
     CDriveDoc* m_document;
     CAppSettings& m_settings;

@@ -202,8 +202,15 @@ bool CMonitorSettingsLogic::OnInitDialog(MonitorSettingsForm& form) {
     form.xAxisLength = Whole(xAxisLength);
     form.pointMarks = pointMarks != 0;
     if (form.manualYAxis) {
-        form.maxY = Whole(visibleMax);
-        form.minY = Whole(visibleMin);
+        // No chart settings stored yet (a new settings folder): the automatic
+        // limits stand in for them, so that the dialog opens on limits OK takes,
+        // not on 0 and 0, which it refuses.
+        if (first.IsValid()) {
+            form.maxY = Whole(visibleMax);
+            form.minY = Whole(visibleMin);
+        } else {
+            ApplyAutoYLimits(form);
+        }
         form.yLimitsEnabled = true;
     } else {
         form.yLimitsEnabled = false;

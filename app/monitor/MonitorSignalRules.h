@@ -3,6 +3,8 @@
 // shows: the label of the legend and the numeric bars, and the value the chart
 // and the numeric list draw from a stored sample. A resolution below 1 (0 for "none given", -1 for a monitor
 // without a value source) divides by 1.
+#include <vector>
+
 #include "CString.h"
 #include "WinTypes.h"
 
@@ -38,5 +40,13 @@ double ChartValue(double stored, const SignalScaling& scaling);
 // The numeric list: read as a signed 16-bit number for data type 2, divided by
 // the resolution unless the drive is a large drive, times the coefficient.
 double ListValue(double stored, const SignalScaling& scaling);
+
+// The y axis of the Auto Y-axis choice: from the lowest to the highest of the
+// values given (the chart values of the window drawn) with a twentieth of their
+// span on each side, widened to whole steps of 1, 2 or 5 times a power of ten
+// (about five steps in all), so the axis moves only when the values leave it;
+// a side that the values do not cross stays at 0. A flat line gets a span of
+// its own tenth (at least 1). False, and nothing set, without a finite value.
+bool AutoYRange(const std::vector<const std::vector<double>*>& values, double& bottom, double& top);
 
 } // namespace MonitorRules

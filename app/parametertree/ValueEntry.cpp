@@ -12,7 +12,7 @@ CString NormalisedText(CString text) {
     return text;
 }
 
-double EnteredNumber(const CString& text) { return valuetext::ToDouble(NormalisedText(text)); }
+std::optional<double> EnteredNumber(const CString& text) { return valuetext::ReadTypedNumber(text); }
 
 namespace {
 std::optional<CString> TooBig(UINT id, double number) {
@@ -48,6 +48,13 @@ std::optional<CString> RefusalOf(CParameter& parameter, double number) {
     if (std::optional<CString> refusal = LimitRefusal(parameter, number)) return refusal;
     if (!valuetext::FitsRegister(parameter, number)) return AppTexts::Load(kInvalidValue);
     return std::nullopt;
+}
+
+std::optional<CString> TypedRefusal(CParameter& parameter, const CString& text) {
+    const std::optional<double> number = EnteredNumber(text);
+    if (number) return RefusalOf(parameter, *number);
+    if (TakesText(parameter)) return std::nullopt;
+    return valuetext::NotANumberText(parameter.GetShownName(), text, parameter.GetTypedRange());
 }
 
 WORD RawValue(double number, int resolution) {

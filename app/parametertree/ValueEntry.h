@@ -1,9 +1,11 @@
 #pragma once
 // What a typed value stands for, the same wherever the program takes a number
 // for a parameter (the browser's in-place editor, the download differences
-// dialog): "," is the decimal point too, the leading number counts, the limits
-// and the data type bound it, and the raw value is the nearest step of the
-// parameter's resolution, as the object model converts text itself.
+// dialog): the whole text is read as the object model reads typed numbers
+// (valuetext::ReadTypedNumber: "," is the decimal point too, blanks around it
+// do not count, anything else refuses the text), the limits and the data type
+// bound it, and the raw value is the nearest step of the parameter's
+// resolution, as the object model converts text itself.
 #include <optional>
 
 #include "CString.h"
@@ -22,9 +24,15 @@ constexpr UINT kTooBigUnsigned16 = 218;
 
 // The text with every "," made ".".
 CString NormalisedText(CString text);
-// The leading decimal number of the text ("," or "." as decimal point, trailing
-// characters ignored); 0 when the text does not begin with a number.
-double EnteredNumber(const CString& text);
+// The number the whole text stands for; none for a text that is no number.
+std::optional<double> EnteredNumber(const CString& text);
+
+// Why the typed text cannot be taken, as the message to show; none when it can.
+// A text that is no number is refused with the message that names the
+// parameter and the range a number must lie in (valuetext::NotANumberText),
+// unless the parameter reads its text itself (TakesText: its own reading
+// decides and tells); a number goes through RefusalOf.
+std::optional<CString> TypedRefusal(CParameter& parameter, const CString& text);
 
 // Why the number cannot be taken, as the message to show; none when it can.
 // Outside the limits (unless both are 0, the data type is 120 or the type 6):

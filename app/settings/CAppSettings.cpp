@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <numeric>
 
 #include "CCommunicationFacade.h"
@@ -29,8 +32,36 @@ constexpr const auto& kDefaultDriveIniFiles = samplelibrary::kOfferedDefinitionF
 // The eleven keys of a bus settings section, in the order they are read and written.
 const wchar_t* const kBusKeys[] = {L"BaudRate", L"ByteSize", L"CommPort", L"FlowControl", L"Parity", L"StopBits",
                                    L"TimeOut", L"FirstNode", L"LastNode", L"Retries", L"MVR936Series"};
+// What each of them may hold, in the same order: the values its field keeps as
+// they are and the bus can use (data bits 5 to 8, COM1 up to COM255, parity none,
+// odd or even, one, one and a half or two stop bits, a node's address). A value
+// beyond them would be cut to the field's bits and name another port or node.
+struct KeyRange {
+    long long minimum;
+    long long maximum;
+};
+constexpr KeyRange kBusRanges[] = {{1, INT_MAX}, {5, 8},          {1, 255},          {0, 255},
+                                   {0, 2},       {0, 2},          {0, INT_MAX},      {0, 255},
+                                   {0, 255},     {0, UINT16_MAX}, {INT_MIN, INT_MAX}};
+static_assert(std::size(kBusRanges) == std::size(kBusKeys));
 
 constexpr const wchar_t* kSecondaryBusSettings = L"SecondaryBusSettings";
+// The bus settings sections the program reads.
+const wchar_t* const kReadBusSections[] = {L"PrimaryBusSettings", kSecondaryBusSettings, L"UserBusSettings"};
+
+// The defaults of a bus settings section, in the order of its keys.
+std::array<int, 11> BusDefaults(const CString& section) {
+    const int parity = section == kSecondaryBusSettings ? 1 : 0;
+    return {9600, 8, 1, 0, parity, 2, 750, 1, 10, 4, 0};
+}
+
+// The SP tool's rates are 16-bit periods.
+constexpr CAppSettings::IntSetting kSPToolUpdateRate{L"SPTool", L"UpdateRate", 100};
+constexpr CAppSettings::IntSetting kSPToolStatusUpdateRate{L"SPTool", L"StatusUpdateRate", 2000};
+constexpr KeyRange kSPToolRateRange{0, UINT16_MAX};
+
+constexpr UINT kIdRefusedSettings = 10170;   // "Settings in FILE that are out of range ..."
+constexpr UINT kIdRefusedSetting = 10171;    // "[SECTION] KEY=VALUE is outside MIN to MAX; DEFAULT is used."
 
 } // namespace
 
@@ -54,12 +85,54 @@ CString CAppSettings::GetPath() const { return m_folder + L"/" + kFileName; }
 bool CAppSettings::Load(IUserPrompt& prompt) {
     Lock lock(m_mutex);
     bool notSettings = false;
-    if (m_iniFile.ReadSettingsFile(notSettings)) return true;
+    if (m_iniFile.ReadSettingsFile(notSettings)) {
+        TellRefusedSettings(prompt);
+        return true;
+    }
     if (notSettings)
         KeepUnreadableFile(prompt);
     else
         prompt.Tell(m_iniFile.m_errorText + AppTexts::Load(kIdFileNotFound));
     return true;
+}
+
+// A stored value that lies outside what its setting takes (CommPort=300, which
+// its 8-bit field would make COM44) is not used: the getter gives the default
+// instead, and the file keeps the text as the user wrote it. The user learns
+// of each such value once, when the file is read.
+bool CAppSettings::IsRefused(const wchar_t* section, const wchar_t* key, long long minimum, long long maximum,
+                             int& value) {
+    m_iniFile.m_errorText.Empty();
+    value = m_iniFile.GetIntValue(section, key);
+    if (!m_iniFile.m_errorText.IsEmpty()) return false;   // missing: the getter's own default
+    return value < minimum || value > maximum;
+}
+
+void CAppSettings::TellRefusedSettings(IUserPrompt& prompt) {
+    CString lines;
+    const auto note = [&](const wchar_t* section, const wchar_t* key, long long minimum, long long maximum,
+                          int defaultValue) {
+        int value = 0;
+        if (!IsRefused(section, key, minimum, maximum, value)) return;
+        CString line = AppTexts::LoadReplaced(kIdRefusedSetting, L"SECTION", section);
+        line.Replace(L"KEY", key);
+        line.Replace(L"MIN", CString::FormatC(L"%lld", minimum));
+        line.Replace(L"MAX", CString::FormatC(L"%lld", maximum));
+        line.Replace(L"DEFAULT", CString::FormatC(L"%d", defaultValue));
+        // Last: the stored text is the user's and may hold any word.
+        line.Replace(L"VALUE", m_iniFile.GetValue(section, key));
+        lines += L"\n" + line;
+    };
+    for (const wchar_t* section : kReadBusSections) {
+        const std::array<int, 11> defaults = BusDefaults(section);
+        for (std::size_t i = 0; i < std::size(kBusKeys); ++i)
+            note(section, kBusKeys[i], kBusRanges[i].minimum, kBusRanges[i].maximum, defaults[i]);
+    }
+    for (const IntSetting& rate : {kSPToolUpdateRate, kSPToolStatusUpdateRate})
+        note(rate.section, rate.key, kSPToolRateRange.minimum, kSPToolRateRange.maximum, rate.defaultValue);
+    m_iniFile.m_errorText.Empty();
+    if (lines.IsEmpty()) return;
+    prompt.Tell(AppTexts::LoadReplaced(kIdRefusedSettings, L"FILE", GetPath()) + lines, pvn::MB_ICONWARNING);
 }
 
 // The file's content may be the user's work: it goes to a name of its own
@@ -185,6 +258,7 @@ constexpr IntSetting kConfirmDownload{kConfirmations, L"Download", 0};
 constexpr IntSetting kConfirmSwitchOnline{kConfirmations, L"SwitchOnline", 0};
 constexpr IntSetting kConfirmChangeValueInOnlineMode{kConfirmations, L"ChangeValueInOnlineMode", 0};
 constexpr IntSetting kConfirmFileLoadOnline{kConfirmations, L"FileLoadOnline", 1};
+constexpr IntSetting kMonitorAutoYAxis{kDriveMonitoring, L"AutoYAxis", 0};
 } // namespace
 
 // Startup, BusSettings
@@ -245,6 +319,9 @@ int CAppSettings::GetSampleIntervalMax() {
     return GetPeriod({kDriveMonitoring, L"SampleIntervalMax", 10000}, kMinimumSampleIntervalMs);
 }
 
+int CAppSettings::GetMonitorAutoYAxis() { return GetInt(kMonitorAutoYAxis); }
+void CAppSettings::SetMonitorAutoYAxis(int value) { SetInt(kMonitorAutoYAxis, value); }
+
 // Confirmations
 int CAppSettings::GetConfirmStart() { return GetInt(kConfirmStart); }
 void CAppSettings::SetConfirmStart(int value) { SetInt(kConfirmStart, value); }
@@ -265,13 +342,17 @@ void CAppSettings::SetConfirmFileLoadOnline(int value) { SetInt(kConfirmFileLoad
 
 CString CAppSettings::GetLanguageFile() { return GetText(L"Language", L"Resource", L"pvneng.dll"); }
 
-// The floor applies after the narrowing, which turns 65536 into 0.
-WORD CAppSettings::GetSPToolUpdateRate() {
-    return std::max<WORD>(static_cast<WORD>(GetInt({L"SPTool", L"UpdateRate", 100})), kMinimumRateMs);
+// A stored value beyond 16 bits is refused (the default is used), never cut to
+// its low bits; a smaller one is raised to the floor.
+WORD CAppSettings::GetSPToolRate(const IntSetting& setting) {
+    Lock lock(m_mutex);
+    int value = 0;
+    if (IsRefused(setting.section, setting.key, kSPToolRateRange.minimum, kSPToolRateRange.maximum, value))
+        return static_cast<WORD>(setting.defaultValue);
+    return std::max<WORD>(static_cast<WORD>(GetInt(setting)), kMinimumRateMs);
 }
-WORD CAppSettings::GetSPToolStatusUpdateRate() {
-    return std::max<WORD>(static_cast<WORD>(GetInt({L"SPTool", L"StatusUpdateRate", 2000})), kMinimumRateMs);
-}
+WORD CAppSettings::GetSPToolUpdateRate() { return GetSPToolRate(kSPToolUpdateRate); }
+WORD CAppSettings::GetSPToolStatusUpdateRate() { return GetSPToolRate(kSPToolStatusUpdateRate); }
 
 // Bus settings sections
 
@@ -282,14 +363,17 @@ CBusSettings* CAppSettings::ReadBusSettings(const CString& section) {
     CBusSettings& bus = *m_busSettings;
     int values[11];
     for (int i = 0; i < 11; ++i) values[i] = m_iniFile.GetIntValue(section, kBusKeys[i]);
+    const std::array<int, 11> defaults = BusDefaults(section);
     if (!m_iniFile.m_errorText.IsEmpty()) {
-        const int parity = section == kSecondaryBusSettings ? 1 : 0;
-        const int defaults[11] = {9600, 8, 1, 0, parity, 2, 750, 1, 10, 4, 0};
         for (int i = 0; i < 11; ++i) {
             values[i] = defaults[i];
             m_iniFile.SetIntValue(section, kBusKeys[i], defaults[i], true);
         }
     }
+    // A value its field cannot hold as it is is refused (Load told the user):
+    // the default takes its place, and the file keeps what it held.
+    for (int i = 0; i < 11; ++i)
+        if (values[i] < kBusRanges[i].minimum || values[i] > kBusRanges[i].maximum) values[i] = defaults[i];
     bus.SetBaudRate(static_cast<DWORD>(values[0]));
     bus.SetByteSize(static_cast<BYTE>(values[1]));
     bus.SetCommPort(static_cast<BYTE>(values[2]));

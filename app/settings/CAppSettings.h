@@ -56,7 +56,10 @@ public:
     // Reads the file. When it cannot be read, tells the user (the engine's text
     // followed by text 191) and goes on with an empty store. A file that is not
     // a settings file (empty, binary, cut off) is moved aside first, and the
-    // user is told where it went. Always true.
+    // user is told where it went. A file that was read is checked for values
+    // outside what their settings take (a bus settings section's keys, the SP
+    // tool's rates): the user is told each one, its range and the default used
+    // in its place; the file keeps it as written. Always true.
     bool Load(IUserPrompt& prompt);
     // Writes the whole in-memory file (creating the folder); a failure goes to the
     // error store.
@@ -101,6 +104,9 @@ public:
     int GetSampleAmountMax();
     int GetSampleIntervalMin();   // a stored value below 20 is replaced by 20
     int GetSampleIntervalMax();
+    // The monitor chart's Auto Y-axis choice (1) or Manual (0), kept for the next window.
+    int GetMonitorAutoYAxis();
+    void SetMonitorAutoYAxis(int value);
     // Confirmations
     int GetConfirmStart();
     void SetConfirmStart(int value);
@@ -120,12 +126,14 @@ public:
     void SetConfirmFileLoadOnline(int value);
     // Language
     CString GetLanguageFile();
-    // SPTool: the low 16 bits of the stored number.
+    // SPTool: a stored number beyond 16 bits (or negative) is refused: the default.
     WORD GetSPToolUpdateRate();
     WORD GetSPToolStatusUpdateRate();
 
     // Bus settings sections. The object returned is the store's; it is replaced
-    // (and the old one deleted) by the next bus-settings read.
+    // (and the old one deleted) by the next bus-settings read. A key whose value
+    // its field cannot hold (CommPort=300) gives its default; a section missing
+    // a key is reset whole.
     CBusSettings* ReadBusSettings(const CString& section);
     CBusSettings* GetPrimaryBusSettings();
     CBusSettings* GetSecondaryBusSettings();
@@ -165,6 +173,11 @@ private:
     bool WriteBusSettings(const wchar_t* section, const CBusSettings& settings);
     static CString MonitorSection(int n);
     void KeepUnreadableFile(IUserPrompt& prompt);
+    // True when the key is in the file with a value outside [minimum, maximum];
+    // the value read (as the engine reads numbers) in value.
+    bool IsRefused(const wchar_t* section, const wchar_t* key, long long minimum, long long maximum, int& value);
+    void TellRefusedSettings(IUserPrompt& prompt);
+    WORD GetSPToolRate(const IntSetting& setting);
 
     std::recursive_mutex m_mutex;
     std::unique_ptr<CBusSettings> m_busSettings;

@@ -12,7 +12,9 @@
 
 #include "CTarget.h"
 #include "IDriveStatusPanel.h"
+#include "IShellApp.h"
 #include "IShellFrame.h"
+#include "IUserPrompt.h"
 #include "QtText.h"
 #include "UiThread.h"
 
@@ -83,9 +85,21 @@ void CDriveControlBar::UpdateReferenceText(WORD raw) {
 }
 
 WORD CDriveControlBar::GetReferenceValue() {
-    const CReferenceEntry::Reading reading = m_entry.ReadReference(FromQString(m_edit->text()));
-    if (reading.shownText) m_edit->setText(ToQString(*reading.shownText));
-    return reading.raw;
+    const std::optional<CReferenceEntry::Reading> reading = m_entry.ReadReference(FromQString(m_edit->text()));
+    // Callers check the text first (CheckTypedReference); a text that is no number sends nothing.
+    if (!reading) return 0;
+    if (reading->shownText) m_edit->setText(ToQString(*reading->shownText));
+    return reading->raw;
+}
+
+bool CDriveControlBar::CheckTypedReference() {
+    PVN_CHECK_UI_THREAD();
+    const CString typed = FromQString(m_edit->text());
+    if (CReferenceEntry::IsNumber(typed)) return true;
+    // Nothing is sent; the edit keeps what was typed.
+    if (IShellApp* app = IShellApp::Get()) app->GetPrompt().Tell(m_entry.NotANumberText(typed), pvn::MB_ICONWARNING);
+    m_edit->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 CString CDriveControlBar::GetReferenceText() const { return CReferenceEntry::ReferenceText(FromQString(m_edit->text())); }
@@ -104,6 +118,8 @@ void CDriveControlBar::ShowDrive(CTarget* target, bool online, bool holdsConnect
 
 void CDriveControlBar::SendReference() {
     PVN_CHECK_UI_THREAD();
+    // A text that is no number is refused before the question: nothing could be sent.
+    if (!CheckTypedReference()) return;
     IShellFrame* frame = IShellFrame::Get();
     if (frame && !frame->ConfirmAction(kReferenceChangeQuestion)) return;
     if (!m_target) return;
@@ -111,8 +127,10 @@ void CDriveControlBar::SendReference() {
     if (m_entry.IsLargeDrive() || m_target->IsSAPDrive()) {
         m_target->SetReferenceStringValue(GetReferenceText());
         if (panel) panel->UpdateFromTarget(m_target, true);
+        // The edit keeps the reference the user gave: the drive's actual reference,
+        // read right after, has not followed it yet (it ramps), and shown in the
+        // edit it would read as if the drive had taken another value.
         m_target->UploadReference();
-        UpdateReferenceText(0);
     } else {
         m_target->SetReference(GetReferenceValue());
         if (panel) panel->UpdateFromTarget(m_target, true);

@@ -5,6 +5,7 @@
 // the bar binds them to its widgets. The frame decides which controls are enabled.
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "CReferenceEntry.h"
 #include "CString.h"
@@ -29,7 +30,11 @@ public:
     // Shows the raw reference (a large or SAP drive: the drive's reference text).
     void UpdateReferenceText(WORD raw) override;
     // The typed value as the raw reference; the edit shows a limit put in its place.
+    // 0 for a text that is no number: CheckTypedReference refuses it first.
     WORD GetReferenceValue() override;
+    // True when the typed text is a number; otherwise the user is told so, with
+    // the reference's limits, and the edit keeps the text.
+    bool CheckTypedReference() override;
     // The typed text as the drive takes it (blanks removed, "," as ".").
     CString GetReferenceText() const override;
     bool IsLargeDrive() const override { return m_entry.IsLargeDrive(); }
@@ -39,8 +44,9 @@ public:
     // and the drive, its reference read (online) and shown (holding the connection).
     void ShowDrive(CTarget* target, bool online, bool holdsConnection) override;
 
-    // Enter in the edit: the confirmation, then the typed reference to the drive
-    // and the status panel read once.
+    // Enter in the edit: a text that is no number refused, the confirmation, then
+    // the typed reference to the drive and the status panel read once. The edit
+    // keeps what the user typed (a limit put in its place aside).
     void SendReference();
     // One step of an arrow: +1 up, -1 down, by the step of the time held.
     void Spin(int direction, int heldMs = 0);

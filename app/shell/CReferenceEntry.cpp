@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "AppTexts.h"
 #include "ValueText.h"
 
 namespace {
 
+constexpr UINT kNotANumberText = 14160;
 constexpr int kWholeSpinStepMs[] = {2000, 3000, 4000};
 constexpr int kSpinSteps[] = {1, 8, 16, 32};
 
@@ -51,15 +53,23 @@ CString CReferenceEntry::DisplayText(WORD raw) const {
     return dtoa(value / divisor, 2);
 }
 
-CReferenceEntry::Reading CReferenceEntry::ReadReference(const CString& typed) const {
+bool CReferenceEntry::IsNumber(const CString& typed) {
+    return valuetext::ReadTypedNumber(ReferenceText(typed)).has_value();
+}
+
+CString CReferenceEntry::NotANumberText(const CString& typed) const {
+    CString text = AppTexts::LoadReplaced(kNotANumberText, L"REPLACEMIN", Fixed(m_minimum, Decimals()));
+    text.Replace(L"REPLACEMAX", Fixed(m_maximum, Decimals()));
+    // Last: what the user typed may hold a placeholder's name.
+    text.Replace(L"REPLACETEXT", typed);
+    return text;
+}
+
+std::optional<CReferenceEntry::Reading> CReferenceEntry::ReadReference(const CString& typed) const {
+    const std::optional<double> number = valuetext::ReadTypedNumber(ReferenceText(typed));
+    if (!number) return std::nullopt;
     Reading reading;
-    CString text = typed;
-    const CString separator(kDecimalSeparator);
-    if (text.IsEmpty() || text == L"-" || text == separator || text == CString(L"-") + separator) {
-        text = L"0";
-        reading.shownText = text;
-    }
-    double value = valuetext::ToDouble(ReferenceText(text));
+    double value = *number;
     if (value > m_maximum) {
         value = m_maximum;
         reading.shownText = Fixed(m_maximum, Decimals());

@@ -39,14 +39,20 @@ public:
     // bits when the minimum is below zero, two decimals at most.
     CString DisplayText(WORD raw) const;
 
-    // The typed text as the raw value sent to the drive. An empty or incomplete
-    // number counts as 0; a value outside the limits becomes the nearer limit. The
-    // text the edit must show instead of what was typed, when it changes.
+    // The typed text as the raw value sent to the drive: the whole text (as
+    // ReferenceText makes it) must be a number, as valuetext::ReadTypedNumber
+    // reads it; a value outside the limits becomes the nearer limit. The text the
+    // edit must show instead of what was typed, when it changes. Nothing for a
+    // text that is no number (empty, "-", "abc"): nothing is to be sent.
     struct Reading {
         WORD raw = 0;
         std::optional<CString> shownText;
     };
-    Reading ReadReference(const CString& typed) const;
+    std::optional<Reading> ReadReference(const CString& typed) const;
+    // Whether the typed text is a number the reference can be set to.
+    static bool IsNumber(const CString& typed);
+    // The message for a typed text that is no number: the text and the limits.
+    CString NotANumberText(const CString& typed) const;
 
     // What an edit change leaves in the edit: the character before the caret is
     // removed when it may not be typed there, and the caret moves back with it.

@@ -1,11 +1,10 @@
 #include "SPParameterBinding.h"
 
-#include <charconv>
+#include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cctype>
 #include <cwchar>
-#include <string>
+#include <optional>
 
 #include "CErrorStorage.h"
 #include "CLibraryFrame.h"
@@ -123,24 +122,21 @@ CString RangeRefusal(CParameter* parameter, double number) {
     return valuetext::FitsRegister(*parameter, number) ? CString() : invalid;
 }
 
+// Whether the text is one of the parameter's list entries (in any letter case).
+bool IsListEntry(CParameter& parameter, const CString& text) {
+    const auto entries = parameter.GetValueList();
+    if (!entries) return false;
+    return std::any_of(entries->begin(), entries->end(), [&text](const CString& entry) {
+        return entry != kExcludedEntry && entry.CompareNoCase(text) == 0;
+    });
+}
+
 // After a failed save the collected errors are shown at once.
 bool ShowErrorsIfFailed(ISPPrompt& prompt, bool saved) {
     if (!saved) SPShowWarningsReported(prompt);
     return saved;
 }
 } // namespace
-
-double SPTextToNumber(const CString& text) {
-    CString decimal = text;
-    decimal.Replace(L',', L'.');
-    const std::string bytes = decimal.ToUtf8();
-    std::size_t start = 0;
-    while (start < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[start]))) ++start;
-    if (start < bytes.size() && bytes[start] == '+') ++start;
-    double number = 0.0;
-    const auto [end, error] = std::from_chars(bytes.data() + start, bytes.data() + bytes.size(), number);
-    return error == std::errc() ? number : 0.0;
-}
 
 bool SPFindParameter(CParameterGroup* root, CParameter*& parameter, const CString& number) {
     if (number.IsEmpty()) return true;
@@ -209,7 +205,12 @@ bool SPValidateValue(ISPPrompt& prompt, CParameter* parameter, CString text) {
     {
         const CParameterTreeLock::Guard lock;
         if (parameter->IsValueList() && !parameter->IsValueListAndValueParameter()) return true;
-        refusal = RangeRefusal(parameter, SPTextToNumber(text));
+        // A named entry of a list that also takes free numbers is one of its own values.
+        if (parameter->IsValueList() && IsListEntry(*parameter, text)) return true;
+        // A text that is no number stands for no value: refused, naming the parameter and its range.
+        const std::optional<double> number = valuetext::ReadTypedNumber(text);
+        refusal = number ? RangeRefusal(parameter, *number)
+                         : valuetext::NotANumberText(IndexTexts(parameter), text, parameter->GetTypedRange());
     }
     if (refusal.IsEmpty()) return true;
     prompt.Tell(refusal, pvn::MB_ICONWARNING);

@@ -35,9 +35,12 @@ bool SPBindEdit(CParameterGroup* root, bool online, CParameter*& parameter, cons
 bool SPBindCombo(CParameterGroup* root, bool online, CParameter*& parameter, const CString& number, ISPControl* label,
                  ISPComboControl* combo, CString& errorText);
 
-// True when the text may be stored: within the parameter's limits, or, when both
-// limits are 0, within the range of its data type, and its raw value fits the
-// parameter's register (text 411 otherwise). Otherwise a warning box.
+// True when the text may be stored: a number (the whole text, as
+// valuetext::ReadTypedNumber reads it; a text that is none is refused with the
+// message that names the parameter and its range) within the parameter's
+// limits, or, when both limits are 0, within the range of its data type, and
+// its raw value fits the parameter's register (text 411 otherwise); for a list
+// that also takes free numbers, also one of its entries. Otherwise a warning box.
 bool SPValidateValue(ISPPrompt& prompt, CParameter* parameter, CString text);
 // The text a combo stands for: its selected entry, else what was typed into it.
 CString SPComboText(const ISPComboControl& combo);
@@ -70,8 +73,3 @@ bool SPShowValueListText(bool online, ISPControl* statusText, CParameter* parame
 int SPGetValueListText(CTarget* target, BYTE group, BYTE index, WORD value, CString& text);
 // A state box: "<register> <name>" and the display text.
 bool SPShowParameterLabel(CParameter* parameter, ISPControl* nameLabel, ISPControl* valueLabel);
-
-// The number at the start of a typed text, read as the validation reads it: a
-// comma counts as a point, a text that does not begin with a number reads as 0 and
-// trailing characters are ignored. Always in the C locale.
-double SPTextToNumber(const CString& text);

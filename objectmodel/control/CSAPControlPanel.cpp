@@ -218,14 +218,15 @@ CString CSAPControlPanel::GetReferenceStringValue() {
     return CString::FormatC(L"%.1f", m_actualReference / kScale);
 }
 
+// The drive gives its reference limits in thousandths: 1500 is 1.5, not 1.
 double CSAPControlPanel::GetReferenceMax() {
     ReadStatusOnce();
-    return m_referenceMaximum / 1000;
+    return m_referenceMaximum / kScale;
 }
 
 double CSAPControlPanel::GetReferenceMin() {
     ReadStatusOnce();
-    return m_referenceMinimum / 1000;
+    return m_referenceMinimum / kScale;
 }
 
 int CSAPControlPanel::GetReferenceResolution() { return kResolution; }

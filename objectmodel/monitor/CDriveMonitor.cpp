@@ -23,6 +23,8 @@ namespace {
 constexpr int kFloat = 108;
 constexpr int kSigned16 = 121;
 constexpr int kSigned24 = 124;
+// The register drives' signed 16-bit data type; their others read unsigned.
+constexpr int kRegisterSigned16 = 2;
 
 const wchar_t* const kUpdateEventName = L"Monitor update event";
 const wchar_t* const kStopDurationEventName = L"Stop duration event";
@@ -53,6 +55,16 @@ double DecodePanelLinkValue(CControlParameter& source, int dataType) {
     case kSigned16: return static_cast<double>(static_cast<std::int16_t>(v & 0xFFFFu));
     default: return static_cast<double>(v);
     }
+}
+
+// A register signal as the stop condition compares it: in its display units, as
+// its own data type reads the register (signed 16 bits for the signed type,
+// unsigned for every other: an unsigned signal above 32767 is not negative), in
+// integer arithmetic truncating toward zero.
+double StopConditionValue(WORD raw, int dataType, int resolution) {
+    const int divisor = resolution < 1 ? 1 : resolution;
+    const int reading = dataType == kRegisterSigned16 ? static_cast<std::int16_t>(raw) : static_cast<int>(raw);
+    return static_cast<double>(reading / divisor);
 }
 
 // How long the bus goes without an answer before the drive counts as lost:
@@ -481,10 +493,7 @@ bool CDriveMonitor::TakeSample() {
 
     const WORD raw = reading.source.GetValue();
     const double value = reading.large ? DecodePanelLinkValue(reading.source, reading.dataType) : raw;
-    // The stop condition compares a register signal in its display units, in
-    // integer arithmetic, truncating toward zero.
-    const double compared =
-        reading.large ? value : static_cast<double>(static_cast<std::int16_t>(raw) / (reading.resolution < 1 ? 1 : reading.resolution));
+    const double compared = reading.large ? value : StopConditionValue(raw, reading.dataType, reading.resolution);
 
     double time = 0.0;
     bool arm = false;

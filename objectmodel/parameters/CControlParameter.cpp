@@ -195,11 +195,10 @@ CString CControlParameter::GetFloatStringValue() {
 }
 
 std::optional<DWORD> CControlParameter::ParseFloatText(const CString& text) {
-    if (text.IsEmpty()) return std::nullopt;
-    double value = valuetext::ToDouble(text);
-    // Beyond the float range the value becomes an infinity of its sign.
-    if (std::fabs(value) > std::numeric_limits<float>::max()) value = std::copysign(HUGE_VAL, value);
-    return std::bit_cast<DWORD>(static_cast<float>(value));
+    // A text that is no number, or a number no float holds, stands for no value.
+    const std::optional<double> value = valuetext::ReadTypedNumber(text);
+    if (!value || std::fabs(*value) > std::numeric_limits<float>::max()) return std::nullopt;
+    return std::bit_cast<DWORD>(static_cast<float>(*value));
 }
 
 bool CControlParameter::SetFloatValue(CString text) {

@@ -76,7 +76,8 @@ public:
     // The value's 32 bits as a single-precision float, by the own resolution field.
     CString GetFloatStringValue();
     bool SetFloatValue(CString text);
-    // The single-precision bits a float text stands for; none for an empty text.
+    // The single-precision bits a float text stands for (read as ReadTypedNumber
+    // reads a typed text); none for a text that is no number or beyond a float.
     static std::optional<DWORD> ParseFloatText(const CString& text);
     WORD ReadPanelLinkInfo();
     WORD WriteOperationalValue();

@@ -1,5 +1,7 @@
 #include "CParameter.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cwctype>
 
 #include "CCommunicationFacade.h"
@@ -431,28 +433,68 @@ CParameter::ParsedValue CParameter::ParseStringValue(CString text) {
     if (IsLargeDrive()) return ParseLargeDriveText(text);
     if (m_type == kTime || m_type == kTimeSignal) return ParseTimeText(text);
     if (m_type == kHexadecimalInput) return ParseHexadecimalText(text);
-    text.Replace(L",", L".");
+    // A text that is no number stands for no value (never for 0): nothing is set.
+    const std::optional<double> number = valuetext::ReadTypedNumber(text);
+    if (!number) return NotANumber(text);
     // Round to the nearest raw value: 1.15 at resolution 100 is 115, although
     // 100 x 1.15 comes out a little below it in binary floating point.
-    const long long raw = valuetext::RoundToNearest(GetResolution() * valuetext::ToDouble(text));
+    const long long raw = valuetext::RoundToNearest(GetResolution() * *number);
     return CheckedRawValue(static_cast<WORD>(raw));
+}
+
+CParameter::ParsedValue CParameter::NotANumber(const CString& text) {
+    return ParsedValue::LastError(valuetext::NotANumberText(GetShownName(), text, GetTypedRange()));
+}
+
+valuetext::TypedRange CParameter::GetTypedRange() {
+    constexpr int kUnsigned8 = 1;
+    const double minimum = GetMinValue();
+    const double maximum = GetMaxValue();
+    if (minimum != 0.0 || maximum != 0.0) return {true, minimum, maximum};
+    if (IsLargeDrive()) return {};
+    switch (GetDataType()) {
+    case kUnsigned8: return {true, 0.0, 255.0};
+    case kSigned16: return {true, -32768.0, 32767.0};
+    case kUnsigned16: return {true, 0.0, 65535.0};
+    default: return {};   // kVString: any number
+    }
+}
+
+CString CParameter::GetShownName() {
+    const bool qualified = IsLargeDrive() || IsSAPDrive();
+    return (qualified ? GetFQParameterIndex() : GetIndex()) + L" " + GetName();
+}
+
+// A whole number of a large drive's data type, within the type's range: a text
+// that is no whole number, or one beyond the range, is refused, never cut to
+// the register's bits.
+CParameter::ParsedValue CParameter::ParseWholeNumber(const CString& text, long long lowest, long long highest) {
+    const std::optional<double> number = valuetext::ReadTypedNumber(text);
+    if (!number || *number != std::trunc(*number)) return NotANumber(text);
+    if (*number < static_cast<double>(lowest) || *number > static_cast<double>(highest))
+        return ParsedValue::StoredError(kOutsideLimits);
+    return ParsedValue::Value(static_cast<DWORD>(static_cast<long long>(*number)));
 }
 
 CParameter::ParsedValue CParameter::ParseLargeDriveText(const CString& text) {
     switch (m_dataType) {
     case kFloat: {
         const std::optional<DWORD> bits = CControlParameter::ParseFloatText(text);
-        return bits ? ParsedValue::Value(*bits) : ParsedValue{};
+        return bits ? ParsedValue::Value(*bits) : NotANumber(text);
     }
     case kValueListType:
         return ParsedValue::StoredError(
             L"CParameter::SetStringValue() FATAL bug: this function should not be used with the value lists");
     case kPointer: return ParsePointerText(text);
-    case kPanelSigned16: return ParsedValue::Value(static_cast<WORD>(valuetext::ToInteger(text)));
+    case kPanelSigned16: {
+        // The register holds the number's 16 bits.
+        const ParsedValue parsed = ParseWholeNumber(text, INT16_MIN, INT16_MAX);
+        return parsed.ok ? ParsedValue::Value(parsed.raw & 0xFFFFu) : parsed;
+    }
     case kBinary:
     case kBinaryToo: return ParseBinaryText(text);
-    case kSigned24:
-    case kUnsigned32: return ParsedValue::Value(static_cast<DWORD>(valuetext::ToInteger(text)));
+    case kSigned24: return ParseWholeNumber(text, -0x800000LL, 0x7FFFFFLL);
+    case kUnsigned32: return ParseWholeNumber(text, 0, UINT32_MAX);
     default:
         return ParsedValue::StoredError(L"CParameter::SetStringValue() no implementation for this data type");
     }
@@ -524,11 +566,14 @@ CParameter::ParsedValue CParameter::ParseTimeText(const CString& text) {
     CStringTokenizer tokens(text);
     tokens.SetDelimiter(L":");
     const CString fields[3] = {tokens.NextToken(), tokens.NextToken(), tokens.NextToken()};
-    const long long hours = valuetext::ToInteger(fields[0]);
-    const long long minutes = valuetext::ToInteger(fields[1]);
-    const long long seconds = valuetext::ToInteger(fields[2]);
-    const bool anyEmpty = fields[0].IsEmpty() || fields[1].IsEmpty() || fields[2].IsEmpty();
-    if (anyEmpty || hours < 0 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59 || seconds % 2 != 0) {
+    // Three fields of digits only (fields beyond them are not read), the time
+    // within the register's 2-second steps: anything else is refused, never read
+    // as 0 or cut to 16 bits.
+    constexpr long long kLongestTime = 0xFFFF;   // in 2-second steps
+    long long hours = 0, minutes = 0, seconds = 0;
+    const bool fieldsValid = ParseUnsignedField(fields[0], kLongestTime, hours) &&
+                             ParseUnsignedField(fields[1], 59, minutes) && ParseUnsignedField(fields[2], 59, seconds);
+    if (!fieldsValid || seconds % 2 != 0 || hours * 1800 + minutes * 30 + seconds / 2 > kLongestTime) {
         CString message = CLibraryFrame::LoadText(kInvalidTime);
         message = CLibraryFrame::ReplaceAll(message, L"REPLACE1", GetIndex());
         message = CLibraryFrame::ReplaceAll(message, L"REPLACE2", text);

@@ -15,6 +15,7 @@
 #include "CNodePool.h"
 #include "CParameterSet.h"
 #include "CValueList.h"
+#include "ValueText.h"
 
 using CWordArray = std::vector<WORD>;
 
@@ -151,6 +152,14 @@ public:
     bool ArePermittedValuesPending() const { return m_permittedPending; }
     PermittedValues GetPermittedValuesKind() const { return m_permitted; }
 
+    // What a number typed for the parameter must lie in: its limits; with both
+    // limits 0 the range of its data type (unsigned 8 bits, signed or unsigned
+    // 16 bits; none on a large drive); none for data that takes any number.
+    valuetext::TypedRange GetTypedRange();
+    // The parameter as messages name it: its index (group and index on a large
+    // or SAP drive) and its name.
+    CString GetShownName();
+
     // Values as text.
     CString GetStringValue();
     bool SetStringValue(CString text);
@@ -209,6 +218,9 @@ private:
     ParsedValue ParseBinaryText(CString text);
     ParsedValue ParseTimeText(const CString& text);
     ParsedValue CheckedRawValue(DWORD raw);
+    // The refusal of a text that is no number: names the parameter and its range.
+    ParsedValue NotANumber(const CString& text);
+    ParsedValue ParseWholeNumber(const CString& text, long long lowest, long long highest);
 
     bool IsZeroOnly() const { return m_type == kZeroOnly || m_type == kZeroOnlyAlso; }
     void TakeFromParameterReference();

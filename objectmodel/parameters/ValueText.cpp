@@ -1,5 +1,7 @@
 #include "ValueText.h"
 
+#include "CLibraryFrame.h"
+
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
@@ -85,7 +87,87 @@ std::string LeadingFloatText(const std::wstring& text) {
     return out;
 }
 
+// The text without the blanks around it.
+std::wstring_view Trimmed(const std::wstring& text) {
+    std::wstring_view view(text);
+    while (!view.empty() && std::iswspace(static_cast<wint_t>(view.front()))) view.remove_prefix(1);
+    while (!view.empty() && std::iswspace(static_cast<wint_t>(view.back()))) view.remove_suffix(1);
+    return view;
+}
+
+// Appends a run of digits to out; their count.
+std::size_t CopyDigits(std::wstring_view text, std::size_t& pos, std::string& out) {
+    const std::size_t start = pos;
+    while (pos < text.size() && IsDigit(text[pos])) out += static_cast<char>(text[pos++]);
+    return pos - start;
+}
+
 } // namespace
+
+std::optional<double> ReadTypedNumber(const CString& text) {
+    const std::wstring_view typed = Trimmed(text.str());
+    std::string ascii;
+    std::size_t pos = 0;
+    if (pos < typed.size() && (typed[pos] == L'+' || typed[pos] == L'-')) {
+        if (typed[pos] == L'-') ascii += '-';
+        ++pos;
+    }
+    std::size_t digits = CopyDigits(typed, pos, ascii);
+    if (pos < typed.size() && (typed[pos] == L'.' || typed[pos] == L',')) {
+        ascii += '.';
+        ++pos;
+        digits += CopyDigits(typed, pos, ascii);
+    }
+    if (digits == 0) return std::nullopt;
+    if (pos < typed.size() && (typed[pos] == L'e' || typed[pos] == L'E')) {
+        ascii += 'e';
+        ++pos;
+        if (pos < typed.size() && (typed[pos] == L'+' || typed[pos] == L'-')) ascii += static_cast<char>(typed[pos++]);
+        if (CopyDigits(typed, pos, ascii) == 0) return std::nullopt;
+    }
+    if (pos != typed.size()) return std::nullopt;
+    double value = 0.0;
+    const char* end = ascii.data() + ascii.size();
+    const auto [stop, error] = std::from_chars(ascii.data(), end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<long long> ReadTypedInteger(const CString& text) {
+    const std::wstring_view typed = Trimmed(text.str());
+    std::string ascii;
+    std::size_t pos = 0;
+    if (pos < typed.size() && (typed[pos] == L'+' || typed[pos] == L'-')) {
+        if (typed[pos] == L'-') ascii += '-';
+        ++pos;
+    }
+    if (CopyDigits(typed, pos, ascii) == 0 || pos != typed.size()) return std::nullopt;
+    long long value = 0;
+    const char* end = ascii.data() + ascii.size();
+    const auto [stop, error] = std::from_chars(ascii.data(), end, value);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+namespace {
+// Enough decimals for any limit a drive gives; dtoa drops the trailing zeros.
+constexpr int kRangeDecimals = 6;
+}   // namespace
+
+CString RangeEndText(double limit) { return dtoa(limit, kRangeDecimals); }
+
+CString FillNotANumber(CString pattern, const CString& name, const CString& typed, const TypedRange& range) {
+    pattern = CLibraryFrame::ReplaceAll(pattern, L"REPLACEPARAM", name);
+    pattern = CLibraryFrame::ReplaceAll(pattern, L"REPLACEMIN", RangeEndText(range.minimum));
+    pattern = CLibraryFrame::ReplaceAll(pattern, L"REPLACEMAX", RangeEndText(range.maximum));
+    // Last: what the user typed may hold a placeholder's name.
+    return CLibraryFrame::ReplaceAll(pattern, L"REPLACETEXT", typed);
+}
+
+CString NotANumberText(const CString& name, const CString& typed, const TypedRange& range) {
+    return FillNotANumber(CLibraryFrame::LoadText(range.bounded ? kNotANumberInRange : kNotANumber), name, typed,
+                          range);
+}
 
 bool IsParameterReference(const CString& text) {
     return !text.IsEmpty() && text.GetAt(0) == L'#' && text.GetAt(text.GetLength() - 1) == L'#';

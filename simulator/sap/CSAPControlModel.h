@@ -52,6 +52,11 @@ public:
     std::int32_t ActualReference() const;
     std::int32_t ReferenceMinimum() const { return m_minimum; }
     std::int32_t ReferenceMaximum() const { return m_maximum; }
+    // The limits the drive reports for its reference, in thousandths.
+    void SetReferenceLimits(std::int32_t minimum, std::int32_t maximum) {
+        m_minimum = minimum;
+        m_maximum = maximum;
+    }
 
 private:
     void ApplyCommand(DWORD command);

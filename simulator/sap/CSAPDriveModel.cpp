@@ -68,6 +68,11 @@ void CSAPDriveModel::SetGroupListBusy(int answers) {
     m_busyAnswers = answers;
 }
 
+void CSAPDriveModel::SetReferenceLimits(std::int32_t minimum, std::int32_t maximum) {
+    std::lock_guard lock(m_mutex);
+    m_control.SetReferenceLimits(minimum, maximum);
+}
+
 void CSAPDriveModel::RaiseFault(WORD code) {
     std::lock_guard lock(m_mutex);
     m_control.RaiseFault(code);

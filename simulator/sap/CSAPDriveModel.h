@@ -80,6 +80,8 @@ public:
     void SetGroupListBusy(int answers);      // the next group ring requests answer 0x9206 / 0x9207
     void RaiseFault(WORD code);
     void RaiseAlarm(WORD code);              // 0 clears it
+    // The limits the drive reports for its reference, in thousandths.
+    void SetReferenceLimits(std::int32_t minimum, std::int32_t maximum);
     void PostNotice(WORD notice);
     void SetNewFileInterface(bool newInterface);   // false: no file directory (0x9005)
 

@@ -1,10 +1,8 @@
 #include "CParameterBinding.h"
 
-#include <clocale>
 #include <cmath>
-#include <cwchar>
 #include <limits>
-#include <locale.h>
+#include <optional>
 
 #include "CParameter.h"
 #include "CParameterGroup.h"
@@ -21,14 +19,6 @@ namespace {
 constexpr const wchar_t* kUnknownDataType = L"Unknown datatype!";
 constexpr const wchar_t* kExcludedEntry = L"#excl#";
 constexpr int kLimitDecimals = 2;
-
-// The C library's reading of a number, always with the point as decimal mark
-// (the GUI sets the process locale): leading blanks skipped, reading stops at
-// the first character that does not belong to a number, no number reads as 0.
-double ReadNumber(const CString& text) {
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return wcstod_l(text.GetString(), nullptr, cLocale);
-}
 
 // The value as a whole number, fraction dropped towards zero; a value no int can
 // hold reads as the smallest int, as the processor's conversion gives it.
@@ -81,6 +71,13 @@ void CParameterBinding::ShowInvalidValue(CParameter& parameter) {
          pvn::MB_OK | pvn::MB_ICONWARNING);
 }
 
+void CParameterBinding::ShowNotANumber(CParameter& parameter, const CString& text) {
+    const valuetext::TypedRange range = parameter.GetTypedRange();
+    const UINT id = range.bounded ? kNotANumberInRangeText : kNotANumberText;
+    Show(valuetext::FillNotANumber(m_texts.LoadString(id), parameter.GetShownName(), text, range),
+         pvn::MB_OK | pvn::MB_ICONWARNING);
+}
+
 CParameter* CParameterBinding::FindOrTellMissing(CParameterGroup* group, const CString& number) {
     CParameter* parameter = FindParameter(group, number);
     if (!parameter)
@@ -93,8 +90,14 @@ BOOL CParameterBinding::ValidateParameterText(CParameter* parameter, CString& te
     if (parameter->IsValueList()) return TRUE;
     const double minimum = parameter->GetMinValue();
     const double maximum = parameter->GetMaxValue();
+    // The whole text must be a number: one that is none is refused, never read as 0.
+    const std::optional<double> number = valuetext::ReadTypedNumber(text);
+    if (!number) {
+        ShowNotANumber(*parameter, text);
+        return FALSE;
+    }
     text.Replace(L',', L'.');
-    const double value = ReadNumber(text);
+    const double value = *number;
     // A value within range may still not fit the register its raw value goes to.
     const auto fitsRegister = [&] {
         if (valuetext::FitsRegister(*parameter, value)) return TRUE;

@@ -29,11 +29,13 @@ class CParameterBinding {
 public:
     // Numbers of the plug-in's string table that these tools show.
     enum : UINT {
-        kInvalidValueText = 15,         // "For parameter REPLACE given value was invalid. ..."
-        kParameterNotFoundText = 16,    // "Parameter REPLACE not found from .par-file. ..."
+        kInvalidValueText = 15,        // "For parameter REPLACE given value was invalid. ..."
+        kParameterNotFoundText = 16,   // "Parameter REPLACE not found from .par-file. ..."
         kInvalidUnsigned8Text = 19,
         kInvalidSigned16Text = 20,
         kInvalidUnsigned16Text = 21,
+        kNotANumberInRangeText = 7910,   // "For parameter REPLACEPARAM, "REPLACETEXT" is not a valid number. ..."
+        kNotANumberText = 7911,          // the same for a parameter that takes any number
     };
     struct Options {
         // The string shown for a data type without a range of its own; 0 shows
@@ -44,9 +46,12 @@ public:
     // caption: the caption of the tools' message boxes (the plug-in's name).
     CParameterBinding(IWizardPrompt& prompt, const CWizardStringTable& texts, CString caption, Options options);
 
-    // Whether the text is a value the parameter takes. Every "," in the text
-    // becomes "." (the caller writes the changed text). A value-list parameter
-    // takes any text here (the parameter model decides). A rejection is shown.
+    // Whether the text is a value the parameter takes: the whole text a number
+    // (valuetext::ReadTypedNumber; a text that is none is refused with the
+    // message that names the parameter and its range) within its limits or its
+    // data type's range. Every "," in a number becomes "." (the caller writes
+    // the changed text). A value-list parameter takes any text here (the
+    // parameter model decides). A rejection is shown.
     BOOL ValidateParameterText(CParameter* parameter, CString& text);
     // Checks the edit's text, sets it and downloads it.
     BOOL SaveEditToParameter(CParameter* parameter, IWizardField* edit);
@@ -118,6 +123,7 @@ private:
     BOOL SetAndDownload(CParameter& parameter, Setter set);
     void ShowRejection(UINT textId, CParameter& parameter, double value);
     void ShowInvalidValue(CParameter& parameter);
+    void ShowNotANumber(CParameter& parameter, const CString& text);
     // The parameter with the number; null, after telling the user, when the group lacks it.
     CParameter* FindOrTellMissing(CParameterGroup* group, const CString& number);
     void Show(const CString& text, UINT style);

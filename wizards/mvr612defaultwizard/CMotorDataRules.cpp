@@ -12,10 +12,11 @@ double CMotorDataRules::CellNumber(CString text) {
 std::optional<CString> CMotorDataRules::EditedCellText(CString text, bool valueList, double minimum, double maximum) {
     text.Replace(L',', L'.');
     if (valueList) return text;
-    const double number = valuetext::ToDouble(text);
+    const std::optional<double> number = valuetext::ReadTypedNumber(text);
+    if (!number) return std::nullopt;
     const bool unlimited = minimum == 0.0 && maximum == 0.0;
-    if (!unlimited && !(minimum <= number && number <= maximum)) return std::nullopt;
-    return dtoa(number, 2);
+    if (!unlimited && !(minimum <= *number && *number <= maximum)) return std::nullopt;
+    return dtoa(*number, 2);
 }
 
 bool CMotorDataRules::IsMotorPowerPlausible(const Ratings& ratings) {

@@ -20,9 +20,10 @@ public:
     // The number a cell's text starts with ("," taken as "."), 0 when none.
     static double CellNumber(CString text);
     // The cell text an edit gives, "," taken as ".": a value-list parameter's text
-    // as it stands; otherwise the leading number (0 when there is none) with at
-    // most two decimals, when it lies within the limits or the limits are both 0.
-    // Nothing when the number is out of its limits.
+    // as it stands; otherwise the number the whole text stands for
+    // (valuetext::ReadTypedNumber) with at most two decimals, when it lies within
+    // the limits or the limits are both 0. Nothing when the text is no number or
+    // the number is out of its limits.
     static std::optional<CString> EditedCellText(CString text, bool valueList, double minimum, double maximum);
     // True when the shaft power lies below the electrical input power,
     // sqrt(3) x U x I x cos phi (watts, the shaft power in kilowatts); equal is not.

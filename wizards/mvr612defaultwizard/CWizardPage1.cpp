@@ -180,6 +180,14 @@ bool CWizardPage1::ApplyEditedValue(const CString& text) {
     const double maximum = valuetext::ToDouble(ToCString(row->text(kMaxColumn)));
     CString cell = L"0";
     if (CParameter* parameter = ParameterOfRow(row)) {
+        // A text that is no number is refused, naming the parameter and its range.
+        if (!parameter->IsValueList() && !valuetext::ReadTypedNumber(text)) {
+            const valuetext::TypedRange range = parameter->GetTypedRange();
+            const UINT id = range.bounded ? kNotANumberInRangeText : kNotANumberText;
+            ShowMessage(valuetext::FillNotANumber(Run().Texts().LoadString(id), parameter->GetShownName(), text, range),
+                        pvn::MB_OK | pvn::MB_ICONWARNING);
+            return false;
+        }
         const std::optional<CString> edited =
             CMotorDataRules::EditedCellText(text, parameter->IsValueList(), minimum, maximum);
         if (!edited) {

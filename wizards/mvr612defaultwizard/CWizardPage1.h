@@ -28,6 +28,8 @@ public:
         kDownloadFailedText = 5013,
         kSetFailedText = 5014,
         kInvalidValueText = 5017,
+        kNotANumberInRangeText = 5019,
+        kNotANumberText = 5020,
         kRowBitmap = 141,
         kPictureBitmap = 2003,
     };

@@ -9,11 +9,12 @@
 #include <gmock/gmock.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QContextMenuEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -50,6 +51,7 @@
 #include "CommandIds.h"
 #include "GuiTestSupport.h"
 #include "QtText.h"
+#include "QtUserPrompt.h"
 #include "ScriptedPrompt.h"
 
 #ifndef PVN_TEST_PRINTS_CSTRING
@@ -161,7 +163,8 @@ protected:
         Key(Qt::Key_Return);
         ASSERT_NE(nullptr, m_view->GetEditor());
         m_view->GetEditor()->lineEdit()->selectAll();
-        QTest::keyClicks(m_view->GetEditor()->lineEdit(), QString::fromLatin1(typed));
+        if (*typed) QTest::keyClicks(m_view->GetEditor()->lineEdit(), QString::fromLatin1(typed));
+        else QTest::keyClick(m_view->GetEditor()->lineEdit(), Qt::Key_Delete);
         Key(key);
     }
     // Waits for the refresh messages to come; false when they do not.
@@ -257,6 +260,72 @@ TEST_F(BrowserOnSimulator, AValueEditedInPlaceIsWrittenToTheDriveAndARefusedOneC
     ASSERT_EQ(1u, Reports().size());
     EXPECT_THAT(Reports()[0].ToUtf8(), HasSubstr("1203"));
     EXPECT_FALSE(Find(L"1203")->IsModified());
+}
+
+// A typed text that is no number is never written as 0 (which CONST SPEED 1
+// would take): it is refused before the question, with a message that names
+// the parameter and its limits, and the drive and the row keep their value.
+// Numbers written as a user types them are taken.
+TEST_F(BrowserOnSimulator, ATypedTextThatIsNoNumberIsRefusedAndNothingIsWritten) {
+    ASSERT_NE(nullptr, OpenDocument());
+    OpenGroup(L"12");
+    ASSERT_EQ(50, DriveValue(1202));
+    struct Case {
+        const char* typed;
+        int written;   // -1: refused, nothing written
+    } cases[] = {{"abc", -1}, {"x5", -1}, {"-", -1}, {"", -1}, {"1e999", -1}, {"12,5", 125}, {" 7 ", 70}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_prompt->Clear();
+        const std::uint16_t before = DriveValue(1202);
+        const QString shown = Value(L"1202");
+        EditInPlace(L"1202", c.typed);
+        if (c.written < 0) {
+            EXPECT_THAT(m_prompt->Messages(),
+                        ElementsAre(L"For parameter 1202 CONST SPEED 1, \"" + CString::FromUtf8(c.typed) +
+                                    L"\" is not a valid number. Please enter a number from 0 to 500."));
+            EXPECT_EQ(before, DriveValue(1202));
+            EXPECT_EQ(shown, Value(L"1202"));
+            EXPECT_FALSE(Find(L"1202")->IsModified());
+        } else {
+            EXPECT_THAT(m_prompt->Messages(), ElementsAre(CString(L"Are you sure you want to change the value?")));
+            EXPECT_EQ(c.written, DriveValue(1202));
+        }
+    }
+}
+
+// The refusal as the program's own box shows it, in English and in German.
+TEST_F(BrowserOnSimulator, PicturesOfTheRefusalOfATextThatIsNoNumber) {
+    ASSERT_NE(nullptr, OpenDocument());
+    OpenGroup(L"12");
+    auto* speed = dynamic_cast<CParameter*>(Find(L"1202"));
+    ASSERT_NE(nullptr, speed);
+    struct Language {
+        const pvn::LanguageLibrary* library;
+        std::string name;
+    };
+    for (const Language& language :
+         {Language{&guitest::English(), "not_a_number_english"}, Language{&guitest::German(), "not_a_number_german"}}) {
+        const std::string& name = language.name;
+        guitest::ScopedTexts texts(*language.library);
+        const CString text = valuetext::NotANumberText(speed->GetShownName(), L"abc", speed->GetTypedRange());
+        bool shown = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (!box || !box->isVisible() || shown) continue;
+                shown = true;
+                EXPECT_EQ(QString::fromStdWString(text.str()), box->text());
+                guitest::SaveSnapshot(box, name);
+                box->accept();
+            }
+        });
+        poll.start();
+        QtUserPrompt().Tell(text, pvn::MB_ICONWARNING);
+        EXPECT_TRUE(shown) << name;
+    }
 }
 
 // The drive refused to read group 12: its rows say so, and a value typed into

@@ -175,10 +175,12 @@ TEST(BrowserRowTexts, LimitsReadAsTheObjectModelWritesNumbers) {
 // --- typed values ---
 
 TEST(ValueEntry, ATypedNumberIsReadWithCommaOrPointAndRoundedToTheNearestStep) {
-    EXPECT_DOUBLE_EQ(1.5, valueentry::EnteredNumber(L"1,5"));
-    EXPECT_DOUBLE_EQ(1.5, valueentry::EnteredNumber(L"1.5"));
-    EXPECT_DOUBLE_EQ(1.5, valueentry::EnteredNumber(L"1.5x"));
-    EXPECT_DOUBLE_EQ(0.0, valueentry::EnteredNumber(L"x1.5"));
+    EXPECT_EQ(1.5, valueentry::EnteredNumber(L"1,5"));
+    EXPECT_EQ(1.5, valueentry::EnteredNumber(L" 1.5 "));
+    // The whole text must be a number: nothing stands for 0.
+    EXPECT_EQ(std::nullopt, valueentry::EnteredNumber(L"1.5x"));
+    EXPECT_EQ(std::nullopt, valueentry::EnteredNumber(L"x1.5"));
+    EXPECT_EQ(std::nullopt, valueentry::EnteredNumber(L""));
     EXPECT_EQ(29, valueentry::RawValue(0.29, 100));
     EXPECT_EQ(102, valueentry::RawValue(1.019, 100));
     EXPECT_EQ(115, valueentry::RawValue(1.15, 100));
@@ -254,13 +256,32 @@ TEST_F(BrowserRules, ANumberIsCheckedAgainstTheLimitsOrElseItsDataTypeBeforeItIs
          CommitOutcome::Committed,
          15,
          nullptr},
-        {"trailing characters ignored",
+        {"blanks around it", {L"02", L"S", 1202, 1, 0.0, 500.0, 10}, L" 7 ", CommitOutcome::Committed, 70, nullptr},
+        // A text that is no number is refused, never set as 0 (which the limits take).
+        {"trailing characters",
          {L"02", L"S", 1202, 1, 0.0, 500.0, 10},
          L"1.5x",
-         CommitOutcome::Committed,
-         15,
-         nullptr},
-        {"no number is 0", {L"02", L"S", 1202, 1, 0.0, 500.0, 10}, L"fast", CommitOutcome::Committed, 0, nullptr},
+         CommitOutcome::Refused,
+         7,
+         L"For parameter 02 S, \"1.5x\" is not a valid number. Please enter a number from 0 to 500."},
+        {"no number",
+         {L"02", L"S", 1202, 1, 0.0, 500.0, 10},
+         L"fast",
+         CommitOutcome::Refused,
+         7,
+         L"For parameter 02 S, \"fast\" is not a valid number. Please enter a number from 0 to 500."},
+        {"nothing",
+         {L"02", L"S", 1202, 1, 0.0, 500.0, 10},
+         L"",
+         CommitOutcome::Refused,
+         7,
+         L"For parameter 02 S, \"\" is not a valid number. Please enter a number from 0 to 500."},
+        {"no number for data that takes any",
+         {L"01", L"T", 101, 1, 0, 0, 1, L"", CParameter::kVString},
+         L"-",
+         CommitOutcome::Refused,
+         7,
+         L"For parameter 01 T, \"-\" is not a valid number. Please enter a number."},
         {"nearest step", {L"10", L"C", 9910, 1, 0.0, 0.99, 100}, L"0.29", CommitOutcome::Committed, 29, nullptr},
         {"above the maximum",
          {L"02", L"S", 1202, 1, 0.0, 500.0, 10},

@@ -22,6 +22,7 @@ public:
     bool textMode = false;
     CString typedText = L"12.5";
     WORD typedValue = 123;
+    bool typedIsNumber = true;
 
     bool ConfirmAction(UINT question) override {
         Note("confirm " + std::to_string(question));
@@ -36,6 +37,10 @@ public:
     bool IsReferenceTextMode() override { return textMode; }
     CString ReferenceText() override { return typedText; }
     WORD ReferenceValue() override { return typedValue; }
+    bool CheckTypedReference() override {
+        if (!typedIsNumber) Note("refuses the typed reference");
+        return typedIsNumber;
+    }
     void ShowReference(WORD) override { Note("shows reference"); }
     void Tell(const CString& text, UINT) override { Note("tells " + text.ToUtf8()); }
     void EditStepFunction(CTarget* drive, bool useStored) override {
@@ -104,12 +109,20 @@ TEST(DriveCommands, EachCommandAsksDrivesAndReports) {
         {"Contactor On of an AC drive", &CDriveCommands::OnContactorOn, 1, nullptr, ""},
         {"Set Reference as a raw value", &CDriveCommands::OnSetReference, 1, nullptr,
          "confirm 186, SetReference 123, status"},
+        // The bar keeps the typed reference: the actual one has not followed it yet.
         {"Set Reference of a SAP drive as text", &CDriveCommands::OnSetReference, 1,
-         [](auto& t, auto&) { t.sap = true; },
-         "confirm 186, SetReferenceStringValue 12.5, UploadReference, status, shows reference"},
+         [](auto& t, auto&) { t.sap = true; }, "confirm 186, SetReferenceStringValue 12.5, UploadReference, status"},
         {"Set Reference in the bar's text mode", &CDriveCommands::OnSetReference, 1,
          [](auto&, auto& h) { h.textMode = true; },
-         "confirm 186, SetReferenceStringValue 12.5, UploadReference, status, shows reference"},
+         "confirm 186, SetReferenceStringValue 12.5, UploadReference, status"},
+        {"a typed reference that is no number: no question, nothing sent", &CDriveCommands::OnSetReference, 1,
+         [](auto&, auto& h) { h.typedIsNumber = false; }, "refuses the typed reference"},
+        {"the same as text", &CDriveCommands::OnSetReference, 1,
+         [](auto& t, auto& h) {
+             t.sap = true;
+             h.typedIsNumber = false;
+         },
+         "refuses the typed reference"},
         {"Set Reference without the bar", &CDriveCommands::OnSetReference, 1,
          [](auto&, auto& h) { h.controlBar = false; }, "confirm 186"},
         {"Run Step Function", &CDriveCommands::OnRunStepFunction, 1, nullptr, "confirm 186, RunStepFunction"},

@@ -41,9 +41,16 @@ TEST(StepFunctionSettings, OKStoresTheTypedValuesOrRefusesANegativeDuration) {
         const char* value;
         const char* duration;
         const char* stored;   // empty: the dialog stays open
+        const char* told = "Step duration cannot be negative.";
     } cases[] = {
         {"12,5", "200", "SetStepReference 12.5, SetStepDuration 200"},
-        {"abc", "250ms", "SetStepReference 0, SetStepDuration 250"},
+        {" 7 ", " 250 ", "SetStepReference 7, SetStepDuration 250"},
+        // A field that holds no number is refused, never stored as 0.
+        {"abc", "250", "", "Step value: \"abc\" is not a valid number. Please enter a number."},
+        {"", "250", "", "Step value: \"\" is not a valid number. Please enter a number."},
+        {"1e999", "250", "", "Step value: \"1e999\" is not a valid number. Please enter a number."},
+        {"3", "250ms", "", "Duration of the step: \"250ms\" is not a whole number of milliseconds. Please enter one."},
+        {"3", "2.5", "", "Duration of the step: \"2.5\" is not a whole number of milliseconds. Please enter one."},
         {"3.25", "-5", ""},
     };
     for (const Case& c : cases) {
@@ -60,6 +67,11 @@ TEST(StepFunctionSettings, OKStoresTheTypedValuesOrRefusesANegativeDuration) {
         for (const std::string& entry : log) stored += (stored.empty() ? "" : ", ") + entry;
         EXPECT_EQ(stored, c.stored) << c.value << " / " << c.duration;
         EXPECT_EQ(dialog.result() == QDialog::Accepted, *c.stored != '\0') << c.duration;
-        EXPECT_EQ(prompt.WasShown(AppTexts::Load(14001)), *c.stored == '\0') << c.duration;
+        if (*c.stored == '\0') {
+            EXPECT_EQ(prompt.Messages(), std::vector<CString>{CString::FromUtf8(c.told)})
+                << c.value << " / " << c.duration;
+        } else {
+            EXPECT_TRUE(prompt.Messages().empty());
+        }
     }
 }

@@ -203,6 +203,51 @@ TEST_F(MonitorControllerTest, ARefreshHandsOverTheSamplesThatArrivedAndFollowsTh
     controller->OnStopMonitoring();
 }
 
+// With Auto Y-axis the axis spans the values drawn (a 30 Hz trace does not lie
+// flat at the bottom of the stored 0 to 2000), follows them as they change and
+// gives way to a zoom on the values; Manual keeps the stored axis. The choice
+// outlives the window.
+TEST_F(MonitorControllerTest, AutoYAxisSpansTheValuesAndANewWindowKeepsTheChoice) {
+    StoreRecords(1, 1, 2000, 10);
+    CDrive& drive = AttachDrive(true);
+    CDriveMonitor& frequency = AddMonitor(drive, 101, L"F", 100, 0.02, [](int n) { return 295.0 + n % 10; });
+    frequency.SetMonitorResolution(10);   // 29.5 to 30.4 Hz
+    Open();
+    EXPECT_FALSE(controller->GetAutoYAxis()) << "a new settings folder: Manual";
+    controller->DrawChart();
+    EXPECT_EQ(chart.pictures.back().yBottom, 1.0);
+    EXPECT_EQ(chart.pictures.back().yTop, 2000.0);
+
+    controller->SetAutoYAxis(true);
+    controller->DrawChart();
+    const TrendChartPicture fitted = chart.pictures.back();
+    EXPECT_LE(fitted.yBottom, 29.5);
+    EXPECT_GE(fitted.yTop, 30.4);
+    EXPECT_LT(fitted.yTop - fitted.yBottom, 2.0) << fitted.yBottom << " to " << fitted.yTop;
+    // Zoomed in on the values, the zoom holds.
+    controller->OnZoomRectangle(0.0, 1.0, 0.25, 0.75);
+    const TrendChartPicture zoomed = chart.pictures.back();
+    EXPECT_GT(zoomed.yBottom, fitted.yBottom);
+    EXPECT_LT(zoomed.yTop, fitted.yTop);
+    controller->OnResetZoom();
+    EXPECT_EQ(chart.pictures.back().yBottom, fitted.yBottom);
+    EXPECT_EQ(chart.pictures.back().yTop, fitted.yTop);
+
+    // A new window of the document remembers the choice.
+    controller.reset();
+    Open();
+    EXPECT_TRUE(controller->GetAutoYAxis());
+    controller->DrawChart();
+    EXPECT_EQ(chart.pictures.back().yTop, fitted.yTop);
+    controller->SetAutoYAxis(false);
+    controller->ApplyMonitorSettings();
+    controller->DrawChart();
+    EXPECT_EQ(chart.pictures.back().yTop, 2000.0) << "Manual: the stored axis";
+    controller.reset();
+    Open();
+    EXPECT_FALSE(controller->GetAutoYAxis());
+}
+
 TEST_F(MonitorControllerTest, ClosingLetsEveryReceiverGo) {
     CDrive& drive = AttachDrive(true);
     AddMonitor(drive, 101, L"A", 0, 0.02, Ramp);

@@ -437,6 +437,77 @@ std::vector<QRect> TickLabelRects(QCustomPlot& plot) {
     return rects;
 }
 
+// A new settings folder: the monitor's first Start opens Monitoring Settings on
+// y limits the program chose, and OK takes them (no "Invalid Y-axis limits").
+TEST_F(MonitorOnSimulator, AFreshMonitorsFirstStartOpensItsSettingsOnLimitsOkTakes) {
+    CMonitorView* view = OpenMonitor();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(Drive().GetDriveMonitorCount(), -1) << "a drive that never had monitors";
+    m_chooser.registers = {103};
+    QString maxY, minY;
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CMonitorSettingsDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        maxY = dialog->findChild<QLineEdit*>(QStringLiteral("maxY"))->text();
+        minY = dialog->findChild<QLineEdit*>(QStringLiteral("minY"))->text();
+        dialog->findChild<QPushButton*>(QStringLiteral("select"))->click();
+        Type(*dialog, "interval", QStringLiteral("20"));
+        guitest::SaveSnapshot(dialog, "monitor_settings_first_start");
+        dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+        acted = true;
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the settings dialog refused OK";
+            dialog->reject();
+        }
+    });
+    FrameOf(view).RunToolbarCommand(Cmd::MonitorStart);
+    ASSERT_TRUE(acted);
+    EXPECT_EQ(maxY, "2000");
+    EXPECT_EQ(minY, "1");
+    EXPECT_TRUE(m_prompt->Messages().empty()) << m_prompt->Messages().front().ToUtf8();
+    EXPECT_TRUE(view->IsMonitoring());
+    ASSERT_EQ(Drive().GetDriveMonitorCount(), 1);
+    FrameOf(view).RunToolbarCommand(Cmd::MonitorStop);
+}
+
+// Auto Y-axis: the chart's axis spans the trace (its readings count up from 0.1
+// at resolution 10), not a fixed 0 to 2000; a new monitor window keeps the choice.
+TEST_F(MonitorOnSimulator, AutoYAxisSpansTheTraceAndANewWindowKeepsTheChoice) {
+    CMonitorView* view = OpenMonitor();
+    ASSERT_NE(view, nullptr);
+    m_chooser.registers = {103};
+    RunSettings(view, [](CMonitorSettingsDlg& dialog) {
+        dialog.findChild<QPushButton*>(QStringLiteral("select"))->click();
+        Type(dialog, "interval", QStringLiteral("20"));
+        dialog.findChild<QRadioButton*>(QStringLiteral("autoYAxis"))->click();
+    });
+    CMonitorFrame& frame = FrameOf(view);
+    frame.RunToolbarCommand(Cmd::MonitorStart);
+    ASSERT_TRUE(PollUntil([&] { return Stored(*Drive().GetDriveMonitor(0)).size() >= 40; }, std::chrono::seconds(20)));
+    frame.RunToolbarCommand(Cmd::MonitorStop);
+    const auto stored = Stored(*Drive().GetDriveMonitor(0));
+    const double newest = stored.back().second / 10.0;
+    const TrendChartPicture& picture = view->LastPicture();
+    EXPECT_LE(picture.yBottom, 0.1);
+    EXPECT_GE(picture.yTop, newest);
+    EXPECT_LT(picture.yTop, 2 * newest + 1) << "the axis spans the trace, not 0 to 2000: " << picture.yTop;
+    guitest::SaveSnapshot(m_app->GetMainFrame(), "monitor_auto_y_axis");
+    frame.close();
+    ProcessEvents();
+
+    CMonitorView* again = OpenMonitor();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->Controller()->GetAutoYAxis());
+    bool autoChecked = false;
+    RunSettings(again, [&](CMonitorSettingsDlg& dialog) {
+        autoChecked = dialog.findChild<QRadioButton*>(QStringLiteral("autoYAxis"))->isChecked();
+    });
+    EXPECT_TRUE(autoChecked);
+    FrameOf(again).close();
+    ProcessEvents();
+}
+
 // The widest row of a list or tree fits in its visible part.
 bool RowsFit(QAbstractItemView& view) { return view.sizeHintForColumn(0) <= view.viewport()->width(); }
 

@@ -3,6 +3,9 @@
 // signals' labels.
 #include <cstdint>
 
+#include <cmath>
+#include <vector>
+
 #include "CMonitorUpdateReceiver.h"
 #include "MonitorSignalRules.h"
 #include "MonitorTestSupport.h"
@@ -111,6 +114,40 @@ TEST(MonitorRules, StoredSamplesAsTheChartAndTheNumericListShowThem) {
 TEST(MonitorRules, ALabelIsIndexNameAndCoefficient) {
     EXPECT_EQ(MonitorRules::SignalLabel(L"1.03", L"OUTPUT FREQ", 13.0), CString(L"1.03  OUTPUT FREQ * 13.00"));
     EXPECT_EQ(MonitorRules::SignalLabel(L"26.05", L"x", 0.126), CString(L"26.05  x * 0.13"));
+}
+
+// The Auto Y-axis: the values' span with a margin, in whole steps of 1, 2 or 5
+// times a power of ten, no side beyond 0 that the values do not cross.
+TEST(MonitorRules, TheAutomaticAxisSpansTheValuesInWholeSteps) {
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        std::vector<std::vector<double>> values;
+        double bottom, top;
+    } cases[] = {
+        {"a 30 Hz trace", {{29.5, 30.0, 30.4}}, 29.4, 30.6},
+        {"a flat line", {{30.0, 30.0}}, 29.0, 31.0},
+        {"a flat 0", {{0.0}}, 0.0, 0.2},
+        {"from 0 up: no axis below 0", {{0.0, 30.0}}, 0.0, 40.0},
+        {"below 0 only: no axis above it", {{-30.0, -5.0}}, -35.0, 0.0},
+        {"across 0", {{-120.0, 480.0}}, -200.0, 600.0},
+        {"two signals together", {{1.0, 2.0}, {4.8}}, 0.0, 5.0},
+        {"values that are no number are passed over", {{nan, 5.0, 6.0}}, 4.8, 6.2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<const std::vector<double>*> lists;
+        for (const auto& list : c.values) lists.push_back(&list);
+        double bottom = 0, top = 0;
+        ASSERT_TRUE(MonitorRules::AutoYRange(lists, bottom, top));
+        EXPECT_NEAR(bottom, c.bottom, 1e-9);
+        EXPECT_NEAR(top, c.top, 1e-9);
+    }
+    double bottom = 7, top = 8;
+    const std::vector<double> none, noNumber{nan};
+    EXPECT_FALSE(MonitorRules::AutoYRange({&none, &noNumber}, bottom, top));
+    EXPECT_EQ(bottom, 7.0);
+    EXPECT_EQ(top, 8.0);
 }
 
 } // namespace

@@ -185,6 +185,22 @@ TEST_F(MonitorSettingsLogicTest, AValueOutOfItsLimitsKeepsTheDialogOpenWithItsMe
     }
 }
 
+// A new settings folder holds no chart settings: the dialog opens on the
+// automatic limits, which OK takes, not on 0 and 0, which it refuses.
+TEST_F(MonitorSettingsLogicTest, ANewSettingsFolderOpensOnLimitsOkTakes) {
+    ASSERT_TRUE(logic->OnInitDialog(form));
+    EXPECT_TRUE(form.manualYAxis);
+    EXPECT_TRUE(form.yLimitsEnabled);
+    EXPECT_EQ(form.maxY, CString(L"2000"));
+    EXPECT_EQ(form.minY, CString(L"1"));
+    chooser.registers = {103};
+    logic->OnSelectSignals(form);
+    EXPECT_TRUE(logic->OnOK(form));
+    EXPECT_TRUE(prompt.Messages().empty());
+    EXPECT_EQ(Record(0).GetVisibleMaxY(), 2000);
+    EXPECT_EQ(Record(0).GetVisibleMinY(), 1);
+}
+
 // Opening for a drive that never had monitors makes monitors of the stored
 // records of its own kind.
 TEST_F(MonitorSettingsLogicTest, StoredRecordsOfTheDrivesKindBecomeItsMonitors) {

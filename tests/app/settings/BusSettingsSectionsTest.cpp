@@ -51,12 +51,42 @@ TEST_F(BusSections, ASectionMissingOneKeyIsResetWhole) {
     EXPECT_EQ(Saved(), expected + "Retries=4\n") << "the missing key is added at the end";
 }
 
-TEST_F(BusSections, ACompleteSectionIsReadNarrowedToEachField) {
+// A hand-edited value its field cannot hold would be cut to the field's bits
+// (COM300 would be COM44): it is refused, its default takes its place, the
+// user is told once when the file is read, and the file keeps what it held.
+TEST_F(BusSections, AValueItsFieldCannotHoldIsRefusedNotNarrowed) {
     CAppSettings& settings = Store(
         "[PrimaryBusSettings]\nBaudRate=115200\nByteSize=7\nCommPort=300\nFlowControl=1\nParity=2\nStopBits=1\n"
-        "TimeOut=100\nFirstNode=65537\nLastNode=20\nRetries=2\nMVR936Series=1\n");
-    ExpectBus(*settings.GetPrimaryBusSettings(), {115200, 7, 44, 1, 2, 1, 100, 1, 20, 2, 1}, "primary");
-    EXPECT_NE(Saved().find("CommPort=300\n"), std::string::npos) << "the file keeps what it held";
+        "TimeOut=100\nFirstNode=65537\nLastNode=20\nRetries=2\nMVR936Series=1\n"
+        "[UserBusSettings]\nBaudRate=-9600\nByteSize=9\nCommPort=0\nFlowControl=1\nParity=3\nStopBits=2\n"
+        "TimeOut=100\nFirstNode=2\nLastNode=256\nRetries=70000\nMVR936Series=0\n");
+    ExpectBus(*settings.GetPrimaryBusSettings(), {115200, 7, 1, 1, 2, 1, 100, 1, 20, 2, 1}, "primary");
+    ExpectBus(*settings.GetUserBusSettings(), {9600, 8, 1, 1, 0, 2, 100, 2, 10, 4, 0}, "user");
+    ASSERT_EQ(m_prompt.Entries().size(), 1u);
+    const CString path = m_folder.PathC() + L"/cpvn2.ini";
+    EXPECT_EQ(m_prompt.Entries()[0].text,
+              L"These settings in " + path +
+                  L" are outside their ranges and are not used; the file keeps them as "
+                  L"written:\n[PrimaryBusSettings] CommPort=300 is not within 1 to 255; 1 is used.\n"
+                  L"[PrimaryBusSettings] FirstNode=65537 is not within 0 to 255; 1 is used.\n"
+                  L"[UserBusSettings] BaudRate=-9600 is not within 1 to 2147483647; 9600 is used.\n"
+                  L"[UserBusSettings] ByteSize=9 is not within 5 to 8; 8 is used.\n"
+                  L"[UserBusSettings] CommPort=0 is not within 1 to 255; 1 is used.\n"
+                  L"[UserBusSettings] Parity=3 is not within 0 to 2; 0 is used.\n"
+                  L"[UserBusSettings] LastNode=256 is not within 0 to 255; 10 is used.\n"
+                  L"[UserBusSettings] Retries=70000 is not within 0 to 65535; 4 is used.");
+    EXPECT_EQ(m_prompt.Entries()[0].style, UINT(pvn::MB_ICONWARNING));
+    const std::string saved = Saved();
+    for (const char* kept : {"CommPort=300\n", "FirstNode=65537\n", "BaudRate=-9600\n", "Retries=70000\n"})
+        EXPECT_NE(saved.find(kept), std::string::npos) << kept << ": the file keeps what it held";
+}
+
+TEST_F(BusSections, ValuesWithinTheirRangesAreTakenWithoutAWord) {
+    CAppSettings& settings = Store(
+        "[UserBusSettings]\nBaudRate=1200\nByteSize=5\nCommPort=255\nFlowControl=0\nParity=0\nStopBits=0\n"
+        "TimeOut=0\nFirstNode=0\nLastNode=255\nRetries=0\nMVR936Series=7\n");
+    ExpectBus(*settings.GetUserBusSettings(), {1200, 5, 255, 0, 0, 0, 0, 0, 255, 0, 7}, "user");
+    EXPECT_TRUE(m_prompt.Entries().empty());
 }
 
 TEST_F(BusSections, OnlyTheUserSettingsCarryTheUserMarkAndEachReadReplacesTheLast) {

@@ -88,7 +88,8 @@ TEST_F(Settings, NumbersAreReadLenientlyAndOnlyTheirOwnRulesRepairThem) {
          "[DriveMonitoring]\nSampleIntervalMin=20\n"},
         {"[DriveMonitoring]\nSampleIntervalMin=40\n", &CAppSettings::GetSampleIntervalMin, 40,
          "[DriveMonitoring]\nSampleIntervalMin=40\n"},
-        {"[SPTool]\nUpdateRate=70000\n", [](CAppSettings& s) { return int(s.GetSPToolUpdateRate()); }, 4464,
+        // Beyond the 16-bit period: refused, not cut to 4464; the default, the file as it was.
+        {"[SPTool]\nUpdateRate=70000\n", [](CAppSettings& s) { return int(s.GetSPToolUpdateRate()); }, 100,
          "[SPTool]\nUpdateRate=70000\n"},
         // A key with a blank before "=" is another key: the plain one is missing.
         {"[Startup]\nStartInOnlineMode =0\n", &CAppSettings::GetStartInOnlineMode, 1,
@@ -101,8 +102,9 @@ TEST_F(Settings, NumbersAreReadLenientlyAndOnlyTheirOwnRulesRepairThem) {
     }
 }
 
-// A rate of 0 (or 65536, which the SP tool narrows to 0) would start a timer
-// that reads the bus on every pass of the event loop.
+// A rate of 0 would start a timer that reads the bus on every pass of the event
+// loop. The SP tool's 16-bit rates refuse what 16 bits cannot hold (65536, -5):
+// their defaults, 100 and 2000.
 TEST_F(Settings, RatesAndIntervalsNeverFallBelowTheirFloor) {
     using Getter = std::function<int(CAppSettings&)>;
     struct Rate {
@@ -110,6 +112,7 @@ TEST_F(Settings, RatesAndIntervalsNeverFallBelowTheirFloor) {
         const char* key;
         Getter get;
         int floor;
+        int refusedGives = 0;   // the default of a 16-bit rate
     };
     const Getter spUpdate = [](CAppSettings& s) { return int(s.GetSPToolUpdateRate()); };
     const Getter spStatus = [](CAppSettings& s) { return int(s.GetSPToolStatusUpdateRate()); };
@@ -120,25 +123,37 @@ TEST_F(Settings, RatesAndIntervalsNeverFallBelowTheirFloor) {
         {"DriveMonitoring", "DefaultSampleInterval", &CAppSettings::GetDefaultSampleInterval, 20},
         {"DriveMonitoring", "SampleIntervalMin", &CAppSettings::GetSampleIntervalMin, 20},
         {"DriveMonitoring", "SampleIntervalMax", &CAppSettings::GetSampleIntervalMax, 20},
-        {"SPTool", "UpdateRate", spUpdate, 50},
-        {"SPTool", "StatusUpdateRate", spStatus, 50},
+        {"SPTool", "UpdateRate", spUpdate, 50, 100},
+        {"SPTool", "StatusUpdateRate", spStatus, 50, 2000},
     };
     struct Stored {
         const char* text;
-        int plain;    // what a getter of a full int gives
-        int narrow;   // what the SP tool's 16-bit getters give
+        int plain;            // what a getter of a full int gives
+        bool fits16 = true;   // within the SP tool's 16 bits
     };
-    const Stored stored[] = {{"0", 0, 0},   {"65536", 65536, 0}, {"-5", -5, 65531},
-                             {"1", 1, 1},   {"49", 49, 49},      {"300", 300, 300}};
+    const Stored stored[] = {{"0", 0},     {"65536", 65536, false}, {"-5", -5, false}, {"1", 1}, {"49", 49},
+                             {"300", 300}, {"65535", 65535}};
     for (const Rate& rate : rates) {
         for (const Stored& value : stored) {
             const std::string file = std::string("[") + rate.section + "]\n" + rate.key + "=" + value.text + "\n";
             CAppSettings& settings = Store(file.c_str());
             const bool narrow = std::string(rate.section) == "SPTool";
-            const int raw = narrow ? value.narrow : value.plain;
-            EXPECT_EQ(rate.get(settings), std::max(raw, rate.floor)) << file;
+            const int expected = narrow && !value.fits16 ? rate.refusedGives : std::max(value.plain, rate.floor);
+            EXPECT_EQ(rate.get(settings), expected) << file;
         }
     }
+}
+
+TEST_F(Settings, TheUserIsToldOfARefusedRateWhenTheFileIsRead) {
+    CAppSettings& settings = Store("[SPTool]\nUpdateRate=70000\nStatusUpdateRate=3000\n");
+    ASSERT_EQ(m_prompt.Entries().size(), 1u);
+    EXPECT_EQ(m_prompt.Entries()[0].text, L"These settings in " + m_folder.PathC() +
+                                              L"/cpvn2.ini are outside their ranges and are not used; the file keeps "
+                                              L"them as written:\n[SPTool] UpdateRate=70000 is not within 0 to 65535; "
+                                              L"100 is used.");
+    EXPECT_EQ(settings.GetSPToolUpdateRate(), 100);
+    EXPECT_EQ(settings.GetSPToolStatusUpdateRate(), 3000);
+    EXPECT_EQ(m_prompt.Entries().size(), 1u) << "told once, not at every read";
 }
 
 TEST_F(Settings, AColumnGroupWithOneMissingKeyIsResetWhole) {

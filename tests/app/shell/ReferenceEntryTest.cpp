@@ -35,24 +35,32 @@ TEST(ReferenceEntry, TheTypedValueBecomesTheRawReference) {
         {"a comma and blanks", -50, 50, 10, L" 1 2,5", 125, nullptr},
         {"above the maximum: the maximum with one decimal", -50, 50, 10, L"75", 500, L"50.0"},
         {"below the minimum", -50, 50, 10, L"-75", -500, L"-50.0"},
-        {"empty", -50, 50, 10, L"", 0, L"0"},
-        {"a lone minus sign", -50, 50, 10, L"-", 0, L"0"},
-        {"a lone separator", -50, 50, 10, L".", 0, L"0"},
-        {"minus and separator", -50, 50, 10, L"-.", 0, L"0"},
-        {"a number that stops early", 0, 500, 1, L"12x4", 12, nullptr},
         {"an unsigned range past 16 bits stays at its top", 0, 5000, 100, L"5000", 0xFFFF, nullptr},
         {"a signed range past 16 bits stays at its ends", -500, 500, 100, L"-500", -32768, nullptr},
         {"and at its upper end", -500, 500, 100, L"500", 32767, nullptr},
     };
     for (const Case& c : cases) {
-        const CReferenceEntry::Reading reading = Entry(c.minimum, c.maximum, c.resolution).ReadReference(c.typed);
-        const int raw = c.minimum < 0 ? static_cast<std::int16_t>(reading.raw) : reading.raw;
+        const std::optional<CReferenceEntry::Reading> reading =
+            Entry(c.minimum, c.maximum, c.resolution).ReadReference(c.typed);
+        ASSERT_TRUE(reading.has_value()) << c.what;
+        const int raw = c.minimum < 0 ? static_cast<std::int16_t>(reading->raw) : reading->raw;
         EXPECT_EQ(raw, c.raw) << c.what;
-        EXPECT_EQ(reading.shownText.has_value(), c.shown != nullptr) << c.what;
-        if (c.shown && reading.shownText) {
-            EXPECT_EQ(*reading.shownText, CString(c.shown)) << c.what;
+        EXPECT_EQ(reading->shownText.has_value(), c.shown != nullptr) << c.what;
+        if (c.shown && reading->shownText) {
+            EXPECT_EQ(*reading->shownText, CString(c.shown)) << c.what;
         }
     }
+}
+
+// A text that is no number stands for no reference at all, never for 0.
+TEST(ReferenceEntry, ATextThatIsNoNumberGivesNoReference) {
+    const CReferenceEntry entry = Entry(-50, 50, 10);
+    for (const wchar_t* typed : {L"", L"-", L".", L"-.", L"12x4", L"abc", L"x5", L"1e999", L"1.2.3"}) {
+        EXPECT_FALSE(entry.ReadReference(typed).has_value()) << CString(typed).ToUtf8();
+        EXPECT_FALSE(CReferenceEntry::IsNumber(typed)) << CString(typed).ToUtf8();
+    }
+    EXPECT_TRUE(CReferenceEntry::IsNumber(L" 7 "));
+    EXPECT_TRUE(CReferenceEntry::IsNumber(L"12,5"));
 }
 
 TEST(ReferenceEntry, TheRawReferenceIsShownScaledAndSigned) {

@@ -11,17 +11,20 @@
 #include <QPushButton>
 #include <QTest>
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 #include "CDriveBuilder.h"
 #include "CDriveLibrary.h"
+#include "CSAPDriveModel.h"
 #include "CSPCommonSettingsDialogs.h"
 #include "CSPSettingsWindow.h"
 #include "CServiceDriveSet.h"
-#include "SPSimulatorFixture.h"
 #include "CTargetDirector.h"
 #include "PrintTestSupport.h"
 #include "SPParameterBinding.h"
 #include "SPPrintCommonSettings.h"
+#include "SPSimulatorFixture.h"
 #include "SPTextIds.h"
 #include "SPToolTestSupport.h"
 #include "ValueText.h"
@@ -158,6 +161,81 @@ TEST_F(SPCommonDialogsOnSimulator, AValueTypedInADialogReachesTheSimulatedDrive)
     EXPECT_EQ(CString(L"5.5"), static_cast<CParameter*>(list[2])->GetStringValue());
     EXPECT_THAT(m_prompt.boxes, IsEmpty());
     EXPECT_THAT(m_prompt.warnings, IsEmpty());
+}
+
+// A text that is no number is never written as 0 (which 13.03 would take): the
+// dialog refuses it with a box that names the parameter and its limits, and
+// nothing reaches the drive. A number beyond the limits is refused as before;
+// numbers as users type them are written.
+TEST_F(SPCommonDialogsOnSimulator, ATextThatIsNoNumberIsRefusedAndNothingReachesTheDrive) {
+    ASSERT_NE(nullptr, Connect(kExtended));
+    std::mutex lock;
+    std::vector<CSAPParameterStore::WriteRecord> writes;
+    m_services.Sap(kExtended)->SetWriteObserver([&](const CSAPParameterStore::WriteRecord& write) {
+        const std::lock_guard guard(lock);
+        writes.push_back(write);
+    });
+    const auto written = [&] {
+        const std::lock_guard guard(lock);
+        return writes;
+    };
+    CSPCommonSettingsDlg& dialog = m_dialogs.Get(SPCommonDialog::AnalogInputs);
+    enum class Outcome { NotANumber, OutsideLimits, Written };
+    struct Case {
+        const char* typed;
+        Outcome outcome;
+        const wchar_t* shown;   // the value afterwards, when written
+    } cases[] = {{"abc", Outcome::NotANumber},      {"x5", Outcome::NotANumber},    {"-", Outcome::NotANumber},
+                 {"", Outcome::NotANumber},         {"1e999", Outcome::NotANumber}, {"12,5", Outcome::OutsideLimits},
+                 {"2,5", Outcome::Written, L"2.5"}, {" 7 ", Outcome::Written, L"7"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_prompt.boxes.clear();
+        m_prompt.warnings.clear();
+        const std::size_t writesBefore = written().size();
+        CSPSettingsWindow* window = dialog.Create();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        CParameter* filter = dialog.GetParameter(2);   // 13.03, the AI1 filter time
+        ASSERT_NE(nullptr, filter);
+        const CString before = filter->GetStringValue();
+        QLineEdit& edit = *window->Row(2).edit;
+        edit.setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit.hasFocus(); }, 2000));
+        edit.selectAll();
+        if (*c.typed) QTest::keyClicks(&edit, c.typed);
+        else QTest::keyClick(&edit, Qt::Key_Delete);
+        QTest::mouseClick(window->CloseButton(), Qt::LeftButton);
+        dialog.DestroyWindow();
+        const CString range = L"from " + valuetext::RangeEndText(filter->GetMinValue()) + L" to " +
+                              valuetext::RangeEndText(filter->GetMaxValue());
+        switch (c.outcome) {
+        case Outcome::NotANumber:
+            ASSERT_EQ(1u, m_prompt.boxes.size());
+            EXPECT_EQ(L"For parameter 1303, \"" + CString::FromUtf8(c.typed) +
+                          L"\" is not a valid number. Please enter a number " + range + L".",
+                      m_prompt.boxes[0].text);
+            break;
+        case Outcome::OutsideLimits:
+            ASSERT_EQ(1u, m_prompt.boxes.size());
+            EXPECT_EQ(CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(sptext::kInvalidValue), L"REPLACE", L"1303"),
+                      m_prompt.boxes[0].text);
+            break;
+        case Outcome::Written:
+            EXPECT_THAT(m_prompt.boxes, IsEmpty());
+            EXPECT_EQ(CString(c.shown), filter->GetStringValue());
+            ASSERT_EQ(writesBefore + 1, written().size());
+            EXPECT_EQ(13, written().back().group);
+            EXPECT_EQ(3, written().back().index);
+            continue;
+        }
+        EXPECT_EQ(before, filter->GetStringValue());
+        EXPECT_EQ(writesBefore, written().size()) << "nothing reached the drive";
+        EXPECT_EQ(pvn::MB_ICONWARNING, m_prompt.boxes[0].icon);
+    }
+    EXPECT_THAT(m_prompt.warnings, IsEmpty());
+    m_services.Sap(kExtended)->SetWriteObserver({});
 }
 
 TEST_F(SPCommonDialogsOnSimulator, AllGroupsPrintToPdfUnderTheirTitles) {

@@ -50,10 +50,8 @@ TEST_F(SPBinding, TheValidationKeepsToTheLimitsOrToTheRangeOfTheDataType) {
     const Case cases[] = {
         {0, 100, 8, L"100", 0, nullptr},
         {0, 100, 8, L"12,5", 0, nullptr},
-        {0, 100, 8, L"abc", 0, nullptr},            // reads as 0
-        {0, 100, 8, L" +7 rpm", 0, nullptr},
+        {0, 100, 8, L" +7 ", 0, nullptr},
         {0, 100, 8, L"100.01", sptext::kInvalidValue, nullptr},
-        {10, 100, 8, L"abc", sptext::kInvalidValue, nullptr},
         {-5, 5, 2, L"-6", sptext::kInvalidValue, nullptr},
         {0, 0, 1, L"255", 0, nullptr},
         {0, 0, 1, L"256", sptext::kInvalidUnsigned8, L"256"},
@@ -96,6 +94,39 @@ TEST_F(SPBinding, TheValidationKeepsToTheLimitsOrToTheRangeOfTheDataType) {
     }
 }
 
+// A text that is no number never reads as 0, also where 0 lies within the
+// limits: it is refused with a box that names the parameter and its range.
+TEST_F(SPBinding, ATextThatIsNoNumberIsRefusedWithTheParameterAndItsRange) {
+    struct Case {
+        double minimum, maximum;
+        int dataType;
+        const wchar_t* range;   // nullptr: the parameter takes any number
+    };
+    const Case parameters[] = {{0, 100, 8, L"0 to 100"},
+                               {10, 100, 8, L"10 to 100"},
+                               {-2.5, 2.5, 2, L"-2.5 to 2.5"},
+                               {0, 0, 2, L"-32768 to 32767"},
+                               {0, 0, 4, nullptr}};
+    for (const Case& c : parameters)
+        for (const wchar_t* text : {L"abc", L"x5", L"-", L"", L"1e999", L"7 rpm", L"1.2.3"}) {
+            SCOPED_TRACE(CString(text).ToUtf8() + " range " + (c.range ? CString(c.range).ToUtf8() : "any"));
+            ScriptedDrive drive;
+            CParameter* parameter = drive.Add(8402, 0, c.maximum);
+            parameter->SetMinValue(c.minimum);
+            parameter->SetDataType(c.dataType);
+            RecordingPrompt prompt;
+            EXPECT_FALSE(SPValidateValue(prompt, parameter, text));
+            ASSERT_EQ(1u, prompt.boxes.size());
+            EXPECT_EQ(pvn::MB_ICONWARNING, prompt.boxes[0].icon);
+            const CString expected =
+                c.range
+                    ? L"For parameter 8402, \"" + CString(text) +
+                          L"\" is not a valid number. Please enter a number from " + c.range + L"."
+                    : L"For parameter 8402, \"" + CString(text) + L"\" is not a valid number. Please enter a number.";
+            EXPECT_EQ(expected, prompt.boxes[0].text);
+        }
+}
+
 // 70000 would reach the drive as its low 16 bits, 4464.
 TEST_F(SPBinding, ANumberBeyondItsRegisterIsRefusedAndNeverWritten) {
     SetOnline(true);
@@ -113,12 +144,20 @@ TEST_F(SPBinding, ValueListsPassTheValidationUnlessTheyAlsoTakeFreeValues) {
     CParameter* list = m_drive.AddList(8422, kRamps);
     list->SetMinValue(1);
     EXPECT_TRUE(SPValidateValue(m_prompt, list, L"RAMP PAIR 2"));
+    // A list that also takes free numbers takes its own named entries (in any
+    // letter case) whatever its limits, and free numbers within them.
     list->SetValueListAndValueParameter(true);
-    EXPECT_FALSE(SPValidateValue(m_prompt, list, L"RAMP PAIR 2"));   // the entry's text reads as 0
-    ASSERT_EQ(1u, m_prompt.boxes.size());
-    EXPECT_EQ(Text(sptext::kInvalidValue, L"REPLACE", L"8422"), m_prompt.boxes[0].text);
+    EXPECT_TRUE(SPValidateValue(m_prompt, list, L"RAMP PAIR 2"));
+    EXPECT_TRUE(SPValidateValue(m_prompt, list, L"ramp pair 3"));
+    EXPECT_TRUE(SPValidateValue(m_prompt, list, L"2"));
+    EXPECT_THAT(m_prompt.boxes, IsEmpty());
+    EXPECT_FALSE(SPValidateValue(m_prompt, list, L"#excl#"));
+    EXPECT_FALSE(SPValidateValue(m_prompt, list, L"RAMP PAIR 9"));
+    EXPECT_FALSE(SPValidateValue(m_prompt, list, L"0"));
+    ASSERT_EQ(3u, m_prompt.boxes.size());
+    EXPECT_EQ(Text(sptext::kInvalidValue, L"REPLACE", L"8422"), m_prompt.boxes[2].text);
     EXPECT_FALSE(SPValidateValue(m_prompt, nullptr, L"1"));
-    EXPECT_EQ(1u, m_prompt.boxes.size());
+    EXPECT_EQ(3u, m_prompt.boxes.size());
 }
 
 TEST_F(SPBinding, AnEditShowsNameValueUnitAndLimits) {

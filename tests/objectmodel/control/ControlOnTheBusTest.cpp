@@ -363,6 +363,14 @@ TEST_F(ControlOnTheBus, TheSAPPanelSendsItsCommandsInTheReferenceMessage) {
     EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
 }
 
+// The drive gives its reference limits in thousandths: 1500 is 1.5, not 1.
+TEST_F(ControlOnTheBus, TheSAPPanelsReferenceLimitsKeepTheirFractions) {
+    sap->SetReferenceLimits(-1500, 2750);
+    auto drive = Build(kSapNode, Identification(1, 876), "MVR876.ini");
+    EXPECT_EQ(drive->panel->GetReferenceMax(), 2.75);
+    EXPECT_EQ(drive->panel->GetReferenceMin(), -1.5);
+}
+
 TEST_F(ControlOnTheBus, ADCSAPDriveGetsItsContactorAndDCCommandWords) {
     auto drive = Build(kSapDcNode, Identification(2, 936), "GVR936.ini");
     auto& panel = dynamic_cast<CSAPControlPanel&>(*drive->panel);

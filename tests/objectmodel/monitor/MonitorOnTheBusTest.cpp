@@ -111,22 +111,29 @@ TEST_F(MonitorOnTheBus, FourMonitorsSampleInOrderWithoutGapsAndTheirDocumentReop
     }
 }
 
-// A register signal is compared as a signed value in its display units, in whole
-// numbers: -10 at resolution 10 is -1.
+// A register signal is compared in its display units, as its own data type
+// reads the register, in whole numbers: a signed -10 at resolution 10 is -1; an
+// unsigned 40000 is 4000, never a negative number that no "at or above" meets.
 TEST_F(MonitorOnTheBus, StopConditionsCompareTheSignalInItsUnits) {
+    constexpr int kSigned = 2, kUnsigned = 8;
     struct Case {
         WORD raw;
+        int dataType;
         int condition;
         double stopValue;
         bool stops;
     };
-    for (const Case& c : {Case{static_cast<WORD>(-10), 1, -1.0, true}, Case{static_cast<WORD>(-15), 0, 0.0, false},
-                          Case{15, 0, 1.0, true}, Case{19, 0, 2.0, false}}) {
-        SCOPED_TRACE(testing::Message() << "raw " << c.raw);
+    for (const Case& c :
+         {Case{static_cast<WORD>(-10), kSigned, 1, -1.0, true}, Case{static_cast<WORD>(-15), kSigned, 0, 0.0, false},
+          Case{15, kSigned, 0, 1.0, true}, Case{19, kSigned, 0, 2.0, false}, Case{40000, kUnsigned, 0, 3000.0, true},
+          Case{40000, kUnsigned, 1, 0.0, false}, Case{40000, kSigned, 0, 3000.0, false},
+          Case{65535, kUnsigned, 0, 6553.0, true}}) {
+        SCOPED_TRACE(testing::Message() << "raw " << c.raw << " data type " << c.dataType);
         m_simulator.Drive(kNode)->SetValue(kPlainRegister, c.raw);
         RecordingListener listener;
         auto monitor = RegisterMonitor(kPlainRegister, 20, listener);
         monitor->SetMonitorResolution(10);
+        monitor->SetDataType(c.dataType);
         monitor->SetStopCondition(c.condition);
         monitor->SetStopValue(c.stopValue);
         monitor->SetStopDuration(150);

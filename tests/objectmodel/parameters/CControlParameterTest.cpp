@@ -67,8 +67,11 @@ TEST_F(ControlParameterTest, FloatTexts) {
     EXPECT_FALSE(value.SetFloatValue(L""));
     EXPECT_TRUE(value.SetFloatValue(L"-0.25"));
     EXPECT_EQ(std::bit_cast<float>(value.GetDWValue()), -0.25f);
-    EXPECT_TRUE(value.SetFloatValue(L"1e300"));
-    EXPECT_TRUE(std::isinf(std::bit_cast<float>(value.GetDWValue())));
+    // Text that is no number, and a number no float holds, leave the value as it was.
+    for (const wchar_t* refused : {L"abc", L"-", L"1e300", L"1e999", L"0.5x"}) {
+        EXPECT_FALSE(value.SetFloatValue(refused)) << refused;
+        EXPECT_EQ(std::bit_cast<float>(value.GetDWValue()), -0.25f) << refused;
+    }
 }
 
 TEST_F(ControlParameterTest, AssignmentCopiesTheValueButNotTheAddressing) {

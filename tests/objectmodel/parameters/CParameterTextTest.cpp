@@ -91,18 +91,28 @@ struct ParseCase {
 TEST_F(ParameterTextTest, RegisterTextParsesByKindAndResolution) {
     const ParseCase cases[] = {
         {1, 10, 0, 0, L"1,5", true, 15},
-        {1, 100, 0, 0, L"1.15", true, 115},     // rounds to the nearest raw value
+        {1, 100, 0, 0, L"1.15", true, 115},   // rounds to the nearest raw value
         {1, 100, 0, 0, L"-1.15", true, static_cast<WORD>(-115)},
         {1, 1000, 0, 0, L"0.001", true, 1},
         {1, 1, 0, 0, L"-5", true, 0xFFFB},
-        {1, 1, 0, 0, L"abc", true, 0},
+        // A typed text that is no number stands for no value: nothing is set.
+        {1, 1, 0, 0, L"abc", false, 4242},
+        {1, 1, 0, 0, L"x5", false, 4242},
+        {1, 1, 0, 0, L"5x", false, 4242},
+        {1, 1, 0, 0, L"-", false, 4242},
+        {1, 1, 0, 0, L"", false, 4242},
+        {1, 1, 0, 0, L"1e999", false, 4242},
+        {1, 1, 0, 0, L"1.2.3", false, 4242},
+        {1, 10, 0, 0, L"12,5", true, 125},
+        {1, 1, 0, 0, L" 7 ", true, 7},
+        {1, 1, 0, 0, L"+2e1", true, 20},
         {1, 10, 0, 0, L"2.96", true, 30},
-        {6, 1, 0, 0, L"FFFF", true, 0xFFFF},     // no limits: any hexadecimal text
+        {6, 1, 0, 0, L"FFFF", true, 0xFFFF},   // no limits: any hexadecimal text
         {6, 1, 0, 0, L"", true, 0},
         {6, 1, 0, 255, L"7f", true, 127},
         {6, 10, 0, 255, L"A", true, 100},
         {6, 1, 0, 0, L"1G", false, 4242},
-        {6, 1, 0, 100, L"65", false, 4242},     // 0x65 = 101, above the maximum
+        {6, 1, 0, 100, L"65", false, 4242},   // 0x65 = 101, above the maximum
         {7, 1, 0, 0, L"01:30:10", true, 2705},
         {7, 1, 0, 0, L"36:24:30", true, 65535},
         {7, 1, 0, 0, L"10:20:30:40", true, 18615},
@@ -110,6 +120,9 @@ TEST_F(ParameterTextTest, RegisterTextParsesByKindAndResolution) {
         {7, 1, 0, 0, L"01:60:00", false, 4242},
         {7, 1, 0, 0, L"01:30", false, 4242},
         {7, 1, 0, 0, L"-1:00:00", false, 4242},
+        {7, 1, 0, 0, L"ab:00:00", false, 4242},   // no field reads as 0
+        {7, 1, 0, 0, L"1:3x:00", false, 4242},
+        {7, 1, 0, 0, L"36:24:32", false, 4242},   // beyond the register, not cut to 16 bits
         {3, 1, 0, 0, L"5", false, 4242},
         {3, 1, 0, 0, L"0", true, 0},
         {10, 1, 0, 0, L"0.4", true, 0},
@@ -148,6 +161,32 @@ TEST_F(ParameterTextTest, ParseFailuresAreReportedWithTheirTexts) {
     CParameter* signal = Make(time);
     EXPECT_FALSE(signal->SetStringValue(L"00:00:02"));
     EXPECT_EQ(signal->GetLastError(0), CString(L"Could not set the value. 07 is read-only signal."));
+
+    // A text that is no number names the parameter and the range a number must lie in.
+    Fields limited;
+    limited.index = L"05";
+    limited.name = L"REF1 MAX";
+    limited.minimum = -0.5;
+    limited.maximum = 327.68;
+    limited.resolution = 100;
+    CParameter* reference = Make(limited);
+    EXPECT_FALSE(reference->SetStringValue(L"x5"));
+    EXPECT_EQ(reference->GetLastError(0), CString(L"For parameter 05 REF1 MAX, \"x5\" is not a valid number. Please "
+                                                  L"enter a number from -0.5 to 327.68."));
+    Fields anyNumber;
+    anyNumber.index = L"06";
+    anyNumber.minimum = 0;
+    anyNumber.maximum = 0;
+    anyNumber.dataType = 4;
+    CParameter* unlimited = Make(anyNumber);
+    EXPECT_FALSE(unlimited->SetStringValue(L""));
+    EXPECT_EQ(unlimited->GetLastError(0),
+              CString(L"For parameter 06 Parameter, \"\" is not a valid number. Please enter a number."));
+    anyNumber.dataType = 2;   // no limits of its own: the data type's range
+    CParameter* signed16 = Make(anyNumber);
+    EXPECT_FALSE(signed16->SetStringValue(L"-"));
+    EXPECT_EQ(signed16->GetLastError(0), CString(L"For parameter 06 Parameter, \"-\" is not a valid number. Please "
+                                                 L"enter a number from -32768 to 32767."));
 
     Fields zeroOnly;
     zeroOnly.type = 10;
@@ -218,7 +257,14 @@ TEST_F(ParameterTextTest, PanelLinkTextParsesByDataType) {
         {120, L"+.a.1.1", false, 77},
         {120, L"x.1", false, 77},
         {121, L"-2", true, 0xFFFE},
-        {121, L"x", true, 0},
+        {121, L"x", false, 77},
+        {121, L"40000", false, 77},   // beyond the signed 16 bits: refused, not wrapped
+        {121, L"2.5", false, 77},
+        {108, L"abc", false, 77},
+        {108, L"1e39", false, 77},   // beyond a float
+        {124, L"8388608", false, 77},
+        {126, L"-1", false, 77},
+        {126, L"4294967296", false, 77},
         {122, L"101b", true, 5},
         {125, L"1B1", true, 3},
         {122, L"102", false, 77},

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,61 @@ TEST(ValueText, LeadingNumbersAsTheCLibraryReadsThem) {
     EXPECT_EQ(valuetext::Truncate(std::nan("")), 0);
     EXPECT_EQ(valuetext::RoundToNearest(114.99999999999999), 115);
     EXPECT_EQ(valuetext::RoundToNearest(-114.99999999999999), -115);
+}
+
+// A typed number is read whole: what is no number stands for none, never for 0.
+TEST(ValueText, TypedNumbersAreReadWholeOrNotAtAll) {
+    struct Case {
+        const wchar_t* text;
+        std::optional<double> number;
+    } cases[] = {
+        {L"abc", std::nullopt},
+        {L"x5", std::nullopt},
+        {L"-", std::nullopt},
+        {L"", std::nullopt},
+        {L"   ", std::nullopt},
+        {L"1e999", std::nullopt},
+        {L"-1e999", std::nullopt},
+        {L"1e-999", std::nullopt},
+        {L"5x", std::nullopt},
+        {L"1.2.3", std::nullopt},
+        {L"1,5.0", std::nullopt},
+        {L"0x10", std::nullopt},
+        {L"inf", std::nullopt},
+        {L"nan", std::nullopt},
+        {L"2e", std::nullopt},
+        {L".", std::nullopt},
+        {L"+-1", std::nullopt},
+        {L"1 2", std::nullopt},
+        {L"\u0661", std::nullopt},   // an Arabic-Indic one
+        {L"12,5", 12.5},
+        {L" 7 ", 7.0},
+        {L"\t-3.25\t", -3.25},
+        {L"+.5", 0.5},
+        {L"5.", 5.0},
+        {L"2E3", 2000.0},
+        {L"-1.5e-2", -0.015},
+        {L"007", 7.0},
+        {L"1e308", 1e308},
+    };
+    for (const Case& c : cases) EXPECT_EQ(valuetext::ReadTypedNumber(c.text), c.number) << CString(c.text).ToUtf8();
+
+    struct WholeCase {
+        const wchar_t* text;
+        std::optional<long long> number;
+    } whole[] = {
+        {L" 42 ", 42},
+        {L"-7", -7},
+        {L"+3", 3},
+        {L"9223372036854775807", INT64_MAX},
+        {L"9223372036854775808", std::nullopt},
+        {L"4.0", std::nullopt},
+        {L"", std::nullopt},
+        {L"-", std::nullopt},
+        {L"12abc", std::nullopt},
+    };
+    for (const WholeCase& c : whole)
+        EXPECT_EQ(valuetext::ReadTypedInteger(c.text), c.number) << CString(c.text).ToUtf8();
 }
 
 TEST(ValueText, ParameterReferencesBeginAndEndWithHash) {

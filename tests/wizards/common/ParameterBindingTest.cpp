@@ -26,6 +26,11 @@ constexpr WORD kMotorVoltage = 9905;   // index text "05"
 CString Invalid(const RunFixture&, const CString& index = L"05") {
     return L"For parameter " + index + L" given value was invalid.\nPlease input valid value.";
 }
+// The refusal of a text that is no number: the parameter and the range a number must lie in.
+CString NotANumber(const wchar_t* typed, const wchar_t* range) {
+    const CString start = L"For parameter 05 NAME 9905, \"" + CString(typed) + L"\" is not a valid number. ";
+    return range ? start + L"Please enter a number from " + range + L"." : start + L"Please enter a number.";
+}
 CString OutOfType(const char* kind, const char* value) {
     return CString::FromUtf8(std::string("Value entered for parameter 05 is invalid for ") + kind +
                              " data (value entered was " + value + ").");
@@ -45,8 +50,17 @@ TEST_F(ParameterBinding, TypedValuesAreCheckedAgainstLimitsOrDataType) {
     const CString invalid = Invalid(*this);
     const Case cases[] = {
         {{0, 100, 1, 8}, L"12,5", true, {}, L"12.5"},
-        {{0, 100, 1, 8}, L"abc", true, {}, L"abc"},   // no number reads as 0
-        {{10, 20, 1, 8}, L"abc", false, invalid, L"abc"},
+        {{0, 100, 1, 8}, L" 7 ", true, {}, L" 7 "},
+        // A text that is no number is refused, also where 0 would lie within the limits.
+        {{0, 100, 1, 8}, L"abc", false, NotANumber(L"abc", L"0 to 100"), L"abc"},
+        {{0, 100, 1, 8}, L"x5", false, NotANumber(L"x5", L"0 to 100"), L"x5"},
+        {{0, 100, 1, 8}, L"-", false, NotANumber(L"-", L"0 to 100"), L"-"},
+        {{0, 100, 1, 8}, L"", false, NotANumber(L"", L"0 to 100"), L""},
+        {{0, 100, 1, 8}, L"1e999", false, NotANumber(L"1e999", L"0 to 100"), L"1e999"},
+        {{0, 100, 1, 8}, L"12,5,0", false, NotANumber(L"12,5,0", L"0 to 100"), L"12,5,0"},
+        {{10, 20, 1, 8}, L"abc", false, NotANumber(L"abc", L"10 to 20"), L"abc"},
+        {{0, 0, 1, 1}, L"abc", false, NotANumber(L"abc", L"0 to 255"), L"abc"},
+        {{0, 0, 1, 4}, L"abc", false, NotANumber(L"abc", nullptr), L"abc"},
         {{10, 20, 1, 8}, L"0", false, invalid, L"0"},   // 0 fits the type, not the limits
         {{10, 20, 1, 8}, L"10", true, {}, L"10"},
         {{10, 20, 1, 8}, L"  20", true, {}, L"  20"},

@@ -14,6 +14,7 @@
 
 #include "CWizardHost.h"
 #include "FirstGenerationPluginTest.h"
+#include "ValueText.h"
 #include "WizardTestSupport.h"
 
 using namespace firstgentest;
@@ -128,6 +129,52 @@ TEST_F(MVR275Wizard, AnUnknownMotorControlModeIsNamedWithTheFrequencyLimitsOnly)
             EXPECT_EQ(limit ? 0 : 1, noMode.Find(number)->downloads) << number;
         }
     }
+}
+
+// REF1 MAX, which holds 50 Hz: a text that is no number is never written as 0
+// (within its limits): Finish is refused with a box that names the parameter
+// and its limits, the page stays, and nothing reaches 11.05. Numbers as users
+// type them are written.
+TEST_F(MVR275Wizard, ATextThatIsNoNumberIsRefusedAndNothingIsWritten) {
+    SetOnDrive(L"1105", 500);
+    CParameter* maximum = Find(L"1105");
+    ASSERT_NE(nullptr, maximum);
+    const CString range =
+        valuetext::RangeEndText(maximum->GetMinValue()) + L" to " + valuetext::RangeEndText(maximum->GetMaxValue());
+    struct Case {
+        const char* typed;
+        int written;   // raw; -1: refused
+    } cases[] = {{"abc", -1}, {"x5", -1}, {"-", -1}, {"", -1}, {"1e999", -1}, {"12,5", 125}, {" 7 ", 70}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        host().Prompt().Clear();
+        host().ClearWrites();
+        int pageAfterwards = -1;
+        host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+            Sections(sheet, {"sectionReference1"});
+            ASSERT_TRUE(sheet.Type("value1105", c.typed));
+            ASSERT_TRUE(sheet.Press("nextButton"));   // "Finish"
+            pageAfterwards = sheet.IsOpen() ? sheet.ActivePage() : -1;
+            if (sheet.IsOpen()) sheet.Press("cancelButton");
+        });
+        const std::vector<WORD> taken = TakenParameters();
+        const bool wrote1105 = std::find(taken.begin(), taken.end(), 1105) != taken.end();
+        if (c.written < 0) {
+            EXPECT_EQ(kReference1, pageAfterwards) << "the page stays";
+            EXPECT_FALSE(wrote1105);
+            EXPECT_EQ(500, OnDrive(L"1105"));
+            ASSERT_FALSE(host().Prompt().Records().empty());
+            EXPECT_EQ(L"For parameter 11.05 REF1 MAX, \"" + CString::FromUtf8(c.typed) +
+                          L"\" is not a valid number. Please enter a number from " + range + L".",
+                      host().Prompt().Records()[0].text);
+        } else {
+            EXPECT_EQ(-1, pageAfterwards) << "Finish closed the wizard";
+            EXPECT_TRUE(wrote1105);
+            EXPECT_EQ(c.written, OnDrive(L"1105"));
+            EXPECT_TRUE(host().Prompt().Records().empty());
+        }
+    }
+    SetOnDrive(L"1105", 500);
 }
 
 // One group of three relays with one "Use delays" box; without delays the page

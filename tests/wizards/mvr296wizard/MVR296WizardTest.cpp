@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTimer>
 
 #include "CParameter.h"
@@ -102,6 +103,27 @@ class MVR296Host : public SecondGenerationHost {
 protected:
     static void StartModel(WORD node, WORD language = 0) {
         StartHost({{kGermanDrive, kEnglishDrive}, {"MVR297Wizard.so", "MVR296WizardGerman.so"}, node, language, kKept});
+    }
+
+    // The motor current typed on the motor page and Next pressed; the page on
+    // show afterwards (-1: the wizard closed) and what the boxes said.
+    struct TypedOutcome {
+        int page = -1;
+        std::vector<CString> told;
+    };
+    static TypedOutcome TypeMotorCurrent(const char* typed) {
+        TypedOutcome outcome;
+        host().Prompt().Clear();
+        host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+            Sections(sheet, {"sectionMotorSetup"});
+            EXPECT_EQ(2, sheet.ActivePage());
+            EXPECT_TRUE(sheet.Type("value9906", typed));
+            EXPECT_TRUE(sheet.Press("nextButton"));
+            outcome.page = sheet.IsOpen() ? sheet.ActivePage() : -1;
+            if (sheet.IsOpen()) sheet.Press("cancelButton");
+        });
+        outcome.told = host().Prompt().Texts();
+        return outcome;
     }
 };
 
@@ -526,6 +548,61 @@ class GermanBuild : public MVR296Host {
 protected:
     static void SetUpTestSuite() { StartModel(kGermanDrive); }
 };
+
+// A text that is no number is never written as 0: Next is refused with a box
+// that names the parameter and its limits, the page stays and nothing is
+// written; numbers as users type them are written.
+TEST_F(EnglishBuild, ATextThatIsNoNumberIsRefusedAndNothingIsWritten) {
+    struct Case {
+        const char* typed;
+        const wchar_t* written;   // the value afterwards; null: refused
+    } cases[] = {{"abc", nullptr},   {"x5", nullptr},   {"-", nullptr}, {"", nullptr},
+                 {"1e999", nullptr}, {"12,5", L"12.5"}, {" 7 ", L"7"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        host().ClearWrites();
+        const TypedOutcome outcome = TypeMotorCurrent(c.typed);
+        if (!c.written) {
+            EXPECT_EQ(2, outcome.page) << "the page stays";
+            EXPECT_FALSE(Contains(Written(), 9906));
+            ASSERT_FALSE(outcome.told.empty());
+            EXPECT_EQ(L"For parameter 99.06 MOTOR NOM CURR, \"" + CString::FromUtf8(c.typed) +
+                          L"\" is not a valid number. Please enter a number from 0.2 to 33.",
+                      outcome.told[0]);
+        } else {
+            EXPECT_NE(2, outcome.page);
+            EXPECT_TRUE(Contains(Written(), 9906));
+            EXPECT_TRUE(outcome.told.empty());
+            CParameterSet* root = nullptr;
+            ASSERT_TRUE(drive().GetParameterSet(root));
+            auto* current = dynamic_cast<CParameter*>(
+                CParameterGroup::FindChildByRegister(dynamic_cast<CParameterGroup*>(root), L"9906"));
+            ASSERT_NE(nullptr, current);
+            EXPECT_EQ(CString(c.written), current->GetStringValue());
+        }
+    }
+}
+
+// The same box in the German build, in German; with PVN2_GUI_SNAPSHOT_DIR set,
+// its picture as the wizard's box shows it.
+TEST_F(GermanBuild, ATextThatIsNoNumberIsRefusedInGerman) {
+    host().ClearWrites();
+    const TypedOutcome outcome = TypeMotorCurrent("abc");
+    EXPECT_EQ(2, outcome.page);
+    EXPECT_FALSE(Contains(Written(), 9906));
+    ASSERT_FALSE(outcome.told.empty());
+    const CString& told = outcome.told[0];
+    EXPECT_EQ(0, told.Find(L"Für Parameter 99.06 ")) << told.ToUtf8();
+    EXPECT_NE(-1, told.Find(L" ist „abc“ keine gültige Zahl. Bitte geben Sie eine Zahl von 0.2 bis 33 ein."))
+        << told.ToUtf8();
+    QMessageBox box(QMessageBox::Warning, QString::fromStdWString(host().Prompt().Records()[0].caption.str()),
+                    QString::fromStdWString(told.str()), QMessageBox::Ok);
+    box.show();
+    if (const QString folder = qEnvironmentVariable("PVN2_GUI_SNAPSHOT_DIR"); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        box.grab().save(folder + "/not_a_number_wizard_german.png");
+    }
+}
 
 TEST_F(GermanBuild, ThePagesShowTheGermanTexts) {
     host().RunWizard(drive(), [](CSheetDriver& sheet) {

@@ -18,19 +18,24 @@ struct EditCase {
 
 const EditCase kEditCases[] = {
     {L"380", false, 115, 760, L"380"},
-    {L"115", false, 115, 760, L"115"},            // the limits themselves are taken
+    {L"115", false, 115, 760, L"115"},   // the limits themselves are taken
     {L"760", false, 115, 760, L"760"},
     {L"114.99", false, 115, 760, nullptr},
     {L"761", false, 115, 760, nullptr},
     {L"-5", false, 0.2, 33, nullptr},
-    {L"1,5", false, 0.2, 33, L"1.5"},             // a comma is a decimal point
-    {L"7.256", false, 0.2, 33, L"7.26"},          // two decimals at most
-    {L"12abc", false, 0.2, 33, L"12"},            // the leading number counts
-    {L"abc", false, 0.2, 33, nullptr},            // no number is 0, below the minimum
-    {L"abc", false, 0, 100, L"0"},
-    {L"99999", false, 0, 0, L"99999"},           // no limits: any number
+    {L"1,5", false, 0.2, 33, L"1.5"},      // a comma is a decimal point
+    {L"7.256", false, 0.2, 33, L"7.26"},   // two decimals at most
+    // A text that is no number stands for none: never 0, also where 0 is within the limits.
+    {L"12abc", false, 0.2, 33, nullptr},
+    {L"abc", false, 0.2, 33, nullptr},
+    {L"abc", false, 0, 100, nullptr},
+    {L"-", false, 0, 100, nullptr},
+    {L"", false, 0, 0, nullptr},
+    {L"1e999", false, 0, 0, nullptr},
+    {L" 7 ", false, 0, 100, L"7"},
+    {L"99999", false, 0, 0, L"99999"},   // no limits: any number
     {L"-3,25", false, 0, 0, L"-3.25"},
-    {L"PID CONTROL", true, 1, 10, L"PID CONTROL"},  // a list entry as it stands
+    {L"PID CONTROL", true, 1, 10, L"PID CONTROL"},   // a list entry as it stands
     {L"A,B", true, 1, 10, L"A.B"},
 };
 } // namespace
