@@ -2,6 +2,7 @@
 #     KERNEL <static library>...        the kernel(s) the plug-in is built on
 #     SOURCES <file>...                 its pages, tables and ThisWizardPlugin()
 #     TEXTS <file>...                   its string tables, in load order (one language)
+#     [TEXTS_GERMAN <file>...]          the same tables in German, for a program run in German
 #     [IMAGES <file>...]                its pictures, named <id>.svg or <id>.png
 #     [OUTPUT_DIRECTORY <dir>]          default: beside the program (build/bin)
 #     [ENTRY <file>]                    entry points of its own in place of the shared ones
@@ -12,9 +13,10 @@
 #
 # Makes <Name>.so: the kernel, the plug-in's sources, the shared entry points
 # (RunWizard, SetWizardPrompt) and a Qt resource file of its own holding its texts
-# under ":/<Name>/texts/" and its pictures under ":/<Name>/images/". Symbols stay
-# hidden apart from the entry points, so two plug-ins, or a plug-in and a test
-# that links the same kernel, never share a kernel's state.
+# under ":/<Name>/texts/" (the German ones under ":/<Name>/texts/ger/") and its
+# pictures under ":/<Name>/images/". Symbols stay hidden apart from the entry
+# points, so two plug-ins, or a plug-in and a test that links the same kernel,
+# never share a kernel's state.
 #
 # Every plug-in build carries a version record in its ELF section "pvn_version"
 # (`readelf -p pvn_version <Name>.so`): one "key=value" text each for the file and
@@ -25,7 +27,7 @@ set(PVN_WIZARD_VERSION 2.9.2.0 CACHE INTERNAL "the version record of every wizar
 
 function(pvn_add_wizard_plugin name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "DEBUG" "OUTPUT_DIRECTORY;ENTRY;INTERNAL_NAME;DESCRIPTION;ORIGINAL_FILENAME"
-                        "KERNEL;SOURCES;TEXTS;IMAGES")
+                        "KERNEL;SOURCES;TEXTS;TEXTS_GERMAN;IMAGES")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "wizard plug-in ${name}: unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
@@ -37,6 +39,11 @@ function(pvn_add_wizard_plugin name)
   foreach(file ${ARG_TEXTS})
     get_filename_component(path ${file} ABSOLUTE)
     string(APPEND entries "    <file alias=\"texts/${position}-${name}.txt\">${path}</file>\n")
+    math(EXPR position "${position} + 1")
+  endforeach()
+  foreach(file ${ARG_TEXTS_GERMAN})
+    get_filename_component(path ${file} ABSOLUTE)
+    string(APPEND entries "    <file alias=\"texts/ger/${position}-${name}.txt\">${path}</file>\n")
     math(EXPR position "${position} + 1")
   endforeach()
   foreach(file ${ARG_IMAGES})

@@ -285,7 +285,7 @@ TEST_F(KolmarWizard, ATypingMistakeKeepsThePageAndHelpSaysThereIsNone) {
         EXPECT_TRUE(sheet.Press("cancelButton"));
     });
     ASSERT_EQ(2u, host().Prompt().Records().size());
-    EXPECT_EQ(L"Parameter value 5.09 is out of limits. Please enter a value betwenn 0 and 3000!",
+    EXPECT_EQ(L"Parameter value 5.09 is out of limits. Please enter a value between 0 and 3000!",
               host().Prompt().Records()[0].text);
     EXPECT_EQ(L"There is no help for this page.", host().Prompt().Records()[1].text);
 }

@@ -29,7 +29,7 @@ constexpr WORD kNode = 8;          // MVR275
 constexpr WORD kFullModel = 4;     // MVK876, which has every row of the first generation
 constexpr char kPlugin[] = "MVR275Wizard.so";
 
-QString Caption(const char* title) { return QString("[MVR275Wizard] ") + title; }
+QString Caption(const char* title) { return QString("MVR 275 Wizard - ") + title; }
 } // namespace
 
 using MVR275Wizard = OnSimulatedDrive<kNode, kPlugin>;
@@ -120,7 +120,7 @@ TEST_F(MVR275Wizard, AnUnknownMotorControlModeIsNamedWithTheFrequencyLimitsOnly)
         EXPECT_EQ("--", usable);
         ASSERT_EQ(1u, host().Prompt().Records().size());
         EXPECT_EQ(expectedNote, host().Prompt().Records()[0].text);
-        EXPECT_EQ(CString(L"[MVR275Wizard] ") + CString::FromUtf8(c.title), host().Prompt().Records()[0].caption);
+        EXPECT_EQ(CString(L"MVR 275 Wizard - ") + CString::FromUtf8(c.title), host().Prompt().Records()[0].caption);
         for (const WORD number : c.rows) {
             const bool limit = number == 2007 || number == 2008;
             EXPECT_EQ(limit ? 0 : 1, noMode.Find(number)->downloads) << number;
