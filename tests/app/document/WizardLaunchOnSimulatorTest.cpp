@@ -6,7 +6,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -304,4 +306,49 @@ TEST_F(WizardLaunchOnSimulator, TheDefaultWizardInAGermanProgramIsGermanThrougho
     EXPECT_EQ(buttons, (QStringList{"< Zurück", "Fertig stellen", "Abbrechen"}));
     EXPECT_TRUE(finishText.contains("\"Fertig stellen\"") && finishText.contains("\"Abbrechen\""))
         << finishText.toStdString();
+}
+
+// A new language chosen with the mouse and the keyboard and confirmed in the
+// wizard's own box: the page is read again, and one Finish ends the run.
+TEST_F(WizardLaunchOnSimulator, AConfirmedLanguageChangeEndsWithOneFinish) {
+    CDriveDoc* document = Online(kMVR296);
+    ASSERT_TRUE(document && document->IsOnline());
+    QStringList asked;
+    QTimer answers;
+    answers.setInterval(20);
+    QObject::connect(&answers, &QTimer::timeout, [&asked] {
+        if (QMessageBox* box = Shown<QMessageBox>(); box && box->standardButtons() & QMessageBox::Yes) {
+            asked << box->text();
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        }
+    });
+    answers.start();
+    bool closed = false;
+    QString chosen;
+    Launch(*document, [&](CSheetDriver& sheet) {
+        ASSERT_TRUE(sheet.SetChecked("sectionLanguage"));
+        ASSERT_TRUE(sheet.Press("proceedButton"));
+        auto* list = sheet.Page()->findChild<QComboBox*>("value9901");
+        ASSERT_NE(nullptr, list);
+        QTest::mouseClick(list, Qt::LeftButton);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(nullptr, popup) << "the list opened";
+        QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : popup;
+        QTest::keyClick(keys, Qt::Key_Down);
+        QTest::keyClick(keys, Qt::Key_Return);
+        chosen = list->currentText();
+        QPushButton* finish = nullptr;
+        for (QPushButton* button : sheet.Sheet()->findChildren<QPushButton*>("nextButton"))
+            if (button->isVisible()) finish = button;
+        ASSERT_NE(nullptr, finish);
+        EXPECT_EQ("Fertig stellen", finish->text());
+        QTest::mouseClick(finish, Qt::LeftButton);
+        closed = !sheet.IsOpen();
+    });
+    answers.stop();
+    ASSERT_TRUE(m_sheetShown);
+    ASSERT_EQ(1, asked.size()) << asked.join("|").toStdString() << m_boxes.join("|").toStdString() << " chose "
+                               << chosen.toStdString();
+    EXPECT_TRUE(asked[0].startsWith("Sie wollen die Spracheinstellungen des Antriebs")) << asked[0].toStdString();
+    EXPECT_TRUE(closed) << "one Finish ended the run (" << chosen.toStdString() << " chosen)";
 }
