@@ -1,6 +1,7 @@
 #include "CStepRunner.h"
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -43,8 +44,10 @@ void CStepRunner::Run(QWidget* window, const QString& caption, const QString& te
         return;
     }
     window->setProperty(kStepProperty, true);
-    // Input is dropped for the whole step; what came meanwhile is dropped at its end.
-    CInputHold drop(window, nullptr);
+    // Input is dropped for the whole step, what came meanwhile at its end; a
+    // window held already (a page turn) stays held as its holder says.
+    std::optional<CInputHold> drop;
+    if (!CInputHold::IsHeld(window)) drop.emplace(window, nullptr);
     QEventLoop loop;
     std::atomic<bool> done{false};
     QPointer<QDialog> box;
@@ -81,7 +84,7 @@ void CStepRunner::Run(QWidget* window, const QString& caption, const QString& te
     worker.join();
     grey.stop();
     delay.stop();
-    drop.Release();
+    if (drop) drop->Release();
     for (const QPointer<QAbstractButton>& button : greyed)
         if (button) button->setEnabled(true);
     if (box) {

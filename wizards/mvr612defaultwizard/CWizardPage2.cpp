@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
+#include <QWizard>
 
 #include "CInputHold.h"
 #include "CParameter.h"
@@ -40,7 +41,13 @@ CWizardPage2::CWizardPage2(CWizardApp& run) : CDefaultWizardPage(run, kCaptionTe
 void CWizardPage2::OnShown() {
     if (m_initialized) return;
     m_initialized = true;
-    CInputHold hold(wizard(), wizard());
+    QWizard* sheet = wizard();
+    std::vector<QWidget*> held{this};
+    if (sheet)
+        for (const QWizard::WizardButton button :
+             {QWizard::BackButton, QWizard::NextButton, QWizard::FinishButton, QWizard::CancelButton})
+            held.push_back(sheet->button(button));
+    CInputHold hold(sheet, held);
     FillMacroList();
 }
 
