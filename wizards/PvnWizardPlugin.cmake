@@ -2,22 +2,35 @@
 #     KERNEL <static library>...        the kernel(s) the plug-in is built on
 #     SOURCES <file>...                 its pages, tables and ThisWizardPlugin()
 #     TEXTS <file>...                   its string tables, in load order (one language)
+#     [TEXTS_GERMAN <file>...]          the same tables in German, for a program run in German
 #     [IMAGES <file>...]                its pictures, named <id>.svg or <id>.png
 #     [OUTPUT_DIRECTORY <dir>]          default: beside the program (build/bin)
 #     [ENTRY <file>]                    entry points of its own in place of the shared ones
-#     [VERSION <a.b.c.d>])              the library's version record
+#     [INTERNAL_NAME <name>]            the name its version record gives it (default <Name>)
+#     [DESCRIPTION <text>]              the record's file description (default: the internal name)
+#     [ORIGINAL_FILENAME <file>]        the record's file name (default: the internal name + .so)
+#     [DEBUG])                          the record marks the library as a debug build
 #
 # Makes <Name>.so: the kernel, the plug-in's sources, the shared entry points
 # (RunWizard, SetWizardPrompt) and a Qt resource file of its own holding its texts
-# under ":/<Name>/texts/" and its pictures under ":/<Name>/images/". Symbols stay
-# hidden apart from the entry points, so two plug-ins, or a plug-in and a test
-# that links the same kernel, never share a kernel's state.
+# under ":/<Name>/texts/" (the German ones under ":/<Name>/texts/ger/") and its
+# pictures under ":/<Name>/images/". Symbols stay hidden apart from the entry
+# points, so two plug-ins, or a plug-in and a test that links the same kernel,
+# never share a kernel's state.
 #
-# With VERSION the library carries a version record in its ELF section
-# "pvn_version" (`readelf -p pvn_version <Name>.so`): one "key=value" text each
-# for the file and product version and the library's names, which are <Name>.
+# Every plug-in build carries a version record in its ELF section "pvn_version"
+# (`readelf -p pvn_version <Name>.so`): one "key=value" text each for the file and
+# product version, PVN_WIZARD_VERSION below for every build, and the library's
+# names (the internal name unless given otherwise). The names of the builds made
+# are in the global property PVN_WIZARD_PLUGINS, for the test that reads them.
+set(PVN_WIZARD_VERSION 2.9.2.0 CACHE INTERNAL "the version record of every wizard plug-in build")
+
 function(pvn_add_wizard_plugin name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT_DIRECTORY;ENTRY;VERSION" "KERNEL;SOURCES;TEXTS;IMAGES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "DEBUG" "OUTPUT_DIRECTORY;ENTRY;INTERNAL_NAME;DESCRIPTION;ORIGINAL_FILENAME"
+                        "KERNEL;SOURCES;TEXTS;TEXTS_GERMAN;IMAGES")
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "wizard plug-in ${name}: unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
   if(NOT ARG_TEXTS)
     message(FATAL_ERROR "wizard plug-in ${name}: no TEXTS")
   endif()
@@ -26,6 +39,11 @@ function(pvn_add_wizard_plugin name)
   foreach(file ${ARG_TEXTS})
     get_filename_component(path ${file} ABSOLUTE)
     string(APPEND entries "    <file alias=\"texts/${position}-${name}.txt\">${path}</file>\n")
+    math(EXPR position "${position} + 1")
+  endforeach()
+  foreach(file ${ARG_TEXTS_GERMAN})
+    get_filename_component(path ${file} ABSOLUTE)
+    string(APPEND entries "    <file alias=\"texts/ger/${position}-${name}.txt\">${path}</file>\n")
     math(EXPR position "${position} + 1")
   endforeach()
   foreach(file ${ARG_IMAGES})
@@ -39,23 +57,35 @@ function(pvn_add_wizard_plugin name)
   if(NOT ARG_ENTRY)
     set(ARG_ENTRY ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/common/WizardEntry.cpp)
   endif()
-  set(version_source "")
-  if(ARG_VERSION)
-    if(NOT ARG_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
-      message(FATAL_ERROR "wizard plug-in ${name}: VERSION ${ARG_VERSION} is not four numbers")
-    endif()
-    set(version_source ${CMAKE_CURRENT_BINARY_DIR}/${name}_version.c)
-    set(fields "")
-    foreach(field "FileVersion=${ARG_VERSION}" "ProductVersion=${ARG_VERSION}" "FileDescription=${name}"
-                  "InternalName=${name}" "OriginalFilename=${name}.so" "ProductName=${name}")
-      string(APPEND fields "    \"${field}\\0\"\n")
-    endforeach()
-    file(CONFIGURE OUTPUT ${version_source} CONTENT
+  if(NOT PVN_WIZARD_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
+    message(FATAL_ERROR "wizard plug-ins: PVN_WIZARD_VERSION ${PVN_WIZARD_VERSION} is not four numbers")
+  endif()
+  if(NOT ARG_INTERNAL_NAME)
+    set(ARG_INTERNAL_NAME ${name})
+  endif()
+  if(NOT ARG_DESCRIPTION)
+    set(ARG_DESCRIPTION ${ARG_INTERNAL_NAME})
+  endif()
+  if(NOT ARG_ORIGINAL_FILENAME)
+    set(ARG_ORIGINAL_FILENAME ${ARG_INTERNAL_NAME}.so)
+  endif()
+  set(version_fields "FileVersion=${PVN_WIZARD_VERSION}" "ProductVersion=${PVN_WIZARD_VERSION}"
+                     "FileDescription=${ARG_DESCRIPTION}" "InternalName=${ARG_INTERNAL_NAME}"
+                     "OriginalFilename=${ARG_ORIGINAL_FILENAME}" "ProductName=${ARG_INTERNAL_NAME}")
+  if(ARG_DEBUG)
+    list(APPEND version_fields "FileFlags=Debug")
+  endif()
+  set(fields "")
+  foreach(field ${version_fields})
+    string(APPEND fields "    \"${field}\\0\"\n")
+  endforeach()
+  set(version_source ${CMAKE_CURRENT_BINARY_DIR}/${name}_version.c)
+  file(CONFIGURE OUTPUT ${version_source} CONTENT
 "/* The version record of ${name}.so, generated by pvn_add_wizard_plugin. */
 __attribute__((used, section(\"pvn_version\"))) static const char version_record[] =
 ${fields};
 ")
-  endif()
+  set_property(GLOBAL APPEND PROPERTY PVN_WIZARD_PLUGINS ${name})
   add_library(${name} MODULE ${ARG_SOURCES} ${ARG_ENTRY} ${qrc} ${version_source})
   target_link_libraries(${name} PRIVATE ${ARG_KERNEL} pvnbo32 Qt6::Widgets)
   target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)

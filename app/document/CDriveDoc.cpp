@@ -396,7 +396,15 @@ void CDriveDoc::OnLocalMode() {
 void CDriveDoc::OnLaunchWizard() {
     PVN_CHECK_UI_THREAD();
     CDocumentReaders readers(*this);
-    CWizardLaunch launch(readers, Prompt(), [] { IRunningProgram::Get().PostReidentify(); });
+    CWizardLaunch launch(
+        readers, Prompt(), [] { IRunningProgram::Get().PostReidentify(); },
+        [this] {
+            for (CView* view : GetViews())
+                if (auto* browser = dynamic_cast<IBrowserView*>(view)) {
+                    browser->UpdateItemImages();
+                    browser->RefreshValues(true, false);
+                }
+        });
     launch.Launch({m_online, m_target.get(), HasSPView()});
 }
 

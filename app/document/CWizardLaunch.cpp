@@ -7,6 +7,8 @@
 
 #include "AppTexts.h"
 #include "CDriveInfo.h"
+#include "CParameterSet.h"
+#include "CParameterTreeLock.h"
 #include "CTarget.h"
 #include "IBackgroundReaders.h"
 #include "IRunningProgram.h"
@@ -52,8 +54,9 @@ protected:
 };
 } // namespace
 
-CWizardLaunch::CWizardLaunch(IBackgroundReaders& readers, IUserPrompt& prompt, std::function<void()> reidentify)
-    : m_readers(readers), m_prompt(prompt), m_reidentify(std::move(reidentify)) {}
+CWizardLaunch::CWizardLaunch(IBackgroundReaders& readers, IUserPrompt& prompt, std::function<void()> reidentify,
+                             std::function<void()> showValues)
+    : m_readers(readers), m_prompt(prompt), m_reidentify(std::move(reidentify)), m_showValues(std::move(showValues)) {}
 
 CWizardLaunch::Refusal CWizardLaunch::Check(const Document& document, CString& text) {
     text.Empty();
@@ -128,7 +131,21 @@ void CWizardLaunch::Launch(const Document& document) {
     case kNoDrive: m_prompt.Tell(AppTexts::Load(kErrorCodeText), pvn::MB_ICONERROR); break;
     default: break;
     }
+    ShowWrittenValues(drive);
     Resume(drive, statusKept);
+}
+
+void CWizardLaunch::ShowWrittenValues(CTarget& drive) {
+    if (CDriveInfo* info = drive.GetDriveInfo(); info && info->GetType() == kDC) {
+        CParameterSet* root = nullptr;
+        if (drive.GetParameterSet(root) && root) {
+            const CParameterTreeLock::Guard lock;
+            if (const CParameterSetList* groups = root->GetChildren())
+                for (const auto& group : *groups)
+                    if (group->IsChildrenInitialized()) group->DoUpload();
+        }
+    }
+    if (m_showValues) m_showValues();
 }
 
 void CWizardLaunch::Resume(CTarget& drive, bool statusKept) {

@@ -4,8 +4,9 @@
 // updates stay on only for the DC drives GVR876 and GVR936), runs it through the
 // drive (CTarget::LoadCommissionWizard) and acts on its result: a message for
 // results 1 to 3, re-identification of the drive for 1 and 3, otherwise the
-// paused readers resume. While the wizard runs, F1 in its windows opens the
-// wizards' help topic.
+// paused readers resume and the document's windows show the values the wizard
+// left in the drive (ShowWrittenValues). While the wizard runs, F1 in its
+// windows opens the wizards' help topic.
 //
 // User-interface thread only; the wizard runs modally inside Launch.
 #include <functional>
@@ -41,7 +42,10 @@ public:
         bool hasSPView = false;
     };
 
-    CWizardLaunch(IBackgroundReaders& readers, IUserPrompt& prompt, std::function<void()> reidentify);
+    // showValues: the document's windows show the parameter tree's values again
+    // (its browser views rewrite every value and mark).
+    CWizardLaunch(IBackgroundReaders& readers, IUserPrompt& prompt, std::function<void()> reidentify,
+                  std::function<void()> showValues = {});
 
     // The first refusal that applies (asks the drive only as far as needed), with
     // its message in text (empty for NoDrive and None).
@@ -51,6 +55,12 @@ public:
 
     // Whether the status updates keep running during the wizard.
     static bool KeepsStatusUpdates(CTarget& drive);
+    // After a wizard that ended without re-identification: the tree holds what
+    // the first- and second-generation and the default wizards wrote (each write
+    // leaves the drive's value in it, or marks it not read); the DC wizard writes
+    // its registers past the tree, so on a DC drive every group read so far is
+    // read again. Then the windows show the tree.
+    void ShowWrittenValues(CTarget& drive);
 
 private:
     void Resume(CTarget& drive, bool statusKept);
@@ -58,4 +68,5 @@ private:
     IBackgroundReaders& m_readers;
     IUserPrompt& m_prompt;
     std::function<void()> m_reidentify;
+    std::function<void()> m_showValues;
 };

@@ -54,8 +54,7 @@ void CFirstGenerationPage::AddRow(QGridLayout* grid, const Row& row) {
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
     if (auto* label = parent->findChild<QLabel*>("label" + key)) label->setMinimumWidth(kLabelWidth);
-    if (const CPageBindings::Fields* fields = Bindings().FieldsOf(number); fields && fields->label)
-        fields->label->SetText(TemplateText(row.labelId));
+    Bindings().SetOwnLabel(number, TemplateText(row.labelId));
 }
 
 void CFirstGenerationPage::AddRows(QGridLayout* grid, std::span<const Row> rows) {

@@ -1,8 +1,9 @@
 #pragma once
 // What the pages of the first-generation wizard share beyond the common pattern:
 // rows described by tables (parameter, value kind, label id, parts shown), the
-// label's template text until binding names the parameter, framed groups,
-// pictures, and short ways to the rows' controls and the run's tools by number.
+// page's own name of a parameter the drive lacks (the rows name the others as
+// the drive does), framed groups, pictures, and short ways to the rows'
+// controls and the run's tools by number.
 #include <functional>
 #include <initializer_list>
 #include <span>
@@ -22,8 +23,10 @@ class QPushButton;
 class CFirstGenerationPage : public CParameterPage {
 public:
     enum class Kind { Edit, List };
-    // One parameter's row: its value control, the label's control id (its text
-    // in the template texts) and the parts of the row shown (RowParts).
+    // One parameter's row: its value control, the label's control id (the page's
+    // own name of the parameter in the template texts, shown when the drive lacks
+    // it; otherwise the row is named as the drive names it) and the parts of the
+    // row shown (RowParts).
     struct Row {
         const wchar_t* number;
         Kind kind;

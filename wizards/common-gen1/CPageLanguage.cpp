@@ -35,6 +35,8 @@ void CPageLanguage::CreateControls(QWidget* area) {
 void CPageLanguage::OnSelchangeLanguage() {
     CWizardSheet* sheet = GetSheet();
     if (!sheet || !Ask(sheet->Texts().LoadString(kReloadQuestionText))) return;
+    // The page is read again: it takes no input until then.
+    const IPageHost::InputHold hold(sheet);
     if (!SaveParameters()) return;
     if (!sheet->App().ReidentifyDrive(sheet->GetTarget())) {
         sheet->EndWizard(WIZ_END_CANCEL);

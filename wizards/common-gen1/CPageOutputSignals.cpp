@@ -84,7 +84,8 @@ BOOL CPageOutputSignals::LoadParameters() {
     return result;
 }
 
-// Each delay is read from the drive; a missing one reads as 0.
+// Each delay is read from the drive; a missing one reads as 0 (the page's note
+// names it).
 BOOL CPageOutputSignals::InitUseDelaysCheckBoxes() {
     if (!GetSheet() || !GetSheet()->GetTarget()) return FALSE;
     CParameterGroup* root = Root();
@@ -92,7 +93,7 @@ BOOL CPageOutputSignals::InitUseDelaysCheckBoxes() {
         bool anyDelay = false;
         for (const CString& number : NumbersOf(m_table.groups[g].delays)) {
             WORD value = 0;
-            if (root) Tools().ReadWordByRegister(root, number, value);
+            if (root && CParameterBinding::FindParameter(root, number)) Tools().ReadWordByRegister(root, number, value);
             anyDelay = anyDelay || value != 0;
         }
         if (!m_groups[g].box) continue;
@@ -114,7 +115,8 @@ void CPageOutputSignals::OnClickedUseDelays(std::size_t group) {
     }
 }
 
-// Without delays the group's delays are written as 0, whatever their edits show.
+// Without delays the group's delays are written as 0, whatever their edits show;
+// a delay the drive lacks is passed over (the page's note named it on loading).
 BOOL CPageOutputSignals::SaveGroup(std::size_t group) {
     const firstgen::RelayGroup& relays = m_table.groups[group];
     if (m_groups[group].inUse) {
@@ -126,6 +128,7 @@ BOOL CPageOutputSignals::SaveGroup(std::size_t group) {
     if (!root) return TRUE;
     BOOL result = SaveRows(root, NumbersOf(relays.relays));
     for (const CString& number : NumbersOf(relays.delays)) {
+        if (!CParameterBinding::FindParameter(root, number)) continue;
         WORD none = 0;
         result = Tools().WriteWordByRegister(root, number, none) && result;
     }

@@ -146,6 +146,7 @@ bool CPageApplication::Ask(UINT question) {
 bool CPageApplication::Reidentify() {
     CWizardSheet* sheet = GetSheet();
     if (!sheet) return false;
+    const IPageHost::InputHold hold(sheet);
     if (sheet->App().ReidentifyDrive(sheet->GetTarget())) return true;
     sheet->EndWizard(WIZ_END_CANCEL);
     return false;

@@ -42,6 +42,8 @@ void CPageLanguage::OnSelchangeLanguage() {
                                             pvn::MB_YESNO | pvn::MB_ICONQUESTION, GetPageWindow());
     // Not confirmed: the choice stays in the list and is written on leaving.
     if (answer != pvn::IDYES) return;
+    // The page is read again: it takes no input until then.
+    const IPageHost::InputHold hold(sheet);
     if (!SaveParameters()) return;
     if (sheet->App().ReidentifyDrive(sheet->GetTarget()))
         LoadParameters();

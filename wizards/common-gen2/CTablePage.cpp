@@ -92,6 +92,7 @@ BOOL CTablePage::BindRow(CParameterGroup* root, const CString& number, CString& 
 void CTablePage::WriteAndRebind(const CString& number, std::span<const CString> dependents) {
     CWizardSheet* sheet = GetSheet();
     if (!sheet) return;
+    const IPageHost::InputHold hold(sheet);
     if (IsFound(number)) {
         SaveRow(number);
         sheet->Tools().RefreshIfStructureChanged(sheet->GetTarget());
@@ -149,10 +150,7 @@ void CTablePage::CreateRow(QGridLayout* grid, const secondgen::ParameterRow& row
     } else {
         AddEditRow(grid, row.number, row.fields)->setFixedWidth(kEditWidth);
     }
-    if (IWizardField* label = Label(row.number)) {
-        const CString text = row.labelId ? TemplateText(row.labelId) : CString();
-        if (!text.IsEmpty()) label->SetText(text);
-    }
+    if (row.labelId) Bindings().SetOwnLabel(row.number, TemplateText(row.labelId));
     const QString key = ToQString(row.number);
     QWidget* parent = grid->parentWidget();
     for (const char* side : {"unit", "minimum", "maximum"})

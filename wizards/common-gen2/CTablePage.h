@@ -38,7 +38,7 @@ struct ParameterRow {
     CString number;     // "9905"
     Control control;
     unsigned fields;    // RowFields
-    UINT labelId;       // the label's layout text, shown until binding names the parameter
+    UINT labelId;       // the page's own name of the parameter (layout text), shown when the drive lacks it
     int frame = 0;      // index into the page's frames
 };
 

@@ -11,6 +11,10 @@ void CPageBindings::AddCombo(const CString& number, IWizardChoice* list, const F
     m_bindings.push_back({number, nullptr, list, fields, false});
 }
 
+void CPageBindings::SetOwnLabel(const CString& number, const CString& text) {
+    if (Binding* binding = Find(number)) binding->ownLabel = text;
+}
+
 BOOL CPageBindings::BindControl(CParameterBinding& tools, CParameterGroup* root, Binding& binding, CString& note) {
     CParameter* parameter = nullptr;
     const Fields& f = binding.fields;
@@ -19,21 +23,29 @@ BOOL CPageBindings::BindControl(CParameterBinding& tools, CParameterGroup* root,
                                     : tools.BindEditToParameter(root, parameter, binding.number, f.label, binding.edit,
                                                                 note, f.unit, f.minimum, f.maximum);
     binding.found = parameter != nullptr;
+    if (!binding.found && f.label) f.label->SetText(binding.ownLabel.IsEmpty() ? binding.number : binding.ownLabel);
+    binding.shown = TextOf(binding);
     return bound;
+}
+
+CString CPageBindings::TextOf(const Binding& binding) {
+    if (binding.list) return binding.list->GetText();
+    return binding.edit ? binding.edit->GetText() : CString();
 }
 
 // A parameter bound but gone from the tree since is not written: its line goes
 // to the missing ones and the save fails.
-BOOL CPageBindings::SaveControl(CParameterBinding& tools, CParameterGroup* root, const Binding& binding,
-                                CString& missing) {
+BOOL CPageBindings::SaveControl(CParameterBinding& tools, CParameterGroup* root, Binding& binding, CString& missing) {
     if (!binding.found) return TRUE;
     CParameter* parameter = CParameterBinding::FindParameter(root, binding.number);
     if (!parameter) {
         missing += tools.MissingParameterLine(binding.number);
         return FALSE;
     }
-    return binding.list ? tools.SaveComboToParameter(parameter, binding.list)
-                        : tools.SaveEditToParameter(parameter, binding.edit);
+    const BOOL saved = binding.list ? tools.SaveComboToParameter(parameter, binding.list)
+                                    : tools.SaveEditToParameter(parameter, binding.edit);
+    if (saved) binding.shown = TextOf(binding);
+    return saved;
 }
 
 BOOL CPageBindings::Reported(CParameterBinding& tools, BOOL result, const CString& missing) {
@@ -50,7 +62,7 @@ BOOL CPageBindings::Bind(CParameterBinding& tools, CParameterGroup* root, CStrin
 BOOL CPageBindings::Save(CParameterBinding& tools, CParameterGroup* root) {
     BOOL result = TRUE;
     CString missing;
-    for (const Binding& binding : m_bindings) result = SaveControl(tools, root, binding, missing) && result;
+    for (Binding& binding : m_bindings) result = SaveControl(tools, root, binding, missing) && result;
     return Reported(tools, result, missing);
 }
 
@@ -60,7 +72,7 @@ BOOL CPageBindings::BindOne(CParameterBinding& tools, CParameterGroup* root, con
 }
 
 BOOL CPageBindings::SaveOne(CParameterBinding& tools, CParameterGroup* root, const CString& number) {
-    const Binding* binding = Find(number);
+    Binding* binding = Find(number);
     CString missing;
     return binding ? Reported(tools, SaveControl(tools, root, *binding, missing), missing) : TRUE;
 }
@@ -77,7 +89,7 @@ BOOL CPageBindings::Save(CParameterBinding& tools, CParameterGroup* root, const 
     BOOL result = TRUE;
     CString missing;
     for (const CString& number : numbers)
-        if (const Binding* binding = Find(number)) result = SaveControl(tools, root, *binding, missing) && result;
+        if (Binding* binding = Find(number)) result = SaveControl(tools, root, *binding, missing) && result;
     return Reported(tools, result, missing);
 }
 
@@ -112,4 +124,21 @@ IWizardChoice* CPageBindings::ListField(const CString& number) const {
 const CPageBindings::Fields* CPageBindings::FieldsOf(const CString& number) const {
     const Binding* binding = Find(number);
     return binding ? &binding->fields : nullptr;
+}
+
+std::vector<CString> CPageBindings::Numbers() const {
+    std::vector<CString> numbers;
+    numbers.reserve(m_bindings.size());
+    for (const Binding& binding : m_bindings) numbers.push_back(binding.number);
+    return numbers;
+}
+
+void CPageBindings::NoteShown() {
+    for (Binding& binding : m_bindings) binding.shown = TextOf(binding);
+}
+
+bool CPageBindings::HasChanges() const {
+    for (const Binding& binding : m_bindings)
+        if (binding.found && TextOf(binding) != binding.shown) return true;
+    return false;
 }

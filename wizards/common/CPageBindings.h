@@ -28,6 +28,12 @@ public:
 
     void AddEdit(const CString& number, IWizardField* edit, const Fields& fields = {});
     void AddCombo(const CString& number, IWizardChoice* list, const Fields& fields = {});
+    // The page's own name for the parameter ("99.05 Motor Nominal Voltage"). A
+    // row's label shows the number until binding names the parameter as the
+    // drive does ("9905 MOTOR NOM VOLT"), so the page names its rows one way
+    // while it is read and after; only a parameter the drive lacks keeps the
+    // page's own name, under its greyed value.
+    void SetOwnLabel(const CString& number, const CString& text);
 
     // Binds every control; the lines of the parameters the tree lacks go to the
     // note. FALSE when a parameter that was found could not be read.
@@ -50,6 +56,14 @@ public:
     // Whether the last binding found the parameter.
     bool IsFound(const CString& number) const;
     bool IsEmpty() const { return m_bindings.empty(); }
+    // The numbers of every control, in the order they were added.
+    std::vector<CString> Numbers() const;
+    // What the controls show now counts as what the drive holds (a page loaded,
+    // its rules applied). Binding and writing a control note it too.
+    void NoteShown();
+    // Whether a control whose parameter was found shows other than what was
+    // noted: a value typed or chosen and not written.
+    bool HasChanges() const;
     // The controls of a number; null when it has none.
     IWizardField* ValueField(const CString& number) const;
     IWizardChoice* ListField(const CString& number) const;
@@ -62,9 +76,12 @@ private:
         IWizardChoice* list = nullptr;
         Fields fields;
         bool found = false;
+        CString shown;      // the text noted as the drive's
+        CString ownLabel;   // the page's own name of the parameter
     };
     static BOOL BindControl(CParameterBinding& tools, CParameterGroup* root, Binding& binding, CString& note);
-    static BOOL SaveControl(CParameterBinding& tools, CParameterGroup* root, const Binding& binding, CString& missing);
+    static BOOL SaveControl(CParameterBinding& tools, CParameterGroup* root, Binding& binding, CString& missing);
+    static CString TextOf(const Binding& binding);
     // Shows the lines of parameters found missing while saving in one box.
     static BOOL Reported(CParameterBinding& tools, BOOL result, const CString& missing);
     Binding* Find(const CString& number);

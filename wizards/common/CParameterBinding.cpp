@@ -59,15 +59,30 @@ CString CParameterBinding::MissingParameterLine(const CString& number) const {
 
 void CParameterBinding::ShowMissingParameters(const CString& lines) { Show(lines, pvn::MB_OK | pvn::MB_ICONWARNING); }
 
+// The parameter as the page's row names it: "9906 MOTOR NOM CURR".
+CString CParameterBinding::ParameterTitle(CParameter& parameter) {
+    return CString::FormatC(L"%u", static_cast<unsigned>(parameter.GetRegister())) + L" " + parameter.GetName();
+}
+
 void CParameterBinding::ShowRejection(UINT textId, CParameter& parameter, double value) {
     CString text = m_texts.LoadString(textId);
     text = CWizardStringTable::Replace(text, L"REPLACE_VALUE", CString::FormatC(L"%d", Truncated(value)));
-    text = CWizardStringTable::Replace(text, L"REPLACE_PARAM", parameter.GetIndex());
+    text = CWizardStringTable::Replace(text, L"REPLACE_PARAM", ParameterTitle(parameter));
     Show(text, pvn::MB_OK | pvn::MB_ICONWARNING);
 }
 
+// The parameter named with its limits, as the page shows them: "9906 MOTOR NOM
+// CURR (0.20 ... 33.00 A)"; a value list, or a parameter without limits of its
+// own, names none.
 void CParameterBinding::ShowInvalidValue(CParameter& parameter) {
-    Show(CWizardStringTable::Replace(m_texts.LoadString(kInvalidValueText), L"REPLACE", parameter.GetIndex()),
+    CString named = ParameterTitle(parameter);
+    if (!parameter.IsValueList() && (parameter.GetMinValue() != 0 || parameter.GetMaxValue() != 0)) {
+        CString limits =
+            dtoa(parameter.GetMinValue(), kLimitDecimals) + L" ... " + dtoa(parameter.GetMaxValue(), kLimitDecimals);
+        if (const CString unit = parameter.GetUnit(); !unit.IsEmpty()) limits += L" " + unit;
+        named += L" (" + limits + L")";
+    }
+    Show(CWizardStringTable::Replace(m_texts.LoadString(kInvalidValueText), L"REPLACE", named),
          pvn::MB_OK | pvn::MB_ICONWARNING);
 }
 
@@ -101,8 +116,7 @@ BOOL CParameterBinding::ValidateParameterText(CParameter* parameter, CString& te
     // A value within range may still not fit the register its raw value goes to.
     const auto fitsRegister = [&] {
         if (valuetext::FitsRegister(*parameter, value)) return TRUE;
-        Show(CWizardStringTable::Replace(m_texts.LoadString(kInvalidValueText), L"REPLACE", parameter->GetIndex()),
-             pvn::MB_OK | pvn::MB_ICONWARNING);
+        ShowInvalidValue(*parameter);
         return FALSE;
     };
     if (minimum <= value && value <= maximum) return fitsRegister();

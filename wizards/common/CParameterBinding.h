@@ -29,7 +29,7 @@ class CParameterBinding {
 public:
     // Numbers of the plug-in's string table that these tools show.
     enum : UINT {
-        kInvalidValueText = 15,        // "For parameter REPLACE given value was invalid. ..."
+        kInvalidValueText = 15,        // "For parameter REPLACE given value was invalid. ...": number, name, limits
         kParameterNotFoundText = 16,   // "Parameter REPLACE not found from .par-file. ..."
         kInvalidUnsigned8Text = 19,
         kInvalidSigned16Text = 20,
@@ -121,6 +121,7 @@ private:
     // marks the structure as changed, also one that failed.
     template <class Setter>
     BOOL SetAndDownload(CParameter& parameter, Setter set);
+    static CString ParameterTitle(CParameter& parameter);
     void ShowRejection(UINT textId, CParameter& parameter, double value);
     void ShowInvalidValue(CParameter& parameter);
     void ShowNotANumber(CParameter& parameter, const CString& text);

@@ -23,11 +23,17 @@ public:
     BOOL LoadParameters() override;
     BOOL SaveParameters() override;
     BOOL OnLeavePage() override;
+    // The parameters of the page's controls, read away from the user-interface
+    // thread while the page is on show, before it binds them.
+    std::vector<CString> NumbersShown() const override { return m_bindings.Numbers(); }
+    // A control whose value differs from what loading or writing it showed.
+    bool HasUnsavedChanges() const override { return m_bindings.HasChanges(); }
 
     // Parts of a parameter's row in a grid: label | value | unit | minimum | maximum.
     enum RowParts : unsigned { kLabel = 1, kUnit = 2, kLimits = 4, kWholeRow = 7 };
 
 protected:
+    void NoteShownValues() override { m_bindings.NoteShown(); }
     CPageBindings& Bindings() { return m_bindings; }
     const CPageBindings& Bindings() const { return m_bindings; }
     // The drive's parameter root as the sheet gives it now.

@@ -1,6 +1,7 @@
 #include "CQtWizardPrompt.h"
 
 #include <QCursor>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -29,6 +30,19 @@ QMessageBox::StandardButtons ButtonsOf(UINT style) {
     }
 }
 
+// A short message would make the box narrower than its title, which the title
+// bar then cuts: the box is made wide enough for the whole title, with room for
+// the title bar's icon and buttons.
+constexpr int kTitleBarRoom = 120;
+
+void KeepTitleWhole(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleBarRoom;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 int AnswerOf(int button) {
     switch (button) {
     case QMessageBox::Yes: return pvn::IDYES;
@@ -41,6 +55,7 @@ int AnswerOf(int button) {
 
 int CQtWizardPrompt::Show(const CString& text, const CString& caption, UINT style, QWidget* owner) {
     QMessageBox box(IconOf(style), ToQString(caption), ToQString(text), ButtonsOf(style), owner);
+    KeepTitleWhole(box);
     // Closing a Yes/No box is answered No: only Yes goes on.
     if ((style & kButtonBits) == pvn::MB_YESNO) box.setEscapeButton(QMessageBox::No);
     // A box shown during a drive access gets the normal cursor while it is up.

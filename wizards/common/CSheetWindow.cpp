@@ -6,6 +6,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "CInputHold.h"
 #include "WizardQt.h"
 
 namespace {
@@ -76,6 +77,9 @@ void CSheetWindow::FocusPage(int index) {
 
 void CSheetWindow::SetCaption(const CString& caption) { setWindowTitle(ToQString(caption)); }
 
+// Escape or the close button while the sheet works with the drive do nothing:
+// the user has not seen the page that comes.
 void CSheetWindow::reject() {
+    if (CInputHold::IsHeld(this)) return;
     if (m_cancel) m_cancel();
 }

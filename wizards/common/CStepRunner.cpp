@@ -1,13 +1,13 @@
 #include "CStepRunner.h"
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
@@ -15,47 +15,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <QWindow>
+
+#include "CInputHold.h"
 
 namespace {
 constexpr const char* kStepProperty = "pageStep";
-
-bool IsUserInput(QEvent::Type type) {
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::Close:
-        return true;
-    default: return false;
-    }
-}
-
-// Drops the user's input to one window and everything in it.
-class InputDrop : public QObject {
-public:
-    explicit InputDrop(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
-    ~InputDrop() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* target, QEvent* event) override {
-        if (!m_window || !IsUserInput(event->type())) return false;
-        if (auto* widget = qobject_cast<QWidget*>(target)) return widget->window() == m_window;
-        if (auto* window = qobject_cast<QWindow*>(target)) return window == m_window->windowHandle();
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_window;
-};
 
 // The box shown over a long step: its text and a bar that runs.
 QDialog* MakeBox(QWidget* window, const QString& caption, const QString& text) {
@@ -80,7 +44,10 @@ void CStepRunner::Run(QWidget* window, const QString& caption, const QString& te
         return;
     }
     window->setProperty(kStepProperty, true);
-    InputDrop drop(window);
+    // Input is dropped for the whole step, what came meanwhile at its end; a
+    // window held already (a page turn) stays held as its holder says.
+    std::optional<CInputHold> drop;
+    if (!CInputHold::IsHeld(window)) drop.emplace(window, nullptr);
     QEventLoop loop;
     std::atomic<bool> done{false};
     QPointer<QDialog> box;
@@ -117,6 +84,7 @@ void CStepRunner::Run(QWidget* window, const QString& caption, const QString& te
     worker.join();
     grey.stop();
     delay.stop();
+    if (drop) drop->Release();
     for (const QPointer<QAbstractButton>& button : greyed)
         if (button) button->setEnabled(true);
     if (box) {

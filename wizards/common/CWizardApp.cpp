@@ -1,7 +1,9 @@
 #include "CWizardApp.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QLocale>
 
 #include "CQtWizardPrompt.h"
 #include "CTarget.h"
@@ -13,6 +15,14 @@
 
 QString CWizardApp::TextFolder(const char* pluginName) { return QString(":/%1/texts").arg(pluginName); }
 
+// The program makes German the application's default locale when it runs in
+// German; a plug-in built with German tables beside its own then shows those.
+QString CWizardApp::TextFolderInUse(const char* pluginName) {
+    const QString folder = TextFolder(pluginName);
+    const QString german = folder + "/ger";
+    return QLocale().language() == QLocale::German && QDir(german).exists() ? german : folder;
+}
+
 int CWizardApp::Run(const CWizardPlugin& plugin, CTarget* drive, IWizardPrompt* prompt) {
     if (!drive) return plugin.resultWithoutDrive;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
@@ -21,7 +31,7 @@ int CWizardApp::Run(const CWizardPlugin& plugin, CTarget* drive, IWizardPrompt* 
     }
     CWizardStringTable texts;
     CString error;
-    if (!texts.LoadFolder(TextFolder(plugin.name), error)) {
+    if (!texts.LoadFolder(TextFolderInUse(plugin.name), error)) {
         qWarning("%s: %s", plugin.name, error.ToUtf8().c_str());
         return WIZ_RESULT_NONE;
     }
@@ -30,9 +40,18 @@ int CWizardApp::Run(const CWizardPlugin& plugin, CTarget* drive, IWizardPrompt* 
     return app.RunWizardSheet(drive);
 }
 
+namespace {
+// The name the user knows the wizard by: the sheet's caption in its own texts,
+// or the plug-in's name when its texts give none.
+CString WizardName(const CWizardPlugin& plugin, const CWizardStringTable& texts) {
+    const CString name = texts.LoadString(CWizardApp::kWizardNameText);
+    return name.IsEmpty() ? CString::FromUtf8(plugin.name) : name;
+}
+}   // namespace
+
 CWizardApp::CWizardApp(const CWizardPlugin& plugin, IWizardPrompt& prompt, CWizardStringTable texts)
     : m_plugin(plugin),
-      m_name(CString::FromUtf8(plugin.name)),
+      m_name(WizardName(plugin, texts)),
       m_prompt(prompt),
       m_texts(std::move(texts)),
       m_tools(prompt, m_texts, m_name, plugin.binding) {}

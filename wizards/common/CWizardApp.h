@@ -19,8 +19,10 @@ struct CWizardPlugin;
 
 class CWizardApp : public IWizardRun {
 public:
-    // Numbers of the plug-in's string table the run itself shows.
-    enum : UINT { kReidentifyFailedText = 18 };
+    // Numbers of the plug-in's string table the run itself shows: the wizard's
+    // own name (the sheet's caption, also the caption of its message boxes) and
+    // the message of a failed re-identification.
+    enum : UINT { kWizardNameText = 1, kReidentifyFailedText = 18 };
 
     // The whole entry point: no drive gives the plug-in's result for that
     // (WIZ_RESULT_NO_TARGET unless it says otherwise) without showing anything; otherwise the wizard runs on the drive in the program's GUI
@@ -42,6 +44,7 @@ public:
     // message; the caller closes the wizard after a failure.
     BOOL ReidentifyDrive(CTarget* drive) override;
 
+    // The wizard's own name (kWizardNameText), never the plug-in's file name.
     const CString& GetName() const override { return m_name; }
     IWizardPrompt& Prompt() const override { return m_prompt; }
     const CWizardStringTable& Texts() const override { return m_texts; }
@@ -51,6 +54,9 @@ public:
 
     // The folder of a plug-in's texts in its resources.
     static QString TextFolder(const char* pluginName);
+    // The folder whose texts a run shows: the German tables ("ger" in the
+    // folder) when the program runs in German and the plug-in has them.
+    static QString TextFolderInUse(const char* pluginName);
 
 private:
     const CWizardPlugin& m_plugin;

@@ -24,6 +24,10 @@ BOOL CWizardPropertyPage::OnSetActive() {
         LoadParameters();
         if (m_host) m_host->Tools().ForgetReadAhead();
     }
+    NoteShownValues();
+    // The page is read: it takes the user's input from now on, and what came
+    // while it was read is dropped.
+    if (m_host) m_host->ReleaseInput();
     // The page is on show now; the note comes after, over the filled page.
     ShowNote();
     return TRUE;
@@ -39,6 +43,7 @@ BOOL CWizardPropertyPage::OnKillActive() {
 // the new one.
 void CWizardPropertyPage::OnNextButton() {
     if (!m_host) return;
+    const IPageHost::InputHold hold(m_host);
     CWaitCursor wait;
     const bool finishes = m_nextPage == WIZ_PAGE_FINISH;
     if (!Save()) return;
@@ -51,12 +56,14 @@ void CWizardPropertyPage::OnNextButton() {
 // Back writes the page too: a page whose values cannot be saved is not left.
 void CWizardPropertyPage::OnBackButton() {
     if (!m_host) return;
+    const IPageHost::InputHold hold(m_host);
     CWaitCursor wait;
     if (Save()) m_host->SetActivePage(m_previousPage);
 }
 
 // Apply writes and then shows the drive's values again, also after a refusal.
 void CWizardPropertyPage::OnApplyButton() {
+    const IPageHost::InputHold hold(m_host);
     CWaitCursor wait;
     Save();
     OnSetActive();
@@ -68,7 +75,7 @@ BOOL CWizardPropertyPage::Save() {
 }
 
 void CWizardPropertyPage::OnCancelButton() {
-    if (m_host) m_host->EndWizard(WIZ_END_CANCEL);
+    if (m_host) m_host->CancelWizard();
 }
 
 BOOL CWizardPropertyPage::SaveParameters() { return FALSE; }

@@ -78,6 +78,9 @@ public:
     virtual BOOL LoadParameters();
     virtual BOOL ShowNote();
     virtual BOOL OnLeavePage();
+    // Whether the page shows a value the user typed or chose and the drive was
+    // not given (none by default); leaving the run other than by Finish asks then.
+    virtual bool HasUnsavedChanges() const { return false; }
 
     // The page's window inside the sheet's page area. The standard one holds the
     // page's own controls (CreateControls) above Apply, < Back, Next > and Cancel.
@@ -85,6 +88,8 @@ public:
     QWidget* GetPageWindow() const { return m_window; }
 
 protected:
+    // What the page shows once loaded counts as the drive's (for HasUnsavedChanges).
+    virtual void NoteShownValues() {}
     // Fills the standard window's control area.
     virtual void CreateControls(QWidget* area);
     // A layout text of this page's template (its own or the shared one).

@@ -1,5 +1,6 @@
 #include "CWizardSheet.h"
 
+#include "CInputHold.h"
 #include "CParameterBinding.h"
 #include "CParameterGroup.h"
 #include "CSheetWindow.h"
@@ -7,6 +8,7 @@
 #include "CTarget.h"
 #include "CWizardPropertyPage.h"
 #include "CWizardStringTable.h"
+#include "IWizardPrompt.h"
 #include "WizardQt.h"
 
 CWizardSheet::CWizardSheet(IWizardRun& app, CString caption, int firstPage)
@@ -43,13 +45,22 @@ QPixmap CWizardSheet::LoadBitmap(UINT id) const { return m_app.LoadBitmap(id); }
 BOOL CWizardSheet::SetActivePage(int index) {
     CWizardPropertyPage* page = GetPage(index);
     if (!page || m_ended) return FALSE;
+    const InputHold hold(this);
     if (CWizardPropertyPage* leaving = GetActivePage()) leaving->OnKillActive();
     m_active = index;
     if (m_window) m_window->ShowPage(index);
+    // The page is on show, grey, before anything of it is read.
+    if (m_hold) m_hold->Repaint();
     page->OnSetActive();
     if (m_window && m_active == index && !m_ended) m_window->FocusPage(index);
     return TRUE;
 }
+
+void CWizardSheet::HoldInput() {
+    if (m_window && !m_hold) m_hold = std::make_unique<CInputHold>(m_window, m_window->PageArea());
+}
+
+void CWizardSheet::ReleaseInput() { m_hold.reset(); }
 
 void CWizardSheet::EndWizard(int code) {
     if (m_ended) return;
@@ -58,6 +69,17 @@ void CWizardSheet::EndWizard(int code) {
     m_ended = true;
     m_endCode = code;
     if (m_window) m_window->done(code);
+}
+
+void CWizardSheet::CancelWizard() {
+    if (m_ended) return;
+    const CWizardPropertyPage* page = GetActivePage();
+    const CString question = Texts().LoadString(kLeaveQuestionText);
+    if (page && page->HasUnsavedChanges() && !question.IsEmpty() &&
+        Prompt().Show(question, m_app.GetName(), pvn::MB_YESNO | pvn::MB_ICONQUESTION, page->GetPageWindow()) !=
+            pvn::IDYES)
+        return;
+    EndWizard(WIZ_END_CANCEL);
 }
 
 void CWizardSheet::SetWindowText(const CString& text) {
@@ -80,13 +102,14 @@ void CWizardSheet::ReadForPage(const std::vector<CString>& numbers) {
 
 int CWizardSheet::DoModal() {
     // Escape and the window's close button end the run as Cancel does.
-    CSheetWindow window([this] { EndWizard(WIZ_END_CANCEL); }, m_caption);
+    CSheetWindow window([this] { CancelWizard(); }, m_caption);
     m_window = &window;
     for (const auto& page : m_pages) window.AddPage(page->CreatePageWindow(window.PageArea()));
     window.show();
     SetActivePage(m_firstPage);
     // A page may end the run while it is first shown.
     if (!m_ended) window.exec();
+    m_hold.reset();
     m_window = nullptr;
     return m_ended ? m_endCode : WIZ_END_CANCEL;
 }

@@ -20,6 +20,7 @@
 #include "WinTypes.h"
 #include "WizardConstants.h"
 
+class CInputHold;
 class CParameterBinding;
 class CParameterGroup;
 class CSheetWindow;
@@ -83,14 +84,19 @@ public:
 
     // Leaves the active page and activates the page with the index; FALSE when
     // the index names no page (an unlinked or finishing index) or the run ended.
+    // The sheet holds its input from the moment the page is shown until it is
+    // read (the page releases it before its note).
     BOOL SetActivePage(int index) override;
     // Ends the run with the code, which the modal run returns. Values that lists
     // set in memory only are put back first (CParameterBinding::PutBackPreviews).
     void EndWizard(int code) override;
+    void CancelWizard() override;
     bool HasEnded() const { return m_ended; }
     int GetEndCode() const { return m_endCode; }
 
     void SetWindowText(const CString& text) override;
+    void HoldInput() override;
+    void ReleaseInput() override;
 
     // The reads of showing a page, as one step (CStepRunner) while the page is
     // on show: the structure re-read when a write changed it, then the
@@ -100,10 +106,14 @@ public:
     // The text of the box over a long step: the plug-in's string, else the
     // caption of the sheet alone.
     enum : UINT { kStepText = 7900 };
+    // The question before a cancel drops a value not written (7901); a
+    // plug-in whose texts lack it is not asked.
+    enum : UINT { kLeaveQuestionText = 7901 };
     const CString& GetWindowText() const { return m_caption; }
 
     // Shows the window with the first page and returns when the run has ended:
-    // the code given to EndWizard, or WIZ_END_CANCEL when the window was closed.
+    // the code given to EndWizard, or WIZ_END_CANCEL when the window was closed
+    // (Escape and the window's close button are Cancel: CancelWizard).
     int DoModal();
     QWidget* GetWindow() const;
 
@@ -138,6 +148,7 @@ private:
     bool m_ended = false;
     int m_endCode = 0;
     CSheetWindow* m_window = nullptr;
+    std::unique_ptr<CInputHold> m_hold;
     bool m_inStep = false;
     bool m_noTree = false;   // the drive had no tree when asked in this step
 };

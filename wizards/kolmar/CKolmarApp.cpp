@@ -5,6 +5,8 @@
 #include <exception>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 
 #include "CControlParameterAccess.h"
 #include "CKolmarSheet.h"
@@ -58,13 +60,18 @@ bool CKolmarApp::LoadTexts(CWizardStringTable& texts) {
     return false;
 }
 
+CString CKolmarApp::Caption(const CWizardStringTable& texts) {
+    const CString name = texts.LoadString(kWizardNameText);
+    return name.IsEmpty() ? CString::FromUtf8(kName) : name;
+}
+
 int CKolmarApp::RunPageSequence(const void* record) {
     m_context = ContextOf(record);
     CWizardStringTable texts;
     if (!LoadTexts(texts)) return -1;
     CQtWizardPrompt boxes;
     IWizardPrompt& prompt = m_hostPrompt ? *m_hostPrompt : boxes;
-    const CPageServices services{texts, prompt, CString::FromUtf8(kName), UserDecimalPoint(), [this] { OnHelp(); }};
+    const CPageServices services{texts, prompt, Caption(texts), UserDecimalPoint(), [this] { OnHelp(); }};
     bool failed = false;
     try {
         CControlParameterAccess access;
@@ -84,8 +91,22 @@ int CKolmarApp::RunPageSequence(const void* record) {
     return -1;
 }
 
+// The class library's own help of the window on show: the help key, handed to
+// the window that has the keyboard. The program that runs the wizard answers it
+// with the wizards' help topic; true when something took it.
+bool CKolmarApp::AskHostForHelp() {
+    QWidget* target = QApplication::focusWidget();
+    if (!target) target = QApplication::activeModalWidget();
+    if (!target) return false;
+    QKeyEvent help(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &help);
+    return help.isAccepted();
+}
+
 void CKolmarApp::OnHelp() {
-    if (m_mainWindow) m_mainWindow->OnHelp();
+    if (!m_mainWindow) return;
+    // Where nobody answers the help key, the page says it has no help.
+    if (!AskHostForHelp()) m_mainWindow->OnHelp();
 }
 
 void CKolmarApp::ShowError(UINT id, const CString& path) {
@@ -93,9 +114,9 @@ void CKolmarApp::ShowError(UINT id, const CString& path) {
     LoadTexts(texts);
     const CString text = CWizardStringTable::Replace(texts.LoadString(id), L"%s", path);
     if (m_hostPrompt) {
-        m_hostPrompt->Show(text, CString::FromUtf8(kName), pvn::MB_OK | pvn::MB_ICONERROR, nullptr);
+        m_hostPrompt->Show(text, Caption(texts), pvn::MB_OK | pvn::MB_ICONERROR, nullptr);
     } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        CQtWizardPrompt().Show(text, CString::FromUtf8(kName), pvn::MB_OK | pvn::MB_ICONERROR, nullptr);
+        CQtWizardPrompt().Show(text, Caption(texts), pvn::MB_OK | pvn::MB_ICONERROR, nullptr);
     } else {
         qWarning("%s: %s", kName, text.ToUtf8().c_str());
     }

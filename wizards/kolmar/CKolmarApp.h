@@ -35,6 +35,7 @@ class CKolmarApp {
 public:
     // Strings of the plug-in's table.
     enum : UINT {
+        kWizardNameText = 1,   // the wizard's own name: the caption of its boxes
         kUnexpectedErrorText = 1071,
         kCannotLoadText = 1066,
         kFunctionsMissingText = 1068,
@@ -52,7 +53,9 @@ public:
     // The pages one after the other on the drive the bus addresses; 0 after a
     // normal end, -1 when the run failed (reported with 1071).
     int RunPageSequence(const void* record);
-    // The "Help" of a page: the page on show handles it.
+    // The "Help" of a page while one is on show: the help the program gives its
+    // windows (the help key, as F1 in the page), or the page's own "no help"
+    // message where nothing answers it.
     void OnHelp();
 
     // WizardInitialize: 0 when the library loaded and has both functions, else -1.
@@ -69,6 +72,9 @@ private:
     // Shows a message of the table (with "%s" replaced) with the error icon.
     void ShowError(UINT id, const CString& path = CString());
     bool LoadTexts(CWizardStringTable& texts);
+    // The wizard's own name in the texts, or the library's name without one.
+    static CString Caption(const CWizardStringTable& texts);
+    static bool AskHostForHelp();
 
     IWizardPrompt* m_hostPrompt = nullptr;
     CDcDrive::Timing m_timing;

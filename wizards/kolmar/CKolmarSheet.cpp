@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "CDialogWindow.h"
+#include "CInputHold.h"
 #include "CPageSequence.h"
 #include "CWizDlg.h"
 #include "CWizardStringTable.h"
@@ -65,7 +66,16 @@ void CKolmarSheet::Show(std::unique_ptr<CWizDlg> page) {
     auto* window = new CDialogWindow(page->Template(), m_services.texts, m_pages);
     CWizDlg* shown = page.get();
     window->SetHandlers({
-        [this, shown](int id) { Guard([shown, id] { shown->OnCommand(id); }); },
+        [this, shown](int id) {
+            // Next, Back and Apply work with the drive: the sheet is held until the
+            // page that follows (or this one again) is read.
+            std::unique_ptr<CInputHold> hold;
+            if (id == kIdOk || id == kIdBack || id == kIdApply) hold = std::make_unique<CInputHold>(this, m_pages);
+            CInputHold* const outer = m_hold;
+            if (hold) m_hold = hold.get();
+            Guard([shown, id] { shown->OnCommand(id); });
+            m_hold = outer;
+        },
         [this, shown](int code, int position, int id) { Guard([=] { shown->OnHScroll(code, position, id); }); },
         [this, shown] { Guard([shown] { shown->OnTimer(); }); },
         [this](int code) { Guard([this, code] { OnPageEnd(code); }); },
@@ -76,6 +86,8 @@ void CKolmarSheet::Show(std::unique_ptr<CWizDlg> page) {
     m_pages->addWidget(window);
     m_pages->setCurrentWidget(window);
     setWindowTitle(ToQString(shown->Title()));
+    // The new page is on show, grey while held, before it reads the drive.
+    if (m_hold) m_hold->Repaint();
     if (m_observer) m_observer(shown);
     shown->OnInitDialog();
 }
@@ -98,6 +110,8 @@ void CKolmarSheet::OnPageEnd(int code) {
 }
 
 void CKolmarSheet::reject() {
+    // Not while a page command works with the drive (see CInputHold).
+    if (CInputHold::IsHeld(this)) return;
     if (m_page) Guard([this] { m_page->OnCancel(); });
     else Finish(false);
 }

@@ -4,7 +4,8 @@
 // page ends, the page is closed (its timer stops, a running drive is stopped),
 // the sequence picks the next state and its page comes up at once; when the
 // sequence ends, so does the window's modal run. Closing the window is the
-// page's Cancel.
+// page's Cancel. From Next, Back or Apply until the page that follows has read
+// its values, the pages are grey and the user's input is dropped (CInputHold).
 //
 // Every event reaching a page goes through one guard: an exception ends the run
 // as failed, without crossing Qt's event loop.
@@ -17,6 +18,7 @@
 #include "CPageServices.h"
 
 class CDcDrive;
+class CInputHold;
 class QStackedWidget;
 
 namespace pvn::kolmar {
@@ -55,6 +57,8 @@ private:
     QPointer<CDialogWindow> m_window;
     // The page that ended last, kept until its handlers have returned.
     std::unique_ptr<CWizDlg> m_ended;
+    // The hold of a page command that works with the drive, while it runs.
+    CInputHold* m_hold = nullptr;
     bool m_running = false;
     bool m_finished = false;
     bool m_failed = false;

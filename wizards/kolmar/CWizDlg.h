@@ -94,7 +94,7 @@ public:
     void OnBack();
     void OnApply();
     void OnCancel();
-    // The page's own help: there is no help file, so the user is told so.
+    // The page's own help where the program gives none: the user is told there is none.
     virtual void OnHelp();
 
 

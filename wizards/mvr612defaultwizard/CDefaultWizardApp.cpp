@@ -1,5 +1,7 @@
 #include "CDefaultWizardApp.h"
 
+#include <utility>
+
 #include "CDefaultWizardSheet.h"
 #include "CWizardApp.h"
 #include "CWizardPage1.h"
@@ -12,6 +14,14 @@ void CDefaultWizardApp::RunWizardSheet(CTarget* drive) {
     sheet.setObjectName("wizardSheet");
     sheet.setWizardStyle(QWizard::ClassicStyle);
     sheet.setWindowTitle(ToQString(m_run.Texts().LoadString(kSheetCaptionText)));
+    // The buttons say what the finish page's text names, in the plug-in's language.
+    const std::pair<QWizard::WizardButton, const char*> buttons[] = {{QWizard::BackButton, "back"},
+                                                                     {QWizard::NextButton, "next"},
+                                                                     {QWizard::FinishButton, "finish"},
+                                                                     {QWizard::CancelButton, "cancel"}};
+    for (const auto& [button, key] : buttons)
+        if (m_run.Texts().HasTemplateText(0, key))
+            sheet.setButtonText(button, ToQString(m_run.Texts().TemplateText(0, key)));
     // The sheet owns its pages.
     auto* page1 = new CWizardPage1(m_run);
     auto* page2 = new CWizardPage2(m_run);
@@ -21,9 +31,12 @@ void CDefaultWizardApp::RunWizardSheet(CTarget* drive) {
     for (CDefaultWizardPage* page : {static_cast<CDefaultWizardPage*>(page1), static_cast<CDefaultWizardPage*>(page2),
                                      static_cast<CDefaultWizardPage*>(page3)})
         sheet.addPage(page);
-    // The title bar shows the active page's caption.
+    // The title bar shows the active page's caption; the page then reads what it shows.
     QObject::connect(&sheet, &QWizard::currentIdChanged, &sheet, [&sheet](int id) {
-        if (auto* page = dynamic_cast<CDefaultWizardPage*>(sheet.page(id))) sheet.setWindowTitle(page->Caption());
+        auto* page = dynamic_cast<CDefaultWizardPage*>(sheet.page(id));
+        if (!page) return;
+        sheet.setWindowTitle(page->Caption());
+        page->OnShown();
     });
     sheet.exec();
 }

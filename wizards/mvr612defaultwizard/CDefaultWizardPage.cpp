@@ -4,7 +4,9 @@
 
 #include "CParameterBinding.h"
 #include "CParameterGroup.h"
+#include "CStepRunner.h"
 #include "CTarget.h"
+#include "CWaitCursor.h"
 #include "CWizardApp.h"
 #include "IWizardPrompt.h"
 #include "WizardQt.h"
@@ -24,6 +26,11 @@ QString CDefaultWizardPage::Text(UINT id) const { return ToQString(m_run.Texts()
 
 QString CDefaultWizardPage::TemplateText(const char* control) const {
     return ToQString(m_run.Texts().TemplateText(m_templateId, control));
+}
+
+void CDefaultWizardPage::ReadStep(const std::function<void()>& reads) {
+    CWaitCursor wait;
+    CStepRunner::Run(wizard(), Caption(), Text(kStepText), reads);
 }
 
 int CDefaultWizardPage::ShowMessage(UINT id, UINT style) { return ShowMessage(m_run.Texts().LoadString(id), style); }

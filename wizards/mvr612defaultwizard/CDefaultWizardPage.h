@@ -2,6 +2,8 @@
 // What the three pages of the default wizard share: the run's texts, pictures
 // and prompt, the page's caption (the sheet shows the active page's), and the
 // download that the finish page asks of every page before it.
+#include <functional>
+
 #include <QWizardPage>
 
 #include "CString.h"
@@ -18,6 +20,9 @@ class CDefaultWizardPage : public QWizardPage {
 public:
     // captionId: the string shown as the sheet's caption while the page is
     // active; templateId: the layout whose texts the page shows.
+    // The text of the box over a long read (CStepRunner).
+    enum : UINT { kStepText = 7900 };
+
     CDefaultWizardPage(CWizardApp& run, UINT captionId, UINT templateId);
 
     QString Caption() const;
@@ -27,11 +32,16 @@ public:
     // Whether the page holds a change that Finish would download and leaving
     // the wizard otherwise would drop.
     virtual bool HasUnsavedChanges() const { return false; }
+    // The sheet shows the page now (after the page it came from was left).
+    virtual void OnShown() {}
 
 protected:
     CWizardApp& Run() const { return m_run; }
     QString Text(UINT id) const;
     QString TemplateText(const char* control) const;
+    // Reads of the drive as one step (CStepRunner) over the sheet: the sheet
+    // repaints and takes no input while they run; they must not touch widgets.
+    void ReadStep(const std::function<void()>& reads);
     // A message box of the plug-in with the string and the style (pvn::MB_* bits).
     int ShowMessage(UINT id, UINT style);
     int ShowMessage(const CString& text, UINT style);

@@ -1,6 +1,7 @@
 #include "CDefaultWizardSheet.h"
 
 #include "CDefaultWizardPage.h"
+#include "CInputHold.h"
 #include "CWizardApp.h"
 #include "IWizardPrompt.h"
 
@@ -14,6 +15,8 @@ bool CDefaultWizardSheet::HasUnsavedChanges() const {
 }
 
 void CDefaultWizardSheet::reject() {
+    // Not while a page is read (see CInputHold).
+    if (CInputHold::IsHeld(this)) return;
     if (HasUnsavedChanges() &&
         m_run.Prompt().Show(m_run.Texts().LoadString(kLeaveQuestionText), m_run.GetName(),
                             pvn::MB_YESNO | pvn::MB_ICONQUESTION, this) != pvn::IDYES)

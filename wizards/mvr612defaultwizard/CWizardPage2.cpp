@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
+#include <QWizard>
 
+#include "CInputHold.h"
 #include "CParameter.h"
 #include "CWaitCursor.h"
 #include "WizardQt.h"
@@ -34,9 +36,18 @@ CWizardPage2::CWizardPage2(CWizardApp& run) : CDefaultWizardPage(run, kCaptionTe
     layout->addSpacing(60);
 }
 
-void CWizardPage2::initializePage() {
+// The list is filled once the page is on show, not before: the user sees the
+// page (grey) while its macro is read.
+void CWizardPage2::OnShown() {
     if (m_initialized) return;
     m_initialized = true;
+    QWizard* sheet = wizard();
+    std::vector<QWidget*> held{this};
+    if (sheet)
+        for (const QWizard::WizardButton button :
+             {QWizard::BackButton, QWizard::NextButton, QWizard::FinishButton, QWizard::CancelButton})
+            held.push_back(sheet->button(button));
+    CInputHold hold(sheet, held);
     FillMacroList();
 }
 
@@ -44,18 +55,20 @@ void CWizardPage2::FillMacroList() {
     CParameter* macro = FindParameter(m_drive, kApplicationMacroNumber);
     if (!macro) return;
     bool read = false;
-    {
-        CWaitCursor wait;
+    std::unique_ptr<CStringArray> values;
+    CString current;
+    ReadStep([&] {
         read = macro->DoUpload() != 0;
-    }
-    const std::unique_ptr<CStringArray> values = macro->GetValueList();
+        values = macro->GetValueList();
+        current = macro->GetStringValue();
+    });
     if (!values) return;
     for (const CString& entry : *values) m_list->addItem(ToQString(entry));
     // A macro the drive did not tell is not preselected: memory may hold another.
     if (!read) return;
-    const QString current = ToQString(macro->GetStringValue());
+    const QString shown = ToQString(current);
     for (int i = 0; i < m_list->count(); ++i) {
-        if (m_list->item(i)->text().compare(current, Qt::CaseInsensitive) != 0) continue;
+        if (m_list->item(i)->text().compare(shown, Qt::CaseInsensitive) != 0) continue;
         m_list->setCurrentRow(i);
         m_preselected = m_list->item(i)->text();
         break;

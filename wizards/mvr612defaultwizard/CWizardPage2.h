@@ -1,6 +1,7 @@
 #pragma once
 // The application macro page: the drive's application macro chosen from the
-// texts of its value list, the drive's macro preselected once it was read. The
+// texts of its value list, the drive's macro preselected once it was read (the
+// page is on show, grey and deaf to input, while it is read). The
 // choice is written only when the finish page has the page download it; with
 // none, no macro is written.
 #include <QString>
@@ -25,8 +26,8 @@ public:
 
     void SetTarget(CTarget* drive) { m_drive = drive; }
 
-    // Fills the list when the page is first shown.
-    void initializePage() override;
+    // Fills the list when the page is first on show.
+    void OnShown() override;
     // Downloads the chosen macro, if one is chosen.
     BOOL OnWizardFinish() override;
     // A macro chosen other than the one preselected.

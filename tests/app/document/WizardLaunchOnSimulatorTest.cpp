@@ -6,7 +6,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -14,6 +16,11 @@
 #include <functional>
 
 #include "AppTexts.h"
+#include "BrowserColumns.h"
+#include "CBrowserListView.h"
+#include "CBrowserModel.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
 #include "CSheetDriver.h"
 #include "CTarget.h"
 #include "CView.h"
@@ -25,6 +32,7 @@ using namespace online;
 namespace {
 
 constexpr WORD kMVR612 = 1;
+constexpr WORD kGVR612 = 2;   // WZ_4417K, the DC wizard
 constexpr WORD kMVK876 = 4;
 constexpr WORD kMVR296 = 5;   // MVR296WizardGerman
 constexpr WORD kMVR297 = 6;   // MVR297Wizard
@@ -60,7 +68,7 @@ protected:
         for (const fs::directory_entry& entry : fs::directory_iterator(PVN_DRIVES_DIR))
             fs::create_symlink(entry.path(), folder / entry.path().filename());
         for (const char* plugin :
-             {"MVK876Wizard.so", "MVR612DefaultWizard.so", "MVR297Wizard.so", "MVR296WizardGerman.so"})
+             {"MVK876Wizard.so", "MVR612DefaultWizard.so", "MVR297Wizard.so", "MVR296WizardGerman.so", "WZ_4417K.so"})
             fs::create_symlink(fs::path(PVN_BIN_DIR) / plugin, folder / plugin);
         m_workingDirectory = m_library.Path();
     }
@@ -131,6 +139,23 @@ protected:
         EXPECT_TRUE(m_sheetShown);
         for (const std::string& page : opened) EXPECT_TRUE(std::filesystem::exists(page)) << page;
         return opened;
+    }
+
+    // The document's own parameter browser, its group of the parameter open; the
+    // row of the parameter (-1 when there is none).
+    static int BrowserRow(CDriveDoc& document, const wchar_t* number, CBrowserListView*& browser) {
+        browser = nullptr;
+        for (CView* view : document.GetViews())
+            if (auto* shown = dynamic_cast<CBrowserListView*>(view)) browser = shown;
+        auto* parameter = dynamic_cast<CParameter*>(
+            CParameterGroup::FindChildByRegister(dynamic_cast<CParameterGroup*>(document.GetParameterSet()), number));
+        if (!browser || !parameter) return -1;
+        int row = browser->Model().FindRow(parameter);
+        if (row < 0) {
+            browser->ExpandGroup(browser->Model().FindRow(parameter->GetParent()));
+            row = browser->Model().FindRow(parameter);
+        }
+        return row;
     }
 
     void TearDown() override {
@@ -212,4 +237,118 @@ TEST_F(WizardLaunchOnSimulator, F1InTheEnglishWizardOpensTheWizardsHelpPage) {
 TEST_F(WizardLaunchOnSimulator, F1InTheGermanWizardOpensTheGermanWizardsHelpPage) {
     EXPECT_EQ(F1Pages(kMVR296, "PVNGER.DLL"),
               std::vector<std::string>(2, std::string(PVN_BIN_DIR) + "/PVN2HelpGerman/wizards.html"));
+}
+
+// After Finish the open browser shows what the wizard left in the drive, at
+// once; the sample MVR612 holds 7.2 A in 9906.
+TEST_F(WizardLaunchOnSimulator, AfterFinishTheOpenBrowserShowsTheValuesTheWizardWrote) {
+    CDriveDoc* document = Online(kMVR612);
+    ASSERT_TRUE(document && document->IsOnline());
+    CBrowserListView* browser = nullptr;
+    const int row = BrowserRow(*document, L"9906", browser);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ("7.2", browser->Model().Text(row, browsercolumns::kValue));
+    Launch(*document, [](CSheetDriver& sheet) {
+        ASSERT_TRUE(sheet.DoubleClickRow("valueList", "9906"));
+        ASSERT_TRUE(sheet.Type("valueEditor", "8"));
+        ASSERT_TRUE(sheet.KeyDown(Qt::Key_Return));
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        ASSERT_TRUE(sheet.Press("finishButton"));
+    });
+    ASSERT_TRUE(m_sheetShown);
+    EXPECT_EQ(std::optional<std::uint16_t>(80), m_simulator.Drive(kMVR612)->Value(9906));
+    EXPECT_EQ("8", browser->Model().Text(BrowserRow(*document, L"9906", browser), browsercolumns::kValue));
+}
+
+// The DC wizard's Help button opens the wizards' help page, as F1 does.
+TEST_F(WizardLaunchOnSimulator, TheDCWizardsHelpButtonOpensTheWizardsHelpPage) {
+    CDriveDoc* document = Online(kGVR612);
+    ASSERT_TRUE(document && document->IsOnline());
+    std::vector<std::string> opened;
+    m_app->SetHelpOpener([&opened](const QUrl& url) {
+        opened.push_back(url.toLocalFile().toStdString());
+        return true;
+    });
+    Launch(*document, [](CSheetDriver& sheet) {
+        EXPECT_TRUE(sheet.Press("helpButton"));
+        sheet.Press("cancelButton");
+    });
+    EXPECT_TRUE(m_sheetShown);
+    EXPECT_EQ(opened, std::vector<std::string>{std::string(PVN_BIN_DIR) + "/PVN2Help/wizards.html"});
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();
+}
+
+// In a program run in German the default wizard speaks German: its captions,
+// its buttons and the finish page's text, which names those buttons.
+TEST_F(WizardLaunchOnSimulator, TheDefaultWizardInAGermanProgramIsGermanThroughout) {
+    m_extraSettings = "[Language]\nResource=PVNGER.DLL\n";
+    CDriveDoc* document = Online(kMVR612);
+    ASSERT_TRUE(document && document->IsOnline());
+    QStringList captions;
+    QStringList buttons;
+    QString finishText;
+    Launch(*document, [&](CSheetDriver& sheet) {
+        captions << sheet.Caption();
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        captions << sheet.Caption();
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        captions << sheet.Caption();
+        for (const char* button : {"backButton", "finishButton", "cancelButton"}) buttons << sheet.Text(button);
+        finishText = sheet.Text("finishText");
+        guitest::SaveSnapshot(sheet.Sheet(), "wizard_mvr612_german_finish");
+        sheet.Press("cancelButton");
+    });
+    ASSERT_TRUE(m_sheetShown);
+    EXPECT_EQ(captions, (QStringList{"Inbetriebnahme-Assistent - MVR 612  Seite 1 von 3",
+                                     "Inbetriebnahme-Assistent - MVR 612  Seite 2 von 3",
+                                     "Inbetriebnahme-Assistent - MVR 612  Seite 3 von 3"}));
+    EXPECT_EQ(buttons, (QStringList{"< Zurück", "Fertig stellen", "Abbrechen"}));
+    EXPECT_TRUE(finishText.contains("\"Fertig stellen\"") && finishText.contains("\"Abbrechen\""))
+        << finishText.toStdString();
+}
+
+// A new language chosen with the mouse and the keyboard and confirmed in the
+// wizard's own box: the page is read again, and one Finish ends the run.
+TEST_F(WizardLaunchOnSimulator, AConfirmedLanguageChangeEndsWithOneFinish) {
+    CDriveDoc* document = Online(kMVR296);
+    ASSERT_TRUE(document && document->IsOnline());
+    QStringList asked;
+    QTimer answers;
+    answers.setInterval(20);
+    QObject::connect(&answers, &QTimer::timeout, [&asked] {
+        if (QMessageBox* box = Shown<QMessageBox>(); box && box->standardButtons() & QMessageBox::Yes) {
+            asked << box->text();
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        }
+    });
+    answers.start();
+    bool closed = false;
+    QString chosen;
+    Launch(*document, [&](CSheetDriver& sheet) {
+        ASSERT_TRUE(sheet.SetChecked("sectionLanguage"));
+        ASSERT_TRUE(sheet.Press("proceedButton"));
+        auto* list = sheet.Page()->findChild<QComboBox*>("value9901");
+        ASSERT_NE(nullptr, list);
+        QTest::mouseClick(list, Qt::LeftButton);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(nullptr, popup) << "the list opened";
+        QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : popup;
+        QTest::keyClick(keys, Qt::Key_Down);
+        QTest::keyClick(keys, Qt::Key_Return);
+        chosen = list->currentText();
+        QPushButton* finish = nullptr;
+        for (QPushButton* button : sheet.Sheet()->findChildren<QPushButton*>("nextButton"))
+            if (button->isVisible()) finish = button;
+        ASSERT_NE(nullptr, finish);
+        EXPECT_EQ("Fertig stellen", finish->text());
+        QTest::mouseClick(finish, Qt::LeftButton);
+        closed = !sheet.IsOpen();
+    });
+    answers.stop();
+    ASSERT_TRUE(m_sheetShown);
+    ASSERT_EQ(1, asked.size()) << asked.join("|").toStdString() << m_boxes.join("|").toStdString() << " chose "
+                               << chosen.toStdString();
+    EXPECT_TRUE(asked[0].startsWith("Sie wollen die Spracheinstellungen des Antriebs")) << asked[0].toStdString();
+    EXPECT_TRUE(closed) << "one Finish ended the run (" << chosen.toStdString() << " chosen)";
 }

@@ -90,8 +90,10 @@ TEST_F(DialogAISettings, AnInvalidValueIsShownTheOthersAreWrittenAndTheDialogSta
     rows[4].edit.SetText(L"150");
     EXPECT_FALSE(dialog->OnOK());
     EXPECT_EQ((std::vector<WORD>{1301, 1302, 1303, 1304, 1306}), Written());
-    EXPECT_EQ(std::vector<CString>{L"For parameter 05 given value was invalid.\nPlease input valid value."},
-              prompt.Texts());
+    EXPECT_EQ(
+        std::vector<CString>{
+            L"For parameter 1305 NAME 1305 (0 ... 100 V) given value was invalid.\nPlease input valid value."},
+        prompt.Texts());
 }
 
 TEST_F(DialogAISettings, AMissingParameterIsNotedAndNothingCanBeEdited) {

@@ -82,8 +82,8 @@ protected:
 TEST_F(SheetWizard, PagesAreTitledWithTheTagAndTheirTitle) {
     ASSERT_EQ(kFourteenPageCount, sheet.GetPageCount());
     EXPECT_EQ(CString(L"MVR 297 Wizard"), sheet.GetWindowText());
-    EXPECT_EQ(CString(L"[MVR297Wizard] Configuration sequence"), sheet.GetPage(kStartPage)->GetPageTitle());
-    EXPECT_EQ(CString(L"[MVR297Wizard] Output Signals 2/2: Transistor Output"),
+    EXPECT_EQ(CString(L"MVR 297 Wizard - Configuration sequence"), sheet.GetPage(kStartPage)->GetPageTitle());
+    EXPECT_EQ(CString(L"MVR 297 Wizard - Output Signals 2/2: Transistor Output"),
               sheet.GetPage(kOutputSignals2Page)->GetPageTitle());
     for (int i = 0; i < sheet.GetPageCount(); ++i) {
         EXPECT_EQ(WIZ_PAGE_UNSET, sheet.GetPage(i)->GetNextPage());

@@ -21,10 +21,11 @@
 using namespace wizardtest;
 
 namespace {
-constexpr WORD kMotorVoltage = 9905;   // index text "05"
+constexpr WORD kMotorVoltage = 9905;   // named "9905 NAME 9905", unit V
 
-CString Invalid(const RunFixture&, const CString& index = L"05") {
-    return L"For parameter " + index + L" given value was invalid.\nPlease input valid value.";
+// The parameter named as its row names it, with its limits where it has any.
+CString Invalid(const CString& named) {
+    return L"For parameter " + named + L" given value was invalid.\nPlease input valid value.";
 }
 // The refusal of a text that is no number: the parameter and the range a number must lie in.
 CString NotANumber(const wchar_t* typed, const wchar_t* range) {
@@ -32,7 +33,7 @@ CString NotANumber(const wchar_t* typed, const wchar_t* range) {
     return range ? start + L"Please enter a number from " + range + L"." : start + L"Please enter a number.";
 }
 CString OutOfType(const char* kind, const char* value) {
-    return CString::FromUtf8(std::string("Value entered for parameter 05 is invalid for ") + kind +
+    return CString::FromUtf8(std::string("Value entered for parameter 9905 NAME 9905 is invalid for ") + kind +
                              " data (value entered was " + value + ").");
 }
 } // namespace
@@ -47,7 +48,8 @@ TEST_F(ParameterBinding, TypedValuesAreCheckedAgainstLimitsOrDataType) {
         CString message;          // empty: nothing shown
         const wchar_t* handedBack;
     };
-    const CString invalid = Invalid(*this);
+    const CString invalid = Invalid(L"9905 NAME 9905 (10 ... 20 V)");
+    const CString anyValue = Invalid(L"9905 NAME 9905");   // no limits of its own
     const Case cases[] = {
         {{0, 100, 1, 8}, L"12,5", true, {}, L"12.5"},
         {{0, 100, 1, 8}, L" 7 ", true, {}, L" 7 "},
@@ -79,11 +81,11 @@ TEST_F(ParameterBinding, TypedValuesAreCheckedAgainstLimitsOrDataType) {
         // Any value of its own, but its raw value must fit the 16-bit register.
         {{0, 0, 1, 4}, L"65535", true, {}, L"65535"},
         {{0, 0, 1, 4}, L"-32768", true, {}, L"-32768"},
-        {{0, 0, 1, 4}, L"70000", false, invalid, L"70000"},
-        {{0, 0, 1, 4}, L"-1e9", false, invalid, L"-1e9"},
+        {{0, 0, 1, 4}, L"70000", false, anyValue, L"70000"},
+        {{0, 0, 1, 4}, L"-1e9", false, anyValue, L"-1e9"},
         {{0, 10000, 10, 8}, L"6553,5", true, {}, L"6553.5"},
-        {{0, 10000, 10, 8}, L"7000", false, invalid, L"7000"},
-        {{0, 0, 10, 2}, L"3276.8", false, invalid, L"3276.8"},
+        {{0, 10000, 10, 8}, L"7000", false, Invalid(L"9905 NAME 9905 (0 ... 10000 V)"), L"7000"},
+        {{0, 0, 10, 2}, L"3276.8", false, anyValue, L"3276.8"},
         {{0, 0, 1, 3}, L"5", false, L"Unknown datatype!", L"5"},
         {{0, 0, 1, 3}, L"0", true, {}, L"0"},
     };
@@ -101,7 +103,7 @@ TEST_F(ParameterBinding, TypedValuesAreCheckedAgainstLimitsOrDataType) {
             ASSERT_EQ(1u, prompt.Records().size());
             EXPECT_EQ(c.message, prompt.Records()[0].text);
             EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONWARNING), prompt.Records()[0].style);
-            EXPECT_EQ(CString(L"TestWizard"), prompt.Records()[0].caption);
+            EXPECT_EQ(CString(L"Test Wizard"), prompt.Records()[0].caption);
         }
     }
 }
@@ -202,7 +204,7 @@ TEST_F(ParameterBinding, AListShowingNoEntryIsRefusedAlsoWhenItTakesPlainValues)
     EXPECT_EQ(0, speed.downloads);
     EXPECT_EQ(1, speed.GetValue());
     ASSERT_EQ(1u, prompt.Records().size());
-    EXPECT_EQ(Invalid(*this, L"01"), prompt.Records()[0].text);
+    EXPECT_EQ(Invalid(L"1201 NAME 1201"), prompt.Records()[0].text);
     EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONWARNING), prompt.Records()[0].style);
 }
 
@@ -394,7 +396,9 @@ TEST_F(ParameterBindingOnSimulator, SavingAListSetsTheShownEntry) {
     list.SetText(CString());   // nothing chosen: refused, nothing written
     EXPECT_FALSE(tools.SaveComboToParameter(&macro, &list));
     EXPECT_EQ(std::vector<WORD>{2}, Written(9902));
-    EXPECT_EQ(std::vector<CString>{L"For parameter 9902 given value was invalid.\nPlease input valid value."}, Shown());
+    EXPECT_EQ(
+        std::vector<CString>{L"For parameter 9902 APPLIC MACRO given value was invalid.\nPlease input valid value."},
+        Shown());
 }
 
 // The drive refuses the writes: it still holds the old values, so memory keeps
@@ -569,7 +573,8 @@ TEST_F(ParameterBindingOnSimulator, ARealListShowsNoEntryAfterAFailedReadAndIsNo
     prompt.Clear();
     EXPECT_FALSE(tools.SaveComboToParameter(found, &list));
     EXPECT_TRUE(Written(1003).empty());
-    EXPECT_EQ(std::vector<CString>{L"For parameter 1003 given value was invalid.\nPlease input valid value."}, Shown());
+    EXPECT_EQ(std::vector<CString>{L"For parameter 1003 DIRECTION given value was invalid.\nPlease input valid value."},
+              Shown());
 
     Drive().RefuseReads(1003, 0);
     combo.setCurrentIndex(1);   // the user's choice is written

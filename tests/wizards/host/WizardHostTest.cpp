@@ -24,7 +24,7 @@ constexpr WORD kHvacDrive = 4;   // MVK876 in the sample library
 constexpr const char* kPlugin = "KernelTestWizard.so";
 constexpr const char* kDriveWizard = "MVK876Wizard.so";   // the name the drive's definition gives
 
-QString Caption(const char* title) { return QString("[KernelTestWizard] ") + title; }
+QString Caption(const char* title) { return QString("Kernel Test Wizard - ") + title; }
 
 CParameter* Find(CTarget& drive, const wchar_t* number) {
     CParameterSet* root = nullptr;
@@ -173,7 +173,7 @@ TEST_F(WizardHost, ChosenSectionsRunInSheetOrderAndTheLastFinishes) {
     ASSERT_EQ(2u, host().Prompt().Records().size());
     for (const CPromptRecord& note : host().Prompt().Records()) {
         EXPECT_EQ(kMissingPair, note.text);
-        EXPECT_EQ(CString(L"[KernelTestWizard] Protections"), note.caption);
+        EXPECT_EQ(CString(L"Kernel Test Wizard - Protections"), note.caption);
     }
 }
 
@@ -193,7 +193,9 @@ TEST_F(WizardHost, TypedValuesAreCheckedAndWrittenToTheDrive) {
     EXPECT_TRUE(Written(writes, 9905, 380));
     EXPECT_TRUE(Written(writes, 9906, 75));
     EXPECT_FALSE(Written(writes, 9905, 1000));
-    EXPECT_EQ(std::vector<CString>{L"For parameter 05 given value was invalid.\nPlease input valid value."},
+    // The message names the parameter as its row does, with its limits.
+    EXPECT_EQ(std::vector<CString>{L"For parameter 9905 MOTOR NOM VOLT (115 ... 760 V) given value was invalid.\n"
+                                   L"Please input valid value."},
               host().Prompt().Texts());
     // Put back for the other tests.
     host().RunWizard(drive(), [](CSheetDriver& sheet) {

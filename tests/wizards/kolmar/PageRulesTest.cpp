@@ -83,8 +83,8 @@ TEST(PageBase, AValueThatIsNoNumberOrOutOfLimitsKeepsThePageAndWritesNoValue) {
     const Case cases[] = {
         {1022, "abc", "Parameter value 1.02 is not a valid number. Please enter a number!"},
         {1022, "", "Parameter value 1.02 is not a valid number. Please enter a number!"},
-        {1047, "3300", "Parameter value 5.09 is out of limits. Please enter a value betwenn 0 and 3000!"},
-        {1023, "0.05", "Parameter value 1.03 is out of limits. Please enter a value betwenn 0.1 and 20!"},
+        {1047, "3300", "Parameter value 5.09 is out of limits. Please enter a value between 0 and 3000!"},
+        {1023, "0.05", "Parameter value 1.03 is out of limits. Please enter a value between 0.1 and 20!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -301,8 +301,9 @@ TEST(AutotuningPages, TheArmatureCurrentPageStartsOnlyAfterTheLimitsAreConfirmed
 
     c.Type(1065, "250");
     armature.page.OnCommand(1003);
-    EXPECT_EQ(std::vector<std::string>{"Parameter value 3.07 is out of limits. Please enter a value betwenn 0 and 200!"},
-              armature.bench.Messages());
+    EXPECT_EQ(
+        std::vector<std::string>{"Parameter value 3.07 is out of limits. Please enter a value between 0 and 200!"},
+        armature.bench.Messages());
     EXPECT_FALSE(c[1002].enabled);
 
     armature.bench.registers.failing = {304};
@@ -460,7 +461,7 @@ TEST(OutputsPage, AnOutputSignalBeyondItsListShowsNoChoiceUntilOneIsMade) {
     EXPECT_EQ(-1, c[1056].selection);
     EXPECT_EQ("10", c.Text(1067));
     outputs.page.OnOK();
-    EXPECT_EQ(std::vector<std::string>{"Parameter value 6.11 is out of limits. Please enter a value betwenn 0 and 64!"},
+    EXPECT_EQ(std::vector<std::string>{"Parameter value 6.11 is out of limits. Please enter a value between 0 and 64!"},
               outputs.bench.Messages());
     c[1056].selection = 5;
     outputs.page.OnOK();

@@ -4,13 +4,16 @@
 // Back, Cancel and a second run; and the sheet ending a run that failed.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -234,6 +237,35 @@ TEST_F(KolmarWizard, BackReturnsAPageAndCancelEndsTheRunWithTheDriveStopped) {
     EXPECT_FALSE(Running());
 }
 
+// Enter pressed while General Data is written is not taken by the page that
+// comes: the sheet holds from Next until Field Current Control has read its values.
+TEST_F(KolmarWizard, EnterPressedWhileAPageIsWrittenDoesNotPassTheNextPage) {
+    std::vector<std::unique_ptr<QKeyEvent>> enter;
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        enter.emplace_back(new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier, "\r"));
+    std::atomic<bool> posted{false};
+    QString captionAfter;
+    bool nextAfter = false;
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        QDialog* window = sheet.Sheet();
+        host().OnWrite([&, window](const CRecordedWrite&) {
+            if (posted.exchange(true)) return;
+            for (std::unique_ptr<QKeyEvent>& event : enter) QCoreApplication::postEvent(window, event.release());
+        });
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        host().OnWrite({});
+        // Whatever the user pressed meanwhile is handled now, as the program's loop would.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        captionAfter = sheet.Caption();
+        nextAfter = sheet.IsEnabled("nextButton");
+        sheet.Press("cancelButton");
+    });
+    EXPECT_TRUE(posted);
+    EXPECT_EQ(kFieldCurrent, captionAfter);
+    EXPECT_TRUE(nextAfter);
+}
+
 // Each list whose register the drive cannot read shows no entry; Next is refused
 // until the user picks one, and neither Next nor Back writes a value the drive
 // did not hold.
@@ -285,7 +317,7 @@ TEST_F(KolmarWizard, ATypingMistakeKeepsThePageAndHelpSaysThereIsNone) {
         EXPECT_TRUE(sheet.Press("cancelButton"));
     });
     ASSERT_EQ(2u, host().Prompt().Records().size());
-    EXPECT_EQ(L"Parameter value 5.09 is out of limits. Please enter a value betwenn 0 and 3000!",
+    EXPECT_EQ(L"Parameter value 5.09 is out of limits. Please enter a value between 0 and 3000!",
               host().Prompt().Records()[0].text);
     EXPECT_EQ(L"There is no help for this page.", host().Prompt().Records()[1].text);
 }

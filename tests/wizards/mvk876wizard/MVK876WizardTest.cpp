@@ -419,12 +419,16 @@ TEST_F(MVK876Wizard, ARefusedOutputContentIsReportedAndTheScalingReadAgain) {
         ASSERT_TRUE(sheet.Type("value1503", "12"));
         ASSERT_TRUE(sheet.Choose("value1501", "CURRENT"));
         typed = sheet.Text("value1503");
+        // The list shows a content the drive does not hold: Cancel asks first.
+        host().Prompt().QueueAnswer(pvn::IDYES);
         sheet.Press("cancelButton");
+        EXPECT_FALSE(sheet.IsOpen());
     });
     sap->RefuseWrites(15, 1, 0);
     EXPECT_EQ("50", typed);
-    ASSERT_EQ(1u, host().Prompt().Records().size());
+    ASSERT_EQ(2u, host().Prompt().Records().size());
     EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONERROR), host().Prompt().Records()[0].style);
+    EXPECT_EQ(UINT(pvn::MB_YESNO | pvn::MB_ICONQUESTION), host().Prompt().Records()[1].style);
     EXPECT_TRUE(Taken().empty());
     EXPECT_EQ(103, OnDrive(L"1501"));
 }
@@ -493,7 +497,12 @@ TEST_F(MVK876Wizard, AChoiceShownInMemoryGoesBackWhenTheWizardIsCancelled) {
             ASSERT_TRUE(sheet.Choose(c.list, c.entry));
             enabled = sheet.IsEnabled(c.enabled);
             EXPECT_EQ(CString::FromUtf8(c.entry), Find(c.number)->GetStringValue());
+            // A choice not written: Cancel asks before it drops it.
+            host().Prompt().Clear();
+            host().Prompt().QueueAnswer(pvn::IDYES);
             sheet.Press("cancelButton");
+            EXPECT_FALSE(sheet.IsOpen());
+            EXPECT_EQ(1u, host().Prompt().Records().size());
         });
         EXPECT_TRUE(enabled);
         EXPECT_EQ(before, Find(c.number)->GetStringValue());

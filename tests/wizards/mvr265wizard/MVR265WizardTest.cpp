@@ -106,7 +106,7 @@ TEST_F(EnglishBuild, TheMacroInForceRoutesTheGuidedRunBehindTheMotorPage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.macro);
         const GuidedWalk walk = WalkGuided(c.macro);
-        EXPECT_EQ("[MVR265Wizard] Configuration sequence", walk.startCaption);
+        EXPECT_EQ("MVR 265 Wizard - Configuration sequence", walk.startCaption);
         EXPECT_EQ(0, walk.outcome.result);
         EXPECT_EQ(c.pages, walk.pages);
         EXPECT_EQ("Finish", walk.lastCaption);
@@ -330,7 +330,7 @@ TEST_F(EnglishBuild, TheLanguageAndApplicationPageShowsItsTexts) {
     host().RunWizard(drive(), [](CSheetDriver& sheet) {
         EXPECT_EQ("WELCOME TO THE MVR 265 ASSISTANT", sheet.Text("heading"));
         Sections(sheet, {"sectionLanguage", "sectionOutputSignals"});
-        EXPECT_EQ("[MVR265Wizard] Language and application", sheet.Caption());
+        EXPECT_EQ("MVR 265 Wizard - Language and application", sheet.Caption());
         EXPECT_EQ("Choose the language used in the drive", sheet.Text("instruction"));
         EXPECT_EQ("Choose the application macro used in the drive", sheet.Text("macroInstruction"));
         EXPECT_EQ("9902 APPLIC MACRO", sheet.Text("label9902"));
@@ -345,7 +345,7 @@ TEST_F(EnglishBuild, TheLanguageAndApplicationPageShowsItsTexts) {
         EXPECT_EQ(sorted, languages);
         EXPECT_EQ("ENGLISH", sheet.Text("value9901"));
         ASSERT_TRUE(sheet.Press("nextButton"));
-        EXPECT_EQ("[MVR265Wizard] Output Signals 1/2", sheet.Caption());
+        EXPECT_EQ("MVR 265 Wizard - Output Signals 1/2", sheet.Caption());
         sheet.Press("cancelButton");
     });
 }
@@ -401,14 +401,14 @@ protected:
 TEST_F(GermanBuild, AGuidedRunShowsTheGermanTexts) {
     std::vector<int> pages;
     const CWizardHost::Outcome outcome = host().RunWizard(drive(), [&](CSheetDriver& sheet) {
-        EXPECT_EQ("[MVR265Assistent] Konfiguration", sheet.Caption());
+        EXPECT_EQ("MVR 265 Assistent - Konfiguration", sheet.Caption());
         EXPECT_EQ("WILLKOMMEN ZUM MVR 265 ASSISTENT", sheet.Text("heading"));
         EXPECT_FALSE(sheet.Exists("sectionApplication"));
         Guided(sheet);
         pages = Walk(sheet, [&](int page) {
             if (page == 1) {
-                EXPECT_EQ("[MVR265Assistent] Sprache", sheet.Caption());
-                EXPECT_EQ("Bitte wählen Sie die Sprache des Drives aus", sheet.Text("instruction"));
+                EXPECT_EQ("MVR 265 Assistent - Sprache", sheet.Caption());
+                EXPECT_EQ("Bitte wählen Sie die Sprache des Antriebs aus", sheet.Text("instruction"));
                 EXPECT_FALSE(sheet.Exists("macroInstruction"));
                 ASSERT_TRUE(sheet.Choose("value9902", "PID REGELUNG"));
             }
@@ -416,7 +416,7 @@ TEST_F(GermanBuild, AGuidedRunShowsTheGermanTexts) {
                 EXPECT_EQ("< Zurück", sheet.Text("backButton"));
             }
             if (page == 11) {
-                EXPECT_EQ("[MVR265Assistent] Ausgangssignale 1/2", sheet.Caption());
+                EXPECT_EQ("MVR 265 Assistent - Ausgangssignale 1/2", sheet.Caption());
                 EXPECT_EQ("Abbruch", sheet.Text("cancelButton"));
                 EXPECT_EQ("< Zurück", sheet.Text("backButton"));
                 EXPECT_EQ("Übernehmen", sheet.Text("applyButton"));

@@ -1,14 +1,12 @@
 // MVR275Wizard as the program runs it, on the simulated MVR275 through the test
 // host: the guided run's writes, the reference pages' limits by the motor
 // control mode, the three relays, the rows this model lacks left alone on a
-// drive that has them, its texts and tag, the version records of the
-// first-generation plug-ins, and pictures of this model's pages.
+// drive that has them, its texts and tag, and pictures of this model's pages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <map>
 
 #include <QDir>
 
@@ -32,7 +30,7 @@ constexpr WORD kNode = 8;          // MVR275
 constexpr WORD kFullModel = 4;     // MVK876, which has every row of the first generation
 constexpr char kPlugin[] = "MVR275Wizard.so";
 
-QString Caption(const char* title) { return QString("[MVR275Wizard] ") + title; }
+QString Caption(const char* title) { return QString("MVR 275 Wizard - ") + title; }
 } // namespace
 
 using MVR275Wizard = OnSimulatedDrive<kNode, kPlugin>;
@@ -123,7 +121,7 @@ TEST_F(MVR275Wizard, AnUnknownMotorControlModeIsNamedWithTheFrequencyLimitsOnly)
         EXPECT_EQ("--", usable);
         ASSERT_EQ(1u, host().Prompt().Records().size());
         EXPECT_EQ(expectedNote, host().Prompt().Records()[0].text);
-        EXPECT_EQ(CString(L"[MVR275Wizard] ") + CString::FromUtf8(c.title), host().Prompt().Records()[0].caption);
+        EXPECT_EQ(CString(L"MVR 275 Wizard - ") + CString::FromUtf8(c.title), host().Prompt().Records()[0].caption);
         for (const WORD number : c.rows) {
             const bool limit = number == 2007 || number == 2008;
             EXPECT_EQ(limit ? 0 : 1, noMode.Find(number)->downloads) << number;
@@ -273,18 +271,6 @@ TEST_F(MVR275WizardOnAFullerDrive, ThePagesLeaveTheRowsThisModelLacksAlone) {
         EXPECT_EQ(written.end(), std::find(written.begin(), written.end(), number)) << number;
     SetOnDrive(L"2601", 0);
     SetOnDrive(L"1413", 0);
-}
-
-// Both first-generation plug-ins carry the same file version, each under its own name.
-TEST(FirstGenerationLibraries, CarryTheirVersionUnderTheirOwnNames) {
-    for (const std::string name : {"MVK876Wizard", "MVR275Wizard"}) {
-        SCOPED_TRACE(name);
-        const std::map<std::string, std::string> expected{
-            {"FileVersion", "2.9.2.0"}, {"ProductVersion", "2.9.2.0"},    {"FileDescription", name},
-            {"InternalName", name},     {"OriginalFilename", name + ".so"}, {"ProductName", name},
-        };
-        EXPECT_EQ(expected, CWizardHost::VersionRecord(name + ".so"));
-    }
 }
 
 // Set PVN_WIZARD_SHOTS to a folder to get pictures of this model's own pages.

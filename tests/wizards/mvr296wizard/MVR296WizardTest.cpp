@@ -136,7 +136,7 @@ TEST_F(EnglishBuild, AGuidedRunWithAnotherMacroGoesThroughReference1AndWritesEve
     QString lastCaption;
     std::vector<int> pages;
     const CWizardHost::Outcome outcome = host().RunWizard(drive(), [&](CSheetDriver& sheet) {
-        EXPECT_EQ("[MVR297Wizard] Configuration sequence", sheet.Caption());
+        EXPECT_EQ("MVR 297 Wizard - Configuration sequence", sheet.Caption());
         Guided(sheet);
         pages = Walk(sheet, [&](int page) {
             lastCaption = sheet.Text("nextButton");
@@ -503,7 +503,9 @@ TEST_F(EnglishBuild, ANewLanguageIsWrittenAtOnceAndReIdentifiesWhenConfirmed) {
             EXPECT_EQ("DEUTSCH", sheet.Text("value9901"));
             beforeNext = Written();
             sheet.Press("nextButton");
+            EXPECT_FALSE(sheet.IsOpen()) << "one Finish ends the run";
         });
+        EXPECT_FALSE(outcome.leftOpen);
         EXPECT_EQ(c.result, outcome.result);
         // Confirmed it is written at once and again on leaving; otherwise only on leaving.
         EXPECT_EQ(c.answer == pvn::IDYES ? Numbers{9901} : Numbers{}, beforeNext);
@@ -606,7 +608,7 @@ TEST_F(GermanBuild, ATextThatIsNoNumberIsRefusedInGerman) {
 
 TEST_F(GermanBuild, ThePagesShowTheGermanTexts) {
     host().RunWizard(drive(), [](CSheetDriver& sheet) {
-        EXPECT_EQ("[MVR296Assistent] Konfiguration", sheet.Caption());
+        EXPECT_EQ("MVR 296 Assistent - Konfiguration", sheet.Caption());
         EXPECT_EQ("WILLKOMMEN ZUM MVR 296 ASSISTENT", sheet.Text("heading"));
         EXPECT_EQ("Start Assistent", sheet.Text("startUpAssistant"));
         EXPECT_EQ("Motor Daten", sheet.Text("sectionMotorSetup"));
@@ -614,13 +616,14 @@ TEST_F(GermanBuild, ThePagesShowTheGermanTexts) {
         EXPECT_EQ("Abbruch", sheet.Text("cancelButton"));
         Sections(sheet, {"sectionMotorSetup", "sectionApplication", "sectionOutputSignals"});
 
-        EXPECT_EQ("[MVR296Assistent] Motor Einstellungen", sheet.Caption());
-        EXPECT_EQ("Abruch", sheet.Text("cancelButton"));
+        EXPECT_EQ("MVR 296 Assistent - Motor Einstellungen", sheet.Caption());
+        EXPECT_EQ("Abbruch", sheet.Text("cancelButton"));
         EXPECT_EQ("< Zurück", sheet.Text("backButton"));
         EXPECT_EQ("Weiter >", sheet.Text("nextButton"));
         EXPECT_EQ("Übernehmen", sheet.Text("applyButton"));
         bool unitCaption = false;
-        for (const QLabel* label : sheet.Page()->findChildren<QLabel*>()) unitCaption = unitCaption || label->text() == "Einheit";
+        for (const QLabel* label : sheet.Page()->findChildren<QLabel*>())
+            unitCaption = unitCaption || label->text() == "Einheit";
         EXPECT_TRUE(unitCaption);
         sheet.Type("value9906", "99");
         ASSERT_TRUE(sheet.Press("nextButton"));   // above its maximum: the German message
@@ -628,7 +631,7 @@ TEST_F(GermanBuild, ThePagesShowTheGermanTexts) {
         sheet.Type("value9906", "7,2");
         ASSERT_TRUE(sheet.Press("nextButton"));
 
-        EXPECT_EQ("[MVR296Assistent] Applikationen", sheet.Caption());
+        EXPECT_EQ("MVR 296 Assistent - Applikationen", sheet.Caption());
         EXPECT_EQ("Vektor", sheet.Text("macroControlMode"));
         EXPECT_EQ("Drehzahl", sheet.Text("macroReference"));
         EXPECT_EQ("Ändern", sheet.Text("changeButton"));
@@ -637,24 +640,27 @@ TEST_F(GermanBuild, ThePagesShowTheGermanTexts) {
 
         // The relay and analog outputs keep English page buttons; Next takes
         // its caption from the strings, as on every page.
-        EXPECT_EQ("[MVR296Assistent] Ausgangssignale 1/2", sheet.Caption());
+        EXPECT_EQ("MVR 296 Assistent - Ausgangssignale 1/2", sheet.Caption());
         EXPECT_EQ("Cancel", sheet.Text("cancelButton"));
         EXPECT_EQ("< Back", sheet.Text("backButton"));
         EXPECT_EQ("Apply", sheet.Text("applyButton"));
         EXPECT_EQ("Weiter >", sheet.Text("nextButton"));
         ASSERT_TRUE(sheet.Press("nextButton"));
-        EXPECT_EQ("[MVR296Assistent] Ausgangssignale 2/2: Transistor Ausgang", sheet.Caption());
+        EXPECT_EQ("MVR 296 Assistent - Ausgangssignale 2/2: Transistor Ausgang", sheet.Caption());
         EXPECT_EQ("Fertig stellen", sheet.Text("nextButton"));
         EXPECT_EQ("Abbruch", sheet.Text("cancelButton"));
         sheet.Press("cancelButton");
     });
     const std::vector<CString> shown = host().Prompt().Texts();
     ASSERT_EQ(2u, shown.size());
-    EXPECT_EQ(CString(L"Der für Parameter 06 eingegebene Wert ist ungültig.\nBitte geben sie einen gültigen Wert ein."),
+    EXPECT_EQ(CString(L"Der für Parameter 9906 MOTOR NOM CURR (0.2 ... 33 A) eingegebene Wert ist ungültig.\nBitte "
+                      L"geben Sie einen gültigen Wert ein."),
               shown[0]);
-    EXPECT_EQ(CString(L"Die Veränderung des Anwendungsmacros erfordert eine neu Identifizierung des "
-                      L"Zielparametersets.\n\nMöchten sie das Macro ändern und die neu Identifizierung durchführen?"),
+    EXPECT_EQ(CString(L"Die Veränderung des Anwendungsmakros erfordert eine Neuidentifizierung des "
+                      L"Zielparametersets.\n\nMöchten Sie das Makro ändern und die Neuidentifizierung durchführen?"),
               shown[1]);
+    // The boxes carry the wizard's own name, not its file's.
+    for (const CPromptRecord& box : host().Prompt().Records()) EXPECT_EQ(CString(L"MVR 296 Assistent"), box.caption);
 }
 
 // A drive set to German shows its lists in German: the rules read them alike.

@@ -2,8 +2,9 @@
 // simulated MVR297 drive whose bus runs at the run command's speed (9600 baud),
 // as a user meets it: the language is written, the drive's structure read again
 // and the motor page's parameters read. While that runs the motor page is on
-// show under its caption, a step that lasts more than a moment shows a box, and
-// Enter pressed meanwhile does not carry the run past the page.
+// show under its caption, its rows named one way before and after they are read,
+// a step that lasts more than a moment shows a box, and Enter pressed meanwhile
+// does not carry the run past the page.
 //
 // Nothing here depends on how fast the machine is: the samples taken while the
 // step runs say what was on show; a box is required only of a step that the
@@ -40,7 +41,7 @@ constexpr unsigned long kRunBaud = 9600;
 constexpr int kEnterPresses = 5;
 // A step the samples saw running this long must have shown its box by then.
 constexpr std::chrono::seconds kBoxDue{3};
-const QString kMotorCaption = "[MVR297Wizard] Motor Setup";
+const QString kMotorCaption = "MVR 297 Wizard - Motor Setup";
 
 struct Sample {
     std::chrono::steady_clock::duration since;
@@ -48,6 +49,7 @@ struct Sample {
     int page;
     QString caption;
     bool boxShown;
+    QString voltageLabel;
 };
 
 bool BoxShown() {
@@ -122,6 +124,7 @@ TEST_F(SecondGenerationPageStep, TheMotorPageShowsWhileItIsReadAndEnterPressedMe
     int pageAfter = -1;
     QString captionAfter;
     QString motorValue;
+    QString labelAfter;
     double stepSeconds = 0;
     const CWizardHost::Outcome outcome = host.RunWizard(*drive, [&](CSheetDriver& sheet) {
         ASSERT_TRUE(sheet.SetChecked("startUpAssistant"));
@@ -138,7 +141,7 @@ TEST_F(SecondGenerationPageStep, TheMotorPageShowsWhileItIsReadAndEnterPressedMe
         QTimer sampler;
         QObject::connect(&sampler, &QTimer::timeout, [&] {
             samples.push_back({std::chrono::steady_clock::now() - start, window->property("pageStep").toBool(),
-                               sheet.ActivePage(), sheet.Caption(), BoxShown()});
+                               sheet.ActivePage(), sheet.Caption(), BoxShown(), sheet.Text("label9905")});
             if (!pictured && samples.back().boxShown) pictured = Picture(sheet);
         });
         sampler.start(20);
@@ -155,6 +158,7 @@ TEST_F(SecondGenerationPageStep, TheMotorPageShowsWhileItIsReadAndEnterPressedMe
         pageAfter = sheet.ActivePage();
         captionAfter = sheet.Caption();
         motorValue = sheet.Text("value9905");
+        labelAfter = sheet.Text("label9905");
     });
     ASSERT_TRUE(outcome.shown);
     ASSERT_TRUE(enter.Posted());
@@ -164,6 +168,7 @@ TEST_F(SecondGenerationPageStep, TheMotorPageShowsWhileItIsReadAndEnterPressedMe
     EXPECT_EQ(kMotorPage, pageAfter);
     EXPECT_EQ(kMotorCaption, captionAfter);
     EXPECT_FALSE(motorValue.isEmpty());
+    EXPECT_EQ("9905 MOTOR NOM VOLT", labelAfter);
     // While the step ran the motor page was on show under its own caption, and a
     // step that ran long showed its box.
     bool boxSeen = false;
@@ -172,6 +177,9 @@ TEST_F(SecondGenerationPageStep, TheMotorPageShowsWhileItIsReadAndEnterPressedMe
         boxSeen = boxSeen || sample.boxShown;
         EXPECT_EQ(kMotorPage, sample.page);
         EXPECT_EQ(kMotorCaption, sample.caption);
+        // The row is named as the drive names it, its number until then.
+        EXPECT_TRUE(sample.voltageLabel == "9905" || sample.voltageLabel == labelAfter)
+            << sample.voltageLabel.toStdString();
         if (sample.since >= kBoxDue) {
             EXPECT_TRUE(boxSeen) << "no box after the step ran for seconds";
         }

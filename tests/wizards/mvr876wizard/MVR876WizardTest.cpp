@@ -136,20 +136,20 @@ TEST_F(MVR876Build, TheOutputPageWorksThreeRelaysAndTwoAnalogOutputs) {
 
 TEST_F(MVR876Build, ThePagesShowTheBuildsTexts) {
     host().RunWizard(drive(), [](CSheetDriver& sheet) {
-        EXPECT_EQ("[MVR876Assistent] Konfiguration", sheet.Caption());
+        EXPECT_EQ("MVR 876 Assistent - Konfiguration", sheet.Caption());
         EXPECT_EQ("WILLKOMMEN ZUM MVR 876 ASSISTENT", sheet.Text("heading"));
         EXPECT_EQ("Applikationen", sheet.Text("sectionApplication"));
         EXPECT_EQ("Ausgangssignale", sheet.Text("sectionOutputSignals"));
         Sections(sheet, {"sectionLanguage", "sectionPIDControl", "sectionOutputSignals"});
-        EXPECT_EQ("[MVR876Assistent] Sprache", sheet.Caption());
+        EXPECT_EQ("MVR 876 Assistent - Sprache", sheet.Caption());
         ASSERT_TRUE(sheet.Press("nextButton"));
         ASSERT_TRUE(sheet.Press("nextButton"));
-        EXPECT_EQ("[MVR876Assistent] PID Steuerung 2/3: Soll-Wert Einstellungen", sheet.Caption());
+        EXPECT_EQ("MVR 876 Assistent - PID Steuerung 2/3: Soll-Wert Einstellungen", sheet.Caption());
         EXPECT_EQ("< Back", sheet.Text("backButton"));
         ASSERT_TRUE(sheet.Press("nextButton"));
         ASSERT_TRUE(sheet.Press("nextButton"));
 
-        EXPECT_EQ("[MVR876Assistent] Ausgangssignale", sheet.Caption());
+        EXPECT_EQ("MVR 876 Assistent - Ausgangssignale", sheet.Caption());
         EXPECT_EQ((QStringList{"Relaisausgänge", "Analogausgänge"}), GroupTitles(sheet));
         EXPECT_EQ("Abbruch", sheet.Text("cancelButton"));
         EXPECT_EQ("< Zurück", sheet.Text("backButton"));
@@ -157,6 +157,55 @@ TEST_F(MVR876Build, ThePagesShowTheBuildsTexts) {
         EXPECT_EQ("Fertig stellen", sheet.Text("nextButton"));
         sheet.Press("cancelButton");
     });
+}
+
+// Escape, the close button and Cancel leave the run as cancelled; with a value
+// typed and not written they ask first, and No keeps the run and the value.
+TEST_F(MVR876Build, LeavingWithAValueNotWrittenAsksFirst) {
+    const CString question =
+        L"Sie haben Werte geändert, die noch nicht in den Antrieb geladen sind.\n"
+        L"Möchten Sie den Assistenten verlassen, ohne sie zu laden?";
+    struct Case {
+        const char* how;
+        bool typed;
+        int answer;
+        bool asked, stays;
+    };
+    const Case cases[] = {
+        {"escape", true, pvn::IDNO, true, true},    {"escape", true, pvn::IDYES, true, false},
+        {"close", true, pvn::IDNO, true, true},     {"cancel", true, pvn::IDYES, true, false},
+        {"escape", false, pvn::IDNO, false, false}, {"cancel", false, pvn::IDNO, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + (c.typed ? " with a typed value" : " without"));
+        host().Prompt().Clear();
+        host().ClearWrites();
+        bool stayed = false;
+        QString kept;
+        const CWizardHost::Outcome outcome = host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+            Sections(sheet, {"sectionMotorSetup"});
+            const QString before = sheet.Text("value9906");
+            if (c.typed) ASSERT_TRUE(sheet.Type("value9906", "8"));
+            host().Prompt().QueueAnswer(c.answer);
+            if (std::string(c.how) == "escape") sheet.KeyDown(Qt::Key_Escape);
+            else if (std::string(c.how) == "close") sheet.Sheet()->close();
+            else sheet.Press("cancelButton");
+            stayed = sheet.IsOpen();
+            kept = sheet.Text("value9906");
+            if (stayed) EXPECT_EQ(c.typed ? QString("8") : before, kept);
+        });
+        EXPECT_EQ(c.stays, stayed);
+        EXPECT_EQ(0, outcome.result);
+        // (A run that stayed is closed by the host afterwards, which asks again.)
+        const std::vector<CString> shown = host().Prompt().Texts();
+        if (c.asked) {
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(question, shown[0]);
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+        EXPECT_EQ(Numbers{}, Written()) << "nothing is written by leaving";
+    }
 }
 
 // Set PVN_WIZARD_SHOTS to a folder to get pictures of the start page and the output page.

@@ -1,0 +1,88 @@
+// The hold of a wizard's window while it works with the drive: the held part is
+// grey and takes no click or key, also none that was queued while it was held;
+// the Stop key and the rest of the window (the program's Stop button in every
+// box) keep working; the part comes back as it was.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "CInputHold.h"
+#include "CWizardHost.h"
+
+namespace {
+// A click queued as the window system delivers it.
+void PostClick(QPushButton* button) {
+    const QPointF centre = QPointF(button->rect().center());
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(
+            button, new QMouseEvent(type, centre, button->mapToGlobal(centre), Qt::LeftButton,
+                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+}
+
+// Counts the presses of a key that reach a widget.
+class KeyCount : public QObject {
+public:
+    KeyCount(QWidget* widget, int key) : m_key(key) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == m_key) ++count;
+        return false;
+    }
+
+private:
+    int m_key;
+};
+}   // namespace
+
+TEST(InputHold, TheHeldPartTakesNothingTheStopKeyAndTheRestOfTheWindowDo) {
+    CWizardHost::Application();
+    QDialog window;
+    auto* pages = new QWidget(&window);
+    auto* next = new QPushButton("Next", pages);
+    auto* disabledBefore = new QPushButton("Back", pages);
+    disabledBefore->setEnabled(false);
+    auto* stop = new QPushButton("Stop", &window);
+    (new QVBoxLayout(&window))->addWidget(pages);
+    window.layout()->addWidget(stop);
+    window.show();
+    int nextClicks = 0;
+    int stopClicks = 0;
+    QObject::connect(next, &QPushButton::clicked, [&] { ++nextClicks; });
+    QObject::connect(stop, &QPushButton::clicked, [&] { ++stopClicks; });
+    KeyCount stopKeys(next, CInputHold::kStopKey);
+    KeyCount enterKeys(next, Qt::Key_Return);
+    next->setFocus();
+
+    {
+        CInputHold hold(&window, pages);
+        EXPECT_TRUE(CInputHold::IsHeld(&window));
+        EXPECT_FALSE(next->isEnabled());
+        EXPECT_TRUE(stop->isEnabled());
+        // Queued while held: a click on Next, one on Stop, Enter and F12 on Next.
+        PostClick(next);
+        PostClick(stop);
+        for (const int key : {int(Qt::Key_Return), CInputHold::kStopKey})
+            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(next, new QKeyEvent(type, key, Qt::NoModifier));
+        hold.Release();
+        EXPECT_FALSE(CInputHold::IsHeld(&window));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(0, nextClicks);
+    EXPECT_EQ(0, enterKeys.count);
+    EXPECT_EQ(1, stopClicks);
+    EXPECT_EQ(1, stopKeys.count);
+    // The part is back as it was.
+    EXPECT_TRUE(next->isEnabled());
+    EXPECT_FALSE(disabledBefore->isEnabled());
+    PostClick(next);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(1, nextClicks);
+}

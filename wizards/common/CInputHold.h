@@ -1,0 +1,59 @@
+#pragma once
+// Holds a wizard's window while it is busy with the drive between what the user
+// did and what they can see: from the moment a page button is pressed until the
+// page that follows has been read. While held, the held parts of the window (its
+// pages and the buttons that work on them) are grey at once (painted before the
+// constructor returns, also when the work that follows keeps the user-interface
+// thread), and the user's input to them (keys, clicks, the wheel) is dropped.
+// Release drops what arrived meanwhile too, so nothing done while a page was not
+// yet shown or read acts on it afterwards, and gives the parts back as they were.
+//
+// What the hold does not hold keeps working: the Stop key F12 anywhere, and
+// anything the window holds beyond the held parts (the Stop button the program
+// gives every box while it runs a drive). The window's close button reaches the
+// window (the program closes a window the same way, when a run ends): a window
+// that is held (IsHeld) refuses the user's close in its reject().
+//
+// Without a window, or without a GUI application, a hold does nothing. Other
+// windows (a message box over the sheet) take their input as usual.
+#include <memory>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+class CInputHold {
+public:
+    // held: the parts of the window that go grey and take no input; each keeps
+    // the enabled state of its own controls for afterwards. None: the whole
+    // window takes no input (but F12), and nothing goes grey.
+    CInputHold(QWidget* window, std::vector<QWidget*> held);
+    CInputHold(QWidget* window, QWidget* held) : CInputHold(window, std::vector<QWidget*>{held}) {}
+    ~CInputHold();
+    CInputHold(const CInputHold&) = delete;
+    CInputHold& operator=(const CInputHold&) = delete;
+
+    // Paints the window now (after the held content changed, e.g. a new page).
+    void Repaint();
+    // Drops the input that arrived while held, gives the parts back and ends
+    // the hold; nothing after the first call.
+    void Release();
+    bool IsHeld() const { return m_filter != nullptr; }
+    // Whether a hold lasts on the window (its property "inputHeld" counts them).
+    static bool IsHeld(const QWidget* window);
+    static constexpr const char* kHeldProperty = "inputHeld";
+    // The key that stops a running drive from any box of the program.
+    static constexpr int kStopKey = Qt::Key_F12;
+
+private:
+    class InputDrop;
+    struct HeldPart {
+        QPointer<QWidget> widget;
+        bool wasEnabled;
+    };
+
+    QPointer<QWidget> m_window;
+    std::vector<HeldPart> m_held;
+    QPointer<QWidget> m_focus;
+    std::unique_ptr<InputDrop> m_filter;
+};
