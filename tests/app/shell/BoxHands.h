@@ -1,15 +1,19 @@
 #pragma once
 // What the user does with the modal boxes shown while a window test waits: the
 // test's hands take the box they wait for (a progress box on the way is left
-// alone); a message box nobody waits for goes to the hands for the others when
-// a test gives them, else it is refused and named as a failure.
+// alone); a message box or a warnings report nobody waits for goes to the
+// hands for the others when a test gives them, else it is refused and named as
+// a failure.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
 #include <utility>
+
+#include "CWarningsReportedDlg.h"
 
 class BoxHands {
 public:
@@ -23,8 +27,9 @@ public:
     }
     void Next(Work work) { m_work = std::move(work); }
     bool Busy() const { return static_cast<bool>(m_work); }
-    // What is done with a message box nobody waits for (true: it was answered).
-    void Others(std::function<bool(QMessageBox& box)> others) { m_others = std::move(others); }
+    // What is done with a message box or a report nobody waits for (true: it
+    // was answered).
+    void Others(std::function<bool(QDialog& box)> others) { m_others = std::move(others); }
 
 private:
     void Look() {
@@ -36,16 +41,20 @@ private:
         m_work = nullptr;
         const bool taken = work && work(*box);
         if (!taken && work && !m_work) m_work = std::move(work);
-        auto* message = qobject_cast<QMessageBox*>(box);
-        if (!taken && message && !(m_others && m_others(*message))) {
-            ADD_FAILURE() << "a box nobody waited for: " << message->text().toStdString();
-            message->reject();
-        }
+        if (!taken) Refuse(*box);
         m_inside = false;
+    }
+    void Refuse(QWidget& box) {
+        auto* message = qobject_cast<QMessageBox*>(&box);
+        auto* report = qobject_cast<CWarningsReportedDlg*>(&box);
+        QDialog* dialog = message ? static_cast<QDialog*>(message) : report;
+        if (!dialog || (m_others && m_others(*dialog))) return;
+        ADD_FAILURE() << "a box nobody waited for: " << (message ? message->text() : report->Text()).toStdString();
+        dialog->reject();
     }
 
     QTimer m_timer;
     Work m_work;
-    std::function<bool(QMessageBox&)> m_others;
+    std::function<bool(QDialog&)> m_others;
     bool m_inside = false;
 };

@@ -39,6 +39,7 @@
 #include "CRegisterDriveControl.h"
 #include "CTarget.h"
 #include "CView.h"
+#include "CWarningsReportedDlg.h"
 #include "OnlineFixture.h"
 #include "QtUserPrompt.h"
 
@@ -106,9 +107,12 @@ protected:
             return true;
         });
         // The questions on the way back after a reconnection: Yes; a message: OK.
-        m_hands.Others([this](QMessageBox& box) {
-            m_others.push_back(box.text());
-            QAbstractButton* yes = box.button(QMessageBox::Yes);
+        // A report of the garbled reads: OK.
+        m_hands.Others([this](QDialog& box) {
+            auto* message = qobject_cast<QMessageBox*>(&box);
+            auto* report = qobject_cast<CWarningsReportedDlg*>(&box);
+            m_others.push_back(message ? message->text() : report->Text());
+            QAbstractButton* yes = message ? message->button(QMessageBox::Yes) : nullptr;
             if (yes) yes->click();
             else box.accept();
             return true;
