@@ -124,12 +124,12 @@ public:
     WORD GetSPToolUpdateRate();
     WORD GetSPToolStatusUpdateRate();
 
-    // Bus settings sections. The object returned is the store's; it is replaced
-    // (and the old one deleted) by the next bus-settings read.
-    CBusSettings* ReadBusSettings(const CString& section);
-    CBusSettings* GetPrimaryBusSettings();
-    CBusSettings* GetSecondaryBusSettings();
-    CBusSettings* GetUserBusSettings();   // marked as the user's settings
+    // Bus settings sections, each read as a copy of its own; a section missing a
+    // key is written back with the defaults.
+    CBusSettings ReadBusSettings(const CString& section);
+    CBusSettings GetPrimaryBusSettings();
+    CBusSettings GetSecondaryBusSettings();
+    CBusSettings GetUserBusSettings();   // marked as the user's settings
     void WriteUserBusSettings(const CBusSettings* settings);
     // The port of both automatic-mode sections.
     void SetAutoCommPort(int port);
@@ -167,7 +167,6 @@ private:
     void KeepUnreadableFile(IUserPrompt& prompt);
 
     std::recursive_mutex m_mutex;
-    std::unique_ptr<CBusSettings> m_busSettings;
     CIniFile m_iniFile;
     CString m_folder;
     bool m_saveDisabled = false;   // an unreadable file could not be moved aside
