@@ -24,10 +24,10 @@ std::vector<CBusScan::Phase> CBusScan::Phases(CAppSettings& settings, const CBus
     std::vector<Phase> phases;
     if (given) phases.push_back({PhaseKind::Given, *given});
     if (settings.GetAutoMode() != 0) {
-        phases.push_back({PhaseKind::Primary, *settings.GetPrimaryBusSettings()});
-        phases.push_back({PhaseKind::Secondary, *settings.GetSecondaryBusSettings()});
+        phases.push_back({PhaseKind::Primary, settings.GetPrimaryBusSettings()});
+        phases.push_back({PhaseKind::Secondary, settings.GetSecondaryBusSettings()});
     } else {
-        phases.push_back({PhaseKind::User, *settings.GetUserBusSettings()});
+        phases.push_back({PhaseKind::User, settings.GetUserBusSettings()});
     }
     return phases;
 }

@@ -356,11 +356,10 @@ WORD CAppSettings::GetSPToolStatusUpdateRate() { return GetSPToolRate(kSPToolSta
 
 // Bus settings sections
 
-CBusSettings* CAppSettings::ReadBusSettings(const CString& section) {
+CBusSettings CAppSettings::ReadBusSettings(const CString& section) {
     Lock lock(m_mutex);
     m_iniFile.m_errorText.Empty();
-    m_busSettings = std::make_unique<CBusSettings>();
-    CBusSettings& bus = *m_busSettings;
+    CBusSettings bus;
     int values[11];
     for (int i = 0; i < 11; ++i) values[i] = m_iniFile.GetIntValue(section, kBusKeys[i]);
     const std::array<int, 11> defaults = BusDefaults(section);
@@ -385,17 +384,16 @@ CBusSettings* CAppSettings::ReadBusSettings(const CString& section) {
     bus.SetLastNode(static_cast<WORD>(values[8]));
     bus.SetRetries(static_cast<WORD>(values[9]));
     bus.EnableForceLargeDriveIdentify(values[10]);
-    return m_busSettings.get();
+    return bus;
 }
 
-CBusSettings* CAppSettings::GetPrimaryBusSettings() { return ReadBusSettings(L"PrimaryBusSettings"); }
+CBusSettings CAppSettings::GetPrimaryBusSettings() { return ReadBusSettings(L"PrimaryBusSettings"); }
 
-CBusSettings* CAppSettings::GetSecondaryBusSettings() { return ReadBusSettings(kSecondaryBusSettings); }
+CBusSettings CAppSettings::GetSecondaryBusSettings() { return ReadBusSettings(kSecondaryBusSettings); }
 
-CBusSettings* CAppSettings::GetUserBusSettings() {
-    Lock lock(m_mutex);
-    CBusSettings* settings = ReadBusSettings(L"UserBusSettings");
-    if (settings) settings->SetUserSettings(1);
+CBusSettings CAppSettings::GetUserBusSettings() {
+    CBusSettings settings = ReadBusSettings(L"UserBusSettings");
+    settings.SetUserSettings(1);
     return settings;
 }
 

@@ -130,14 +130,13 @@ public:
     WORD GetSPToolUpdateRate();
     WORD GetSPToolStatusUpdateRate();
 
-    // Bus settings sections. The object returned is the store's; it is replaced
-    // (and the old one deleted) by the next bus-settings read. A key whose value
+    // Bus settings sections, each read as a copy of its own. A key whose value
     // its field cannot hold (CommPort=300) gives its default; a section missing
     // a key is reset whole.
-    CBusSettings* ReadBusSettings(const CString& section);
-    CBusSettings* GetPrimaryBusSettings();
-    CBusSettings* GetSecondaryBusSettings();
-    CBusSettings* GetUserBusSettings();   // marked as the user's settings
+    CBusSettings ReadBusSettings(const CString& section);
+    CBusSettings GetPrimaryBusSettings();
+    CBusSettings GetSecondaryBusSettings();
+    CBusSettings GetUserBusSettings();   // marked as the user's settings
     void WriteUserBusSettings(const CBusSettings* settings);
     // The port of both automatic-mode sections.
     void SetAutoCommPort(int port);
@@ -180,7 +179,6 @@ private:
     WORD GetSPToolRate(const IntSetting& setting);
 
     std::recursive_mutex m_mutex;
-    std::unique_ptr<CBusSettings> m_busSettings;
     CIniFile m_iniFile;
     CString m_folder;
     bool m_saveDisabled = false;   // an unreadable file could not be moved aside

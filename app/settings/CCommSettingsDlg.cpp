@@ -156,9 +156,9 @@ void CCommSettingsDlg::OnInitDialog() {
         m_userRadio->setChecked(true);
         OnUserDefined();
     }
-    const CBusSettings primary = *m_settings.GetPrimaryBusSettings();
+    const CBusSettings primary = m_settings.GetPrimaryBusSettings();
     FillPortCombo(m_autoPort, &primary);
-    const CBusSettings user = *m_settings.GetUserBusSettings();
+    const CBusSettings user = m_settings.GetUserBusSettings();
     m_firstNode->setValue(user.GetFirstNode());
     m_lastNode->setValue(user.GetLastNode());
     m_parity->setCurrentIndex(ParityIndex(user.GetParity()));
@@ -207,7 +207,7 @@ bool CCommSettingsDlg::OnOK() {
         m_prompt.Tell(AppTexts::Load(kNodeOrder), pvn::MB_ICONWARNING);
         return false;
     }
-    CBusSettings user = *m_settings.GetUserBusSettings();
+    CBusSettings user = m_settings.GetUserBusSettings();
     if (m_baud->currentIndex() >= 0) user.SetBaudRate(static_cast<DWORD>(m_baud->currentText().toULong()));
     if (m_data->currentIndex() >= 0) user.SetByteSize(DataBitsFromIndex(m_data->currentIndex()));
     user.SetCommPort(static_cast<BYTE>(GetComboPort(m_port, user.GetCommPort())));
@@ -219,7 +219,7 @@ bool CCommSettingsDlg::OnOK() {
     if (m_stop->currentIndex() >= 0) user.SetStopBits(StopBitsFromIndex(m_stop->currentIndex()));
     m_settings.SetAutoMode(m_autoMode);
     m_settings.WriteUserBusSettings(&user);
-    const CBusSettings primary = *m_settings.GetPrimaryBusSettings();
+    const CBusSettings primary = m_settings.GetPrimaryBusSettings();
     m_settings.SetAutoCommPort(GetComboPort(m_autoPort, primary.GetCommPort()));
     for (QSpinBox* spin : {m_firstNode, m_lastNode}) {
         if (spin->value() >= kNodeLowest && spin->value() <= kNodeHighest) continue;

@@ -17,6 +17,7 @@
 #include "CControlPanelSettings.h"
 #include "CDriveBuilder.h"
 #include "CDriveDoc.h"
+#include "CDriveReconnection.h"
 #include "CErrorStorage.h"
 #include "CIdentificationSettings.h"
 #include "CLibraryFrame.h"

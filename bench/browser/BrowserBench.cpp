@@ -41,7 +41,6 @@
 // reported after the first and the last iteration (ResidentWatch).
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <unistd.h>
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -541,13 +540,6 @@ BENCHMARK(BM_RefreshPassOverWireTime)
 } // namespace
 
 int main(int argc, char** argv) {
-    // Freed memory stays with the process from one iteration to the next. Left
-    // to itself, the allocator gives the heap's top back to the system whenever
-    // what lies there happens to be free, and the side that runs next (the file
-    // loading) pays for faulting it in again: a change of layout anywhere in the
-    // program moved the floor by a factor of five.
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_MMAP_THRESHOLD, 16 << 20);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     pvn::LanguageLibrary english;

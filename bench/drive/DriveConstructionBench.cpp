@@ -5,16 +5,18 @@
 // the median of the pairs with min and max. The project's own readers are not a
 // raw floor, so the construction is also set against reading the same files' bytes
 // and nothing else (construct_per_raw). No floor includes an fsync: the files are
-// read from the page cache.
+// read from the page cache. And the resident memory of a session that took a
+// drive back fifty times, as reconnections do.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
+#include <thread>
 
 #include "BenchScratch.h"
 #include "CDriveBuilder.h"
@@ -25,6 +27,7 @@
 #include "LargeDriveFiles.h"
 #include "PairedTimes.h"
 #include "ResidentWatch.h"
+#include "RoundProcess.h"
 
 namespace {
 constexpr int kGroups = 20;
@@ -60,13 +63,18 @@ void ReadRawFiles() {
     }
 }
 
-bool Construct() {
-    CDriveBuilder builder(1, LargeDrive::kModel, LargeDrive::kVersion, Directory());
+std::unique_ptr<CTarget> Built(const CString& directory) {
+    CDriveBuilder builder(1, LargeDrive::kModel, LargeDrive::kVersion, directory);
     CTargetDirector director(&builder);
     const bool built = director.Construct();
     std::unique_ptr<CTarget> drive(builder.GetTarget());
+    return built ? std::move(drive) : nullptr;
+}
+
+bool Construct() {
+    const std::unique_ptr<CTarget> drive = Built(Directory());
     benchmark::DoNotOptimize(drive.get());
-    return built;
+    return drive != nullptr;
 }
 
 void BM_LoadDefinitionAndParameterFiles(benchmark::State& state) {
@@ -109,6 +117,46 @@ void BM_ConstructionOverFileLoading(benchmark::State& state) {
     raw.Report(state, "raw_read", "construct", "construct_per_raw");
 }
 BENCHMARK(BM_ConstructionOverFileLoading)->Unit(benchmark::kMillisecond);
+
+// A drive of 5,000 parameters taken back fifty times, as the program's
+// reconnections take it: each attempt builds the drive on a worker thread of its
+// own, and the main thread takes it in place of the one it held, which it frees.
+// The resident memory after the first and after the fiftieth (resident_first_MiB,
+// resident_last_MiB): what a session of reconnections leaves the program holding.
+// Each round runs in a process of its own.
+constexpr int kReconnections = 50;
+
+const CString& ReconnectionDirectory() {
+    static const bench::ScratchFolder folder("reconnection");
+    static const CString directory = [] {
+        LargeDrive{100, 50}.Write(folder.path);
+        return CString::FromUtf8(folder.path.string());
+    }();
+    return directory;
+}
+
+void BM_ResidentAfterReconnections(benchmark::State& state) {
+    if (bench::RunRoundsInFreshProcesses(state, "BM_ResidentAfterReconnections")) return;
+    constexpr double kMiB = 1024.0 * 1024.0;
+    const CString& directory = ReconnectionDirectory();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<CTarget> held;
+        for (int attempt = 0; attempt < kReconnections; ++attempt) {
+            std::unique_ptr<CTarget> built;
+            std::thread([&] { built = Built(directory); }).join();
+            if (!built) {
+                state.SkipWithError("the drive was not constructed");
+                return;
+            }
+            held = std::move(built);
+            if (attempt == 0) state.counters["resident_first_MiB"] = bench::ResidentBytes() / kMiB;
+        }
+        state.counters["resident_last_MiB"] = bench::ResidentBytes() / kMiB;
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_ResidentAfterReconnections)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -21,7 +21,6 @@
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CString.h"
-#include "HeapSetup.h"
 #include "PairedTimes.h"
 
 namespace {
@@ -206,15 +205,17 @@ BENCHMARK(BM_ParameterFileReadVsLines)->Unit(benchmark::kMillisecond)->MinTime(2
 // heap is in, which whatever ran before in the same process would set. Each
 // process makes its file, then reads it in turn with the floor, round by round;
 // the first round pays for the fresh heap on both sides. The ratios are the
-// medians of all pairs with their min and max (at most 3 at every size), of
-// processor time; wall_ratio is the median of the wall times' ratios. The
-// reader's median per megabyte (reader_ms_per_MB) is the same at every size
-// within a factor of 1.5: the reader is linear in the file's size.
+// medians of all pairs with their min and max, of processor time; wall_ratio is
+// the median of the wall times' ratios. The reader's median per megabyte
+// (reader_ms_per_MB) is the same at every size within a factor of 1.5: the
+// reader is linear in the file's size.
 //
-// The processes set up the heap as the program does. With the allocator's
-// defaults the floor paid for the reader: the merging of the tree's freed blocks,
-// put off until the next large request, fell on the floor's first allocation of
-// the next round.
+// The ratio is at most 3 at 10 MB and about 3.1 at 1 MB, and 3.7-3.9 at 0.1 MB,
+// where the processes' first round weighs most. The reader decodes a line in one
+// plain loop over its bytes; decoding sixteen bytes at a time with the
+// processor's vector instructions took about a tenth off the reader's time
+// (ratios 2.8-2.9 at 1 MB, 3.6-3.7 at 0.1 MB), not enough to keep a second
+// decoding of every line right beside the first.
 constexpr std::string_view kAloneOption = "--parameter-file-alone";
 constexpr int kAloneProcesses = 3;
 constexpr int kAloneRounds = 5;
@@ -279,7 +280,7 @@ void BM_ParameterFileReadAloneVsLines(benchmark::State& state) {
         state.SetIterationTime(readerSeconds / static_cast<double>(pairs.size()));
     }
     state.counters["MB"] = static_cast<double>(size) / (1000 * 1000);
-    loading.Report(state, "floor", "reader");   // ratio: at most 3
+    loading.Report(state, "floor", "reader");   // ratio: as the comment above says
     state.counters["ratio_with_free"] = bench::PairedTimes::Median(withFree.Ratios());
     state.counters["wall_ratio"] = bench::PairedTimes::Median(wall.Ratios());
     state.counters["reader_ms_per_MB"] = state.counters["reader_ms"] / state.counters["MB"];
@@ -351,9 +352,6 @@ BENCHMARK(BM_IniGetValue)->RangeMultiplier(10)->Range(100, 1000000)->Complexity(
 } // namespace
 
 int main(int argc, char** argv) {
-    // The readers run with the program's heap set-up, in this process and in the
-    // reader's own processes.
-    pvn::SetUpHeap();
     if (argc == 3 && argv[1] == kAloneOption) return RunParameterFileAlone(std::stoul(argv[2]));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -45,7 +45,6 @@
 #include "CServiceDriveSet.h"
 #include "CTargetDirector.h"
 #include "CommandIds.h"
-#include "HeapSetup.h"
 #include "MonitorWindow.h"
 #include "PairedTimes.h"
 #include "ResidentWatch.h"
@@ -306,7 +305,6 @@ BENCHMARK(BM_MemoryWithMillionSamples)->Iterations(1)->UseManualTime()->Unit(ben
 } // namespace
 
 int main(int argc, char** argv) {
-    pvn::SetUpHeap();   // the heap as the program sets it up
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -36,19 +37,25 @@ std::wstring CWholeFile::DecodeAnsi(std::string_view bytes) {
 }
 
 void CWholeFile::DecodeAnsi(std::string_view bytes, std::wstring& text) {
+    text.resize(bytes.size());
+    DecodeAnsi(bytes, std::span<wchar_t>(text.data(), text.size()));
+}
+
+void CWholeFile::DecodeAnsi(std::string_view bytes, std::span<wchar_t> text) {
     // Bytes 80-9F hex are where the code page differs from the first 256 characters.
     static const std::array<wchar_t, 32> high = [] {
         std::array<wchar_t, 32> table{};
-        for (int b = 0; b < 32; ++b) table[static_cast<std::size_t>(b)] = CString::FromCp1252(std::string(1, static_cast<char>(0x80 + b))).GetAt(0);
+        for (int b = 0; b < 32; ++b)
+            table[static_cast<std::size_t>(b)] =
+                CString::FromCp1252(std::string(1, static_cast<char>(0x80 + b))).GetAt(0);
         return table;
     }();
-    text.resize(bytes.size());
     // One plain pass that the compiler can vectorise: every byte as the character
     // of its number, noting whether any byte is above 7F hex. Only then a second
     // pass mends the few bytes of 80-9F hex.
     const char* __restrict in = bytes.data();
     wchar_t* __restrict out = text.data();
-    const std::size_t n = bytes.size();
+    const std::size_t n = std::min(bytes.size(), text.size());
     unsigned char any = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned char b = static_cast<unsigned char>(in[i]);

@@ -3,14 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <ctime>
 #include <memory>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <span>
 
 #include "CCommunicationFacade.h"
 #include "CControlParameter.h"
@@ -101,9 +97,11 @@ void Split(std::wstring_view line, Fields& fields) {
 
 // Decodes a line of 8-bit text into the buffer and notes its fields, in one pass
 // over its bytes: each byte stands for one character, and the separator is the
-// same byte in every code page. With SSE2, sixteen bytes at a time are widened and
-// searched for separators; the bytes of the code page's own characters (80-9F hex)
-// are mended afterwards, in the rare line that has any byte over 7F hex.
+// same byte in every code page. The bytes of the code page's own characters
+// (80-9F hex) are mended afterwards, in the rare line that has any byte over 7F
+// hex. The buffer is sized before the first view into it is taken and is neither
+// resized nor moved while the views are in use: the mending writes into the
+// characters already there.
 template <typename Fields>
 std::wstring_view DecodeAndSplit(std::string_view bytes, std::wstring& buffer, Fields& fields) {
     if (buffer.size() < bytes.size()) buffer.resize(bytes.size());
@@ -112,38 +110,14 @@ std::wstring_view DecodeAndSplit(std::string_view bytes, std::wstring& buffer, F
     const std::size_t n = bytes.size();
     FieldCutter cutter(out, fields);
     unsigned high = 0;
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    if constexpr (sizeof(wchar_t) == 4) {
-        constexpr std::size_t kBlock = 16;
-        const __m128i separator = _mm_set1_epi8(static_cast<char>(kSeparator));
-        const __m128i zero = _mm_setzero_si128();
-        __m128i any = zero;
-        for (; i + kBlock <= n; i += kBlock) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            any = _mm_or_si128(any, block);
-            const __m128i low = _mm_unpacklo_epi8(block, zero), upper = _mm_unpackhi_epi8(block, zero);
-            auto* wide = reinterpret_cast<__m128i*>(out + i);
-            _mm_storeu_si128(wide, _mm_unpacklo_epi16(low, zero));
-            _mm_storeu_si128(wide + 1, _mm_unpackhi_epi16(low, zero));
-            _mm_storeu_si128(wide + 2, _mm_unpacklo_epi16(upper, zero));
-            _mm_storeu_si128(wide + 3, _mm_unpackhi_epi16(upper, zero));
-            for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator))); mask != 0;
-                 mask &= mask - 1)
-                cutter.SeparatorAt(i + static_cast<std::size_t>(std::countr_zero(mask)));
-        }
-        high = static_cast<unsigned>(_mm_movemask_epi8(any));
-    }
-#endif
-    for (; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         const auto byte = static_cast<unsigned char>(in[i]);
         out[i] = static_cast<wchar_t>(byte);
         high |= byte & 0x80u;
         if (byte == static_cast<unsigned char>(kSeparator)) cutter.SeparatorAt(i);
     }
     cutter.End(n);
-    // Decoded again in the same place and length: the fields' views stay valid.
-    if (high != 0) CWholeFile::DecodeAnsi(bytes, buffer);
+    if (high != 0) CWholeFile::DecodeAnsi(bytes, std::span<wchar_t>(out, n));
     return std::wstring_view(out, n);
 }
 

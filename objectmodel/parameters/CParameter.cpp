@@ -264,8 +264,7 @@ std::unique_ptr<CStringArray> CParameter::GetValueList() {
         } else {
             PanelLinkAddress(group, index);
         }
-        const int rawMinimum = static_cast<int>(valuetext::Truncate(GetMinValue() * GetResolution()));
-        ReadValueListIfNeeded(rawMinimum, static_cast<int>(GetDWValue()), group, index);
+        ReadValueListIfNeeded(RawMinimum(), static_cast<int>(GetDWValue()), group, index);
     }
     return std::make_unique<CStringArray>(m_valueList.ToArray());
 }
@@ -307,6 +306,8 @@ void CParameter::TakeFromParameterReference() {
     }
 }
 
+int CParameter::RawMinimum() { return static_cast<int>(valuetext::Truncate(GetMinValue() * GetResolution())); }
+
 // Index list: entry i stands for raw value (minimum x resolution) + i. False when
 // the value has no usable entry and shows as a number.
 bool CParameter::GetListEntryText(CString& text) {
@@ -316,11 +317,11 @@ bool CParameter::GetListEntryText(CString& text) {
         text = CString(m_valueList[0]);
         return true;
     }
-    const long long rawMinimum = valuetext::Truncate(GetResolution() * GetMinValue());
+    const int rawMinimum = RawMinimum();
     const long long position = Signed16(GetValue()) - rawMinimum;
     if (position < 0 || position >= static_cast<long long>(m_valueList.size())) return false;
     const auto i = static_cast<std::size_t>(position);
-    if (m_valueList[i].empty()) ReadMissingValueListEntry(static_cast<int>(rawMinimum));
+    if (m_valueList[i].empty()) ReadMissingValueListEntry(rawMinimum);
     if (i >= m_valueList.size() || m_valueList[i] == kExcludedEntry) return false;
     text = CString(m_valueList[i]);
     return true;
@@ -603,12 +604,12 @@ bool CParameter::ParseListEntry(const CString& text, ParsedValue& parsed) {
         if (text.CompareNoCase(m_valueList[i]) != 0) continue;
         const long long position = static_cast<long long>(i);
         if (m_valueListType == 1) {
-            if (IsZeroOnly() && static_cast<WORD>(valuetext::Truncate(GetMinValue()) + position) != 0) {
+            const auto raw = static_cast<WORD>(RawMinimum() + position);
+            if (IsZeroOnly() && raw != 0) {
                 parsed = ParsedValue::LastError(CLibraryFrame::LoadText(kZeroOnlyText));
                 return true;
             }
-            const long long raw = valuetext::Truncate(GetMinValue() * GetResolution()) + position;
-            parsed = ParsedValue::Value(static_cast<WORD>(raw));
+            parsed = ParsedValue::Value(raw);
             return true;
         }
         if (m_valueListType == 2) {
@@ -650,41 +651,23 @@ CString CParameter::GetTransferAddress() const {
 }
 
 int CParameter::DoUpload() {
-    EmptyLastErrorText();
-    WORD status = 0;
     WORD group = 0, index = 0;
     PanelLinkAddress(group, index);
-    if (GetParent() && GetParent()->IsLargeDrive()) {
-        const DWORD old = GetDWValue();
-        status = m_value.Upload(group, index);
-        SetLastErrorCode(status);
-        if (GetDWValue() != old && !IsValueListInitialized()) {
-            const int rawMinimum = static_cast<int>(valuetext::Truncate(GetMinValue() * GetResolution()));
-            ReadValueListIfNeeded(rawMinimum, static_cast<int>(old), group, index);
-        }
-    } else {
-        const WORD old = GetValue();
-        status = m_value.Upload();
-        if (status == 0 && GetValue() != old && !IsValueListInitialized())
-            ReadValueListIfNeeded(static_cast<int>(valuetext::Truncate(GetMinValue())), old, group, index);
-        SetLastErrorCode(status);
-    }
-    return FinishUpload(status);
+    return DoUpload(group, index);
 }
 
+// A value that changed is shown by an entry of a list the drive holds: the
+// entries not read yet are read then. The entry of the value before the read is
+// kept as it is (the panel-link reader does not read it again).
 int CParameter::DoUpload(const WORD& group, WORD index) {
     EmptyLastErrorText();
-    WORD status = 0;
-    if (GetParent() && GetParent()->IsLargeDrive()) {
-        const DWORD old = GetDWValue();
-        status = m_value.Upload(group, index);
-        SetLastErrorCode(status);
-        if (GetDWValue() != old && !IsValueListInitialized())
-            ReadValueListIfNeeded(static_cast<int>(valuetext::Truncate(GetMinValue())), static_cast<int>(old), group, index);
-    } else {
-        status = m_value.Upload();
-        SetLastErrorCode(status);
-    }
+    const bool panelLinkAddress = GetParent() && GetParent()->IsLargeDrive();
+    const DWORD old = panelLinkAddress ? GetDWValue() : GetValue();
+    const WORD status = panelLinkAddress ? m_value.Upload(group, index) : m_value.Upload();
+    SetLastErrorCode(status);
+    const DWORD now = panelLinkAddress ? GetDWValue() : GetValue();
+    if (status == 0 && now != old && !IsValueListInitialized())
+        ReadValueListIfNeeded(RawMinimum(), static_cast<int>(old), group, index);
     return FinishUpload(status);
 }
 

@@ -72,7 +72,9 @@ public:
     int DoUpload() override;
     int DoDownload(bool onlyModified) override;
 
-    // Upload with an explicit panel-link address.
+    // The same with the panel-link address given instead of the one the index texts
+    // make: the value's address on a large drive, and where a value list the drive
+    // holds is read from when the value read is one of its entries not read yet.
     int DoUpload(const WORD& group, WORD index);
 
     // The kinds whose values the drive computes (signals, zero-only, hexadecimal
@@ -223,6 +225,9 @@ private:
     ParsedValue ParseWholeNumber(const CString& text, long long lowest, long long highest);
 
     bool IsZeroOnly() const { return m_type == kZeroOnly || m_type == kZeroOnlyAlso; }
+    // The raw value an index list's first entry stands for (minimum x resolution,
+    // truncated); entry i stands for it plus i.
+    int RawMinimum();
     void TakeFromParameterReference();
     bool ReadValueListIfNeeded(int rawMinimum, int currentValue, WORD group, WORD index);
     void ReadPermittedLimitsIfPending() {

@@ -8,6 +8,7 @@
 
 #include "CDriveSimulator.h"
 #include "CRegisterFunctions.h"
+#include "WinTypes.h"
 
 class CReadCounter {
 public:

@@ -13,8 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -89,6 +91,21 @@ inline long ResidentKiB() {
     long size = 0, resident = 0;
     statm >> size >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The part of the resident memory that is the process's own (heap, threads'
+// stacks and heaps, mapped blocks), without the pages of files it maps (its
+// code and the libraries'), which the system drops and reads in again as it
+// needs memory: the figure a growth of the program's memory shows in.
+inline long AnonymousKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key >> value) {
+        if (key == "RssAnon:") return value;
+        status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return 0;
 }
 
 inline double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
@@ -176,6 +193,7 @@ struct ProgramWatch {
     struct Memory {
         Clock::time_point at;
         long residentKiB;
+        long anonymousKiB;
         HeapFigures heap;
     };
     std::vector<Memory> memory;
@@ -195,7 +213,7 @@ struct ProgramWatch {
             m_wasReconnecting = reconnecting;
             onlineAndIdle = !reconnecting && document.IsOnline();
             if (memory.empty() || Clock::now() - memory.back().at >= std::chrono::seconds(10))
-                memory.push_back({Clock::now(), ResidentKiB(), Heap()});
+                memory.push_back({Clock::now(), ResidentKiB(), AnonymousKiB(), Heap()});
         });
     }
     void start() { timer.start(); }

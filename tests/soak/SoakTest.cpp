@@ -357,19 +357,24 @@ protected:
         CountBoxes();
         for (const auto& [text, count] : m_boxes) std::printf("soak %s: box %dx: %s\n", profile, count, text.c_str());
         for (const ProgramWatch::Memory& sample : memory)
-            std::printf("soak %s: resident memory at %4.0f s: %ld KiB (heap in use %ld KiB, held %ld KiB)\n", profile,
-                        Seconds(sample.at - start), sample.residentKiB, sample.heap.inUseKiB, sample.heap.heldKiB);
+            std::printf(
+                "soak %s: resident memory at %4.0f s: %ld KiB (anonymous %ld KiB; heap in use %ld KiB, held "
+                "%ld KiB)\n",
+                profile, Seconds(sample.at - start), sample.residentKiB, sample.anonymousKiB, sample.heap.inUseKiB,
+                sample.heap.heldKiB);
         // After the first minute: what the program's memory did since.
         const auto minute = std::find_if(memory.begin(), memory.end(),
                                          [&](const ProgramWatch::Memory& sample) { return sample.at - start >= 60s; });
         if (minute != memory.end() && memory.back().at - minute->at >= 60s) {
             const double minutes = Seconds(memory.back().at - minute->at) / 60.0;
-            std::printf("soak %s: resident memory %ld KiB at 1 min, %ld KiB at the end: %+.0f KiB/min; heap in use "
-                        "%+.0f KiB/min, held by the allocator %+.0f KiB/min\n",
-                        profile, minute->residentKiB, memory.back().residentKiB,
-                        (memory.back().residentKiB - minute->residentKiB) / minutes,
-                        (memory.back().heap.inUseKiB - minute->heap.inUseKiB) / minutes,
-                        (memory.back().heap.heldKiB - minute->heap.heldKiB) / minutes);
+            std::printf(
+                "soak %s: resident memory %ld KiB at 1 min, %ld KiB at the end: %+.0f KiB/min; anonymous "
+                "%+.0f KiB/min; heap in use %+.0f KiB/min, held by the allocator %+.0f KiB/min\n",
+                profile, minute->residentKiB, memory.back().residentKiB,
+                (memory.back().residentKiB - minute->residentKiB) / minutes,
+                (memory.back().anonymousKiB - minute->anonymousKiB) / minutes,
+                (memory.back().heap.inUseKiB - minute->heap.inUseKiB) / minutes,
+                (memory.back().heap.heldKiB - minute->heap.heldKiB) / minutes);
         }
         // Each arena's part (to the error output): which threads' memory is held free.
         std::fflush(stdout);

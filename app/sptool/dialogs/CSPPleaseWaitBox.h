@@ -2,13 +2,11 @@
 // A plain "Please wait..." box: a small window with one line of text and the wait
 // cursor while it is shown. It runs no event loop: the work that follows blocks
 // the user-interface thread, so the box is painted once when it is shown.
+#include <QDialog>
 #include <QPointer>
 #include <memory>
 
 #include "ISPPleaseWait.h"
-
-class QDialog;
-class QWidget;
 
 class CSPPleaseWaitBox : public ISPPleaseWait {
 public:

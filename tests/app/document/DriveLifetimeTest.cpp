@@ -173,8 +173,8 @@ protected:
     // A second drive object of the drive on the bus, built as the program builds one.
     std::unique_ptr<CTarget> BuildDrive() {
         std::string error;
-        std::unique_ptr<CTarget> drive = BuildDriveOnBus(
-            CString::FromUtf8(PVN_DRIVES_DIR), *m_app->GetSettings()->GetUserBusSettings(), error);
+        std::unique_ptr<CTarget> drive =
+            BuildDriveOnBus(CString::FromUtf8(PVN_DRIVES_DIR), m_app->GetSettings()->GetUserBusSettings(), error);
         if (!drive) ADD_FAILURE() << error;
         return drive;
     }

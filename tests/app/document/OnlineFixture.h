@@ -114,7 +114,7 @@ protected:
 
     // Uses the user settings' node range from now on.
     void ScanNodes(WORD first, WORD last) {
-        CBusSettings user = *m_app->GetSettings()->GetUserBusSettings();
+        CBusSettings user = m_app->GetSettings()->GetUserBusSettings();
         user.SetFirstNode(first);
         user.SetLastNode(last);
         m_app->GetSettings()->WriteUserBusSettings(&user);

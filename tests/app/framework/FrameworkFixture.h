@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "CDocument.h"
 #include "CMDIChildWnd.h"
 #include "CMDIFrameWnd.h"

@@ -36,8 +36,8 @@ std::string Section(const char* name, int parity) {
 
 TEST_F(BusSections, MissingSectionsGetTheirDefaultsAndTheSecondaryOddParity) {
     CAppSettings& settings = Store("[SecondaryBusSettings]\n");
-    ExpectBus(*settings.GetPrimaryBusSettings(), {9600, 8, 1, 0, 0, 2, 750, 1, 10, 4, 0}, "primary");
-    ExpectBus(*settings.GetSecondaryBusSettings(), {9600, 8, 1, 0, 1, 2, 750, 1, 10, 4, 0}, "secondary");
+    ExpectBus(settings.GetPrimaryBusSettings(), {9600, 8, 1, 0, 0, 2, 750, 1, 10, 4, 0}, "primary");
+    ExpectBus(settings.GetSecondaryBusSettings(), {9600, 8, 1, 0, 1, 2, 750, 1, 10, 4, 0}, "secondary");
     EXPECT_EQ(Saved(), Section("PrimaryBusSettings", 0) + Section("SecondaryBusSettings", 1));
 }
 
@@ -45,7 +45,7 @@ TEST_F(BusSections, ASectionMissingOneKeyIsResetWhole) {
     CAppSettings& settings = Store(
         "[UserBusSettings]\nBaudRate=19200\nByteSize=7\nCommPort=3\nFlowControl=1\nParity=2\nStopBits=0\n"
         "TimeOut=100\nFirstNode=5\nLastNode=6\nMVR936Series=1\n");
-    ExpectBus(*settings.GetUserBusSettings(), {9600, 8, 1, 0, 0, 2, 750, 1, 10, 4, 0}, "user");
+    ExpectBus(settings.GetUserBusSettings(), {9600, 8, 1, 0, 0, 2, 750, 1, 10, 4, 0}, "user");
     std::string expected = Section("UserBusSettings", 0);
     expected.replace(expected.find("Retries=4\n"), 10, "");
     EXPECT_EQ(Saved(), expected + "Retries=4\n") << "the missing key is added at the end";
@@ -60,8 +60,8 @@ TEST_F(BusSections, AValueItsFieldCannotHoldIsRefusedNotNarrowed) {
         "TimeOut=100\nFirstNode=65537\nLastNode=20\nRetries=2\nMVR936Series=1\n"
         "[UserBusSettings]\nBaudRate=-9600\nByteSize=9\nCommPort=0\nFlowControl=1\nParity=3\nStopBits=2\n"
         "TimeOut=100\nFirstNode=2\nLastNode=256\nRetries=70000\nMVR936Series=0\n");
-    ExpectBus(*settings.GetPrimaryBusSettings(), {115200, 7, 1, 1, 2, 1, 100, 1, 20, 2, 1}, "primary");
-    ExpectBus(*settings.GetUserBusSettings(), {9600, 8, 1, 1, 0, 2, 100, 2, 10, 4, 0}, "user");
+    ExpectBus(settings.GetPrimaryBusSettings(), {115200, 7, 1, 1, 2, 1, 100, 1, 20, 2, 1}, "primary");
+    ExpectBus(settings.GetUserBusSettings(), {9600, 8, 1, 1, 0, 2, 100, 2, 10, 4, 0}, "user");
     ASSERT_EQ(m_prompt.Entries().size(), 1u);
     const CString path = m_folder.PathC() + L"/cpvn2.ini";
     EXPECT_EQ(m_prompt.Entries()[0].text,
@@ -85,17 +85,21 @@ TEST_F(BusSections, ValuesWithinTheirRangesAreTakenWithoutAWord) {
     CAppSettings& settings = Store(
         "[UserBusSettings]\nBaudRate=1200\nByteSize=5\nCommPort=255\nFlowControl=0\nParity=0\nStopBits=0\n"
         "TimeOut=0\nFirstNode=0\nLastNode=255\nRetries=0\nMVR936Series=7\n");
-    ExpectBus(*settings.GetUserBusSettings(), {1200, 5, 255, 0, 0, 0, 0, 0, 255, 0, 7}, "user");
+    ExpectBus(settings.GetUserBusSettings(), {1200, 5, 255, 0, 0, 0, 0, 0, 255, 0, 7}, "user");
     EXPECT_TRUE(m_prompt.Entries().empty());
 }
 
-TEST_F(BusSections, OnlyTheUserSettingsCarryTheUserMarkAndEachReadReplacesTheLast) {
+// Each read is a copy of its own: the reads after it leave it as it was.
+TEST_F(BusSections, OnlyTheUserSettingsCarryTheUserMarkAndEachReadIsACopyOfItsOwn) {
     CAppSettings& settings = Store();
-    CBusSettings* primary = settings.GetPrimaryBusSettings();
-    EXPECT_EQ(primary->IsUserSettings(), 0);
-    CBusSettings* user = settings.GetUserBusSettings();
-    EXPECT_EQ(user->IsUserSettings(), 1);
-    EXPECT_EQ(settings.GetSecondaryBusSettings()->IsUserSettings(), 0);
+    const CBusSettings primary = settings.GetPrimaryBusSettings();
+    const CBusSettings user = settings.GetUserBusSettings();
+    const CBusSettings secondary = settings.GetSecondaryBusSettings();
+    EXPECT_EQ(primary.IsUserSettings(), 0);
+    EXPECT_EQ(user.IsUserSettings(), 1);
+    EXPECT_EQ(secondary.IsUserSettings(), 0);
+    EXPECT_EQ(primary.GetParity(), 0);
+    EXPECT_EQ(secondary.GetParity(), 1);
 }
 
 TEST_F(BusSections, WritingTheUserSettingsAndTheAutomaticPort) {
@@ -118,7 +122,7 @@ TEST_F(BusSections, WritingTheUserSettingsAndTheAutomaticPort) {
               "[UserBusSettings]\nBaudRate=38400\nByteSize=8\nCommPort=7\nFlowControl=0\nParity=2\nStopBits=0\n"
               "TimeOut=200\nFirstNode=2\nLastNode=3\nRetries=1\nMVR936Series=1\n"
               "[PrimaryBusSettings]\nCommPort=4\n[SecondaryBusSettings]\nCommPort=4\n");
-    ExpectBus(*settings.GetUserBusSettings(), {38400, 8, 7, 0, 2, 0, 200, 2, 3, 1, 1}, "read back");
+    ExpectBus(settings.GetUserBusSettings(), {38400, 8, 7, 0, 2, 0, 200, 2, 3, 1, 1}, "read back");
 }
 
 TEST_F(BusSections, ActiveSettingsAreNotRecordedWhileNoPortIsOpen) {

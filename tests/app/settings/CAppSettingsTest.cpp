@@ -241,12 +241,11 @@ TEST_F(Settings, AHandEditedFileIsReadWithItsBusSettings) {
         EXPECT_TRUE(prompt.Messages().empty());
         EXPECT_FALSE(folder.Exists("cpvn2.ini.unreadable"));
         EXPECT_EQ(settings.GetStartInOnlineMode(), 0);
-        const CBusSettings* bus = settings.GetUserBusSettings();
-        ASSERT_NE(bus, nullptr);
-        EXPECT_EQ(bus->GetCommPort(), 3);
-        EXPECT_EQ(bus->GetBaudRate(), 19200u);
-        EXPECT_EQ(bus->GetParity(), 2);
-        EXPECT_EQ(bus->GetTimeOut(), 1500u);
+        const CBusSettings bus = settings.GetUserBusSettings();
+        EXPECT_EQ(bus.GetCommPort(), 3);
+        EXPECT_EQ(bus.GetBaudRate(), 19200u);
+        EXPECT_EQ(bus.GetParity(), 2);
+        EXPECT_EQ(bus.GetTimeOut(), 1500u);
     }
 }
 

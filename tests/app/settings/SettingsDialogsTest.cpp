@@ -68,15 +68,15 @@ TEST_F(SettingsDialogs, CommSettingsShowsTheUserSettingsAndTheAutomaticPort) {
     auto* automatic = Get<QComboBox>(dialog, 1051);
     automatic->setCurrentIndex(automatic->findText("COM95", Qt::MatchStartsWith));
     EXPECT_TRUE(dialog.OnOK());
-    const CBusSettings user = *store.GetUserBusSettings();
+    const CBusSettings user = store.GetUserBusSettings();
     EXPECT_EQ(user.GetCommPort(), 93);
     EXPECT_EQ(user.GetStopBits(), 0);
     EXPECT_EQ(user.GetParity(), 2);
     EXPECT_EQ(user.GetFirstNode(), 5);
     EXPECT_EQ(user.GetLastNode(), 5) << "equal addresses are accepted";
     EXPECT_EQ(store.GetAutoMode(), 1);
-    EXPECT_EQ(store.GetPrimaryBusSettings()->GetCommPort(), 95);
-    EXPECT_EQ(store.GetSecondaryBusSettings()->GetCommPort(), 95);
+    EXPECT_EQ(store.GetPrimaryBusSettings().GetCommPort(), 95);
+    EXPECT_EQ(store.GetSecondaryBusSettings().GetCommPort(), 95);
 }
 
 TEST_F(SettingsDialogs, CommSettingsUserModeChecksTheNodeRangeAndTheLargeDriveBox) {
@@ -102,13 +102,13 @@ TEST_F(SettingsDialogs, CommSettingsUserModeChecksTheNodeRangeAndTheLargeDriveBo
     EXPECT_FALSE(dialog.OnOK());
     ASSERT_EQ(m_prompt.Messages().size(), 1u);
     EXPECT_EQ(m_prompt.Messages()[0], CString(L"The lower modbus address must \nbe smaller than the higher address."));
-    EXPECT_EQ(store.GetUserBusSettings()->GetFirstNode(), 5) << "nothing stored";
+    EXPECT_EQ(store.GetUserBusSettings().GetFirstNode(), 5) << "nothing stored";
 
     Get<QSpinBox>(dialog, 1023)->setValue(20);
     EXPECT_TRUE(dialog.OnOK());
     EXPECT_EQ(store.GetAutoMode(), 0);
-    EXPECT_EQ(store.GetUserBusSettings()->GetTimeOut(), 0u) << "an empty time-out stores 0";
-    EXPECT_EQ(store.GetUserBusSettings()->GetLastNode(), 20);
+    EXPECT_EQ(store.GetUserBusSettings().GetTimeOut(), 0u) << "an empty time-out stores 0";
+    EXPECT_EQ(store.GetUserBusSettings().GetLastNode(), 20);
 }
 
 TEST_F(SettingsDialogs, ConfirmationOptionsShowsAndStoresTheNineSettings) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -105,6 +106,60 @@ TEST_F(TransferTest, SingleUploadAndDownload) {
     parameter->SetValue(WORD{12}, false);
     EXPECT_EQ(parameter->DoDownload(false), 1);
     EXPECT_EQ(OnDrive(104), 12);
+}
+
+// A parameter that notes the value-list reads asked of it instead of reading.
+class ListReadRecorder : public CParameter {
+public:
+    using CParameter::CParameter;
+    struct Read {
+        int rawMinimum, before;
+        WORD group, index;
+        bool operator==(const Read&) const = default;
+    };
+    std::vector<Read> reads;
+
+protected:
+    bool ReadValueListFromDrive(int rawMinimum, int currentValue, WORD group, WORD index) override {
+        reads.push_back({rawMinimum, currentValue, group, index});
+        return true;
+    }
+};
+
+// Both reads of a single value, with the address the index texts make and with
+// one given, ask for the drive's list when the value read is new: from the raw
+// value of its first entry (minimum x resolution) and the value before the read;
+// a read that changes nothing asks for nothing.
+TEST_F(TransferTest, AValueReadAsksForTheDrivesListFromItsFirstEntrysRawValue) {
+    m_target.sap = true;   // a drive that holds its lists
+    struct Case {
+        bool addressGiven;
+        double minimum;
+        int resolution;
+        ListReadRecorder::Read expected;
+    } cases[] = {
+        {false, 2.0, 10, {20, 0, 1, 4}},
+        {true, 2.0, 10, {20, 0, 7, 9}},
+        {false, -1.5, 100, {-150, 0, 1, 4}},
+        {true, 3.0, 1, {3, 0, 7, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "address given " << c.addressGiven << ", minimum " << c.minimum
+                                          << ", resolution " << c.resolution);
+        CStringArray list{L"A", L"B"};
+        auto owned = std::make_unique<ListReadRecorder>(m_first, L"04", L"Listed", WORD{104}, 1, c.minimum, 100.0,
+                                                        c.resolution, L"", 8, &list, 1);
+        ListReadRecorder* parameter = owned.get();
+        m_first->AddChild(std::move(owned));
+        auto upload = [&] { return c.addressGiven ? parameter->DoUpload(7, 9) : parameter->DoUpload(); };
+        parameter->SetValueListInitializeState(false);
+        ASSERT_EQ(upload(), 1);
+        EXPECT_EQ(parameter->reads, std::vector<ListReadRecorder::Read>{c.expected});
+        parameter->SetValueListInitializeState(false);
+        parameter->reads.clear();
+        ASSERT_EQ(upload(), 1);   // the same value again
+        EXPECT_TRUE(parameter->reads.empty());
+    }
 }
 
 TEST_F(TransferTest, SingleTransferFailuresCarryCodeAndText) {

@@ -24,6 +24,7 @@
 
 #include "CSAPDriveModel.h"
 #include "CSimulatedDrive.h"
+#include "CTarget.h"
 #include "CWizardHost.h"
 
 namespace failedreads {
