@@ -3,7 +3,8 @@
 // clock of the script's own. Whatever comes, the reader must end, never read
 // past what arrived, and hand out only whole frames of the request's node with
 // a good CRC in the shape asked, never the request's own copy where no copy
-// came before it.
+// came before it (but on a line known not to echo, where the first copy of a
+// single write is its answer).
 //
 // Free form (first byte below 0x80). Script bytes after the head: 0xF0-0xFF a
 // pause of 1-16 x 7 ms; 0xE0-0xEF the request as the line echoes it; 0xD0-0xDF
@@ -13,10 +14,10 @@
 // Checked form (first byte 0x80 and above): the line brings the request's echo
 // (head byte 5 odd), then 1-3 bytes of junk (the script's first bytes), a
 // silence of 1-8 x 7 ms, then a well-formed answer. The reader must take that
-// answer; an answer that is a copy of the request only after the echo, where
-// the reception does not end at the first copy (else one copy came and nothing
-// is taken). Unless the junk and the answer's first bytes happen to form a
-// whole frame with a good CRC themselves.
+// answer; an answer that is a copy of the request only after the echo where a
+// copy may be the echo (else one copy came and nothing is taken). Unless the
+// junk and the answer's first bytes happen to form a whole frame with a good
+// CRC themselves.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -95,7 +96,7 @@ Frame Request(const std::uint8_t* head, WORD values[8]) {
 // How the transport has the reader take copies of this request.
 CAnswerReader::Copies CopiesOf(const Frame& request, const std::uint8_t* head) {
     if (request[1] == CRtuFrames::kWriteSingleFunction)
-        return head[4] % 2 ? CAnswerReader::Copies::kMaybeAnswer : CAnswerReader::Copies::kStopAtFirst;
+        return head[4] % 2 ? CAnswerReader::Copies::kMaybeAnswer : CAnswerReader::Copies::kFirstIsAnswer;
     if (request[1] == CRtuFrames::kReadFunction || request[1] == CRtuFrames::kWriteMultipleFunction)
         return CAnswerReader::Copies::kEcho;
     return CAnswerReader::Copies::kMaybeAnswer;
@@ -175,7 +176,7 @@ void CheckAnswer(const CAnswerReader& reader, const Frame& request, const Frame&
     if (answer.size() < 4 || answer[0] != request[0] || !CModbusCrc::Check(answer.data(), answer.size()) ||
         CAnswerReader::AnswerLength(answer.data(), answer.size()) != answer.size() ||
         !COutstandingRequests::Fits(answer, COutstandingRequests::HeadOf(request)) ||
-        (answer == sent &&
+        (answer == sent && CopiesOf(request, request.data()) != CAnswerReader::Copies::kFirstIsAnswer &&
          (CopiesOf(request, request.data()) == CAnswerReader::Copies::kEcho || !reader.LastHeard().echoed)))
         std::abort();
     const WORD checked = CAnswerReader::Check(request, answer);
@@ -211,8 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckAnswer(reader, request, sent, status, answer);
         if (checked.collides) return 0;
         const bool echoed = data[5] % 2 != 0;
-        const bool oneCopyOnly =
-            copies == CAnswerReader::Copies::kStopAtFirst || (copies == CAnswerReader::Copies::kMaybeAnswer && !echoed);
+        const bool oneCopyOnly = copies == CAnswerReader::Copies::kMaybeAnswer && !echoed;
         if (checked.answer == sent && oneCopyOnly) {
             if (status == pvn::comm::kOk || !reader.LastHeard().oneCopy) std::abort();   // one copy: whose is unknown
         } else if (status != pvn::comm::kOk || answer != checked.answer) {

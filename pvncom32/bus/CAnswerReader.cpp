@@ -31,6 +31,8 @@ bool StartsLike(const std::vector<BYTE>& held, std::size_t offset, const CAnswer
 
 void CAnswerReader::Reset() {
     m_echo = Echo::kUnknown;
+    m_echoLessAnswers = 0;
+    m_watched.clear();
     m_heard = {};
     m_held.clear();
     m_at.clear();
@@ -143,6 +145,15 @@ std::size_t CAnswerReader::FindWhole(std::size_t from, const Frame& request) con
     return 0;
 }
 
+void CAnswerReader::NoteEchoLessAnswer() {
+    if (m_echo == Echo::kUnknown) {
+        m_echo = Echo::kNo;
+    } else if (m_echo == Echo::kYes && ++m_echoLessAnswers >= kEchoLessAnswers) {
+        m_echo = Echo::kNo;
+        m_echoLessAnswers = 0;
+    }
+}
+
 WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COutstandingRequests::Attempt& attempt,
                             Clock::time_point sent, const Timing& timing, Copies copies,
                             COutstandingRequests& outstanding, Frame& answer) {
@@ -151,15 +162,36 @@ WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COut
     // A babbling line is left once no frame that began in time can still be under way.
     const Clock::time_point hardEnd = firstBy + timing.byteTimeOut + timing.longestFrame;
     const auto by = [hardEnd](Clock::time_point moment) { return std::min(moment, hardEnd); };
-    int copiesSeen = 0;
+    int copiesSeen = 0;         // copies of the request, the garbled echo among them
+    bool copySkipped = false;   // a whole copy was skipped as the line's echo
+    bool junkBefore = false;    // bytes that formed no frame came before the answer
+    bool spoiledEcho = false;
     bool garbled = false, notItsOwn = false;
     bool scanning = false;    // after a frame that failed: looking for one further on
     bool corrupted = false;   // and that frame was whole, with a bad CRC
+    // Drops bytes that formed no frame. A few are noise on the line (a
+    // transceiver switching); more are an answer that came garbled, or, before
+    // any copy on a line known to echo, the echo garbled: where the answer is a
+    // copy too, that counts as the first copy. True for the garbled echo.
+    const auto dropJunk = [&](std::size_t count) {
+        bool echo = false;
+        if (count >= kMinFrame) {
+            junkBefore = true;
+            echo = m_echo == Echo::kYes && copiesSeen == 0 && !spoiledEcho && m_at.front() >= sent;
+            if (echo) {
+                spoiledEcho = true;
+                if (copies != Copies::kEcho) ++copiesSeen;
+            }
+            garbled = garbled || !echo;
+        }
+        m_skipped += count;
+        Drop(count);
+        return echo;
+    };
     for (;;) {
         if (scanning) {
             if (const std::size_t found = FindWhole(1, request); found != 0) {
-                m_skipped += found;
-                Drop(found);
+                dropJunk(found);
                 scanning = false;
                 continue;
             }
@@ -169,10 +201,9 @@ WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COut
             // The burst ended without a frame in it: an answer that came
             // corrupted ends the reception; bytes that could be no frame are
             // dropped, and the answer may still come.
-            m_skipped += m_held.size();
-            Drop(m_held.size());
+            const bool echo = dropJunk(m_held.size());
             scanning = false;
-            if (corrupted) break;
+            if (corrupted && !echo) break;
             continue;
         }
         if (m_held.empty()) {
@@ -185,7 +216,6 @@ WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COut
         const Parse parse = ParseAt(0, request);
         if (parse.shape == Shape::kBad) {
             corrupted = parse.length != 0;
-            garbled = garbled || corrupted;
             scanning = true;
             continue;
         }
@@ -199,13 +229,9 @@ WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COut
             if (got < 0) return kPortError;
             if (got > 0) continue;
             if (parse.shape == Shape::kNeedMore) {
-                // Broken off: a few bytes are noise on the line (a transceiver
-                // switching), more are an answer that came garbled.
+                // Broken off: what lies before a whole frame further on, or all.
                 const std::size_t found = FindWhole(1, request);
-                const std::size_t junk = found != 0 ? found : m_held.size();
-                garbled = garbled || junk >= kMinFrame;
-                m_skipped += junk;
-                Drop(junk);
+                dropJunk(found != 0 ? found : m_held.size());
                 continue;
             }
         }
@@ -213,31 +239,39 @@ WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COut
         const Clock::time_point began = m_at.front();
         const Frame frame(m_held.begin(), m_held.begin() + static_cast<std::ptrdiff_t>(parse.length));
         Drop(parse.length);
-        if (frame == request && began >= sent) {
+        if (frame == request && began >= sent && copies != Copies::kFirstIsAnswer) {
             ++copiesSeen;
             if (copies == Copies::kEcho) {
                 m_echo = Echo::kYes;
+                m_echoLessAnswers = 0;
+                copySkipped = true;
                 m_skipped += frame.size();
                 continue;
             }
             if (copiesSeen == 1) {
+                copySkipped = true;
                 m_skipped += frame.size();
-                if (copies == Copies::kStopAtFirst) {
-                    m_heard.oneCopy = true;
-                    return kNoAnswer;
-                }
                 continue;
             }
         }
+        if (!m_watched.empty() && frame == m_watched && began >= sent) m_heard.watchedCopy = true;
         const COutstandingRequests::Judgement judgement = outstanding.Judge(frame, began, attempt);
         if (frame[0] != request[0]) {
             m_skipped += frame.size();   // another node's, answering its own request or none
             continue;
         }
         if (judgement.verdict == COutstandingRequests::Verdict::kOwn) {
-            // A copy before the answer was the line's echo; none: the line does not echo.
-            m_echo = copiesSeen > 0 ? Echo::kYes : Echo::kNo;
-            m_heard.echoed = copiesSeen > 0;
+            // A copy skipped before the answer was the line's echo; nothing
+            // at all before it: the line does not echo.
+            if (copies != Copies::kFirstIsAnswer && began >= sent) {
+                if (copySkipped) {
+                    m_echo = Echo::kYes;
+                    m_echoLessAnswers = 0;
+                } else if (copiesSeen == 0 && !junkBefore) {
+                    NoteEchoLessAnswer();
+                }
+            }
+            m_heard.echoed = copiesSeen > 0 || spoiledEcho;
             answer = frame;
             return kOk;
         }
@@ -253,8 +287,8 @@ WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COut
             if (timing.followUp < firstBy - line.Now()) firstBy = line.Now() + timing.followUp;
         }
     }
-    m_heard.echoed = copiesSeen > 0;
-    if (copies != Copies::kEcho && copiesSeen == 1) m_heard.oneCopy = true;
+    m_heard.echoed = copiesSeen > 0 || spoiledEcho;
+    if (copies == Copies::kMaybeAnswer && copiesSeen == 1) m_heard.oneCopy = true;
     if (garbled) return kBadCrc;
     return notItsOwn ? kBadAnswer : kNoAnswer;
 }

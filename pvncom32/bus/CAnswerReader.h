@@ -18,13 +18,24 @@
 // request back (the line's echo) before the drive's answer. A copy of a request
 // whose answer differs from it is that echo, and is skipped. Where the answer is
 // itself a copy (single writes; a service may answer with its request), the
-// first copy may be the echo or the answer: it is never taken; a second copy is
-// an answer. Whether the line echoes is learnt from each frame that shows it
-// (a copy of a read or block write: it echoes; an answer taken with no copy
-// before it: it does not), and revised whenever one shows otherwise.
+// first copy may be the echo or the answer: on a line that echoes, or may, it
+// is never taken and a second copy is the answer; on a line known not to echo
+// the first copy is the answer. On a line known to echo, bytes that form no
+// frame and come before any copy are the echo, garbled: a copy all the same.
+//
+// Whether the line echoes is a property of the adapter, learnt only from frames
+// that show it: a copy of a request whose answer differs from it (a read, a
+// block write) shows that it does; an answer that came with nothing before it
+// shows that it does not. A line not known yet is taken to be what the first
+// such frame shows; one known to echo is taken to have stopped only after
+// kEchoLessAnswers answers in a row came with nothing before them, so that an
+// echo lost once (or an adapter that echoes every other request) keeps it
+// echoing. The absence of a copy where nothing came at all, or only garbage,
+// shows nothing.
 // Not thread-safe: one reader per port.
 #include <chrono>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "COutstandingRequests.h"
@@ -38,10 +49,12 @@ public:
     enum class Echo { kUnknown, kYes, kNo };
     // How a copy of the request counts.
     enum class Copies {
-        kEcho,          // the line's echo: the answer differs from the request
-        kMaybeAnswer,   // the first may be the echo, a second one is an answer
-        kStopAtFirst,   // as kMaybeAnswer, but the reception ends at the first copy
+        kEcho,            // the line's echo: the answer differs from the request
+        kMaybeAnswer,     // the first may be the echo, a second one is an answer
+        kFirstIsAnswer,   // the line does not echo: the first copy is the answer
     };
+    // Answers in a row with nothing before them that show a line known to echo stopped.
+    static constexpr unsigned kEchoLessAnswers = 3;
 
     struct Timing {
         // How long the first byte of the answer may take, from the moment the
@@ -63,6 +76,7 @@ public:
     struct Heard {
         bool echoed = false;    // a copy of the request came (before the answer taken, if one was)
         bool oneCopy = false;   // one copy came and was not taken (echo or answer, unknown)
+        bool watchedCopy = false;   // a copy of the watched frame came (WatchForCopy)
         // An answer in the request's shape came that an earlier request may
         // have been answered with: the drive is past that one.
         bool earlierInItsShape = false;
@@ -82,6 +96,9 @@ public:
     long TakePending(ISerialInput& line);
 
     Echo LineEcho() const { return m_echo; }
+    // The next receptions also look for a copy of this frame (CRC included)
+    // and tell whether one came (Heard::watchedCopy); an empty frame ends it.
+    void WatchForCopy(Frame frame) { m_watched = std::move(frame); }
     // Bytes read and not taken since the start: echoes, other nodes' frames,
     // answers of earlier requests, bytes that formed no frame.
     std::size_t SkippedBytes() const { return m_skipped; }
@@ -113,12 +130,16 @@ private:
     // The first offset from `from` on where a whole frame lies; 0 when none.
     std::size_t FindWhole(std::size_t from, const Frame& request) const;
     void Drop(std::size_t count);
+    // An answer taken with nothing before it: the line does not echo, or has stopped.
+    void NoteEchoLessAnswer();
     Clock::time_point LastByte() const { return m_at.back(); }
 
     std::vector<BYTE> m_held;
     std::vector<Clock::time_point> m_at;   // when each held byte came
     Heard m_heard;
     Echo m_echo = Echo::kUnknown;
+    unsigned m_echoLessAnswers = 0;   // in a row, while the line is known to echo
+    Frame m_watched;
     std::size_t m_skipped = 0;
     std::uint64_t m_lateFrames = 0;
 };

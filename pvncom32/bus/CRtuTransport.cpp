@@ -289,38 +289,59 @@ WORD CRtuTransport::ReadHoldingRegisters(BYTE node, WORD start, WORD count, WORD
     return WithRetries([&] { return ReadAttempt(node, plan, values); });
 }
 
-// Only one copy of a single write came: the line's echo, or the drive's answer.
-// A read of the register, a request of its own, tells: whether a copy of it
-// comes shows whether the line echoes, and the drive answers it only after the
-// write. The write is done when the line does not echo (the one copy was the
-// drive's answer, whatever became of the drive after it), or the register
-// holds the value written.
-WORD CRtuTransport::ReadBack(BYTE node, WORD reg, WORD value) {
-    const std::uint64_t write = m_request;
+// Before the first single write of a port whose echo nothing has shown yet: a
+// read of the register, whose copy (or answer with nothing before it) shows
+// whether the line echoes. Its outcome is not used.
+void CRtuTransport::LearnEcho(BYTE node, WORD reg) {
     m_request = ++m_lastRequest;
+    const ReadPlan plan{reg, 1, {}};
+    std::array<WORD, kMaxReadRegisters> buffer{};
+    ReadOnce(node, ChooseShape(node, plan), buffer.data());
+}
+
+// One copy of a single write came on a line that echoes (or may): the line's
+// echo, the drive silent; or the drive's answer, its echo lost. A read of the
+// register, which changes nothing, tells what it can: the write is done when
+// the drive's copy of it comes meanwhile (a late answer) or the register holds
+// the value written. Otherwise it fails, and is not sent again: a register the
+// drive clears or moves itself, or one that cannot be read, may have taken it.
+WORD CRtuTransport::ConfirmWrite(BYTE node, WORD reg, WORD value, const Frame& write) {
+    const std::uint64_t writeRequest = m_request;
+    m_request = ++m_lastRequest;
+    m_reader.WatchForCopy(CRtuFrames::WithCrc(write));
     ReadPlan plan{reg, 1, {}};
     WORD read = 0;
     const WORD status = ReadAttempt(node, plan, &read);
-    m_request = write;
+    const bool copyCame = m_reader.LastHeard().watchedCopy;
+    m_reader.WatchForCopy({});
+    m_request = writeRequest;
     if (status == kPortError) return status;
-    if (!m_reader.LastHeard().echoed) return kOk;
-    if (status == kOk && read == value) return kOk;
-    return m_answered ? kNoAnswer : status;
+    if (copyCame || (status == kOk && read == value)) return kOk;
+    return kNoAnswer;
 }
 
 WORD CRtuTransport::WriteSingleRegister(BYTE node, WORD reg, WORD value) {
+    if (!m_context) return kPortError;
     const Frame request = CRtuFrames::WriteSingleRequest(node, reg, value);
-    return WithRetries([&] {
-        // On a line known to echo the drive's copy follows the echo; elsewhere
-        // one copy is all that may come, and the read-back tells whose it was.
-        const auto copies = m_reader.LineEcho() == CAnswerReader::Echo::kYes ? CAnswerReader::Copies::kMaybeAnswer
-                                                                             : CAnswerReader::Copies::kStopAtFirst;
+    if (m_reader.LineEcho() == CAnswerReader::Echo::kUnknown) LearnEcho(node, reg);
+    const std::uint64_t number = ++m_lastRequest;
+    WORD status = kNoAnswer;
+    for (WORD sent = 0; sent < m_attempts && m_context; ++sent) {
+        m_request = number;
+        // Where the line does not echo, the first copy is the drive's answer;
+        // elsewhere the second is.
+        const auto copies = m_reader.LineEcho() == CAnswerReader::Echo::kNo ? CAnswerReader::Copies::kFirstIsAnswer
+                                                                            : CAnswerReader::Copies::kMaybeAnswer;
         Frame answer;
-        const WORD status = Exchange(request, copies, answer);
+        status = Exchange(request, copies, answer);
         if (status == kOk) return CRtuFrames::IsEchoOf(request, answer) ? kOk : kBadAnswer;
-        if (!m_reader.LastHeard().oneCopy || !m_context) return status;
-        return ReadBack(node, reg, value);
-    });
+        if (status == kPortError) break;
+        if (m_reader.LastHeard().oneCopy) return ConfirmWrite(node, reg, value, request);
+        if (!IsRetryable(status)) return status;
+    }
+    if (!m_context) return kPortError;
+    if (status == kPortError) Close();
+    return status;
 }
 
 WORD CRtuTransport::WriteMultipleRegisters(BYTE node, WORD start, WORD count, const WORD* values) {

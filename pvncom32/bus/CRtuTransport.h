@@ -23,10 +23,16 @@
 //   single write, start and count of a multiple write), and only when no
 //   earlier outstanding write of the node has that echo;
 // - the answer to a single write is a copy of the request, as is the echo of
-//   an adapter that hears its own transmitter: a second copy is the drive's
-//   answer; where only one came, the register is read back, and the write is
-//   done when no copy of that read came (the line does not echo: the one copy
-//   was the drive's) or the read gave the value written.
+//   an adapter that hears its own transmitter. The write is done only on the
+//   drive's answer: the first copy where the line is known not to echo, the
+//   second where it echoes (CAnswerReader says how the echo is learnt). Before
+//   the first single write of a port whose echo nothing has shown yet, a read
+//   shows it. Where only one copy came on a line that echoes, the register is
+//   read once: the write is done when its second copy comes meanwhile (the
+//   drive's late answer) or the register holds the value written; otherwise it
+//   fails, and is not sent again: the one copy may have been the drive's
+//   answer, and a command must not reach the drive twice because of a check
+//   of the program's own.
 // Retries of one request are alike: a late answer to an earlier attempt of the
 // same request serves as well. docs/wire-protocol.md states the guarantee.
 // Not thread-safe: CSerialBus serialises the callers.
@@ -129,7 +135,10 @@ private:
     WORD ReadOnce(BYTE node, const ReadShape& shape, WORD* values);
     // A request whose answer no earlier read can give: shows the drive past them.
     WORD Probe(BYTE node, WORD reg);
-    WORD ReadBack(BYTE node, WORD reg, WORD value);
+    // Whether the line echoes, shown by a read of the register, before a single write.
+    void LearnEcho(BYTE node, WORD reg);
+    // A single write got one copy on a line that echoes: done, or failed for good.
+    WORD ConfirmWrite(BYTE node, WORD reg, WORD value, const Frame& write);
 
     std::unique_ptr<_modbus, ContextDeleter> m_context;
     std::string m_devicePath;
