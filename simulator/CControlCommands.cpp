@@ -47,6 +47,7 @@ const char* CControlCommands::Help() {
            "                               (everyother: every other request)\n"
            "  echolost COUNT               the echoes of the next COUNT requests are lost\n"
            "  echogarbled COUNT            ... come with a byte spoiled\n"
+           "  echolate COUNT               ... come only with the echo of the request after them\n"
            "  pace BAUD                    paces answers at BAUD (0-4000000; 0 = at once)\n"
            "  Numbers are 0-65535, decimal or 0x-hexadecimal.\n";
 }
@@ -115,11 +116,13 @@ bool CControlCommands::Execute(CDriveSimulator& simulator, const std::string& li
         simulator.EchoLine().SetMode(words[1] == "on"    ? CEchoAdapter::Mode::On
                                      : words[1] == "off" ? CEchoAdapter::Mode::Off
                                                          : CEchoAdapter::Mode::EveryOther);
-    } else if (command == "echolost" || command == "echogarbled") {
+    } else if (command == "echolost" || command == "echogarbled" || command == "echolate") {
         values = {0};
-        if (!Numbers(words, 1, values)) return usage("echolost|echogarbled COUNT");
-        simulator.EchoLine().SpoilNext(command == "echolost" ? CEchoAdapter::Spoil::Lost : CEchoAdapter::Spoil::Garbled,
-                                       static_cast<int>(values[0]));
+        if (!Numbers(words, 1, values)) return usage("echolost|echogarbled|echolate COUNT");
+        const CEchoAdapter::Spoil spoil = command == "echolost"      ? CEchoAdapter::Spoil::Lost
+                                          : command == "echogarbled" ? CEchoAdapter::Spoil::Garbled
+                                                                     : CEchoAdapter::Spoil::Late;
+        simulator.EchoLine().SpoilNext(spoil, static_cast<int>(values[0]));
     } else if (command == "pace") {
         long baud = 0;
         if (words.size() != 2 || !ToNumber(words[1], 4000000, baud)) {

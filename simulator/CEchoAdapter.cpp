@@ -7,6 +7,7 @@ void CEchoAdapter::SetMode(Mode mode, bool firstEchoed) {
     m_mode = mode;
     m_skipNext = !firstEchoed;
     m_spoils.clear();
+    m_late.clear();
 }
 
 CEchoAdapter::Mode CEchoAdapter::GetMode() const {
@@ -46,6 +47,12 @@ void CEchoAdapter::Echo(std::vector<std::uint8_t>& frame, std::vector<std::uint8
         m_spoils.pop_front();
         if (spoil == Spoil::Lost) return;
         if (spoil == Spoil::Garbled) frame[frame.size() / 2] ^= 0x5A;   // a byte misheard: the copy's CRC fails
+        if (spoil == Spoil::Late) {
+            m_late.insert(m_late.end(), frame.begin(), frame.end());
+            return;
+        }
     }
+    back.insert(back.end(), m_late.begin(), m_late.end());
+    m_late.clear();
     back.insert(back.end(), frame.begin(), frame.end());
 }

@@ -2,8 +2,9 @@
 // The master's own transmitter as a two-wire adapter hears it: each request
 // the master sends comes straight back to it, before any answer (the line's
 // echo). The adapter may echo every request, none, or every other one; and
-// the echoes of the next requests it echoes may be lost whole or come garbled
-// (one byte spoiled), as on a line whose receiver misses or mishears them.
+// the echoes of the next requests it echoes may be lost whole, come garbled
+// (one byte spoiled), as on a line whose receiver misses or mishears them, or
+// come late: only right before the next request's echo.
 // Requests are told apart by their function's length rule, as the drives
 // frame them; bytes that form no request come back as they are once the line
 // has fallen silent. The settings may change from any thread; the bytes pass
@@ -19,7 +20,7 @@
 class CEchoAdapter {
 public:
     enum class Mode { Off, On, EveryOther };
-    enum class Spoil { Intact, Lost, Garbled };
+    enum class Spoil { Intact, Lost, Garbled, Late };
 
     explicit CEchoAdapter(const CFunctionTable& functions) : m_framer(functions) {}
 
@@ -45,5 +46,6 @@ private:
     Mode m_mode = Mode::Off;
     bool m_skipNext = false;   // EveryOther: the next request is not echoed
     std::deque<Spoil> m_spoils;
+    std::vector<std::uint8_t> m_late;   // an echo held back until the next one
     CRequestFramer m_framer;   // the loop thread only
 };

@@ -95,11 +95,10 @@ Frame Request(const std::uint8_t* head, WORD values[8]) {
 
 // How the transport has the reader take copies of this request.
 CAnswerReader::Copies CopiesOf(const Frame& request, const std::uint8_t* head) {
-    if (request[1] == CRtuFrames::kWriteSingleFunction)
-        return head[4] % 2 ? CAnswerReader::Copies::kMaybeAnswer : CAnswerReader::Copies::kFirstIsAnswer;
+    if (request[1] == CRtuFrames::kWriteSingleFunction) return CAnswerReader::Copies::AnswerAt(1 + head[4] % 2);
     if (request[1] == CRtuFrames::kReadFunction || request[1] == CRtuFrames::kWriteMultipleFunction)
-        return CAnswerReader::Copies::kEcho;
-    return CAnswerReader::Copies::kMaybeAnswer;
+        return CAnswerReader::Copies::Echo();
+    return CAnswerReader::Copies::AnswerAt(2);
 }
 
 // A well-formed answer to the request: the values, the echo, the service's data.
@@ -176,8 +175,8 @@ void CheckAnswer(const CAnswerReader& reader, const Frame& request, const Frame&
     if (answer.size() < 4 || answer[0] != request[0] || !CModbusCrc::Check(answer.data(), answer.size()) ||
         CAnswerReader::AnswerLength(answer.data(), answer.size()) != answer.size() ||
         !COutstandingRequests::Fits(answer, COutstandingRequests::HeadOf(request)) ||
-        (answer == sent && CopiesOf(request, request.data()) != CAnswerReader::Copies::kFirstIsAnswer &&
-         (CopiesOf(request, request.data()) == CAnswerReader::Copies::kEcho || !reader.LastHeard().echoed)))
+        (answer == sent && CopiesOf(request, request.data()).answerAt != 1 &&
+         (CopiesOf(request, request.data()).answerAt == 0 || !reader.LastHeard().echoed)))
         std::abort();
     const WORD checked = CAnswerReader::Check(request, answer);
     if (checked != pvn::comm::kOk) return;
@@ -212,9 +211,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckAnswer(reader, request, sent, status, answer);
         if (checked.collides) return 0;
         const bool echoed = data[5] % 2 != 0;
-        const bool oneCopyOnly = copies == CAnswerReader::Copies::kMaybeAnswer && !echoed;
+        const bool oneCopyOnly = copies.answerAt == 2 && !echoed;
         if (checked.answer == sent && oneCopyOnly) {
-            if (status == pvn::comm::kOk || !reader.LastHeard().oneCopy) std::abort();   // one copy: whose is unknown
+            if (status == pvn::comm::kOk || reader.LastHeard().copies != 1)
+                std::abort();   // one copy: whose is unknown
         } else if (status != pvn::comm::kOk || answer != checked.answer) {
             std::abort();   // junk, silence, then a well-formed answer: that answer
         }

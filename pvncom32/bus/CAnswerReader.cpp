@@ -180,7 +180,7 @@ WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COut
             echo = m_echo == Echo::kYes && copiesSeen == 0 && !spoiledEcho && m_at.front() >= sent;
             if (echo) {
                 spoiledEcho = true;
-                if (copies != Copies::kEcho) ++copiesSeen;
+                if (copies.answerAt != 0) ++copiesSeen;
             }
             garbled = garbled || !echo;
         }
@@ -239,22 +239,22 @@ WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COut
         const Clock::time_point began = m_at.front();
         const Frame frame(m_held.begin(), m_held.begin() + static_cast<std::ptrdiff_t>(parse.length));
         Drop(parse.length);
-        if (frame == request && began >= sent && copies != Copies::kFirstIsAnswer) {
+        if (frame == request && began >= sent) {
             ++copiesSeen;
-            if (copies == Copies::kEcho) {
+            if (copies.answerAt == 0) {
                 m_echo = Echo::kYes;
                 m_echoLessAnswers = 0;
                 copySkipped = true;
                 m_skipped += frame.size();
                 continue;
             }
-            if (copiesSeen == 1) {
+            if (copiesSeen < copies.answerAt) {
                 copySkipped = true;
                 m_skipped += frame.size();
                 continue;
             }
         }
-        if (!m_watched.empty() && frame == m_watched && began >= sent) m_heard.watchedCopy = true;
+        if (!m_watched.empty() && frame == m_watched && began >= sent) ++m_heard.watchedCopies;
         const COutstandingRequests::Judgement judgement = outstanding.Judge(frame, began, attempt);
         if (frame[0] != request[0]) {
             m_skipped += frame.size();   // another node's, answering its own request or none
@@ -263,7 +263,7 @@ WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COut
         if (judgement.verdict == COutstandingRequests::Verdict::kOwn) {
             // A copy skipped before the answer was the line's echo; nothing
             // at all before it: the line does not echo.
-            if (copies != Copies::kFirstIsAnswer && began >= sent) {
+            if (copies.answerAt != 1 && began >= sent) {
                 if (copySkipped) {
                     m_echo = Echo::kYes;
                     m_echoLessAnswers = 0;
@@ -272,6 +272,7 @@ WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COut
                 }
             }
             m_heard.echoed = copiesSeen > 0 || spoiledEcho;
+            m_heard.copies = copiesSeen;
             answer = frame;
             return kOk;
         }
@@ -288,7 +289,7 @@ WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COut
         }
     }
     m_heard.echoed = copiesSeen > 0 || spoiledEcho;
-    if (copies == Copies::kMaybeAnswer && copiesSeen == 1) m_heard.oneCopy = true;
+    m_heard.copies = copiesSeen;
     if (garbled) return kBadCrc;
     return notItsOwn ? kBadAnswer : kNoAnswer;
 }

@@ -47,11 +47,13 @@ public:
     using Clock = ISerialInput::Clock;
     using Frame = std::vector<BYTE>;
     enum class Echo { kUnknown, kYes, kNo };
-    // How a copy of the request counts.
-    enum class Copies {
-        kEcho,            // the line's echo: the answer differs from the request
-        kMaybeAnswer,     // the first may be the echo, a second one is an answer
-        kFirstIsAnswer,   // the line does not echo: the first copy is the answer
+    // How copies of the request count: the line's echo, the answer differing
+    // from the request (Echo), or the answer itself, at this copy of the
+    // reception (AnswerAt), the copies before it perhaps the line's echo.
+    struct Copies {
+        int answerAt = 0;   // 0: every copy is the echo
+        static Copies Echo() { return {0}; }
+        static Copies AnswerAt(int copy) { return {copy}; }
     };
     // Answers in a row with nothing before them that show a line known to echo stopped.
     static constexpr unsigned kEchoLessAnswers = 3;
@@ -75,8 +77,8 @@ public:
     // What came besides the answer, for the last reception.
     struct Heard {
         bool echoed = false;    // a copy of the request came (before the answer taken, if one was)
-        bool oneCopy = false;   // one copy came and was not taken (echo or answer, unknown)
-        bool watchedCopy = false;   // a copy of the watched frame came (WatchForCopy)
+        int copies = 0;         // copies of the request that came, the one taken and a garbled echo among them
+        int watchedCopies = 0;   // copies of the watched frame that came (WatchForCopy)
         // An answer in the request's shape came that an earlier request may
         // have been answered with: the drive is past that one.
         bool earlierInItsShape = false;
@@ -96,8 +98,8 @@ public:
     long TakePending(ISerialInput& line);
 
     Echo LineEcho() const { return m_echo; }
-    // The next receptions also look for a copy of this frame (CRC included)
-    // and tell whether one came (Heard::watchedCopy); an empty frame ends it.
+    // The next receptions also count the copies of this frame (CRC included)
+    // that come (Heard::watchedCopies); an empty frame ends it.
     void WatchForCopy(Frame frame) { m_watched = std::move(frame); }
     // Bytes read and not taken since the start: echoes, other nodes' frames,
     // answers of earlier requests, bytes that formed no frame.

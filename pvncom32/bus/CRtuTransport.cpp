@@ -216,7 +216,7 @@ WORD CRtuTransport::ExchangeOnce(const Frame& request, CAnswerReader::Copies cop
 WORD CRtuTransport::ReadOnce(BYTE node, const ReadShape& shape, WORD* values) {
     Frame answer;
     WORD status =
-        Exchange(CRtuFrames::ReadRequest(node, shape.start, shape.count), CAnswerReader::Copies::kEcho, answer);
+        Exchange(CRtuFrames::ReadRequest(node, shape.start, shape.count), CAnswerReader::Copies::Echo(), answer);
     if (status == kOk) status = CRtuFrames::ReadValues(answer, shape.count, values);
     return status;
 }
@@ -228,7 +228,7 @@ WORD CRtuTransport::ReadOnce(BYTE node, const ReadShape& shape, WORD* values) {
 // What the drive answers does not matter.
 WORD CRtuTransport::Probe(BYTE node, WORD reg) {
     Frame answer;
-    return Exchange(CRtuFrames::ProbeRequest(node, reg), CAnswerReader::Copies::kEcho, answer);
+    return Exchange(CRtuFrames::ProbeRequest(node, reg), CAnswerReader::Copies::Echo(), answer);
 }
 
 // Whether an answer in this shape can only be this request's own: no
@@ -299,24 +299,26 @@ void CRtuTransport::LearnEcho(BYTE node, WORD reg) {
     ReadOnce(node, ChooseShape(node, plan), buffer.data());
 }
 
-// One copy of a single write came on a line that echoes (or may): the line's
-// echo, the drive silent; or the drive's answer, its echo lost. A read of the
-// register, which changes nothing, tells what it can: the write is done when
-// the drive's copy of it comes meanwhile (a late answer) or the register holds
-// the value written. Otherwise it fails, and is not sent again: a register the
-// drive clears or moves itself, or one that cannot be read, may have taken it.
-WORD CRtuTransport::ConfirmWrite(BYTE node, WORD reg, WORD value, const Frame& write) {
+// Copies of a single write came on a line that echoes (or may), no more than
+// attempts were sent: each may be the line's echo of an attempt (the drive
+// silent) or the drive's answer (an echo lost). A read of the register, which
+// changes nothing, tells what it can: the write is done when the drive's copy
+// comes meanwhile (a late answer: more copies than attempts) or the register
+// holds the value written. Otherwise it fails, and is not sent again: a
+// register the drive clears or moves itself, or one it does not let read, may
+// have taken it.
+WORD CRtuTransport::ConfirmWrite(BYTE node, WORD reg, WORD value, const Frame& write, int copies, int attempts) {
     const std::uint64_t writeRequest = m_request;
     m_request = ++m_lastRequest;
     m_reader.WatchForCopy(CRtuFrames::WithCrc(write));
     ReadPlan plan{reg, 1, {}};
     WORD read = 0;
     const WORD status = ReadAttempt(node, plan, &read);
-    const bool copyCame = m_reader.LastHeard().watchedCopy;
+    copies += m_reader.LastHeard().watchedCopies;
     m_reader.WatchForCopy({});
     m_request = writeRequest;
     if (status == kPortError) return status;
-    if (copyCame || (status == kOk && read == value)) return kOk;
+    if (copies > attempts || (status == kOk && read == value)) return kOk;
     return kNoAnswer;
 }
 
@@ -326,17 +328,21 @@ WORD CRtuTransport::WriteSingleRegister(BYTE node, WORD reg, WORD value) {
     if (m_reader.LineEcho() == CAnswerReader::Echo::kUnknown) LearnEcho(node, reg);
     const std::uint64_t number = ++m_lastRequest;
     WORD status = kNoAnswer;
-    for (WORD sent = 0; sent < m_attempts && m_context; ++sent) {
+    int copies = 0;   // of the write, over its attempts
+    for (int sent = 1; sent <= m_attempts && m_context; ++sent) {
         m_request = number;
-        // Where the line does not echo, the first copy is the drive's answer;
-        // elsewhere the second is.
-        const auto copies = m_reader.LineEcho() == CAnswerReader::Echo::kNo ? CAnswerReader::Copies::kFirstIsAnswer
-                                                                            : CAnswerReader::Copies::kMaybeAnswer;
+        // Where the line does not echo, the first copy is the drive's answer.
+        // Where it echoes, each attempt sent may come back as an echo, however
+        // late: a copy is the drive's only when more came than attempts went.
+        const bool echoes = m_reader.LineEcho() != CAnswerReader::Echo::kNo;
         Frame answer;
-        status = Exchange(request, copies, answer);
+        status = Exchange(request, CAnswerReader::Copies::AnswerAt(echoes ? sent + 1 - copies : 1), answer);
         if (status == kOk) return CRtuFrames::IsEchoOf(request, answer) ? kOk : kBadAnswer;
         if (status == kPortError) break;
-        if (m_reader.LastHeard().oneCopy) return ConfirmWrite(node, reg, value, request);
+        copies += m_reader.LastHeard().copies;
+        // A write that nothing came back for is sent again; one whose copies
+        // may all be echoes is confirmed, never sent again.
+        if (copies > 0) return ConfirmWrite(node, reg, value, request, copies, sent);
         if (!IsRetryable(status)) return status;
     }
     if (!m_context) return kPortError;
@@ -349,7 +355,7 @@ WORD CRtuTransport::WriteMultipleRegisters(BYTE node, WORD start, WORD count, co
     const Frame request = CRtuFrames::WriteMultipleRequest(node, start, count, values);
     return WithRetries([&] {
         Frame answer;
-        const WORD status = Exchange(request, CAnswerReader::Copies::kEcho, answer);
+        const WORD status = Exchange(request, CAnswerReader::Copies::Echo(), answer);
         if (status != kOk) return status;
         return CRtuFrames::IsEchoOf(request, answer) ? kOk : kBadAnswer;
     });
@@ -362,7 +368,7 @@ WORD CRtuTransport::Transact(BYTE node, BYTE function, const std::vector<BYTE>& 
     return WithRetries([&] {
         Frame frame;
         // A service may answer with a copy of its request: the first copy is never taken.
-        if (const WORD status = Exchange(request, CAnswerReader::Copies::kMaybeAnswer, frame); status != kOk)
+        if (const WORD status = Exchange(request, CAnswerReader::Copies::AnswerAt(2), frame); status != kOk)
             return status;
         if (frame.size() < CUserFrame::kHeaderBytes + kCrcBytes) return kBadAnswer;
         answer.assign(frame.begin() + CUserFrame::kHeaderBytes, frame.end() - kCrcBytes);

@@ -27,12 +27,13 @@
 //   drive's answer: the first copy where the line is known not to echo, the
 //   second where it echoes (CAnswerReader says how the echo is learnt). Before
 //   the first single write of a port whose echo nothing has shown yet, a read
-//   shows it. Where only one copy came on a line that echoes, the register is
-//   read once: the write is done when its second copy comes meanwhile (the
-//   drive's late answer) or the register holds the value written; otherwise it
-//   fails, and is not sent again: the one copy may have been the drive's
-//   answer, and a command must not reach the drive twice because of a check
-//   of the program's own.
+//   shows it. Each attempt's echo may come late, so on a line that echoes a
+//   copy is the drive's only when more copies came than attempts went. Where
+//   no more came, the register is read once: the write is done when a further
+//   copy comes meanwhile (the drive's late answer) or the register holds the
+//   value written; otherwise it fails, and is not sent again: a copy may have
+//   been the drive's answer, and a command must not reach the drive twice
+//   because of a check of the program's own.
 // Retries of one request are alike: a late answer to an earlier attempt of the
 // same request serves as well. docs/wire-protocol.md states the guarantee.
 // Not thread-safe: CSerialBus serialises the callers.
@@ -137,8 +138,9 @@ private:
     WORD Probe(BYTE node, WORD reg);
     // Whether the line echoes, shown by a read of the register, before a single write.
     void LearnEcho(BYTE node, WORD reg);
-    // A single write got one copy on a line that echoes: done, or failed for good.
-    WORD ConfirmWrite(BYTE node, WORD reg, WORD value, const Frame& write);
+    // A single write got copies on a line that echoes, no more than the
+    // attempts sent: done, or failed for good.
+    WORD ConfirmWrite(BYTE node, WORD reg, WORD value, const Frame& write, int copies, int attempts);
 
     std::unique_ptr<_modbus, ContextDeleter> m_context;
     std::string m_devicePath;

@@ -75,10 +75,10 @@ private:
 };
 
 // The drive answers two reads and is unplugged; then single writes, and a block
-// write of one register, go out while the copies the line hands back are lost
-// or garbled in every way, or the adapter echoes every other request: none is
-// reported done. A write that got one copy is confirmed by one read and not
-// sent again.
+// write of one register, go out while the copies the line hands back are lost,
+// garbled or late (an attempt's echo coming with the next one's) in every way,
+// or the adapter echoes every other request: none is reported done. A write
+// whose copies may all be echoes is confirmed by one read and not sent again.
 TEST_F(SingleWriteTest, AWriteToADriveThatIsGoneIsNeverReportedDone) {
     struct Case {
         const char* name;
@@ -90,10 +90,13 @@ TEST_F(SingleWriteTest, AWriteToADriveThatIsGoneIsNeverReportedDone) {
         {"the echo as it is", Mode::On, {}},
         {"the write's copy garbled", Mode::On, {Spoil::Garbled}},
         {"the write's copy lost", Mode::On, {Spoil::Lost}},
+        {"the write's copy late", Mode::On, {Spoil::Late}},
+        {"the write's copy lost, the retry's late", Mode::On, {Spoil::Lost, Spoil::Late}},
         {"the confirming read's copy garbled", Mode::On, {Spoil::Intact, Spoil::Garbled}},
         {"the confirming read's copy lost", Mode::On, {Spoil::Intact, Spoil::Lost}},
         {"every copy after the reads garbled", Mode::On, std::vector<Spoil>(12, Spoil::Garbled)},
         {"every copy after the reads lost", Mode::On, std::vector<Spoil>(12, Spoil::Lost)},
+        {"every copy after the reads late", Mode::On, std::vector<Spoil>(12, Spoil::Late)},
         {"an adapter that echoes every other request", Mode::EveryOther, {}},
         {"an adapter that echoes every other request, the second read first", Mode::EveryOther, {}, false},
     };
@@ -125,7 +128,7 @@ TEST_F(SingleWriteTest, AWriteToADriveThatIsGoneIsNeverReportedDone) {
 }
 
 // Twenty single writes each to a drive that is gone while a tenth to a third of
-// the copies are lost or garbled at random: none is reported done.
+// the copies are lost, garbled or late at random: none is reported done.
 TEST_F(SingleWriteTest, AtRandomLostOrGarbledCopiesReportNoWriteToADriveThatIsGone) {
     StartDrive();
     Use(4, simbus::kAnswerTimeOutMs);
@@ -140,10 +143,8 @@ TEST_F(SingleWriteTest, AtRandomLostOrGarbledCopiesReportNoWriteToADriveThatIsGo
         for (int write = 0; write < 20; ++write) {
             for (int copy = 0; copy < 10; ++copy) {
                 const auto draw = static_cast<int>(random() % 100);
-                m_simulator.EchoLine().SpoilNext(draw >= percent ? Spoil::Intact
-                                                 : draw % 2      ? Spoil::Lost
-                                                                 : Spoil::Garbled,
-                                                 1);
+                const Spoil spoils[] = {Spoil::Lost, Spoil::Garbled, Spoil::Late};
+                m_simulator.EchoLine().SpoilNext(draw >= percent ? Spoil::Intact : spoils[draw % 3], 1);
             }
             EXPECT_NE(kOk, CCommunicationFacade::WriteRegister(kPlain, static_cast<WORD>(7000 + write)));
             m_simulator.EchoLine().SetMode(Mode::On);   // the spoils left over go

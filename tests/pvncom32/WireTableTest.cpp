@@ -366,7 +366,7 @@ std::string Receive(const std::vector<Bytes>& pieces) {
     outstanding.Sent(attempt);
     Bytes answer;
     WORD status = reader.Receive(line, request, attempt, line.Now(), {100ms, 50ms, 20ms, 30ms},
-                                 CAnswerReader::Copies::kEcho, outstanding, answer);
+                                 CAnswerReader::Copies::Echo(), outstanding, answer);
     if (status == pvn::comm::kOk) status = CAnswerReader::Check(request, answer);
     WORD value = 0;
     if (status == pvn::comm::kOk) status = CRtuFrames::ReadValues(answer, 1, &value);

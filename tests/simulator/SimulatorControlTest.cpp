@@ -85,7 +85,8 @@ TEST(SimOptionsTest, HelpGivesEveryOptionWithItsFormAndTheControlCommands) {
                              "echo on|off|everyother",
                              "trickle NODE MS",
                              "echolost COUNT",
-                             "echogarbled COUNT"})
+                             "echogarbled COUNT",
+                             "echolate COUNT"})
         EXPECT_THAT(help, ::testing::HasSubstr(form));
 }
 
@@ -124,6 +125,7 @@ TEST(ControlCommandsTest, CommandsSteerFaultsValuesAndPacing) {
     EXPECT_EQ(CEchoAdapter::Mode::EveryOther, simulator.EchoLine().GetMode());
     EXPECT_TRUE(CControlCommands::Execute(simulator, "echolost 2", error));
     EXPECT_TRUE(CControlCommands::Execute(simulator, "echogarbled 1", error));
+    EXPECT_TRUE(CControlCommands::Execute(simulator, "echolate 1", error));
     EXPECT_TRUE(CControlCommands::Execute(simulator, "echo off", error));
     EXPECT_FALSE(simulator.Echoes());
 

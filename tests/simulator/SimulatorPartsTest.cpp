@@ -175,8 +175,9 @@ TEST(RequestFramerTest, CutsFramesByTheirFunctionsLength) {
 }
 
 // The adapter hands whole requests back as it hears them, every one or every
-// other one; a spoiled echo is lost whole or comes with a byte changed; bytes
-// that form no request come back once the line has fallen silent.
+// other one; a spoiled echo is lost whole, comes with a byte changed, or comes
+// late, with the next one; bytes that form no request come back once the line
+// has fallen silent.
 TEST(EchoAdapterTest, EchoesWholeRequestsAsItsModeAndSpoilsSay) {
     CFunctionTable functions;
     CRegisterFunctions::AddTo(functions);
@@ -201,6 +202,9 @@ TEST(EchoAdapterTest, EchoesWholeRequestsAsItsModeAndSpoilsSay) {
     EXPECT_NE(write, garbled);
     EXPECT_FALSE(CModbusCrc::Check(garbled.data(), garbled.size()));
     EXPECT_EQ(write, hear(write)) << "spoils used up";
+    echo.SpoilNext(CEchoAdapter::Spoil::Late, 1);
+    EXPECT_TRUE(hear(read).empty());
+    EXPECT_EQ(both, hear(write));
 
     echo.SetMode(CEchoAdapter::Mode::EveryOther);
     EXPECT_EQ(read, hear(read));
