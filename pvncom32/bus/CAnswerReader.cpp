@@ -139,9 +139,9 @@ std::size_t CAnswerReader::WholeAt(std::size_t offset, const Frame& request) con
     return CModbusCrc::Check(m_held.data() + offset, length) ? length : 0;
 }
 
-std::size_t CAnswerReader::FindWhole(std::size_t from, const Frame& request) const {
+std::size_t CAnswerReader::FindWhole(std::size_t from, const Frame& request, bool requestsNodeOnly) const {
     for (std::size_t offset = from; offset < m_held.size(); ++offset)
-        if (WholeAt(offset, request) != 0) return offset;
+        if ((!requestsNodeOnly || m_held[offset] == request[0]) && WholeAt(offset, request) != 0) return offset;
     return 0;
 }
 
@@ -159,7 +159,8 @@ WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COut
                             COutstandingRequests& outstanding, Frame& answer) {
     m_heard = {};
     Clock::time_point firstBy = sent + timing.answerTime;
-    // A babbling line is left once no frame that began in time can still be under way.
+    // A babbling line is left once no frame that began in time can still be
+    // under way; a frame that keeps coming is read to its length.
     const Clock::time_point hardEnd = firstBy + timing.byteTimeOut + timing.longestFrame;
     const auto by = [hardEnd](Clock::time_point moment) { return std::min(moment, hardEnd); };
     int copiesSeen = 0;         // copies of the request, the garbled echo among them
@@ -220,12 +221,14 @@ WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COut
             continue;
         }
         if (parse.shape == Shape::kNeedMore || parse.shape == Shape::kWholeOrCopy) {
-            // A pause inside a frame is waited out; after the frame silence a
-            // whole frame further on shows these bytes to be none.
+            // A frame whose bytes keep coming within the byte time-out is one
+            // frame, however long it takes, bounded by its own length. Only a
+            // whole frame of the request's node further on (stray bytes before
+            // the answer) ends it after the frame silence.
             Clock::time_point until = LastByte() + timing.byteTimeOut;
-            if (parse.shape == Shape::kWholeOrCopy || FindWhole(1, request) != 0)
+            if (parse.shape == Shape::kWholeOrCopy || FindWhole(1, request, true) != 0)
                 until = LastByte() + timing.frameSilence;
-            const int got = ReadMore(line, by(until));
+            const int got = ReadMore(line, until);
             if (got < 0) return kPortError;
             if (got > 0) continue;
             if (parse.shape == Shape::kNeedMore) {

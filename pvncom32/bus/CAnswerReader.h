@@ -4,8 +4,8 @@
 // good CRC: only a frame judged the request's own is taken.
 //
 // Framing. A frame's length follows from its function code and byte count, so
-// a whole frame never waits for silence, and a pause inside a frame up to the
-// byte time-out is tolerated. Bytes that form no frame are dropped: when a
+// a whole frame never waits for silence, and a frame whose bytes keep coming
+// within the byte time-out is one frame, however long it takes. Bytes that form no frame are dropped: when a
 // frame read that way has a bad CRC (or cannot be one), the reader looks for a
 // whole frame with a good CRC further on in what it holds, reading on while
 // bytes keep coming within the frame silence; when a frame waits for bytes
@@ -129,8 +129,9 @@ private:
     Parse ParseAt(std::size_t offset, const Frame& request) const;
     // Length of a whole frame with a good CRC (or a copy of the request) at the offset; 0 when none.
     std::size_t WholeAt(std::size_t offset, const Frame& request) const;
-    // The first offset from `from` on where a whole frame lies; 0 when none.
-    std::size_t FindWhole(std::size_t from, const Frame& request) const;
+    // The first offset from `from` on where a whole frame lies (of the
+    // request's node only, when asked); 0 when none.
+    std::size_t FindWhole(std::size_t from, const Frame& request, bool requestsNodeOnly = false) const;
     void Drop(std::size_t count);
     // An answer taken with nothing before it: the line does not echo, or has stopped.
     void NoteEchoLessAnswer();

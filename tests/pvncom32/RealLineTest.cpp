@@ -1,7 +1,7 @@
 // What a real line does to the bus: registers whose values change every few
 // milliseconds read after a glitch, noise in the answers, adapters that echo
-// every request or begin or stop to, pauses inside an answer, and stray bytes
-// before it.
+// every request or begin or stop to, pauses inside an answer, answers that
+// trickle in byte by byte, and stray bytes before an answer.
 #include <gmock/gmock.h>
 
 #include <chrono>
@@ -178,6 +178,35 @@ TEST_F(RealLineTest, APauseInsideAnAnswerIsTolerated) {
     std::vector<WORD> values(3), statuses(3);
     EXPECT_EQ(kOk, CCommunicationFacade::ReadRegisters({1000, 1001, 1002}, values, statuses, 3));
     EXPECT_THAT(values, ::testing::ElementsAre(0, 1, 2));
+}
+
+// An answer whose bytes trickle in some milliseconds apart, or a hundred (a
+// slow drive, an adapter that hands on its bytes one by one), is one answer
+// however long it takes: a read of 10 or of 125 registers gives its values at
+// one request, and the write after it is one request too.
+TEST_F(RealLineTest, AnAnswerThatTricklesInIsReadWholeAtOneRequest) {
+    Connect(115200, 2);   // the time-out, and so the byte time-out, is longer than every gap
+    CSimulatedDrive& drive = *m_simulator.Drive(kNode);
+    WORD written = 900;
+    for (const int gapMs : {5, 20, 100}) {
+        for (const WORD count : {WORD{10}, WORD{125}}) {
+            SCOPED_TRACE(testing::Message() << count << " registers, " << gapMs << " ms between their bytes");
+            m_simulator.Faults().Add(kNode, {Kind::Trickle, 1, std::chrono::milliseconds(gapMs), 0});
+            std::vector<WORD> registers(count), values(count), statuses(count), expected(count);
+            for (WORD i = 0; i < count; ++i) {
+                registers[i] = static_cast<WORD>(1000 + i);
+                expected[i] = i;
+            }
+            std::uint64_t before = Requests();
+            EXPECT_EQ(kOk, CCommunicationFacade::ReadRegisters(registers, values, statuses, count));
+            EXPECT_EQ(expected, values);
+            EXPECT_EQ(1u, Requests() - before);
+            before = Requests();
+            EXPECT_EQ(kOk, CCommunicationFacade::WriteRegister(kLive + 1, ++written));
+            EXPECT_EQ(written, drive.Value(kLive + 1));
+            EXPECT_EQ(1u, Requests() - before);
+        }
+    }
 }
 
 // A stray byte or two before every answer (what a transceiver leaves as it
