@@ -2,6 +2,7 @@ target_sources(pvnapp PRIVATE
   shell/QtTranslation.cpp
   shell/CAboutDlg.cpp
   shell/CCommandLineInfo.cpp
+  shell/CConnectionPane.cpp
   shell/CDriveControlBar.cpp
   shell/CDriveNoticeHandler.cpp
   shell/CDriveReconnection.cpp

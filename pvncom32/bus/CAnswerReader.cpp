@@ -260,7 +260,10 @@ WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COut
         if (!m_watched.empty() && frame == m_watched && began >= sent) ++m_heard.watchedCopies;
         const COutstandingRequests::Judgement judgement = outstanding.Judge(frame, began, attempt);
         if (frame[0] != request[0]) {
-            m_skipped += frame.size();   // another node's, answering its own request or none
+            // Another node's, answering an earlier request of its own, or none.
+            if (judgement.verdict == COutstandingRequests::Verdict::kEarlier)
+                m_late.push_back({frame[0], judgement.answered, began});
+            m_skipped += frame.size();
             continue;
         }
         if (judgement.verdict == COutstandingRequests::Verdict::kOwn) {
@@ -279,17 +282,14 @@ WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COut
             answer = frame;
             return kOk;
         }
+        // An earlier request's answer: the drive works its requests in turn,
+        // so this one's follows, within its answer time or later. No request
+        // goes out while it may still come. One in the request's shape shows
+        // the drive past one more earlier request.
+        m_late.push_back({frame[0], judgement.answered, began});
         m_skipped += frame.size();
-        ++m_lateFrames;
         notItsOwn = true;
-        // An answer in the request's shape that an earlier request's may be:
-        // if it was that one's, a drive that works its requests in turn sends
-        // this one's next; if it does not follow in time, the reception ends
-        // and the request is asked again.
-        if (judgement.fitsAttempt) {
-            m_heard.earlierInItsShape = true;
-            if (timing.followUp < firstBy - line.Now()) firstBy = line.Now() + timing.followUp;
-        }
+        m_heard.earlierInItsShape = m_heard.earlierInItsShape || judgement.fitsAttempt;
     }
     m_heard.echoed = copiesSeen > 0 || spoiledEcho;
     m_heard.copies = copiesSeen;

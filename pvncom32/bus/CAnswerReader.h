@@ -38,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "CLineHealth.h"
 #include "COutstandingRequests.h"
 #include "ISerialInput.h"
 #include "WinTypes.h"
@@ -68,11 +69,6 @@ public:
         Clock::duration frameSilence{};
         // The longest a frame may take on the wire.
         Clock::duration longestFrame{};
-        // After an answer in the request's shape that an earlier request's may
-        // be: how long its own answer may take still. A drive that works its
-        // requests in turn answers a read at once; a request that must not be
-        // sent twice without need waits out the whole answer time.
-        Clock::duration followUp = Clock::duration::max();
     };
     // What came besides the answer, for the last reception.
     struct Heard {
@@ -104,8 +100,9 @@ public:
     // Bytes read and not taken since the start: echoes, other nodes' frames,
     // answers of earlier requests, bytes that formed no frame.
     std::size_t SkippedBytes() const { return m_skipped; }
-    // Whole frames of the request's node that were not its answer, since the start.
-    std::uint64_t LateFrames() const { return m_lateFrames; }
+    // The frames that answered earlier requests (of any node, and those of
+    // the request's node that fit none), since last taken.
+    std::vector<CLineHealth::LateFrame> TakeLateFrames() { return std::exchange(m_late, {}); }
     // A port opened afresh: nothing is known about its line, nothing is held.
     void Reset();
 
@@ -144,5 +141,5 @@ private:
     unsigned m_echoLessAnswers = 0;   // in a row, while the line is known to echo
     Frame m_watched;
     std::size_t m_skipped = 0;
-    std::uint64_t m_lateFrames = 0;
+    std::vector<CLineHealth::LateFrame> m_late;
 };

@@ -2,6 +2,8 @@
 
 #include <modbus.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -65,10 +67,16 @@ WORD CRtuTransport::Open(const std::string& devicePath, const CBusSettings& sett
         modbus_new_rtu(devicePath.c_str(), static_cast<int>(settings.GetBaudRate()), parity, settings.GetByteSize(), stopBits));
     if (!context) return kPortOpenFailed;
     modbus_set_error_recovery(context.get(), MODBUS_ERROR_RECOVERY_NONE);
-    if (modbus_connect(context.get()) == -1) return kPortOpenFailed;
+    if (modbus_connect(context.get()) == -1) return errno == EBUSY ? kPortInUse : kPortOpenFailed;
+    // The port is this program's alone while it is open, as serial tools hold
+    // theirs: another program on the same adapter would take the answers meant
+    // for this one. A lock tells programs that look for it (a second copy of
+    // this one); exclusive mode keeps others from opening it at all.
+    const int fd = modbus_get_socket(context.get());
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? kPortInUse : kPortOpenFailed;
+    ioctl(fd, TIOCEXCL);
     if (settings.GetFlowControl() == CBusSettingsCheck::kFlowRtsCts) {
         termios line{};
-        const int fd = modbus_get_socket(context.get());
         if (tcgetattr(fd, &line) == 0) {
             line.c_cflag |= CRTSCTS;
             tcsetattr(fd, TCSANOW, &line);
@@ -82,6 +90,7 @@ WORD CRtuTransport::Open(const std::string& devicePath, const CBusSettings& sett
     // other drives; on the same port a drive may still answer what was asked
     // before it closed.
     m_reader.Reset();
+    m_ignoresProbes.reset();
     if (devicePath != m_devicePath) m_outstanding.Clear();
     m_devicePath = devicePath;
     return kOk;
@@ -178,19 +187,33 @@ WORD CRtuTransport::WithRetries(Attempt attempt) {
     return status;
 }
 
+// While only answers in the request's shape come that earlier requests may
+// have been answered with, each shows the drive past one more of them: the
+// request is sent again (a round, no new attempt) once its answer time is over,
+// until an answer is its own. The first such answer sends a probe, whose own
+// answer shows the drive past them all at once, so that an operation after a
+// long outage costs a request or two more, not a round for each request the
+// outage left. A drive that ignores the probe gets as many rounds as attempts.
 WORD CRtuTransport::Exchange(const Frame& request, CAnswerReader::Copies copies, Frame& answer) {
-    // Each round forgets at least one request sent before this one, and none
-    // is added meanwhile but its own attempts: the rounds end.
+    const BYTE node = request[0];
+    bool probed = m_ignoresProbes[node];
     WORD status = kNoAnswer;
-    for (std::size_t round = 0; round <= COutstandingRequests::kListed; ++round) {
+    for (WORD round = 0; round <= m_attempts; ++round) {
         const std::uint64_t passed = m_outstanding.Passed();
         status = ExchangeOnce(request, copies, answer);
         if (status == kOk || !m_context || !m_reader.LastHeard().earlierInItsShape || m_outstanding.Passed() == passed)
             break;
+        if (!probed) {
+            probed = true;
+            if (Probe(node, static_cast<WORD>(request[2] << 8 | request[3])) == kPortError) return kPortError;
+        }
     }
     return status;
 }
 
+// The request goes out once the line is quiet; its reception ends on its own
+// answer (or a garbled one), or once its answer time is over: no request goes
+// out while the drive may still answer the one before.
 WORD CRtuTransport::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies, Frame& answer) {
     m_answered = false;
     WaitForQuietLine();
@@ -202,10 +225,8 @@ WORD CRtuTransport::ExchangeOnce(const Frame& request, CAnswerReader::Copies cop
     const COutstandingRequests::Attempt attempt{m_request, COutstandingRequests::HeadOf(request), sent};
     m_outstanding.Sent(attempt);
     const Frame onTheLine = CRtuFrames::WithCrc(request);
-    CAnswerReader::Timing timing = TimingOf(onTheLine.size());
-    // A read may be sent again at once; a write or service only as a retry is.
-    if (request[1] == CRtuFrames::kReadFunction) timing.followUp = timing.frameSilence;
-    const WORD received = m_reader.Receive(*this, onTheLine, attempt, sent, timing, copies, m_outstanding, answer);
+    const WORD received =
+        m_reader.Receive(*this, onTheLine, attempt, sent, TimingOf(onTheLine.size()), copies, m_outstanding, answer);
     m_lastTraffic = Clock::now();
     if (received == kPortError) Close();
     if (received != kOk) return received;
@@ -222,13 +243,19 @@ WORD CRtuTransport::ReadOnce(BYTE node, const ReadShape& shape, WORD* values) {
 }
 
 // A read of one input register (function 4), which the master sends for
-// nothing else: its answer, a value or a refusal, fits no read of holding
-// registers, and while no earlier probe of the node is outstanding it can only
-// be its own. Its answer shows the drive past every request sent before it.
-// What the drive answers does not matter.
+// nothing else, as a request of its own: its answer, a value or a refusal,
+// fits no other request, and while no earlier probe of the node is
+// outstanding it can only be its own. Its answer shows the drive past every
+// request sent before it. What the drive answers does not matter; a drive that
+// leaves it unanswered is not asked it again while the port stays open.
 WORD CRtuTransport::Probe(BYTE node, WORD reg) {
+    const std::uint64_t asking = m_request;
+    m_request = ++m_lastRequest;
     Frame answer;
-    return Exchange(CRtuFrames::ProbeRequest(node, reg), CAnswerReader::Copies::Echo(), answer);
+    const WORD status = ExchangeOnce(CRtuFrames::ProbeRequest(node, reg), CAnswerReader::Copies::Echo(), answer);
+    if (status == kNoAnswer && !m_answered) m_ignoresProbes.set(node);
+    m_request = asking;
+    return status;
 }
 
 // Whether an answer in this shape can only be this request's own: no
@@ -267,16 +294,6 @@ WORD CRtuTransport::ReadAttempt(BYTE node, ReadPlan& plan, WORD* values) {
         if (status == kOk) {
             std::copy_n(buffer.begin() + (plan.start - shape.start), plan.count, values);
             return kOk;
-        }
-        if (status == kBadAnswer && !plan.probed) {
-            // Frames of the node came, none of them surely this read's: a
-            // refusal of a wider shape fits every earlier read, an answer as
-            // asked each earlier read of its size, and shows the drive past one
-            // of them only. The probe's own answer shows it past them all.
-            plan.probed = true;
-            const WORD probe = Probe(node, plan.start);
-            if (probe == kPortError || !m_answered) return probe == kPortError ? probe : status;
-            continue;
         }
         if (shape.count == plan.count || !m_answered || !RefusesRegisters(status)) return status;
         plan.refused.push_back(shape);
