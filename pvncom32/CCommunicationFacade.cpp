@@ -100,6 +100,10 @@ void CCommunicationFacade::BeginScanBus() {
 }
 void CCommunicationFacade::EndScanBus() { TheLibrary().Scanner().EndScans(); }
 
+void CCommunicationFacade::SetFrameTrace(std::shared_ptr<IFrameTrace> trace) {
+    TheLibrary().Bus().SetFrameTrace(std::move(trace));
+}
+
 void CCommunicationFacade::BeginStopCommand() { CStopCommand::Begin(); }
 void CCommunicationFacade::EndStopCommand() { CStopCommand::End(); }
 

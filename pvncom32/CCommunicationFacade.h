@@ -4,12 +4,14 @@
 // Calls may come from several threads at once: the library serialises them,
 // one transaction at a time per port.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "CBusSettings.h"
 #include "CLineHealth.h"
 #include "CString.h"
 #include "CommStatus.h"
+#include "IFrameTrace.h"
 #include "LanguageLibrary.h"
 #include "WinTypes.h"
 
@@ -114,6 +116,12 @@ public:
         StopCommand(const StopCommand&) = delete;
         StopCommand& operator=(const StopCommand&) = delete;
     };
+
+    // The frame trace: every frame the bus sends and receives, with the moment
+    // and what the master made of it, goes to the trace while one is set (none
+    // by default; nullptr ends it). Called on the thread of the operation with
+    // the port held: the trace copies and returns, and calls nothing of the bus.
+    static void SetFrameTrace(std::shared_ptr<IFrameTrace> trace);
 
     // Registers: without a node the settings' slave address is addressed.
     static WORD ReadRegister(WORD reg, WORD* value);

@@ -13,12 +13,13 @@
 #include "CAboutDlg.h"
 #include "CBrowserFrame.h"
 #include "CBrowserListView.h"
+#include "CBusFrameLog.h"
 #include "CCommunicationFacade.h"
 #include "CControlPanelSettings.h"
-#include "CIdentificationSettings.h"
 #include "CDriveBuilder.h"
 #include "CDriveDoc.h"
 #include "CErrorStorage.h"
+#include "CIdentificationSettings.h"
 #include "CLibraryFrame.h"
 #include "CMDIChildWnd.h"
 #include "CMainFrame.h"
@@ -35,8 +36,8 @@
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "CUserPrintPrompt.h"
-#include "GPrintSetup.h"
 #include "CommandIds.h"
+#include "GPrintSetup.h"
 #include "IUserPrompt.h"
 #include "QtText.h"
 #include "QtTranslation.h"
@@ -140,6 +141,7 @@ bool CMainApp::InitInstance() {
     m_workingDirectory = m_settings.GetWorkingDirectory();
     RegisterTemplates();
 
+    CBusFrameLog::InstallWhereSwitchedOn();
     SetMainWnd(std::make_unique<CMainFrame>(m_settings, GetPrompt()));
     if (!GetMainFrame()->LoadFrame()) return false;
     m_printPrompt = std::make_unique<CUserPrintPrompt>(GetPrompt(), GetMainFrame());
@@ -180,6 +182,7 @@ void CMainApp::ReleasePrintPrompt() {
 int CMainApp::ExitInstance() {
     ReleasePrintPrompt();
     CCommunicationFacade::DeInit();
+    CBusFrameLog::Uninstall();
     m_settings.Save();
     for (const CString& error : CErrorStorage::TakeErrors()) GetPrompt().Tell(error);
     for (const CString& warning : CErrorStorage::TakeWarnings()) GetPrompt().Tell(warning);

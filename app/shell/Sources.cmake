@@ -1,6 +1,7 @@
 target_sources(pvnapp PRIVATE
   shell/QtTranslation.cpp
   shell/CAboutDlg.cpp
+  shell/CBusFrameLog.cpp
   shell/CCommandLineInfo.cpp
   shell/CConnectionPane.cpp
   shell/CDriveControlBar.cpp

@@ -163,7 +163,7 @@ Checked CheckedScript(const std::uint8_t* head, const std::uint8_t* data, std::s
     line.insert(line.end(), checked.answer.begin(), checked.answer.end());
     checked.collides = junk == 0;
     for (std::size_t offset = 0; offset < junk && !checked.collides; ++offset) {
-        const std::size_t length = CAnswerReader::AnswerLength(line.data() + offset, line.size() - offset);
+        const std::size_t length = CRtuFrames::AnswerLength(line.data() + offset, line.size() - offset);
         checked.collides =
             length != 0 && length <= line.size() - offset && CModbusCrc::Check(line.data() + offset, length);
     }
@@ -173,12 +173,12 @@ Checked CheckedScript(const std::uint8_t* head, const std::uint8_t* data, std::s
 void CheckAnswer(const CAnswerReader& reader, const Frame& request, const Frame& sent, WORD status, const Frame& answer) {
     if (status != pvn::comm::kOk) return;
     if (answer.size() < 4 || answer[0] != request[0] || !CModbusCrc::Check(answer.data(), answer.size()) ||
-        CAnswerReader::AnswerLength(answer.data(), answer.size()) != answer.size() ||
+        CRtuFrames::AnswerLength(answer.data(), answer.size()) != answer.size() ||
         !COutstandingRequests::Fits(answer, COutstandingRequests::HeadOf(request)) ||
         (answer == sent && CopiesOf(request, request.data()).answerAt != 1 &&
          (CopiesOf(request, request.data()).answerAt == 0 || !reader.LastHeard().echoed)))
         std::abort();
-    const WORD checked = CAnswerReader::Check(request, answer);
+    const WORD checked = CRtuFrames::Check(request, answer);
     if (checked != pvn::comm::kOk) return;
     if (request[1] == CRtuFrames::kReadFunction) {
         WORD values[CRtuFrames::kMaxReadCount];

@@ -132,7 +132,6 @@ void CRtuTransport::WaitForQuietLine() {
             return;
         }
         if (taken == 0) return;
-        m_strayBytes += static_cast<std::uint64_t>(taken);
         m_lastTraffic = Clock::now();
         if (m_lastTraffic >= giveUp) return;
     }
@@ -159,7 +158,8 @@ long CRtuTransport::Read(BYTE* buffer, std::size_t most) {
 }
 
 WORD CRtuTransport::StatusOfLastError(int error) {
-    if (error > MODBUS_ENOBASE && error <= EMBXGTAR) return CAnswerReader::StatusOfException(static_cast<BYTE>(error - MODBUS_ENOBASE));
+    if (error > MODBUS_ENOBASE && error <= EMBXGTAR)
+        return CRtuFrames::StatusOfException(static_cast<BYTE>(error - MODBUS_ENOBASE));
     switch (error) {
     case ETIMEDOUT: return kNoAnswer;
     case EMBBADCRC: return kBadCrc;
@@ -221,17 +221,17 @@ WORD CRtuTransport::ExchangeOnce(const Frame& request, CAnswerReader::Copies cop
     if (modbus_send_raw_request(m_context.get(), request.data(), static_cast<int>(request.size())) == -1)
         return StatusOfLastError(errno);
     const Clock::time_point sent = Clock::now();
-    ++m_requestsSent;
     const COutstandingRequests::Attempt attempt{m_request, COutstandingRequests::HeadOf(request), sent};
     m_outstanding.Sent(attempt);
     const Frame onTheLine = CRtuFrames::WithCrc(request);
+    m_reader.Trace(IFrameTrace::Verdict::kSent, sent, onTheLine);
     const WORD received =
         m_reader.Receive(*this, onTheLine, attempt, sent, TimingOf(onTheLine.size()), copies, m_outstanding, answer);
     m_lastTraffic = Clock::now();
     if (received == kPortError) Close();
     if (received != kOk) return received;
     m_answered = true;
-    return CAnswerReader::Check(request, answer);
+    return CRtuFrames::Check(request, answer);
 }
 
 WORD CRtuTransport::ReadOnce(BYTE node, const ReadShape& shape, WORD* values) {
@@ -342,7 +342,7 @@ WORD CRtuTransport::ConfirmWrite(BYTE node, WORD reg, WORD value, const Frame& w
 WORD CRtuTransport::WriteSingleRegister(BYTE node, WORD reg, WORD value) {
     if (!m_context) return kPortError;
     const Frame request = CRtuFrames::WriteSingleRequest(node, reg, value);
-    if (m_reader.LineEcho() == CAnswerReader::Echo::kUnknown) LearnEcho(node, reg);
+    if (m_reader.LineEcho() == CLineEcho::State::kUnknown) LearnEcho(node, reg);
     const std::uint64_t number = ++m_lastRequest;
     WORD status = kNoAnswer;
     int copies = 0;   // of the write, over its attempts
@@ -351,7 +351,7 @@ WORD CRtuTransport::WriteSingleRegister(BYTE node, WORD reg, WORD value) {
         // Where the line does not echo, the first copy is the drive's answer.
         // Where it echoes, each attempt sent may come back as an echo, however
         // late: a copy is the drive's only when more came than attempts went.
-        const bool echoes = m_reader.LineEcho() != CAnswerReader::Echo::kNo;
+        const bool echoes = m_reader.LineEcho() != CLineEcho::State::kNo;
         Frame answer;
         status = Exchange(request, CAnswerReader::Copies::AnswerAt(echoes ? sent + 1 - copies : 1), answer);
         if (status == kOk) return CRtuFrames::IsEchoOf(request, answer) ? kOk : kBadAnswer;

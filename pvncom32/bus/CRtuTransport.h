@@ -76,16 +76,11 @@ public:
     // Answer time-out in milliseconds (counted from the end of the request on
     // the wire) and how often a request is sent at most (0 counts as 1).
     void SetTiming(DWORD timeOutMs, WORD attempts);
-    // Bytes that arrived outside a transaction, since the start.
-    std::uint64_t StrayBytes() const { return m_strayBytes; }
     // The frames that answered earlier requests since last taken (late answers,
     // whichever node they came from).
     std::vector<CLineHealth::LateFrame> TakeLateFrames() { return m_reader.TakeLateFrames(); }
-    // Bytes read and not taken (the line's echo of each request, other nodes'
-    // frames, answers of earlier requests, bytes that formed no frame), since the start.
-    std::uint64_t SkippedBytes() const { return m_reader.SkippedBytes(); }
-    // Requests put on the line, attempts and read-backs included, since the start.
-    std::uint64_t RequestsSent() const { return m_requestsSent; }
+    // Where every frame sent and received goes, with what was made of it; none by default.
+    void SetTrace(IFrameTrace* trace) { m_reader.SetTrace(trace); }
 
     // Function code 3.
     WORD ReadHoldingRegisters(BYTE node, WORD start, WORD count, WORD* values);
@@ -162,6 +157,4 @@ private:
     COutstandingRequests m_outstanding;
     CAnswerReader m_reader;
     std::bitset<256> m_ignoresProbes;   // nodes that left a probe unanswered
-    std::uint64_t m_strayBytes = 0;
-    std::uint64_t m_requestsSent = 0;
 };

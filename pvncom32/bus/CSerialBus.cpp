@@ -128,3 +128,13 @@ CLineHealth::Silence CSerialBus::NodeSilence(WORD node) const {
 bool CSerialBus::HasLostTheDrive(WORD node, std::chrono::steady_clock::duration* length) const {
     return m_health.IsLost(ResolveSlot(node), std::chrono::steady_clock::now(), length);
 }
+
+void CSerialBus::SetFrameTrace(std::shared_ptr<IFrameTrace> trace) {
+    std::lock_guard lock(m_settingsLock);
+    m_trace = std::move(trace);
+}
+
+std::shared_ptr<IFrameTrace> CSerialBus::FrameTrace() const {
+    std::lock_guard lock(m_settingsLock);
+    return m_trace;
+}

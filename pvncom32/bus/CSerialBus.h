@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include "CBusSettings.h"
@@ -18,6 +19,7 @@
 #include "CRtuTransport.h"
 #include "CStopCommand.h"
 #include "CommStatus.h"
+#include "IFrameTrace.h"
 #include "WinTypes.h"
 
 class CSerialBus {
@@ -52,6 +54,8 @@ public:
         if (!stop && m_health.IsDeclaredLost(slot)) return pvn::comm::kNoAnswer;
         std::unique_lock lock = TakePort(stop);
         if (!stop && m_health.IsDeclaredLost(slot)) return pvn::comm::kNoAnswer;   // declared while this one waited
+        const std::shared_ptr<IFrameTrace> trace = FrameTrace();                   // held for the operation
+        m_transport.SetTrace(trace.get());
         const auto began = std::chrono::steady_clock::now();
         WORD status = EnsureOpen();
         if (status == pvn::comm::kOk) status = work(m_transport);
@@ -83,6 +87,9 @@ public:
     // time-out, perhaps another line format) an operation that gets nothing
     // usable counts against no node (CLineHealth::SetScanning).
     void SetScanning(bool scanning) { m_health.SetScanning(scanning); }
+    // Every frame the operations send and receive goes to the trace, with what
+    // was made of it (IFrameTrace); none by default.
+    void SetFrameTrace(std::shared_ptr<IFrameTrace> trace);
 
 private:
     static constexpr std::size_t kNodes = 256;
@@ -95,13 +102,15 @@ private:
     std::unique_lock<std::mutex> TakePort(bool stop);
     WORD EnsureOpen();
     static bool SameLine(const CBusSettings& a, const CBusSettings& b);
+    std::shared_ptr<IFrameTrace> FrameTrace() const;
 
     std::mutex m_port;                      // one transaction at a time
     std::mutex m_stopGateLock;              // the Stops waiting for the port
     std::condition_variable m_stopGate;
     unsigned m_stopsWaiting = 0;            // guarded by m_stopGateLock
-    mutable std::mutex m_settingsLock;      // the settings, readable during a transaction
+    mutable std::mutex m_settingsLock;      // the settings and the trace, readable during a transaction
     CBusSettings m_settings;
+    std::shared_ptr<IFrameTrace> m_trace;
     bool m_configured = false;              // settings were applied once
     CRtuTransport m_transport;
     CBusSettings m_openWith;                // line format of the open port
