@@ -1,11 +1,13 @@
 #include "SerialPortMap.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace pvn {
@@ -63,9 +65,14 @@ SerialPortProblem SerialPortMap::Diagnose(int comNumber) {
     }
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
-        // Another program that holds the line for itself (exclusive mode) leaves
-        // it busy for everyone else: this opening got through, so it is free.
+        // Another program that holds the line for itself (exclusive mode)
+        // leaves it busy for everyone else; one that locks it (as this program
+        // does) leaves it open but taken.
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
         ::close(fd);
+        if (!locked) return problem;
+        problem.cause = SerialPortProblem::Cause::Busy;
+        problem.holder = Holder(path);
         return problem;
     }
     problem.error = errno;
@@ -74,13 +81,35 @@ SerialPortProblem SerialPortMap::Diagnose(int comNumber) {
     case ENOTDIR: problem.cause = SerialPortProblem::Cause::Missing; break;
     case EACCES:
     case EPERM: problem.cause = SerialPortProblem::Cause::NoPermission; break;
-    case EBUSY: problem.cause = SerialPortProblem::Cause::Busy; break;
+    case EBUSY:
+        problem.cause = SerialPortProblem::Cause::Busy;
+        problem.holder = Holder(path);
+        break;
     case ENXIO:
     case ENODEV:
     case EIO: problem.cause = SerialPortProblem::Cause::NotAnswering; break;
     default: problem.cause = SerialPortProblem::Cause::Other; break;
     }
     return problem;
+}
+
+std::string SerialPortMap::Holder(const std::string& device) {
+    std::error_code ec;
+    const fs::path wanted = fs::canonical(device, ec);
+    if (ec) return {};
+    for (const fs::directory_entry& process : fs::directory_iterator("/proc", ec)) {
+        const std::string pid = process.path().filename().string();
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code fdError;
+        for (const fs::directory_entry& fd : fs::directory_iterator(process.path() / "fd", fdError)) {
+            std::error_code linkError;
+            if (fs::read_symlink(fd.path(), linkError) != wanted || linkError) continue;
+            std::string name;
+            std::ifstream(process.path() / "comm") >> name;
+            return (name.empty() ? std::string("?") : name) + " (PID " + pid + ")";
+        }
+    }
+    return {};
 }
 
 } // namespace pvn

@@ -18,6 +18,7 @@ struct SerialPortProblem {
     Cause cause = Cause::None;
     std::string device;   // the device path, a link's final target where it has one
     int error = 0;        // the system's error number (Other)
+    std::string holder;   // Busy: the program that holds it, as Holder gives it; "" when not found
 };
 
 class SerialPortMap {
@@ -35,9 +36,14 @@ public:
     // The Windows-style name, "COM3".
     static std::string PortName(int comNumber);
     // After a failed opening: the device COM n stands for and why it cannot be
-    // opened (not there, a link to a device that is gone, no permission, in use,
+    // opened (not there, a link to a device that is gone, no permission, in use
+    // by a program that holds it for itself (exclusive mode, or a lock on it),
     // gone from the bus it was on); Cause::None when it opens now.
     static SerialPortProblem Diagnose(int comNumber);
+    // The program that has the device (or a link to it) open, as "name
+    // (PID n)"; "" when none is found (another user's processes may be
+    // hidden).
+    static std::string Holder(const std::string& device);
 };
 
 } // namespace pvn

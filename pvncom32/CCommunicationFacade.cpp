@@ -3,11 +3,13 @@
 
 #include <chrono>
 
+#include "CBusSettingsCheck.h"
 #include "CCommLibrary.h"
 #include "CPanelLinkClient.h"
 #include "CStatusTexts.h"
 #include "CStopCommand.h"
 #include "CommStatus.h"
+#include "SerialPortMap.h"
 
 namespace {
 CCommLibrary& TheLibrary() { return CCommLibrary::Instance(); }
@@ -29,13 +31,12 @@ bool CCommunicationFacade::IsPortOpened() { return TheLibrary().Bus().IsOpen(); 
 void CCommunicationFacade::DeclareDriveLost() { DeclareDriveLost(0); }
 void CCommunicationFacade::DeclareDriveLost(WORD node) { TheLibrary().Bus().DeclareDriveLost(node); }
 
-void CCommunicationFacade::SetDriveLostHandler(const void* owner, unsigned operations, std::function<void()> handler) {
-    SetDriveLostHandler(owner, 0, operations, std::move(handler));
+void CCommunicationFacade::SetDriveLostHandler(const void* owner, std::function<void()> handler) {
+    SetDriveLostHandler(owner, 0, std::move(handler));
 }
 
-void CCommunicationFacade::SetDriveLostHandler(const void* owner, WORD node, unsigned operations,
-                                               std::function<void()> handler) {
-    TheLibrary().Bus().SetLostHandler(owner, node, operations, std::move(handler));
+void CCommunicationFacade::SetDriveLostHandler(const void* owner, WORD node, std::function<void()> handler) {
+    TheLibrary().Bus().SetLostHandler(owner, node, std::move(handler));
 }
 
 void CCommunicationFacade::ClearDriveLostHandler(const void* owner) { TheLibrary().Bus().ClearLostHandler(owner); }
@@ -46,17 +47,19 @@ bool CCommunicationFacade::IsDriveLostDeclared(WORD node) { return TheLibrary().
 unsigned CCommunicationFacade::GetUnansweredOperations(DWORD& silentMs) { return GetUnansweredOperations(0, silentMs); }
 
 unsigned CCommunicationFacade::GetUnansweredOperations(WORD node, DWORD& silentMs) {
-    const CSerialBus::Silence silence = TheLibrary().Bus().NodeSilence(node);
+    const CLineHealth::Silence silence = TheLibrary().Bus().NodeSilence(node);
     silentMs = Milliseconds(silence.length);
     return silence.failedOperations;
 }
 
-bool CCommunicationFacade::HasLostTheDrive(WORD node, unsigned operations, DWORD& silentMs) {
+bool CCommunicationFacade::HasLostTheDrive(WORD node, DWORD& silentMs) {
     std::chrono::steady_clock::duration length{};
-    const bool lost = TheLibrary().Bus().HasLostTheDrive(node, operations, &length);
+    const bool lost = TheLibrary().Bus().HasLostTheDrive(node, &length);
     silentMs = Milliseconds(length);
     return lost;
 }
+
+DWORD CCommunicationFacade::GetLostDriveTime() { return Milliseconds(TheLibrary().Bus().LostDriveTime()); }
 
 pvn::comm::LineFault CCommunicationFacade::GetLineFault(WORD node) { return TheLibrary().Bus().DriveLostFault(node); }
 
@@ -97,6 +100,10 @@ void CCommunicationFacade::BeginScanBus() {
 }
 void CCommunicationFacade::EndScanBus() { TheLibrary().Scanner().EndScans(); }
 
+void CCommunicationFacade::SetFrameTrace(std::shared_ptr<IFrameTrace> trace) {
+    TheLibrary().Bus().SetFrameTrace(std::move(trace));
+}
+
 void CCommunicationFacade::BeginStopCommand() { CStopCommand::Begin(); }
 void CCommunicationFacade::EndStopCommand() { CStopCommand::End(); }
 
@@ -116,5 +123,11 @@ WORD CCommunicationFacade::WriteRegisters(const std::vector<WORD>& registers, co
 }
 
 CString CCommunicationFacade::GetErrorMessage(WORD status, bool) {
-    return CStatusTexts::Text(status, TheLibrary().Language());
+    CString text = CStatusTexts::Text(status, TheLibrary().Language());
+    // Who holds the port, when it can be told.
+    if (status == pvn::comm::kPortInUse)
+        if (const std::string holder = pvn::SerialPortMap::Holder(CBusSettingsCheck::DevicePath(GetBusSettings()));
+            !holder.empty())
+            text += L" " + CStatusTexts::HolderText(CString::FromUtf8(holder), TheLibrary().Language());
+    return text;
 }

@@ -4,11 +4,14 @@
 // Calls may come from several threads at once: the library serialises them,
 // one transaction at a time per port.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "CBusSettings.h"
+#include "CLineHealth.h"
 #include "CString.h"
 #include "CommStatus.h"
+#include "IFrameTrace.h"
 #include "LanguageLibrary.h"
 #include "WinTypes.h"
 
@@ -39,7 +42,8 @@ public:
     static WORD GetSlaveAddress();
     // The lost-drive watch, per node: node 0 or 0xFFFF, and the forms without
     // a node, mean the addressed node. Operations on one node never count
-    // against another, so a scan of empty addresses loses no drive.
+    // against another, so a scan of empty addresses loses no drive. The rule,
+    // its number and its body, is the line's health's (CLineHealth).
     //
     // Operations on the node since it last gave a usable answer (a value, an
     // acknowledgement or a refusal) that got none (every attempt unanswered,
@@ -47,11 +51,15 @@ public:
     // ago the first of them began. 0 while the drive answers.
     static unsigned GetUnansweredOperations(DWORD& silentMs);
     static unsigned GetUnansweredOperations(WORD node, DWORD& silentMs);
-    // True when the node's drive counts as lost: `operations` in a row got
-    // nothing usable, and either none got any answer at all or they have
-    // lasted as long as that many unanswered operations take (each every
-    // attempt's time-out). silentMs as above.
-    static bool HasLostTheDrive(WORD node, unsigned operations, DWORD& silentMs);
+    // True when the node's drive counts as lost (after kLostDriveOperations
+    // such operations at least; silent, garbling or answering too late for
+    // longer than a passing fault). silentMs as above.
+    static bool HasLostTheDrive(WORD node, DWORD& silentMs);
+    // The rule's numbers: operations in a row, and the time that many
+    // unanswered operations take with the settings in use (each every
+    // attempt's time-out), in milliseconds.
+    static constexpr unsigned kLostDriveOperations = CLineHealth::kLostAfterOperations;
+    static DWORD GetLostDriveTime();
     // What came from the node in place of usable answers: nothing, garbled
     // answers or late ones; for a drive declared lost, what made it lost.
     static pvn::comm::LineFault GetLineFault(WORD node);
@@ -63,11 +71,11 @@ public:
     static bool IsDriveLostDeclared();
     static bool IsDriveLostDeclared(WORD node);
     // The handler is called, on the thread of whichever operation it was,
-    // when the node's drive comes to count as lost (HasLostTheDrive with that
-    // many operations); it must only post and return. One handler at a time;
-    // Clear removes it only for its owner.
-    static void SetDriveLostHandler(const void* owner, unsigned operations, std::function<void()> handler);
-    static void SetDriveLostHandler(const void* owner, WORD node, unsigned operations, std::function<void()> handler);
+    // when the node's drive comes to count as lost (HasLostTheDrive); it must
+    // only post and return. One handler at a time; Clear removes it only for
+    // its owner.
+    static void SetDriveLostHandler(const void* owner, std::function<void()> handler);
+    static void SetDriveLostHandler(const void* owner, WORD node, std::function<void()> handler);
     static void ClearDriveLostHandler(const void* owner);
 
     // Scans the node range of the settings for the first drive: the node found
@@ -108,6 +116,12 @@ public:
         StopCommand(const StopCommand&) = delete;
         StopCommand& operator=(const StopCommand&) = delete;
     };
+
+    // The frame trace: every frame the bus sends and receives, with the moment
+    // and what the master made of it, goes to the trace while one is set (none
+    // by default; nullptr ends it). Called on the thread of the operation with
+    // the port held: the trace copies and returns, and calls nothing of the bus.
+    static void SetFrameTrace(std::shared_ptr<IFrameTrace> trace);
 
     // Registers: without a node the settings' slave address is addressed.
     static WORD ReadRegister(WORD reg, WORD* value);

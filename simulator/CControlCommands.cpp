@@ -35,6 +35,7 @@ const char* CControlCommands::Help() {
            "  gap NODE MS [COUNT]          ... get their answer in two halves MS milliseconds apart\n"
            "  stray NODE BYTE MS [COUNT]   ... get the byte BYTE (0-255), then MS milliseconds of\n"
            "                               silence, then their answer\n"
+           "  trickle NODE MS [COUNT]      ... get their answer byte by byte, MS milliseconds apart\n"
            "  gone NODE                    the drive stops answering until \"back\"\n"
            "  back NODE                    clears the node's faults\n"
            "  clear                        clears every fault\n"
@@ -42,7 +43,11 @@ const char* CControlCommands::Help() {
            "  live NODE REGISTER AMPLITUDE the register's value read over the bus moves by up to\n"
            "                               AMPLITUDE around the stored one, a count every 5 ms\n"
            "                               (0: a plain register again)\n"
-           "  echo on|off                  every byte from the master comes straight back to it\n"
+           "  echo on|off|everyother       every request from the master comes straight back to it\n"
+           "                               (everyother: every other request)\n"
+           "  echolost COUNT               the echoes of the next COUNT requests are lost\n"
+           "  echogarbled COUNT            ... come with a byte spoiled\n"
+           "  echolate COUNT               ... come only with the echo of the request after them\n"
            "  pace BAUD                    paces answers at BAUD (0-4000000; 0 = at once)\n"
            "  event NODE KIND [TEXT]       the panel-link drive at NODE holds an event of KIND (0-255;\n"
            "                               1-3: its parameter structure changed) for the master\n"
@@ -69,11 +74,11 @@ bool CControlCommands::Execute(CDriveSimulator& simulator, const std::string& li
         values = {0, 1};
         if (!Numbers(words, 1, values)) return usage("noanswer|badcrc NODE [COUNT]");
         faults.Add(node(values[0]), {command == "noanswer" ? Kind::NoAnswer : Kind::BadCrc, static_cast<int>(values[1]), {}, 0});
-    } else if (command == "slow" || command == "gap") {
+    } else if (command == "slow" || command == "gap" || command == "trickle") {
         values = {0, 0, 1};
-        if (!Numbers(words, 2, values)) return usage("slow|gap NODE MS [COUNT]");
-        faults.Add(node(values[0]), {command == "slow" ? Kind::Slow : Kind::Gap, static_cast<int>(values[2]),
-                                     std::chrono::milliseconds(values[1]), 0});
+        if (!Numbers(words, 2, values)) return usage("slow|gap|trickle NODE MS [COUNT]");
+        const Kind kind = command == "slow" ? Kind::Slow : command == "gap" ? Kind::Gap : Kind::Trickle;
+        faults.Add(node(values[0]), {kind, static_cast<int>(values[2]), std::chrono::milliseconds(values[1]), 0});
     } else if (command == "stray") {
         values = {0, 0, 0, 1};
         if (!Numbers(words, 3, values) || values[1] > 0xFF) return usage("stray NODE BYTE(0-255) MS [COUNT]");
@@ -108,11 +113,20 @@ bool CControlCommands::Execute(CDriveSimulator& simulator, const std::string& li
         }
         drive->SetLive(node(values[1]), node(values[2]));
     } else if (command == "echo") {
-        if (words.size() != 2 || (words[1] != "on" && words[1] != "off")) {
-            error = "usage: echo on|off";
+        if (words.size() != 2 || (words[1] != "on" && words[1] != "off" && words[1] != "everyother")) {
+            error = "usage: echo on|off|everyother";
             return false;
         }
-        simulator.SetEcho(words[1] == "on");
+        simulator.EchoLine().SetMode(words[1] == "on"    ? CEchoAdapter::Mode::On
+                                     : words[1] == "off" ? CEchoAdapter::Mode::Off
+                                                         : CEchoAdapter::Mode::EveryOther);
+    } else if (command == "echolost" || command == "echogarbled" || command == "echolate") {
+        values = {0};
+        if (!Numbers(words, 1, values)) return usage("echolost|echogarbled|echolate COUNT");
+        const CEchoAdapter::Spoil spoil = command == "echolost"      ? CEchoAdapter::Spoil::Lost
+                                          : command == "echogarbled" ? CEchoAdapter::Spoil::Garbled
+                                                                     : CEchoAdapter::Spoil::Late;
+        simulator.EchoLine().SpoilNext(spoil, static_cast<int>(values[0]));
     } else if (command == "pace") {
         long baud = 0;
         if (words.size() != 2 || !ToNumber(words[1], 4000000, baud)) {

@@ -88,10 +88,12 @@ void CDriveSimulator::Loop(std::stop_token stop) {
     };
     while (!stop.stop_requested()) {
         pollfd fds[2] = {{m_terminal.MasterFd(), POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        const int ready = poll(fds, 2, framer.HasPartial() ? kSilenceMs : -1);
+        const int ready = poll(fds, 2, framer.HasPartial() || m_echoLine.HasPartial() ? kSilenceMs : -1);
         if (stop.stop_requested()) break;
         if (ready == 0) {
-            Handle(framer.TakePartial(), Clock::now());
+            if (const std::vector<std::uint8_t> rest = m_echoLine.Flush(); !rest.empty())
+                WriteAll(rest.data(), rest.size());
+            if (framer.HasPartial()) Handle(framer.TakePartial(), Clock::now());
             handleReadAhead();
             continue;
         }
@@ -103,7 +105,7 @@ void CDriveSimulator::Loop(std::stop_token stop) {
         const ssize_t got = read(m_terminal.MasterFd(), chunk, sizeof(chunk));
         if (got <= 0) continue;
         const Clock::time_point received = Clock::now();
-        if (m_echo) WriteAll(chunk, static_cast<std::size_t>(got));
+        EchoOf(chunk, static_cast<std::size_t>(got));
         framer.Append(chunk, static_cast<std::size_t>(got));
         for (std::vector<std::uint8_t> frame; framer.Next(frame);) Handle(frame, received);
         handleReadAhead();
@@ -160,6 +162,14 @@ void CDriveSimulator::Handle(const std::vector<std::uint8_t>& frame, Clock::time
         due = std::max(due, Clock::now() + fault->delay);
     }
     if (!WaitUntil(due)) return;
+    if (fault && fault->kind == CFaultInjector::Kind::Trickle) {
+        // One byte at a time, the pause between each two.
+        for (std::size_t i = 0; i < reply.size(); ++i)
+            if ((i > 0 && !WaitUntil(Clock::now() + fault->delay)) || !WriteAll(&reply[i], 1)) return;
+        ++m_answers;
+        m_lastAnswer = Clock::now();
+        return;
+    }
     if (fault && fault->kind == CFaultInjector::Kind::Gap) {
         // The first half, a pause, then the rest: one answer in two bursts.
         const std::size_t half = reply.size() / 2;
@@ -192,7 +202,7 @@ bool CDriveSimulator::WaitUntil(Clock::time_point moment) {
     constexpr auto kPlainSleep = std::chrono::milliseconds(2);
     for (auto left = moment - Clock::now(); left > kPlainSleep; left = moment - Clock::now()) {
         pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {m_terminal.MasterFd(), POLLIN, 0}};
-        const nfds_t watched = m_echo ? 2 : 1;
+        const nfds_t watched = Echoes() ? 2 : 1;
         const int ready = poll(
             fds, watched,
             static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left - kPlainSleep).count()) + 1);
@@ -202,7 +212,7 @@ bool CDriveSimulator::WaitUntil(Clock::time_point moment) {
             const ssize_t got = read(m_terminal.MasterFd(), chunk, sizeof(chunk));
             if (got <= 0) continue;
             if (m_readAhead.empty()) m_readAheadAt = Clock::now();
-            WriteAll(chunk, static_cast<std::size_t>(got));
+            EchoOf(chunk, static_cast<std::size_t>(got));
             m_readAhead.insert(m_readAhead.end(), chunk, chunk + got);
         }
     }
@@ -215,6 +225,11 @@ bool CDriveSimulator::WaitUntil(Clock::time_point moment) {
 void CDriveSimulator::Send(std::vector<std::uint8_t> frame) {
     if (WriteAll(frame.data(), frame.size())) ++m_answers;
     m_lastAnswer = Clock::now();
+}
+
+void CDriveSimulator::EchoOf(const std::uint8_t* data, std::size_t length) {
+    const std::vector<std::uint8_t> back = m_echoLine.Heard(data, length);
+    if (!back.empty()) WriteAll(back.data(), back.size());
 }
 
 bool CDriveSimulator::WriteAll(const std::uint8_t* data, std::size_t length) {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "CEchoAdapter.h"
 #include "CFaultInjector.h"
 #include "CFunctionTable.h"
 #include "CPseudoTerminal.h"
@@ -50,10 +51,13 @@ public:
     CFaultInjector& Faults() { return m_faults; }
     // Answers paced at this baud rate (8 data bits, no parity, one stop bit); 0 = at once.
     void SetPacing(unsigned long baudRate) { m_pacingBaud = baudRate; }
-    // Echo mode: every byte from the master comes straight back to it, before
-    // any answer, as on a two-wire adapter that hears its own transmitter.
-    void SetEcho(bool echo) { m_echo = echo; }
-    bool Echoes() const { return m_echo; }
+    // Echo mode: every request from the master comes straight back to it,
+    // before any answer, as on a two-wire adapter that hears its own
+    // transmitter. The adapter may also echo every other request only, and
+    // the echoes of the next requests may be lost or garbled (EchoLine).
+    void SetEcho(bool echo) { m_echoLine.SetMode(echo ? CEchoAdapter::Mode::On : CEchoAdapter::Mode::Off); }
+    bool Echoes() const { return m_echoLine.GetMode() != CEchoAdapter::Mode::Off; }
+    CEchoAdapter& EchoLine() { return m_echoLine; }
 
     // Opens the pseudo-terminal, links it as COM<comNumber> in the ports folder
     // and starts answering.
@@ -77,13 +81,15 @@ private:
     void Send(std::vector<std::uint8_t> frame);
     // Writes all bytes to the master; false when the terminal failed.
     bool WriteAll(const std::uint8_t* data, std::size_t length);
+    // Bytes from the master as the line's echo hands them back.
+    void EchoOf(const std::uint8_t* data, std::size_t length);
 
     CFunctionTable m_functions;
+    CEchoAdapter m_echoLine{m_functions};
     CFaultInjector m_faults;
     std::mutex m_drivesLock;
     std::map<std::uint16_t, std::unique_ptr<CSimulatedDrive>> m_drives;
     std::atomic<unsigned long> m_pacingBaud{0};
-    std::atomic<bool> m_echo{false};
     CPseudoTerminal m_terminal;
     int m_wake[2] = {-1, -1};
     std::jthread m_thread;

@@ -1,8 +1,9 @@
 #pragma once
 // Faults the simulated bus injects, per node: the next requests to the node
 // go unanswered, get a corrupted CRC, come late, get an exception answer, come
-// with a pause in the middle of the answer, or come after stray bytes (what a
-// transceiver leaves as it switches its driver on) and a silence. A fault may be kept for the
+// with a pause in the middle of the answer, come after stray bytes (what a
+// transceiver leaves as it switches its driver on) and a silence, or trickle
+// in byte by byte with a pause between each two. A fault may be kept for the
 // requests of one function (a write), which other requests pass untouched.
 // A drive that is gone stays silent until it is brought back. Thread-safe.
 #include <chrono>
@@ -15,13 +16,13 @@
 
 class CFaultInjector {
 public:
-    enum class Kind { NoAnswer, BadCrc, Slow, Exception, Gap, Stray };
+    enum class Kind { NoAnswer, BadCrc, Slow, Exception, Gap, Stray, Trickle };
     static constexpr int kForever = -1;
 
     struct Fault {
         Kind kind = Kind::NoAnswer;
         int count = 1;                              // requests it applies to, or kForever
-        std::chrono::milliseconds delay{0};         // Slow: added to the answer time; Gap: the pause
+        std::chrono::milliseconds delay{0};         // Slow: added to the answer time; Gap, Trickle: the pause
         std::uint8_t exceptionCode = 0;             // Exception: the code answered
         std::uint8_t function = 0;                  // the requests' function code; 0: any request
         std::vector<std::uint8_t>

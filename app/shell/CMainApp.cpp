@@ -13,6 +13,7 @@
 #include "CAboutDlg.h"
 #include "CBrowserFrame.h"
 #include "CBrowserListView.h"
+#include "CBusFrameLog.h"
 #include "CCommunicationFacade.h"
 #include "CControlPanelSettings.h"
 #include "CDriveBuilder.h"
@@ -144,6 +145,7 @@ bool CMainApp::InitInstance() {
     m_workingDirectory = m_settings.GetWorkingDirectory();
     RegisterTemplates();
 
+    CBusFrameLog::InstallWhereSwitchedOn();
     SetMainWnd(std::make_unique<CMainFrame>(m_settings, GetPrompt()));
     if (!GetMainFrame()->LoadFrame()) return false;
     m_printPrompt = std::make_unique<CUserPrintPrompt>(GetPrompt(), GetMainFrame());
@@ -184,6 +186,7 @@ void CMainApp::ReleasePrintPrompt() {
 int CMainApp::ExitInstance() {
     ReleasePrintPrompt();
     CCommunicationFacade::DeInit();
+    CBusFrameLog::Uninstall();
     m_settings.Save();
     for (const CString& error : CErrorStorage::TakeErrors()) GetPrompt().Tell(error);
     for (const CString& warning : CErrorStorage::TakeWarnings()) GetPrompt().Tell(warning);

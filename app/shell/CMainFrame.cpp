@@ -16,6 +16,7 @@
 #include "CCommSettingsDlg.h"
 #include "CCommunicationFacade.h"
 #include "CConfirmationOptionsDlg.h"
+#include "CConnectionPane.h"
 #include "CDownloadDiffDlg.h"
 #include "CDriveBuilder.h"
 #include "CDriveControlBar.h"
@@ -92,6 +93,8 @@ CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings
     g_noticeListener = std::make_unique<CMainFrameNoticeListener>();
     m_mailbox = CPostTarget::Make(this);
     m_reconnection = std::make_unique<CDriveReconnection>(*this, prompt);
+    m_connectionPane = std::make_unique<CConnectionPane>([this] { return m_connectionState.load(); },
+                                                         [this] { PostFrameMessage(WM_TIMER); });
     m_noticeHandler = std::make_unique<CDriveNoticeHandler>(prompt);
     m_noticeHandler->SetFrame(this);
     m_noticeHandler->SetDownloadDifferences([this](CTarget* drive) { CDownloadDiffDlg(this, drive).DoModal(); });
@@ -361,7 +364,7 @@ void CMainFrame::SetDriveState(int state) {
 void CMainFrame::OnTimer() {
     m_timerPending = false;
     GetStatusBar()->SetPaneState(m_driveState.load(), CIconStatusBar::kDrivePane);
-    GetStatusBar()->SetPaneState(m_connectionState.load(), CIconStatusBar::kConnectionPane);
+    GetStatusBar()->SetPaneState(m_connectionPane->Shown(m_connectionState.load()), CIconStatusBar::kConnectionPane);
     ShowReportedErrors();
 }
 

@@ -25,6 +25,7 @@ class CDriveControlBar;
 class CDriveDoc;
 class CDriveLostListener;
 class CDriveNoticeHandler;
+class CConnectionPane;
 class CDriveReconnection;
 class CDriveStatusPanel;
 class CIconStatusBar;
@@ -148,6 +149,7 @@ private:
     std::unique_ptr<CMainFrameBars> m_bars;
     std::shared_ptr<CPostTarget> m_mailbox;
     std::unique_ptr<CDriveReconnection> m_reconnection;
+    std::unique_ptr<CConnectionPane> m_connectionPane;
     std::unique_ptr<CDriveNoticeHandler> m_noticeHandler;
     DriveToolbar::State m_driveToolbarState;
     int m_newOnlineEnabled = 1;

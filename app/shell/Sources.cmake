@@ -1,7 +1,9 @@
 target_sources(pvnapp PRIVATE
   shell/QtTranslation.cpp
   shell/CAboutDlg.cpp
+  shell/CBusFrameLog.cpp
   shell/CCommandLineInfo.cpp
+  shell/CConnectionPane.cpp
   shell/CDriveControlBar.cpp
   shell/CDriveNoticeHandler.cpp
   shell/CDriveReconnection.cpp

@@ -2,8 +2,8 @@
 // every answer comes garbled, against pvnsim paced at 9600 baud, time-out
 // 750 ms, 4 attempts. Each is measured against the bound docs/wire-protocol.md
 // states (every attempt at most its answer time and the frame gap before it;
-// a single write that got one copy adds the read-back's answer time), and a
-// run over the bound fails. requests counts the frames the drive was sent.
+// a single write that got only the echo is confirmed by one read and not sent
+// again), and a run over the bound fails. requests counts the frames the drive was sent.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -58,6 +58,7 @@ void Measure(benchmark::State& state, CFaultInjector::Fault fault, bool echo, do
     if (!Apply()) return state.SkipWithError("no simulated bus");
     CDriveSimulator& simulator = Bus().simulator;
     simulator.SetEcho(echo);
+    CCommunicationFacade::DeInit();   // the port opens afresh
     WORD value = 0;
     CCommunicationFacade::ReadRegister(kFirst, &value);   // the line shows whether it echoes
     simulator.Faults().ClearAll();
@@ -101,11 +102,12 @@ void BM_BlockWriteToAGarblingNode(benchmark::State& state) {
 }
 BENCHMARK(BM_BlockWriteToAGarblingNode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-// Behind an adapter that echoes, the one copy that comes is read back: two
-// answer times an attempt.
+// Behind an adapter that echoes, the one copy that comes is the echo or the
+// drive's answer: one read of the register confirms it or the write fails, two
+// answer times in all.
 void BM_SingleWriteToASilentNodeBehindAnEcho(benchmark::State& state) {
     Measure(state, {Kind::NoAnswer, CFaultInjector::kForever, {}, 0}, true,
-            kAttempts * (AttemptMs(kSingleRequest) + AttemptMs(kSingleRequest)),
+            AttemptMs(kSingleRequest) + AttemptMs(kSingleRequest),
             [] { return CCommunicationFacade::WriteRegister(kFirst, 7); });
 }
 BENCHMARK(BM_SingleWriteToASilentNodeBehindAnEcho)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

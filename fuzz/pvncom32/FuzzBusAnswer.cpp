@@ -3,7 +3,8 @@
 // clock of the script's own. Whatever comes, the reader must end, never read
 // past what arrived, and hand out only whole frames of the request's node with
 // a good CRC in the shape asked, never the request's own copy where no copy
-// came before it.
+// came before it (but on a line known not to echo, where the first copy of a
+// single write is its answer).
 //
 // Free form (first byte below 0x80). Script bytes after the head: 0xF0-0xFF a
 // pause of 1-16 x 7 ms; 0xE0-0xEF the request as the line echoes it; 0xD0-0xDF
@@ -13,10 +14,10 @@
 // Checked form (first byte 0x80 and above): the line brings the request's echo
 // (head byte 5 odd), then 1-3 bytes of junk (the script's first bytes), a
 // silence of 1-8 x 7 ms, then a well-formed answer. The reader must take that
-// answer; an answer that is a copy of the request only after the echo, where
-// the reception does not end at the first copy (else one copy came and nothing
-// is taken). Unless the junk and the answer's first bytes happen to form a
-// whole frame with a good CRC themselves.
+// answer; an answer that is a copy of the request only after the echo where a
+// copy may be the echo (else one copy came and nothing is taken). Unless the
+// junk and the answer's first bytes happen to form a whole frame with a good
+// CRC themselves.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -94,11 +95,10 @@ Frame Request(const std::uint8_t* head, WORD values[8]) {
 
 // How the transport has the reader take copies of this request.
 CAnswerReader::Copies CopiesOf(const Frame& request, const std::uint8_t* head) {
-    if (request[1] == CRtuFrames::kWriteSingleFunction)
-        return head[4] % 2 ? CAnswerReader::Copies::kMaybeAnswer : CAnswerReader::Copies::kStopAtFirst;
+    if (request[1] == CRtuFrames::kWriteSingleFunction) return CAnswerReader::Copies::AnswerAt(1 + head[4] % 2);
     if (request[1] == CRtuFrames::kReadFunction || request[1] == CRtuFrames::kWriteMultipleFunction)
-        return CAnswerReader::Copies::kEcho;
-    return CAnswerReader::Copies::kMaybeAnswer;
+        return CAnswerReader::Copies::Echo();
+    return CAnswerReader::Copies::AnswerAt(2);
 }
 
 // A well-formed answer to the request: the values, the echo, the service's data.
@@ -163,7 +163,7 @@ Checked CheckedScript(const std::uint8_t* head, const std::uint8_t* data, std::s
     line.insert(line.end(), checked.answer.begin(), checked.answer.end());
     checked.collides = junk == 0;
     for (std::size_t offset = 0; offset < junk && !checked.collides; ++offset) {
-        const std::size_t length = CAnswerReader::AnswerLength(line.data() + offset, line.size() - offset);
+        const std::size_t length = CRtuFrames::AnswerLength(line.data() + offset, line.size() - offset);
         checked.collides =
             length != 0 && length <= line.size() - offset && CModbusCrc::Check(line.data() + offset, length);
     }
@@ -173,12 +173,12 @@ Checked CheckedScript(const std::uint8_t* head, const std::uint8_t* data, std::s
 void CheckAnswer(const CAnswerReader& reader, const Frame& request, const Frame& sent, WORD status, const Frame& answer) {
     if (status != pvn::comm::kOk) return;
     if (answer.size() < 4 || answer[0] != request[0] || !CModbusCrc::Check(answer.data(), answer.size()) ||
-        CAnswerReader::AnswerLength(answer.data(), answer.size()) != answer.size() ||
+        CRtuFrames::AnswerLength(answer.data(), answer.size()) != answer.size() ||
         !COutstandingRequests::Fits(answer, COutstandingRequests::HeadOf(request)) ||
-        (answer == sent &&
-         (CopiesOf(request, request.data()) == CAnswerReader::Copies::kEcho || !reader.LastHeard().echoed)))
+        (answer == sent && CopiesOf(request, request.data()).answerAt != 1 &&
+         (CopiesOf(request, request.data()).answerAt == 0 || !reader.LastHeard().echoed)))
         std::abort();
-    const WORD checked = CAnswerReader::Check(request, answer);
+    const WORD checked = CRtuFrames::Check(request, answer);
     if (checked != pvn::comm::kOk) return;
     if (request[1] == CRtuFrames::kReadFunction) {
         WORD values[CRtuFrames::kMaxReadCount];
@@ -211,10 +211,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckAnswer(reader, request, sent, status, answer);
         if (checked.collides) return 0;
         const bool echoed = data[5] % 2 != 0;
-        const bool oneCopyOnly =
-            copies == CAnswerReader::Copies::kStopAtFirst || (copies == CAnswerReader::Copies::kMaybeAnswer && !echoed);
+        const bool oneCopyOnly = copies.answerAt == 2 && !echoed;
         if (checked.answer == sent && oneCopyOnly) {
-            if (status == pvn::comm::kOk || !reader.LastHeard().oneCopy) std::abort();   // one copy: whose is unknown
+            if (status == pvn::comm::kOk || reader.LastHeard().copies != 1)
+                std::abort();   // one copy: whose is unknown
         } else if (status != pvn::comm::kOk || answer != checked.answer) {
             std::abort();   // junk, silence, then a well-formed answer: that answer
         }

@@ -10,7 +10,7 @@ bool CDriveLostWatch::BusLostTheDrive() const {
     const WORD node = m_node;
     if (CCommunicationFacade::IsDriveLostDeclared(node)) return true;
     DWORD silentMs = 0;
-    if (!CCommunicationFacade::HasLostTheDrive(node, kUnansweredOperations, silentMs)) return false;
+    if (!CCommunicationFacade::HasLostTheDrive(node, silentMs)) return false;
     // Only a silence that began while the status watched the drive counts: not
     // one left over from before (a drive gone earlier).
     const auto watching =
@@ -55,7 +55,7 @@ CDriveLostWatch::Verdict CDriveLostWatch::Probed(WORD status, bool lost) {
 }
 
 void CDriveLostWatch::Watch(const void* owner, std::function<void()> handler) const {
-    CCommunicationFacade::SetDriveLostHandler(owner, m_node, kUnansweredOperations, std::move(handler));
+    CCommunicationFacade::SetDriveLostHandler(owner, m_node, std::move(handler));
 }
 
 void CDriveLostWatch::Unwatch(const void* owner) { CCommunicationFacade::ClearDriveLostHandler(owner); }

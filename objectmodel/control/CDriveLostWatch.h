@@ -1,12 +1,12 @@
 #pragma once
 // How a drive status's ticks tell a lost drive from one that fails now and
-// then or refuses the status reads for good. The drive is lost when the bus has
-// had nothing usable from its node for three operations in a row, whoever made
-// them (CCommunicationFacade::HasLostTheDrive, DriveLostRule.h), and that
-// silence began while the watch ran; or when a read fails in a way that says
-// so at once. A busy, late or garbled answer now and then passes; status reads
-// the drive refuses tick after tick stop with one message, and the ticks then
-// only probe until the drive answers again.
+// then or refuses the status reads for good. The drive is lost when the bus
+// counts it lost (CCommunicationFacade::HasLostTheDrive: nothing usable from
+// its node for some operations in a row, whoever made them, silent, garbling
+// or late for longer than a passing fault), and that silence began while the
+// watch ran; or when a read fails in a way that says so at once. A busy, late or garbled answer now and then passes;
+// status reads the drive refuses tick after tick stop with one message, and the ticks then only probe until the drive
+// answers again.
 //
 // Threads and locks: no lock. The node and the start of the watch are atomic
 // (set when the status is built or started, read on any thread); the refusals
@@ -15,7 +15,6 @@
 #include <chrono>
 #include <functional>
 
-#include "DriveLostRule.h"
 #include "WinTypes.h"
 
 class CDriveLostWatch {
@@ -26,7 +25,6 @@ public:
     // Ticks in a row whose status-word read the drive refused before the reads
     // stop; a refusal now and then is not the drive refusing for good.
     static constexpr int kRefusedTicksBeforeStop = 5;
-    static constexpr unsigned kUnansweredOperations = drivelost::kUnansweredOperations;
     static constexpr UINT kTextStatusUpdateFailed = 64;
 
     // The node whose answers tell whether the drive is there; 0xFFFF or 0: the node the bus addresses.

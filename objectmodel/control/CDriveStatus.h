@@ -7,11 +7,10 @@
 // listener when a SAP drive flags a pending notice. Between ticks it answers the
 // status questions from the values last read.
 //
-// The drive is lost when nothing usable has come from its node for three
-// operations in a row, whoever made them, and either none of them got any
-// answer at all or they have lasted as long as three unanswered operations
-// take: a drive that only garbles or only answers too late is lost as a
-// silent one is (CCommunicationFacade::HasLostTheDrive, DriveLostRule.h).
+// The drive is lost when the bus counts it lost: nothing usable from its node
+// for some operations in a row, whoever made them, silent, garbling or
+// answering late for longer than a passing fault or a burst of late answers
+// (CCommunicationFacade::HasLostTheDrive; the bus's line health gives the rule).
 // Operations on other nodes (a scan of empty addresses) never count. The bus
 // tells the status on the thread of the operation that made it so, and the
 // status thread sees it before reading and after a read of its own that
@@ -77,7 +76,6 @@ public:
     // Ticks in a row whose status-word read the drive refused before the reads
     // stop; a refusal now and then is not the drive refusing for good.
     static constexpr int kRefusedTicksBeforeStop = CDriveLostWatch::kRefusedTicksBeforeStop;
-    static constexpr unsigned kUnansweredOperationsForLost = CDriveLostWatch::kUnansweredOperations;
 
     CDriveStatus();
     virtual ~CDriveStatus();

@@ -20,7 +20,7 @@ constexpr UINT kNoDrive = 54;
 constexpr UINT kUnsupportedApplication = 383;
 // The port's device and why it did not open: REPLACE is the device.
 constexpr UINT kDeviceMissing = 941, kDeviceNoPermission = 942, kDeviceBusy = 943, kDeviceNotAnswering = 944,
-               kDeviceOther = 945;
+               kDeviceOther = 945, kDeviceHolder = 946;
 
 // "COM3: /dev/ttyUSB0 is not there." and the like, for the port of the settings.
 CString PortFailureText(const CBusSettings& settings) {
@@ -37,6 +37,9 @@ CString PortFailureText(const CBusSettings& settings) {
     CString text = CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(id), L"REPLACE", CString::FromUtf8(problem.device));
     if (problem.cause == pvn::SerialPortProblem::Cause::Other)
         text += L" " + CString::FromUtf8(std::generic_category().message(problem.error));
+    if (!problem.holder.empty())
+        text += L" " + CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(kDeviceHolder), L"REPLACE",
+                                                 CString::FromUtf8(problem.holder));
     return CString::FromUtf8(pvn::SerialPortMap::PortName(settings.GetCommPort())) + L": " + text;
 }
 

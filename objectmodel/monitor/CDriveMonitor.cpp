@@ -15,7 +15,6 @@
 #include "CTimerEvent.h"
 #include "CTimerThread.h"
 #include "CommStatus.h"
-#include "DriveLostRule.h"
 #include "IMonitorUpdateListener.h"
 
 namespace {
@@ -67,14 +66,11 @@ double StopConditionValue(WORD raw, int dataType, int resolution) {
     return static_cast<double>(reading / divisor);
 }
 
-// How long the bus goes without an answer before the drive counts as lost:
-// operations in a row without one, each of them every attempt waiting the
-// time-out, with the settings in use.
+// How long the bus goes without an answer before a silent drive counts as
+// lost: operations in a row without one, each of them every attempt waiting
+// the time-out, with the settings in use.
 std::chrono::milliseconds TimeToFindTheDriveLost() {
-    const CBusSettings settings = CCommunicationFacade::GetBusSettings();
-    const unsigned attempts = settings.GetRetries() < 1 ? 1u : settings.GetRetries();
-    return std::chrono::milliseconds(static_cast<std::int64_t>(drivelost::kUnansweredOperations) * attempts *
-                                     settings.GetTimeOut());
+    return std::chrono::milliseconds(CCommunicationFacade::GetLostDriveTime());
 }
 } // namespace
 
@@ -476,11 +472,11 @@ bool CDriveMonitor::EndsTheRun(WORD status) const {
     const WORD node = m_source ? m_source->GetSlaveAddress() : 0;
     if (CCommunicationFacade::IsDriveLostDeclared(node)) return true;
     DWORD silentMs = 0;
-    if (CCommunicationFacade::HasLostTheDrive(node, drivelost::kUnansweredOperations, silentMs)) return true;
+    if (CCommunicationFacade::HasLostTheDrive(node, silentMs)) return true;
     const std::chrono::milliseconds limit = TimeToFindTheDriveLost();
     const auto readingsInTheTime = static_cast<long long>(limit.count() / std::max<DWORD>(m_interval, 1));
     return std::chrono::steady_clock::now() - *m_failingSince > limit &&
-           m_failedReadings > std::max<long long>(readingsInTheTime, drivelost::kUnansweredOperations);
+           m_failedReadings > std::max<long long>(readingsInTheTime, CCommunicationFacade::kLostDriveOperations);
 }
 
 bool CDriveMonitor::TakeSample() {

@@ -9,7 +9,7 @@
 // Each monitor runs on its own: stopping one never stops another. A reading the
 // drive refuses ends the run and marks the monitor stopped. A passing failure
 // (busy, failing, out of step, garbled, late, no answer) costs a sample; it ends
-// the run only once the drive counts as lost (DriveLostRule.h), or once readings
+// the run only once the bus counts the drive as lost (HasLostTheDrive), or once readings
 // have failed in a row for longer than the bus takes to declare a silent drive
 // lost. Starting again first ends the earlier run's threads, so one monitor
 // never has two threads sampling.

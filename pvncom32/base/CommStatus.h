@@ -28,6 +28,7 @@ constexpr WORD kBadBaudRate = 19;
 constexpr WORD kBadNodeRange = 20;
 constexpr WORD kBadLineFormat = 21;        // byte size, parity, stop bits or flow control
 constexpr WORD kBadNode = 22;              // node outside 1..247
+constexpr WORD kPortInUse = 23;            // another program holds the port
 constexpr WORD kBlockReadDone = 0x8002;    // block read ran; see the per-register statuses
 constexpr WORD kBlockWriteDone = 0x8006;   // block write ran; see the per-register statuses
 

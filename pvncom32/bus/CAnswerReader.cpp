@@ -2,259 +2,193 @@
 
 #include <algorithm>
 
-#include "CModbusCrc.h"
+#include "CRtuFrames.h"
 #include "CommStatus.h"
 
 using namespace pvn::comm;
+using Verdict = IFrameTrace::Verdict;
 
 namespace {
-constexpr std::size_t kHeadBytes = 2;   // node, function
-constexpr std::size_t kCrcBytes = 2;
-constexpr std::size_t kFixedAnswerBytes = 8;   // node, function, two words, CRC
-constexpr std::size_t kMaxFrame = 256;
 constexpr std::size_t kMinFrame = 5;   // an exception answer
-// Bytes held beyond this (a line that babbles between requests) are dropped, oldest first.
-constexpr std::size_t kMaxHeld = 4 * kMaxFrame;
-constexpr BYTE kExceptionFlag = 0x80;
-constexpr BYTE kWriteSingleCoil = 5;
-constexpr BYTE kWriteSingleRegister = 6;
-constexpr BYTE kWriteMultipleCoils = 15;
-constexpr BYTE kWriteMultipleRegisters = 16;
+}   // namespace
 
-// Whether the bytes from `offset` on begin like the request.
-bool StartsLike(const std::vector<BYTE>& held, std::size_t offset, const CAnswerReader::Frame& request) {
-    const std::size_t compared = std::min(held.size() - offset, request.size());
-    return std::equal(held.begin() + static_cast<std::ptrdiff_t>(offset),
-                      held.begin() + static_cast<std::ptrdiff_t>(offset + compared), request.begin());
-}
-} // namespace
+// What one reception has met so far.
+struct CAnswerReader::Reception {
+    ISerialInput& line;
+    const Frame& request;
+    const COutstandingRequests::Attempt& attempt;
+    Clock::time_point sent;
+    const Timing& timing;
+    Copies copies;
+    COutstandingRequests& outstanding;
+    Frame& answer;
+    // A frame must begin by then. A babbling line is left once no frame that
+    // began in time can still be under way; a frame that keeps coming is read
+    // to its length all the same.
+    Clock::time_point firstBy = sent + timing.answerTime;
+    Clock::time_point hardEnd = firstBy + timing.byteTimeOut + timing.longestFrame;
+    CHeldBytes::Parse frame;    // the frame at the start of the bytes held
+    int copiesSeen = 0;         // copies of the request, the garbled echo among them
+    bool copySkipped = false;   // a whole copy was skipped as the line's echo
+    bool junkBefore = false;    // bytes that formed no frame came before the answer
+    bool spoiledEcho = false;   // a burst that formed no frame was the echo, garbled
+    bool garbled = false;       // an answer came garbled
+    bool notItsOwn = false;     // frames of the node came that answered earlier requests
+    bool corrupted = false;     // the frame looked further on from was whole, with a bad CRC
+
+    Clock::time_point By(Clock::time_point moment) const { return std::min(moment, hardEnd); }
+};
 
 void CAnswerReader::Reset() {
-    m_echo = Echo::kUnknown;
+    m_echo.Forget();
+    m_watched.clear();
     m_heard = {};
-    m_held.clear();
-    m_at.clear();
+    m_held.Clear();
 }
 
-std::size_t CAnswerReader::AnswerLength(const BYTE* frame, std::size_t available) {
-    if (available < kHeadBytes) return 0;
-    const BYTE function = frame[1];
-    if (function & kExceptionFlag) return kHeadBytes + 1 + kCrcBytes;
-    switch (function) {
-    case kWriteSingleCoil:
-    case kWriteSingleRegister:
-    case kWriteMultipleCoils:
-    case kWriteMultipleRegisters: return kFixedAnswerBytes;
-    default: return available < kHeadBytes + 1 ? 0 : kHeadBytes + 1 + frame[kHeadBytes] + kCrcBytes;
-    }
-}
-
-WORD CAnswerReader::StatusOfException(BYTE code) {
-    switch (code) {
-    case 1: return kIllegalFunction;
-    case 2: return kIllegalAddress;
-    case 3: return kIllegalValue;
-    case 4:    // server failure
-    case 7:    // negative acknowledge
-    case 8: return kDeviceFailure;   // memory parity
-    case 5:    // acknowledge: still working on it
-    case 6: return kDriveBusy;
-    case 10:   // gateway path
-    case 11: return kNoAnswer;       // gateway target
-    default: return kBadAnswer;
-    }
-}
-
-WORD CAnswerReader::Check(const Frame& request, const Frame& answer) {
-    if (request.size() < kHeadBytes || answer.size() < kHeadBytes + 1 || answer[0] != request[0]) return kBadAnswer;
-    if (answer[1] == (request[1] | kExceptionFlag)) return StatusOfException(answer[kHeadBytes]);
-    return answer[1] == request[1] ? kOk : kBadAnswer;
-}
-
-int CAnswerReader::ReadMore(ISerialInput& line, Clock::time_point until) {
-    for (;;) {
-        if (!line.WaitForInput(until)) return 0;
-        BYTE chunk[kMaxFrame];
-        const long got = line.Read(chunk, sizeof(chunk));
-        if (got < 0) return -1;
-        if (got > 0) {
-            const Clock::time_point now = line.Now();
-            m_held.insert(m_held.end(), chunk, chunk + got);
-            m_at.insert(m_at.end(), static_cast<std::size_t>(got), now);
-            if (m_held.size() > kMaxHeld) {
-                m_skipped += m_held.size() - kMaxHeld;
-                Drop(m_held.size() - kMaxHeld);
-            }
-            return 1;
-        }
-        if (line.Now() >= until) return 0;
-    }
-}
-
-long CAnswerReader::TakePending(ISerialInput& line) {
-    long taken = 0;
-    for (;;) {
-        const std::size_t before = m_held.size();
-        const int got = ReadMore(line, line.Now());
-        if (got < 0) return -1;
-        if (got == 0) return taken;
-        taken += static_cast<long>(m_held.size() >= before ? m_held.size() - before : 0);
-    }
-}
-
-void CAnswerReader::Drop(std::size_t count) {
-    count = std::min(count, m_held.size());
-    m_held.erase(m_held.begin(), m_held.begin() + static_cast<std::ptrdiff_t>(count));
-    m_at.erase(m_at.begin(), m_at.begin() + static_cast<std::ptrdiff_t>(count));
-}
-
-// The frame that begins at the offset, as far as the bytes held tell. While
-// its bytes are those of the request it may be the line's echo, read to the
-// request's length; where a whole answer is also the start of the request
-// (rare: its CRC must fit), a byte that follows at once continues the echo,
-// silence ends the answer.
-CAnswerReader::Parse CAnswerReader::ParseAt(std::size_t offset, const Frame& request) const {
-    const std::size_t available = m_held.size() - offset;
-    const BYTE* bytes = m_held.data() + offset;
-    const std::size_t length = AnswerLength(bytes, available);
-    if (StartsLike(m_held, offset, request)) {
-        if (available >= request.size()) return {Shape::kWhole, request.size()};
-        if (length != 0 && length <= available && CModbusCrc::Check(bytes, length))
-            return {Shape::kWholeOrCopy, length};
-        return {Shape::kNeedMore, 0};
-    }
-    if (length == 0) return {Shape::kNeedMore, 0};
-    if (length > kMaxFrame) return {Shape::kBad, 0};
-    if (available < length) return {Shape::kNeedMore, length};
-    return {CModbusCrc::Check(bytes, length) ? Shape::kWhole : Shape::kBad, length};
-}
-
-std::size_t CAnswerReader::WholeAt(std::size_t offset, const Frame& request) const {
-    const std::size_t available = m_held.size() - offset;
-    if (available >= request.size() && StartsLike(m_held, offset, request)) return request.size();
-    const std::size_t length = AnswerLength(m_held.data() + offset, available);
-    if (length == 0 || length > available) return 0;
-    return CModbusCrc::Check(m_held.data() + offset, length) ? length : 0;
-}
-
-std::size_t CAnswerReader::FindWhole(std::size_t from, const Frame& request) const {
-    for (std::size_t offset = from; offset < m_held.size(); ++offset)
-        if (WholeAt(offset, request) != 0) return offset;
-    return 0;
+void CAnswerReader::Trace(Verdict verdict, Clock::time_point at, const Frame& bytes) const {
+    if (m_trace) m_trace->Traced({at, verdict, bytes});
 }
 
 WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COutstandingRequests::Attempt& attempt,
                             Clock::time_point sent, const Timing& timing, Copies copies,
                             COutstandingRequests& outstanding, Frame& answer) {
     m_heard = {};
-    Clock::time_point firstBy = sent + timing.answerTime;
-    // A babbling line is left once no frame that began in time can still be under way.
-    const Clock::time_point hardEnd = firstBy + timing.byteTimeOut + timing.longestFrame;
-    const auto by = [hardEnd](Clock::time_point moment) { return std::min(moment, hardEnd); };
-    int copiesSeen = 0;
-    bool garbled = false, notItsOwn = false;
-    bool scanning = false;    // after a frame that failed: looking for one further on
-    bool corrupted = false;   // and that frame was whole, with a bad CRC
-    for (;;) {
-        if (scanning) {
-            if (const std::size_t found = FindWhole(1, request); found != 0) {
-                m_skipped += found;
-                Drop(found);
-                scanning = false;
-                continue;
-            }
-            const int got = ReadMore(line, by(LastByte() + timing.frameSilence));
-            if (got < 0) return kPortError;
-            if (got > 0) continue;
-            // The burst ended without a frame in it: an answer that came
-            // corrupted ends the reception; bytes that could be no frame are
-            // dropped, and the answer may still come.
-            m_skipped += m_held.size();
-            Drop(m_held.size());
-            scanning = false;
-            if (corrupted) break;
-            continue;
-        }
-        if (m_held.empty()) {
-            const int got = ReadMore(line, by(firstBy));
-            if (got < 0) return kPortError;
-            if (got == 0) break;
-            continue;
-        }
-        if (m_at.front() > firstBy) break;   // begun too late: left for the next request
-        const Parse parse = ParseAt(0, request);
-        if (parse.shape == Shape::kBad) {
-            corrupted = parse.length != 0;
-            garbled = garbled || corrupted;
-            scanning = true;
-            continue;
-        }
-        if (parse.shape == Shape::kNeedMore || parse.shape == Shape::kWholeOrCopy) {
-            // A pause inside a frame is waited out; after the frame silence a
-            // whole frame further on shows these bytes to be none.
-            Clock::time_point until = LastByte() + timing.byteTimeOut;
-            if (parse.shape == Shape::kWholeOrCopy || FindWhole(1, request) != 0)
-                until = LastByte() + timing.frameSilence;
-            const int got = ReadMore(line, by(until));
-            if (got < 0) return kPortError;
-            if (got > 0) continue;
-            if (parse.shape == Shape::kNeedMore) {
-                // Broken off: a few bytes are noise on the line (a transceiver
-                // switching), more are an answer that came garbled.
-                const std::size_t found = FindWhole(1, request);
-                const std::size_t junk = found != 0 ? found : m_held.size();
-                garbled = garbled || junk >= kMinFrame;
-                m_skipped += junk;
-                Drop(junk);
-                continue;
-            }
-        }
-        // A whole frame with a good CRC, or a copy of the request.
-        const Clock::time_point began = m_at.front();
-        const Frame frame(m_held.begin(), m_held.begin() + static_cast<std::ptrdiff_t>(parse.length));
-        Drop(parse.length);
-        if (frame == request && began >= sent) {
-            ++copiesSeen;
-            if (copies == Copies::kEcho) {
-                m_echo = Echo::kYes;
-                m_skipped += frame.size();
-                continue;
-            }
-            if (copiesSeen == 1) {
-                m_skipped += frame.size();
-                if (copies == Copies::kStopAtFirst) {
-                    m_heard.oneCopy = true;
-                    return kNoAnswer;
-                }
-                continue;
-            }
-        }
-        const COutstandingRequests::Judgement judgement = outstanding.Judge(frame, began, attempt);
-        if (frame[0] != request[0]) {
-            m_skipped += frame.size();   // another node's, answering its own request or none
-            continue;
-        }
-        if (judgement.verdict == COutstandingRequests::Verdict::kOwn) {
-            // A copy before the answer was the line's echo; none: the line does not echo.
-            m_echo = copiesSeen > 0 ? Echo::kYes : Echo::kNo;
-            m_heard.echoed = copiesSeen > 0;
-            answer = frame;
+    Reception reception{line, request, attempt, sent, timing, copies, outstanding, answer};
+    for (State state = Onward();;) {
+        switch (state) {
+        case State::kWaitingForFirstByte: state = WaitForFirstByte(reception); break;
+        case State::kInFrame: state = ReadFrame(reception); break;
+        case State::kLookingFurtherOn: state = LookFurtherOn(reception); break;
+        case State::kWholeFrame: state = JudgeWholeFrame(reception); break;
+        case State::kAnswered:
+            m_heard.echoed = reception.copiesSeen > 0 || reception.spoiledEcho;
+            m_heard.copies = reception.copiesSeen;
             return kOk;
-        }
-        m_skipped += frame.size();
-        ++m_lateFrames;
-        notItsOwn = true;
-        // An answer in the request's shape that an earlier request's may be:
-        // if it was that one's, a drive that works its requests in turn sends
-        // this one's next; if it does not follow in time, the reception ends
-        // and the request is asked again.
-        if (judgement.fitsAttempt) {
-            m_heard.earlierInItsShape = true;
-            if (timing.followUp < firstBy - line.Now()) firstBy = line.Now() + timing.followUp;
+        case State::kOver:
+            m_heard.echoed = reception.copiesSeen > 0 || reception.spoiledEcho;
+            m_heard.copies = reception.copiesSeen;
+            return Outcome(reception);
+        case State::kLineFailed: return kPortError;
         }
     }
-    m_heard.echoed = copiesSeen > 0;
-    if (copies != Copies::kEcho && copiesSeen == 1) m_heard.oneCopy = true;
-    if (garbled) return kBadCrc;
-    return notItsOwn ? kBadAnswer : kNoAnswer;
+}
+
+WORD CAnswerReader::Outcome(const Reception& reception) {
+    if (reception.garbled) return kBadCrc;
+    return reception.notItsOwn ? kBadAnswer : kNoAnswer;
+}
+
+// Nothing held: the answer's first byte must come within the answer time.
+CAnswerReader::State CAnswerReader::WaitForFirstByte(Reception& reception) {
+    const int got = m_held.ReadMore(reception.line, reception.By(reception.firstBy));
+    if (got < 0) return State::kLineFailed;
+    return got == 0 ? State::kOver : State::kInFrame;
+}
+
+// The bytes held begin a frame: read to its length while its bytes keep coming
+// within the byte time-out; only a whole frame of the request's node further on
+// (stray bytes before the answer) ends it after the frame silence.
+CAnswerReader::State CAnswerReader::ReadFrame(Reception& reception) {
+    if (m_held.FirstCame() > reception.firstBy) return State::kOver;   // begun too late: left for the next request
+    reception.frame = m_held.AtStart(reception.request);
+    switch (reception.frame.shape) {
+    case CHeldBytes::Shape::kWhole: return State::kWholeFrame;
+    case CHeldBytes::Shape::kBad: reception.corrupted = reception.frame.length != 0; return State::kLookingFurtherOn;
+    case CHeldBytes::Shape::kNeedMore:
+    case CHeldBytes::Shape::kWholeOrCopy: break;
+    }
+    Clock::time_point until = m_held.LastCame() + reception.timing.byteTimeOut;
+    if (reception.frame.shape == CHeldBytes::Shape::kWholeOrCopy || m_held.WholeFurtherOn(reception.request, true) != 0)
+        until = m_held.LastCame() + reception.timing.frameSilence;
+    const int got = m_held.ReadMore(reception.line, until);
+    if (got < 0) return State::kLineFailed;
+    if (got > 0) return State::kInFrame;
+    if (reception.frame.shape == CHeldBytes::Shape::kWholeOrCopy) return State::kWholeFrame;
+    // Broken off: what lies before a whole frame further on, or all, is none.
+    const std::size_t found = m_held.WholeFurtherOn(reception.request);
+    DropJunk(reception, found != 0 ? found : m_held.Size());
+    return Onward();
+}
+
+// The frame held came with a bad CRC, or can be none: the bytes before a whole
+// frame further on in the burst are dropped. A burst that holds none is
+// dropped; where it was a whole frame, an answer came corrupted and the
+// reception is over, unless it was the line's echo, garbled.
+CAnswerReader::State CAnswerReader::LookFurtherOn(Reception& reception) {
+    if (const std::size_t found = m_held.WholeFurtherOn(reception.request); found != 0) {
+        DropJunk(reception, found);
+        return State::kInFrame;
+    }
+    const int got = m_held.ReadMore(reception.line, reception.By(m_held.LastCame() + reception.timing.frameSilence));
+    if (got < 0) return State::kLineFailed;
+    if (got > 0) return State::kLookingFurtherOn;
+    const bool echo = DropJunk(reception, m_held.Size());
+    if (reception.corrupted && !echo) return State::kOver;
+    return State::kWaitingForFirstByte;
+}
+
+bool CAnswerReader::DropJunk(Reception& reception, std::size_t count) {
+    const Clock::time_point came = m_held.FirstCame();
+    const Frame junk = m_held.Take(count);
+    if (count < kMinFrame) {
+        Trace(Verdict::kNoise, came, junk);
+        return false;
+    }
+    reception.junkBefore = true;
+    const bool echo = m_echo.Get() == CLineEcho::State::kYes && reception.copiesSeen == 0 && !reception.spoiledEcho &&
+                      came >= reception.sent;
+    if (echo) {
+        reception.spoiledEcho = true;
+        if (reception.copies.answerAt != 0) ++reception.copiesSeen;
+    }
+    reception.garbled = reception.garbled || !echo;
+    Trace(Verdict::kGarbled, came, junk);
+    return echo;
+}
+
+// A whole frame with a good CRC, or a copy of the request: whose is it?
+CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
+    const Clock::time_point began = m_held.FirstCame();
+    const Frame frame = m_held.Take(reception.frame.length);
+    if (frame == reception.request && began >= reception.sent) {
+        ++reception.copiesSeen;
+        if (reception.copies.answerAt == 0 || reception.copiesSeen < reception.copies.answerAt) {
+            // The line's echo where the answer differs; a copy that may be it where it does not.
+            if (reception.copies.answerAt == 0) m_echo.Copied();
+            reception.copySkipped = true;
+            Trace(reception.copies.answerAt == 0 ? Verdict::kEcho : Verdict::kCopy, began, frame);
+            return Onward();
+        }
+    }
+    if (!m_watched.empty() && frame == m_watched && began >= reception.sent) ++m_heard.watchedCopies;
+    const COutstandingRequests::Judgement judgement = reception.outstanding.Judge(frame, began, reception.attempt);
+    if (frame[0] != reception.request[0]) {
+        // Another node's, answering an earlier request of its own, or none.
+        const bool late = judgement.verdict == COutstandingRequests::Verdict::kEarlier;
+        if (late) m_late.push_back({frame[0], judgement.answered, began});
+        Trace(late ? Verdict::kLate : Verdict::kNotOurs, began, frame);
+        return Onward();
+    }
+    if (judgement.verdict == COutstandingRequests::Verdict::kOwn) {
+        // A copy skipped before the answer was the line's echo; nothing at all
+        // before it: the line does not echo.
+        if (reception.copies.answerAt != 1 && began >= reception.sent) {
+            if (reception.copySkipped) m_echo.Copied();
+            else if (reception.copiesSeen == 0 && !reception.junkBefore) m_echo.AnsweredWithoutCopy();
+        }
+        reception.answer = frame;
+        Trace(Verdict::kTaken, began, frame);
+        return State::kAnswered;
+    }
+    // An earlier request's answer: the drive works its requests in turn, so
+    // this one's follows, within its answer time or later. No request goes out
+    // while it may still come. One in the request's shape shows the drive past
+    // one more earlier request.
+    m_late.push_back({frame[0], judgement.answered, began});
+    reception.notItsOwn = true;
+    m_heard.earlierInItsShape = m_heard.earlierInItsShape || judgement.fitsAttempt;
+    Trace(judgement.verdict == COutstandingRequests::Verdict::kEarlier ? Verdict::kLate : Verdict::kNotOurs, began,
+          frame);
+    return Onward();
 }

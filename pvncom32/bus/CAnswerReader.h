@@ -3,31 +3,47 @@
 // the outstanding requests (COutstandingRequests) judge each whole frame with a
 // good CRC: only a frame judged the request's own is taken.
 //
-// Framing. A frame's length follows from its function code and byte count, so
-// a whole frame never waits for silence, and a pause inside a frame up to the
-// byte time-out is tolerated. Bytes that form no frame are dropped: when a
-// frame read that way has a bad CRC (or cannot be one), the reader looks for a
-// whole frame with a good CRC further on in what it holds, reading on while
-// bytes keep coming within the frame silence; when a frame waits for bytes
-// that do not come, a whole frame further on ends it after the frame silence.
-// So a stray byte, or a few, before an answer (a transceiver switching on)
-// cost the answer nothing. Bytes read past the answer are kept for the next
-// request: they came before it was sent, so they answer none of its attempts.
+// A reception runs through named states, one short step each (the same words
+// as docs/wire-protocol.md, "Reception"):
+// - waiting for the first byte: nothing is held; a frame must begin within the
+//   answer time, or the reception is over;
+// - in a frame: the bytes held begin a frame, read to its length while its
+//   bytes keep coming within the byte time-out, however long that takes; a
+//   frame that waits for bytes that do not come is none: the bytes before a
+//   whole frame further on, or all, are dropped (a whole frame of the
+//   request's node further on ends it after the frame silence already: stray
+//   bytes before an answer);
+// - looking further on: the frame held came with a bad CRC, or can be none;
+//   the bytes before a whole frame further on in the burst are dropped; a
+//   burst that holds none is dropped, and ends the reception where it was a
+//   whole frame (an answer that came corrupted);
+// - a whole frame: a copy of the request is skipped as the line's echo, or
+//   taken where it is the answer; a frame of another node is skipped; one of
+//   the node is taken when it is the request's own answer, else skipped as an
+//   earlier request's answer (late), and the reception goes on;
+// - answered, over: the end.
+// Bytes dropped that formed no frame are noise (a few: a transceiver switching)
+// or a garbled answer (five or more); on a line known to echo, the first such
+// burst before any copy is the echo, garbled, and counts as a copy.
 //
-// Copies of the request. An adapter that hears its own transmitter hands every
-// request back (the line's echo) before the drive's answer. A copy of a request
-// whose answer differs from it is that echo, and is skipped. Where the answer is
-// itself a copy (single writes; a service may answer with its request), the
-// first copy may be the echo or the answer: it is never taken; a second copy is
-// an answer. Whether the line echoes is learnt from each frame that shows it
-// (a copy of a read or block write: it echoes; an answer taken with no copy
-// before it: it does not), and revised whenever one shows otherwise.
+// Copies of the request. Where the answer differs from the request, a copy is
+// the line's echo. Where the answer is itself a copy (single writes; a service
+// may answer with its request), the copy at Copies::answerAt is taken, those
+// before it may be the echo. Whether the line echoes is CLineEcho's to know.
+//
+// Every frame sent and received, and every burst that formed none, goes to the
+// frame trace, when one is set, with what the reception made of it.
 // Not thread-safe: one reader per port.
 #include <chrono>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
+#include "CHeldBytes.h"
+#include "CLineEcho.h"
+#include "CLineHealth.h"
 #include "COutstandingRequests.h"
+#include "IFrameTrace.h"
 #include "ISerialInput.h"
 #include "WinTypes.h"
 
@@ -35,12 +51,13 @@ class CAnswerReader {
 public:
     using Clock = ISerialInput::Clock;
     using Frame = std::vector<BYTE>;
-    enum class Echo { kUnknown, kYes, kNo };
-    // How a copy of the request counts.
-    enum class Copies {
-        kEcho,          // the line's echo: the answer differs from the request
-        kMaybeAnswer,   // the first may be the echo, a second one is an answer
-        kStopAtFirst,   // as kMaybeAnswer, but the reception ends at the first copy
+    // How copies of the request count: the line's echo, the answer differing
+    // from the request (Echo), or the answer itself, at this copy of the
+    // reception (AnswerAt), the copies before it perhaps the line's echo.
+    struct Copies {
+        int answerAt = 0;   // 0: every copy is the echo
+        static Copies Echo() { return {0}; }
+        static Copies AnswerAt(int copy) { return {copy}; }
     };
 
     struct Timing {
@@ -53,16 +70,12 @@ public:
         Clock::duration frameSilence{};
         // The longest a frame may take on the wire.
         Clock::duration longestFrame{};
-        // After an answer in the request's shape that an earlier request's may
-        // be: how long its own answer may take still. A drive that works its
-        // requests in turn answers a read at once; a request that must not be
-        // sent twice without need waits out the whole answer time.
-        Clock::duration followUp = Clock::duration::max();
     };
     // What came besides the answer, for the last reception.
     struct Heard {
-        bool echoed = false;    // a copy of the request came (before the answer taken, if one was)
-        bool oneCopy = false;   // one copy came and was not taken (echo or answer, unknown)
+        bool echoed = false;     // a copy of the request came (before the answer taken, if one was)
+        int copies = 0;          // copies of the request that came, the one taken and a garbled echo among them
+        int watchedCopies = 0;   // copies of the watched frame that came (WatchForCopy)
         // An answer in the request's shape came that an earlier request may
         // have been answered with: the drive is past that one.
         bool earlierInItsShape = false;
@@ -72,53 +85,46 @@ public:
     // handed to the line at `sent` as `attempt` (noted outstanding already):
     // 0 with the frame (its CRC checked, judged the attempt's own), or 1 (nothing
     // usable came), 8 (a corrupted frame), 14 (only answers of earlier requests,
-    // frames that broke off or fit no request), 9 (the line failed).
+    // frames that fit no request), 9 (the line failed).
     WORD Receive(ISerialInput& line, const Frame& request, const COutstandingRequests::Attempt& attempt,
                  Clock::time_point sent, const Timing& timing, Copies copies, COutstandingRequests& outstanding,
                  Frame& answer);
     const Heard& LastHeard() const { return m_heard; }
     // Takes what waits on the line now into the bytes held, without waiting:
     // how many bytes. -1 when the line failed.
-    long TakePending(ISerialInput& line);
+    long TakePending(ISerialInput& line) { return m_held.TakePending(line); }
 
-    Echo LineEcho() const { return m_echo; }
-    // Bytes read and not taken since the start: echoes, other nodes' frames,
-    // answers of earlier requests, bytes that formed no frame.
-    std::size_t SkippedBytes() const { return m_skipped; }
-    // Whole frames of the request's node that were not its answer, since the start.
-    std::uint64_t LateFrames() const { return m_lateFrames; }
+    CLineEcho::State LineEcho() const { return m_echo.Get(); }
+    // The next receptions also count the copies of this frame (CRC included)
+    // that come (Heard::watchedCopies); an empty frame ends it.
+    void WatchForCopy(Frame frame) { m_watched = std::move(frame); }
+    // The frames that answered earlier requests (of any node, and those of
+    // the request's node that fit none), since last taken.
+    std::vector<CLineHealth::LateFrame> TakeLateFrames() { return std::exchange(m_late, {}); }
+    // Where every frame goes with what was made of it; none by default.
+    void SetTrace(IFrameTrace* trace) { m_trace = trace; }
+    void Trace(IFrameTrace::Verdict verdict, Clock::time_point at, const Frame& bytes) const;
     // A port opened afresh: nothing is known about its line, nothing is held.
     void Reset();
 
-    // Length of the answer frame that starts with these bytes, by its function
-    // code and byte count; 0 while too few bytes are there to tell.
-    static std::size_t AnswerLength(const BYTE* frame, std::size_t available);
-    // The status of a whole, CRC-checked frame as the answer to the request:
-    // 0, the exception answer's status, or 14 for another node or function.
-    static WORD Check(const Frame& request, const Frame& answer);
-    static WORD StatusOfException(BYTE code);
-
 private:
-    enum class Shape { kNeedMore, kWhole, kWholeOrCopy, kBad };
-    struct Parse {
-        Shape shape = Shape::kNeedMore;
-        std::size_t length = 0;
-    };
+    enum class State { kWaitingForFirstByte, kInFrame, kLookingFurtherOn, kWholeFrame, kAnswered, kOver, kLineFailed };
+    struct Reception;
 
-    // Reads what comes by `until` into the bytes held: 1 something came, 0 silence, -1 the line failed.
-    int ReadMore(ISerialInput& line, Clock::time_point until);
-    Parse ParseAt(std::size_t offset, const Frame& request) const;
-    // Length of a whole frame with a good CRC (or a copy of the request) at the offset; 0 when none.
-    std::size_t WholeAt(std::size_t offset, const Frame& request) const;
-    // The first offset from `from` on where a whole frame lies; 0 when none.
-    std::size_t FindWhole(std::size_t from, const Frame& request) const;
-    void Drop(std::size_t count);
-    Clock::time_point LastByte() const { return m_at.back(); }
+    State WaitForFirstByte(Reception& reception);
+    State ReadFrame(Reception& reception);
+    State LookFurtherOn(Reception& reception);
+    State JudgeWholeFrame(Reception& reception);
+    // What comes after a frame or bytes were taken off.
+    State Onward() const { return m_held.Empty() ? State::kWaitingForFirstByte : State::kInFrame; }
+    // Drops bytes that formed no frame: true where they were the line's echo, garbled.
+    bool DropJunk(Reception& reception, std::size_t count);
+    static WORD Outcome(const Reception& reception);
 
-    std::vector<BYTE> m_held;
-    std::vector<Clock::time_point> m_at;   // when each held byte came
+    CHeldBytes m_held;
+    CLineEcho m_echo;
     Heard m_heard;
-    Echo m_echo = Echo::kUnknown;
-    std::size_t m_skipped = 0;
-    std::uint64_t m_lateFrames = 0;
+    Frame m_watched;
+    std::vector<CLineHealth::LateFrame> m_late;
+    IFrameTrace* m_trace = nullptr;
 };

@@ -97,6 +97,7 @@ COutstandingRequests::Judgement COutstandingRequests::Judge(const Frame& frame, 
         return judgement;
     }
     if (earliest == node.listed.size()) return judgement;   // no request of ours
+    judgement.answered = node.listed[earliest].attempt.sent;
     node.listed.erase(node.listed.begin(), node.listed.begin() + static_cast<std::ptrdiff_t>(earliest) + 1);
     m_passed += earliest + 1;
     node.folded = Folded{};
@@ -106,10 +107,13 @@ COutstandingRequests::Judgement COutstandingRequests::Judge(const Frame& frame, 
 
 bool COutstandingRequests::ReadCountOutstanding(BYTE node, WORD count, std::uint64_t request, const Head& head) const {
     const Node& state = m_nodes[node];
-    if (state.folded.any && count < state.folded.readCounts.size() && state.folded.readCounts[count]) return true;
+    if (state.folded.any && state.folded.functions[kReadHolding] && count < state.folded.readCounts.size() &&
+        state.folded.readCounts[count])
+        return true;
     return std::any_of(state.listed.begin(), state.listed.end(), [&](const Entry& entry) {
         const Head& listed = entry.attempt.head;
-        return IsRead(listed[1]) && CountOf(listed) == count && !(entry.attempt.request == request && listed == head);
+        return listed[1] == kReadHolding && CountOf(listed) == count &&
+               !(entry.attempt.request == request && listed == head);
     });
 }
 

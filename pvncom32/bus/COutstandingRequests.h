@@ -50,6 +50,9 @@ public:
     struct Judgement {
         Verdict verdict = Verdict::kNotOurs;
         bool fitsAttempt = false;   // the attempt is among the requests it fits
+        // When the earliest request it fits went out; time_point::min() where
+        // that cannot be told (one folded away, or none).
+        Clock::time_point answered = Clock::time_point::min();
     };
 
     static Head HeadOf(const Frame& request);
@@ -62,9 +65,9 @@ public:
     // the answer to `attempt` (request 0: none is waited for). Attempts sent
     // after the frame began are none of its requests.
     Judgement Judge(const Frame& frame, Clock::time_point began, const Attempt& attempt);
-    // Whether an answer to a read of `count` registers could belong to an
-    // outstanding read of the node other than the attempt with this head of
-    // this request.
+    // Whether an answer to a read of `count` holding registers could belong to
+    // an outstanding read of them of the node other than the attempt with this
+    // head of this request (a probe's answer, of another function, cannot).
     bool ReadCountOutstanding(BYTE node, WORD count, std::uint64_t request, const Head& head) const;
     // Whether any request of the node may still be answered.
     bool HasOutstanding(BYTE node) const;

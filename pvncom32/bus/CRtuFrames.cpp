@@ -6,8 +6,12 @@
 #include "CommStatus.h"
 
 namespace {
-constexpr std::size_t kHeadBytes = 2;
+constexpr std::size_t kHeadBytes = 2;   // node, function
 constexpr std::size_t kCrcBytes = 2;
+constexpr std::size_t kFixedAnswerBytes = 8;   // node, function, two words, CRC
+constexpr BYTE kExceptionFlag = 0x80;
+constexpr BYTE kWriteSingleCoil = 5;
+constexpr BYTE kWriteMultipleCoils = 15;
 
 constexpr BYTE HighByte(WORD word) { return static_cast<BYTE>(word >> 8); }
 constexpr BYTE LowByte(WORD word) { return static_cast<BYTE>(word & 0xFF); }
@@ -51,4 +55,41 @@ WORD CRtuFrames::ReadValues(const Frame& answer, WORD count, WORD* values) {
 bool CRtuFrames::IsEchoOf(const Frame& request, const Frame& answer) {
     return request.size() >= kEchoBytes && answer.size() == kEchoBytes + kCrcBytes &&
            std::equal(request.begin(), request.begin() + kEchoBytes, answer.begin());
+}
+
+std::size_t CRtuFrames::AnswerLength(const BYTE* frame, std::size_t available) {
+    if (available < kHeadBytes) return 0;
+    const BYTE function = frame[1];
+    if (function & kExceptionFlag) return kHeadBytes + 1 + kCrcBytes;
+    switch (function) {
+    case kWriteSingleCoil:
+    case kWriteSingleFunction:
+    case kWriteMultipleCoils:
+    case kWriteMultipleFunction: return kFixedAnswerBytes;
+    default: return available < kHeadBytes + 1 ? 0 : kHeadBytes + 1 + frame[kHeadBytes] + kCrcBytes;
+    }
+}
+
+WORD CRtuFrames::StatusOfException(BYTE code) {
+    using namespace pvn::comm;
+    switch (code) {
+    case 1: return kIllegalFunction;
+    case 2: return kIllegalAddress;
+    case 3: return kIllegalValue;
+    case 4:                          // server failure
+    case 7:                          // negative acknowledge
+    case 8: return kDeviceFailure;   // memory parity
+    case 5:                          // acknowledge: still working on it
+    case 6: return kDriveBusy;
+    case 10:                     // gateway path
+    case 11: return kNoAnswer;   // gateway target
+    default: return kBadAnswer;
+    }
+}
+
+WORD CRtuFrames::Check(const Frame& request, const Frame& answer) {
+    if (request.size() < kHeadBytes || answer.size() < kHeadBytes + 1 || answer[0] != request[0])
+        return pvn::comm::kBadAnswer;
+    if (answer[1] == (request[1] | kExceptionFlag)) return StatusOfException(answer[kHeadBytes]);
+    return answer[1] == request[1] ? pvn::comm::kOk : pvn::comm::kBadAnswer;
 }

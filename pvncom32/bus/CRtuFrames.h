@@ -1,6 +1,7 @@
 #pragma once
 // The register functions' frames as the master sends them (without the CRC,
-// which the line adds) and the checks of their answers.
+// which the line adds), the length of an answer frame, and the checks of the
+// answers.
 #include <cstddef>
 #include <vector>
 
@@ -32,4 +33,12 @@ public:
     // True when the answer (a whole frame) repeats the write's node, function,
     // register or start, and value or count.
     static bool IsEchoOf(const Frame& request, const Frame& answer);
+
+    // Length of the answer frame that starts with these bytes, by its function
+    // code and byte count; 0 while too few bytes are there to tell.
+    static std::size_t AnswerLength(const BYTE* frame, std::size_t available);
+    // The status of a whole, CRC-checked frame as the answer to the request:
+    // 0, the exception answer's status, or 14 for another node or function.
+    static WORD Check(const Frame& request, const Frame& answer);
+    static WORD StatusOfException(BYTE code);
 };

@@ -2,6 +2,8 @@
 
 #include <modbus.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -65,10 +67,16 @@ WORD CRtuTransport::Open(const std::string& devicePath, const CBusSettings& sett
         modbus_new_rtu(devicePath.c_str(), static_cast<int>(settings.GetBaudRate()), parity, settings.GetByteSize(), stopBits));
     if (!context) return kPortOpenFailed;
     modbus_set_error_recovery(context.get(), MODBUS_ERROR_RECOVERY_NONE);
-    if (modbus_connect(context.get()) == -1) return kPortOpenFailed;
+    if (modbus_connect(context.get()) == -1) return errno == EBUSY ? kPortInUse : kPortOpenFailed;
+    // The port is this program's alone while it is open, as serial tools hold
+    // theirs: another program on the same adapter would take the answers meant
+    // for this one. A lock tells programs that look for it (a second copy of
+    // this one); exclusive mode keeps others from opening it at all.
+    const int fd = modbus_get_socket(context.get());
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? kPortInUse : kPortOpenFailed;
+    ioctl(fd, TIOCEXCL);
     if (settings.GetFlowControl() == CBusSettingsCheck::kFlowRtsCts) {
         termios line{};
-        const int fd = modbus_get_socket(context.get());
         if (tcgetattr(fd, &line) == 0) {
             line.c_cflag |= CRTSCTS;
             tcsetattr(fd, TCSANOW, &line);
@@ -82,6 +90,7 @@ WORD CRtuTransport::Open(const std::string& devicePath, const CBusSettings& sett
     // other drives; on the same port a drive may still answer what was asked
     // before it closed.
     m_reader.Reset();
+    m_ignoresProbes.reset();
     if (devicePath != m_devicePath) m_outstanding.Clear();
     m_devicePath = devicePath;
     return kOk;
@@ -123,7 +132,6 @@ void CRtuTransport::WaitForQuietLine() {
             return;
         }
         if (taken == 0) return;
-        m_strayBytes += static_cast<std::uint64_t>(taken);
         m_lastTraffic = Clock::now();
         if (m_lastTraffic >= giveUp) return;
     }
@@ -150,7 +158,8 @@ long CRtuTransport::Read(BYTE* buffer, std::size_t most) {
 }
 
 WORD CRtuTransport::StatusOfLastError(int error) {
-    if (error > MODBUS_ENOBASE && error <= EMBXGTAR) return CAnswerReader::StatusOfException(static_cast<BYTE>(error - MODBUS_ENOBASE));
+    if (error > MODBUS_ENOBASE && error <= EMBXGTAR)
+        return CRtuFrames::StatusOfException(static_cast<BYTE>(error - MODBUS_ENOBASE));
     switch (error) {
     case ETIMEDOUT: return kNoAnswer;
     case EMBBADCRC: return kBadCrc;
@@ -178,19 +187,33 @@ WORD CRtuTransport::WithRetries(Attempt attempt) {
     return status;
 }
 
+// While only answers in the request's shape come that earlier requests may
+// have been answered with, each shows the drive past one more of them: the
+// request is sent again (a round, no new attempt) once its answer time is over,
+// until an answer is its own. The first such answer sends a probe, whose own
+// answer shows the drive past them all at once, so that an operation after a
+// long outage costs a request or two more, not a round for each request the
+// outage left. A drive that ignores the probe gets as many rounds as attempts.
 WORD CRtuTransport::Exchange(const Frame& request, CAnswerReader::Copies copies, Frame& answer) {
-    // Each round forgets at least one request sent before this one, and none
-    // is added meanwhile but its own attempts: the rounds end.
+    const BYTE node = request[0];
+    bool probed = m_ignoresProbes[node];
     WORD status = kNoAnswer;
-    for (std::size_t round = 0; round <= COutstandingRequests::kListed; ++round) {
+    for (WORD round = 0; round <= m_attempts; ++round) {
         const std::uint64_t passed = m_outstanding.Passed();
         status = ExchangeOnce(request, copies, answer);
         if (status == kOk || !m_context || !m_reader.LastHeard().earlierInItsShape || m_outstanding.Passed() == passed)
             break;
+        if (!probed) {
+            probed = true;
+            if (Probe(node, static_cast<WORD>(request[2] << 8 | request[3])) == kPortError) return kPortError;
+        }
     }
     return status;
 }
 
+// The request goes out once the line is quiet; its reception ends on its own
+// answer (or a garbled one), or once its answer time is over: no request goes
+// out while the drive may still answer the one before.
 WORD CRtuTransport::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies, Frame& answer) {
     m_answered = false;
     WaitForQuietLine();
@@ -198,37 +221,41 @@ WORD CRtuTransport::ExchangeOnce(const Frame& request, CAnswerReader::Copies cop
     if (modbus_send_raw_request(m_context.get(), request.data(), static_cast<int>(request.size())) == -1)
         return StatusOfLastError(errno);
     const Clock::time_point sent = Clock::now();
-    ++m_requestsSent;
     const COutstandingRequests::Attempt attempt{m_request, COutstandingRequests::HeadOf(request), sent};
     m_outstanding.Sent(attempt);
     const Frame onTheLine = CRtuFrames::WithCrc(request);
-    CAnswerReader::Timing timing = TimingOf(onTheLine.size());
-    // A read may be sent again at once; a write or service only as a retry is.
-    if (request[1] == CRtuFrames::kReadFunction) timing.followUp = timing.frameSilence;
-    const WORD received = m_reader.Receive(*this, onTheLine, attempt, sent, timing, copies, m_outstanding, answer);
+    m_reader.Trace(IFrameTrace::Verdict::kSent, sent, onTheLine);
+    const WORD received =
+        m_reader.Receive(*this, onTheLine, attempt, sent, TimingOf(onTheLine.size()), copies, m_outstanding, answer);
     m_lastTraffic = Clock::now();
     if (received == kPortError) Close();
     if (received != kOk) return received;
     m_answered = true;
-    return CAnswerReader::Check(request, answer);
+    return CRtuFrames::Check(request, answer);
 }
 
 WORD CRtuTransport::ReadOnce(BYTE node, const ReadShape& shape, WORD* values) {
     Frame answer;
     WORD status =
-        Exchange(CRtuFrames::ReadRequest(node, shape.start, shape.count), CAnswerReader::Copies::kEcho, answer);
+        Exchange(CRtuFrames::ReadRequest(node, shape.start, shape.count), CAnswerReader::Copies::Echo(), answer);
     if (status == kOk) status = CRtuFrames::ReadValues(answer, shape.count, values);
     return status;
 }
 
 // A read of one input register (function 4), which the master sends for
-// nothing else: its answer, a value or a refusal, fits no read of holding
-// registers, and while no earlier probe of the node is outstanding it can only
-// be its own. Its answer shows the drive past every request sent before it.
-// What the drive answers does not matter.
+// nothing else, as a request of its own: its answer, a value or a refusal,
+// fits no other request, and while no earlier probe of the node is
+// outstanding it can only be its own. Its answer shows the drive past every
+// request sent before it. What the drive answers does not matter; a drive that
+// leaves it unanswered is not asked it again while the port stays open.
 WORD CRtuTransport::Probe(BYTE node, WORD reg) {
+    const std::uint64_t asking = m_request;
+    m_request = ++m_lastRequest;
     Frame answer;
-    return Exchange(CRtuFrames::ProbeRequest(node, reg), CAnswerReader::Copies::kEcho, answer);
+    const WORD status = ExchangeOnce(CRtuFrames::ProbeRequest(node, reg), CAnswerReader::Copies::Echo(), answer);
+    if (status == kNoAnswer && !m_answered) m_ignoresProbes.set(node);
+    m_request = asking;
+    return status;
 }
 
 // Whether an answer in this shape can only be this request's own: no
@@ -268,16 +295,6 @@ WORD CRtuTransport::ReadAttempt(BYTE node, ReadPlan& plan, WORD* values) {
             std::copy_n(buffer.begin() + (plan.start - shape.start), plan.count, values);
             return kOk;
         }
-        if (status == kBadAnswer && !plan.probed) {
-            // Frames of the node came, none of them surely this read's: a
-            // refusal of a wider shape fits every earlier read, an answer as
-            // asked each earlier read of its size, and shows the drive past one
-            // of them only. The probe's own answer shows it past them all.
-            plan.probed = true;
-            const WORD probe = Probe(node, plan.start);
-            if (probe == kPortError || !m_answered) return probe == kPortError ? probe : status;
-            continue;
-        }
         if (shape.count == plan.count || !m_answered || !RefusesRegisters(status)) return status;
         plan.refused.push_back(shape);
     }
@@ -289,38 +306,65 @@ WORD CRtuTransport::ReadHoldingRegisters(BYTE node, WORD start, WORD count, WORD
     return WithRetries([&] { return ReadAttempt(node, plan, values); });
 }
 
-// Only one copy of a single write came: the line's echo, or the drive's answer.
-// A read of the register, a request of its own, tells: whether a copy of it
-// comes shows whether the line echoes, and the drive answers it only after the
-// write. The write is done when the line does not echo (the one copy was the
-// drive's answer, whatever became of the drive after it), or the register
-// holds the value written.
-WORD CRtuTransport::ReadBack(BYTE node, WORD reg, WORD value) {
-    const std::uint64_t write = m_request;
+// Before the first single write of a port whose echo nothing has shown yet: a
+// read of the register, whose copy (or answer with nothing before it) shows
+// whether the line echoes. Its outcome is not used.
+void CRtuTransport::LearnEcho(BYTE node, WORD reg) {
     m_request = ++m_lastRequest;
+    const ReadPlan plan{reg, 1, {}};
+    std::array<WORD, kMaxReadRegisters> buffer{};
+    ReadOnce(node, ChooseShape(node, plan), buffer.data());
+}
+
+// Copies of a single write came on a line that echoes (or may), no more than
+// attempts were sent: each may be the line's echo of an attempt (the drive
+// silent) or the drive's answer (an echo lost). A read of the register, which
+// changes nothing, tells what it can: the write is done when the drive's copy
+// comes meanwhile (a late answer: more copies than attempts) or the register
+// holds the value written. Otherwise it fails, and is not sent again: a
+// register the drive clears or moves itself, or one it does not let read, may
+// have taken it.
+WORD CRtuTransport::ConfirmWrite(BYTE node, WORD reg, WORD value, const Frame& write, int copies, int attempts) {
+    const std::uint64_t writeRequest = m_request;
+    m_request = ++m_lastRequest;
+    m_reader.WatchForCopy(CRtuFrames::WithCrc(write));
     ReadPlan plan{reg, 1, {}};
     WORD read = 0;
     const WORD status = ReadAttempt(node, plan, &read);
-    m_request = write;
+    copies += m_reader.LastHeard().watchedCopies;
+    m_reader.WatchForCopy({});
+    m_request = writeRequest;
     if (status == kPortError) return status;
-    if (!m_reader.LastHeard().echoed) return kOk;
-    if (status == kOk && read == value) return kOk;
-    return m_answered ? kNoAnswer : status;
+    if (copies > attempts || (status == kOk && read == value)) return kOk;
+    return kNoAnswer;
 }
 
 WORD CRtuTransport::WriteSingleRegister(BYTE node, WORD reg, WORD value) {
+    if (!m_context) return kPortError;
     const Frame request = CRtuFrames::WriteSingleRequest(node, reg, value);
-    return WithRetries([&] {
-        // On a line known to echo the drive's copy follows the echo; elsewhere
-        // one copy is all that may come, and the read-back tells whose it was.
-        const auto copies = m_reader.LineEcho() == CAnswerReader::Echo::kYes ? CAnswerReader::Copies::kMaybeAnswer
-                                                                             : CAnswerReader::Copies::kStopAtFirst;
+    if (m_reader.LineEcho() == CLineEcho::State::kUnknown) LearnEcho(node, reg);
+    const std::uint64_t number = ++m_lastRequest;
+    WORD status = kNoAnswer;
+    int copies = 0;   // of the write, over its attempts
+    for (int sent = 1; sent <= m_attempts && m_context; ++sent) {
+        m_request = number;
+        // Where the line does not echo, the first copy is the drive's answer.
+        // Where it echoes, each attempt sent may come back as an echo, however
+        // late: a copy is the drive's only when more came than attempts went.
+        const bool echoes = m_reader.LineEcho() != CLineEcho::State::kNo;
         Frame answer;
-        const WORD status = Exchange(request, copies, answer);
+        status = Exchange(request, CAnswerReader::Copies::AnswerAt(echoes ? sent + 1 - copies : 1), answer);
         if (status == kOk) return CRtuFrames::IsEchoOf(request, answer) ? kOk : kBadAnswer;
-        if (!m_reader.LastHeard().oneCopy || !m_context) return status;
-        return ReadBack(node, reg, value);
-    });
+        if (status == kPortError) break;
+        copies += m_reader.LastHeard().copies;
+        // A write that nothing came back for is sent again; one whose copies
+        // may all be echoes is confirmed, never sent again.
+        if (copies > 0) return ConfirmWrite(node, reg, value, request, copies, sent);
+        if (!IsRetryable(status)) return status;
+    }
+    if (!m_context) return kPortError;
+    if (status == kPortError) Close();
+    return status;
 }
 
 WORD CRtuTransport::WriteMultipleRegisters(BYTE node, WORD start, WORD count, const WORD* values) {
@@ -328,7 +372,7 @@ WORD CRtuTransport::WriteMultipleRegisters(BYTE node, WORD start, WORD count, co
     const Frame request = CRtuFrames::WriteMultipleRequest(node, start, count, values);
     return WithRetries([&] {
         Frame answer;
-        const WORD status = Exchange(request, CAnswerReader::Copies::kEcho, answer);
+        const WORD status = Exchange(request, CAnswerReader::Copies::Echo(), answer);
         if (status != kOk) return status;
         return CRtuFrames::IsEchoOf(request, answer) ? kOk : kBadAnswer;
     });
@@ -341,7 +385,7 @@ WORD CRtuTransport::Transact(BYTE node, BYTE function, const std::vector<BYTE>& 
     return WithRetries([&] {
         Frame frame;
         // A service may answer with a copy of its request: the first copy is never taken.
-        if (const WORD status = Exchange(request, CAnswerReader::Copies::kMaybeAnswer, frame); status != kOk)
+        if (const WORD status = Exchange(request, CAnswerReader::Copies::AnswerAt(2), frame); status != kOk)
             return status;
         if (frame.size() < CUserFrame::kHeaderBytes + kCrcBytes) return kBadAnswer;
         answer.assign(frame.begin() + CUserFrame::kHeaderBytes, frame.end() - kCrcBytes);

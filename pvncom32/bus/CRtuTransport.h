@@ -16,20 +16,34 @@
 //   more still, starting at the first register asked for, or ending at the
 //   last where the drive refuses), and keeps those it was asked for. Its answer
 //   is its own, and shows the drive past every earlier request. Where the drive
-//   refuses the wider reads too, the read is made as asked: each answer of that
-//   shape shows the drive past one more of the earlier reads, until one is its
-//   own (a read whose earlier reads will never be answered then fails);
+//   refuses the wider reads too, the read is made as asked; when only answers
+//   that may be earlier requests' come (to a read as asked, a write repeating
+//   an earlier one, a service), a probe (a read of an input register, sent for
+//   nothing else) shows the drive past them all, and the request is made
+//   again, its answer now its own. A drive that leaves the probe unanswered is
+//   not probed again while the port stays open: each such answer then shows
+//   the drive past one earlier request, a round each, as many as attempts;
 // - a write counts as done only on its exact echo (register and value of a
 //   single write, start and count of a multiple write), and only when no
 //   earlier outstanding write of the node has that echo;
 // - the answer to a single write is a copy of the request, as is the echo of
-//   an adapter that hears its own transmitter: a second copy is the drive's
-//   answer; where only one came, the register is read back, and the write is
-//   done when no copy of that read came (the line does not echo: the one copy
-//   was the drive's) or the read gave the value written.
+//   an adapter that hears its own transmitter. The write is done only on the
+//   drive's answer: the first copy where the line is known not to echo, the
+//   second where it echoes (CAnswerReader says how the echo is learnt). Before
+//   the first single write of a port whose echo nothing has shown yet, a read
+//   shows it. Each attempt's echo may come late, so on a line that echoes a
+//   copy is the drive's only when more copies came than attempts went. Where
+//   no more came, the register is read once: the write is done when a further
+//   copy comes meanwhile (the drive's late answer) or the register holds the
+//   value written; otherwise it fails, and is not sent again: a copy may have
+//   been the drive's answer, and a command must not reach the drive twice
+//   because of a check of the program's own.
 // Retries of one request are alike: a late answer to an earlier attempt of the
-// same request serves as well. docs/wire-protocol.md states the guarantee.
+// same request serves as well. No request goes out while the drive may still
+// answer the one before: a reception ends on its own answer (or a garbled one)
+// or once its answer time is over. docs/wire-protocol.md states the guarantee.
 // Not thread-safe: CSerialBus serialises the callers.
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -62,16 +76,11 @@ public:
     // Answer time-out in milliseconds (counted from the end of the request on
     // the wire) and how often a request is sent at most (0 counts as 1).
     void SetTiming(DWORD timeOutMs, WORD attempts);
-    // Bytes that arrived outside a transaction, since the start.
-    std::uint64_t StrayBytes() const { return m_strayBytes; }
-    // Bytes read and not taken (the line's echo of each request, other nodes'
-    // frames, answers of earlier requests, bytes that formed no frame), since the start.
-    std::uint64_t SkippedBytes() const { return m_reader.SkippedBytes(); }
-    // Whole frames of a request's node that were not its answer (earlier
-    // requests' answers, come late), since the start.
-    std::uint64_t LateFrames() const { return m_reader.LateFrames(); }
-    // Requests put on the line, attempts and read-backs included, since the start.
-    std::uint64_t RequestsSent() const { return m_requestsSent; }
+    // The frames that answered earlier requests since last taken (late answers,
+    // whichever node they came from).
+    std::vector<CLineHealth::LateFrame> TakeLateFrames() { return m_reader.TakeLateFrames(); }
+    // Where every frame sent and received goes, with what was made of it; none by default.
+    void SetTrace(IFrameTrace* trace) { m_reader.SetTrace(trace); }
 
     // Function code 3.
     WORD ReadHoldingRegisters(BYTE node, WORD start, WORD count, WORD* values);
@@ -99,7 +108,6 @@ private:
         WORD start = 0;
         WORD count = 0;
         std::vector<ReadShape> refused;
-        bool probed = false;   // the node was probed for this read
     };
 
     // ISerialInput over the port.
@@ -120,7 +128,7 @@ private:
     // way, and the answer judged its own in: the whole frame, checked for node
     // and function; an exception answer gives its status. While the drive
     // answers earlier requests in the request's shape, the request is sent
-    // again at once: each such answer shows the drive past one more of them.
+    // again once its answer time is over, after a probe the first time.
     WORD Exchange(const Frame& request, CAnswerReader::Copies copies, Frame& answer);
     WORD ExchangeOnce(const Frame& request, CAnswerReader::Copies copies, Frame& answer);
     WORD ReadAttempt(BYTE node, ReadPlan& plan, WORD* values);
@@ -129,7 +137,11 @@ private:
     WORD ReadOnce(BYTE node, const ReadShape& shape, WORD* values);
     // A request whose answer no earlier read can give: shows the drive past them.
     WORD Probe(BYTE node, WORD reg);
-    WORD ReadBack(BYTE node, WORD reg, WORD value);
+    // Whether the line echoes, shown by a read of the register, before a single write.
+    void LearnEcho(BYTE node, WORD reg);
+    // A single write got copies on a line that echoes, no more than the
+    // attempts sent: done, or failed for good.
+    WORD ConfirmWrite(BYTE node, WORD reg, WORD value, const Frame& write, int copies, int attempts);
 
     std::unique_ptr<_modbus, ContextDeleter> m_context;
     std::string m_devicePath;
@@ -144,6 +156,5 @@ private:
     bool m_answered = false;
     COutstandingRequests m_outstanding;
     CAnswerReader m_reader;
-    std::uint64_t m_strayBytes = 0;
-    std::uint64_t m_requestsSent = 0;
+    std::bitset<256> m_ignoresProbes;   // nodes that left a probe unanswered
 };

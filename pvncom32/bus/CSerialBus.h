@@ -1,8 +1,9 @@
 #pragma once
 // The bus of the library: the settings in use and the one serial port they
-// open, and how each node has answered lately. Calls come from several threads
-// at once; the port lock lets one transaction at a time onto the wire. A
-// closed port opens again with the settings in use at the next transaction.
+// open, and how each node has answered lately (the line's health). Calls come
+// from several threads at once; the port lock lets one transaction at a time
+// onto the wire. A closed port opens again with the settings in use at the
+// next transaction.
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -10,16 +11,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include "CBusSettings.h"
+#include "CLineHealth.h"
 #include "CRtuTransport.h"
 #include "CStopCommand.h"
 #include "CommStatus.h"
+#include "IFrameTrace.h"
 #include "WinTypes.h"
 
 class CSerialBus {
 public:
+    CSerialBus();
+
     // Takes the settings as the ones in use and opens the port with them (an
     // open port with the same line format stays open): 0 or why not.
     WORD Apply(const CBusSettings& settings);
@@ -32,9 +38,9 @@ public:
     // Runs work(CRtuTransport&) -> status for the node under the port lock,
     // opening the port first when needed. Work that must not be split by
     // other callers (a service of several frames) runs as one piece. What the
-    // node answered goes into its own count (NodeSilence): another node's
-    // silence, a scan's probes of empty addresses among them, never counts
-    // against it.
+    // node answered, and the late answers any node gave meanwhile, go to the
+    // line's health (CLineHealth): another node's silence, a scan's probes of
+    // empty addresses among them, never counts against a node.
     //
     // The operations of a Stop (CStopCommand) are the exception to what the
     // bus believes: they go to a drive declared lost too, and take the port
@@ -45,74 +51,48 @@ public:
         const std::size_t slot = Slot(node);
         const bool stop = CStopCommand::OnThisThread();
         // A drive declared lost is not waited for: the reconnection's scan asks again.
-        if (!stop && m_declaredLost[slot]) return pvn::comm::kNoAnswer;
+        if (!stop && m_health.IsDeclaredLost(slot)) return pvn::comm::kNoAnswer;
         std::unique_lock lock = TakePort(stop);
-        if (!stop && m_declaredLost[slot]) return pvn::comm::kNoAnswer;   // declared while this one waited
+        if (!stop && m_health.IsDeclaredLost(slot)) return pvn::comm::kNoAnswer;   // declared while this one waited
+        const std::shared_ptr<IFrameTrace> trace = FrameTrace();                   // held for the operation
+        m_transport.SetTrace(trace.get());
         const auto began = std::chrono::steady_clock::now();
-        const std::uint64_t strayBefore = m_transport.StrayBytes();
-        const std::uint64_t lateBefore = m_transport.LateFrames();
         WORD status = EnsureOpen();
         if (status == pvn::comm::kOk) status = work(m_transport);
         m_open = m_transport.IsOpen();
-        NoteOutcome(slot, status, began,
-                    {m_transport.StrayBytes() != strayBefore, m_transport.LateFrames() != lateBefore});
+        m_health.NoteOperation(slot, status, began, std::chrono::steady_clock::now(), m_transport.TakeLateFrames());
         return status;
     }
 
-    // How a node has fared since it last gave a usable answer (a value, an
-    // acknowledgement or a refusal): the operations since then that got
-    // nothing usable (every attempt unanswered, garbled or answered too late,
-    // the port failing), and how long ago the first of them began. Node 0 or
-    // 0xFFFF: the addressed node.
-    struct Silence {
-        unsigned failedOperations = 0;
-        std::chrono::steady_clock::duration length{};
-    };
-    Silence NodeSilence(WORD node) const;
-    // The node's drive counts as lost: `operations` in a row got nothing
-    // usable, and either none of them got any answer at all, or they have
-    // lasted as long as that many unanswered operations take (each every
-    // attempt's time-out, LostDriveTime). A few garbled or late answers in a
-    // row pass; garbage or lateness that lasts is a drive lost.
-    bool HasLostTheDrive(WORD node, unsigned operations, std::chrono::steady_clock::duration* length = nullptr) const;
-    std::chrono::steady_clock::duration LostDriveTime(unsigned operations) const;
+    // The line's health of a node (node 0 or 0xFFFF: the addressed node):
+    // how it has fared since it last gave a usable answer, whether its drive
+    // counts as lost (and for how long nothing usable came), and why.
+    CLineHealth::Silence NodeSilence(WORD node) const;
+    bool HasLostTheDrive(WORD node, std::chrono::steady_clock::duration* length = nullptr) const;
+    pvn::comm::LineFault DriveLostFault(WORD node) const;
+    // How long kLostAfterOperations unanswered operations take with the settings in use.
+    std::chrono::steady_clock::duration LostDriveTime() const { return m_health.LostTime(); }
     // The node's drive was declared lost: until a scan, new settings or an
     // answer of the node, every operation on it fails at once with no answer
     // instead of waiting for one. Operations on other nodes go on.
     void DeclareDriveLost(WORD node);
-    bool IsDriveLostDeclared(WORD node) const;
-    // What made the node's drive lost while it is declared lost, else what
-    // has come from the node in place of answers since it last answered
-    // (kNone while it answers).
-    pvn::comm::LineFault DriveLostFault(WORD node) const;
-    void ClearDriveLost();
+    bool IsDriveLostDeclared(WORD node) const { return m_health.IsDeclaredLost(ResolveSlot(node)); }
+    void ClearDriveLost() { m_health.ClearDeclared(); }
     // Called, on the thread of the operation, when the node's drive comes to
-    // count as lost (HasLostTheDrive with `operations`); the handler must
-    // only post and return. Node 0 or 0xFFFF: the node addressed at the time.
-    // A drive that counted as lost before the handler was set is not its to tell.
-    void SetLostHandler(const void* owner, WORD node, unsigned operations, std::function<void()> handler);
-    void ClearLostHandler(const void* owner);
+    // count as lost; the handler must only post and return. Node 0 or 0xFFFF:
+    // the node addressed at the time.
+    void SetLostHandler(const void* owner, WORD node, std::function<void()> handler);
+    void ClearLostHandler(const void* owner) { m_health.ClearLostHandler(owner); }
     // While a scan is under way (its settings applied: one attempt, its own
     // time-out, perhaps another line format) an operation that gets nothing
-    // usable counts against no node: what it met says nothing about whether
-    // the drive is there. An answer still ends its node's count, and garbled
-    // or late answers still tell why a node that was failing fails (what the
-    // reconnection's scan meets adds to the reason of the drive it looks for).
-    void SetScanning(bool scanning) { m_scanning = scanning; }
+    // usable counts against no node (CLineHealth::SetScanning).
+    void SetScanning(bool scanning) { m_health.SetScanning(scanning); }
+    // Every frame the operations send and receive goes to the trace, with what
+    // was made of it (IFrameTrace); none by default.
+    void SetFrameTrace(std::shared_ptr<IFrameTrace> trace);
 
 private:
     static constexpr std::size_t kNodes = 256;
-    // The run of operations of one node that got nothing usable.
-    struct NodeRun {
-        unsigned failedOperations = 0;
-        unsigned garbled = 0;   // of them ended with a bad CRC
-        unsigned late = 0;      // answered too late (a wrong answer, stray bytes), the first one aside
-        pvn::comm::LineFault latest = pvn::comm::LineFault::kNone;   // of the garbled and late ones
-        bool unansweredOnly = true;                                  // none got any answer at all
-        unsigned silentInARow = 0;                                   // the last operations that met nothing at all
-        bool lostTold = false;   // the lost handler was called for this run, or it was lost before
-        std::chrono::steady_clock::time_point since{};
-    };
 
     // Nodes beyond the wire's address byte share slot 0, which no drive uses.
     static std::size_t Slot(WORD node) { return node < kNodes ? node : 0; }
@@ -121,40 +101,19 @@ private:
     // the Stops waiting for the port.
     std::unique_lock<std::mutex> TakePort(bool stop);
     WORD EnsureOpen();
-    // What an operation heard besides its answer.
-    struct Heard {
-        bool strayBytes = false;   // bytes outside a transaction: an earlier operation's late answer
-        bool lateFrames = false;   // frames of its node that answered earlier requests
-    };
-    void NoteOutcome(std::size_t slot, WORD status, std::chrono::steady_clock::time_point began, Heard heard);
-    void NoteOutcomeLocked(std::size_t slot, WORD status, std::chrono::steady_clock::time_point began, Heard heard);
-    // The caller holds m_silenceLock.
-    bool RunLost(const NodeRun& run, unsigned operations, std::chrono::steady_clock::time_point now) const;
-    static pvn::comm::LineFault FaultOf(const NodeRun& run);
     static bool SameLine(const CBusSettings& a, const CBusSettings& b);
+    std::shared_ptr<IFrameTrace> FrameTrace() const;
 
     std::mutex m_port;                      // one transaction at a time
     std::mutex m_stopGateLock;              // the Stops waiting for the port
     std::condition_variable m_stopGate;
     unsigned m_stopsWaiting = 0;            // guarded by m_stopGateLock
-    mutable std::mutex m_settingsLock;      // the settings, readable during a transaction
+    mutable std::mutex m_settingsLock;      // the settings and the trace, readable during a transaction
     CBusSettings m_settings;
+    std::shared_ptr<IFrameTrace> m_trace;
     bool m_configured = false;              // settings were applied once
     CRtuTransport m_transport;
     CBusSettings m_openWith;                // line format of the open port
     std::atomic<bool> m_open{false};
-    std::array<std::atomic<bool>, kNodes> m_declaredLost{};
-    std::atomic<bool> m_scanning{false};
-    // Held while the lost handler is set, cleared or called; a handler may clear it.
-    std::recursive_mutex m_lostCallLock;
-    // The nodes' runs, what made each declared node lost, the handler; taken
-    // inside m_lostCallLock, and m_settingsLock inside it.
-    mutable std::mutex m_silenceLock;
-    std::array<NodeRun, kNodes> m_runs{};
-    std::array<pvn::comm::LineFault, kNodes> m_declaredFault{};
-    std::size_t m_previousSlot = 0;   // the node of the operation before
-    const void* m_lostOwner = nullptr;
-    WORD m_lostNode = 0;
-    unsigned m_lostAfter = 0;
-    std::function<void()> m_lostHandler;
+    CLineHealth m_health;
 };

@@ -32,9 +32,11 @@ const StatusText kTexts[] = {
     {kNoParameter, L"There is no parameter at this index."},
     {kValueTooLarge, L"The value does not fit in a 16-bit register."},
     {kBadBaudRate, L"Invalid bus settings: unsupported baud rate."},
-    {kBadNodeRange, L"Invalid bus settings: the node range must lie within 1 to 247 and the first node may not exceed the last."},
+    {kBadNodeRange,
+     L"Invalid bus settings: the node range must lie within 1 to 247 and the first node may not exceed the last."},
     {kBadLineFormat, L"Invalid bus settings: unsupported byte size, parity, stop bits or flow control."},
     {kBadNode, L"Invalid node address: it must lie within 1 to 247."},
+    {kPortInUse, L"The communication port is in use by another program."},
     {kBlockReadDone, L"Block read done; some registers could not be read."},
     {kBlockWriteDone, L"Block write done; some registers could not be written."},
 };
@@ -50,4 +52,11 @@ CString CStatusTexts::BuiltInText(WORD status) {
 CString CStatusTexts::Text(WORD status, pvn::ResourceHandle language) {
     CString text = pvn::LoadResourceString(language, kTextBase + status);
     return text.IsEmpty() ? BuiltInText(status) : text;
+}
+
+CString CStatusTexts::HolderText(const CString& holder, pvn::ResourceHandle language) {
+    CString text = pvn::LoadResourceString(language, kHolderText);
+    if (text.IsEmpty()) text = L"It is held by REPLACE.";
+    text.Replace(L"REPLACE", holder);
+    return text;
 }

@@ -13,4 +13,7 @@ public:
     static CString Text(WORD status, pvn::ResourceHandle language);
     // The built-in English text; unknown codes name their number.
     static CString BuiltInText(WORD status);
+    // "It is held by <holder>.": the program that holds a port in use (text kHolderText).
+    static constexpr UINT kHolderText = 946;
+    static CString HolderText(const CString& holder, pvn::ResourceHandle language);
 };

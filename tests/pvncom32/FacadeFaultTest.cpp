@@ -218,9 +218,10 @@ TEST_F(FacadeFaultTest, NoLateAnswerConfirmsAWriteOrAReadOfAnotherRequest) {
 }
 
 // A failed operation sends its attempts and nothing more: no wait for the node
-// to settle, no request of its own beyond them but a single write's read-back
-// where one copy of it came (behind an echo). What each attempt may cost in
-// time, bench_bus_failures measures.
+// to settle, no request of its own beyond them. A single write behind an echo
+// that got only the echo is confirmed by one read and not sent again: the one
+// copy may have been the drive's answer. What each attempt may cost in time,
+// bench_bus_failures measures.
 TEST_F(FacadeFaultTest, AFailedOperationSendsItsAttemptsAndNoMore) {
     struct Case {
         const char* name;
@@ -236,13 +237,14 @@ TEST_F(FacadeFaultTest, AFailedOperationSendsItsAttemptsAndNoMore) {
         {"a block write to a silent node behind an echo", Kind::NoAnswer, true, false, kAttempts},
         {"a single write to a silent node", Kind::NoAnswer, false, true, kAttempts},
         {"a single write to a garbling node", Kind::BadCrc, false, true, kAttempts},
-        {"a single write to a silent node behind an echo", Kind::NoAnswer, true, true, 2 * kAttempts},
+        {"a single write to a silent node behind an echo", Kind::NoAnswer, true, true, 2},
     };
     Connect({kNode}, kAttempts);
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         m_simulator.Faults().ClearAll();
         m_simulator.SetEcho(test.echo);
+        CCommunicationFacade::DeInit();   // another adapter: the port opens afresh
         WORD value = 0;
         ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kRegister, &value));   // the line shows itself
         m_simulator.Faults().Add(kNode, {test.fault, CFaultInjector::kForever, {}, 0});

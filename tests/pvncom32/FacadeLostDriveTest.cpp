@@ -29,13 +29,13 @@ namespace {
 constexpr WORD kNode = 5;
 constexpr WORD kOther = 6;
 constexpr WORD kRegister = 1001;
-constexpr unsigned kLostAfter = 3;   // operations, as the program counts them (DriveLostRule.h)
+constexpr unsigned kLostAfter = CCommunicationFacade::kLostDriveOperations;
 
 // Records when the bus called the lost handler, on whichever thread.
 class LostHandler {
 public:
     explicit LostHandler(WORD node) {
-        CCommunicationFacade::SetDriveLostHandler(this, node, kLostAfter, [this] {
+        CCommunicationFacade::SetDriveLostHandler(this, node, [this] {
             std::lock_guard lock(m_lock);
             ++m_calls;
             if (!m_first) m_first = Clock::now();
@@ -79,8 +79,10 @@ struct LastingFault {
 class LastingFaultTest : public CSimBusFixture, public ::testing::WithParamInterface<LastingFault> {};
 
 // Read as the status updates read: one register every 50 ms, until the handler
-// was called. The handler comes within the lost-drive time and the operations
-// under way (one failing operation at most) of the fault's start, the drive
+// was called. The handler comes within the lost-drive time (for a drive that
+// answers late, three times that: a burst of late answers is no outage) and
+// the operations under way (one failing operation at most) of the fault's
+// start, the drive
 // counts as lost with the fault's reason, and once declared lost only its own
 // node's operations fail at once.
 TEST_P(LastingFaultTest, ALastingFaultLosesTheDriveWithItsReasonWithinTheLostDriveTime) {
@@ -89,7 +91,8 @@ TEST_P(LastingFaultTest, ALastingFaultLosesTheDriveWithItsReasonWithinTheLostDri
     WORD value = 0;
     ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kNode, kRegister, &value));
     LostHandler handler(kNode);
-    const Clock::duration lostTime = LostDriveTime(test.attempts, test.timeOutMs);
+    const Clock::duration lostTime =
+        (test.reason == LineFault::kLate ? 3 : 1) * LostDriveTime(test.attempts, test.timeOutMs);
     // One operation that failed just before the drive counted as lost may add
     // its attempts (and the line's resynchronisation after each); the rest is
     // room for a busy machine.
@@ -111,7 +114,7 @@ TEST_P(LastingFaultTest, ALastingFaultLosesTheDriveWithItsReasonWithinTheLostDri
     EXPECT_EQ(answered, test.answered) << "nothing usable came";
     EXPECT_EQ(handler.Calls(), 1);
     DWORD silentMs = 0;
-    EXPECT_TRUE(CCommunicationFacade::HasLostTheDrive(kNode, kLostAfter, silentMs));
+    EXPECT_TRUE(CCommunicationFacade::HasLostTheDrive(kNode, silentMs));
     EXPECT_GE(CCommunicationFacade::GetUnansweredOperations(kNode, silentMs), kLostAfter);
     EXPECT_EQ(test.reason, CCommunicationFacade::GetLineFault(kNode));
 
@@ -179,7 +182,7 @@ TEST_F(FacadeLostDriveTest, AShortRunOfGarbledAnswersPasses) {
     EXPECT_EQ(5u, CCommunicationFacade::GetUnansweredOperations(kNode, silentMs));
     EXPECT_EQ(LineFault::kGarbled, CCommunicationFacade::GetLineFault(kNode));
     if (Clock::now() - began < LostDriveTime(1, 500)) {
-        EXPECT_FALSE(CCommunicationFacade::HasLostTheDrive(kNode, kLostAfter, silentMs));
+        EXPECT_FALSE(CCommunicationFacade::HasLostTheDrive(kNode, silentMs));
     }
     EXPECT_EQ(kOk, CCommunicationFacade::ReadRegister(kNode, kRegister, &value));
     EXPECT_EQ(0u, CCommunicationFacade::GetUnansweredOperations(kNode, silentMs));
@@ -215,7 +218,7 @@ TEST_F(FacadeLostDriveTest, AScanOfEmptyNodesNeverCountsAgainstADriveThatAnswers
     EXPECT_EQ(handler.Calls(), 0);
     DWORD silentMs = 0;
     EXPECT_EQ(0u, CCommunicationFacade::GetUnansweredOperations(kDrive, silentMs));
-    EXPECT_FALSE(CCommunicationFacade::HasLostTheDrive(kDrive, kLostAfter, silentMs));
+    EXPECT_FALSE(CCommunicationFacade::HasLostTheDrive(kDrive, silentMs));
     EXPECT_EQ(0u, CCommunicationFacade::GetUnansweredOperations(31, silentMs)) << "nothing counts while a scan runs";
     EXPECT_EQ(kDrive, CCommunicationFacade::GetSlaveAddress());
     EXPECT_EQ(0u, CCommunicationFacade::GetUnansweredOperations(silentMs)) << "the addressed node's";

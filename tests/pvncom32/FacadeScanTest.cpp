@@ -144,9 +144,9 @@ TEST_F(FacadeScanTest, FourThreadsNeverInterleaveFrames) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(0, failures.load());
     EXPECT_EQ(0u, m_simulator.Stats().badFrames);
-    // A single write's answer is a copy of the request, as an echo would be:
-    // on a line that does not echo, each is read back.
-    EXPECT_EQ(static_cast<std::uint64_t>(kThreads * kRounds * 4), m_simulator.Stats().requests);
+    // One request each; the port's first single write comes after a read that
+    // shows whether the line echoes.
+    EXPECT_EQ(static_cast<std::uint64_t>(kThreads * kRounds * 3 + 1), m_simulator.Stats().requests);
 }
 
 struct BadSettingsCase {

@@ -74,11 +74,9 @@ TEST_F(LateRunTest, AnAnswerFarBehindIsNotTakenForALaterRead) {
 }
 
 // Runs of two to four answers 700-1,000 ms late against a 300 ms time-out,
-// around a single write, its read-back and the read after them (as Upload
-// makes it), while the browser's refresh reads the register and another every
-// 50 ms. The value is changed at the drive once the drive took the write. The
-// last read gives what the drive holds, or fails; never a value of a read
-// before it.
+// around a single write and the read after it (as Upload makes it), while the
+// browser's refresh reads the register and another every 50 ms. The value is changed at the drive once the drive took
+// the write. The last read gives what the drive holds, or fails; never a value of a read before it.
 TEST_F(LateRunTest, AReadAfterARunOfLateAnswersNeverGivesAnEarlierRequestsValue) {
     struct Case {
         int inTime;                           // requests answered in time before the run

@@ -150,3 +150,22 @@ TEST(OutstandingRequests, RequestsFoldedOutOfTheListStillKeepTheirShapesFromBein
         EXPECT_EQ(Verdict::kOwn, line.Judge(ReadAnswer(1), plain));
     }
 }
+
+// A probe (a read of one input register) is outstanding like any request, but
+// no answer to a read of holding registers can be its: a read of one register
+// need not be made wider for it. A frame that answers an earlier request tells
+// when that request went out.
+TEST(OutstandingRequests, AProbeTakesNoReadsCountAndAnAnswerNamesWhenItsRequestWentOut) {
+    Sequence line;
+    const auto probe = line.Send(1, CRtuFrames::ProbeRequest(kNode, 1001));
+    const COutstandingRequests::Head read = COutstandingRequests::HeadOf(CRtuFrames::ReadRequest(kNode, 1001, 1));
+    EXPECT_FALSE(line.outstanding.ReadCountOutstanding(kNode, 1, 2, read));
+    const auto earlier = line.Send(2, CRtuFrames::ReadRequest(kNode, 3000, 1));
+    EXPECT_TRUE(line.outstanding.ReadCountOutstanding(kNode, 1, 3, read));
+    const auto attempt = line.Send(3, CRtuFrames::ReadRequest(kNode, 1001, 2));
+    line.now += std::chrono::milliseconds(1);
+    const COutstandingRequests::Judgement judgement = line.outstanding.Judge(ReadAnswer(1), line.now, attempt);
+    EXPECT_EQ(Verdict::kEarlier, judgement.verdict);
+    EXPECT_EQ(earlier.sent, judgement.answered);
+    EXPECT_NE(probe.sent, judgement.answered);
+}

@@ -1,7 +1,7 @@
 // What a real line does to the bus: registers whose values change every few
 // milliseconds read after a glitch, noise in the answers, adapters that echo
-// every request or begin or stop to, pauses inside an answer, and stray bytes
-// before it.
+// every request or begin or stop to, pauses inside an answer, answers that
+// trickle in byte by byte, and stray bytes before an answer.
 #include <gmock/gmock.h>
 
 #include <chrono>
@@ -142,8 +142,8 @@ TEST_F(RealLineTest, AnEchoingLineCarriesEveryKindOfRequest) {
     std::vector<BYTE> answer;
     EXPECT_EQ(kOk, Transact(kNode, {1, 2, 3}, answer));
     EXPECT_THAT(answer, ::testing::ElementsAre(3, 2, 1));
-    // One request each; the first single write, before the line showed that it
-    // echoes, got one copy and reads the register back.
+    // One request each; before the first single write of the port a read
+    // shows that the line echoes.
     EXPECT_EQ(6u, Requests() - before);
 }
 
@@ -178,6 +178,35 @@ TEST_F(RealLineTest, APauseInsideAnAnswerIsTolerated) {
     std::vector<WORD> values(3), statuses(3);
     EXPECT_EQ(kOk, CCommunicationFacade::ReadRegisters({1000, 1001, 1002}, values, statuses, 3));
     EXPECT_THAT(values, ::testing::ElementsAre(0, 1, 2));
+}
+
+// An answer whose bytes trickle in some milliseconds apart, or a hundred (a
+// slow drive, an adapter that hands on its bytes one by one), is one answer
+// however long it takes: a read of 10 or of 125 registers gives its values at
+// one request, and the write after it is one request too.
+TEST_F(RealLineTest, AnAnswerThatTricklesInIsReadWholeAtOneRequest) {
+    Connect(115200, 2);   // the time-out, and so the byte time-out, is longer than every gap
+    CSimulatedDrive& drive = *m_simulator.Drive(kNode);
+    WORD written = 900;
+    for (const int gapMs : {5, 20, 100}) {
+        for (const WORD count : {WORD{10}, WORD{125}}) {
+            SCOPED_TRACE(testing::Message() << count << " registers, " << gapMs << " ms between their bytes");
+            m_simulator.Faults().Add(kNode, {Kind::Trickle, 1, std::chrono::milliseconds(gapMs), 0});
+            std::vector<WORD> registers(count), values(count), statuses(count), expected(count);
+            for (WORD i = 0; i < count; ++i) {
+                registers[i] = static_cast<WORD>(1000 + i);
+                expected[i] = i;
+            }
+            std::uint64_t before = Requests();
+            EXPECT_EQ(kOk, CCommunicationFacade::ReadRegisters(registers, values, statuses, count));
+            EXPECT_EQ(expected, values);
+            EXPECT_EQ(1u, Requests() - before);
+            before = Requests();
+            EXPECT_EQ(kOk, CCommunicationFacade::WriteRegister(kLive + 1, ++written));
+            EXPECT_EQ(written, drive.Value(kLive + 1));
+            EXPECT_EQ(1u, Requests() - before);
+        }
+    }
 }
 
 // A stray byte or two before every answer (what a transceiver leaves as it
@@ -219,8 +248,8 @@ TEST_F(RealLineTest, StrayBytesBeforeEveryAnswerCostNoAnswer) {
         EXPECT_EQ(1u, requests());
         EXPECT_EQ(kOk, CCommunicationFacade::WriteRegister(kLive + 1, ++written));
         EXPECT_EQ(written, drive.Value(kLive + 1));
-        // Behind an echo the drive's copy follows the line's; elsewhere the one copy is read back.
-        EXPECT_EQ(test.echo ? 1u : 2u, requests());
+        // Behind an echo the drive's copy follows the line's; elsewhere the first copy is the drive's.
+        EXPECT_EQ(1u, requests());
         std::vector<WORD> values(3), statuses(3);
         EXPECT_EQ(kOk, CCommunicationFacade::WriteRegisters({1500, 1501, 1502}, {written, 8, 9}, statuses, 3));
         EXPECT_EQ(kOk, CCommunicationFacade::ReadRegisters({1500, 1501, 1502}, values, statuses, 3));
@@ -247,7 +276,10 @@ TEST_F(RealLineTest, StrayBytesBeforeEveryAnswerCostNoAnswer) {
 // The adapter's echo changes while the port stays open, the drive behind it
 // there or gone (unplugged, powered off). A single write, and a block write of
 // one register (which goes out as a single write), is done only when the drive
-// took it, and one the drive took is never reported unanswered.
+// took it, and one the drive took is never reported unanswered. Not covered: an
+// echo that begins between the last read and a single write while the drive
+// is gone (docs/wire-protocol.md, "The guarantee"): the echo is the answer the
+// line is known to give.
 TEST_F(RealLineTest, AnEchoThatComesOrGoesWhileConnectedNeitherFakesNorLosesAWrite) {
     struct Case {
         const char* name;
@@ -256,7 +288,6 @@ TEST_F(RealLineTest, AnEchoThatComesOrGoesWhileConnectedNeitherFakesNorLosesAWri
         bool drive;   // the drive answers
     };
     const Case cases[] = {
-        {"the echo begins, the drive is gone", false, true, false},
         {"the echo begins, the drive answers", false, true, true},
         {"the echo stops, the drive answers", true, false, true},
         {"the echo stops, the drive is gone", true, false, false},
@@ -270,6 +301,7 @@ TEST_F(RealLineTest, AnEchoThatComesOrGoesWhileConnectedNeitherFakesNorLosesAWri
                          << test.name << (block ? ", a block write of one register" : ", a single write"));
             m_simulator.Faults().ClearAll();
             m_simulator.SetEcho(test.echoBefore);
+            CCommunicationFacade::DeInit();   // the port opens afresh: what it echoes is learnt anew
             WORD value = 0;
             ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kLive + 1, &value));   // the line shows itself
             m_simulator.SetEcho(test.echoNow);

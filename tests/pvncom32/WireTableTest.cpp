@@ -109,15 +109,17 @@ std::vector<WireCase> Cases() {
     const auto readsValues = [](WORD count, std::vector<WORD> expected) {
         return [count, expected](const Bytes& request, const Bytes& answer) {
             std::vector<WORD> read(count);
-            return CAnswerReader::Check(request, answer) == pvn::comm::kOk &&
+            return CRtuFrames::Check(request, answer) == pvn::comm::kOk &&
                    CRtuFrames::ReadValues(answer, count, read.data()) == pvn::comm::kOk && read == expected;
         };
     };
     const auto echoes = [](const Bytes& request, const Bytes& answer) {
-        return CAnswerReader::Check(request, answer) == pvn::comm::kOk && CRtuFrames::IsEchoOf(request, answer);
+        return CRtuFrames::Check(request, answer) == pvn::comm::kOk && CRtuFrames::IsEchoOf(request, answer);
     };
     const auto refuses = [](WORD status) {
-        return [status](const Bytes& request, const Bytes& answer) { return CAnswerReader::Check(request, answer) == status; };
+        return [status](const Bytes& request, const Bytes& answer) {
+            return CRtuFrames::Check(request, answer) == status;
+        };
     };
 
     std::vector<WireCase> cases;
@@ -366,8 +368,8 @@ std::string Receive(const std::vector<Bytes>& pieces) {
     outstanding.Sent(attempt);
     Bytes answer;
     WORD status = reader.Receive(line, request, attempt, line.Now(), {100ms, 50ms, 20ms, 30ms},
-                                 CAnswerReader::Copies::kEcho, outstanding, answer);
-    if (status == pvn::comm::kOk) status = CAnswerReader::Check(request, answer);
+                                 CAnswerReader::Copies::Echo(), outstanding, answer);
+    if (status == pvn::comm::kOk) status = CRtuFrames::Check(request, answer);
     WORD value = 0;
     if (status == pvn::comm::kOk) status = CRtuFrames::ReadValues(answer, 1, &value);
     if (status != pvn::comm::kOk) return std::to_string(status);

@@ -66,11 +66,29 @@ TEST(SimOptionsTest, HelpGivesEveryOptionWithItsFormAndTheControlCommands) {
     ASSERT_TRUE(options.Parse({"--port", "3", "--help"}, error));
     EXPECT_TRUE(options.help);
     const std::string help = CSimOptions::Help();
-    for (const char* form :
-         {"--port N", "1-96", "--ports-dir DIR", "PVN2_PORTS", "--library DIR", "--nodes LIST", "1,3,9-11",
-          "NODE:ac[:MODEL][:MAPFILE]", "NODE:panellink", "REGISTER VALUE [MINIMUM MAXIMUM]", "--pace BAUD",
-          "--echo on|off", "--control FIFO", "noanswer NODE [COUNT]", "pace BAUD", "gap NODE MS", "stray NODE BYTE MS",
-          "live NODE REGISTER AMPLITUDE", "echo on|off"})
+    for (const char* form : {"--port N",
+                             "1-96",
+                             "--ports-dir DIR",
+                             "PVN2_PORTS",
+                             "--library DIR",
+                             "--nodes LIST",
+                             "1,3,9-11",
+                             "NODE:ac[:MODEL][:MAPFILE]",
+                             "NODE:panellink",
+                             "REGISTER VALUE [MINIMUM MAXIMUM]",
+                             "--pace BAUD",
+                             "--echo on|off",
+                             "--control FIFO",
+                             "noanswer NODE [COUNT]",
+                             "pace BAUD",
+                             "gap NODE MS",
+                             "stray NODE BYTE MS",
+                             "live NODE REGISTER AMPLITUDE",
+                             "echo on|off|everyother",
+                             "trickle NODE MS",
+                             "echolost COUNT",
+                             "echogarbled COUNT",
+                             "echolate COUNT"})
         EXPECT_THAT(help, ::testing::HasSubstr(form));
 }
 
@@ -79,7 +97,7 @@ TEST(ControlCommandsTest, CommandsSteerFaultsValuesAndPacing) {
     CSimulatedDrive& drive = simulator.AddDrive(3, 1);
     std::string error;
     for (const char* line : {"noanswer 3 2", "badcrc 3", "slow 3 250", "exception 3 6 1", "gap 3 120", "stray 3 0xFF 5",
-                             "", "set 3 1005 999", "pace 9600", "echo on", "live 3 1005 4"})
+                             "trickle 3 20", "", "set 3 1005 999", "pace 9600", "echo on", "live 3 1005 4"})
         EXPECT_TRUE(CControlCommands::Execute(simulator, line, error)) << line << ": " << error;
     EXPECT_EQ(999, *drive.Value(1005));
     EXPECT_TRUE(simulator.Echoes());
@@ -96,18 +114,26 @@ TEST(ControlCommandsTest, CommandsSteerFaultsValuesAndPacing) {
     EXPECT_EQ(CFaultInjector::Kind::Stray, stray->kind);
     EXPECT_THAT(stray->stray, ::testing::ElementsAre(0xFF));
     EXPECT_EQ(5, stray->delay.count());
+    const auto trickle = faults.Take(3, CRegisterFunctions::kReadHolding);
+    EXPECT_EQ(CFaultInjector::Kind::Trickle, trickle->kind);
+    EXPECT_EQ(20, trickle->delay.count());
     EXPECT_FALSE(faults.Take(3, CRegisterFunctions::kReadHolding));
     EXPECT_TRUE(CControlCommands::Execute(simulator, "gone 3", error));
     EXPECT_TRUE(faults.Take(3, CRegisterFunctions::kReadHolding));
     EXPECT_TRUE(CControlCommands::Execute(simulator, "back 3", error));
     EXPECT_FALSE(faults.Take(3, CRegisterFunctions::kReadHolding));
 
+    EXPECT_TRUE(CControlCommands::Execute(simulator, "echo everyother", error));
+    EXPECT_EQ(CEchoAdapter::Mode::EveryOther, simulator.EchoLine().GetMode());
+    EXPECT_TRUE(CControlCommands::Execute(simulator, "echolost 2", error));
+    EXPECT_TRUE(CControlCommands::Execute(simulator, "echogarbled 1", error));
+    EXPECT_TRUE(CControlCommands::Execute(simulator, "echolate 1", error));
     EXPECT_TRUE(CControlCommands::Execute(simulator, "echo off", error));
     EXPECT_FALSE(simulator.Echoes());
 
     for (const char* line :
          {"fly 3", "noanswer", "noanswer x", "slow 3", "exception 3 300", "set 9 1005 1", "set 3 9999 1", "pace",
-          "echo", "echo 1", "live 3 1005", "live 3 9999 1", "gap 3", "stray 3 256 5"})
+          "echo", "echo 1", "live 3 1005", "live 3 9999 1", "gap 3", "stray 3 256 5", "trickle 3", "echolost"})
         EXPECT_FALSE(CControlCommands::Execute(simulator, line, error)) << line;
 }
 

@@ -1,7 +1,9 @@
 // The simulator's pieces without a pseudo-terminal: register maps, their
-// loading, the register functions, faults and the request framing.
+// loading, the register functions, faults, the request framing and the
+// line's echo.
 #include <gmock/gmock.h>
 
+#include "CEchoAdapter.h"
 #include "CFaultInjector.h"
 #include "CFunctionTable.h"
 #include "CModbusCrc.h"
@@ -170,4 +172,49 @@ TEST(RequestFramerTest, CutsFramesByTheirFunctionsLength) {
     framer.Append(unknown.data(), unknown.size());
     EXPECT_FALSE(framer.Next(frame));   // only silence ends an unknown function's frame
     EXPECT_EQ(unknown, framer.TakePartial());
+}
+
+// The adapter hands whole requests back as it hears them, every one or every
+// other one; a spoiled echo is lost whole, comes with a byte changed, or comes
+// late, with the next one; bytes that form no request come back once the line
+// has fallen silent.
+TEST(EchoAdapterTest, EchoesWholeRequestsAsItsModeAndSpoilsSay) {
+    CFunctionTable functions;
+    CRegisterFunctions::AddTo(functions);
+    CEchoAdapter echo(functions);
+    const Bytes read = Framed({1, 3, 0, 85, 0, 1});
+    const Bytes write = Framed({1, 6, 0, 85, 0, 7});
+    const auto hear = [&echo](const Bytes& bytes) { return echo.Heard(bytes.data(), bytes.size()); };
+    EXPECT_TRUE(hear(read).empty()) << "off";
+
+    echo.SetMode(CEchoAdapter::Mode::On);
+    EXPECT_TRUE(hear(Bytes(read.begin(), read.begin() + 3)).empty()) << "not whole yet";
+    EXPECT_EQ(read, hear(Bytes(read.begin() + 3, read.end())));
+    Bytes both = read;
+    both.insert(both.end(), write.begin(), write.end());
+    EXPECT_EQ(both, hear(both));
+
+    echo.SpoilNext(CEchoAdapter::Spoil::Lost, 1);
+    echo.SpoilNext(CEchoAdapter::Spoil::Garbled, 1);
+    EXPECT_TRUE(hear(write).empty());
+    const Bytes garbled = hear(write);
+    ASSERT_EQ(write.size(), garbled.size());
+    EXPECT_NE(write, garbled);
+    EXPECT_FALSE(CModbusCrc::Check(garbled.data(), garbled.size()));
+    EXPECT_EQ(write, hear(write)) << "spoils used up";
+    echo.SpoilNext(CEchoAdapter::Spoil::Late, 1);
+    EXPECT_TRUE(hear(read).empty());
+    EXPECT_EQ(both, hear(write));
+
+    echo.SetMode(CEchoAdapter::Mode::EveryOther);
+    EXPECT_EQ(read, hear(read));
+    EXPECT_TRUE(hear(write).empty());
+    EXPECT_EQ(read, hear(read));
+    EXPECT_TRUE(hear(write).empty());
+
+    echo.SetMode(CEchoAdapter::Mode::On);
+    const Bytes unknown = Framed({1, 0x2B, 1, 2});
+    EXPECT_TRUE(hear(unknown).empty());
+    EXPECT_TRUE(echo.HasPartial());
+    EXPECT_EQ(unknown, echo.Flush());
 }

@@ -75,7 +75,8 @@ CSoakFaultRecord::OutageFigures CSoakFaultRecord::CheckOutages(const std::vector
         figures.noticed += opened ? 1 : 0;
         EXPECT_TRUE(outage.recovered) << "outage at " << Seconds(outage.start - start) << " s";
         figures.recovered += outage.recovered ? 1 : 0;
-        if (outage.end - outage.start <= kNoticeAfter) continue;
+        constexpr unsigned kLateKind = 2;
+        if (outage.end - outage.start <= (outage.kind == kLateKind ? kNoticeLateAfter : kNoticeAfter)) continue;
         ++figures.longEnough;
         EXPECT_TRUE(opened) << "outage of " << Seconds(outage.end - outage.start) << " s at "
                             << Seconds(outage.start - start) << " s opened no reconnection";
@@ -90,13 +91,6 @@ CSoakFaultRecord::OutageFigures CSoakFaultRecord::CheckOutages(const std::vector
     }
     EXPECT_EQ(figures.spurious, 0) << "reconnections without an outage";
     return figures;
-}
-
-bool CSoakFaultRecord::AnswerOfKindBefore(unsigned kind, Clock::time_point at) {
-    std::lock_guard lock(m_lock);
-    return std::any_of(m_faults.begin(), m_faults.end(), [&](const Fault& fault) {
-        return fault.kind == kind && fault.unanswered && fault.at <= at && at - fault.at <= 2s;
-    });
 }
 
 void CSoakFaultRecord::PrintFaultsBefore(Clock::time_point at, Clock::time_point start) {

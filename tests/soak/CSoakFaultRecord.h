@@ -46,14 +46,10 @@ public:
     // exception answer after an unanswered request counts among them: it fits
     // the earlier request as well, so the master cannot take it as its own.
     bool AfterAFaultBurst(Clock::time_point at);
-    // Every outage recovered, every one long enough noticed, no reconnection
-    // without an outage; those after a burst are counted apart.
+    // Every outage recovered, every one long enough noticed (every answer late:
+    // for longer than a burst of late answers), no reconnection without an
+    // outage; those after a burst are counted apart.
     OutageFigures CheckOutages(const std::vector<Clock::time_point>& reconnections, Clock::time_point start);
-    // An answer later than the time-out (kind 3), or a garbled one (kind 1),
-    // came shortly before the moment: an outage that began then met it first,
-    // and may be told by it (a drive gone after a late or garbled answer, a
-    // garbling drive whose late answers of before come first).
-    bool AnswerOfKindBefore(unsigned kind, Clock::time_point at);
     // The faults of the five seconds before the moment, to the output.
     void PrintFaultsBefore(Clock::time_point at, Clock::time_point start);
 

@@ -269,11 +269,7 @@ protected:
         const pvn::comm::LineFault faults[] = {pvn::comm::LineFault::kSilent, pvn::comm::LineFault::kGarbled,
                                                pvn::comm::LineFault::kLate};
         const char* names[] = {"the drive gone", "every answer garbled", "every answer late"};
-        // The record's kinds of the garbled and the late answer.
-        constexpr unsigned kGarbledKind = 1, kLateKind = 3;
-        int count[3] = {}, noticed[3] = {}, told[3] = {}, toldByTheAnswerBefore = 0;
-        const QString garbled = ToQString(CDriveReconnection::ReasonText(pvn::comm::LineFault::kGarbled));
-        const QString late = ToQString(CDriveReconnection::ReasonText(pvn::comm::LineFault::kLate));
+        int count[3] = {}, noticed[3] = {}, told[3] = {};
         for (const Outage& outage : m_record.Outages()) {
             const unsigned kind = outage.kind < 3 ? outage.kind : 0;
             ++count[kind];
@@ -281,18 +277,12 @@ protected:
                 const Clock::time_point at = watch.reconnections[i];
                 if (at < outage.start || at > outage.end + kNoticeSlack) continue;
                 ++noticed[kind];
+                // What came right before the outage (a late or garbled answer, late
+                // answers of before still coming) answers requests from before it
+                // and tells nothing about it.
                 const QString expected = ToQString(CDriveReconnection::ReasonText(faults[kind]));
-                // What came right before the outage comes first in its run: a
-                // drive gone after a late or garbled answer, a garbling drive
-                // whose late answers of before are still coming.
-                const bool lateBefore = m_record.AnswerOfKindBefore(kLateKind, outage.start);
-                const bool garbledBefore = m_record.AnswerOfKindBefore(kGarbledKind, outage.start);
                 if (watch.reasons[i] == expected) {
                     ++told[kind];
-                } else if ((kind == 0 && watch.reasons[i] == late && lateBefore) ||
-                           (kind == 0 && watch.reasons[i] == garbled && garbledBefore) ||
-                           (kind == 1 && watch.reasons[i] == late && lateBefore)) {
-                    ++toldByTheAnswerBefore;
                 } else {
                     ADD_FAILURE() << names[kind] << " at " << Seconds(outage.start - start) << " s: the window said \""
                                   << watch.reasons[i].toStdString() << "\"";
@@ -309,8 +299,6 @@ protected:
                 "(\"%s\") for %d\n",
                 names[kind], count[kind], noticed[kind], CDriveReconnection::ReasonText(faults[kind]).ToUtf8().c_str(),
                 told[kind]);
-        std::printf("soak heavy: outages told by a late or garbled answer that came right before them: %d\n",
-                    toldByTheAnswerBefore);
     }
 
     // No reconnection opened during a search (or just after it) without an outage.

@@ -71,7 +71,8 @@ struct LastingFault {
 // The register drive online with a time-out of 500 ms, one attempt; from then
 // on it is silent, garbles every answer or answers every request 800 ms late.
 // Each time the reconnection opens within the lost-drive time (three
-// operations of one time-out each) and what the status reads under way add,
+// operations of one time-out each; for late answers three times that, as a
+// burst of late answers is no outage) and what the status reads under way add,
 // the document is offline with the connection in Fault, and the window names
 // the reason. Once the drive answers again the document is back online.
 TEST_F(DriveLostOnTheBus, ADriveThatOnlyGarblesOrOnlyAnswersLateIsLostAndTheUserToldWhy) {
@@ -104,7 +105,7 @@ TEST_F(DriveLostOnTheBus, ADriveThatOnlyGarblesOrOnlyAnswersLateIsLostAndTheUser
                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
         // The lost-drive time, one failing operation more, the post to the user
         // interface and room for a busy machine.
-        EXPECT_LT(took, kLostDriveTime + 1s + 3s);
+        EXPECT_LT(took, (i == 2 ? 3 : 1) * kLostDriveTime + 1s + 3s);
         EXPECT_FALSE(document->IsOnline());
         EXPECT_EQ(frame.GetConnectionState(), 0) << "Fault";
         EXPECT_TRUE(guitest::PollUntil([&] { return Shows(ReconnectWindowTexts(), reasons[i]); }, 10s))

@@ -1,0 +1,83 @@
+#include "CHeldBytes.h"
+
+#include <algorithm>
+
+#include "CModbusCrc.h"
+#include "CRtuFrames.h"
+
+int CHeldBytes::ReadMore(ISerialInput& line, Clock::time_point until) {
+    for (;;) {
+        if (!line.WaitForInput(until)) return 0;
+        BYTE chunk[kLongestFrame];
+        const long got = line.Read(chunk, sizeof(chunk));
+        if (got < 0) return -1;
+        if (got > 0) {
+            const Clock::time_point now = line.Now();
+            m_bytes.insert(m_bytes.end(), chunk, chunk + got);
+            m_at.insert(m_at.end(), static_cast<std::size_t>(got), now);
+            if (m_bytes.size() > kMostHeld) Take(m_bytes.size() - kMostHeld);
+            return 1;
+        }
+        if (line.Now() >= until) return 0;
+    }
+}
+
+long CHeldBytes::TakePending(ISerialInput& line) {
+    long taken = 0;
+    for (;;) {
+        const std::size_t before = m_bytes.size();
+        const int got = ReadMore(line, line.Now());
+        if (got < 0) return -1;
+        if (got == 0) return taken;
+        taken += static_cast<long>(m_bytes.size() >= before ? m_bytes.size() - before : 0);
+    }
+}
+
+CHeldBytes::Frame CHeldBytes::Take(std::size_t count) {
+    count = std::min(count, m_bytes.size());
+    Frame taken(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(count));
+    m_bytes.erase(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(count));
+    m_at.erase(m_at.begin(), m_at.begin() + static_cast<std::ptrdiff_t>(count));
+    return taken;
+}
+
+void CHeldBytes::Clear() {
+    m_bytes.clear();
+    m_at.clear();
+}
+
+bool CHeldBytes::StartsLike(std::size_t offset, const Frame& request) const {
+    const std::size_t compared = std::min(m_bytes.size() - offset, request.size());
+    return std::equal(m_bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                      m_bytes.begin() + static_cast<std::ptrdiff_t>(offset + compared), request.begin());
+}
+
+CHeldBytes::Parse CHeldBytes::AtStart(const Frame& request) const {
+    const std::size_t available = m_bytes.size();
+    const BYTE* bytes = m_bytes.data();
+    const std::size_t length = CRtuFrames::AnswerLength(bytes, available);
+    if (StartsLike(0, request)) {
+        if (available >= request.size()) return {Shape::kWhole, request.size()};
+        if (length != 0 && length <= available && CModbusCrc::Check(bytes, length))
+            return {Shape::kWholeOrCopy, length};
+        return {Shape::kNeedMore, 0};
+    }
+    if (length == 0) return {Shape::kNeedMore, 0};
+    if (length > kLongestFrame) return {Shape::kBad, 0};
+    if (available < length) return {Shape::kNeedMore, length};
+    return {CModbusCrc::Check(bytes, length) ? Shape::kWhole : Shape::kBad, length};
+}
+
+std::size_t CHeldBytes::WholeAt(std::size_t offset, const Frame& request) const {
+    const std::size_t available = m_bytes.size() - offset;
+    if (available >= request.size() && StartsLike(offset, request)) return request.size();
+    const std::size_t length = CRtuFrames::AnswerLength(m_bytes.data() + offset, available);
+    if (length == 0 || length > available) return 0;
+    return CModbusCrc::Check(m_bytes.data() + offset, length) ? length : 0;
+}
+
+std::size_t CHeldBytes::WholeFurtherOn(const Frame& request, bool requestsNodeOnly) const {
+    for (std::size_t offset = 1; offset < m_bytes.size(); ++offset)
+        if ((!requestsNodeOnly || m_bytes[offset] == request[0]) && WholeAt(offset, request) != 0) return offset;
+    return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Whether the serial line echoes: a property of the adapter (a two-wire
+// adapter hears its own transmitter and hands every request back before the
+// drive's answer), learnt only from frames that show it. A copy of a request
+// whose answer differs from it (a read, a block write), or a copy skipped
+// before an answer, shows that it does; an answer that came with nothing
+// before it (no copy, no garbled bytes) shows that it does not. A line not
+// known yet is taken to be what the first such frame shows; one known to echo
+// is taken to have stopped only after kEchoLessAnswers answers in a row came
+// with nothing before them, so that an echo lost once, or an adapter that
+// echoes every other request, keeps it echoing. Nothing at all, or only
+// garbage, shows nothing. Not thread-safe: one per port.
+class CLineEcho {
+public:
+    enum class State { kUnknown, kYes, kNo };
+    static constexpr unsigned kEchoLessAnswers = 3;
+
+    State Get() const { return m_state; }
+    // A frame showed the line's echo.
+    void Copied();
+    // An answer came with nothing before it.
+    void AnsweredWithoutCopy();
+    // A port opened afresh: nothing is known of its line.
+    void Forget();
+
+private:
+    State m_state = State::kUnknown;
+    unsigned m_echoLess = 0;   // answers in a row with nothing before them, while known to echo
+};

@@ -1,0 +1,154 @@
+// The line's health with the real bus and transport on the simulator: a burst
+// of late answers while several threads read is no outage; another node's late
+// answer that comes between two operations counts for that node, not for a
+// silent drive read after it; a drive that answers only with frames longer
+// than a frame can be is garbled, not silent.
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "CRegisterFunctions.h"
+#include "CSimBusFixture.h"
+#include "CommStatus.h"
+
+using namespace pvn::comm;
+using namespace std::chrono_literals;
+using Kind = CFaultInjector::Kind;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+constexpr WORD kNode = 5;
+constexpr WORD kOther = 6;
+constexpr WORD kRegister = 1001;
+constexpr WORD kOverLong = 3333;   // answered with a byte count of 255
+
+template <class Condition>
+bool PollUntil(Condition condition, std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    while (!condition()) {
+        if (Clock::now() >= end) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+class LostCount {
+public:
+    explicit LostCount(WORD node) {
+        CCommunicationFacade::SetDriveLostHandler(this, node, [this] { ++m_calls; });
+    }
+    ~LostCount() { CCommunicationFacade::ClearDriveLostHandler(this); }
+    LostCount(const LostCount&) = delete;
+    LostCount& operator=(const LostCount&) = delete;
+    int Calls() const { return m_calls; }
+
+private:
+    std::atomic<int> m_calls{0};
+};
+}   // namespace
+
+class LineHealthOnTheBusTest : public CSimBusFixture {
+protected:
+    bool DriveCaughtUp() {
+        return PollUntil(
+            [this] {
+                const CDriveSimulator::Statistics stats = m_simulator.Stats();
+                return stats.answers == stats.requests;
+            },
+            20s);
+    }
+};
+
+// Runs of three answers 700-1,000 ms late against a 300 ms time-out, while the
+// browser's refresh reads every 50 ms and the status every 100 ms: each leaves
+// the drive behind by two or three seconds, every read failing meanwhile, and
+// then it answers in time again. None takes the drive for lost.
+TEST_F(LineHealthOnTheBusTest, ABurstOfLateAnswersIsNoOutage) {
+    Connect({kNode}, 2, kTimeOutMs);
+    m_simulator.SetPacing(115200);
+    WORD value = 0;
+    ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kRegister, &value));
+    LostCount lost(kNode);
+    std::atomic<bool> reading{true};
+    std::atomic<int> failed{0};
+    const auto reader = [&](WORD reg, std::chrono::milliseconds every) {
+        return std::jthread([&, reg, every] {
+            while (reading) {
+                WORD read = 0;
+                failed += CCommunicationFacade::ReadRegister(reg, &read) != kOk ? 1 : 0;
+                std::this_thread::sleep_for(every);
+            }
+        });
+    };
+    std::jthread browser = reader(kRegister, 50ms);
+    std::jthread status = reader(kRegister + 1, 100ms);
+    std::mt19937 random(4242);
+    for (int burst = 0; burst < 4; ++burst) {
+        SCOPED_TRACE(burst);
+        const int failedBefore = failed;
+        for (int answer = 0; answer < 3; ++answer)
+            m_simulator.Faults().Add(kNode, {Kind::Slow, 1, std::chrono::milliseconds(700 + random() % 301), 0});
+        ASSERT_TRUE(PollUntil([&] { return failed > failedBefore; }, 5s)) << "the burst made reads fail";
+        ASSERT_TRUE(DriveCaughtUp());
+        ASSERT_TRUE(PollUntil(
+            [&] {
+                DWORD silentMs = 0;
+                return CCommunicationFacade::GetUnansweredOperations(kNode, silentMs) == 0;
+            },
+            5s))
+            << "the drive answers in time again";
+    }
+    reading = false;
+    browser.join();
+    status.join();
+    EXPECT_EQ(0, lost.Calls()) << "a burst taken for an outage";
+}
+
+// The other node's answers come 150 ms after each of its reads gave up, while
+// the bus waits between operations; the silent drive read after each is told
+// silent, and the other node, failing, late.
+TEST_F(LineHealthOnTheBusTest, AnotherNodesLateAnswerBetweenOperationsCountsForThatNode) {
+    Connect({kNode, kOther}, 1, kTimeOutMs);
+    WORD value = 0;
+    ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kNode, kRegister, &value));
+    ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kOther, kRegister, &value));
+    m_simulator.Faults().Gone(kNode);
+    m_simulator.Faults().Add(kOther,
+                             {Kind::Slow, CFaultInjector::kForever, std::chrono::milliseconds(kTimeOutMs + 150), 0});
+    for (int round = 0; round < 4; ++round) {
+        EXPECT_NE(kOk, CCommunicationFacade::ReadRegister(kOther, kRegister, &value));
+        std::this_thread::sleep_for(400ms);   // its answer comes meanwhile
+        EXPECT_EQ(kNoAnswer, CCommunicationFacade::ReadRegister(kNode, kRegister, &value));
+    }
+    EXPECT_EQ(LineFault::kSilent, CCommunicationFacade::GetLineFault(kNode));
+    EXPECT_EQ(LineFault::kLate, CCommunicationFacade::GetLineFault(kOther));
+    m_simulator.Faults().ClearAll();
+}
+
+// A drive that answers with frames longer than any frame can be (a byte count
+// of 255) is heard: each read of it ends as a garbled answer, and a drive that
+// sends only such frames is lost as a garbling one.
+TEST_F(LineHealthOnTheBusTest, AnOverLongAnswerIsGarbledNotSilent) {
+    StartBus({kNode});
+    const CFunctionTable::Function read = *m_simulator.Functions().Find(CRegisterFunctions::kReadHolding);
+    m_simulator.Functions().Register(CRegisterFunctions::kReadHolding, read.length,
+                                     [read](CSimulatedDrive& drive, const CFunctionTable::Bytes& request) {
+                                         if (CRegisterFunctions::WordAt(request, 1) != kOverLong)
+                                             return read.handler(drive, request);
+                                         CFunctionTable::Bytes answer{CRegisterFunctions::kReadHolding, 0xFF};
+                                         answer.resize(2 + 255, 0x5A);
+                                         return answer;
+                                     });
+    ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode, 2, kTimeOutMs)));
+    LostCount lost(kNode);
+    WORD value = 0;
+    ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kRegister, &value));
+    for (int i = 0; i < 12 && lost.Calls() == 0; ++i)
+        EXPECT_EQ(kBadCrc, CCommunicationFacade::ReadRegister(kOverLong, &value));
+    EXPECT_EQ(1, lost.Calls());
+    EXPECT_EQ(LineFault::kGarbled, CCommunicationFacade::GetLineFault(kNode));
+}

@@ -1,0 +1,213 @@
+// The line's health on a clock of the test's own: when a run of operations
+// without a usable answer makes a drive lost, and what it is told. A burst of
+// late answers is no outage; late answers to requests sent before the run say
+// nothing about it; a late frame that keeps coming means late however late it
+// comes, and a drive is lost for it only when it does not catch up; another
+// node's late answer counts for that node.
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+#include "CLineHealth.h"
+#include "CommStatus.h"
+
+using namespace pvn::comm;
+using namespace std::chrono_literals;
+using Clock = CLineHealth::Clock;
+
+namespace {
+constexpr std::size_t kNode = 5;
+constexpr std::size_t kOther = 6;
+// Three operations of two attempts of 300 ms.
+constexpr auto kLostTime = 1800ms;
+
+// One operation of the script: it takes `length`, ends with the status and
+// meets late frames of requests sent that long before the operation began
+// (negative: sent before it), of the node or another.
+struct Step {
+    WORD status;
+    Clock::duration length = 600ms;
+    std::vector<Clock::duration>
+        lateSentAt{};   // of the node: when each answered request went out, from the operation's start
+    std::size_t node = kNode;
+};
+
+struct Outcome {
+    bool lost;
+    LineFault fault;
+};
+
+class Script {
+public:
+    Script() : m_health([](WORD node) { return std::size_t{node}; }) {
+        m_health.SetLostTime(kLostTime);
+        m_health.SetLostHandler(
+            this, static_cast<WORD>(kNode), [this] { ++m_told; }, m_now);
+    }
+    ~Script() { m_health.ClearLostHandler(this); }
+
+    void Run(const Step& step) {
+        const Clock::time_point began = m_now;
+        m_now += step.length;
+        std::vector<CLineHealth::LateFrame> late;
+        for (const Clock::duration sentAt : step.lateSentAt)
+            late.push_back({static_cast<BYTE>(kNode), began + sentAt, m_now});
+        m_health.NoteOperation(step.node, step.status, began, m_now, late);
+    }
+    void Run(const std::vector<Step>& steps) {
+        for (const Step& step : steps) Run(step);
+    }
+    Outcome Now(std::size_t node = kNode) const { return {m_health.IsLost(node, m_now), m_health.Fault(node, m_now)}; }
+    void Wait(Clock::duration length) { m_now += length; }
+    int Told() const { return m_told; }
+    CLineHealth& Health() { return m_health; }
+    Clock::time_point At() const { return m_now; }
+
+private:
+    CLineHealth m_health;
+    Clock::time_point m_now = Clock::time_point{} + 1h;
+    int m_told = 0;
+};
+
+// A drive that answers late for good: each operation after the first meets
+// the answer to the request before it, which came a little later still than
+// the one before: the drive falls further behind.
+std::vector<Step> LateForGood(int operations) {
+    std::vector<Step> steps{{kNoAnswer}};
+    for (int i = 1; i < operations; ++i) steps.push_back({kBadAnswer, 600ms, {-600ms * i}});
+    return steps;
+}
+
+// Bursts of late answers, one after the other: the drive falls behind on each
+// and works it off, the requests that waited behind it answered at once, each
+// less late than the one before.
+std::vector<Step> Bursts(int bursts) {
+    std::vector<Step> steps{{kNoAnswer}};
+    for (int burst = 0; burst < bursts; ++burst) {
+        steps.push_back({kBadAnswer, 600ms, {-600ms}});
+        steps.push_back({kBadAnswer, 600ms, {-1000ms}});
+        steps.push_back({kBadAnswer, 600ms, {-1400ms, -700ms, -300ms}});
+    }
+    return steps;
+}
+}   // namespace
+
+struct HealthCase {
+    const char* name;
+    std::vector<Step> steps;
+    bool lost;
+    LineFault fault;
+};
+
+class LineHealthTable : public ::testing::TestWithParam<HealthCase> {};
+
+TEST_P(LineHealthTable, TheRunGivesWhatTheRuleSays) {
+    const HealthCase& test = GetParam();
+    Script script;
+    script.Run(test.steps);
+    const Outcome outcome = script.Now();
+    EXPECT_EQ(test.lost, outcome.lost);
+    EXPECT_EQ(test.fault, outcome.fault);
+    EXPECT_EQ(test.lost ? 1 : 0, script.Told()) << "the handler is told once, when the drive comes to count as lost";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, LineHealthTable,
+    ::testing::Values(
+        HealthCase{"two silent operations", {{kNoAnswer}, {kNoAnswer}}, false, LineFault::kSilent},
+        HealthCase{"three silent operations", {{kNoAnswer}, {kNoAnswer}, {kNoAnswer}}, true, LineFault::kSilent},
+        HealthCase{"three garbled answers, quicker than the lost-drive time",
+                   {{kBadCrc, 100ms}, {kBadCrc, 100ms}, {kBadCrc, 100ms}},
+                   false,
+                   LineFault::kGarbled},
+        HealthCase{
+            "garbled answers for the lost-drive time", {{kBadCrc}, {kBadCrc}, {kBadCrc}}, true, LineFault::kGarbled},
+        HealthCase{"late for good, shorter than three times the lost-drive time", LateForGood(8), false,
+                   LineFault::kLate},
+        HealthCase{"late for good, for three times the lost-drive time", LateForGood(9), true, LineFault::kLate},
+        HealthCase{"bursts of late answers, one after the other", Bursts(4), false, LineFault::kLate},
+        HealthCase{"a gateway whose answers come an operation late, for three times the lost-drive time",
+                   std::vector<Step>(9, Step{kBadAnswer, 600ms, {-200ms}}), true, LineFault::kLate},
+        HealthCase{"late answers two operations behind keep it late",
+                   {{kNoAnswer}, {kNoAnswer}, {kBadAnswer, 600ms, {-1200ms}}, {kNoAnswer}, {kNoAnswer}},
+                   false,
+                   LineFault::kLate},
+        HealthCase{"late answers to requests from before the run say nothing",
+                   {{kNoAnswer, 600ms, {-100ms}}, {kNoAnswer}, {kBadAnswer, 600ms, {-2000ms}}},
+                   true,
+                   LineFault::kSilent},
+        HealthCase{
+            "gone right after a garbled answer", {{kBadCrc}, {kNoAnswer}, {kNoAnswer}}, true, LineFault::kSilent},
+        HealthCase{"gone after a burst of late answers",
+                   {{kNoAnswer}, {kBadAnswer, 600ms, {-600ms}}, {kNoAnswer}, {kNoAnswer}, {kNoAnswer}},
+                   true,
+                   LineFault::kSilent},
+        HealthCase{"garbled more often than late",
+                   {{kBadCrc}, {kBadAnswer, 600ms, {-600ms}}, {kBadCrc}, {kBadCrc}},
+                   true,
+                   LineFault::kGarbled},
+        HealthCase{"an answer ends the run", {{kNoAnswer}, {kNoAnswer}, {kOk}}, false, LineFault::kNone},
+        HealthCase{"a refusal ends the run", {{kBadCrc}, {kBadCrc}, {kIllegalAddress}}, false, LineFault::kNone},
+        HealthCase{"another node's silence counts for it alone",
+                   {{kNoAnswer, 600ms, {}, kOther},
+                    {kNoAnswer, 600ms, {}, kOther},
+                    {kNoAnswer, 600ms, {}, kOther},
+                    {kNoAnswer}},
+                   false,
+                   LineFault::kSilent}),
+    [](const ::testing::TestParamInfo<HealthCase>& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+// The late answer of a request to another node that comes in this node's
+// operation counts for the node it answers: a silent drive after it is told
+// silent, and the other, failing, is told late.
+TEST(LineHealth, AnotherNodesLateAnswerCountsForThatNode) {
+    Script script;
+    script.Run({kNoAnswer, 600ms, {}, kOther});
+    script.Run({kNoAnswer, 600ms, {}, kOther});
+    // The other node's answer to its request of the second operation comes in the next.
+    for (int i = 0; i < 3; ++i) {
+        const Clock::time_point began = script.At();
+        script.Wait(600ms);
+        script.Health().NoteOperation(kNode, kNoAnswer, began, script.At(),
+                                      {{static_cast<BYTE>(kOther), began - 600ms, script.At()}});
+    }
+    EXPECT_EQ(LineFault::kSilent, script.Now().fault);
+    EXPECT_TRUE(script.Now().lost);
+    EXPECT_EQ(LineFault::kLate, script.Now(kOther).fault);
+}
+
+// While a scan runs, nothing that fails counts; what a probe of a failing
+// node meets still tells why it fails.
+TEST(LineHealth, AScanCountsNoFailureButAddsToTheReason) {
+    Script script;
+    script.Run({kNoAnswer});
+    script.Health().SetScanning(true);
+    for (int i = 0; i < 4; ++i) script.Run({kNoAnswer});
+    EXPECT_EQ(1u, script.Health().NodeSilence(kNode, script.At()).failedOperations);
+    EXPECT_FALSE(script.Now().lost);
+    script.Run({kBadAnswer, 600ms, {-300ms}});
+    EXPECT_EQ(LineFault::kLate, script.Now().fault);
+    script.Health().SetScanning(false);
+    script.Run({kOk});
+    EXPECT_EQ(LineFault::kNone, script.Now().fault);
+}
+
+// A drive declared lost keeps what made it lost until an answer of its node.
+TEST(LineHealth, ADriveDeclaredLostKeepsItsReasonUntilItAnswers) {
+    Script script;
+    script.Run({{kBadCrc}, {kBadCrc}, {kBadCrc}});
+    script.Health().DeclareLost(kNode, script.At());
+    EXPECT_TRUE(script.Health().IsDeclaredLost(kNode));
+    script.Run({kNoAnswer});
+    script.Run({kNoAnswer});
+    EXPECT_EQ(LineFault::kGarbled, script.Now().fault);
+    script.Run({kOk});
+    EXPECT_FALSE(script.Health().IsDeclaredLost(kNode));
+    EXPECT_EQ(LineFault::kNone, script.Now().fault);
+}

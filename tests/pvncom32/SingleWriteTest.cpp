@@ -1,0 +1,225 @@
+// A single write (function 6, and a block write's run of one register) is done
+// only on the drive's answer, which is a copy of the request as the line's
+// echo is: whatever becomes of the copies (the echo lost or garbled, an adapter
+// that echoes every other request), no write is reported done that the drive
+// did not take, and no write reaches the drive twice because of a check of the
+// program's own. Where the line's echo is known, a write costs one request.
+#include <gmock/gmock.h>
+
+#include <map>
+#include <mutex>
+#include <random>
+#include <utility>
+
+#include "CRegisterFunctions.h"
+#include "CSimBusFixture.h"
+#include "CommStatus.h"
+
+using namespace pvn::comm;
+using Mode = CEchoAdapter::Mode;
+using Spoil = CEchoAdapter::Spoil;
+
+namespace {
+constexpr WORD kNode = 5;
+constexpr WORD kPlain = 1500;
+constexpr WORD kWriteOnly = 1510;      // reads refused
+constexpr WORD kMoving = 1520;         // the drive moves it: it never reads what was written
+constexpr WORD kSelfClearing = 1530;   // a command: reads 0 once the drive took it
+constexpr DWORD kGoneTimeOutMs = 100;
+}   // namespace
+
+class SingleWriteTest : public CSimBusFixture {
+protected:
+    // The drive at kNode with a register of each kind, every write it takes
+    // counted by register and value.
+    void StartDrive() {
+        StartBus({kNode});
+        CSimulatedDrive& drive = *m_simulator.Drive(kNode);
+        for (const WORD reg : {kPlain, kWriteOnly, kMoving, kSelfClearing}) drive.Define(reg, {0, 0, 0xFFFF, true});
+        drive.RefuseReads(kWriteOnly, 2);
+        drive.SetLive(kMoving, 40);
+        drive.SetWriteObserver([this](std::uint16_t reg, std::uint16_t value, std::uint8_t refused) {
+            std::lock_guard lock(m_lock);
+            if (refused == 0) ++m_taken[{reg, value}];
+        });
+        const CFunctionTable::Function read = *m_simulator.Functions().Find(CRegisterFunctions::kReadHolding);
+        m_simulator.Functions().Register(
+            CRegisterFunctions::kReadHolding, read.length,
+            [read](CSimulatedDrive& target, const CFunctionTable::Bytes& request) {
+                CFunctionTable::Bytes answer = read.handler(target, request);
+                const WORD start = CRegisterFunctions::WordAt(request, 1),
+                           count = CRegisterFunctions::WordAt(request, 3);
+                if (answer.size() == 2u + 2u * count && start <= kSelfClearing && kSelfClearing < start + count) {
+                    const std::size_t at = 2 + 2 * static_cast<std::size_t>(kSelfClearing - start);
+                    answer[at] = answer[at + 1] = 0;
+                }
+                return answer;
+            });
+    }
+
+    void Use(WORD attempts, DWORD timeOutMs) {
+        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode, attempts, timeOutMs)));
+    }
+
+    // How often the drive took this value into the register.
+    int Taken(WORD reg, WORD value) {
+        std::lock_guard lock(m_lock);
+        const auto found = m_taken.find({reg, value});
+        return found == m_taken.end() ? 0 : found->second;
+    }
+    std::uint64_t Requests() const { return m_simulator.Stats().requests; }
+
+private:
+    std::mutex m_lock;
+    std::map<std::pair<WORD, WORD>, int> m_taken;
+};
+
+// The drive answers two reads and is unplugged; then single writes, and a block
+// write of one register, go out while the copies the line hands back are lost,
+// garbled or late (an attempt's echo coming with the next one's) in every way,
+// or the adapter echoes every other request: none is reported done. A write
+// whose copies may all be echoes is confirmed by one read and not sent again.
+TEST_F(SingleWriteTest, AWriteToADriveThatIsGoneIsNeverReportedDone) {
+    struct Case {
+        const char* name;
+        Mode mode;
+        std::vector<Spoil> spoils;   // of the echoes after the two reads, in turn
+        bool firstEchoed = true;
+    };
+    const Case cases[] = {
+        {"the echo as it is", Mode::On, {}},
+        {"the write's copy garbled", Mode::On, {Spoil::Garbled}},
+        {"the write's copy lost", Mode::On, {Spoil::Lost}},
+        {"the write's copy late", Mode::On, {Spoil::Late}},
+        {"the write's copy lost, the retry's late", Mode::On, {Spoil::Lost, Spoil::Late}},
+        {"the confirming read's copy garbled", Mode::On, {Spoil::Intact, Spoil::Garbled}},
+        {"the confirming read's copy lost", Mode::On, {Spoil::Intact, Spoil::Lost}},
+        {"every copy after the reads garbled", Mode::On, std::vector<Spoil>(12, Spoil::Garbled)},
+        {"every copy after the reads lost", Mode::On, std::vector<Spoil>(12, Spoil::Lost)},
+        {"every copy after the reads late", Mode::On, std::vector<Spoil>(12, Spoil::Late)},
+        {"an adapter that echoes every other request", Mode::EveryOther, {}},
+        {"an adapter that echoes every other request, the second read first", Mode::EveryOther, {}, false},
+    };
+    StartDrive();
+    constexpr WORD kAttempts = 4;
+    CSimulatedDrive& drive = *m_simulator.Drive(kNode);
+    WORD written = 100;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        m_simulator.Faults().ClearAll();
+        Use(kAttempts, simbus::kAnswerTimeOutMs);
+        CCommunicationFacade::DeInit();   // the port opens afresh
+        m_simulator.EchoLine().SetMode(test.mode, test.firstEchoed);
+        WORD value = 0;
+        ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kPlain, &value));
+        ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kMoving, &value));
+        m_simulator.Faults().Gone(kNode);
+        Use(kAttempts, kGoneTimeOutMs);
+        for (const Spoil spoil : test.spoils) m_simulator.EchoLine().SpoilNext(spoil, 1);
+        for (const WORD reg : {kPlain, kSelfClearing}) {
+            const WORD held = *drive.Value(reg);
+            EXPECT_NE(kOk, CCommunicationFacade::WriteRegister(reg, ++written)) << "a single write of " << reg;
+            std::vector<WORD> statuses(1);
+            EXPECT_NE(kOk, CCommunicationFacade::WriteRegisters({reg}, {++written}, statuses, 1))
+                << "a block write of " << reg;
+            EXPECT_EQ(held, drive.Value(reg));
+        }
+    }
+}
+
+// Twenty single writes each to a drive that is gone while a tenth to a third of
+// the copies are lost, garbled or late at random: none is reported done.
+TEST_F(SingleWriteTest, AtRandomLostOrGarbledCopiesReportNoWriteToADriveThatIsGone) {
+    StartDrive();
+    Use(4, simbus::kAnswerTimeOutMs);
+    m_simulator.SetEcho(true);
+    WORD value = 0;
+    ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kPlain, &value));   // the line shows its echo
+    m_simulator.Faults().Gone(kNode);
+    Use(4, kGoneTimeOutMs);
+    std::mt19937 random(5151);
+    for (const int percent : {10, 20, 30}) {
+        SCOPED_TRACE(testing::Message() << percent << " % of the copies spoiled");
+        for (int write = 0; write < 20; ++write) {
+            for (int copy = 0; copy < 10; ++copy) {
+                const auto draw = static_cast<int>(random() % 100);
+                const Spoil spoils[] = {Spoil::Lost, Spoil::Garbled, Spoil::Late};
+                m_simulator.EchoLine().SpoilNext(draw >= percent ? Spoil::Intact : spoils[draw % 3], 1);
+            }
+            EXPECT_NE(kOk, CCommunicationFacade::WriteRegister(kPlain, static_cast<WORD>(7000 + write)));
+            m_simulator.EchoLine().SetMode(Mode::On);   // the spoils left over go
+        }
+    }
+    EXPECT_EQ(0, *m_simulator.Drive(kNode)->Value(kPlain));
+}
+
+// A write the drive answered reaches it once and is done: to a plain register,
+// one whose reads it refuses, one it moves itself and a command it clears, on a
+// port opened afresh behind an echo (a read shows the echo before the first
+// write), behind an echo whose copy of the write comes garbled, and without an
+// echo. Where the line hands back only the drive's copy (its echo lost whole,
+// or an adapter that echoes every other request), the one copy cannot tell the
+// drive's answer from the echo: the write is read back, done where the register
+// shows it, and still reaches the drive once where it does not.
+TEST_F(SingleWriteTest, AWriteTheDriveAnsweredArrivesOnce) {
+    struct Case {
+        const char* name;
+        Mode mode;
+        bool readFirst;     // the line showed itself before the write
+        Spoil spoil;        // of the write's echo
+        bool echoMissing;   // only the drive's copy comes back
+    };
+    const Case cases[] = {
+        {"a fresh port behind an echo", Mode::On, false, Spoil::Intact, false},
+        {"behind an echo, the write's copy garbled", Mode::On, true, Spoil::Garbled, false},
+        {"a line without an echo", Mode::Off, true, Spoil::Intact, false},
+        {"a fresh port without an echo", Mode::Off, false, Spoil::Intact, false},
+        {"behind an echo, the write's copy lost", Mode::On, true, Spoil::Lost, true},
+        {"an adapter that echoes every other request", Mode::EveryOther, true, Spoil::Intact, true},
+    };
+    StartDrive();
+    Use(2, simbus::kAnswerTimeOutMs);
+    CSimulatedDrive& drive = *m_simulator.Drive(kNode);
+    WORD written = 300;
+    for (const Case& test : cases) {
+        for (const WORD reg : {kPlain, kWriteOnly, kMoving, kSelfClearing}) {
+            SCOPED_TRACE(testing::Message() << test.name << ", register " << reg);
+            CCommunicationFacade::DeInit();
+            m_simulator.EchoLine().SetMode(test.mode);
+            WORD value = 0;
+            // Every other request: the read is echoed, the write is not.
+            if (test.readFirst) ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kPlain, &value));
+            m_simulator.EchoLine().SpoilNext(test.spoil, 1);
+            const WORD status = CCommunicationFacade::WriteRegister(reg, ++written);
+            EXPECT_EQ(1, Taken(reg, written));
+            EXPECT_EQ(written, drive.Value(reg));
+            if (!test.echoMissing || reg == kPlain) {
+                EXPECT_EQ(kOk, status);
+            }
+        }
+    }
+}
+
+// Once the line has shown whether it echoes, each single write is one request,
+// and a download of registers that have no neighbours one request each: on a
+// line without an echo and behind one.
+TEST_F(SingleWriteTest, AWriteIsOneRequestWhereTheEchoIsKnown) {
+    StartDrive();
+    Use(2, simbus::kAnswerTimeOutMs);
+    for (const bool echo : {false, true}) {
+        SCOPED_TRACE(echo ? "behind an echo" : "without an echo");
+        CCommunicationFacade::DeInit();
+        m_simulator.SetEcho(echo);
+        WORD value = 0;
+        ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kPlain, &value));
+        std::uint64_t before = Requests();
+        for (WORD write = 0; write < 10; ++write)
+            ASSERT_EQ(kOk, CCommunicationFacade::WriteRegister(kPlain, static_cast<WORD>(40 + write)));
+        EXPECT_EQ(10u, Requests() - before);
+        before = Requests();
+        std::vector<WORD> statuses(4);
+        ASSERT_EQ(kOk, CCommunicationFacade::WriteRegisters({kPlain, kWriteOnly, kMoving, kSelfClearing}, {1, 2, 3, 4},
+                                                            statuses, 4));
+        EXPECT_EQ(4u, Requests() - before);
+    }
+}
