@@ -102,16 +102,20 @@ std::size_t CopyDigits(std::wstring_view text, std::size_t& pos, std::string& ou
     return pos - start;
 }
 
+// Appends a leading sign to out as "-" or nothing; moves pos past it.
+void CopySign(std::wstring_view text, std::size_t& pos, std::string& out) {
+    if (pos >= text.size() || (text[pos] != L'+' && text[pos] != L'-')) return;
+    if (text[pos] == L'-') out += '-';
+    ++pos;
+}
+
 } // namespace
 
 std::optional<double> ReadTypedNumber(const CString& text) {
     const std::wstring_view typed = Trimmed(text.str());
     std::string ascii;
     std::size_t pos = 0;
-    if (pos < typed.size() && (typed[pos] == L'+' || typed[pos] == L'-')) {
-        if (typed[pos] == L'-') ascii += '-';
-        ++pos;
-    }
+    CopySign(typed, pos, ascii);
     std::size_t digits = CopyDigits(typed, pos, ascii);
     if (pos < typed.size() && (typed[pos] == L'.' || typed[pos] == L',')) {
         ascii += '.';
@@ -137,10 +141,7 @@ std::optional<long long> ReadTypedInteger(const CString& text) {
     const std::wstring_view typed = Trimmed(text.str());
     std::string ascii;
     std::size_t pos = 0;
-    if (pos < typed.size() && (typed[pos] == L'+' || typed[pos] == L'-')) {
-        if (typed[pos] == L'-') ascii += '-';
-        ++pos;
-    }
+    CopySign(typed, pos, ascii);
     if (CopyDigits(typed, pos, ascii) == 0 || pos != typed.size()) return std::nullopt;
     long long value = 0;
     const char* end = ascii.data() + ascii.size();

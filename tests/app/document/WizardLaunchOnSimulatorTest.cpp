@@ -294,7 +294,9 @@ TEST_F(WizardLaunchOnSimulator, TheDefaultWizardInAGermanProgramIsGermanThrougho
         captions << sheet.Caption();
         ASSERT_TRUE(sheet.Press("nextButton"));
         captions << sheet.Caption();
-        for (const char* button : {"backButton", "finishButton", "cancelButton"}) buttons << sheet.Text(button);
+        // As the user reads them: "&" marks the letter of the button's key.
+        for (const char* button : {"backButton", "finishButton", "cancelButton"})
+            buttons << sheet.Text(button).remove(QLatin1Char('&'));
         finishText = sheet.Text("finishText");
         guitest::SaveSnapshot(sheet.Sheet(), "wizard_mvr612_german_finish");
         sheet.Press("cancelButton");
