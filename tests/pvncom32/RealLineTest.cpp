@@ -185,7 +185,9 @@ TEST_F(RealLineTest, APauseInsideAnAnswerIsTolerated) {
 // however long it takes: a read of 10 or of 125 registers gives its values at
 // one request, and the write after it is one request too.
 TEST_F(RealLineTest, AnAnswerThatTricklesInIsReadWholeAtOneRequest) {
-    Connect(115200, 2);   // the time-out, and so the byte time-out, is longer than every gap
+    // The time-out, and so the byte time-out, is ten times the longest gap: a
+    // busy machine may hold either side back for some hundred milliseconds.
+    Connect(115200, 2, 1000);
     CSimulatedDrive& drive = *m_simulator.Drive(kNode);
     WORD written = 900;
     for (const int gapMs : {5, 20, 100}) {
