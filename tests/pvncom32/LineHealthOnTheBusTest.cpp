@@ -133,7 +133,7 @@ TEST_F(LineHealthOnTheBusTest, AnotherNodesLateAnswerBetweenOperationsCountsForT
 // of 255) is heard: each read of it ends as a garbled answer, and a drive that
 // sends only such frames is lost as a garbling one.
 TEST_F(LineHealthOnTheBusTest, AnOverLongAnswerIsGarbledNotSilent) {
-    StartBus({kNode});
+    // The table is changed before the simulator's thread reads it.
     const CFunctionTable::Function read = *m_simulator.Functions().Find(CRegisterFunctions::kReadHolding);
     m_simulator.Functions().Register(CRegisterFunctions::kReadHolding, read.length,
                                      [read](CSimulatedDrive& drive, const CFunctionTable::Bytes& request) {
@@ -143,6 +143,7 @@ TEST_F(LineHealthOnTheBusTest, AnOverLongAnswerIsGarbledNotSilent) {
                                          answer.resize(2 + 255, 0x5A);
                                          return answer;
                                      });
+    StartBus({kNode});
     ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode, 2, kTimeOutMs)));
     LostCount lost(kNode);
     WORD value = 0;

@@ -33,6 +33,13 @@ protected:
     // the library on the same baud rate with `attempts` tries a request, each
     // waiting `timeOutMs` for its answer.
     void Connect(unsigned long baud, WORD attempts, DWORD timeOutMs = kTimeOutMs) {
+        // The table is changed before the simulator's thread reads it.
+        m_simulator.Functions().Register(kMirror, CFunctionTable::UserFrameLength(),
+                                         [](CSimulatedDrive&, const CFunctionTable::Bytes& request) {
+                                             CFunctionTable::Bytes answer(request);   // function, count, data
+                                             std::reverse(answer.begin() + 2, answer.end());
+                                             return answer;
+                                         });
         StartBus({kNode});
         CSimulatedDrive& drive = *m_simulator.Drive(kNode);
         drive.Define(kLive - 1, {kNeighbour, 0, 0xFFFF, true});
@@ -40,12 +47,6 @@ protected:
         drive.Define(kLive + 1, {kNeighbour, 0, 0xFFFF, true});
         drive.SetLive(kLive, kRipple);
         m_simulator.SetPacing(baud);
-        m_simulator.Functions().Register(kMirror, CFunctionTable::UserFrameLength(),
-                                         [](CSimulatedDrive&, const CFunctionTable::Bytes& request) {
-                                             CFunctionTable::Bytes answer(request);   // function, count, data
-                                             std::reverse(answer.begin() + 2, answer.end());
-                                             return answer;
-                                         });
         CBusSettings settings = Settings(kNode, attempts, timeOutMs);
         settings.SetBaudRate(baud);
         ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));

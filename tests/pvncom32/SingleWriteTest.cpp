@@ -33,15 +33,7 @@ protected:
     // The drive at kNode with a register of each kind, every write it takes
     // counted by register and value.
     void StartDrive() {
-        StartBus({kNode});
-        CSimulatedDrive& drive = *m_simulator.Drive(kNode);
-        for (const WORD reg : {kPlain, kWriteOnly, kMoving, kSelfClearing}) drive.Define(reg, {0, 0, 0xFFFF, true});
-        drive.RefuseReads(kWriteOnly, 2);
-        drive.SetLive(kMoving, 40);
-        drive.SetWriteObserver([this](std::uint16_t reg, std::uint16_t value, std::uint8_t refused) {
-            std::lock_guard lock(m_lock);
-            if (refused == 0) ++m_taken[{reg, value}];
-        });
+        // The table is changed before the simulator's thread reads it.
         const CFunctionTable::Function read = *m_simulator.Functions().Find(CRegisterFunctions::kReadHolding);
         m_simulator.Functions().Register(
             CRegisterFunctions::kReadHolding, read.length,
@@ -55,6 +47,15 @@ protected:
                 }
                 return answer;
             });
+        StartBus({kNode});
+        CSimulatedDrive& drive = *m_simulator.Drive(kNode);
+        for (const WORD reg : {kPlain, kWriteOnly, kMoving, kSelfClearing}) drive.Define(reg, {0, 0, 0xFFFF, true});
+        drive.RefuseReads(kWriteOnly, 2);
+        drive.SetLive(kMoving, 40);
+        drive.SetWriteObserver([this](std::uint16_t reg, std::uint16_t value, std::uint8_t refused) {
+            std::lock_guard lock(m_lock);
+            if (refused == 0) ++m_taken[{reg, value}];
+        });
     }
 
     void Use(WORD attempts, DWORD timeOutMs) {

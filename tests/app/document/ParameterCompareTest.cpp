@@ -1,4 +1,6 @@
 // The comparison of a document with the drive's memory and with a file.
+#include <algorithm>
+
 #include "ParameterDocumentsFixture.h"
 
 namespace {
@@ -36,11 +38,13 @@ TEST_F(ParameterDocuments, TheComparisonWithTheDrivesMemoryListsWhatChangedOnThe
     guitest::SaveSnapshot(results, "compare_results");
 
     // A drive whose memory cannot be read is reported, not compared: the drive
-    // goes once it is built (while the warnings stored before are shown).
+    // goes once it is built (while the warnings stored before are shown, with
+    // whatever a busy machine's late status reads stored beside them).
     CErrorStorage::AddWarning(L"stored before");
     m_prompt->WhileOpen([this](const ScriptedPrompt::Entry& entry) {
-        if (entry.kind == ScriptedPrompt::Kind::Warnings && entry.text == L"stored before")
-            m_simulator.Faults().Gone(kRegisterAC);
+        const bool storedBefore =
+            std::find(entry.lines.begin(), entry.lines.end(), CString(L"stored before")) != entry.lines.end();
+        if (entry.kind == ScriptedPrompt::Kind::Warnings && storedBefore) m_simulator.Faults().Gone(kRegisterAC);
     });
     m_prompt->Clear();
     m_prompt->QueueDialog([](QDialog& shown) {

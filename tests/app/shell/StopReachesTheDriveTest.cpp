@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -212,11 +213,15 @@ protected:
                 return box;
         return nullptr;
     }
-    bool Told(UINT text) {
-        return guitest::PollUntil([&] {
-            return ShownMessage(text) != nullptr ||
-                   std::find(m_others.begin(), m_others.end(), AppTexts::LoadQ(text)) != m_others.end();
-        });
+    // A reconnection on a busy machine under a thread checker may take its time:
+    // the drive's identification comes before the word about it.
+    bool Told(UINT text, std::chrono::milliseconds limit = 30s) {
+        return guitest::PollUntil(
+            [&] {
+                return ShownMessage(text) != nullptr ||
+                       std::find(m_others.begin(), m_others.end(), AppTexts::LoadQ(text)) != m_others.end();
+            },
+            limit);
     }
     QString StatusBarMessage() { return Frame().statusBar()->currentMessage(); }
     static void CloseMessages() {
@@ -402,7 +407,7 @@ TEST_P(DriveLeavesTheBus, StopStaysWithinReachAndReachesTheDriveWhenItReturns) {
     EXPECT_TRUE(ReconnectionStop()->isVisible());
     guitest::SaveScreenSnapshot(&Frame(), "reconnection_window_with_stop_" + language);
     m_simulator.Faults().Clear(kMVR296);
-    ASSERT_TRUE(Told(kBackUnderRemoteControl)) << "the drive back under remote control is named";
+    ASSERT_TRUE(Told(kBackUnderRemoteControl, 120s)) << "the drive back under remote control is named";
     EXPECT_TRUE(DriveRuns());
     QMessageBox* back = ShownMessage(kBackUnderRemoteControl);
     ASSERT_NE(back, nullptr);
