@@ -53,7 +53,7 @@ TEST(SimulatorPeerTest, TheEchoGoesOnWhileAnAnswerIsHeldBackAndRequestsAreAnswer
     CDriveSimulator simulator;
     simulator.AddDrive(3, 1);
     simulator.SetEcho(true);
-    simulator.Faults().Add(3, {CFaultInjector::Kind::Slow, 1, 400ms, 0});
+    simulator.Faults().Add(3, {.kind = CFaultInjector::Kind::Slow, .delay = 400ms});
     std::string error;
     ASSERT_TRUE(simulator.Start(13, ports.Path(), error)) << error;
     const int line = open(simulator.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
