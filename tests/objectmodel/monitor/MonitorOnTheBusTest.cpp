@@ -197,25 +197,28 @@ TEST_F(MonitorOnTheBus, PassingFailuresCostSamplesARefusalOrALostDriveEndsTheRun
     using Kind = CFaultInjector::Kind;
     using Fault = CFaultInjector::Fault;
     constexpr int kAttempts = 2;   // the settings' retries
-    const Fault busy{Kind::Exception, 1, {}, 6};
-    const Fault failing{Kind::Exception, 1, {}, 4};
-    const Fault unanswered{Kind::NoAnswer, kAttempts, {}, 0};   // every attempt of one reading
+    const Fault busy{.kind = Kind::Exception, .exceptionCode = 6};
+    const Fault failing{.kind = Kind::Exception, .exceptionCode = 4};
+    const Fault unanswered{.kind = Kind::NoAnswer, .count = kAttempts};   // every attempt of one reading
     const struct Case {
         const char* what;
         std::vector<Fault> faults;
         bool declareLost;
         WORD endsWith;   // 0: the run goes on
     } cases[] = {
-        {"busy twice", {{Kind::Exception, 2, {}, 6}}, false, 0},
-        {"failing twice", {{Kind::Exception, 2, {}, 4}}, false, 0},
-        {"busy for good", {{Kind::Exception, CFaultInjector::kForever, {}, 6}}, false, pvn::comm::kDriveBusy},
-        {"no such register", {{Kind::Exception, 1, {}, 2}}, false, pvn::comm::kIllegalAddress},
+        {"busy twice", {{.kind = Kind::Exception, .count = 2, .exceptionCode = 6}}, false, 0},
+        {"failing twice", {{.kind = Kind::Exception, .count = 2, .exceptionCode = 4}}, false, 0},
+        {"busy for good",
+         {{.kind = Kind::Exception, .count = CFaultInjector::kForever, .exceptionCode = 6}},
+         false,
+         pvn::comm::kDriveBusy},
+        {"no such register", {{.kind = Kind::Exception, .exceptionCode = 2}}, false, pvn::comm::kIllegalAddress},
         {"the drive declared lost while it answers", {}, true, pvn::comm::kNoAnswer},
         // Last: for a while after a lost answer the bus checks its answers more
         // closely, and a single refusal in that time may not reach the monitor.
         {"a burst: busy, busy, unanswered, failing, busy", {busy, busy, unanswered, failing, busy}, false, 0},
         {"one reading unanswered", {unanswered}, false, 0},
-        {"one reading garbled", {{Kind::BadCrc, kAttempts, {}, 0}}, false, 0},
+        {"one reading garbled", {{.kind = Kind::BadCrc, .count = kAttempts}}, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
