@@ -422,7 +422,7 @@ TEST_F(ControlOnTheBus, ARegisterDrivesStatusFaultAndOperatingPointReachTheListe
     drive->status->StopStatusUpdate();
     const std::size_t count = reports.Reports().size();
     drive->status->StartStatusUpdate();
-    std::this_thread::sleep_for(std::chrono::milliseconds(4 * kUpdateRateMs));
+    ASSERT_TRUE(WaitForRequests(Requests() + 8));   // at least four ticks: a status read or two each
     EXPECT_EQ(reports.Reports().size(), count);
 }
 
@@ -445,7 +445,7 @@ TEST_F(ControlOnTheBus, ASAPDrivesFaultAlarmAndNoticeReachTheirListeners) {
     sap->RaiseAlarm(0);
     sap->RaiseFault(77);
     ASSERT_TRUE(reports.WaitForReport([](const auto& r) { return r.fault && !r.warning; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kUpdateRateMs));
+    ASSERT_TRUE(WaitForRequests(Requests() + 6));   // at least three more ticks with the fault
     int reported = 0;
     for (const CString& error : Errors()) reported += error == CString::FormatC(L"%ls 77", Text(346).GetString());
     EXPECT_EQ(reported, 1);
@@ -493,6 +493,8 @@ TEST_F(ControlOnTheBus, ADriveThatStopsAnsweringIsReportedLostOnce) {
             ASSERT_TRUE(reports.WaitForReport([](const auto&) { return true; }));
             m_simulator.Faults().Add(kind.node, lasting.fault);
             EXPECT_TRUE(WaitFor([&] { return lost.count > 0; }));
+            // Five ticks in which no second report may come (the status thread
+            // has ended: nothing on the bus shows that it did).
             std::this_thread::sleep_for(std::chrono::milliseconds(5 * kUpdateRateMs));
             EXPECT_EQ(lost.count, 1);
             // A SAP drive whose service goes unanswered has lost its connection:
@@ -661,7 +663,7 @@ TEST_F(ControlOnTheBus, StatusGettersAnswerAtOnceWhileATickWaitsForASlowDrive) {
         status.GetFrequency();
         status.GetCurrent();
         slowest = std::max(slowest, std::chrono::steady_clock::now() - asked);
-        std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(1ms);   // the window asks again and again, not in a tight loop
     }
     EXPECT_LT(slowest, 60ms);
     EXPECT_EQ(status.GetFrequency(), first.frequency);
@@ -748,7 +750,7 @@ TEST_F(ControlOnTheBus, ThePanelLinkWatchdogKeepsControlAndItsLossIsSeen) {
     ASSERT_TRUE(drive->panel->SetLocalMode());
     // The drive gives control up 3000 ms after the last keep-alive; the watchdog renews it every 2700 ms.
     ASSERT_TRUE(WaitFor([&] { return panelLink->WatchdogRequests() > 0; }));
-    std::this_thread::sleep_for(500ms);
+    std::this_thread::sleep_for(500ms);   // a while after the first keep-alive, control is still ours
     EXPECT_EQ(panelLink->ControlMode(), 1);
 
     m_simulator.Faults().Gone(kPanelLinkNode);

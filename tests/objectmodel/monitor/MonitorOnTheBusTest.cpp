@@ -70,7 +70,7 @@ TEST_F(MonitorOnTheBus, FourMonitorsSampleInOrderWithoutGapsAndTheirDocumentReop
 
     const auto begin = Clock::now();
     for (auto& monitor : monitors) monitor->StartMonitor();
-    std::this_thread::sleep_for(1500ms);
+    for (RecordingListener& listener : listeners) ASSERT_TRUE(listener.WaitForSamples(25));
     for (auto& monitor : monitors) monitor->StopMonitor();
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count();
 
@@ -145,7 +145,7 @@ TEST_F(MonitorOnTheBus, StopConditionsCompareTheSignalInItsUnits) {
         if (c.stops) {
             EXPECT_TRUE(listener.WaitForStop());
         } else {
-            std::this_thread::sleep_for(400ms);
+            std::this_thread::sleep_for(400ms);   // longer than the stop duration
             EXPECT_EQ(listener.Stopped(), 0);
         }
         monitor->StopMonitor();
@@ -167,7 +167,7 @@ TEST_F(MonitorOnTheBus, ADriveThatStopsAnsweringEndsTheRunAndSaysWhy) {
     EXPECT_EQ(listener.Failures(), std::vector<WORD>{pvn::comm::kNoAnswer}) << "told once, with the reason";
     const std::size_t heard = listener.Count();
     m_simulator.Faults().Clear(kNode);
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(200ms);   // ten intervals in which the drive answers and no reading may come
     EXPECT_EQ(listener.Count(), heard);
 
     monitor->StartMonitor();  // a new run samples again
@@ -249,6 +249,7 @@ TEST_F(MonitorOnTheBus, PassingFailuresCostSamplesARefusalOrALostDriveEndsTheRun
 
 // The program saves and opens all monitors of a drive as one document.
 TEST_F(MonitorOnTheBus, ADrivesMonitorsAreSavedAndOpenedAsOneDocument) {
+    RecordingListener listeners[kLiveCount];
     CDrive drive(std::make_unique<CDriveInfo>(m_folder.File("")));
     for (WORD i = 0; i < kLiveCount; ++i) {
         CDriveMonitor* monitor = drive.AddDriveMonitor();
@@ -256,9 +257,10 @@ TEST_F(MonitorOnTheBus, ADrivesMonitorsAreSavedAndOpenedAsOneDocument) {
         monitor->SetMonitorRegister(kFirstLive + i);
         monitor->SetMonitorInterval(20);
         monitor->SetSampleCount(1000);
+        monitor->SetUpdateListener(&listeners[i]);
     }
     for (int i = 0; i < kLiveCount; ++i) EXPECT_TRUE(drive.StartMonitor(i));
-    std::this_thread::sleep_for(300ms);
+    for (RecordingListener& listener : listeners) ASSERT_TRUE(listener.WaitForSamples(2));
     for (int i = 0; i < kLiveCount; ++i) EXPECT_TRUE(drive.StopMonitor(i));
     const CString path = m_folder.File("drive.pvm");
     ASSERT_TRUE(drive.SaveMonitorData(-1, path));
