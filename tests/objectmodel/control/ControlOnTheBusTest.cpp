@@ -422,7 +422,7 @@ TEST_F(ControlOnTheBus, ARegisterDrivesStatusFaultAndOperatingPointReachTheListe
     drive->status->StopStatusUpdate();
     const std::size_t count = reports.Reports().size();
     drive->status->StartStatusUpdate();
-    ASSERT_TRUE(WaitForRequests(Requests() + 8));   // at least four ticks: a status read or two each
+    ASSERT_TRUE(WaitForRequests(Requests() + 16));   // some ticks' worth of status reads
     EXPECT_EQ(reports.Reports().size(), count);
 }
 
@@ -445,7 +445,7 @@ TEST_F(ControlOnTheBus, ASAPDrivesFaultAlarmAndNoticeReachTheirListeners) {
     sap->RaiseAlarm(0);
     sap->RaiseFault(77);
     ASSERT_TRUE(reports.WaitForReport([](const auto& r) { return r.fault && !r.warning; }));
-    ASSERT_TRUE(WaitForRequests(Requests() + 6));   // at least three more ticks with the fault
+    ASSERT_TRUE(WaitForRequests(Requests() + 24));   // some more ticks with the fault
     int reported = 0;
     for (const CString& error : Errors()) reported += error == CString::FormatC(L"%ls 77", Text(346).GetString());
     EXPECT_EQ(reported, 1);
