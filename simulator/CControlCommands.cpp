@@ -73,22 +73,27 @@ bool CControlCommands::Execute(CDriveSimulator& simulator, const std::string& li
     if (command == "noanswer" || command == "badcrc") {
         values = {0, 1};
         if (!Numbers(words, 1, values)) return usage("noanswer|badcrc NODE [COUNT]");
-        faults.Add(node(values[0]), {command == "noanswer" ? Kind::NoAnswer : Kind::BadCrc, static_cast<int>(values[1]), {}, 0});
+        faults.Add(node(values[0]), {.kind = command == "noanswer" ? Kind::NoAnswer : Kind::BadCrc,
+                                     .count = static_cast<int>(values[1])});
     } else if (command == "slow" || command == "gap" || command == "trickle") {
         values = {0, 0, 1};
         if (!Numbers(words, 2, values)) return usage("slow|gap|trickle NODE MS [COUNT]");
         const Kind kind = command == "slow" ? Kind::Slow : command == "gap" ? Kind::Gap : Kind::Trickle;
-        faults.Add(node(values[0]), {kind, static_cast<int>(values[2]), std::chrono::milliseconds(values[1]), 0});
+        faults.Add(node(values[0]),
+                   {.kind = kind, .count = static_cast<int>(values[2]), .delay = std::chrono::milliseconds(values[1])});
     } else if (command == "stray") {
         values = {0, 0, 0, 1};
         if (!Numbers(words, 3, values) || values[1] > 0xFF) return usage("stray NODE BYTE(0-255) MS [COUNT]");
-        CFaultInjector::Fault fault{Kind::Stray, static_cast<int>(values[3]), std::chrono::milliseconds(values[2]), 0};
-        fault.stray = {static_cast<std::uint8_t>(values[1])};
-        faults.Add(node(values[0]), fault);
+        faults.Add(node(values[0]), {.kind = Kind::Stray,
+                                     .count = static_cast<int>(values[3]),
+                                     .delay = std::chrono::milliseconds(values[2]),
+                                     .stray = {static_cast<std::uint8_t>(values[1])}});
     } else if (command == "exception") {
         values = {0, 0, 1};
         if (!Numbers(words, 2, values) || values[1] > 0xFF) return usage("exception NODE CODE(0-255) [COUNT]");
-        faults.Add(node(values[0]), {Kind::Exception, static_cast<int>(values[2]), {}, static_cast<std::uint8_t>(values[1])});
+        faults.Add(node(values[0]), {.kind = Kind::Exception,
+                                     .count = static_cast<int>(values[2]),
+                                     .exceptionCode = static_cast<std::uint8_t>(values[1])});
     } else if (command == "gone" || command == "back") {
         values = {0};
         if (!Numbers(words, 1, values)) return usage("gone|back NODE");

@@ -31,7 +31,7 @@ public:
 
     // Queues a fault behind those already queued for the node.
     void Add(std::uint16_t node, const Fault& fault);
-    void Gone(std::uint16_t node) { Add(node, {Kind::NoAnswer, kForever, {}, 0}); }
+    void Gone(std::uint16_t node) { Add(node, {.kind = Kind::NoAnswer, .count = kForever}); }
     void Clear(std::uint16_t node);
     void ClearAll();
     // The fault for the next request to the node with the function code, used

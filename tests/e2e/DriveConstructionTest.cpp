@@ -6,6 +6,8 @@
 // and freed while their timer threads run.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 
 #include "CBusSettings.h"
@@ -18,18 +20,19 @@
 #include "CDriveMonitor.h"
 #include "CDriveStatus.h"
 #include "CIOMappingTable.h"
-#include "IStatusUpdateListener.h"
+#include "CMonitorData.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
-#include "ValueText.h"
 #include "CSAPBase.h"
 #include "CSAPDriveTexts.h"
 #include "CTargetArrayDirector.h"
 #include "CTargetDirector.h"
 #include "CTempPortsFolder.h"
 #include "DriveTestSupport.h"
+#include "IStatusUpdateListener.h"
 #include "MessageRecorder.h"
 #include "SimulatedBusTiming.h"
+#include "ValueText.h"
 
 namespace {
 constexpr int kPort = 21;
@@ -49,6 +52,23 @@ CParameterGroup* Root(CTarget& drive) {
 
 CParameter* Find(CTarget& drive, const wchar_t* registerText) {
     return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(Root(drive), registerText));
+}
+
+// Counts the status reports: one for each status read that found something changed.
+class StatusReports : public IStatusUpdateListener {
+public:
+    void StatusUpdated(bool, bool, bool, bool, bool, CString, WORD, WORD, WORD, WORD, CString, CString, CString,
+                       CString) override {
+        ++count;
+    }
+    std::atomic<int> count{0};
+};
+
+// The number of samples the drive's monitor has taken so far.
+std::uint64_t SamplesTaken(CDrive& drive, int monitor) {
+    std::uint64_t first = 0, end = 0;
+    drive.GetMonitorData(monitor)->GetHeldRange(first, end);
+    return end;
 }
 
 } // namespace
@@ -252,9 +272,11 @@ TEST_F(DriveConstruction, TheArrayDirectorFindsEveryNodeAndBuildsTheRegisterDriv
 }
 
 TEST_F(DriveConstruction, PartsAreReplacedAndFreedWhileTheirThreadsRun) {
+    StatusReports reports;   // outlives the drive
     auto drive = ScanAndConstruct(kSAPDrive);
     ASSERT_NE(nullptr, drive);
     auto& built = dynamic_cast<CDrive&>(*drive);
+    drive->SetStatusListener(&reports);
     drive->SetStatusUpdateRate(20);
     drive->StartStatusUpdate();
     CDriveMonitor* monitor = drive->AddDriveMonitor();
@@ -262,7 +284,8 @@ TEST_F(DriveConstruction, PartsAreReplacedAndFreedWhileTheirThreadsRun) {
     drive->SetMonitorInterval(0, 10);
     EXPECT_TRUE(drive->StartMonitor(0));
     EXPECT_TRUE(drive->SetLocalMode());   // the panel keeps control on its watchdog thread
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The status thread has read the drive and the monitor samples.
+    ASSERT_TRUE(drivetest::WaitFor([&] { return reports.count > 0 && SamplesTaken(built, 0) >= 2; }));
 
     // New texts and a new panel while the status thread reads them.
     auto texts = std::make_unique<CSAPDriveTexts>();
@@ -273,7 +296,9 @@ TEST_F(DriveConstruction, PartsAreReplacedAndFreedWhileTheirThreadsRun) {
     builder.SetTarget(drive.get());
     ASSERT_TRUE(builder.SelectDefinitionFile());
     EXPECT_TRUE(builder.BuildControlPanel(kDefaultNode));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The threads go on with the new parts: ten more samples, some five status ticks.
+    const std::uint64_t taken = SamplesTaken(built, 0);
+    EXPECT_TRUE(drivetest::WaitFor([&] { return SamplesTaken(built, 0) >= taken + 10; }));
     drive.reset();   // with the status thread and the monitor still running
 }
 
@@ -284,24 +309,12 @@ TEST_F(DriveConstruction, ARebuiltStatusReplacesTheOldOneForThePanelAndTheListen
     auto drive = ScanAndConstruct(kRegisterDrive);
     ASSERT_NE(nullptr, drive);
     auto& built = dynamic_cast<CDrive&>(*drive);
-    class Reports : public IStatusUpdateListener {
-    public:
-        void StatusUpdated(bool, bool, bool, bool, bool, CString, WORD, WORD, WORD, WORD, CString, CString, CString,
-                           CString) override {
-            ++count;
-        }
-        std::atomic<int> count{0};
-    } reports;
+    StatusReports reports;
     drive->SetStatusListener(&reports);
     drive->SetStatusUpdateRate(20);
     drive->StartStatusUpdate();
     EXPECT_TRUE(drive->SetLocalMode());   // the panel's watchdog runs
-    const auto reported = [&](int count) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (reports.count < count && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return reports.count >= count;
-    };
+    const auto reported = [&](int count) { return drivetest::WaitFor([&] { return reports.count >= count; }); };
     ASSERT_TRUE(reported(1));
 
     CDriveBuilder builder(kLibrary);

@@ -112,8 +112,8 @@ constexpr std::uint8_t kWrite = CRegisterFunctions::kWriteSingle;
 
 TEST(FaultInjectorTest, FaultsApplyInTurnForTheirCount) {
     CFaultInjector faults;
-    faults.Add(1, {CFaultInjector::Kind::BadCrc, 2, {}, 0});
-    faults.Add(1, {CFaultInjector::Kind::Exception, 1, {}, 6});
+    faults.Add(1, {.kind = CFaultInjector::Kind::BadCrc, .count = 2});
+    faults.Add(1, {.kind = CFaultInjector::Kind::Exception, .exceptionCode = 6});
     EXPECT_EQ(CFaultInjector::Kind::BadCrc, faults.Take(1, kRead)->kind);
     EXPECT_EQ(CFaultInjector::Kind::BadCrc, faults.Take(1, kRead)->kind);
     EXPECT_EQ(6, faults.Take(1, kRead)->exceptionCode);
@@ -129,8 +129,8 @@ TEST(FaultInjectorTest, FaultsApplyInTurnForTheirCount) {
 // the faults queued behind it.
 TEST(FaultInjectorTest, AFaultForOneFunctionWaitsForARequestOfIt) {
     CFaultInjector faults;
-    faults.Add(1, {CFaultInjector::Kind::BadCrc, 2, {}, 0, kWrite});
-    faults.Add(1, {CFaultInjector::Kind::NoAnswer, 1, {}, 0});
+    faults.Add(1, {.kind = CFaultInjector::Kind::BadCrc, .count = 2, .function = kWrite});
+    faults.Add(1, {.kind = CFaultInjector::Kind::NoAnswer});
     EXPECT_FALSE(faults.Take(1, kRead));
     EXPECT_EQ(CFaultInjector::Kind::BadCrc, faults.Take(1, kWrite)->kind);
     EXPECT_FALSE(faults.Take(1, kRead));

@@ -53,7 +53,7 @@ TEST(SimulatorPeerTest, TheEchoGoesOnWhileAnAnswerIsHeldBackAndRequestsAreAnswer
     CDriveSimulator simulator;
     simulator.AddDrive(3, 1);
     simulator.SetEcho(true);
-    simulator.Faults().Add(3, {CFaultInjector::Kind::Slow, 1, 400ms, 0});
+    simulator.Faults().Add(3, {.kind = CFaultInjector::Kind::Slow, .delay = 400ms});
     std::string error;
     ASSERT_TRUE(simulator.Start(13, ports.Path(), error)) << error;
     const int line = open(simulator.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -65,7 +65,10 @@ TEST(SimulatorPeerTest, TheEchoGoesOnWhileAnAnswerIsHeldBackAndRequestsAreAnswer
     const auto first = CRtuFrames::WithCrc(CRtuFrames::ReadRequest(3, 1001, 1));
     const auto second = CRtuFrames::WithCrc(CRtuFrames::ReadRequest(3, 1002, 1));
     ASSERT_EQ(static_cast<ssize_t>(first.size()), write(line, first.data(), first.size()));
-    std::this_thread::sleep_for(50ms);
+    // The second request comes once the drive has taken the first and holds its answer back.
+    const auto taken = std::chrono::steady_clock::now() + 10s;
+    while (simulator.Stats().requests < 1 && std::chrono::steady_clock::now() < taken) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(1u, simulator.Stats().requests);
     ASSERT_EQ(static_cast<ssize_t>(second.size()), write(line, second.data(), second.size()));
     std::vector<BYTE> expected = first;
     for (const auto& part : {second, CRtuFrames::WithCrc({3, 3, 2, 0, 1}), CRtuFrames::WithCrc({3, 3, 2, 0, 2})})

@@ -143,29 +143,31 @@ TEST_F(ValueCommitOnSimulator, ATypedValueIsWrittenOrTheUserIsToldAndTheRowNever
          },
          400, 400, false, nullptr},
         {"refused by the drive: the row shows what it holds",
-         [this] { Drive().Define(kCommitSpeed, {50, 0, 100, true}); }, 50, 50, false, "1202"},
+         [this] {
+             Drive().Define(kCommitSpeed, {50, 0, 100, true});
+         },
+         50, 50, false, "1202"},
         // The first attempt reached the drive, its answer was garbled; the drive
         // was busy for the second: read back, the write was done after all, and
         // the user is told what the read back found, not the write's failure.
         {"taken, its answer lost",
          [this] {
-             m_simulator.Faults().Add(kCommitNode, {FaultKind::BadCrc, 1, {}, 0});
-             m_simulator.Faults().Add(kCommitNode, {FaultKind::Exception, 1, {}, 6});
+             m_simulator.Faults().Add(kCommitNode, {.kind = FaultKind::BadCrc});
+             m_simulator.Faults().Add(kCommitNode, {.kind = FaultKind::Exception, .exceptionCode = 6});
          },
          400, 400, false, kTakenAfterAll},
         // Every answer garbled, though the drive took the value: read back alike.
         {"taken, every answer lost",
-         [this] { m_simulator.Faults().Add(kCommitNode, {FaultKind::BadCrc, 2, {}, 0}); }, 400, 400,
-         false, kTakenAfterAll},
+         [this] { m_simulator.Faults().Add(kCommitNode, {.kind = FaultKind::BadCrc, .count = 2}); }, 400, 400, false,
+         kTakenAfterAll},
         // Every answer garbled and the read back refused: the row says it is not known.
         {"taken, every answer and the read back lost",
          [this] {
-             m_simulator.Faults().Add(kCommitNode, {FaultKind::BadCrc, 2, {}, 0});
+             m_simulator.Faults().Add(kCommitNode, {.kind = FaultKind::BadCrc, .count = 2});
              Drive().RefuseReads(kCommitSpeed, 4);
          },
          400, 50, true, "1202"},
-        {"the drive gone", [this] { m_simulator.Faults().Gone(kCommitNode); }, 50, 50, true,
-         "1202"},
+        {"the drive gone", [this] { m_simulator.Faults().Gone(kCommitNode); }, 50, 50, true, "1202"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -354,11 +356,19 @@ TEST_F(ValueCommitOnSimulator, UnderRandomFaultsAValueReportedWrittenIsTheDrives
     ASSERT_EQ(6u, parameters.size());
     const auto addFault = [&] {
         switch (random() % 6) {
-        case 0: m_simulator.Faults().Add(kCommitNode, {FaultKind::NoAnswer, 1, {}, 0}); break;
-        case 1: m_simulator.Faults().Add(kCommitNode, {FaultKind::BadCrc, 1 + static_cast<int>(random() % 2), {}, 0}); break;
-        case 2: m_simulator.Faults().Add(kCommitNode, {FaultKind::Exception, 1, {}, random() % 2 ? std::uint8_t{4} : std::uint8_t{6}}); break;
+        case 0: m_simulator.Faults().Add(kCommitNode, {.kind = FaultKind::NoAnswer}); break;
+        case 1:
+            m_simulator.Faults().Add(kCommitNode,
+                                     {.kind = FaultKind::BadCrc, .count = 1 + static_cast<int>(random() % 2)});
+            break;
+        case 2:
+            m_simulator.Faults().Add(kCommitNode, {.kind = FaultKind::Exception,
+                                                   .exceptionCode = random() % 2 ? std::uint8_t{4} : std::uint8_t{6}});
+            break;
         case 3:
-            m_simulator.Faults().Add(kCommitNode, {FaultKind::Slow, 1, std::chrono::milliseconds(kFaultTimeOutMs - 200 + random() % 500), 0});
+            m_simulator.Faults().Add(
+                kCommitNode,
+                {.kind = FaultKind::Slow, .delay = std::chrono::milliseconds(kFaultTimeOutMs - 200 + random() % 500)});
             break;
         default: break;   // a clean request
         }

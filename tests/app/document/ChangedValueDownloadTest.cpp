@@ -116,24 +116,26 @@ TEST_F(ChangedValuesOnSimulator, AMarkGoesOnlyForAValueTheDriveHoldsAndTheOthers
     };
     const Case cases[] = {
         {"both written", {}, kTyped1, kTyped2},
-        {"one refused by the drive", [this] { Drive().Define(kSpeed2, {kLibrary2, 0, 5000, false}); }, kTyped1,
-         kLibrary2},
+        {"one refused by the drive",
+         [this] {
+             Drive().Define(kSpeed2, {kLibrary2, 0, 5000, false});
+         },
+         kTyped1, kLibrary2},
         // The first attempt reached the drive, its answer was garbled; the drive
         // was busy for the second: read back, the writes were done after all.
         {"taken, the answer lost",
          [this] {
-             m_simulator.Faults().Add(kNode, {FaultKind::BadCrc, 1, {}, 0});
-             m_simulator.Faults().Add(kNode, {FaultKind::Exception, 1, {}, 6});
+             m_simulator.Faults().Add(kNode, {.kind = FaultKind::BadCrc});
+             m_simulator.Faults().Add(kNode, {.kind = FaultKind::Exception, .exceptionCode = 6});
          },
          kTyped1, kTyped2},
         // Every answer to the writes garbled: the drive took the values, and the
         // drive answers the read back.
-        {"taken, every answer to the writes lost", [this] { m_simulator.Faults().Add(kNode, {FaultKind::BadCrc, 2, {}, 0}); },
-         kTyped1, kTyped2},
+        {"taken, every answer to the writes lost",
+         [this] { m_simulator.Faults().Add(kNode, {.kind = FaultKind::BadCrc, .count = 2}); }, kTyped1, kTyped2},
         {"the drive gone", [this] { m_simulator.Faults().Gone(kNode); }, kLibrary1, kLibrary2},
         // A value the drive never gave (its read refused) is never written.
-        {"one never read",
-         [this] { m_speed2->SetDriveDependent(true); }, kTyped1, kLibrary2},
+        {"one never read", [this] { m_speed2->SetDriveDependent(true); }, kTyped1, kLibrary2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,8 +195,8 @@ TEST_F(ChangedValuesOnSimulator, AWriteTakenAfterAllGoesWithoutAWord) {
     Drive().Define(kDeceler, {held, 0, 18000, false});
     Type(*m_speed1, kTyped1);
     Type(*deceler, held + 20u);
-    m_simulator.Faults().Add(kNode, {FaultKind::BadCrc, 1, {}, 0});
-    m_simulator.Faults().Add(kNode, {FaultKind::Exception, 1, {}, 6});
+    m_simulator.Faults().Add(kNode, {.kind = FaultKind::BadCrc});
+    m_simulator.Faults().Add(kNode, {.kind = FaultKind::Exception, .exceptionCode = 6});
     const changedvalues::Outcome outcome = changedvalues::Download(*m_root);
     m_simulator.Faults().Clear(kNode);
     Drive().Define(kDeceler, {held, 0, 18000, true});
@@ -241,12 +243,15 @@ TEST_F(ChangedValuesOnSimulator, AValueWrittenOnItsOwnLeavesWhatTheDriveHolds) {
     };
     const Case cases[] = {
         {"written", {}, true, kTyped1, kTyped1, false},
-        {"refused: the drive's value read back", [this] { Drive().Define(kSpeed1, {kLibrary1, 0, 5000, false}); },
+        {"refused: the drive's value read back",
+         [this] {
+             Drive().Define(kSpeed1, {kLibrary1, 0, 5000, false});
+         },
          false, kLibrary1, kLibrary1, false},
         {"taken, the answer lost",
          [this] {
-             m_simulator.Faults().Add(kNode, {FaultKind::BadCrc, 1, {}, 0});
-             m_simulator.Faults().Add(kNode, {FaultKind::Exception, 1, {}, 6});
+             m_simulator.Faults().Add(kNode, {.kind = FaultKind::BadCrc});
+             m_simulator.Faults().Add(kNode, {.kind = FaultKind::Exception, .exceptionCode = 6});
          },
          true, kTyped1, kTyped1, false},
         {"the drive gone", [this] { m_simulator.Faults().Gone(kNode); }, false, kLibrary1, kLibrary1, true},

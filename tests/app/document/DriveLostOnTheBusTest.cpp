@@ -77,9 +77,9 @@ struct LastingFault {
 // the reason. Once the drive answers again the document is back online.
 TEST_F(DriveLostOnTheBus, ADriveThatOnlyGarblesOrOnlyAnswersLateIsLostAndTheUserToldWhy) {
     const LastingFault cases[] = {
-        {"silent", {Kind::NoAnswer, CFaultInjector::kForever, {}, 0}, {}},
-        {"garbled", {Kind::BadCrc, CFaultInjector::kForever, {}, 0}, {}},
-        {"late", {Kind::Slow, CFaultInjector::kForever, 800ms, 0}, {}},
+        {"silent", {.kind = Kind::NoAnswer, .count = CFaultInjector::kForever}, {}},
+        {"garbled", {.kind = Kind::BadCrc, .count = CFaultInjector::kForever}, {}},
+        {"late", {.kind = Kind::Slow, .count = CFaultInjector::kForever, .delay = 800ms}, {}},
     };
     StartBus({kRegisterAC});
     StartApp({kRegisterAC, kRegisterAC, 500, 1});
@@ -171,10 +171,12 @@ TEST_F(DriveLostOnTheBus, ASearchOfThirtyEmptyAddressesUnderPassingFaultsLeavesT
             const auto delay = std::chrono::milliseconds(100 + random() % 901);
             const std::uint8_t codes[] = {4, 6};
             switch (random() % 4) {
-            case 0: m_simulator.Faults().Add(kRegisterAC, {Kind::NoAnswer, 1, {}, 0}); break;
-            case 1: m_simulator.Faults().Add(kRegisterAC, {Kind::BadCrc, 1, {}, 0}); break;
-            case 2: m_simulator.Faults().Add(kRegisterAC, {Kind::Exception, 1, {}, codes[random() % 2]}); break;
-            default: m_simulator.Faults().Add(kRegisterAC, {Kind::Slow, 1, delay, 0}); break;
+            case 0: m_simulator.Faults().Add(kRegisterAC, {.kind = Kind::NoAnswer}); break;
+            case 1: m_simulator.Faults().Add(kRegisterAC, {.kind = Kind::BadCrc}); break;
+            case 2:
+                m_simulator.Faults().Add(kRegisterAC, {.kind = Kind::Exception, .exceptionCode = codes[random() % 2]});
+                break;
+            default: m_simulator.Faults().Add(kRegisterAC, {.kind = Kind::Slow, .delay = delay}); break;
             }
             ++faults;
         }

@@ -225,8 +225,9 @@ TEST_F(Reconnection, AChangeWhoseWriteGetsNoAnswerOnTheWayBackIsNamedInABoxThatI
     // The drive answers again, but from the question on no write of a single register.
     m_prompt->WhileOpen([this](const ScriptedPrompt::Entry& entry) {
         if (entry.text == AppTexts::Load(169))
-            m_simulator.Faults().Add(kRegisterAC, {CFaultInjector::Kind::NoAnswer, CFaultInjector::kForever, {}, 0,
-                                                   CRegisterFunctions::kWriteSingle});
+            m_simulator.Faults().Add(kRegisterAC, {.kind = CFaultInjector::Kind::NoAnswer,
+                                                   .count = CFaultInjector::kForever,
+                                                   .function = CRegisterFunctions::kWriteSingle});
     });
     m_prompt->QueueAnswer(pvn::IDYES);
     BringDriveBack();
@@ -378,7 +379,8 @@ TEST_F(Reconnection, TheUserInterfaceNeverWaitsForTheBusWhileTheStatusPanelFollo
     ASSERT_TRUE(document && document->IsOnline());
     ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kFrequency) != "-"; }));
     // From now on every answer of the drive is slow.
-    m_simulator.Faults().Add(kRegisterAC, {CFaultInjector::Kind::Slow, CFaultInjector::kForever, kSlowAnswer, 0});
+    m_simulator.Faults().Add(
+        kRegisterAC, {.kind = CFaultInjector::Kind::Slow, .count = CFaultInjector::kForever, .delay = kSlowAnswer});
     Clock::time_point last = Clock::now();
     Clock::duration longest{};
     QTimer watchdog;

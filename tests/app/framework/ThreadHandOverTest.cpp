@@ -39,9 +39,9 @@ TEST(UiThreadHandOver, CallsPostedByARunningThreadBringTheirDataWhole) {
             std::string text = "tick " + std::to_string(call);
             if (call % 2 == 0) target->Post([&received, text] { received.push_back(text); });
             else UiThread::Post([&received, text] { received.push_back(text); });
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));   // ticks spread out, as a timer's come
         }
-        while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));   // alive until all are in
     });
     const bool all = guitest::PollUntil([&] { return received.size() == kCalls; });
     stop = true;

@@ -398,7 +398,8 @@ TEST_F(MonitorOnSimulator, ARunEndedByAFailedReadingIsToldAndStartBeginsANewOne)
     EXPECT_TRUE(frame.Notice().isEmpty());
 
     // A few refusals: the monitors read far more often than the status, so one of them meets one.
-    m_simulator.Faults().Add(kNode, {CFaultInjector::Kind::Exception, 3, {}, 2});   // no such register
+    m_simulator.Faults().Add(
+        kNode, {.kind = CFaultInjector::Kind::Exception, .count = 3, .exceptionCode = 2});   // no such register
     ASSERT_TRUE(PollUntil([&] { return !view->IsMonitoring(); }, std::chrono::seconds(20)));
     EXPECT_TRUE(frame.GetToolBar()->IsButtonEnabled(Cmd::MonitorStart));
     EXPECT_FALSE(frame.GetToolBar()->IsButtonEnabled(Cmd::MonitorStop));

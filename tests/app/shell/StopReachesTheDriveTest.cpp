@@ -269,8 +269,8 @@ class StopOfEachKind : public StopReachesTheDrive, public ::testing::WithParamIn
 TEST_P(StopOfEachKind, TheControlPanelsStopReachesItWhateverTheLine) {
     StartProgram(GetParam());
     using Fault = CFaultInjector::Fault;
-    const Fault garbled{CFaultInjector::Kind::BadCrc, CFaultInjector::kForever, {}, 0};
-    const Fault late{CFaultInjector::Kind::Slow, CFaultInjector::kForever, kLate, 0};
+    const Fault garbled{.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever};
+    const Fault late{.kind = CFaultInjector::Kind::Slow, .count = CFaultInjector::kForever, .delay = kLate};
     const struct {
         const char* name;
         std::optional<Fault> fault;
@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StopOfEachKind, ::testing::ValuesIn(kKinds),
 // drive has not confirmed it.
 TEST_F(StopReachesTheDrive, EachWayToPressStopReachesADriveWhoseAnswersAreGarbled) {
     StartProgram(kKinds[0]);
-    const CFaultInjector::Fault garbled{CFaultInjector::Kind::BadCrc, CFaultInjector::kForever, {}, 0};
+    const CFaultInjector::Fault garbled{.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever};
     const struct {
         const char* name;
         std::function<void()> press;

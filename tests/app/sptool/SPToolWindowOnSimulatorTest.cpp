@@ -339,8 +339,9 @@ TEST_F(SPToolWindowOnSimulator, ADriveReplacedWhileACancelledOpeningEndsItsStepW
     // answers slowed from now on); the program takes input again, and the drive
     // is replaced meanwhile.
     OnOpeningProgress([&](QWidget* progress) {
-        m_simulator.Faults().Add(kExtended, {CFaultInjector::Kind::Slow, CFaultInjector::kForever,
-                                             std::chrono::milliseconds(300), 0});
+        m_simulator.Faults().Add(kExtended, {.kind = CFaultInjector::Kind::Slow,
+                                             .count = CFaultInjector::kForever,
+                                             .delay = std::chrono::milliseconds(300)});
         progress->findChild<QPushButton*>()->click();
         QTimer::singleShot(0, [&] { document->AdoptTarget(std::move(replacement)); });
     });

@@ -150,7 +150,7 @@ TEST(TimerThreadTest, FromStartModeTicksOncePerIntervalWithinOneTick) {
     CTimerThread timer(Event(L"Monitor update event"), &listener, kInterval, true);
     const auto started = Clock::now();
     timer.Start();
-    std::this_thread::sleep_for(kWindow);
+    std::this_thread::sleep_for(kWindow);   // the window the ticks are counted in
     timer.Stop();
     const auto window = Clock::now() - started;
 
@@ -164,7 +164,7 @@ TEST(TimerThreadTest, FromStartModeTicksOncePerIntervalWithinOneTick) {
 
 TEST(TimerThreadTest, ALongCallIsFollowedAtOnceInFromStartMode) {
     RecordingListener listener([](int) {
-        std::this_thread::sleep_for(30ms);
+        std::this_thread::sleep_for(30ms);   // a call three intervals long
         return true;
     });
     CTimerThread timer(nullptr, &listener, 10, true);
@@ -217,8 +217,7 @@ TEST_P(TimerThreadModeTest, FalseOnTheFirstCallEndsAfterExactlyOneCall) {
     timer.Start();
     ASSERT_TRUE(listener.WaitForCalls(1));
     ASSERT_TRUE(WaitUntilStopped(timer));
-    timer.Stop();  // nothing left to stop
-    std::this_thread::sleep_for(20ms);
+    timer.Stop();   // nothing left to stop; the thread is joined
     EXPECT_EQ(listener.Calls(), 1);
 }
 
@@ -233,7 +232,7 @@ TEST_P(TimerThreadModeTest, StopFromInsideTheListenerEndsTheThread) {
     timer.Start();
     ASSERT_TRUE(listener.WaitForCalls(3));
     ASSERT_TRUE(WaitUntilStopped(timer));
-    std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(20ms);   // some twenty intervals in which no call may come
     EXPECT_EQ(listener.Calls(), 3);
 }
 
@@ -263,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, TimerThreadModeTest,
 
 TEST(TimerThreadTest, StartWhileRunningNeverRunsTwoThreads) {
     RecordingListener listener([](int) {
-        std::this_thread::sleep_for(100us);
+        std::this_thread::sleep_for(100us);   // a call that takes a moment, so that Start finds one under way
         return true;
     });
     CTimerThread timer(nullptr, &listener, 0, true);
@@ -363,8 +362,7 @@ TEST_P(TimerThreadEndTest, WaitsForTheCallInProgressThenCallsNoMore) {
     gate.Open();
     ASSERT_EQ(ending.wait_for(kPatience), std::future_status::ready);
     EXPECT_TRUE(callFinished);
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(listener.Calls(), 2);
+    EXPECT_EQ(listener.Calls(), 2);   // the thread is joined: no call can follow
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, TimerThreadEndTest,
@@ -375,7 +373,7 @@ TEST(TimerThreadTest, DestroyedWhileWaitingReturnsAtOnce) {
     RecordingListener listener;
     auto timer = std::make_unique<CTimerThread>(nullptr, &listener, 60'000, false);
     timer->Start();
-    std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(20ms);   // the thread now waits its interval
     const auto destroying = Clock::now();
     timer.reset();
     EXPECT_LT(Clock::now() - destroying, kPatience);
@@ -440,7 +438,7 @@ TEST(TimerThreadTest, ANewIntervalTakesEffectWithTheNextWait) {
     EXPECT_EQ(timer.GetInterval(), 60'000u);
     std::this_thread::sleep_for(50ms);  // the 1 ms wait under way ends meanwhile
     const int calls = listener.Calls();
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(100ms);   // a hundred of the old intervals, none of the new
     EXPECT_EQ(listener.Calls(), calls);
     timer.Stop();
 }

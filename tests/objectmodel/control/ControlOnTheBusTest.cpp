@@ -127,7 +127,8 @@ protected:
         return WaitFor([&] { return Requests() >= count; }, limit);
     }
     void AnswerSlowly(WORD node, std::chrono::milliseconds delay) {
-        m_simulator.Faults().Add(node, {CFaultInjector::Kind::Slow, CFaultInjector::kForever, delay, 0});
+        m_simulator.Faults().Add(
+            node, {.kind = CFaultInjector::Kind::Slow, .count = CFaultInjector::kForever, .delay = delay});
     }
 };
 
@@ -256,9 +257,10 @@ TEST_F(ControlOnTheBus, ADCDriveKeepsItsWatchdogUntilTheReleaseHasBeenWritten) {
         const char* name;
         std::vector<CFaultInjector::Fault> faults;   // for the requests of the first give-back
     };
-    const CFaultInjector::Fault passes{CFaultInjector::Kind::Slow, 1, 0ms, 0};
-    const CFaultInjector::Fault refused{CFaultInjector::Kind::Exception, CFaultInjector::kForever, 0ms, 4};
-    const CFaultInjector::Fault silent{CFaultInjector::Kind::NoAnswer, CFaultInjector::kForever, 0ms, 0};
+    const CFaultInjector::Fault passes{.kind = CFaultInjector::Kind::Slow};
+    const CFaultInjector::Fault refused{
+        .kind = CFaultInjector::Kind::Exception, .count = CFaultInjector::kForever, .exceptionCode = 4};
+    const CFaultInjector::Fault silent{.kind = CFaultInjector::Kind::NoAnswer, .count = CFaultInjector::kForever};
     const Case cases[] = {{"status read fails", {silent}}, {"release write refused", {passes, refused}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,7 +422,7 @@ TEST_F(ControlOnTheBus, ARegisterDrivesStatusFaultAndOperatingPointReachTheListe
     drive->status->StopStatusUpdate();
     const std::size_t count = reports.Reports().size();
     drive->status->StartStatusUpdate();
-    std::this_thread::sleep_for(std::chrono::milliseconds(4 * kUpdateRateMs));
+    ASSERT_TRUE(WaitForRequests(Requests() + 16));   // some ticks' worth of status reads
     EXPECT_EQ(reports.Reports().size(), count);
 }
 
@@ -443,7 +445,7 @@ TEST_F(ControlOnTheBus, ASAPDrivesFaultAlarmAndNoticeReachTheirListeners) {
     sap->RaiseAlarm(0);
     sap->RaiseFault(77);
     ASSERT_TRUE(reports.WaitForReport([](const auto& r) { return r.fault && !r.warning; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kUpdateRateMs));
+    ASSERT_TRUE(WaitForRequests(Requests() + 24));   // some more ticks with the fault
     int reported = 0;
     for (const CString& error : Errors()) reported += error == CString::FormatC(L"%ls 77", Text(346).GetString());
     EXPECT_EQ(reported, 1);
@@ -469,10 +471,16 @@ TEST_F(ControlOnTheBus, ADriveThatStopsAnsweringIsReportedLostOnce) {
         CFaultInjector::Fault fault;
         pvn::comm::LineFault reason;
     } faults[] = {
-        {"silent", {CFaultInjector::Kind::NoAnswer, CFaultInjector::kForever, {}, 0}, pvn::comm::LineFault::kSilent},
-        {"garbled", {CFaultInjector::Kind::BadCrc, CFaultInjector::kForever, {}, 0}, pvn::comm::LineFault::kGarbled},
+        {"silent",
+         {.kind = CFaultInjector::Kind::NoAnswer, .count = CFaultInjector::kForever},
+         pvn::comm::LineFault::kSilent},
+        {"garbled",
+         {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever},
+         pvn::comm::LineFault::kGarbled},
         {"late",
-         {CFaultInjector::Kind::Slow, CFaultInjector::kForever, std::chrono::milliseconds(3 * kFaultTimeOutMs), 0},
+         {.kind = CFaultInjector::Kind::Slow,
+          .count = CFaultInjector::kForever,
+          .delay = std::chrono::milliseconds(3 * kFaultTimeOutMs)},
          pvn::comm::LineFault::kLate},
     };
     for (const Kind& kind : kinds) {
@@ -485,6 +493,8 @@ TEST_F(ControlOnTheBus, ADriveThatStopsAnsweringIsReportedLostOnce) {
             ASSERT_TRUE(reports.WaitForReport([](const auto&) { return true; }));
             m_simulator.Faults().Add(kind.node, lasting.fault);
             EXPECT_TRUE(WaitFor([&] { return lost.count > 0; }));
+            // Five ticks in which no second report may come (the status thread
+            // has ended: nothing on the bus shows that it did).
             std::this_thread::sleep_for(std::chrono::milliseconds(5 * kUpdateRateMs));
             EXPECT_EQ(lost.count, 1);
             // A SAP drive whose service goes unanswered has lost its connection:
@@ -535,7 +545,8 @@ TEST_F(ControlOnTheBus, AStatusReadThatFailsOrIsRefusedLeavesTheUpdatesWatchingF
         LostRecorder lost;
         StartStatus(*drive, reports, &lost);
         ASSERT_TRUE(reports.WaitForReport([](const auto&) { return true; }));
-        m_simulator.Faults().Add(kAcNode, {CFaultInjector::Kind::Exception, c.refusals, {}, c.code});
+        m_simulator.Faults().Add(
+            kAcNode, {.kind = CFaultInjector::Kind::Exception, .count = c.refusals, .exceptionCode = c.code});
         EXPECT_TRUE(WaitForRequests(Requests() + c.refusals + 4)) << "the updates went on";
         EXPECT_EQ(CErrorStorage::IsError() != 0, c.readsStop);
         EXPECT_TRUE(drive->status->IsStatusUpdateRunning());
@@ -556,7 +567,8 @@ TEST_F(ControlOnTheBus, OneOperationWithoutAnAnswerDoesNotLoseTheDrive) {
     StartStatus(*drive, reports, &lost);
     ASSERT_TRUE(reports.WaitForReport([](const auto&) { return true; }));
     for (int round = 0; round < 3; ++round) {
-        m_simulator.Faults().Add(kAcNode, {CFaultInjector::Kind::NoAnswer, 2, {}, 0});   // both attempts of one read
+        m_simulator.Faults().Add(kAcNode,
+                                 {.kind = CFaultInjector::Kind::NoAnswer, .count = 2});   // both attempts of one read
         EXPECT_TRUE(WaitForRequests(Requests() + 12));
     }
     EXPECT_EQ(lost.count, 0);
@@ -572,7 +584,8 @@ TEST_F(ControlOnTheBus, StatusReadsRefusedForGoodStillSeeTheDriveGo) {
     LostRecorder lost;
     StartStatus(*drive, reports, &lost);
     ASSERT_TRUE(reports.WaitForReport([](const auto&) { return true; }));
-    m_simulator.Faults().Add(kAcNode, {CFaultInjector::Kind::Exception, CFaultInjector::kForever, {}, 2});
+    m_simulator.Faults().Add(
+        kAcNode, {.kind = CFaultInjector::Kind::Exception, .count = CFaultInjector::kForever, .exceptionCode = 2});
     ASSERT_TRUE(WaitFor([&] { return drive->status->AreStatusReadsStopped(); }));
     EXPECT_EQ(CErrorStorage::GetErrorArray().size(), 1u) << "said once";
     m_simulator.Faults().ClearAll();
@@ -594,7 +607,7 @@ TEST_F(ControlOnTheBus, ADriveLostDuringATicksLaterReadsIsReportedByThatTick) {
     ASSERT_TRUE(reports.WaitForReport([](const auto&) { return true; }));
     const std::uint64_t before = Requests();
     // One more request is answered (the next tick's status word, mostly); then the drive is gone.
-    m_simulator.Faults().Add(kAcNode, {CFaultInjector::Kind::Slow, 1, std::chrono::milliseconds(0), 0});
+    m_simulator.Faults().Add(kAcNode, {.kind = CFaultInjector::Kind::Slow});
     m_simulator.Faults().Gone(kAcNode);
     ASSERT_TRUE(WaitFor([&] { return lost.count > 0; }));
     EXPECT_LE(Requests() - before, 8u) << "the answered read, then three reads without an answer and their retries "
@@ -650,7 +663,7 @@ TEST_F(ControlOnTheBus, StatusGettersAnswerAtOnceWhileATickWaitsForASlowDrive) {
         status.GetFrequency();
         status.GetCurrent();
         slowest = std::max(slowest, std::chrono::steady_clock::now() - asked);
-        std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(1ms);   // the window asks again and again, not in a tight loop
     }
     EXPECT_LT(slowest, 60ms);
     EXPECT_EQ(status.GetFrequency(), first.frequency);
@@ -737,7 +750,7 @@ TEST_F(ControlOnTheBus, ThePanelLinkWatchdogKeepsControlAndItsLossIsSeen) {
     ASSERT_TRUE(drive->panel->SetLocalMode());
     // The drive gives control up 3000 ms after the last keep-alive; the watchdog renews it every 2700 ms.
     ASSERT_TRUE(WaitFor([&] { return panelLink->WatchdogRequests() > 0; }));
-    std::this_thread::sleep_for(500ms);
+    std::this_thread::sleep_for(500ms);   // a while after the first keep-alive, control is still ours
     EXPECT_EQ(panelLink->ControlMode(), 1);
 
     m_simulator.Faults().Gone(kPanelLinkNode);
@@ -912,18 +925,19 @@ TEST_P(StopOnTheBus, ReachesEveryKindOfDrive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, StopOnTheBus,
-    ::testing::Values(StopLine{"AnswersFine", std::nullopt, false, CControlPanel::StopOutcome::kStopped},
-                      StopLine{"AnswersGarbledForGood",
-                               CFaultInjector::Fault{CFaultInjector::Kind::BadCrc, CFaultInjector::kForever, {}, 0},
-                               false, CControlPanel::StopOutcome::kNotConfirmed},
-                      StopLine{
-                          "AnswersLateForGood",
-                          CFaultInjector::Fault{CFaultInjector::Kind::Slow, CFaultInjector::kForever,
-                                                std::chrono::milliseconds(1800), 0},   // three time-outs of the fixture
-                          false, CControlPanel::StopOutcome::kNotConfirmed},
-                      StopLine{"GarbledAndDeclaredLost",
-                               CFaultInjector::Fault{CFaultInjector::Kind::BadCrc, CFaultInjector::kForever, {}, 0},
-                               true, CControlPanel::StopOutcome::kNotConfirmed}),
+    ::testing::Values(
+        StopLine{"AnswersFine", std::nullopt, false, CControlPanel::StopOutcome::kStopped},
+        StopLine{"AnswersGarbledForGood",
+                 CFaultInjector::Fault{.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever}, false,
+                 CControlPanel::StopOutcome::kNotConfirmed},
+        StopLine{"AnswersLateForGood",
+                 CFaultInjector::Fault{.kind = CFaultInjector::Kind::Slow,
+                                       .count = CFaultInjector::kForever,
+                                       .delay = std::chrono::milliseconds(1800)},   // three time-outs of the fixture
+                 false, CControlPanel::StopOutcome::kNotConfirmed},
+        StopLine{"GarbledAndDeclaredLost",
+                 CFaultInjector::Fault{.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever}, true,
+                 CControlPanel::StopOutcome::kNotConfirmed}),
     [](const ::testing::TestParamInfo<StopLine>& info) { return std::string(info.param.name); });
 
 // The sequence of the field report, counted on the wire: an AC drive running
@@ -939,7 +953,7 @@ TEST_F(ControlOnTheBus, AStopThroughAGarblingLineIsTheStopCommandAndOneStatusRea
     ASSERT_TRUE(ac->IsRunning());
     std::mutex framesLock;
     std::vector<std::vector<std::uint8_t>> frames;
-    m_simulator.Faults().Add(kAcNode, {CFaultInjector::Kind::BadCrc, CFaultInjector::kForever, {}, 0});
+    m_simulator.Faults().Add(kAcNode, {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
     m_simulator.SetRequestObserver([&](const std::vector<std::uint8_t>& frame) {
         std::lock_guard lock(framesLock);
         frames.push_back(frame);

@@ -31,23 +31,10 @@
 
 namespace controltest {
 
-// Long enough for what a drive does in a few seconds, on a machine whose other
-// work starves the status and simulator threads; a wait that is met ends early.
-inline constexpr std::chrono::milliseconds kGenerousWait{20000};
-
-// Waits until the condition holds or the time is up; the condition's last answer.
-template <class Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit = kGenerousWait) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return condition();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
+using drivetest::kGenerousWait;
 using drivetest::TempFolder;
 using drivetest::TextsFixture;
+using drivetest::WaitFor;
 
 inline CString FileIn(const TempFolder& folder, const char* name) { return folder.Path() + L"/" + CString::FromUtf8(name); }
 

@@ -1,12 +1,14 @@
 #pragma once
-// What the identification tests share: the English texts, a clean error store and
-// a private folder for settings and definition files.
+// What the identification tests share: the English texts, a clean error store,
+// a private folder for settings and definition files, and a bounded wait.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "CCommunicationFacade.h"
 #include "CErrorStorage.h"
@@ -20,6 +22,21 @@
 inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
 
 namespace drivetest {
+
+// Long enough for what a drive does in a few seconds, on a machine whose other
+// work starves the status and simulator threads; a wait that is met ends early.
+inline constexpr std::chrono::milliseconds kGenerousWait{20000};
+
+// Waits until the condition holds or the time is up; the condition's last answer.
+template <class Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds limit = kGenerousWait) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return condition();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 class TempFolder {
 public:

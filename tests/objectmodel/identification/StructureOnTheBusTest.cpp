@@ -114,8 +114,9 @@ TEST_F(StructureOnTheBus, AGroupWhoseReadGetsNoReplyIsReadAgainNotTakenAsRead) {
         ASSERT_EQ(CParameterStructureReader().ReadGroupList(&root, drive.get(), create), CString());
         CParameterGroup& startUp = GroupAt(root, L"99");
         UseTimeOut(kSapNode, kFaultTimeOutMs);
-        if (c.answered > 0) m_simulator.Faults().Add(kSapNode, {CFaultInjector::Kind::Slow, c.answered, {}, 0});
-        m_simulator.Faults().Add(kSapNode, {CFaultInjector::Kind::NoAnswer, 2, {}, 0});   // every attempt
+        if (c.answered > 0)
+            m_simulator.Faults().Add(kSapNode, {.kind = CFaultInjector::Kind::Slow, .count = c.answered});
+        m_simulator.Faults().Add(kSapNode, {.kind = CFaultInjector::Kind::NoAnswer, .count = 2});   // every attempt
         EXPECT_TRUE(startUp.GetChildren()->empty());
         EXPECT_FALSE(startUp.IsChildrenInitialized());
         EXPECT_EQ(Errors(), (CStringArray{CCommunicationFacade::GetErrorMessage(CServiceStatus::kConnectionLost, false)}));

@@ -164,9 +164,9 @@ TEST_P(StopConditionTest, ARunStopsItselfOnlyWhenItsConditionIsMet) {
         EXPECT_TRUE(StaysQuiet(listener));
         EXPECT_EQ(listener.Stopped(), 1);
     } else {
-        std::this_thread::sleep_for(400ms);
+        std::this_thread::sleep_for(400ms);   // four times the stop duration
         EXPECT_EQ(listener.Stopped(), 0);
-        EXPECT_FALSE(StaysQuiet(listener));
+        EXPECT_TRUE(listener.WaitForSamples(listener.Count() + 2));   // the run samples on
         monitor->StopMonitor();
     }
 }
@@ -213,7 +213,7 @@ TEST_F(DriveMonitorTest, AStopDurationWaitEndsWithItsRun) {
     monitor->StartMonitor();
     std::this_thread::sleep_for(600ms);  // twice the stop duration
     EXPECT_EQ(listener.Stopped(), 0);
-    EXPECT_FALSE(StaysQuiet(listener));  // the new run samples on
+    EXPECT_TRUE(listener.WaitForSamples(listener.Count() + 2));   // the new run samples on
     monitor->StopMonitor();
 }
 
@@ -283,7 +283,7 @@ TEST_F(DriveMonitorTest, ARestartNeverLeavesTwoThreadsSampling) {
         monitor->StopMonitor();
     }
     monitor->StartMonitor();
-    std::this_thread::sleep_for(1s);
+    std::this_thread::sleep_for(1s);   // the time the samples are counted in
     monitor->StopMonitor();
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count();
 
@@ -327,11 +327,17 @@ TEST_F(DriveMonitorTest, ADetachedListenerGetsNoMoreCallsAndTheStoreFillsOn) {
     ASSERT_TRUE(listener.WaitForSamples(2));
     monitor->SetUpdateListener(nullptr);
     const std::size_t heard = listener.Count();
-    const std::size_t stored = StoredSamples(*monitor->GetMonitorData()).size();
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(listener.Count(), heard);
-    EXPECT_GT(StoredSamples(*monitor->GetMonitorData()).size(), stored);
+    const auto held = [&] {
+        std::uint64_t first = 0, end = 0;
+        monitor->GetMonitorData()->GetHeldRange(first, end);
+        return end;
+    };
+    const std::uint64_t stored = held();
+    const auto deadline = Clock::now() + kPatience;
+    while (held() < stored + 3 && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    EXPECT_GE(held(), stored + 3);
     monitor->StopMonitor();
+    EXPECT_EQ(listener.Count(), heard);
 }
 
 // The listener is the program's: a monitor destroyed while it samples ends its
@@ -345,7 +351,7 @@ TEST_F(DriveMonitorTest, DestroyingARunningMonitorEndsItsThreadsAndKeepsTheListe
     ASSERT_TRUE(listener.WaitForSamples(2));
     monitor.reset();
     const std::size_t heard = listener.Count();
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(100ms);   // ten intervals in which no call may come
     EXPECT_EQ(listener.Count(), heard);
     EXPECT_EQ(listener.Stopped(), 0);
 }

@@ -70,7 +70,7 @@ TEST_F(MonitorOnTheBus, FourMonitorsSampleInOrderWithoutGapsAndTheirDocumentReop
 
     const auto begin = Clock::now();
     for (auto& monitor : monitors) monitor->StartMonitor();
-    std::this_thread::sleep_for(1500ms);
+    for (RecordingListener& listener : listeners) ASSERT_TRUE(listener.WaitForSamples(25));
     for (auto& monitor : monitors) monitor->StopMonitor();
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin).count();
 
@@ -145,7 +145,7 @@ TEST_F(MonitorOnTheBus, StopConditionsCompareTheSignalInItsUnits) {
         if (c.stops) {
             EXPECT_TRUE(listener.WaitForStop());
         } else {
-            std::this_thread::sleep_for(400ms);
+            std::this_thread::sleep_for(400ms);   // longer than the stop duration
             EXPECT_EQ(listener.Stopped(), 0);
         }
         monitor->StopMonitor();
@@ -167,7 +167,7 @@ TEST_F(MonitorOnTheBus, ADriveThatStopsAnsweringEndsTheRunAndSaysWhy) {
     EXPECT_EQ(listener.Failures(), std::vector<WORD>{pvn::comm::kNoAnswer}) << "told once, with the reason";
     const std::size_t heard = listener.Count();
     m_simulator.Faults().Clear(kNode);
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(200ms);   // ten intervals in which the drive answers and no reading may come
     EXPECT_EQ(listener.Count(), heard);
 
     monitor->StartMonitor();  // a new run samples again
@@ -197,25 +197,28 @@ TEST_F(MonitorOnTheBus, PassingFailuresCostSamplesARefusalOrALostDriveEndsTheRun
     using Kind = CFaultInjector::Kind;
     using Fault = CFaultInjector::Fault;
     constexpr int kAttempts = 2;   // the settings' retries
-    const Fault busy{Kind::Exception, 1, {}, 6};
-    const Fault failing{Kind::Exception, 1, {}, 4};
-    const Fault unanswered{Kind::NoAnswer, kAttempts, {}, 0};   // every attempt of one reading
+    const Fault busy{.kind = Kind::Exception, .exceptionCode = 6};
+    const Fault failing{.kind = Kind::Exception, .exceptionCode = 4};
+    const Fault unanswered{.kind = Kind::NoAnswer, .count = kAttempts};   // every attempt of one reading
     const struct Case {
         const char* what;
         std::vector<Fault> faults;
         bool declareLost;
         WORD endsWith;   // 0: the run goes on
     } cases[] = {
-        {"busy twice", {{Kind::Exception, 2, {}, 6}}, false, 0},
-        {"failing twice", {{Kind::Exception, 2, {}, 4}}, false, 0},
-        {"busy for good", {{Kind::Exception, CFaultInjector::kForever, {}, 6}}, false, pvn::comm::kDriveBusy},
-        {"no such register", {{Kind::Exception, 1, {}, 2}}, false, pvn::comm::kIllegalAddress},
+        {"busy twice", {{.kind = Kind::Exception, .count = 2, .exceptionCode = 6}}, false, 0},
+        {"failing twice", {{.kind = Kind::Exception, .count = 2, .exceptionCode = 4}}, false, 0},
+        {"busy for good",
+         {{.kind = Kind::Exception, .count = CFaultInjector::kForever, .exceptionCode = 6}},
+         false,
+         pvn::comm::kDriveBusy},
+        {"no such register", {{.kind = Kind::Exception, .exceptionCode = 2}}, false, pvn::comm::kIllegalAddress},
         {"the drive declared lost while it answers", {}, true, pvn::comm::kNoAnswer},
         // Last: for a while after a lost answer the bus checks its answers more
         // closely, and a single refusal in that time may not reach the monitor.
         {"a burst: busy, busy, unanswered, failing, busy", {busy, busy, unanswered, failing, busy}, false, 0},
         {"one reading unanswered", {unanswered}, false, 0},
-        {"one reading garbled", {{Kind::BadCrc, kAttempts, {}, 0}}, false, 0},
+        {"one reading garbled", {{.kind = Kind::BadCrc, .count = kAttempts}}, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -246,6 +249,7 @@ TEST_F(MonitorOnTheBus, PassingFailuresCostSamplesARefusalOrALostDriveEndsTheRun
 
 // The program saves and opens all monitors of a drive as one document.
 TEST_F(MonitorOnTheBus, ADrivesMonitorsAreSavedAndOpenedAsOneDocument) {
+    RecordingListener listeners[kLiveCount];
     CDrive drive(std::make_unique<CDriveInfo>(m_folder.File("")));
     for (WORD i = 0; i < kLiveCount; ++i) {
         CDriveMonitor* monitor = drive.AddDriveMonitor();
@@ -253,9 +257,10 @@ TEST_F(MonitorOnTheBus, ADrivesMonitorsAreSavedAndOpenedAsOneDocument) {
         monitor->SetMonitorRegister(kFirstLive + i);
         monitor->SetMonitorInterval(20);
         monitor->SetSampleCount(1000);
+        monitor->SetUpdateListener(&listeners[i]);
     }
     for (int i = 0; i < kLiveCount; ++i) EXPECT_TRUE(drive.StartMonitor(i));
-    std::this_thread::sleep_for(300ms);
+    for (RecordingListener& listener : listeners) ASSERT_TRUE(listener.WaitForSamples(2));
     for (int i = 0; i < kLiveCount; ++i) EXPECT_TRUE(drive.StopMonitor(i));
     const CString path = m_folder.File("drive.pvm");
     ASSERT_TRUE(drive.SaveMonitorData(-1, path));

@@ -307,7 +307,7 @@ TEST_F(TransferTest, AFailedWriteLeavesWhatTheDriveHoldsOrMarksTheValueNotRead) 
     CParameter* parameter = Add(*m_first, kReg);
     CSimulatedDrive& drive = *m_simulator.Drive(kNode);
     const auto fault = [this](FaultKind kind, int count, std::uint8_t code = 0) {
-        m_simulator.Faults().Add(kNode, {kind, count, {}, code});
+        m_simulator.Faults().Add(kNode, {.kind = kind, .count = count, .exceptionCode = code});
     };
     struct Case {
         const char* what;
@@ -427,7 +427,7 @@ TEST_F(TransferTest, WholeTreeTransfers) {
     p201->SetValue(WORD{8}, false);
     for (const auto kind : {CFaultInjector::Kind::NoAnswer, CFaultInjector::Kind::BadCrc}) {
         SCOPED_TRACE(kind == CFaultInjector::Kind::NoAnswer ? "gone" : "garbling");
-        m_simulator.Faults().Add(kNode, {kind, CFaultInjector::kForever, {}, 0});
+        m_simulator.Faults().Add(kNode, {.kind = kind, .count = CFaultInjector::kForever});
         const std::uint64_t before = Requests();
         EXPECT_EQ(m_root.DoDownload(false), 0);
         m_simulator.Faults().ClearAll();

@@ -476,26 +476,26 @@ TEST_F(ParameterBindingOnSimulator, AWriteWhoseAnswersWereLostLeavesWhatTheDrive
         // The first answer garbled, the drive busy for the second attempt: read back, taken.
         {"taken, its answer lost",
          [this] {
-             m_simulator.Faults().Add(kNode, {FaultKind::BadCrc, 1, {}, 0});
-             m_simulator.Faults().Add(kNode, {FaultKind::Exception, 1, {}, 6});
+             m_simulator.Faults().Add(kNode, {.kind = FaultKind::BadCrc});
+             m_simulator.Faults().Add(kNode, {.kind = FaultKind::Exception, .exceptionCode = 6});
          },
          true, 380, 380, false},
         {"not taken, the drive busy",
          [this] {
              Drive().Define(9905, {400, 115, 760, false});
-             m_simulator.Faults().Add(kNode, {FaultKind::Exception, 1, {}, 6});
+             m_simulator.Faults().Add(kNode, {.kind = FaultKind::Exception, .exceptionCode = 6});
          },
          false, 400, 400, false},
         {"taken, its answer and the read back lost",
          [this] {
-             m_simulator.Faults().Add(kNode, {FaultKind::BadCrc, 1, {}, 0});
-             m_simulator.Faults().Add(kNode, {FaultKind::Exception, 1, {}, 6});
-             m_simulator.Faults().Add(kNode, {FaultKind::NoAnswer, 64, {}, 0});
+             m_simulator.Faults().Add(kNode, {.kind = FaultKind::BadCrc});
+             m_simulator.Faults().Add(kNode, {.kind = FaultKind::Exception, .exceptionCode = 6});
+             m_simulator.Faults().Add(kNode, {.kind = FaultKind::NoAnswer, .count = 64});
          },
          false, 380, 400, true},
         // Every answer garbled: the drive took it, and nothing can say so now.
-        {"taken, every answer lost", [this] { m_simulator.Faults().Add(kNode, {FaultKind::BadCrc, 64, {}, 0}); }, false,
-         380, 400, true},
+        {"taken, every answer lost",
+         [this] { m_simulator.Faults().Add(kNode, {.kind = FaultKind::BadCrc, .count = 64}); }, false, 380, 400, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

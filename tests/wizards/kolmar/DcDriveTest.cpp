@@ -96,7 +96,8 @@ TEST_F(DcDriveControl, AStopReachesADriveWhoseAnswersAreGarbledAlsoOnceDeclaredL
         SCOPED_TRACE(lost ? "declared lost" : "garbled");
         CDcDrive drive(access, kShortWaits);
         ASSERT_EQ(1, drive.Start());
-        s_host->Simulator().Faults().Add(kDcDrive, {CFaultInjector::Kind::BadCrc, CFaultInjector::kForever, {}, 0});
+        s_host->Simulator().Faults().Add(kDcDrive,
+                                         {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
         if (lost) CCommunicationFacade::DeclareDriveLost(kDcDrive);
         EXPECT_EQ(0, drive.Stop());
         EXPECT_FALSE(Control().IsRunning());

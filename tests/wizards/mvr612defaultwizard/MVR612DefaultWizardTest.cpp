@@ -155,7 +155,7 @@ TEST_F(DefaultWizard, TheMotorDataListShowsTheSixRatingsAsTheDriveHoldsThem) {
 
 TEST_F(DefaultWizard, AValueTheDriveCannotReadIsStillListedAfterItsError) {
     const QString held = QString::fromStdString(Find(drive(), L"9905")->GetStringValue().ToUtf8());
-    host().Simulator().Faults().Add(kNode, {CFaultInjector::Kind::Exception, 1, {}, 4});
+    host().Simulator().Faults().Add(kNode, {.kind = CFaultInjector::Kind::Exception, .exceptionCode = 4});
     Simulated().SetValue(9905, 420);
     host().RunWizard(drive(), [&held](CSheetDriver& sheet) {
         EXPECT_EQ(6, sheet.Column("valueList", 0).size());
@@ -178,7 +178,7 @@ TEST_F(DefaultWizard, FinishWritesAValueWhoseReadFailedOnlyWhenTheUserGaveOne) {
         host().ClearWrites();
         host().Prompt().Clear();
         Simulated().SetValue(9905, 420);
-        host().Simulator().Faults().Add(kNode, {CFaultInjector::Kind::Exception, 1, {}, 4});
+        host().Simulator().Faults().Add(kNode, {.kind = CFaultInjector::Kind::Exception, .exceptionCode = 4});
         host().RunWizard(drive(), [typed](CSheetDriver& sheet) {
             if (typed) Edit(sheet, "9905", "380");
             ASSERT_TRUE(sheet.Press("nextButton"));
