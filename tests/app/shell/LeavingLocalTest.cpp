@@ -404,7 +404,9 @@ TEST_F(LeavingLocal, ADriveLostDuringReidentificationGetsTheReconnection) {
     m_prompt->QueueFile(CString::FromUtf8(PVN_DRIVES_DIR "/MVR612-231_EUR_400V_Scalar_Industrial_En.par"));
     m_prompt->QueueAnswer(pvn::IDYES);
     m_prompt->WhileOpen([&](const ScriptedPrompt::Entry& entry) {
-        if (entry.text != AppTexts::Load(kLoadIntoOnlineDrive)) m_simulator.Faults().Gone(kRegisterAC);
+        // The count's box: the box after the question (not the file's choice).
+        if (entry.kind == ScriptedPrompt::Kind::Message && entry.text != AppTexts::Load(kLoadIntoOnlineDrive))
+            m_simulator.Faults().Gone(kRegisterAC);
     });
     Frame().RouteCommand(Cmd::FileOpen);
     m_prompt->WhileOpen({});
