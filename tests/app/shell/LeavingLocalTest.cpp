@@ -29,7 +29,6 @@
 #include "CPanelLinkDriveControl.h"
 #include "CParameterSet.h"
 #include "CRegisterDriveControl.h"
-#include "CServiceCommands.h"
 #include "CTarget.h"
 #include "MonitorTestSupport.h"
 #include "MonitorWindow.h"
@@ -378,8 +377,7 @@ TEST_F(LeavingLocal, AStructureNoticeAsksAboutTheRunningDriveFirstAndCancelKeeps
     m_prompt->QueueAnswer(pvn::IDYES);      // upload the new structure
     m_prompt->QueueAnswer(pvn::IDCANCEL);   // the running drive: keep everything
     std::string error;
-    ASSERT_TRUE(CServiceCommands::Execute(m_simulator, m_services, "event 11 2 PARAMETER STRUCTURE CHANGED", error))
-        << error;
+    ASSERT_TRUE(m_services.Execute("event 11 2 PARAMETER STRUCTURE CHANGED", error)) << error;
     ASSERT_TRUE(guitest::PollUntil([&] { return m_prompt->Messages().size() >= 2; }));
     guitest::ProcessEvents();
     EXPECT_EQ(m_prompt->Messages(),
