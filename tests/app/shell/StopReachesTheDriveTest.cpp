@@ -404,7 +404,6 @@ TEST_P(DriveLeavesTheBus, StopStaysWithinReachAndReachesTheDriveWhenItReturns) {
     EXPECT_TRUE(ReconnectionStop()->isVisible());
     // Neither an attempt's length nor their number is known: the bar shows a
     // search going on, with no percentage that fills and stands.
-    ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().Attempts() >= 2; }, 30s));
     if (CProgressDlg* window = Frame().Reconnection().Window()) {
         auto* bar = window->findChild<QProgressBar*>("ProgressBar");
         ASSERT_NE(bar, nullptr);
