@@ -1,7 +1,7 @@
 #pragma once
 // Text commands that steer a running simulator (from its control FIFO or a test);
 // Help() lists them. The commands of the panel-link and SAP drives' own services
-// (event, notice) are carried out by CServiceCommands, which hands every other
+// (event, notice) are carried out by CServiceDriveSet, which hands every other
 // line here.
 #include <string>
 

@@ -16,7 +16,6 @@
 #include "CDriveSimulator.h"
 #include "CLibraryFrame.h"
 #include "CRegisterMapLoader.h"
-#include "CServiceCommands.h"
 #include "CServiceDriveSet.h"
 #include "CSimOptions.h"
 #include "LanguageLibrary.h"
@@ -95,7 +94,7 @@ void Serve(CDriveSimulator& simulator, CServiceDriveSet& services, int control) 
         pending.append(chunk, static_cast<std::size_t>(got));
         for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
             std::string error;
-            const bool done = CServiceCommands::Execute(simulator, services, pending.substr(0, end), error);
+            const bool done = services.Execute(pending.substr(0, end), error);
             std::cout << (done ? "ok" : "error: " + error) << std::endl;
         }
     }

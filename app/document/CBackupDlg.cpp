@@ -19,6 +19,7 @@
 #include "CDriveDoc.h"
 #include "CDriveInfo.h"
 #include "CErrorStorage.h"
+#include "CParameterFileLoad.h"
 #include "CRestoreOptionsDlg.h"
 #include "CSAPBackupRestoreFileManager.h"
 #include "CTarget.h"
@@ -235,8 +236,10 @@ void CBackupDlg::OnStart() {
 }
 
 // A parameter backup file: the drive leaves local control, the document closes,
-// the file is restored into the drive on the bus and the drive opened anew.
+// the file is restored into the drive on the bus and the drive opened anew. A
+// drive seen running asks first, before anything is handed over or closed.
 void CBackupDlg::RestoreParameterBackup(const CString& path) {
+    if (!CParameterFileLoad::AgreedToRestoreInto(*m_drive, m_prompt)) return;
     const UINT question = m_drive->IsMVKOrMVR275Drive() ? kAutoQuestion : kRemoteQuestion;
     if (m_prompt.Ask(AppTexts::Load(question), pvn::MB_YESNO | pvn::MB_ICONQUESTION) != pvn::IDYES) return;
     m_drive->SetRemoteMode();
@@ -244,7 +247,7 @@ void CBackupDlg::RestoreParameterBackup(const CString& path) {
     m_drive = nullptr;
     m_document = nullptr;
     document->OnCloseDocument();
-    CDriveDoc::RestoreParameterFile(path);
+    CDriveDoc::RestoreParameterFile(path, true);
     CCommunicationFacade::DeInit();
     IRunningProgram::Get().ShowReportedErrors();
     done(QDialog::Rejected);

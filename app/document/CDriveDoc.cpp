@@ -412,8 +412,8 @@ void CDriveDoc::OnLaunchWizard() {
 
 bool CDriveDoc::BackupParameterFile(const CString& path) { return CParameterBackup(Prompt()).Backup(path); }
 
-bool CDriveDoc::RestoreParameterFile(const CString& path) {
-    return CParameterBackup(Prompt()).Restore(path);
+bool CDriveDoc::RestoreParameterFile(const CString& path, bool runningAgreed) {
+    return CParameterBackup(Prompt()).Restore(path, runningAgreed);
 }
 
 // Parameter files

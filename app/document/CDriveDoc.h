@@ -187,7 +187,7 @@ public:
     // Backs the drive on the bus up to a parameter backup file; restores one into
     // the drive on the bus (CParameterBackup).
     bool BackupParameterFile(const CString& path);
-    static bool RestoreParameterFile(const CString& path);
+    static bool RestoreParameterFile(const CString& path, bool runningAgreed = false);
 
     // Commands of the document (Refresh: CDocumentRefresh).
     void OnRefresh();

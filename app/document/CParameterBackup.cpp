@@ -145,7 +145,7 @@ bool CParameterBackup::WriteBackup(const CString& path) {
 
 // Restore
 
-bool CParameterBackup::Restore(const CString& path) {
+bool CParameterBackup::Restore(const CString& path, bool runningAgreed) {
     PVN_CHECK_UI_THREAD();
     std::unique_ptr<CTarget> drive = BuildDriveOnBus();
     if (!drive) return false;
@@ -181,7 +181,15 @@ bool CParameterBackup::Restore(const CString& path) {
         if (m_prompt.Ask(question, pvn::MB_OKCANCEL | pvn::MB_ICONQUESTION, pvn::IDCANCEL) != pvn::IDOK) return false;
     }
     if (cutLine != 0 && !CParameterFileLoad::ConfirmPartialDownload(path, cutLine, m_prompt)) return false;
-    const bool result = drive->IsLargeDrive() ? CParameterFileLoad::DownloadChosenParts(*drive) : drive->Download();
+    bool result = false;
+    if (drive->IsLargeDrive()) {
+        const std::optional<bool> parts = CParameterFileLoad::DownloadChosenParts(*drive, runningAgreed);
+        if (!parts) return false;
+        result = *parts;
+    } else {
+        if (!runningAgreed && !CParameterFileLoad::AgreedToRestoreInto(*drive, m_prompt)) return false;
+        result = drive->Download();
+    }
     if (result) {
         m_prompt.Tell(AppTexts::Load(kRestoreCompleted), pvn::MB_ICONINFORMATION);
     } else {

@@ -2,7 +2,8 @@
 // Parameter backup files (".pvb") of drives that do not speak the SAP protocol:
 // the drive on the bus is built afresh, its whole parameter set read and written
 // as a parameter text file (Backup), or such a file is loaded into the drive
-// built afresh and downloaded after the checks that it fits (Restore). Each
+// built afresh and downloaded after the checks that it fits (Restore; a drive
+// seen running asks first, as every restore of every parameter does). Each
 // builds, uses and deletes its own drive object; no document holds it.
 //
 // User-interface thread only. CDriveDoc::BackupParameterFile and
@@ -19,7 +20,8 @@ public:
     explicit CParameterBackup(IUserPrompt& prompt) : m_prompt(prompt) {}
 
     bool Backup(const CString& path);
-    bool Restore(const CString& path);
+    // runningAgreed: the user already agreed to restore into the drive running.
+    bool Restore(const CString& path, bool runningAgreed = false);
 
 private:
     // The drive on the bus, scanned and built; null (with its message shown)

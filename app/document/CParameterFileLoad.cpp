@@ -33,6 +33,8 @@ using namespace parfilechecks;
 
 namespace {
 
+// A restore of every parameter into a drive that runs: asked first.
+constexpr UINT kFullRestoreIntoRunningDrive = 14145;
 // The open dialogs' filters after their own (13190-13199).
 constexpr UINT kParameterFilesFilter = 13190;   // "Parameter Files (*.par)|*.par"
 constexpr UINT kBothKindsFilter = 13191;        // "Parameter Documents (*.pvp;*.par)|*.pvp;*.par"
@@ -99,9 +101,18 @@ CString CParameterFileLoad::OpenFilter(const CString& filters) {
     return filters + L"|" + AppTexts::Load(kParameterFilesFilter) + L"|" + AppTexts::Load(kBothKindsFilter) + L"||";
 }
 
-bool CParameterFileLoad::DownloadChosenParts(CTarget& drive) {
-    CRestoreParametersDlg dialog(nullptr, &CBrowserUi::Current().Prompt());
-    if (dialog.DoModal() != pvn::IDOK) return false;
+bool CParameterFileLoad::AgreedToRestoreInto(CTarget& drive, IUserPrompt& prompt) {
+    if (!drive.UpdateDriveStatus() || !drive.IsRunning()) return true;
+    return prompt.Ask(AppTexts::Load(kFullRestoreIntoRunningDrive), pvn::MB_YESNO | pvn::MB_ICONWARNING, pvn::IDNO) ==
+           pvn::IDYES;
+}
+
+std::optional<bool> CParameterFileLoad::DownloadChosenParts(CTarget& drive, bool runningAgreed) {
+    IUserPrompt& prompt = CBrowserUi::Current().Prompt();
+    CRestoreParametersDlg dialog(nullptr, &prompt);
+    if (dialog.DoModal() != pvn::IDOK) return std::nullopt;
+    // The user data are every parameter the user set: into a running drive only when the user says so.
+    if (dialog.GetUserData() && !runningAgreed && !AgreedToRestoreInto(drive, prompt)) return std::nullopt;
     auto wait = CBrowserUi::Current().WaitCursor();
     bool result = true;
     if (dialog.GetIDRunResults())
@@ -257,7 +268,9 @@ bool CParameterFileLoad::OpenOnline(IParameterDocument& document, const CString&
     CParameterSet* root = document.GetParameterSet();
     if (!(large && backup)) {
         if (root) DownloadFileValues(*root, driveSide);
-    } else if (DownloadChosenParts(*drive)) {
+    } else if (const std::optional<bool> parts = DownloadChosenParts(*drive); !parts) {
+        // The user cancelled: nothing was written.
+    } else if (*parts) {
         // The parts of a large drive's backup are the user's choice: no count of parameters.
         ui.Prompt().Tell(AppTexts::Load(kDownloaded), pvn::MB_ICONINFORMATION);
     } else {

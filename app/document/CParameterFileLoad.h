@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -27,9 +28,16 @@ public:
     // true when the document shows a parameter set afterwards.
     static bool OpenDocument(IParameterDocument& document, const CString& path);
     // A large drive's backup (opened or restored): the parts the user picks in "Restore parameters",
-    // the ID run results first, then the user data, each behind its box; false
-    // when one failed or the user cancelled.
-    static bool DownloadChosenParts(CTarget& drive);
+    // the ID run results first, then the user data, each behind its box; true
+    // when all went, false when one failed, nothing when the user cancelled
+    // (also at the question about a running drive, which the user data ask
+    // unless runningAgreed says it was answered before).
+    static std::optional<bool> DownloadChosenParts(CTarget& drive, bool runningAgreed = false);
+    // Before every parameter goes into the drive: a drive seen running (its
+    // status read now) asks first; true when it does not run or the user
+    // agrees. A status that cannot be read asks nothing: the writes that follow
+    // meet the same silence and report it.
+    static bool AgreedToRestoreInto(CTarget& drive, IUserPrompt& prompt);
     // A drive in local control refuses, with the Hand/Off or the Local-mode text.
     static bool RefusedInLocalMode(CTarget* drive, IUserPrompt& prompt);
     // The filter of a dialog that opens a parameter set (Open in Browser,

@@ -33,7 +33,6 @@
 
 namespace {
 constexpr UINT kDownloadModified = 169;
-constexpr int kBarUpper = 50;
 } // namespace
 
 // One attempt: the scan and the build on the worker, with what they produced.
@@ -82,8 +81,7 @@ bool CDriveReconnection::Start(CDriveDoc* document) {
 
     m_window = std::make_unique<CProgressDlg>(ShellText::kReconnectCaption);
     m_window->setObjectName("ReconnectProgress");
-    m_window->SetRange(0, kBarUpper);
-    m_window->SetStep(1);
+    m_window->SetIndeterminate();
     m_window->Create(m_frame.GetFrameWindow());
     CTarget* drive = document->GetTarget();
     m_node = drive ? drive->GetDriveNode() : 0;

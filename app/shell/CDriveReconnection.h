@@ -5,9 +5,11 @@
 // or too late, as far as the bus and the attempts' scans have seen), attempts
 // follow each other until the same drive answers again or the user cancels.
 // Each attempt scans and builds the drive on a worker thread (no window, no
-// question there); the user-interface thread steps the bar every 0.4 s, and
-// once the worker has ended it compares the drive found with the document's,
-// asks what has to be asked and takes the document back online.
+// question there); the user-interface thread looks every 0.4 s whether it
+// ended, and once it has, compares the drive found with the document's, asks
+// what has to be asked and takes the document back online. Neither the length
+// of an attempt nor the number of attempts is known beforehand, so the bar
+// shows only that the search goes on, with no percentage, for as long as it does.
 //
 // Cancel stops the attempt's scan and waits at most 10 s for its worker; a worker
 // still running then finishes on its own and whatever it built is discarded. One

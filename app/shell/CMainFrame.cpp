@@ -39,6 +39,7 @@
 #include "CMonitorController.h"
 #include "CMonitorView.h"
 #include "CMultiDocTemplate.h"
+#include "CParameterFileLoad.h"
 #include "CPostTarget.h"
 #include "CProgramExit.h"
 #include "CRunningProgram.h"
@@ -492,12 +493,16 @@ void CMainFrame::OnRestore() {
         }
         bool closed = false;
         bool sap = false;
+        bool runningAgreed = false;
         if (document && document->IsOnline()) {
+            // A drive seen running asks before its document closes and hands it over.
+            if (target && !CParameterFileLoad::AgreedToRestoreInto(*target, m_prompt)) return;
+            runningAgreed = target != nullptr;
             sap = target && target->IsSAPDrive();
             document->OnCloseDocument();
             closed = true;
         }
-        CDriveDoc::RestoreParameterFile(*path);
+        CDriveDoc::RestoreParameterFile(*path, runningAgreed);
         if (sap) CCommunicationFacade::DeInit();
         if (closed) {
             if (IShellApp* app = IShellApp::Get()) app->OnNewOnlineDrive();

@@ -7,7 +7,6 @@
 #include "CControlCommands.h"
 #include "CDriveSimulator.h"
 #include "CRegisterFunctions.h"
-#include "CServiceCommands.h"
 #include "CServiceDriveSet.h"
 #include "CSimOptions.h"
 
@@ -179,16 +178,16 @@ TEST(ControlCommandsTest, APanelLinkEventAndASapNoticeAnnounceAStructureChange) 
     CSAPDriveModel& sap = services.AddSapDrive(5, CSAPDriveModel::Sample());
     simulator.AddDrive(1, 1);
     std::string error;
-    EXPECT_TRUE(CServiceCommands::Execute(simulator, services, "event 11 2 STRUCTURE CHANGED", error)) << error;
+    EXPECT_TRUE(services.Execute("event 11 2 STRUCTURE CHANGED", error)) << error;
     const std::vector<BYTE> event = panelLink.Handle({0x0D});
     ASSERT_GE(event.size(), 5u);
     EXPECT_EQ(event[0] << 8 | event[1], 0) << "status";
     EXPECT_EQ(event[3], 2) << "the event's kind";
     EXPECT_EQ(std::string(event.begin() + 5, event.end()), "STRUCTURE CHANGED");
-    EXPECT_TRUE(CServiceCommands::Execute(simulator, services, "notice 5 4002", error)) << error;
+    EXPECT_TRUE(services.Execute("notice 5 4002", error)) << error;
     EXPECT_EQ(sap.PendingNotices(), std::vector<WORD>{4002});
-    EXPECT_TRUE(CServiceCommands::Execute(simulator, services, "gone 1", error)) << "the bus's own commands pass";
+    EXPECT_TRUE(services.Execute("gone 1", error)) << "the bus's own commands pass";
     EXPECT_TRUE(simulator.Faults().Take(1, CRegisterFunctions::kReadHolding));
     for (const char* line : {"event 5 2", "event 11", "event 11 300", "notice 11 4002", "notice 5", "notice 5 x"})
-        EXPECT_FALSE(CServiceCommands::Execute(simulator, services, line, error)) << line;
+        EXPECT_FALSE(services.Execute(line, error)) << line;
 }

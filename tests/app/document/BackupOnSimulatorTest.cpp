@@ -12,6 +12,7 @@
 
 #include "AppTexts.h"
 #include "CBackupDlg.h"
+#include "CRegisterDriveControl.h"
 #include "CSAPBackupRestoreFileManager.h"
 #include "CSAPDriveModel.h"
 #include "CTarget.h"
@@ -403,6 +404,50 @@ TEST_F(BackupOnSimulator, ARegisterDrivesParametersGoToAPvbFileAndBack) {
     EXPECT_EQ(drive.Value(kMotorVoltage).value_or(0), voltage) << "the backed-up value is in the drive again";
     CDriveDoc* reopened = Frame().GetActiveDriveDoc();
     EXPECT_TRUE(reopened && reopened->IsOnline()) << "the drive is opened online again";
+}
+
+// Restore of a ".pvb" into a register drive the program runs in local control:
+// the question comes before the document closes and hands the drive over. No
+// writes nothing and keeps the document online with its drive running; Yes
+// restores, and the result is a restore's, in a box.
+TEST_F(BackupOnSimulator, ARestoreOfAPvbIntoARunningDriveAsksBeforeAnythingCloses) {
+    StartBus({kRegisterAC});
+    StartApp({kRegisterAC, kRegisterAC});
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    constexpr WORD kMotorVoltage = 9905;
+    CSimulatedDrive& drive = *m_simulator.Drive(kRegisterAC);
+    const WORD voltage = drive.Value(kMotorVoltage).value_or(0);
+    const std::string path = File("running.pvb");
+    m_prompt->QueueFile(CString::FromUtf8(path));
+    Frame().RouteCommand(Cmd::Backup);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    ASSERT_TRUE(drive.SetValue(kMotorVoltage, voltage - 20));
+    CRegisterDriveControl* control = m_controls->Register(kRegisterAC);
+    Frame().RouteCommand(Cmd::LocalMode);
+    ASSERT_TRUE(guitest::PollUntil([&] { return control->IsUnderBusControl(); }));
+    Frame().RouteCommand(Cmd::Start);
+    ASSERT_TRUE(guitest::PollUntil([&] { return control->IsRunning() && document->GetTarget()->IsRunning(); }));
+
+    m_prompt->Clear();
+    m_prompt->QueueFile(CString::FromUtf8(path));
+    m_prompt->QueueAnswer(pvn::IDNO);
+    Frame().RouteCommand(Cmd::Restore);
+    guitest::ProcessEvents();
+    EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::Load(14145)});
+    EXPECT_EQ(drive.Value(kMotorVoltage).value_or(0), voltage - 20) << "nothing was written";
+    EXPECT_FALSE(document->IsClosed());
+    EXPECT_TRUE(document->IsOnline());
+    EXPECT_TRUE(control->IsRunning() && control->IsUnderBusControl()) << "the drive runs on in local control";
+
+    m_prompt->Clear();
+    m_prompt->QueueFile(CString::FromUtf8(path));
+    m_prompt->QueueAnswer(pvn::IDYES);
+    Frame().RouteCommand(Cmd::Restore);
+    guitest::ProcessEvents();
+    EXPECT_EQ(m_prompt->Messages(), (std::vector<CString>{AppTexts::Load(14145), AppTexts::Load(14104)}))
+        << "asked once, then told \"Restore completed.\"";
+    EXPECT_EQ(drive.Value(kMotorVoltage).value_or(0), voltage);
 }
 
 TEST_F(BackupOnSimulator, APvbBackupAsksBeforeReplacingAReadOnlyFileAndAFailureSaysSo) {

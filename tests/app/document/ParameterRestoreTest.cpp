@@ -1,5 +1,6 @@
 // Backups restored into the drive: a large drive's backup in the parts the user
 // chooses or refused by its check, and a backup of the drive's family only.
+#include "CPanelLinkDriveControl.h"
 #include "ParameterDocumentsFixture.h"
 
 namespace {
@@ -70,6 +71,51 @@ TEST_F(ParameterDocuments, ALargeDrivesBackupGoesInAsFarAsTheUserChooses) {
         EXPECT_EQ(boxes, c.boxes) << c.what;
         document = ReidentifiedDocument(document);
         ASSERT_NE(document, nullptr) << c.what;
+    }
+}
+
+// A large drive's user data are every parameter the user set: restored into
+// the drive while it runs (the program ran it and handed it over running), they
+// ask first. No writes nothing; Yes writes them and tells what the restore came to.
+TEST_F(ParameterDocuments, ALargeDrivesUserDataIntoARunningDriveAskFirst) {
+    StartBus({kPanelLink});
+    StartApp({kPanelLink, kPanelLink});
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    ASSERT_TRUE(CDriveDoc::UploadAllParameters(document->GetParameterSet()));
+    CString error;
+    ASSERT_TRUE(CTarget::SaveRestoredParameterSet(document->GetParameterSet(), File("drive.PVB"), error))
+        << error.ToUtf8();
+    CPanelLinkDriveControl* drive = m_controls->PanelLink(kPanelLink);
+    Frame().RouteCommand(Cmd::LocalMode);
+    ASSERT_TRUE(guitest::PollUntil([&] { return document->GetTarget()->IsLocal(); }));
+    Frame().RouteCommand(Cmd::Start);
+    ASSERT_TRUE(guitest::PollUntil([&] { return drive->IsRunning(); }));
+    document->OnCloseDocument();
+    guitest::ProcessEvents();
+    ASSERT_TRUE(drive->IsRunning());
+
+    const CString userData = AppTexts::Load(245);
+    for (const int answer : {pvn::IDNO, pvn::IDYES}) {
+        WaitBoxRecorder recorder;
+        m_prompt->Clear();
+        m_prompt->QueueDialog([](QDialog& shown) { dynamic_cast<CRestoreParametersDlg&>(shown).OnOK(); });
+        m_prompt->QueueAnswer(answer);
+        const bool result = CDriveDoc::RestoreParameterFile(File("drive.PVB"));
+        const std::vector<CString> told = m_prompt->Messages();
+        ASSERT_FALSE(told.empty()) << answer;
+        EXPECT_EQ(told[0], AppTexts::Load(14145)) << "asked first";
+        const bool written = std::find(recorder.texts.begin(), recorder.texts.end(), userData) != recorder.texts.end();
+        EXPECT_EQ(written, answer == pvn::IDYES);
+        if (answer == pvn::IDNO) {
+            EXPECT_FALSE(result);
+            EXPECT_EQ(told.size(), 1u) << "No writes nothing and tells nothing";
+            continue;
+        }
+        // A running drive takes some values only when stopped: the result says so, as a restore.
+        const CString failed = AppTexts::Load(14113);
+        EXPECT_TRUE(result ? told.back() == AppTexts::Load(14104) : told.back().Left(failed.GetLength()) == failed)
+            << told.back().ToUtf8();
     }
 }
 

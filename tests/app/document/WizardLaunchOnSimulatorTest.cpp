@@ -19,12 +19,22 @@
 #include "BrowserColumns.h"
 #include "CBrowserListView.h"
 #include "CBrowserModel.h"
+#include "CDriveMonitor.h"
+#include "CMonitorBrowserServices.h"
+#include "CMonitorController.h"
+#include "CMonitorData.h"
+#include "CMonitorFrame.h"
+#include "CMonitorSettingsDlg.h"
+#include "CMonitorView.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CSheetDriver.h"
 #include "CTarget.h"
 #include "CView.h"
+#include "CWizardLaunch.h"
 #include "IBrowserView.h"
+#include "MonitorTestSupport.h"
+#include "MonitorWindow.h"
 #include "OnlineFixture.h"
 
 using namespace online;
@@ -36,6 +46,7 @@ constexpr WORD kGVR612 = 2;   // WZ_4417K, the DC wizard
 constexpr WORD kMVK876 = 4;
 constexpr WORD kMVR296 = 5;   // MVR296WizardGerman
 constexpr WORD kMVR297 = 6;   // MVR297Wizard
+constexpr UINT kStoppedTraceAtReidentify = 10165;
 
 // A browser view that only notes whether its refresh thread runs.
 class RecordingBrowserView : public QWidget, public CView, public IBrowserView {
@@ -158,11 +169,73 @@ protected:
         return row;
     }
 
+    // In the German wizard of an MVR296: the language section, the next language
+    // of the list chosen with mouse and keys, Finish.
+    // The wizard's own question is answered Yes with the mouse and noted in asked.
+    static void ChangeTheLanguage(CSheetDriver& sheet, QString& chosen, bool& closed, QStringList& asked) {
+        QTimer answers;
+        answers.setInterval(20);
+        QObject::connect(&answers, &QTimer::timeout, [&asked] {
+            if (QMessageBox* box = Shown<QMessageBox>(); box && box->standardButtons() & QMessageBox::Yes) {
+                asked << box->text();
+                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+            }
+        });
+        answers.start();
+        ASSERT_TRUE(sheet.SetChecked("sectionLanguage"));
+        ASSERT_TRUE(sheet.Press("proceedButton"));
+        auto* list = sheet.Page()->findChild<QComboBox*>("value9901");
+        ASSERT_NE(nullptr, list);
+        QTest::mouseClick(list, Qt::LeftButton);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(nullptr, popup) << "the list opened";
+        QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : popup;
+        QTest::keyClick(keys, Qt::Key_Down);
+        QTest::keyClick(keys, Qt::Key_Return);
+        chosen = list->currentText();
+        QPushButton* finish = nullptr;
+        for (QPushButton* button : sheet.Sheet()->findChildren<QPushButton*>("nextButton"))
+            if (button->isVisible()) finish = button;
+        ASSERT_NE(nullptr, finish);
+        EXPECT_EQ("Fertig stellen", finish->text());
+        QTest::mouseClick(finish, Qt::LeftButton);
+        closed = !sheet.IsOpen();
+    }
+
+    // The monitor window records two signals of the drive and the user stops
+    // it: a trace no file holds. Null when that did not come about.
+    CMonitorView* RecordATrace(CDriveDoc& document) {
+        m_chooser.registers = {101, 102};
+        CMonitorBrowserServices::SetSignalChooser(&m_chooser);
+        if (!document.OnCmdMsg(Cmd::MonitorWindow, nullptr)) return nullptr;
+        guitest::ProcessEvents();
+        CMonitorView* view = MonitorWindow::FindView(document);
+        if (!view) return nullptr;
+        auto& frame = *dynamic_cast<CMonitorFrame*>(view->GetParentFrame());
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<CMonitorSettingsDlg*>(QApplication::activeModalWidget());
+            if (dialog && !monitortest::EnterTwentyMsSettings(*dialog)) dialog->reject();
+        });
+        frame.RunToolbarCommand(Cmd::MonitorSettings);
+        if (document.GetTarget()->GetDriveMonitorCount() <= 0) return nullptr;
+        frame.RunToolbarCommand(Cmd::MonitorStart);
+        guitest::PollUntil([&] {
+            std::uint64_t first = 0, end = 0;
+            if (CDriveMonitor* signal = document.GetTarget()->GetDriveMonitor(0))
+                signal->GetMonitorData()->GetHeldRange(first, end);
+            return end - first >= 5;
+        });
+        frame.RunToolbarCommand(Cmd::MonitorStop);
+        return view->Controller()->HoldsUnsavedTrace() ? view : nullptr;
+    }
+
     void TearDown() override {
+        CMonitorBrowserServices::SetSignalChooser(nullptr);
         if (m_view.GetDocument()) m_view.GetDocument()->RemoveView(&m_view);
     }
 
     guitest::TempFolder m_library;
+    monitortest::ScriptedChooser m_chooser;
     RecordingBrowserView m_view;
     bool m_refreshStoppedMeanwhile = false;
     bool m_sheetShown = false;
@@ -316,41 +389,38 @@ TEST_F(WizardLaunchOnSimulator, AConfirmedLanguageChangeEndsWithOneFinish) {
     CDriveDoc* document = Online(kMVR296);
     ASSERT_TRUE(document && document->IsOnline());
     QStringList asked;
-    QTimer answers;
-    answers.setInterval(20);
-    QObject::connect(&answers, &QTimer::timeout, [&asked] {
-        if (QMessageBox* box = Shown<QMessageBox>(); box && box->standardButtons() & QMessageBox::Yes) {
-            asked << box->text();
-            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
-        }
-    });
-    answers.start();
     bool closed = false;
     QString chosen;
-    Launch(*document, [&](CSheetDriver& sheet) {
-        ASSERT_TRUE(sheet.SetChecked("sectionLanguage"));
-        ASSERT_TRUE(sheet.Press("proceedButton"));
-        auto* list = sheet.Page()->findChild<QComboBox*>("value9901");
-        ASSERT_NE(nullptr, list);
-        QTest::mouseClick(list, Qt::LeftButton);
-        QWidget* popup = QApplication::activePopupWidget();
-        ASSERT_NE(nullptr, popup) << "the list opened";
-        QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : popup;
-        QTest::keyClick(keys, Qt::Key_Down);
-        QTest::keyClick(keys, Qt::Key_Return);
-        chosen = list->currentText();
-        QPushButton* finish = nullptr;
-        for (QPushButton* button : sheet.Sheet()->findChildren<QPushButton*>("nextButton"))
-            if (button->isVisible()) finish = button;
-        ASSERT_NE(nullptr, finish);
-        EXPECT_EQ("Fertig stellen", finish->text());
-        QTest::mouseClick(finish, Qt::LeftButton);
-        closed = !sheet.IsOpen();
-    });
-    answers.stop();
+    Launch(*document, [&](CSheetDriver& sheet) { ChangeTheLanguage(sheet, chosen, closed, asked); });
     ASSERT_TRUE(m_sheetShown);
     ASSERT_EQ(1, asked.size()) << asked.join("|").toStdString() << m_boxes.join("|").toStdString() << " chose "
                                << chosen.toStdString();
     EXPECT_TRUE(asked[0].startsWith("Sie wollen die Spracheinstellungen des Antriebs")) << asked[0].toStdString();
     EXPECT_TRUE(closed) << "one Finish ended the run (" << chosen.toStdString() << " chosen)";
+}
+
+// The wizard changed the drive's language, so the drive is identified anew:
+// what exit asks of a trace no file holds comes first, before anything closes,
+// and Cancel keeps the document online with the monitor window and its trace.
+TEST_F(WizardLaunchOnSimulator, ALanguageChangeAsksAboutAnUnsavedTraceBeforeTheDriveIsIdentifiedAnew) {
+    CDriveDoc* document = Online(kMVR296);
+    ASSERT_TRUE(document && document->IsOnline());
+    CMonitorView* monitor = RecordATrace(*document);
+    ASSERT_NE(monitor, nullptr);
+    const CString traceQuestion = AppTexts::LoadReplaced(kStoppedTraceAtReidentify, L"REPLACE", document->GetTitle());
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(pvn::IDCANCEL);
+    QString chosen;
+    bool closed = false;
+    QStringList asked;
+    Launch(*document, [&](CSheetDriver& sheet) { ChangeTheLanguage(sheet, chosen, closed, asked); });
+    ASSERT_TRUE(closed) << asked.join("|").toStdString();
+    ASSERT_TRUE(guitest::PollUntil([&] { return m_prompt->WasShown(traceQuestion); }));
+    guitest::ProcessEvents();
+    EXPECT_EQ(m_prompt->Messages(),
+              (std::vector<CString>{AppTexts::Load(CWizardLaunch::kReidentifyText), traceQuestion}));
+    EXPECT_FALSE(document->IsClosed());
+    EXPECT_TRUE(document->IsOnline());
+    EXPECT_EQ(MonitorWindow::FindView(*document), monitor) << "the monitor window stays";
+    EXPECT_TRUE(monitor->Controller()->HoldsUnsavedTrace()) << "with its trace";
 }

@@ -27,9 +27,10 @@
 #include "CMonitorView.h"
 #include "CNewParameterDocDlg.h"
 #include "CPanelLinkDriveControl.h"
+#include "CParameterGroup.h"
 #include "CParameterSet.h"
+#include "CParameterTreeLock.h"
 #include "CRegisterDriveControl.h"
-#include "CServiceCommands.h"
 #include "CTarget.h"
 #include "MonitorTestSupport.h"
 #include "MonitorWindow.h"
@@ -47,6 +48,27 @@ constexpr UINT kCloseRunning = 11036, kOfflineRunning = 11038, kExitRunning = 10
                kStoppedTrace = 10144, kCloseStopped = 11004, kLoadIntoOnlineDrive = 5049,
                kStoppedTraceAtReidentify = 10165, kStructureChanged = 264, kReidentifyRunningInLocal = 10162;
 constexpr WORD kSignals[] = {103, 104};
+
+// The first two values of the drive's first group that holds any, whatever
+// their numbers (a panel-link drive's).
+class FirstValuesChooser : public IMonitorSignalChooser {
+public:
+    bool ChooseSignals(CParameterSet* root, std::vector<CParameter*>& chosen, int) override {
+        chosen.clear();
+        const CParameterTreeLock::Guard lock;
+        auto* top = dynamic_cast<CParameterGroup*>(root);
+        if (!top) return false;
+        for (const auto& child : top->Children()) {
+            auto* group = dynamic_cast<CParameterGroup*>(child.get());
+            if (!group || !group->InitializeChildren()) continue;
+            for (const auto& leaf : group->Children())
+                if (auto* parameter = dynamic_cast<CParameter*>(leaf.get()); parameter && chosen.size() < 2)
+                    chosen.push_back(parameter);
+            if (!chosen.empty()) return true;
+        }
+        return false;
+    }
+};
 
 class LeavingLocal : public OnlineFixture {
 protected:
@@ -69,9 +91,10 @@ protected:
     }
     // The monitor window sampling two signals every 20 ms.
     CMonitorView* StartMonitor(CDriveDoc& document,
-                               std::vector<WORD> registers = {std::begin(kSignals), std::end(kSignals)}) {
+                               std::vector<WORD> registers = {std::begin(kSignals), std::end(kSignals)},
+                               IMonitorSignalChooser* chooser = nullptr) {
         m_chooser.registers = std::move(registers);
-        CMonitorBrowserServices::SetSignalChooser(&m_chooser);
+        CMonitorBrowserServices::SetSignalChooser(chooser ? chooser : &m_chooser);
         EXPECT_TRUE(document.OnCmdMsg(Cmd::MonitorWindow, nullptr));
         guitest::ProcessEvents();
         CMonitorView* view = MonitorWindow::FindView(document);
@@ -378,8 +401,7 @@ TEST_F(LeavingLocal, AStructureNoticeAsksAboutTheRunningDriveFirstAndCancelKeeps
     m_prompt->QueueAnswer(pvn::IDYES);      // upload the new structure
     m_prompt->QueueAnswer(pvn::IDCANCEL);   // the running drive: keep everything
     std::string error;
-    ASSERT_TRUE(CServiceCommands::Execute(m_simulator, m_services, "event 11 2 PARAMETER STRUCTURE CHANGED", error))
-        << error;
+    ASSERT_TRUE(m_services.Execute("event 11 2 PARAMETER STRUCTURE CHANGED", error)) << error;
     ASSERT_TRUE(guitest::PollUntil([&] { return m_prompt->Messages().size() >= 2; }));
     guitest::ProcessEvents();
     EXPECT_EQ(m_prompt->Messages(),
@@ -391,6 +413,33 @@ TEST_F(LeavingLocal, AStructureNoticeAsksAboutTheRunningDriveFirstAndCancelKeeps
     Frame().RouteCommand(Cmd::Stop);
     EXPECT_TRUE(guitest::PollUntil([&] { return !drive->IsRunning(); }));
     Frame().RouteCommand(Cmd::LocalMode);
+}
+
+// The structure notice's re-identification asks about a trace no file holds,
+// as exit does, before anything closes; Cancel keeps the document online and
+// the monitor window with its trace.
+TEST_F(LeavingLocal, AStructureNoticeAsksAboutAnUnsavedTraceFirstAndCancelKeepsIt) {
+    CDriveDoc* document = Online(kPanelLink);
+    ASSERT_NE(document, nullptr);
+    FirstValuesChooser chooser;
+    CMonitorView* view = StartMonitor(*document, {}, &chooser);
+    ASSERT_NE(view, nullptr);
+    MonitorFrame(*view).RunToolbarCommand(Cmd::MonitorStop);
+    ASSERT_TRUE(view->Controller()->HoldsUnsavedTrace());
+
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(pvn::IDYES);      // upload the new structure
+    m_prompt->QueueAnswer(pvn::IDCANCEL);   // the trace: keep everything
+    std::string error;
+    ASSERT_TRUE(m_services.Execute("event 11 2 PARAMETER STRUCTURE CHANGED", error)) << error;
+    ASSERT_TRUE(guitest::PollUntil([&] { return m_prompt->Messages().size() >= 2; }));
+    guitest::ProcessEvents();
+    EXPECT_EQ(m_prompt->Messages(),
+              (std::vector<CString>{AppTexts::Load(kStructureChanged), Titled(kStoppedTraceAtReidentify, *document)}));
+    EXPECT_FALSE(document->IsClosed());
+    EXPECT_TRUE(document->IsOnline());
+    EXPECT_EQ(MonitorWindow::FindView(*document), view) << "the monitor window stays";
+    EXPECT_TRUE(view->Controller()->HoldsUnsavedTrace()) << "with its trace";
 }
 
 // The drive goes while the count of a loaded file is on show: the

@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -37,6 +38,7 @@
 #include "CHeldDriveStop.h"
 #include "CMDIChildWnd.h"
 #include "CPanelLinkDriveControl.h"
+#include "CProgressDlg.h"
 #include "CRegisterDriveControl.h"
 #include "CTarget.h"
 #include "CView.h"
@@ -405,6 +407,14 @@ TEST_P(DriveLeavesTheBus, StopStaysWithinReachAndReachesTheDriveWhenItReturns) {
     ASSERT_TRUE(guitest::PollUntil([&] { return ReconnectionStop() != nullptr; }, 30s))
         << "the reconnection window with its Stop";
     EXPECT_TRUE(ReconnectionStop()->isVisible());
+    // Neither an attempt's length nor their number is known: the bar shows a
+    // search going on, with no percentage that fills and stands.
+    if (CProgressDlg* window = Frame().Reconnection().Window()) {
+        auto* bar = window->findChild<QProgressBar*>("ProgressBar");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->minimum(), bar->maximum()) << "a busy bar";
+        EXPECT_FALSE(window->findChild<QLabel*>("Percent")->isVisible()) << "and no percentage";
+    }
     guitest::SaveScreenSnapshot(&Frame(), "reconnection_window_with_stop_" + language);
     m_simulator.Faults().Clear(kMVR296);
     ASSERT_TRUE(Told(kBackUnderRemoteControl, 120s)) << "the drive back under remote control is named";
