@@ -204,8 +204,11 @@ void CDriveReconnection::StopTheDriveBack(CDriveDoc& document) {
     // What the drive does now, read from the drive itself, and shown beside what is said.
     if (IDriveStatusPanel* panel = m_frame.GetDriveStatusPanel()) panel->UpdateFromTarget(drive, true);
     else drive->UpdateDriveStatus();
-    if (drive->IsRunning() && drive->IsRemote())
-        m_prompt.Tell(AppTexts::Load(kBackUnderRemoteControl), pvn::MB_ICONWARNING);
+    // The program holds no drive in local control after a reconnection: a drive
+    // that runs is run by its remote control, even where its status still shows
+    // the PC's control until the program's first command word reaches it (a SAP
+    // drive's).
+    if (drive->IsRunning()) m_prompt.Tell(AppTexts::Load(kBackUnderRemoteControl), pvn::MB_ICONWARNING);
 }
 
 void CDriveReconnection::Succeeded() {

@@ -39,8 +39,9 @@ TEST_F(ParameterDocuments, TheComparisonWithTheDrivesMemoryListsWhatChangedOnThe
 
     // A drive whose memory cannot be read is reported, not compared: the drive
     // goes once it is built (while the warnings stored before are shown, with
-    // whatever a busy machine's late status reads stored beside them).
-    CErrorStorage::AddWarning(L"stored before");
+    // whatever a busy machine's late status reads stored beside them). They are
+    // stored as the dialog's OK is pressed, so that no tick of the main window
+    // shows them first.
     m_prompt->WhileOpen([this](const ScriptedPrompt::Entry& entry) {
         const bool storedBefore =
             std::find(entry.lines.begin(), entry.lines.end(), CString(L"stored before")) != entry.lines.end();
@@ -48,6 +49,7 @@ TEST_F(ParameterDocuments, TheComparisonWithTheDrivesMemoryListsWhatChangedOnThe
     });
     m_prompt->Clear();
     m_prompt->QueueDialog([](QDialog& shown) {
+        CErrorStorage::AddWarning(L"stored before");
         dynamic_cast<CCompareParametersDlg&>(shown).OnOK();
         EXPECT_FALSE(shown.result() == QDialog::Accepted) << "the dialog stays for another choice";
     });
