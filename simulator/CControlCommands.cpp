@@ -8,21 +8,11 @@
 namespace {
 using Kind = CFaultInjector::Kind;
 
-bool ToNumber(const std::string& text, long maximum, long& value) {
-    try {
-        std::size_t used = 0;
-        value = std::stol(text, &used, 0);
-        return used == text.size() && value >= 0 && value <= maximum;
-    } catch (...) {
-        return false;
-    }
-}
-
 // Reads the numbers after the command word; the optional ones keep their defaults.
 bool Numbers(const std::vector<std::string>& words, std::size_t required, std::vector<long>& values) {
     if (words.size() < 1 + required || words.size() > 1 + values.size()) return false;
     for (std::size_t i = 1; i < words.size(); ++i)
-        if (!ToNumber(words[i], 0xFFFF, values[i - 1])) return false;
+        if (!CControlCommands::ToNumber(words[i], 0xFFFF, values[i - 1])) return false;
     return true;
 }
 } // namespace
@@ -144,4 +134,14 @@ bool CControlCommands::Execute(CDriveSimulator& simulator, const std::string& li
         return false;
     }
     return true;
+}
+
+bool CControlCommands::ToNumber(const std::string& text, long maximum, long& value) {
+    try {
+        std::size_t used = 0;
+        value = std::stol(text, &used, 0);
+        return used == text.size() && value >= 0 && value <= maximum;
+    } catch (...) {
+        return false;
+    }
 }

@@ -13,4 +13,6 @@ public:
     static bool Execute(CDriveSimulator& simulator, const std::string& line, std::string& error);
     // The commands, one a line, with what they do.
     static const char* Help();
+    // A command's number word (decimal, 0x hex or 0 octal) within 0..maximum.
+    static bool ToNumber(const std::string& text, long maximum, long& value);
 };

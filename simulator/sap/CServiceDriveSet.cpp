@@ -32,16 +32,6 @@ Bytes ServeFrame(Drive* drive, const Bytes& request) {
     pdu.insert(pdu.end(), answer.begin(), answer.end());
     return pdu;
 }
-
-bool ToNumber(const std::string& text, long maximum, long& value) {
-    try {
-        std::size_t used = 0;
-        value = std::stol(text, &used, 0);
-        return used == text.size() && value >= 0 && value <= maximum;
-    } catch (...) {
-        return false;
-    }
-}
 } // namespace
 
 CServiceDriveSet::CServiceDriveSet(CDriveSimulator& simulator) : m_simulator(simulator) { AddFunctions(); }
@@ -130,7 +120,8 @@ bool CServiceDriveSet::Execute(const std::string& line, std::string& error) {
         return CControlCommands::Execute(m_simulator, line, error);
     long node = 0, value = 0;
     if (words[0] == "event") {
-        if (words.size() < 3 || !ToNumber(words[1], 0xFFFF, node) || !ToNumber(words[2], 0xFF, value)) {
+        if (words.size() < 3 || !CControlCommands::ToNumber(words[1], 0xFFFF, node) ||
+            !CControlCommands::ToNumber(words[2], 0xFF, value)) {
             error = "usage: event NODE KIND(0-255) [TEXT]";
             return false;
         }
@@ -144,7 +135,8 @@ bool CServiceDriveSet::Execute(const std::string& line, std::string& error) {
         drive->PostEvent(static_cast<BYTE>(value), CString::FromUtf8(text));
         return true;
     }
-    if (words.size() != 3 || !ToNumber(words[1], 0xFFFF, node) || !ToNumber(words[2], 0xFFFF, value)) {
+    if (words.size() != 3 || !CControlCommands::ToNumber(words[1], 0xFFFF, node) ||
+        !CControlCommands::ToNumber(words[2], 0xFFFF, value)) {
         error = "usage: notice NODE VALUE (numbers 0-65535)";
         return false;
     }

@@ -20,6 +20,23 @@ public:
     std::vector<CString> texts;
 };
 
+// A large drive online, read whole, and its backup in drive.PVB.
+class LargeDriveBackup : public ParameterDocuments {
+protected:
+    CDriveDoc* OnlineWithBackup() {
+        StartBus({kPanelLink});
+        StartApp({kPanelLink, kPanelLink});
+        CDriveDoc* document = NewOnlineDrive();
+        CString error;
+        if (!document || !document->IsOnline() || !CDriveDoc::UploadAllParameters(document->GetParameterSet()) ||
+            !CTarget::SaveRestoredParameterSet(document->GetParameterSet(), File("drive.PVB"), error)) {
+            ADD_FAILURE() << "no large drive online with its backup: " << error.ToUtf8();
+            return nullptr;
+        }
+        return document;
+    }
+};
+
 TEST_F(ParameterDocuments, ALargeDrivesBackupGoesInAsFarAsTheUserChooses) {
     StartBus({kPanelLink});
     StartApp({kPanelLink, kPanelLink});
@@ -77,15 +94,9 @@ TEST_F(ParameterDocuments, ALargeDrivesBackupGoesInAsFarAsTheUserChooses) {
 // A large drive's user data are every parameter the user set: restored into
 // the drive while it runs (the program ran it and handed it over running), they
 // ask first. No writes nothing; Yes writes them and tells what the restore came to.
-TEST_F(ParameterDocuments, ALargeDrivesUserDataIntoARunningDriveAskFirst) {
-    StartBus({kPanelLink});
-    StartApp({kPanelLink, kPanelLink});
-    CDriveDoc* document = NewOnlineDrive();
-    ASSERT_TRUE(document && document->IsOnline());
-    ASSERT_TRUE(CDriveDoc::UploadAllParameters(document->GetParameterSet()));
-    CString error;
-    ASSERT_TRUE(CTarget::SaveRestoredParameterSet(document->GetParameterSet(), File("drive.PVB"), error))
-        << error.ToUtf8();
+TEST_F(LargeDriveBackup, ALargeDrivesUserDataIntoARunningDriveAskFirst) {
+    CDriveDoc* document = OnlineWithBackup();
+    ASSERT_NE(document, nullptr);
     CPanelLinkDriveControl* drive = m_controls->PanelLink(kPanelLink);
     Frame().RouteCommand(Cmd::LocalMode);
     ASSERT_TRUE(guitest::PollUntil([&] { return document->GetTarget()->IsLocal(); }));
@@ -122,15 +133,9 @@ TEST_F(ParameterDocuments, ALargeDrivesUserDataIntoARunningDriveAskFirst) {
 // A large drive's backup recorded other values of the drive's check parameters
 // than the drive holds now: the restore writes nothing and says so in one box,
 // with the check's own text.
-TEST_F(ParameterDocuments, ALargeDrivesBackupWhoseCheckFailsSaysSoInOneBox) {
-    StartBus({kPanelLink});
-    StartApp({kPanelLink, kPanelLink});
-    CDriveDoc* document = NewOnlineDrive();
-    ASSERT_TRUE(document && document->IsOnline());
-    ASSERT_TRUE(CDriveDoc::UploadAllParameters(document->GetParameterSet()));
-    CString error;
-    ASSERT_TRUE(CTarget::SaveRestoredParameterSet(document->GetParameterSet(), File("drive.PVB"), error))
-        << error.ToUtf8();
+TEST_F(LargeDriveBackup, ALargeDrivesBackupWhoseCheckFailsSaysSoInOneBox) {
+    CDriveDoc* document = OnlineWithBackup();
+    ASSERT_NE(document, nullptr);
     document->OnCloseDocument();
     guitest::ProcessEvents();
     // The first check parameter's recorded value, one more than the drive's (the
