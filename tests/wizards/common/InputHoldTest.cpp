@@ -13,17 +13,9 @@
 
 #include "CInputHold.h"
 #include "CWizardHost.h"
+#include "QueuedClick.h"
 
 namespace {
-// A click queued as the window system delivers it.
-void PostClick(QPushButton* button) {
-    const QPointF centre = QPointF(button->rect().center());
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-        QCoreApplication::postEvent(
-            button, new QMouseEvent(type, centre, button->mapToGlobal(centre), Qt::LeftButton,
-                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
-}
-
 // Counts the presses of a key that reach a widget.
 class KeyCount : public QObject {
 public:

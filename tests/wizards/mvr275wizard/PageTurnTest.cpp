@@ -28,6 +28,7 @@
 #include "CTarget.h"
 #include "CWizardHost.h"
 #include "FirstGenerationPluginTest.h"
+#include "QueuedClick.h"
 
 using namespace firstgentest;
 
@@ -49,15 +50,6 @@ QPushButton* ShownNext(QDialog* sheet) {
     for (QPushButton* button : sheet->findChildren<QPushButton*>("nextButton"))
         if (button->isVisible()) return button;
     return nullptr;
-}
-
-// A click on the button, queued as the window system would deliver it.
-void PostClick(QPushButton* button) {
-    const QPointF centre = QPointF(button->rect().center());
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-        QCoreApplication::postEvent(
-            button, new QMouseEvent(type, centre, button->mapToGlobal(centre), Qt::LeftButton,
-                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
 }
 
 // Enter pressed and released, made on the user-interface thread and posted to
