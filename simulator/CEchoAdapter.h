@@ -47,5 +47,5 @@ private:
     bool m_skipNext = false;   // EveryOther: the next request is not echoed
     std::deque<Spoil> m_spoils;
     std::vector<std::uint8_t> m_late;   // an echo held back until the next one
-    CRequestFramer m_framer;   // the loop thread only
+    CRequestFramer m_framer;            // the loop thread only
 };

@@ -55,7 +55,7 @@ public:
             late.push_back({static_cast<BYTE>(kNode), began + sentAt, m_now});
         m_health.NoteOperation(step.node, step.status, began, m_now, late);
     }
-    void Run(const std::vector<Step>& steps) {
+    void RunEach(const std::vector<Step>& steps) {
         for (const Step& step : steps) Run(step);
     }
     Outcome Now(std::size_t node = kNode) const { return {m_health.IsLost(node, m_now), m_health.Fault(node, m_now)}; }
@@ -105,7 +105,7 @@ class LineHealthTable : public ::testing::TestWithParam<HealthCase> {};
 TEST_P(LineHealthTable, TheRunGivesWhatTheRuleSays) {
     const HealthCase& test = GetParam();
     Script script;
-    script.Run(test.steps);
+    script.RunEach(test.steps);
     const Outcome outcome = script.Now();
     EXPECT_EQ(test.lost, outcome.lost);
     EXPECT_EQ(test.fault, outcome.fault);
@@ -201,7 +201,7 @@ TEST(LineHealth, AScanCountsNoFailureButAddsToTheReason) {
 // A drive declared lost keeps what made it lost until an answer of its node.
 TEST(LineHealth, ADriveDeclaredLostKeepsItsReasonUntilItAnswers) {
     Script script;
-    script.Run({{kBadCrc}, {kBadCrc}, {kBadCrc}});
+    script.RunEach({{kBadCrc}, {kBadCrc}, {kBadCrc}});
     script.Health().DeclareLost(kNode, script.At());
     EXPECT_TRUE(script.Health().IsDeclaredLost(kNode));
     script.Run({kNoAnswer});

@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <limits>
 #include <mutex>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -109,13 +109,12 @@ inline long ResidentKiB() {
 // code and the libraries'), which the system drops and reads in again as it
 // needs memory: the figure a growth of the program's memory shows in.
 inline long AnonymousKiB() {
+    // Line by line: most lines hold no number ("Name:", "State:"), where reading
+    // one would stop the stream.
     std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key >> value) {
-        if (key == "RssAnon:") return value;
-        status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    }
+    constexpr std::string_view kKey = "RssAnon:";
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(kKey)) return std::strtol(line.c_str() + kKey.size(), nullptr, 10);
     return 0;
 }
 

@@ -52,7 +52,7 @@ CDialogWindow::CDialogWindow(const CDialogTemplate& layout, const CWizardStringT
     setObjectName(QString("template%1").arg(layout.id));
     m_timer->setObjectName("refreshTimer");
     connect(m_timer, &QTimer::timeout, this, [this] {
-        if (m_handlers.timer) m_handlers.timer();
+        if (const auto timer = m_handlers.timer) timer();
     });
     const QFontMetricsF metrics(font());
     m_baseX = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0;
@@ -151,13 +151,13 @@ void CDialogWindow::Connect(QWidget* widget, const CControlTemplate& control, in
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         if (id == kIdStatic) return;
         connect(button, &QAbstractButton::clicked, this, [this, id] {
-            if (m_handlers.command) m_handlers.command(id);
+            if (const auto command = m_handlers.command) command(id);
         });
     } else if (auto* bar = qobject_cast<QScrollBar*>(widget)) {
         connect(bar, &QAbstractSlider::actionTriggered, this,
                 [this, position](int action) { OnScrollAction(position, action); });
         connect(bar, &QAbstractSlider::sliderReleased, this, [this, position, id, bar] {
-            if (m_handlers.scroll) m_handlers.scroll(4, bar->sliderPosition(), id);
+            if (const auto scroll = m_handlers.scroll) scroll(4, bar->sliderPosition(), id);
             bar->setSliderPosition(GetScrollPos(position));
         });
     }
@@ -179,7 +179,8 @@ void CDialogWindow::OnScrollAction(int position, int action) {
     case QAbstractSlider::SliderToMaximum: code = 7; break;
     default: break;
     }
-    if (code >= 0 && m_handlers.scroll) m_handlers.scroll(code, bar->sliderPosition(), m_template.controls[position].id);
+    if (const auto scroll = m_handlers.scroll; code >= 0 && scroll)
+        scroll(code, bar->sliderPosition(), m_template.controls[position].id);
     bar->setSliderPosition(GetScrollPos(position));
 }
 
@@ -316,7 +317,7 @@ bool CDialogWindow::StartTimer(int milliseconds) {
 void CDialogWindow::KillTimer() { m_timer->stop(); }
 
 void CDialogWindow::EndDialog(int code) {
-    if (m_handlers.end) m_handlers.end(code);
+    if (const auto end = m_handlers.end) end(code);
 }
 
 } // namespace pvn::kolmar

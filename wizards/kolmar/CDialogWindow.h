@@ -66,6 +66,8 @@ private:
     void OnScrollAction(int position, int action);
 
     const CDialogTemplate& m_template;
+    // Each is called through a copy: a page's end detaches the window, which
+    // clears these while the handler that ended it still runs.
     Handlers m_handlers;
     std::vector<QPointer<QWidget>> m_controls;
     std::vector<QButtonGroup*> m_radioGroups;

@@ -1,5 +1,6 @@
 #include "CWizardPage2.h"
 
+#include <QAbstractButton>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
