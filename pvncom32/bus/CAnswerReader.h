@@ -16,7 +16,8 @@
 // - looking further on: the frame held came with a bad CRC, or can be none;
 //   the bytes before a whole frame further on in the burst are dropped; a
 //   burst that holds none is dropped, and ends the reception where it was a
-//   whole frame (an answer that came corrupted);
+//   whole frame (an answer that came corrupted: of the request's node on a
+//   line known not to echo, it settles the earliest outstanding request);
 // - a whole frame: a copy of the request is skipped as the line's echo, or
 //   taken where it is the answer; a frame of another node is skipped; one of
 //   the node is taken when it is the request's own answer, else skipped as an

@@ -105,6 +105,17 @@ COutstandingRequests::Judgement COutstandingRequests::Judge(const Frame& frame, 
     return judgement;
 }
 
+void COutstandingRequests::Corrupted(BYTE node, Clock::time_point began) {
+    Node& state = m_nodes[node];
+    if (state.folded.any) {
+        if (--state.folded.count == 0) state.folded = Folded{};
+        ++m_passed;
+    } else if (!state.listed.empty() && state.listed.front().attempt.sent <= began) {
+        state.listed.erase(state.listed.begin());
+        ++m_passed;
+    }
+}
+
 bool COutstandingRequests::ReadCountOutstanding(BYTE node, WORD count, std::uint64_t request, const Head& head) const {
     const Node& state = m_nodes[node];
     if (state.folded.any && state.folded.functions[kReadHolding] && count < state.folded.readCounts.size() &&

@@ -137,6 +137,41 @@ TEST_F(ServicesOnTheBus, PanelLinkParametersDescriptionsAndGroupLists) {
     EXPECT_EQ(1, first);
 }
 
+// A panel-link answer carries nothing of its request, so the answer to any
+// earlier request may look like it. One that comes garbled settles its
+// request all the same on a line known not to echo: each request after it is
+// taken with its own answer and goes out once, a store reaching the drive once.
+TEST_F(ServicesOnTheBus, AfterAGarbledPanelLinkAnswerEachRequestGoesOutOnce) {
+    Address(kPanelLink);
+    DWORD value = 0;
+    ASSERT_EQ(0, CCommunicationFacade::PLReadParameterValue(10, 3, value));   // the line shows it does not echo
+    std::atomic<int> frames{0};
+    m_simulator.SetRequestObserver([&](const std::vector<std::uint8_t>& request) {
+        if (request[1] == 0x41) ++frames;
+    });
+    struct Case {
+        int garbled;   // answers in a row
+        WORD status;   // of the read whose answers come garbled
+    };
+    for (const Case& c : {Case{1, 0}, Case{2, pvn::comm::kBadCrc}}) {
+        SCOPED_TRACE(c.garbled);
+        m_simulator.Faults().Add(kPanelLink, {CFaultInjector::Kind::BadCrc, c.garbled, {}, 0});
+        frames = 0;
+        EXPECT_EQ(c.status, CCommunicationFacade::PLReadParameterValue(10, 3, value));
+        EXPECT_EQ(2, frames.load());
+        for (DWORD written : {1u, 3u}) {
+            frames = 0;
+            DWORD stored = 0;
+            EXPECT_EQ(0, CCommunicationFacade::PLStoreParameterValue(10, 1, written, stored));
+            EXPECT_EQ(written, stored);
+            EXPECT_EQ(1, frames.load()) << "the store went out once";
+        }
+        ASSERT_EQ(0, CCommunicationFacade::PLReadParameterValue(10, 3, value));
+        EXPECT_EQ(2u, value);
+    }
+    m_simulator.SetRequestObserver({});
+}
+
 TEST_F(ServicesOnTheBus, PanelLinkControlModeFaultTextAndEvents) {
     Address(kPanelLink);
     WORD mode = 0;
