@@ -155,7 +155,7 @@ TEST_F(ServicesOnTheBus, AfterAGarbledPanelLinkAnswerEachRequestGoesOutOnce) {
     };
     for (const Case& c : {Case{1, 0}, Case{2, pvn::comm::kBadCrc}}) {
         SCOPED_TRACE(c.garbled);
-        m_simulator.Faults().Add(kPanelLink, {CFaultInjector::Kind::BadCrc, c.garbled, {}, 0});
+        m_simulator.Faults().Add(kPanelLink, {.kind = CFaultInjector::Kind::BadCrc, .count = c.garbled});
         frames = 0;
         EXPECT_EQ(c.status, CCommunicationFacade::PLReadParameterValue(10, 3, value));
         EXPECT_EQ(2, frames.load());
@@ -262,7 +262,7 @@ TEST_F(ServicesOnTheBus, AStopReachesASapDriveWhateverIsKnownOfItsConnection) {
         return driveObject->SpecialReferenceMessage(0, word, speed, 0, statusWord, actual, minimum, maximum);
     };
     const auto garbled = [&] {
-        m_simulator.Faults().Add(kSap, {CFaultInjector::Kind::BadCrc, CFaultInjector::kForever, {}, 0});
+        m_simulator.Faults().Add(kSap, {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
     };
 
     struct Case {
