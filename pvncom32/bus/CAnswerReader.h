@@ -25,7 +25,9 @@
 // - answered, over: the end.
 // Bytes dropped that formed no frame are noise (a few: a transceiver switching)
 // or a garbled answer (five or more); on a line known to echo, the first such
-// burst before any copy is the echo, garbled, and counts as a copy.
+// burst before any copy is the echo, garbled, and counts as a copy, unless it
+// may be an earlier request's answer (it fits one outstanding): then the
+// reception goes on, the request's own answer perhaps behind it.
 //
 // Copies of the request. Where the answer differs from the request, a copy is
 // the line's echo. Where the answer is itself a copy (single writes; a service
@@ -118,7 +120,8 @@ private:
     State JudgeWholeFrame(Reception& reception);
     // What comes after a frame or bytes were taken off.
     State Onward() const { return m_held.Empty() ? State::kWaitingForFirstByte : State::kInFrame; }
-    // Drops bytes that formed no frame: true where they were the line's echo, garbled.
+    // Drops bytes that formed no frame: true where the reception goes on
+    // after them (the line's echo, garbled, or perhaps an earlier request's answer).
     bool DropJunk(Reception& reception, std::size_t count);
     static WORD Outcome(const Reception& reception);
 
