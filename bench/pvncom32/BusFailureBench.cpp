@@ -91,14 +91,14 @@ constexpr std::size_t kFiveRegisterRequest = 7 + 2 * 5 + kCrcBytes;
 constexpr std::size_t kSingleRequest = 6 + kCrcBytes;
 
 void BM_BlockWriteToASilentNode(benchmark::State& state) {
-    Measure(state, {Kind::NoAnswer, CFaultInjector::kForever, {}, 0}, false,
+    Measure(state, {.kind = Kind::NoAnswer, .count = CFaultInjector::kForever}, false,
             kAttempts * AttemptMs(kFiveRegisterRequest), FiveRegisterWrite);
 }
 BENCHMARK(BM_BlockWriteToASilentNode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_BlockWriteToAGarblingNode(benchmark::State& state) {
-    Measure(state, {Kind::BadCrc, CFaultInjector::kForever, {}, 0}, false, kAttempts * AttemptMs(kFiveRegisterRequest),
-            FiveRegisterWrite);
+    Measure(state, {.kind = Kind::BadCrc, .count = CFaultInjector::kForever}, false,
+            kAttempts * AttemptMs(kFiveRegisterRequest), FiveRegisterWrite);
 }
 BENCHMARK(BM_BlockWriteToAGarblingNode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
@@ -106,17 +106,18 @@ BENCHMARK(BM_BlockWriteToAGarblingNode)->Unit(benchmark::kMillisecond)->UseRealT
 // drive's answer: one read of the register confirms it or the write fails, two
 // answer times in all.
 void BM_SingleWriteToASilentNodeBehindAnEcho(benchmark::State& state) {
-    Measure(state, {Kind::NoAnswer, CFaultInjector::kForever, {}, 0}, true,
+    Measure(state, {.kind = Kind::NoAnswer, .count = CFaultInjector::kForever}, true,
             AttemptMs(kSingleRequest) + AttemptMs(kSingleRequest),
             [] { return CCommunicationFacade::WriteRegister(kFirst, 7); });
 }
 BENCHMARK(BM_SingleWriteToASilentNodeBehindAnEcho)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_ReadOfASilentNode(benchmark::State& state) {
-    Measure(state, {Kind::NoAnswer, CFaultInjector::kForever, {}, 0}, false, kAttempts * AttemptMs(kSingleRequest), [] {
-        WORD value = 0;
-        return CCommunicationFacade::ReadRegister(kFirst, &value);
-    });
+    Measure(state, {.kind = Kind::NoAnswer, .count = CFaultInjector::kForever}, false,
+            kAttempts * AttemptMs(kSingleRequest), [] {
+                WORD value = 0;
+                return CCommunicationFacade::ReadRegister(kFirst, &value);
+            });
 }
 BENCHMARK(BM_ReadOfASilentNode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 }   // namespace

@@ -123,9 +123,19 @@ CAnswerReader::State CAnswerReader::LookFurtherOn(Reception& reception) {
     const int got = m_held.ReadMore(reception.line, reception.By(m_held.LastCame() + reception.timing.frameSilence));
     if (got < 0) return State::kLineFailed;
     if (got > 0) return State::kLookingFurtherOn;
-    const bool echo = DropJunk(reception, m_held.Size());
-    if (reception.corrupted && !echo) return State::kOver;
-    return State::kWaitingForFirstByte;
+    const BYTE node = m_held.Front();
+    const Clock::time_point came = m_held.FirstCame();
+    const bool goesOn = DropJunk(reception, m_held.Size());
+    if (!reception.corrupted) return State::kWaitingForFirstByte;
+    // The drive's answer, corrupted, on a line known not to echo: the request
+    // it answered is settled, as a whole answer would settle it, or the next
+    // request of the node, whose answer any earlier one's may be (a
+    // service's), would be taken for an earlier request's and sent again.
+    // Where the line echoes, an echo's copy may come late and the frame may
+    // be one, garbled: nothing is settled.
+    if (node == reception.request[0] && m_echo.Get() == CLineEcho::State::kNo)
+        reception.outstanding.Corrupted(node, came);
+    return goesOn ? State::kWaitingForFirstByte : State::kOver;
 }
 
 bool CAnswerReader::DropJunk(Reception& reception, std::size_t count) {
@@ -136,15 +146,19 @@ bool CAnswerReader::DropJunk(Reception& reception, std::size_t count) {
         return false;
     }
     reception.junkBefore = true;
+    // Bytes that may be an earlier request's answer, garbled, are not the
+    // echo (the copy after them would be taken for the drive's answer), and
+    // the request's own answer may still follow them.
+    const bool earlier = reception.outstanding.MayAnswerAnother(junk, came, reception.attempt);
     const bool echo = m_echo.Get() == CLineEcho::State::kYes && reception.copiesSeen == 0 && !reception.spoiledEcho &&
-                      came >= reception.sent;
+                      came >= reception.sent && !earlier;
     if (echo) {
         reception.spoiledEcho = true;
         if (reception.copies.answerAt != 0) ++reception.copiesSeen;
     }
     reception.garbled = reception.garbled || !echo;
     Trace(Verdict::kGarbled, came, junk);
-    return echo;
+    return echo || earlier;
 }
 
 // A whole frame with a good CRC, or a copy of the request: whose is it?

@@ -16,7 +16,8 @@
 // - looking further on: the frame held came with a bad CRC, or can be none;
 //   the bytes before a whole frame further on in the burst are dropped; a
 //   burst that holds none is dropped, and ends the reception where it was a
-//   whole frame (an answer that came corrupted);
+//   whole frame (an answer that came corrupted: of the request's node on a
+//   line known not to echo, it settles the earliest outstanding request);
 // - a whole frame: a copy of the request is skipped as the line's echo, or
 //   taken where it is the answer; a frame of another node is skipped; one of
 //   the node is taken when it is the request's own answer, else skipped as an
@@ -24,7 +25,9 @@
 // - answered, over: the end.
 // Bytes dropped that formed no frame are noise (a few: a transceiver switching)
 // or a garbled answer (five or more); on a line known to echo, the first such
-// burst before any copy is the echo, garbled, and counts as a copy.
+// burst before any copy is the echo, garbled, and counts as a copy, unless it
+// may be an earlier request's answer (it fits one outstanding): then the
+// reception goes on, the request's own answer perhaps behind it.
 //
 // Copies of the request. Where the answer differs from the request, a copy is
 // the line's echo. Where the answer is itself a copy (single writes; a service
@@ -117,7 +120,8 @@ private:
     State JudgeWholeFrame(Reception& reception);
     // What comes after a frame or bytes were taken off.
     State Onward() const { return m_held.Empty() ? State::kWaitingForFirstByte : State::kInFrame; }
-    // Drops bytes that formed no frame: true where they were the line's echo, garbled.
+    // Drops bytes that formed no frame: true where the reception goes on
+    // after them (the line's echo, garbled, or perhaps an earlier request's answer).
     bool DropJunk(Reception& reception, std::size_t count);
     static WORD Outcome(const Reception& reception);
 

@@ -37,6 +37,7 @@ public:
 
     bool Empty() const { return m_bytes.empty(); }
     std::size_t Size() const { return m_bytes.size(); }
+    BYTE Front() const { return m_bytes.front(); }
     Clock::time_point FirstCame() const { return m_at.front(); }
     Clock::time_point LastCame() const { return m_at.back(); }
     // The frame the bytes begin with, as far as they tell. While they are the

@@ -105,6 +105,27 @@ COutstandingRequests::Judgement COutstandingRequests::Judge(const Frame& frame, 
     return judgement;
 }
 
+bool COutstandingRequests::MayAnswerAnother(const Frame& frame, Clock::time_point began, const Attempt& attempt) const {
+    if (frame.size() < kHeadBytes) return false;
+    const Node& node = m_nodes[frame[0]];
+    if (FitsFolded(frame, node.folded)) return true;
+    return std::any_of(node.listed.begin(), node.listed.end(), [&](const Entry& entry) {
+        return entry.attempt.request != attempt.request && entry.attempt.sent <= began &&
+               Fits(frame, entry.attempt.head);
+    });
+}
+
+void COutstandingRequests::Corrupted(BYTE node, Clock::time_point began) {
+    Node& state = m_nodes[node];
+    if (state.folded.any) {
+        if (--state.folded.count == 0) state.folded = Folded{};
+        ++m_passed;
+    } else if (!state.listed.empty() && state.listed.front().attempt.sent <= began) {
+        state.listed.erase(state.listed.begin());
+        ++m_passed;
+    }
+}
+
 bool COutstandingRequests::ReadCountOutstanding(BYTE node, WORD count, std::uint64_t request, const Head& head) const {
     const Node& state = m_nodes[node];
     if (state.folded.any && state.folded.functions[kReadHolding] && count < state.folded.readCounts.size() &&

@@ -65,6 +65,15 @@ public:
     // the answer to `attempt` (request 0: none is waited for). Attempts sent
     // after the frame began are none of its requests.
     Judgement Judge(const Frame& frame, Clock::time_point began, const Attempt& attempt);
+    // Whether the frame (its CRC not checked) fits an outstanding request of
+    // its node sent by `began` other than the attempt's request: it may be
+    // that one's answer, garbled.
+    bool MayAnswerAnother(const Frame& frame, Clock::time_point began, const Attempt& attempt) const;
+    // A whole frame of the node came with a bad CRC at `began`, neither the
+    // line's echo nor noise: the drive answered one of its requests sent before
+    // then, so it is past the earliest of them at least (a frame that fits one
+    // folded away counts as one of those).
+    void Corrupted(BYTE node, Clock::time_point began);
     // Whether an answer to a read of `count` holding registers could belong to
     // an outstanding read of them of the node other than the attempt with this
     // head of this request (a probe's answer, of another function, cannot).

@@ -8,7 +8,9 @@
 // kTimeOutMs where the test counts what each lost answer costs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <initializer_list>
+#include <thread>
 
 #include "CCommunicationFacade.h"
 #include "CDriveSimulator.h"
@@ -69,6 +71,21 @@ protected:
     void Connect(std::initializer_list<WORD> nodes, WORD retries = 2, DWORD timeOutMs = kTimeOutMs) {
         StartBus(nodes);
         ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(*nodes.begin(), retries, timeOutMs)));
+    }
+
+    // Polls the condition until it holds or the limit is over: whether it held.
+    template <class Condition>
+    static bool WaitFor(Condition condition, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+    // Waits until the simulated drives sent `more` answers after `before` of them.
+    bool AnswersSent(std::uint64_t before, std::uint64_t more) const {
+        return WaitFor([&] { return m_simulator.Stats().answers >= before + more; }, std::chrono::seconds(10));
     }
 
     CTempPortsFolder m_ports;

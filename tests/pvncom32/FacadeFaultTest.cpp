@@ -29,17 +29,23 @@ struct FaultCase {
 TEST_F(FacadeFaultTest, EachFaultGivesItsStatusAfterTheRetries) {
     using std::chrono::milliseconds;
     const FaultCase cases[] = {
-        {"drive gone", {Kind::NoAnswer, CFaultInjector::kForever, {}, 0}, kNoAnswer, 2},
-        {"corrupted answers", {Kind::BadCrc, CFaultInjector::kForever, {}, 0}, kBadCrc, 2},
-        {"one corrupted answer is retried", {Kind::BadCrc, 1, {}, 0}, kOk, 2},
-        {"one lost answer is retried", {Kind::NoAnswer, 1, {}, 0}, kOk, 2},
-        {"busy", {Kind::Exception, 1, {}, 6}, kDriveBusy, 1},
-        {"drive failure", {Kind::Exception, 1, {}, 4}, kDeviceFailure, 1},
-        {"illegal function", {Kind::Exception, 1, {}, 1}, kIllegalFunction, 1},
-        {"late answer within the time-out", {Kind::Slow, 1, milliseconds(kTimeOutMs / 4), 0}, kOk, 1},
+        {"drive gone", {.kind = Kind::NoAnswer, .count = CFaultInjector::kForever}, kNoAnswer, 2},
+        {"corrupted answers", {.kind = Kind::BadCrc, .count = CFaultInjector::kForever}, kBadCrc, 2},
+        {"one corrupted answer is retried", {.kind = Kind::BadCrc, .count = 1}, kOk, 2},
+        {"one lost answer is retried", {.kind = Kind::NoAnswer, .count = 1}, kOk, 2},
+        {"busy", {.kind = Kind::Exception, .count = 1, .exceptionCode = 6}, kDriveBusy, 1},
+        {"drive failure", {.kind = Kind::Exception, .count = 1, .exceptionCode = 4}, kDeviceFailure, 1},
+        {"illegal function", {.kind = Kind::Exception, .count = 1, .exceptionCode = 1}, kIllegalFunction, 1},
+        {"late answer within the time-out",
+         {.kind = Kind::Slow, .count = 1, .delay = milliseconds(kTimeOutMs / 4)},
+         kOk,
+         1},
         // Last: its late answers arrive after the case has ended; the simulator,
         // busy holding back the first, counts the retry only later.
-        {"answers later than the time-out", {Kind::Slow, 2, milliseconds(5 * kTimeOutMs), 0}, kNoAnswer, 0},
+        {"answers later than the time-out",
+         {.kind = Kind::Slow, .count = 2, .delay = milliseconds(5 * kTimeOutMs)},
+         kNoAnswer,
+         0},
     };
     Connect({kNode}, 2);
     for (const FaultCase& test : cases) {
@@ -131,7 +137,7 @@ TEST_F(FacadeFaultTest, ALateAnswerIsNeverTakenForALaterRequest) {
         SCOPED_TRACE(test.name);
         ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode, test.retries)));
         m_simulator.Faults().ClearAll();
-        m_simulator.Faults().Add(kNode, {Kind::Slow, 1, test.late, 0});
+        m_simulator.Faults().Add(kNode, {.kind = Kind::Slow, .count = 1, .delay = test.late});
         int answered = 0;
         for (int read = 0; read < kReads; ++read) {
             std::vector<WORD> registers, values(test.perRead), statuses(test.perRead);
@@ -167,7 +173,7 @@ TEST_F(FacadeFaultTest, ALateAnswerBehindLaterFailuresIsNotTakenForAWiderRead) {
     // Two attempts of the pair's read (two answer times), four writes of two
     // attempts each (eight more): the held-back answer comes in the middle of
     // the read after them, eleven answer times after the pair's read began.
-    m_simulator.Faults().Add(kNode, {Kind::Slow, 1, milliseconds(11 * kTimeOutMs), 0});
+    m_simulator.Faults().Add(kNode, {.kind = Kind::Slow, .count = 1, .delay = milliseconds(11 * kTimeOutMs)});
     std::vector<WORD> values(2), statuses(2);
     EXPECT_EQ(kNoAnswer, CCommunicationFacade::ReadRegisters({kPair, static_cast<WORD>(kPair + 1)}, values, statuses, 2));
     for (WORD write = 0; write < 4; ++write) EXPECT_EQ(kNoAnswer, CCommunicationFacade::WriteRegister(kWritten, write));
@@ -191,9 +197,12 @@ TEST_F(FacadeFaultTest, NoLateAnswerConfirmsAWriteOrAReadOfAnotherRequest) {
     m_simulator.SetPacing(115200);
     ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode, 2)));
     const CFaultInjector::Fault faults[] = {
-        {Kind::Slow, 1, milliseconds(kTimeOutMs * 3 / 2), 0}, {Kind::Slow, 1, milliseconds(kTimeOutMs * 5 / 2), 0},
-        {Kind::Slow, 1, milliseconds(kTimeOutMs * 7 / 2), 0}, {Kind::NoAnswer, 1, {}, 0},
-        {Kind::BadCrc, 1, {}, 0},                             {Kind::Exception, 1, {}, 6},
+        {.kind = Kind::Slow, .count = 1, .delay = milliseconds(kTimeOutMs * 3 / 2)},
+        {.kind = Kind::Slow, .count = 1, .delay = milliseconds(kTimeOutMs * 5 / 2)},
+        {.kind = Kind::Slow, .count = 1, .delay = milliseconds(kTimeOutMs * 7 / 2)},
+        {.kind = Kind::NoAnswer, .count = 1},
+        {.kind = Kind::BadCrc, .count = 1},
+        {.kind = Kind::Exception, .count = 1, .exceptionCode = 6},
     };
     std::mt19937 random(20261212);
     int wrote = 0, read = 0;

@@ -137,25 +137,39 @@ TEST_P(LastingFaultTest, ALastingFaultLosesTheDriveWithItsReasonWithinTheLostDri
 INSTANTIATE_TEST_SUITE_P(
     Faults, LastingFaultTest,
     ::testing::Values(
-        LastingFault{"silent", {{Kind::NoAnswer, CFaultInjector::kForever, {}, 0}}, 1, 300, LineFault::kSilent},
+        LastingFault{
+            "silent", {{.kind = Kind::NoAnswer, .count = CFaultInjector::kForever}}, 1, 300, LineFault::kSilent},
         // The first attempt's answer comes late and serves the retry; the
         // retry's own answer follows after the read, and then the drive is gone.
+        LastingFault{"silent after a late answer",
+                     {{.kind = Kind::Slow, .count = 1, .delay = 450ms},
+                      {.kind = Kind::Slow, .count = 1, .delay = 0ms},
+                      {.kind = Kind::NoAnswer, .count = CFaultInjector::kForever}},
+                     2,
+                     300,
+                     LineFault::kSilent,
+                     1},
         LastingFault{
-            "silent after a late answer",
-            {{Kind::Slow, 1, 450ms, 0}, {Kind::Slow, 1, 0ms, 0}, {Kind::NoAnswer, CFaultInjector::kForever, {}, 0}},
-            2,
-            300,
-            LineFault::kSilent,
-            1},
-        LastingFault{"garbled", {{Kind::BadCrc, CFaultInjector::kForever, {}, 0}}, 1, 500, LineFault::kGarbled},
-        LastingFault{
-            "garbled, two attempts", {{Kind::BadCrc, CFaultInjector::kForever, {}, 0}}, 2, 300, LineFault::kGarbled},
-        LastingFault{"late", {{Kind::Slow, CFaultInjector::kForever, 800ms, 0}}, 1, 500, LineFault::kLate},
-        LastingFault{
-            "late, two attempts", {{Kind::Slow, CFaultInjector::kForever, 900ms, 0}}, 2, 300, LineFault::kLate},
+            "garbled", {{.kind = Kind::BadCrc, .count = CFaultInjector::kForever}}, 1, 500, LineFault::kGarbled},
+        LastingFault{"garbled, two attempts",
+                     {{.kind = Kind::BadCrc, .count = CFaultInjector::kForever}},
+                     2,
+                     300,
+                     LineFault::kGarbled},
+        LastingFault{"late",
+                     {{.kind = Kind::Slow, .count = CFaultInjector::kForever, .delay = 800ms}},
+                     1,
+                     500,
+                     LineFault::kLate},
+        LastingFault{"late, two attempts",
+                     {{.kind = Kind::Slow, .count = CFaultInjector::kForever, .delay = 900ms}},
+                     2,
+                     300,
+                     LineFault::kLate},
         // One garbled answer first: late answers as often, and later.
         LastingFault{"late after a garbled answer",
-                     {{Kind::BadCrc, 1, {}, 0}, {Kind::Slow, CFaultInjector::kForever, 800ms, 0}},
+                     {{.kind = Kind::BadCrc, .count = 1},
+                      {.kind = Kind::Slow, .count = CFaultInjector::kForever, .delay = 800ms}},
                      1,
                      500,
                      LineFault::kLate}),
@@ -175,7 +189,7 @@ TEST_F(FacadeLostDriveTest, AShortRunOfGarbledAnswersPasses) {
     LostHandler handler(kNode);
     WORD value = 0;
     ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kNode, kRegister, &value));
-    m_simulator.Faults().Add(kNode, {Kind::BadCrc, 5, {}, 0});
+    m_simulator.Faults().Add(kNode, {.kind = Kind::BadCrc, .count = 5});
     const Clock::time_point began = Clock::now();
     for (int i = 0; i < 5; ++i) EXPECT_EQ(kBadCrc, CCommunicationFacade::ReadRegister(kNode, kRegister, &value));
     DWORD silentMs = 0;

@@ -45,7 +45,8 @@ TEST_F(FacadeScanTest, ScanFindsExactlyThePresentNodes) {
 
 TEST_F(FacadeScanTest, ScanCountsADriveThatAnswersWithAnExceptionAndSkipsAGoneOne) {
     StartBus({3, 4});
-    m_simulator.Faults().Add(3, {CFaultInjector::Kind::Exception, CFaultInjector::kForever, {}, 2});
+    m_simulator.Faults().Add(
+        3, {.kind = CFaultInjector::Kind::Exception, .count = CFaultInjector::kForever, .exceptionCode = 2});
     m_simulator.Faults().Gone(4);
     ApplyForScan(1, 6);
     std::vector<WORD> nodes;
@@ -60,7 +61,7 @@ TEST_F(FacadeScanTest, ADriveWhoseAnswersComeLateIsFoundByTheNextScan) {
     StartBus({3});
     m_simulator.SetPacing(115200);
     const auto late = std::chrono::milliseconds(kFaultTimeOutMs * 6 / 5);
-    m_simulator.Faults().Add(3, {CFaultInjector::Kind::Slow, 2, late, 0});
+    m_simulator.Faults().Add(3, {.kind = CFaultInjector::Kind::Slow, .count = 2, .delay = late});
     ApplyForScan(3, 3);
     std::vector<WORD> nodes;
     EXPECT_FALSE(CCommunicationFacade::ScanBus(nodes));
@@ -82,17 +83,17 @@ TEST_F(FacadeScanTest, AnEmptyBusGivesNoNode) {
 TEST_F(FacadeScanTest, CancelEndsARunningScanSoon) {
     StartBus({});
     ApplyForScan(1, 247);   // 247 time-outs: minutes uncancelled
-    const auto start = std::chrono::steady_clock::now();
     auto scan = std::async(std::launch::async, [] {
         int large = 0;
         CString name, version, text3, text4;
         return CCommunicationFacade::ScanBus(large, name, version, text3, text4);
     });
-    std::this_thread::sleep_for(150ms);
+    ASSERT_TRUE(WaitFor([&] { return m_simulator.Stats().requests > 0; }, 5s)) << "the scan is under way";
+    const auto cancelled = std::chrono::steady_clock::now();
     CCommunicationFacade::CancelScanBus();
     ASSERT_EQ(std::future_status::ready, scan.wait_for(5s));
     EXPECT_EQ(0, scan.get());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 150ms + 3 * std::chrono::milliseconds(kFaultTimeOutMs) + 200ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, 3 * std::chrono::milliseconds(kFaultTimeOutMs) + 200ms);
     ApplyForScan(1, 2);
     const std::uint64_t before = m_simulator.Stats().requests;
     std::vector<WORD> nodes;

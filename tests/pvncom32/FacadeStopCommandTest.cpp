@@ -62,7 +62,7 @@ TEST_F(FacadeStopCommandTest, AStopReachesADriveDeclaredLost) {
     constexpr WORD kAttempts = 2;
     RecordRequests();
     Connect({kNode}, kAttempts, kTimeOutMs);
-    m_simulator.Faults().Add(kNode, {Kind::BadCrc, CFaultInjector::kForever, {}, 0});
+    m_simulator.Faults().Add(kNode, {.kind = Kind::BadCrc, .count = CFaultInjector::kForever});
     CCommunicationFacade::DeclareDriveLost(kNode);
     ASSERT_TRUE(CCommunicationFacade::IsDriveLostDeclared(kNode));
 
@@ -90,7 +90,7 @@ TEST_F(FacadeStopCommandTest, AStopGoesBeforeTheOperationsWaitingForThePort) {
     constexpr WORD kAttempts = 2;
     RecordRequests();
     Connect({kNode}, kAttempts, 200);
-    m_simulator.Faults().Add(kNode, {Kind::BadCrc, CFaultInjector::kForever, {}, 0});
+    m_simulator.Faults().Add(kNode, {.kind = Kind::BadCrc, .count = CFaultInjector::kForever});
     std::atomic<bool> reading{true};
     std::vector<std::future<void>> readers;
     for (int i = 0; i < 3; ++i)

@@ -74,20 +74,22 @@ TEST_F(FrameTraceTest, EveryFrameGoesToTheTraceWithWhatWasMadeOfIt) {
     EXPECT_THAT(recorder->TakeVerdicts(), ElementsAre(Verdict::kSent, Verdict::kEcho, Verdict::kTaken));
     m_simulator.SetEcho(false);
 
-    m_simulator.Faults().Add(kNode, {Kind::BadCrc, 1, {}, 0});
+    m_simulator.Faults().Add(kNode, {.kind = Kind::BadCrc, .count = 1});
     ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kRegister, &value));
     EXPECT_THAT(recorder->TakeVerdicts(),
                 ElementsAre(Verdict::kSent, Verdict::kGarbled, Verdict::kSent, Verdict::kTaken));
 
     const std::chrono::milliseconds tenCharacters(2);
-    m_simulator.Faults().Add(kNode, {Kind::Stray, 1, tenCharacters, 0, 0, {0xFF}});
+    m_simulator.Faults().Add(kNode, {.kind = Kind::Stray, .count = 1, .delay = tenCharacters, .stray = {0xFF}});
     ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kRegister, &value));
     EXPECT_THAT(recorder->TakeVerdicts(), ElementsAre(Verdict::kSent, Verdict::kNoise, Verdict::kTaken));
 
     // An answer later than both attempts: it comes in the next operation.
-    m_simulator.Faults().Add(kNode, {Kind::Slow, 1, std::chrono::milliseconds(5 * kTimeOutMs / 2), 0});
+    m_simulator.Faults().Add(kNode,
+                             {.kind = Kind::Slow, .count = 1, .delay = std::chrono::milliseconds(5 * kTimeOutMs / 2)});
+    const std::uint64_t answered = m_simulator.Stats().answers;
     EXPECT_NE(kOk, CCommunicationFacade::ReadRegister(kRegister, &value));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2 * kTimeOutMs));
+    ASSERT_TRUE(AnswersSent(answered, 2)) << "both attempts' answers went out";
     ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kRegister, &value));
     const std::vector<Verdict> late = recorder->TakeVerdicts();
     EXPECT_THAT(late, ::testing::Contains(Verdict::kLate));

@@ -60,7 +60,7 @@ TEST_F(LateRunTest, AnAnswerFarBehindIsNotTakenForALaterRead) {
     for (const WORD reg : {kAlone, kAmongOthers}) {
         SCOPED_TRACE(reg);
         drive.SetValue(reg, 11);
-        m_simulator.Faults().Add(kNode, {Kind::Slow, 1, 2000ms, 0});
+        m_simulator.Faults().Add(kNode, {.kind = Kind::Slow, .count = 1, .delay = 2000ms});
         WORD value = 0;
         EXPECT_NE(kOk, CCommunicationFacade::ReadRegister(reg, &value));
         std::this_thread::sleep_for(400ms);   // the read gave up; the drive is still at the first request
@@ -118,9 +118,10 @@ TEST_F(LateRunTest, AReadAfterARunOfLateAnswersNeverGivesAnEarlierRequestsValue)
         ASSERT_TRUE(DriveCaughtUp());
         m_simulator.Faults().ClearAll();
         shown = reg;
-        for (int i = 0; i < test.inTime; ++i) m_simulator.Faults().Add(kNode, {Kind::Slow, 1, 0ms, 0});
+        for (int i = 0; i < test.inTime; ++i)
+            m_simulator.Faults().Add(kNode, {.kind = Kind::Slow, .count = 1, .delay = 0ms});
         for (int late : test.lateMs)
-            m_simulator.Faults().Add(kNode, {Kind::Slow, 1, std::chrono::milliseconds(late), 0});
+            m_simulator.Faults().Add(kNode, {.kind = Kind::Slow, .count = 1, .delay = std::chrono::milliseconds(late)});
         const WORD written = next++, changed = next++;
         WORD value = 0;
         CCommunicationFacade::WriteRegister(reg, written);

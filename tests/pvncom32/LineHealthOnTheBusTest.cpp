@@ -91,7 +91,8 @@ TEST_F(LineHealthOnTheBusTest, ABurstOfLateAnswersIsNoOutage) {
         SCOPED_TRACE(burst);
         const int failedBefore = failed;
         for (int answer = 0; answer < 3; ++answer)
-            m_simulator.Faults().Add(kNode, {Kind::Slow, 1, std::chrono::milliseconds(700 + random() % 301), 0});
+            m_simulator.Faults().Add(
+                kNode, {.kind = Kind::Slow, .count = 1, .delay = std::chrono::milliseconds(700 + random() % 301)});
         ASSERT_TRUE(PollUntil([&] { return failed > failedBefore; }, 5s)) << "the burst made reads fail";
         ASSERT_TRUE(DriveCaughtUp());
         ASSERT_TRUE(PollUntil(
@@ -117,11 +118,13 @@ TEST_F(LineHealthOnTheBusTest, AnotherNodesLateAnswerBetweenOperationsCountsForT
     ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kNode, kRegister, &value));
     ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kOther, kRegister, &value));
     m_simulator.Faults().Gone(kNode);
-    m_simulator.Faults().Add(kOther,
-                             {Kind::Slow, CFaultInjector::kForever, std::chrono::milliseconds(kTimeOutMs + 150), 0});
+    m_simulator.Faults().Add(
+        kOther,
+        {.kind = Kind::Slow, .count = CFaultInjector::kForever, .delay = std::chrono::milliseconds(kTimeOutMs + 150)});
     for (int round = 0; round < 4; ++round) {
+        const std::uint64_t answered = m_simulator.Stats().answers;
         EXPECT_NE(kOk, CCommunicationFacade::ReadRegister(kOther, kRegister, &value));
-        std::this_thread::sleep_for(400ms);   // its answer comes meanwhile
+        ASSERT_TRUE(AnswersSent(answered, 1)) << "its answer comes meanwhile";
         EXPECT_EQ(kNoAnswer, CCommunicationFacade::ReadRegister(kNode, kRegister, &value));
     }
     EXPECT_EQ(LineFault::kSilent, CCommunicationFacade::GetLineFault(kNode));

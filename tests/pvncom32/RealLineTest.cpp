@@ -68,7 +68,7 @@ protected:
 TEST_F(RealLineTest, ALiveRegisterReadsRightAtOnceAfterOneLostAnswer) {
     Connect(9600, 4);
     WORD value = 0;
-    m_simulator.Faults().Add(kNode, {Kind::NoAnswer, 1, {}, 0});
+    m_simulator.Faults().Add(kNode, {.kind = Kind::NoAnswer, .count = 1});
     ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kLive, &value));   // its retry answers
     EXPECT_TRUE(IsLiveValue(value)) << value;
     for (int read = 0; read < 12; ++read) {
@@ -96,7 +96,7 @@ TEST_F(RealLineTest, ALiveRegisterReadsWithOneRetryWhileEveryOtherAnswerIsLost) 
     drive.SetLive(kAlone, kRipple);
     for (int read = 0; read < 10; ++read) {
         SCOPED_TRACE(read);
-        m_simulator.Faults().Add(kNode, {Kind::NoAnswer, 1, {}, 0});
+        m_simulator.Faults().Add(kNode, {.kind = Kind::NoAnswer, .count = 1});
         const std::uint64_t before = Requests();
         WORD value = 0;
         ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kAlone, &value));
@@ -113,8 +113,8 @@ TEST_F(RealLineTest, NoiseInHalfTheAnswersCostsOneRequestAReadAndNoRead) {
     Connect(115200, 4, simbus::kAnswerTimeOutMs);
     constexpr int kReads = 30;
     for (int i = 0; i < kReads; ++i) {
-        m_simulator.Faults().Add(kNode, {Kind::BadCrc, 1, {}, 0});
-        m_simulator.Faults().Add(kNode, {Kind::Slow, 1, 0ms, 0});   // a clean answer
+        m_simulator.Faults().Add(kNode, {.kind = Kind::BadCrc, .count = 1});
+        m_simulator.Faults().Add(kNode, {.kind = Kind::Slow, .count = 1, .delay = 0ms});   // a clean answer
     }
     const std::uint64_t before = Requests();
     for (int read = 0; read < kReads; ++read) {
@@ -171,7 +171,8 @@ TEST_F(RealLineTest, OnAnEchoingLineWithoutADriveNothingSucceeds) {
 // within the time-out, is still one answer.
 TEST_F(RealLineTest, APauseInsideAnAnswerIsTolerated) {
     Connect(115200, 1);
-    m_simulator.Faults().Add(kNode, {Kind::Gap, 3, std::chrono::milliseconds(kTimeOutMs / 3), 0});
+    m_simulator.Faults().Add(kNode,
+                             {.kind = Kind::Gap, .count = 3, .delay = std::chrono::milliseconds(kTimeOutMs / 3)});
     WORD value = 0;
     EXPECT_EQ(kOk, CCommunicationFacade::ReadRegister(kLive - 1, &value));
     EXPECT_EQ(kNeighbour, value);
@@ -194,7 +195,8 @@ TEST_F(RealLineTest, AnAnswerThatTricklesInIsReadWholeAtOneRequest) {
     for (const int gapMs : {5, 20, 100}) {
         for (const WORD count : {WORD{10}, WORD{125}}) {
             SCOPED_TRACE(testing::Message() << count << " registers, " << gapMs << " ms between their bytes");
-            m_simulator.Faults().Add(kNode, {Kind::Trickle, 1, std::chrono::milliseconds(gapMs), 0});
+            m_simulator.Faults().Add(kNode,
+                                     {.kind = Kind::Trickle, .count = 1, .delay = std::chrono::milliseconds(gapMs)});
             std::vector<WORD> registers(count), values(count), statuses(count), expected(count);
             for (WORD i = 0; i < count; ++i) {
                 registers[i] = static_cast<WORD>(1000 + i);
@@ -240,7 +242,9 @@ TEST_F(RealLineTest, StrayBytesBeforeEveryAnswerCostNoAnswer) {
         SCOPED_TRACE(test.name);
         m_simulator.SetEcho(test.echo);
         m_simulator.Faults().ClearAll();
-        m_simulator.Faults().Add(kNode, {Kind::Stray, CFaultInjector::kForever, tenCharacters, 0, 0, test.stray});
+        m_simulator.Faults().Add(
+            kNode,
+            {.kind = Kind::Stray, .count = CFaultInjector::kForever, .delay = tenCharacters, .stray = test.stray});
         auto requests = [this, before = Requests()]() mutable {
             const std::uint64_t now = Requests();
             return now - std::exchange(before, now);

@@ -64,10 +64,10 @@ TEST_F(UserFunctionTest, FailuresGiveTheStatusesOfRegisterAccess) {
     std::vector<BYTE> answer{7};
     EXPECT_EQ(kIllegalValue, Transact(kRefuse, {1}, answer));
     EXPECT_EQ(kIllegalFunction, Transact(0x43, {1}, answer));   // nobody registered it
-    m_simulator.Faults().Add(kNode, {CFaultInjector::Kind::BadCrc, CFaultInjector::kForever, {}, 0});
+    m_simulator.Faults().Add(kNode, {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
     EXPECT_EQ(kBadCrc, Transact(kEcho, {1}, answer));
     m_simulator.Faults().Clear(kNode);
-    m_simulator.Faults().Add(kNode, {CFaultInjector::Kind::NoAnswer, 1, {}, 0});
+    m_simulator.Faults().Add(kNode, {.kind = CFaultInjector::Kind::NoAnswer, .count = 1});
     EXPECT_EQ(kOk, Transact(kEcho, {5, 6}, answer));   // retried once
     m_simulator.Faults().Gone(kNode);
     EXPECT_EQ(kNoAnswer, Transact(kEcho, {1}, answer));

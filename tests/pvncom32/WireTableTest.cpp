@@ -422,3 +422,51 @@ TEST(WireTable, EveryReceptionGivesWhatTheDocumentSays) {
     }
     EXPECT_EQ(ReceptionCases().size(), rows.size()) << "a row without a case";
 }
+
+// On a line known to echo, bytes that form no frame before the write's copy
+// may be the write's echo, garbled, after which the next copy is the drive's
+// answer. They are not where they are an earlier write's answer that came late
+// with a bad CRC: the copy that follows is then the echo, and a write the drive
+// has not answered yet is not done; its answer, the next copy, is still taken.
+TEST(WireTable, AnEarlierWritesGarbledAnswerIsNoEchoOfTheNextWrite) {
+    const Bytes read = ReadRequest();
+    const Bytes earlier = WithCrc(CRtuFrames::WriteSingleRequest(kNode, 1001, 1530));
+    const Bytes write = WithCrc(CRtuFrames::WriteSingleRequest(kNode, 1001, 2760));
+    Bytes earlierGarbled = earlier;
+    earlierGarbled.back() ^= 0xFF;
+    Bytes writeGarbled = write;
+    writeGarbled[write.size() / 2] ^= 0x5A;
+    struct Case {
+        const char* name;
+        Bytes before;   // what comes before the write's copy
+        int copies;     // of the write after it
+        WORD status;
+    };
+    for (const Case& test :
+         {Case{"the write's echo, garbled", writeGarbled, 1, pvn::comm::kOk},
+          Case{"an earlier write's answer, late and garbled", earlierGarbled, 1, pvn::comm::kBadCrc},
+          Case{"an earlier write's answer, then the echo and the answer", earlierGarbled, 2, pvn::comm::kOk}}) {
+        SCOPED_TRACE(test.name);
+        CAnswerReader reader;
+        COutstandingRequests outstanding;
+        Bytes answer;
+        // A read whose echo shows the line echoes.
+        ScriptedLine readLine({read, WithCrc({kNode, 3, 2, 0x12, 0x34})});
+        const COutstandingRequests::Attempt readAttempt{1, COutstandingRequests::HeadOf(read), readLine.Now()};
+        outstanding.Sent(readAttempt);
+        ASSERT_EQ(pvn::comm::kOk, reader.Receive(readLine, read, readAttempt, readLine.Now(), {100ms, 50ms, 20ms, 30ms},
+                                                 CAnswerReader::Copies::Echo(), outstanding, answer));
+        ASSERT_EQ(CLineEcho::State::kYes, reader.LineEcho());
+        const COutstandingRequests::Attempt earlierAttempt{2, COutstandingRequests::HeadOf(earlier),
+                                                           Clock::time_point{}};
+        outstanding.Sent(earlierAttempt);
+
+        std::vector<Bytes> pieces{test.before};
+        for (int copy = 0; copy < test.copies; ++copy) pieces.push_back(write);
+        ScriptedLine line(pieces);
+        const COutstandingRequests::Attempt attempt{3, COutstandingRequests::HeadOf(write), line.Now()};
+        outstanding.Sent(attempt);
+        EXPECT_EQ(test.status, reader.Receive(line, write, attempt, line.Now(), {100ms, 50ms, 20ms, 30ms},
+                                              CAnswerReader::Copies::AnswerAt(2), outstanding, answer));
+    }
+}

@@ -49,6 +49,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -58,10 +59,12 @@
 #include "CBrowserListView.h"
 #include "CBrowserModel.h"
 #include "CBrowserValueCombo.h"
+#include "CCommunicationFacade.h"
 #include "CDriveMonitor.h"
 #include "CParameterGroup.h"
 #include "CRegisterDriveControl.h"
 #include "CSoakFaultRecord.h"
+#include "CSoakFrameRing.h"
 #include "CTarget.h"
 #include "SoakSupport.h"
 
@@ -83,6 +86,7 @@ protected:
         const Clock::time_point end = start + length;
         // Room for every fault up front (one each 200 ms at most).
         m_record.Reserve(static_cast<std::size_t>(length / 200ms) + 1);
+        CCommunicationFacade::SetFrameTrace(m_frames);
         watch.start();
         operate.start();
         std::jthread faults([&](std::stop_token stop) { InjectFaults(stop, seed, end); });
@@ -94,6 +98,7 @@ protected:
         m_simulator.Faults().ClearAll();
         EXPECT_TRUE(guitest::PollUntil([&] { return m_onlineAndIdle.load(); }, kRecoveryLimit)) << "online at the end";
         watch.stop();
+        CCommunicationFacade::SetFrameTrace(nullptr);
         return start;
     }
 
@@ -148,7 +153,9 @@ protected:
         } else if (++m_counts.readsDone; parameter->GetValue() != DriveValue(reg)) {
             ++m_counts.readsWrong;
             ADD_FAILURE() << "read of " << reg << " gave " << parameter->GetValue() << ", the drive holds "
-                          << DriveValue(reg) << "; before it:\n" << History(reg);
+                          << DriveValue(reg) << "; before it:\n"
+                          << History(reg) << "the bus's last frames:\n"
+                          << m_frames->Text();
         } else {
             Note(reg, "read " + std::to_string(parameter->GetValue()));
         }
@@ -481,7 +488,8 @@ protected:
                               << parameter.GetValue() << ", the document is "
                               << (document.IsOnline() ? "online" : "offline") << ", the drive holds " << held
                               << "; before it:\n"
-                              << History(reg);
+                              << History(reg) << "the bus's last frames:\n"
+                              << m_frames->Text();
             }
             return;
         }
@@ -638,6 +646,8 @@ protected:
     Counts m_counts;
     std::map<WORD, std::deque<std::string>> m_history;
     Clock::time_point m_started = Clock::now();
+    // The bus's last frames, told with a value that went wrong.
+    std::shared_ptr<CSoakFrameRing> m_frames = std::make_shared<CSoakFrameRing>(m_started);
     std::atomic<bool> m_faultsDone{false};
     std::atomic<bool> m_onlineAndIdle{false};
 };

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "CChildProcess.h"
@@ -136,6 +137,41 @@ TEST_F(ServicesOnTheBus, PanelLinkParametersDescriptionsAndGroupLists) {
     EXPECT_EQ(1, first);
 }
 
+// A panel-link answer carries nothing of its request, so the answer to any
+// earlier request may look like it. One that comes garbled settles its
+// request all the same on a line known not to echo: each request after it is
+// taken with its own answer and goes out once, a store reaching the drive once.
+TEST_F(ServicesOnTheBus, AfterAGarbledPanelLinkAnswerEachRequestGoesOutOnce) {
+    Address(kPanelLink);
+    DWORD value = 0;
+    ASSERT_EQ(0, CCommunicationFacade::PLReadParameterValue(10, 3, value));   // the line shows it does not echo
+    std::atomic<int> frames{0};
+    m_simulator.SetRequestObserver([&](const std::vector<std::uint8_t>& request) {
+        if (request[1] == 0x41) ++frames;
+    });
+    struct Case {
+        int garbled;   // answers in a row
+        WORD status;   // of the read whose answers come garbled
+    };
+    for (const Case& c : {Case{1, 0}, Case{2, pvn::comm::kBadCrc}}) {
+        SCOPED_TRACE(c.garbled);
+        m_simulator.Faults().Add(kPanelLink, {.kind = CFaultInjector::Kind::BadCrc, .count = c.garbled});
+        frames = 0;
+        EXPECT_EQ(c.status, CCommunicationFacade::PLReadParameterValue(10, 3, value));
+        EXPECT_EQ(2, frames.load());
+        for (DWORD written : {1u, 3u}) {
+            frames = 0;
+            DWORD stored = 0;
+            EXPECT_EQ(0, CCommunicationFacade::PLStoreParameterValue(10, 1, written, stored));
+            EXPECT_EQ(written, stored);
+            EXPECT_EQ(1, frames.load()) << "the store went out once";
+        }
+        ASSERT_EQ(0, CCommunicationFacade::PLReadParameterValue(10, 3, value));
+        EXPECT_EQ(2u, value);
+    }
+    m_simulator.SetRequestObserver({});
+}
+
 TEST_F(ServicesOnTheBus, PanelLinkControlModeFaultTextAndEvents) {
     Address(kPanelLink);
     WORD mode = 0;
@@ -204,6 +240,71 @@ TEST_F(ServicesOnTheBus, SapConnectionsAreDroppedAndOpenedAgain) {
     EXPECT_EQ(Status::kConnectionLost, CCommunicationFacade::SAPGetDrive()->ReadStatusWord(0, statusWord));
     m_simulator.Faults().Clear(kSap);
     EXPECT_EQ(0, CCommunicationFacade::SAPGetDrive()->ReadStatusWord(0, statusWord));
+}
+
+// A Stop reaches a SAP drive whatever the library knows of its connection:
+// with every attempt while the drive's answers garble, after the bus declared
+// it lost and left an ordinary request off the wire, after the port was closed
+// and opened again, and once more on a new connection where the drive no
+// longer knew the one it was sent on.
+TEST_F(ServicesOnTheBus, AStopReachesASapDriveWhateverIsKnownOfItsConnection) {
+    constexpr int kAttempts = 2;
+    std::atomic<int> stopFrames{0};
+    m_simulator.SetRequestObserver([&](const std::vector<std::uint8_t>& request) {
+        // SpecialReferenceMessage: object 2, operation 7.
+        if (request.size() > 4 && request[1] == 0x42 && request[3] == 2 && request[4] == 7) ++stopFrames;
+    });
+    CDriveObject* driveObject = CCommunicationFacade::SAPGetDrive();
+    const CSAPControlModel::Bits& bits = sap->Control().GetBits();
+    const auto reference = [&](DWORD word, int speed) {
+        UINT statusWord = 0;
+        int actual = 0, minimum = 0, maximum = 0;
+        return driveObject->SpecialReferenceMessage(0, word, speed, 0, statusWord, actual, minimum, maximum);
+    };
+    const auto garbled = [&] {
+        m_simulator.Faults().Add(kSap, {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
+    };
+
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        WORD status;   // what the Stop comes to
+        int frames;    // the Stop's frames on the wire
+    };
+    const Case cases[] = {
+        {"declared lost, answers garbled",
+         [&] {
+             garbled();
+             CCommunicationFacade::DeclareDriveLost(kSap);
+             DWORD statusWord = 0;
+             EXPECT_EQ(Status::kConnectionLost, driveObject->ReadStatusWord(0, statusWord)) << "left off the wire";
+         },
+         pvn::comm::kBadCrc, kAttempts},
+        {"port opened again, answers garbled",
+         [&] {
+             CCommunicationFacade::DeInit();
+             Address(kSap);
+             garbled();
+         },
+         pvn::comm::kBadCrc, kAttempts},
+        {"connection dropped by the drive", [&] { sap->DropSession(Status::kNoSession); }, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Address(kSap);
+        ASSERT_EQ(0, reference(bits.control + bits.start, 30000));
+        ASSERT_NE(0u, sap->StatusWord() & bits.runningStatus);
+        c.meanwhile();
+        stopFrames = 0;
+        {
+            CCommunicationFacade::StopCommand stop;
+            EXPECT_EQ(c.status, reference(bits.control + bits.stop, 0));
+        }
+        EXPECT_EQ(c.frames, stopFrames.load());
+        EXPECT_EQ(0u, sap->StatusWord() & bits.runningStatus) << "the drive stopped";
+        m_simulator.Faults().Clear(kSap);
+    }
+    m_simulator.SetRequestObserver({});
 }
 
 TEST_F(ServicesOnTheBus, SapParameterStructureTextsAndGroupRing) {
