@@ -75,7 +75,7 @@ protected:
 
     // Polls the condition until it holds or the limit is over: whether it held.
     template <class Condition>
-    static bool WaitFor(Condition condition, std::chrono::milliseconds limit) {
+    static bool WaitFor(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!condition()) {
             if (std::chrono::steady_clock::now() >= end) return false;

@@ -53,7 +53,8 @@ TEST_F(Outages, EachOutageOpensTheReconnectionAndTheUpdatesResumeAfterIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "exception " << int(c.code) << (c.lasting ? ", refused for good" : ""));
         const int refusals = c.lasting ? CFaultInjector::kForever : kBriefRefusals;
-        m_simulator.Faults().Add(kRegisterAC, {CFaultInjector::Kind::Exception, refusals, {}, c.code});
+        m_simulator.Faults().Add(kRegisterAC,
+                                 {.kind = CFaultInjector::Kind::Exception, .count = refusals, .exceptionCode = c.code});
         const std::uint64_t before = Requests();
         ASSERT_TRUE(guitest::PollUntil([&] { return Requests() >= before + kBriefRefusals + 4; }, std::chrono::seconds(10)))
             << "the status updates went on after the refusals";

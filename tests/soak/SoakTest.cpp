@@ -214,11 +214,12 @@ protected:
             const bool unanswered = kind == 0 || kind == 1 || (kind == 3 && delay.count() > kTimeOutMs);
             m_record.AddFault({Clock::now(), kind, unanswered});
             switch (kind) {
-            case 0: m_simulator.Faults().Add(kRegisterAC, {Kind::NoAnswer, 1, {}, 0}); break;
-            case 1: m_simulator.Faults().Add(kRegisterAC, {Kind::BadCrc, 1, {}, 0}); break;
+            case 0: m_simulator.Faults().Add(kRegisterAC, {.kind = Kind::NoAnswer, .count = 1}); break;
+            case 1: m_simulator.Faults().Add(kRegisterAC, {.kind = Kind::BadCrc, .count = 1}); break;
             case 2: {
                 const std::uint8_t codes[] = {4, 6};   // drive failure, busy
-                m_simulator.Faults().Add(kRegisterAC, {Kind::Exception, 1, {}, codes[random() % 2]});
+                m_simulator.Faults().Add(kRegisterAC,
+                                         {.kind = Kind::Exception, .count = 1, .exceptionCode = codes[random() % 2]});
                 break;
             }
             default: AddSlowAnswers(random, delay); break;
@@ -233,10 +234,11 @@ protected:
     unsigned BeginOutage(std::mt19937& random) {
         const unsigned kind = m_lastingFaults ? random() % 3 : 0;
         switch (kind) {
-        case 1: m_simulator.Faults().Add(kRegisterAC, {Kind::BadCrc, CFaultInjector::kForever, {}, 0}); break;
+        case 1: m_simulator.Faults().Add(kRegisterAC, {.kind = Kind::BadCrc, .count = CFaultInjector::kForever}); break;
         case 2: {
             const auto delay = std::chrono::milliseconds(800 + random() % 401);
-            m_simulator.Faults().Add(kRegisterAC, {Kind::Slow, CFaultInjector::kForever, delay, 0});
+            m_simulator.Faults().Add(kRegisterAC,
+                                     {.kind = Kind::Slow, .count = CFaultInjector::kForever, .delay = delay});
             break;
         }
         default: m_simulator.Faults().Gone(kRegisterAC); break;
@@ -564,14 +566,14 @@ protected:
     // the record counts one for each time-out of it.
     void AddSlowAnswers(std::mt19937& random, std::chrono::milliseconds delay) {
         if (!m_lateRuns) {
-            m_simulator.Faults().Add(kRegisterAC, {Kind::Slow, 1, delay, 0});
+            m_simulator.Faults().Add(kRegisterAC, {.kind = Kind::Slow, .count = 1, .delay = delay});
             return;
         }
         const unsigned run = 1 + random() % 3;
         std::chrono::milliseconds behind{0};
         for (unsigned answer = 0; answer < run; ++answer) {
             const auto late = std::chrono::milliseconds(400 + random() % 601);
-            m_simulator.Faults().Add(kRegisterAC, {Kind::Slow, 1, late, 0});
+            m_simulator.Faults().Add(kRegisterAC, {.kind = Kind::Slow, .count = 1, .delay = late});
             behind += late;
         }
         ++m_lateRunsInjected;
