@@ -3,11 +3,10 @@
 #include "CServiceCodec.h"
 #include "CServiceLink.h"
 #include "CServiceStatus.h"
-#include "CStopCommand.h"
 #include "SapMessages.h"
 
 std::mutex CSAPConnection::s_mutex;
-std::map<WORD, CSAPConnection::Session> CSAPConnection::s_sessions;
+std::map<WORD, BYTE> CSAPConnection::s_sessions;
 
 namespace {
 constexpr std::size_t kSessionByte = 2;
@@ -23,37 +22,21 @@ WORD CSAPConnection::MapTransportStatus(WORD status) {
 }
 
 WORD CSAPConnection::OpenLocked(WORD node, BYTE& session) {
-    if (const auto found = s_sessions.find(node); found != s_sessions.end() && !found->second.doubtful) {
-        session = found->second.number;
+    if (const auto found = s_sessions.find(node); found != s_sessions.end()) {
+        session = found->second;
         return 0;
     }
     std::vector<BYTE> request;
     CServiceCodec::EncodeSapRequest<pvn::sap::Connect>({}, 0, request);
     std::vector<BYTE> answer;
-    // A doubtful connection stays known while no new one opened: a Stop still has its number.
     const WORD sent = CServiceLink::Exchange(node, pvn::wire::kSapFunction, request, answer);
     if (sent != 0) return MapTransportStatus(sent);
     pvn::sap::ConnectAnswer opened;
     const WORD status = CServiceCodec::DecodeSapAnswer<pvn::sap::Connect>(answer, opened);
     if (status != 0) return status;
     if (opened.session == 0) return CServiceStatus::kBadAnswer;
-    s_sessions[node] = {opened.session, false};
+    s_sessions[node] = opened.session;
     session = opened.session;
-    return 0;
-}
-
-WORD CSAPConnection::SendLocked(WORD node, BYTE session, std::vector<BYTE>& request, std::vector<BYTE>& answer) {
-    request[kSessionByte] = session;
-    const WORD sent = CServiceLink::Exchange(node, pvn::wire::kSapFunction, request, answer);
-    if (sent != 0) {
-        // Nothing came (or the bus did not ask a drive it counts as lost): the
-        // drive may have restarted, or may still know the connection.
-        if (sent == CServiceStatus::kNoAnswer)
-            if (const auto found = s_sessions.find(node); found != s_sessions.end()) found->second.doubtful = true;
-        return MapTransportStatus(sent);
-    }
-    // The drive no longer knows this connection: the next request opens a new one.
-    if (CServiceStatus::IsReconnect(AnswerStatus(answer))) s_sessions.erase(node);
     return 0;
 }
 
@@ -63,17 +46,16 @@ WORD CSAPConnection::Transact(WORD node, std::vector<BYTE> request, std::vector<
     std::lock_guard lock(s_mutex);
     const WORD target = CServiceLink::ResolveNode(node);
     BYTE session = 0;
-    const bool stop = CStopCommand::OnThisThread();
-    if (const auto found = s_sessions.find(target); stop && found != s_sessions.end()) {
-        session = found->second.number;
-    } else if (const WORD status = OpenLocked(target, session); status != 0) {
-        return status;
+    if (const WORD status = OpenLocked(target, session); status != 0) return status;
+    request[kSessionByte] = session;
+    const WORD sent = CServiceLink::Exchange(target, pvn::wire::kSapFunction, request, answer);
+    if (sent != 0) {
+        if (sent == CServiceStatus::kNoAnswer) s_sessions.erase(target);
+        return MapTransportStatus(sent);
     }
-    const WORD status = SendLocked(target, session, request, answer);
-    if (!stop || status != 0 || !CServiceStatus::IsReconnect(AnswerStatus(answer))) return status;
-    // The drive refused the Stop for its connection, so did not carry it out.
-    if (const WORD opened = OpenLocked(target, session); opened != 0) return opened;
-    return SendLocked(target, session, request, answer);
+    // The drive no longer knows this connection: the next request opens a new one.
+    if (CServiceStatus::IsReconnect(AnswerStatus(answer))) s_sessions.erase(target);
+    return 0;
 }
 
 WORD CSAPConnection::Disconnect(WORD node) {
@@ -81,12 +63,9 @@ WORD CSAPConnection::Disconnect(WORD node) {
     const WORD target = CServiceLink::ResolveNode(node);
     const auto found = s_sessions.find(target);
     if (found == s_sessions.end()) return 0;
-    const Session session = found->second;
-    s_sessions.erase(found);
-    // A drive that gave no answer is not waited for again to hear it.
-    if (session.doubtful) return 0;
     std::vector<BYTE> request;
-    CServiceCodec::EncodeSapRequest<pvn::sap::Disconnect>({}, session.number, request);
+    CServiceCodec::EncodeSapRequest<pvn::sap::Disconnect>({}, found->second, request);
+    s_sessions.erase(found);
     std::vector<BYTE> answer;
     // Whatever the drive says, this side has let the connection go.
     CServiceLink::Exchange(target, pvn::wire::kSapFunction, request, answer);
@@ -95,5 +74,5 @@ WORD CSAPConnection::Disconnect(WORD node) {
 
 void CSAPConnection::ForgetAll() {
     std::lock_guard lock(s_mutex);
-    for (auto& [node, session] : s_sessions) session.doubtful = true;
+    s_sessions.clear();
 }

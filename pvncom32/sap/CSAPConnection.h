@@ -4,14 +4,6 @@
 // answers 0x9001 or 0x9003 when a request carries one it no longer knows, and the
 // caller then drops the connection and asks again. Requests from all threads pass
 // here one at a time, so that a connection is opened once.
-//
-// A connection whose drive gave no answer (or that a closed port left behind)
-// is doubtful: an ordinary request opens a new one first, but its number is
-// kept. The operations of a Stop (CStopCommand) ask no connection first: they go
-// out with the number last known, doubtful or not, so that nothing the library
-// guesses about the connection keeps a Stop from the wire; where the drive
-// refuses the number it has not carried the request out, and the Stop opens a
-// connection and asks once more.
 #include <map>
 #include <mutex>
 #include <vector>
@@ -29,21 +21,13 @@ public:
     // 0 whenever no connection is left.
     static WORD Disconnect(WORD node);
 
-    // Makes every connection doubtful without telling the drives (the port was closed).
+    // Forgets every connection without telling the drives (the port was closed).
     static void ForgetAll();
 
 private:
-    struct Session {
-        BYTE number = 0;
-        bool doubtful = false;
-    };
-
-    // The node's connection: the one known, unless doubtful, else a new one.
     static WORD OpenLocked(WORD node, BYTE& session);
-    // The request out with the session's number, and what its answer says of the connection.
-    static WORD SendLocked(WORD node, BYTE session, std::vector<BYTE>& request, std::vector<BYTE>& answer);
     static WORD MapTransportStatus(WORD status);
 
     static std::mutex s_mutex;
-    static std::map<WORD, Session> s_sessions;
+    static std::map<WORD, BYTE> s_sessions;
 };

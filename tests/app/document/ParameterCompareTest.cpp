@@ -1,5 +1,8 @@
 // The comparison of a document with the drive's memory and with a file.
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "ParameterDocumentsFixture.h"
 
@@ -7,6 +10,21 @@ namespace {
 
 using namespace online;
 using namespace paramdocs;
+
+// The program's services, with a call made as the first wait cursor comes: the
+// comparison's read of the drive's memory.
+class GoneAtTheUpload : public CBrowserUi {
+public:
+    explicit GoneAtTheUpload(std::function<void()> go) : m_go(std::move(go)) { CBrowserUi::Install(this); }
+    ~GoneAtTheUpload() override { CBrowserUi::Install(nullptr); }
+    std::unique_ptr<Wait> WaitCursor() override {
+        if (m_go) std::exchange(m_go, nullptr)();
+        return CBrowserUi::WaitCursor();
+    }
+
+private:
+    std::function<void()> m_go;
+};
 
 TEST_F(ParameterDocuments, TheComparisonWithTheDrivesMemoryListsWhatChangedOnTheDrive) {
     StartBus({kRegisterAC});
@@ -38,18 +56,10 @@ TEST_F(ParameterDocuments, TheComparisonWithTheDrivesMemoryListsWhatChangedOnThe
     guitest::SaveSnapshot(results, "compare_results");
 
     // A drive whose memory cannot be read is reported, not compared: the drive
-    // goes once it is built (while the warnings stored before are shown, with
-    // whatever a busy machine's late status reads stored beside them). They are
-    // stored as the dialog's OK is pressed, so that no tick of the main window
-    // shows them first.
-    m_prompt->WhileOpen([this](const ScriptedPrompt::Entry& entry) {
-        const bool storedBefore =
-            std::find(entry.lines.begin(), entry.lines.end(), CString(L"stored before")) != entry.lines.end();
-        if (entry.kind == ScriptedPrompt::Kind::Warnings && storedBefore) m_simulator.Faults().Gone(kRegisterAC);
-    });
+    // goes once it is built, as the dialog begins to read its memory.
+    GoneAtTheUpload gone([this] { m_simulator.Faults().Gone(kRegisterAC); });
     m_prompt->Clear();
     m_prompt->QueueDialog([](QDialog& shown) {
-        CErrorStorage::AddWarning(L"stored before");
         dynamic_cast<CCompareParametersDlg&>(shown).OnOK();
         EXPECT_FALSE(shown.result() == QDialog::Accepted) << "the dialog stays for another choice";
     });
