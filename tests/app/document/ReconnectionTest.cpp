@@ -369,12 +369,12 @@ TEST_F(Reconnection, AValueWhoseReadFailedIsNeverWrittenOverTheDrivesOwn) {
 }
 
 TEST_F(Reconnection, TheUserInterfaceNeverWaitsForTheBusWhileTheStatusPanelFollowsASlowDrive) {
-    // Far above what a busy machine may keep the UI thread from running (over
-    // half a second was seen with three busy loops per core), and below the
-    // bus time-out of 2 s: a UI thread that waited for the bus waits this long.
-    constexpr auto kSlowAnswer = std::chrono::milliseconds(1500);
+    // Far above what a busy machine may keep the UI thread from running (1.7 s
+    // was seen with four sanitized test programs per core), and below the bus
+    // time-out of 4 s: a UI thread that waited for the bus waits this long.
+    constexpr auto kSlowAnswer = std::chrono::milliseconds(3000);
     StartBus({kRegisterAC});
-    StartApp({kRegisterAC, kRegisterAC, 2000, 1}, 50);
+    StartApp({kRegisterAC, kRegisterAC, 4000, 1}, 50);
     CDriveDoc* document = NewOnlineDrive();
     ASSERT_TRUE(document && document->IsOnline());
     ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kFrequency) != "-"; }));
