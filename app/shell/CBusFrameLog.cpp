@@ -6,22 +6,6 @@
 
 Q_LOGGING_CATEGORY(lcBusFrames, "pvn.bus.frames", QtWarningMsg)
 
-namespace {
-const char* VerdictName(IFrameTrace::Verdict verdict) {
-    switch (verdict) {
-    case IFrameTrace::Verdict::kSent: return "sent";
-    case IFrameTrace::Verdict::kTaken: return "taken";
-    case IFrameTrace::Verdict::kEcho: return "echo";
-    case IFrameTrace::Verdict::kCopy: return "copy";
-    case IFrameTrace::Verdict::kLate: return "late";
-    case IFrameTrace::Verdict::kNotOurs: return "not ours";
-    case IFrameTrace::Verdict::kGarbled: return "garbled";
-    case IFrameTrace::Verdict::kNoise: return "noise";
-    }
-    return "?";
-}
-}   // namespace
-
 void CBusFrameLog::InstallWhereSwitchedOn() {
     if (lcBusFrames().isDebugEnabled()) CCommunicationFacade::SetFrameTrace(std::make_shared<CBusFrameLog>());
 }
@@ -34,7 +18,7 @@ QString CBusFrameLog::Line(const Record& record, Clock::time_point first) {
                            static_cast<qsizetype>(record.bytes.size()));
     return QStringLiteral("%1 ms %2 %3")
         .arg(ms, 0, 'f', 1)
-        .arg(QString::fromLatin1(VerdictName(record.verdict)), -8)
+        .arg(QString::fromLatin1(IFrameTrace::NameOf(record.verdict)), -8)
         .arg(QString::fromLatin1(bytes.toHex(' ')).toUpper());
 }
 

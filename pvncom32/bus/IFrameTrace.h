@@ -22,6 +22,20 @@ public:
         kGarbled,   // bytes that formed no frame: an answer, or the line's echo, that came garbled
         kNoise,     // a few bytes that formed no frame: a transceiver switching
     };
+    // The verdict as the trace's lines name it.
+    static const char* NameOf(Verdict verdict) {
+        switch (verdict) {
+        case Verdict::kSent: return "sent";
+        case Verdict::kTaken: return "taken";
+        case Verdict::kEcho: return "echo";
+        case Verdict::kCopy: return "copy";
+        case Verdict::kLate: return "late";
+        case Verdict::kNotOurs: return "not ours";
+        case Verdict::kGarbled: return "garbled";
+        case Verdict::kNoise: return "noise";
+        }
+        return "?";
+    }
     struct Record {
         Clock::time_point at;   // when it went out, or began to come
         Verdict verdict = Verdict::kSent;

@@ -2,22 +2,6 @@
 
 #include <cstdio>
 
-namespace {
-const char* Name(IFrameTrace::Verdict verdict) {
-    switch (verdict) {
-    case IFrameTrace::Verdict::kSent: return "sent";
-    case IFrameTrace::Verdict::kTaken: return "taken";
-    case IFrameTrace::Verdict::kEcho: return "echo";
-    case IFrameTrace::Verdict::kCopy: return "copy";
-    case IFrameTrace::Verdict::kLate: return "late";
-    case IFrameTrace::Verdict::kNotOurs: return "not ours";
-    case IFrameTrace::Verdict::kGarbled: return "garbled";
-    case IFrameTrace::Verdict::kNoise: return "noise";
-    }
-    return "?";
-}
-}   // namespace
-
 void CSoakFrameRing::Traced(const Record& record) {
     std::lock_guard lock(m_lock);
     m_records.push_back(record);
@@ -30,7 +14,8 @@ std::string CSoakFrameRing::Text() const {
     for (const Record& record : m_records) {
         char head[48];
         std::snprintf(head, sizeof head, "  %8.1f ms %-8s",
-                      std::chrono::duration<double, std::milli>(record.at - m_origin).count(), Name(record.verdict));
+                      std::chrono::duration<double, std::milli>(record.at - m_origin).count(),
+                      IFrameTrace::NameOf(record.verdict));
         text += head;
         for (BYTE byte : record.bytes) {
             char hex[4];
