@@ -15,10 +15,11 @@
 #include "CControlDriveSet.h"
 #include "CControlPanelSettings.h"
 #include "CControlPanelSmall.h"
-#include "CServiceDriveSet.h"
 #include "CSAPControlPanel.h"
+#include "CServiceDriveSet.h"
 #include "CSimBusFixture.h"
 #include "CStepFunction.h"
+#include "CommandWordFrames.h"
 #include "ControlTestSupport.h"
 
 using namespace controltest;
@@ -817,20 +818,6 @@ TEST_F(ControlOnTheBus, AReferenceStepOfASAPDriveStepsItsReferenceText) {
 }
 
 // --- Stop ---
-
-namespace {
-// The command word a request carries to the drive, when it is one: a register
-// write to the command register, a panel-link operational write of the
-// command word (group 7, index 1), a SAP reference message.
-std::optional<DWORD> CommandWordIn(const std::vector<std::uint8_t>& frame, std::optional<WORD> commandRegister) {
-    const auto word = [&](std::size_t at) { return static_cast<DWORD>(frame[at] << 8 | frame[at + 1]); };
-    if (commandRegister && frame.size() == 6 && frame[1] == 6 && word(2) == *commandRegister) return word(4);
-    if (frame.size() == 12 && frame[1] == 0x41 && frame[3] == 0x03 && word(4) == 7 && word(6) == 1)
-        return word(8) << 16 | word(10);
-    if (frame.size() >= 18 && frame[1] == 0x42 && frame[3] == 0x02 && frame[4] == 0x07) return word(6) << 16 | word(8);
-    return std::nullopt;
-}
-}   // namespace
 
 // What the line to the drive does while the user presses Stop.
 struct StopLine {
