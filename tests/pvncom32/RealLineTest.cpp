@@ -320,6 +320,11 @@ TEST_F(RealLineTest, AnEchoThatComesOrGoesWhileConnectedNeitherFakesNorLosesAWri
                                       : CCommunicationFacade::WriteRegister(kLive + 1, written);
             if (test.drive) {
                 EXPECT_EQ(kOk, status);
+                // Where the echo begins unseen, the write is done on the line's copy, which the
+                // drive's taking of it may still trail on a loaded machine.
+                const bool doneOnTheEcho = !test.echoBefore && test.echoNow;
+                if (doneOnTheEcho)
+                    EXPECT_TRUE(WaitFor([&] { return drive.Value(kLive + 1) == written; }, std::chrono::seconds(10)));
                 EXPECT_EQ(written, drive.Value(kLive + 1));
             } else {
                 EXPECT_EQ(kNoAnswer, status);
