@@ -22,12 +22,14 @@ struct CAnswerReader::Reception {
     Copies copies;
     COutstandingRequests& outstanding;
     Frame& answer;
+    // Copies of the request that began from then on are its own attempts' (Copies::since).
+    Clock::time_point copiesSince = copies.since == Clock::time_point{} ? sent : std::min(copies.since, sent);
     // A frame must begin by then. A babbling line is left once no frame that
     // began in time can still be under way; a frame that keeps coming is read
     // to its length all the same.
     Clock::time_point firstBy = sent + timing.answerTime;
     Clock::time_point hardEnd = firstBy + timing.byteTimeOut + timing.longestFrame;
-    CHeldBytes::Parse frame;    // the frame at the start of the bytes held
+    CHeldBytes::Parse frame{};   // the frame at the start of the bytes held
     int copiesSeen = 0;         // copies of the request, the garbled echo among them
     bool copySkipped = false;   // a whole copy was skipped as the line's echo
     bool junkBefore = false;    // bytes that formed no frame came before the answer
@@ -138,6 +140,14 @@ CAnswerReader::State CAnswerReader::LookFurtherOn(Reception& reception) {
     return goesOn ? State::kWaitingForFirstByte : State::kOver;
 }
 
+bool CAnswerReader::IsSpoiledCopy(const Frame& junk, const Frame& request) {
+    constexpr std::size_t kMostSpoiled = 2;
+    if (junk.size() != request.size()) return false;
+    std::size_t differing = 0;
+    for (std::size_t at = 0; at < junk.size(); ++at) differing += junk[at] != request[at] ? 1 : 0;
+    return differing <= kMostSpoiled;
+}
+
 bool CAnswerReader::DropJunk(Reception& reception, std::size_t count) {
     const Clock::time_point came = m_held.FirstCame();
     const Frame junk = m_held.Take(count);
@@ -154,7 +164,10 @@ bool CAnswerReader::DropJunk(Reception& reception, std::size_t count) {
                       came >= reception.sent && !earlier;
     if (echo) {
         reception.spoiledEcho = true;
-        if (reception.copies.answerAt != 0) ++reception.copiesSeen;
+        // Counted as a copy only where it is the request with a byte or two
+        // spoiled: an earlier frame's late remains counted so would let the
+        // next copy, perhaps an echo too, be taken for the drive's answer.
+        if (reception.copies.answerAt != 0 && IsSpoiledCopy(junk, reception.request)) ++reception.copiesSeen;
     }
     reception.garbled = reception.garbled || !echo;
     Trace(Verdict::kGarbled, came, junk);
@@ -165,7 +178,7 @@ bool CAnswerReader::DropJunk(Reception& reception, std::size_t count) {
 CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
     const Clock::time_point began = m_held.FirstCame();
     const Frame frame = m_held.Take(reception.frame.length);
-    if (frame == reception.request && began >= reception.sent) {
+    if (frame == reception.request && began >= reception.copiesSince) {
         ++reception.copiesSeen;
         if (reception.copies.answerAt == 0 || reception.copiesSeen < reception.copies.answerAt) {
             // The line's echo where the answer differs; a copy that may be it where it does not.

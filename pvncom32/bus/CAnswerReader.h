@@ -59,6 +59,10 @@ public:
     // reception (AnswerAt), the copies before it perhaps the line's echo.
     struct Copies {
         int answerAt = 0;   // 0: every copy is the echo
+        // Copies that began from then on are the request's: an earlier
+        // attempt's echo may come after its answer time, even just before the
+        // next attempt goes out. Unset: from the moment this attempt was sent.
+        Clock::time_point since{};
         static Copies Echo() { return {0}; }
         static Copies AnswerAt(int copy) { return {copy}; }
     };
@@ -123,6 +127,8 @@ private:
     // Drops bytes that formed no frame: true where the reception goes on
     // after them (the line's echo, garbled, or perhaps an earlier request's answer).
     bool DropJunk(Reception& reception, std::size_t count);
+    // The request's own length with at most two of its bytes spoiled.
+    static bool IsSpoiledCopy(const Frame& junk, const Frame& request);
     static WORD Outcome(const Reception& reception);
 
     CHeldBytes m_held;

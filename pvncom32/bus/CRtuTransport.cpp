@@ -194,15 +194,25 @@ WORD CRtuTransport::WithRetries(Attempt attempt) {
 // answer shows the drive past them all at once, so that an operation after a
 // long outage costs a request or two more, not a round for each request the
 // outage left. A drive that ignores the probe gets as many rounds as attempts.
-WORD CRtuTransport::Exchange(const Frame& request, CAnswerReader::Copies copies, Frame& answer) {
+WORD CRtuTransport::Exchange(const Frame& request, CAnswerReader::Copies copies, Frame& answer, bool echoed,
+                             WriteTally* tally) {
     const BYTE node = request[0];
     bool probed = m_ignoresProbes[node];
     WORD status = kNoAnswer;
     for (WORD round = 0; round <= m_attempts; ++round) {
         const std::uint64_t passed = m_outstanding.Passed();
         status = ExchangeOnce(request, copies, answer);
+        const int heard = m_reader.LastHeard().copies;
+        if (round == 0 && copies.since == CAnswerReader::Clock::time_point{}) copies.since = m_lastSent;
+        if (tally) {
+            if (tally->sends++ == 0) tally->firstSent = m_lastSent;
+            tally->copies += heard;
+        }
         if (status == kOk || !m_context || !m_reader.LastHeard().earlierInItsShape || m_outstanding.Passed() == passed)
             break;
+        // The request goes out again: the copies heard were not the answer,
+        // and the new send's echo comes before the drive's copy too.
+        if (echoed && copies.answerAt > 0) copies.answerAt = copies.answerAt - heard + 1;
         if (!probed) {
             probed = true;
             if (Probe(node, static_cast<WORD>(request[2] << 8 | request[3])) == kPortError) return kPortError;
@@ -221,6 +231,7 @@ WORD CRtuTransport::ExchangeOnce(const Frame& request, CAnswerReader::Copies cop
     if (modbus_send_raw_request(m_context.get(), request.data(), static_cast<int>(request.size())) == -1)
         return StatusOfLastError(errno);
     const Clock::time_point sent = Clock::now();
+    m_lastSent = sent;
     const COutstandingRequests::Attempt attempt{m_request, COutstandingRequests::HeadOf(request), sent};
     m_outstanding.Sent(attempt);
     const Frame onTheLine = CRtuFrames::WithCrc(request);
@@ -345,21 +356,24 @@ WORD CRtuTransport::WriteSingleRegister(BYTE node, WORD reg, WORD value) {
     if (m_reader.LineEcho() == CLineEcho::State::kUnknown) LearnEcho(node, reg);
     const std::uint64_t number = ++m_lastRequest;
     WORD status = kNoAnswer;
-    int copies = 0;   // of the write, over its attempts
-    for (int sent = 1; sent <= m_attempts && m_context; ++sent) {
+    // Every send of the write, attempts and rounds, and the copies that came
+    // since the first went out.
+    WriteTally tally;
+    for (int attempt = 1; attempt <= m_attempts && m_context; ++attempt) {
         m_request = number;
         // Where the line does not echo, the first copy is the drive's answer.
-        // Where it echoes, each attempt sent may come back as an echo, however
-        // late: a copy is the drive's only when more came than attempts went.
+        // Where it echoes, each send may come back as an echo, however late:
+        // a copy is the drive's only when more came than sends went.
         const bool echoes = m_reader.LineEcho() != CLineEcho::State::kNo;
+        CAnswerReader::Copies copies = CAnswerReader::Copies::AnswerAt(echoes ? tally.sends + 2 - tally.copies : 1);
+        copies.since = tally.firstSent;
         Frame answer;
-        status = Exchange(request, CAnswerReader::Copies::AnswerAt(echoes ? sent + 1 - copies : 1), answer);
+        status = Exchange(request, copies, answer, echoes, &tally);
         if (status == kOk) return CRtuFrames::IsEchoOf(request, answer) ? kOk : kBadAnswer;
         if (status == kPortError) break;
-        copies += m_reader.LastHeard().copies;
         // A write that nothing came back for is sent again; one whose copies
         // may all be echoes is confirmed, never sent again.
-        if (copies > 0) return ConfirmWrite(node, reg, value, request, copies, sent);
+        if (tally.copies > 0) return ConfirmWrite(node, reg, value, request, tally.copies, tally.sends);
         if (!IsRetryable(status)) return status;
     }
     if (!m_context) return kPortError;

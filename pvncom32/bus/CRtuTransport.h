@@ -129,7 +129,17 @@ private:
     // and function; an exception answer gives its status. While the drive
     // answers earlier requests in the request's shape, the request is sent
     // again once its answer time is over, after a probe the first time.
-    WORD Exchange(const Frame& request, CAnswerReader::Copies copies, Frame& answer);
+    // What an exchange sent of a single write and heard of it, over its rounds.
+    struct WriteTally {
+        int sends = 0;
+        int copies = 0;
+        CAnswerReader::Clock::time_point firstSent{};
+    };
+    // Where every send may come back as the line's echo (`echoed`), each round
+    // adds one to the copy that is taken; `tally`, where given, adds up what
+    // went out and came back.
+    WORD Exchange(const Frame& request, CAnswerReader::Copies copies, Frame& answer, bool echoed = false,
+                  WriteTally* tally = nullptr);
     WORD ExchangeOnce(const Frame& request, CAnswerReader::Copies copies, Frame& answer);
     WORD ReadAttempt(BYTE node, ReadPlan& plan, WORD* values);
     ReadShape ChooseShape(BYTE node, const ReadPlan& plan) const;
@@ -151,6 +161,7 @@ private:
     Clock::time_point m_lastTraffic{};
     // The request under way, and the last one numbered: attempts of one request share its number.
     std::uint64_t m_request = 0;
+    CAnswerReader::Clock::time_point m_lastSent{};   // of the last request out
     std::uint64_t m_lastRequest = 0;
     // Whether the last exchange took a frame as its answer.
     bool m_answered = false;

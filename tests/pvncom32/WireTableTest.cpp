@@ -470,3 +470,52 @@ TEST(WireTable, AnEarlierWritesGarbledAnswerIsNoEchoOfTheNextWrite) {
                                               CAnswerReader::Copies::AnswerAt(2), outstanding, answer));
     }
 }
+
+// A single write's second attempt on a line known to echo: its copy is the
+// third since the first attempt went out. Neither a copy of the first attempt
+// that came after its answer time, just before the second went out, nor the
+// garbled remains of another request (of the write's length, but not the
+// write with a byte or two spoiled) counts as a copy: the write is not done on
+// the copies that follow them, echoes perhaps.
+TEST(WireTable, ASingleWritesCopiesCountFromItsFirstSend) {
+    const Bytes read = ReadRequest();
+    const Bytes write = WithCrc(CRtuFrames::WriteSingleRequest(kNode, 1001, 2760));
+    Bytes readGarbled = read;
+    readGarbled[5] ^= 0x03;
+    const Clock::time_point firstSent = Clock::time_point{} + 1ms;
+    struct Case {
+        const char* name;
+        std::vector<Bytes> pieces;   // from the first attempt's send on, 12 ms apart
+        Clock::time_point sent;      // the second attempt
+        WORD status;
+    };
+    for (const Case& test : {
+             Case{"the first attempt's copy, then the second's", {write, write}, firstSent + 4ms, pvn::comm::kNoAnswer},
+             Case{"another request's garbled echo, then both attempts' copies",
+                  {readGarbled, write, write},
+                  firstSent,
+                  pvn::comm::kNoAnswer},
+             Case{"both attempts' copies and the drive's", {write, write, write}, firstSent + 4ms, pvn::comm::kOk},
+         }) {
+        SCOPED_TRACE(test.name);
+        CAnswerReader reader;
+        COutstandingRequests outstanding;
+        Bytes answer;
+        // A read whose echo shows the line echoes.
+        ScriptedLine readLine({read, WithCrc({kNode, 3, 2, 0x12, 0x34})});
+        const COutstandingRequests::Attempt readAttempt{1, COutstandingRequests::HeadOf(read), readLine.Now()};
+        outstanding.Sent(readAttempt);
+        ASSERT_EQ(pvn::comm::kOk, reader.Receive(readLine, read, readAttempt, readLine.Now(), {100ms, 50ms, 20ms, 30ms},
+                                                 CAnswerReader::Copies::Echo(), outstanding, answer));
+        ASSERT_EQ(CLineEcho::State::kYes, reader.LineEcho());
+
+        ScriptedLine line(test.pieces);
+        outstanding.Sent({2, COutstandingRequests::HeadOf(write), firstSent});
+        const COutstandingRequests::Attempt second{2, COutstandingRequests::HeadOf(write), test.sent};
+        outstanding.Sent(second);
+        CAnswerReader::Copies copies = CAnswerReader::Copies::AnswerAt(3);
+        copies.since = firstSent;
+        EXPECT_EQ(test.status, reader.Receive(line, write, second, test.sent, {100ms, 50ms, 20ms, 30ms}, copies,
+                                              outstanding, answer));
+    }
+}

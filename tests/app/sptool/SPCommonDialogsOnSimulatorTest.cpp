@@ -184,7 +184,7 @@ TEST_F(SPCommonDialogsOnSimulator, ATextThatIsNoNumberIsRefusedAndNothingReaches
     struct Case {
         const char* typed;
         Outcome outcome;
-        const wchar_t* shown;   // the value afterwards, when written
+        const wchar_t* shown = nullptr;   // the value afterwards, when written
     } cases[] = {{"abc", Outcome::NotANumber},      {"x5", Outcome::NotANumber},    {"-", Outcome::NotANumber},
                  {"", Outcome::NotANumber},         {"1e999", Outcome::NotANumber}, {"12,5", Outcome::OutsideLimits},
                  {"2,5", Outcome::Written, L"2.5"}, {" 7 ", Outcome::Written, L"7"}};
