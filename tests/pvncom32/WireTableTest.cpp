@@ -329,6 +329,18 @@ private:
 
 Bytes ReadRequest() { return WithCrc(CRtuFrames::ReadRequest(kNode, 1001, 1)); }
 
+// A read, request 1, whose echo shows the reader that the line echoes.
+void ShowTheLineEchoes(CAnswerReader& reader, COutstandingRequests& outstanding) {
+    const Bytes read = ReadRequest();
+    ScriptedLine readLine({read, WithCrc({kNode, 3, 2, 0x12, 0x34})});
+    const COutstandingRequests::Attempt readAttempt{1, COutstandingRequests::HeadOf(read), readLine.Now()};
+    outstanding.Sent(readAttempt);
+    Bytes answer;
+    ASSERT_EQ(pvn::comm::kOk, reader.Receive(readLine, read, readAttempt, readLine.Now(), {100ms, 50ms, 20ms, 30ms},
+                                             CAnswerReader::Copies::Echo(), outstanding, answer));
+    ASSERT_EQ(CLineEcho::State::kYes, reader.LineEcho());
+}
+
 std::vector<ReceptionCase> ReceptionCases() {
     const Bytes answer = WithCrc({kNode, 3, 2, 0x12, 0x34});
     const Bytes otherNode = WithCrc({kNode + 1, 3, 2, 0x12, 0x34});
@@ -429,7 +441,6 @@ TEST(WireTable, EveryReceptionGivesWhatTheDocumentSays) {
 // with a bad CRC: the copy that follows is then the echo, and a write the drive
 // has not answered yet is not done; its answer, the next copy, is still taken.
 TEST(WireTable, AnEarlierWritesGarbledAnswerIsNoEchoOfTheNextWrite) {
-    const Bytes read = ReadRequest();
     const Bytes earlier = WithCrc(CRtuFrames::WriteSingleRequest(kNode, 1001, 1530));
     const Bytes write = WithCrc(CRtuFrames::WriteSingleRequest(kNode, 1001, 2760));
     Bytes earlierGarbled = earlier;
@@ -450,13 +461,7 @@ TEST(WireTable, AnEarlierWritesGarbledAnswerIsNoEchoOfTheNextWrite) {
         CAnswerReader reader;
         COutstandingRequests outstanding;
         Bytes answer;
-        // A read whose echo shows the line echoes.
-        ScriptedLine readLine({read, WithCrc({kNode, 3, 2, 0x12, 0x34})});
-        const COutstandingRequests::Attempt readAttempt{1, COutstandingRequests::HeadOf(read), readLine.Now()};
-        outstanding.Sent(readAttempt);
-        ASSERT_EQ(pvn::comm::kOk, reader.Receive(readLine, read, readAttempt, readLine.Now(), {100ms, 50ms, 20ms, 30ms},
-                                                 CAnswerReader::Copies::Echo(), outstanding, answer));
-        ASSERT_EQ(CLineEcho::State::kYes, reader.LineEcho());
+        ASSERT_NO_FATAL_FAILURE(ShowTheLineEchoes(reader, outstanding));
         const COutstandingRequests::Attempt earlierAttempt{2, COutstandingRequests::HeadOf(earlier),
                                                            Clock::time_point{}};
         outstanding.Sent(earlierAttempt);
@@ -501,13 +506,7 @@ TEST(WireTable, ASingleWritesCopiesCountFromItsFirstSend) {
         CAnswerReader reader;
         COutstandingRequests outstanding;
         Bytes answer;
-        // A read whose echo shows the line echoes.
-        ScriptedLine readLine({read, WithCrc({kNode, 3, 2, 0x12, 0x34})});
-        const COutstandingRequests::Attempt readAttempt{1, COutstandingRequests::HeadOf(read), readLine.Now()};
-        outstanding.Sent(readAttempt);
-        ASSERT_EQ(pvn::comm::kOk, reader.Receive(readLine, read, readAttempt, readLine.Now(), {100ms, 50ms, 20ms, 30ms},
-                                                 CAnswerReader::Copies::Echo(), outstanding, answer));
-        ASSERT_EQ(CLineEcho::State::kYes, reader.LineEcho());
+        ASSERT_NO_FATAL_FAILURE(ShowTheLineEchoes(reader, outstanding));
 
         ScriptedLine line(test.pieces);
         outstanding.Sent({2, COutstandingRequests::HeadOf(write), firstSent});
