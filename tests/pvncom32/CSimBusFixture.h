@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <thread>
 
+#include "BoundedWait.h"
 #include "CCommunicationFacade.h"
 #include "CDriveSimulator.h"
 #include "CTempPortsFolder.h"
@@ -76,12 +77,7 @@ protected:
     // Polls the condition until it holds or the limit is over: whether it held.
     template <class Condition>
     static bool WaitFor(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() >= end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
+        return pvntest::WaitUntil(condition, limit);
     }
     // Waits until the simulated drives sent `more` answers after `before` of them.
     bool AnswersSent(std::uint64_t before, std::uint64_t more) const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "BoundedWait.h"
 #include "CCommunicationFacade.h"
 #include "CErrorStorage.h"
 #include "CLibraryFrame.h"
@@ -30,12 +31,7 @@ inline constexpr std::chrono::milliseconds kGenerousWait{20000};
 // Waits until the condition holds or the time is up; the condition's last answer.
 template <class Condition>
 bool WaitFor(Condition condition, std::chrono::milliseconds limit = kGenerousWait) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return condition();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return pvntest::WaitUntil(condition, limit);
 }
 
 class TempFolder {

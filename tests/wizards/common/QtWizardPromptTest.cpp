@@ -16,7 +16,7 @@ TEST(QtWizardPrompt, ABoxWithAShortTextKeepsItsTitleWhole) {
     CWizardHost::Application();
     // Room a title bar takes beside its title: its icon and three buttons.
     constexpr int kTitleBarButtons = 100;
-    for (const QString title : {QString("Commissioning Wizard - MVR 612"), QString("MVR 876 Assistent")}) {
+    for (const QString& title : {QString("Commissioning Wizard - MVR 612"), QString("MVR 876 Assistent")}) {
         SCOPED_TRACE(title.toStdString());
         int width = 0;
         int titleWidth = 0;
