@@ -1,11 +1,16 @@
 #include "SPParameterTransfer.h"
 
+#include <cstddef>
+#include <iterator>
+#include <vector>
+
 #include "CErrorStorage.h"
 #include "CLibraryFrame.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterTreeLock.h"
 #include "CTarget.h"
+#include "LostDrive.h"
 #include "SPTextIds.h"
 
 namespace {
@@ -67,17 +72,31 @@ bool SPUploadParameters(const CSPParameterList& list, bool onDrive) {
     return true;
 }
 
-bool SPDownloadParameters(const CSPParameterList& list, bool onDrive) {
-    if (!onDrive) return true;
+namespace {
+// Writes the nodes in their order; each failure's text goes to the error list.
+// At a drive declared lost the rest is not sent: one line tells how many.
+template <class Nodes>
+bool DownloadEach(const Nodes& nodes, bool onDrive) {
     bool all = true;
-    for (CParameterSet* node : list) {
+    std::size_t left = std::size(nodes);
+    for (CParameterSet* node : nodes) {
+        --left;
         CString error;
-        if (!SPDownloadParameter(node, error, onDrive)) {
-            CErrorStorage::AddError(error);
-            all = false;
+        if (SPDownloadParameter(node, error, onDrive)) continue;
+        CErrorStorage::AddError(error);
+        all = false;
+        if (onDrive && lostdrive::IsDeclared()) {
+            if (left > 0) CErrorStorage::AddError(lostdrive::RestNotWrittenText(left));
+            break;
         }
     }
     return all;
+}
+}   // namespace
+
+bool SPDownloadParameters(const CSPParameterList& list, bool onDrive) {
+    if (!onDrive) return true;
+    return DownloadEach(list, onDrive);
 }
 
 CParameterGroup* SPFindGroup(CTarget* target, const CString& index) {
@@ -111,15 +130,9 @@ bool SPDownloadGroup(CTarget*, CParameterGroup* group, bool onDrive) {
     const CParameterTreeLock::Guard lock;
     const CParameterSetList* children = group->GetChildren();
     if (!children) return true;
-    bool all = true;
-    for (auto child = children->rbegin(); child != children->rend(); ++child) {
-        CString error;
-        if (!SPDownloadParameter(child->get(), error, onDrive)) {
-            CErrorStorage::AddError(error);
-            all = false;
-        }
-    }
-    return all;
+    std::vector<CParameterSet*> lastFirst;
+    for (auto child = children->rbegin(); child != children->rend(); ++child) lastFirst.push_back(child->get());
+    return DownloadEach(lastFirst, onDrive);
 }
 
 bool SPUploadAll(CTarget* target, bool onDrive) {
