@@ -235,11 +235,12 @@ TEST_F(DownloadIntoLostDrive, EndsOnceTheDriveCountsLostAndTellsTheRestInOneLine
              return run;
          },
          false, 0},
-        // The sequence tool's download of its programme group, parameter by parameter.
-        {"the sequence tool's group", kSapDrive,
+        // The sequence tool's download of its programme groups, parameter by
+        // parameter: group 85 is not begun, its values counted in the one line.
+        {"the sequence tool's groups", kSapDrive,
          [this](CParameterGroup&) {
              Result run;
-             run.succeeded = SPDownloadGroup(m_drive.get(), SPFindGroup84(m_drive.get()), true);
+             run.succeeded = SPDownloadAll(m_drive.get(), true);
              run.report = CString::FromUtf8(ErrorsText());
              return run;
          },
