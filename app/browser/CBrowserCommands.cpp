@@ -4,6 +4,8 @@
 #include <QSignalBlocker>
 #include <QTreeView>
 
+#include <cstddef>
+
 #include "AppTexts.h"
 #include "BrowserLazyTree.h"
 #include "BrowserRowTexts.h"
@@ -17,16 +19,18 @@
 #include "CDriveInfo.h"
 #include "CErrorStorage.h"
 #include "CMDIFrameWnd.h"
-#include "IBrowserRowsView.h"
-#include "IMainFrame.h"
 #include "CParameter.h"
+#include "CParameterGroup.h"
 #include "CParameterPrintCommand.h"
 #include "CParameterTreeLock.h"
 #include "CSubsetSelectionDlg.h"
 #include "CTarget.h"
 #include "CUserPrintPrompt.h"
 #include "CommandIds.h"
+#include "IBrowserRowsView.h"
+#include "IMainFrame.h"
 #include "IUserPrompt.h"
+#include "LostDrive.h"
 #include "ProgramContext.h"
 
 CBrowserCommands::CBrowserCommands(IBrowserRowsView& view) : m_view(view) {}
@@ -117,6 +121,19 @@ void CBrowserCommands::OnUpload() {
     AfterTransfer();
 }
 
+namespace {
+// The values a download of the row's object writes: its parameters the drive
+// does not compute and that were read, of the groups read so far.
+std::size_t ValuesToWrite(CParameterSet& object) {
+    if (auto* parameter = dynamic_cast<CParameter*>(&object))
+        return parameter->IsComputedByDrive() || parameter->IsDriveDependent() ? 0 : 1;
+    std::size_t count = 0;
+    if (auto* group = dynamic_cast<CParameterGroup*>(&object))
+        for (const auto& child : group->Children()) count += ValuesToWrite(*child);
+    return count;
+}
+}   // namespace
+
 void CBrowserCommands::OnDownload() {
     CBrowserUi& ui = CBrowserUi::Current();
     auto wait = ui.WaitCursor();
@@ -128,15 +145,24 @@ void CBrowserCommands::OnDownload() {
     }
     {
         CParameterTreeLock::Guard lock;
-        for (int row : rows) {
-            CParameterSet* object = m_view.Model().Object(row);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            CParameterSet* object = m_view.Model().Object(rows[i]);
             if (!object) continue;
             if (object->DoDownload(false)) {
                 object->SetModified(false);
-            } else {
-                object->GetLastError(1);
-                ui.ShowReportedErrors();
+                continue;
             }
+            object->GetLastError(1);
+            // A drive declared lost takes nothing more: the rows left are told in one line.
+            if (lostdrive::IsDeclared()) {
+                std::size_t left = 0;
+                for (std::size_t j = i + 1; j < rows.size(); ++j)
+                    if (CParameterSet* rest = m_view.Model().Object(rows[j])) left += ValuesToWrite(*rest);
+                if (left > 0) CErrorStorage::AddError(lostdrive::RestNotWrittenText(left));
+                ui.ShowReportedErrors();
+                break;
+            }
+            ui.ShowReportedErrors();
         }
     }
     AfterTransfer();

@@ -340,17 +340,18 @@ void CParameterFileLoad::DownloadFileValues(CParameterSet& root, const DriveSide
     for (CParameter* parameter : withoutValue)
         lines.emplace_back(PlaceOf(*parameter), changedvalues::LineOf(kFileHoldsNoValue, *parameter));
     for (std::size_t i = 0; i < outcome.notWritten.size(); ++i)
-        lines.emplace_back(PlaceOf(*outcome.notWritten[i]), outcome.lines[i]);
+        if (!outcome.lines[i].IsEmpty()) lines.emplace_back(PlaceOf(*outcome.notWritten[i]), outcome.lines[i]);
     const auto position = [&drive](const CString& place) {
         const auto found = drive.order.find(place);
         return found == drive.order.end() ? drive.order.size() : found->second;
     };
     std::stable_sort(lines.begin(), lines.end(),
                      [&position](const auto& a, const auto& b) { return position(a.first) < position(b.first); });
-    const bool whole = lines.empty() && outcome.failure.IsEmpty();
+    const bool whole = lines.empty() && outcome.failure.IsEmpty() && outcome.notReached == 0;
     ui.Prompt().Tell(DownloadedText(outcome.written, drive.order.size()),
                      whole ? pvn::MB_ICONINFORMATION : pvn::MB_ICONWARNING);
     if (!outcome.failure.IsEmpty()) CErrorStorage::AddError(outcome.failure);
     for (const auto& line : lines) CErrorStorage::AddError(line.second);
+    if (const CString rest = changedvalues::RestLine(outcome); !rest.IsEmpty()) CErrorStorage::AddError(rest);
     ui.ShowReportedErrors();
 }

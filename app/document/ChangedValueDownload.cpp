@@ -14,6 +14,7 @@
 #include "CParameterWrite.h"
 #include "CommStatus.h"
 #include "DocumentTexts.h"
+#include "LostDrive.h"
 #include "ValueText.h"
 
 namespace changedvalues {
@@ -168,8 +169,23 @@ Outcome Download(CParameterSet& root) {
     }
     // A write that met no answer may have been taken all the same: what the
     // drive holds is read back, unless the port failed. The first read back
-    // that meets the drive gone ends the reading.
+    // that meets the drive gone ends the reading. A block write sends nothing
+    // after the frame it lost the drive at: the values of that frame are each
+    // told, those after it counted. A panel-link group writes value by value
+    // and stops at the value it lost the drive at, so each of its failures was sent.
     bool driveGone = !downloaded && code == pvn::comm::kPortError;
+    const CParameter* lostFrameEnd = nullptr;   // the last value of the frame the drive was lost at
+    const auto neverSent = [&](CParameter* parameter, WORD status) {
+        if (lost == pvn::comm::kOk || status != lost || parameter->IsLargeDrive()) return false;
+        if (!lostFrameEnd) {
+            lostFrameEnd = parameter;
+            return false;
+        }
+        const bool sameFrame = parameter->GetParent() == lostFrameEnd->GetParent() &&
+                               parameter->GetRegister() == lostFrameEnd->GetRegister() + 1;
+        if (sameFrame) lostFrameEnd = parameter;
+        return !sameFrame;
+    };
     for (CParameter* parameter : marked) {
         bool written = false;
         CString line;
@@ -178,12 +194,15 @@ Outcome Download(CParameterSet& root) {
         } else if (downloaded) {
             written = true;
         } else if (const auto found = statuses.find(parameter); found == statuses.end()) {
-            line = LineWithReason(kValueNotReached, *parameter,
-                                  lost != pvn::comm::kOk ? StatusText(lost) : outcome.failure);
-        } else if (const WORD status = found->second; status == pvn::comm::kOk) {
+            if (lost != pvn::comm::kOk) ++outcome.notReached;   // told in the one line
+            else line = LineWithReason(kValueNotReached, *parameter, outcome.failure);
+        } else if (const WORD status = found->second; neverSent(parameter, status)) {
+            ++outcome.notReached;
+        } else if (status == pvn::comm::kOk) {
             written = true;
         } else if (NeverSent(status) || driveGone) {
-            line = NeverSent(status) ? RefusedLine(*parameter, status)
+            // A value the drive refused was not taken, read back or not.
+            line = IsRefusal(status) ? RefusedLine(*parameter, status)
                                      : LineWithReason(kValueNotKnown, *parameter, StatusText(status));
         } else {
             switch (ReadBackValue(*parameter, driveGone)) {
@@ -192,7 +211,10 @@ Outcome Download(CParameterSet& root) {
                 line = IsRefusal(status) ? RefusedLine(*parameter, status)
                                          : LineWithReason(kValueNotWritten, *parameter, StatusText(status));
                 break;
-            case ReadBack::NotRead: line = LineWithReason(kValueNotKnown, *parameter, StatusText(status)); break;
+            case ReadBack::NotRead:
+                line = IsRefusal(status) ? RefusedLine(*parameter, status)
+                                         : LineWithReason(kValueNotKnown, *parameter, StatusText(status));
+                break;
             }
         }
         if (written) {
@@ -221,6 +243,10 @@ CString NamesOf(const std::vector<CParameter*>& parameters) {
     return names;
 }
 
+CString RestLine(const Outcome& outcome) {
+    return outcome.notReached == 0 ? CString() : lostdrive::RestNotWrittenText(outcome.notReached);
+}
+
 CString ReportText(const Outcome& outcome) {
     // A failed write the drive took after all is no failure.
     if (outcome.notWritten.empty() && outcome.failure.IsEmpty()) return {};
@@ -229,6 +255,7 @@ CString ReportText(const Outcome& outcome) {
     if (outcome.notWritten.empty()) return text;
     CString lines;
     for (const CString& line : outcome.lines) AppendLine(lines, line);
+    AppendLine(lines, RestLine(outcome));
     lines.TrimRight(L"\n");
     AppendLine(text, AppTexts::LoadReplaced(kChangedNotWritten, L"REPLACE", lines));
     return text;

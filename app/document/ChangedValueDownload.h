@@ -6,7 +6,9 @@
 // drive refused is not, and is not read back (it said no). A write that met no
 // usable answer may have been taken all the same (its answer lost or late): it
 // is read back, unless the port failed or a read back finds the drive gone, and
-// one the drive took counts as written without a word. A value that was not
+// one the drive took counts as written without a word. Where the drive stopped
+// answering, the download ends (see LostDrive.h): the values it never sent are
+// told in one line. A value that was not
 // written, was refused or whose fate is not known keeps the user's value and
 // its mark, and the report says so in one line of its own, with the reason (and
 // for a refused value its limits). A value the drive never gave (marked not
@@ -32,8 +34,12 @@ struct Outcome {
     // The parameters whose values did not reach the drive, in tree order.
     std::vector<CParameter*> notWritten;
     // For each of them, in the same order, one whole sentence or two: the
-    // parameter, its value, what became of it and why.
+    // parameter, its value, what became of it and why; empty for a value the
+    // download never sent because the drive stopped answering before it.
     std::vector<CString> lines;
+    // How many values the download never sent because the drive stopped
+    // answering: told in one line (RestLine), not one each.
+    std::size_t notReached = 0;
     // Why the download failed where no single value is to blame (a SAP drive's
     // start inhibit); empty otherwise.
     CString failure;
@@ -46,8 +52,13 @@ Outcome Download(CParameterSet& root);
 bool HoldsValuesToWrite(CParameterSet& root);
 
 // The report for the user: the download's own failure, then text 11015 over
-// the lines of the values not written. Empty when the drive holds every value.
+// the lines of the values not written and the one line of those never sent.
+// Empty when the drive holds every value.
 CString ReportText(const Outcome& outcome);
+
+// The one line for the values the download never sent because the drive
+// stopped answering; empty when there are none.
+CString RestLine(const Outcome& outcome);
 
 // The parameters' names as the browser's rows give them, one a line.
 CString NamesOf(const std::vector<CParameter*>& parameters);

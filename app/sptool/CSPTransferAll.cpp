@@ -1,6 +1,7 @@
 #include "CSPTransferAll.h"
 
 #include "CLibraryFrame.h"
+#include "LostDrive.h"
 #include "SPParameterBinding.h"
 #include "SPTextIds.h"
 
@@ -58,8 +59,10 @@ bool CSPTransferAll::DownloadAll(CTarget* target) {
     if (!Connected(target)) return false;
     m_host.ShowPleaseWait(CLibraryFrame::LoadText(sptext::kDownloadingParameters), false);
     if (!StillHeld(target)) return false;
-    const bool list = SPDownloadParameters(CollectDialogParameters(), kForced);
+    const bool list = SPDownloadParameters(CollectDialogParameters(), kForced, SPValuesOfAll(target));
     if (!StillHeld(target)) return false;
+    // A drive declared lost takes nothing more; the list's report counted the groups.
+    if (!list && lostdrive::IsDeclared()) return Finish(false);
     const bool groups = SPDownloadAll(target, kForced);
     return Finish(list && groups);
 }

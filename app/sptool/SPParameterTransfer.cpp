@@ -1,11 +1,16 @@
 #include "SPParameterTransfer.h"
 
+#include <cstddef>
+#include <iterator>
+#include <vector>
+
 #include "CErrorStorage.h"
 #include "CLibraryFrame.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterTreeLock.h"
 #include "CTarget.h"
+#include "LostDrive.h"
 #include "SPTextIds.h"
 
 namespace {
@@ -67,17 +72,38 @@ bool SPUploadParameters(const CSPParameterList& list, bool onDrive) {
     return true;
 }
 
-bool SPDownloadParameters(const CSPParameterList& list, bool onDrive) {
-    if (!onDrive) return true;
+namespace {
+// Writes the nodes in their order; each failure's text goes to the error list.
+// At a drive declared lost the rest is not sent: one line tells how many.
+template <class Nodes>
+bool DownloadEach(const Nodes& nodes, bool onDrive, std::size_t later) {
     bool all = true;
-    for (CParameterSet* node : list) {
+    std::size_t left = std::size(nodes);
+    for (CParameterSet* node : nodes) {
+        --left;
         CString error;
-        if (!SPDownloadParameter(node, error, onDrive)) {
-            CErrorStorage::AddError(error);
-            all = false;
+        if (SPDownloadParameter(node, error, onDrive)) continue;
+        CErrorStorage::AddError(error);
+        all = false;
+        if (onDrive && lostdrive::IsDeclared()) {
+            if (left + later > 0) CErrorStorage::AddError(lostdrive::RestNotWrittenText(left + later));
+            break;
         }
     }
     return all;
+}
+
+std::size_t ChildCount(CParameterGroup* group) {
+    if (!group) return 0;
+    const CParameterTreeLock::Guard lock;
+    const CParameterSetList* children = group->GetChildren();
+    return children ? children->size() : 0;
+}
+}   // namespace
+
+bool SPDownloadParameters(const CSPParameterList& list, bool onDrive, std::size_t later) {
+    if (!onDrive) return true;
+    return DownloadEach(list, onDrive, later);
 }
 
 CParameterGroup* SPFindGroup(CTarget* target, const CString& index) {
@@ -106,20 +132,14 @@ bool SPUploadGroup(CTarget*, CParameterGroup* group, bool onDrive) {
     return read;
 }
 
-bool SPDownloadGroup(CTarget*, CParameterGroup* group, bool onDrive) {
+bool SPDownloadGroup(CTarget*, CParameterGroup* group, bool onDrive, std::size_t later) {
     if (!group) return true;
     const CParameterTreeLock::Guard lock;
     const CParameterSetList* children = group->GetChildren();
     if (!children) return true;
-    bool all = true;
-    for (auto child = children->rbegin(); child != children->rend(); ++child) {
-        CString error;
-        if (!SPDownloadParameter(child->get(), error, onDrive)) {
-            CErrorStorage::AddError(error);
-            all = false;
-        }
-    }
-    return all;
+    std::vector<CParameterSet*> lastFirst;
+    for (auto child = children->rbegin(); child != children->rend(); ++child) lastFirst.push_back(child->get());
+    return DownloadEach(lastFirst, onDrive, later);
 }
 
 bool SPUploadAll(CTarget* target, bool onDrive) {
@@ -130,8 +150,13 @@ bool SPUploadAll(CTarget* target, bool onDrive) {
 }
 
 bool SPDownloadAll(CTarget* target, bool onDrive) {
-    const bool group84 = SPDownloadGroup(target, SPFindGroup84(target), onDrive);
     CParameterGroup* group85 = SPFindGroup85(target);
+    const bool group84 = SPDownloadGroup(target, SPFindGroup84(target), onDrive, ChildCount(group85));
+    if (!group84 && onDrive && lostdrive::IsDeclared()) return false;
     const bool group85Written = !group85 || SPDownloadGroup(target, group85, onDrive);
     return group84 && group85Written;
+}
+
+std::size_t SPValuesOfAll(CTarget* target) {
+    return ChildCount(SPFindGroup84(target)) + ChildCount(SPFindGroup85(target));
 }

@@ -13,6 +13,7 @@
 #include "CReferenceGuard.h"
 #include "CStringTokenizer.h"
 #include "CTarget.h"
+#include "LostDrive.h"
 #include "ValueText.h"
 
 namespace {
@@ -716,6 +717,9 @@ int CParameter::DoDownload(bool onlyModified) {
     }
     SetLastErrorCode(status);
     if (status == 0) return 1;
+    // A drive the bus's rule now counts lost is declared so: what the caller
+    // sends next fails at once instead of waiting out its time-outs.
+    lostdrive::AfterFailure(status);
     SetLastErrorText(CCommunicationFacade::GetErrorMessage(status, false) + CLibraryFrame::LoadText(kWhileWriting) +
                      GetTransferAddress() + L"\n");
     return 0;

@@ -5,16 +5,17 @@
 #include <thread>
 
 #include "CCommunicationFacade.h"
-#include "CDriveObject.h"
-#include "CSAPBase.h"
 #include "CControlPanel.h"
+#include "CDriveObject.h"
 #include "CErrorStorage.h"
 #include "CLargeDriveBackupData.h"
 #include "CLibraryFrame.h"
 #include "CParameter.h"
 #include "CParameterStructureReader.h"
+#include "CSAPBase.h"
 #include "CTarget.h"
 #include "CommStatus.h"
+#include "LostDrive.h"
 #include "ValueText.h"
 
 namespace {
@@ -449,14 +450,43 @@ int CParameterGroup::UploadBlock() {
     return blockRan && !anyFailed ? 1 : 0;
 }
 
+namespace {
+// How deep the downloads of groups within one another run on this thread: the
+// outermost tells the values a lost drive kept from every group in one line.
+thread_local int t_downloadDepth = 0;
+
+struct DownloadDepth {
+    DownloadDepth() { ++t_downloadDepth; }
+    ~DownloadDepth() { --t_downloadDepth; }
+    DownloadDepth(const DownloadDepth&) = delete;
+    DownloadDepth& operator=(const DownloadDepth&) = delete;
+};
+}   // namespace
+
 int CParameterGroup::DoDownload(bool onlyModified) {
     EmptyLastErrorText();
     m_writeResults.clear();
     m_downloadFailure.Empty();
+    m_notReached = 0;
     if (m_children.empty()) return 1;
-    if (IsRoot()) return DownloadGroups(onlyModified);
-    if (IsLargeDrive()) return DownloadChildrenOneByOne(onlyModified);
-    return DownloadBlock(onlyModified);
+    const bool outermost = t_downloadDepth == 0;
+    const DownloadDepth depth;
+    int result = 0;
+    if (IsRoot()) result = DownloadGroups(onlyModified);
+    else if (IsLargeDrive()) result = DownloadChildrenOneByOne(onlyModified);
+    else result = DownloadBlock(onlyModified);
+    if (outermost && m_notReached > 0) AppendLastErrorText(lostdrive::RestNotWrittenText(m_notReached) + L"\n");
+    return result;
+}
+
+std::size_t CParameterGroup::CountTakingPart(std::size_t from, bool onlyModified) const {
+    std::size_t count = 0;
+    for (std::size_t i = from; i < m_children.size(); ++i) {
+        CParameterSet* child = m_children[i].get();
+        if (auto* group = dynamic_cast<CParameterGroup*>(child)) count += group->CountTakingPart(0, onlyModified);
+        else if (TakesPartInDownload(child, onlyModified)) ++count;
+    }
+    return count;
 }
 
 bool CParameterGroup::TakesPartInDownload(CParameterSet* child, bool onlyModified) const {
@@ -472,10 +502,11 @@ bool CParameterGroup::IsNeverWritten() {
 }
 
 // A panel-link group writes parameter by parameter and goes on after a failure,
-// unless the drive was lost (code 1).
+// unless the drive was lost (code 1, or declared lost by the bus's rule).
 int CParameterGroup::DownloadChildrenOneByOne(bool onlyModified) {
     int result = 1;
-    for (const auto& child : m_children) {
+    for (std::size_t i = 0; i < m_children.size(); ++i) {
+        const auto& child = m_children[i];
         if (!TakesPartInDownload(child.get(), onlyModified)) continue;
         auto* parameter = static_cast<CParameter*>(child.get());
         if (child->DoDownload(onlyModified)) {
@@ -488,7 +519,10 @@ int CParameterGroup::DownloadChildrenOneByOne(bool onlyModified) {
         const WORD code = child->TakeLastErrorCode();
         m_writeResults.push_back({parameter, code});
         SetLastErrorCode(code);
-        if (code == 1) break;
+        if (code == pvn::comm::kNoAnswer || lostdrive::IsDeclared()) {
+            m_notReached += CountTakingPart(i + 1, onlyModified);
+            break;
+        }
     }
     return result;
 }
@@ -537,6 +571,23 @@ int CParameterGroup::SkipUnwrittenGroup(bool onlyModified) {
     return result;
 }
 
+namespace {
+// The registers one write frame carries at most (function 16), as the bus cuts a list.
+constexpr std::size_t kMostRegistersAWriteFrameCarries = 123;
+}   // namespace
+
+std::size_t CParameterGroup::LostFrameEnd(const std::vector<WORD>& registers, const std::vector<WORD>& statuses,
+                                          WORD lostStatus) {
+    std::size_t i = 0;
+    while (i < registers.size() && (i >= statuses.size() || statuses[i] != lostStatus)) ++i;
+    if (i == registers.size()) return i;
+    const std::size_t first = i;
+    for (++i; i < registers.size() && i - first < kMostRegistersAWriteFrameCarries &&
+              static_cast<unsigned>(registers[i]) == static_cast<unsigned>(registers[i - 1]) + 1;
+         ++i) {}
+    return i;
+}
+
 // One single-register write, or one block write, of the parameters' registers.
 int CParameterGroup::WriteBlock(const std::vector<CParameter*>& parameters, const std::vector<WORD>& registers,
                                 const std::vector<WORD>& values) {
@@ -545,6 +596,7 @@ int CParameterGroup::WriteBlock(const std::vector<CParameter*>& parameters, cons
         const WORD status = CCommunicationFacade::WriteRegister(registers[0], values[0]);
         m_writeResults.push_back({parameters[0], status});
         if (status == 0) return 1;
+        lostdrive::AfterFailure(status);
         SetLastErrorCode(status);
         SetLastErrorText(RegisterLine(status, kWhileWriting, registers[0]));
         return 0;
@@ -558,13 +610,25 @@ int CParameterGroup::WriteBlock(const std::vector<CParameter*>& parameters, cons
     if (status == 0) return 1;
     // After a block that ran, the per-register statuses say which writes failed; a
     // write the drive refused is a failed download, whatever the block's status.
-    if (status != CCommunicationFacade::kBlockWriteDone) SetLastErrorCode(status);
+    if (status != CCommunicationFacade::kBlockWriteDone) {
+        SetLastErrorCode(status);
+        lostdrive::AfterFailure(status);
+    }
+    // The drive lost at a run: the registers of that frame say so one by one
+    // (the drive may have taken them); those after it were never sent and are
+    // counted, not listed.
+    const bool lost = pvn::comm::IsDriveLost(status);
+    const std::size_t sentUpTo = lost ? LostFrameEnd(registers, statuses, status) : registers.size();
     bool anyFailed = false;
     for (std::size_t i = 0; i < registers.size(); ++i) {
         const WORD registerStatus = statuses[i];
         if (registerStatus == 0) continue;
         anyFailed = true;
         SetLastErrorCode(registerStatus);
+        if (i >= sentUpTo) {
+            ++m_notReached;
+            continue;
+        }
         AppendLastErrorText(RegisterLine(registerStatus, kWhileWriting, registers[i]) + L"\n");
     }
     return status == CCommunicationFacade::kBlockWriteDone && !anyFailed ? 1 : 0;
@@ -588,14 +652,19 @@ int CParameterGroup::DownloadGroups(bool onlyModified) {
         if (sap)
             commandStatus = CCommunicationFacade::SAPGetDrive()->WriteParameterSystemCommand(0, 
                 static_cast<WORD>(CSAPBase::GetInternalParameterSystemCommand() | 1));
-        for (const auto& child : m_children) {
+        for (std::size_t i = 0; i < m_children.size(); ++i) {
+            CParameterSet* child = m_children[i].get();
             const int written = child->DoDownload(onlyModified);
             TakeWriteResults(*child);
+            if (auto* group = dynamic_cast<CParameterGroup*>(child)) m_notReached += group->m_notReached;
             if (written) continue;
             result = 0;
             const CString text = child->GetLastError(0);
             if (!text.IsEmpty()) AppendLastErrorText(text + L"\n");
-            if (pvn::comm::IsDriveLost(child->TakeLastErrorCode())) break;
+            if (pvn::comm::IsDriveLost(child->TakeLastErrorCode()) || lostdrive::IsDeclared()) {
+                m_notReached += CountTakingPart(i + 1, onlyModified);
+                break;
+            }
         }
         if (sap && commandStatus == 0)
             CCommunicationFacade::SAPGetDrive()->WriteParameterSystemCommand(0, 

@@ -7,6 +7,7 @@
 // drive: register-drive and SAP groups in one block call, panel-link groups
 // parameter by parameter, the root group after group.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -53,6 +54,11 @@ public:
     // Why the last download of the root failed where no single value is to blame
     // (a SAP drive's start inhibit not granted or not taken back); empty otherwise.
     const CString& GetDownloadFailure() const { return m_downloadFailure; }
+    // How many values of the last download were not written because it ended
+    // at a drive that stopped answering (the first value it met the drive gone
+    // at is not among them). The download that began it tells them in one line
+    // of its error text.
+    std::size_t GetNotReachedCount() const { return m_notReached; }
 
     // Appends a child (created with this group as its parent); an empty pointer is
     // ignored. No check for duplicates.
@@ -140,9 +146,17 @@ private:
     int WriteBlock(const std::vector<CParameter*>& parameters, const std::vector<WORD>& registers,
                    const std::vector<WORD>& values);
     int DownloadGroups(bool onlyModified);
+    // Where the frame ends that a block write lost the drive at (statuses
+    // lostStatus from the first register of that frame on): the registers that
+    // follow each other from there, as the bus puts them in one frame. Those
+    // after it were never sent.
+    static std::size_t LostFrameEnd(const std::vector<WORD>& registers, const std::vector<WORD>& statuses,
+                                    WORD lostStatus);
     // The root takes over the write results of a group it downloaded.
     void TakeWriteResults(CParameterSet& child);
     bool TakesPartInDownload(CParameterSet* child, bool onlyModified) const;
+    // The values below the children from `from` on that a download would write.
+    std::size_t CountTakingPart(std::size_t from, bool onlyModified) const;
     bool RequestDownloadPermission(const DWORD masks[9]);
     bool ReleaseDownloadPermission(const DWORD masks[9]);
     void AppendStatusMessage(WORD status);
@@ -158,6 +172,7 @@ private:
     CString m_osVersion{L"0"};
     CString m_hwVersion{L"0"};
     CParameterSetList m_children;
+    std::size_t m_notReached = 0;
     std::vector<WriteResult> m_writeResults;
     CString m_downloadFailure;
 

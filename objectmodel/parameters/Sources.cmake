@@ -10,6 +10,7 @@ target_sources(pvnbo32 PRIVATE
   parameters/CParameter.cpp
   parameters/CValueList.cpp
   parameters/CParameterWrite.cpp
+  parameters/LostDrive.cpp
   parameters/CParameterStructureReader.cpp
 )
 target_sources(pvnbo32 PRIVATE parameters/CParCreator.cpp)

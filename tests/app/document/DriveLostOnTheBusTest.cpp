@@ -10,15 +10,19 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "AppTexts.h"
 #include "CDriveReconnection.h"
 #include "CIconStatusBar.h"
 #include "CommStatus.h"
 #include "OnlineFixture.h"
+#include "ScriptedPrompt.h"
 #include "ShellTexts.h"
 
 using namespace online;
@@ -196,4 +200,51 @@ TEST_F(DriveLostOnTheBus, ASearchOfThirtyEmptyAddressesUnderPassingFaultsLeavesT
     EXPECT_EQ(m_reconnections, 0);
     EXPECT_TRUE(document->IsOnline());
     EXPECT_EQ(Frame().GetConnectionState(), 2);
+}
+
+// A parameter file opened into the online register drive, which goes at its
+// tenth value (unplugged). The download runs with the status paused and ends
+// once the bus's rule counts the drive lost: after the value the drive went at,
+// no more requests than the rule's operations take. The report names what did
+// not go as the file asked in a few lines, the values never sent in one, and
+// the drive's status, back after the download, opens the reconnection.
+TEST_F(DriveLostOnTheBus, AFileDownloadIntoADriveThatGoesEndsSoonAndTellsTheRestInOneLine) {
+    constexpr unsigned kAttempts = 2;
+    StartBus({kRegisterAC});
+    StartApp({kRegisterAC, kRegisterAC, 500, static_cast<int>(kAttempts)});
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    std::atomic<unsigned> arrived{0}, afterGone{0};
+    std::atomic<bool> gone{false};
+    m_simulator.SetRequestObserver([&](const std::vector<std::uint8_t>& request) {
+        if (gone && !request.empty() && request[0] == kRegisterAC) ++afterGone;
+    });
+    m_simulator.Drive(kRegisterAC)->SetWriteObserver([&](std::uint16_t, std::uint16_t, std::uint8_t) {
+        if (++arrived == 9 && !gone.exchange(true)) m_simulator.Faults().Gone(kRegisterAC);
+    });
+    m_prompt->Clear();
+    m_prompt->QueueFile(CString::FromUtf8(PVN_DRIVES_DIR "/MVR612-231_EUR_400V_Scalar_Industrial_En.par"));
+    m_prompt->QueueAnswer(pvn::IDYES);
+    Frame().RouteCommand(Cmd::FileOpen);
+    ASSERT_TRUE(gone);
+    m_simulator.Drive(kRegisterAC)->SetWriteObserver({});
+    m_simulator.SetRequestObserver({});
+    EXPECT_LE(afterGone.load(), (CCommunicationFacade::kLostDriveOperations + 1) * kAttempts);
+
+    std::vector<CStringArray> reports;
+    for (const ScriptedPrompt::Entry& entry : m_prompt->Entries())
+        if (entry.kind == ScriptedPrompt::Kind::Warnings) reports.push_back(entry.lines);
+    ASSERT_EQ(reports.size(), 1u);
+    std::printf("%u requests after the drive went; the report:\n", afterGone.load());
+    for (const CString& line : reports[0]) std::printf("  %s\n", line.ToUtf8().c_str());
+    const CString rest = AppTexts::Load(921).Left(40);
+    const auto restLines =
+        std::count_if(reports[0].begin(), reports[0].end(), [&](const CString& line) { return line.Find(rest) == 0; });
+    EXPECT_EQ(restLines, 1);
+    EXPECT_LT(reports[0].size(), 20u) << "not a line per value";
+
+    EXPECT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }, 30s));
+    m_simulator.Faults().Clear(kRegisterAC);
+    EXPECT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning(); }, 30s));
+    EXPECT_TRUE(document->IsOnline());
 }

@@ -1,0 +1,32 @@
+#include "LostDrive.h"
+
+#include "CCommunicationFacade.h"
+#include "CLibraryFrame.h"
+#include "CommStatus.h"
+
+namespace lostdrive {
+
+namespace {
+constexpr UINT kRestNotWritten = 921;   // "Values not written because the connection to the drive was lost: REPLACE."
+constexpr WORD kAddressedNode = 0;
+}   // namespace
+
+bool AfterFailure(WORD status) {
+    if (CCommunicationFacade::IsDriveLostDeclared(kAddressedNode)) return true;
+    const bool waited =
+        status == pvn::comm::kNoAnswer || status == pvn::comm::kBadCrc || status == pvn::comm::kBadAnswer;
+    if (!waited) return false;
+    DWORD silentMs = 0;
+    if (!CCommunicationFacade::HasLostTheDrive(kAddressedNode, silentMs)) return false;
+    CCommunicationFacade::DeclareDriveLost(kAddressedNode);
+    return true;
+}
+
+bool IsDeclared() { return CCommunicationFacade::IsDriveLostDeclared(kAddressedNode); }
+
+CString RestNotWrittenText(std::size_t count) {
+    return CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(kRestNotWritten), L"REPLACE",
+                                     CString::FormatC(L"%zu", count));
+}
+
+}   // namespace lostdrive
