@@ -220,9 +220,15 @@ inline std::vector<std::string> TryEveryList(CWizardHost& host, CTarget& drive, 
             bool reached = false;
             int stoppedOn = -1;
             host.RunWizard(drive, [&](CSheetDriver& sheet) {
+                // The pages before the page before the failed one show what the
+                // guided run showed, and painted: they are walked unpainted,
+                // which takes a fifth of a walk's time under the sanitizers.
+                // The page the run stops on, and the failed page, paint.
+                sheet.Sheet()->setUpdatesEnabled(false);
                 if (previous != 0) StartGuidedRun(sheet);
                 for (int steps = 0; steps < 30 && sheet.IsOpen() && sheet.ActivePage() != previous; ++steps)
                     if (!Press(sheet, "nextButton", before)) break;
+                if (sheet.IsOpen()) sheet.Sheet()->setUpdatesEnabled(true);
                 FailReads(host, node, parameter, true);
                 if (previous == 0)
                     StartGuidedRun(sheet);
