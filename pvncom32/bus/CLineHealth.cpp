@@ -75,7 +75,7 @@ void CLineHealth::NoteOperation(std::size_t node, WORD status, Clock::time_point
         }
         if (garbled || lateInRun) NoteKind(run, garbled ? LineFault::kGarbled : LineFault::kLate);
         run.silentInARow = met ? 0 : run.silentInARow + 1;
-        if (m_handler && !run.lostTold && Slot(m_resolve(m_handlerNode)) == slot && Lost(run, ended)) {
+        if (m_handler && !run.lostTold && !m_scanning && Slot(m_resolve(m_handlerNode)) == slot && Lost(run, ended)) {
             run.lostTold = true;
             tell = m_handler;
         }
@@ -115,15 +115,20 @@ bool CLineHealth::Quiet(const Run& run, Clock::time_point now) const {
     return !run.behind || now - run.lastHeard >= m_lostTime;
 }
 
+// The latest operations that met the drive all met garbled answers.
+bool CLineHealth::Garbles(const Run& run) {
+    return run.kindsTold >= kKindWindow &&
+           std::all_of(run.kinds.begin(), run.kinds.end(), [](LineFault kind) { return kind == LineFault::kGarbled; });
+}
+
 bool CLineHealth::Lost(const Run& run, Clock::time_point now) const {
     if (run.failed < kLostAfterOperations) return false;
     if (!run.heard || Quiet(run, now)) return true;
     const Clock::duration lasted = now - run.since;
-    switch (FaultOf(run, now)) {
-    case LineFault::kGarbled: return lasted >= m_lostTime;
-    case LineFault::kLate: return lasted >= kLateLostTimes * m_lostTime && FallsBehind(run);
-    default: return false;   // only answers to requests from before the run came: the drive is there, behind
-    }
+    if (Garbles(run)) return lasted >= m_lostTime;
+    // A garbled answer among late ones, or only answers to requests from
+    // before the run: the drive is there, behind.
+    return FaultOf(run, now) == LineFault::kLate && lasted >= kLateLostTimes * m_lostTime && FallsBehind(run);
 }
 
 LineFault CLineHealth::FaultOf(const Run& run, Clock::time_point now) const {
@@ -149,7 +154,7 @@ bool CLineHealth::IsLost(std::size_t node, Clock::time_point now, Clock::duratio
     std::lock_guard lock(m_lock);
     const Run& run = m_runs[Slot(node)];
     if (length) *length = run.failed > 0 ? now - run.since : Clock::duration{};
-    return Lost(run, now);
+    return !m_scanning && Lost(run, now);
 }
 
 LineFault CLineHealth::Fault(std::size_t node, Clock::time_point now) const {

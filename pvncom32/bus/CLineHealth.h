@@ -28,7 +28,8 @@
 //   nothing usable and
 //   - nothing of the drive came in them, or it is quiet (a silent drive, also
 //     one gone after garbled or late answers); or
-//   - it garbles: the run has lasted LostTime; or
+//   - it garbles (the last kKindWindow operations that met it met garbled
+//     answers): the run has lasted LostTime; or
 //   - it answers late and is not catching up: the run has lasted
 //     kLateLostTimes times LostTime and each of its last kLateTrend late
 //     frames came no less late than the one before. A drive left behind by a
@@ -44,7 +45,10 @@
 // While a scan is under way (SetScanning) an operation that got nothing usable
 // adds no operation to any run: what it met says nothing about whether the
 // drive is there. What it met still tells why a node that was failing fails:
-// the reconnection's probes of a lost drive add to its reason.
+// the reconnection's probes of a lost drive add to its reason. No drive comes
+// to count as lost while a scan is under way: the lost time in use is the
+// scan's (its settings are on the line), not that of the node's operations;
+// the node's next operation after the scan tells.
 //
 // A drive declared lost (DeclareLost) keeps what made it lost as its fault
 // until an answer of the node, a scan or new settings (ClearDeclared). The lost
@@ -151,6 +155,7 @@ private:
     static void NoteLateFrame(Run& run, const LateFrame& frame);
     static void NoteKind(Run& run, pvn::comm::LineFault kind);
     static bool FallsBehind(const Run& run);
+    static bool Garbles(const Run& run);
     bool Quiet(const Run& run, Clock::time_point now) const;
     bool Lost(const Run& run, Clock::time_point now) const;
     pvn::comm::LineFault FaultOf(const Run& run, Clock::time_point now) const;

@@ -152,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {kBadAnswer, 600ms, {-1000ms}},
                     {kBadAnswer, 600ms, {-1400ms}},
                     {kBadCrc, 50ms},
+                    {kBadCrc, 50ms},
                     {kBadCrc, 50ms}},
                    true,
                    LineFault::kGarbled},
@@ -197,7 +198,15 @@ INSTANTIATE_TEST_SUITE_P(
             "the port failing", {{kPortError, 1ms}, {kPortError, 1ms}, {kPortError, 1ms}}, true, LineFault::kSilent},
         HealthCase{"garbled more often than late",
                    {{kBadCrc}, {kBadAnswer, 600ms, {-600ms}}, {kBadCrc}, {kBadCrc}},
+                   false,
+                   LineFault::kGarbled},
+        HealthCase{"garbled more often than late, then garbled for good",
+                   {{kBadCrc}, {kBadAnswer, 600ms, {-600ms}}, {kBadCrc}, {kBadCrc}, {kBadCrc}},
                    true,
+                   LineFault::kGarbled},
+        HealthCase{"one garbled answer after answers to requests from before the run: no garbling drive",
+                   {{kNoAnswer}, {kNoAnswer, 600ms, {-900ms}}, {kBadCrc}},
+                   false,
                    LineFault::kGarbled},
         HealthCase{"an answer ends the run", {{kNoAnswer}, {kNoAnswer}, {kOk}}, false, LineFault::kNone},
         HealthCase{"a refusal ends the run", {{kBadCrc}, {kBadCrc}, {kIllegalAddress}}, false, LineFault::kNone},
@@ -248,6 +257,23 @@ TEST(LineHealth, AScanCountsNoFailureButAddsToTheReason) {
     script.Health().SetScanning(false);
     script.Run({kOk});
     EXPECT_EQ(LineFault::kNone, script.Now().fault);
+}
+
+// No drive comes to count as lost while a scan is under way (its settings,
+// with their own lost time, are on the line); the node's first operation after
+// the scan tells.
+TEST(LineHealth, NoDriveIsFoundLostWhileAScanRuns) {
+    Script script;
+    const std::vector<Step> late = LateForGood(2 * kLateLostOperations);
+    script.RunEach({late.begin(), late.begin() + 3});
+    script.Health().SetScanning(true);
+    script.RunEach({late.begin() + 3, late.end() - 1});
+    EXPECT_FALSE(script.Now().lost);
+    EXPECT_EQ(0, script.Told());
+    script.Health().SetScanning(false);
+    script.Run(late.back());
+    EXPECT_TRUE(script.Now().lost);
+    EXPECT_EQ(1, script.Told());
 }
 
 // A drive declared lost keeps what made it lost until an answer of its node.
