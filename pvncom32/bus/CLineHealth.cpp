@@ -5,12 +5,6 @@
 using pvn::comm::LineFault;
 
 namespace {
-// The last operations that met nothing, after which what came before them no
-// longer names the reason when it is longer ago than the drive was behind.
-constexpr unsigned kSilentToTell = 2;
-// A drive that answers late and does not catch up is lost once the run has
-// lasted this many times LostTime.
-constexpr int kLateLostTimes = 3;
 // How much less late a late frame may come than the one before it and still
 // show the drive no nearer: the jitter of the moments frames are seen.
 constexpr auto kLatenessJitter = std::chrono::milliseconds(20);
@@ -45,18 +39,13 @@ void CLineHealth::NoteOperation(std::size_t node, WORD status, Clock::time_point
         const std::size_t slot = Slot(node);
         // Late frames of other nodes tell about their runs: the operation
         // before, on another node, may have had its answer come only now.
-        bool ownLate = false;
         for (const LateFrame& frame : late) {
-            Run& run = m_runs[Slot(frame.node)];
-            if (run.failed == 0 || frame.sent < run.since) continue;   // from before the run: tells nothing
-            if (Slot(frame.node) == slot) {
-                ownLate = true;
-            } else {
-                ++run.late;
-                run.latest = LineFault::kLate;
-                run.silentInARow = 0;
-            }
-            NoteLateFrame(run, frame);
+            if (Slot(frame.node) == slot) continue;   // the node's own: below
+            Run& other = m_runs[Slot(frame.node)];
+            if (other.failed == 0) continue;
+            NoteLateFrame(other, frame);
+            other.silentInARow = 0;
+            if (frame.sent >= other.since) NoteKind(other, LineFault::kLate);
         }
         Run& run = m_runs[slot];
         if (Answered(status)) {
@@ -68,24 +57,25 @@ void CLineHealth::NoteOperation(std::size_t node, WORD status, Clock::time_point
         // While a scan runs the operation does not count; what it met still
         // tells why a node that was failing fails.
         if (m_scanning && run.failed == 0) return;
-        if (!m_scanning && run.failed++ == 0) {
-            run.since = began;
-            // Late frames that came in the run's first operation answer requests
-            // from before it (their time is checked above only once the run is on).
-            ownLate = false;
-            for (const LateFrame& frame : late)
-                if (Slot(frame.node) == slot && frame.sent >= began) {
-                    ownLate = true;
-                    NoteLateFrame(run, frame);
-                }
+        if (!m_scanning && run.failed++ == 0) run.since = began;
+        // Every frame of the node shows it there; one that answers a request
+        // from before the run says nothing about why the run fails.
+        bool met = false, lateInRun = false;
+        for (const LateFrame& frame : late) {
+            if (Slot(frame.node) != slot) continue;
+            met = true;
+            NoteLateFrame(run, frame);
+            lateInRun = lateInRun || frame.sent >= run.since;
         }
         const bool garbled = status == pvn::comm::kBadCrc;
-        run.garbled += garbled ? 1 : 0;
-        run.late += ownLate ? 1 : 0;
-        if (garbled || ownLate) run.latest = garbled ? LineFault::kGarbled : LineFault::kLate;
-        if (garbled) run.lastHeard = ended;
-        run.silentInARow = garbled || ownLate ? 0 : run.silentInARow + 1;
-        if (m_handler && !run.lostTold && Slot(m_resolve(m_handlerNode)) == slot && Lost(run, ended)) {
+        if (garbled) {
+            met = true;
+            run.heard = true;
+            run.lastHeard = std::max(run.lastHeard, ended);
+        }
+        if (garbled || lateInRun) NoteKind(run, garbled ? LineFault::kGarbled : LineFault::kLate);
+        run.silentInARow = met ? 0 : run.silentInARow + 1;
+        if (m_handler && !run.lostTold && !m_scanning && Slot(m_resolve(m_handlerNode)) == slot && Lost(run, ended)) {
             run.lostTold = true;
             tell = m_handler;
         }
@@ -93,13 +83,22 @@ void CLineHealth::NoteOperation(std::size_t node, WORD status, Clock::time_point
     if (tell) tell();
 }
 
+// A late frame came: the drive is there, behind its requests. Its lateness
+// counts for the trend only where it answers a request of the run.
 void CLineHealth::NoteLateFrame(Run& run, const LateFrame& frame) {
-    const Clock::duration lateness = frame.came - frame.sent;
+    run.heard = true;
+    run.behind = true;
     run.lastHeard = std::max(run.lastHeard, frame.came);
-    run.lateness = std::max(run.lateness, lateness);
+    if (frame.sent < run.since) return;
     std::rotate(run.recentLateness.begin(), run.recentLateness.begin() + 1, run.recentLateness.end());
-    run.recentLateness.back() = lateness;
+    run.recentLateness.back() = frame.came - frame.sent;
     ++run.lateFrames;
+}
+
+void CLineHealth::NoteKind(Run& run, LineFault kind) {
+    std::rotate(run.kinds.begin(), run.kinds.begin() + 1, run.kinds.end());
+    run.kinds.back() = kind;
+    ++run.kindsTold;
 }
 
 // The last late frames came each no less late than the one before: the drive
@@ -111,20 +110,35 @@ bool CLineHealth::FallsBehind(const Run& run) {
     return true;
 }
 
+bool CLineHealth::Quiet(const Run& run, Clock::time_point now) const {
+    if (run.silentInARow < kQuietOperations) return false;
+    return !run.behind || now - run.lastHeard >= m_lostTime;
+}
+
+// The latest operations that met the drive all met garbled answers.
+bool CLineHealth::Garbles(const Run& run) {
+    return run.kindsTold >= kKindWindow &&
+           std::all_of(run.kinds.begin(), run.kinds.end(), [](LineFault kind) { return kind == LineFault::kGarbled; });
+}
+
 bool CLineHealth::Lost(const Run& run, Clock::time_point now) const {
     if (run.failed < kLostAfterOperations) return false;
-    if ((run.garbled == 0 && run.late == 0) || run.silentInARow >= kLostAfterOperations) return true;
+    if (!run.heard || Quiet(run, now)) return true;
     const Clock::duration lasted = now - run.since;
-    if (FaultOf(run, now) != LineFault::kLate) return lasted >= m_lostTime;
-    return lasted >= kLateLostTimes * m_lostTime && FallsBehind(run);
+    if (Garbles(run)) return lasted >= m_lostTime;
+    // A garbled answer among late ones, or only answers to requests from
+    // before the run: the drive is there, behind.
+    return FaultOf(run, now) == LineFault::kLate && lasted >= kLateLostTimes * m_lostTime && FallsBehind(run);
 }
 
 LineFault CLineHealth::FaultOf(const Run& run, Clock::time_point now) const {
     if (run.failed == 0) return LineFault::kNone;
-    if (run.garbled == 0 && run.late == 0) return LineFault::kSilent;
-    if (run.silentInARow >= kSilentToTell && now - run.lastHeard > run.lateness) return LineFault::kSilent;
-    if (run.garbled == run.late) return run.latest;
-    return run.garbled > run.late ? LineFault::kGarbled : LineFault::kLate;
+    if (run.kindsTold == 0 || Quiet(run, now)) return LineFault::kSilent;
+    const std::size_t told = std::min<std::size_t>(run.kindsTold, kKindWindow);
+    const auto garbled = std::count(run.kinds.end() - told, run.kinds.end(), LineFault::kGarbled);
+    const auto late = static_cast<std::ptrdiff_t>(told) - garbled;
+    if (garbled == late) return run.kinds.back();
+    return garbled > late ? LineFault::kGarbled : LineFault::kLate;
 }
 
 CLineHealth::Silence CLineHealth::NodeSilence(std::size_t node, Clock::time_point now) const {
@@ -140,7 +154,7 @@ bool CLineHealth::IsLost(std::size_t node, Clock::time_point now, Clock::duratio
     std::lock_guard lock(m_lock);
     const Run& run = m_runs[Slot(node)];
     if (length) *length = run.failed > 0 ? now - run.since : Clock::duration{};
-    return Lost(run, now);
+    return !m_scanning && Lost(run, now);
 }
 
 LineFault CLineHealth::Fault(std::size_t node, Clock::time_point now) const {

@@ -11,31 +11,44 @@
 //   node's run; one that got nothing usable (every attempt unanswered, garbled,
 //   answered too late, the port failing) adds to it. Another node's silence
 //   never counts: a scan of empty addresses loses no drive.
-// - a late frame of the node counts for the run when it answers a request sent
-//   within the run, however late it comes; an answer to a request from before
-//   the run began says nothing about it.
+// - every frame of the node that comes in the run (a garbled answer, a late
+//   frame whatever request it answers) shows the drive there at that moment:
+//   a drive behind its requests answers them in turn, each as it gets to it.
+//   What it shows about why the operations fail is another matter: a late
+//   frame tells that the drive answers late only when it answers a request
+//   sent within the run, however late it comes; an answer to a request from
+//   before the run began says nothing about the run.
+// - the drive is quiet when the last kQuietOperations operations met nothing
+//   of it and, where it answered late in the run (a frame of an earlier
+//   request came), nothing of it has come for LostTime (the time
+//   kLostAfterOperations unanswered operations take: each every attempt's
+//   time-out): a drive behind its requests may take that long between two
+//   answers, one that garbles answers at once.
 // - the drive is lost once kLostAfterOperations operations in a row got
 //   nothing usable and
-//   - none of them met anything of the drive, or the last
-//     kLostAfterOperations met nothing at all (a silent drive, also one gone
-//     after a few garbled or late answers); or
-//   - it garbles, or fell silent after garbling or answering late: the run has
-//     lasted as long as that many unanswered operations take (LostTime: each
-//     every attempt's time-out); or
-//   - it answers late and is not catching up: the run has lasted three times
-//     LostTime and each of its last kLateTrend late frames came no less late
-//     than the one before. A drive left behind by a burst of late answers
-//     works them off and then answers the requests that waited behind them at
-//     once, each less late than the one before: a burst, or a few in a row,
-//     is no outage. One late for good stays as late, or falls further behind.
-// - why (Fault): nothing came, when nothing of the drive came in the run, or
-//   the last two operations met nothing for longer than the drive has shown
-//   itself behind (gone after a garbled or late answer); else garbled or late
-//   answers, whichever came more often (the later kind when as often).
+//   - nothing of the drive came in them, or it is quiet (a silent drive, also
+//     one gone after garbled or late answers); or
+//   - it garbles (the last kKindWindow operations that met it met garbled
+//     answers): the run has lasted LostTime; or
+//   - it answers late and is not catching up: the run has lasted
+//     kLateLostTimes times LostTime and each of its last kLateTrend late
+//     frames came no less late than the one before. A drive left behind by a
+//     burst of late answers works them off and then answers the requests that
+//     waited behind them at once, each less late than the one before: a
+//     burst, or a few in a row, is no outage. One late for good stays as
+//     late, or falls further behind.
+// - why (Fault): nothing came, when nothing that tells came in the run or the
+//   drive is quiet; else what the latest operations that met the drive tell
+//   (the last kKindWindow of them: garbled or late answers, whichever more of
+//   them met, the latest when as many): a drive that answered late for a
+//   while and then garbles, garbles.
 // While a scan is under way (SetScanning) an operation that got nothing usable
 // adds no operation to any run: what it met says nothing about whether the
 // drive is there. What it met still tells why a node that was failing fails:
-// the reconnection's probes of a lost drive add to its reason.
+// the reconnection's probes of a lost drive add to its reason. No drive comes
+// to count as lost while a scan is under way: the lost time in use is the
+// scan's (its settings are on the line), not that of the node's operations;
+// the node's next operation after the scan tells.
 //
 // A drive declared lost (DeclareLost) keeps what made it lost as its fault
 // until an answer of the node, a scan or new settings (ClearDeclared). The lost
@@ -62,6 +75,15 @@ public:
     // a drive not catching up: more than a burst of late answers leaves (a
     // few of them, and the one before them).
     static constexpr unsigned kLateTrend = 5;
+    // A drive that answers late and does not catch up is lost once its run has
+    // lasted this many times LostTime: longer than a few bursts of late answers
+    // back to back leave it behind.
+    static constexpr int kLateLostTimes = 4;
+    // The last operations that met nothing of the drive, after which it may
+    // be quiet.
+    static constexpr unsigned kQuietOperations = 2;
+    // The latest operations that met the drive which tell why its run fails.
+    static constexpr unsigned kKindWindow = 3;
 
     // A frame of a node that answered a request sent earlier than the one it
     // came in (sent: when that request went out; time_point::min() when that
@@ -113,13 +135,15 @@ private:
     // The run of operations of one node that got nothing usable.
     struct Run {
         unsigned failed = 0;
-        Clock::time_point since{};                                   // the first of them began
-        unsigned garbled = 0;                                        // of them met a garbled answer
-        unsigned late = 0;                                           // of them met a late frame of the run
-        pvn::comm::LineFault latest = pvn::comm::LineFault::kNone;   // of the garbled and late ones
+        Clock::time_point since{};   // the first of them began
+        // What the latest operations that met the drive told, the latest last:
+        // garbled or late.
+        std::array<pvn::comm::LineFault, kKindWindow> kinds{};
+        unsigned kindsTold = 0;
         unsigned silentInARow = 0;       // the last operations, scans' too, that met nothing of the drive
-        Clock::time_point lastHeard{};   // the last garbled answer or late frame of the run
-        Clock::duration lateness{};      // the most a late frame of the run came after its request
+        bool heard = false;              // a frame of the drive came in the run
+        bool behind = false;             // a frame of an earlier request came in the run
+        Clock::time_point lastHeard{};   // the last frame of the drive came
         // How late the last late frames of the run came, the latest last.
         std::array<Clock::duration, kLateTrend> recentLateness{};
         unsigned lateFrames = 0;
@@ -129,7 +153,10 @@ private:
     static std::size_t Slot(std::size_t node) { return node < kNodes ? node : 0; }
     // The caller holds m_lock.
     static void NoteLateFrame(Run& run, const LateFrame& frame);
+    static void NoteKind(Run& run, pvn::comm::LineFault kind);
     static bool FallsBehind(const Run& run);
+    static bool Garbles(const Run& run);
+    bool Quiet(const Run& run, Clock::time_point now) const;
     bool Lost(const Run& run, Clock::time_point now) const;
     pvn::comm::LineFault FaultOf(const Run& run, Clock::time_point now) const;
 

@@ -1,9 +1,10 @@
 // The line's health on a clock of the test's own: when a run of operations
 // without a usable answer makes a drive lost, and what it is told. A burst of
-// late answers is no outage; late answers to requests sent before the run say
-// nothing about it; a late frame that keeps coming means late however late it
-// comes, and a drive is lost for it only when it does not catch up; another
-// node's late answer counts for that node.
+// late answers is no outage; late answers to requests sent before the run tell
+// no reason, but show the drive there; a late frame that keeps coming means
+// late however late it comes, and a drive is lost for it only when it does not
+// catch up; the reason is what the latest operations met; another node's late
+// answer counts for that node.
 #include <gmock/gmock.h>
 
 #include <string>
@@ -21,6 +22,8 @@ constexpr std::size_t kNode = 5;
 constexpr std::size_t kOther = 6;
 // Three operations of two attempts of 300 ms.
 constexpr auto kLostTime = 1800ms;
+// Operations of 600 ms a late drive that does not catch up needs to be lost.
+constexpr int kLateLostOperations = CLineHealth::kLateLostTimes * 3;
 
 // One operation of the script: it takes `length`, ends with the status and
 // meets late frames of requests sent that long before the operation began
@@ -79,6 +82,17 @@ std::vector<Step> LateForGood(int operations) {
     return steps;
 }
 
+std::vector<Step> Then(std::vector<Step> steps, const std::vector<Step>& more) {
+    steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
+}
+
+// The steps with the operation at `at` garbled, its late frames kept.
+std::vector<Step> WithGarbledAt(std::vector<Step> steps, std::size_t at) {
+    steps[at].status = kBadCrc;
+    return steps;
+}
+
 // Bursts of late answers, one after the other: the drive falls behind on each
 // and works it off, the requests that waited behind it answered at once, each
 // less late than the one before.
@@ -123,18 +137,40 @@ INSTANTIATE_TEST_SUITE_P(
                    LineFault::kGarbled},
         HealthCase{
             "garbled answers for the lost-drive time", {{kBadCrc}, {kBadCrc}, {kBadCrc}}, true, LineFault::kGarbled},
-        HealthCase{"late for good, shorter than three times the lost-drive time", LateForGood(8), false,
+        HealthCase{"late for good, shorter than the late drive's lost time", LateForGood(kLateLostOperations - 1),
+                   false, LineFault::kLate},
+        HealthCase{"late for good, for the late drive's lost time", LateForGood(kLateLostOperations), true,
                    LineFault::kLate},
-        HealthCase{"late for good, for three times the lost-drive time", LateForGood(9), true, LineFault::kLate},
+        HealthCase{"late for good, a garbled answer among the late ones",
+                   WithGarbledAt(LateForGood(kLateLostOperations), kLateLostOperations - 2), true, LineFault::kLate},
         HealthCase{"bursts of late answers, one after the other", Bursts(4), false, LineFault::kLate},
-        HealthCase{"a gateway whose answers come an operation late, for three times the lost-drive time",
-                   std::vector<Step>(9, Step{kBadAnswer, 600ms, {-200ms}}), true, LineFault::kLate},
+        HealthCase{"a gateway whose answers come an operation late, for the late drive's lost time",
+                   std::vector<Step>(kLateLostOperations, Step{kBadAnswer, 600ms, {-200ms}}), true, LineFault::kLate},
+        HealthCase{"late for a while, then garbled answers",
+                   {{kNoAnswer},
+                    {kBadAnswer, 600ms, {-600ms}},
+                    {kBadAnswer, 600ms, {-1000ms}},
+                    {kBadAnswer, 600ms, {-1400ms}},
+                    {kBadCrc, 50ms},
+                    {kBadCrc, 50ms},
+                    {kBadCrc, 50ms}},
+                   true,
+                   LineFault::kGarbled},
         HealthCase{"late answers two operations behind keep it late",
                    {{kNoAnswer}, {kNoAnswer}, {kBadAnswer, 600ms, {-1200ms}}, {kNoAnswer}, {kNoAnswer}},
                    false,
                    LineFault::kLate},
-        HealthCase{"late answers to requests from before the run say nothing",
-                   {{kNoAnswer, 600ms, {-100ms}}, {kNoAnswer}, {kBadAnswer, 600ms, {-2000ms}}},
+        HealthCase{"answers to requests from before the run still coming: the drive is there, behind",
+                   {{kNoAnswer, 600ms, {-100ms}}, {kNoAnswer}, {kBadAnswer, 600ms, {-1400ms}}, {kNoAnswer}},
+                   false,
+                   LineFault::kSilent},
+        HealthCase{"answers to requests from before the run, then nothing for the lost-drive time",
+                   {{kNoAnswer, 600ms, {-100ms}},
+                    {kNoAnswer},
+                    {kBadAnswer, 600ms, {-1400ms}},
+                    {kNoAnswer},
+                    {kNoAnswer},
+                    {kNoAnswer}},
                    true,
                    LineFault::kSilent},
         HealthCase{
@@ -143,9 +179,34 @@ INSTANTIATE_TEST_SUITE_P(
                    {{kNoAnswer}, {kBadAnswer, 600ms, {-600ms}}, {kNoAnswer}, {kNoAnswer}, {kNoAnswer}},
                    true,
                    LineFault::kSilent},
+        HealthCase{"gone after a burst of late answers, the last of them still to come",
+                   {{kNoAnswer}, {kBadAnswer, 600ms, {-600ms}}, {kNoAnswer, 600ms, {-900ms}}, {kNoAnswer}, {kNoAnswer}},
+                   false,
+                   LineFault::kLate},
+        HealthCase{"gone after a burst of late answers, nothing for the lost-drive time after the last",
+                   {{kNoAnswer},
+                    {kBadAnswer, 600ms, {-600ms}},
+                    {kNoAnswer, 600ms, {-900ms}},
+                    {kNoAnswer},
+                    {kNoAnswer},
+                    {kNoAnswer}},
+                   true,
+                   LineFault::kSilent},
+        HealthCase{"gone after late answers that fell far behind, nothing for the lost-drive time after the last",
+                   Then(LateForGood(5), {{kNoAnswer}, {kNoAnswer}, {kNoAnswer}}), true, LineFault::kSilent},
+        HealthCase{
+            "the port failing", {{kPortError, 1ms}, {kPortError, 1ms}, {kPortError, 1ms}}, true, LineFault::kSilent},
         HealthCase{"garbled more often than late",
                    {{kBadCrc}, {kBadAnswer, 600ms, {-600ms}}, {kBadCrc}, {kBadCrc}},
+                   false,
+                   LineFault::kGarbled},
+        HealthCase{"garbled more often than late, then garbled for good",
+                   {{kBadCrc}, {kBadAnswer, 600ms, {-600ms}}, {kBadCrc}, {kBadCrc}, {kBadCrc}},
                    true,
+                   LineFault::kGarbled},
+        HealthCase{"one garbled answer after answers to requests from before the run: no garbling drive",
+                   {{kNoAnswer}, {kNoAnswer, 600ms, {-900ms}}, {kBadCrc}},
+                   false,
                    LineFault::kGarbled},
         HealthCase{"an answer ends the run", {{kNoAnswer}, {kNoAnswer}, {kOk}}, false, LineFault::kNone},
         HealthCase{"a refusal ends the run", {{kBadCrc}, {kBadCrc}, {kIllegalAddress}}, false, LineFault::kNone},
@@ -196,6 +257,23 @@ TEST(LineHealth, AScanCountsNoFailureButAddsToTheReason) {
     script.Health().SetScanning(false);
     script.Run({kOk});
     EXPECT_EQ(LineFault::kNone, script.Now().fault);
+}
+
+// No drive comes to count as lost while a scan is under way (its settings,
+// with their own lost time, are on the line); the node's first operation after
+// the scan tells.
+TEST(LineHealth, NoDriveIsFoundLostWhileAScanRuns) {
+    Script script;
+    const std::vector<Step> late = LateForGood(2 * kLateLostOperations);
+    script.RunEach({late.begin(), late.begin() + 3});
+    script.Health().SetScanning(true);
+    script.RunEach({late.begin() + 3, late.end() - 1});
+    EXPECT_FALSE(script.Now().lost);
+    EXPECT_EQ(0, script.Told());
+    script.Health().SetScanning(false);
+    script.Run(late.back());
+    EXPECT_TRUE(script.Now().lost);
+    EXPECT_EQ(1, script.Told());
 }
 
 // A drive declared lost keeps what made it lost until an answer of its node.

@@ -44,11 +44,13 @@ bool CSoakFaultRecord::InAnOutage(Clock::time_point at) {
 
 bool CSoakFaultRecord::AfterAFaultBurst(Clock::time_point at) {
     constexpr unsigned kException = 2;
+    constexpr unsigned kSlow = 3;
     std::vector<Fault> window;
     {
         std::lock_guard lock(m_lock);
-        std::copy_if(m_faults.begin(), m_faults.end(), std::back_inserter(window),
-                     [&](const Fault& fault) { return fault.at <= at && at - fault.at <= kNoticeAfter; });
+        std::copy_if(m_faults.begin(), m_faults.end(), std::back_inserter(window), [&](const Fault& fault) {
+            return fault.at <= at && at - fault.at <= (fault.kind == kSlow ? kNoticeLateAfter : kNoticeAfter);
+        });
     }
     std::sort(window.begin(), window.end(), [](const Fault& a, const Fault& b) { return a.at < b.at; });
     int withoutAnAnswerInTime = 0;

@@ -229,10 +229,15 @@ protected:
 
     // --- lasting faults and searches beside the document ---
 
-    // The fault of an outage: the drive gone; with lasting faults on, also every
-    // answer garbled, or every answer later than both attempts of a request wait.
+    // The fault of an outage, from its first request on: the drive gone; with
+    // lasting faults on, also every answer garbled, or every answer later than
+    // both attempts of a request wait.
     unsigned BeginOutage(std::mt19937& random) {
         const unsigned kind = m_lastingFaults ? random() % 3 : 0;
+        // The outage begins now: single faults still queued would come first
+        // (runs of slow answers queued back to back leave the drive answering
+        // late for seconds), and the drive would not do what the record says.
+        m_simulator.Faults().Clear(kRegisterAC);
         switch (kind) {
         case 1: m_simulator.Faults().Add(kRegisterAC, {.kind = Kind::BadCrc, .count = CFaultInjector::kForever}); break;
         case 2: {

@@ -20,6 +20,7 @@
 #include "AppTexts.h"
 #include "CDriveReconnection.h"
 #include "CIconStatusBar.h"
+#include "CLineHealth.h"
 #include "CommStatus.h"
 #include "OnlineFixture.h"
 #include "ScriptedPrompt.h"
@@ -107,9 +108,10 @@ TEST_F(DriveLostOnTheBus, ADriveThatOnlyGarblesOrOnlyAnswersLateIsLostAndTheUser
         const Clock::duration took = Clock::now() - began;
         std::printf("%s: the reconnection opened after %lld ms\n", c.name,
                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
-        // The lost-drive time, one failing operation more, the post to the user
-        // interface and room for a busy machine.
-        EXPECT_LT(took, (i == 2 ? 3 : 1) * kLostDriveTime + 1s + 3s);
+        // The lost-drive time (a late drive's: as many times as it takes), one
+        // failing operation more, the post to the user interface and room for a
+        // busy machine.
+        EXPECT_LT(took, (i == 2 ? CLineHealth::kLateLostTimes : 1) * kLostDriveTime + 1s + 3s);
         EXPECT_FALSE(document->IsOnline());
         EXPECT_EQ(frame.GetConnectionState(), 0) << "Fault";
         EXPECT_TRUE(guitest::PollUntil([&] { return Shows(ReconnectWindowTexts(), reasons[i]); }, 10s))
