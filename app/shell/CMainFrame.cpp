@@ -95,7 +95,7 @@ CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings
     m_mailbox = CPostTarget::Make(this);
     m_reconnection = std::make_unique<CDriveReconnection>(*this, prompt);
     m_connectionPane = std::make_unique<CConnectionPane>([this] { return m_connectionState.load(); },
-                                                         [this] { PostFrameMessage(WM_TIMER); });
+                                                         [] { PostFrameMessage(WM_TIMER); });
     m_noticeHandler = std::make_unique<CDriveNoticeHandler>(prompt);
     m_noticeHandler->SetFrame(this);
     m_noticeHandler->SetDownloadDifferences([this](CTarget* drive) { CDownloadDiffDlg(this, drive).DoModal(); });

@@ -4,11 +4,11 @@
 #include "IWizardField.h"
 
 void CPageBindings::AddEdit(const CString& number, IWizardField* edit, const Fields& fields) {
-    m_bindings.push_back({number, edit, nullptr, fields, false});
+    m_bindings.push_back({.number = number, .edit = edit, .fields = fields});
 }
 
 void CPageBindings::AddCombo(const CString& number, IWizardChoice* list, const Fields& fields) {
-    m_bindings.push_back({number, nullptr, list, fields, false});
+    m_bindings.push_back({.number = number, .list = list, .fields = fields});
 }
 
 void CPageBindings::SetOwnLabel(const CString& number, const CString& text) {
