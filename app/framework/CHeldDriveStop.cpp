@@ -86,12 +86,22 @@ void CHeldDriveStop::Stop() {
     if (g_instance) g_instance->m_stopping = false;
 }
 
+// One icon for every button while the Stop is watched: the style makes a new
+// icon at each call, and the pixmap cache keeps each icon's drawings under its
+// own key after the icon is gone, so a button made for every box and every
+// reconnection's window piled up drawings that nothing showed again.
+QIcon CHeldDriveStop::StopIcon(const QDialog& dialog) {
+    if (!g_instance) return dialog.style()->standardIcon(QStyle::SP_MediaStop);
+    if (g_instance->m_stopIcon.isNull()) g_instance->m_stopIcon = dialog.style()->standardIcon(QStyle::SP_MediaStop);
+    return g_instance->m_stopIcon;
+}
+
 void CHeldDriveStop::Fit(QDialog& dialog) {
     PVN_CHECK_UI_THREAD();
     if (dialog.findChild<QPushButton*>(QString::fromLatin1(kButtonName), Qt::FindDirectChildrenOnly)) return;
     QString text = AppTexts::LoadQ(FrameworkTexts::kStopDrive);
     if (text.isEmpty()) text = QStringLiteral("Stop drive (F12)");
-    auto* button = new QPushButton(dialog.style()->standardIcon(QStyle::SP_MediaStop), text, &dialog);
+    auto* button = new QPushButton(StopIcon(dialog), text, &dialog);
     button->setObjectName(QString::fromLatin1(kButtonName));
     // Never the button Enter presses, and a click leaves the focus where the user works.
     button->setAutoDefault(false);

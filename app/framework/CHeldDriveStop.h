@@ -16,6 +16,7 @@
 // when it is shown; one shown while no drive runs keeps its plain form. A Stop
 // that asks its own question (the confirmation) gets no second Stop. UI thread
 // only.
+#include <QIcon>
 #include <QObject>
 #include <functional>
 
@@ -49,7 +50,10 @@ protected:
 
 private:
     explicit CHeldDriveStop(Hooks hooks);
+    // The Stop buttons' icon, the same one for every button.
+    static QIcon StopIcon(const QDialog& dialog);
 
     Hooks m_hooks;
     bool m_stopping = false;
+    QIcon m_stopIcon;   // made at the first button
 };

@@ -235,4 +235,32 @@ private:
     bool m_wasReconnecting = false;
 };
 
+// The memory samples of one minute of the run (minute 0 the first): the least
+// and most of each figure among them. A window open at one sample moves that
+// sample; the least of a minute shows what stays.
+struct MemoryMinute {
+    int index = 0;
+    ProgramWatch::Memory least{}, most{};
+    bool whole = false;   // samples reach its last ten seconds
+};
+inline std::vector<MemoryMinute> ByMinute(const std::vector<ProgramWatch::Memory>& memory, Clock::time_point start) {
+    std::vector<MemoryMinute> minutes;
+    for (const ProgramWatch::Memory& sample : memory) {
+        const auto into = std::chrono::duration_cast<std::chrono::seconds>(sample.at - start);
+        const int index = static_cast<int>(std::max<long long>(into.count(), 0) / 60);
+        if (minutes.empty() || minutes.back().index != index) minutes.push_back({index, sample, sample, false});
+        MemoryMinute& minute = minutes.back();
+        const auto keep = [](long& least, long& most, long value) {
+            least = std::min(least, value);
+            most = std::max(most, value);
+        };
+        keep(minute.least.residentKiB, minute.most.residentKiB, sample.residentKiB);
+        keep(minute.least.anonymousKiB, minute.most.anonymousKiB, sample.anonymousKiB);
+        keep(minute.least.heap.inUseKiB, minute.most.heap.inUseKiB, sample.heap.inUseKiB);
+        keep(minute.least.heap.heldKiB, minute.most.heap.heldKiB, sample.heap.heldKiB);
+        minute.whole = minute.whole || into.count() % 60 >= 50;
+    }
+    return minutes;
+}
+
 } // namespace soak

@@ -358,12 +358,13 @@ protected:
         std::printf("soak %s: the document took another drive %d times\n", profile, m_treesReplaced);
         CountBoxes();
         for (const auto& [text, count] : m_boxes) std::printf("soak %s: box %dx: %s\n", profile, count, text.c_str());
-        for (const ProgramWatch::Memory& sample : memory)
+        for (const MemoryMinute& minute : ByMinute(memory, start))
             std::printf(
-                "soak %s: resident memory at %4.0f s: %ld KiB (anonymous %ld KiB; heap in use %ld KiB, held "
-                "%ld KiB)\n",
-                profile, Seconds(sample.at - start), sample.residentKiB, sample.anonymousKiB, sample.heap.inUseKiB,
-                sample.heap.heldKiB);
+                "soak %s: memory in minute %3d: resident %ld..%ld KiB, anonymous %ld..%ld KiB, heap in use "
+                "%ld..%ld KiB, held %ld..%ld KiB\n",
+                profile, minute.index, minute.least.residentKiB, minute.most.residentKiB, minute.least.anonymousKiB,
+                minute.most.anonymousKiB, minute.least.heap.inUseKiB, minute.most.heap.inUseKiB,
+                minute.least.heap.heldKiB, minute.most.heap.heldKiB);
         // After the first minute: what the program's memory did since.
         const auto minute = std::find_if(memory.begin(), memory.end(),
                                          [&](const ProgramWatch::Memory& sample) { return sample.at - start >= 60s; });
@@ -377,6 +378,23 @@ protected:
                 (memory.back().anonymousKiB - minute->anonymousKiB) / minutes,
                 (memory.back().heap.inUseKiB - minute->heap.inUseKiB) / minutes,
                 (memory.back().heap.heldKiB - minute->heap.heldKiB) / minutes);
+        }
+        // The same from the least of each minute: a window or box open at one
+        // sample (a reconnection's, with its drawing buffer) moves single
+        // samples by hundreds of KiB, the least of a minute by what stays.
+        std::vector<MemoryMinute> minutes = ByMinute(memory, start);
+        if (!minutes.empty() && !minutes.back().whole) minutes.pop_back();
+        if (minutes.size() >= 3) {
+            const MemoryMinute& first = minutes[1];
+            const MemoryMinute& last = minutes.back();
+            const double span = last.index - first.index;
+            std::printf(
+                "soak %s: least of minute %d to least of minute %d: resident %+.1f KiB/min; anonymous %+.1f KiB/min; "
+                "heap in use %+.1f KiB/min, held by the allocator %+.1f KiB/min\n",
+                profile, first.index, last.index, (last.least.residentKiB - first.least.residentKiB) / span,
+                (last.least.anonymousKiB - first.least.anonymousKiB) / span,
+                (last.least.heap.inUseKiB - first.least.heap.inUseKiB) / span,
+                (last.least.heap.heldKiB - first.least.heap.heldKiB) / span);
         }
         // Each arena's part (to the error output): which threads' memory is held free.
         std::fflush(stdout);

@@ -115,6 +115,24 @@ TEST_F(HeldDriveStop, EveryLayoutGetsTheStopAtItsFootAndItStopsWithoutClosing) {
     }
 }
 
+// Boxes come and go all day (one for every reconnection, search and message):
+// each one's Stop shows the same icon, whose drawings the pixmap cache keeps
+// once, not a new icon whose drawings the cache keeps on after its box is gone.
+TEST_F(HeldDriveStop, EveryBoxShowsTheOneStopIcon) {
+    qint64 first = 0;
+    for (int box = 0; box < 3; ++box) {
+        SCOPED_TRACE(box);
+        auto dialog = DialogWith("top to bottom");
+        Exec(*dialog, [&] {
+            QPushButton* stop = StopButton(*dialog);
+            ASSERT_NE(stop, nullptr);
+            ASSERT_FALSE(stop->icon().isNull());
+            if (box == 0) first = stop->icon().cacheKey();
+            EXPECT_EQ(stop->icon().cacheKey(), first);
+        });
+    }
+}
+
 // F12 stops; Enter still answers with the box's default, Escape still cancels.
 TEST_F(HeldDriveStop, TheKeyStopsAndEnterAndEscapeKeepTheirMeaning) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("question"),
