@@ -3,10 +3,13 @@
 #include "CServiceCodec.h"
 #include "CServiceLink.h"
 #include "CServiceStatus.h"
+#include "CStopCommand.h"
 #include "SapMessages.h"
 
 std::mutex CSAPConnection::s_mutex;
+std::mutex CSAPConnection::s_sessionsLock;
 std::map<WORD, BYTE> CSAPConnection::s_sessions;
+unsigned CSAPConnection::s_changes = 0;
 
 namespace {
 constexpr std::size_t kSessionByte = 2;
@@ -21,11 +24,40 @@ WORD CSAPConnection::MapTransportStatus(WORD status) {
     return status == CServiceStatus::kNoAnswer ? CServiceStatus::kConnectionLost : status;
 }
 
+bool CSAPConnection::Find(WORD node, BYTE& session) {
+    std::lock_guard lock(s_sessionsLock);
+    const auto found = s_sessions.find(node);
+    if (found == s_sessions.end()) return false;
+    session = found->second;
+    return true;
+}
+
+void CSAPConnection::Keep(WORD node, BYTE session) {
+    std::lock_guard lock(s_sessionsLock);
+    s_sessions[node] = session;
+    ++s_changes;
+}
+
+void CSAPConnection::Forget(WORD node) {
+    std::lock_guard lock(s_sessionsLock);
+    if (s_sessions.erase(node) != 0) ++s_changes;
+}
+
+void CSAPConnection::ForgetIfStill(WORD node, BYTE session) {
+    std::lock_guard lock(s_sessionsLock);
+    const auto found = s_sessions.find(node);
+    if (found == s_sessions.end() || found->second != session) return;
+    s_sessions.erase(found);
+    ++s_changes;
+}
+
+unsigned CSAPConnection::Changes() {
+    std::lock_guard lock(s_sessionsLock);
+    return s_changes;
+}
+
 WORD CSAPConnection::OpenLocked(WORD node, BYTE& session) {
-    if (const auto found = s_sessions.find(node); found != s_sessions.end()) {
-        session = found->second;
-        return 0;
-    }
+    if (Find(node, session)) return 0;
     std::vector<BYTE> request;
     CServiceCodec::EncodeSapRequest<pvn::sap::Connect>({}, 0, request);
     std::vector<BYTE> answer;
@@ -35,7 +67,7 @@ WORD CSAPConnection::OpenLocked(WORD node, BYTE& session) {
     const WORD status = CServiceCodec::DecodeSapAnswer<pvn::sap::Connect>(answer, opened);
     if (status != 0) return status;
     if (opened.session == 0) return CServiceStatus::kBadAnswer;
-    s_sessions[node] = opened.session;
+    Keep(node, opened.session);
     session = opened.session;
     return 0;
 }
@@ -43,29 +75,67 @@ WORD CSAPConnection::OpenLocked(WORD node, BYTE& session) {
 WORD CSAPConnection::Transact(WORD node, std::vector<BYTE> request, std::vector<BYTE>& answer) {
     answer.clear();
     if (request.size() <= kSessionByte) return CServiceStatus::kInvalidArgument;
-    std::lock_guard lock(s_mutex);
     const WORD target = CServiceLink::ResolveNode(node);
+    if (CStopCommand::OnThisThread()) return TransactOnOwnConnection(target, request, answer);
+    return TransactInTurn(target, std::move(request), answer);
+}
+
+WORD CSAPConnection::TransactInTurn(WORD target, std::vector<BYTE> request, std::vector<BYTE>& answer) {
+    std::lock_guard lock(s_mutex);
     BYTE session = 0;
     if (const WORD status = OpenLocked(target, session); status != 0) return status;
     request[kSessionByte] = session;
     const WORD sent = CServiceLink::Exchange(target, pvn::wire::kSapFunction, request, answer);
     if (sent != 0) {
-        if (sent == CServiceStatus::kNoAnswer) s_sessions.erase(target);
+        if (sent == CServiceStatus::kNoAnswer) ForgetIfStill(target, session);
         return MapTransportStatus(sent);
     }
     // The drive no longer knows this connection: the next request opens a new one.
-    if (CServiceStatus::IsReconnect(AnswerStatus(answer))) s_sessions.erase(target);
+    if (CServiceStatus::IsReconnect(AnswerStatus(answer))) ForgetIfStill(target, session);
+    return 0;
+}
+
+WORD CSAPConnection::TransactOnOwnConnection(WORD target, const std::vector<BYTE>& request, std::vector<BYTE>& answer) {
+    std::vector<BYTE> wrapped;
+    if (!pvn::sap::WrapOnOwnConnection(request, wrapped)) return CServiceStatus::kInvalidArgument;
+    const unsigned before = Changes();
+    const WORD sent = CServiceLink::Exchange(target, pvn::wire::kSapFunction, wrapped, answer);
+    if (sent != 0) {
+        // The drive may have taken the frame (only its answer was lost or
+        // spoilt): the connection it served before is gone then.
+        Forget(target);
+        return MapTransportStatus(sent);
+    }
+    const WORD status = AnswerStatus(answer);
+    if (status == CServiceStatus::kUnknownService || CServiceStatus::IsReconnect(status)) {
+        // A drive without connections of a request's own refused the frame
+        // without carrying it out: the request goes the ordinary way, once.
+        answer.clear();
+        return TransactInTurn(target, request, answer);
+    }
+    BYTE session = 0;
+    if (!pvn::sap::UnwrapOwnConnectionAnswer(answer, session)) {
+        Forget(target);
+        answer.clear();
+        return CServiceStatus::kBadAnswer;
+    }
+    // Keeps the drive's new connection unless another request changed the
+    // connections meanwhile: which of them the drive serves now is not known.
+    std::lock_guard lock(s_sessionsLock);
+    if (session != 0 && s_changes == before) s_sessions[target] = session;
+    else s_sessions.erase(target);
+    ++s_changes;
     return 0;
 }
 
 WORD CSAPConnection::Disconnect(WORD node) {
     std::lock_guard lock(s_mutex);
     const WORD target = CServiceLink::ResolveNode(node);
-    const auto found = s_sessions.find(target);
-    if (found == s_sessions.end()) return 0;
+    BYTE session = 0;
+    if (!Find(target, session)) return 0;
     std::vector<BYTE> request;
-    CServiceCodec::EncodeSapRequest<pvn::sap::Disconnect>({}, found->second, request);
-    s_sessions.erase(found);
+    CServiceCodec::EncodeSapRequest<pvn::sap::Disconnect>({}, session, request);
+    Forget(target);
     std::vector<BYTE> answer;
     // Whatever the drive says, this side has let the connection go.
     CServiceLink::Exchange(target, pvn::wire::kSapFunction, request, answer);
@@ -74,5 +144,7 @@ WORD CSAPConnection::Disconnect(WORD node) {
 
 void CSAPConnection::ForgetAll() {
     std::lock_guard lock(s_mutex);
+    std::lock_guard sessions(s_sessionsLock);
     s_sessions.clear();
+    ++s_changes;
 }

@@ -4,6 +4,16 @@
 // answers 0x9001 or 0x9003 when a request carries one it no longer knows, and the
 // caller then drops the connection and asks again. Requests from all threads pass
 // here one at a time, so that a connection is opened once.
+//
+// A request of a Stop (CStopCommand on the calling thread) is the exception: it
+// travels on a connection of its own, opened by the drive with the very frame
+// that carries the request (pvn::sap::kOnOwnConnection), so that nothing can
+// part it from its connection: not a connection the library forgot when the
+// drive stopped answering, nor one a late connect replaced at the drive. It
+// waits for none of the other requests here, only for the port (the bus lets a
+// Stop go first), and every attempt of its frame goes to the wire. The drive's
+// new connection is kept when its number came back and nothing else changed the
+// connections meanwhile; otherwise the next ordinary request opens another.
 #include <map>
 #include <mutex>
 #include <vector>
@@ -25,9 +35,20 @@ public:
     static void ForgetAll();
 
 private:
+    static WORD TransactInTurn(WORD target, std::vector<BYTE> request, std::vector<BYTE>& answer);
+    static WORD TransactOnOwnConnection(WORD target, const std::vector<BYTE>& request, std::vector<BYTE>& answer);
     static WORD OpenLocked(WORD node, BYTE& session);
     static WORD MapTransportStatus(WORD status);
 
-    static std::mutex s_mutex;
+    // The connections known, under s_sessionsLock, which is held only briefly.
+    static bool Find(WORD node, BYTE& session);
+    static void Keep(WORD node, BYTE session);
+    static void Forget(WORD node);
+    static void ForgetIfStill(WORD node, BYTE session);   // unless another replaced it meanwhile
+    static unsigned Changes();
+
+    static std::mutex s_mutex;   // one ordinary request at a time
+    static std::mutex s_sessionsLock;
     static std::map<WORD, BYTE> s_sessions;
+    static unsigned s_changes;   // every change of s_sessions counts
 };

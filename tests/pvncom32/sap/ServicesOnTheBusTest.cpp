@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "CChildProcess.h"
@@ -16,6 +18,8 @@
 #include "CSimOptions.h"
 #include "CTempPortsFolder.h"
 #include "CommStatus.h"
+#include "CommandWordFrames.h"
+#include "SapMessages.h"
 
 using Status = CServiceStatus;
 using ::testing::ElementsAre;
@@ -240,6 +244,88 @@ TEST_F(ServicesOnTheBus, SapConnectionsAreDroppedAndOpenedAgain) {
     EXPECT_EQ(Status::kConnectionLost, CCommunicationFacade::SAPGetDrive()->ReadStatusWord(0, statusWord));
     m_simulator.Faults().Clear(kSap);
     EXPECT_EQ(0, CCommunicationFacade::SAPGetDrive()->ReadStatusWord(0, statusWord));
+}
+
+// The drive runs; then its answers come garbled or late for good, a read
+// fails (the library forgets the connection) and the bus declares the drive
+// lost. An ordinary request fails at once with nothing on the wire; a Stop's
+// reference message goes out with all its attempts and nothing before it (no
+// connect: it travels on a connection of its own), and the drive stops. Once
+// the line is fine again, ordinary requests reach the drive again.
+TEST_F(ServicesOnTheBus, AStopReachesASapDriveDeclaredLostWhoseAnswersAreLateOrGarbled) {
+    using Fault = CFaultInjector::Fault;
+    constexpr int kAttempts = 2;   // Address's settings
+    const struct {
+        const char* name;
+        Fault fault;
+        bool garbled;   // a late answer may still serve for a later attempt
+    } lines[] = {
+        {"garbled", {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever}, true},
+        {"late",
+         {.kind = CFaultInjector::Kind::Slow,
+          .count = CFaultInjector::kForever,
+          .delay = std::chrono::milliseconds(3 * kFaultTimeOutMs)},
+         false},
+    };
+    std::mutex lock;
+    std::vector<std::vector<std::uint8_t>> frames;
+    m_simulator.SetRequestObserver([&](const std::vector<std::uint8_t>& frame) {
+        std::lock_guard guard(lock);
+        if (frame[0] == kSap && frame[1] == pvn::wire::kSapFunction) frames.push_back(frame);
+    });
+    const auto sapFrames = [&] {
+        std::lock_guard guard(lock);
+        return frames;
+    };
+    CDriveObject* driveObject = CCommunicationFacade::SAPGetDrive();
+    const CSAPControlModel::Bits& bits = sap->Control().GetBits();
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.name);
+        UINT statusWord = 0;
+        int actual = 0, minimum = 0, maximum = 0;
+        ASSERT_EQ(
+            0, driveObject->SpecialReferenceMessage(0, bits.control + 1, 0, 0, statusWord, actual, minimum, maximum));
+        ASSERT_EQ(0, driveObject->SpecialReferenceMessage(0, bits.control + bits.start, 25000, 0, statusWord, actual,
+                                                          minimum, maximum));
+        ASSERT_NE(0u, sap->StatusWord() & bits.runningStatus);
+
+        m_simulator.Faults().Add(kSap, line.fault);
+        DWORD read = 0;
+        EXPECT_NE(0, driveObject->ReadStatusWord(0, read));
+        CCommunicationFacade::DeclareDriveLost(kSap);
+        {
+            std::lock_guard guard(lock);
+            frames.clear();   // the read's frames may still come in: the drive takes them in turn
+        }
+        WORD fault = 0;
+        EXPECT_NE(0, driveObject->ReadActiveFaultCode(0, fault));
+        WORD stopped = 0;
+        {
+            const CCommunicationFacade::StopCommand stop;
+            stopped = driveObject->SpecialReferenceMessage(0, bits.control + bits.stop, 0, 0, statusWord, actual,
+                                                           minimum, maximum);
+        }
+        if (line.garbled) EXPECT_NE(0, stopped) << "nothing came back whole";
+        EXPECT_TRUE(WaitFor([&] { return (sap->StatusWord() & bits.runningStatus) == 0; })) << "the drive stopped";
+        int stops = 0, others = 0;
+        for (const auto& frame : sapFrames()) {
+            const bool statusRead = frame[3] == pvn::sap::kDriveObject && frame[4] == 0x04;
+            const std::optional<DWORD> word = CommandWordIn(frame, std::nullopt);
+            const bool ownConnection = frame[3] == pvn::sap::kSapObject && frame[4] == pvn::sap::kOnOwnConnection;
+            if (word && (*word & bits.stop) && ownConnection) ++stops;
+            else if (!statusRead) ++others;
+        }
+        EXPECT_EQ(0, others) << "nothing for the ordinary request, no connect before the Stop";
+        if (line.garbled) EXPECT_EQ(kAttempts, stops) << "every attempt of the Stop";
+        else EXPECT_GE(stops, 1);
+
+        // The line fine again and new settings: the drive is no longer taken for lost.
+        m_simulator.Faults().Clear(kSap);
+        Address(kSap);
+        EXPECT_TRUE(WaitFor([&] { return driveObject->ReadStatusWord(0, read) == 0; }));
+        EXPECT_EQ(0u, read & bits.runningStatus);
+    }
+    m_simulator.SetRequestObserver({});
 }
 
 TEST_F(ServicesOnTheBus, SapParameterStructureTextsAndGroupRing) {
