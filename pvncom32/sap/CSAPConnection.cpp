@@ -109,7 +109,9 @@ WORD CSAPConnection::TransactOnOwnConnection(WORD target, const std::vector<BYTE
     const WORD status = AnswerStatus(answer);
     if (status == CServiceStatus::kUnknownService || CServiceStatus::IsReconnect(status)) {
         // A drive without connections of a request's own refused the frame
-        // without carrying it out: the request goes the ordinary way, once.
+        // without carrying it out (and may have dropped the connection it
+        // served): the request goes the ordinary way, once, on a new connection.
+        Forget(target);
         answer.clear();
         return TransactInTurn(target, request, answer);
     }

@@ -128,8 +128,8 @@ TEST_F(SapServices, AStopTravelsOnAConnectionOfItsOwn) {
              drive->Handle(connect);
          },
          false, 0, 1},
-        // Refused unheard, then the message on the connection the library holds.
-        {"a drive without such frames", [&] { bus.withoutOwnConnections = true; }, false, 0, 2},
+        // Refused unheard, then a connect and the message the ordinary way.
+        {"a drive without such frames", [&] { bus.withoutOwnConnections = true; }, false, 0, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -537,6 +537,68 @@ TEST_F(ServicesOnTheBus, CallersOnSeveralThreadsShareTheBus) {
     EXPECT_EQ(1, sap->Connections());
 }
 
+// Stops among ordinary requests of other threads: each Stop reaches the
+// drive and its answer shows it stopped. A request that carried the connection
+// a Stop replaced is answered "no connection", and the caller's rule (drop the
+// connection, ask once more) serves it; no other failure comes of it.
+TEST_F(ServicesOnTheBus, StopsAmongCallersOnSeveralThreads) {
+    CDriveObject* driveObject = CCommunicationFacade::SAPGetDrive();
+    const CSAPControlModel::Bits& bits = sap->Control().GetBits();
+    std::atomic<bool> reading{true};
+    std::atomic<int> answered{0};
+    std::mutex lock;
+    std::vector<WORD> failures;
+    const auto reader = [&](std::function<WORD()> call) {
+        return std::thread([&, call] {
+            while (reading) {
+                WORD status = call();
+                if (Status::IsReconnect(status) && CCommunicationFacade::SAPGetSAP()->Disconnect(0) == 0)
+                    status = call();
+                if (status == 0) ++answered;
+                else if (!Status::IsReconnect(status)) {
+                    std::lock_guard guard(lock);
+                    failures.push_back(status);
+                }
+            }
+        });
+    };
+    std::vector<std::thread> readers;
+    readers.push_back(reader([] {
+        WORD value = 0;
+        return CCommunicationFacade::SAPGetParameterObject()->ReadValueOfTheParameter(kSap, 10, 1, value);
+    }));
+    readers.push_back(reader([] {
+        DWORD statusWord = 0;
+        return CCommunicationFacade::SAPGetDrive()->ReadStatusWord(kSap, statusWord);
+    }));
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        UINT statusWord = 0;
+        int actual = 0, minimum = 0, maximum = 0;
+        WORD started = driveObject->SpecialReferenceMessage(0, bits.control + bits.start, 25000, 0, statusWord, actual,
+                                                            minimum, maximum);
+        if (Status::IsReconnect(started) && CCommunicationFacade::SAPGetSAP()->Disconnect(0) == 0)
+            started = driveObject->SpecialReferenceMessage(0, bits.control + bits.start, 25000, 0, statusWord, actual,
+                                                           minimum, maximum);
+        ASSERT_EQ(0, started);
+        ASSERT_NE(0u, sap->StatusWord() & bits.runningStatus);
+        const int before = answered;
+        ASSERT_TRUE(WaitFor([&] { return answered > before; })) << "the readers go on";
+        WORD stopped = 0;
+        {
+            const CCommunicationFacade::StopCommand stop;
+            stopped = driveObject->SpecialReferenceMessage(0, bits.control + bits.stop, 0, 0, statusWord, actual,
+                                                           minimum, maximum);
+        }
+        EXPECT_EQ(0, stopped);
+        EXPECT_EQ(0u, statusWord & bits.runningStatus);
+        EXPECT_EQ(0u, sap->StatusWord() & bits.runningStatus);
+    }
+    reading = false;
+    for (std::thread& thread : readers) thread.join();
+    EXPECT_THAT(failures, ::testing::IsEmpty()) << "the readers' statuses other than 0 and a dropped connection";
+}
+
 TEST(PvnsimServiceDrives, TheProgramPutsSapAndPanelLinkDrivesOnItsBus) {
     CSimOptions options;
     std::string error;
