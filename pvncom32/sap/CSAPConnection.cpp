@@ -7,9 +7,9 @@
 #include "SapMessages.h"
 
 std::mutex CSAPConnection::s_mutex;
-std::mutex CSAPConnection::s_sessionsLock;
+std::condition_variable CSAPConnection::s_stopDone;
+std::atomic<int> CSAPConnection::s_stopsWaiting{0};
 std::map<WORD, BYTE> CSAPConnection::s_sessions;
-unsigned CSAPConnection::s_changes = 0;
 
 namespace {
 constexpr std::size_t kSessionByte = 2;
@@ -25,36 +25,15 @@ WORD CSAPConnection::MapTransportStatus(WORD status) {
 }
 
 bool CSAPConnection::Find(WORD node, BYTE& session) {
-    std::lock_guard lock(s_sessionsLock);
     const auto found = s_sessions.find(node);
     if (found == s_sessions.end()) return false;
     session = found->second;
     return true;
 }
 
-void CSAPConnection::Keep(WORD node, BYTE session) {
-    std::lock_guard lock(s_sessionsLock);
-    s_sessions[node] = session;
-    ++s_changes;
-}
+void CSAPConnection::Keep(WORD node, BYTE session) { s_sessions[node] = session; }
 
-void CSAPConnection::Forget(WORD node) {
-    std::lock_guard lock(s_sessionsLock);
-    if (s_sessions.erase(node) != 0) ++s_changes;
-}
-
-void CSAPConnection::ForgetIfStill(WORD node, BYTE session) {
-    std::lock_guard lock(s_sessionsLock);
-    const auto found = s_sessions.find(node);
-    if (found == s_sessions.end() || found->second != session) return;
-    s_sessions.erase(found);
-    ++s_changes;
-}
-
-unsigned CSAPConnection::Changes() {
-    std::lock_guard lock(s_sessionsLock);
-    return s_changes;
-}
+void CSAPConnection::Forget(WORD node) { s_sessions.erase(node); }
 
 WORD CSAPConnection::OpenLocked(WORD node, BYTE& session) {
     if (Find(node, session)) return 0;
@@ -77,28 +56,45 @@ WORD CSAPConnection::Transact(WORD node, std::vector<BYTE> request, std::vector<
     if (request.size() <= kSessionByte) return CServiceStatus::kInvalidArgument;
     const WORD target = CServiceLink::ResolveNode(node);
     if (CStopCommand::OnThisThread()) return TransactOnOwnConnection(target, request, answer);
-    return TransactInTurn(target, std::move(request), answer);
+    const std::unique_lock lock = TakeTurn();
+    return TransactLocked(target, std::move(request), answer);
 }
 
-WORD CSAPConnection::TransactInTurn(WORD target, std::vector<BYTE> request, std::vector<BYTE>& answer) {
-    std::lock_guard lock(s_mutex);
+std::unique_lock<std::mutex> CSAPConnection::TakeTurn() {
+    std::unique_lock lock(s_mutex);
+    s_stopDone.wait(lock, [] { return s_stopsWaiting.load() == 0; });
+    return lock;
+}
+
+WORD CSAPConnection::TransactLocked(WORD target, std::vector<BYTE> request, std::vector<BYTE>& answer) {
     BYTE session = 0;
     if (const WORD status = OpenLocked(target, session); status != 0) return status;
     request[kSessionByte] = session;
     const WORD sent = CServiceLink::Exchange(target, pvn::wire::kSapFunction, request, answer);
     if (sent != 0) {
-        if (sent == CServiceStatus::kNoAnswer) ForgetIfStill(target, session);
+        if (sent == CServiceStatus::kNoAnswer) Forget(target);
         return MapTransportStatus(sent);
     }
     // The drive no longer knows this connection: the next request opens a new one.
-    if (CServiceStatus::IsReconnect(AnswerStatus(answer))) ForgetIfStill(target, session);
+    if (CServiceStatus::IsReconnect(AnswerStatus(answer))) Forget(target);
     return 0;
 }
 
 WORD CSAPConnection::TransactOnOwnConnection(WORD target, const std::vector<BYTE>& request, std::vector<BYTE>& answer) {
     std::vector<BYTE> wrapped;
     if (!pvn::sap::WrapOnOwnConnection(request, wrapped)) return CServiceStatus::kInvalidArgument;
-    const unsigned before = Changes();
+    // Next in turn: after the request under way, before every other one waiting.
+    ++s_stopsWaiting;
+    std::unique_lock lock(s_mutex);
+    --s_stopsWaiting;
+    const WORD status = TransactOnOwnConnectionLocked(target, request, wrapped, answer);
+    lock.unlock();
+    s_stopDone.notify_all();
+    return status;
+}
+
+WORD CSAPConnection::TransactOnOwnConnectionLocked(WORD target, const std::vector<BYTE>& request,
+                                                   const std::vector<BYTE>& wrapped, std::vector<BYTE>& answer) {
     const WORD sent = CServiceLink::Exchange(target, pvn::wire::kSapFunction, wrapped, answer);
     if (sent != 0) {
         // The drive may have taken the frame (only its answer was lost or
@@ -113,7 +109,7 @@ WORD CSAPConnection::TransactOnOwnConnection(WORD target, const std::vector<BYTE
         // served): the request goes the ordinary way, once, on a new connection.
         Forget(target);
         answer.clear();
-        return TransactInTurn(target, request, answer);
+        return TransactLocked(target, request, answer);
     }
     BYTE session = 0;
     if (!pvn::sap::UnwrapOwnConnectionAnswer(answer, session)) {
@@ -121,17 +117,14 @@ WORD CSAPConnection::TransactOnOwnConnection(WORD target, const std::vector<BYTE
         answer.clear();
         return CServiceStatus::kBadAnswer;
     }
-    // Keeps the drive's new connection unless another request changed the
-    // connections meanwhile: which of them the drive serves now is not known.
-    std::lock_guard lock(s_sessionsLock);
-    if (session != 0 && s_changes == before) s_sessions[target] = session;
-    else s_sessions.erase(target);
-    ++s_changes;
+    // The drive serves the new connection now (none after a refused request).
+    if (session != 0) Keep(target, session);
+    else Forget(target);
     return 0;
 }
 
 WORD CSAPConnection::Disconnect(WORD node) {
-    std::lock_guard lock(s_mutex);
+    const std::unique_lock lock = TakeTurn();
     const WORD target = CServiceLink::ResolveNode(node);
     BYTE session = 0;
     if (!Find(target, session)) return 0;
@@ -146,7 +139,5 @@ WORD CSAPConnection::Disconnect(WORD node) {
 
 void CSAPConnection::ForgetAll() {
     std::lock_guard lock(s_mutex);
-    std::lock_guard sessions(s_sessionsLock);
     s_sessions.clear();
-    ++s_changes;
 }

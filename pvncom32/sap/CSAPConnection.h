@@ -10,10 +10,13 @@
 // that carries the request (pvn::sap::kOnOwnConnection), so that nothing can
 // part it from its connection: not a connection the library forgot when the
 // drive stopped answering, nor one a late connect replaced at the drive. It
-// waits for none of the other requests here, only for the port (the bus lets a
-// Stop go first), and every attempt of its frame goes to the wire. The drive's
-// new connection is kept when its number came back and nothing else changed the
-// connections meanwhile; otherwise the next ordinary request opens another.
+// waits for the request under way here and goes before every other one waiting
+// (as the bus lets it go first at the port), so that no ordinary request is on
+// its way with the connection the Stop replaces; every attempt of its frame
+// goes to the wire. The drive's new connection is kept when its number came
+// back; otherwise the next ordinary request opens another.
+#include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -35,20 +38,22 @@ public:
     static void ForgetAll();
 
 private:
-    static WORD TransactInTurn(WORD target, std::vector<BYTE> request, std::vector<BYTE>& answer);
+    // The SAP lock, after the Stops waiting for it.
+    static std::unique_lock<std::mutex> TakeTurn();
+    static WORD TransactLocked(WORD target, std::vector<BYTE> request, std::vector<BYTE>& answer);
     static WORD TransactOnOwnConnection(WORD target, const std::vector<BYTE>& request, std::vector<BYTE>& answer);
+    static WORD TransactOnOwnConnectionLocked(WORD target, const std::vector<BYTE>& request,
+                                              const std::vector<BYTE>& wrapped, std::vector<BYTE>& answer);
     static WORD OpenLocked(WORD node, BYTE& session);
     static WORD MapTransportStatus(WORD status);
 
-    // The connections known, under s_sessionsLock, which is held only briefly.
+    // The connections known; under s_mutex.
     static bool Find(WORD node, BYTE& session);
     static void Keep(WORD node, BYTE session);
     static void Forget(WORD node);
-    static void ForgetIfStill(WORD node, BYTE session);   // unless another replaced it meanwhile
-    static unsigned Changes();
 
-    static std::mutex s_mutex;   // one ordinary request at a time
-    static std::mutex s_sessionsLock;
+    static std::mutex s_mutex;                   // one request at a time
+    static std::condition_variable s_stopDone;   // ordinary requests wait for the Stops
+    static std::atomic<int> s_stopsWaiting;
     static std::map<WORD, BYTE> s_sessions;
-    static unsigned s_changes;   // every change of s_sessions counts
 };

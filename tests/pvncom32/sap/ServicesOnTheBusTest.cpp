@@ -538,9 +538,9 @@ TEST_F(ServicesOnTheBus, CallersOnSeveralThreadsShareTheBus) {
 }
 
 // Stops among ordinary requests of other threads: each Stop reaches the
-// drive and its answer shows it stopped. A request that carried the connection
-// a Stop replaced is answered "no connection", and the caller's rule (drop the
-// connection, ask once more) serves it; no other failure comes of it.
+// drive and its answer shows it stopped. No request is on its way with the
+// connection a Stop replaces: every other request is answered, none with "no
+// connection" (on which the SAP panel would let go of the drive's control).
 TEST_F(ServicesOnTheBus, StopsAmongCallersOnSeveralThreads) {
     CDriveObject* driveObject = CCommunicationFacade::SAPGetDrive();
     const CSAPControlModel::Bits& bits = sap->Control().GetBits();
@@ -551,11 +551,9 @@ TEST_F(ServicesOnTheBus, StopsAmongCallersOnSeveralThreads) {
     const auto reader = [&](std::function<WORD()> call) {
         return std::thread([&, call] {
             while (reading) {
-                WORD status = call();
-                if (Status::IsReconnect(status) && CCommunicationFacade::SAPGetSAP()->Disconnect(0) == 0)
-                    status = call();
+                const WORD status = call();
                 if (status == 0) ++answered;
-                else if (!Status::IsReconnect(status)) {
+                else {
                     std::lock_guard guard(lock);
                     failures.push_back(status);
                 }
@@ -575,12 +573,8 @@ TEST_F(ServicesOnTheBus, StopsAmongCallersOnSeveralThreads) {
         SCOPED_TRACE(i);
         UINT statusWord = 0;
         int actual = 0, minimum = 0, maximum = 0;
-        WORD started = driveObject->SpecialReferenceMessage(0, bits.control + bits.start, 25000, 0, statusWord, actual,
-                                                            minimum, maximum);
-        if (Status::IsReconnect(started) && CCommunicationFacade::SAPGetSAP()->Disconnect(0) == 0)
-            started = driveObject->SpecialReferenceMessage(0, bits.control + bits.start, 25000, 0, statusWord, actual,
-                                                           minimum, maximum);
-        ASSERT_EQ(0, started);
+        ASSERT_EQ(0, driveObject->SpecialReferenceMessage(0, bits.control + bits.start, 25000, 0, statusWord, actual,
+                                                          minimum, maximum));
         ASSERT_NE(0u, sap->StatusWord() & bits.runningStatus);
         const int before = answered;
         ASSERT_TRUE(WaitFor([&] { return answered > before; })) << "the readers go on";
@@ -596,7 +590,7 @@ TEST_F(ServicesOnTheBus, StopsAmongCallersOnSeveralThreads) {
     }
     reading = false;
     for (std::thread& thread : readers) thread.join();
-    EXPECT_THAT(failures, ::testing::IsEmpty()) << "the readers' statuses other than 0 and a dropped connection";
+    EXPECT_THAT(failures, ::testing::IsEmpty()) << "the readers' statuses other than 0";
 }
 
 TEST(PvnsimServiceDrives, TheProgramPutsSapAndPanelLinkDrivesOnItsBus) {
