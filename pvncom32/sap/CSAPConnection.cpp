@@ -3,9 +3,12 @@
 #include "CServiceCodec.h"
 #include "CServiceLink.h"
 #include "CServiceStatus.h"
+#include "CStopCommand.h"
 #include "SapMessages.h"
 
 std::mutex CSAPConnection::s_mutex;
+std::condition_variable CSAPConnection::s_stopDone;
+std::atomic<int> CSAPConnection::s_stopsWaiting{0};
 std::map<WORD, BYTE> CSAPConnection::s_sessions;
 
 namespace {
@@ -21,11 +24,19 @@ WORD CSAPConnection::MapTransportStatus(WORD status) {
     return status == CServiceStatus::kNoAnswer ? CServiceStatus::kConnectionLost : status;
 }
 
+bool CSAPConnection::Find(WORD node, BYTE& session) {
+    const auto found = s_sessions.find(node);
+    if (found == s_sessions.end()) return false;
+    session = found->second;
+    return true;
+}
+
+void CSAPConnection::Keep(WORD node, BYTE session) { s_sessions[node] = session; }
+
+void CSAPConnection::Forget(WORD node) { s_sessions.erase(node); }
+
 WORD CSAPConnection::OpenLocked(WORD node, BYTE& session) {
-    if (const auto found = s_sessions.find(node); found != s_sessions.end()) {
-        session = found->second;
-        return 0;
-    }
+    if (Find(node, session)) return 0;
     std::vector<BYTE> request;
     CServiceCodec::EncodeSapRequest<pvn::sap::Connect>({}, 0, request);
     std::vector<BYTE> answer;
@@ -35,7 +46,7 @@ WORD CSAPConnection::OpenLocked(WORD node, BYTE& session) {
     const WORD status = CServiceCodec::DecodeSapAnswer<pvn::sap::Connect>(answer, opened);
     if (status != 0) return status;
     if (opened.session == 0) return CServiceStatus::kBadAnswer;
-    s_sessions[node] = opened.session;
+    Keep(node, opened.session);
     session = opened.session;
     return 0;
 }
@@ -43,29 +54,83 @@ WORD CSAPConnection::OpenLocked(WORD node, BYTE& session) {
 WORD CSAPConnection::Transact(WORD node, std::vector<BYTE> request, std::vector<BYTE>& answer) {
     answer.clear();
     if (request.size() <= kSessionByte) return CServiceStatus::kInvalidArgument;
-    std::lock_guard lock(s_mutex);
     const WORD target = CServiceLink::ResolveNode(node);
+    if (CStopCommand::OnThisThread()) return TransactOnOwnConnection(target, request, answer);
+    const std::unique_lock lock = TakeTurn();
+    return TransactLocked(target, std::move(request), answer);
+}
+
+std::unique_lock<std::mutex> CSAPConnection::TakeTurn() {
+    std::unique_lock lock(s_mutex);
+    s_stopDone.wait(lock, [] { return s_stopsWaiting.load() == 0; });
+    return lock;
+}
+
+WORD CSAPConnection::TransactLocked(WORD target, std::vector<BYTE> request, std::vector<BYTE>& answer) {
     BYTE session = 0;
     if (const WORD status = OpenLocked(target, session); status != 0) return status;
     request[kSessionByte] = session;
     const WORD sent = CServiceLink::Exchange(target, pvn::wire::kSapFunction, request, answer);
     if (sent != 0) {
-        if (sent == CServiceStatus::kNoAnswer) s_sessions.erase(target);
+        if (sent == CServiceStatus::kNoAnswer) Forget(target);
         return MapTransportStatus(sent);
     }
     // The drive no longer knows this connection: the next request opens a new one.
-    if (CServiceStatus::IsReconnect(AnswerStatus(answer))) s_sessions.erase(target);
+    if (CServiceStatus::IsReconnect(AnswerStatus(answer))) Forget(target);
+    return 0;
+}
+
+WORD CSAPConnection::TransactOnOwnConnection(WORD target, const std::vector<BYTE>& request, std::vector<BYTE>& answer) {
+    std::vector<BYTE> wrapped;
+    if (!pvn::sap::WrapOnOwnConnection(request, wrapped)) return CServiceStatus::kInvalidArgument;
+    // Next in turn: after the request under way, before every other one waiting.
+    ++s_stopsWaiting;
+    std::unique_lock lock(s_mutex);
+    --s_stopsWaiting;
+    const WORD status = TransactOnOwnConnectionLocked(target, request, wrapped, answer);
+    lock.unlock();
+    s_stopDone.notify_all();
+    return status;
+}
+
+WORD CSAPConnection::TransactOnOwnConnectionLocked(WORD target, const std::vector<BYTE>& request,
+                                                   const std::vector<BYTE>& wrapped, std::vector<BYTE>& answer) {
+    const WORD sent = CServiceLink::Exchange(target, pvn::wire::kSapFunction, wrapped, answer);
+    if (sent != 0) {
+        // The drive may have taken the frame (only its answer was lost or
+        // spoilt): the connection it served before is gone then.
+        Forget(target);
+        return MapTransportStatus(sent);
+    }
+    const WORD status = AnswerStatus(answer);
+    if (status == CServiceStatus::kUnknownService || CServiceStatus::IsReconnect(status)) {
+        // A drive without connections of a request's own refused the frame
+        // without carrying it out (and may have dropped the connection it
+        // served): the request goes the ordinary way, once, on a new connection.
+        Forget(target);
+        answer.clear();
+        return TransactLocked(target, request, answer);
+    }
+    BYTE session = 0;
+    if (!pvn::sap::UnwrapOwnConnectionAnswer(answer, session)) {
+        Forget(target);
+        answer.clear();
+        return CServiceStatus::kBadAnswer;
+    }
+    // The drive serves the new connection now (none after a refused request).
+    if (session != 0) Keep(target, session);
+    else Forget(target);
     return 0;
 }
 
 WORD CSAPConnection::Disconnect(WORD node) {
-    std::lock_guard lock(s_mutex);
+    const std::unique_lock lock = TakeTurn();
     const WORD target = CServiceLink::ResolveNode(node);
-    const auto found = s_sessions.find(target);
-    if (found == s_sessions.end()) return 0;
+    BYTE session = 0;
+    if (!Find(target, session)) return 0;
     std::vector<BYTE> request;
-    CServiceCodec::EncodeSapRequest<pvn::sap::Disconnect>({}, found->second, request);
-    s_sessions.erase(found);
+    CServiceCodec::EncodeSapRequest<pvn::sap::Disconnect>({}, session, request);
+    Forget(target);
     std::vector<BYTE> answer;
     // Whatever the drive says, this side has let the connection go.
     CServiceLink::Exchange(target, pvn::wire::kSapFunction, request, answer);

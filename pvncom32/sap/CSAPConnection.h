@@ -4,6 +4,19 @@
 // answers 0x9001 or 0x9003 when a request carries one it no longer knows, and the
 // caller then drops the connection and asks again. Requests from all threads pass
 // here one at a time, so that a connection is opened once.
+//
+// A request of a Stop (CStopCommand on the calling thread) is the exception: it
+// travels on a connection of its own, opened by the drive with the very frame
+// that carries the request (pvn::sap::kOnOwnConnection), so that nothing can
+// part it from its connection: not a connection the library forgot when the
+// drive stopped answering, nor one a late connect replaced at the drive. It
+// waits for the request under way here and goes before every other one waiting
+// (as the bus lets it go first at the port), so that no ordinary request is on
+// its way with the connection the Stop replaces; every attempt of its frame
+// goes to the wire. The drive's new connection is kept when its number came
+// back; otherwise the next ordinary request opens another.
+#include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -25,9 +38,22 @@ public:
     static void ForgetAll();
 
 private:
+    // The SAP lock, after the Stops waiting for it.
+    static std::unique_lock<std::mutex> TakeTurn();
+    static WORD TransactLocked(WORD target, std::vector<BYTE> request, std::vector<BYTE>& answer);
+    static WORD TransactOnOwnConnection(WORD target, const std::vector<BYTE>& request, std::vector<BYTE>& answer);
+    static WORD TransactOnOwnConnectionLocked(WORD target, const std::vector<BYTE>& request,
+                                              const std::vector<BYTE>& wrapped, std::vector<BYTE>& answer);
     static WORD OpenLocked(WORD node, BYTE& session);
     static WORD MapTransportStatus(WORD status);
 
-    static std::mutex s_mutex;
+    // The connections known; under s_mutex.
+    static bool Find(WORD node, BYTE& session);
+    static void Keep(WORD node, BYTE session);
+    static void Forget(WORD node);
+
+    static std::mutex s_mutex;                   // one request at a time
+    static std::condition_variable s_stopDone;   // ordinary requests wait for the Stops
+    static std::atomic<int> s_stopsWaiting;
     static std::map<WORD, BYTE> s_sessions;
 };

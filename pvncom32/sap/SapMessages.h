@@ -7,6 +7,7 @@
 
 #include "CString.h"
 #include "CValueTextEntry.h"
+#include "ServiceWire.h"
 #include "WinTypes.h"
 #include "WireFields.h"
 
@@ -81,6 +82,36 @@ using Disconnect = Operation<kSapObject, 0x02, NoFields, NoFields>;
 using ReadSAPVersion = Operation<kSapObject, 0x03, NoFields, WordAnswer>;
 using WriteSAPVersion = Operation<kSapObject, 0x04, WordRequest, NoFields>;
 using ReadTextAndLanguageSupport = Operation<kSapObject, 0x05, NoFields, WordAnswer>;
+// A request on a connection of its own, in one exchange: the drive drops the
+// connection it serves, opens a new one and carries out the request inside on
+// it, whether or not its answer comes back. After the header (connection byte
+// 0) come the inner request's object, operation and fields; the answer is the
+// inner answer with the new connection's number after its status (status 0
+// only). A Stop travels so.
+constexpr BYTE kOnOwnConnection = 0x06;
+
+// A request (object, operation, session, fields) wrapped to travel on a
+// connection of its own. False when the wrapped request would not fit a payload.
+inline bool WrapOnOwnConnection(const std::vector<BYTE>& request, std::vector<BYTE>& out) {
+    out.clear();
+    if (request.size() < wire::kSapRequestHeader || request.size() + 2 > wire::kMaxPayload) return false;
+    out = {kSapObject, kOnOwnConnection, 0, request[0], request[1]};
+    out.insert(out.end(), request.begin() + wire::kSapRequestHeader, request.end());
+    return true;
+}
+
+// The answer to a wrapped request turned into the inner request's answer; on
+// status 0 the new connection's number goes to session (0 otherwise). False
+// when the answer is too short or a status-0 answer carries no usable number.
+inline bool UnwrapOwnConnectionAnswer(std::vector<BYTE>& answer, BYTE& session) {
+    session = 0;
+    if (answer.size() < wire::kSapAnswerHeader) return false;
+    if (answer[0] != 0 || answer[1] != 0) return true;
+    if (answer.size() <= wire::kSapAnswerHeader || answer[wire::kSapAnswerHeader] == 0) return false;
+    session = answer[wire::kSapAnswerHeader];
+    answer.erase(answer.begin() + wire::kSapAnswerHeader);
+    return true;
+}
 
 // ---- drive object ----
 

@@ -227,15 +227,50 @@ std::vector<BYTE> CSAPDriveModel::Handle(const std::vector<BYTE>& request) {
     std::lock_guard lock(m_mutex);
     if (request.size() < pvn::wire::kSapRequestHeader) return CServiceCodec::EncodeSapStatus(Status::kMalformedSapRequest);
     const WORD key = Key(request[0], request[1]);
+    if (key == Key(kSapObject, kOnOwnConnection)) return HandleOnOwnConnection(request);
     if (key != Key(Connect::kObject, Connect::kOperation)) {
         if (std::vector<BYTE> refused = CheckSession(request[2]); !refused.empty()) return refused;
     }
+    return Dispatch(key, request);
+}
+
+std::vector<BYTE> CSAPDriveModel::Dispatch(WORD key, const std::vector<BYTE>& request) {
     const auto handler = m_handlers.find(key);
     if (handler == m_handlers.end()) return CServiceCodec::EncodeSapStatus(Status::kUnknownService);
     m_lastRequest = m_clock();
     AdvanceProgramme();
     return handler->second(request.data() + pvn::wire::kSapRequestHeader,
                            request.size() - pvn::wire::kSapRequestHeader);
+}
+
+// The connection served so far goes, a new one is opened and the inner request
+// carried out on it; the answer, whoever receives it, names the new connection.
+// A refused inner request leaves no connection behind.
+std::vector<BYTE> CSAPDriveModel::HandleOnOwnConnection(const std::vector<BYTE>& request) {
+    constexpr std::size_t kInner = pvn::wire::kSapRequestHeader;
+    if (request.size() < kInner + 2 || request[2] != 0)
+        return CServiceCodec::EncodeSapStatus(Status::kMalformedSapRequest);
+    const BYTE object = request[kInner], operation = request[kInner + 1];
+    const bool connectionItself =
+        object == kSapObject &&
+        (operation == Connect::kOperation || operation == Disconnect::kOperation || operation == kOnOwnConnection);
+    if (connectionItself) return CServiceCodec::EncodeSapStatus(Status::kMalformedSapRequest);
+    OpenSession();
+    std::vector<BYTE> inner{object, operation, m_session};
+    inner.insert(inner.end(), request.begin() + static_cast<std::ptrdiff_t>(kInner + 2), request.end());
+    std::vector<BYTE> answer = Dispatch(Key(object, operation), inner);
+    if (answer.size() < pvn::wire::kSapAnswerHeader || answer[0] != 0 || answer[1] != 0) {
+        m_session = 0;
+        return answer;
+    }
+    answer.insert(answer.begin() + pvn::wire::kSapAnswerHeader, m_session);
+    return answer;
+}
+
+void CSAPDriveModel::OpenSession() {
+    m_lastSession = static_cast<BYTE>(m_lastSession % 0xFF + 1);
+    m_session = m_lastSession;
+    ++m_connections;
 }
 
 // An empty result lets the request through; otherwise it is the refusal.
@@ -267,9 +302,7 @@ void CSAPDriveModel::Serve(Function function) {
 
 void CSAPDriveModel::RegisterConnection() {
     Serve<Connect>([this](const NoFields&, ConnectAnswer& answer) -> WORD {
-        m_lastSession = static_cast<BYTE>(m_lastSession % 0xFF + 1);
-        m_session = m_lastSession;
-        ++m_connections;
+        OpenSession();
         answer.session = m_session;
         return 0;
     });

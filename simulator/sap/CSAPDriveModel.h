@@ -5,7 +5,9 @@
 // exceptions a download left behind (those it was given, and every write the
 // drive refused while a download ran), and its mass storage. It turns one request
 // payload into one answer payload; the simulator's bus carries the frames. Safe
-// to call from the bus thread and a test at once.
+// to call from the bus thread and a test at once. A request on a connection of
+// its own (a Stop's) opens a new connection and is carried out on it in one go,
+// as every request is, whatever becomes of its answer on the way back.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -132,6 +134,10 @@ private:
     void RegisterTexts();
     void RegisterStorage();
     std::vector<BYTE> CheckSession(BYTE session);
+    std::vector<BYTE> Dispatch(WORD key, const std::vector<BYTE>& request);
+    // A request on a connection of its own (pvn::sap::kOnOwnConnection).
+    std::vector<BYTE> HandleOnOwnConnection(const std::vector<BYTE>& request);
+    void OpenSession();   // drops the connection served, numbers a new one
     WORD Acknowledge(WORD version, bool flag, WORD notice, WORD code, WORD further);
     const std::vector<DownloadException>* Exceptions(BYTE kind) const;
     const DownloadException* FindException(BYTE group, BYTE index) const;

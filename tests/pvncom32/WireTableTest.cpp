@@ -86,6 +86,28 @@ WireCase Sap(std::string name, const typename Op::Request& request, const typena
             }};
 }
 
+// A request on a connection of its own: the wrapped request, and the answer
+// with the new connection's number after its status.
+template <class Op>
+WireCase OnOwnConnection(std::string name, const typename Op::Request& request, const typename Op::Answer& answer,
+                         BYTE connection) {
+    Bytes inner, payload;
+    EXPECT_TRUE(CServiceCodec::EncodeSapRequest<Op>(request, 0, inner)) << name;
+    EXPECT_TRUE(sap::WrapOnOwnConnection(inner, payload)) << name;
+    const Bytes innerAnswer = CServiceCodec::EncodeSapAnswer(0, answer);
+    Bytes answerPayload = innerAnswer;
+    answerPayload.insert(answerPayload.begin() + pvn::wire::kSapAnswerHeader, connection);
+    return {std::move(name), ServiceFrame(pvn::wire::kSapFunction, payload),
+            ServiceFrame(pvn::wire::kSapFunction, answerPayload), [=](const Bytes& frame) {
+                Bytes unwrapped = PayloadOf(frame);
+                BYTE session = 0;
+                typename Op::Answer decoded;
+                return sap::UnwrapOwnConnectionAnswer(unwrapped, session) && session == connection &&
+                       CServiceCodec::DecodeSapAnswer<Op>(unwrapped, decoded) == 0 &&
+                       CServiceCodec::EncodeSapAnswer(0, decoded) == innerAnswer;
+            }};
+}
+
 // A register function: the library's request, the simulated drive's answer
 // (node and CRC added as on the line), the library's check of it.
 WireCase Register(std::string name, const Bytes& request, CSimulatedDrive& drive,
@@ -169,6 +191,9 @@ std::vector<WireCase> Cases() {
     cases.push_back(Sap<sap::SpecialReferenceMessage>(
         "42 02/07 reference: command 0x0102, 25000, -2 = status 0x0204, 25000, 0, 50000", {0x0102, 25000, -2},
         {0x0204, 25000, 0, 50000}));
+    cases.push_back(OnOwnConnection<sap::SpecialReferenceMessage>(
+        "42 01/06 reference on a connection of its own: command 0x0410 = connection 8, status 0x0201, 0, 0, 50000",
+        {0x0410, 0, 0}, {0x0201, 0, 0, 50000}, 8));
     cases.push_back(Sap<sap::ReadActiveFaultCode>("42 02/08 active fault = 16", {}, {16}));
     cases.push_back(Sap<sap::ReadAlarm>("42 02/09 alarm = 2001", {}, {2001}));
     cases.push_back(Sap<sap::ReadAlarm>("42 02/09 alarm: none (0x901B)", {}, {}, 0x901B));

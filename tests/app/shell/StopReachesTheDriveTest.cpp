@@ -252,7 +252,8 @@ class StopOfEachKind : public StopReachesTheDrive, public ::testing::WithParamIn
 
 // The drive runs in local control; then its line answers fine, answers every
 // request two time-outs late, answers late and the bus declares the drive
-// lost, or garbles every answer; the control panel's Stop. The drive stands
+// lost, garbles every answer, or garbles and the bus declares the drive lost;
+// the control panel's Stop. The drive stands
 // within 2 s, the stop command went to it, and the user reads "The drive has
 // stopped." in the status bar on a fine line, the box "Stop was sent; the
 // drive has not confirmed it." otherwise. (Garbled answers come last: the
@@ -271,13 +272,10 @@ TEST_P(StopOfEachKind, TheControlPanelsStopReachesItWhateverTheLine) {
         {"answers late for good", late, false},
         {"late, declared lost by the bus", late, true},
         {"answers garbled for good", garbled, false},
+        {"garbled, declared lost by the bus", garbled, true},
     };
     for (const auto& line : lines) {
         SCOPED_TRACE(line.name);
-        // A SAP drive the bus declared lost has lost its connection with the
-        // library, and a new one opens only through the drive's answers: late
-        // ones come too late for it on a busy machine. Not yet within reach.
-        if (line.declaredLost && m_kind.node == kSAP) continue;
         RunInLocal();
         if (line.fault) m_simulator.Faults().Add(m_kind.node, *line.fault);
         if (line.declaredLost) CCommunicationFacade::DeclareDriveLost(m_kind.node);
@@ -387,11 +385,9 @@ protected:
 // again it gets the Stop before the user is asked anything, and is told
 // stopped. (The window's Stop reaching a drive that still hears the line, its
 // answers garbled, is the last way of
-// EachWayToPressStopReachesADriveWhoseAnswersAreGarbled: a register drive. A
-// SAP drive whose answers come garbled once the bus counted it lost cannot be
-// reached: the communication library forgets the drive's connection on the
-// first operation the lost drive fails at once, and cannot open a new one
-// through garbled answers.)
+// EachWayToPressStopReachesADriveWhoseAnswersAreGarbled: a register drive; a
+// SAP drive whose answers come garbled once the bus counted it lost is a row
+// of TheControlPanelsStopReachesItWhateverTheLine.)
 TEST_P(DriveLeavesTheBus, StopStaysWithinReachAndReachesTheDriveWhenItReturns) {
     StartProgram({"MVR296", kMVR296, std::nullopt, 0x0010}, GetParam());
     const std::string language = Language();

@@ -1,16 +1,19 @@
 #pragma once
 // Test stand-in for the bus: routes each request payload straight to a drive
 // model and hands back its answer, counting requests. A test may silence the
-// drive or change answers on their way back.
+// drive, change or lose answers on their way back, or play a drive that does not
+// know requests on a connection of their own.
 #include <functional>
 #include <vector>
 
 #include "CPanelLinkDriveModel.h"
 #include "CSAPConnection.h"
 #include "CSAPDriveModel.h"
+#include "CServiceCodec.h"
 #include "CServiceExchange.h"
 #include "CServiceLink.h"
 #include "CServiceStatus.h"
+#include "SapMessages.h"
 #include "ServiceWire.h"
 
 class CModelExchange : public CServiceExchange {
@@ -27,17 +30,29 @@ public:
         ++requests;
         lastNode = node;
         if (silent) return CServiceStatus::kNoAnswer;
+        if (function == pvn::wire::kSapFunction && withoutOwnConnections && request.size() >= 2 &&
+            request[0] == pvn::sap::kSapObject && request[1] == pvn::sap::kOnOwnConnection) {
+            answer = CServiceCodec::EncodeSapStatus(CServiceStatus::kUnknownService);
+            return 0;
+        }
         if (function == pvn::wire::kSapFunction && m_sap) answer = m_sap->Handle(request);
         else if (function == pvn::wire::kPanelLinkFunction && m_panelLink) answer = m_panelLink->Handle(request);
         else return CServiceStatus::kNoAnswer;
         if (mangle) mangle(request, answer);
+        if (answersLost) {
+            answer.clear();
+            return CServiceStatus::kNoAnswer;
+        }
         return 0;
     }
     WORD ResolveNode(WORD node) const override { return node == 0 || node == 0xFFFF ? WORD{5} : node; }
 
     int requests = 0;
     WORD lastNode = 0;
-    bool silent = false;
+    bool silent = false;        // the drive hears nothing
+    bool answersLost = false;   // the drive carries out every request, its answers are lost
+    // Answers a request on a connection of its own as a drive that does not know it.
+    bool withoutOwnConnections = false;
     std::function<void(const std::vector<BYTE>& request, std::vector<BYTE>& answer)> mangle;
 
 private:

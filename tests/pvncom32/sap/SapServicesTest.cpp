@@ -3,9 +3,11 @@
 // texts, control, faults, notices and download exceptions.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <thread>
 
+#include "CCommunicationFacade.h"
 #include "CCommunicationObject.h"
 #include "CDriveObject.h"
 #include "CDriveTextsObject.h"
@@ -91,6 +93,76 @@ TEST_F(SapServices, ASilentDriveIsLostAndTheNextRequestConnectsAnew) {
     bus.silent = false;
     EXPECT_EQ(parameters.ReadValueOfTheParameter(0, 10, 1, value), 0);
     EXPECT_EQ(drive->Connections(), 2);
+}
+
+// A Stop's reference message travels on a connection of its own, opened by
+// the frame that carries it: it reaches a drive whose connection the library
+// forgot when its answers stopped coming, and one that took a connect meanwhile
+// (a late one, say), and the drive carries it out whatever becomes of its
+// answer. Nothing else goes out for it; a drive that does not know such frames
+// gets the message the ordinary way, once. Ordinary requests go on afterwards.
+TEST_F(SapServices, AStopTravelsOnAConnectionOfItsOwn) {
+    const CSAPControlModel::Bits& bits = drive->Control().GetBits();
+    struct Case {
+        const char* name;
+        std::function<void()> before;   // after the drive runs, before the Stop
+        bool answersLost;
+        WORD status;    // the Stop's
+        int requests;   // the Stop's frames
+    };
+    const Case cases[] = {
+        {"on a fine line", [] {}, false, 0, 1},
+        {"its answer lost", [] {}, true, Status::kConnectionLost, 1},
+        {"the connection forgotten",
+         [&] {
+             bus.silent = true;
+             WORD value = 0;
+             ASSERT_EQ(parameters.ReadValueOfTheParameter(0, 10, 1, value), Status::kConnectionLost);
+             bus.silent = false;
+         },
+         true, Status::kConnectionLost, 1},
+        {"the drive took another connect",
+         [&] {
+             std::vector<BYTE> connect;
+             CServiceCodec::EncodeSapRequest<pvn::sap::Connect>({}, 0, connect);
+             drive->Handle(connect);
+         },
+         false, 0, 1},
+        // Refused unheard, then a connect and the message the ordinary way.
+        {"a drive without such frames", [&] { bus.withoutOwnConnections = true; }, false, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UINT statusWord = 0;
+        int actual = 0, minimum = 0, maximum = 0;
+        ASSERT_EQ(driveObject.SpecialReferenceMessage(0, bits.control + 1, 0, 0, statusWord, actual, minimum, maximum),
+                  0);
+        ASSERT_EQ(driveObject.SpecialReferenceMessage(0, bits.control + bits.start, 25000, 0, statusWord, actual,
+                                                      minimum, maximum),
+                  0);
+        ASSERT_NE(drive->StatusWord() & bits.runningStatus, 0u);
+        c.before();
+        bus.answersLost = c.answersLost;
+        const int requestsBefore = bus.requests;
+        WORD stopped = 0;
+        {
+            const CCommunicationFacade::StopCommand stop;
+            stopped = driveObject.SpecialReferenceMessage(0, bits.control + bits.stop, 0, 0, statusWord, actual,
+                                                          minimum, maximum);
+        }
+        EXPECT_EQ(stopped, c.status);
+        EXPECT_EQ(bus.requests - requestsBefore, c.requests);
+        EXPECT_EQ(drive->StatusWord() & bits.runningStatus, 0u) << "the drive carried out the Stop";
+        if (c.status == 0) EXPECT_EQ(statusWord & bits.runningStatus, 0u) << "and its answer says so";
+
+        bus.answersLost = false;
+        bus.withoutOwnConnections = false;
+        const int connections = drive->Connections();
+        DWORD read = 0;
+        EXPECT_EQ(driveObject.ReadStatusWord(0, read), 0);
+        // The connection the Stop's answer named serves on; a lost answer named none.
+        EXPECT_EQ(drive->Connections(), connections + (c.status == 0 ? 0 : 1));
+    }
 }
 
 TEST_F(SapServices, MalformedAnswersGiveAStatus) {

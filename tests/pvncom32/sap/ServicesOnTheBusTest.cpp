@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "CChildProcess.h"
@@ -16,6 +18,8 @@
 #include "CSimOptions.h"
 #include "CTempPortsFolder.h"
 #include "CommStatus.h"
+#include "CommandWordFrames.h"
+#include "SapMessages.h"
 
 using Status = CServiceStatus;
 using ::testing::ElementsAre;
@@ -242,6 +246,88 @@ TEST_F(ServicesOnTheBus, SapConnectionsAreDroppedAndOpenedAgain) {
     EXPECT_EQ(0, CCommunicationFacade::SAPGetDrive()->ReadStatusWord(0, statusWord));
 }
 
+// The drive runs; then its answers come garbled or late for good, a read
+// fails (the library forgets the connection) and the bus declares the drive
+// lost. An ordinary request fails at once with nothing on the wire; a Stop's
+// reference message goes out with all its attempts and nothing before it (no
+// connect: it travels on a connection of its own), and the drive stops. Once
+// the line is fine again, ordinary requests reach the drive again.
+TEST_F(ServicesOnTheBus, AStopReachesASapDriveDeclaredLostWhoseAnswersAreLateOrGarbled) {
+    using Fault = CFaultInjector::Fault;
+    constexpr int kAttempts = 2;   // Address's settings
+    const struct {
+        const char* name;
+        Fault fault;
+        bool garbled;   // a late answer may still serve for a later attempt
+    } lines[] = {
+        {"garbled", {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever}, true},
+        {"late",
+         {.kind = CFaultInjector::Kind::Slow,
+          .count = CFaultInjector::kForever,
+          .delay = std::chrono::milliseconds(3 * kFaultTimeOutMs)},
+         false},
+    };
+    std::mutex lock;
+    std::vector<std::vector<std::uint8_t>> frames;
+    m_simulator.SetRequestObserver([&](const std::vector<std::uint8_t>& frame) {
+        std::lock_guard guard(lock);
+        if (frame[0] == kSap && frame[1] == pvn::wire::kSapFunction) frames.push_back(frame);
+    });
+    const auto sapFrames = [&] {
+        std::lock_guard guard(lock);
+        return frames;
+    };
+    CDriveObject* driveObject = CCommunicationFacade::SAPGetDrive();
+    const CSAPControlModel::Bits& bits = sap->Control().GetBits();
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.name);
+        UINT statusWord = 0;
+        int actual = 0, minimum = 0, maximum = 0;
+        ASSERT_EQ(
+            0, driveObject->SpecialReferenceMessage(0, bits.control + 1, 0, 0, statusWord, actual, minimum, maximum));
+        ASSERT_EQ(0, driveObject->SpecialReferenceMessage(0, bits.control + bits.start, 25000, 0, statusWord, actual,
+                                                          minimum, maximum));
+        ASSERT_NE(0u, sap->StatusWord() & bits.runningStatus);
+
+        m_simulator.Faults().Add(kSap, line.fault);
+        DWORD read = 0;
+        EXPECT_NE(0, driveObject->ReadStatusWord(0, read));
+        CCommunicationFacade::DeclareDriveLost(kSap);
+        {
+            std::lock_guard guard(lock);
+            frames.clear();   // the read's frames may still come in: the drive takes them in turn
+        }
+        WORD fault = 0;
+        EXPECT_NE(0, driveObject->ReadActiveFaultCode(0, fault));
+        WORD stopped = 0;
+        {
+            const CCommunicationFacade::StopCommand stop;
+            stopped = driveObject->SpecialReferenceMessage(0, bits.control + bits.stop, 0, 0, statusWord, actual,
+                                                           minimum, maximum);
+        }
+        if (line.garbled) EXPECT_NE(0, stopped) << "nothing came back whole";
+        EXPECT_TRUE(WaitFor([&] { return (sap->StatusWord() & bits.runningStatus) == 0; })) << "the drive stopped";
+        int stops = 0, others = 0;
+        for (const auto& frame : sapFrames()) {
+            const bool statusRead = frame[3] == pvn::sap::kDriveObject && frame[4] == 0x04;
+            const std::optional<DWORD> word = CommandWordIn(frame, std::nullopt);
+            const bool ownConnection = frame[3] == pvn::sap::kSapObject && frame[4] == pvn::sap::kOnOwnConnection;
+            if (word && (*word & bits.stop) && ownConnection) ++stops;
+            else if (!statusRead) ++others;
+        }
+        EXPECT_EQ(0, others) << "nothing for the ordinary request, no connect before the Stop";
+        if (line.garbled) EXPECT_EQ(kAttempts, stops) << "every attempt of the Stop";
+        else EXPECT_GE(stops, 1);
+
+        // The line fine again and new settings: the drive is no longer taken for lost.
+        m_simulator.Faults().Clear(kSap);
+        Address(kSap);
+        EXPECT_TRUE(WaitFor([&] { return driveObject->ReadStatusWord(0, read) == 0; }));
+        EXPECT_EQ(0u, read & bits.runningStatus);
+    }
+    m_simulator.SetRequestObserver({});
+}
+
 TEST_F(ServicesOnTheBus, SapParameterStructureTextsAndGroupRing) {
     CParameterObject* parameters = CCommunicationFacade::SAPGetParameterObject();
     BYTE group = 0, index = 0, format = 0, unitCode = 0;
@@ -449,6 +535,62 @@ TEST_F(ServicesOnTheBus, CallersOnSeveralThreadsShareTheBus) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(0, failures.load());
     EXPECT_EQ(1, sap->Connections());
+}
+
+// Stops among ordinary requests of other threads: each Stop reaches the
+// drive and its answer shows it stopped. No request is on its way with the
+// connection a Stop replaces: every other request is answered, none with "no
+// connection" (on which the SAP panel would let go of the drive's control).
+TEST_F(ServicesOnTheBus, StopsAmongCallersOnSeveralThreads) {
+    CDriveObject* driveObject = CCommunicationFacade::SAPGetDrive();
+    const CSAPControlModel::Bits& bits = sap->Control().GetBits();
+    std::atomic<bool> reading{true};
+    std::atomic<int> answered{0};
+    std::mutex lock;
+    std::vector<WORD> failures;
+    const auto reader = [&](std::function<WORD()> call) {
+        return std::thread([&, call] {
+            while (reading) {
+                const WORD status = call();
+                if (status == 0) ++answered;
+                else {
+                    std::lock_guard guard(lock);
+                    failures.push_back(status);
+                }
+            }
+        });
+    };
+    std::vector<std::thread> readers;
+    readers.push_back(reader([] {
+        WORD value = 0;
+        return CCommunicationFacade::SAPGetParameterObject()->ReadValueOfTheParameter(kSap, 10, 1, value);
+    }));
+    readers.push_back(reader([] {
+        DWORD statusWord = 0;
+        return CCommunicationFacade::SAPGetDrive()->ReadStatusWord(kSap, statusWord);
+    }));
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        UINT statusWord = 0;
+        int actual = 0, minimum = 0, maximum = 0;
+        ASSERT_EQ(0, driveObject->SpecialReferenceMessage(0, bits.control + bits.start, 25000, 0, statusWord, actual,
+                                                          minimum, maximum));
+        ASSERT_NE(0u, sap->StatusWord() & bits.runningStatus);
+        const int before = answered;
+        ASSERT_TRUE(WaitFor([&] { return answered > before; })) << "the readers go on";
+        WORD stopped = 0;
+        {
+            const CCommunicationFacade::StopCommand stop;
+            stopped = driveObject->SpecialReferenceMessage(0, bits.control + bits.stop, 0, 0, statusWord, actual,
+                                                           minimum, maximum);
+        }
+        EXPECT_EQ(0, stopped);
+        EXPECT_EQ(0u, statusWord & bits.runningStatus);
+        EXPECT_EQ(0u, sap->StatusWord() & bits.runningStatus);
+    }
+    reading = false;
+    for (std::thread& thread : readers) thread.join();
+    EXPECT_THAT(failures, ::testing::IsEmpty()) << "the readers' statuses other than 0";
 }
 
 TEST(PvnsimServiceDrives, TheProgramPutsSapAndPanelLinkDrivesOnItsBus) {
