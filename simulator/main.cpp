@@ -80,7 +80,7 @@ sigset_t StopSignals() {
 }
 
 // Runs until a stop signal, carrying out the lines written to the control FIFO.
-void Serve(CDriveSimulator& simulator, CServiceDriveSet& services, int control) {
+void Serve(CServiceDriveSet& services, int control) {
     const sigset_t signals = StopSignals();
     const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
     std::string pending;
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
         }
     }
     std::cout << "pvnsim: COM" << options.comNumber << " -> " << simulator.SlavePath() << " (" << simulator.LinkPath() << ")" << std::endl;
-    Serve(simulator, services, control);
+    Serve(services, control);
     simulator.Stop();
     if (control >= 0) {
         close(control);

@@ -56,8 +56,9 @@ public:
     // while a reconnection runs or without a document.
     bool Start(CDriveDoc* document);
     bool IsRunning() const { return m_document != nullptr; }
-    // The document whose drive is searched for; null while none is.
-    CDriveDoc* Document() const { return m_document; }
+    // The document whose drive is searched for; null while none is, and once
+    // it is closed (the reconnection ends at its next look).
+    CDriveDoc* Document() const { return m_watch ? m_watch->Get() : nullptr; }
     CProgressDlg* Window() const { return m_window.get(); }
     // What the window says about why the drive counts as lost; empty for kNone.
     static CString ReasonText(pvn::comm::LineFault fault);

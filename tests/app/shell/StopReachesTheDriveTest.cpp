@@ -34,6 +34,7 @@
 
 #include "AppTexts.h"
 #include "BoxHands.h"
+#include "CDeferredRelease.h"
 #include "CDriveReconnection.h"
 #include "CHeldDriveStop.h"
 #include "CMDIChildWnd.h"
@@ -471,3 +472,21 @@ TEST_P(DriveLeavesTheBus, StopStaysWithinReachAndReachesTheDriveWhenItReturns) {
 INSTANTIATE_TEST_SUITE_P(EnglishAndGerman, DriveLeavesTheBus, ::testing::Values("pvneng.dll", "pvnger.dll"));
 
 }   // namespace
+
+// MVR296 runs in local control and leaves the bus; while its drive is searched
+// for, the user closes the document. What the program asks of a drive run from
+// the PC before the reconnection's next look (F12's reach, the toolbar's Stop)
+// reads nothing of the closed document, and the reconnection ends.
+TEST_F(StopReachesTheDrive, ADocumentClosedWhileItsDriveIsSearchedForIsLetGo) {
+    StartProgram({"MVR296", kMVR296, std::nullopt, 0x0010});
+    RunInLocal();
+    m_simulator.Faults().Gone(kMVR296);
+    ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }, 30s));
+    m_document->OnCloseDocument();
+    m_document = nullptr;
+    // The closed document is freed from the event loop, often before the reconnection looks.
+    guitest::PollUntil([] { return CDeferredRelease::RetiredCount() == 0; });
+    EXPECT_EQ(Frame().DriveRunFromPc(), nullptr);
+    EXPECT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning(); }, 30s));
+    EXPECT_EQ(Frame().DriveRunFromPc(), nullptr);
+}
