@@ -507,6 +507,18 @@ TEST_F(ServicesOnTheBus, ABackupIsReadAndRestoredAndAnAbortMidwayChangesNothing)
               parameters->ReadParameterDownUploadFileIndexes(0, version, storage, count, entries, size, blockSize));
 }
 
+namespace {
+// Ordinary requests other threads make of the SAP drive meanwhile.
+WORD ReadSapParameter() {
+    WORD value = 0;
+    return CCommunicationFacade::SAPGetParameterObject()->ReadValueOfTheParameter(kSap, 10, 1, value);
+}
+WORD ReadSapStatusWord() {
+    DWORD statusWord = 0;
+    return CCommunicationFacade::SAPGetDrive()->ReadStatusWord(kSap, statusWord);
+}
+}   // namespace
+
 TEST_F(ServicesOnTheBus, CallersOnSeveralThreadsShareTheBus) {
     std::atomic<int> failures{0};
     auto loop = [&](auto call) {
@@ -516,14 +528,8 @@ TEST_F(ServicesOnTheBus, CallersOnSeveralThreadsShareTheBus) {
         });
     };
     std::vector<std::thread> threads;
-    threads.push_back(loop([] {
-        WORD value = 0;
-        return CCommunicationFacade::SAPGetParameterObject()->ReadValueOfTheParameter(kSap, 10, 1, value);
-    }));
-    threads.push_back(loop([] {
-        DWORD statusWord = 0;
-        return CCommunicationFacade::SAPGetDrive()->ReadStatusWord(kSap, statusWord);
-    }));
+    threads.push_back(loop(ReadSapParameter));
+    threads.push_back(loop(ReadSapStatusWord));
     threads.push_back(loop([] {
         WORD value = 0;
         return CCommunicationFacade::ReadRegister(kRegisterDrive, 86, &value);
@@ -561,14 +567,8 @@ TEST_F(ServicesOnTheBus, StopsAmongCallersOnSeveralThreads) {
         });
     };
     std::vector<std::thread> readers;
-    readers.push_back(reader([] {
-        WORD value = 0;
-        return CCommunicationFacade::SAPGetParameterObject()->ReadValueOfTheParameter(kSap, 10, 1, value);
-    }));
-    readers.push_back(reader([] {
-        DWORD statusWord = 0;
-        return CCommunicationFacade::SAPGetDrive()->ReadStatusWord(kSap, statusWord);
-    }));
+    readers.push_back(reader(ReadSapParameter));
+    readers.push_back(reader(ReadSapStatusWord));
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         UINT statusWord = 0;
