@@ -63,18 +63,24 @@ inline std::string SettingsFile(const BusSettingsText& bus, int statusRateMs = 1
 class OnlineFixture : public ::testing::Test {
 protected:
     ~OnlineFixture() override {
-        if (m_app) {
-            m_app->CloseAllDocuments();
-            guitest::ProcessEvents();
-            m_app->DestroyMainWnd();
-            m_app->ExitInstance();
-            m_app.reset();
-        }
+        CloseProgram();
         guitest::ProcessEvents();
         CCommunicationFacade::DeInit();
         m_simulator.Stop();
         CErrorStorage::ClearErrorArray();
         CErrorStorage::ClearWarningArray();
+    }
+
+    // Closes the documents and the program. A fixture whose hands answer the
+    // program's boxes closes it while they are there: a box the closing brings
+    // (a report of errors stored last) would otherwise wait for nobody.
+    void CloseProgram() {
+        if (!m_app) return;
+        m_app->CloseAllDocuments();
+        guitest::ProcessEvents();
+        m_app->DestroyMainWnd();
+        m_app->ExitInstance();
+        m_app.reset();
     }
 
     // The library's drives at the nodes on the bus; beforeStart may change the

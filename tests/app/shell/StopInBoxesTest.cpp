@@ -54,6 +54,16 @@ constexpr UINT kCloseRunning = 11036, kExitRunning = 10143, kStoppedTrace = 1014
 
 class StopInBoxes : public OnlineFixture {
 protected:
+    ~StopInBoxes() override {
+        // A box the program's closing brings up is dismissed while the hands are there.
+        m_hands.Next(nullptr);
+        m_hands.Others([](QDialog& box) {
+            box.reject();
+            return true;
+        });
+        CloseProgram();
+    }
+
     // The program as the user runs it: its own prompt service.
     void StartProgram(WORD node, const std::string& language = "pvneng.dll") {
         StartBus({node});
