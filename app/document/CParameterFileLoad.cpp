@@ -297,6 +297,9 @@ CString PlaceOf(CParameter& parameter) {
 }   // namespace
 
 CParameterFileLoad::DriveSide CParameterFileLoad::DriveSideOf(CParameterSet* driveSet, CParameterSet* fileSet) {
+    // A lacking value's text may read its reference's group from the drive,
+    // while the browser's refresh reads the same tree on its own thread.
+    const CParameterTreeLock::Guard lock;
     DriveSide side;
     std::set<CString> inFile;
     for (CParameter* parameter : WrittenParameters(fileSet)) inFile.insert(PlaceOf(*parameter));
