@@ -64,6 +64,12 @@ protected:
         EXPECT_TRUE(document && document->IsOnline());
         return document;
     }
+    // The register AC drive online.
+    CDriveDoc* OnlineRegisterDrive() {
+        StartBus({kRegisterAC});
+        StartApp({kRegisterAC, kRegisterAC});
+        return NewOnlineDrive();
+    }
     CSAPDriveModel& Sap() { return *m_services.Sap(kSAP); }
     std::unique_ptr<CBackupDlg> Dialog(BYTE mode, CDriveDoc& document) {
         return std::make_unique<CBackupDlg>(mode, document.GetTarget(), &document, *m_prompt);
@@ -375,9 +381,7 @@ TEST_F(BackupOnSimulator, EnterInTheFileNameStartsABackupAndNeverOpensTheFileDia
 }
 
 TEST_F(BackupOnSimulator, ARegisterDrivesParametersGoToAPvbFileAndBack) {
-    StartBus({kRegisterAC});
-    StartApp({kRegisterAC, kRegisterAC});
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = OnlineRegisterDrive();
     ASSERT_TRUE(document && document->IsOnline());
     constexpr WORD kMotorVoltage = 9905;
     CSimulatedDrive& drive = *m_simulator.Drive(kRegisterAC);
@@ -411,9 +415,7 @@ TEST_F(BackupOnSimulator, ARegisterDrivesParametersGoToAPvbFileAndBack) {
 // writes nothing and keeps the document online with its drive running; Yes
 // restores, and the result is a restore's, in a box.
 TEST_F(BackupOnSimulator, ARestoreOfAPvbIntoARunningDriveAsksBeforeAnythingCloses) {
-    StartBus({kRegisterAC});
-    StartApp({kRegisterAC, kRegisterAC});
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = OnlineRegisterDrive();
     ASSERT_TRUE(document && document->IsOnline());
     constexpr WORD kMotorVoltage = 9905;
     CSimulatedDrive& drive = *m_simulator.Drive(kRegisterAC);
@@ -451,9 +453,7 @@ TEST_F(BackupOnSimulator, ARestoreOfAPvbIntoARunningDriveAsksBeforeAnythingClose
 }
 
 TEST_F(BackupOnSimulator, APvbBackupAsksBeforeReplacingAReadOnlyFileAndAFailureSaysSo) {
-    StartBus({kRegisterAC});
-    StartApp({kRegisterAC, kRegisterAC});
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = OnlineRegisterDrive();
     ASSERT_TRUE(document && document->IsOnline());
     const CString path = CString::FromUtf8(File("kept.pvb"));
     m_files.Write("kept.pvb", "earlier backup");
@@ -483,9 +483,7 @@ TEST_F(BackupOnSimulator, APvbBackupAsksBeforeReplacingAReadOnlyFileAndAFailureS
 // A read-only backup the user agreed to replace gets its mark back when the
 // backup then fails (here no drive answers the scan): the old file is as it was.
 TEST_F(BackupOnSimulator, AFailedBackupLeavesAReadOnlyFileReadOnly) {
-    StartBus({kRegisterAC});
-    StartApp({kRegisterAC, kRegisterAC});
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = OnlineRegisterDrive();
     ASSERT_TRUE(document && document->IsOnline());
     const CString path = CString::FromUtf8(File("gesichert ä.pvb"));
     m_files.Write("gesichert ä.pvb", "earlier backup");
