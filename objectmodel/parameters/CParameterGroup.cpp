@@ -16,6 +16,7 @@
 #include "CTarget.h"
 #include "CommStatus.h"
 #include "LostDrive.h"
+#include "RegisterLimits.h"
 #include "ValueText.h"
 
 namespace {
@@ -571,18 +572,13 @@ int CParameterGroup::SkipUnwrittenGroup(bool onlyModified) {
     return result;
 }
 
-namespace {
-// The registers one write frame carries at most (function 16), as the bus cuts a list.
-constexpr std::size_t kMostRegistersAWriteFrameCarries = 123;
-}   // namespace
-
 std::size_t CParameterGroup::LostFrameEnd(const std::vector<WORD>& registers, const std::vector<WORD>& statuses,
                                           WORD lostStatus) {
     std::size_t i = 0;
     while (i < registers.size() && (i >= statuses.size() || statuses[i] != lostStatus)) ++i;
     if (i == registers.size()) return i;
     const std::size_t first = i;
-    for (++i; i < registers.size() && i - first < kMostRegistersAWriteFrameCarries &&
+    for (++i; i < registers.size() && i - first < pvn::comm::kMaxWriteRegisters &&
               static_cast<unsigned>(registers[i]) == static_cast<unsigned>(registers[i - 1]) + 1;
          ++i) {}
     return i;

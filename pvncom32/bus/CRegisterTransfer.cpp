@@ -4,6 +4,7 @@
 
 #include "CBusSettingsCheck.h"
 #include "CommStatus.h"
+#include "RegisterLimits.h"
 
 using namespace pvn::comm;
 
@@ -81,9 +82,9 @@ WORD CRegisterTransfer::ReadList(WORD node, const std::vector<WORD>& registers, 
         return FailAll(statuses, count, invalid);
     const auto total = static_cast<std::size_t>(count);
     values.resize(std::max(values.size(), total));
-    std::vector<WORD> frame(CRtuTransport::kMaxReadRegisters);
+    std::vector<WORD> frame(pvn::comm::kMaxReadRegisters);
     const WORD lost = TransferRuns(
-        node, registers, total, CRtuTransport::kMaxReadRegisters, statuses,
+        node, registers, total, pvn::comm::kMaxReadRegisters, statuses,
         [&](CRtuTransport& port, const CRegisterRuns::Run& run) {
             const WORD status = port.ReadHoldingRegisters(static_cast<BYTE>(node), run.start, run.count, frame.data());
             if (status == kOk)
@@ -100,7 +101,7 @@ WORD CRegisterTransfer::WriteList(WORD node, const std::vector<WORD>& registers,
     if (const WORD invalid = CheckList(node, registers, values.size(), count); invalid != kOk)
         return FailAll(statuses, count, invalid);
     const WORD lost = TransferRuns(
-        node, registers, static_cast<std::size_t>(count), CRtuTransport::kMaxWriteRegisters, statuses,
+        node, registers, static_cast<std::size_t>(count), pvn::comm::kMaxWriteRegisters, statuses,
         [&](CRtuTransport& port, const CRegisterRuns::Run& run) {
             const auto target = static_cast<BYTE>(node);
             return run.count == 1 ? port.WriteSingleRegister(target, run.start, values[run.first])

@@ -55,15 +55,13 @@
 #include "COutstandingRequests.h"
 #include "CWireTime.h"
 #include "ISerialInput.h"
+#include "RegisterLimits.h"
 #include "WinTypes.h"
 
 struct _modbus;
 
 class CRtuTransport : private ISerialInput {
 public:
-    static constexpr WORD kMaxReadRegisters = 125;
-    static constexpr WORD kMaxWriteRegisters = 123;
-
     CRtuTransport();
     ~CRtuTransport() override;
     CRtuTransport(const CRtuTransport&) = delete;
