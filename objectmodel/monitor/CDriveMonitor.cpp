@@ -72,6 +72,16 @@ double StopConditionValue(WORD raw, int dataType, int resolution) {
 std::chrono::milliseconds TimeToFindTheDriveLost() {
     return std::chrono::milliseconds(CCommunicationFacade::GetLostDriveTime());
 }
+
+// Nothing usable came from the line: no answer, a garbled one, only answers of
+// other requests (late), or the port failed.
+bool NothingUsableCame(WORD status) {
+    return status == pvn::comm::kNoAnswer || status == pvn::comm::kBadCrc || status == pvn::comm::kBadAnswer ||
+           status == pvn::comm::kPortError;
+}
+
+// The drive answered, busy or failing for the moment.
+bool AnswersBusy(WORD status) { return status == pvn::comm::kDriveBusy || status == pvn::comm::kDeviceFailure; }
 } // namespace
 
 // One reading of the signal, taken on a copy of the value source's address so that
@@ -199,8 +209,8 @@ void CDriveMonitor::EndRun() {
         m_pausePosition += m_stopwatch.TicksToMilliseconds(m_stopwatch.GetElapsedTicks()) / 1000.0;
     m_running = false;
     m_stopPending = false;
-    m_failingSince.reset();
-    m_failedReadings = 0;
+    m_busySince.reset();
+    m_busyReadings = 0;
 }
 
 void CDriveMonitor::SetMonitorInterval(DWORD milliseconds) {
@@ -433,8 +443,8 @@ bool CDriveMonitor::ReadSignal(Reading& reading) {
     const WORD status = reading.source.Upload();
     if (status == 0) {
         std::lock_guard lock(m_lock);
-        m_failingSince.reset();
-        m_failedReadings = 0;
+        m_busySince.reset();
+        m_busyReadings = 0;
         return true;
     }
     ReadingFailed(status, began);
@@ -445,8 +455,13 @@ bool CDriveMonitor::ReadingFailed(WORD status, std::chrono::steady_clock::time_p
     {
         std::lock_guard lock(m_lock);
         if (!m_running) return false;
-        if (!m_failingSince) m_failingSince = began;
-        ++m_failedReadings;
+        if (AnswersBusy(status)) {
+            if (!m_busySince) m_busySince = began;
+            ++m_busyReadings;
+        } else {
+            m_busySince.reset();
+            m_busyReadings = 0;
+        }
         if (!EndsTheRun(status)) return true;
         // A signal that cannot be read ends the run, and the listener is told why.
         EndRun();
@@ -457,26 +472,31 @@ bool CDriveMonitor::ReadingFailed(WORD status, std::chrono::steady_clock::time_p
     return false;
 }
 
-// A drive busy or out of step for a moment, a garbled answer or none costs a
-// sample, not the run: close faults on a line that otherwise answers are
-// glitches. Such readings end the run once the bus has declared the drive lost
-// or counts it as lost by the same rule as the status (nothing usable from the
-// signal's node for as many operations in a row, and for as long, as make a
-// drive lost), or once they have failed for longer than the bus takes to find a
-// silent drive lost, at the monitor's own rate: a busy bus delays each reading,
-// so the time alone would count the other callers' waits. A refusal, or any
-// other failure, ends the run at once.
+// A drive busy or failing for a moment, a garbled or late answer or none costs
+// a sample, not the run: close faults on a line that otherwise answers are
+// glitches. A reading that got nothing usable from the line ends the run only
+// when the bus has declared the drive lost or counts it as lost by its rule
+// (the one the status and a download ask): whether a drive that answers late
+// is gone or only behind a burst is the bus's to tell, from every operation on
+// the node and the late answers it met, not the monitor's from its readings
+// alone. A drive that answers busy or failing to every reading for longer than
+// the bus takes to find a silent drive lost, and at least as many readings as
+// that takes at the monitor's rate (a busy bus delays each reading, so the time
+// alone would count the other callers' waits), ends the run with that answer.
+// A refusal, or any other failure, ends the run at once.
 bool CDriveMonitor::EndsTheRun(WORD status) const {
-    if (!pvn::comm::IsPassingFailure(status) && !pvn::comm::IsDriveLost(status)) return true;
     // 0xFFFF: the node the bus addresses.
     const WORD node = m_source ? m_source->GetSlaveAddress() : 0;
-    if (CCommunicationFacade::IsDriveLostDeclared(node)) return true;
-    DWORD silentMs = 0;
-    if (CCommunicationFacade::HasLostTheDrive(node, silentMs)) return true;
+    if (NothingUsableCame(status)) {
+        if (CCommunicationFacade::IsDriveLostDeclared(node)) return true;
+        DWORD silentMs = 0;
+        return CCommunicationFacade::HasLostTheDrive(node, silentMs);
+    }
+    if (!AnswersBusy(status)) return true;
     const std::chrono::milliseconds limit = TimeToFindTheDriveLost();
     const auto readingsInTheTime = static_cast<long long>(limit.count() / std::max<DWORD>(m_interval, 1));
-    return std::chrono::steady_clock::now() - *m_failingSince > limit &&
-           m_failedReadings > std::max<long long>(readingsInTheTime, CCommunicationFacade::kLostDriveOperations);
+    return std::chrono::steady_clock::now() - *m_busySince > limit &&
+           m_busyReadings > std::max<long long>(readingsInTheTime, CCommunicationFacade::kLostDriveOperations);
 }
 
 bool CDriveMonitor::TakeSample() {

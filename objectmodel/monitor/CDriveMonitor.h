@@ -8,11 +8,14 @@
 //
 // Each monitor runs on its own: stopping one never stops another. A reading the
 // drive refuses ends the run and marks the monitor stopped. A passing failure
-// (busy, failing, out of step, garbled, late, no answer) costs a sample; it ends
-// the run only once the bus counts the drive as lost (HasLostTheDrive), or once readings
-// have failed in a row for longer than the bus takes to declare a silent drive
-// lost. Starting again first ends the earlier run's threads, so one monitor
-// never has two threads sampling.
+// costs a sample. A reading that got nothing usable from the line (unanswered,
+// garbled, late, the port failing) ends the run only once the bus counts the
+// drive as lost (declared, or HasLostTheDrive): the monitor keeps no rule of
+// its own about the line, so a burst the bus takes for no outage ends no run.
+// A drive that answers busy or failing to every reading for longer than the bus
+// takes to find a silent drive lost ends it too: its own word, for good.
+// Starting again first ends the earlier run's threads, so one monitor never has
+// two threads sampling.
 //
 // Configuration, start, stop, save and load come from the program's thread; the
 // timer threads read the settings under the monitor's lock and read the drive
@@ -138,11 +141,10 @@ private:
     DWORD m_interval = 1000;
     bool m_stopPending = false;
     bool m_running = false;
-    // Since when readings have failed in a row for a moment only (busy,
-    // failing, an answer out of step, garbled or unanswered); empty while the
-    // last reading succeeded.
-    std::optional<std::chrono::steady_clock::time_point> m_failingSince;
-    long long m_failedReadings = 0;   // since then
+    // Since when the drive has answered busy or failing to every reading;
+    // empty while the last reading got anything else.
+    std::optional<std::chrono::steady_clock::time_point> m_busySince;
+    long long m_busyReadings = 0;   // since then
     std::unique_ptr<CControlParameter> m_source;
     std::unique_ptr<CMonitorData> m_data;
     double m_stopValue = 0.0;

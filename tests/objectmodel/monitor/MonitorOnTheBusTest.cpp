@@ -189,10 +189,13 @@ void DeclareLostUntilTheRunEnds(RecordingListener& listener) {
 } // namespace
 
 // A drive busy or failing for a moment, one reading unanswered on every
-// attempt, or a burst of such faults that fails several readings in a row,
-// costs samples, not the run. A drive busy for longer than the bus takes to find
-// a silent drive lost, one that refuses the signal, or the bus declaring the
-// drive lost ends the run with its reason, and Start begins a new one.
+// attempt, a burst of such faults that fails several readings in a row, or a
+// burst of late answers that fails readings for longer than the bus takes to
+// find a silent drive lost (the drive behind its requests, but there), costs
+// samples, not the run. A drive busy for longer than that, one that refuses the
+// signal, one the bus counts as lost (gone, or garbling every answer) or the bus
+// declaring the drive lost ends the run with its reason, and Start begins a new
+// one.
 TEST_F(MonitorOnTheBus, PassingFailuresCostSamplesARefusalOrALostDriveEndsTheRun) {
     using Kind = CFaultInjector::Kind;
     using Fault = CFaultInjector::Fault;
@@ -200,11 +203,14 @@ TEST_F(MonitorOnTheBus, PassingFailuresCostSamplesARefusalOrALostDriveEndsTheRun
     const Fault busy{.kind = Kind::Exception, .exceptionCode = 6};
     const Fault failing{.kind = Kind::Exception, .exceptionCode = 4};
     const Fault unanswered{.kind = Kind::NoAnswer, .count = kAttempts};   // every attempt of one reading
+    const Fault late{.kind = Kind::Slow, .delay = 800ms};                 // against a 300 ms time-out
     const struct Case {
         const char* what;
         std::vector<Fault> faults;
         bool declareLost;
         WORD endsWith;   // 0: the run goes on
+        DWORD timeOutMs = kFaultTimeOutMs;
+        DWORD interval = 20;
     } cases[] = {
         {"busy twice", {{.kind = Kind::Exception, .count = 2, .exceptionCode = 6}}, false, 0},
         {"failing twice", {{.kind = Kind::Exception, .count = 2, .exceptionCode = 4}}, false, 0},
@@ -219,11 +225,21 @@ TEST_F(MonitorOnTheBus, PassingFailuresCostSamplesARefusalOrALostDriveEndsTheRun
         {"a burst: busy, busy, unanswered, failing, busy", {busy, busy, unanswered, failing, busy}, false, 0},
         {"one reading unanswered", {unanswered}, false, 0},
         {"one reading garbled", {{.kind = Kind::BadCrc, .count = kAttempts}}, false, 0},
+        // Readings fail for longer than three unanswered ones take, more of
+        // them than fit in that time at the monitor's rate; the bus sees the
+        // drive answer, behind.
+        {"a burst of late answers", {late, late, late, late}, false, 0, 300, 500},
+        {"the drive gone", {{.kind = Kind::NoAnswer, .count = CFaultInjector::kForever}}, false, pvn::comm::kNoAnswer},
+        {"every answer garbled",
+         {{.kind = Kind::BadCrc, .count = CFaultInjector::kForever}},
+         false,
+         pvn::comm::kBadCrc},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode, kAttempts, c.timeOutMs)));
         RecordingListener listener;
-        auto monitor = RegisterMonitor(kPlainRegister, 20, listener);
+        auto monitor = RegisterMonitor(kPlainRegister, c.interval, listener);
         monitor->StartMonitor();
         ASSERT_TRUE(listener.WaitForSamples(2));
         for (const Fault& fault : c.faults) m_simulator.Faults().Add(kNode, fault);
@@ -233,7 +249,7 @@ TEST_F(MonitorOnTheBus, PassingFailuresCostSamplesARefusalOrALostDriveEndsTheRun
             EXPECT_EQ(listener.Failures(), std::vector<WORD>{c.endsWith}) << "told once, with the reason";
             // The drive answers again, and the bus takes it back as a reconnection's scan does.
             m_simulator.Faults().ClearAll();
-            ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode, 2, kFaultTimeOutMs)));
+            ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode, kAttempts, c.timeOutMs)));
             const std::size_t heard = listener.Count();
             monitor->StartMonitor();
             EXPECT_TRUE(listener.WaitForSamples(heard + 2)) << "Start begins a new run";
