@@ -1,5 +1,7 @@
 #include "CFaultInjector.h"
 
+#include <algorithm>
+
 void CFaultInjector::Add(std::uint16_t node, const Fault& fault) {
     if (fault.count == 0) return;
     std::lock_guard lock(m_lock);
@@ -9,6 +11,13 @@ void CFaultInjector::Add(std::uint16_t node, const Fault& fault) {
 void CFaultInjector::Clear(std::uint16_t node) {
     std::lock_guard lock(m_lock);
     m_faults.erase(node);
+}
+
+bool CFaultInjector::Holds(std::uint16_t node, Kind kind) {
+    std::lock_guard lock(m_lock);
+    const auto it = m_faults.find(node);
+    return it != m_faults.end() &&
+           std::any_of(it->second.begin(), it->second.end(), [kind](const Fault& fault) { return fault.kind == kind; });
 }
 
 void CFaultInjector::ClearAll() {

@@ -33,6 +33,9 @@ public:
     void Add(std::uint16_t node, const Fault& fault);
     void Gone(std::uint16_t node) { Add(node, {.kind = Kind::NoAnswer, .count = kForever}); }
     void Clear(std::uint16_t node);
+    // Whether a fault of the kind is still queued for the node: requests to
+    // come will meet it.
+    bool Holds(std::uint16_t node, Kind kind);
     void ClearAll();
     // The fault for the next request to the node with the function code, used
     // up by one; none while the first fault queued is kept for another function.

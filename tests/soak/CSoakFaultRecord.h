@@ -46,8 +46,8 @@ public:
     // exception answer after an unanswered request counts among them: it fits
     // the earlier request as well, so the master cannot take it as its own.
     // Slow answers count within the time the program needs to see a drive
-    // that answers late lost: runs of them queued back to back leave the drive
-    // late for that long.
+    // that answers late lost: a run of them leaves the drive late for their
+    // sum.
     bool AfterAFaultBurst(Clock::time_point at);
     // Every outage recovered, every one long enough noticed (every answer late:
     // for longer than a burst of late answers), no reconnection without an

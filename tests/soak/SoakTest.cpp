@@ -13,6 +13,7 @@
 //   each Upload a value of the group is changed at the drive, as at its
 //   keypad, and slow answers come in runs of one to three, each 400-1,000 ms
 //   late: the drive works its requests in turn and falls behind by their sum.
+//   A slow answer or run comes only once the drive has worked off the last.
 //   Its outages are also of every answer garbled or every answer too late, and
 //   now and then the user searches for a second drive over 30 empty addresses
 //   beside the online document (New Online Drive, the manual choice cancelled).
@@ -210,6 +211,13 @@ protected:
             if (Clock::now() >= end) break;
             const unsigned kind = random() % 4;
             const auto delay = std::chrono::milliseconds(100 + random() % 901);
+            // A slow answer, or run of them, comes only once the drive has
+            // worked off the last one: runs queued back to back would leave
+            // every answer late for as long as they add up to (for seconds
+            // on end, each later than the one before as the requests of that
+            // time wait behind each other), which on the line is the outage
+            // of late answers, no burst.
+            if (kind == 3 && m_simulator.Faults().Holds(kRegisterAC, Kind::Slow)) continue;
             // No answer in time: lost, garbled or later than the time-out.
             const bool unanswered = kind == 0 || kind == 1 || (kind == 3 && delay.count() > kTimeOutMs);
             m_record.AddFault({Clock::now(), kind, unanswered});
@@ -235,8 +243,8 @@ protected:
     unsigned BeginOutage(std::mt19937& random) {
         const unsigned kind = m_lastingFaults ? random() % 3 : 0;
         // The outage begins now: single faults still queued would come first
-        // (runs of slow answers queued back to back leave the drive answering
-        // late for seconds), and the drive would not do what the record says.
+        // (a run of slow answers leaves the drive answering late for seconds),
+        // and the drive would not do what the record says.
         m_simulator.Faults().Clear(kRegisterAC);
         switch (kind) {
         case 1: m_simulator.Faults().Add(kRegisterAC, {.kind = Kind::BadCrc, .count = CFaultInjector::kForever}); break;
