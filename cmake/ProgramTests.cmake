@@ -128,4 +128,8 @@ elseif(count GREATER 0)
   add_ctest_test("${PROGRAM}" "${filter}" ${count})
 endif()
 
-file(WRITE "${OUT}" "${text}")
+# Written aside and renamed into place: ctest may read the folder's test files
+# while another program of the build is linked (scripts/test runs the threads
+# tests of the lower layers while the rest of their build goes on).
+file(WRITE "${OUT}.new" "${text}")
+file(RENAME "${OUT}.new" "${OUT}")
