@@ -29,8 +29,8 @@ public:
         int noticed = 0, longEnough = 0, recovered = 0, spurious = 0, afterBurst = 0;
     };
 
-    // Room for the faults up front: the record does not move about in the
-    // memory the soak measures.
+    // Room for the faults (and the outages they leave time for) up front: the
+    // record does not move about in the memory the soak measures.
     void Reserve(std::size_t faults);
     void AddFault(const Fault& fault);
     void AddOutage(const Outage& outage);

@@ -163,6 +163,13 @@ struct Counts {
 // A monitor's listener that counts what it hears; the monitor's threads call it.
 class MonitorCounter : public IMonitorUpdateListener {
 public:
+    // Room for the ends of a run of this length up front: the record does not
+    // grow in the memory the soak measures (a run ends with an outage, one
+    // each 10 s at most, or with a burst of faults, one each second at most).
+    void Reserve(Clock::duration length) {
+        std::lock_guard lock(m_lock);
+        m_ends.reserve(static_cast<std::size_t>(length / 1s) + 16);
+    }
     void UpdateValue(double, double) override { ++samples; }
     void UpdateRawValue(double, WORD) override { ++samples; }
     void MonitorStopped() override {}
@@ -184,24 +191,28 @@ private:
     std::vector<std::pair<Clock::time_point, WORD>> m_ends;
 };
 
-// What the reconnection's window says about why the drive counts as lost.
-inline QString ReconnectReason(CMainFrame& frame) {
-    QString reason;
+// What the reconnection's window says about why the drive counts as lost, as
+// the fault whose text it shows (kNone: none of them). The fault, not the
+// label's text: a text kept would keep the label's string, one for each
+// reconnection, in the memory the soak measures.
+inline pvn::comm::LineFault ReconnectReason(CMainFrame& frame) {
+    pvn::comm::LineFault reason = pvn::comm::LineFault::kNone;
     if (QWidget* window = frame.Reconnection().Window())
         for (QLabel* label : window->findChildren<QLabel*>())
-            if (label->text() == ToQString(CDriveReconnection::ReasonText(pvn::comm::LineFault::kSilent)) ||
-                label->text() == ToQString(CDriveReconnection::ReasonText(pvn::comm::LineFault::kGarbled)) ||
-                label->text() == ToQString(CDriveReconnection::ReasonText(pvn::comm::LineFault::kLate)))
-                reason = label->text();
+            for (const pvn::comm::LineFault fault :
+                 {pvn::comm::LineFault::kSilent, pvn::comm::LineFault::kGarbled, pvn::comm::LineFault::kLate})
+                if (label->text() == ToQString(CDriveReconnection::ReasonText(fault))) reason = fault;
     return reason;
 }
 
 // The program's state, watched on the UI thread every 10 ms while started:
 // reconnections as they open, whether the document is online and idle, and the
-// resident memory every 10 s.
+// resident memory every 10 s. Its records have room for a run of the length
+// given up front, so that they do not grow in the memory they measure.
 struct ProgramWatch {
     std::vector<Clock::time_point> reconnections;
-    std::vector<QString> reasons;   // what each reconnection's window said last about why
+    // The fault each reconnection's window told last as why (kNone: none).
+    std::vector<pvn::comm::LineFault> reasons;
     struct Memory {
         Clock::time_point at;
         long residentKiB;
@@ -211,16 +222,23 @@ struct ProgramWatch {
     std::vector<Memory> memory;
     QTimer timer;
 
-    ProgramWatch(std::atomic<bool>& onlineAndIdle, CMainFrame& frame, CDriveDoc& document) {
+    ProgramWatch(std::atomic<bool>& onlineAndIdle, CMainFrame& frame, CDriveDoc& document, Clock::duration length) {
+        // A reconnection takes a second at least; a sample each 10 s, and the
+        // recovery awaited after the run.
+        const auto room = static_cast<std::size_t>((length + kRecoveryLimit) / 1s) + 16;
+        reconnections.reserve(room);
+        reasons.reserve(room);
+        memory.reserve(room / 10 + 2);
         timer.setInterval(10);
         QObject::connect(&timer, &QTimer::timeout, [this, &onlineAndIdle, &frame, &document] {
             const bool reconnecting = frame.Reconnection().IsRunning();
             if (reconnecting && !m_wasReconnecting) {
                 reconnections.push_back(Clock::now());
-                reasons.emplace_back();
+                reasons.push_back(pvn::comm::LineFault::kNone);
             }
             if (reconnecting) {
-                if (const QString reason = ReconnectReason(frame); !reason.isEmpty()) reasons.back() = reason;
+                if (const pvn::comm::LineFault reason = ReconnectReason(frame); reason != pvn::comm::LineFault::kNone)
+                    reasons.back() = reason;
             }
             m_wasReconnecting = reconnecting;
             onlineAndIdle = !reconnecting && document.IsOnline();

@@ -85,8 +85,12 @@ protected:
     Clock::time_point RunUnderFaults(ProgramWatch& watch, QTimer& operate, unsigned seed, Clock::duration length) {
         const Clock::time_point start = Clock::now();
         const Clock::time_point end = start + length;
-        // Room for every fault up front (one each 200 ms at most).
+        // Room for every fault up front (one each 200 ms at most), for the
+        // searches (one each 20 s at most) and the monitors' run ends: the
+        // records do not grow in the memory the soak measures.
         m_record.Reserve(static_cast<std::size_t>(length / 200ms) + 1);
+        m_searchTimes.reserve(static_cast<std::size_t>(length / 20s) + 1);
+        m_monitorCounter.Reserve(length);
         CCommunicationFacade::SetFrameTrace(m_frames);
         watch.start();
         operate.start();
@@ -302,14 +306,14 @@ protected:
                 // What came right before the outage (a late or garbled answer, late
                 // answers of before still coming) answers requests from before it
                 // and tells nothing about it.
-                const QString expected = ToQString(CDriveReconnection::ReasonText(faults[kind]));
-                if (watch.reasons[i] == expected) {
+                if (watch.reasons[i] == faults[kind]) {
                     ++told[kind];
                 } else {
+                    const std::string said = CDriveReconnection::ReasonText(watch.reasons[i]).ToUtf8();
                     ADD_FAILURE() << names[kind] << " at " << Seconds(outage.start - start) << " s: the window said \""
-                                  << watch.reasons[i].toStdString() << "\"";
+                                  << said << "\"";
                     std::printf("soak heavy: outage with %s at %.1f s told \"%s\"; faults before it:", names[kind],
-                                Seconds(outage.start - start), watch.reasons[i].toStdString().c_str());
+                                Seconds(outage.start - start), said.c_str());
                     m_record.PrintFaultsBefore(outage.start, start);
                 }
                 break;
@@ -701,7 +705,7 @@ TEST_F(Soak, WritesAndReadsStayTrueAndEveryOutageIsNoticedAndRecovered) {
     ASSERT_EQ(m_parameters.size(), kParameters);
     CMainFrame& frame = Frame();
 
-    ProgramWatch watch(m_onlineAndIdle, frame, *document);
+    ProgramWatch watch(m_onlineAndIdle, frame, *document, length);
     std::mt19937 operations(seed + 1);
     QTimer operate;
     operate.setInterval(kOperationEvery);
@@ -752,7 +756,7 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
     };
     const std::map<std::string, int> classesAtStart = objectsByClass();
 
-    ProgramWatch watch(m_onlineAndIdle, frame, *document);
+    ProgramWatch watch(m_onlineAndIdle, frame, *document, length);
     // The user's actions back to back: each begins as soon as the one before has
     // ended (it may wait for the bus, and boxes let events through meanwhile); an
     // in-place edit every 100 ms, an Upload in between.
