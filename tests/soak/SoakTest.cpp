@@ -193,11 +193,16 @@ protected:
             ~Done() { flag = true; }
         } done{m_faultsDone};
         Clock::time_point nextOutage = Clock::now() + std::chrono::seconds(5 + random() % 10);
+        // An outage begins only once the requests left unanswered before it
+        // are longer ago than the program needs to count the drive lost: a
+        // reconnection they open would otherwise come inside the outage and
+        // tell their fault, not the outage's.
+        Clock::time_point lastUnanswered{};
         while (!stop.stop_requested() && Clock::now() < end) {
             pause(std::chrono::milliseconds(200 + random() % 800));
             if (RequestSearch(random, end)) continue;
             if (Clock::now() >= nextOutage && m_onlineAndIdle && !m_searchWanted &&
-                Clock::now() + 10s + kNoticeSlack < end) {
+                Clock::now() - lastUnanswered >= kNoticeAfter && Clock::now() + 10s + kNoticeSlack < end) {
                 const auto length = std::chrono::milliseconds(2000 + random() % 8001);
                 Outage outage{Clock::now(), {}};
                 outage.kind = BeginOutage(random);
@@ -225,6 +230,7 @@ protected:
             // No answer in time: lost, garbled or later than the time-out.
             const bool unanswered = kind == 0 || kind == 1 || (kind == 3 && delay.count() > kTimeOutMs);
             m_record.AddFault({Clock::now(), kind, unanswered});
+            if (unanswered) lastUnanswered = Clock::now();
             switch (kind) {
             case 0: m_simulator.Faults().Add(kRegisterAC, {.kind = Kind::NoAnswer, .count = 1}); break;
             case 1: m_simulator.Faults().Add(kRegisterAC, {.kind = Kind::BadCrc, .count = 1}); break;
