@@ -60,6 +60,9 @@ inline constexpr auto kFailingRequest = kRetries * 3 * std::chrono::milliseconds
 inline constexpr auto kNoticeAfter = 3 * kFailingRequest + std::chrono::milliseconds(kStatusRateMs);
 inline constexpr auto kLostDriveTime = 3 * kRetries * std::chrono::milliseconds(kTimeOutMs);
 inline constexpr auto kSlowestLateAnswer = 1200ms;
+// The most a single slow answer, or each of a run of them, is delayed (the soak
+// adds 100-1,000 ms).
+inline constexpr auto kSlowestSingleAnswer = 1000ms;
 inline constexpr auto kNoticeLateAfter = std::max<Clock::duration>(CLineHealth::kLateLostTimes * kLostDriveTime,
                                                                    (CLineHealth::kLateTrend + 1) * kSlowestLateAnswer) +
                                          kFailingRequest + std::chrono::milliseconds(kStatusRateMs);

@@ -51,6 +51,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -166,6 +167,13 @@ protected:
         }
     }
 
+    // What the program's boxes said so far, for a failure's message.
+    std::string ToldText() const {
+        std::string text;
+        for (const CString& message : m_prompt->Messages()) text += "\"" + message.ToUtf8() + "\" ";
+        return text;
+    }
+
     // What the soak did to a register lately, for the message of a wrong value.
     void Note(WORD reg, std::string what) {
         std::deque<std::string>& events = m_history[reg];
@@ -193,16 +201,25 @@ protected:
             ~Done() { flag = true; }
         } done{m_faultsDone};
         Clock::time_point nextOutage = Clock::now() + std::chrono::seconds(5 + random() % 10);
-        // An outage begins only once the requests left unanswered before it
-        // are longer ago than the program needs to count the drive lost: a
-        // reconnection they open would otherwise come inside the outage and
-        // tell their fault, not the outage's.
-        Clock::time_point lastUnanswered{};
+        // An outage begins on a quiet line: single faults wait while one is
+        // due, and it begins only once none is left queued for longer than the
+        // program needs to count the drive lost, after the latest answer a slow
+        // one delayed. A reconnection opened by a fault before it would come
+        // inside the outage and tell that fault, not the outage's.
+        const auto faultsQueued = [&] {
+            for (const Kind kind : {Kind::NoAnswer, Kind::BadCrc, Kind::Exception, Kind::Slow})
+                if (m_simulator.Faults().Holds(kRegisterAC, kind)) return true;
+            return false;
+        };
+        std::optional<Clock::time_point> quietSince;
         while (!stop.stop_requested() && Clock::now() < end) {
             pause(std::chrono::milliseconds(200 + random() % 800));
             if (RequestSearch(random, end)) continue;
-            if (Clock::now() >= nextOutage && m_onlineAndIdle && !m_searchWanted &&
-                Clock::now() - lastUnanswered >= kNoticeAfter && Clock::now() + 10s + kNoticeSlack < end) {
+            const bool outageDue = Clock::now() >= nextOutage && Clock::now() + 10s + kNoticeSlack < end;
+            if (!outageDue || faultsQueued()) quietSince.reset();
+            else if (!quietSince) quietSince = Clock::now();
+            if (quietSince && Clock::now() - *quietSince >= kNoticeAfter + kSlowestSingleAnswer && m_onlineAndIdle &&
+                !m_searchWanted) {
                 const auto length = std::chrono::milliseconds(2000 + random() % 8001);
                 Outage outage{Clock::now(), {}};
                 outage.kind = BeginOutage(random);
@@ -215,11 +232,13 @@ protected:
                 outage.recovered = m_onlineAndIdle;
                 m_record.AddOutage(outage);
                 nextOutage = Clock::now() + std::chrono::seconds(8 + random() % 10);
+                quietSince.reset();
                 continue;
             }
             if (Clock::now() >= end) break;
+            if (outageDue) continue;
             const unsigned kind = random() % 4;
-            const auto delay = std::chrono::milliseconds(100 + random() % 901);
+            const auto delay = 100ms + std::chrono::milliseconds(random() % (kSlowestSingleAnswer - 99ms).count());
             // A slow answer, or run of them, comes only once the drive has
             // worked off the last one: runs queued back to back would leave
             // every answer late for as long as they add up to (for seconds
@@ -230,7 +249,6 @@ protected:
             // No answer in time: lost, garbled or later than the time-out.
             const bool unanswered = kind == 0 || kind == 1 || (kind == 3 && delay.count() > kTimeOutMs);
             m_record.AddFault({Clock::now(), kind, unanswered});
-            if (unanswered) lastUnanswered = Clock::now();
             switch (kind) {
             case 0: m_simulator.Faults().Add(kRegisterAC, {.kind = Kind::NoAnswer, .count = 1}); break;
             case 1: m_simulator.Faults().Add(kRegisterAC, {.kind = Kind::BadCrc, .count = 1}); break;
@@ -706,7 +724,7 @@ TEST_F(Soak, WritesAndReadsStayTrueAndEveryOutageIsNoticedAndRecovered) {
     m_simulator.SetEcho(EchoChosen());
     StartApp({kRegisterAC, kRegisterAC, kTimeOutMs, kRetries}, kStatusRateMs);
     CDriveDoc* document = NewOnlineDrive();
-    ASSERT_TRUE(document && document->IsOnline());
+    ASSERT_TRUE(document && document->IsOnline()) << "the program told: " << ToldText();
     FollowTree(document->GetParameterSet());
     ASSERT_EQ(m_parameters.size(), kParameters);
     CMainFrame& frame = Frame();
@@ -744,7 +762,7 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
     m_lateRuns = true;
     StartApp({kRegisterAC, kRegisterAC, kTimeOutMs, kRetries}, kStatusRateMs);
     CDriveDoc* document = NewOnlineDrive();
-    ASSERT_TRUE(document && document->IsOnline());
+    ASSERT_TRUE(document && document->IsOnline()) << "the program told: " << ToldText();
     PickTypedParameters(document);
     ASSERT_FALSE(m_parameters.empty());
     m_root = document->GetParameterSet();
