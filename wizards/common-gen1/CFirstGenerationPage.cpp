@@ -27,14 +27,10 @@ constexpr int kLimitWidth = 44;
 constexpr int kLabelWidth = 150;
 } // namespace
 
-QWidget* CFirstGenerationPage::CreatePageWindow(QWidget* parent) {
-    QWidget* window = CParameterPage::CreatePageWindow(parent);
-    if (auto* area = window->findChild<QWidget*>("controlArea")) {
-        QFont font = area->font();
-        font.setPointSize(kDialogFontPoints);
-        area->setFont(font);
-    }
-    return window;
+void CFirstGenerationPage::PrepareControlArea(QWidget* area) {
+    QFont font = area->font();
+    font.setPointSize(kDialogFontPoints);
+    area->setFont(font);
 }
 
 // The rows are narrower than the common pattern's, so two groups fit side by side.

@@ -36,11 +36,10 @@ public:
 
     using CParameterPage::CParameterPage;
 
-    // The standard window with the page's controls in the 8-point dialog font, so
-    // a page's rows fit the page's room as they were laid out for it.
-    QWidget* CreatePageWindow(QWidget* parent) override;
-
 protected:
+    // The page's controls are made in the 8-point dialog font, so a page's rows
+    // fit the page's room as they were laid out for it.
+    void PrepareControlArea(QWidget* area) override;
     // The rows in the grid, bound by number in the order given.
     void AddRows(QGridLayout* grid, std::span<const Row> rows);
     void AddRow(QGridLayout* grid, const Row& row);

@@ -112,6 +112,7 @@ QWidget* CWizardPropertyPage::CreatePageWindow(QWidget* parent) {
     auto* area = new QWidget(window);
     area->setObjectName("controlArea");
     layout->addWidget(area, 1);
+    PrepareControlArea(area);
     CreateControls(area);
 
     auto* buttons = new QHBoxLayout;

@@ -90,6 +90,10 @@ public:
 protected:
     // What the page shows once loaded counts as the drive's (for HasUnsavedChanges).
     virtual void NoteShownValues() {}
+    // Readies the standard window's control area before its controls are made
+    // (a font set here is the one they are made with, not one pushed onto every
+    // control afterwards); nothing by default.
+    virtual void PrepareControlArea(QWidget*) {}
     // Fills the standard window's control area.
     virtual void CreateControls(QWidget* area);
     // A layout text of this page's template (its own or the shared one).

@@ -289,11 +289,21 @@ CWizardHost::Outcome CWizardHost::Run(const std::filesystem::path& plugin, const
     return outcome;
 }
 
-CWizardHost::Outcome CWizardHost::RunWizard(CTarget& drive, const Script& script) {
+std::filesystem::path CWizardHost::WizardFile(CTarget& drive) const {
     const CString entry = drive.GetDriveInfo() ? drive.GetDriveInfo()->GetWizardPath() : CString();
     const std::filesystem::path named = entry.ToUtf8();
     const CString file = CWizardLibrary::PluginFileName(CString::FromUtf8(named.filename().string()));
-    return Run(m_folder / file.ToUtf8(), script, [&drive](Outcome& outcome) {
+    return m_folder / file.ToUtf8();
+}
+
+pvn::SharedLibrary CWizardHost::KeepWizardLoaded(CTarget& drive) {
+    pvn::SharedLibrary kept;
+    kept.Load(WizardFile(drive).string());
+    return kept;
+}
+
+CWizardHost::Outcome CWizardHost::RunWizard(CTarget& drive, const Script& script) {
+    return Run(WizardFile(drive), script, [&drive](Outcome& outcome) {
         int result = -1;
         outcome.loadError = drive.LoadCommissionWizard(result);
         return result;

@@ -24,6 +24,7 @@
 #include "CString.h"
 #include "LanguageLibrary.h"
 #include "MessageSink.h"
+#include "SharedLibrary.h"
 #include "WinTypes.h"
 
 class CSAPDriveModel;
@@ -79,6 +80,10 @@ public:
     // Runs the drive's wizard through the object model's loader; the script works
     // the sheet while it is up.
     Outcome RunWizard(CTarget& drive, const Script& script);
+    // The drive's wizard plug-in, loaded for as long as the caller keeps it: the
+    // runs meanwhile find it loaded, where each run loads and unloads it otherwise
+    // (as the program does), with its symbols bound again on each.
+    pvn::SharedLibrary KeepWizardLoaded(CTarget& drive);
     // Calls RunWizard of a plug-in file in the definition folder directly.
     Outcome CallRunWizard(const std::string& pluginFile, CTarget* drive, const Script& script = {});
 
@@ -97,6 +102,8 @@ public:
     CControlDriveSet& Controls() { return m_controls; }
 
 private:
+    // The plug-in file of the drive's wizard in the definition folder.
+    std::filesystem::path WizardFile(CTarget& drive) const;
     // Runs the call with the plug-in held loaded and its prompt set to ours.
     Outcome Run(const std::filesystem::path& plugin, const Script& script, const std::function<int(Outcome&)>& call);
     void ObserveWrites(const std::vector<WORD>& nodes);

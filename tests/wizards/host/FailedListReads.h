@@ -209,6 +209,11 @@ inline std::vector<std::string> TryEveryList(CWizardHost& host, CTarget& drive, 
                                              const Share& share = {}) {
     std::vector<std::string> problems;
     const std::map<WORD, WORD> started = HeldValues(host, node);
+    // Each case makes the wizard anew, but the plug-in stays loaded from one to
+    // the next: loading it again and binding its symbols anew took a fiftieth
+    // of a case under the sanitizers. The plug-ins keep nothing of a run in
+    // their own variables (the prompt a host sets is set for each run).
+    const pvn::SharedLibrary plugin = host.KeepWizardLoaded(drive);
     std::size_t listNumber = 0;
     for (std::size_t row = 0; row < table.size(); ++row) {
         const int page = table[row].first;
