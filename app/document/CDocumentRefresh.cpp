@@ -23,9 +23,8 @@ namespace {
 
 using namespace DocumentText;
 
-IMainFrame* Frame() { return IMainFrame::Get(); }
-
-IUserPrompt& Prompt() { return CWinApp::Current()->GetPrompt(); }
+using programcontext::Frame;
+using programcontext::Prompt;
 
 } // namespace
 

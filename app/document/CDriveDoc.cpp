@@ -51,9 +51,8 @@ using namespace DocumentText;
 constexpr UINT kMonitorTemplate = 130;
 constexpr int kStateOK = 2, kStateNotAvailable = -1;
 
+using programcontext::Frame;
 using programcontext::StatusPanel;
-
-IMainFrame* Frame() { return IMainFrame::Get(); }
 
 } // namespace
 

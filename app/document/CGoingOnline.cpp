@@ -40,14 +40,11 @@ using namespace DocumentText;
 // OEM and HVAC flags.
 constexpr const auto& kIdentifyRegisters = CDriveInfo::kIdentifyRegisters;
 
+using programcontext::Frame;
+using programcontext::Prompt;
 using programcontext::Settings;
 using programcontext::StatusPanel;
 using programcontext::WorkingDirectory;
-
-IMainFrame* Frame() { return IMainFrame::Get(); }
-
-// The application's prompt service.
-IUserPrompt& Prompt() { return CWinApp::Current()->GetPrompt(); }
 
 // The question's answer; the main window takes no input meanwhile when asked to.
 int AskQuestion(IUserPrompt& prompt, UINT question, UINT buttons, bool disableMainWindow) {

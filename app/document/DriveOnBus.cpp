@@ -21,8 +21,8 @@ namespace DriveOnBus {
 namespace {
 using namespace DocumentText;
 
-IUserPrompt& Prompt() { return CWinApp::Current()->GetPrompt(); }
-IMainFrame* Frame() { return IMainFrame::Get(); }
+using programcontext::Frame;
+using programcontext::Prompt;
 } // namespace
 
 bool ScanBus(CTargetDirector* director, CBusSettings* settings, bool silent) {

@@ -8,10 +8,16 @@
 
 class CAppSettings;
 class IDriveStatusPanel;
+class IMainFrame;
+class IUserPrompt;
 
 namespace programcontext {
 
 IDriveStatusPanel* StatusPanel();
+// The main frame, null without one.
+IMainFrame* Frame();
+// The application's prompt service.
+IUserPrompt& Prompt();
 CAppSettings* Settings();
 // The folder of the drive library and the program's own files.
 CString WorkingDirectory();

@@ -2,15 +2,15 @@
 
 namespace {
 // The innermost mark of this thread; each mark links the one it encloses.
-thread_local const CTickMark* t_innermost = nullptr;
+thread_local const CTickMark* t_innermostMark = nullptr;
 }   // namespace
 
-CTickMark::CTickMark(const void* owner) : m_owner(owner), m_previous(t_innermost) { t_innermost = this; }
+CTickMark::CTickMark(const void* owner) : m_owner(owner), m_previous(t_innermostMark) { t_innermostMark = this; }
 
-CTickMark::~CTickMark() { t_innermost = m_previous; }
+CTickMark::~CTickMark() { t_innermostMark = m_previous; }
 
 bool CTickMark::IsTicking(const void* owner) {
-    for (const CTickMark* mark = t_innermost; mark; mark = mark->m_previous)
+    for (const CTickMark* mark = t_innermostMark; mark; mark = mark->m_previous)
         if (mark->m_owner == owner) return true;
     return false;
 }

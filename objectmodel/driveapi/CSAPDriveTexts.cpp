@@ -11,10 +11,9 @@
 #include "CTarget.h"
 
 namespace {
-constexpr const wchar_t* kNotAvailable = L"N/A";
 constexpr const wchar_t* kNoText = L"";
 constexpr BYTE kUnitWithoutText = 31;
-constexpr WORD kAddressedNode = 0xFFFF;
+constexpr WORD kSapAddressedNode = 0xFFFF;
 constexpr BYTE kUpwards = 2;
 constexpr int kNoValueYet = -99999;
 
@@ -24,7 +23,7 @@ CString WithoutTrailingBlanks(CString text) {
 }
 
 void AddLibraryError(WORD status) { CErrorStorage::AddError(CCommunicationFacade::GetErrorMessage(status, false)); }
-} // namespace
+}   // namespace
 
 CSAPDriveTexts::~CSAPDriveTexts() = default;
 
@@ -89,7 +88,7 @@ int CSAPDriveTexts::CleanDriveAnswer(WORD status, WORD response, WORD noText, CS
 int CSAPDriveTexts::ReadValueTextFromDrive(BYTE group, BYTE index, int value, CString& text) {
     std::vector<CValueTextEntry> entries;
     const WORD status = CCommunicationFacade::SAPGetParameterObject()->ReadNextAndPreviousTextValues(
-        kAddressedNode, group, index, 1, kUpwards, static_cast<WORD>(value - 1), entries);
+        kSapAddressedNode, group, index, 1, kUpwards, static_cast<WORD>(value - 1), entries);
     if (status != 0) {
         text.Empty();
         AddLibraryError(status);
@@ -107,9 +106,8 @@ int CSAPDriveTexts::GetTextForGroup(const BYTE& group, CString& text) {
     case Source::File: return LookUp(&CDriveLanguageTexts::groupNames, group, kNotAvailable, text);
     case Source::Drive: {
         WORD response = 0;
-        const WORD status =
-            CCommunicationFacade::SAPGetParameterSignalGroupObject()->ReadNameOfTheGroup(kAddressedNode, group, text,
-                                                                                         response);
+        const WORD status = CCommunicationFacade::SAPGetParameterSignalGroupObject()->ReadNameOfTheGroup(
+            kSapAddressedNode, group, text, response);
         return CleanDriveAnswer(status, response, CServiceStatus::kResponseNoName, text);
     }
     default: return 0;
@@ -127,8 +125,8 @@ int CSAPDriveTexts::GetTextForParameter(const BYTE& group, const BYTE& index, CS
         return LookUp(&CDriveLanguageTexts::parameterNames, ParameterKey(group, index), kNotAvailable, text);
     case Source::Drive: {
         WORD response = 0;
-        const WORD status = CCommunicationFacade::SAPGetParameterObject()->ReadParameterName(kAddressedNode, group,
-                                                                                           index, text, response);
+        const WORD status = CCommunicationFacade::SAPGetParameterObject()->ReadParameterName(kSapAddressedNode, group,
+                                                                                             index, text, response);
         return CleanDriveAnswer(status, response, CServiceStatus::kResponseNoName, text);
     }
     default: return 0;
@@ -149,8 +147,8 @@ int CSAPDriveTexts::GetTextForParameterUnit(const BYTE& group, const BYTE& index
     case Source::File: return GetTextForParameterUnitUsingFile(unit, text);
     case Source::Drive: {
         WORD response = 0;
-        const WORD status = CCommunicationFacade::SAPGetParameterObject()->ReadUnitInText(kAddressedNode, group, index,
-                                                                                        unit, text, response);
+        const WORD status = CCommunicationFacade::SAPGetParameterObject()->ReadUnitInText(kSapAddressedNode, group,
+                                                                                          index, unit, text, response);
         return CleanDriveAnswer(status, response, CServiceStatus::kResponseNoUnit, text);
     }
     default: return 0;
@@ -204,10 +202,12 @@ bool CSAPDriveTexts::GetTextsForParameterValueListUsingSAP(const BYTE& group, co
     const auto count = static_cast<BYTE>(texts.size());
     const auto start = static_cast<WORD>(firstValue - 1);
     std::vector<CValueTextEntry> entries;
-    WORD status = parameters->ReadNextAndPreviousTextValues(kAddressedNode, group, index, count, kUpwards, start, entries);
+    WORD status =
+        parameters->ReadNextAndPreviousTextValues(kSapAddressedNode, group, index, count, kUpwards, start, entries);
     if (CServiceStatus::IsReconnect(status) && CCommunicationFacade::SAPGetSAP()->Disconnect(0) == 0) {
         entries.clear();
-        status = parameters->ReadNextAndPreviousTextValues(kAddressedNode, group, index, count, kUpwards, start, entries);
+        status =
+            parameters->ReadNextAndPreviousTextValues(kSapAddressedNode, group, index, count, kUpwards, start, entries);
     }
     if (status != 0) {
         AddLibraryError(status);
@@ -233,7 +233,8 @@ bool CSAPDriveTexts::GetCodeText(TableOf table, DriveCodeRead read, WORD code, C
     case Source::File: return LookUp(table, code, kNotAvailable, text) != 0;
     case Source::Drive: {
         WORD response = 0;
-        const WORD status = (CCommunicationFacade::SAPGetDriveTextsObject()->*read)(kAddressedNode, code, text, response);
+        const WORD status =
+            (CCommunicationFacade::SAPGetDriveTextsObject()->*read)(kSapAddressedNode, code, text, response);
         return DriveAnswer(status, response, CServiceStatus::kResponseNoDriveText, text) != 0;
     }
     default: return false;

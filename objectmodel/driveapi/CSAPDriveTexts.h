@@ -29,6 +29,9 @@ class CTarget;
 
 class PVNBO32_API CSAPDriveTexts {
 public:
+    // The text of a name or unit that has none.
+    static constexpr const wchar_t* kNotAvailable = L"N/A";
+
     CSAPDriveTexts() = default;
     virtual ~CSAPDriveTexts();
     CSAPDriveTexts(const CSAPDriveTexts&) = delete;

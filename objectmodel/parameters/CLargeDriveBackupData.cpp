@@ -28,7 +28,7 @@ constexpr WORD kDriveLost = 1;  // no answer after every attempt: the rest would
 constexpr const wchar_t* kCheckSection = L"Check";
 constexpr const wchar_t* kParametersSection = L"Parameters";
 constexpr const wchar_t* kCount = L"Count";
-constexpr const wchar_t* kLock = L"Lock";
+constexpr const wchar_t* kLockKey = L"Lock";
 constexpr const wchar_t* kPause = L"Pause";
 
 constexpr const wchar_t* kCannotOpen = L"Could not open REPLACE file.";
@@ -172,7 +172,7 @@ bool CLargeDriveBackupData::ReadIDRunParameters(CIniFile& ini) {
 // overwrite with 0 and back: refused.
 bool CLargeDriveBackupData::ReadLockParameter(CIniFile& ini) {
     CString text;
-    if (!Lookup(ini, kParametersSection, kLock, text) || text.IsEmpty()) {
+    if (!Lookup(ini, kParametersSection, kLockKey, text) || text.IsEmpty()) {
         CErrorStorage::AddError(kNoLockParameter);
         return false;
     }

@@ -11,15 +11,12 @@
 #include "CTarget.h"
 
 namespace {
-constexpr BYTE kValueListBit = 0x80;
 constexpr WORD kZeroOnlyBit = 0x1000;
 constexpr WORD kReadOnlyBit = 0x2000;
 constexpr WORD kAffectsOthersBit = 0x0008;
 constexpr WORD kNode = 0;
 constexpr int kMaxWalkReplies = 257;
 constexpr WORD kPermittedValuesStart = 0xFC18;
-const wchar_t* const kExcludedEntry = L"#excl#";
-const wchar_t* const kNotAvailable = L"N/A";
 
 bool IsSignedFormat(int format) { return format == 1 || format == 3 || format == 5 || format == 7 || format == 9; }
 
@@ -55,7 +52,7 @@ public:
     bool ReadPermitted(CParameter& parameter, bool walk);
 
 private:
-    bool HasValueList() const { return (m_format & kValueListBit) != 0; }
+    bool HasValueList() const { return (m_format & CParameter::kValueListBit) != 0; }
     bool IsDCDriveWithTextsInDrive() const;
     void ReadNames(BYTE unitCode, bool readName, Description& d);
     void ClassifyFormat(Description& d) const;
@@ -98,7 +95,10 @@ bool Reader::Read(WORD minimum, WORD maximum, BYTE unitCode, bool readName, Desc
 void Reader::ReadNames(BYTE unitCode, bool readName, Description& d) {
     CString text;
     if (readName && m_texts->GetTextForParameter(m_group, m_index, text)) d.name = text;
-    if (unitCode != 0) d.unit = m_texts->GetTextForParameterUnit(m_group, m_index, unitCode, text) ? text : CString(kNotAvailable);
+    if (unitCode != 0)
+        d.unit = m_texts->GetTextForParameterUnit(m_group, m_index, unitCode, text)
+                     ? text
+                     : CString(CSAPDriveTexts::kNotAvailable);
 }
 
 void Reader::ClassifyFormat(Description& d) const {
@@ -211,7 +211,7 @@ bool Reader::WalkPermittedValues(Description& d) {
     d.valueListType = 1;
     for (int value = d.minimum; value <= d.maximum; ++value) {
         const auto found = texts.find(value);
-        d.valueList.push_back(found == texts.end() ? CString(kExcludedEntry) : found->second);
+        d.valueList.push_back(found == texts.end() ? CString(CParameter::kExcludedEntry) : found->second);
     }
     return highest && lowest;
 }
@@ -256,9 +256,9 @@ void Apply(const Description& d, BYTE displayFormat, bool dcDrive, CParameter& p
     if (d.sizedList) {
         parameter.SetSAPDisplayFormat(displayFormat);
         parameter.SetValueListInitializeState(false);
-        if ((displayFormat & kValueListBit) && !dcDrive) parameter.SetValueListInitializeState(true);
+        if ((displayFormat & CParameter::kValueListBit) && !dcDrive) parameter.SetValueListInitializeState(true);
         if (d.currentOutsideList) parameter.GetValueList();   // reads the whole list now
-    } else if (displayFormat & kValueListBit) {
+    } else if (displayFormat & CParameter::kValueListBit) {
         parameter.SetValueListInitializeState(true);
         parameter.SetSAPDisplayFormat(displayFormat);
     }
@@ -273,7 +273,7 @@ bool Describe(CTarget* target, BYTE group, BYTE index, WORD minimum, WORD maximu
     dcDrive = info && info->IsGVR936OrGVR876();
     return reader.Read(minimum, maximum, unitCode, readName, d);
 }
-} // namespace
+}   // namespace
 
 std::unique_ptr<CParameter> CParCreator::CreateParameter(CTarget* target, BYTE group, BYTE index, WORD minimum,
                                                          WORD maximum, BYTE displayFormat, BYTE unitCode,

@@ -55,7 +55,6 @@ constexpr const wchar_t* kRun = L"run";
 constexpr const wchar_t* kSleep = L"sleep";
 constexpr wchar_t kSeparator = L';';
 constexpr wchar_t kListSeparator = L'\t';
-constexpr std::wstring_view kExcludedEntry = L"#excl#";   // a value with no entry of its own
 constexpr const wchar_t* kLineEnd = L"\r\n";
 // Value-list-and-value parameters of types 1, 3 and 6 are stored as 9, 10 and 11.
 constexpr std::pair<int, int> kListAndValueTypes[] = {{9, 1}, {10, 3}, {11, 6}};
@@ -132,7 +131,7 @@ CString MaybeReference(std::wstring_view text) {
 // than one entry and never the mark itself.
 CString ListColumnReference(std::wstring_view text) {
     const bool oneEntry = text.find(kListSeparator) == std::wstring_view::npos;
-    return oneEntry && text != kExcludedEntry ? MaybeReference(text) : CString();
+    return oneEntry && text != CParameter::kExcludedEntry ? MaybeReference(text) : CString();
 }
 
 // "DD" in any letter case: the drive-dependent mark.

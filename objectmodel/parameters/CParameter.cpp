@@ -18,9 +18,7 @@
 
 namespace {
 
-constexpr UINT kZeroOnlyText = 71;             // "Could not write value. This parameter accepts only 0..."
-constexpr UINT kWhileWriting = 57;             // " while writing register "
-constexpr UINT kWhileReading = 58;             // " while reading register "
+constexpr UINT kZeroOnlyText = 71;   // "Could not write value. This parameter accepts only 0..."
 constexpr UINT kVStringNotSupported = 65;
 constexpr UINT kInvalidPointer = 222;
 constexpr UINT kSignalNotDownloaded = 229;
@@ -28,8 +26,7 @@ constexpr UINT kNotHexadecimal = 336;
 constexpr UINT kOutsideLimits = 337;
 constexpr UINT kInvalidTime = 338;
 constexpr UINT kReadOnlySignal = 339;
-constexpr UINT kNotReadNotWritten = 911;       // "The value of REPLACE was not read from the drive; it was not written."
-const wchar_t* const kExcludedEntry = L"#excl#";
+constexpr UINT kNotReadNotWritten = 911;   // "The value of REPLACE was not read from the drive; it was not written."
 
 int Signed16(WORD value) { return static_cast<std::int16_t>(value); }
 

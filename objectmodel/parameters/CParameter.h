@@ -46,6 +46,14 @@ public:
         kBinaryToo = 125,
         kUnsigned32 = 126,
     };
+    // The bit of a SAP drive's display format that says the value has a list.
+    static constexpr BYTE kValueListBit = 0x80;
+    // The value-list entry of a value that has no entry of its own.
+    static constexpr const wchar_t* kExcludedEntry = L"#excl#";
+    // The text " while writing register " of a write's error.
+    static constexpr UINT kWhileWriting = 57;
+    // The text " while reading register " of a read's error.
+    static constexpr UINT kWhileReading = 58;
 
     // Note the order: the index text comes before the name.
     CParameter(CParameterSet* parent, CString index, CString name, WORD reg, int type, double minimum, double maximum,

@@ -359,8 +359,6 @@ CParameterSet* CParameterGroup::FindChildByRegister(CParameterGroup* group, cons
 // --- transfers ---
 
 namespace {
-constexpr UINT kWhileWriting = 57;
-constexpr UINT kWhileReading = 58;
 constexpr UINT kNoStartInhibit = 341;
 constexpr DWORD kStartInhibitBit = 0x40000000;
 
@@ -390,7 +388,7 @@ void MarkNotRead(CParameterSet* node) {
         for (const auto& child : group->Children()) MarkNotRead(child.get());
     }
 }
-} // namespace
+}   // namespace
 
 int CParameterGroup::DoUpload() {
     EmptyLastErrorText();
@@ -445,7 +443,7 @@ int CParameterGroup::UploadBlock() {
         anyFailed = true;
         MarkNotRead(parameters[i]);
         SetLastErrorCode(registerStatus);
-        AppendLastErrorText(RegisterLine(registerStatus, kWhileReading, registers[i]) + L"\n");
+        AppendLastErrorText(RegisterLine(registerStatus, CParameter::kWhileReading, registers[i]) + L"\n");
     }
     const bool blockRan = status == 0 || status == CCommunicationFacade::kBlockReadDone;
     return blockRan && !anyFailed ? 1 : 0;
@@ -540,7 +538,9 @@ int CParameterGroup::DownloadBlock(bool onlyModified) {
         auto* parameter = static_cast<CParameter*>(child.get());
         if (parameter->GetDWValue() > 0xFFFF) {
             SetLastErrorCode(CControlParameter::kValueTooLarge);
-            refused += RegisterLine(CControlParameter::kValueTooLarge, kWhileWriting, parameter->GetRegister()) + L"\n";
+            refused +=
+                RegisterLine(CControlParameter::kValueTooLarge, CParameter::kWhileWriting, parameter->GetRegister()) +
+                L"\n";
             m_writeResults.push_back({parameter, CControlParameter::kValueTooLarge});
             continue;
         }
@@ -565,7 +565,7 @@ int CParameterGroup::SkipUnwrittenGroup(bool onlyModified) {
         result = 0;
         m_writeResults.push_back({static_cast<CParameter*>(child.get()), pvn::comm::kNotSupported});
         SetLastErrorCode(pvn::comm::kNotSupported);
-        AppendLastErrorText(RegisterLine(pvn::comm::kNotSupported, kWhileWriting,
+        AppendLastErrorText(RegisterLine(pvn::comm::kNotSupported, CParameter::kWhileWriting,
                                          static_cast<CParameter*>(child.get())->GetRegister()) +
                             L"\n");
     }
@@ -594,7 +594,7 @@ int CParameterGroup::WriteBlock(const std::vector<CParameter*>& parameters, cons
         if (status == 0) return 1;
         lostdrive::AfterFailure(status);
         SetLastErrorCode(status);
-        SetLastErrorText(RegisterLine(status, kWhileWriting, registers[0]));
+        SetLastErrorText(RegisterLine(status, CParameter::kWhileWriting, registers[0]));
         return 0;
     }
     std::vector<WORD> statuses(registers.size(), 0);
@@ -625,7 +625,7 @@ int CParameterGroup::WriteBlock(const std::vector<CParameter*>& parameters, cons
             ++m_notReached;
             continue;
         }
-        AppendLastErrorText(RegisterLine(registerStatus, kWhileWriting, registers[i]) + L"\n");
+        AppendLastErrorText(RegisterLine(registerStatus, CParameter::kWhileWriting, registers[i]) + L"\n");
     }
     return status == CCommunicationFacade::kBlockWriteDone && !anyFailed ? 1 : 0;
 }

@@ -27,12 +27,10 @@ constexpr WORD kNoParameter = 17;
 constexpr WORD kParameterGroupList = 1;
 constexpr WORD kSignalGroupList = 2;
 constexpr BYTE kNode = 0;
-constexpr BYTE kValueListBit = 0x80;
 constexpr BYTE kHeadGroup = 99;
 constexpr UINT kGroupNamesNotLoaded = 348;
 constexpr UINT kParameterNamesNotLoaded = 349;
 constexpr std::chrono::milliseconds kBusyWait{3000};
-const wchar_t* const kExcludedEntry = L"#excl#";
 
 // Bounds on lists the drive has to end. Group numbers and SAP indexes are bytes,
 // so a list that is read correctly never comes near them.
@@ -440,7 +438,7 @@ bool CParameterStructureReader::ReadSAPValueList(CSAPDriveTexts* texts, CParamet
                                                  WORD group, WORD index, CStringArray& list) {
     const auto g = static_cast<BYTE>(group);
     const auto i = static_cast<BYTE>(index);
-    const bool listBit = (parameter->GetSAPDisplayFormat() & kValueListBit) != 0;
+    const bool listBit = (parameter->GetSAPDisplayFormat() & CParameter::kValueListBit) != 0;
     int highest = 0;
     const bool highestKnown = texts->GetHighestValueListValue(g, i, highest);
     for (std::size_t entry = 0; entry < list.size(); ++entry) {
@@ -450,7 +448,7 @@ bool CParameterStructureReader::ReadSAPValueList(CSAPDriveTexts* texts, CParamet
             list[entry] = text;
             continue;
         }
-        list[entry] = kExcludedEntry;
+        list[entry] = CParameter::kExcludedEntry;
         if (listBit) {
             // Only while a value with a text lies ahead; otherwise the list would
             // grow for ever.

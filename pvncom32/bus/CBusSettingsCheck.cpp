@@ -5,9 +5,6 @@
 
 namespace {
 constexpr DWORD kBaudRates[] = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400};
-constexpr BYTE kStopBitsOne = 0;
-constexpr BYTE kStopBitsTwo = 2;
-constexpr BYTE kParityEven = 2;
 } // namespace
 
 bool CBusSettingsCheck::IsSupportedBaudRate(DWORD baudRate) {

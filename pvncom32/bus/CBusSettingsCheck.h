@@ -13,6 +13,11 @@ public:
     static constexpr WORD kLastNode = 247;
     static constexpr BYTE kFlowNone = 0;
     static constexpr BYTE kFlowRtsCts = 1;
+    // The settings' codes of parity and stop bits.
+    static constexpr BYTE kParityOdd = 1;
+    static constexpr BYTE kParityEven = 2;
+    static constexpr BYTE kStopBitsOne = 0;
+    static constexpr BYTE kStopBitsTwo = 2;
 
     // 0 when the settings can be used, else the status that says what is wrong.
     static WORD Validate(const CBusSettings& settings);

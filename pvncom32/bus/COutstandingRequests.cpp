@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
+#include "CRtuFrames.h"
+
 namespace {
-constexpr std::size_t kHeadBytes = 2;   // node, function
-constexpr std::size_t kCrcBytes = 2;
-constexpr BYTE kExceptionFlag = 0x80;
 constexpr BYTE kReadHolding = 3;
 constexpr BYTE kReadInput = 4;
 constexpr std::size_t kKeptEchoes = 64;
@@ -24,26 +23,28 @@ COutstandingRequests::Head HeadOfFrame(const COutstandingRequests::Frame& frame)
 COutstandingRequests::Head COutstandingRequests::HeadOf(const Frame& request) { return HeadOfFrame(request); }
 
 bool COutstandingRequests::Fits(const Frame& frame, const Head& request) {
-    if (frame.size() < kHeadBytes + 1 + kCrcBytes || frame[0] != request[0]) return false;
+    if (frame.size() < CRtuFrames::kHeadBytes + 1 + CRtuFrames::kCrcBytes || frame[0] != request[0]) return false;
     const BYTE function = request[1];
-    if (frame[1] == (function | kExceptionFlag)) return true;
+    if (frame[1] == (function | CRtuFrames::kExceptionFlag)) return true;
     if (frame[1] != function) return false;
     if (IsRead(function)) {
         const unsigned count = CountOf(request);
-        return frame[kHeadBytes] == 2 * count && frame.size() == kHeadBytes + 1 + 2 * count + kCrcBytes;
+        return frame[CRtuFrames::kHeadBytes] == 2 * count &&
+               frame.size() == CRtuFrames::kHeadBytes + 1 + 2 * count + CRtuFrames::kCrcBytes;
     }
-    if (AnsweredByEcho(function)) return frame.size() == request.size() + kCrcBytes && HeadOfFrame(frame) == request;
+    if (AnsweredByEcho(function))
+        return frame.size() == request.size() + CRtuFrames::kCrcBytes && HeadOfFrame(frame) == request;
     return true;   // a service: its answer carries data of its own
 }
 
 bool COutstandingRequests::FitsFolded(const Frame& frame, const Folded& folded) {
-    if (!folded.any || frame.size() < kHeadBytes + 1 + kCrcBytes) return false;
-    const BYTE function = static_cast<BYTE>(frame[1] & ~kExceptionFlag);
-    if (frame[1] & kExceptionFlag) return folded.functions[function];
+    if (!folded.any || frame.size() < CRtuFrames::kHeadBytes + 1 + CRtuFrames::kCrcBytes) return false;
+    const BYTE function = static_cast<BYTE>(frame[1] & ~CRtuFrames::kExceptionFlag);
+    if (frame[1] & CRtuFrames::kExceptionFlag) return folded.functions[function];
     if (IsRead(function)) {
-        const unsigned count = frame[kHeadBytes] / 2u;
-        return folded.functions[function] && frame[kHeadBytes] % 2 == 0 && count < folded.readCounts.size() &&
-               folded.readCounts[count];
+        const unsigned count = frame[CRtuFrames::kHeadBytes] / 2u;
+        return folded.functions[function] && frame[CRtuFrames::kHeadBytes] % 2 == 0 &&
+               count < folded.readCounts.size() && folded.readCounts[count];
     }
     if (AnsweredByEcho(function)) return folded.anyEcho[function] || folded.echoes.count(HeadOfFrame(frame)) != 0;
     return folded.functions[function];
@@ -75,7 +76,7 @@ void COutstandingRequests::Sent(const Attempt& attempt) {
 COutstandingRequests::Judgement COutstandingRequests::Judge(const Frame& frame, Clock::time_point began,
                                                             const Attempt& attempt) {
     Judgement judgement;
-    if (frame.size() < kHeadBytes) return judgement;
+    if (frame.size() < CRtuFrames::kHeadBytes) return judgement;
     Node& node = m_nodes[frame[0]];
     const bool foldedFit = FitsFolded(frame, node.folded);
     std::size_t earliest = node.listed.size();
@@ -106,7 +107,7 @@ COutstandingRequests::Judgement COutstandingRequests::Judge(const Frame& frame, 
 }
 
 bool COutstandingRequests::MayAnswerAnother(const Frame& frame, Clock::time_point began, const Attempt& attempt) const {
-    if (frame.size() < kHeadBytes) return false;
+    if (frame.size() < CRtuFrames::kHeadBytes) return false;
     const Node& node = m_nodes[frame[0]];
     if (FitsFolded(frame, node.folded)) return true;
     return std::any_of(node.listed.begin(), node.listed.end(), [&](const Entry& entry) {

@@ -6,16 +6,13 @@
 #include "CommStatus.h"
 
 namespace {
-constexpr std::size_t kHeadBytes = 2;   // node, function
-constexpr std::size_t kCrcBytes = 2;
 constexpr std::size_t kFixedAnswerBytes = 8;   // node, function, two words, CRC
-constexpr BYTE kExceptionFlag = 0x80;
 constexpr BYTE kWriteSingleCoil = 5;
 constexpr BYTE kWriteMultipleCoils = 15;
 
 constexpr BYTE HighByte(WORD word) { return static_cast<BYTE>(word >> 8); }
 constexpr BYTE LowByte(WORD word) { return static_cast<BYTE>(word & 0xFF); }
-} // namespace
+}   // namespace
 
 CRtuFrames::Frame CRtuFrames::ReadRequest(BYTE node, WORD start, WORD count) {
     return {node, kReadFunction, HighByte(start), LowByte(start), HighByte(count), LowByte(count)};

@@ -18,6 +18,11 @@ public:
     // Node, function, register or start, value or count: the part of a write
     // that its answer echoes.
     static constexpr std::size_t kEchoBytes = 6;
+    // Every frame's node and function, and its CRC; the flag of the function
+    // code of an exception answer.
+    static constexpr std::size_t kHeadBytes = 2;
+    static constexpr std::size_t kCrcBytes = 2;
+    static constexpr BYTE kExceptionFlag = 0x80;
 
     static Frame ReadRequest(BYTE node, WORD start, WORD count);
     static Frame WriteSingleRequest(BYTE node, WORD reg, WORD value);

@@ -20,10 +20,6 @@
 using namespace pvn::comm;
 
 namespace {
-constexpr BYTE kParityOdd = 1;
-constexpr BYTE kParityEven = 2;
-constexpr BYTE kStopBitsTwo = 2;
-constexpr std::size_t kCrcBytes = 2;
 constexpr std::size_t kLongestFrame = 256;
 // Silence inside an answer that still counts as the same answer, at least: USB
 // serial adapters deliver in bursts some milliseconds apart, and some drives
@@ -49,7 +45,7 @@ void SetTimeOut(int (*setter)(modbus_t*, uint32_t, uint32_t), modbus_t* context,
     const auto micros = std::max<long long>(1000, std::chrono::duration_cast<std::chrono::microseconds>(time).count());
     setter(context, static_cast<uint32_t>(micros / 1000000), static_cast<uint32_t>(micros % 1000000));
 }
-} // namespace
+}   // namespace
 
 void CRtuTransport::ContextDeleter::operator()(_modbus* context) const {
     modbus_close(context);
@@ -61,8 +57,10 @@ CRtuTransport::~CRtuTransport() = default;
 
 WORD CRtuTransport::Open(const std::string& devicePath, const CBusSettings& settings) {
     Close();
-    const char parity = settings.GetParity() == kParityOdd ? 'O' : settings.GetParity() == kParityEven ? 'E' : 'N';
-    const int stopBits = settings.GetStopBits() == kStopBitsTwo ? 2 : 1;
+    const char parity = settings.GetParity() == CBusSettingsCheck::kParityOdd    ? 'O'
+                        : settings.GetParity() == CBusSettingsCheck::kParityEven ? 'E'
+                                                                                 : 'N';
+    const int stopBits = settings.GetStopBits() == CBusSettingsCheck::kStopBitsTwo ? 2 : 1;
     std::unique_ptr<_modbus, ContextDeleter> context(
         modbus_new_rtu(devicePath.c_str(), static_cast<int>(settings.GetBaudRate()), parity, settings.GetByteSize(), stopBits));
     if (!context) return kPortOpenFailed;
@@ -401,8 +399,8 @@ WORD CRtuTransport::Transact(BYTE node, BYTE function, const std::vector<BYTE>& 
         // A service may answer with a copy of its request: the first copy is never taken.
         if (const WORD status = Exchange(request, CAnswerReader::Copies::AnswerAt(2), frame); status != kOk)
             return status;
-        if (frame.size() < CUserFrame::kHeaderBytes + kCrcBytes) return kBadAnswer;
-        answer.assign(frame.begin() + CUserFrame::kHeaderBytes, frame.end() - kCrcBytes);
+        if (frame.size() < CUserFrame::kHeaderBytes + CRtuFrames::kCrcBytes) return kBadAnswer;
+        answer.assign(frame.begin() + CUserFrame::kHeaderBytes, frame.end() - CRtuFrames::kCrcBytes);
         return kOk;
     });
 }

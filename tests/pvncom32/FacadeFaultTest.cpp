@@ -7,15 +7,11 @@
 
 #include "CSimBusFixture.h"
 #include "CommStatus.h"
+#include "SimulatedBusDrive.h"
 
 using namespace pvn::comm;
 using Kind = CFaultInjector::Kind;
 using ::testing::Each;
-
-namespace {
-constexpr WORD kNode = 5;
-constexpr WORD kRegister = 1001;
-} // namespace
 
 class FacadeFaultTest : public CSimBusFixture {};
 

@@ -19,6 +19,7 @@
 
 #include "CSimBusFixture.h"
 #include "CommStatus.h"
+#include "SimulatedBusDrive.h"
 
 using namespace pvn::comm;
 using namespace std::chrono_literals;
@@ -26,9 +27,6 @@ using Kind = CFaultInjector::Kind;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-constexpr WORD kNode = 5;
-constexpr WORD kOther = 6;
-constexpr WORD kRegister = 1001;
 constexpr unsigned kLostAfter = CCommunicationFacade::kLostDriveOperations;
 
 // Records when the bus called the lost handler, on whichever thread.
@@ -87,7 +85,7 @@ class LastingFaultTest : public CSimBusFixture, public ::testing::WithParamInter
 // node's operations fail at once.
 TEST_P(LastingFaultTest, ALastingFaultLosesTheDriveWithItsReasonWithinTheLostDriveTime) {
     const LastingFault& test = GetParam();
-    Connect({kNode, kOther}, test.attempts, test.timeOutMs);
+    Connect({kNode, kOtherNode}, test.attempts, test.timeOutMs);
     WORD value = 0;
     ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kNode, kRegister, &value));
     LostHandler handler(kNode);
@@ -121,7 +119,7 @@ TEST_P(LastingFaultTest, ALastingFaultLosesTheDriveWithItsReasonWithinTheLostDri
     // Declared lost: the node's operations fail at once, the other node's go on.
     CCommunicationFacade::DeclareDriveLost(kNode);
     EXPECT_TRUE(CCommunicationFacade::IsDriveLostDeclared(kNode));
-    EXPECT_FALSE(CCommunicationFacade::IsDriveLostDeclared(kOther));
+    EXPECT_FALSE(CCommunicationFacade::IsDriveLostDeclared(kOtherNode));
     EXPECT_EQ(test.reason, CCommunicationFacade::GetLineFault(kNode)) << "what made it lost";
     const std::uint64_t requests = m_simulator.Stats().requests;
     EXPECT_EQ(kNoAnswer, CCommunicationFacade::ReadRegister(kNode, kRegister, &value));
@@ -130,7 +128,7 @@ TEST_P(LastingFaultTest, ALastingFaultLosesTheDriveWithItsReasonWithinTheLostDri
     const Clock::time_point asked = Clock::now();
     bool otherAnswered = false;
     while (!otherAnswered && Clock::now() - asked < 20s)
-        otherAnswered = CCommunicationFacade::ReadRegister(kOther, kRegister, &value) == kOk;
+        otherAnswered = CCommunicationFacade::ReadRegister(kOtherNode, kRegister, &value) == kOk;
     EXPECT_TRUE(otherAnswered) << "the other node is asked as before";
 }
 

@@ -11,7 +11,7 @@ using ::testing::Each;
 using ::testing::ElementsAre;
 
 namespace {
-constexpr WORD kNode = 3;
+constexpr WORD kRegisterNode = 3;
 constexpr WORD kModelRegister = 86;
 constexpr WORD kFirstParameter = 1000;    // 1000-1099 hold 0..1000; parameter n starts at n - 1000
 constexpr WORD kOpenParameter = 1100;     // 1100-2199 take any value
@@ -26,21 +26,21 @@ protected:
 };
 
 TEST_F(FacadeRegisterTest, SingleReadsAndWritesWithAndWithoutNode) {
-    ConnectToDrives({kNode, 4});
+    ConnectToDrives({kRegisterNode, 4});
     WORD value = 0;
     EXPECT_EQ(kOk, CCommunicationFacade::ReadRegister(kModelRegister, &value));
     EXPECT_EQ(720, value);
     EXPECT_EQ(kOk, CCommunicationFacade::WriteRegister(4, 1005, 77));
     EXPECT_EQ(77, *m_simulator.Drive(4)->Value(1005));
-    EXPECT_EQ(1005 - kFirstParameter, *m_simulator.Drive(kNode)->Value(1005));   // the other drive untouched
+    EXPECT_EQ(1005 - kFirstParameter, *m_simulator.Drive(kRegisterNode)->Value(1005));   // the other drive untouched
     EXPECT_EQ(kOk, CCommunicationFacade::ReadRegister(4, 1005, &value));
     EXPECT_EQ(77, value);
     EXPECT_EQ(kOk, CCommunicationFacade::WriteRegister(1010, 500));
-    EXPECT_EQ(500, *m_simulator.Drive(kNode)->Value(1010));
+    EXPECT_EQ(500, *m_simulator.Drive(kRegisterNode)->Value(1010));
 }
 
 TEST_F(FacadeRegisterTest, SingleAccessRefusalsGiveTheirStatus) {
-    ConnectToDrives({kNode});
+    ConnectToDrives({kRegisterNode});
     WORD value = 1234;
     EXPECT_EQ(kIllegalAddress, CCommunicationFacade::ReadRegister(kMissing, &value));
     EXPECT_EQ(1234, value);
@@ -52,7 +52,7 @@ TEST_F(FacadeRegisterTest, SingleAccessRefusalsGiveTheirStatus) {
 }
 
 TEST_F(FacadeRegisterTest, ThousandConsecutiveRegistersTravelInTheFewestFrames) {
-    ConnectToDrives({kNode});
+    ConnectToDrives({kRegisterNode});
     std::vector<WORD> registers(1000);
     std::iota(registers.begin(), registers.end(), kFirstParameter);
     std::vector<WORD> values(1000, 0xFFFF), statuses(1000, 0xFFFF);
@@ -65,12 +65,12 @@ TEST_F(FacadeRegisterTest, ThousandConsecutiveRegistersTravelInTheFewestFrames) 
     EXPECT_EQ(kOk, CCommunicationFacade::WriteRegisters(registers, values, statuses, 1000));
     EXPECT_THAT(statuses, Each(kOk));
     EXPECT_EQ(8u + 9u, m_simulator.Stats().requests);   // 123 registers per frame
-    EXPECT_EQ(7, *m_simulator.Drive(kNode)->Value(kFirstParameter));
-    EXPECT_EQ(1006, *m_simulator.Drive(kNode)->Value(kFirstParameter + 999));
+    EXPECT_EQ(7, *m_simulator.Drive(kRegisterNode)->Value(kFirstParameter));
+    EXPECT_EQ(1006, *m_simulator.Drive(kRegisterNode)->Value(kFirstParameter + 999));
 }
 
 TEST_F(FacadeRegisterTest, BlockReadGivesPerRegisterStatusesWhenTheDriveRefusesSome) {
-    ConnectToDrives({kNode});
+    ConnectToDrives({kRegisterNode});
     const std::vector<WORD> registers{1001, 1002, kMissing, 1003, kReadOnly, kMissing + 1};
     std::vector<WORD> values(6, 0xBEEF), statuses(6, 0xFFFF);
     EXPECT_EQ(kBlockReadDone, CCommunicationFacade::ReadRegisters(registers, values, statuses, 6));
@@ -79,8 +79,8 @@ TEST_F(FacadeRegisterTest, BlockReadGivesPerRegisterStatusesWhenTheDriveRefusesS
 }
 
 TEST_F(FacadeRegisterTest, BlockReadSplitsARefusedRunToSaveItsGoodRegisters) {
-    ConnectToDrives({kNode});
-    m_simulator.Drive(kNode)->Define(kMissing + 1, {99, 0, 0xFFFF, true});
+    ConnectToDrives({kRegisterNode});
+    m_simulator.Drive(kRegisterNode)->Define(kMissing + 1, {99, 0, 0xFFFF, true});
     const std::vector<WORD> registers{kMissing, kMissing + 1};   // one frame, refused as a whole
     std::vector<WORD> values(2, 0), statuses(2, 0);
     EXPECT_EQ(kBlockReadDone, CCommunicationFacade::ReadRegisters(registers, values, statuses, 2));
@@ -89,24 +89,24 @@ TEST_F(FacadeRegisterTest, BlockReadSplitsARefusedRunToSaveItsGoodRegisters) {
 }
 
 TEST_F(FacadeRegisterTest, BlockWriteReportsEachRefusedRegisterAndWritesTheRest) {
-    ConnectToDrives({kNode});
+    ConnectToDrives({kRegisterNode});
     const std::vector<WORD> registers{1020, 1021, 1022, kReadOnly};
     const std::vector<WORD> values{10, 5000, 30, 1};   // 5000 is above the limit of 1021
     std::vector<WORD> statuses(4, 0);
     EXPECT_EQ(kIllegalValue, CCommunicationFacade::WriteRegisters(registers, values, statuses, 4));
     EXPECT_THAT(statuses, ElementsAre(kOk, kIllegalValue, kOk, kIllegalAddress));
-    CSimulatedDrive& drive = *m_simulator.Drive(kNode);
+    CSimulatedDrive& drive = *m_simulator.Drive(kRegisterNode);
     EXPECT_EQ(10, *drive.Value(1020));
     EXPECT_EQ(21, *drive.Value(1021));
     EXPECT_EQ(30, *drive.Value(1022));
 }
 
 TEST_F(FacadeRegisterTest, ListsKeepTheirOrderAndGrowShortOutputs) {
-    ConnectToDrives({kNode});
+    ConnectToDrives({kRegisterNode});
     const std::vector<WORD> registers{kOpenParameter + 5, kOpenParameter + 1, kOpenParameter + 5};
     std::vector<WORD> statuses;
     EXPECT_EQ(kOk, CCommunicationFacade::WriteRegisters(registers, {1, 2, 3}, statuses, 3));
-    EXPECT_EQ(3, *m_simulator.Drive(kNode)->Value(kOpenParameter + 5));   // the later write wins
+    EXPECT_EQ(3, *m_simulator.Drive(kRegisterNode)->Value(kOpenParameter + 5));   // the later write wins
     std::vector<WORD> values;
     EXPECT_EQ(kOk, CCommunicationFacade::ReadRegisters(registers, values, statuses, 3));
     EXPECT_THAT(values, ElementsAre(3, 2, 3));
@@ -114,7 +114,7 @@ TEST_F(FacadeRegisterTest, ListsKeepTheirOrderAndGrowShortOutputs) {
 }
 
 TEST_F(FacadeRegisterTest, BadListArgumentsSendNothingAndMarkEveryRegister) {
-    ConnectToDrives({kNode});
+    ConnectToDrives({kRegisterNode});
     std::vector<WORD> values(2), statuses(2, kOk);
     EXPECT_EQ(kInvalidArgument, CCommunicationFacade::ReadRegisters({1000}, values, statuses, 2));
     EXPECT_THAT(statuses, Each(kInvalidArgument));

@@ -13,14 +13,13 @@
 
 #include "CSimBusFixture.h"
 #include "CommStatus.h"
+#include "SimulatedBusDrive.h"
 
 using namespace pvn::comm;
 using namespace std::chrono_literals;
 using Kind = CFaultInjector::Kind;
 
 namespace {
-constexpr WORD kNode = 5;
-constexpr WORD kRegister = 1001;
 constexpr WORD kStopWord = 6;   // a value the register takes
 }   // namespace
 

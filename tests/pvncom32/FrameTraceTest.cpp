@@ -10,6 +10,7 @@
 #include "CSimBusFixture.h"
 #include "CommStatus.h"
 #include "IFrameTrace.h"
+#include "SimulatedBusDrive.h"
 
 using namespace pvn::comm;
 using Verdict = IFrameTrace::Verdict;
@@ -18,8 +19,6 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 namespace {
-constexpr WORD kNode = 5;
-constexpr WORD kRegister = 1001;
 
 class Recorder : public IFrameTrace {
 public:

@@ -9,26 +9,16 @@
 
 #include "CSimBusFixture.h"
 #include "CommStatus.h"
+#include "SimulatedBusDrive.h"
 
 using namespace pvn::comm;
 using Kind = CFaultInjector::Kind;
 using namespace std::chrono_literals;
 
 namespace {
-constexpr WORD kNode = 5;
 constexpr WORD kAlone = 4000;         // no register on either side: a read cannot be made wider
 constexpr WORD kAmongOthers = 1500;   // registers on both sides
 constexpr WORD kOther = 1200;
-
-template <class Condition>
-bool PollUntil(Condition condition, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 }   // namespace
 
 class LateRunTest : public CSimBusFixture {
@@ -42,7 +32,7 @@ protected:
 
     // Until the drive has answered every request it was sent.
     bool DriveCaughtUp() {
-        return PollUntil(
+        return pvntest::WaitUntil(
             [this] {
                 const CDriveSimulator::Statistics stats = m_simulator.Stats();
                 return stats.answers == stats.requests;
@@ -128,7 +118,7 @@ TEST_F(LateRunTest, AReadAfterARunOfLateAnswersNeverGivesAnEarlierRequestsValue)
         CCommunicationFacade::ReadRegister(reg, &value);
         std::this_thread::sleep_for(test.pause);
         // The user changes the value at the drive once it took the write.
-        PollUntil([&] { return drive.Value(reg) == written; }, 5s);
+        pvntest::WaitUntil([&] { return drive.Value(reg) == written; }, 5s);
         drive.SetValue(reg, changed);
         if (CCommunicationFacade::ReadRegister(reg, &value) != kOk) continue;
         ++uploads;

@@ -14,27 +14,14 @@
 #include "CRegisterFunctions.h"
 #include "CSimBusFixture.h"
 #include "CommStatus.h"
+#include "SimulatedBusDrive.h"
 
 using namespace pvn::comm;
 using namespace std::chrono_literals;
 using Kind = CFaultInjector::Kind;
-using Clock = std::chrono::steady_clock;
 
 namespace {
-constexpr WORD kNode = 5;
-constexpr WORD kOther = 6;
-constexpr WORD kRegister = 1001;
 constexpr WORD kOverLong = 3333;   // answered with a byte count of 255
-
-template <class Condition>
-bool PollUntil(Condition condition, std::chrono::milliseconds limit) {
-    const auto end = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() >= end) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 class LostCount {
 public:
@@ -54,7 +41,7 @@ private:
 class LineHealthOnTheBusTest : public CSimBusFixture {
 protected:
     bool DriveCaughtUp() {
-        return PollUntil(
+        return pvntest::WaitUntil(
             [this] {
                 const CDriveSimulator::Statistics stats = m_simulator.Stats();
                 return stats.answers == stats.requests;
@@ -93,9 +80,9 @@ TEST_F(LineHealthOnTheBusTest, ABurstOfLateAnswersIsNoOutage) {
         for (int answer = 0; answer < 3; ++answer)
             m_simulator.Faults().Add(
                 kNode, {.kind = Kind::Slow, .count = 1, .delay = std::chrono::milliseconds(700 + random() % 301)});
-        ASSERT_TRUE(PollUntil([&] { return failed > failedBefore; }, 5s)) << "the burst made reads fail";
+        ASSERT_TRUE(pvntest::WaitUntil([&] { return failed > failedBefore; }, 5s)) << "the burst made reads fail";
         ASSERT_TRUE(DriveCaughtUp());
-        ASSERT_TRUE(PollUntil(
+        ASSERT_TRUE(pvntest::WaitUntil(
             [&] {
                 DWORD silentMs = 0;
                 return CCommunicationFacade::GetUnansweredOperations(kNode, silentMs) == 0;
@@ -113,22 +100,22 @@ TEST_F(LineHealthOnTheBusTest, ABurstOfLateAnswersIsNoOutage) {
 // the bus waits between operations; the silent drive read after each is told
 // silent, and the other node, failing, late.
 TEST_F(LineHealthOnTheBusTest, AnotherNodesLateAnswerBetweenOperationsCountsForThatNode) {
-    Connect({kNode, kOther}, 1, kTimeOutMs);
+    Connect({kNode, kOtherNode}, 1, kTimeOutMs);
     WORD value = 0;
     ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kNode, kRegister, &value));
-    ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kOther, kRegister, &value));
+    ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kOtherNode, kRegister, &value));
     m_simulator.Faults().Gone(kNode);
     m_simulator.Faults().Add(
-        kOther,
+        kOtherNode,
         {.kind = Kind::Slow, .count = CFaultInjector::kForever, .delay = std::chrono::milliseconds(kTimeOutMs + 150)});
     for (int round = 0; round < 4; ++round) {
         const std::uint64_t answered = m_simulator.Stats().answers;
-        EXPECT_NE(kOk, CCommunicationFacade::ReadRegister(kOther, kRegister, &value));
+        EXPECT_NE(kOk, CCommunicationFacade::ReadRegister(kOtherNode, kRegister, &value));
         ASSERT_TRUE(AnswersSent(answered, 1)) << "its answer comes meanwhile";
         EXPECT_EQ(kNoAnswer, CCommunicationFacade::ReadRegister(kNode, kRegister, &value));
     }
     EXPECT_EQ(LineFault::kSilent, CCommunicationFacade::GetLineFault(kNode));
-    EXPECT_EQ(LineFault::kLate, CCommunicationFacade::GetLineFault(kOther));
+    EXPECT_EQ(LineFault::kLate, CCommunicationFacade::GetLineFault(kOtherNode));
     m_simulator.Faults().ClearAll();
 }
 

@@ -14,11 +14,11 @@
 #include "CRegisterFunctions.h"
 #include "CSimBusFixture.h"
 #include "CommStatus.h"
+#include "SimulatedBusDrive.h"
 
 using namespace pvn::comm;
 
 namespace {
-constexpr WORD kNode = 5;
 constexpr WORD kFirst = 1000;   // registers 1000-1999 read as 0, 1, 2 ...
 constexpr DWORD kOutageTimeOutMs = 20;
 }   // namespace

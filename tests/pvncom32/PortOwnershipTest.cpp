@@ -10,14 +10,10 @@
 #include "CSimBusFixture.h"
 #include "CommStatus.h"
 #include "SerialPortMap.h"
+#include "SimulatedBusDrive.h"
 
 using namespace pvn::comm;
 using ::testing::HasSubstr;
-
-namespace {
-constexpr WORD kNode = 5;
-constexpr WORD kRegister = 1001;
-}   // namespace
 
 class PortOwnershipTest : public CSimBusFixture {};
 

@@ -12,20 +12,20 @@
 #include "CSimBusFixture.h"
 #include "CWireTime.h"
 #include "CommStatus.h"
+#include "SimulatedBusDrive.h"
 
 using namespace pvn::comm;
 using Kind = CFaultInjector::Kind;
 using namespace std::chrono_literals;
 
 namespace {
-constexpr WORD kNode = 5;
 constexpr WORD kAbsent = 9;
 constexpr WORD kLive = 2001;          // between two plain registers
 constexpr WORD kLevel = 1000;         // the live register moves around this
 constexpr WORD kRipple = 50;
 constexpr WORD kNeighbour = 7000;     // the plain registers' values, far from the live one's
 constexpr BYTE kMirror = 0x41;        // a service that answers its data reversed
-} // namespace
+}   // namespace
 
 class RealLineTest : public CSimBusFixture {
 protected:

@@ -14,13 +14,13 @@
 #include "CRegisterFunctions.h"
 #include "CSimBusFixture.h"
 #include "CommStatus.h"
+#include "SimulatedBusDrive.h"
 
 using namespace pvn::comm;
 using Mode = CEchoAdapter::Mode;
 using Spoil = CEchoAdapter::Spoil;
 
 namespace {
-constexpr WORD kNode = 5;
 constexpr WORD kPlain = 1500;
 constexpr WORD kWriteOnly = 1510;      // reads refused
 constexpr WORD kMoving = 1520;         // the drive moves it: it never reads what was written

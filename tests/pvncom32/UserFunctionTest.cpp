@@ -13,13 +13,14 @@ using namespace pvn::comm;
 using ::testing::ElementsAre;
 
 namespace {
-constexpr WORD kNode = 6;
+constexpr WORD kUserFunctionNode = 6;
 constexpr BYTE kEcho = 0x41;      // answers its data reversed
 constexpr BYTE kRefuse = 0x42;    // always refuses with exception 3
 
 WORD Transact(BYTE function, const std::vector<BYTE>& data, std::vector<BYTE>& answer) {
-    return CCommLibrary::Instance().Bus().Run(
-        kNode, [&](CRtuTransport& port) { return port.Transact(kNode, function, data, answer); });
+    return CCommLibrary::Instance().Bus().Run(kUserFunctionNode, [&](CRtuTransport& port) {
+        return port.Transact(kUserFunctionNode, function, data, answer);
+    });
 }
 } // namespace
 
@@ -37,7 +38,7 @@ protected:
                                          [](CSimulatedDrive&, const CFunctionTable::Bytes&) {
                                              return CFunctionTable::ExceptionAnswer(kRefuse, 3);
                                          });
-        Connect({kNode}, 2, kFaultTimeOutMs);   // some tests leave requests without an answer
+        Connect({kUserFunctionNode}, 2, kFaultTimeOutMs);   // some tests leave requests without an answer
     }
 };
 
@@ -64,12 +65,13 @@ TEST_F(UserFunctionTest, FailuresGiveTheStatusesOfRegisterAccess) {
     std::vector<BYTE> answer{7};
     EXPECT_EQ(kIllegalValue, Transact(kRefuse, {1}, answer));
     EXPECT_EQ(kIllegalFunction, Transact(0x43, {1}, answer));   // nobody registered it
-    m_simulator.Faults().Add(kNode, {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
+    m_simulator.Faults().Add(kUserFunctionNode,
+                             {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
     EXPECT_EQ(kBadCrc, Transact(kEcho, {1}, answer));
-    m_simulator.Faults().Clear(kNode);
-    m_simulator.Faults().Add(kNode, {.kind = CFaultInjector::Kind::NoAnswer, .count = 1});
+    m_simulator.Faults().Clear(kUserFunctionNode);
+    m_simulator.Faults().Add(kUserFunctionNode, {.kind = CFaultInjector::Kind::NoAnswer, .count = 1});
     EXPECT_EQ(kOk, Transact(kEcho, {5, 6}, answer));   // retried once
-    m_simulator.Faults().Gone(kNode);
+    m_simulator.Faults().Gone(kUserFunctionNode);
     EXPECT_EQ(kNoAnswer, Transact(kEcho, {1}, answer));
     EXPECT_EQ(kInvalidArgument, Transact(0x83, {1}, answer));
     EXPECT_EQ(kInvalidArgument, Transact(kEcho, std::vector<BYTE>(CUserFrame::kMaxData + 1), answer));

@@ -50,14 +50,10 @@
 #include "CTargetDirector.h"
 #include "CommandIds.h"
 #include "GuiTestSupport.h"
+#include "PrintCString.h"
 #include "QtText.h"
 #include "QtUserPrompt.h"
 #include "ScriptedPrompt.h"
-
-#ifndef PVN_TEST_PRINTS_CSTRING
-#define PVN_TEST_PRINTS_CSTRING
-inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
-#endif
 
 using ::testing::Contains;
 using ::testing::ElementsAre;

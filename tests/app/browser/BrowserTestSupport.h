@@ -26,13 +26,10 @@
 #include "CTarget.h"
 #include "CWarningsReportedDlg.h"
 #include "GuiTestSupport.h"
+#include "PrintCString.h"
 #include "ScriptedPrompt.h"
 
-#ifndef PVN_TEST_PRINTS_CSTRING
-#define PVN_TEST_PRINTS_CSTRING
-inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-#endif
 
 namespace browsertest {
 

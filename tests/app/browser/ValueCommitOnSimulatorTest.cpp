@@ -20,17 +20,13 @@
 #include "BrowserValueCommit.h"
 #include "CControlDriveSet.h"
 #include "CErrorStorage.h"
+#include "CLibraryDriveFixture.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
-#include "CLibraryDriveFixture.h"
 #include "CTarget.h"
 #include "GuiTestSupport.h"
+#include "PrintCString.h"
 #include "ScriptedPrompt.h"
-
-#ifndef PVN_TEST_PRINTS_CSTRING
-#define PVN_TEST_PRINTS_CSTRING
-inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
-#endif
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

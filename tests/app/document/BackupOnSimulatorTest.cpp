@@ -22,8 +22,6 @@ using namespace online;
 
 namespace {
 
-QString Q(UINT id) { return AppTexts::LoadQ(id); }
-
 constexpr WORD kStorage = 2;
 const CSAPMassStorage::FileKey kImageKey{kStorage, 1, 3};
 const CSAPMassStorage::FileKey kUserSet1Key{kStorage, 1, 5};

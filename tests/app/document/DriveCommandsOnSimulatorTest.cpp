@@ -25,8 +25,6 @@ constexpr WORD kHvac = 4;   // MVK876
 constexpr UINT kRemoteText = 11102, kLocalText = 11103, kAutoText = 11104, kRunningText = 11105,
                kStoppedText = 11106, kForwardText = 11107, kReverseText = 11108;
 
-QString Q(UINT id) { return QString::fromStdWString(AppTexts::Load(id).str()); }
-
 // What the simulated drive of one kind is doing, read on the simulator's side.
 struct SimulatedState {
     std::function<bool()> underToolControl;

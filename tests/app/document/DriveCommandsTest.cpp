@@ -11,6 +11,7 @@
 
 namespace {
 
+using fake::Joined;
 using fake::Log;
 
 // Records what the commands ask of the windows into the drive's log.
@@ -62,12 +63,6 @@ private:
 };
 
 using Command = void (CDriveCommands::*)(const CDriveCommands::Drive&);
-
-std::string Joined(const Log& log) {
-    std::string text;
-    for (const std::string& entry : log) text += (text.empty() ? "" : ", ") + entry;
-    return text;
-}
 
 } // namespace
 

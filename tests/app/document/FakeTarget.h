@@ -16,6 +16,13 @@ namespace fake {
 
 using Log = std::vector<std::string>;
 
+// The log's entries in one line, for failure messages and comparisons.
+inline std::string Joined(const Log& log) {
+    std::string text;
+    for (const std::string& entry : log) text += (text.empty() ? "" : ", ") + entry;
+    return text;
+}
+
 class Target : public CTarget {
 public:
     // type 1 AC, 2 DC; model as the identification reports it.

@@ -26,7 +26,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using GoingOnline = OnlineFixture;
 
-QString Q(UINT id) { return QString::fromStdWString(AppTexts::Load(id).str()); }
 } // namespace
 
 TEST_F(GoingOnline, EachKindOfDriveIsFoundBuiltAndShownOnline) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTexts.h"
 #include "CCommunicationFacade.h"
 #include "CControlDriveSet.h"
 #include "CDriveDoc.h"
@@ -31,6 +32,9 @@
 #include "SimulatedBusTiming.h"
 
 namespace online {
+
+// A text of the program as its widgets show it.
+inline QString Q(UINT id) { return AppTexts::LoadQ(id); }
 
 constexpr int kPort = 7;
 // The library's drives by kind.

@@ -4,11 +4,7 @@
 // parameter files after the program's own filters, and such a file loads; a
 // drive in local control refuses Open in Browser before anything is asked.
 #include "ParameterDocumentsFixture.h"
-
-#ifndef PVN_TEST_PRINTS_CSTRING
-#define PVN_TEST_PRINTS_CSTRING
-inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
-#endif
+#include "PrintCString.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 namespace {
 
+using fake::Joined;
 using fake::Log;
 
 class RecordingReaders : public IBackgroundReaders {
@@ -28,12 +29,6 @@ public:
 private:
     Log& m_log;
 };
-
-std::string Joined(const Log& log) {
-    std::string text;
-    for (const std::string& entry : log) text += (text.empty() ? "" : ", ") + entry;
-    return text;
-}
 
 struct Launch {
     Log log;

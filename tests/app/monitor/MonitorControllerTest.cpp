@@ -15,8 +15,6 @@ using namespace monitortest;
 
 namespace {
 
-double Ramp(int n) { return n; }
-
 class MonitorControllerTest : public MonitorFixture {
 protected:
     void SetUp() override {

@@ -32,16 +32,12 @@
 #include "IMonitorSettingsRunner.h"
 #include "IMonitorSettingsView.h"
 #include "IMonitorSignalChooser.h"
+#include "PrintCString.h"
 #include "ScriptedPrompt.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-
-#ifndef PVN_TEST_PRINTS_CSTRING
-#define PVN_TEST_PRINTS_CSTRING
-inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
-#endif
 
 namespace monitortest {
 
@@ -257,5 +253,8 @@ protected:
     std::unique_ptr<CAppSettings> settings;
     CDriveDoc document;
 };
+
+// Samples for AddMonitor that rise by one from sample to sample.
+inline double Ramp(int n) { return n; }
 
 } // namespace monitortest

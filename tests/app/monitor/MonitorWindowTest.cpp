@@ -22,8 +22,6 @@ using namespace monitortest;
 
 namespace {
 
-double Ramp(int n) { return n; }
-
 using MonitorWindow = MonitorFixture;
 
 TEST_F(MonitorWindow, TheToolbarHoldsTheCommandsStatesAndTheMenuFollowsIt) {

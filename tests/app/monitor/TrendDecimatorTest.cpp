@@ -20,8 +20,8 @@ struct Point {
     double time;
     double value;
     friend bool operator==(const Point&, const Point&) = default;
+    friend void PrintTo(const Point& p, std::ostream* out) { *out << "(" << p.time << ", " << p.value << ")"; }
 };
-void PrintTo(const Point& p, std::ostream* out) { *out << "(" << p.time << ", " << p.value << ")"; }
 
 // What the chart must show, from a walk over every held sample.
 std::vector<Point> Expected(CMonitorData& data, const MonitorRules::SignalScaling& scaling, double from, double to,
@@ -68,8 +68,8 @@ struct Case {
     int columns;
     MonitorRules::SignalScaling scaling;
     bool decimated;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class TrendDecimatorTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(TrendDecimatorTest, GivesEverySampleOrEachColumnsExtremes) {

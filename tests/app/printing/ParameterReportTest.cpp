@@ -20,7 +20,7 @@ using printtest::PrintTarget;
 using Record = GRecordingCanvas::Record;
 using Rows = std::vector<std::vector<std::wstring>>;
 
-constexpr int kChar = 37;
+using printtest::kChar;
 
 template <class Job>
 class Recorded : public Job {

@@ -22,8 +22,8 @@ namespace {
 
 using printtest::PdfText;
 
-const GPrintFont kBody = GPrintFont::CreatePointFont(90, L"Arial");
-const GPrintFont kBold = GPrintFont::CreatePointFontIndirect(90, 700, 1, L"Arial");
+using printtest::kBody;
+using printtest::kBold;
 const GPrintFont kTitle = GPrintFont::CreatePointFont(140, L"Garamond");
 
 std::string Output(const std::vector<std::string>& arguments) {

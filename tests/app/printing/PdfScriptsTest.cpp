@@ -18,8 +18,8 @@
 
 namespace {
 
-const GPrintFont kBody = GPrintFont::CreatePointFont(90, L"Arial");
-const GPrintFont kBold = GPrintFont::CreatePointFontIndirect(90, 700, 1, L"Arial");
+using printtest::kBody;
+using printtest::kBold;
 const GPrintFont kTitle = GPrintFont::CreatePointFont(140, L"Garamond");
 
 struct ScriptText {

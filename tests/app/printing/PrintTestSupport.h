@@ -22,19 +22,21 @@
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CTarget.h"
+#include "GPrintFont.h"
 #include "GPrintJob.h"
 #include "GPrintSetup.h"
 #include "GRecordingCanvas.h"
 #include "IPrintPrompt.h"
 #include "LanguageLibrary.h"
-
-// Shared by the test headers that print texts; whichever comes first defines it.
-#ifndef PVN_TEST_PRINTS_CSTRING
-#define PVN_TEST_PRINTS_CSTRING
-inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
-#endif
+#include "PrintCString.h"
 
 namespace printtest {
+
+// The reports' body font and its bold face, and the width the recording
+// canvas gives each character of the body font.
+inline const GPrintFont kBody = GPrintFont::CreatePointFont(90, L"Arial");
+inline const GPrintFont kBold = GPrintFont::CreatePointFontIndirect(90, 700, 1, L"Arial");
+inline constexpr int kChar = 37;
 
 // One QApplication and the English texts for the test binary.
 class Environment : public ::testing::Environment {

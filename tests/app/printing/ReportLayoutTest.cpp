@@ -11,8 +11,8 @@ namespace {
 
 constexpr int kWidth = 4810;
 constexpr int kHeight = 6600;
-const GPrintFont kBody = GPrintFont::CreatePointFont(90, L"Arial");
-constexpr int kChar = 37;
+using printtest::kBody;
+using printtest::kChar;
 constexpr int kCell = 93;
 constexpr int kHeaderLine = 113;
 constexpr int kFooterLine = 93;

@@ -32,6 +32,7 @@
 #include "CParameterTreeLock.h"
 #include "CRegisterDriveControl.h"
 #include "CTarget.h"
+#include "LeftRunningQuestions.h"
 #include "MonitorTestSupport.h"
 #include "MonitorWindow.h"
 #include "OnlineFixture.h"
@@ -40,12 +41,11 @@ using namespace online;
 
 namespace {
 
-// Texts: leaving local control with the drive running (browser, offline, exit),
-// the exit's questions about traces; loading a file into the online drive and
-// its count; the re-identification's question about a stopped trace; the
-// structure notice.
-constexpr UINT kCloseRunning = 11036, kOfflineRunning = 11038, kExitRunning = 10143, kRecordingTrace = 10140,
-               kStoppedTrace = 10144, kCloseStopped = 11004, kLoadIntoOnlineDrive = 5049,
+// Texts: the rest of leaving local control (LeftRunningQuestions.h has those
+// about a running drive's browser and exit and a stopped trace); loading a file
+// into the online drive and its count; the re-identification's question about
+// a stopped trace; the structure notice.
+constexpr UINT kOfflineRunning = 11038, kRecordingTrace = 10140, kCloseStopped = 11004, kLoadIntoOnlineDrive = 5049,
                kStoppedTraceAtReidentify = 10165, kStructureChanged = 264, kReidentifyRunningInLocal = 10162;
 constexpr WORD kSignals[] = {103, 104};
 

@@ -37,6 +37,7 @@
 #include "CPleaseWaitDlg.h"
 #include "CRegisterDriveControl.h"
 #include "CTarget.h"
+#include "LeftRunningQuestions.h"
 #include "MonitorTestSupport.h"
 #include "MonitorWindow.h"
 #include "OnlineFixture.h"
@@ -49,8 +50,6 @@ namespace {
 
 constexpr UINT kBrowserUpdated = 11007, kStoppedText = 11106;
 constexpr std::chrono::milliseconds kStatusRate{100};   // the status panel's update rate
-// Leaving local control with the drive running: the browser closing, the exit; a stopped trace at exit.
-constexpr UINT kCloseRunning = 11036, kExitRunning = 10143, kStoppedTrace = 10144;
 
 class StopInBoxes : public OnlineFixture {
 protected:

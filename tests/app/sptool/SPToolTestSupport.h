@@ -25,14 +25,9 @@
 #include "ISPPrompt.h"
 #include "ISPTimer.h"
 #include "LanguageLibrary.h"
+#include "PrintCString.h"
 #include "SPProgrammeShape.h"
 #include "SPToolState.h"
-
-// Shared by the test headers that print texts; whichever comes first defines it.
-#ifndef PVN_TEST_PRINTS_CSTRING
-#define PVN_TEST_PRINTS_CSTRING
-inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
-#endif
 
 namespace sptest {
 

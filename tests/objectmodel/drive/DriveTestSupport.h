@@ -19,8 +19,7 @@
 #include "CString.h"
 #include "CTarget.h"
 #include "LanguageLibrary.h"
-
-inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
+#include "PrintCString.h"
 
 namespace drivetest {
 

@@ -51,8 +51,8 @@ struct RingCase {
     DWORD capacity;
     int added;  // samples 1 .. added
     Values walk;
+    friend void PrintTo(const RingCase& c, std::ostream* os) { *os << c.name; }
 };
-void PrintTo(const RingCase& c, std::ostream* os) { *os << c.name; }
 class MonitorDataRingTest : public MonitorDataTest, public ::testing::WithParamInterface<RingCase> {};
 } // namespace
 
@@ -230,8 +230,8 @@ struct SummaryCase {
     DWORD capacity;
     std::uint64_t added;
     bool resizeTo3000;   // the sample amount changes after the samples were added
+    friend void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
 };
-void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
 class MonitorDataSummaryTest : public MonitorDataTest, public ::testing::WithParamInterface<SummaryCase> {};
 } // namespace
 

@@ -145,8 +145,8 @@ struct AcceptedCase {
     DWORD interval;
     CString monitorName;
     std::vector<Sample> samples;
+    friend void PrintTo(const AcceptedCase& c, std::ostream* os) { *os << c.name; }
 };
-void PrintTo(const AcceptedCase& c, std::ostream* os) { *os << c.name; }
 class AcceptedDocumentTest : public MonitorFileTest, public ::testing::WithParamInterface<AcceptedCase> {};
 
 TEST_P(AcceptedDocumentTest, DocumentsOfEarlierWritersLoad) {
@@ -203,8 +203,8 @@ struct RefusedCase {
     UINT message;
     int line;
     std::size_t samplesKept;
+    friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 };
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 class RefusedDocumentTest : public MonitorFileTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 const std::wstring kExampleBlock = kExampleSettings + L"LargeDriveParameter;;\r\n";

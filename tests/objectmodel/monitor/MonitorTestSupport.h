@@ -28,9 +28,8 @@
 #include "IMonitorUpdateListener.h"
 #include "LanguageLibrary.h"
 #include "MessageSink.h"
+#include "PrintCString.h"
 #include "ServiceWire.h"
-
-inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
 
 namespace monitortest {
 

@@ -6,12 +6,10 @@
 #include "CommStatus.h"
 #include "ParameterTestSupport.h"
 
+using testsupport::kNoBus;
 using testsupport::ParameterTest;
 
 namespace {
-
-// Without a bus every drive call answers "port not open".
-constexpr WORD kNoBus = pvn::comm::kPortError;
 
 class TransferOfflineTest : public ParameterTest {
 protected:

@@ -10,14 +10,16 @@
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CTarget.h"
+#include "CommStatus.h"
 #include "MessageSink.h"
+#include "PrintCString.h"
 
 #include <gtest/gtest.h>
 
-// Texts in test failures as readable text.
-inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
-
 namespace testsupport {
+
+// Without a bus every drive call answers "port not open".
+inline constexpr WORD kNoBus = pvn::comm::kPortError;
 
 // A drive that answers only what the tree asks of it.
 class FakeTarget : public CTarget {
