@@ -10,12 +10,18 @@
 #   pvn_pch_qt_test            Qt test programs (position-independent executables)
 #   pvn_pch_test               the other test programs (GoogleTest and the
 #                              standard library)
+#   pvn_pch_library            libraries without Qt (the standard library): the
+#                              communication library, the object model, the
+#                              simulator's parts
 # Clang takes a precompiled header only with the same language options (-fPIC
 # or -fPIE, symbol visibility, sanitizers) and the macros it was built with
 # defined alike; extra macros of a target are fine as long as the headers
 # inside do not read them. So each family's donor links the least its members
 # all link, and QtTest stays out (its header reads which other Qt libraries a
 # target links). With clang only (see pvn_precompiled_headers_all).
+#
+# A library without Qt spends about a third of its compile on the standard
+# library's headers, the same in each batch, so it shares their header too.
 #
 # Every source of a Qt family's target then sees Qt's headers first, and with
 # them Qt's keyword macros (signals, slots, emit, foreach, forever): a source
@@ -55,8 +61,8 @@ function(pvn_pch_donor name)
 endfunction()
 
 # The family of a target (the name of its donor), or "" for one that keeps to
-# parsing its headers (a program of neither Qt nor tests, a library without
-# Qt, a library that hides only some of its symbols).
+# parsing its headers (a program of neither Qt nor tests, a library that
+# hides only some of its symbols).
 function(pvn_pch_family target out)
   set(${out} "" PARENT_SCOPE)
   get_target_property(type ${target} TYPE)
@@ -73,6 +79,8 @@ function(pvn_pch_family target out)
   pvn_links_to(${target} GTest::gmock gmock)
   if(qt AND type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
     set(${out} pvn_pch_qt_library${hidden} PARENT_SCOPE)
+  elseif(NOT qt AND NOT gmock AND NOT hidden AND type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
+    set(${out} pvn_pch_library PARENT_SCOPE)
   elseif(type STREQUAL "EXECUTABLE" AND gmock AND NOT hidden)
     if(qt)
       set(${out} pvn_pch_qt_test PARENT_SCOPE)
@@ -90,6 +98,8 @@ function(pvn_pch_make_donor family)
   if(family STREQUAL "pvn_pch_test")
     pvn_pch_donor(${family} PIE LINKS GTest::gtest GTest::gmock
       HEADERS ${PVN_PCH_STANDARD_HEADERS} ${PVN_PCH_TEST_HEADERS})
+  elseif(family STREQUAL "pvn_pch_library")
+    pvn_pch_donor(${family} HEADERS ${PVN_PCH_STANDARD_HEADERS})
   elseif(family STREQUAL "pvn_pch_qt_test")
     pvn_pch_donor(${family} PIE LINKS Qt6::Widgets GTest::gtest GTest::gmock
       HEADERS ${PVN_PCH_STANDARD_HEADERS} ${PVN_PCH_QT_HEADERS} ${PVN_PCH_TEST_HEADERS})
