@@ -12,7 +12,7 @@
 #                              standard library)
 #   pvn_pch_library            libraries without Qt (the standard library): the
 #                              communication library, the object model, the
-#                              simulator's parts
+#                              simulator's parts, the platform library
 # Clang takes a precompiled header only with the same language options (-fPIC
 # or -fPIE, symbol visibility, sanitizers) and the macros it was built with
 # defined alike; extra macros of a target are fine as long as the headers
@@ -150,7 +150,9 @@ function(pvn_precompiled_headers_all)
   endif()
   pvn_folders_below(${PROJECT_SOURCE_DIR} added)
   set(targets)
-  foreach(folder ${PVN_UNITY_FOLDERS})
+  # The folders of the unity build, and the platform library's, whose few
+  # sources compile one by one, each with the standard library's headers.
+  foreach(folder ${PVN_UNITY_FOLDERS} platform)
     if(${PROJECT_SOURCE_DIR}/${folder} IN_LIST added)
       pvn_targets_below(${PROJECT_SOURCE_DIR}/${folder} below)
       list(APPEND targets ${below})
