@@ -17,9 +17,17 @@ std::string CBusSettingsCheck::DevicePath(const CBusSettings& settings) {
     return pvn::SerialPortMap::DevicePath(settings.GetCommPort());
 }
 
+bool CBusSettingsCheck::HasDevicePath(const CBusSettings& settings) {
+    return settings.GetCommPort() >= 1 && settings.GetCommPort() <= pvn::SerialPortMap::kMaxPort;
+}
+
 WORD CBusSettingsCheck::Validate(const CBusSettings& settings) {
     using namespace pvn::comm;
-    if (DevicePath(settings).empty()) return kBadPortNumber;
+    // Every transaction validates the settings: the port number is checked
+    // against the numbers that have a device path, without building the path
+    // (which looks into the ports folder on the disk). A device that went
+    // away is noticed when the port is opened or read.
+    if (!HasDevicePath(settings)) return kBadPortNumber;
     if (!IsSupportedBaudRate(settings.GetBaudRate())) return kBadBaudRate;
     if (settings.GetByteSize() != 8 || settings.GetParity() > kParityEven ||
         (settings.GetStopBits() != kStopBitsOne && settings.GetStopBits() != kStopBitsTwo) ||

@@ -25,4 +25,6 @@ public:
     static bool IsValidNode(WORD node) { return node >= kFirstNode && node <= kLastNode; }
     // The device path of the settings' port, "" when the number has none.
     static std::string DevicePath(const CBusSettings& settings);
+    // Whether the settings' port number has a device path (DevicePath not "").
+    static bool HasDevicePath(const CBusSettings& settings);
 };

@@ -161,11 +161,14 @@ TEST_F(FacadeScanTest, BadSettingsGiveAClearStatusAndText) {
     const BadSettingsCase cases[] = {
         {"port that does not exist", [](CBusSettings& s) { s.SetCommPort(40); }, kPortOpenFailed},
         {"port number without a device", [](CBusSettings& s) { s.SetCommPort(0); }, kBadPortNumber},
+        {"port number past the last one mapped", [](CBusSettings& s) { s.SetCommPort(97); }, kBadPortNumber},
         {"baud rate 0", [](CBusSettings& s) { s.SetBaudRate(0); }, kBadBaudRate},
-        {"first node above the last", [](CBusSettings& s) {
+        {"first node above the last",
+         [](CBusSettings& s) {
              s.SetFirstNode(9);
              s.SetLastNode(3);
-         }, kBadNodeRange},
+         },
+         kBadNodeRange},
         {"node 0 in the range", [](CBusSettings& s) { s.SetFirstNode(0); }, kBadNodeRange},
         {"one and a half stop bits", [](CBusSettings& s) { s.SetStopBits(1); }, kBadLineFormat},
         {"seven data bits", [](CBusSettings& s) { s.SetByteSize(7); }, kBadLineFormat},
