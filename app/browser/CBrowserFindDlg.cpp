@@ -11,17 +11,19 @@
 #include <QVBoxLayout>
 
 #include "AppTexts.h"
+#include "FrameworkTexts.h"
 
 namespace {
-constexpr UINT kCaption = 12030, kFindWhat = 12031, kMatchCase = 12032, kDirection = 12033, kUp = 12034,
-               kDown = 12035, kFindNext = 12036, kCancel = 10102;
+using FrameworkTexts::kCancel;
+constexpr UINT kFindCaption = 12030, kFindWhat = 12031, kMatchCase = 12032, kDirection = 12033, kUp = 12034,
+               kDown = 12035, kFindNext = 12036;
 } // namespace
 
 CBrowserFindDlg::CBrowserFindDlg(const QString& findText, bool down, QWidget* owner) : QDialog(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setObjectName(QStringLiteral("BrowserFindDialog"));
-    setWindowTitle(AppTexts::LoadQ(kCaption));
+    setWindowTitle(AppTexts::LoadQ(kFindCaption));
 
     auto* label = new QLabel(AppTexts::LoadQ(kFindWhat), this);
     m_text = new QLineEdit(findText, this);

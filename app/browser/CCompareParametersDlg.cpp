@@ -25,13 +25,16 @@
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "DialogHelp.h"
+#include "FrameworkTexts.h"
 #include "IUserPrompt.h"
 #include "ProgramContext.h"
 #include "QtText.h"
 
 namespace {
-constexpr UINT kCaption = 13100, kSelectTarget = 13101, kDriveMemoryText = 13102, kParameterFileText = 13103,
-               kSelectFile = 13104, kBrowseText = 13105, kOK = 10101, kCancel = 10102;
+using FrameworkTexts::kCancel;
+using FrameworkTexts::kOK;
+constexpr UINT kCompareCaption = 13100, kSelectTarget = 13101, kDriveMemoryText = 13102, kParameterFileText = 13103,
+               kSelectFile = 13104, kBrowseFileText = 13105;
 
 using programcontext::WorkingDirectory;
 } // namespace
@@ -39,7 +42,7 @@ using programcontext::WorkingDirectory;
 CCompareParametersDlg::CCompareParametersDlg(CDriveDoc* document, bool online, QWidget* parent, IUserPrompt* prompt)
     : QDialog(parent), m_document(document), m_online(online), m_prompt(prompt) {
     setObjectName(QStringLiteral("CompareParameters"));
-    setWindowTitle(AppTexts::LoadQ(kCaption));
+    setWindowTitle(AppTexts::LoadQ(kCompareCaption));
     m_targetLabel = new QLabel(AppTexts::LoadQ(kSelectTarget), this);
     m_target = new QComboBox(this);
     m_target->setObjectName(QStringLiteral("Target"));
@@ -50,7 +53,7 @@ CCompareParametersDlg::CCompareParametersDlg(CDriveDoc* document, bool online, Q
     m_path = new QLineEdit(m_fileGroup);
     m_path->setObjectName(QStringLiteral("FilePath"));
     m_path->setMinimumWidth(280);
-    m_browse = new QPushButton(AppTexts::LoadQ(kBrowseText), m_fileGroup);
+    m_browse = new QPushButton(AppTexts::LoadQ(kBrowseFileText), m_fileGroup);
     m_browse->setObjectName(QStringLiteral("Browse"));
     auto* fileLayout = new QHBoxLayout(m_fileGroup);
     fileLayout->addWidget(m_path, 1);

@@ -13,8 +13,8 @@
 #include "QtText.h"
 
 namespace {
-constexpr UINT kCaption = 13106;
-constexpr UINT kClose = 14070;
+constexpr UINT kCompareResultsCaption = 13106;
+constexpr UINT kCloseText = 14070;
 // The window's width beyond its columns: frame and list borders.
 constexpr int kFrameWidth = 24;
 } // namespace
@@ -22,7 +22,7 @@ constexpr int kFrameWidth = 24;
 CCompareResultsDlg::CCompareResultsDlg(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("CompareResults"));
-    setWindowTitle(AppTexts::LoadQ(kCaption));
+    setWindowTitle(AppTexts::LoadQ(kCompareResultsCaption));
     setModal(false);
     if (!browser::RowImages().empty()) setWindowIcon(QIcon(browser::RowImages()[browser::kSubsetParameterImage]));
     m_list = new QTreeWidget(this);
@@ -35,7 +35,7 @@ CCompareResultsDlg::CCompareResultsDlg(QWidget* parent)
     // Close and Escape put the window away.
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     m_close = buttons->button(QDialogButtonBox::Close);
-    m_close->setText(AppTexts::LoadQ(kClose));
+    m_close->setText(AppTexts::LoadQ(kCloseText));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

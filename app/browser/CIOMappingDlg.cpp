@@ -34,11 +34,11 @@ static void InitIOMappingResources() { Q_INIT_RESOURCE(IOMapping); }
 
 namespace {
 
-constexpr UINT kCaption = 14130, kNameColumn = 232, kTargetColumn = 233, kParameterColumn = 234,
-               kNotSelected = 410, kUploading = 244;
+constexpr UINT kIOMappingCaption = 14130, kNameColumn = 232, kTargetColumn = 233, kParameterColumn = 234,
+               kNotSelected = 410, kUploadingMapping = 244;
 constexpr int kColumnWidths[] = {220, 120, 100};
 constexpr WORD kAllTables = 0xFFFF;
-constexpr UINT kTemplate = 166;
+constexpr UINT kIOMappingTemplate = 166;
 constexpr int kGroupRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
 
@@ -67,7 +67,7 @@ CIOMappingDlg::CIOMappingDlg(CTarget* drive, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setModal(false);
-    setWindowTitle(AppTexts::LoadQ(kCaption));
+    setWindowTitle(AppTexts::LoadQ(kIOMappingCaption));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
@@ -76,7 +76,7 @@ CIOMappingDlg::CIOMappingDlg(CTarget* drive, QWidget* parent)
     SetDriveFont();
     resize(SizeColumns() + 40, 420);
     WindowPlacement::CentreOnMainWindow(this);
-    DialogHelp::AttachHelpKey(*this, kTemplate);
+    DialogHelp::AttachHelpKey(*this, kIOMappingTemplate);
     CDriveGoingNotice::Register(this);
 }
 
@@ -133,7 +133,7 @@ void CIOMappingDlg::FillList() {
         CDriveBuilder builder(programcontext::WorkingDirectory());
         builder.SetTarget(m_drive);
         CPleaseWaitDlg wait;
-        wait.ShowResourceText(kUploading);
+        wait.ShowResourceText(kUploadingMapping);
         {
             // The build reads groups' children from the drive into the tree.
             const CParameterTreeLock::Guard lock;

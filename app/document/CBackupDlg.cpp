@@ -24,6 +24,8 @@
 #include "CSAPBackupRestoreFileManager.h"
 #include "CTarget.h"
 #include "DialogHelp.h"
+#include "DocumentTexts.h"
+#include "FrameworkTexts.h"
 #include "IDriveWindows.h"
 #include "IRunningProgram.h"
 #include "IUserPrompt.h"
@@ -32,18 +34,18 @@
 #include "UiThread.h"
 
 namespace {
+using FrameworkTexts::kCancel;
 
 constexpr UINT kBackupText = 301, kRestoreText = 14060, kBackupLabel = 14061, kRestoreLabel = 14062,
                kBackupPrompt = 14063, kRestorePrompt = 14064, kVarFilter = 14065, kPvbFilter = 225,
                kReplaceQuestion = 14066, kAutoQuestion = 14067, kRemoteQuestion = 14068, kAbort = 14069, kClose = 14070,
                kUploading = 14071, kSaving = 14072, kBackupDone = 14073, kBackupFailed = 14074, kBackupCanceled = 14075,
                kLoadFailed = 14076, kSubsetFailed = 14077, kRestoreAborted = 14084, kRestoreFailed = 14085,
-               kNoImage = 14099, kBrowseText = 14096, kCancel = 10102, kRestoreWroteNothing = 14112,
-               kRestoreCompleted = 14104, kFullRestoreIntoRunningDrive = 14145;
+               kNoBackupImage = 14099, kBrowseText = 14096, kRestoreWroteNothing = 14112, kRestoreCompleted = 14104;
 
-constexpr UINT kTemplate = 105;
+constexpr UINT kBackupTemplate = 105;
 
-QString ControlName(int id) { return QStringLiteral("control%1").arg(id); }
+QString BackupControlName(int id) { return QStringLiteral("control%1").arg(id); }
 
 } // namespace
 
@@ -56,18 +58,18 @@ CBackupDlg::CBackupDlg(BYTE mode, CTarget* drive, CDriveDoc* document, IUserProm
     BuildControls();
     OnInitDialog();
     // The dialog has no topic of its own: the help opens at its contents.
-    DialogHelp::AttachHelpKey(*this, kTemplate);
+    DialogHelp::AttachHelpKey(*this, kBackupTemplate);
 }
 
 void CBackupDlg::BuildControls() {
-    m_cancel->setObjectName(ControlName(2));
-    m_fileName->setObjectName(ControlName(1022));
-    m_start->setObjectName(ControlName(1152));
-    m_browse->setObjectName(ControlName(1151));
-    m_fileLabel->setObjectName(ControlName(1153));
-    m_progress->setObjectName(ControlName(1003));
-    m_percent->setObjectName(ControlName(1004));
-    m_status->setObjectName(ControlName(1005));
+    m_cancel->setObjectName(BackupControlName(2));
+    m_fileName->setObjectName(BackupControlName(1022));
+    m_start->setObjectName(BackupControlName(1152));
+    m_browse->setObjectName(BackupControlName(1151));
+    m_fileLabel->setObjectName(BackupControlName(1153));
+    m_progress->setObjectName(BackupControlName(1003));
+    m_percent->setObjectName(BackupControlName(1004));
+    m_status->setObjectName(BackupControlName(1005));
 
     m_cancel->setText(AppTexts::LoadQ(kCancel));
     m_browse->setText(AppTexts::LoadQ(kBrowseText));
@@ -332,7 +334,7 @@ bool CBackupDlg::BackupToFile(const CString& path, bool& aborted) {
     if (!image) {
         EndTransfer();
         SetStatus(AppTexts::Load(kBackupFailed));
-        m_prompt.Tell(AppTexts::Load(kNoImage), pvn::MB_ICONERROR);
+        m_prompt.Tell(AppTexts::Load(kNoBackupImage), pvn::MB_ICONERROR);
         return false;
     }
     std::vector<BYTE> data;
@@ -391,8 +393,8 @@ bool CBackupDlg::RestoreFromFile(const CString& path, bool& aborted) {
     if (subset < 0 || subset >= BackupRules::kSubsetCount) return true;
     // Every parameter into a drive that runs: the user says so first.
     if (subset == kFullDownload && m_drive && m_drive->IsRunning() &&
-        m_prompt.Ask(AppTexts::Load(kFullRestoreIntoRunningDrive), pvn::MB_YESNO | pvn::MB_ICONWARNING, pvn::IDNO) !=
-            pvn::IDYES)
+        m_prompt.Ask(AppTexts::Load(DocumentText::kFullRestoreIntoRunningDrive), pvn::MB_YESNO | pvn::MB_ICONWARNING,
+                     pvn::IDNO) != pvn::IDYES)
         return true;
     std::vector<BYTE> data;
     if (!file.GetSubsetData(static_cast<BYTE>(subset), data)) {

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int kAC = 1;
-constexpr int kDC = 2;
+constexpr int kDCDrive = 2;
 constexpr int kRemoteMode = 1;
 constexpr int kLocalMode = 2;
 
@@ -90,7 +90,7 @@ void CDriveCommands::OnReverse(const Drive& drive) { Direction(drive, &CTarget::
 
 // A SAP drive opens its contactor for Off; the other DC drives name it the other way.
 void CDriveCommands::OnContactorOff(const Drive& drive) {
-    if (!drive.target || drive.type != kDC || !m_host.ConfirmAction(kConfirmStop)) return;
+    if (!drive.target || drive.type != kDCDrive || !m_host.ConfirmAction(kConfirmStop)) return;
     const Busy busy(m_host);
     if (drive.target->IsSAPDrive()) drive.target->OpenContactor();
     else drive.target->CloseContactor();
@@ -98,7 +98,7 @@ void CDriveCommands::OnContactorOff(const Drive& drive) {
 }
 
 void CDriveCommands::OnContactorOn(const Drive& drive) {
-    if (!drive.target || drive.type != kDC) return;
+    if (!drive.target || drive.type != kDCDrive) return;
     const Busy busy(m_host);
     if (drive.target->IsSAPDrive()) drive.target->CloseContactor();
     else drive.target->OpenContactor();

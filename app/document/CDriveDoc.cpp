@@ -49,7 +49,7 @@ namespace {
 using namespace DocumentText;
 
 constexpr UINT kMonitorTemplate = 130;
-constexpr int kStateOK = 2, kStateNotAvailable = -1;
+constexpr int kConnectionStateOK = 2, kStateNotAvailable = -1;
 
 using programcontext::Frame;
 using programcontext::StatusPanel;
@@ -336,7 +336,7 @@ void CDriveDoc::SetOnline(bool online) {
             m_target->AddDriveListener(CDriveLostListener::Shared());
             if (frame) m_target->SetSAPNoticeListener(frame->GetSAPNoticeListener());
         }
-        if (frame) frame->SetConnectionState(kStateOK);
+        if (frame) frame->SetConnectionState(kConnectionStateOK);
         BlockOtherDocuments(1);
         m_connectionBlocked = 0;
         if (panel) panel->EnablePanel(true);

@@ -19,6 +19,7 @@
 #include "CTarget.h"
 #include "CTargetDirector.h"
 #include "ChangedValueDownload.h"
+#include "DocumentTexts.h"
 #include "DriveDocRules.h"
 #include "IDriveStatusPanel.h"
 #include "IDriveWindows.h"
@@ -33,8 +34,6 @@ using namespace parfilechecks;
 
 namespace {
 
-// A restore of every parameter into a drive that runs: asked first.
-constexpr UINT kFullRestoreIntoRunningDrive = 14145;
 // The open dialogs' filters after their own (13190-13199).
 constexpr UINT kParameterFilesFilter = 13190;   // "Parameter Files (*.par)|*.par"
 constexpr UINT kBothKindsFilter = 13191;        // "Parameter Documents (*.pvp;*.par)|*.pvp;*.par"
@@ -103,8 +102,8 @@ CString CParameterFileLoad::OpenFilter(const CString& filters) {
 
 bool CParameterFileLoad::AgreedToRestoreInto(CTarget& drive, IUserPrompt& prompt) {
     if (!drive.UpdateDriveStatus() || !drive.IsRunning()) return true;
-    return prompt.Ask(AppTexts::Load(kFullRestoreIntoRunningDrive), pvn::MB_YESNO | pvn::MB_ICONWARNING, pvn::IDNO) ==
-           pvn::IDYES;
+    return prompt.Ask(AppTexts::Load(DocumentText::kFullRestoreIntoRunningDrive), pvn::MB_YESNO | pvn::MB_ICONWARNING,
+                      pvn::IDNO) == pvn::IDYES;
 }
 
 std::optional<bool> CParameterFileLoad::DownloadChosenParts(CTarget& drive, bool runningAgreed) {

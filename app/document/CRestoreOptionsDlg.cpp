@@ -6,16 +6,19 @@
 #include <QVBoxLayout>
 
 #include "AppTexts.h"
+#include "FrameworkTexts.h"
 #include "WindowPlacement.h"
 
 namespace {
-constexpr UINT kCaption = 14086, kFirstSubsetText = 14087, kOK = 10101, kCancel = 10102;
+using FrameworkTexts::kCancel;
+using FrameworkTexts::kOK;
+constexpr UINT kRestoreOptionsCaption = 14086, kFirstSubsetText = 14087;
 constexpr int kControls[] = {1154, 1155, 1156, 1157, 1158, 1160};
 } // namespace
 
 CRestoreOptionsDlg::CRestoreOptionsDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("RestoreOptions");
-    setWindowTitle(AppTexts::LoadQ(kCaption));
+    setWindowTitle(AppTexts::LoadQ(kRestoreOptionsCaption));
     auto* layout = new QVBoxLayout(this);
     for (int subset = 0; subset < kNone; ++subset) {
         m_buttons[subset] = new QRadioButton(AppTexts::LoadQ(kFirstSubsetText + static_cast<UINT>(subset)), this);

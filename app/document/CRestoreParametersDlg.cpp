@@ -9,17 +9,20 @@
 #include "AppTexts.h"
 #include "CWinApp.h"
 #include "DialogHelp.h"
+#include "FrameworkTexts.h"
 #include "IUserPrompt.h"
 
 namespace {
-constexpr UINT kCaption = 14105, kQuestion = 14106, kUserData = 14107, kIDRunResults = 14108,
-               kNoSelection = 14109, kOK = 10101, kCancel = 10102;
+using FrameworkTexts::kCancel;
+using FrameworkTexts::kOK;
+constexpr UINT kRestoreCaption = 14105, kQuestion = 14106, kUserData = 14107, kIDRunResults = 14108,
+               kNoSelection = 14109;
 } // namespace
 
 CRestoreParametersDlg::CRestoreParametersDlg(QWidget* parent, IUserPrompt* prompt)
     : QDialog(parent), m_prompt(prompt) {
     setObjectName(QStringLiteral("RestoreParameters"));
-    setWindowTitle(AppTexts::LoadQ(kCaption));
+    setWindowTitle(AppTexts::LoadQ(kRestoreCaption));
     m_userDataBox = new QCheckBox(AppTexts::LoadQ(kUserData), this);
     m_userDataBox->setObjectName(QStringLiteral("UserData"));
     m_userDataBox->setChecked(true);

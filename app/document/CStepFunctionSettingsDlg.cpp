@@ -11,34 +11,36 @@
 #include <cstdint>
 
 #include "AppTexts.h"
-#include "DialogHelp.h"
 #include "CTarget.h"
+#include "DialogHelp.h"
+#include "FrameworkTexts.h"
 #include "IUserPrompt.h"
 #include "QtText.h"
 #include "ValueText.h"
 
 namespace {
-constexpr UINT kCaption = 14010, kStepValueLabel = 14011, kDurationLabel = 14012, kMilliseconds = 14013,
+using FrameworkTexts::kCancel;
+using FrameworkTexts::kOK;
+constexpr UINT kStepFunctionCaption = 14010, kStepValueLabel = 14011, kDurationLabel = 14012, kMillisecondsUnit = 14013,
                kStepGroup = 14014, kNegativeDuration = 14001, kStepNotANumber = 14015, kDurationNotANumber = 14016;
-constexpr UINT kOK = 10101, kCancel = 10102;
-constexpr UINT kTemplate = 152;
+constexpr UINT kStepFunctionTemplate = 152;
 
-QString ControlName(int id) { return QStringLiteral("control%1").arg(id); }
+QString StepControlName(int id) { return QStringLiteral("control%1").arg(id); }
 } // namespace
 
 CStepFunctionSettingsDlg::CStepFunctionSettingsDlg(IUserPrompt& prompt, QWidget* parent)
     : QDialog(parent), m_prompt(prompt), m_value(new QLineEdit(this)), m_duration(new QLineEdit(this)),
       m_unit(new QLabel(this)) {
     setObjectName("StepFunctionSettings");
-    setWindowTitle(AppTexts::LoadQ(kCaption));
+    setWindowTitle(AppTexts::LoadQ(kStepFunctionCaption));
     BuildControls();
-    DialogHelp::AttachHelpKey(*this, kTemplate);
+    DialogHelp::AttachHelpKey(*this, kStepFunctionTemplate);
 }
 
 void CStepFunctionSettingsDlg::BuildControls() {
-    m_value->setObjectName(ControlName(kStepValue));
-    m_duration->setObjectName(ControlName(kStepDuration));
-    m_unit->setObjectName(ControlName(kUnit));
+    m_value->setObjectName(StepControlName(kStepValue));
+    m_duration->setObjectName(StepControlName(kStepDuration));
+    m_unit->setObjectName(StepControlName(kUnit));
     for (QLineEdit* edit : {m_value, m_duration}) {
         edit->setAlignment(Qt::AlignRight);
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000000.00")) + 12);
@@ -52,7 +54,7 @@ void CStepFunctionSettingsDlg::BuildControls() {
     grid->addWidget(m_unit, 0, 2);
     grid->addWidget(new QLabel(AppTexts::LoadQ(kDurationLabel), step), 1, 0);
     grid->addWidget(m_duration, 1, 1);
-    grid->addWidget(new QLabel(AppTexts::LoadQ(kMilliseconds), step), 1, 2);
+    grid->addWidget(new QLabel(AppTexts::LoadQ(kMillisecondsUnit), step), 1, 2);
     grid->setColumnStretch(1, 1);
 
     auto* buttons = new QDialogButtonBox(Qt::Vertical, this);

@@ -15,7 +15,7 @@
 #include "IUserPrompt.h"
 
 namespace {
-constexpr int kDC = 2;
+constexpr int kDCDriveType = 2;
 constexpr WORD kStatusKeptModels[] = {876, 936};
 
 // Results of a wizard run.
@@ -87,7 +87,7 @@ CWizardLaunch::Refusal CWizardLaunch::Check(const Document& document, CString& t
 
 bool CWizardLaunch::KeepsStatusUpdates(CTarget& drive) {
     CDriveInfo* info = drive.GetDriveInfo();
-    if (!info || info->GetType() != kDC) return false;
+    if (!info || info->GetType() != kDCDriveType) return false;
     const WORD model = info->GetDriveModel();
     for (WORD kept : kStatusKeptModels)
         if (model == kept) return true;
@@ -136,7 +136,7 @@ void CWizardLaunch::Launch(const Document& document) {
 }
 
 void CWizardLaunch::ShowWrittenValues(CTarget& drive) {
-    if (CDriveInfo* info = drive.GetDriveInfo(); info && info->GetType() == kDC) {
+    if (CDriveInfo* info = drive.GetDriveInfo(); info && info->GetType() == kDCDriveType) {
         CParameterSet* root = nullptr;
         if (drive.GetParameterSet(root) && root) {
             const CParameterTreeLock::Guard lock;

@@ -49,4 +49,6 @@ constexpr UINT kValueNotWritten = 11061;
 constexpr UINT kValueNotReached = 11062;
 constexpr UINT kValueNotRead = 11063;
 constexpr UINT kValueNotKnown = 11064;
+// A restore of every parameter into a drive that runs: asked first.
+constexpr UINT kFullRestoreIntoRunningDrive = 14145;
 } // namespace DocumentText

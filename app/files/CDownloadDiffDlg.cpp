@@ -15,7 +15,6 @@
 #include "CBrowserUi.h"
 #include "CDiffListCombo.h"
 #include "CErrorStorage.h"
-#include "IRunningProgram.h"
 #include "CParCreator.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
@@ -25,6 +24,8 @@
 #include "DialogHelp.h"
 #include "DownloadExceptions.h"
 #include "FilesImages.h"
+#include "FrameworkTexts.h"
+#include "IRunningProgram.h"
 #include "IUserPrompt.h"
 #include "QtText.h"
 #include "ValueEntry.h"
@@ -33,8 +34,8 @@
 using namespace downloadexceptions;
 
 namespace {
+using FrameworkTexts::kOK;
 constexpr UINT kDownloadTitle = 375;   // "Dwnld Value"
-constexpr UINT kOK = 10101;
 constexpr int kPlainType = 1, kPlainDataType = 1;
 constexpr int kItemRole = Qt::UserRole;
 const wchar_t* const kScratchName = L"m_pDownloadValueParameter";

@@ -25,6 +25,7 @@
 #include "DialogHelp.h"
 #include "DriveFamilies.h"
 #include "FilesImages.h"
+#include "FrameworkTexts.h"
 #include "IRunningProgram.h"
 #include "IUserPrompt.h"
 #include "NewParameterDocRules.h"
@@ -32,10 +33,11 @@
 #include "QtText.h"
 
 namespace {
-constexpr UINT kCaption = 13000, kTypeAndModel = 13001, kLanguageGroup = 13002, kEnglish = 13003,
+using FrameworkTexts::kCancel;
+using FrameworkTexts::kOK;
+constexpr UINT kNewDocumentCaption = 13000, kTypeAndModel = 13001, kLanguageGroup = 13002, kEnglish = 13003,
                kAmericanEnglish = 13004, kUnselect = 13005, kForceOnline = 13006, kIconViewTip = 13007,
-               kListViewTip = 13008, kVersionGroup = 385, kSelectDriveAndVersion = 165, kSpeed = 135,
-               kTorque = 136, kOK = 10101, kCancel = 10102;
+               kListViewTip = 13008, kVersionGroup = 385, kSelectDriveAndVersion = 165, kSpeed = 135, kTorque = 136;
 // Column titles of the field lists, in their order.
 constexpr UINT kFieldTitles[] = {385, 386, 387, 388, 389};
 constexpr int kFieldColumnWidth = 85;
@@ -53,7 +55,7 @@ CNewParameterDocDlg::CNewParameterDocDlg(QWidget* parent, CAppSettings* settings
     if (!m_settings)
         m_settings = IRunningProgram::Get().GetSettings();
     setObjectName(QStringLiteral("NewParameterDocument"));
-    setWindowTitle(AppTexts::LoadQ(kCaption));
+    setWindowTitle(AppTexts::LoadQ(kNewDocumentCaption));
 
     m_forceOnlineBox = new QCheckBox(AppTexts::LoadQ(kForceOnline), this);
     m_forceOnlineBox->setObjectName(QStringLiteral("ForceOnlineMode"));

@@ -17,7 +17,7 @@
 
 namespace {
 // Text drawn before any font is selected uses the device's 10-point font.
-const GPrintFont kDeviceFont = GPrintFont::CreatePointFont(100, L"Arial");
+const GPrintFont kPdfDeviceFont = GPrintFont::CreatePointFont(100, L"Arial");
 constexpr char kHex[] = "0123456789ABCDEF";
 // A character map's ranges hold at most this many entries.
 constexpr std::size_t kMapBlock = 100;
@@ -129,7 +129,7 @@ void GPdfCanvas::PdfFont::Use(quint32 glyph, double width, char32_t character, b
     if (characters[glyph] == 0) characters[glyph] = character;
 }
 
-GPdfCanvas::GPdfCanvas(QPrinter& printer) : m_printer(printer), m_faces(kDeviceFont) {}
+GPdfCanvas::GPdfCanvas(QPrinter& printer) : m_printer(printer), m_faces(kPdfDeviceFont) {}
 
 GPdfCanvas::~GPdfCanvas() { m_writer.Cancel(); }
 

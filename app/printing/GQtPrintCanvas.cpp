@@ -9,7 +9,7 @@
 
 namespace {
 // Text drawn before any font is selected uses the device's 10-point font.
-const GPrintFont kDeviceFont = GPrintFont::CreatePointFont(100, L"Arial");
+const GPrintFont kQtDeviceFont = GPrintFont::CreatePointFont(100, L"Arial");
 
 int QtAlignment(unsigned format) {
     int flags = Qt::AlignTop;
@@ -24,7 +24,7 @@ int QtAlignment(unsigned format) {
 }
 } // namespace
 
-GQtPrintCanvas::GQtPrintCanvas(QPrinter& printer) : m_printer(printer), m_faces(kDeviceFont) {}
+GQtPrintCanvas::GQtPrintCanvas(QPrinter& printer) : m_printer(printer), m_faces(kQtDeviceFont) {}
 
 GQtPrintCanvas::~GQtPrintCanvas() {
     if (m_painter.isActive()) m_painter.end();

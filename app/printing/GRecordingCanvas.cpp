@@ -7,11 +7,15 @@
 
 namespace {
 // Text drawn before any font is selected uses the device's 10-point font.
-const GPrintFont kDeviceFont = GPrintFont::CreatePointFont(100, L"System");
+const GPrintFont kRecordingDeviceFont = GPrintFont::CreatePointFont(100, L"System");
 } // namespace
 
 GRecordingCanvas::GRecordingCanvas(int horzRes, int vertRes, int dotsPerInch, Metrics metrics)
-    : m_horzRes(horzRes), m_vertRes(vertRes), m_dotsPerInch(dotsPerInch), m_metrics(metrics), m_fonts(kDeviceFont) {}
+    : m_horzRes(horzRes),
+      m_vertRes(vertRes),
+      m_dotsPerInch(dotsPerInch),
+      m_metrics(metrics),
+      m_fonts(kRecordingDeviceFont) {}
 
 void GRecordingCanvas::FailOn(Record::Kind kind, int occurrence) {
     m_failKind = kind;

@@ -27,10 +27,10 @@ namespace {
 
 using namespace CommSettingsRules;
 
-constexpr UINT kCaption = 11200, kAutoMode = 11201, kUserDefined = 11202, kAutoGroup = 11203, kPort = 11204,
-               kUserGroup = 11205, kLargeDrive = 11206, kBaud = 11207, kData = 11208, kParity = 11209,
-               kStop = 11210, kTimeOut = 11211, kModbus = 11212, kFrom = 11213, kTo = 11214, kSevenBit = 11215,
-               kEightBit = 11216, kNone = 11217, kOdd = 11218, kEven = 11219, kOutOfRange = 11220;
+constexpr UINT kCommSettingsCaption = 11200, kAutoMode = 11201, kUserDefined = 11202, kAutoGroup = 11203, kPort = 11204,
+               kUserGroup = 11205, kLargeDrive = 11206, kBaud = 11207, kData = 11208, kParity = 11209, kStop = 11210,
+               kTimeOut = 11211, kModbus = 11212, kFrom = 11213, kTo = 11214, kSevenBit = 11215, kEightBit = 11216,
+               kNone = 11217, kOdd = 11218, kEven = 11219, kNodeOutOfRange = 11220;
 constexpr UINT kNodeOrder = 159;
 constexpr int kNodeLowest = 0, kNodeHighest = 255;
 
@@ -53,7 +53,7 @@ QLabel* Label(UINT text, int id, QWidget* parent) { return Named(new QLabel(AppT
 CCommSettingsDlg::CCommSettingsDlg(CAppSettings& settings, IUserPrompt& prompt, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_prompt(prompt) {
     setObjectName("CommSettings");
-    setWindowTitle(AppTexts::LoadQ(kCaption));
+    setWindowTitle(AppTexts::LoadQ(kCommSettingsCaption));
     BuildControls();
     OnInitDialog();
     DialogHelp::AttachHelpKey(*this, kTemplateId);
@@ -223,7 +223,7 @@ bool CCommSettingsDlg::OnOK() {
     m_settings.SetAutoCommPort(GetComboPort(m_autoPort, primary.GetCommPort()));
     for (QSpinBox* spin : {m_firstNode, m_lastNode}) {
         if (spin->value() >= kNodeLowest && spin->value() <= kNodeHighest) continue;
-        CString text = AppTexts::LoadReplaced(kOutOfRange, L"REPLACE1", CString::FormatC(L"%d", kNodeLowest));
+        CString text = AppTexts::LoadReplaced(kNodeOutOfRange, L"REPLACE1", CString::FormatC(L"%d", kNodeLowest));
         text.Replace(L"REPLACE2", CString::FormatC(L"%d", kNodeHighest));
         m_prompt.Tell(text, pvn::MB_ICONWARNING);
         spin->setFocus();

@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr UINT kCaption = 11300, kStartupMode = 11301, kOnline = 11302, kOffline = 11303, kConfirmation = 11304;
+constexpr UINT kConfirmationCaption = 11300, kStartupMode = 11301, kOnline = 11302, kOffline = 11303,
+               kConfirmation = 11304;
 constexpr int kOnlineRadio = 1096, kOfflineRadio = 1100;
 
 // The nine controls that initialisation and OK walk, in this order, with their
@@ -45,7 +46,7 @@ QString ControlName(int id) { return QStringLiteral("control%1").arg(id); }
 CConfirmationOptionsDlg::CConfirmationOptionsDlg(CAppSettings& settings, QWidget* parent)
     : QDialog(parent), m_settings(settings) {
     setObjectName("ConfirmationOptions");
-    setWindowTitle(AppTexts::LoadQ(kCaption));
+    setWindowTitle(AppTexts::LoadQ(kConfirmationCaption));
     BuildControls();
     OnInitDialog();
     DialogHelp::AttachHelpKey(*this, kTemplateId);

@@ -10,12 +10,12 @@
 #include "WinTypes.h"
 
 namespace {
-constexpr UINT kCaption = 14056;
+constexpr UINT kMaintenanceCaption = 14056;
 }
 
 CMaintenanceRequiredDlg::CMaintenanceRequiredDlg(QWidget* parent) : QDialog(parent), m_text(new QLabel(this)) {
     setObjectName("MaintenanceRequired");
-    setWindowTitle(AppTexts::LoadQ(kCaption));
+    setWindowTitle(AppTexts::LoadQ(kMaintenanceCaption));
     m_text->setObjectName("control1159");
     m_text->setMinimumWidth(300);
     m_text->setWordWrap(true);

@@ -22,7 +22,7 @@ constexpr int kComboWidth = 170;
 constexpr int kNoteWidth = 330;
 constexpr int kOutputNotes = 5;   // "Note!" and four lines about the outputs
 
-QString Text(UINT id) { return ToQString(CLibraryFrame::LoadText(id)); }
+QString StateText(UINT id) { return ToQString(CLibraryFrame::LoadText(id)); }
 
 QLabel* Note(const QString& text, QWidget* parent) {
     auto* note = new QLabel(text, parent);
@@ -36,8 +36,8 @@ CPageSPStateWidget::CPageSPStateWidget(CPageSPState& page, QWidget* parent) : QW
     for (const SPStateField& field : SPStateFields()) MakeField(field.slot);
     m_previous = new QPushButton(this);
     m_next = new QPushButton(this);
-    m_close = new QPushButton(Text(sptext::kClose), this);
-    m_sameNote = new QLabel(Text(sptext::kSameConditionNote), this);
+    m_close = new QPushButton(StateText(sptext::kClose), this);
+    m_sameNote = new QLabel(StateText(sptext::kSameConditionNote), this);
     m_sameNote->setWordWrap(true);
     m_sameNote->hide();
 
@@ -74,7 +74,7 @@ void CPageSPStateWidget::MakeField(SPStateSlot slot) {
     UINT labelId = 0;
     for (const SPStateField& candidate : SPStateFields())
         if (candidate.slot == slot) labelId = candidate.labelId;
-    m_labels[slot] = new QLabel(Text(labelId), this);
+    m_labels[slot] = new QLabel(StateText(labelId), this);
     m_labels[slot]->setMinimumWidth(kLabelWidth);
     m_labelControls[slot] = std::make_unique<CSPWidgetControl<QLabel>>(m_labels[slot]);
     if (slot == SP_SLOT_CHANGE_DELAY) {
@@ -103,25 +103,25 @@ QWidget* CPageSPStateWidget::BuildSettings() {
         grid->addWidget(m_labels[rows[row]], row, 0, Qt::AlignTop);
         grid->addWidget(m_combos[rows[row]], row, 1, Qt::AlignTop);
     }
-    for (int row = 0; row < 3; ++row) grid->addWidget(Note(Text(sptext::kFirstPageNote + row), settings), row, 2);
+    for (int row = 0; row < 3; ++row) grid->addWidget(Note(StateText(sptext::kFirstPageNote + row), settings), row, 2);
     auto* outputNotes = new QWidget(settings);
     auto* notes = new QVBoxLayout(outputNotes);
     notes->setContentsMargins(0, 0, 0, 0);
     notes->setSpacing(0);
     for (int line = 0; line < kOutputNotes; ++line)
-        notes->addWidget(Note(Text(sptext::kFirstPageNote + 3 + line), outputNotes));
+        notes->addWidget(Note(StateText(sptext::kFirstPageNote + 3 + line), outputNotes));
     grid->addWidget(outputNotes, 3, 2);
     grid->setColumnStretch(3, 1);
     return settings;
 }
 
 QWidget* CPageSPStateWidget::BuildTransitions() {
-    auto* box = new QGroupBox(Text(sptext::kTransitionConditions), this);
+    auto* box = new QGroupBox(StateText(sptext::kTransitionConditions), this);
     auto* grid = new QGridLayout(box);
     grid->addWidget(m_labels[SP_SLOT_CHANGE_DELAY], 0, 0);
     auto* delay = new QHBoxLayout;
     delay->addWidget(m_delay);
-    delay->addWidget(new QLabel(Text(sptext::kSecondsUnit), box));
+    delay->addWidget(new QLabel(StateText(sptext::kSecondsUnit), box));
     delay->addStretch();
     grid->addLayout(delay, 0, 1);
     grid->addWidget(m_labels[SP_SLOT_NEXT_TRIGGER], 1, 0);

@@ -41,7 +41,7 @@ constexpr int kIdleUpdateMs = 500;
 // Menu titles the shell's menus already have.
 constexpr UINT kFileMenu = 10010, kViewMenu = 10011, kHelpMenu = 10013, kDriveMenu = 10014;
 
-QString Text(UINT id) { return ToQString(CLibraryFrame::LoadText(id)); }
+QString FrameText(UINT id) { return ToQString(CLibraryFrame::LoadText(id)); }
 UINT MenuText(int item) { return sptext::kFirstMenuItem + static_cast<UINT>(item); }
 
 struct MenuItem {
@@ -88,7 +88,7 @@ QIcon Picture(const char* resource) {
 
 // Piece n (0: status-bar line, 1: tool tip) of a command's prompt text.
 QString PromptPart(UINT command, int part) {
-    const QStringList parts = Text(command).split(QLatin1Char('\n'));
+    const QStringList parts = FrameText(command).split(QLatin1Char('\n'));
     return part < parts.size() ? parts[part] : QString();
 }
 } // namespace
@@ -98,7 +98,7 @@ CSPFrameWnd::CSPFrameWnd(QWidget* parent)
       m_dialogs(m_tool, *m_prompt), m_runControl(m_tool), m_runCommands(m_runControl, *m_prompt),
       m_idleUpdate(new QTimer(this)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setWindowTitle(Text(sptext::kToolTitle));
+    setWindowTitle(FrameText(sptext::kToolTitle));
     BuildMenu();
     MapCommands();
     auto* commandHelp = new QAction(this);
@@ -179,13 +179,13 @@ void CSPFrameWnd::ResumeStatusUpdates() {
 
 void CSPFrameWnd::BuildMenu() {
     for (const MenuPopup& popup : ToolMenu()) {
-        QMenu* menu = menuBar()->addMenu(Text(popup.title));
+        QMenu* menu = menuBar()->addMenu(FrameText(popup.title));
         for (const MenuItem& item : popup.items) {
             if (item.command == 0) {
                 menu->addSeparator();
                 continue;
             }
-            menu->addAction(MakeAction(item.command, Text(item.text), menu, false));
+            menu->addAction(MakeAction(item.command, FrameText(item.text), menu, false));
         }
         connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
     }
@@ -350,7 +350,7 @@ void CSPFrameWnd::CreateBars() {
 }
 
 void CSPFrameWnd::MakeToolBar() {
-    m_toolbar = new QToolBar(Text(sptext::kToolbarName), this);
+    m_toolbar = new QToolBar(FrameText(sptext::kToolbarName), this);
     m_toolbar->setObjectName(QStringLiteral("SPToolbar"));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (const ToolButton& button : kToolButtons) {
@@ -362,7 +362,7 @@ void CSPFrameWnd::MakeToolBar() {
 }
 
 void CSPFrameWnd::MakeForceStateBar() {
-    m_forceBar = new QToolBar(Text(sptext::kForceStateBarName), this);
+    m_forceBar = new QToolBar(FrameText(sptext::kForceStateBarName), this);
     m_forceBar->setObjectName(QStringLiteral("SPForceStateBar"));
     auto* bar = new QWidget(m_forceBar);
     auto* layout = new QHBoxLayout(bar);
@@ -371,8 +371,8 @@ void CSPFrameWnd::MakeForceStateBar() {
     for (int state = 1; state <= m_tool.Shape().StateCount(); ++state)
         m_stateList->addItem(ToQString(CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(sptext::kForceStateEntry),
                                                                  L"REPLACE", CString::FormatC(L"%d", state))));
-    m_forceButton = new QPushButton(Text(sptext::kForceStateButton), bar);
-    auto* edit = new QPushButton(Text(sptext::kEditButton), bar);
+    m_forceButton = new QPushButton(FrameText(sptext::kForceStateButton), bar);
+    auto* edit = new QPushButton(FrameText(sptext::kEditButton), bar);
     connect(m_forceButton, &QPushButton::clicked, this, [this] {
         if (QueryCommand(Cmd::SPForceState).Enabled().value_or(true)) RouteCommand(Cmd::SPForceState);
         UpdateCommandUI();
@@ -386,7 +386,7 @@ void CSPFrameWnd::MakeForceStateBar() {
 }
 
 void CSPFrameWnd::MakeStatusBar() {
-    m_statusBar = new QToolBar(Text(sptext::kStatusBarName), this);
+    m_statusBar = new QToolBar(FrameText(sptext::kStatusBarName), this);
     m_statusBar->setObjectName(QStringLiteral("SPStatusBar"));
     m_statusWidget = new CSPStatusBarWidget(m_tool, Prompt(), m_statusBar);
     m_statusBar->addWidget(m_statusWidget);

@@ -23,7 +23,6 @@ struct Write {
     WORD value;
 };
 constexpr Write kHandOffAutoWrites[] = {{L"1002", 6}, {L"1102", 6}, {L"1106", 2}};
-constexpr WORD kOnlyPlace2 = 7;
 } // namespace
 
 CPageApplication::CPageApplication() : CFirstGenerationPage(kTemplate) {}
@@ -79,7 +78,7 @@ BOOL CPageApplication::RouteGuidedRun() {
     if (!root) return TRUE;
     WORD places = 0;
     if (!Tools().ReadWordByRegister(root, L"1102", places)) return FALSE;
-    SetNextPage(places == kOnlyPlace2 ? firstgen::kReference2Page : firstgen::kReference1Page);
+    SetNextPage(places == firstgen::kPlace2Only ? firstgen::kReference2Page : firstgen::kReference1Page);
     return TRUE;
 }
 

@@ -12,7 +12,7 @@
 namespace {
 using Kind = CFirstGenerationPage::Kind;
 using Row = CFirstGenerationPage::Row;
-constexpr unsigned kWhole = CParameterPage::kWholeRow;
+using firstgen::kWhole;
 struct Output {
     const char* captionKey;
     Row content;

@@ -8,10 +8,11 @@
 #include "CParameter.h"
 #include "CParameterBinding.h"
 #include "CWizardSheet.h"
+#include "FirstGenerationPageTables.h"
 
 namespace {
 using Kind = CFirstGenerationPage::Kind;
-constexpr unsigned kLabelOnly = CParameterPage::kLabel;
+using firstgen::kLabelOnly;
 const CFirstGenerationPage::Row kController[] = {
     {L"4001", Kind::Edit, 7094, kLabelOnly},
     {L"4002", Kind::Edit, 7095, kLabelOnly},

@@ -13,8 +13,8 @@
 namespace {
 using Kind = CFirstGenerationPage::Kind;
 using Row = CFirstGenerationPage::Row;
-constexpr unsigned kWhole = CParameterPage::kWholeRow;
-constexpr unsigned kLabelOnly = CParameterPage::kLabel;
+using firstgen::kLabelOnly;
+using firstgen::kWhole;
 // A signal's rows as the page shows them: source, source range, display form,
 // unit, displayed range.
 struct Signal {

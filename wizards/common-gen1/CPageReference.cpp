@@ -17,8 +17,6 @@
 
 namespace {
 constexpr WORD kScalarControl = 3;
-constexpr WORD kOnlyPlace1 = 0;
-constexpr WORD kOnlyPlace2 = 7;
 } // namespace
 
 CPageReference::CPageReference(UINT templateId, UINT editAIButtonId, firstgen::ReferenceTable table)
@@ -119,10 +117,8 @@ std::unique_ptr<CWizardPropertyPage> CPageReference1::Create() { return std::mak
 
 // With only place 2 in use the Application page has led the run past this page.
 void CPageReference1::RouteGuidedRun(WORD places) {
-    if (places == kOnlyPlace1)
-        SetNextPage(firstgen::kStartStopPage);
-    else if (places != kOnlyPlace2)
-        SetNextPage(firstgen::kReference2Page);
+    if (places == firstgen::kPlace1Only) SetNextPage(firstgen::kStartStopPage);
+    else if (places != firstgen::kPlace2Only) SetNextPage(firstgen::kReference2Page);
 }
 
 CPageReference2::CPageReference2(firstgen::ReferenceTable table)
@@ -132,7 +128,7 @@ std::unique_ptr<CWizardPropertyPage> CPageReference2::Create() { return std::mak
 
 // With only place 1 in use Reference 1 has led the run past this page.
 void CPageReference2::RouteGuidedRun(WORD places) {
-    if (places == kOnlyPlace1) return;
-    SetPreviousPage(places == kOnlyPlace2 ? firstgen::kApplicationPage : firstgen::kReference1Page);
+    if (places == firstgen::kPlace1Only) return;
+    SetPreviousPage(places == firstgen::kPlace2Only ? firstgen::kApplicationPage : firstgen::kReference1Page);
     SetNextPage(firstgen::kStartStopPage);
 }

@@ -9,16 +9,11 @@
 
 namespace {
 using Kind = CFirstGenerationPage::Kind;
-const CFirstGenerationPage::Row kRows[] = {
-    {L"1001", Kind::List, 7194, CParameterPage::kLabel},
-    {L"1002", Kind::List, 7196, CParameterPage::kLabel},
-    {L"2101", Kind::List, 7203, CParameterPage::kLabel},
-    {L"2102", Kind::List, 7204, CParameterPage::kLabel},
-    {L"2202", Kind::Edit, 11077, CParameterPage::kWholeRow},
-    {L"2203", Kind::Edit, 11082, CParameterPage::kWholeRow},
+const CFirstGenerationPage::Row kStartStopRows[] = {
+    {L"1001", Kind::List, 7194, CParameterPage::kLabel},     {L"1002", Kind::List, 7196, CParameterPage::kLabel},
+    {L"2101", Kind::List, 7203, CParameterPage::kLabel},     {L"2102", Kind::List, 7204, CParameterPage::kLabel},
+    {L"2202", Kind::Edit, 11077, CParameterPage::kWholeRow}, {L"2203", Kind::Edit, 11082, CParameterPage::kWholeRow},
 };
-constexpr WORD kPlaces1Only = 0;
-constexpr WORD kPlaces2Only = 7;
 } // namespace
 
 CPageStartStop::CPageStartStop() : CFirstGenerationPage(kTemplate) {}
@@ -30,10 +25,10 @@ void CPageStartStop::CreateControls(QWidget* area) {
     layout->addSpacing(24);
     auto* grid = new QGridLayout;
     layout->addLayout(grid);
-    AddRows(grid, std::span(kRows).first(4));
+    AddRows(grid, std::span(kStartStopRows).first(4));
     grid->setRowMinimumHeight(grid->rowCount(), 16);
     AddColumnHeads(grid);
-    AddRows(grid, std::span(kRows).subspan(4));
+    AddRows(grid, std::span(kStartStopRows).subspan(4));
     layout->addStretch(1);
 }
 
@@ -48,7 +43,9 @@ BOOL CPageStartStop::LoadParameters() {
     WORD places = 0;
     result = Tools().ReadWordByRegister(root, L"1102", places);
     if (!result) return result;
-    m_places = places == kPlaces1Only ? kOnlyPlace1 : places == kPlaces2Only ? kOnlyPlace2 : kBothPlaces;
+    m_places = places == firstgen::kPlace1Only   ? kOnlyPlace1
+               : places == firstgen::kPlace2Only ? kOnlyPlace2
+                                                 : kBothPlaces;
     EnableValue(L"1001", m_places != kOnlyPlace2);
     EnableValue(L"1002", m_places != kOnlyPlace1);
     if (!note.IsEmpty()) AppendNote(note);
@@ -66,7 +63,8 @@ BOOL CPageStartStop::SaveParameters() {
     if (result && GetGuided() && (root = Root())) {
         WORD places = 0;
         result = Tools().ReadWordByRegister(root, L"1102", places);
-        if (result) SetPreviousPage(places == kPlaces1Only ? firstgen::kReference1Page : firstgen::kReference2Page);
+        if (result)
+            SetPreviousPage(places == firstgen::kPlace1Only ? firstgen::kReference1Page : firstgen::kReference2Page);
     }
     return result;
 }

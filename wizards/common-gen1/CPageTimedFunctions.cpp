@@ -9,7 +9,7 @@
 namespace {
 using Kind = CFirstGenerationPage::Kind;
 using Row = CFirstGenerationPage::Row;
-constexpr unsigned kLabelOnly = CParameterPage::kLabel;
+using firstgen::kLabelOnly;
 const Row kTimers{L"3601", Kind::List, 11221, kLabelOnly};
 // Each period: start time, start day, stop time, stop day.
 const Row kPeriods[4][4] = {

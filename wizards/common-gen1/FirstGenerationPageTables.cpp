@@ -6,8 +6,6 @@ namespace firstgen {
 
 namespace {
 using Kind = CFirstGenerationPage::Kind;
-constexpr unsigned kLabelOnly = CParameterPage::kLabel;
-constexpr unsigned kWhole = CParameterPage::kWholeRow;
 
 Row Edit(const wchar_t* number, UINT label) { return {number, Kind::Edit, label, kWhole}; }
 Row List(const wchar_t* number, UINT label, unsigned parts = kLabelOnly) { return {number, Kind::List, label, parts}; }

@@ -11,6 +11,9 @@
 namespace firstgen {
 
 using Row = CFirstGenerationPage::Row;
+// The parts of a row shown: its label alone, or label, value, unit and limits.
+inline constexpr unsigned kLabelOnly = CParameterPage::kLabel;
+inline constexpr unsigned kWhole = CParameterPage::kWholeRow;
 using Numbers = std::vector<CString>;
 
 // A reference page: the source list, its scaling, and the drive's limits: the

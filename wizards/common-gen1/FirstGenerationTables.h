@@ -36,6 +36,11 @@ enum : int {
     kPanelDisplayPage = 17,
 };
 
+// Values of 11.02, the external control places whose commands count: place 1
+// only, place 2 only (any other value: both).
+inline constexpr WORD kPlace1Only = 0;
+inline constexpr WORD kPlace2Only = 7;
+
 // Numbers of the plug-in's string table the sheet uses.
 enum : UINT {
     kCaptionText = 1,   // the sheet's caption, the plug-in's own

@@ -24,7 +24,6 @@
 
 namespace {
 const CString kMacro = L"9902";
-const CString kControlMode = L"9904";
 
 void Tick(IWizardCheck* box, bool ticked) {
     if (box) box->SetChecked(ticked);
@@ -44,7 +43,7 @@ CParameter* CPageApplication::MacroParameter() const {
 }
 
 CParameter* CPageApplication::ControlModeParameter() const {
-    return m_controlModeFound ? CParameterBinding::FindParameter(Root(), kControlMode) : nullptr;
+    return m_controlModeFound ? CParameterBinding::FindParameter(Root(), secondgen::kControlModeNumber) : nullptr;
 }
 
 BOOL CPageApplication::LoadParameters() {
@@ -56,12 +55,12 @@ BOOL CPageApplication::LoadParameters() {
     BOOL result = Bindings().Bind(sheet->Tools(), root, note);
     // The first load takes the drive's macro as the macro in force.
     if (m_macroControlMode == 0) OnSelchangeMacro();
-    m_controlModeFound = CParameterBinding::FindParameter(root, kControlMode) != nullptr;
+    m_controlModeFound = CParameterBinding::FindParameter(root, secondgen::kControlModeNumber) != nullptr;
     if (m_controlModeFound) {
         result = UploadControlMode();
     } else {
         Enable(m_changeButton, false);
-        note += sheet->Tools().MissingParameterLine(kControlMode);
+        note += sheet->Tools().MissingParameterLine(secondgen::kControlModeNumber);
     }
     // The drive's own mode beside the macro's, when they differ.
     if (result && m_macroControlMode != m_driveControlMode) ShowControlMode();

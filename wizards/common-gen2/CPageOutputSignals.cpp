@@ -9,7 +9,7 @@ using secondgen::kLabelOnly;
 using secondgen::kLabelUnitLimits;
 
 namespace {
-enum Frames { kRelayFrame, kAnalogFrame };
+enum : int { kRelayFrame, kAnalogFrame };
 
 // The label ids of each output's rows in the page's layout.
 struct RelayLabels {

@@ -7,7 +7,7 @@ using secondgen::kLabelOnly;
 using secondgen::kLabelUnitLimits;
 
 namespace {
-enum Frames { kModeFrame, kDigitalFrame, kFrequencyFrame };
+enum : int { kModeFrame, kDigitalFrame, kFrequencyFrame };
 
 const CString kMode = L"1804";
 const CString kSignal = L"1805";

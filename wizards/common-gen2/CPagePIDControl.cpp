@@ -14,7 +14,7 @@ using secondgen::Control;
 using secondgen::kLabelOnly;
 
 namespace {
-enum Frames { kScaling, kController };
+enum : int { kScaling, kController };
 
 struct Picture {
     UINT bitmap;

@@ -12,7 +12,7 @@ using secondgen::kLabelOnly;
 using secondgen::kLabelUnitLimits;
 
 namespace {
-enum Frames { kSelection, kActual1, kActual2 };
+enum : int { kSelectionFrame, kActual1Frame, kActual2Frame };
 
 const CString kFeedback = L"4014";
 const CString kMultiplier = L"4015";
@@ -27,14 +27,14 @@ bool UsesAnalogInput(int aiMode) { return aiMode == secondgen::kAI1 || aiMode ==
 CPagePIDFeedback::CPagePIDFeedback()
     : CTablePage(kTemplate,
                  {
-                     {kFeedback, Control::List, kLabelOnly, 7109, kSelection},
-                     {kInput1, Control::List, kLabelOnly, 7110, kActual1},
-                     {L"4018", Control::Edit, kLabelUnitLimits, 7111, kActual1},
-                     {L"4019", Control::Edit, kLabelUnitLimits, 7112, kActual1},
-                     {kInput2, Control::List, kLabelOnly, 7113, kActual2},
-                     {L"4020", Control::Edit, kLabelUnitLimits, 7114, kActual2},
-                     {L"4021", Control::Edit, kLabelUnitLimits, 7115, kActual2},
-                     {kMultiplier, Control::Edit, kLabelUnitLimits, 7116, kSelection},
+                     {kFeedback, Control::List, kLabelOnly, 7109, kSelectionFrame},
+                     {kInput1, Control::List, kLabelOnly, 7110, kActual1Frame},
+                     {L"4018", Control::Edit, kLabelUnitLimits, 7111, kActual1Frame},
+                     {L"4019", Control::Edit, kLabelUnitLimits, 7112, kActual1Frame},
+                     {kInput2, Control::List, kLabelOnly, 7113, kActual2Frame},
+                     {L"4020", Control::Edit, kLabelUnitLimits, 7114, kActual2Frame},
+                     {L"4021", Control::Edit, kLabelUnitLimits, 7115, kActual2Frame},
+                     {kMultiplier, Control::Edit, kLabelUnitLimits, 7116, kSelectionFrame},
                  },
                  {{}, {"act1Settings"}, {"act2Settings"}}) {
     SetPicture(kScalingBitmap);
@@ -43,19 +43,19 @@ CPagePIDFeedback::CPagePIDFeedback()
 std::unique_ptr<CWizardPropertyPage> CPagePIDFeedback::Create() { return std::make_unique<CPagePIDFeedback>(); }
 
 void CPagePIDFeedback::CreateExtras(QWidget* area, const std::vector<QVBoxLayout*>&) {
-    const std::pair<int, const char*> buttons[] = {{kActual1, "editAct1AIButton"}, {kActual2, "editAct2AIButton"}};
+    const std::pair<int, const char*> buttons[] = {{kActual1Frame, "editAct1AIButton"},
+                                                   {kActual2Frame, "editAct2AIButton"}};
     for (const auto& [frame, name] : buttons) {
         QGridLayout* grid = FrameGrid(frame);
         if (!grid) continue;
         QPushButton* button = AddButton(area, "editAI", name, [this, frame = frame] {
-            if (frame == kActual1)
-                OnEditAct1AIParameters();
+            if (frame == kActual1Frame) OnEditAct1AIParameters();
             else
                 OnEditAct2AIParameters();
         });
         button->setEnabled(false);
         grid->addWidget(button, grid->rowCount(), 1, 1, 4, Qt::AlignLeft);
-        (frame == kActual1 ? m_act1Button : m_act2Button) = Keep(std::make_unique<CQtTextField>(button));
+        (frame == kActual1Frame ? m_act1Button : m_act2Button) = Keep(std::make_unique<CQtTextField>(button));
     }
 }
 

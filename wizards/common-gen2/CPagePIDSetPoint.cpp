@@ -17,7 +17,7 @@ using secondgen::Control;
 
 namespace {
 const CString kSource = L"4010";
-const CString kInternal = L"4011";
+const CString kInternalSetPoint = L"4011";
 
 // The drawing's lines in dialog units (x, y, width, height), drawn at 1.5
 // pixels a unit: the feed from the selector and onwards, the analog-input
@@ -42,7 +42,7 @@ QRect Pixels(int x, int y, int width, int height) {
 CPagePIDSetPoint::CPagePIDSetPoint()
     : CTablePage(kTemplate, {
                                 {kSource, Control::List, secondgen::kLabelOnly, 7100},
-                                {kInternal, Control::Edit, secondgen::kLabelAndUnit, 7102},
+                                {kInternalSetPoint, Control::Edit, secondgen::kLabelAndUnit, 7102},
                             }) {
     SetCaptionsNext(false);
 }
@@ -57,8 +57,8 @@ void CPagePIDSetPoint::OnSelectionChange(const CString& number) {
 
 BOOL CPagePIDSetPoint::SaveParameters() {
     BOOL result = SaveRow(kSource);
-    if (m_internalInUse && IsFound(kInternal)) {
-        const BOOL saved = SaveRow(kInternal);
+    if (m_internalInUse && IsFound(kInternalSetPoint)) {
+        const BOOL saved = SaveRow(kInternalSetPoint);
         result = result && saved;
     }
     return result;
@@ -74,8 +74,8 @@ void CPagePIDSetPoint::OnSelchangeSetPointSource() {
     const bool internal = choice.source == secondgen::SetPointSource::Internal;
     const bool analog = choice.source == secondgen::SetPointSource::AnalogInput;
     m_internalInUse = internal;
-    Enable(Label(kInternal), internal);
-    Enable(Value(kInternal), internal);
+    Enable(Label(kInternalSetPoint), internal);
+    Enable(Value(kInternalSetPoint), internal);
     Enable(m_aiButton, analog);
     SwitchLines(kInternalFirst, 4, internal);
     SwitchLines(kAIFirst, 4, analog);

@@ -7,7 +7,7 @@ using secondgen::kLabelOnly;
 using secondgen::kLabelUnitLimits;
 
 namespace {
-enum Frames { kLimitsFrame, kFaultFunctions, kAutoreset };
+enum : int { kLimitsFrame, kFaultFunctions, kAutoreset };
 }
 
 std::vector<secondgen::ParameterRow> CPageProtections::Rows(bool maximumTorque) {

@@ -18,13 +18,12 @@ using secondgen::kLabelOnly;
 using secondgen::kLabelUnitLimits;
 
 namespace {
-enum Frames { kReference, kGeneral, kConstantSpeeds };
+enum : int { kReferenceFrame, kGeneralFrame, kConstantSpeedsFrame };
 
 const CString kReference1 = L"1103";
 const CString kSupervision = L"3001";
-const CString kSelection = L"1201";
+const CString kConstantSpeedSelection = L"1201";
 const CString kSpeed7 = L"1208";
-const CString kControlMode = L"9904";
 const wchar_t* const kSpeeds[] = {L"1202", L"1203", L"1204", L"1205", L"1206", L"1207"};   // 1 to 6
 const wchar_t* const kSpeedLimits[] = {L"2001", L"2002"};
 const wchar_t* const kFrequencyLimits[] = {L"2007", L"2008"};
@@ -44,20 +43,20 @@ CString MotorControlModeUnknownNote(CWizardSheet* sheet) {
 
 std::vector<secondgen::ParameterRow> CPageSpeedControlEXT1::Rows(bool speedLimits) {
     std::vector<secondgen::ParameterRow> rows = {
-        {kReference1, Control::List, kLabelOnly, 7128, kReference},
-        {kSupervision, Control::List, kLabelOnly, 7146, kReference},
-        {L"1104", Control::Edit, kLabelUnitLimits, 7147, kReference},
-        {L"1105", Control::Edit, kLabelUnitLimits, 7148, kReference},
-        {L"2001", Control::Edit, kLabelUnitLimits, 7149, kGeneral},
-        {L"2002", Control::Edit, kLabelUnitLimits, 7150, kGeneral},
-        {L"2007", Control::Edit, kLabelUnitLimits, 7151, kGeneral},
-        {L"2008", Control::Edit, kLabelUnitLimits, 7152, kGeneral},
-        {L"2202", Control::Edit, kLabelUnitLimits, 7153, kGeneral},
-        {L"2203", Control::Edit, kLabelUnitLimits, 7154, kGeneral},
-        {kSelection, Control::List, kLabelOnly, 7130, kConstantSpeeds},
+        {kReference1, Control::List, kLabelOnly, 7128, kReferenceFrame},
+        {kSupervision, Control::List, kLabelOnly, 7146, kReferenceFrame},
+        {L"1104", Control::Edit, kLabelUnitLimits, 7147, kReferenceFrame},
+        {L"1105", Control::Edit, kLabelUnitLimits, 7148, kReferenceFrame},
+        {L"2001", Control::Edit, kLabelUnitLimits, 7149, kGeneralFrame},
+        {L"2002", Control::Edit, kLabelUnitLimits, 7150, kGeneralFrame},
+        {L"2007", Control::Edit, kLabelUnitLimits, 7151, kGeneralFrame},
+        {L"2008", Control::Edit, kLabelUnitLimits, 7152, kGeneralFrame},
+        {L"2202", Control::Edit, kLabelUnitLimits, 7153, kGeneralFrame},
+        {L"2203", Control::Edit, kLabelUnitLimits, 7154, kGeneralFrame},
+        {kConstantSpeedSelection, Control::List, kLabelOnly, 7130, kConstantSpeedsFrame},
     };
     for (UINT n = 0; n < 7; ++n)
-        rows.push_back({CString::FormatC(L"%u", 1202 + n), Control::Edit, kLabelOnly, 7139 + n, kConstantSpeeds});
+        rows.push_back({CString::FormatC(L"%u", 1202 + n), Control::Edit, kLabelOnly, 7139 + n, kConstantSpeedsFrame});
     if (!speedLimits)
         std::erase_if(rows, [](const secondgen::ParameterRow& row) {
             return row.number == kSpeedLimits[0] || row.number == kSpeedLimits[1];
@@ -73,7 +72,7 @@ std::unique_ptr<CWizardPropertyPage> CPageSpeedControlEXT1::Create() {
 }
 
 void CPageSpeedControlEXT1::CreateExtras(QWidget* area, const std::vector<QVBoxLayout*>&) {
-    QGridLayout* grid = FrameGrid(kReference);
+    QGridLayout* grid = FrameGrid(kReferenceFrame);
     if (!grid) return;
     QPushButton* button = AddButton(area, "editAI", "editAIButton", [this] { OnEditAIParameters(); });
     button->setEnabled(false);
@@ -89,7 +88,7 @@ void CPageSpeedControlEXT1::AfterBinding(CParameterGroup* root, CString& note) {
 }
 
 void CPageSpeedControlEXT1::ApplyMotorControlMode(CParameterGroup* root, CString& note) {
-    CParameter* mode = CParameterBinding::FindParameter(root, kControlMode);
+    CParameter* mode = CParameterBinding::FindParameter(root, secondgen::kControlModeNumber);
     if (!mode) {
         note += MotorControlModeUnknownNote(GetSheet());
         for (const wchar_t* number : {kSpeedLimits[0], kSpeedLimits[1], kFrequencyLimits[0], kFrequencyLimits[1]})
@@ -103,7 +102,7 @@ void CPageSpeedControlEXT1::ApplyMotorControlMode(CParameterGroup* root, CString
 
 void CPageSpeedControlEXT1::OnSelectionChange(const CString& number) {
     if (number == kReference1) OnSelchangeRef1Select();
-    if (number == kSelection) OnSelchangeConstSpeedSel();
+    if (number == kConstantSpeedSelection) OnSelchangeConstSpeedSel();
     if (number == kSupervision) OnSelchangeAIMinFunction();
 }
 
@@ -114,7 +113,7 @@ void CPageSpeedControlEXT1::OnSelchangeRef1Select() {
 
 void CPageSpeedControlEXT1::OnSelchangeConstSpeedSel() {
     const secondgen::ConstantSpeedSelection selection =
-        secondgen::ClassifyConstantSpeedSelection(TextOf(kSelection), IsFound(kSelection));
+        secondgen::ClassifyConstantSpeedSelection(TextOf(kConstantSpeedSelection), IsFound(kConstantSpeedSelection));
     m_selectionInputs = selection.inputs;
     m_speed7BySelection = selection.reachesSpeed7;
     const int reached = SpeedsReached(m_selectionInputs);
@@ -137,7 +136,7 @@ BOOL CPageSpeedControlEXT1::SaveParameters() {
     BOOL result = SaveRows({kReference1.GetString(), kSupervision.GetString(), L"1104", L"1105"});
     const BOOL limits = m_scalarControl ? SaveRows({kFrequencyLimits[0], kFrequencyLimits[1]})
                                         : SaveRows({kSpeedLimits[0], kSpeedLimits[1]});
-    const BOOL ramps = SaveRows({L"2202", L"2203", kSelection.GetString()});
+    const BOOL ramps = SaveRows({L"2202", L"2203", kConstantSpeedSelection.GetString()});
     result = result && limits && ramps;
     if (m_selectionInputs == 3 || m_speed7BySupervision) result = SaveRow(kSpeed7) && result;
     // Speeds from the highest the selection reaches down to speed 1.

@@ -16,25 +16,24 @@ using secondgen::kLabelOnly;
 using secondgen::kLabelUnitLimits;
 
 namespace {
-enum Frames { kReference, kGeneral };
+enum : int { kReference2Frame, kGeneral2Frame };
 
 const CString kReference2 = L"1106";
-const CString kControlMode = L"9904";
 const wchar_t* const kTorqueRows[] = {L"2001", L"2002", L"2401", L"2402"};
 } // namespace
 
 std::vector<secondgen::ParameterRow> CPageSpeedControlEXT2::Rows(bool torqueRows) {
     std::vector<secondgen::ParameterRow> rows = {
-        {kReference2, Control::List, kLabelOnly, 7178, kReference},
-        {L"3001", Control::List, kLabelOnly, 7146, kReference},
-        {L"1107", Control::Edit, kLabelUnitLimits, 7179, kReference},
-        {L"1108", Control::Edit, kLabelUnitLimits, 7184, kReference},
+        {kReference2, Control::List, kLabelOnly, 7178, kReference2Frame},
+        {L"3001", Control::List, kLabelOnly, 7146, kReference2Frame},
+        {L"1107", Control::Edit, kLabelUnitLimits, 7179, kReference2Frame},
+        {L"1108", Control::Edit, kLabelUnitLimits, 7184, kReference2Frame},
     };
     if (torqueRows) {
-        rows.push_back({kTorqueRows[0], Control::Edit, kLabelUnitLimits, 7149, kGeneral});
-        rows.push_back({kTorqueRows[1], Control::Edit, kLabelUnitLimits, 7150, kGeneral});
-        rows.push_back({kTorqueRows[2], Control::Edit, kLabelUnitLimits, 7189, kGeneral});
-        rows.push_back({kTorqueRows[3], Control::Edit, kLabelUnitLimits, 7190, kGeneral});
+        rows.push_back({kTorqueRows[0], Control::Edit, kLabelUnitLimits, 7149, kGeneral2Frame});
+        rows.push_back({kTorqueRows[1], Control::Edit, kLabelUnitLimits, 7150, kGeneral2Frame});
+        rows.push_back({kTorqueRows[2], Control::Edit, kLabelUnitLimits, 7189, kGeneral2Frame});
+        rows.push_back({kTorqueRows[3], Control::Edit, kLabelUnitLimits, 7190, kGeneral2Frame});
     }
     return rows;
 }
@@ -49,7 +48,7 @@ std::unique_ptr<CWizardPropertyPage> CPageSpeedControlEXT2::Create() {
 }
 
 void CPageSpeedControlEXT2::CreateExtras(QWidget* area, const std::vector<QVBoxLayout*>&) {
-    QGridLayout* grid = FrameGrid(kReference);
+    QGridLayout* grid = FrameGrid(kReference2Frame);
     if (!grid) return;
     QPushButton* button = AddButton(area, "editAI", "editAIButton", [this] { OnEditAIParameters(); });
     grid->addWidget(button, grid->rowCount(), 1, 1, 4, Qt::AlignLeft);
@@ -59,7 +58,7 @@ void CPageSpeedControlEXT2::CreateExtras(QWidget* area, const std::vector<QVBoxL
 // The torque rows follow 99.04 as held (no read here); without 99.04 they
 // stay grey and the flag keeps what an earlier load found.
 void CPageSpeedControlEXT2::AfterBinding(CParameterGroup* root, CString& note) {
-    if (CParameter* mode = CParameterBinding::FindParameter(root, kControlMode)) {
+    if (CParameter* mode = CParameterBinding::FindParameter(root, secondgen::kControlModeNumber)) {
         m_torqueControl = mode->GetValue() == secondgen::kVectorTorque;
         for (const wchar_t* number : kTorqueRows) Enable(Value(number), m_torqueControl);
     } else {

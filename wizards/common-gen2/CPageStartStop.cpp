@@ -4,7 +4,7 @@ using secondgen::Control;
 using secondgen::kLabelOnly;
 
 namespace {
-enum Frames { kExternalControl, kFunctions };
+enum : int { kExternalControl, kFunctions };
 const CString kSelection = L"1102";
 const CString kExt1Commands = L"1001";
 const CString kExt2Commands = L"1002";

@@ -77,6 +77,8 @@ bool RelayDelaysInUse(const CString& text, bool signalFound, bool before);
 // The motor control mode an application macro runs in (parameter 99.04's
 // values): 2 to 6 vector speed, 8 vector torque, every other value scalar.
 enum ControlMode : int { kVectorSpeed = 1, kVectorTorque = 2, kScalar = 3 };
+// The number of the parameter that holds the control mode.
+inline constexpr const wchar_t* kControlModeNumber = L"9904";
 int ControlModeOfMacro(int macro);
 
 } // namespace secondgen

@@ -2,16 +2,20 @@
 
 #include "CParCache.h"
 #include "CTemplateBuilder.h"
+#include "ParIndices.h"
 
 namespace pvn::kolmar {
 
 namespace {
 enum : int {
-    kStartButton = 1002, kConfirmButton = 1003, kMaxCurrent = 1033, kNegativeLimit = 1037, kPositiveLimit = 1065,
+    kStartButton = 1002,
+    kConfirmButton = 1003,
+    kMaxCurrent = 1033,
+    kNegativeLimit = 1037,
+    kPositiveLimit = 1065,
 };
-constexpr int P304 = CParInfo::IndexOf(304), P307 = CParInfo::IndexOf(307), P308 = CParInfo::IndexOf(308);
 
-CDialogTemplate MakeLayout() {
+CDialogTemplate MakeArmatureCurrentLayout() {
     CTemplateBuilder t(CArmatureCurrentPage::kTemplateId, 300, 230);
     t.Frame("overload", 7, 7, 286, 84).Group();
     t.ValueRows({16, 100, 122, 40, 16}, 21, 18,
@@ -30,7 +34,7 @@ CDialogTemplate MakeLayout() {
 } // namespace
 
 const CDialogTemplate& CArmatureCurrentPage::Layout() {
-    static const CDialogTemplate layout = MakeLayout();
+    static const CDialogTemplate layout = MakeArmatureCurrentLayout();
     return layout;
 }
 

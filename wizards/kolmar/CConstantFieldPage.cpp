@@ -5,7 +5,7 @@
 namespace pvn::kolmar {
 
 namespace {
-CDialogTemplate MakeLayout() {
+CDialogTemplate MakeConstantFieldLayout() {
     CTemplateBuilder t(CConstantFieldPage::kTemplateId, 330, 250);
     CFieldControlPage::AddActualValues(t, 7, false);
     CFieldControlPage::AddSpeedReference(t, 7);
@@ -18,7 +18,7 @@ CDialogTemplate MakeLayout() {
 } // namespace
 
 const CDialogTemplate& CConstantFieldPage::Layout() {
-    static const CDialogTemplate layout = MakeLayout();
+    static const CDialogTemplate layout = MakeConstantFieldLayout();
     return layout;
 }
 

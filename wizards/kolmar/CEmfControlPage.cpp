@@ -5,7 +5,7 @@
 namespace pvn::kolmar {
 
 namespace {
-CDialogTemplate MakeLayout() {
+CDialogTemplate MakeEmfControlLayout() {
     CTemplateBuilder t = CSpeedAdjustPage::CommonLayout(CEmfControlPage::kTemplateId, "frameEmf");
     t.Centred("emfText", 14, 110, 292, 14);
     t.Centred("directionText", 14, 140, 292, 24);
@@ -15,7 +15,7 @@ CDialogTemplate MakeLayout() {
 } // namespace
 
 const CDialogTemplate& CEmfControlPage::Layout() {
-    static const CDialogTemplate layout = MakeLayout();
+    static const CDialogTemplate layout = MakeEmfControlLayout();
     return layout;
 }
 

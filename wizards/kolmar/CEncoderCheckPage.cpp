@@ -2,13 +2,12 @@
 
 #include "CParCache.h"
 #include "CTemplateBuilder.h"
+#include "ParIndices.h"
 
 namespace pvn::kolmar {
 
 namespace {
-constexpr int P505 = CParInfo::IndexOf(505);
-
-CDialogTemplate MakeLayout() {
+CDialogTemplate MakeEncoderCheckLayout() {
     CTemplateBuilder t = CSpeedAdjustPage::CommonLayout(CEncoderCheckPage::kTemplateId, "frameEncoder");
     t.Centred("checkText", 14, 100, 292, 20);
     CSpeedAdjustPage::AddReferenceAndActual(t);
@@ -18,7 +17,7 @@ CDialogTemplate MakeLayout() {
 } // namespace
 
 const CDialogTemplate& CEncoderCheckPage::Layout() {
-    static const CDialogTemplate layout = MakeLayout();
+    static const CDialogTemplate layout = MakeEncoderCheckLayout();
     return layout;
 }
 

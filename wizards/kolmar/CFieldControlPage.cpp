@@ -6,15 +6,16 @@
 #include "CParCache.h"
 #include "CTemplateBuilder.h"
 #include "IDialogControls.h"
+#include "ParIndices.h"
 
 namespace pvn::kolmar {
 
 namespace {
 enum : int {
-    kDriveOn = 1004, kDriveOff = 1005, kReference = 1008, kArmatureVoltage = 1032, kFieldCurrent = 1038,
+    kSliderReference = 1008,
+    kArmatureVoltage = 1032,
     kSpeed = 1043,
 };
-constexpr int P106 = CParInfo::IndexOf(106), P303 = CParInfo::IndexOf(303), P505 = CParInfo::IndexOf(505);
 constexpr int kSliderMaximum = 100;
 constexpr int kStartPosition = 10;
 constexpr int kPageStep = 10;
@@ -24,16 +25,16 @@ void CFieldControlPage::AddActualValues(CTemplateBuilder& t, int y, bool withFie
     const CTemplateBuilder::Columns columns{14, 72, 88, 40, 20, true};
     t.Frame("actual", 7, y, 150, withFieldCurrent ? 70 : 52).Group();
     t.ValueRows(columns, y + 14, 18, {{"label1032", kArmatureVoltage, "unit1032"}, {"label1043", kSpeed, "unit1043"}});
-    if (withFieldCurrent) t.ValueRow(columns, y + 50, {"label1038", kFieldCurrent, "unit1038"});
+    if (withFieldCurrent) t.ValueRow(columns, y + 50, {"label1038", kFieldCurrentId, "unit1038"});
 }
 
 void CFieldControlPage::AddSpeedReference(CTemplateBuilder& t, int y) {
-    t.ReadOnly(kReference, 172, y + 14, 50);
+    t.ReadOnly(kSliderReference, 172, y + 14, 50);
     t.Frame("frame1008", 164, y, 159, 52);
     t.Label("unit1008", 226, y + 16, 20);
     t.ScrollBar(kSliderId, 172, y + 34, 144, 10);
-    t.Button(kDriveOn, 14, y + 76, 80, 16).Group();
-    t.Button(kDriveOff, 100, y + 76, 80, 16).Group();
+    t.Button(kDriveOnId, 14, y + 76, 80, 16).Group();
+    t.Button(kDriveOffId, 100, y + 76, 80, 16).Group();
 }
 
 CFieldControlPage::CFieldControlPage(const CDialogTemplate& layout, const CPageServices& services)
@@ -48,22 +49,22 @@ void CFieldControlPage::SetSliderPosition(int position) {
 
 bool CFieldControlPage::OnCommand(int id) {
     switch (id) {
-    case kDriveOn: OnDriveOn(); return true;
-    case kDriveOff: OnDriveOff(); return true;
+    case kDriveOnId: OnDriveOn(); return true;
+    case kDriveOffId: OnDriveOff(); return true;
     default: return CWizDlg::OnCommand(id);
     }
 }
 
 void CFieldControlPage::DoDataExchange(CDataExchange& dx) {
-    ExchangeText(dx, kReference, m_speedReference);
+    ExchangeText(dx, kSliderReference, m_speedReference);
     StartTimerOnPrepare(kRefreshMilliseconds);
     ExchangeShownFloat(dx, kArmatureVoltage, P303);
     ExchangeShownFloat(dx, kSpeed, P505);
     // The slider moves only while the drive runs.
     const bool running = GetDrive()->IsRunning() != 0;
-    EnableGroup(kReference, running);
-    EnableGroup(kDriveOn, !running);
-    EnableGroup(kDriveOff, running);
+    EnableGroup(kSliderReference, running);
+    EnableGroup(kDriveOnId, !running);
+    EnableGroup(kDriveOffId, running);
 }
 
 BOOL CFieldControlPage::OnInitDialog() {

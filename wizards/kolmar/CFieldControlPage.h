@@ -16,6 +16,8 @@ public:
         kLeft = 6, kRight = 7,
     };
     static constexpr int kSliderId = 1019;
+    // The field current among the actual values (AddActualValues with withFieldCurrent).
+    static constexpr int kFieldCurrentId = 1038;
 
     CFieldControlPage(const CDialogTemplate& layout, const CPageServices& services);
 

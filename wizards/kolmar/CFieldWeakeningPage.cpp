@@ -3,19 +3,19 @@
 #include "CDcDrive.h"
 #include "CParCache.h"
 #include "CTemplateBuilder.h"
+#include "ParIndices.h"
 
 namespace pvn::kolmar {
 
 namespace {
-enum : int { kStartButton = 1006, kFieldCurrent = 1038 };
-constexpr int P402 = CParInfo::IndexOf(402);
+enum : int { kDeterminationButton = 1006 };
 
-CDialogTemplate MakeLayout() {
+CDialogTemplate MakeFieldWeakeningLayout() {
     CTemplateBuilder t(CFieldWeakeningPage::kTemplateId, 330, 300);
     t.Centred("determinationText", 14, 8, 302, 18);
     t.Frame("frame1011", 7, 30, 150, 50).Group();
     t.ReadOnly(CWizDlg::kInformationDisplayId, 27, 46, 110, 24);
-    t.Button(kStartButton, 168, 46, 150, 16);
+    t.Button(kDeterminationButton, 168, 46, 150, 16);
     CFieldControlPage::AddActualValues(t, 86, true);
     CFieldControlPage::AddSpeedReference(t, 86);
     t.Frame("finetuning", 7, 184, 316, 86).Group();
@@ -27,14 +27,14 @@ CDialogTemplate MakeLayout() {
 } // namespace
 
 const CDialogTemplate& CFieldWeakeningPage::Layout() {
-    static const CDialogTemplate layout = MakeLayout();
+    static const CDialogTemplate layout = MakeFieldWeakeningLayout();
     return layout;
 }
 
 CFieldWeakeningPage::CFieldWeakeningPage(const CPageServices& services) : CFieldControlPage(Layout(), services) {}
 
 bool CFieldWeakeningPage::OnCommand(int id) {
-    if (id == kStartButton) {
+    if (id == kDeterminationButton) {
         OnStartDetermination();
         return true;
     }
@@ -43,9 +43,9 @@ bool CFieldWeakeningPage::OnCommand(int id) {
 
 void CFieldWeakeningPage::DoDataExchange(CDataExchange& dx) {
     CFieldControlPage::DoDataExchange(dx);
-    ExchangeShownFloat(dx, kFieldCurrent, P402);
+    ExchangeShownFloat(dx, kFieldCurrentId, P402);
     ExchangeInformationDisplay(dx, m_commandRunning);
-    EnableGroup(kStartButton, !m_commandRunning);
+    EnableGroup(kDeterminationButton, !m_commandRunning);
 }
 
 void CFieldWeakeningPage::OnStartDetermination() {

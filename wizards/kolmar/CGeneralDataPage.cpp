@@ -2,33 +2,43 @@
 
 #include "CParCache.h"
 #include "CTemplateBuilder.h"
+#include "ParIndices.h"
 
 namespace pvn::kolmar {
 
 namespace {
 enum : int {
-    kArmatureCurrent = 1021, kArmatureVoltage = 1022, kFieldCurrent = 1023, kFieldVoltage = 1024,
-    kBaseSpeed = 1025, kFieldWeakeningBox = 1026, kMaxSpeed = 1027, kMacro = 1028, kStopMode = 1029,
-    kEmergencyStopMode = 1030, kLanguage = 1031, kEmf = 1039, kTacho = 1040, kEncoder = 1041, kPulses = 1042,
-    kAccelerationRamp = 1047, kDecelerationRamp = 1048, kEmergencyStopRamp = 1049,
+    kMotorArmatureCurrent = 1021,
+    kMotorArmatureVoltage = 1022,
+    kMotorFieldCurrent = 1023,
+    kMotorFieldVoltage = 1024,
+    kBaseSpeed = 1025,
+    kFieldWeakeningBox = 1026,
+    kMaxSpeed = 1027,
+    kMacro = 1028,
+    kStopMode = 1029,
+    kEmergencyStopMode = 1030,
+    kLanguage = 1031,
+    kEmf = 1039,
+    kTacho = 1040,
+    kEncoder = 1041,
+    kPulses = 1042,
+    kAccelerationRamp = 1047,
+    kDecelerationRamp = 1048,
+    kEmergencyStopRamp = 1049,
 };
 
-constexpr int P101 = CParInfo::IndexOf(101), P102 = CParInfo::IndexOf(102), P103 = CParInfo::IndexOf(103),
-              P104 = CParInfo::IndexOf(104), P105 = CParInfo::IndexOf(105), P106 = CParInfo::IndexOf(106),
-              P201 = CParInfo::IndexOf(201), P203 = CParInfo::IndexOf(203), P204 = CParInfo::IndexOf(204),
-              P502 = CParInfo::IndexOf(502), P503 = CParInfo::IndexOf(503), P509 = CParInfo::IndexOf(509),
-              P510 = CParInfo::IndexOf(510), P511 = CParInfo::IndexOf(511), P701 = CParInfo::IndexOf(701);
 constexpr int kEncoderFeedback = 2;
 
-CDialogTemplate MakeLayout() {
+CDialogTemplate MakeGeneralDataLayout() {
     CTemplateBuilder t(CGeneralDataPage::kTemplateId, 362, 282);
     // Motor data, left.
     t.Frame("motorData", 7, 7, 158, 133).Group();
     t.ValueRows({14, 90, 106, 36, 16}, 20, 17,
-                {{"label1022", kArmatureVoltage, "unit1022"},
-                 {"label1021", kArmatureCurrent, "unit1021"},
-                 {"label1024", kFieldVoltage, "unit1024"},
-                 {"label1023", kFieldCurrent, "unit1023"},
+                {{"label1022", kMotorArmatureVoltage, "unit1022"},
+                 {"label1021", kMotorArmatureCurrent, "unit1021"},
+                 {"label1024", kMotorFieldVoltage, "unit1024"},
+                 {"label1023", kMotorFieldCurrent, "unit1023"},
                  {"label1027", kMaxSpeed, "unit1027"}});
     t.Check(kFieldWeakeningBox, 14, 107, 120);
     // The base speed edit starts the group the field weakening box enables.
@@ -58,7 +68,7 @@ CDialogTemplate MakeLayout() {
 } // namespace
 
 const CDialogTemplate& CGeneralDataPage::Layout() {
-    static const CDialogTemplate layout = MakeLayout();
+    static const CDialogTemplate layout = MakeGeneralDataLayout();
     return layout;
 }
 
@@ -77,10 +87,10 @@ bool CGeneralDataPage::OnCommand(int id) {
 void CGeneralDataPage::DoDataExchange(CDataExchange& dx) {
     const int mode = GetMode();
     if (mode & kPrepare) m_withFieldWeakening = Cache().GetValue(P105) != Cache().GetValue(P106) ? 1 : 0;
-    ExchangeFloat(dx, kArmatureCurrent, P101);
-    ExchangeFloat(dx, kArmatureVoltage, P102);
-    ExchangeFloat(dx, kFieldCurrent, P103);
-    ExchangeFloat(dx, kFieldVoltage, P104);
+    ExchangeFloat(dx, kMotorArmatureCurrent, P101);
+    ExchangeFloat(dx, kMotorArmatureVoltage, P102);
+    ExchangeFloat(dx, kMotorFieldCurrent, P103);
+    ExchangeFloat(dx, kMotorFieldVoltage, P104);
     ExchangeCheck(dx, kFieldWeakeningBox, m_withFieldWeakening);
     EnableGroup(kBaseSpeed, m_withFieldWeakening != 0);
     ExchangeFloat(dx, kMaxSpeed, P106);

@@ -2,18 +2,21 @@
 
 #include "CParCache.h"
 #include "CTemplateBuilder.h"
+#include "ParIndices.h"
 
 namespace pvn::kolmar {
 
 namespace {
 enum : int {
-    kStallBox = 1034, kStallTorque = 1035, kStallTime = 1036, kZeroSpeed = 1044, kSpeedLevel1 = 1045,
+    kStallBox = 1034,
+    kStallTorque = 1035,
+    kStallTime = 1036,
+    kZeroSpeed = 1044,
+    kSpeedLevel1 = 1045,
     kSpeedLevel2 = 1046,
 };
-constexpr int P317 = CParInfo::IndexOf(317), P318 = CParInfo::IndexOf(318), P515 = CParInfo::IndexOf(515),
-              P516 = CParInfo::IndexOf(516), P517 = CParInfo::IndexOf(517);
 
-CDialogTemplate MakeLayout() {
+CDialogTemplate MakeMonitoringLayout() {
     CTemplateBuilder t(CMonitoringPage::kTemplateId, 300, 200);
     const CTemplateBuilder::Columns columns{16, 110, 130, 44, 20};
     t.Frame("speedMonitoring", 7, 7, 286, 66).Group();
@@ -33,7 +36,7 @@ CDialogTemplate MakeLayout() {
 } // namespace
 
 const CDialogTemplate& CMonitoringPage::Layout() {
-    static const CDialogTemplate layout = MakeLayout();
+    static const CDialogTemplate layout = MakeMonitoringLayout();
     return layout;
 }
 

@@ -28,7 +28,7 @@ void AddDigitalOutput(CTemplateBuilder& t, int x, const char* frame, int list, c
     t.Label(terminal, x + 5, 174, 68, 28);
 }
 
-CDialogTemplate MakeLayout() {
+CDialogTemplate MakeOutputsLayout() {
     CTemplateBuilder t(COutputsPage::kTemplateId, 420, 250);
     t.Frame("analogOutputs", 7, 7, 406, 108).Group();
     AddAnalogOutput(t, 13, "frameAo1", kAo1Signal, "label1050", kAo1Scaling, "label1067", "scaling1067", kAo1Polarity,
@@ -48,7 +48,7 @@ CDialogTemplate MakeLayout() {
 } // namespace
 
 const CDialogTemplate& COutputsPage::Layout() {
-    static const CDialogTemplate layout = MakeLayout();
+    static const CDialogTemplate layout = MakeOutputsLayout();
     return layout;
 }
 

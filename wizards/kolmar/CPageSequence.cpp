@@ -11,12 +11,9 @@
 #include "CMonitoringPage.h"
 #include "COutputsPage.h"
 #include "CTachoAdjustPage.h"
+#include "ParIndices.h"
 
 namespace pvn::kolmar {
-
-namespace {
-constexpr int P105 = CParInfo::IndexOf(105), P106 = CParInfo::IndexOf(106), P502 = CParInfo::IndexOf(502);
-} // namespace
 
 CPageSequence::CPageSequence(CDcDrive& drive, const CPageServices& services) : m_drive(drive), m_services(services) {}
 

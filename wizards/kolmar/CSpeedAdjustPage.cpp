@@ -3,21 +3,26 @@
 #include "CDcDrive.h"
 #include "CParCache.h"
 #include "CTemplateBuilder.h"
+#include "ParIndices.h"
 
 namespace pvn::kolmar {
 
 namespace {
 enum : int {
-    kOptimisationButton = 1002, kDriveOn = 1004, kDriveOff = 1005, kReference = 1012, kActual = 1013,
-    kReferenceLabel = 1014, kActualLabel = 1015, kReferenceUnit = 1016, kActualUnit = 1017,
+    kOptimisationButton = 1002,
+    kReference = 1012,
+    kActual = 1013,
+    kReferenceLabel = 1014,
+    kActualLabel = 1015,
+    kReferenceUnit = 1016,
+    kActualUnit = 1017,
 };
-constexpr int P106 = CParInfo::IndexOf(106);
 } // namespace
 
 CTemplateBuilder CSpeedAdjustPage::CommonLayout(int templateId, const char* frameName) {
     CTemplateBuilder t(templateId, 320, 250);
-    t.Button(kDriveOn, 14, 14, 80, 16).Group();
-    t.Button(kDriveOff, 14, 34, 80, 16).Group();
+    t.Button(kDriveOnId, 14, 14, 80, 16).Group();
+    t.Button(kDriveOffId, 14, 34, 80, 16).Group();
     t.Button(kOptimisationButton, 14, 58, 130, 16).Group();
     t.Frame("frame1011", 180, 7, 133, 67).Group();
     t.ReadOnly(kInformationDisplayId, 200, 25, 93, 24);
@@ -35,8 +40,8 @@ CSpeedAdjustPage::CSpeedAdjustPage(const CDialogTemplate& layout, const CPageSer
 
 bool CSpeedAdjustPage::OnCommand(int id) {
     switch (id) {
-    case kDriveOff: OnDriveOff(); return true;
-    case kDriveOn: OnDriveOn(); return true;
+    case kDriveOffId: OnDriveOff(); return true;
+    case kDriveOnId: OnDriveOn(); return true;
     case kOptimisationButton: OnSpeedControllerOptimization(); return true;
     default: return CWizDlg::OnCommand(id);
     }
@@ -48,8 +53,8 @@ void CSpeedAdjustPage::DoDataExchange(CDataExchange& dx) {
     ExchangeInformationDisplay(dx, m_commandRunning);
     CDcDrive& drive = *GetDrive();
     EnableGroup(kOptimisationButton, drive.IsRunning() == 0 && !m_commandRunning);
-    EnableGroup(kDriveOn, drive.IsRunning() == 0);
-    EnableGroup(kDriveOff, drive.IsRunning() != 0);
+    EnableGroup(kDriveOnId, drive.IsRunning() == 0);
+    EnableGroup(kDriveOffId, drive.IsRunning() != 0);
 }
 
 void CSpeedAdjustPage::ExchangeReferenceAndActual(CDataExchange& dx, int actualIndex) {

@@ -2,14 +2,14 @@
 
 #include "CParCache.h"
 #include "CTemplateBuilder.h"
+#include "ParIndices.h"
 
 namespace pvn::kolmar {
 
 namespace {
 constexpr int kHint = 1018;
-constexpr int P506 = CParInfo::IndexOf(506);
 
-CDialogTemplate MakeLayout() {
+CDialogTemplate MakeTachoAdjustLayout() {
     CTemplateBuilder t = CSpeedAdjustPage::CommonLayout(CTachoAdjustPage::kTemplateId, "frameTacho");
     t.Centred(kHint, 14, 94, 292, 18);
     t.Centred("adjustText", 14, 116, 292, 20);
@@ -20,7 +20,7 @@ CDialogTemplate MakeLayout() {
 } // namespace
 
 const CDialogTemplate& CTachoAdjustPage::Layout() {
-    static const CDialogTemplate layout = MakeLayout();
+    static const CDialogTemplate layout = MakeTachoAdjustLayout();
     return layout;
 }
 

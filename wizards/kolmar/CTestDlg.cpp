@@ -17,7 +17,7 @@
 namespace pvn::kolmar {
 
 namespace {
-CDialogTemplate MakeLayout() {
+CDialogTemplate MakeTestLayout() {
     CTemplateBuilder t(CTestDlg::kTemplateId, 119, 69);
     t.Label("labelParameter", 7, 7, 50).Edit(CTestDlg::kParameterField, 7, 17, 50);
     t.Label("labelValue", 62, 7, 50).Edit(CTestDlg::kValueField, 62, 17, 50);
@@ -29,7 +29,7 @@ CDialogTemplate MakeLayout() {
 } // namespace
 
 const CDialogTemplate& CTestDlg::Layout() {
-    static const CDialogTemplate layout = MakeLayout();
+    static const CDialogTemplate layout = MakeTestLayout();
     return layout;
 }
 

@@ -59,6 +59,9 @@ public:
     };
     // The information display of the pages that start drive commands.
     static constexpr int kInformationDisplayId = 1011;
+    // The buttons that switch the drive on and off (speed adjustment and field control pages).
+    static constexpr int kDriveOnId = 1004;
+    static constexpr int kDriveOffId = 1005;
 
     CWizDlg(const CDialogTemplate& layout, const CPageServices& services);
     virtual ~CWizDlg();

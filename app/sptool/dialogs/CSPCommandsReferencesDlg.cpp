@@ -3,10 +3,10 @@
 #include "SPTextIds.h"
 
 namespace {
-constexpr SPRowKind kList = SPRowKind::Combo;
+using sprow::kList;
 constexpr int kCommands = 0;
 constexpr int kReference = 1;
-constexpr SPSettingsRow kRows[] = {
+constexpr SPSettingsRow kCommandsReferencesRows[] = {
     {.number = L"1102", .kind = kList, .block = kCommands},
     {.number = L"1001", .kind = kList, .block = kCommands},
     {.number = L"1002", .kind = kList, .block = kCommands},
@@ -19,12 +19,13 @@ constexpr SPSettingsRow kRows[] = {
     {.number = L"1106", .kind = kList, .block = kReference},
     {.number = L"4010", .kind = kList, .block = kReference},
 };
-constexpr SPSettingsBlock kBlocks[] = {
+constexpr SPSettingsBlock kCommandsReferencesBlocks[] = {
     {.title = sptext::kCommandsBox, .gridRow = 0},
     {.title = sptext::kReferenceBox, .gridRow = 1},
 };
-constexpr SPSettingsLayout kLayout{sptext::kCommandsCaption, kRows, kBlocks};
+constexpr SPSettingsLayout kCommandsReferencesLayout{sptext::kCommandsCaption, kCommandsReferencesRows,
+                                                     kCommandsReferencesBlocks};
 } // namespace
 
 CSPCommandsReferencesDlg::CSPCommandsReferencesDlg(ISPPrompt& prompt)
-    : CSPCommonSettingsDlg(kTemplateId, kLayout, prompt) {}
+    : CSPCommonSettingsDlg(kTemplateId, kCommandsReferencesLayout, prompt) {}

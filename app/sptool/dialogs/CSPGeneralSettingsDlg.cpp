@@ -3,9 +3,9 @@
 #include "SPTextIds.h"
 
 namespace {
-constexpr SPRowKind kList = SPRowKind::Combo;
+using sprow::kList;
 // 84.01 alone at the top, then 84.02 to 84.04 and 84.05, 84.15, 84.16 as two blocks.
-constexpr SPSettingsRow kRows[] = {
+constexpr SPSettingsRow kGeneralRows[] = {
     {.number = L"8401", .kind = kList},
     {.number = L"8402", .kind = kList, .gapBefore = true},
     {.number = L"8403", .kind = kList},
@@ -14,8 +14,9 @@ constexpr SPSettingsRow kRows[] = {
     {.number = L"8415", .kind = kList},
     {.number = L"8416", .kind = kList},
 };
-constexpr SPSettingsBlock kBlocks[] = {{.framed = false}};
-constexpr SPSettingsLayout kLayout{sptext::kGeneralCaption, kRows, kBlocks};
+constexpr SPSettingsBlock kGeneralBlocks[] = {{.framed = false}};
+constexpr SPSettingsLayout kGeneralLayout{sptext::kGeneralCaption, kGeneralRows, kGeneralBlocks};
 } // namespace
 
-CSPGeneralSettingsDlg::CSPGeneralSettingsDlg(ISPPrompt& prompt) : CSPCommonSettingsDlg(kTemplateId, kLayout, prompt) {}
+CSPGeneralSettingsDlg::CSPGeneralSettingsDlg(ISPPrompt& prompt)
+    : CSPCommonSettingsDlg(kTemplateId, kGeneralLayout, prompt) {}

@@ -11,7 +11,7 @@
 #include "SPTextIds.h"
 
 namespace {
-QString Text(UINT id) { return ToQString(CLibraryFrame::LoadText(id)); }
+QString PrintChoiceText(UINT id) { return ToQString(CLibraryFrame::LoadText(id)); }
 
 // The boxes in the order they stand, with their choices; their texts follow one
 // another from the first check box text.
@@ -26,17 +26,17 @@ constexpr std::size_t kPositionCountersBox = 10;
 
 CSPPrintCommonDlg::CSPPrintCommonDlg(bool extendedLayout, QWidget* parent)
     : QDialog(parent), m_extendedLayout(extendedLayout) {
-    setWindowTitle(Text(sptext::kPrintCommonCaption));
+    setWindowTitle(PrintChoiceText(sptext::kPrintCommonCaption));
     auto* group = new QGroupBox(this);
     auto* boxes = new QVBoxLayout(group);
     for (std::size_t i = 0; i < kBoxes; ++i) {
-        m_boxes[i] = new QCheckBox(Text(sptext::kFirstPrintChoice + static_cast<UINT>(i)), group);
+        m_boxes[i] = new QCheckBox(PrintChoiceText(sptext::kFirstPrintChoice + static_cast<UINT>(i)), group);
         boxes->addWidget(m_boxes[i]);
     }
-    auto* selectAll = new QPushButton(Text(sptext::kSelectAll), this);
-    auto* unselectAll = new QPushButton(Text(sptext::kUnselectAll), this);
-    m_print = new QPushButton(Text(sptext::kPrint), this);
-    auto* cancel = new QPushButton(Text(sptext::kCancel), this);
+    auto* selectAll = new QPushButton(PrintChoiceText(sptext::kSelectAll), this);
+    auto* unselectAll = new QPushButton(PrintChoiceText(sptext::kUnselectAll), this);
+    m_print = new QPushButton(PrintChoiceText(sptext::kPrint), this);
+    auto* cancel = new QPushButton(PrintChoiceText(sptext::kCancel), this);
     m_print->setDefault(true);
     connect(selectAll, &QPushButton::clicked, this, [this] { OnSelectAll(); });
     connect(unselectAll, &QPushButton::clicked, this, [this] { OnUnselectAll(); });

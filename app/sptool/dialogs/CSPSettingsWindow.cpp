@@ -31,7 +31,7 @@ constexpr UINT kUnitHeading = 153;
 constexpr UINT kMinHeading = 154;
 constexpr UINT kMaxHeading = 155;
 
-QString Text(UINT id) { return ToQString(CLibraryFrame::LoadText(id)); }
+QString SettingsText(UINT id) { return ToQString(CLibraryFrame::LoadText(id)); }
 
 QPixmap RenderPicture(const char* resource) {
     QSvgRenderer renderer{QString::fromLatin1(resource)};
@@ -62,7 +62,7 @@ QWidget* CSPSettingsWindow::RowWidgets::Value() const {
 
 CSPSettingsWindow::CSPSettingsWindow(const SPSettingsLayout& layout, CommitHandler commit, QWidget* parent)
     : QDialog(parent), m_commit(std::move(commit)) {
-    setWindowTitle(Text(layout.caption));
+    setWindowTitle(SettingsText(layout.caption));
     Build(layout);
 }
 
@@ -94,7 +94,7 @@ void CSPSettingsWindow::Build(const SPSettingsLayout& layout) {
     if (!layout.illustrations.empty()) body->addWidget(BuildIllustrations(layout), 0, Qt::AlignTop);
     body->addLayout(blocks, 1);
 
-    m_close = new QPushButton(Text(sptext::kClose), this);
+    m_close = new QPushButton(SettingsText(sptext::kClose), this);
     m_close->setDefault(true);
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
@@ -148,7 +148,7 @@ QWidget* CSPSettingsWindow::BuildBlock(const SPSettingsLayout& layout, int block
         if (row.limits && !headed[static_cast<std::size_t>(side)]) {
             const UINT headings[3] = {kUnitHeading, kMinHeading, kMaxHeading};
             for (int h = 0; h < 3; ++h)
-                grid->addWidget(new QLabel(Text(headings[h]), frame), at, first + statics[h]);
+                grid->addWidget(new QLabel(SettingsText(headings[h]), frame), at, first + statics[h]);
             headed[static_cast<std::size_t>(side)] = true;
             ++at;
         }

@@ -3,8 +3,8 @@
 #include "SPTextIds.h"
 
 namespace {
-constexpr SPRowKind kList = SPRowKind::Combo;
-constexpr SPRowKind kEdit = SPRowKind::Edit;
+using sprow::kEdit;
+using sprow::kList;
 constexpr int kTop = 0;
 constexpr int kTimers = 1;
 constexpr int kBooster = 2;
@@ -13,7 +13,7 @@ constexpr int kLeft = 0;
 constexpr int kRight = 1;
 constexpr int kEditsLater = 1;
 // Each timer is two lines of an edit on the left beside a value list on the right.
-constexpr SPSettingsRow kRows[] = {
+constexpr SPSettingsRow kTimedFunctionsRows[] = {
     {.number = L"3601", .kind = kList, .block = kTop},
     {.number = L"3602", .kind = kEdit, .block = kTimers, .side = kLeft, .bindRank = kEditsLater},
     {.number = L"3603", .kind = kEdit, .block = kTimers, .side = kLeft, .bindRank = kEditsLater},
@@ -38,13 +38,15 @@ constexpr SPSettingsRow kRows[] = {
     {.number = L"3628", .kind = kList, .block = kSource},
     {.number = L"3629", .kind = kList, .block = kSource},
 };
-constexpr SPSettingsBlock kBlocks[] = {
+constexpr SPSettingsBlock kTimedFunctionsBlocks[] = {
     {.framed = false, .gridRow = 0, .gridColumn = 0, .columnSpan = 2},
     {.title = sptext::kTimersBox, .gridRow = 1, .gridColumn = 0, .rowSpan = 3},
     {.title = sptext::kBoosterBox, .gridRow = 1, .gridColumn = 1},
     {.title = sptext::kSourceBox, .gridRow = 2, .gridColumn = 1},
 };
-constexpr SPSettingsLayout kLayout{sptext::kTimedFunctionsCaption, kRows, kBlocks};
+constexpr SPSettingsLayout kTimedFunctionsLayout{sptext::kTimedFunctionsCaption, kTimedFunctionsRows,
+                                                 kTimedFunctionsBlocks};
 } // namespace
 
-CSPTimedFunctionsDlg::CSPTimedFunctionsDlg(ISPPrompt& prompt) : CSPCommonSettingsDlg(kTemplateId, kLayout, prompt) {}
+CSPTimedFunctionsDlg::CSPTimedFunctionsDlg(ISPPrompt& prompt)
+    : CSPCommonSettingsDlg(kTemplateId, kTimedFunctionsLayout, prompt) {}

@@ -3,12 +3,12 @@
 #include "SPTextIds.h"
 
 namespace {
-constexpr SPRowKind kList = SPRowKind::Combo;
-constexpr SPRowKind kEdit = SPRowKind::Edit;
+using sprow::kEdit;
+using sprow::kList;
 constexpr int kTimer = 0;
 constexpr int kCounter = 1;
 constexpr int kEditsLater = 1;
-constexpr SPSettingsRow kRows[] = {
+constexpr SPSettingsRow kTimerCounterRows[] = {
     {.number = L"1901", .kind = kEdit, .block = kTimer, .bindRank = kEditsLater},
     {.number = L"1902", .kind = kList, .block = kTimer},
     {.number = L"1903", .kind = kList, .block = kTimer},
@@ -21,11 +21,12 @@ constexpr SPSettingsRow kRows[] = {
     {.number = L"1910", .kind = kList, .block = kCounter},
     {.number = L"1911", .kind = kList, .block = kCounter},
 };
-constexpr SPSettingsBlock kBlocks[] = {
+constexpr SPSettingsBlock kTimerCounterBlocks[] = {
     {.title = sptext::kTimerBox, .gridRow = 0},
     {.title = sptext::kCounterBox, .gridRow = 1},
 };
-constexpr SPSettingsLayout kLayout{sptext::kTimerCounterCaption, kRows, kBlocks};
+constexpr SPSettingsLayout kTimerCounterLayout{sptext::kTimerCounterCaption, kTimerCounterRows, kTimerCounterBlocks};
 } // namespace
 
-CSPTimerCounterDlg::CSPTimerCounterDlg(ISPPrompt& prompt) : CSPCommonSettingsDlg(kTemplateId, kLayout, prompt) {}
+CSPTimerCounterDlg::CSPTimerCounterDlg(ISPPrompt& prompt)
+    : CSPCommonSettingsDlg(kTemplateId, kTimerCounterLayout, prompt) {}

@@ -23,6 +23,11 @@ struct SPText {
 };
 
 enum class SPRowKind { Edit, Combo };
+// The kinds as the dialogs' tables name them.
+namespace sprow {
+inline constexpr SPRowKind kList = SPRowKind::Combo;
+inline constexpr SPRowKind kEdit = SPRowKind::Edit;
+}   // namespace sprow
 
 struct SPSettingsRow {
     const wchar_t* number;   // "1301" is parameter 13.01
