@@ -116,7 +116,7 @@ bool CServiceDriveSet::Execute(const std::string& line, std::string& error) {
     std::istringstream stream(line);
     std::vector<std::string> words;
     for (std::string word; stream >> word;) words.push_back(word);
-    if (words.empty() || (words[0] != "event" && words[0] != "notice"))
+    if (words.empty() || (words[0] != "event" && words[0] != "notice" && words[0] != "lapse"))
         return CControlCommands::Execute(m_simulator, line, error);
     long node = 0, value = 0;
     if (words[0] == "event") {
@@ -137,7 +137,7 @@ bool CServiceDriveSet::Execute(const std::string& line, std::string& error) {
     }
     if (words.size() != 3 || !CControlCommands::ToNumber(words[1], 0xFFFF, node) ||
         !CControlCommands::ToNumber(words[2], 0xFFFF, value)) {
-        error = "usage: notice NODE VALUE (numbers 0-65535)";
+        error = "usage: " + words[0] + (words[0] == "notice" ? " NODE VALUE" : " NODE MS") + " (numbers 0-65535)";
         return false;
     }
     CSAPDriveModel* drive = Sap(static_cast<std::uint16_t>(node));
@@ -145,6 +145,7 @@ bool CServiceDriveSet::Execute(const std::string& line, std::string& error) {
         error = "no SAP drive at node " + words[1];
         return false;
     }
-    drive->PostNotice(static_cast<WORD>(value));
+    if (words[0] == "lapse") drive->SetSessionTimeout(static_cast<std::uint64_t>(value));
+    else drive->PostNotice(static_cast<WORD>(value));
     return true;
 }
