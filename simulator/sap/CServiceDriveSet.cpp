@@ -112,12 +112,30 @@ CFunctionTable::Bytes CServiceDriveSet::ServeRegisters(CSAPDriveModel& drive, co
     return answer;
 }
 
+bool CServiceDriveSet::SetParameter(const std::vector<std::string>& words, std::string& error) {
+    long node = 0, group = 0, index = 0, value = 0;
+    if (words.size() != 5 || !CControlCommands::ToNumber(words[1], 0xFFFF, node) ||
+        !CControlCommands::ToNumber(words[2], 0xFF, group) || !CControlCommands::ToNumber(words[3], 0xFF, index) ||
+        !CControlCommands::ToNumber(words[4], 0xFFFF, value)) {
+        error = "usage: param NODE GROUP(0-255) INDEX(0-255) VALUE(0-65535)";
+        return false;
+    }
+    CSAPDriveModel* drive = Sap(static_cast<std::uint16_t>(node));
+    if (!drive ||
+        !drive->SetParameterValue(static_cast<BYTE>(group), static_cast<BYTE>(index), static_cast<WORD>(value))) {
+        error = "no SAP drive or parameter at node " + words[1];
+        return false;
+    }
+    return true;
+}
+
 bool CServiceDriveSet::Execute(const std::string& line, std::string& error) {
     std::istringstream stream(line);
     std::vector<std::string> words;
     for (std::string word; stream >> word;) words.push_back(word);
-    if (words.empty() || (words[0] != "event" && words[0] != "notice" && words[0] != "lapse"))
+    if (words.empty() || (words[0] != "event" && words[0] != "notice" && words[0] != "lapse" && words[0] != "param"))
         return CControlCommands::Execute(m_simulator, line, error);
+    if (words[0] == "param") return SetParameter(words, error);
     long node = 0, value = 0;
     if (words[0] == "event") {
         if (words.size() < 3 || !CControlCommands::ToNumber(words[1], 0xFFFF, node) ||

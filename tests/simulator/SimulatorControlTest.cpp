@@ -204,9 +204,12 @@ TEST(ControlCommandsTest, APanelLinkEventAndASapNoticeAnnounceAStructureChange) 
     now += 201;
     const std::vector<BYTE> lapsed = sap.Handle(version);
     EXPECT_EQ(lapsed[0] << 8 | lapsed[1], CServiceStatus::kSessionTimedOut);
+    EXPECT_TRUE(services.Execute("param 5 10 1 3", error)) << error;
+    ASSERT_NE(sap.Parameters().Find(10, 1), nullptr);
+    EXPECT_EQ(sap.Parameters().Find(10, 1)->value, 3);
     EXPECT_TRUE(services.Execute("gone 1", error)) << "the bus's own commands pass";
     EXPECT_TRUE(simulator.Faults().Take(1, CRegisterFunctions::kReadHolding));
     for (const char* line : {"event 5 2", "event 11", "event 11 300", "notice 11 4002", "notice 5", "notice 5 x",
-                             "lapse 11 100", "lapse 5"})
+                             "lapse 11 100", "lapse 5", "param 11 84 2 11", "param 5 84 2", "param 5 300 1 1"})
         EXPECT_FALSE(services.Execute(line, error)) << line;
 }
