@@ -43,6 +43,10 @@ const char* CControlCommands::Help() {
            "                               1-3: its parameter structure changed) for the master\n"
            "  notice NODE VALUE            the SAP drive at NODE flags the notice VALUE (4002: its\n"
            "                               parameter structure changed) until it is acknowledged\n"
+           "  lapse NODE MS                the SAP drive at NODE drops its connection after MS\n"
+           "                               milliseconds without a request (default 60000)\n"
+           "  param NODE GROUP INDEX VALUE the SAP drive at NODE holds VALUE in its parameter\n"
+           "                               GROUP.INDEX, whatever its limits\n"
            "  Numbers are 0-65535, decimal or 0x-hexadecimal.\n";
 }
 

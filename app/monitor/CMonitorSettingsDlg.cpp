@@ -187,11 +187,15 @@ void CMonitorSettingsDlg::Build() {
     layout->addLayout(columns);
     layout->addWidget(buttons);
 
-    connect(m_select, &QPushButton::clicked, this, [this] { Step(&CMonitorSettingsLogic::OnSelectSignals); });
+    connect(m_select, &QPushButton::clicked, this, [this] {
+        Step(&CMonitorSettingsLogic::OnSelectSignals);
+        FocusRefused();
+    });
     connect(m_signals, qOverload<int>(&QComboBox::activated), this, [this](int picked) {
         ToForm();
         m_logic.OnSignalChanged(m_form, picked);
         FromForm();
+        FocusRefused();
     });
     connect(m_stopManually, &QRadioButton::clicked, this, [this] { Step(&CMonitorSettingsLogic::OnStopManually); });
     connect(m_afterConditions, &QRadioButton::clicked, this,
@@ -292,17 +296,28 @@ void CMonitorSettingsDlg::accept() {
     ToForm();
     if (!m_logic.OnOK(m_form)) {
         FromForm();
-        QLineEdit* edit = m_form.focus == MonitorSettingsForm::Field::Amount     ? m_amount
-                          : m_form.focus == MonitorSettingsForm::Field::Interval ? m_interval
-                          : m_form.focus == MonitorSettingsForm::Field::MaxY     ? m_maxY
-                                                                                  : nullptr;
-        if (edit) {
-            edit->setFocus();
-            edit->selectAll();
-        }
+        FocusRefused();
         return;
     }
     QDialog::accept();
+}
+
+void CMonitorSettingsDlg::FocusRefused() {
+    using Field = MonitorSettingsForm::Field;
+    QLineEdit* edit = nullptr;
+    switch (m_form.focus) {
+    case Field::Amount: edit = m_amount; break;
+    case Field::Interval: edit = m_interval; break;
+    case Field::MaxY: edit = m_maxY; break;
+    case Field::MinY: edit = m_minY; break;
+    case Field::XAxisLength: edit = m_xAxisLength; break;
+    case Field::Coefficient: edit = m_coefficient; break;
+    case Field::StopValue: edit = m_stopValue; break;
+    case Field::None: break;
+    }
+    if (!edit) return;
+    edit->setFocus();
+    edit->selectAll();
 }
 
 void CMonitorSettingsDlg::reject() {

@@ -48,6 +48,8 @@ private:
     void FromForm();
     void Step(void (CMonitorSettingsLogic::*step)(MonitorSettingsForm&));
     void FilterTyped(QLineEdit* edit, int decimals);
+    // The edit of the value the rules refused gets the focus, its text selected.
+    void FocusRefused();
 
     CMonitorSettingsLogic m_logic;
     MonitorSettingsForm m_form;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cwctype>
 #include <string>
+#include <string_view>
 
 #include "AppTexts.h"
 #include "CAppSettings.h"
@@ -93,15 +94,40 @@ int CMonitorSettingsLogic::ReadWholeNumber(const CString& text) {
     return static_cast<int>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }
 
-double CMonitorSettingsLogic::ReadDecimal(const CString& text) {
+namespace {
+// The text without the blanks around it.
+std::string Trimmed(const CString& text) {
     std::string narrow = text.ToUtf8();
+    const std::size_t first = narrow.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return narrow.substr(first, narrow.find_last_not_of(" \t") - first + 1);
+}
+}   // namespace
+
+bool CMonitorSettingsLogic::ReadNumber(const CString& text, double& value) {
+    std::string narrow = Trimmed(text);
     std::replace(narrow.begin(), narrow.end(), ',', '.');
-    std::size_t i = 0;
-    while (i < narrow.size() && std::isspace(static_cast<unsigned char>(narrow[i]))) ++i;
-    if (i < narrow.size() && narrow[i] == '+') ++i;
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(narrow.data() + i, narrow.data() + narrow.size(), value);
-    return error == std::errc() ? value : 0.0;
+    const std::size_t sign = !narrow.empty() && (narrow[0] == '-' || narrow[0] == '+') ? 1 : 0;
+    // Digits with at most one point after the sign: no exponent, no "inf" or
+    // "nan", which the conversion would take.
+    const std::string_view body = std::string_view(narrow).substr(sign);
+    if (body.find_first_not_of("0123456789.") != std::string_view::npos ||
+        body.find_first_of("0123456789") == std::string_view::npos || std::count(body.begin(), body.end(), '.') > 1)
+        return false;
+    const std::size_t from = narrow[0] == '+' ? 1 : 0;   // the conversion takes no "+"
+    double read = 0.0;
+    const auto [end, error] = std::from_chars(narrow.data() + from, narrow.data() + narrow.size(), read);
+    if (error != std::errc() || end != narrow.data() + narrow.size() || !std::isfinite(read)) return false;
+    value = read;
+    return true;
+}
+
+bool CMonitorSettingsLogic::ReadWhole(const CString& text, int& value) {
+    const std::string narrow = Trimmed(text);
+    const std::size_t digits = narrow.empty() || (narrow[0] != '-' && narrow[0] != '+') ? 0 : 1;
+    if (digits >= narrow.size() || narrow.find_first_not_of("0123456789", digits) != std::string::npos) return false;
+    value = ReadWholeNumber(CString::FromUtf8(narrow));
+    return true;
 }
 
 double CMonitorSettingsLogic::AutoCoefficient(int axisMaximum, double signalMaximum) {
@@ -209,12 +235,17 @@ bool CMonitorSettingsLogic::OnInitDialog(MonitorSettingsForm& form) {
             form.maxY = Whole(visibleMax);
             form.minY = Whole(visibleMin);
         } else {
-            ApplyAutoYLimits(form);
+            FillYLimitsAutomatically(form);
         }
         form.yLimitsEnabled = true;
     } else {
+        // The chart fits its axis to the values it draws: the edits show no
+        // limits of their own. The stored ones come back with Manual Y-axis.
         form.yLimitsEnabled = false;
-        ApplyAutoYLimits(form);
+        m_manualMaxY = first.IsValid() ? Whole(visibleMax) : CString();
+        m_manualMinY = first.IsValid() ? Whole(visibleMin) : CString();
+        form.maxY.Empty();
+        form.minY.Empty();
     }
     ApplyCoefficientRadios(form);
     ApplyAutoCoefficients(form);
@@ -361,12 +392,15 @@ void CMonitorSettingsLogic::ShowSettings(MonitorSettingsForm& form, int entry) {
     form.stopDuration = Whole(monitor->GetStopDuration());
 }
 
+// A coefficient or stop value that is no number (only where its edit is not in
+// use: CheckShownSettings refuses it otherwise) leaves the monitor's own.
 void CMonitorSettingsLogic::StoreShownSettings(MonitorSettingsForm& form, int next, int holder) {
     CDriveMonitor* monitor = WorkingMonitor(holder);
     if (!WorkingMonitor(next) || !monitor) return;
-    monitor->SetMonitorScale(ReadDecimal(form.coefficient));
+    double value = 0.0;
+    if (ReadNumber(form.coefficient, value)) monitor->SetMonitorScale(value);
     monitor->SetStopCondition(form.stopCondition >= 0 ? form.stopCondition : 0);
-    monitor->SetStopValue(ReadDecimal(form.stopValue));
+    if (ReadNumber(form.stopValue, value)) monitor->SetStopValue(value);
     monitor->SetStopDuration(static_cast<DWORD>(ReadWholeNumber(form.stopDuration)));
     monitor->EnableStopConditions(form.afterConditions);
     ShowSettings(form, next);
@@ -374,6 +408,12 @@ void CMonitorSettingsLogic::StoreShownSettings(MonitorSettingsForm& form, int ne
 
 void CMonitorSettingsLogic::OnSignalChanged(MonitorSettingsForm& form, int picked) {
     if (picked < 0 || picked >= static_cast<int>(m_entries.size())) return;
+    form.focus = MonitorSettingsForm::Field::None;
+    // A value the shown signal cannot take keeps that signal shown.
+    if (!CheckShownSettings(form, m_current)) {
+        form.signal = m_current;
+        return;
+    }
     StoreShownSettings(form, picked, m_current);
     // The picked signal's own settings, also when no entry held the controls.
     ShowSettings(form, picked);
@@ -402,6 +442,8 @@ void CMonitorSettingsLogic::OnSelectSignals(MonitorSettingsForm& form) {
         m_prompt.Tell(AppTexts::Load(MonitorText::kStopBeforeSelection), pvn::MB_ICONWARNING);
         return;
     }
+    form.focus = MonitorSettingsForm::Field::None;
+    if (!CheckShownSettings(form, m_current)) return;
     const bool wasEmpty = m_entries.empty();
     if (m_root) {
         StoreShownSettings(form, m_current, m_current);
@@ -418,12 +460,7 @@ void CMonitorSettingsLogic::OnSelectSignals(MonitorSettingsForm& form) {
     if (wasEmpty) SetDefaultIntervalAndAmount(form);
     SaveSignals(form);
     if (m_view) {
-        if (m_view->GetAutoYAxis()) {
-            ApplyAutoYLimits(form);
-            form.yLimitsEnabled = false;
-        } else {
-            form.yLimitsEnabled = true;
-        }
+        form.yLimitsEnabled = !m_view->GetAutoYAxis();
         ApplyCoefficientRadios(form);
         ApplyAutoCoefficients(form);
     }
@@ -455,9 +492,10 @@ CMonitorSignal CMonitorSettingsLogic::RecordOf(CDriveMonitor& monitor, int visib
 // The chosen list is stored at once, whatever comes of the dialog.
 void CMonitorSettingsLogic::SaveSignals(MonitorSettingsForm& form) {
     int maxY = 0;
-    ReadMaxY(form, maxY);
-    const int minY = ReadWholeNumber(form.minY);
-    const int xAxisLength = ReadWholeNumber(form.xAxisLength);
+    if (form.manualYAxis) ReadMaxY(form, maxY);   // its message, as on OK
+    int minY = 0;
+    int xAxisLength = 0;
+    ChartSettingsToStore(form, maxY, minY, xAxisLength);
     m_settings.DeleteMonitorSignals();
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         CDriveMonitor& monitor = *m_entries[i].working;
@@ -507,21 +545,42 @@ void CMonitorSettingsLogic::ChooseCoefficient(MonitorSettingsForm& form, bool au
 void CMonitorSettingsLogic::ApplyAutoCoefficients(MonitorSettingsForm& form) {
     if (!RecordZeroIsAuto()) return;
     int axisMaximum = 0;
-    if (!ReadMaxY(form, axisMaximum)) return;
+    if (!form.manualYAxis) {
+        int axisMinimum = 0;
+        AutomaticYLimits(axisMaximum, axisMinimum);
+    } else if (!ReadMaxY(form, axisMaximum)) {
+        return;
+    }
     for (const Entry& entry : m_entries)
         entry.working->SetMonitorScale(AutoCoefficient(axisMaximum, entry.working->GetMonitorMaxValue()));
 }
 
-void CMonitorSettingsLogic::ApplyAutoYLimits(MonitorSettingsForm& form) {
+void CMonitorSettingsLogic::AutomaticYLimits(int& maximum, int& minimum) const {
     std::vector<Range> ranges;
     for (const Entry& entry : m_entries)
         ranges.push_back({entry.working->GetMonitorMaxValue(), entry.working->GetMonitorMinValue(),
                           entry.working->GetMonitorScale()});
+    AutoYLimits(ranges, maximum, minimum);
+}
+
+void CMonitorSettingsLogic::FillYLimitsAutomatically(MonitorSettingsForm& form) const {
     int maximum = 0;
     int minimum = 0;
-    AutoYLimits(ranges, maximum, minimum);
+    AutomaticYLimits(maximum, minimum);
     form.maxY = Whole(maximum);
     form.minY = Whole(minimum);
+}
+
+void CMonitorSettingsLogic::ChartSettingsToStore(const MonitorSettingsForm& form, int& maxY, int& minY,
+                                                 int& xAxisLength) const {
+    // Auto Y-axis, or typed limits OK would refuse: the automatic ones.
+    if (!form.manualYAxis || !ReadWhole(form.maxY, maxY) || !ReadWhole(form.minY, minY) || minY >= maxY)
+        AutomaticYLimits(maxY, minY);
+    if (ReadWhole(form.xAxisLength, xAxisLength) && xAxisLength >= 1) return;
+    // A length OK would refuse: the one stored before, else the default.
+    CMonitorSignal first;
+    m_settings.ReadMonitorSignal(0, &first);
+    xAxisLength = first.IsValid() && first.GetXAxisLength() >= 1 ? first.GetXAxisLength() : kDefaultXAxisLength;
 }
 
 void CMonitorSettingsLogic::OnManualYAxis(MonitorSettingsForm& form) {
@@ -529,23 +588,41 @@ void CMonitorSettingsLogic::OnManualYAxis(MonitorSettingsForm& form) {
     form.autoYAxis = false;
     form.yLimitsEnabled = true;
     if (m_view) m_view->SetAutoYAxis(false);
+    // The limits typed before Auto Y-axis, else the automatic ones to start from.
+    if (!form.maxY.IsEmpty() || !form.minY.IsEmpty()) return;
+    if (m_manualMaxY.IsEmpty() && m_manualMinY.IsEmpty()) {
+        FillYLimitsAutomatically(form);
+        return;
+    }
+    form.maxY = m_manualMaxY;
+    form.minY = m_manualMinY;
 }
 
 void CMonitorSettingsLogic::OnAutoYAxis(MonitorSettingsForm& form) {
+    if (form.manualYAxis) {
+        m_manualMaxY = form.maxY;
+        m_manualMinY = form.minY;
+    }
     form.manualYAxis = false;
     form.autoYAxis = true;
     if (m_view) m_view->SetAutoYAxis(true);
-    ApplyAutoYLimits(form);
+    form.maxY.Empty();
+    form.minY.Empty();
     form.yLimitsEnabled = false;
 }
 
 // Value checks
 
+// The first field refused gets the focus.
+void CMonitorSettingsLogic::FocusFirst(MonitorSettingsForm& form, MonitorSettingsForm::Field field) {
+    if (form.focus == MonitorSettingsForm::Field::None) form.focus = field;
+}
+
 bool CMonitorSettingsLogic::ReadMaxY(MonitorSettingsForm& form, int& maximum) {
-    maximum = ReadWholeNumber(form.maxY);
+    if (!ReadWhole(form.maxY, maximum)) return false;   // OK says so, with the minimum
     if (maximum >= 0) return true;
     m_prompt.Tell(AppTexts::Load(MonitorText::kNegativeMaximum), pvn::MB_ICONWARNING);
-    form.focus = MonitorSettingsForm::Field::MaxY;
+    FocusFirst(form, MonitorSettingsForm::Field::MaxY);
     return false;
 }
 
@@ -557,8 +634,57 @@ bool CMonitorSettingsLogic::ReadInRange(MonitorSettingsForm& form, const CString
     message.Replace(L"REPLACEMIN", Whole(minimum));
     message.Replace(L"REPLACEMAX", Whole(maximum));
     m_prompt.Tell(message, pvn::MB_ICONWARNING);
-    form.focus = field;
+    FocusFirst(form, field);
     return false;
+}
+
+bool CMonitorSettingsLogic::CheckShownSettings(MonitorSettingsForm& form, int holder) {
+    CDriveMonitor* monitor = WorkingMonitor(holder);
+    if (!monitor) return true;
+    // A coefficient of 0 draws every value of the signal as 0.
+    double value = 0.0;
+    UINT refusal = 0;
+    MonitorSettingsForm::Field field = MonitorSettingsForm::Field::None;
+    if (!form.autoCoefficient && (!ReadNumber(form.coefficient, value) || value == 0.0)) {
+        refusal = MonitorText::kCoefficientRefused;
+        field = MonitorSettingsForm::Field::Coefficient;
+    } else if (form.afterConditions && !ReadNumber(form.stopValue, value)) {
+        refusal = MonitorText::kStopValueRefused;
+        field = MonitorSettingsForm::Field::StopValue;
+    } else {
+        return true;
+    }
+    const CString signal = monitor->GetMonitorIndex() + L" " + monitor->GetMonitorName();
+    m_prompt.Tell(AppTexts::LoadReplaced(refusal, L"REPLACENAME", signal), pvn::MB_ICONWARNING);
+    FocusFirst(form, field);
+    return false;
+}
+
+// Typed limits only: Auto Y-axis takes the automatic ones, which need no check.
+bool CMonitorSettingsLogic::ReadYLimitsForOK(MonitorSettingsForm& form, int& maximum, int& minimum) {
+    if (!form.manualYAxis) {
+        AutomaticYLimits(maximum, minimum);
+        return true;
+    }
+    const bool maxRead = ReadWhole(form.maxY, maximum);
+    const bool minRead = ReadWhole(form.minY, minimum);
+    // No number, or a minimum at or above the maximum: no trace could be drawn.
+    if (!maxRead || !minRead || minimum >= maximum) {
+        m_prompt.Tell(AppTexts::Load(MonitorText::kInvalidYLimits), pvn::MB_ICONWARNING);
+        FocusFirst(form, maxRead ? MonitorSettingsForm::Field::MinY : MonitorSettingsForm::Field::MaxY);
+        return false;
+    }
+    if (maximum > kMaxYLimit) {
+        m_prompt.Tell(AppTexts::Load(MonitorText::kMaximumTooLarge), pvn::MB_ICONWARNING);
+        FocusFirst(form, MonitorSettingsForm::Field::MaxY);
+        return false;
+    }
+    if (minimum < kMinYLimit) {
+        m_prompt.Tell(AppTexts::Load(MonitorText::kMinimumTooSmall), pvn::MB_ICONWARNING);
+        FocusFirst(form, MonitorSettingsForm::Field::MinY);
+        return false;
+    }
+    return true;
 }
 
 // OK and Cancel
@@ -567,33 +693,32 @@ bool CMonitorSettingsLogic::OnOK(MonitorSettingsForm& form) {
     if (!m_target) return false;
     form.focus = MonitorSettingsForm::Field::None;
     // A refused OK keeps the dialog as it is: the shown entry stays the current one.
-    if (form.signal >= 0) StoreShownSettings(form, form.signal, form.signal);
+    if (form.signal >= 0) {
+        if (!CheckShownSettings(form, form.signal)) return false;
+        StoreShownSettings(form, form.signal, form.signal);
+    }
 
     int amount = 0;
     int interval = 0;
-    int maxY = 0;
     const bool amountOk = ReadInRange(form, form.amount, m_settings.GetSampleAmountMin(), m_settings.GetSampleAmountMax(),
                                       MonitorText::kSampleAmountName, MonitorSettingsForm::Field::Amount, amount);
     const bool intervalOk =
         ReadInRange(form, form.interval, m_settings.GetSampleIntervalMin(), m_settings.GetSampleIntervalMax(),
                     MonitorText::kSampleIntervalName, MonitorSettingsForm::Field::Interval, interval);
-    const bool maxOk = ReadMaxY(form, maxY);
-    const int minY = ReadWholeNumber(form.minY);
+    // A negative maximum has a message of its own; the limits' other faults follow.
+    int typedMax = 0;
+    const bool maxOk = !form.manualYAxis || !ReadWhole(form.maxY, typedMax) || ReadMaxY(form, typedMax);
+    int xAxisLength = 0;
+    const bool xAxisOk = ReadWhole(form.xAxisLength, xAxisLength) && xAxisLength >= 1;
+    if (!xAxisOk) {
+        m_prompt.Tell(AppTexts::Load(MonitorText::kXAxisLengthRefused), pvn::MB_ICONWARNING);
+        FocusFirst(form, MonitorSettingsForm::Field::XAxisLength);
+    }
+    int maxY = 0;
+    int minY = 0;
+    if (!ReadYLimitsForOK(form, maxY, minY)) return false;
+    if (!amountOk || !intervalOk || !maxOk || !xAxisOk) return false;
     const bool pointMarks = form.pointMarks;
-    const int xAxisLength = ReadWholeNumber(form.xAxisLength);
-    if (maxY == 0 && minY == 0) {
-        m_prompt.Tell(AppTexts::Load(MonitorText::kInvalidYLimits), pvn::MB_ICONWARNING);
-        return false;
-    }
-    if (maxY > kMaxYLimit) {
-        m_prompt.Tell(AppTexts::Load(MonitorText::kMaximumTooLarge), pvn::MB_ICONWARNING);
-        return false;
-    }
-    if (minY < kMinYLimit) {
-        m_prompt.Tell(AppTexts::Load(MonitorText::kMinimumTooSmall), pvn::MB_ICONWARNING);
-        return false;
-    }
-    if (!amountOk || !intervalOk || !maxOk) return false;
 
     if (m_view) {
         m_view->SetEnablePointMarks(pointMarks);

@@ -77,8 +77,12 @@ public:
     // A whole number as the dialog reads its edits: leading digits after an
     // optional sign, 0 for none.
     static int ReadWholeNumber(const CString& text);
-    // A decimal number with "," read as ".", 0 for none.
-    static double ReadDecimal(const CString& text);
+    // A decimal number with "," read as "." and nothing else in the text but
+    // blanks around it; false for anything else ("", "-", "1.2.3", "1x").
+    static bool ReadNumber(const CString& text, double& value);
+    // A whole number, an optional sign and digits with blanks around them; false
+    // for anything else. Beyond the int range it stops at its ends.
+    static bool ReadWhole(const CString& text, int& value);
     // The coefficient that brings a signal's maximum m to the axis maximum M.
     static double AutoCoefficient(int axisMaximum, double signalMaximum);
     // The y axis that shows every signal's range (maximum, minimum) times its coefficient.
@@ -112,11 +116,25 @@ private:
                             bool autoCoefficient, bool largeDrive) const;
     void ApplyCoefficientRadios(MonitorSettingsForm& form);
     void ApplyAutoCoefficients(MonitorSettingsForm& form);
-    void ApplyAutoYLimits(MonitorSettingsForm& form);
+    // The limits Auto Y-axis stands for (AutoYLimits over the working monitors).
+    void AutomaticYLimits(int& maximum, int& minimum) const;
+    // The automatic limits typed into the Y-axis edits.
+    void FillYLimitsAutomatically(MonitorSettingsForm& form) const;
+    // The Y-axis limits and X-axis length that go into the records when the
+    // chosen list is stored before OK: the typed ones where usable.
+    void ChartSettingsToStore(const MonitorSettingsForm& form, int& maxY, int& minY, int& xAxisLength) const;
+    // The coefficient and stop value shown for the entry `holder` can be taken;
+    // otherwise the user is told which and of what signal.
+    bool CheckShownSettings(MonitorSettingsForm& form, int holder);
+    // The Y-axis limits of OK, told about as the checks say; false when refused.
+    bool ReadYLimitsForOK(MonitorSettingsForm& form, int& maximum, int& minimum);
     void WriteAutoCoefficientFlag(bool automatic);
     // The coefficient radios and stored flag for automatic or manual coefficients.
     void ChooseCoefficient(MonitorSettingsForm& form, bool automatic);
+    // The typed Y-axis maximum; false (told) when negative, false (not told:
+    // OK tells it with the minimum) when no whole number.
     bool ReadMaxY(MonitorSettingsForm& form, int& maximum);
+    static void FocusFirst(MonitorSettingsForm& form, MonitorSettingsForm::Field field);
     bool ReadInRange(MonitorSettingsForm& form, const CString& text, int minimum, int maximum, UINT name,
                      MonitorSettingsForm::Field field, int& value);
     bool RecordZeroIsAuto();
@@ -132,4 +150,7 @@ private:
     int m_current = -1;
     std::vector<CParameter*> m_selection;   // the chosen signals, borrowed from the drive's tree
     std::vector<Entry> m_entries;           // the signal list's entries, in list order
+    // The typed Y-axis limits, kept while Auto Y-axis leaves the edits empty.
+    CString m_manualMaxY;
+    CString m_manualMinY;
 };

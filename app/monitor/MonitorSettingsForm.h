@@ -7,12 +7,12 @@
 #include "CString.h"
 
 struct MonitorSettingsForm {
-    enum class Field { None, Amount, Interval, MaxY };
+    enum class Field { None, Amount, Interval, MaxY, MinY, XAxisLength, Coefficient, StopValue };
 
     CString interval;       // 1046
     CString amount;         // 1156
-    CString maxY;           // 1118
-    CString minY;           // 1119
+    CString maxY;           // 1118; empty while Auto Y-axis is checked (the chart
+    CString minY;           // 1119  fits its axis to the values it draws)
     CString xAxisLength;    // 1022
     CString coefficient;    // 1157
     CString stopValue;      // 1158

@@ -75,4 +75,7 @@ constexpr UINT kCancel = 16121;
 constexpr UINT kStopRisesTo = 16122;    // stop condition 0: the value reaches the stop value from below
 constexpr UINT kStopFallsTo = 16123;    // stop condition 1: from above
 constexpr UINT kRunEndedReadFailed = 16124;   // REPLACENAME; the status text follows
+constexpr UINT kCoefficientRefused = 16125;   // REPLACENAME: the signal
+constexpr UINT kStopValueRefused = 16126;     // REPLACENAME: the signal
+constexpr UINT kXAxisLengthRefused = 16127;
 } // namespace MonitorText

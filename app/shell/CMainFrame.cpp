@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <utility>
 
 #include "AppTexts.h"
 #include "CAppSettings.h"
@@ -601,8 +602,11 @@ void CMainFrame::OnReidentify() {
     if (!document || !document->IsOnline()) document = OnlineConnectionHolder();
     if (!document || !document->IsOnline() || m_reconnection->IsRunning()) return;
     CTarget* drive = document->GetTarget();
-    if (drive && !drive->UpdateDriveStatus()) {
-        m_reconnection->Start(document);
+    // Only a drive that did not answer is searched for: one that answered, even
+    // with a refusal, is there. The re-identification follows once it is back.
+    DWORD silentMs = 0;
+    if (drive && !drive->UpdateDriveStatus() && CCommunicationFacade::GetUnansweredOperations(silentMs) > 0) {
+        m_reidentifyAfterReconnection = m_reconnection->Start(document);
         return;
     }
     const CDriveDoc::OpenWatch watch(*document);
@@ -617,6 +621,14 @@ void CMainFrame::OnReidentify() {
     if (!leaving.CarryOut() || !watch.IsOpen()) return;
     document->OnCloseDocument();
     if (IShellApp* app = IShellApp::Get()) app->OnNewOnlineDrive();
+}
+
+void CMainFrame::SetReconnectWindow(QWidget* window) {
+    m_reconnectWindow = window;
+    if (window || !std::exchange(m_reidentifyAfterReconnection, false)) return;
+    // Posted: the reconnection ends first. A document it did not bring back
+    // online is not re-identified (OnReidentify).
+    PostFrameMessage(WM_APP_REIDENTIFY);
 }
 
 void CMainFrame::OnHideReconnect() {

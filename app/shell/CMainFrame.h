@@ -68,7 +68,8 @@ public:
     // The I/O mapping dialog last opened; null once it has gone.
     QDialog* GetIOMappingDlg() const override { return m_ioMappingDlg.data(); }
     void SetIOMappingDlg(QDialog* dialog) { m_ioMappingDlg = dialog; }
-    void SetReconnectWindow(QWidget* window) override { m_reconnectWindow = window; }
+    // Null once the reconnection has ended: a re-identification it stood in for follows.
+    void SetReconnectWindow(QWidget* window) override;
     static CMainFrameNoticeListener* GetNoticeListener();
     // The SAP notice listener every built drive gets.
     CDriveNoticeHandler* GetNoticeHandler() const { return m_noticeHandler.get(); }
@@ -165,6 +166,8 @@ private:
     bool m_spToolAvailable = false;
     bool m_closed = false;
     bool m_askingStructureChanged = false;   // the drive notice's question is open
+    // A re-identification found the drive silent: it follows the reconnection.
+    bool m_reidentifyAfterReconnection = false;
     bool m_extAppAvailable[2] = {false, false};
     UINT m_menuId = 0;
     // Guarded: a dialog that deleted itself is never touched.

@@ -212,7 +212,7 @@ void CSPFormView::OnTimer() {
     if (m_activeState) {
         if (!IsOnline())
             ShowActiveState(SPStateIndex(ActiveStateValue()));   // offline nothing is read
-        else if (!m_readFailed && m_poll->Request(m_activeState))   // none while the last read is still running
+        else if (m_poll->Request(m_activeState))                 // none while the last read is still running
             m_requestedAt = m_onlineSwitches;
     }
     ShowStoredErrors();
@@ -233,9 +233,12 @@ void CSPFormView::OnUpdate(CView*, long hint) {
 
 void CSPFormView::OnActiveStateRead(bool read, WORD value) {
     if (m_requestedAt != m_onlineSwitches) return;   // asked for before the last switch
+    m_readFailed = !read;
     if (!read) {
-        // No more reads until the document goes online again; nothing is said.
-        m_readFailed = true;
+        // The drive's state is not known until a read succeeds: no box is
+        // highlighted, and the next tick reads again. Nothing is said: the bus
+        // reports a drive that is gone.
+        ShowActiveState(SP_NO_STATE);
         return;
     }
     if (m_activeState) {

@@ -8,10 +8,11 @@
 // What it shows is its CSPDiagram's. It keeps itself current: a timer reads the active state (01.68) on a thread
 // of its own each period and highlights that state's box, and shows the errors
 // stored anywhere in the program; UpdateDiagram rebuilds what is shown from the
-// transitions whenever the frame gets the focus. A failed read ends the reads,
-// silently, until the document next goes online (a reconnection takes it
-// offline and back): the drive is read again once it is back, never while it
-// is gone. A read asked for before the document went online or offline tells
+// transitions whenever the frame gets the focus. A failed read says nothing and
+// ends nothing: while reads fail no box is highlighted (the state is not
+// known), and the next read that succeeds highlights the drive's state again.
+// Offline nothing is read (a reconnection takes the document offline while the
+// drive is gone). A read asked for before the document went online or offline tells
 // nothing of the drive after the switch, and is dropped. Its commands: the
 // Edit buttons (the state sheet at that state's page), copying and printing
 // the diagram as a 1000 x 3100 picture, and the help.
@@ -71,7 +72,7 @@ public:
     // One tick of the timer.
     void OnTimer();
     // The document went online or offline (CDriveDoc::kOnlineChangedHint): the
-    // reads a failure ended start again, and so do the status bar's.
+    // status bar's reads, which a failure ended, start again.
     void OnUpdate(CView* sender, long hint) override;
     // Highlights the box of the state (0 to 15; SP_NO_STATE for none) while online.
     void ShowActiveState(int stateIndex);
@@ -105,9 +106,10 @@ public:
     CParameter* GetActiveStateParameter() const { return m_activeState; }
     const CSPDiagram& Model() const { return m_model; }
     CSPDiagramWidget* Diagram() const { return m_diagram; }
-    // The timer runs and, while the document is online, asks for reads (no read
-    // has failed since the document last went online).
-    bool IsPolling() const { return m_timer.isActive() && !m_readFailed; }
+    // The timer runs and, while the document is online, asks for reads.
+    bool IsPolling() const { return m_timer.isActive(); }
+    // The last read of the active state failed: no box is highlighted.
+    bool IsActiveStateUnknown() const { return m_readFailed; }
     bool IsPollPaused() const;
     const std::optional<CDIBBlock>& GetPrintedPicture() const { return m_printedPicture; }
 
@@ -147,5 +149,5 @@ private:
     bool m_seenOnline = false;
     unsigned m_onlineSwitches = 0;
     unsigned m_requestedAt = 0;
-    bool m_readFailed = false;   // since the document last went online
+    bool m_readFailed = false;   // the last read, since the document last went online
 };

@@ -67,17 +67,24 @@ std::unique_lock<std::mutex> CSAPConnection::TakeTurn() {
 }
 
 WORD CSAPConnection::TransactLocked(WORD target, std::vector<BYTE> request, std::vector<BYTE>& answer) {
-    BYTE session = 0;
-    if (const WORD status = OpenLocked(target, session); status != 0) return status;
-    request[kSessionByte] = session;
-    const WORD sent = CServiceLink::Exchange(target, pvn::wire::kSapFunction, request, answer);
-    if (sent != 0) {
-        if (sent == CServiceStatus::kNoAnswer) Forget(target);
-        return MapTransportStatus(sent);
+    for (int attempt = 1;; ++attempt) {
+        BYTE session = 0;
+        if (const WORD status = OpenLocked(target, session); status != 0) return status;
+        request[kSessionByte] = session;
+        const WORD sent = CServiceLink::Exchange(target, pvn::wire::kSapFunction, request, answer);
+        if (sent != 0) {
+            if (sent == CServiceStatus::kNoAnswer) Forget(target);
+            return MapTransportStatus(sent);
+        }
+        if (!CServiceStatus::IsReconnect(AnswerStatus(answer))) return 0;
+        // The drive no longer knows this connection (it lapsed after a quiet
+        // minute, or the drive restarted) and has not carried the request out:
+        // it is asked once more on a connection opened anew. A second refusal
+        // goes to the caller.
+        Forget(target);
+        if (attempt == 2) return 0;
+        answer.clear();
     }
-    // The drive no longer knows this connection: the next request opens a new one.
-    if (CServiceStatus::IsReconnect(AnswerStatus(answer))) Forget(target);
-    return 0;
 }
 
 WORD CSAPConnection::TransactOnOwnConnection(WORD target, const std::vector<BYTE>& request, std::vector<BYTE>& answer) {

@@ -1,8 +1,10 @@
 #pragma once
 // The SAP connections of the library, one per drive node. A request to a node
 // without a connection opens one first; the drive numbers its connections and
-// answers 0x9001 or 0x9003 when a request carries one it no longer knows, and the
-// caller then drops the connection and asks again. Requests from all threads pass
+// answers 0x9001 or 0x9003 when a request carries one it no longer knows (a
+// connection idle for a minute lapses): the request is then asked once more on
+// a connection opened anew, and only a second such answer reaches the caller,
+// who may drop the connection and ask again. Requests from all threads pass
 // here one at a time, so that a connection is opened once.
 //
 // A request of a Stop (CStopCommand on the calling thread) is the exception: it

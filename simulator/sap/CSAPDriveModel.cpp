@@ -63,6 +63,11 @@ void CSAPDriveModel::DropSession(WORD status, int answers) {
     m_pendingDrops = answers;
 }
 
+void CSAPDriveModel::SetSessionTimeout(std::uint64_t milliseconds) {
+    std::lock_guard lock(m_mutex);
+    m_sessionTimeout = milliseconds;
+}
+
 void CSAPDriveModel::SetGroupListBusy(int answers) {
     std::lock_guard lock(m_mutex);
     m_busyAnswers = answers;

@@ -79,6 +79,9 @@ public:
     // Injected behaviour while serving.
     // The next requests answer it (0x9001 or 0x9003), each after a new connection.
     void DropSession(WORD status, int answers = 1);
+    // How long the connection served lives without a request (60 s by default):
+    // the first request after that answers 0x9001.
+    void SetSessionTimeout(std::uint64_t milliseconds);
     void SetGroupListBusy(int answers);      // the next group ring requests answer 0x9206 / 0x9207
     void RaiseFault(WORD code);
     void RaiseAlarm(WORD code);              // 0 clears it

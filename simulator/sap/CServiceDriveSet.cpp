@@ -112,12 +112,30 @@ CFunctionTable::Bytes CServiceDriveSet::ServeRegisters(CSAPDriveModel& drive, co
     return answer;
 }
 
+bool CServiceDriveSet::SetParameter(const std::vector<std::string>& words, std::string& error) {
+    long node = 0, group = 0, index = 0, value = 0;
+    if (words.size() != 5 || !CControlCommands::ToNumber(words[1], 0xFFFF, node) ||
+        !CControlCommands::ToNumber(words[2], 0xFF, group) || !CControlCommands::ToNumber(words[3], 0xFF, index) ||
+        !CControlCommands::ToNumber(words[4], 0xFFFF, value)) {
+        error = "usage: param NODE GROUP(0-255) INDEX(0-255) VALUE(0-65535)";
+        return false;
+    }
+    CSAPDriveModel* drive = Sap(static_cast<std::uint16_t>(node));
+    if (!drive ||
+        !drive->SetParameterValue(static_cast<BYTE>(group), static_cast<BYTE>(index), static_cast<WORD>(value))) {
+        error = "no SAP drive or parameter at node " + words[1];
+        return false;
+    }
+    return true;
+}
+
 bool CServiceDriveSet::Execute(const std::string& line, std::string& error) {
     std::istringstream stream(line);
     std::vector<std::string> words;
     for (std::string word; stream >> word;) words.push_back(word);
-    if (words.empty() || (words[0] != "event" && words[0] != "notice"))
+    if (words.empty() || (words[0] != "event" && words[0] != "notice" && words[0] != "lapse" && words[0] != "param"))
         return CControlCommands::Execute(m_simulator, line, error);
+    if (words[0] == "param") return SetParameter(words, error);
     long node = 0, value = 0;
     if (words[0] == "event") {
         if (words.size() < 3 || !CControlCommands::ToNumber(words[1], 0xFFFF, node) ||
@@ -137,7 +155,7 @@ bool CServiceDriveSet::Execute(const std::string& line, std::string& error) {
     }
     if (words.size() != 3 || !CControlCommands::ToNumber(words[1], 0xFFFF, node) ||
         !CControlCommands::ToNumber(words[2], 0xFFFF, value)) {
-        error = "usage: notice NODE VALUE (numbers 0-65535)";
+        error = "usage: " + words[0] + (words[0] == "notice" ? " NODE VALUE" : " NODE MS") + " (numbers 0-65535)";
         return false;
     }
     CSAPDriveModel* drive = Sap(static_cast<std::uint16_t>(node));
@@ -145,6 +163,7 @@ bool CServiceDriveSet::Execute(const std::string& line, std::string& error) {
         error = "no SAP drive at node " + words[1];
         return false;
     }
-    drive->PostNotice(static_cast<WORD>(value));
+    if (words[0] == "lapse") drive->SetSessionTimeout(static_cast<std::uint64_t>(value));
+    else drive->PostNotice(static_cast<WORD>(value));
     return true;
 }

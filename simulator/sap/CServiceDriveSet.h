@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CDriveSimulator.h"
 #include "CPanelLinkDriveModel.h"
@@ -39,6 +40,8 @@ private:
     using Bytes = CFunctionTable::Bytes;
     void AddFunctions();
     Bytes ServeRegisters(CSAPDriveModel& drive, const Bytes& request);
+    // "param NODE GROUP INDEX VALUE".
+    bool SetParameter(const std::vector<std::string>& words, std::string& error);
 
     CDriveSimulator& m_simulator;
     std::map<std::uint16_t, std::unique_ptr<CSAPDriveModel>> m_sap;

@@ -7,8 +7,11 @@
 #include "CControlCommands.h"
 #include "CDriveSimulator.h"
 #include "CRegisterFunctions.h"
+#include "CServiceCodec.h"
 #include "CServiceDriveSet.h"
+#include "CServiceStatus.h"
 #include "CSimOptions.h"
+#include "SapMessages.h"
 
 TEST(SimOptionsTest, ParsesPortDrivesPacingAndControl) {
     CSimOptions options;
@@ -186,8 +189,27 @@ TEST(ControlCommandsTest, APanelLinkEventAndASapNoticeAnnounceAStructureChange) 
     EXPECT_EQ(std::string(event.begin() + 5, event.end()), "STRUCTURE CHANGED");
     EXPECT_TRUE(services.Execute("notice 5 4002", error)) << error;
     EXPECT_EQ(sap.PendingNotices(), std::vector<WORD>{4002});
+    // A connection that lapses sooner than the drive's minute.
+    std::uint64_t now = 1000;
+    sap.SetClock([&now] { return now; });
+    EXPECT_TRUE(services.Execute("lapse 5 200", error)) << error;
+    std::vector<BYTE> connect;
+    CServiceCodec::EncodeSapRequest<pvn::sap::Connect>({}, 0, connect);
+    const std::vector<BYTE> opened = sap.Handle(connect);
+    ASSERT_EQ(opened.size(), 3u);
+    std::vector<BYTE> version;
+    CServiceCodec::EncodeSapRequest<pvn::sap::ReadSAPVersion>({}, opened[2], version);
+    now += 200;
+    EXPECT_EQ(sap.Handle(version)[1], 0) << "answered within the time";
+    now += 201;
+    const std::vector<BYTE> lapsed = sap.Handle(version);
+    EXPECT_EQ(lapsed[0] << 8 | lapsed[1], CServiceStatus::kSessionTimedOut);
+    EXPECT_TRUE(services.Execute("param 5 10 1 3", error)) << error;
+    ASSERT_NE(sap.Parameters().Find(10, 1), nullptr);
+    EXPECT_EQ(sap.Parameters().Find(10, 1)->value, 3);
     EXPECT_TRUE(services.Execute("gone 1", error)) << "the bus's own commands pass";
     EXPECT_TRUE(simulator.Faults().Take(1, CRegisterFunctions::kReadHolding));
-    for (const char* line : {"event 5 2", "event 11", "event 11 300", "notice 11 4002", "notice 5", "notice 5 x"})
+    for (const char* line : {"event 5 2", "event 11", "event 11 300", "notice 11 4002", "notice 5", "notice 5 x",
+                             "lapse 11 100", "lapse 5", "param 11 84 2 11", "param 5 84 2", "param 5 300 1 1"})
         EXPECT_FALSE(services.Execute(line, error)) << line;
 }

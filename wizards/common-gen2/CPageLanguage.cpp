@@ -45,6 +45,14 @@ void CPageLanguage::OnSelchangeLanguage() {
     // The page is read again: it takes no input until then.
     const IPageHost::InputHold hold(sheet);
     if (!SaveParameters()) return;
+    // On the run's last page nothing follows that needs the drive's texts: the
+    // run ends, and the program identifies the drive anew, once, in its new
+    // language (not the wizard first and the program after it).
+    if (IsLastPage()) {
+        sheet->App().LeaveReidentificationToProgram();
+        sheet->EndWizard(WIZ_END_FINISH);
+        return;
+    }
     if (sheet->App().ReidentifyDrive(sheet->GetTarget()))
         LoadParameters();
     else

@@ -1,7 +1,9 @@
 #pragma once
 // The Language page: the language of the drive's own texts (99.01). A new
-// language, confirmed, is written at once and the drive re-identified; not
-// confirmed, it is written on leaving. Models that choose the application
+// language, confirmed, is written at once; on the run's last page the run then
+// ends and the program identifies the drive anew, on any other the wizard
+// re-identifies the drive and the run goes on. Not confirmed, it is written on
+// leaving. Models that choose the application
 // macro on this page give it more rows; it writes only the language itself.
 #include <memory>
 #include <vector>

@@ -43,6 +43,8 @@ public:
     // becomes WIZ_RESULT_REIDENTIFIED, or WIZ_RESULT_REIDENTIFY_FAILED with a
     // message; the caller closes the wizard after a failure.
     BOOL ReidentifyDrive(CTarget* drive) override;
+    // The result code becomes WIZ_RESULT_REIDENTIFIED: the program takes it so.
+    void LeaveReidentificationToProgram() override { m_resultCode = WIZ_RESULT_REIDENTIFIED; }
 
     // The wizard's own name (kWizardNameText), never the plug-in's file name.
     const CString& GetName() const override { return m_name; }

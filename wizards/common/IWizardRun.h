@@ -24,6 +24,9 @@ public:
     // Rebuilds the drive's identification and parameter set; FALSE after a
     // failure (told to the user), when the caller closes the wizard.
     virtual BOOL ReidentifyDrive(CTarget* drive) = 0;
+    // The drive's structure changed and the run ends without reading it again:
+    // the program identifies the drive anew once the wizard has closed.
+    virtual void LeaveReidentificationToProgram() = 0;
 
 protected:
     ~IWizardRun() = default;

@@ -16,6 +16,7 @@
 #include "CSPFormView.h"
 #include "CSPFrameWnd.h"
 #include "CSPStatusBarWidget.h"
+#include "CServiceStatus.h"
 #include "CTarget.h"
 #include "OnlineFixture.h"
 
@@ -112,6 +113,26 @@ TEST_F(SPToolReconnection, TheToolOfAModel296DriveThatCameBackStaysAndFollowsThe
     EXPECT_TRUE(guitest::PollUntil([&] { return StatusShows(*tool, "PAUSED"); }, std::chrono::seconds(10)));
     EXPECT_TRUE(frame->StatusBar()->IsRefreshing());
     guitest::SaveSnapshot(frame, "sp_tool_after_reconnection");
+}
+
+// The drive refuses the reads of the active state for a while, the document
+// staying online: meanwhile the diagram highlights no state, and once the drive
+// answers again it follows the programme, which moved on meanwhile.
+TEST_F(SPToolReconnection, TheDiagramFollowsTheDriveAgainAfterReadsThatFailed) {
+    QPointer<CSPFormView> tool = OnlineWithTool();
+    ASSERT_NE(tool, nullptr);
+    Drive().SetParameterValue(84, 2, 11);   // the programme runs, in state 1
+    ASSERT_TRUE(guitest::PollUntil([&] { return HighlightedState(*tool) == 0; }, std::chrono::seconds(10)));
+
+    Drive().RefuseReads(1, 68, CServiceStatus::kValueRefused);
+    ASSERT_TRUE(guitest::PollUntil([&] { return tool->IsActiveStateUnknown(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(HighlightedState(*tool), SP_NO_STATE) << "the state is not known";
+    Drive().SetParameterValue(1, 18, kDi1);   // the programme moves on to state 2
+    Drive().RefuseReads(1, 68, 0);
+    EXPECT_TRUE(guitest::PollUntil([&] { return HighlightedState(*tool) == 1; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(m_document->IsOnline());
+    EXPECT_FALSE(tool->IsActiveStateUnknown());
+    guitest::SaveSnapshot(static_cast<CSPFrameWnd*>(tool->GetParentFrame()), "sp_tool_after_failed_reads");
 }
 
 TEST_F(SPToolReconnection, TheToolClosesWhenAnotherDriveCameBack) {

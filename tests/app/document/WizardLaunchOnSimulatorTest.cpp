@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
@@ -12,14 +13,18 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "AppTexts.h"
 #include "BrowserColumns.h"
 #include "CBrowserListView.h"
 #include "CBrowserModel.h"
 #include "CDriveMonitor.h"
+#include "CDriveReconnection.h"
 #include "CMonitorBrowserServices.h"
 #include "CMonitorController.h"
 #include "CMonitorData.h"
@@ -28,6 +33,8 @@
 #include "CMonitorView.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CSAPDriveModel.h"
+#include "CServiceStatus.h"
 #include "CSheetDriver.h"
 #include "CTarget.h"
 #include "CView.h"
@@ -46,6 +53,7 @@ constexpr WORD kGVR612 = 2;   // WZ_4417K, the DC wizard
 constexpr WORD kMVK876 = 4;
 constexpr WORD kMVR296 = 5;   // MVR296WizardGerman
 constexpr WORD kMVR297 = 6;   // MVR297Wizard
+constexpr WORD kMVR265 = 7;   // MVR265Wizard, MVR265WizardGerman for a drive speaking German
 constexpr UINT kStoppedTraceAtReidentify = 10165;
 
 // A browser view that only notes whether its refresh thread runs.
@@ -78,19 +86,30 @@ protected:
         const fs::path folder = fs::path(m_library.Path());
         for (const fs::directory_entry& entry : fs::directory_iterator(PVN_DRIVES_DIR))
             fs::create_symlink(entry.path(), folder / entry.path().filename());
-        for (const char* plugin :
-             {"MVK876Wizard.so", "MVR612DefaultWizard.so", "MVR297Wizard.so", "MVR296WizardGerman.so", "WZ_4417K.so"})
+        for (const char* plugin : {"MVK876Wizard.so", "MVR612DefaultWizard.so", "MVR297Wizard.so",
+                                   "MVR296WizardGerman.so", "WZ_4417K.so", "MVR265Wizard.so", "MVR265WizardGerman.so"})
             fs::create_symlink(fs::path(PVN_BIN_DIR) / plugin, folder / plugin);
         m_workingDirectory = m_library.Path();
     }
 
-    // The document online on the node, with a browser view that records.
-    CDriveDoc* Online(WORD node) {
+    // The document online on the node, with a browser view that records unless
+    // the document is to close. A SAP drive's clock runs ahead by what the test
+    // adds (m_clockAhead).
+    CDriveDoc* Online(WORD node, bool recordingView = true) {
         MakeDefinitionFolder();
-        StartBus({node});
+        StartBus({node}, [this, node] {
+            // The simulator outlives the test's own members: the clock holds its share.
+            if (CSAPDriveModel* sap = m_services.Sap(node))
+                sap->SetClock([ahead = m_clockAhead, start = std::chrono::steady_clock::now()] {
+                    const auto ran = std::chrono::steady_clock::now() - start;
+                    return static_cast<std::uint64_t>(
+                               std::chrono::duration_cast<std::chrono::milliseconds>(ran).count()) +
+                           ahead->load();
+                });
+        });
         StartApp({node, node});
         CDriveDoc* document = NewOnlineDrive();
-        if (document) document->AddView(&m_view);
+        if (document && recordingView) document->AddView(&m_view);
         return document;
     }
 
@@ -169,9 +188,10 @@ protected:
         return row;
     }
 
-    // In the German wizard of an MVR296: the language section, the next language
-    // of the list chosen with mouse and keys, Finish.
-    // The wizard's own question is answered Yes with the mouse and noted in asked.
+    // In the German wizard of an MVR296: the language section, whose page is the
+    // run's last ("Fertig stellen"), the next language of the list chosen with
+    // mouse and keys. The wizard's own question is answered Yes with the mouse
+    // and noted in asked; closed tells whether the wizard closed then.
     static void ChangeTheLanguage(CSheetDriver& sheet, QString& chosen, bool& closed, QStringList& asked) {
         QTimer answers;
         answers.setInterval(20);
@@ -184,6 +204,11 @@ protected:
         answers.start();
         ASSERT_TRUE(sheet.SetChecked("sectionLanguage"));
         ASSERT_TRUE(sheet.Press("proceedButton"));
+        QPushButton* finish = nullptr;
+        for (QPushButton* button : sheet.Sheet()->findChildren<QPushButton*>("nextButton"))
+            if (button->isVisible()) finish = button;
+        ASSERT_NE(nullptr, finish);
+        EXPECT_EQ("Fertig stellen", finish->text());
         auto* list = sheet.Page()->findChild<QComboBox*>("value9901");
         ASSERT_NE(nullptr, list);
         QTest::mouseClick(list, Qt::LeftButton);
@@ -191,15 +216,70 @@ protected:
         ASSERT_NE(nullptr, popup) << "the list opened";
         QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : popup;
         QTest::keyClick(keys, Qt::Key_Down);
+        chosen = list->itemText(list->view()->currentIndex().row());
         QTest::keyClick(keys, Qt::Key_Return);
-        chosen = list->currentText();
-        QPushButton* finish = nullptr;
-        for (QPushButton* button : sheet.Sheet()->findChildren<QPushButton*>("nextButton"))
-            if (button->isVisible()) finish = button;
-        ASSERT_NE(nullptr, finish);
-        EXPECT_EQ("Fertig stellen", finish->text());
-        QTest::mouseClick(finish, Qt::LeftButton);
         closed = !sheet.IsOpen();
+        if (!closed) sheet.Press("cancelButton");
+    }
+
+    // A drive drops its SAP connection after a minute without a request. The
+    // wizard of an MVR265 idles that long on its last page, then the user
+    // confirms a new language: the answer ends the run, and the lapsed
+    // connection is opened again. Then what the test does to the drive before
+    // the program reads its status (beforeStatusRead); the drive answers, so it
+    // is not taken for lost, and it is identified anew in its new language: its
+    // texts, its status and the plug-in of the next wizard.
+    void ChangeTheLanguageAfterTheConnectionLapsed(const std::function<void()>& beforeStatusRead) {
+        CDriveDoc* document = Online(kMVR265, false);
+        ASSERT_TRUE(document && document->IsOnline());
+        const CDriveDoc::OpenWatch watch(*document);
+        QStringList asked;
+        bool openAfterTheAnswer = true;
+        Launch(*document, [&](CSheetDriver& sheet) {
+            QTimer answers;
+            answers.setInterval(20);
+            QObject::connect(&answers, &QTimer::timeout, [&asked] {
+                if (QMessageBox* box = Shown<QMessageBox>(); box && box->standardButtons() & QMessageBox::Yes) {
+                    asked << box->text();
+                    QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+                }
+            });
+            answers.start();
+            ASSERT_TRUE(sheet.SetChecked("sectionLanguage"));
+            ASSERT_TRUE(sheet.Press("proceedButton"));
+            EXPECT_EQ("Finish", sheet.Text("nextButton"));
+            *m_clockAhead += 65000;
+            ASSERT_TRUE(sheet.Choose("value9901", "DEUTSCH"));
+            openAfterTheAnswer = sheet.IsOpen();
+            if (openAfterTheAnswer) sheet.Press("cancelButton");
+        });
+        ASSERT_TRUE(m_sheetShown);
+        EXPECT_TRUE(m_caption.startsWith("MVR 265 Wizard")) << m_caption.toStdString();
+        ASSERT_EQ(1, asked.size()) << m_boxes.join("|").toStdString();
+        EXPECT_FALSE(openAfterTheAnswer) << "Yes ended the run";
+        EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();
+        EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(CWizardLaunch::kReidentifyText)));
+        beforeStatusRead();
+
+        ASSERT_TRUE(guitest::PollUntil(
+            [&] {
+                CDriveDoc* now = Frame().GetActiveDriveDoc();
+                return !watch.IsOpen() && now && now->IsOnline();
+            },
+            std::chrono::seconds(60)));
+        EXPECT_EQ(0, Frame().Reconnection().Attempts()) << "the drive was not taken for lost";
+        CDriveDoc* again = Frame().GetActiveDriveDoc();
+        EXPECT_TRUE(guitest::PollUntil([&] { return Frame().GetDriveState() == IShellFrame::kStateOK; }));
+        auto* root = dynamic_cast<CParameterGroup*>(again->GetParameterSet());
+        ASSERT_NE(root, nullptr);
+        CString startUp;
+        for (const auto& group : root->Children())
+            if (group->GetIndex() == L"99") startUp = group->GetName();
+        EXPECT_EQ(startUp, CString(L"INBETRIEBNAHME"));
+
+        Launch(*again, [](CSheetDriver& sheet) { sheet.Press("cancelButton"); });
+        EXPECT_TRUE(m_sheetShown);
+        EXPECT_TRUE(m_caption.startsWith("MVR 265 Assistent")) << "the German plug-in: " << m_caption.toStdString();
     }
 
     // The monitor window records two signals of the drive and the user stops
@@ -235,6 +315,7 @@ protected:
     }
 
     guitest::TempFolder m_library;
+    std::shared_ptr<std::atomic<std::uint64_t>> m_clockAhead = std::make_shared<std::atomic<std::uint64_t>>(0);   // ms
     monitortest::ScriptedChooser m_chooser;
     RecordingBrowserView m_view;
     bool m_refreshStoppedMeanwhile = false;
@@ -383,10 +464,11 @@ TEST_F(WizardLaunchOnSimulator, TheDefaultWizardInAGermanProgramIsGermanThrougho
         << finishText.toStdString();
 }
 
-// A new language chosen with the mouse and the keyboard and confirmed in the
-// wizard's own box: the page is read again, and one Finish ends the run.
-TEST_F(WizardLaunchOnSimulator, AConfirmedLanguageChangeEndsWithOneFinish) {
-    CDriveDoc* document = Online(kMVR296);
+// A new language chosen with the mouse and the keyboard on the run's last page
+// and confirmed in the wizard's own box: the answer ends the run (the program
+// identifies the drive anew), with no Finish after it.
+TEST_F(WizardLaunchOnSimulator, AConfirmedLanguageChangeOnTheLastPageEndsTheRun) {
+    CDriveDoc* document = Online(kMVR296, false);
     ASSERT_TRUE(document && document->IsOnline());
     QStringList asked;
     bool closed = false;
@@ -396,7 +478,8 @@ TEST_F(WizardLaunchOnSimulator, AConfirmedLanguageChangeEndsWithOneFinish) {
     ASSERT_EQ(1, asked.size()) << asked.join("|").toStdString() << m_boxes.join("|").toStdString() << " chose "
                                << chosen.toStdString();
     EXPECT_TRUE(asked[0].startsWith("Sie wollen die Spracheinstellungen des Antriebs")) << asked[0].toStdString();
-    EXPECT_TRUE(closed) << "one Finish ended the run (" << chosen.toStdString() << " chosen)";
+    EXPECT_TRUE(closed) << "Yes ended the run (" << chosen.toStdString() << " chosen)";
+    EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::Load(CWizardLaunch::kReidentifyText)});
 }
 
 // The wizard changed the drive's language, so the drive is identified anew:
@@ -423,4 +506,16 @@ TEST_F(WizardLaunchOnSimulator, ALanguageChangeAsksAboutAnUnsavedTraceBeforeTheD
     EXPECT_TRUE(document->IsOnline());
     EXPECT_EQ(MonitorWindow::FindView(*document), monitor) << "the monitor window stays";
     EXPECT_TRUE(monitor->Controller()->HoldsUnsavedTrace()) << "with its trace";
+}
+
+// The program's message stays a minute on the screen: the connection lapses
+// again before the status read.
+TEST_F(WizardLaunchOnSimulator, ALanguageConfirmedAfterTheConnectionLapsedEndsInTheDrivesNewLanguage) {
+    ChangeTheLanguageAfterTheConnectionLapsed([this] { *m_clockAhead += 65000; });
+}
+
+// The drive refuses the status read, also when asked again on a new connection.
+TEST_F(WizardLaunchOnSimulator, ALanguageConfirmedEndsInTheDrivesNewLanguageAlsoWhenTheStatusReadIsRefused) {
+    ChangeTheLanguageAfterTheConnectionLapsed(
+        [this] { m_services.Sap(kMVR265)->DropSession(CServiceStatus::kNoSession, 2); });
 }

@@ -70,13 +70,36 @@ TEST(MonitorSettingsRules, TypedCharactersOutsideTheNumberAreTakenBack) {
 }
 
 TEST(MonitorSettingsRules, NumbersAreReadAsTheDialogReadsItsEdits) {
-    EXPECT_DOUBLE_EQ(CMonitorSettingsLogic::ReadDecimal(L"1,5"), 1.5);
-    EXPECT_DOUBLE_EQ(CMonitorSettingsLogic::ReadDecimal(L" 2.25x"), 2.25);
-    EXPECT_DOUBLE_EQ(CMonitorSettingsLogic::ReadDecimal(L"abc"), 0.0);
     EXPECT_EQ(CMonitorSettingsLogic::ReadWholeNumber(L"500"), 500);
     EXPECT_EQ(CMonitorSettingsLogic::ReadWholeNumber(L"-12ab"), -12);
     EXPECT_EQ(CMonitorSettingsLogic::ReadWholeNumber(L""), 0);
     EXPECT_EQ(CMonitorSettingsLogic::ReadWholeNumber(L"99999999999"), 2147483647);
+    // A number is the whole text: what is no number is not read as 0.
+    struct Case {
+        const wchar_t* text;
+        bool number;
+        double value;
+        bool whole;
+    } cases[] = {
+        {L"1,5", true, 1.5, false},  {L" 2.25 ", true, 2.25, false}, {L"-0.5", true, -0.5, false},
+        {L"+3", true, 3.0, true},    {L".5", true, 0.5, false},      {L"7", true, 7.0, true},
+        {L"-12", true, -12.0, true}, {L"", false, 0, false},         {L"-", false, 0, false},
+        {L".", false, 0, false},     {L"2.25x", false, 0, false},    {L"1.2.3", false, 0, false},
+        {L"1e3", false, 0, false},   {L"inf", false, 0, false},      {L"abc", false, 0, false},
+        {L"1-", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.text).ToUtf8());
+        double value = -99.0;
+        EXPECT_EQ(CMonitorSettingsLogic::ReadNumber(c.text, value), c.number);
+        EXPECT_DOUBLE_EQ(value, c.number ? c.value : -99.0) << "a refused text leaves the value";
+        int whole = -99;
+        EXPECT_EQ(CMonitorSettingsLogic::ReadWhole(c.text, whole), c.whole);
+        if (c.whole) EXPECT_EQ(whole, static_cast<int>(c.value));
+    }
+    int whole = 0;
+    ASSERT_TRUE(CMonitorSettingsLogic::ReadWhole(L"99999999999", whole));
+    EXPECT_EQ(whole, 2147483647);
 }
 
 // A drive with four parameters to choose from, the dialog's rules over it, and
@@ -153,14 +176,16 @@ TEST_F(MonitorSettingsLogicTest, AValueOutOfItsLimitsKeepsTheDialogOpenWithItsMe
          L"The Amount of Samples must be between 1000 and 1000000", MonitorSettingsForm::Field::Amount},
         {"interval above its maximum", L"1000", L"20000", L"100", L"0",
          L"The Sample Interval must be between 20 and 10000", MonitorSettingsForm::Field::Interval},
-        {"negative maximum", L"1000", L"20", L"-5", L"-10", L"Min X-axis value must =>0", MonitorSettingsForm::Field::MaxY},
+        {"negative maximum", L"1000", L"20", L"-5", L"-10", L"Min X-axis value must =>0",
+         MonitorSettingsForm::Field::MaxY},
         {"both limits 0", L"1000", L"20", L"0", L"0", L"Invalid Y-axis limits. Check Min/Max Y-axis values.",
-         MonitorSettingsForm::Field::None},
+         MonitorSettingsForm::Field::MinY},
         {"maximum too large", L"1000", L"20", L"200001", L"0", L"Max y-axis value is 200000.",
-         MonitorSettingsForm::Field::None},
+         MonitorSettingsForm::Field::MaxY},
         {"minimum too small", L"1000", L"20", L"10", L"-200001", L"Min y-axis value is -200000.",
+         MonitorSettingsForm::Field::MinY},
+        {"all within their limits", L"1000000", L"10000", L"200000", L"-200000", nullptr,
          MonitorSettingsForm::Field::None},
-        {"all within their limits", L"1000000", L"10000", L"200000", L"-200000", nullptr, MonitorSettingsForm::Field::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,6 +208,138 @@ TEST_F(MonitorSettingsLogicTest, AValueOutOfItsLimitsKeepsTheDialogOpenWithItsMe
             EXPECT_EQ(drive->GetDriveMonitor(0)->GetSampleCount(), 1000000);
         }
     }
+}
+
+// A field the user emptied or left at a sign is no value: OK names the field
+// (and the signal whose value it is), the dialog stays open with its focus
+// there, and nothing reaches the drive. So is a coefficient of 0 (every value
+// drawn as 0), an X-axis length under one second and a Y minimum that is not
+// below the maximum.
+TEST_F(MonitorSettingsLogicTest, AFieldThatHoldsNoUsableValueIsRefusedByName) {
+    using Field = MonitorSettingsForm::Field;
+    const CString invalidLimits = L"Invalid Y-axis limits. Check Min/Max Y-axis values.";
+    const CString coefficient = L"The coefficient of 1.02 SPEED must be a number other than 0.";
+    const CString stopValue = L"The stop value of 1.02 SPEED must be a number.";
+    const CString xAxis = L"The X-axis length must be a whole number of seconds, at least 1.";
+    struct Case {
+        const char* name;
+        CString MonitorSettingsForm::*field;
+        const wchar_t* text;
+        CString message;   // empty: accepted
+        Field focus;
+    } cases[] = {
+        {"empty coefficient", &MonitorSettingsForm::coefficient, L"", coefficient, Field::Coefficient},
+        {"a coefficient of a sign alone", &MonitorSettingsForm::coefficient, L"-", coefficient, Field::Coefficient},
+        {"a coefficient of 0", &MonitorSettingsForm::coefficient, L"0,00", coefficient, Field::Coefficient},
+        {"a negative coefficient", &MonitorSettingsForm::coefficient, L"-0,5", L"", Field::None},
+        {"empty stop value", &MonitorSettingsForm::stopValue, L"", stopValue, Field::StopValue},
+        {"a stop value of a sign alone", &MonitorSettingsForm::stopValue, L"-", stopValue, Field::StopValue},
+        {"a stop value of 0", &MonitorSettingsForm::stopValue, L"0", L"", Field::None},
+        {"empty X-axis length", &MonitorSettingsForm::xAxisLength, L"", xAxis, Field::XAxisLength},
+        {"an X-axis length of 0", &MonitorSettingsForm::xAxisLength, L"0", xAxis, Field::XAxisLength},
+        {"an X-axis length of 1", &MonitorSettingsForm::xAxisLength, L"1", L"", Field::None},
+        {"a minimum above the maximum", &MonitorSettingsForm::minY, L"3500", invalidLimits, Field::MinY},
+        {"a minimum at the maximum", &MonitorSettingsForm::minY, L"3000", invalidLimits, Field::MinY},
+        {"empty minimum", &MonitorSettingsForm::minY, L"", invalidLimits, Field::MinY},
+        {"a minimum of a sign alone", &MonitorSettingsForm::minY, L"-", invalidLimits, Field::MinY},
+        {"empty maximum", &MonitorSettingsForm::maxY, L"", invalidLimits, Field::MaxY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form = MonitorSettingsForm{};
+        OpenAndChoose({102});
+        form.afterConditions = true;   // the stop value is in use
+        form.stopManually = false;
+        form.coefficient = L"2";
+        form.stopValue = L"150";
+        form.xAxisLength = L"15";
+        form.*c.field = c.text;
+        prompt.Clear();
+        const int monitors = drive->GetDriveMonitorCount();
+        const bool taken = logic->OnOK(form);
+        EXPECT_EQ(taken, c.message.IsEmpty());
+        EXPECT_EQ(form.focus, c.focus);
+        if (taken) {
+            EXPECT_TRUE(prompt.Messages().empty());
+            continue;
+        }
+        EXPECT_EQ(prompt.Messages(), std::vector<CString>{c.message});
+        EXPECT_EQ(drive->GetDriveMonitorCount(), monitors) << "nothing reaches the drive";
+        // The user puts it right and OK takes it.
+        form.*c.field = CString(c.field == &MonitorSettingsForm::minY ? L"-100" : L"3");
+        ASSERT_TRUE(logic->OnOK(form));
+        ASSERT_NE(drive->GetDriveMonitor(0), nullptr);
+        EXPECT_EQ(drive->GetDriveMonitor(0)->GetMonitorScale(),
+                  c.field == &MonitorSettingsForm::coefficient ? 3.0 : 2.0);
+        drive->RemoveDriveMonitor(0);
+    }
+}
+
+// A value the shown signal cannot take keeps that signal shown: neither another
+// signal's settings nor the subset dialog take the place of the edit to mend.
+TEST_F(MonitorSettingsLogicTest, AnUnusableValueKeepsItsSignalShown) {
+    OpenAndChoose({102, 103});
+    form.coefficient = L"-";
+    logic->OnSignalChanged(form, 1);
+    EXPECT_EQ(form.signal, 0);
+    EXPECT_EQ(form.focus, MonitorSettingsForm::Field::Coefficient);
+    EXPECT_EQ(form.coefficient, CString(L"-")) << "the text stays to be mended";
+    EXPECT_EQ(logic->WorkingMonitor(0)->GetMonitorScale(), 1.0);
+    EXPECT_EQ(prompt.Messages(), std::vector<CString>{L"The coefficient of 1.02 SPEED must be a number other than 0."});
+
+    form.coefficient = L"4";
+    form.afterConditions = true;
+    form.stopValue = L"";
+    chooser.calls = 0;
+    logic->OnSelectSignals(form);
+    EXPECT_EQ(chooser.calls, 0);
+    EXPECT_EQ(form.focus, MonitorSettingsForm::Field::StopValue);
+
+    form.stopValue = L"12,5";
+    logic->OnSignalChanged(form, 1);
+    EXPECT_EQ(form.signal, 1);
+    EXPECT_EQ(logic->WorkingMonitor(0)->GetMonitorScale(), 4.0);
+    EXPECT_EQ(logic->WorkingMonitor(0)->GetStopValue(), 12.5);
+    // An edit not in use (stop by hand, automatic coefficient) refuses nothing
+    // and keeps the signal's own value.
+    form.stopManually = true;
+    form.afterConditions = false;
+    form.stopValue = L"-";
+    logic->OnSignalChanged(form, 0);
+    EXPECT_EQ(form.signal, 0);
+    EXPECT_EQ(logic->WorkingMonitor(1)->GetStopValue(), 0.0);
+}
+
+// With Auto Y-axis the chart fits its axis to the values it draws: the dialog
+// shows no limits of its own, and Manual Y-axis brings back those typed before.
+TEST_F(MonitorSettingsLogicTest, AutoYAxisShowsNoLimitsAndManualBringsBackTheTypedOnes) {
+    settings->WriteMonitorSignal(0, StoredRecord(103, L"1.03", L"OUTPUT FREQ", 0));
+    view.autoYAxis = true;
+    ASSERT_TRUE(logic->OnInitDialog(form));
+    EXPECT_FALSE(form.yLimitsEnabled);
+    EXPECT_EQ(form.maxY, CString());
+    EXPECT_EQ(form.minY, CString());
+    logic->OnManualYAxis(form);
+    EXPECT_EQ(form.maxY, CString(L"400")) << "the limits stored";
+    EXPECT_EQ(form.minY, CString(L"-400"));
+    form.maxY = L"900";
+    form.manualYAxis = true;
+    logic->OnAutoYAxis(form);
+    EXPECT_EQ(form.maxY, CString());
+    form.manualYAxis = true;
+    logic->OnManualYAxis(form);
+    EXPECT_EQ(form.maxY, CString(L"900")) << "those typed in this dialog";
+
+    // OK under Auto Y-axis takes no typed limits; the records hold the
+    // automatic ones, from which the chart starts.
+    form.manualYAxis = false;
+    logic->OnAutoYAxis(form);
+    form.interval = L"20";
+    form.amount = L"5000";
+    ASSERT_TRUE(logic->OnOK(form));
+    EXPECT_TRUE(view.autoYAxis);
+    EXPECT_EQ(Record(0).GetVisibleMaxY(), 2000);
+    EXPECT_EQ(Record(0).GetVisibleMinY(), -750) << "-300 at the stored coefficient 2.5";
 }
 
 // A new settings folder holds no chart settings: the dialog opens on the

@@ -365,12 +365,13 @@ TEST_F(SPToolWindow, TheActiveStateIsReadOnAThreadOfItsOwnOneReadAtATime) {
     EXPECT_EQ(SP_NO_STATE, HighlightedState(view));
 }
 
-// A failed read ends the reads and says nothing; the diagram keeps its last
-// state. Once the document has gone offline and online again (as a
-// reconnection takes it) the drive is read again, and so is the status bar,
-// which its own failed read stopped. A read asked for before the document went
-// offline that fails afterwards tells nothing of the drive back online.
-TEST_F(SPToolWindow, AFailedReadEndsTheReadsUntilTheDocumentIsOnlineAgain) {
+// A failed read says nothing and ends nothing: while reads fail no box is
+// highlighted (the drive's state is not known), and the next read that succeeds
+// highlights the state the drive is in by then. The status bar's own failed
+// read stops its reads until the document has gone offline and online again. A
+// read asked for before the document went offline and online that fails
+// afterwards tells nothing of the drive back online.
+TEST_F(SPToolWindow, WhileReadsFailNoStateIsShownAndTheReadsGoOn) {
     CSPFormView* view = OpenSample();
     ASSERT_NE(nullptr, view);
     auto* document = static_cast<CDriveDoc*>(view->GetDocument());
@@ -381,42 +382,44 @@ TEST_F(SPToolWindow, AFailedReadEndsTheReadsUntilTheDocumentIsOnlineAgain) {
     view->OnTimer();
     ASSERT_TRUE(guitest::PollUntil([&] { return HighlightedState(view) == 1; }));
 
-    state->Fail(1);
+    // Three reads fail in a row; the programme moves on meanwhile.
+    state->Fail(3);
+    const int reads = state->Reads();
     view->OnTimer();
-    ASSERT_TRUE(guitest::PollUntil([&] { return !view->IsPolling(); }));
+    ASSERT_TRUE(guitest::PollUntil([&] { return view->IsActiveStateUnknown(); }));
+    EXPECT_EQ(SP_NO_STATE, HighlightedState(view)) << "no state is known";
+    EXPECT_TRUE(view->IsPolling());
+    state->SetDriveValue(3);
+    ASSERT_TRUE(guitest::PollUntil([&] {
+        view->OnTimer();
+        return HighlightedState(view) == 2;
+    }));
+    EXPECT_GE(state->Reads(), reads + 4) << "each tick read again";
+    EXPECT_FALSE(view->IsActiveStateUnknown());
+    EXPECT_TRUE(m_prompt->Entries().empty()) << "nothing was said";
+
     m_drive->Find(167)->failUploads = 1;
     bar->Bar().OnTimer();
     EXPECT_FALSE(bar->IsRefreshing());
-    ASSERT_EQ(1u, m_prompt->Entries().size()) << "the status bar's failure only";
+    ASSERT_EQ(1u, m_prompt->Entries().size()) << "the status bar's failure";
     EXPECT_EQ(ScriptedPrompt::Kind::Warnings, m_prompt->Entries()[0].kind);
-    EXPECT_EQ(1, HighlightedState(view)) << "the last state stays";
-    // Ticks read nothing more, also when the document is told it is online again.
-    const int reads = state->Reads();
-    document->SetOnline(true);
-    view->OnTimer();
-    view->OnTimer();
-    guitest::ProcessEvents();
-    EXPECT_EQ(reads, state->Reads());
-    EXPECT_FALSE(view->IsPolling());
-    EXPECT_FALSE(bar->IsRefreshing());
-
-    // Offline and online again: both read the drive again.
+    // Offline and online again: the status bar reads again.
     document->SetOnline(false);
     view->OnTimer();
-    EXPECT_EQ(reads, state->Reads());
-    state->SetDriveValue(3);
+    EXPECT_EQ(SP_NO_STATE, HighlightedState(view)) << "offline";
     document->SetOnline(true);
-    EXPECT_TRUE(view->IsPolling());
     EXPECT_TRUE(bar->IsRefreshing());
-    view->OnTimer();
-    ASSERT_TRUE(guitest::PollUntil([&] { return HighlightedState(view) == 2; }));
 
     // A read on its way while the document goes offline and online fails after
-    // the switch: the reads go on.
+    // the switch: it tells nothing, and the reads go on.
     state->Hold(true);
     state->Fail(1);
-    view->OnTimer();
-    ASSERT_TRUE(guitest::PollUntil([&] { return state->Reads() == reads + 2; }));
+    const int before = state->Reads();
+    // Ticks until the last read's result is in and the next read is on its way.
+    ASSERT_TRUE(guitest::PollUntil([&] {
+        view->OnTimer();
+        return state->Reads() == before + 1;
+    }));
     document->SetOnline(false);
     document->SetOnline(true);
     state->SetDriveValue(1);

@@ -244,8 +244,10 @@ TEST_F(DriveIdentification, ASAPDriveThatDropsTheConnectionIsAskedOnceMore) {
         EXPECT_EQ(info->IsSAPDrive(), 1);
         EXPECT_EQ(sap->Connections(), before + 2) << dropped;
     }
-    // Dropped twice: not taken for a SAP drive; the register identification runs.
-    sap->DropSession(CServiceStatus::kNoSession, 2);
+    // Dropped every time it is asked (the library's and the identification's
+    // second asking both refused): not taken for a SAP drive; the register
+    // identification runs.
+    sap->DropSession(CServiceStatus::kNoSession, 4);
     bool result = true;
     auto info = Identify(kSapDrive, result);
     EXPECT_FALSE(result);

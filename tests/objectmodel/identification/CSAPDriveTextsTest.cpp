@@ -279,7 +279,7 @@ TEST_F(DriveTextsFromTheDrive, ValueTextsOneByOneAndAsAWholeList) {
     ASSERT_TRUE(texts.GetTextsForParameterValueList(10, 3, 1, list, kind));
     EXPECT_EQ(list.front(), CString(L"FORWARD"));
     EXPECT_TRUE(Errors().empty());
-    model->DropSession(CServiceStatus::kNoSession, 2);
+    model->DropSession(CServiceStatus::kNoSession, 4);   // every time it is asked
     EXPECT_FALSE(texts.GetTextsForParameterValueList(10, 3, 1, list, kind));
     EXPECT_EQ(Errors().size(), 1u);
 }

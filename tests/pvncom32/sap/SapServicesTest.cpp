@@ -56,28 +56,43 @@ TEST_F(SapServices, IdentificationTextsAndVersionsGoToTheCurrentNode) {
     EXPECT_EQ(support, 0x0102);   // the language is the value of 99.01
 }
 
+// A drive that no longer knows the connection has not carried the request out:
+// the library asks once more on a connection opened anew, and the caller sees
+// the answer. Refused again, the caller hears of it, and may drop the
+// connection and ask again itself.
 TEST_F(SapServices, ConnectsOnceAndAgainAfterTheDriveDroppedTheConnection) {
     for (WORD dropped : {Status::kSessionTimedOut, Status::kNoSession}) {
         WORD value = 0;
         ASSERT_EQ(parameters.ReadValueOfTheParameter(0, 10, 1, value), 0);
-        const int connections = drive->Connections();
+        int connections = drive->Connections();
         drive->DropSession(dropped);
-        EXPECT_EQ(parameters.ReadValueOfTheParameter(0, 10, 1, value), dropped);
-        // The caller's answer to these statuses: drop the connection and ask once more.
-        EXPECT_EQ(sap.Disconnect(0), 0);
+        value = 0;
         EXPECT_EQ(parameters.ReadValueOfTheParameter(0, 10, 1, value), 0);
         EXPECT_EQ(value, 2);
         EXPECT_EQ(drive->Connections(), connections + 1);
+
+        connections = drive->Connections();
+        drive->DropSession(dropped, 2);
+        EXPECT_EQ(parameters.ReadValueOfTheParameter(0, 10, 1, value), dropped);
+        EXPECT_EQ(drive->Connections(), connections + 1);
+        EXPECT_EQ(sap.Disconnect(0), 0);
+        EXPECT_EQ(parameters.ReadValueOfTheParameter(0, 10, 1, value), 0);
+        EXPECT_EQ(drive->Connections(), connections + 2);
     }
 }
 
-TEST_F(SapServices, AnIdleConnectionTimesOut) {
+// A minute without a request and the drive forgets the connection: the
+// request after it is answered all the same, on a new connection.
+TEST_F(SapServices, AnIdleConnectionTimesOutAndIsOpenedAgain) {
     WORD value = 0;
     ASSERT_EQ(parameters.ReadValueOfTheParameter(0, 10, 1, value), 0);
     now += 61000;
-    EXPECT_EQ(parameters.ReadValueOfTheParameter(0, 10, 1, value), Status::kSessionTimedOut);
+    const int requests = bus.requests;
+    value = 0;
     EXPECT_EQ(parameters.ReadValueOfTheParameter(0, 10, 1, value), 0);
+    EXPECT_EQ(value, 2);
     EXPECT_EQ(drive->Connections(), 2);
+    EXPECT_EQ(bus.requests, requests + 3) << "refused, connect, asked again";
 }
 
 TEST_F(SapServices, DisconnectWithoutConnectionTouchesNoDrive) {

@@ -231,12 +231,14 @@ TEST_F(ServicesOnTheBus, SapConnectionsAreDroppedAndOpenedAgain) {
     for (WORD dropped : {Status::kSessionTimedOut, Status::kNoSession}) {
         WORD value = 0;
         ASSERT_EQ(0, parameters->ReadValueOfTheParameter(0, 10, 1, value));
-        sap->DropSession(dropped);
+        sap->DropSession(dropped);   // asked once more on a new connection
+        EXPECT_EQ(0, parameters->ReadValueOfTheParameter(0, 10, 1, value));
+        sap->DropSession(dropped, 2);   // refused again: the caller hears of it
         EXPECT_EQ(dropped, parameters->ReadValueOfTheParameter(0, 10, 1, value));
         EXPECT_EQ(0, CCommunicationFacade::SAPGetSAP()->Disconnect(0));
         EXPECT_EQ(0, parameters->ReadValueOfTheParameter(0, 10, 1, value));
     }
-    EXPECT_EQ(3, sap->Connections());
+    EXPECT_EQ(7, sap->Connections());
 
     // A SAP drive that stops answering is lost (3); once back it is reached again.
     m_simulator.Faults().Gone(kSap);

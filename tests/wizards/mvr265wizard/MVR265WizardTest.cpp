@@ -376,21 +376,41 @@ TEST_F(EnglishBuild, ALoadWhoseMacroReadFailedWritesNoMacroLater) {
     }
 }
 
-// A new language, confirmed, is written and the drive re-identified; the page
-// reads the macro the drive kept again and writes no macro.
+// A new language, confirmed in the guided run, is written and the drive
+// re-identified; the page reads the macro the drive kept again and writes no
+// macro. On the run's last page the answer ends the run and leaves the
+// re-identification to the program.
 TEST_F(EnglishBuild, ANewLanguageReIdentifiesAndKeepsTheMacro) {
-    const CWizardHost::Outcome outcome = host().RunWizard(drive(), [](CSheetDriver& sheet) {
-        Sections(sheet, {"sectionLanguage"});
+    bool open = false;
+    CWizardHost::Outcome outcome = host().RunWizard(drive(), [&open](CSheetDriver& sheet) {
+        Guided(sheet);
         host().Prompt().QueueAnswer(pvn::IDYES);
         ASSERT_TRUE(sheet.Choose("value9901", "DEUTSCH"));
+        open = sheet.IsOpen();
         EXPECT_EQ("DEUTSCH", sheet.Text("value9901"));
-        sheet.Press("nextButton");
+        sheet.Press("cancelButton");
     });
+    EXPECT_TRUE(open);
     Sap()->SetParameterValue(99, 1, 0);
     EXPECT_TRUE(drive().ReidentifyDrive());
     EXPECT_EQ(1, outcome.result);
-    EXPECT_EQ((Numbers{9901, 9901}), Written());
+    EXPECT_EQ((Numbers{9901}), Written());
     EXPECT_EQ(1u, host().Prompt().Records().size());
+
+    host().ClearWrites();
+    host().Prompt().Clear();
+    outcome = host().RunWizard(drive(), [&open](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionLanguage"});
+        host().Prompt().QueueAnswer(pvn::IDYES);
+        ASSERT_TRUE(sheet.Choose("value9901", "DEUTSCH"));
+        open = sheet.IsOpen();
+    });
+    Sap()->SetParameterValue(99, 1, 0);
+    EXPECT_TRUE(drive().ReidentifyDrive());
+    EXPECT_FALSE(open) << "the answer ended the run";
+    EXPECT_FALSE(outcome.leftOpen);
+    EXPECT_EQ(1, outcome.result);
+    EXPECT_EQ((Numbers{9901}), Written());
 }
 
 class GermanBuild : public MVR265Host {

@@ -487,34 +487,56 @@ TEST_F(EnglishBuild, TheAISettingsWriteTheInputsTheReferenceUses) {
     EXPECT_EQ(125, LastWritten(host().Writes(), 1301));
 }
 
+// A new language, confirmed, is written at once. On the run's last page the
+// answer ends the run, which leaves the re-identification to the program
+// (result 1); in the guided run the wizard re-identifies the drive and the run
+// goes on. Not confirmed, it is written when the page is left.
 TEST_F(EnglishBuild, ANewLanguageIsWrittenAtOnceAndReIdentifiesWhenConfirmed) {
     struct Case {
+        const char* name;
+        bool guided;
         int answer;
         int result;
+        bool endsWithTheAnswer;
+    } cases[] = {
+        {"the last page, Yes", false, pvn::IDYES, 1, true},
+        {"the last page, No", false, pvn::IDNO, 0, false},
+        {"the guided run, Yes", true, pvn::IDYES, 1, false},
     };
-    for (const Case c : {Case{pvn::IDYES, 1}, Case{pvn::IDNO, 0}}) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         host().ClearWrites();
         host().Prompt().Clear();
-        Numbers beforeNext;
+        Numbers afterTheAnswer;
+        bool openAfterTheAnswer = true;
         const CWizardHost::Outcome outcome = host().RunWizard(drive(), [&](CSheetDriver& sheet) {
-            Sections(sheet, {"sectionLanguage"});
+            if (c.guided) Guided(sheet);
+            else Sections(sheet, {"sectionLanguage"});
             host().Prompt().QueueAnswer(c.answer);
             ASSERT_TRUE(sheet.Choose("value9901", "DEUTSCH"));
-            EXPECT_EQ("DEUTSCH", sheet.Text("value9901"));
-            beforeNext = Written();
+            afterTheAnswer = Written();
+            openAfterTheAnswer = sheet.IsOpen();
+            if (!openAfterTheAnswer) return;
+            EXPECT_EQ("DEUTSCH", sheet.Text("value9901")) << "the page shows the drive's language";
+            if (c.guided) {
+                sheet.Press("cancelButton");
+                return;
+            }
             sheet.Press("nextButton");
             EXPECT_FALSE(sheet.IsOpen()) << "one Finish ends the run";
         });
         EXPECT_FALSE(outcome.leftOpen);
         EXPECT_EQ(c.result, outcome.result);
-        // Confirmed it is written at once and again on leaving; otherwise only on leaving.
-        EXPECT_EQ(c.answer == pvn::IDYES ? Numbers{9901} : Numbers{}, beforeNext);
+        EXPECT_EQ(c.endsWithTheAnswer, !openAfterTheAnswer);
+        // Confirmed it is written at once; otherwise only on leaving.
+        EXPECT_EQ(c.answer == pvn::IDYES ? Numbers{9901} : Numbers{}, afterTheAnswer);
         EXPECT_EQ(2, LastWritten(host().Writes(), 9901));
         ASSERT_EQ(1u, host().Prompt().Records().size());
         EXPECT_EQ(CString(L"You are about to change the language of the drive. Would you like to reload parameter "
                           L"structure of the drive?"),
                   host().Prompt().Records()[0].text);
         host().SapDrive(kEnglishDrive)->SetParameterValue(99, 1, 0);
+        drive().ReidentifyDrive();
     }
 }
 
