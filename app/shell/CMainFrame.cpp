@@ -585,10 +585,12 @@ void CMainFrame::OnAppMessage(UINT message, quintptr wParam) {
     RequestCommandUpdate();
 }
 
+// The search starts before anything stored is reported: the report's box waits
+// for the user, the search and the Stop it sends again do not.
 void CMainFrame::OnDriveLost() {
-    ShowReportedErrors();
     // The document that lost its drive, whichever window is active.
     if (CDriveDoc* document = OnlineConnectionHolder()) m_reconnection->Start(document);
+    ShowReportedErrors();
 }
 
 // Re-identifying closes the document and opens the drive anew. A drive that

@@ -9,7 +9,9 @@
 // 2 s of Stop (a bounded poll on the simulator, on a thread of its own, since
 // the Stop runs on the user-interface thread), the stop command is on the
 // wire, and the user is told what is known: stopped, or "Stop was sent; the
-// drive has not confirmed it."
+// drive has not confirmed it." An error box open while the drive's answers
+// come garbled leaves the bus to the status, the watchdog and the
+// reconnection.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -54,6 +56,7 @@ using namespace std::chrono_literals;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr UINT kUnknownValueText = 11109;   // "-", a value not known
 constexpr UINT kStoppedMessage = 14140, kStopTaken = 14141, kNotConfirmed = 14142, kBackUnderRemoteControl = 14144,
                kReidentifyRunningDriveQuestion = 10162;
 // A short time-out, so that a lasting fault is found soon; a late answer comes
@@ -95,10 +98,10 @@ protected:
 
     // The program as the user runs it, with its own prompt service, on the drive
     // of the kind; the document online.
-    void StartProgram(const DriveKind& kind, const std::string& language = "pvneng.dll") {
+    void StartProgram(const DriveKind& kind, const std::string& language = "pvneng.dll", int timeOutMs = kTimeOutMs) {
         m_kind = kind;
         StartBus({kind.node});
-        m_settings.Write("cpvn2.ini", SettingsFile({kind.node, kind.node, kTimeOutMs, 2}, 100, m_workingDirectory) +
+        m_settings.Write("cpvn2.ini", SettingsFile({kind.node, kind.node, timeOutMs, 2}, 100, m_workingDirectory) +
                                           "[Language]\nResource=" + language + "\n");
         // The start offers the New Parameter Document dialog: Cancel.
         m_hands.Next([](QWidget& box) {
@@ -380,6 +383,86 @@ TEST_F(StopReachesTheDrive, EachWayToPressStopReachesADriveWhoseAnswersAreGarble
         LineHealthy();
     }
 }
+
+// --- a box while the drive's answers are garbled ---
+
+class ABoxLeavesTheBus : public StopReachesTheDrive, public ::testing::WithParamInterface<const char*> {};
+
+// MVR612 runs in local control; its answers come garbled for good (the drive
+// still carries out every request) a moment before its watchdog is due. The
+// watchdog's write goes on the wire and fails, the status reads go on and
+// fail: the panel shows the state as not known at once, greyed and "-", never
+// the last values. The bus counts the drive lost; the error box with the
+// watchdog's failure opens, and while it stays open the reconnection searches
+// for the drive (its frames on the wire), the panel stays greyed and the
+// status bar says nothing of a drive that is OK.
+TEST_P(ABoxLeavesTheBus, TheWatchdogTheStatusAndTheReconnectionGoOnWhileAnErrorBoxIsOpen) {
+    // A longer time-out: the drive counts lost well after the watchdog's write.
+    StartProgram(kKinds[0], GetParam(), 500);
+    const std::string language = QString::fromLatin1(GetParam()).left(6).toStdString();
+    RunInLocal();
+    constexpr WORD kWatchdogRegister = 6308;
+    constexpr auto kWatchdogInterval = std::chrono::milliseconds(10320);
+    const auto watchdogWrites = [&] {
+        std::lock_guard lock(m_framesLock);
+        return std::count_if(m_frames.begin(), m_frames.end(), [](const std::vector<std::uint8_t>& frame) {
+            return frame.size() == 6 && frame[1] == 6 && (frame[2] << 8 | frame[3]) == kWatchdogRegister;
+        });
+    };
+    const auto framesToTheDrive = [&] {
+        std::lock_guard lock(m_framesLock);
+        return std::count_if(m_frames.begin(), m_frames.end(),
+                             [&](const std::vector<std::uint8_t>& frame) { return frame[0] == m_kind.node; });
+    };
+    {
+        std::lock_guard lock(m_framesLock);
+        m_frames.clear();
+    }
+    ASSERT_TRUE(guitest::PollUntil([&] { return watchdogWrites() > 0; }, 20s)) << "the watchdog keeps local control";
+    // The answers go garbled a moment before the watchdog's next write is due.
+    const Clock::time_point written = Clock::now();
+    const Clock::time_point dueSoon = written + kWatchdogInterval - 1500ms;
+    guitest::PollUntil([&] { return Clock::now() >= dueSoon; }, kWatchdogInterval);
+    m_simulator.Faults().Add(m_kind.node, {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
+    const auto garbled = watchdogWrites();
+    EXPECT_TRUE(guitest::PollUntil([&] { return Panel().IsStateUnknown(); }))
+        << "the failed status reads leave the state not known";
+    EXPECT_EQ(Panel().Text(kRun), AppTexts::LoadQ(kUnknownValueText));
+    EXPECT_EQ(Panel().Text(kFrequency), AppTexts::LoadQ(kUnknownValueText));
+    EXPECT_EQ(Panel().Text(kStateText),
+              AppTexts::LoadQ(DriveStatusTexts::StateTextId(DriveStatusTexts::kNotAvailable)));
+    bool boxSeen = false;
+    m_hands.Others([&](QDialog& box) {
+        auto* report = qobject_cast<CWarningsReportedDlg*>(&box);
+        if (!report || boxSeen) {
+            box.accept();
+            return true;
+        }
+        boxSeen = true;
+        m_others.push_back(report->Text());
+        EXPECT_GT(watchdogWrites(), garbled) << "the watchdog's write went while the answers were garbled";
+        EXPECT_TRUE(report->Text().contains(AppTexts::LoadQ(46).trimmed())) << report->Text().toStdString();
+        // While the box is open, for a while: the search goes on on the wire.
+        const auto before = framesToTheDrive();
+        EXPECT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }))
+            << "the reconnection runs while the box is open";
+        EXPECT_TRUE(guitest::PollUntil([&] { return framesToTheDrive() > before + 2; }))
+            << "frames go on the wire while the box is open";
+        EXPECT_TRUE(Panel().IsStateUnknown());
+        EXPECT_EQ(Panel().Text(kRun), AppTexts::LoadQ(kUnknownValueText));
+        EXPECT_FALSE(Panel().findChild<QLabel*>(QStringLiteral("control%1").arg(kRun))->isEnabled()) << "greyed";
+        guitest::SaveScreenSnapshot(&Frame(), "greyed_panel_under_error_box_" + language);
+        box.accept();
+        return true;
+    });
+    EXPECT_TRUE(guitest::PollUntil([&] { return boxSeen; }, 30s)) << "the watchdog's failure is reported";
+    EXPECT_LT(Clock::now() - written, 60s);
+    m_hands.Others(nullptr);
+    guitest::SaveScreenSnapshot(&Frame(), "greyed_panel_" + language);
+    LineHealthy();
+}
+
+INSTANTIATE_TEST_SUITE_P(EnglishAndGerman, ABoxLeavesTheBus, ::testing::Values("pvneng.dll", "pvnger.dll"));
 
 // --- the drive that leaves the bus while it runs ---
 
