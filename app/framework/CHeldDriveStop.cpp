@@ -7,17 +7,100 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolButton>
+#include <atomic>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "AppTexts.h"
+#include "BusyThread.h"
+#include "CDeferredRelease.h"
+#include "CQueuedCall.h"
+#include "CWorkerThread.h"
+#include "CommandIds.h"
 #include "FrameworkTexts.h"
 #include "UiThread.h"
 
 namespace {
 
 std::unique_ptr<CHeldDriveStop> g_instance;
+
+// The busy work of the user-interface thread: how many Busy live, and the
+// look-up handler of the thread while one does.
+int g_busy = 0;
+std::optional<pvn::BusyThread::Scope> g_lookUp;
+// The Stop widget a press went to during a look; its release there stops.
+QPointer<QObject> g_pressedStop;
+// How long a look waits for the thread that sends the stop command to start,
+// so that it takes the port before the work's next transaction.
+constexpr std::chrono::milliseconds kSenderStartWait{50};
+
+// A box's Stop button, or the toolbar's (its action is the Stop command).
+bool IsStopWidget(const QObject* watched) {
+    if (watched->objectName() == QLatin1String(CHeldDriveStop::kButtonName)) return true;
+    const auto* tool = qobject_cast<const QToolButton*>(watched);
+    return tool && tool->defaultAction() &&
+           tool->defaultAction()->property(Cmd::kCommandProperty).toUInt() == Cmd::Stop;
+}
+
+bool IsStopKey(const QEvent* event) { return static_cast<const QKeyEvent*>(event)->key() == CHeldDriveStop::kKey; }
+
+// What of the user's input a look takes: the Stop (F12 goes on to the Stop's
+// own filter), and the paints; the rest is dropped. A pointer event reaches a
+// widget through its window, so it is taken or dropped at the widget.
+class BusyInput : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Timer: return true;   // it comes again after its interval
+        case QEvent::Close:
+            // The window system's close: the window stays.
+            if (!event->spontaneous()) return false;
+            event->ignore();
+            return true;
+        case QEvent::ShortcutOverride:
+            if (IsStopKey(event)) return false;
+            event->accept();   // nor does a shortcut act
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: return !IsStopKey(event);
+        default: break;
+        }
+        if (!watched->isWidgetType()) return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: g_pressedStop = IsStopWidget(watched) ? watched : nullptr; return true;
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<const QMouseEvent*>(event);
+            const bool onStop = watched == g_pressedStop &&
+                                static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
+            g_pressedStop = nullptr;
+            if (onStop) CHeldDriveStop::Stop();
+            return true;
+        }
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::InputMethod: return true;
+        default: return false;
+        }
+    }
+};
 
 // A side-by-side layout becomes one row of a top-to-bottom one, its items and
 // their stretch kept, so that a line can go below it.
@@ -63,6 +146,8 @@ void PlaceAtFoot(QDialog& dialog, QPushButton* button) {
 
 CHeldDriveStop::CHeldDriveStop(Hooks hooks) : m_hooks(std::move(hooks)) {}
 
+CHeldDriveStop::~CHeldDriveStop() = default;
+
 void CHeldDriveStop::Install(Hooks hooks) {
     PVN_CHECK_UI_THREAD();
     if (g_instance && qApp) qApp->removeEventFilter(g_instance.get());
@@ -79,11 +164,84 @@ bool CHeldDriveStop::RunsFromPc() { return g_instance && g_instance->m_hooks.run
 void CHeldDriveStop::Stop() {
     PVN_CHECK_UI_THREAD();
     if (!g_instance || g_instance->m_stopping) return;
+    if (g_instance->m_looking) {
+        g_instance->StopAtOnce();
+        return;
+    }
+    RunStop(g_instance->m_hooks.stop);
+}
+
+void CHeldDriveStop::RunStop(const std::function<void()>& stop) {
+    if (!g_instance || g_instance->m_stopping || !stop) return;
     // The hooks may go while the Stop's own question is open.
-    const std::function<void()> stop = g_instance->m_hooks.stop;
+    const std::function<void()> kept = stop;
     g_instance->m_stopping = true;
-    stop();
+    kept();
     if (g_instance) g_instance->m_stopping = false;
+}
+
+// The stop command goes now, from a thread of its own: this thread is in the
+// middle of its work, perhaps holding the libraries' locks, and must not go
+// into them again. The Stop itself (what it came to, told) follows once the
+// work is done. Pressed again meanwhile, the Stop is on its way already.
+void CHeldDriveStop::StopAtOnce() {
+    if (m_stopOwed) return;
+    m_stopOwed = true;
+    AtOnce order = m_hooks.atOnce ? m_hooks.atOnce() : AtOnce{};
+    if (order.send && (!m_sender || m_sender->HasEnded())) {
+        auto started = std::make_shared<std::atomic<bool>>(false);
+        m_sender = std::make_unique<CWorkerThread>([send = std::move(order.send), started] {
+            *started = true;
+            send();
+            return true;
+        });
+        const auto until = std::chrono::steady_clock::now() + kSenderStartWait;
+        while (!*started && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    }
+    const std::function<void()> then = order.then ? std::move(order.then) : m_hooks.stop;
+    CQueuedCall::Post(QCoreApplication::instance(), [then] {
+        if (!g_instance) return;
+        g_instance->m_stopOwed = false;
+        RunStop(then);
+    });
+}
+
+CHeldDriveStop::Busy::Busy() {
+    if (!UiThread::IsCurrent()) return;
+    m_counted = true;
+    if (g_busy++ == 0) g_lookUp.emplace([] { Look(false); });
+}
+
+CHeldDriveStop::Busy::~Busy() {
+    if (m_counted && --g_busy == 0) g_lookUp.reset();
+}
+
+bool CHeldDriveStop::IsLookingUp() { return g_instance && g_instance->m_looking; }
+
+void CHeldDriveStop::LookNow() {
+    if (g_busy > 0) Look(true);
+}
+
+// The user's input as far as the Stop goes, with nothing of the program's own
+// run meanwhile (its queued calls wait, timers come again later) and nothing
+// retired freed: the work goes on with what it holds.
+void CHeldDriveStop::Look(bool now) {
+    PVN_CHECK_UI_THREAD();
+    if (!g_instance || g_instance->m_looking || !QCoreApplication::instance()) return;
+    const auto time = std::chrono::steady_clock::now();
+    if (!now && time - g_instance->m_lastLook < kLookEvery) return;
+    g_instance->m_lastLook = time;
+    if (!IsOffered()) return;
+    g_instance->m_looking = true;
+    {
+        const CQueuedCall::Hold calls;
+        const CDeferredRelease::Hold release;
+        BusyInput input;
+        QCoreApplication::instance()->installEventFilter(&input);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers);
+        QCoreApplication::instance()->removeEventFilter(&input);
+    }
+    if (g_instance) g_instance->m_looking = false;
 }
 
 // One icon for every button while the Stop is watched: the style makes a new

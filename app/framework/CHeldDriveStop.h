@@ -12,27 +12,66 @@
 //   the drive as the main window's Stop does, and the box stays open;
 // - a message that needs no answer is shown without blocking (QtUserPrompt asks
 //   IsOffered), so that the main window and its Stop stay live.
+// - while the user-interface thread is busy in the libraries behind a wait
+//   box, a progress box or the wait cursor (Busy), it looks up from its work
+//   before each bus transaction (pvn::BusyThread): F12, a box's Stop button and
+//   the toolbar's Stop send the drive's stop command at once, from a thread of
+//   its own that takes the port before the work's next transaction, and the
+//   main window's Stop (what it came to, told) follows once the work is done.
+//   Nothing else the user does meanwhile is taken: keys, clicks, the wheel and
+//   closing are dropped, timers come again later, and the program's queued
+//   calls wait until the work is done (CQueuedCall::Hold); the boxes repaint.
 // The shell says what "runs" is and what Stop does (Install). A box is fitted
 // when it is shown; one shown while no drive runs keeps its plain form. A Stop
 // that asks its own question (the confirmation) gets no second Stop. UI thread
 // only.
 #include <QIcon>
 #include <QObject>
+#include <chrono>
 #include <functional>
+#include <memory>
 
+class CWorkerThread;
 class QDialog;
 
 class CHeldDriveStop : public QObject {
 public:
+    // The Stop while the user-interface thread is busy: the drive's stop
+    // command sent on a thread of its own, and the Stop that follows once the
+    // thread is free again (either may be empty).
+    struct AtOnce {
+        std::function<void()> send;
+        std::function<void()> then;
+    };
     struct Hooks {
         std::function<bool()> runsFromPc;   // the program runs a drive from the PC
         std::function<void()> stop;         // the main window's Stop of that drive
+        std::function<AtOnce()> atOnce;     // that Stop while the thread is busy; none: stop follows
     };
+
+    // While one lives the user-interface thread's work in the libraries looks
+    // up for the Stop (above); the others of its thread may come and go in any
+    // order. Constructed off that thread it does nothing.
+    class Busy {
+    public:
+        Busy();
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        bool m_counted = false;
+    };
+    // How often the busy work looks up at most.
+    static constexpr std::chrono::milliseconds kLookEvery{20};
 
     // The key that stops the drive in a box.
     static constexpr int kKey = Qt::Key_F12;
     // Object name of the Stop button a dialog is given.
     static constexpr const char* kButtonName = "HeldDriveStop";
+
+    // Joins a stop command still on its way.
+    ~CHeldDriveStop() override;
 
     // Watches the application's windows and keys with these hooks; empty hooks stop it.
     static void Install(Hooks hooks);
@@ -44,6 +83,11 @@ public:
     static void Fit(QDialog& dialog);
     // What the button and the key do.
     static void Stop();
+    // Busy work looks up now, however soon after the last look (a wait box
+    // that goes takes the keys pressed at its end).
+    static void LookNow();
+    // True while busy work looks up for the Stop (tests read it).
+    static bool IsLookingUp();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,8 +96,17 @@ private:
     explicit CHeldDriveStop(Hooks hooks);
     // The Stop buttons' icon, the same one for every button.
     static QIcon StopIcon(const QDialog& dialog);
+    // The Stop given, unless one runs already.
+    static void RunStop(const std::function<void()>& stop);
+    // The look of the busy work; what a Stop does during it.
+    static void Look(bool now);
+    void StopAtOnce();
 
     Hooks m_hooks;
     bool m_stopping = false;
     QIcon m_stopIcon;   // made at the first button
+    bool m_looking = false;
+    std::chrono::steady_clock::time_point m_lastLook{};
+    bool m_stopOwed = false;                   // a Stop given during busy work, not yet followed
+    std::unique_ptr<CWorkerThread> m_sender;   // the last stop command sent at once
 };

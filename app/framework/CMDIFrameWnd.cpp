@@ -10,14 +10,14 @@
 #include "CMDIChildWnd.h"
 #include "CView.h"
 #include "CWinApp.h"
+#include "CommandIds.h"
 #include "QtText.h"
 #include "UiThread.h"
 
 namespace {
-const char* const kCommandProperty = "pvnCommand";
 const char* const kKindProperty = "pvnActionKind";
 constexpr int kIdleUpdateMs = 500;
-} // namespace
+}   // namespace
 
 CMDIFrameWnd::CMDIFrameWnd(QWidget* parent)
     : QMainWindow(parent), m_mdiArea(new QMdiArea(this)), m_idleUpdate(new QTimer(this)) {
@@ -54,7 +54,7 @@ CDocument* CMDIFrameWnd::GetActiveDocument() const {
 
 QAction* CMDIFrameWnd::MakeCommandAction(UINT id, const QString& text, QObject* parent, ActionKind kind) {
     auto* action = new QAction(text, parent);
-    action->setProperty(kCommandProperty, id);
+    action->setProperty(Cmd::kCommandProperty, id);
     action->setProperty(kKindProperty, static_cast<int>(kind));
     m_actions.emplace(id, action);
     connect(action, &QAction::triggered, this, [this, id] {
@@ -66,7 +66,7 @@ QAction* CMDIFrameWnd::MakeCommandAction(UINT id, const QString& text, QObject* 
 }
 
 UINT CMDIFrameWnd::CommandId(const QAction* action) {
-    return action ? action->property(kCommandProperty).toUInt() : 0;
+    return action ? action->property(Cmd::kCommandProperty).toUInt() : 0;
 }
 
 void CMDIFrameWnd::ActionDestroyed(QObject* object) {

@@ -5,6 +5,9 @@
 #include "WinTypes.h"
 
 namespace Cmd {
+// The property of a menu, toolbar or accelerator action that holds its command id.
+constexpr const char* kCommandProperty = "pvnCommand";
+
 // Standard commands of the frame.
 constexpr UINT FileNew = 57600;          // New Online Drive
 constexpr UINT FileOpen = 57601;

@@ -1,5 +1,6 @@
 #include "CPleaseWaitDlg.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -9,6 +10,7 @@
 
 #include "AppTexts.h"
 #include "CDeferredRelease.h"
+#include "CHeldDriveStop.h"
 #include "QtText.h"
 #include "ShellTexts.h"
 #include "UiThread.h"
@@ -30,6 +32,13 @@ void CPleaseWaitDlg::Show(const CString& text) {
     PVN_CHECK_UI_THREAD();
     hide();
     SetText(text);
+    const bool overModal = QApplication::activeModalWidget() != nullptr;
+    setWindowModality(overModal ? Qt::ApplicationModal : Qt::NonModal);
+    setAttribute(Qt::WA_ShowWithoutActivating, !overModal);
+    // The Stop while a drive runs from the PC; a box shown again keeps no Stop of a drive since stopped.
+    if (CHeldDriveStop::IsOffered()) CHeldDriveStop::Fit(*this);
+    if (auto* stop = findChild<QWidget*>(QString::fromLatin1(CHeldDriveStop::kButtonName)))
+        stop->setVisible(CHeldDriveStop::IsOffered());
     adjustSize();
     WindowPlacement::CentreOnMainWindow(this);
     show();
@@ -73,4 +82,7 @@ void CPleaseWaitDlg::SetText(const CString& text) {
     if (isVisible()) m_label->repaint();
 }
 
-void CPleaseWaitDlg::Close() { hide(); }
+void CPleaseWaitDlg::Close() {
+    if (isVisible()) CHeldDriveStop::LookNow();
+    hide();
+}

@@ -1,7 +1,13 @@
 #pragma once
 // The "Please wait..." box: one line of text and the wait cursor for as long as
 // the object lives, shown while the UI thread itself does a long piece of work.
-// It runs no event loop of its own once shown.
+// It runs no event loop of its own once shown; the work looks up for the Stop
+// meanwhile (CWaitCursor). While the program runs a drive from the PC the box
+// carries the Stop button. It takes no focus from the window the user works in
+// (so a key pressed meanwhile never goes to a box that is gone when the key is
+// read), unless a modal dialog is open: then it is modal over that dialog, so
+// that its Stop button and the keys reach it. Closed, it takes the keys pressed
+// up to then.
 #include <QDialog>
 
 #include "CString.h"

@@ -49,10 +49,12 @@ bool CProgressDlg::Create(QWidget* parent, bool keepInput) {
     setWindowTitle(AppTexts::LoadQ(m_caption));
     m_bar->setRange(static_cast<short>(m_lower), static_cast<short>(m_upper));
     m_bar->setValue(m_lower);
+    if (CHeldDriveStop::IsOffered()) CHeldDriveStop::Fit(*this);
     adjustSize();
     WindowPlacement::CentreOnMainWindow(this);
     show();
     m_created = true;
+    m_busy.emplace();
     return true;
 }
 
@@ -115,5 +117,6 @@ void CProgressDlg::reject() { m_cancel = true; }
 void CProgressDlg::DestroyWindow() {
     if (!m_created) return;
     m_created = false;
+    m_busy.reset();
     hide();
 }

@@ -2,9 +2,13 @@
 // A modeless progress box: a bar with its percentage, a caption and Cancel, for
 // a caller on the UI thread that waits for a worker. Each StepIt and
 // CheckCancelButton lets the waiting events through, so the program stays
-// responsive. Before Create and after DestroyWindow both do nothing.
+// responsive. Before Create and after DestroyWindow both do nothing. While the
+// program runs a drive from the PC the box carries the Stop button, and work
+// of the UI thread's own between steps looks up for the Stop (CHeldDriveStop::Busy).
 #include <QDialog>
+#include <optional>
 
+#include "CHeldDriveStop.h"
 #include "CString.h"
 #include "WinTypes.h"
 
@@ -57,4 +61,5 @@ private:
     int m_step = 10;
     bool m_cancel = false;
     bool m_created = false;
+    std::optional<CHeldDriveStop::Busy> m_busy;   // from Create to DestroyWindow
 };

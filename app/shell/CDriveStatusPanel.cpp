@@ -46,14 +46,20 @@ void CStatusPanelListener::StatusUpdated(bool reserved, bool running, bool forwa
     StatusSample sample{reserved,  running,   forward,       warning,         fault,
                         faultText, statusWord, statusWordExtension, controlWord, controlWordExtension,
                         frequency, current,   power,         speed};
+    Store({std::move(sample)});
+}
+
+void CStatusPanelListener::StatusUnknown() { Store({}); }
+
+void CStatusPanelListener::Store(Told told) {
     bool post = false;
     {
         std::lock_guard lock(m_mutex);
-        m_sample = std::move(sample);
+        m_told = std::move(told);
         post = !m_posted;
         m_posted = true;
     }
-    // One call is on its way at a time; it shows the newest sample when it runs.
+    // One call is on its way at a time; it shows what was told last when it runs.
     if (post && !m_mailbox->Post([panel = m_panel] { panel->OnSamplePosted(); })) {
         std::lock_guard lock(m_mutex);
         m_posted = false;
@@ -62,12 +68,12 @@ void CStatusPanelListener::StatusUpdated(bool reserved, bool running, bool forwa
 
 void CStatusPanelListener::Detach() { m_mailbox->Detach(); }
 
-std::optional<StatusSample> CStatusPanelListener::TakeSample() {
+std::optional<CStatusPanelListener::Told> CStatusPanelListener::TakeSample() {
     std::lock_guard lock(m_mutex);
     m_posted = false;
-    std::optional<StatusSample> sample = std::move(m_sample);
-    m_sample.reset();
-    return sample;
+    std::optional<Told> told = std::move(m_told);
+    m_told.reset();
+    return told;
 }
 
 // The panel
@@ -230,21 +236,46 @@ void CDriveStatusPanel::Detach() {
     SetValueTexts(FromQString(none), FromQString(none), FromQString(none), FromQString(none));
 }
 
+// A panel disabled shows nothing of the drive as current; enabled again it
+// stays so until the next sample or read.
 void CDriveStatusPanel::EnablePanel(bool enable) {
-    if (!enable) SetDriveState(DriveStatusTexts::kNotAvailable);
-    for (QWidget* child : findChildren<QLabel*>()) child->setEnabled(enable);
+    m_enabled = enable;
+    if (!enable) ShowUnknown();
+    GreyValues();
     m_advanced->setEnabled(enable && IsAdvancedStatusEnabled());
+}
+
+void CDriveStatusPanel::GreyValues() {
+    const bool current = m_enabled && !m_unknown;
+    for (QLabel* child : findChildren<QLabel*>()) child->setEnabled(current);
 }
 
 // Showing a sample
 
 void CDriveStatusPanel::OnSamplePosted() {
     PVN_CHECK_UI_THREAD();
-    const std::optional<StatusSample> sample = m_listener.TakeSample();
-    if (sample && m_drive) ShowSample(*sample);
+    const std::optional<CStatusPanelListener::Told> told = m_listener.TakeSample();
+    if (!told || !m_drive) return;
+    if (told->sample) ShowSample(*told->sample);
+    else ShowUnknown();
+}
+
+void CDriveStatusPanel::ShowUnknown() {
+    m_unknown = true;
+    SetDriveState(DriveStatusTexts::kNotAvailable);
+    const QString none = AppTexts::LoadQ(kNoValue);
+    for (int id : {kControlMode, kRun, kDirection, kFrequency, kCurrent, kPower, kSpeed, kStatusBinary, kStatusHex,
+                   kControlBinary, kControlHex})
+        SetText(id, none);
+    SetFaultText(CString());
+    GreyValues();
 }
 
 void CDriveStatusPanel::ShowSample(const StatusSample& sample) {
+    if (m_unknown) {
+        m_unknown = false;
+        GreyValues();
+    }
     m_sample = sample;
     CDriveInfo* info = m_drive->GetDriveInfo();
     const int type = info ? info->GetType() : 0;
@@ -321,6 +352,10 @@ bool CDriveStatusPanel::UpdateFromTarget(CTarget* drive, bool read) {
     PVN_CHECK_UI_THREAD();
     if (!drive) return false;
     if (read && !drive->UpdateDriveStatus()) return false;
+    if (m_unknown && read) {
+        m_unknown = false;
+        GreyValues();
+    }
     CDriveInfo* info = drive->GetDriveInfo();
     const bool ac = info && info->GetType() == DriveToolbar::kAC;
     const bool forward = ac ? drive->IsForward() : static_cast<std::int16_t>(drive->GetReference()) >= 0;

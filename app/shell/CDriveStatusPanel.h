@@ -12,6 +12,11 @@
 // demand, UpdateFromTarget reads the drive once (after a command or a Refresh).
 // The UI thread never asks the drive for anything while samples arrive: what it
 // shows comes from the sample.
+//
+// A status that could not be read (the listener is told so) and a panel that is
+// disabled (the drive searched for, offline) show the state as not known: every
+// value greyed and "-", the state N/A, never the last values as current. The
+// next sample shows the drive again.
 #include <QWidget>
 #include <memory>
 #include <mutex>
@@ -39,15 +44,22 @@ public:
     void StatusUpdated(bool reserved, bool running, bool forward, bool warning, bool fault, CString faultText,
                        WORD statusWord, WORD statusWordExtension, WORD controlWord, WORD controlWordExtension,
                        CString frequency, CString current, CString power, CString speed) override;
+    void StatusUnknown() override;
     // UI thread: no further posts (before the panel goes).
     void Detach();
-    // UI thread: the newest sample stored, taken out of the mailbox.
-    std::optional<StatusSample> TakeSample();
+    // What the status thread told last: a sample, or that the status is not known.
+    struct Told {
+        std::optional<StatusSample> sample;   // none: not known
+    };
+    // UI thread: what was told last, taken out of the mailbox; none when nothing new.
+    std::optional<Told> TakeSample();
 
 private:
+    void Store(Told told);
+
     CDriveStatusPanel* m_panel;
     std::mutex m_mutex;
-    std::optional<StatusSample> m_sample;
+    std::optional<Told> m_told;
     bool m_posted = false;   // a call to the panel is on its way
     std::shared_ptr<CPostTarget> m_mailbox;
 };
@@ -79,6 +91,8 @@ public:
     bool IsAdvancedStatusEnabled() const;
     // State 0..3 (-1 counts as 3); also given to the frame's Drive pane.
     void SetDriveState(int state);
+    // True while the panel shows the state as not known (greyed, "-").
+    bool IsStateUnknown() const { return m_unknown; }
 
     // What the panel shows now (tests and pictures read it).
     QString Text(int controlId) const;
@@ -90,6 +104,10 @@ private:
     void BuildControls();
     QLabel* AddValue(int controlId, UINT initialText);
     void ShowSample(const StatusSample& sample);
+    // Every value "-" and greyed, the state N/A (also the frame's Drive pane).
+    void ShowUnknown();
+    // The values greyed or not: greyed while not known or while the panel is disabled.
+    void GreyValues();
     void OnSamplePosted();
     void SetFaultText(const CString& text);
     void ShowStatusWords(CTarget* drive, WORD w0, WORD w1, WORD w2, WORD w3);
@@ -116,4 +134,6 @@ private:
     QPushButton* m_monitor = nullptr;
     QPushButton* m_wizard = nullptr;
     int m_stateShown = -2;
+    bool m_enabled = true;    // EnablePanel
+    bool m_unknown = false;   // the state shown is not known
 };

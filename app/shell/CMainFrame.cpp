@@ -18,6 +18,7 @@
 #include "CCommunicationFacade.h"
 #include "CConfirmationOptionsDlg.h"
 #include "CConnectionPane.h"
+#include "CControlPanel.h"
 #include "CDownloadDiffDlg.h"
 #include "CDriveBuilder.h"
 #include "CDriveControlBar.h"
@@ -46,6 +47,7 @@
 #include "CRunningProgram.h"
 #include "CSPFormView.h"
 #include "CShellMenus.h"
+#include "CStopOrder.h"
 #include "CTarget.h"
 #include "CView.h"
 #include "CWarningsReportedDlg.h"
@@ -104,10 +106,24 @@ CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings
     MapCommands();
     MapDriveCommandUpdates();
     CDriveGoingNotice::Register(this);
-    // The drive the program runs from the PC can be stopped from every window and box.
+    // The drive the program runs from the PC can be stopped from every window
+    // and box, also while the program is busy with the bus: then the panel's
+    // stop order (plain values, read from nothing) goes at once, and the
+    // document's Stop follows once the program is free again.
     CHeldDriveStop::Install({[this] { return DriveRunFromPc() != nullptr; },
                              [this] {
                                  if (CDriveDoc* document = DriveRunFromPc()) document->OnStop();
+                             },
+                             [this]() -> CHeldDriveStop::AtOnce {
+                                 CDriveDoc* document = DriveRunFromPc();
+                                 CTarget* drive = document ? document->GetTarget() : nullptr;
+                                 CControlPanel* panel = drive ? drive->GetControlPanel() : nullptr;
+                                 if (!panel) return {};
+                                 const CStopOrder order = panel->GetStopOrder();
+                                 return {[order] { order.Send(); },
+                                         [document, open = document->WatchOpen()] {
+                                             if (open()) document->OnStop();
+                                         }};
                              }});
 }
 
@@ -585,10 +601,12 @@ void CMainFrame::OnAppMessage(UINT message, quintptr wParam) {
     RequestCommandUpdate();
 }
 
+// The search starts before anything stored is reported: the report's box waits
+// for the user, the search and the Stop it sends again do not.
 void CMainFrame::OnDriveLost() {
-    ShowReportedErrors();
     // The document that lost its drive, whichever window is active.
     if (CDriveDoc* document = OnlineConnectionHolder()) m_reconnection->Start(document);
+    ShowReportedErrors();
 }
 
 // Re-identifying closes the document and opens the drive anew. A drive that

@@ -110,6 +110,8 @@ void CDriveStatus::SetSAPNoticeListener(CSAPNoticeListener* listener) {
 void CDriveStatus::SetStatusListener(IStatusUpdateListener* listener) {
     std::lock_guard lock(m_listenerLock);
     m_pStatusListener = listener;
+    // What a listener set now shows is not what was reported before.
+    if (listener) m_reportAll = true;
 }
 
 void CDriveStatus::RemoveStatusListener() { SetStatusListener(nullptr); }
@@ -392,6 +394,7 @@ bool CDriveStatus::HasStatusListener() {
 
 bool CDriveStatus::ReportDriveLost() {
     std::lock_guard lock(m_listenerLock);
+    TellUnknown();
     if (!m_pDriveLostListener) return true;
     // The operations under way and to come fail at once until the reconnection scans.
     CCommunicationFacade::DeclareDriveLost(m_lostWatch.Node());
@@ -413,6 +416,7 @@ bool CDriveStatus::StatusReadFailed(WORD status, bool lost, bool libraryTextFirs
 }
 
 bool CDriveStatus::WatchTick() {
+    TellUnknown();
     WORD status = 0;
     bool lost = false;
     {
@@ -427,11 +431,21 @@ bool CDriveStatus::WatchTick() {
 void CDriveStatus::Deliver(const Report& report) {
     std::lock_guard lock(m_listenerLock);
     if (!m_pStatusListener) return;
+    m_unknownTold = false;
+    m_reportAll = false;
     m_pStatusListener->StatusUpdated(report.maintenance, report.running, report.forward, report.warning, report.fault,
                                      report.faultText, report.values.advancedStatus, report.values.advancedStatus2,
                                      report.values.advancedCommand, report.values.advancedCommand2,
                                      report.values.frequency, report.values.current, report.values.power,
                                      report.values.speed);
+}
+
+void CDriveStatus::TellUnknown() {
+    std::lock_guard lock(m_listenerLock);
+    if (!m_pStatusListener) return;
+    m_reportAll = true;
+    if (m_unknownTold.exchange(true)) return;
+    m_pStatusListener->StatusUnknown();
 }
 
 void CDriveStatus::NoticePending() {
@@ -468,7 +482,7 @@ bool CDriveStatus::CollectReport(DWORD statusWord, Report& report, WORD& lost) {
     report = SampleReport();
     report.faultText = faultText;
     const CStatusSample reported{statusWord, report.values};
-    if (reported == m_lastReported && report.faultText == m_lastFaultText) return false;
+    if (!m_reportAll && reported == m_lastReported && report.faultText == m_lastFaultText) return false;
     m_lastReported = reported;
     m_lastFaultText = report.faultText;
     return true;
@@ -487,6 +501,7 @@ bool CDriveStatus::Tick() {
         if (read.skip) return true;
         if (read.status != 0) {
             bus.Unlock();
+            TellUnknown();
             return StatusReadFailed(read.status, read.lost, read.libraryTextFirst);
         }
         m_lostWatch.ReadAnswered();
@@ -497,7 +512,10 @@ bool CDriveStatus::Tick() {
         }
         notice = m_pReader->NoticePending(read.word);
     }
-    if (lost != 0) return StatusReadFailed(lost, true, false);
+    if (lost != 0) {
+        TellUnknown();
+        return StatusReadFailed(lost, true, false);
+    }
     if (changed) Deliver(report);
     if (notice) NoticePending();
     return true;

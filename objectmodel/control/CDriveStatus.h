@@ -4,7 +4,10 @@
 // words, the operating point (frequency, current, power, speed) and the fault or
 // alarm text, and hands them to the status listener whenever anything changed;
 // it tells the drive-lost listener when the drive stops answering and the notice
-// listener when a SAP drive flags a pending notice. Between ticks it answers the
+// listener when a SAP drive flags a pending notice. A tick whose status read
+// fails, reads the drive refuses and a drive gone tell the status listener that
+// the status is not known (once), so that nothing shows the last values as the
+// drive's; the next read that works reports the whole status again. Between ticks it answers the
 // status questions from the values last read.
 //
 // The drive is lost when the bus counts it lost: nothing usable from its node
@@ -203,6 +206,8 @@ private:
     bool WatchTick();
     bool HasStatusListener();
     void Deliver(const Report& report);
+    // Tells the status listener, once until the next report, that the status is not known.
+    void TellUnknown();
     void NoticePending();
     std::unique_ptr<CTimerThread> TakeStatusThread();
     // The interval the status thread should tick at now; the caller holds the thread lock.
@@ -224,6 +229,10 @@ private:
     // What the last report said (the status thread's).
     CStatusSample m_lastReported;
     CString m_lastFaultText;
+    // The listener was told the status is not known (once until the next report).
+    std::atomic<bool> m_unknownTold{false};
+    // The next report goes out whatever it holds: a listener was set, or the status was not known.
+    std::atomic<bool> m_reportAll{true};
 
     // The sample, the masks and the layout; held only to copy.
     mutable std::mutex m_lock;

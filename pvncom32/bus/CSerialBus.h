@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 
+#include "BusyThread.h"
 #include "CBusSettings.h"
 #include "CLineHealth.h"
 #include "CRtuTransport.h"
@@ -46,10 +47,15 @@ public:
     // bus believes: they go to a drive declared lost too, and take the port
     // before the operations waiting for it, so a Stop waits for at most the
     // transaction on the wire.
+    //
+    // Before any other operation, holding no port yet, a thread whose user
+    // waits for it may look at what the user does (pvn::BusyThread): the
+    // program's user-interface thread behind a wait box sees the Stop there.
     template <class Work>
     WORD Run(WORD node, Work work) {
         const std::size_t slot = Slot(node);
         const bool stop = CStopCommand::OnThisThread();
+        if (!stop) pvn::BusyThread::Pause();
         // A drive declared lost is not waited for: the reconnection's scan asks again.
         if (!stop && m_health.IsDeclaredLost(slot)) return pvn::comm::kNoAnswer;
         std::unique_lock lock = TakePort(stop);

@@ -2,6 +2,7 @@
 // thread, the fault box follows the fault text, the advanced part toggles, and
 // a panel without a drive shows nothing of a sample.
 #include <QLabel>
+#include <functional>
 #include <thread>
 
 #include "AppTexts.h"
@@ -81,4 +82,48 @@ TEST_F(DriveStatusPanel, ShowsTheSamplesOfTheStatusThread) {
     EXPECT_EQ(panel.Text(kSpeed), Q(11109));
     EXPECT_FALSE(panel.DetachTarget(nullptr));
     EXPECT_EQ(panel.GetTarget(), nullptr);
+}
+
+// A status the drive's reads could not get, and a panel that is disabled (the
+// drive searched for), show the state as not known: every value "-" and
+// greyed, the state and the Drive pane N/A, the fault box gone; the next
+// sample shows the drive again, a disabled panel greyed until it is enabled.
+TEST_F(DriveStatusPanel, AStatusNotKnownShowsNoValueOfTheDriveAsCurrent) {
+    CMainFrame& frame = Start();
+    CDriveStatusPanel& panel = *frame.GetStatusPanel();
+    PanelDrive drive;
+    ASSERT_TRUE(panel.AttachTarget(&drive, 100));
+    const auto greyed = [&] { return !panel.findChild<QLabel*>(QStringLiteral("control%1").arg(kRun))->isEnabled(); };
+    const auto shownAsNotKnown = [&] {
+        for (int id : {kRun, kDirection, kSpeed, kStatusHex})
+            if (panel.Text(id) != Q(11109)) return false;
+        return panel.Text(kStateText) == Q(145) && !panel.IsFaultTextShown() && greyed();
+    };
+    const auto running = [&] {
+        Report(*drive.listener, true, true, L"F 12 Overcurrent", 1, L"-12.0 rpm");
+        return guitest::PollUntil([&] { return panel.Text(kSpeed) == "-12.0 rpm"; });
+    };
+    const struct {
+        const char* name;
+        std::function<void()> makeUnknown;
+        std::function<void()> makeKnown;
+    } ways[] = {
+        {"the reads failed", [&] { std::thread([&] { drive.listener->StatusUnknown(); }).join(); }, [] {}},
+        {"the panel disabled", [&] { panel.EnablePanel(false); }, [&] { panel.EnablePanel(true); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(running());
+        EXPECT_TRUE(panel.IsFaultTextShown());
+        way.makeUnknown();
+        EXPECT_TRUE(guitest::PollUntil(shownAsNotKnown));
+        EXPECT_TRUE(panel.IsStateUnknown());
+        EXPECT_TRUE(guitest::PollUntil([&] { return frame.GetDriveState() == 3; })) << "the Drive pane says N/A";
+        way.makeKnown();
+        ASSERT_TRUE(running()) << "the next sample shows the drive";
+        EXPECT_EQ(panel.Text(kRun), Q(11105));
+        EXPECT_FALSE(panel.IsStateUnknown());
+        EXPECT_FALSE(greyed());
+    }
+    panel.Detach();
 }

@@ -9,7 +9,10 @@
 // 2 s of Stop (a bounded poll on the simulator, on a thread of its own, since
 // the Stop runs on the user-interface thread), the stop command is on the
 // wire, and the user is told what is known: stopped, or "Stop was sent; the
-// drive has not confirmed it."
+// drive has not confirmed it." F12 pressed behind a wait box, while the
+// program is busy with the drive, stops each kind of drive while the box is
+// up. An error box open while the drive's answers come garbled leaves the bus
+// to the status, the watchdog and the reconnection.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -17,6 +20,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -25,6 +30,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -54,6 +60,7 @@ using namespace std::chrono_literals;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr UINT kUnknownValueText = 11109;   // "-", a value not known
 constexpr UINT kStoppedMessage = 14140, kStopTaken = 14141, kNotConfirmed = 14142, kBackUnderRemoteControl = 14144,
                kReidentifyRunningDriveQuestion = 10162;
 // A short time-out, so that a lasting fault is found soon; a late answer comes
@@ -83,6 +90,7 @@ protected:
         m_watching = false;
         if (m_watcher.joinable()) m_watcher.join();
         m_simulator.SetRequestObserver({});
+        m_onFrame = nullptr;
         CloseMessages();
         // A report of the last row's garbled reads may come up as the program closes.
         m_hands.Next(nullptr);
@@ -95,10 +103,10 @@ protected:
 
     // The program as the user runs it, with its own prompt service, on the drive
     // of the kind; the document online.
-    void StartProgram(const DriveKind& kind, const std::string& language = "pvneng.dll") {
+    void StartProgram(const DriveKind& kind, const std::string& language = "pvneng.dll", int timeOutMs = kTimeOutMs) {
         m_kind = kind;
         StartBus({kind.node});
-        m_settings.Write("cpvn2.ini", SettingsFile({kind.node, kind.node, kTimeOutMs, 2}, 100, m_workingDirectory) +
+        m_settings.Write("cpvn2.ini", SettingsFile({kind.node, kind.node, timeOutMs, 2}, 100, m_workingDirectory) +
                                           "[Language]\nResource=" + language + "\n");
         // The start offers the New Parameter Document dialog: Cancel.
         m_hands.Next([](QWidget& box) {
@@ -120,6 +128,7 @@ protected:
         m_simulator.SetRequestObserver([this](const std::vector<std::uint8_t>& frame) {
             std::lock_guard lock(m_framesLock);
             m_frames.push_back(frame);
+            if (m_onFrame) m_onFrame(frame);
         });
         m_app = std::make_unique<CMainApp>(nullptr, m_settings.PathC());
         ASSERT_TRUE(m_app->InitInstance());
@@ -248,6 +257,8 @@ protected:
     std::vector<QString> m_others;
     std::mutex m_framesLock;
     std::vector<std::vector<std::uint8_t>> m_frames;
+    // Also told of each frame, on the simulator's thread, under the frames' lock.
+    std::function<void(const std::vector<std::uint8_t>&)> m_onFrame;
     std::optional<Clock::time_point> m_stoodAt;
     Clock::time_point m_pressedAt{};
     std::atomic<bool> m_watching{false};
@@ -315,6 +326,157 @@ TEST_P(StopOfEachKind, TheControlPanelsStopReachesItWhateverTheLine) {
 INSTANTIATE_TEST_SUITE_P(Kinds, StopOfEachKind, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<DriveKind>& info) { return std::string(info.param.name); });
 
+// --- F12 while the program is busy with the drive behind a wait box ---
+
+struct WaitBoxCase {
+    DriveKind kind;
+    const char* language;
+};
+const WaitBoxCase kWaitBoxCases[] = {
+    {kKinds[0], "pvneng.dll"}, {kKinds[1], "pvneng.dll"}, {kKinds[2], "pvneng.dll"},
+    {kKinds[3], "pvneng.dll"}, {kKinds[0], "pvnger.dll"},
+};
+
+class StopInAWaitBox : public StopReachesTheDrive, public ::testing::WithParamInterface<WaitBoxCase> {
+protected:
+    // What a posted press runs on the user-interface thread. A press is posted
+    // from the simulator's thread too, past the program's queued calls (which
+    // wait while the work looks up): the call it posts carries nothing, what
+    // it runs is set and read on the user-interface thread alone, and the
+    // hand-over holds a lock that a thread checker sees, as the program's does.
+    static const std::function<void()>*& PressTarget() {
+        static const std::function<void()>* target = nullptr;
+        return target;
+    }
+    static std::mutex& HandOverLock() {
+        static std::mutex lock;
+        return lock;
+    }
+    static void Pressing(const std::function<void()>* press) { PressTarget() = press; }
+    static void PostPress() {
+        const std::lock_guard posting(HandOverLock());
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                { const std::lock_guard handedOver(HandOverLock()); }
+                if (const std::function<void()>* press = PressTarget()) (*press)();
+            },
+            Qt::QueuedConnection);
+    }
+    // The "Please wait..." box on show.
+    static QDialog* ShownWaitBox() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->inherits("CPleaseWaitDlg") && widget->isVisible()) return qobject_cast<QDialog*>(widget);
+        return nullptr;
+    }
+    // The main window with the box over it, as it is on screen now; nothing
+    // is processed for it (the program is in the middle of its work).
+    void PictureNow(QWidget& box, const std::string& name) {
+        const char* folder = std::getenv("PVN2_GUI_SNAPSHOT_DIR");
+        if (!folder || !*folder) return;
+        QPixmap picture = Frame().grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(box.mapToGlobal(QPoint(0, 0)) - Frame().mapToGlobal(QPoint(0, 0)), box.grab());
+        painter.end();
+        picture.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+    }
+};
+
+// The drive runs in local control; Compare reads every value of the drive
+// first, behind "Please wait... Uploading parameters...". F12, pressed once the
+// reading is under way (the box on show, the program in the middle of its
+// work, the bus busy with it): the stop command reaches the drive while the
+// box is still up, with reads of the work after it, and the drive stands; the
+// box carries the Stop button; once the work is done the Stop is told as the
+// main window's Stop tells it.
+TEST_P(StopInAWaitBox, F12StopsTheDriveWhileTheBoxIsUp) {
+    const WaitBoxCase& row = GetParam();
+    StartProgram(row.kind, row.language);
+    const std::string language = QString::fromLatin1(row.language).left(6).toStdString();
+    RunInLocal();
+    ASSERT_TRUE(
+        guitest::PollUntil([&] { return Panel().Text(kRun) == AppTexts::LoadQ(DriveStatusTexts::RunTextId(true)); }));
+    m_hands.Next([](QWidget& box) {
+        if (!box.inherits("CCompareParametersDlg")) return false;
+        qobject_cast<QDialog*>(&box)->reject();
+        return true;
+    });
+    WatchForTheStop();
+    // Once some frames of the reading went out, the key is pressed from the
+    // user-interface thread as the work lets it look up; the frames that come
+    // after the stop command are counted while the work is still under way.
+    std::atomic<bool> working{false};
+    bool pressed = false;
+    QString stopText;
+    bool stopShown = false;
+    std::size_t frames = 0;
+    bool stopSeen = false;
+    bool stopWhileWorking = false;
+    std::size_t framesAfterStop = 0;
+    // The press, on the user-interface thread: it waits for the busy work to
+    // look up for the Stop (the work is in the middle of its reads then).
+    const std::function<void()> press = [&] {
+        if (!working) return;
+        if (!CHeldDriveStop::IsLookingUp()) {
+            PostPress();
+            return;
+        }
+        QDialog* box = ShownWaitBox();
+        if (!box) return;
+        if (auto* stop = box->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName))) {
+            stopShown = stop->isVisible();
+            stopText = stop->text();
+        }
+        PictureNow(*box, "wait_box_with_stop_" + std::string(m_kind.name) + "_" + language);
+        {
+            std::lock_guard lock(m_framesLock);
+            m_pressedAt = Clock::now();
+        }
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &Frame();
+        QTest::keyClick(focus, Qt::Key_F12);
+        pressed = true;
+    };
+    Pressing(&press);
+    {
+        std::lock_guard lock(m_framesLock);
+        m_onFrame = [&](const std::vector<std::uint8_t>& frame) {
+            const std::optional<DWORD> word = CommandWordIn(frame, m_kind.commandRegister);
+            if (word && (*word & m_kind.stopBit) && !stopSeen) {
+                stopSeen = true;
+                stopWhileWorking = working;
+            } else if (stopSeen && working && frame[0] == m_kind.node) {
+                ++framesAfterStop;
+            }
+            if (!working || ++frames != 5) return;
+            PostPress();
+        };
+    }
+    working = true;
+    Frame().RouteCommand(Cmd::Compare);
+    working = false;
+    {
+        std::lock_guard lock(m_framesLock);
+        m_onFrame = nullptr;
+    }
+    guitest::ProcessEvents();
+    Pressing(nullptr);
+    ASSERT_TRUE(pressed) << "the key was pressed while the box was on show";
+    EXPECT_TRUE(stopShown) << "the wait box carries the Stop";
+    EXPECT_EQ(stopText, AppTexts::LoadQ(10004));
+    EXPECT_TRUE(stopWhileWorking) << "the stop command went while the box was up";
+    EXPECT_GT(framesAfterStop, 0u) << "in the middle of the work, not after it";
+    EXPECT_TRUE(StoodInTime());
+    EXPECT_TRUE(guitest::PollUntil([&] { return StatusBarMessage() == AppTexts::LoadQ(kStoppedMessage); }))
+        << "the Stop is told once the work is done";
+    EXPECT_FALSE(m_hands.Busy()) << "Compare went on to its dialog";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StopInAWaitBox, ::testing::ValuesIn(kWaitBoxCases),
+                         [](const ::testing::TestParamInfo<WaitBoxCase>& info) {
+                             return std::string(info.param.kind.name) +
+                                    (std::string(info.param.language) == "pvneng.dll" ? "" : "German");
+                         });
+
 // --- each way to press Stop ---
 
 // The register AC drive runs in local control and its answers come garbled for
@@ -380,6 +542,86 @@ TEST_F(StopReachesTheDrive, EachWayToPressStopReachesADriveWhoseAnswersAreGarble
         LineHealthy();
     }
 }
+
+// --- a box while the drive's answers are garbled ---
+
+class ABoxLeavesTheBus : public StopReachesTheDrive, public ::testing::WithParamInterface<const char*> {};
+
+// MVR612 runs in local control; its answers come garbled for good (the drive
+// still carries out every request) a moment before its watchdog is due. The
+// watchdog's write goes on the wire and fails, the status reads go on and
+// fail: the panel shows the state as not known at once, greyed and "-", never
+// the last values. The bus counts the drive lost; the error box with the
+// watchdog's failure opens, and while it stays open the reconnection searches
+// for the drive (its frames on the wire), the panel stays greyed and the
+// status bar says nothing of a drive that is OK.
+TEST_P(ABoxLeavesTheBus, TheWatchdogTheStatusAndTheReconnectionGoOnWhileAnErrorBoxIsOpen) {
+    // A longer time-out: the drive counts lost well after the watchdog's write.
+    StartProgram(kKinds[0], GetParam(), 500);
+    const std::string language = QString::fromLatin1(GetParam()).left(6).toStdString();
+    RunInLocal();
+    constexpr WORD kWatchdogRegister = 6308;
+    constexpr auto kWatchdogInterval = std::chrono::milliseconds(10320);
+    const auto watchdogWrites = [&] {
+        std::lock_guard lock(m_framesLock);
+        return std::count_if(m_frames.begin(), m_frames.end(), [](const std::vector<std::uint8_t>& frame) {
+            return frame.size() == 6 && frame[1] == 6 && (frame[2] << 8 | frame[3]) == kWatchdogRegister;
+        });
+    };
+    const auto framesToTheDrive = [&] {
+        std::lock_guard lock(m_framesLock);
+        return std::count_if(m_frames.begin(), m_frames.end(),
+                             [&](const std::vector<std::uint8_t>& frame) { return frame[0] == m_kind.node; });
+    };
+    {
+        std::lock_guard lock(m_framesLock);
+        m_frames.clear();
+    }
+    ASSERT_TRUE(guitest::PollUntil([&] { return watchdogWrites() > 0; }, 20s)) << "the watchdog keeps local control";
+    // The answers go garbled a moment before the watchdog's next write is due.
+    const Clock::time_point written = Clock::now();
+    const Clock::time_point dueSoon = written + kWatchdogInterval - 1500ms;
+    guitest::PollUntil([&] { return Clock::now() >= dueSoon; }, kWatchdogInterval);
+    m_simulator.Faults().Add(m_kind.node, {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
+    const auto garbled = watchdogWrites();
+    EXPECT_TRUE(guitest::PollUntil([&] { return Panel().IsStateUnknown(); }))
+        << "the failed status reads leave the state not known";
+    EXPECT_EQ(Panel().Text(kRun), AppTexts::LoadQ(kUnknownValueText));
+    EXPECT_EQ(Panel().Text(kFrequency), AppTexts::LoadQ(kUnknownValueText));
+    EXPECT_EQ(Panel().Text(kStateText),
+              AppTexts::LoadQ(DriveStatusTexts::StateTextId(DriveStatusTexts::kNotAvailable)));
+    bool boxSeen = false;
+    m_hands.Others([&](QDialog& box) {
+        auto* report = qobject_cast<CWarningsReportedDlg*>(&box);
+        if (!report || boxSeen) {
+            box.accept();
+            return true;
+        }
+        boxSeen = true;
+        m_others.push_back(report->Text());
+        EXPECT_GT(watchdogWrites(), garbled) << "the watchdog's write went while the answers were garbled";
+        EXPECT_TRUE(report->Text().contains(AppTexts::LoadQ(46).trimmed())) << report->Text().toStdString();
+        // While the box is open, for a while: the search goes on on the wire.
+        const auto before = framesToTheDrive();
+        EXPECT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }))
+            << "the reconnection runs while the box is open";
+        EXPECT_TRUE(guitest::PollUntil([&] { return framesToTheDrive() > before + 2; }))
+            << "frames go on the wire while the box is open";
+        EXPECT_TRUE(Panel().IsStateUnknown());
+        EXPECT_EQ(Panel().Text(kRun), AppTexts::LoadQ(kUnknownValueText));
+        EXPECT_FALSE(Panel().findChild<QLabel*>(QStringLiteral("control%1").arg(kRun))->isEnabled()) << "greyed";
+        guitest::SaveScreenSnapshot(&Frame(), "greyed_panel_under_error_box_" + language);
+        box.accept();
+        return true;
+    });
+    EXPECT_TRUE(guitest::PollUntil([&] { return boxSeen; }, 30s)) << "the watchdog's failure is reported";
+    EXPECT_LT(Clock::now() - written, 60s);
+    m_hands.Others(nullptr);
+    guitest::SaveScreenSnapshot(&Frame(), "greyed_panel_" + language);
+    LineHealthy();
+}
+
+INSTANTIATE_TEST_SUITE_P(EnglishAndGerman, ABoxLeavesTheBus, ::testing::Values("pvneng.dll", "pvnger.dll"));
 
 // --- the drive that leaves the bus while it runs ---
 

@@ -6,6 +6,7 @@
 // keeps control and its loss is seen.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -575,6 +576,60 @@ TEST_F(ControlOnTheBus, OneOperationWithoutAnAnswerDoesNotLoseTheDrive) {
     EXPECT_EQ(lost.count, 0);
     EXPECT_TRUE(drive->status->IsStatusUpdateRunning());
     drive->status->StopStatusUpdate();
+}
+
+// A tick whose read fails (no answer, a garbled one) tells the listener that
+// the status is not known, once for the whole run of failed reads; the first
+// read that works reports the status whole again, unchanged as it is, so that
+// nothing keeps showing "not known" of a drive that answers. A drive that
+// refuses its status reads for good leaves the status not known too.
+TEST_F(ControlOnTheBus, AFailedStatusReadLeavesTheStatusNotKnownUntilAReadWorks) {
+    const struct {
+        const char* name;
+        CFaultInjector::Fault fault;
+    } lines[] = {
+        {"no answer", {.kind = CFaultInjector::Kind::NoAnswer, .count = 4}},
+        {"garbled", {.kind = CFaultInjector::Kind::BadCrc, .count = 4}},
+        {"refused for good",
+         {.kind = CFaultInjector::Kind::Exception, .count = CFaultInjector::kForever, .exceptionCode = 2}},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.name);
+        CErrorStorage::ClearErrorArray();
+        auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+        ASSERT_TRUE(drive->panel->SetLocalMode());
+        ASSERT_TRUE(drive->panel->SetReference(500));
+        ASSERT_TRUE(drive->panel->Start());
+        StatusRecorder reports;
+        StartStatus(*drive, reports);
+        ASSERT_TRUE(reports.WaitForReport([](const auto& r) { return r.running; }));
+        const std::size_t before = reports.Reports().size();
+        m_simulator.Faults().Add(kAcNode, line.fault);
+        ASSERT_TRUE(WaitFor([&] { return reports.Reports().size() > before && reports.Reports().back().unknown; }));
+        if (line.fault.count == CFaultInjector::kForever) {
+            ASSERT_TRUE(WaitFor([&] { return drive->status->AreStatusReadsStopped(); }));
+            m_simulator.Faults().ClearAll();
+        }
+        StatusRecorder::Report again{};
+        ASSERT_TRUE(WaitFor([&] {
+            const auto all = reports.Reports();
+            if (all.size() <= before + 1 || all.back().unknown) return false;
+            again = all.back();
+            return true;
+        })) << "the drive answers again: its status is reported";
+        EXPECT_TRUE(again.running);
+        EXPECT_EQ(again.frequency, CString(L"50 Hz"));
+        const auto all = reports.Reports();
+        EXPECT_EQ(std::count_if(all.begin() + static_cast<std::ptrdiff_t>(before), all.end(),
+                                [](const auto& r) { return r.unknown; }),
+                  1)
+            << "told once";
+        drive->status->StopStatusUpdate();
+        drive->panel->Stop();
+        drive->panel->SetRemoteMode();
+        m_simulator.Faults().ClearAll();
+        CErrorStorage::ClearErrorArray();
+    }
 }
 
 // Refused for good, the status reads stop; the drive going is still seen.

@@ -113,6 +113,7 @@ public:
         WORD advancedStatus, advancedStatus2, advancedCommand, advancedCommand2;
         CString frequency, current, power, speed;
         std::thread::id thread;
+        bool unknown = false;   // the status was not known
     };
     void StatusUpdated(bool maintenance, bool running, bool forward, bool warning, bool fault, CString faultText,
                        WORD advancedStatus, WORD advancedStatus2, WORD advancedCommand, WORD advancedCommand2,
@@ -121,6 +122,13 @@ public:
         m_reports.push_back({maintenance, running, forward, warning, fault, faultText, advancedStatus,
                              advancedStatus2, advancedCommand, advancedCommand2, frequency, current, power, speed,
                              std::this_thread::get_id()});
+    }
+    void StatusUnknown() override {
+        std::lock_guard lock(m_lock);
+        Report unknown{};
+        unknown.thread = std::this_thread::get_id();
+        unknown.unknown = true;
+        m_reports.push_back(unknown);
     }
     std::vector<Report> Reports() const {
         std::lock_guard lock(m_lock);
