@@ -1,6 +1,7 @@
 #include "CDriveCommands.h"
 
 #include "AppTexts.h"
+#include "CErrorStorage.h"
 #include "CTarget.h"
 #include "IDriveCommandHost.h"
 
@@ -106,7 +107,8 @@ void CDriveCommands::OnContactorOn(const Drive& drive) {
 }
 
 void CDriveCommands::OnSetReference(const Drive& drive) {
-    // A typed text that is no number is refused before the question: nothing is sent.
+    // A typed text that is no number, or a number outside the drive's limits, is
+    // refused before the question: nothing is sent.
     if (!drive.target || !m_host.CheckTypedReference() || !m_host.ConfirmAction(kConfirmReferenceChange) ||
         !m_host.HasControlBar())
         return;
@@ -131,7 +133,14 @@ void CDriveCommands::OnRunStepFunction(const Drive& drive) {
         const Busy busy(m_host);
         started = drive.target->RunStepFunction();
     }
-    if (!started) m_host.Tell(AppTexts::Load(kStepFunctionRefused), 0);
+    if (started) return;
+    // What kept the step from the drive is in the error store (a stepped
+    // reference outside the drive's limits, a reference that could not be
+    // read); without it, another step still runs.
+    CString reasons;
+    for (const CString& reason : CErrorStorage::TakeErrors()) reasons += (reasons.IsEmpty() ? L"" : L"\n") + reason;
+    if (reasons.IsEmpty()) m_host.Tell(AppTexts::Load(kStepFunctionRefused), 0);
+    else m_host.Tell(reasons, pvn::MB_ICONWARNING);
 }
 
 void CDriveCommands::OnStepFunctionSettings(const Drive& drive) { m_host.EditStepFunction(drive.target, drive.online); }

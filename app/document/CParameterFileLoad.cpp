@@ -305,6 +305,7 @@ CParameterFileLoad::DriveSide CParameterFileLoad::DriveSideOf(CParameterSet* dri
     for (CParameter* parameter : WrittenParameters(driveSet)) {
         const CString place = PlaceOf(*parameter);
         side.order.emplace(place, side.order.size());
+        side.limits.emplace(place, changedvalues::LimitsOf(*parameter));
         if (!inFile.contains(place))
             side.lacking.push_back({place, changedvalues::LineOf(kFileLacksValue, *parameter)});
     }
@@ -334,7 +335,11 @@ void CParameterFileLoad::DownloadFileValues(CParameterSet& root, const DriveSide
     {
         auto wait = ui.WaitCursor();
         auto box = ui.ShowWaitBox(AppTexts::Load(kDownloadingParameters));
-        outcome = changedvalues::Download(root);
+        outcome = changedvalues::Download(
+            root, [&drive](CParameter& parameter) -> std::optional<changedvalues::QuotedLimits> {
+                const auto found = drive.limits.find(PlaceOf(parameter));
+                return found == drive.limits.end() ? std::nullopt : std::optional(found->second);
+            });
     }
     // Each line at its parameter's place in the drive's tree; one the drive's tree
     // does not list yet after those.

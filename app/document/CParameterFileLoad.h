@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CString.h"
+#include "ChangedValueDownload.h"
 
 class IParameterDocument;
 class CParameter;
@@ -76,10 +77,12 @@ private:
                            int cutLine);
     // What the drive's tree, before the file replaces it, tells the report: the
     // place of each of its written parameters (group and index) in its order,
-    // and a line for each of them the file has no line for.
+    // a line for each of them the file has no line for, and their limits (the
+    // drive's, which the file's tree may not hold: a refused value quotes them).
     struct DriveSide {
         std::map<CString, std::size_t> order;
         std::vector<std::pair<CString, CString>> lacking;   // place, line
+        std::map<CString, changedvalues::QuotedLimits> limits;
     };
     static DriveSide DriveSideOf(CParameterSet* driveSet, CParameterSet* fileSet);
     // The values of the file that replaced the drive's tree written, the box that

@@ -16,13 +16,15 @@
 #include "FrameworkTexts.h"
 #include "IUserPrompt.h"
 #include "QtText.h"
+#include "TypedValueCheck.h"
 #include "ValueText.h"
 
 namespace {
 using FrameworkTexts::kCancel;
 using FrameworkTexts::kOK;
 constexpr UINT kStepFunctionCaption = 14010, kStepValueLabel = 14011, kDurationLabel = 14012, kMillisecondsUnit = 14013,
-               kStepGroup = 14014, kNegativeDuration = 14001, kStepNotANumber = 14015, kDurationNotANumber = 14016;
+               kStepGroup = 14014, kNegativeDuration = 14001, kStepNotANumber = 14015, kDurationNotANumber = 14016,
+               kStepBeyondRange = 14017, kStepNotANumberWithoutRange = 14018;
 constexpr UINT kStepFunctionTemplate = 152;
 
 QString StepControlName(int id) { return QStringLiteral("control%1").arg(id); }
@@ -100,8 +102,8 @@ void CStepFunctionSettingsDlg::OnInitDialog() {
     m_unit->setText(ToQString(unit));
 }
 
-// A field that holds no number is refused, never read as 0: the user is told
-// which field and what it holds, and the dialog stays with the text.
+// A duration that is no whole number is refused, never read as 0: the user is
+// told which field and what it holds, and the dialog stays with the text.
 bool CStepFunctionSettingsDlg::TellNotANumber(UINT message, UINT label, const QLineEdit& field) {
     CString text = AppTexts::LoadReplaced(message, L"REPLACENAME", AppTexts::Load(label));
     text.Replace(L"REPLACETEXT", FromQString(field.text()));
@@ -109,10 +111,29 @@ bool CStepFunctionSettingsDlg::TellNotANumber(UINT message, UINT label, const QL
     return false;
 }
 
+valuetext::TypedRange CStepFunctionSettingsDlg::StepRange() const {
+    if (!m_target) return {};
+    const valuetext::TypedRange reference = valuetext::ReferenceRange(*m_target);
+    if (!reference.bounded) return {};
+    const double span = reference.maximum - reference.minimum;
+    return {true, -span, span, reference.unit};
+}
+
+// The step is checked as every typed value is (valuetext::CheckTyped): a text
+// that is no number, or a step larger than the reference's whole range, is
+// refused with the range and the dialog stays with the text.
 void CStepFunctionSettingsDlg::OnOK() {
-    const std::optional<double> step = ParseStepValue(FromQString(m_value->text()));
-    if (!step) {
-        TellNotANumber(kStepNotANumber, kStepValueLabel, *m_value);
+    const CString typed = FromQString(m_value->text());
+    const valuetext::TypedRange range = StepRange();
+    const valuetext::TypedCheck step = valuetext::CheckTyped(typed, range);
+    if (!step.IsTaken()) {
+        valuetext::RefusalWords words = valuetext::LibraryRefusalWords();
+        words.notANumberInRange = AppTexts::Load(kStepNotANumber);
+        words.notANumber = AppTexts::Load(kStepNotANumberWithoutRange);
+        words.outOfRange = AppTexts::Load(kStepBeyondRange);
+        m_prompt.Tell(valuetext::RefusalText(words, step, AppTexts::Load(kStepValueLabel), typed, range),
+                      pvn::MB_ICONWARNING);
+        m_value->setFocus(Qt::OtherFocusReason);
         return;
     }
     const std::optional<long> duration = ParseDuration(FromQString(m_duration->text()));
@@ -125,7 +146,7 @@ void CStepFunctionSettingsDlg::OnOK() {
         return;
     }
     if (m_target) {
-        m_target->SetStepReference(*step);
+        m_target->SetStepReference(step.number);
         m_target->SetStepDuration(static_cast<std::int32_t>(*duration));
     }
     QDialog::accept();

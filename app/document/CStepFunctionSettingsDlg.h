@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "CString.h"
+#include "TypedValueCheck.h"
 #include "WinTypes.h"
 
 class CTarget;
@@ -34,9 +35,9 @@ public:
     // whole number or one beyond 32 bits.
     static std::optional<long> ParseDuration(const CString& text);
 
-    // Fills the fields (as on opening); OK stores them in the drive, unless a
-    // field holds no number or the duration is negative (the user is told, the
-    // dialog stays).
+    // Fills the fields (as on opening); OK stores them in the drive, unless the
+    // step is no number or larger than the reference's whole range, the duration
+    // no whole number or negative (the user is told, the dialog stays).
     void OnInitDialog();
     void OnOK();
 
@@ -49,6 +50,10 @@ protected:
 
 private:
     void BuildControls();
+    // What the step may be: no larger either way than the drive's reference
+    // range (its limits, and a raw reference's register), a step larger than
+    // that cannot give a reference within the limits; any number without a drive.
+    valuetext::TypedRange StepRange() const;
     bool TellNotANumber(UINT message, UINT label, const QLineEdit& field);
 
     IUserPrompt& m_prompt;

@@ -102,26 +102,36 @@ CString LineWithReason(UINT textId, CParameter& parameter, const CString& reason
     return line;
 }
 
-// A value refused: by the drive, or before the bus. A number with limits says them.
-CString RefusedLine(CParameter& parameter, WORD status) {
-    const double minimum = parameter.GetMinValue(), maximum = parameter.GetMaxValue();
-    if (parameter.IsValueList() || minimum >= maximum)
-        return LineWithReason(kValueNotWritten, parameter, StatusText(status));
-    const int decimals = valuetext::DecimalsOf(parameter.GetResolution());
-    CString unit = parameter.GetUnit();
-    unit.Trim();
-    const CString suffix = unit.IsEmpty() ? CString() : L" " + unit;
-    CString line =
-        FillIn(AppTexts::Load(kValueRefused), {{L"REPLACE_NAME", NameOf(parameter)},
-                                               {L"REPLACE_VALUE", ValueOf(parameter)},
-                                               {L"REPLACE_REASON", OneLine(StatusText(status))},
-                                               {L"REPLACE_MIN", browser::MinText(parameter, decimals)},
-                                               {L"REPLACE_MAX", browser::MaxText(parameter, decimals) + suffix}});
+// A value refused: by the drive, or before the bus. A number with limits says
+// them: the drive's own (driveLimits) where the tree's are another's.
+CString RefusedLine(CParameter& parameter, WORD status, const DriveLimits& driveLimits) {
+    std::optional<QuotedLimits> drive = driveLimits ? driveLimits(parameter) : std::nullopt;
+    const QuotedLimits limits = drive ? *drive : LimitsOf(parameter);
+    if (!limits.any) return LineWithReason(kValueNotWritten, parameter, StatusText(status));
+    const CString suffix = limits.unit.IsEmpty() ? CString() : L" " + limits.unit;
+    CString line = FillIn(AppTexts::Load(kValueRefused), {{L"REPLACE_NAME", NameOf(parameter)},
+                                                          {L"REPLACE_VALUE", ValueOf(parameter)},
+                                                          {L"REPLACE_REASON", OneLine(StatusText(status))},
+                                                          {L"REPLACE_MIN", limits.minimum},
+                                                          {L"REPLACE_MAX", limits.maximum + suffix}});
     line.Trim();
     return line;
 }
 
 } // namespace
+
+QuotedLimits LimitsOf(CParameter& parameter) {
+    QuotedLimits limits;
+    const double minimum = parameter.GetMinValue(), maximum = parameter.GetMaxValue();
+    if (parameter.IsValueList() || minimum >= maximum) return limits;
+    const int decimals = valuetext::DecimalsOf(parameter.GetResolution());
+    limits.minimum = browser::MinText(parameter, decimals);
+    limits.maximum = browser::MaxText(parameter, decimals);
+    limits.unit = parameter.GetUnit();
+    limits.unit.Trim();
+    limits.any = true;
+    return limits;
+}
 
 CString NameOf(CParameter& parameter) {
     const bool fullIndex = parameter.IsLargeDrive() || parameter.IsSAPDrive();
@@ -139,7 +149,7 @@ CString ValueOf(CParameter& parameter) {
 
 CString LineOf(UINT textId, CParameter& parameter) { return LineWithReason(textId, parameter, CString()); }
 
-Outcome Download(CParameterSet& root) {
+Outcome Download(CParameterSet& root, const DriveLimits& driveLimits) {
     Outcome outcome;
     const CParameterTreeLock::Guard lock;
     std::vector<CParameter*> marked;
@@ -202,17 +212,17 @@ Outcome Download(CParameterSet& root) {
             written = true;
         } else if (NeverSent(status) || driveGone) {
             // A value the drive refused was not taken, read back or not.
-            line = IsRefusal(status) ? RefusedLine(*parameter, status)
+            line = IsRefusal(status) ? RefusedLine(*parameter, status, driveLimits)
                                      : LineWithReason(kValueNotKnown, *parameter, StatusText(status));
         } else {
             switch (ReadBackValue(*parameter, driveGone)) {
             case ReadBack::Holds: written = true; break;   // taken after all: it went as asked
             case ReadBack::HoldsOther:
-                line = IsRefusal(status) ? RefusedLine(*parameter, status)
+                line = IsRefusal(status) ? RefusedLine(*parameter, status, driveLimits)
                                          : LineWithReason(kValueNotWritten, *parameter, StatusText(status));
                 break;
             case ReadBack::NotRead:
-                line = IsRefusal(status) ? RefusedLine(*parameter, status)
+                line = IsRefusal(status) ? RefusedLine(*parameter, status, driveLimits)
                                          : LineWithReason(kValueNotKnown, *parameter, StatusText(status));
                 break;
             }

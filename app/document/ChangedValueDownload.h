@@ -16,6 +16,8 @@
 // (signals, zero-only and display values) are never written and lose the mark
 // without a word. The parameter tree lock is held throughout.
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "CString.h"
@@ -45,7 +47,24 @@ struct Outcome {
     CString failure;
 };
 
-Outcome Download(CParameterSet& root);
+// The limits a refused value's line quotes, as the browser's row shows them:
+// the lower and the upper one and the unit.
+struct QuotedLimits {
+    CString minimum;
+    CString maximum;
+    CString unit;
+    bool any = false;   // false: the parameter has none to quote (a list, or both the same)
+};
+// The limits of a parameter the way the browser's row shows them.
+QuotedLimits LimitsOf(CParameter& parameter);
+// Where the tree's parameters are not the drive's own (a parameter file's tree
+// that replaced the drive's), the drive's limits of a parameter; nothing where
+// the drive's tree did not hold it (then its own are quoted).
+using DriveLimits = std::function<std::optional<QuotedLimits>(CParameter&)>;
+
+// A refused value's line quotes driveLimits' limits where it gives them, else
+// the parameter's own: the drive refused the value by its own limits.
+Outcome Download(CParameterSet& root, const DriveLimits& driveLimits = {});
 
 // Whether the set holds a changed value that Download would write: marked, not
 // of a kind the drive computes and not marked not read. Nothing is read.

@@ -28,8 +28,8 @@ public:
     virtual bool IsReferenceTextMode() = 0;
     virtual CString ReferenceText() = 0;
     virtual WORD ReferenceValue() = 0;
-    // True when the typed reference is a number; otherwise the user is told so
-    // and nothing is to be sent.
+    // True when the typed reference is a number within the drive's limits;
+    // otherwise the user is told why, with the limits, and nothing is to be sent.
     virtual bool CheckTypedReference() = 0;
     virtual void ShowReference(WORD raw) = 0;
 

@@ -16,8 +16,8 @@ public:
     virtual void UpdateReferenceText(WORD raw) = 0;
     virtual WORD GetReferenceValue() = 0;
     virtual CString GetReferenceText() const = 0;
-    // True when the typed reference is a number; otherwise the user is told so
-    // and nothing is to be sent.
+    // True when the typed reference is a number within the drive's limits;
+    // otherwise the user is told why, with the limits, and nothing is to be sent.
     virtual bool CheckTypedReference() = 0;
     // A large drive's reference is entered as text.
     virtual bool IsLargeDrive() const = 0;

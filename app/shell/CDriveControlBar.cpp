@@ -31,7 +31,6 @@ CDriveControlBar::CDriveControlBar(QWidget* parent)
     m_edit->setAlignment(Qt::AlignRight);
     m_edit->setFixedWidth(m_edit->fontMetrics().horizontalAdvance(QStringLiteral("-00000.00")) + 12);
     m_edit->installEventFilter(this);
-    connect(m_edit, &QLineEdit::textEdited, this, &CDriveControlBar::OnReferenceEditUpdate);
     connect(m_edit, &QLineEdit::returnPressed, this, &CDriveControlBar::SendReference);
     m_up->setArrowType(Qt::UpArrow);
     m_down->setArrowType(Qt::DownArrow);
@@ -72,10 +71,10 @@ bool CDriveControlBar::IsSpinEnabled() const { return m_up->isEnabled(); }
 
 // Limits and texts
 
-void CDriveControlBar::SetReferenceLimits(double minimum, double maximum, int resolution, bool largeDrive) {
-    m_entry.SetReferenceLimits(minimum, maximum, resolution, largeDrive);
+void CDriveControlBar::SetReferenceLimits(double minimum, double maximum, int resolution, bool largeDrive,
+                                          const CString& unit, bool textReference) {
+    m_entry.SetReferenceLimits(minimum, maximum, resolution, largeDrive, unit, textReference);
     m_spinRange = m_entry.GetSpinRange();
-    m_edit->setMaxLength(m_entry.TextLimit());
 }
 
 void CDriveControlBar::UpdateReferenceText(WORD raw) {
@@ -85,19 +84,16 @@ void CDriveControlBar::UpdateReferenceText(WORD raw) {
 }
 
 WORD CDriveControlBar::GetReferenceValue() {
-    const std::optional<CReferenceEntry::Reading> reading = m_entry.ReadReference(FromQString(m_edit->text()));
-    // Callers check the text first (CheckTypedReference); a text that is no number sends nothing.
-    if (!reading) return 0;
-    if (reading->shownText) m_edit->setText(ToQString(*reading->shownText));
-    return reading->raw;
+    // Callers check the text first (CheckTypedReference); a text it refuses sends nothing.
+    return m_entry.ReadReference(FromQString(m_edit->text())).value_or(0);
 }
 
 bool CDriveControlBar::CheckTypedReference() {
     PVN_CHECK_UI_THREAD();
     const CString typed = FromQString(m_edit->text());
-    if (CReferenceEntry::IsNumber(typed)) return true;
+    if (m_entry.Check(typed).IsTaken()) return true;
     // Nothing is sent; the edit keeps what was typed.
-    if (IShellApp* app = IShellApp::Get()) app->GetPrompt().Tell(m_entry.NotANumberText(typed), pvn::MB_ICONWARNING);
+    if (IShellApp* app = IShellApp::Get()) app->GetPrompt().Tell(m_entry.RefusalText(typed), pvn::MB_ICONWARNING);
     m_edit->setFocus(Qt::OtherFocusReason);
     return false;
 }
@@ -108,7 +104,7 @@ void CDriveControlBar::ShowDrive(CTarget* target, bool online, bool holdsConnect
     PVN_CHECK_UI_THREAD();
     if (!target) return;
     SetReferenceLimits(target->GetReferenceMin(), target->GetReferenceMax(), target->GetReferenceResolution(),
-                       target->IsLargeDrive());
+                       target->IsLargeDrive(), target->GetReferenceUnit(), target->IsSAPDrive());
     SetTarget(target);
     if (online) target->UploadReference();
     if (holdsConnection) UpdateReferenceText(static_cast<WORD>(target->GetReference()));
@@ -118,7 +114,8 @@ void CDriveControlBar::ShowDrive(CTarget* target, bool online, bool holdsConnect
 
 void CDriveControlBar::SendReference() {
     PVN_CHECK_UI_THREAD();
-    // A text that is no number is refused before the question: nothing could be sent.
+    // A text that is no number, or a number outside the drive's limits, is
+    // refused before the question: nothing is sent.
     if (!CheckTypedReference()) return;
     IShellFrame* frame = IShellFrame::Get();
     if (frame && !frame->ConfirmAction(kReferenceChangeQuestion)) return;
@@ -135,15 +132,6 @@ void CDriveControlBar::SendReference() {
         m_target->SetReference(GetReferenceValue());
         if (panel) panel->UpdateFromTarget(m_target, true);
     }
-}
-
-// The input filter
-
-void CDriveControlBar::OnReferenceEditUpdate(const QString& text) {
-    const CReferenceEntry::Edit edit = m_entry.FilterInput(FromQString(text), m_edit->cursorPosition());
-    if (!edit.removed) return;
-    m_edit->setText(ToQString(edit.text));
-    m_edit->setCursorPosition(edit.caret);
 }
 
 // The spin

@@ -1,8 +1,11 @@
 #pragma once
 // The drive control bar: the reference edit (control 1047) with its spin arrows
 // (1048), where the user types the drive's reference and sends it with Enter.
-// The rules (limits, scale, the input filter, the spin) are CReferenceEntry's;
-// the bar binds them to its widgets. The frame decides which controls are enabled.
+// The rules (limits, scale, the check of what was typed, the spin) are
+// CReferenceEntry's; the bar binds them to its widgets. The edit keeps what the
+// user typed: no filter drops a character and no limit replaces a number; a
+// reference the check refuses is told with the drive's limits and nothing is
+// sent. The frame decides which controls are enabled.
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -26,14 +29,16 @@ public:
     void SetTarget(CTarget* target) override { m_target = target; }
     CTarget* GetTarget() const { return m_target; }
 
-    void SetReferenceLimits(double minimum, double maximum, int resolution, bool largeDrive);
+    void SetReferenceLimits(double minimum, double maximum, int resolution, bool largeDrive,
+                            const CString& unit = CString(), bool textReference = false);
     // Shows the raw reference (a large or SAP drive: the drive's reference text).
     void UpdateReferenceText(WORD raw) override;
-    // The typed value as the raw reference; the edit shows a limit put in its place.
-    // 0 for a text that is no number: CheckTypedReference refuses it first.
+    // The typed value as the raw reference; the edit keeps the text. 0 for a
+    // text the check refuses: CheckTypedReference refuses it first.
     WORD GetReferenceValue() override;
-    // True when the typed text is a number; otherwise the user is told so, with
-    // the reference's limits, and the edit keeps the text.
+    // True when the typed text is a number within the drive's limits (and a
+    // raw reference's register); otherwise the user is told why, with the
+    // limits and the unit, and the edit keeps the text.
     bool CheckTypedReference() override;
     // The typed text as the drive takes it (blanks removed, "," as ".").
     CString GetReferenceText() const override;
@@ -44,9 +49,9 @@ public:
     // and the drive, its reference read (online) and shown (holding the connection).
     void ShowDrive(CTarget* target, bool online, bool holdsConnection) override;
 
-    // Enter in the edit: a text that is no number refused, the confirmation, then
-    // the typed reference to the drive and the status panel read once. The edit
-    // keeps what the user typed (a limit put in its place aside).
+    // Enter in the edit: a text the check refuses is told and nothing is sent;
+    // otherwise the confirmation, then the typed reference to the drive and the
+    // status panel read once. The edit keeps what the user typed.
     void SendReference();
     // One step of an arrow: +1 up, -1 down, by the step of the time held.
     void Spin(int direction, int heldMs = 0);
@@ -69,7 +74,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void OnReferenceEditUpdate(const QString& text);
     void OnArrowPressed();
     void OnArrowReleased(const QToolButton* arrow);
     void OnArrowRepeat(int direction);

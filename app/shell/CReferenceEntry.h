@@ -1,17 +1,23 @@
 #pragma once
 // The rules of the drive control bar's reference edit, without the widgets:
-// the limits and scale of the drive's reference, the conversion between the
-// drive's raw 16-bit reference and the value shown, the filter of what may be
+// the limits, unit and scale of the drive's reference, the conversion between
+// the drive's raw 16-bit reference and the value shown, the check of what was
 // typed, and what the spin arrows do to the text. CDriveControlBar owns one and
 // binds it to its edit and arrows.
+//
+// What the user types stays as typed: no character is dropped while typing and
+// no number is fitted to a limit. At Enter the object model's one check of a
+// typed value (valuetext::CheckTyped) takes it or refuses it with the drive's
+// limits, and a refused text sends nothing.
 #include <optional>
 
 #include "CString.h"
+#include "ValueText.h"
 #include "WinTypes.h"
 
 class CReferenceEntry {
 public:
-    // The separator the filter and the reading look for; never changed.
+    // The separator the reading looks for beside ","; never changed.
     static constexpr wchar_t kDecimalSeparator = L'.';
 
     // The spin's first range and position.
@@ -23,45 +29,33 @@ public:
         int maximum = kInitialSpinMaximum;
     };
 
-    // Limits in displayed units; resolution: raw units per displayed unit (10
-    // means one decimal). A large drive exchanges its reference as text.
-    void SetReferenceLimits(double minimum, double maximum, int resolution, bool largeDrive);
+    // Limits in displayed units and their unit; resolution: raw units per
+    // displayed unit (10 means one decimal). A large drive exchanges its
+    // reference as text, and so does a SAP drive (textReference).
+    void SetReferenceLimits(double minimum, double maximum, int resolution, bool largeDrive,
+                            const CString& unit = CString(), bool textReference = false);
     double Minimum() const { return m_minimum; }
     double Maximum() const { return m_maximum; }
     int Resolution() const { return m_resolution; }
     bool IsLargeDrive() const { return m_largeDrive; }
     // Minimum and maximum truncated to integers and then to 16 bits.
     SpinRange GetSpinRange() const;
-    // How many characters the edit takes.
-    int TextLimit() const;
 
     // The raw reference as shown: divided by the resolution, read as signed 16
     // bits when the minimum is below zero, two decimals at most.
     CString DisplayText(WORD raw) const;
 
-    // The typed text as the raw value sent to the drive: the whole text (as
-    // ReferenceText makes it) must be a number, as valuetext::ReadTypedNumber
-    // reads it; a value outside the limits becomes the nearer limit. The text the
-    // edit must show instead of what was typed, when it changes. Nothing for a
-    // text that is no number (empty, "-", "abc"): nothing is to be sent.
-    struct Reading {
-        WORD raw = 0;
-        std::optional<CString> shownText;
-    };
-    std::optional<Reading> ReadReference(const CString& typed) const;
-    // Whether the typed text is a number the reference can be set to.
-    static bool IsNumber(const CString& typed);
-    // The message for a typed text that is no number: the text and the limits.
-    CString NotANumberText(const CString& typed) const;
-
-    // What an edit change leaves in the edit: the character before the caret is
-    // removed when it may not be typed there, and the caret moves back with it.
-    struct Edit {
-        CString text;
-        int caret = 0;
-        bool removed = false;
-    };
-    Edit FilterInput(const CString& text, int caret) const;
+    // What a typed reference must lie in: the drive's limits, and a raw
+    // reference's 16-bit register (valuetext::ReferenceRange).
+    valuetext::TypedRange Range() const;
+    // The typed text (as ReferenceText makes it) held against the range.
+    valuetext::TypedCheck Check(const CString& typed) const;
+    // The message for a typed text the check refused: the text and the limits
+    // with the unit, in the program's language.
+    CString RefusalText(const CString& typed) const;
+    // The raw value sent to the drive for a text the check takes: the number at
+    // the resolution, to the nearest step; nothing for a text it refuses.
+    std::optional<WORD> ReadReference(const CString& typed) const;
 
     // Before a spin step: a text with a point is cut before it. The text to
     // write back (none when it stays) and the position the step starts from.
@@ -79,11 +73,10 @@ public:
     static CString ReferenceText(const CString& typed);
 
 private:
-    // Decimals the resolution shows (the integer part of its common logarithm).
-    int Decimals() const;
-
     double m_minimum = 0.0;
     double m_maximum = 0.0;
     int m_resolution = 1;
     bool m_largeDrive = false;
+    bool m_textReference = false;
+    CString m_unit;
 };

@@ -1,8 +1,6 @@
 #include "SPParameterBinding.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 #include <cwchar>
 #include <optional>
 
@@ -13,16 +11,14 @@
 #include "CParameterTreeLock.h"
 #include "CSAPDriveTexts.h"
 #include "CTarget.h"
-#include "RegisterRange.h"
 #include "SPParameterTransfer.h"
 #include "SPTextIds.h"
+#include "TypedValueCheck.h"
 #include "ValueText.h"
 
 namespace {
 constexpr wchar_t kExcludedEntry[] = L"#excl#";
 constexpr int kLimitDecimals = 2;
-
-enum DataType : int { kUnsigned8 = 1, kSigned16 = 2, kAnyValue = 4, kUnsigned16 = 8 };
 
 CString Replaced(UINT id, const wchar_t* placeholder, const CString& value) {
     return CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(id), placeholder, value);
@@ -81,45 +77,6 @@ void FillEntries(CParameter* parameter, ISPComboControl& combo) {
     if (!entries) return;
     for (const CString& entry : *entries)
         if (entry != kExcludedEntry) combo.AddString(entry);
-}
-
-int TruncatedToInt(double number) {
-    if (std::isnan(number)) return 0;
-    if (number >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (number <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(number);
-}
-
-// The refusal text for a number outside its data type's range, or an empty text
-// when the data type takes it.
-CString DataTypeRefusal(CParameter* parameter, double number) {
-    UINT id = 0;
-    switch (parameter->GetDataType()) {
-    case kUnsigned8: id = number >= 0 && number <= 255 ? 0 : sptext::kInvalidUnsigned8; break;
-    case kSigned16: id = number >= -32768 && number <= 32767 ? 0 : sptext::kInvalidSigned16; break;
-    case kUnsigned16: id = number >= 0 && number <= 65535 ? 0 : sptext::kInvalidUnsigned16; break;
-    case kAnyValue: break;
-    default: return CLibraryFrame::LoadText(sptext::kUnknownDataType);
-    }
-    if (id == 0) return CString();
-    CString text = Replaced(id, L"REPLACE_VALUE", CString::FormatC(L"%d", TruncatedToInt(number)));
-    return CLibraryFrame::ReplaceAll(text, L"REPLACE_PARAM", IndexTexts(parameter));
-}
-
-// The refusal text for a number outside the parameter's limits, or (both limits
-// 0) outside its data type's range, or beyond the register its raw value goes
-// to; an empty text when the number may be stored.
-CString RangeRefusal(CParameter* parameter, double number) {
-    const double minimum = parameter->GetMinValue();
-    const double maximum = parameter->GetMaxValue();
-    const CString invalid = Replaced(sptext::kInvalidValue, L"REPLACE", IndexTexts(parameter));
-    const bool withinLimits = minimum <= number && number <= maximum;
-    if (!withinLimits && (minimum != 0.0 || maximum != 0.0)) return invalid;
-    if (!withinLimits) {
-        const CString refusal = DataTypeRefusal(parameter, number);
-        if (!refusal.IsEmpty()) return refusal;
-    }
-    return valuetext::FitsRegister(*parameter, number) ? CString() : invalid;
 }
 
 // Whether the text is one of the parameter's list entries (in any letter case).
@@ -207,10 +164,11 @@ bool SPValidateValue(ISPPrompt& prompt, CParameter* parameter, CString text) {
         if (parameter->IsValueList() && !parameter->IsValueListAndValueParameter()) return true;
         // A named entry of a list that also takes free numbers is one of its own values.
         if (parameter->IsValueList() && IsListEntry(*parameter, text)) return true;
-        // A text that is no number stands for no value: refused, naming the parameter and its range.
-        const std::optional<double> number = valuetext::ReadTypedNumber(text);
-        refusal = number ? RangeRefusal(parameter, *number)
-                         : valuetext::NotANumberText(IndexTexts(parameter), text, parameter->GetTypedRange());
+        // The one check of a typed value: a text that is no number, or a number
+        // outside the parameter's range, is refused with that range.
+        refusal = valuetext::TypedRefusal(*parameter, text, valuetext::LibraryRefusalWords(),
+                                          IndexTexts(parameter) + L" " + parameter->GetName())
+                      .value_or(CString());
     }
     if (refusal.IsEmpty()) return true;
     prompt.Tell(refusal, pvn::MB_ICONWARNING);

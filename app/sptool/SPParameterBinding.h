@@ -35,12 +35,12 @@ bool SPBindEdit(CParameterGroup* root, bool online, CParameter*& parameter, cons
 bool SPBindCombo(CParameterGroup* root, bool online, CParameter*& parameter, const CString& number, ISPControl* label,
                  ISPComboControl* combo, CString& errorText);
 
-// True when the text may be stored: a number (the whole text, as
-// valuetext::ReadTypedNumber reads it; a text that is none is refused with the
-// message that names the parameter and its range) within the parameter's
-// limits, or, when both limits are 0, within the range of its data type, and
-// its raw value fits the parameter's register (text 411 otherwise); for a list
-// that also takes free numbers, also one of its entries. Otherwise a warning box.
+// True when the text may be stored: what the object model's check of a typed
+// value takes (valuetext::CheckTyped: the whole text a number within the
+// parameter's range, its limits or its data type's and its register's; a
+// text the parameter reads itself, such as a time); for a list that also takes
+// free numbers, also one of its entries. Otherwise a warning box that names the
+// parameter as the tool's rows do and gives the range.
 bool SPValidateValue(ISPPrompt& prompt, CParameter* parameter, CString text);
 // The text a combo stands for: its selected entry, else what was typed into it.
 CString SPComboText(const ISPComboControl& combo);

@@ -97,10 +97,10 @@ public:
     CString GetReferenceStringValue() override = 0;
     virtual WORD GetCommandWord() = 0;
     virtual DWORD GetStatusWord() = 0;
-    virtual double GetReferenceMax() = 0;
-    virtual double GetReferenceMin() = 0;
+    double GetReferenceMax() override = 0;
+    double GetReferenceMin() override = 0;
     int GetReferenceResolution() override = 0;
-    virtual CString GetReferenceUnit() = 0;
+    CString GetReferenceUnit() override = 0;
     bool UploadReference() override = 0;
     bool DownloadReference() override = 0;
     virtual bool OpenContactor();

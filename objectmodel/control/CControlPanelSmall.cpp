@@ -1,5 +1,7 @@
 #include "CControlPanelSmall.h"
 
+#include <cstdint>
+
 #include "CCommunicationFacade.h"
 #include "CControlParameter.h"
 #include "CDriveStatus.h"
@@ -8,6 +10,8 @@
 #include "CStepFunction.h"
 #include "CTimerEvent.h"
 #include "CTimerThread.h"
+#include "ReferenceNumber.h"
+#include "ValueText.h"
 
 namespace {
 constexpr const wchar_t* kNoStringReference =
@@ -371,6 +375,13 @@ bool CControlPanelSmall::IsContactorClosed() {
 bool CControlPanelSmall::SetReference(WORD raw) {
     const auto lock = LockValues();
     if (!m_pReference) return false;
+    // The raw reference is signed where the reference goes below 0, as the control bar reads it.
+    const double minimum = m_pReference->GetMinValue();
+    const int resolution = m_pReference->GetResolution();
+    const double counts = minimum < 0.0 ? static_cast<double>(static_cast<std::int16_t>(raw)) : raw;
+    const valuetext::TypedRange range =
+        valuetext::ReferenceRange(minimum, m_pReference->GetMaxValue(), resolution, m_pReference->GetUnit(), false);
+    if (!referencenumber::WithinLimits(resolution > 0 ? counts / resolution : counts, range)) return false;
     m_pReference->SetValue(raw);
     const bool written = DownloadReference();
     if (written) FollowChange(kFollowChangeMs);

@@ -4,6 +4,8 @@
 #include "CControlParameter.h"
 #include "CDriveStatus.h"
 #include "CErrorStorage.h"
+#include "ReferenceNumber.h"
+#include "ValueText.h"
 
 namespace {
 constexpr WORD kOnStatus = 0x0001;
@@ -17,6 +19,12 @@ constexpr DWORD kReferenceSetBits = 0xC000;
 constexpr WORD kFirstReferenceIndex = 3;
 constexpr WORD kFirstReadbackIndex = 4;
 constexpr const wchar_t* kNoReadback = L"Out of memory";
+
+// The limits of the reference set in force, the reference exchanged as text.
+valuetext::TypedRange ReferenceRangeOf(CControlParameter& reference) {
+    return valuetext::ReferenceRange(reference.GetMinValue(), reference.GetMaxValue(), reference.GetResolution(),
+                                     reference.GetUnit(), true);
+}
 } // namespace
 
 CPanelLinkControlPanel::CPanelLinkControlPanel() { m_resetAckValue = 0; }
@@ -183,6 +191,7 @@ bool CPanelLinkControlPanel::SetReference(WORD raw) {
     if (!m_pReference) return false;
     const int resolution = m_pReference->GetResolution();
     const double value = resolution == 0 ? raw : static_cast<double>(raw) / resolution;
+    if (!referencenumber::WithinLimits(value, ReferenceRangeOf(*m_pReference))) return false;
     m_pReference->SetFloatValue(CString::FormatC(L"%f", value));
     return DownloadReference();
 }
@@ -194,6 +203,7 @@ bool CPanelLinkControlPanel::SetReferenceStringValue(CString text) {
     const DWORD statusWord = GetStatusWord();
     const auto lock = LockValues();
     SelectReferenceSet(*m_pReference, m_selectedReference, kFirstReferenceIndex, statusWord);
+    if (!referencenumber::WithinLimits(number, ReferenceRangeOf(*m_pReference))) return false;
     if (!m_pReference->SetFloatValue(text)) return false;
     return DownloadReference();
 }

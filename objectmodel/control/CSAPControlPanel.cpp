@@ -8,6 +8,8 @@
 #include "CDriveStatus.h"
 #include "CErrorStorage.h"
 #include "CLibraryFrame.h"
+#include "ReferenceNumber.h"
+#include "ValueText.h"
 
 namespace {
 constexpr DWORD kExtendedStatusBits = (1u << 27) | (1u << 28) | (1u << 29);
@@ -199,6 +201,10 @@ bool CSAPControlPanel::SetReferenceStringValue(CString text) {
     if (text.IsEmpty()) return false;
     double value = 0.0;
     if (!referencenumber::Read(text, value)) return false;
+    // Kept and sent with every reference message: a value outside the drive's limits never is.
+    if (!referencenumber::WithinLimits(value, valuetext::ReferenceRange(GetReferenceMin(), GetReferenceMax(),
+                                                                        kResolution, GetReferenceUnit(), true)))
+        return false;
     const double scaled = std::trunc(value * kScale);
     if (scaled < std::numeric_limits<int>::min() || scaled > std::numeric_limits<int>::max()) {
         CErrorStorage::AddError(CLibraryFrame::LoadText(kReferenceOutOfRange) + text);

@@ -1,12 +1,14 @@
 #include "CStepFunction.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "CErrorStorage.h"
 #include "CTimerEvent.h"
 #include "CTimerThread.h"
 #include "IStepFunctionOwner.h"
 #include "ReferenceNumber.h"
+#include "ValueText.h"
 
 namespace {
 constexpr double kDefaultStepShare = 0.01;   // a step of one per cent of the present reference
@@ -56,29 +58,36 @@ bool CStepFunction::StepNumeric() {
     const WORD saved = m_pOwner->GetReference();
     const double step = GetStepReference();
     const int resolution = m_pOwner->GetReferenceResolution();
-    const double stepped = saved + std::trunc(resolution * step);
-    // A step past the register's range would wrap to a far-off reference.
-    if (!(stepped >= 0.0 && stepped <= 0xFFFF)) {
-        CErrorStorage::AddError(kStepOutOfRange);
+    const double minimum = m_pOwner->GetReferenceMin();
+    // The raw reference is signed where the reference goes below 0, as the control bar reads it.
+    const double counts = minimum < 0.0 ? static_cast<double>(static_cast<std::int16_t>(saved)) : saved;
+    const double stepped = counts + std::trunc(resolution * step);
+    // The stepped reference within the drive's limits (and the register's), or no step at all.
+    const valuetext::TypedRange range = valuetext::ReferenceRange(minimum, m_pOwner->GetReferenceMax(), resolution,
+                                                                  m_pOwner->GetReferenceUnit(), false);
+    if (!referencenumber::WithinLimits(resolution > 0 ? stepped / resolution : stepped, range, kStepOutOfRange))
         return false;
-    }
     {
         std::lock_guard lock(m_savedLock);
         m_savedReference = saved;
     }
-    return m_pOwner->SetReference(static_cast<WORD>(stepped));
+    return m_pOwner->SetReference(static_cast<WORD>(static_cast<long long>(stepped) & 0xFFFF));
 }
 
 bool CStepFunction::StepText() {
     const CString saved = m_pOwner->GetReferenceStringValue();
     double present = 0.0;
     if (!referencenumber::Read(saved, present)) return false;
-    const double step = GetStepReference();
+    const double stepped = present + GetStepReference();
+    const valuetext::TypedRange range =
+        valuetext::ReferenceRange(m_pOwner->GetReferenceMin(), m_pOwner->GetReferenceMax(),
+                                  m_pOwner->GetReferenceResolution(), m_pOwner->GetReferenceUnit(), true);
+    if (!referencenumber::WithinLimits(stepped, range, kStepOutOfRange)) return false;
     {
         std::lock_guard lock(m_savedLock);
         m_savedReferenceText = saved;
     }
-    return m_pOwner->SetReferenceStringValue(CString::FormatC(L"%f", present + step));
+    return m_pOwner->SetReferenceStringValue(CString::FormatC(L"%f", stepped));
 }
 
 bool CStepFunction::RunStepFunction() {

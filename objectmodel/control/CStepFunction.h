@@ -1,6 +1,7 @@
 #pragma once
 // A reference step of a running drive: raises the reference by a step, waits
-// the step duration on a timer thread and puts the previous reference back.
+// the step duration on a timer thread and puts the previous reference back. A
+// stepped reference outside the drive's limits is refused and nothing is sent.
 // Register drives step the raw reference; panel-link and SAP drives the
 // reference text. Owned by its control panel and used only through it.
 #include <atomic>
@@ -41,7 +42,8 @@ public:
     // The restore, one step duration after the start; always false (one tick).
     bool TimerExpired(CTimerEvent* event) override;
 
-    // Fixed texts of the error store for a step that cannot be made or undone.
+    // Texts of the error store for a step that cannot be made (the stepped
+    // reference outside the drive's limits: nothing is sent) or undone.
     static constexpr UINT kStepOutOfRange = 934;
     static constexpr UINT kRestoreFailed = 935;
 

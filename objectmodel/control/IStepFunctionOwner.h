@@ -1,7 +1,7 @@
 #pragma once
 // What a reference step needs of the control panel that owns it: the drive's
-// reference, read and written as a raw register value or as text, and whether the
-// panel handles it as text. The step function sees its owner only through this,
+// reference, read and written as a raw register value or as text, its limits,
+// and whether the panel handles it as text. The step function sees its owner only through this,
 // so that it serves every kind of panel without knowing any of them.
 #include "CString.h"
 #include "WinTypes.h"
@@ -19,6 +19,10 @@ public:
     virtual CString GetReferenceStringValue() = 0;
     virtual bool SetReferenceStringValue(CString text) = 0;
     virtual int GetReferenceResolution() = 0;
+    // The reference's limits in the units shown, and its unit.
+    virtual double GetReferenceMax() = 0;
+    virtual double GetReferenceMin() = 0;
+    virtual CString GetReferenceUnit() = 0;
 
 protected:
     // Owners are never deleted through this interface.

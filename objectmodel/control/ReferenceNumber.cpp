@@ -22,4 +22,12 @@ bool Read(const CString& text, double& value) {
     return false;
 }
 
+bool WithinLimits(double value, const valuetext::TypedRange& range, UINT textId) {
+    if (valuetext::CheckNumber(value, range).IsTaken()) return true;
+    const wchar_t mark = valuetext::DecimalMarkOf(CLibraryFrame::LoadText(valuetext::kDecimalMarkText));
+    CErrorStorage::AddError(valuetext::FillRangeText(CLibraryFrame::LoadText(textId), CString(),
+                                                     valuetext::RangeEndText(value, mark), range, mark));
+    return false;
+}
+
 } // namespace referencenumber

@@ -1,5 +1,6 @@
 #include "CParameter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cwctype>
@@ -447,16 +448,36 @@ CParameter::ParsedValue CParameter::NotANumber(const CString& text) {
 
 valuetext::TypedRange CParameter::GetTypedRange() {
     constexpr int kUnsigned8 = 1;
+    valuetext::TypedRange range;
+    range.unit = GetUnit();
+    range.unit.Trim();
     const double minimum = GetMinValue();
     const double maximum = GetMaxValue();
-    if (minimum != 0.0 || maximum != 0.0) return {true, minimum, maximum};
-    if (IsLargeDrive()) return {};
-    switch (GetDataType()) {
-    case kUnsigned8: return {true, 0.0, 255.0};
-    case kSigned16: return {true, -32768.0, 32767.0};
-    case kUnsigned16: return {true, 0.0, 65535.0};
-    default: return {};   // kVString: any number
+    const bool large = IsLargeDrive();
+    if (minimum != 0.0 || maximum != 0.0) {
+        // A hexadecimal value's limits bound its own reading, a pointer's no number.
+        if (GetDataType() != kPointer && m_type != kHexadecimalInput) range = {true, minimum, maximum, range.unit};
+    } else if (!large) {
+        switch (GetDataType()) {
+        case kUnsigned8: range = {true, 0.0, 255.0, range.unit}; break;
+        case kSigned16: range = {true, -32768.0, 32767.0, range.unit}; break;
+        case kUnsigned16: range = {true, 0.0, 65535.0, range.unit}; break;
+        default: break;   // kVString: any number
+        }
     }
+    // On a register or SAP drive the number's raw value goes into one 16-bit
+    // register (number x resolution, to the nearest step): -32768 to 32767 for
+    // signed data, any 16-bit pattern otherwise; a number beyond it would be
+    // cut to its low bits. A value read as text bounds itself.
+    const int resolution = GetResolution();
+    if (large || m_type == kHexadecimalInput || m_type == kTime || m_type == kTimeSignal || resolution <= 0)
+        return range;
+    const double lowest = -32768.0 / resolution;
+    const double highest = (GetDataType() == kSigned16 ? 32767.0 : 65535.0) / resolution;
+    range.minimum = range.bounded ? std::max(range.minimum, lowest) : lowest;
+    range.maximum = range.bounded ? std::min(range.maximum, highest) : highest;
+    range.bounded = true;
+    return range;
 }
 
 CString CParameter::GetShownName() {

@@ -162,9 +162,12 @@ public:
     bool ArePermittedValuesPending() const { return m_permittedPending; }
     PermittedValues GetPermittedValuesKind() const { return m_permitted; }
 
-    // What a number typed for the parameter must lie in: its limits; with both
-    // limits 0 the range of its data type (unsigned 8 bits, signed or unsigned
-    // 16 bits; none on a large drive); none for data that takes any number.
+    // What a number typed for the parameter must lie in, with its unit: its
+    // limits (none for a pointer's or a hexadecimal value's); with both limits 0
+    // the range of its data type (unsigned 8 bits, signed or unsigned 16 bits;
+    // none on a large drive or for data that takes any number); on a register or
+    // SAP drive, for a value read as a number, no more than its raw value's
+    // 16-bit register holds at the resolution (see valuetext::CheckTyped).
     valuetext::TypedRange GetTypedRange();
     // The parameter as messages name it: its index (group and index on a large
     // or SAP drive) and its name.

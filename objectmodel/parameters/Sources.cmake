@@ -1,6 +1,6 @@
 target_sources(pvnbo32 PRIVATE
   parameters/ValueText.cpp
-  parameters/RegisterRange.cpp
+  parameters/TypedValueCheck.cpp
   parameters/CReferenceGuard.cpp
   parameters/CControlParameter.cpp
   parameters/CNodePool.cpp

@@ -2,11 +2,12 @@
 
 #include "CLibraryFrame.h"
 
+#include <locale.h>
+#include <algorithm>
 #include <charconv>
 #include <clocale>
-#include <cstdlib>
-#include <locale.h>
 #include <cmath>
+#include <cstdlib>
 #include <cwctype>
 #include <limits>
 #include <string>
@@ -155,19 +156,88 @@ namespace {
 constexpr int kRangeDecimals = 6;
 }   // namespace
 
-CString RangeEndText(double limit) { return dtoa(limit, kRangeDecimals); }
+CString RangeEndText(double limit, wchar_t decimalMark) {
+    CString text = dtoa(limit, kRangeDecimals);
+    if (text == L"-0") text = L"0";
+    if (decimalMark != L'.') text.Replace(L'.', decimalMark);
+    return text;
+}
 
-CString FillNotANumber(CString pattern, const CString& name, const CString& typed, const TypedRange& range) {
+CString FillRangeText(CString pattern, const CString& name, const CString& typed, const TypedRange& range,
+                      wchar_t decimalMark) {
+    CString maximum = RangeEndText(range.maximum, decimalMark);
+    CString unit = range.unit;
+    unit.Trim();
+    if (!unit.IsEmpty()) maximum += L" " + unit;
     pattern = CLibraryFrame::ReplaceAll(pattern, L"REPLACEPARAM", name);
-    pattern = CLibraryFrame::ReplaceAll(pattern, L"REPLACEMIN", RangeEndText(range.minimum));
-    pattern = CLibraryFrame::ReplaceAll(pattern, L"REPLACEMAX", RangeEndText(range.maximum));
+    pattern = CLibraryFrame::ReplaceAll(pattern, L"REPLACEMIN", RangeEndText(range.minimum, decimalMark));
+    pattern = CLibraryFrame::ReplaceAll(pattern, L"REPLACEMAX", maximum);
     // Last: what the user typed may hold a placeholder's name.
     return CLibraryFrame::ReplaceAll(pattern, L"REPLACETEXT", typed);
 }
 
 CString NotANumberText(const CString& name, const CString& typed, const TypedRange& range) {
-    return FillNotANumber(CLibraryFrame::LoadText(range.bounded ? kNotANumberInRange : kNotANumber), name, typed,
-                          range);
+    const CString mark = CLibraryFrame::LoadText(kDecimalMarkText);
+    return FillRangeText(CLibraryFrame::LoadText(range.bounded ? kNotANumberInRange : kNotANumber), name, typed, range,
+                         mark.IsEmpty() ? L'.' : mark[0]);
+}
+
+TypedCheck CheckNumber(double number, const TypedRange& range) {
+    const bool within = !range.bounded || (range.minimum <= number && number <= range.maximum);
+    return {within ? TypedVerdict::Taken : TypedVerdict::OutOfRange, number};
+}
+
+TypedCheck CheckTyped(const CString& text, const TypedRange& range) {
+    const std::optional<double> number = ReadTypedNumber(text);
+    if (!number) return {TypedVerdict::NotANumber, 0.0};
+    return CheckNumber(*number, range);
+}
+
+TypedRange ReferenceRange(double minimum, double maximum, int resolution, const CString& unit, bool referenceAsText) {
+    TypedRange range;
+    range.unit = unit;
+    range.unit.Trim();
+    const bool limits = minimum != 0.0 || maximum != 0.0;
+    if (limits) {
+        range.bounded = true;
+        range.minimum = minimum;
+        range.maximum = maximum;
+    }
+    if (referenceAsText || resolution <= 0) return range;
+    // The raw reference is one register of 16 bits: signed when the reference
+    // goes below 0, as the control bar shows it.
+    const bool isSigned = limits && minimum < 0.0;
+    const double lowest = (isSigned ? -32768.0 : 0.0) / resolution;
+    const double highest = (isSigned ? 32767.0 : 65535.0) / resolution;
+    range.minimum = range.bounded ? std::max(range.minimum, lowest) : lowest;
+    range.maximum = range.bounded ? std::min(range.maximum, highest) : highest;
+    range.bounded = true;
+    return range;
+}
+
+wchar_t DecimalMarkOf(const CString& text) { return text.IsEmpty() ? L'.' : text[0]; }
+
+RefusalWords LibraryRefusalWords() {
+    RefusalWords words;
+    words.notANumberInRange = CLibraryFrame::LoadText(kNotANumberInRange);
+    words.notANumber = CLibraryFrame::LoadText(kNotANumber);
+    words.outOfRange = CLibraryFrame::LoadText(kOutOfRangeText);
+    words.notSettable = CLibraryFrame::LoadText(kNotSettableText);
+    words.decimalMark = DecimalMarkOf(CLibraryFrame::LoadText(kDecimalMarkText));
+    return words;
+}
+
+CString RefusalText(const RefusalWords& words, const TypedCheck& check, const CString& name, const CString& typed,
+                    const TypedRange& range) {
+    CString pattern;
+    switch (check.verdict) {
+    case TypedVerdict::Taken:
+    case TypedVerdict::OwnReading: return CString();
+    case TypedVerdict::NotANumber: pattern = range.bounded ? words.notANumberInRange : words.notANumber; break;
+    case TypedVerdict::OutOfRange: pattern = words.outOfRange; break;
+    case TypedVerdict::NotSettable: pattern = words.notSettable; break;
+    }
+    return FillRangeText(pattern, name, typed, range, words.decimalMark);
 }
 
 bool IsParameterReference(const CString& text) {

@@ -80,6 +80,12 @@ BOOL CDialogAISettings::OnInitDialog() {
 // A row of the mode whose parameter is missing counts as not written, so only
 // "Close" leaves the dialog then.
 BOOL CDialogAISettings::OnOK() {
+    // Every row of the mode is checked before any is written.
+    for (std::size_t row = 0; row < kRowCount; ++row) {
+        if (!RowInMode(row)) continue;
+        CParameter* parameter = CParameterBinding::FindParameter(m_root, kRowSpecs[row].number);
+        if (!m_sheet.Tools().CheckFieldText(parameter, m_rows[row].edit)) return FALSE;
+    }
     BOOL result = TRUE;
     for (std::size_t row = 0; row < kRowCount; ++row) {
         if (!RowInMode(row)) continue;

@@ -120,10 +120,13 @@ void CPageConstantSpeeds::GiveExternalPlace2ToController() {
     }
 }
 
-// Asked on every Next of a guided run, before the page is saved.
+// Asked on every Next of a guided run, before the page is saved; the page's
+// fields are checked first, so that a refused one writes nothing, the
+// controller's places neither.
 void CPageConstantSpeeds::OnNextButton() {
     auto* sheet = dynamic_cast<CSheetWizard*>(GetSheet());
     if (sheet && GetGuided()) {
+        if (!CheckFields()) return;
         if (CDialogPIDControllerActivation(*sheet).DoModal() == pvn::IDCANCEL) {
             SetNextPage(firstgen::kProtectionsPage);
             sheet->SetPIDControllerActivated(0);

@@ -65,6 +65,12 @@ BOOL CDialogAISettings::OnInitDialog() {
 }
 
 bool CDialogAISettings::OnOK() {
+    // Every row in use is checked before any is written.
+    for (std::size_t i = 0; i < kRowCount; ++i) {
+        if (!RowInUse(i)) continue;
+        CParameter* parameter = CParameterBinding::FindParameter(m_root, kNumbers[i]);
+        if (!m_app.Tools().CheckFieldText(parameter, m_rows[i].edit)) return false;
+    }
     bool written = true;
     for (std::size_t i = 0; i < kRowCount; ++i) {
         if (!RowInUse(i)) continue;

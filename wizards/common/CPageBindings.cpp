@@ -66,6 +66,14 @@ BOOL CPageBindings::Save(CParameterBinding& tools, CParameterGroup* root) {
     return Reported(tools, result, missing);
 }
 
+BOOL CPageBindings::Check(CParameterBinding& tools, CParameterGroup* root) const {
+    for (const Binding& binding : m_bindings) {
+        if (!binding.found || !binding.edit) continue;
+        if (!tools.CheckFieldText(CParameterBinding::FindParameter(root, binding.number), binding.edit)) return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CPageBindings::BindOne(CParameterBinding& tools, CParameterGroup* root, const CString& number, CString& note) {
     Binding* binding = Find(number);
     return binding ? BindControl(tools, root, *binding, note) : TRUE;

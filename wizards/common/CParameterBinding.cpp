@@ -1,9 +1,5 @@
 #include "CParameterBinding.h"
 
-#include <cmath>
-#include <limits>
-#include <optional>
-
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterWrite.h"
@@ -12,34 +8,13 @@
 #include "CWizardStringTable.h"
 #include "IWizardField.h"
 #include "IWizardPrompt.h"
-#include "RegisterRange.h"
+#include "TypedValueCheck.h"
 #include "ValueText.h"
 
 namespace {
 constexpr const wchar_t* kUnknownDataType = L"Unknown datatype!";
 constexpr const wchar_t* kExcludedEntry = L"#excl#";
 constexpr int kLimitDecimals = 2;
-
-// The value as a whole number, fraction dropped towards zero; a value no int can
-// hold reads as the smallest int, as the processor's conversion gives it.
-int Truncated(double value) {
-    if (!std::isfinite(value) || value >= 2147483648.0 || value <= -2147483649.0)
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
-
-struct DataTypeRange {
-    int dataType;
-    double low;
-    double high;
-    UINT textId;
-};
-constexpr DataTypeRange kRanges[] = {
-    {1, 0, 255, CParameterBinding::kInvalidUnsigned8Text},
-    {2, -32768, 32767, CParameterBinding::kInvalidSigned16Text},
-    {8, 0, 65535, CParameterBinding::kInvalidUnsigned16Text},
-};
-constexpr int kAnyValueDataType = 4;
 } // namespace
 
 CParameterBinding::CParameterBinding(IWizardPrompt& prompt, const CWizardStringTable& texts, CString caption,
@@ -64,33 +39,21 @@ CString CParameterBinding::ParameterTitle(CParameter& parameter) {
     return CString::FormatC(L"%u", static_cast<unsigned>(parameter.GetRegister())) + L" " + parameter.GetName();
 }
 
-void CParameterBinding::ShowRejection(UINT textId, CParameter& parameter, double value) {
-    CString text = m_texts.LoadString(textId);
-    text = CWizardStringTable::Replace(text, L"REPLACE_VALUE", CString::FormatC(L"%d", Truncated(value)));
-    text = CWizardStringTable::Replace(text, L"REPLACE_PARAM", ParameterTitle(parameter));
-    Show(text, pvn::MB_OK | pvn::MB_ICONWARNING);
-}
-
-// The parameter named with its limits, as the page shows them: "9906 MOTOR NOM
-// CURR (0.20 ... 33.00 A)"; a value list, or a parameter without limits of its
-// own, names none.
+// A list that shows no entry: the parameter named as the page's row names it.
 void CParameterBinding::ShowInvalidValue(CParameter& parameter) {
-    CString named = ParameterTitle(parameter);
-    if (!parameter.IsValueList() && (parameter.GetMinValue() != 0 || parameter.GetMaxValue() != 0)) {
-        CString limits =
-            dtoa(parameter.GetMinValue(), kLimitDecimals) + L" ... " + dtoa(parameter.GetMaxValue(), kLimitDecimals);
-        if (const CString unit = parameter.GetUnit(); !unit.IsEmpty()) limits += L" " + unit;
-        named += L" (" + limits + L")";
-    }
-    Show(CWizardStringTable::Replace(m_texts.LoadString(kInvalidValueText), L"REPLACE", named),
+    Show(CWizardStringTable::Replace(m_texts.LoadString(kInvalidValueText), L"REPLACE", ParameterTitle(parameter)),
          pvn::MB_OK | pvn::MB_ICONWARNING);
 }
 
-void CParameterBinding::ShowNotANumber(CParameter& parameter, const CString& text) {
-    const valuetext::TypedRange range = parameter.GetTypedRange();
-    const UINT id = range.bounded ? kNotANumberInRangeText : kNotANumberText;
-    Show(valuetext::FillNotANumber(m_texts.LoadString(id), parameter.GetShownName(), text, range),
-         pvn::MB_OK | pvn::MB_ICONWARNING);
+valuetext::RefusalWords CParameterBinding::RefusalWords() const {
+    valuetext::RefusalWords words;
+    words.notANumberInRange = m_texts.LoadString(kNotANumberInRangeText);
+    words.notANumber = m_texts.LoadString(kNotANumberText);
+    words.outOfRange = m_texts.LoadString(kOutOfRangeText);
+    words.notSettable =
+        m_options.unknownDataTypeText ? m_texts.LoadString(m_options.unknownDataTypeText) : CString(kUnknownDataType);
+    words.decimalMark = valuetext::DecimalMarkOf(m_texts.LoadString(kDecimalMarkText));
+    return words;
 }
 
 CParameter* CParameterBinding::FindOrTellMissing(CParameterGroup* group, const CString& number) {
@@ -103,39 +66,24 @@ CParameter* CParameterBinding::FindOrTellMissing(CParameterGroup* group, const C
 BOOL CParameterBinding::ValidateParameterText(CParameter* parameter, CString& text) {
     if (!parameter) return FALSE;
     if (parameter->IsValueList()) return TRUE;
-    const double minimum = parameter->GetMinValue();
-    const double maximum = parameter->GetMaxValue();
-    // The whole text must be a number: one that is none is refused, never read as 0.
-    const std::optional<double> number = valuetext::ReadTypedNumber(text);
-    if (!number) {
-        ShowNotANumber(*parameter, text);
-        return FALSE;
-    }
-    text.Replace(L',', L'.');
-    const double value = *number;
-    // A value within range may still not fit the register its raw value goes to.
-    const auto fitsRegister = [&] {
-        if (valuetext::FitsRegister(*parameter, value)) return TRUE;
-        ShowInvalidValue(*parameter);
-        return FALSE;
-    };
-    if (minimum <= value && value <= maximum) return fitsRegister();
-    if (minimum != 0 || maximum != 0) {
-        ShowInvalidValue(*parameter);
-        return FALSE;
-    }
-    // No limits of its own: the data type's range holds.
-    const int dataType = parameter->GetDataType();
-    if (dataType == kAnyValueDataType) return fitsRegister();
-    for (const DataTypeRange& range : kRanges) {
-        if (range.dataType != dataType) continue;
-        if (range.low <= value && value <= range.high) return fitsRegister();
-        ShowRejection(range.textId, *parameter, value);
-        return FALSE;
-    }
-    Show(m_options.unknownDataTypeText ? m_texts.LoadString(m_options.unknownDataTypeText) : CString(kUnknownDataType),
-         pvn::MB_OK | pvn::MB_ICONWARNING);
-    return FALSE;
+    // The object model's one check of a typed value: the whole text a number
+    // within the parameter's range, never read as 0 nor fitted to a limit.
+    const valuetext::TypedCheck check = valuetext::CheckTyped(*parameter, text);
+    const bool refused = !check.IsTaken();
+    if (refused)
+        Show(
+            valuetext::RefusalText(RefusalWords(), check, ParameterTitle(*parameter), text, parameter->GetTypedRange()),
+            pvn::MB_OK | pvn::MB_ICONWARNING);
+    const bool number =
+        check.verdict != valuetext::TypedVerdict::NotANumber && check.verdict != valuetext::TypedVerdict::OwnReading;
+    if (number) text.Replace(L',', L'.');
+    return refused ? FALSE : TRUE;
+}
+
+BOOL CParameterBinding::CheckFieldText(CParameter* parameter, IWizardField* edit) {
+    if (!parameter || !edit) return TRUE;
+    CString text = edit->GetText();
+    return ValidateParameterText(parameter, text);
 }
 
 template <class Setter>

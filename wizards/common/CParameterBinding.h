@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CString.h"
+#include "TypedValueCheck.h"
 #include "WinTypes.h"
 #include "WizardConstants.h"
 
@@ -29,13 +30,15 @@ class CParameterBinding {
 public:
     // Numbers of the plug-in's string table that these tools show.
     enum : UINT {
-        kInvalidValueText = 15,        // "For parameter REPLACE given value was invalid. ...": number, name, limits
+        kInvalidValueText = 15,        // "For parameter REPLACE given value was invalid. ...": a list showing no entry
         kParameterNotFoundText = 16,   // "Parameter REPLACE not found from .par-file. ..."
-        kInvalidUnsigned8Text = 19,
-        kInvalidSigned16Text = 20,
-        kInvalidUnsigned16Text = 21,
+        // The refusals of a typed value (valuetext::RefusalText): REPLACEPARAM
+        // the parameter as the page's row names it, REPLACETEXT what was typed,
+        // REPLACEMIN and REPLACEMAX its range, the maximum with the unit.
         kNotANumberInRangeText = 7910,   // "For parameter REPLACEPARAM, "REPLACETEXT" is not a valid number. ..."
         kNotANumberText = 7911,          // the same for a parameter that takes any number
+        kOutOfRangeText = 7912,          // "For parameter REPLACEPARAM, REPLACETEXT is outside its limits. ..."
+        kDecimalMarkText = 7913,         // the decimal mark of the tables' language: "." or ","
     };
     struct Options {
         // The string shown for a data type without a range of its own; 0 shows
@@ -46,13 +49,19 @@ public:
     // caption: the caption of the tools' message boxes (the plug-in's name).
     CParameterBinding(IWizardPrompt& prompt, const CWizardStringTable& texts, CString caption, Options options);
 
-    // Whether the text is a value the parameter takes: the whole text a number
-    // (valuetext::ReadTypedNumber; a text that is none is refused with the
-    // message that names the parameter and its range) within its limits or its
-    // data type's range. Every "," in a number becomes "." (the caller writes
-    // the changed text). A value-list parameter takes any text here (the
-    // parameter model decides). A rejection is shown.
+    // Whether the text is a value the parameter takes, by the object model's one
+    // check of a typed value (valuetext::CheckTyped): the whole text a number
+    // within the parameter's range (its limits, or its data type's, and its
+    // register's), or a text the parameter reads itself. A refusal is shown in
+    // the plug-in's words: the parameter as the page's row names it ("9906 MOTOR
+    // NOM CURR"), what was typed, and the range with the unit, written with the
+    // decimal mark of the plug-in's language. Every "," in a number becomes "."
+    // (the caller writes the changed text). A value-list parameter takes any
+    // text here (the parameter model decides).
     BOOL ValidateParameterText(CParameter* parameter, CString& text);
+    // The same for the edit's text as it stands, before anything of its page is
+    // written: TRUE without a parameter or an edit.
+    BOOL CheckFieldText(CParameter* parameter, IWizardField* edit);
     // Checks the edit's text, sets it and downloads it.
     BOOL SaveEditToParameter(CParameter* parameter, IWizardField* edit);
     // Sets the list's shown entry as the value and downloads it; a list showing
@@ -122,9 +131,9 @@ private:
     template <class Setter>
     BOOL SetAndDownload(CParameter& parameter, Setter set);
     static CString ParameterTitle(CParameter& parameter);
-    void ShowRejection(UINT textId, CParameter& parameter, double value);
     void ShowInvalidValue(CParameter& parameter);
-    void ShowNotANumber(CParameter& parameter, const CString& text);
+    // The refusals of a typed value in the plug-in's words.
+    valuetext::RefusalWords RefusalWords() const;
     // The parameter with the number; null, after telling the user, when the group lacks it.
     CParameter* FindOrTellMissing(CParameterGroup* group, const CString& number);
     void Show(const CString& text, UINT style);

@@ -34,6 +34,11 @@ BOOL CParameterPage::SaveParameters() {
     return m_bindings.Save(GetSheet()->Tools(), Root());
 }
 
+BOOL CParameterPage::CheckFields() {
+    if (m_bindings.IsEmpty() || !GetSheet()) return TRUE;
+    return m_bindings.Check(GetSheet()->Tools(), Root());
+}
+
 BOOL CParameterPage::OnLeavePage() { return TRUE; }
 
 namespace {

@@ -22,6 +22,8 @@ public:
 
     BOOL LoadParameters() override;
     BOOL SaveParameters() override;
+    // Every edit of the page whose parameter was found checked before anything is written.
+    BOOL CheckFields() override;
     BOOL OnLeavePage() override;
     // The parameters of the page's controls, read away from the user-interface
     // thread while the page is on show, before it binds them.

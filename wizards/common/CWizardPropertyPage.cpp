@@ -69,7 +69,10 @@ void CWizardPropertyPage::OnApplyButton() {
     OnSetActive();
 }
 
+// Every field is checked before anything of the page is written: a page never
+// writes some of its values and then refuses another.
 BOOL CWizardPropertyPage::Save() {
+    if (!CheckFields()) return FALSE;
     IPageHost::PageStep step(m_host);
     return SaveParameters();
 }
@@ -79,6 +82,8 @@ void CWizardPropertyPage::OnCancelButton() {
 }
 
 BOOL CWizardPropertyPage::SaveParameters() { return FALSE; }
+
+BOOL CWizardPropertyPage::CheckFields() { return TRUE; }
 
 BOOL CWizardPropertyPage::LoadParameters() { return FALSE; }
 

@@ -75,6 +75,9 @@ public:
     void OnCancelButton();
 
     virtual BOOL SaveParameters();
+    // Whether every field the page would write holds a value it may write,
+    // checked before anything is written; a refusal is told. TRUE by default.
+    virtual BOOL CheckFields();
     virtual BOOL LoadParameters();
     virtual BOOL ShowNote();
     virtual BOOL OnLeavePage();

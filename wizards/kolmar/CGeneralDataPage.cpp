@@ -95,11 +95,15 @@ void CGeneralDataPage::DoDataExchange(CDataExchange& dx) {
     EnableGroup(kBaseSpeed, m_withFieldWeakening != 0);
     ExchangeFloat(dx, kMaxSpeed, P106);
     if (m_withFieldWeakening || IsLoadPass()) ExchangeFloat(dx, kBaseSpeed, P105);
-    // Without field weakening base speed follows maximum speed, also as soon as
-    // the box is cleared.
+    // Without field weakening base speed follows maximum speed: it is written
+    // with the page's values, and as soon as the box is cleared when maximum
+    // speed lies within its limits; never while the page's values are checked,
+    // so that a refused value leaves every value of the page unwritten.
     if (!m_withFieldWeakening && (mode & (kWritableOnly | kWrite))) {
         Cache().ValueRef(P105) = Cache().ValueRef(P106);
-        StoreValue(P105);
+        const bool checking = (mode & kValidate) != 0;
+        const bool boxCleared = (mode & kWrite) == 0;
+        if (!checking && (!boxCleared || Cache().IsInLimits(P106))) StoreValue(P105);
     }
     ExchangeFloat(dx, kAccelerationRamp, P509);
     ExchangeFloat(dx, kDecelerationRamp, P510);

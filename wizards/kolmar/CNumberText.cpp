@@ -3,10 +3,14 @@
 #include <charconv>
 #include <cmath>
 #include <cwctype>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QLocale>
+
+#include "ValueText.h"
 
 namespace pvn::kolmar {
 
@@ -22,55 +26,16 @@ CString FormatG(double value, int precision, wchar_t decimalPoint) {
 
 namespace {
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-
-// The length of the number at the start of the text (0 when there is none) and
-// its ASCII form with a point as decimal separator.
-std::size_t ScanNumber(const std::wstring& text, std::size_t start, wchar_t decimalPoint, std::string& ascii) {
-    std::size_t at = start;
-    if (at < text.size() && (text[at] == L'+' || text[at] == L'-')) {
-        if (text[at] == L'-') ascii += '-';
-        ++at;
-    }
-    std::size_t digits = 0;
-    while (at < text.size() && IsDigit(text[at])) ascii += static_cast<char>(text[at++]), ++digits;
-    if (at < text.size() && text[at] == decimalPoint) {
-        std::size_t fraction = 0;
-        std::string part = ".";
-        std::size_t next = at + 1;
-        while (next < text.size() && IsDigit(text[next])) part += static_cast<char>(text[next++]), ++fraction;
-        if (digits + fraction > 0) {
-            ascii += part;
-            digits += fraction;
-            at = next;
-        }
-    }
-    if (digits == 0) return 0;
-    if (at < text.size() && (text[at] == L'e' || text[at] == L'E')) {
-        std::size_t next = at + 1;
-        std::string exponent = "e";
-        if (next < text.size() && (text[next] == L'+' || text[next] == L'-')) exponent += static_cast<char>(text[next++]);
-        std::size_t exponentDigits = 0;
-        while (next < text.size() && IsDigit(text[next])) exponent += static_cast<char>(text[next++]), ++exponentDigits;
-        if (exponentDigits > 0) {
-            ascii += exponent;
-            at = next;
-        }
-    }
-    return at - start;
-}
 } // namespace
 
 float ParseNumber(const CString& text, wchar_t decimalPoint) {
-    const std::wstring& chars = text.str();
-    std::size_t start = 0;
-    while (start < chars.size() && (chars[start] == L' ' || chars[start] == L'\t')) ++start;
-    std::string ascii;
-    if (ScanNumber(chars, start, decimalPoint, ascii) == 0) return kNotANumber;
-    double value = 0.0;
-    const char* first = ascii.c_str();
-    const auto [end, error] = std::from_chars(first, first + ascii.size(), value);
-    if (error != std::errc() || end == first) return kNotANumber;
-    return static_cast<float>(value);
+    // Read as every typed value is (valuetext::ReadTypedNumber): the whole text,
+    // "." and "," as decimal marks beside the user's own.
+    CString typed = text;
+    if (decimalPoint != L'.' && decimalPoint != L',') typed.Replace(decimalPoint, L'.');
+    const std::optional<double> number = valuetext::ReadTypedNumber(typed);
+    if (!number || !(std::fabs(*number) <= std::numeric_limits<float>::max())) return kNotANumber;
+    return static_cast<float>(*number);
 }
 
 CString FormatMessage(const CString& pattern, std::initializer_list<MessageArgument> arguments, wchar_t decimalPoint) {

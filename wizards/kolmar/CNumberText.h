@@ -1,8 +1,7 @@
 #pragma once
 // Numbers in the pages' fields and messages, written and read with the user's
 // decimal separator but without touching the process locale: a value is shown
-// as printf's "%.6g" would show it, and a typed text is read as wcstod reads it
-// (leading blanks and tabs skipped, the longest number at the start taken).
+// as printf's "%.6g" would show it, and a typed text is read whole.
 #include <initializer_list>
 #include <variant>
 
@@ -15,8 +14,10 @@ inline constexpr float kNotANumber = 3.4028235e38f;
 
 // printf "%.<precision>g" with the decimal separator given.
 CString FormatG(double value, int precision, wchar_t decimalPoint);
-// The number at the start of the text; kNotANumber when the text starts with no
-// number or the number is out of range.
+// The number the whole text stands for, read as every typed value is
+// (valuetext::ReadTypedNumber: blanks around it aside, "." and "," as decimal
+// marks beside the user's own); kNotANumber for a text that is no number
+// ("x5", "5x", "-") or a number no float holds.
 float ParseNumber(const CString& text, wchar_t decimalPoint);
 
 // A message of the plug-in's table with its printf fields (%i, %d with flags and

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "IRegisterAccess.h"
+#include "ValueText.h"
 
 CParCache::CParCache(IRegisterAccess& access) : m_access(access) {}
 
@@ -84,9 +85,10 @@ bool CParCache::StoreValue(int index) { return SetValue(index, EntryAt(index).ed
 
 float& CParCache::ValueRef(int index) { return EntryAt(index).edit; }
 
+// The check every typed value goes through (valuetext::CheckNumber), against the table's limits.
 bool CParCache::IsInLimits(int index) {
-    const float value = EntryAt(index).edit;
-    return GetMin(index) <= value && value <= GetMax(index);
+    const valuetext::TypedRange range{true, GetMin(index), GetMax(index), {}};
+    return valuetext::CheckNumber(EntryAt(index).edit, range).IsTaken();
 }
 
 void CParCache::MarkStale(int index) { EntryAt(index).stale = 1; }

@@ -9,14 +9,13 @@ double CMotorDataRules::CellNumber(CString text) {
     return valuetext::ToDouble(text);
 }
 
-std::optional<CString> CMotorDataRules::EditedCellText(CString text, bool valueList, double minimum, double maximum) {
+std::optional<CString> CMotorDataRules::EditedCellText(CString text, bool valueList,
+                                                       const valuetext::TypedRange& range) {
     text.Replace(L',', L'.');
     if (valueList) return text;
-    const std::optional<double> number = valuetext::ReadTypedNumber(text);
-    if (!number) return std::nullopt;
-    const bool unlimited = minimum == 0.0 && maximum == 0.0;
-    if (!unlimited && !(minimum <= *number && *number <= maximum)) return std::nullopt;
-    return dtoa(*number, 2);
+    const valuetext::TypedCheck check = valuetext::CheckTyped(text, range);
+    if (check.verdict != valuetext::TypedVerdict::Taken) return std::nullopt;
+    return dtoa(check.number, 2);
 }
 
 bool CMotorDataRules::IsMotorPowerPlausible(const Ratings& ratings) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "CString.h"
+#include "ValueText.h"
 #include "WinTypes.h"
 
 class CMotorDataRules {
@@ -20,11 +21,11 @@ public:
     // The number a cell's text starts with ("," taken as "."), 0 when none.
     static double CellNumber(CString text);
     // The cell text an edit gives, "," taken as ".": a value-list parameter's text
-    // as it stands; otherwise the number the whole text stands for
-    // (valuetext::ReadTypedNumber) with at most two decimals, when it lies within
-    // the limits or the limits are both 0. Nothing when the text is no number or
-    // the number is out of its limits.
-    static std::optional<CString> EditedCellText(CString text, bool valueList, double minimum, double maximum);
+    // as it stands; otherwise the number the whole text stands for, when the
+    // object model's check of a typed value takes it within the range
+    // (valuetext::CheckTyped), with at most two decimals. Nothing when the text
+    // is no number or the number lies outside the range.
+    static std::optional<CString> EditedCellText(CString text, bool valueList, const valuetext::TypedRange& range);
     // True when the shaft power lies below the electrical input power,
     // sqrt(3) x U x I x cos phi (watts, the shaft power in kilowatts); equal is not.
     static bool IsMotorPowerPlausible(const Ratings& ratings);

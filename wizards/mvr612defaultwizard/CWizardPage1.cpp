@@ -15,6 +15,7 @@
 #include "CValueEditList.h"
 #include "CWaitCursor.h"
 #include "CWizardApp.h"
+#include "TypedValueCheck.h"
 #include "ValueText.h"
 #include "WizardQt.h"
 
@@ -176,20 +177,24 @@ void CWizardPage1::OnClickValueList() {
 bool CWizardPage1::ApplyEditedValue(const CString& text) {
     QTreeWidgetItem* row = m_list->topLevelItem(m_editedRow);
     if (!row) return false;
-    const double minimum = valuetext::ToDouble(ToCString(row->text(kMinColumn)));
-    const double maximum = valuetext::ToDouble(ToCString(row->text(kMaxColumn)));
     CString cell = L"0";
     if (CParameter* parameter = ParameterOfRow(row)) {
-        // A text that is no number is refused, naming the parameter and its range.
-        if (!parameter->IsValueList() && !valuetext::ReadTypedNumber(text)) {
-            const valuetext::TypedRange range = parameter->GetTypedRange();
-            const UINT id = range.bounded ? kNotANumberInRangeText : kNotANumberText;
-            ShowMessage(valuetext::FillNotANumber(Run().Texts().LoadString(id), parameter->GetShownName(), text, range),
-                        pvn::MB_OK | pvn::MB_ICONWARNING);
-            return false;
+        const valuetext::TypedRange range = parameter->GetTypedRange();
+        if (!parameter->IsValueList()) {
+            const valuetext::TypedCheck check = valuetext::CheckTyped(*parameter, text);
+            if (!check.IsTaken()) {
+                valuetext::RefusalWords words;
+                words.notANumberInRange = Run().Texts().LoadString(kNotANumberInRangeText);
+                words.notANumber = Run().Texts().LoadString(kNotANumberText);
+                words.outOfRange = Run().Texts().LoadString(kOutOfRangeText);
+                words.notSettable = Run().Texts().LoadString(kInvalidValueText);
+                words.decimalMark = valuetext::DecimalMarkOf(Run().Texts().LoadString(kDecimalMarkText));
+                ShowMessage(valuetext::RefusalText(words, check, parameter->GetShownName(), text, range),
+                            pvn::MB_OK | pvn::MB_ICONWARNING);
+                return false;
+            }
         }
-        const std::optional<CString> edited =
-            CMotorDataRules::EditedCellText(text, parameter->IsValueList(), minimum, maximum);
+        const std::optional<CString> edited = CMotorDataRules::EditedCellText(text, parameter->IsValueList(), range);
         if (!edited) {
             ShowMessage(kInvalidValueText, pvn::MB_OK);
             return false;

@@ -28,8 +28,12 @@ public:
         kDownloadFailedText = 5013,
         kSetFailedText = 5014,
         kInvalidValueText = 5017,
+        // The refusals of a typed value (valuetext::RefusalText) and the
+        // decimal mark of the numbers in them.
         kNotANumberInRangeText = 5019,
         kNotANumberText = 5020,
+        kOutOfRangeText = 5021,
+        kDecimalMarkText = 5022,
         kRowBitmap = 141,
         kPictureBitmap = 2003,
     };
@@ -59,7 +63,10 @@ public:
     // A click (and Enter pressed, and Next): takes the open cell's text; the
     // editor closes unless the text was refused.
     void OnClickValueList();
-    // Puts the edited text into the open row's value cell; false when refused.
+    // Puts the edited text into the open row's value cell; false when refused:
+    // the object model's check of a typed value refuses a text that is no
+    // number and a number outside the parameter's range, naming the parameter
+    // and its range with the unit.
     bool ApplyEditedValue(const CString& text);
     bool CheckMotorPower();
 

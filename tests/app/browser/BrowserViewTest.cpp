@@ -254,7 +254,9 @@ TEST_F(BrowserView, ATypedValueIsTakenOnReturnAndLeftAsItWasOnEscape) {
         EXPECT_EQ(QString::fromLatin1(c.shown), Value(row));
         EXPECT_FALSE(editor->isVisible());
     }
-    EXPECT_THAT(m_ui.prompt.Messages(), ElementsAre(CString(L"Given value was invalid.\nPlease input valid value.")));
+    EXPECT_THAT(m_ui.prompt.Messages(),
+                ElementsAre(CString(L"For parameter 02 CONST SPEED 1, 600 is outside its limits. "
+                                    L"Please enter a number from 0 to 500 Hz.")));
 
     // A click elsewhere in the list commits a pending edit.
     Focus(row);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "CDriveCommands.h"
+#include "CErrorStorage.h"
 #include "FakeTarget.h"
 #include "GuiTestSupport.h"
 #include "IDriveCommandHost.h"
@@ -124,6 +125,13 @@ TEST(DriveCommands, EachCommandAsksDrivesAndReports) {
         {"a step function already running", &CDriveCommands::OnRunStepFunction, 1,
          [](auto& t, auto&) { t.stepRefused = true; },
          "confirm 186, RunStepFunction, tells Could not start step function. Another step function running?"},
+        {"a step past the drive's limits", &CDriveCommands::OnRunStepFunction, 1,
+         [](auto& t, auto&) {
+             t.stepRefused = true;
+             CErrorStorage::AddError(L"The stepped reference 500.1 is outside the drive's limits, 0 to 500 Hz.");
+         },
+         "confirm 186, RunStepFunction, tells The stepped reference 500.1 is outside the drive's limits, 0 to 500 "
+         "Hz."},
         {"Step Function Settings", &CDriveCommands::OnStepFunctionSettings, 1, nullptr, "step dialog"},
         {"Local Mode from remote control", &CDriveCommands::OnLocalMode, 1, nullptr,
          "UpdateDriveStatus, SetLocalMode, UpdateDriveStatus, panel 2/1, shows local, UploadReference, shows "

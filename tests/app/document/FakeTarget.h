@@ -44,6 +44,9 @@ public:
     double stepReference = 0.0;
     std::int32_t stepDuration = 0;
     CString unit;
+    double referenceMinimum = 0.0;
+    double referenceMaximum = 0.0;
+    int referenceResolution = 0;
 
     CString GetDriveParameterPath() override { return CString(); }
     CDriveInfo* GetDriveInfo() override { return m_info.get(); }
@@ -72,6 +75,9 @@ public:
     double GetStepReference() override { return stepReference; }
     std::int32_t GetStepDuration() override { return stepDuration; }
     CString GetReferenceUnit() override { return unit; }
+    double GetReferenceMin() override { return referenceMinimum; }
+    double GetReferenceMax() override { return referenceMaximum; }
+    int GetReferenceResolution() override { return referenceResolution; }
     void SetStepReference(double value) override {
         Act("SetStepReference " + CString::FormatC(L"%g", value).ToUtf8());
         stepReference = value;

@@ -75,3 +75,49 @@ TEST(StepFunctionSettings, OKStoresTheTypedValuesOrRefusesANegativeDuration) {
         }
     }
 }
+
+// The step is checked as every typed value is: a step larger than the drive's
+// whole reference range cannot give a reference within the limits and is
+// refused with that range, nothing stored.
+TEST(StepFunctionSettings, AStepLargerThanTheReferencesWholeRangeIsRefused) {
+    const guitest::ScopedTexts texts(guitest::English());
+    struct Case {
+        const char* value;
+        const char* stored;   // empty: refused
+        const char* told = "";
+    } cases[] = {
+        {"-500", "SetStepReference -500, SetStepDuration 250"},
+        {"500", "SetStepReference 500, SetStepDuration 250"},
+        {"500.1", "",
+         "Step value: 500.1 is more than the reference's whole range. Please enter a number from -500 to "
+         "500 Hz."},
+        {"-9999", "",
+         "Step value: -9999 is more than the reference's whole range. Please enter a number from -500 to "
+         "500 Hz."},
+        {"x5", "", "Step value: \"x5\" is not a valid number. Please enter a number from -500 to 500 Hz."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        fake::Log log;
+        fake::Target drive(log);
+        drive.referenceMaximum = 500;
+        drive.referenceResolution = 10;
+        drive.unit = L"Hz";
+        ScriptedPrompt prompt;
+        CStepFunctionSettingsDlg dialog(prompt);
+        dialog.SetTarget(&drive);
+        dialog.OnInitDialog();
+        dialog.StepValueEdit()->setText(c.value);
+        dialog.DurationEdit()->setText("250");
+        dialog.OnOK();
+        std::string stored;
+        for (const std::string& entry : log) stored += (stored.empty() ? "" : ", ") + entry;
+        EXPECT_EQ(c.stored, stored);
+        if (*c.stored) {
+            EXPECT_TRUE(prompt.Messages().empty());
+        } else {
+            EXPECT_EQ(prompt.Messages(), std::vector<CString>{CString::FromUtf8(c.told)});
+            EXPECT_EQ(QString::fromLatin1(c.value), dialog.StepValueEdit()->text()) << "the field keeps the text";
+        }
+    }
+}

@@ -100,7 +100,8 @@ TEST_F(ReferenceOnSimulator, ATextThatIsNoNumberIsRefusedWithTheLimitsAndNothing
         const wchar_t* range;
         const char* given;
         double reference;
-    } kinds[] = {{kRegisterAC, "register AC", L"0.0 to 500.0", "25", 25.0}, {kSAP, "SAP", L"-1.5 to 1.5", "1,2", 1.2}};
+    } kinds[] = {{kRegisterAC, "register AC", L"0 to 500 Hz", "25", 25.0},
+                 {kSAP, "SAP", L"-1.5 to 1.5 Hz", "1,2", 1.2}};
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.name);
         CDriveDoc* document = OnlineInLocal(kind.node);

@@ -165,8 +165,8 @@ TEST_F(SPCommonDialogsOnSimulator, AValueTypedInADialogReachesTheSimulatedDrive)
 
 // A text that is no number is never written as 0 (which 13.03 would take): the
 // dialog refuses it with a box that names the parameter and its limits, and
-// nothing reaches the drive. A number beyond the limits is refused as before;
-// numbers as users type them are written.
+// nothing reaches the drive. A number beyond the limits is refused with them
+// too; numbers as users type them are written.
 TEST_F(SPCommonDialogsOnSimulator, ATextThatIsNoNumberIsRefusedAndNothingReachesTheDrive) {
     ASSERT_NE(nullptr, Connect(kExtended));
     std::mutex lock;
@@ -209,18 +209,20 @@ TEST_F(SPCommonDialogsOnSimulator, ATextThatIsNoNumberIsRefusedAndNothingReaches
         QTest::mouseClick(window->CloseButton(), Qt::LeftButton);
         dialog.DestroyWindow();
         const CString range = L"from " + valuetext::RangeEndText(filter->GetMinValue()) + L" to " +
-                              valuetext::RangeEndText(filter->GetMaxValue());
+                              valuetext::RangeEndText(filter->GetMaxValue()) + L" " + filter->GetUnit();
+        const CString named = L"For parameter 1303 " + filter->GetName() + L", ";
         switch (c.outcome) {
         case Outcome::NotANumber:
             ASSERT_EQ(1u, m_prompt.boxes.size());
-            EXPECT_EQ(L"For parameter 1303, \"" + CString::FromUtf8(c.typed) +
-                          L"\" is not a valid number. Please enter a number " + range + L".",
+            EXPECT_EQ(named + L"\"" + CString::FromUtf8(c.typed) + L"\" is not a valid number. Please enter a number " +
+                          range + L".",
                       m_prompt.boxes[0].text);
             break;
         case Outcome::OutsideLimits:
             ASSERT_EQ(1u, m_prompt.boxes.size());
-            EXPECT_EQ(CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(sptext::kInvalidValue), L"REPLACE", L"1303"),
-                      m_prompt.boxes[0].text);
+            EXPECT_EQ(
+                named + CString::FromUtf8(c.typed) + L" is outside its limits. Please enter a number " + range + L".",
+                m_prompt.boxes[0].text);
             break;
         case Outcome::Written:
             EXPECT_THAT(m_prompt.boxes, IsEmpty());

@@ -39,37 +39,38 @@ protected:
     }
 };
 
+// A number is refused outside the range it must lie in: the limits, or the
+// data type's, and never more than the register holds; the box names the
+// parameter as the tool's rows do and gives the range.
 TEST_F(SPBinding, TheValidationKeepsToTheLimitsOrToTheRangeOfTheDataType) {
     struct Case {
         double minimum, maximum;
         int dataType;
         const wchar_t* text;
-        UINT refusal;          // 0: accepted
-        const wchar_t* shown;  // REPLACE_VALUE in the refusal
+        const wchar_t* range;   // null: accepted
     };
     const Case cases[] = {
-        {0, 100, 8, L"100", 0, nullptr},
-        {0, 100, 8, L"12,5", 0, nullptr},
-        {0, 100, 8, L" +7 ", 0, nullptr},
-        {0, 100, 8, L"100.01", sptext::kInvalidValue, nullptr},
-        {-5, 5, 2, L"-6", sptext::kInvalidValue, nullptr},
-        {0, 0, 1, L"255", 0, nullptr},
-        {0, 0, 1, L"256", sptext::kInvalidUnsigned8, L"256"},
-        {0, 0, 1, L"-0.5", sptext::kInvalidUnsigned8, L"0"},
-        {0, 0, 2, L"-32768", 0, nullptr},
-        {0, 0, 2, L"32767", 0, nullptr},
-        {0, 0, 2, L"32768", sptext::kInvalidSigned16, L"32768"},
-        {0, 0, 2, L"-32769.9", sptext::kInvalidSigned16, L"-32769"},
-        {0, 0, 8, L"65535", 0, nullptr},
-        {0, 0, 8, L"65536", sptext::kInvalidUnsigned16, L"65536"},
-        {0, 0, 8, L"-1", sptext::kInvalidUnsigned16, L"-1"},
+        {0, 100, 8, L"100", nullptr},
+        {0, 100, 8, L"12,5", nullptr},
+        {0, 100, 8, L" +7 ", nullptr},
+        {0, 100, 8, L"100.01", L"0 to 100"},
+        {-5, 5, 2, L"-6", L"-5 to 5"},
+        {0, 0, 1, L"255", nullptr},
+        {0, 0, 1, L"256", L"0 to 255"},
+        {0, 0, 1, L"-0.5", L"0 to 255"},
+        {0, 0, 2, L"-32768", nullptr},
+        {0, 0, 2, L"32767", nullptr},
+        {0, 0, 2, L"32768", L"-32768 to 32767"},
+        {0, 0, 2, L"-32769.9", L"-32768 to 32767"},
+        {0, 0, 8, L"65535", nullptr},
+        {0, 0, 8, L"65536", L"0 to 65535"},
+        {0, 0, 8, L"-1", L"0 to 65535"},
         // Any value of its own, but its raw value must fit the 16-bit register.
-        {0, 0, 4, L"65535", 0, nullptr},
-        {0, 0, 4, L"-32768", 0, nullptr},
-        {0, 0, 4, L"70000", sptext::kInvalidValue, nullptr},
-        {0, 0, 4, L"1e9", sptext::kInvalidValue, nullptr},
-        {0, 0, 4, L"-123456", sptext::kInvalidValue, nullptr},
-        {0, 0, 3, L"1", sptext::kUnknownDataType, nullptr},
+        {0, 0, 4, L"65535", nullptr},
+        {0, 0, 4, L"-32768", nullptr},
+        {0, 0, 4, L"70000", L"-32768 to 65535"},
+        {0, 0, 4, L"1e9", L"-32768 to 65535"},
+        {0, 0, 4, L"-123456", L"-32768 to 65535"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(CString(c.text).ToUtf8() + " type " + std::to_string(c.dataType));
@@ -78,20 +79,27 @@ TEST_F(SPBinding, TheValidationKeepsToTheLimitsOrToTheRangeOfTheDataType) {
         parameter->SetMinValue(c.minimum);
         parameter->SetDataType(c.dataType);
         RecordingPrompt prompt;
-        EXPECT_EQ(c.refusal == 0, SPValidateValue(prompt, parameter, c.text));
-        if (c.refusal == 0) {
+        EXPECT_EQ(c.range == nullptr, SPValidateValue(prompt, parameter, c.text));
+        if (!c.range) {
             EXPECT_THAT(prompt.boxes, IsEmpty());
             continue;
         }
         ASSERT_EQ(1u, prompt.boxes.size());
         EXPECT_EQ(pvn::MB_ICONWARNING, prompt.boxes[0].icon);
-        CString expected = Text(c.refusal, L"REPLACE", L"8402");
-        if (c.shown) {
-            expected = Text(c.refusal, L"REPLACE_VALUE", c.shown);
-            expected = CLibraryFrame::ReplaceAll(expected, L"REPLACE_PARAM", L"8402");
-        }
-        EXPECT_EQ(expected, prompt.boxes[0].text);
+        EXPECT_EQ(L"For parameter 8402 PARAM 8402, " + CString(c.text) +
+                      L" is outside its limits. Please enter a number from " + c.range + L".",
+                  prompt.boxes[0].text);
     }
+    // A data type without a range of its own takes nothing.
+    ScriptedDrive drive;
+    CParameter* parameter = drive.Add(8402, 0, 0);
+    parameter->SetDataType(3);
+    RecordingPrompt prompt;
+    EXPECT_FALSE(SPValidateValue(prompt, parameter, L"1"));
+    ASSERT_EQ(1u, prompt.boxes.size());
+    EXPECT_EQ(
+        CString(L"For parameter 8402 PARAM 8402, the program cannot set a value of its data type: 1 was not set."),
+        prompt.boxes[0].text);
 }
 
 // A text that is no number never reads as 0, also where 0 lies within the
@@ -100,7 +108,7 @@ TEST_F(SPBinding, ATextThatIsNoNumberIsRefusedWithTheParameterAndItsRange) {
     struct Case {
         double minimum, maximum;
         int dataType;
-        const wchar_t* range;   // nullptr: the parameter takes any number
+        const wchar_t* range;   // nullptr: the parameter takes any number the register holds
     };
     const Case parameters[] = {{0, 100, 8, L"0 to 100"},
                                {10, 100, 8, L"10 to 100"},
@@ -118,11 +126,9 @@ TEST_F(SPBinding, ATextThatIsNoNumberIsRefusedWithTheParameterAndItsRange) {
             EXPECT_FALSE(SPValidateValue(prompt, parameter, text));
             ASSERT_EQ(1u, prompt.boxes.size());
             EXPECT_EQ(pvn::MB_ICONWARNING, prompt.boxes[0].icon);
-            const CString expected =
-                c.range
-                    ? L"For parameter 8402, \"" + CString(text) +
-                          L"\" is not a valid number. Please enter a number from " + c.range + L"."
-                    : L"For parameter 8402, \"" + CString(text) + L"\" is not a valid number. Please enter a number.";
+            const CString expected = L"For parameter 8402 PARAM 8402, \"" + CString(text) +
+                                     L"\" is not a valid number. Please enter a number from " +
+                                     (c.range ? c.range : L"-32768 to 65535") + L".";
             EXPECT_EQ(expected, prompt.boxes[0].text);
         }
 }
@@ -137,7 +143,9 @@ TEST_F(SPBinding, ANumberBeyondItsRegisterIsRefusedAndNeverWritten) {
     EXPECT_THAT(m_drive.log, IsEmpty());
     EXPECT_EQ(7, parameter->GetValue());
     ASSERT_EQ(1u, m_prompt.boxes.size());
-    EXPECT_EQ(Text(sptext::kInvalidValue, L"REPLACE", L"8402"), m_prompt.boxes[0].text);
+    EXPECT_EQ(CString(L"For parameter 8402 PARAM 8402, 70000 is outside its limits. Please enter a number from -32768 "
+                      L"to 65535."),
+              m_prompt.boxes[0].text);
 }
 
 TEST_F(SPBinding, ValueListsPassTheValidationUnlessTheyAlsoTakeFreeValues) {
@@ -155,7 +163,8 @@ TEST_F(SPBinding, ValueListsPassTheValidationUnlessTheyAlsoTakeFreeValues) {
     EXPECT_FALSE(SPValidateValue(m_prompt, list, L"RAMP PAIR 9"));
     EXPECT_FALSE(SPValidateValue(m_prompt, list, L"0"));
     ASSERT_EQ(3u, m_prompt.boxes.size());
-    EXPECT_EQ(Text(sptext::kInvalidValue, L"REPLACE", L"8422"), m_prompt.boxes[2].text);
+    EXPECT_GE(m_prompt.boxes[2].text.Find(L", 0 is outside its limits. Please enter a number from 1 to "), 0)
+        << m_prompt.boxes[2].text.ToUtf8();
     EXPECT_FALSE(SPValidateValue(m_prompt, nullptr, L"1"));
     EXPECT_EQ(3u, m_prompt.boxes.size());
 }

@@ -106,7 +106,8 @@ TEST_F(SPRunControl, ForceStateChecksTheNumberAndWritesIt) {
     EXPECT_FALSE(m_control.ForceState(m_prompt, L"17", m_error));
     EXPECT_EQ(16, m_force->driveValue);
     ASSERT_EQ(2u, m_prompt.boxes.size());
-    EXPECT_EQ(Text(sptext::kInvalidValue, L"REPLACE", L"8405"), m_prompt.boxes[0].text);
+    EXPECT_EQ(CString(L"For parameter 8405 PARAM 8405, 0 is outside its limits. Please enter a number from 1 to 16."),
+              m_prompt.boxes[0].text);
     EXPECT_THAT(m_drive.log, ElementsAre("down 8405=16", "up 8405"));
 }
 

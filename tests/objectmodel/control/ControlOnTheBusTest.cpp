@@ -22,6 +22,7 @@
 #include "CStepFunction.h"
 #include "CommandWordFrames.h"
 #include "ControlTestSupport.h"
+#include "ValueText.h"
 
 using namespace controltest;
 using namespace std::chrono_literals;
@@ -837,15 +838,30 @@ TEST_F(ControlOnTheBus, AReferenceStepOfARegisterDriveIsAppliedAndUndone) {
     EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
 }
 
-TEST_F(ControlOnTheBus, AStepBeyondTheRegisterIsRefusedAndAFailedRestoreIsReported) {
+// The reference is held against the drive's limits (0 to 500.0 Hz) before it
+// is sent, the stepped one too: a value past them is refused with the limits
+// and the register keeps its value, never fitted to a limit nor wrapped.
+TEST_F(ControlOnTheBus, AStepOrAReferenceBeyondTheLimitsIsRefusedAndAFailedRestoreIsReported) {
     auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
     CControlPanel& panel = *drive->panel;
     ASSERT_TRUE(panel.SetReference(4000));
-    panel.SetStepReference(-500.0);   // 4000 - 5000 would wrap to 60536
-    EXPECT_FALSE(panel.RunStepFunction());
-    EXPECT_TRUE(HasErrorStartingWith(Text(CStepFunction::kStepOutOfRange)));
-    EXPECT_EQ(RegisterValue(kAcNode, 310), 4000);
-    ClearStore();
+    for (WORD raw : {WORD{5001}, WORD{9999}, WORD{0xFFFF}}) {
+        EXPECT_FALSE(panel.SetReference(raw)) << raw;
+        EXPECT_TRUE(HasErrorStartingWith(L"The reference " + valuetext::RangeEndText(raw / 10.0) +
+                                         L" is outside the drive's limits, 0 to 500"))
+            << ::testing::PrintToString(Errors());
+        EXPECT_EQ(RegisterValue(kAcNode, 310), 4000);
+        ClearStore();
+    }
+    for (double step : {-500.0, 100.1}) {   // 4000 - 5000 would wrap to 60536; 500.1 is past the maximum
+        panel.SetStepReference(step);
+        EXPECT_FALSE(panel.RunStepFunction()) << step;
+        EXPECT_TRUE(HasErrorStartingWith(L"The stepped reference " + valuetext::RangeEndText(400 + step) +
+                                         L" is outside the drive's limits, 0 to 500"))
+            << ::testing::PrintToString(Errors());
+        EXPECT_EQ(RegisterValue(kAcNode, 310), 4000);
+        ClearStore();
+    }
 
     panel.SetStepReference(10.0);
     panel.SetStepDuration(150);
@@ -861,6 +877,21 @@ TEST_F(ControlOnTheBus, AReferenceStepOfASAPDriveStepsItsReferenceText) {
     ASSERT_TRUE(panel.SetLocalMode());
     ASSERT_TRUE(panel.Start());
     ASSERT_TRUE(panel.SetReferenceStringValue(L"30"));
+    // Past the drive's limits (-50 to 50): refused, the reference kept is not changed.
+    EXPECT_FALSE(panel.SetReferenceStringValue(L"9999"));
+    EXPECT_TRUE(HasErrorStartingWith(L"The reference 9999 is outside the drive's limits, -50 to 50"))
+        << ::testing::PrintToString(Errors());
+    ClearStore();
+    panel.SetStepReference(20.1);
+    EXPECT_FALSE(panel.RunStepFunction());
+    EXPECT_TRUE(HasErrorStartingWith(L"The stepped reference 50.1 is outside the drive's limits, -50 to 50"))
+        << ::testing::PrintToString(Errors());
+    ClearStore();
+    EXPECT_TRUE(WaitFor([&] {
+        DWORD scratch = 0;
+        panel.ReadStatus(scratch);
+        return panel.GetReferenceStringValue() == CString(L"30.0");
+    }));
     panel.SetStepReference(5.0);
     panel.SetStepDuration(80);
     ASSERT_TRUE(panel.RunStepFunction());

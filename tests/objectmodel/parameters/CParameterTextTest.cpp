@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "ParameterTestSupport.h"
-#include "RegisterRange.h"
+#include "TypedValueCheck.h"
 
 using testsupport::ParameterTest;
 
@@ -50,33 +50,99 @@ TEST_F(ParameterTextTest, RegisterValuesDisplayByKindDataTypeAndResolution) {
     EXPECT_EQ(Make(vstring)->GetStringValue(), Text(65));
 }
 
-TEST_F(ParameterTextTest, ATypedNumberFitsTheRegisterItsRawValueGoesTo) {
+// The one check of a typed value: a number within the parameter's limits, or
+// with both limits 0 its data type's range, and never beyond what its 16-bit
+// register holds at the resolution; a text the parameter reads itself goes to
+// its own reading. Nothing outside the range is taken, also just past an end.
+TEST_F(ParameterTextTest, ATypedValueIsHeldAgainstItsLimitsItsDataTypeAndItsRegister) {
+    using valuetext::TypedVerdict;
     struct Case {
         int type;
         int resolution;
         int dataType;
+        double minimum, maximum;
         bool large;
-        double number;
-        bool fits;
+        const wchar_t* typed;
+        TypedVerdict verdict;
     };
     const Case cases[] = {
-        {1, 1, 4, false, 65535, true},      {1, 1, 4, false, 65536, false},    {1, 1, 4, false, 70000, false},
-        {1, 1, 4, false, -32768, true},     {1, 1, 4, false, -32769, false},   {1, 10, 8, false, 6553.5, true},
-        {1, 10, 8, false, 6553.6, false},   {1, 100, 8, false, 655.354, true},  // nearest step 65535
-        {1, 1, 2, false, 32767, true},      {1, 1, 2, false, 32768, false},    {1, 10, 2, false, -3276.8, true},
-        {1, 10, 2, false, -3276.9, false},
-        // Parameters that read their text themselves, and large drives' 32 bits.
-        {6, 1, 8, false, 70000, true},      {7, 1, 8, false, 70000, true},     {1, 1, 126, true, 70000, true},
+        // Limits of its own, both ends taken, nothing past them.
+        {1, 10, 8, 0, 500, false, L"500", TypedVerdict::Taken},
+        {1, 10, 8, 0, 500, false, L"0", TypedVerdict::Taken},
+        {1, 10, 8, 0, 500, false, L"500.1", TypedVerdict::OutOfRange},
+        {1, 10, 8, 0, 500, false, L"9999", TypedVerdict::OutOfRange},
+        {1, 10, 8, 0, 500, false, L"-0.1", TypedVerdict::OutOfRange},
+        {1, 10, 8, 0, 500, false, L"1e999", TypedVerdict::NotANumber},
+        {1, 10, 8, 0, 500, false, L"x5", TypedVerdict::NotANumber},
+        {1, 10, 8, 0, 500, false, L"5x", TypedVerdict::NotANumber},
+        // No limits: the register holds any 16-bit pattern (-32768 to 65535), signed data -32768 to 32767.
+        {1, 1, 4, 0, 0, false, L"65535", TypedVerdict::Taken},
+        {1, 1, 4, 0, 0, false, L"65536", TypedVerdict::OutOfRange},
+        {1, 1, 4, 0, 0, false, L"-32768", TypedVerdict::Taken},
+        {1, 1, 4, 0, 0, false, L"-32769", TypedVerdict::OutOfRange},
+        {1, 10, 4, 0, 0, false, L"6553.5", TypedVerdict::Taken},
+        {1, 10, 4, 0, 0, false, L"6553.6", TypedVerdict::OutOfRange},
+        {1, 1, 2, 0, 0, false, L"32767", TypedVerdict::Taken},
+        {1, 1, 2, 0, 0, false, L"32768", TypedVerdict::OutOfRange},
+        {1, 10, 2, 0, 0, false, L"-3276.8", TypedVerdict::Taken},
+        {1, 10, 2, 0, 0, false, L"-3276.9", TypedVerdict::OutOfRange},
+        {1, 1, 1, 0, 0, false, L"256", TypedVerdict::OutOfRange},
+        {1, 1, 8, 0, 0, false, L"-1", TypedVerdict::OutOfRange},
+        // Limits beyond the register: the register bounds them.
+        {1, 100, 8, 0, 5000, false, L"655.35", TypedVerdict::Taken},
+        {1, 100, 8, 0, 5000, false, L"655.36", TypedVerdict::OutOfRange},
+        // A data type without a range of its own and no limits: nothing can be set.
+        {1, 1, 120, 0, 0, false, L"5", TypedVerdict::NotSettable},
+        // Parameters that read their text themselves: a text that is no number is
+        // theirs to read; a hexadecimal value's limits bound its own reading only;
+        // a large drive's numbers are bounded by its limits alone, its pointers
+        // read their own text.
+        {6, 1, 8, 0, 100, false, L"FF", TypedVerdict::OwnReading},
+        {6, 1, 8, 0, 100, false, L"70000", TypedVerdict::Taken},
+        {7, 1, 8, 0, 0, false, L"01:30:00", TypedVerdict::OwnReading},
+        {1, 1, 126, 0, 0, true, L"70000", TypedVerdict::Taken},
+        {1, 1, 126, 0, 100, true, L"100.5", TypedVerdict::OutOfRange},
+        {1, 1, 108, 0, 1800, true, L"x5", TypedVerdict::NotANumber},
+        {1, 1, 108, 0, 1800, true, L"1e999", TypedVerdict::NotANumber},
+        {1, 1, 120, 0, 0, true, L"+1.2.3", TypedVerdict::OwnReading},
     };
     for (const Case& c : cases) {
         Fields fields;
         fields.type = c.type;
         fields.resolution = c.resolution;
         fields.dataType = c.dataType;
+        fields.minimum = c.minimum;
+        fields.maximum = c.maximum;
         CParameter* parameter = Make(fields, c.large);
-        EXPECT_EQ(c.fits, valuetext::FitsRegister(*parameter, c.number))
-            << c.number << " type " << c.type << " resolution " << c.resolution << " data type " << c.dataType;
+        EXPECT_EQ(c.verdict, valuetext::CheckTyped(*parameter, c.typed).verdict)
+            << CString(c.typed).ToUtf8() << " type " << c.type << " resolution " << c.resolution << " data type "
+            << c.dataType << " limits " << c.minimum << " to " << c.maximum;
     }
+}
+
+// A refusal names the field, what was typed and the range with the unit, in the
+// words and with the decimal mark it is given; the library's for the program.
+TEST_F(ParameterTextTest, ARefusalNamesTheFieldTheTextAndTheRangeWithItsUnit) {
+    Fields current;
+    current.index = L"06";
+    current.name = L"MOTOR NOM CURR";
+    current.minimum = 0.2;
+    current.maximum = 33;
+    current.resolution = 10;
+    current.unit = L"A";
+    CParameter* parameter = Make(current);
+    EXPECT_EQ(valuetext::TypedRefusal(*parameter, L"40"),
+              CString(L"For parameter 06 MOTOR NOM CURR, 40 is outside its limits. Please enter a number from 0.2 to "
+                      L"33 A."));
+    EXPECT_EQ(valuetext::TypedRefusal(*parameter, L"x5"),
+              CString(L"For parameter 06 MOTOR NOM CURR, \"x5\" is not a valid number. Please enter a number from "
+                      L"0.2 to 33 A."));
+    EXPECT_EQ(valuetext::TypedRefusal(*parameter, L"7,5"), std::nullopt);
+    valuetext::RefusalWords german;
+    german.outOfRange = L"REPLACEPARAM: REPLACETEXT liegt außerhalb, REPLACEMIN bis REPLACEMAX.";
+    german.decimalMark = L',';
+    EXPECT_EQ(valuetext::TypedRefusal(*parameter, L"0.1", german, L"9906 MOTOR NOM CURR"),
+              CString(L"9906 MOTOR NOM CURR: 0.1 liegt außerhalb, 0,2 bis 33 A."));
 }
 
 struct ParseCase {
@@ -180,8 +246,9 @@ TEST_F(ParameterTextTest, ParseFailuresAreReportedWithTheirTexts) {
     anyNumber.dataType = 4;
     CParameter* unlimited = Make(anyNumber);
     EXPECT_FALSE(unlimited->SetStringValue(L""));
-    EXPECT_EQ(unlimited->GetLastError(0),
-              CString(L"For parameter 06 Parameter, \"\" is not a valid number. Please enter a number."));
+    // Any number the register holds.
+    EXPECT_EQ(unlimited->GetLastError(0), CString(L"For parameter 06 Parameter, \"\" is not a valid number. Please "
+                                                  L"enter a number from -32768 to 65535."));
     anyNumber.dataType = 2;   // no limits of its own: the data type's range
     CParameter* signed16 = Make(anyNumber);
     EXPECT_FALSE(signed16->SetStringValue(L"-"));

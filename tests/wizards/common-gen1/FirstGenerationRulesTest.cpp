@@ -130,6 +130,23 @@ TEST_F(AISettingsDialog, OnlyTheRowsOfTheModeAreUsableAndWritten) {
     EXPECT_TRUE(Shown().empty());
 }
 
+// Every row of the mode is checked before any is written: a value past its
+// limits keeps the dialog, is named with them and nothing is written.
+TEST_F(AISettingsDialog, ARefusedRowKeepsTheDialogAndWritesNoRow) {
+    AddInputs({1301, 1302, 1304, 1305});
+    CDialogAISettings dialog(sheet, 3, drive.Root());
+    dialog.AttachControls(rows.Views());
+    EXPECT_TRUE(dialog.OnInitDialog());
+    for (auto& row : rows.fields) row[1].SetText(L"12.5");
+    rows.fields[3][1].SetText(L"100.1");
+    for (const WORD number : {1301, 1302, 1304, 1305}) drive.Find(number)->written.clear();
+    EXPECT_FALSE(dialog.OnOK());
+    for (const WORD number : {1301, 1302, 1304, 1305}) EXPECT_TRUE(drive.Find(number)->written.empty()) << number;
+    ASSERT_EQ(1u, Shown().size());
+    EXPECT_GE(Shown()[0].Find(L"100.1 is outside its limits. Please enter a number from 0 to 100 V."), 0)
+        << Shown()[0].ToUtf8();
+}
+
 // A missing row of the mode is named when the dialog opens; the dialog then
 // cannot be left with "Apply and Close".
 TEST_F(AISettingsDialog, AMissingParameterIsNamedAndKeepsTheDialogOpen) {

@@ -85,15 +85,20 @@ TEST_F(DialogAISettings, TheModeOfThePageChoosesTheRowsThatAreEditedAndWritten) 
     EXPECT_TRUE(prompt.Records().empty());
 }
 
-TEST_F(DialogAISettings, AnInvalidValueIsShownTheOthersAreWrittenAndTheDialogStays) {
+// Every row is checked before any is written: one refused value keeps the
+// dialog and writes none of the others.
+TEST_F(DialogAISettings, AnInvalidValueIsShownNothingIsWrittenAndTheDialogStays) {
     auto dialog = Open(3);
     rows[4].edit.SetText(L"150");
     EXPECT_FALSE(dialog->OnOK());
-    EXPECT_EQ((std::vector<WORD>{1301, 1302, 1303, 1304, 1306}), Written());
+    EXPECT_EQ(std::vector<WORD>{}, Written());
     EXPECT_EQ(
         std::vector<CString>{
-            L"For parameter 1305 NAME 1305 (0 ... 100 V) given value was invalid.\nPlease input valid value."},
+            L"For parameter 1305 NAME 1305, 150 is outside its limits. Please enter a number from 0 to 100 V."},
         prompt.Texts());
+    rows[4].edit.SetText(L"100");
+    EXPECT_TRUE(dialog->OnOK());
+    EXPECT_EQ((std::vector<WORD>{1301, 1302, 1303, 1304, 1305, 1306}), Written());
 }
 
 TEST_F(DialogAISettings, AMissingParameterIsNotedAndNothingCanBeEdited) {

@@ -288,6 +288,40 @@ TEST_F(PageBase, WithoutAParameterTreeNothingIsBoundOrWritten) {
     EXPECT_EQ(0, voltage.downloads);
 }
 
+// Every field of a page is checked before anything of it is written: a refused
+// one keeps the page and writes none of the others, also those before it.
+TEST_F(PageBase, APageChecksEveryFieldBeforeItWritesAny) {
+    ScriptedParameter& voltage = drive.Add(9905, {115, 760, 1, 8});
+    ScriptedParameter& current = drive.Add(9906, {0, 33, 10, 8});
+    ScriptedParameter& frequency = drive.Add(9907, {10, 500, 10, 8});
+    BoundPage& page = AddBound(L"page");
+    AddLogged("next");
+    FakeField voltageEdit, currentEdit, frequencyEdit;
+    page.Bind(L"9905", voltageEdit);
+    page.Bind(L"9906", currentEdit);
+    page.Bind(L"9907", frequencyEdit);
+    page.SetNextPage(1);
+    Open(0);
+    voltageEdit.SetText(L"400");
+    frequencyEdit.SetText(L"50");
+    for (const wchar_t* refused : {L"33.1", L"x5", L"-1"}) {
+        SCOPED_TRACE(CString(refused).ToUtf8());
+        prompt.Clear();
+        currentEdit.SetText(refused);
+        page.OnNextButton();
+        EXPECT_EQ(0, sheet.GetActiveIndex());
+        EXPECT_EQ(0, voltage.downloads + current.downloads + frequency.downloads) << "nothing is written";
+        ASSERT_EQ(1u, prompt.Records().size());
+        EXPECT_GE(prompt.Records()[0].text.Find(L"from 0 to 33"), 0) << prompt.Records()[0].text.ToUtf8();
+    }
+    currentEdit.SetText(L"7,2");
+    page.OnNextButton();
+    EXPECT_EQ(1, sheet.GetActiveIndex());
+    EXPECT_EQ(1, voltage.downloads);
+    EXPECT_EQ(1, current.downloads);
+    EXPECT_EQ(1, frequency.downloads);
+}
+
 TEST_F(PageBase, TheLastReIdentificationOfTheRunDecidesItsResult) {
     EXPECT_FALSE(app.ReidentifyDrive(nullptr));
     EXPECT_EQ(WIZ_RESULT_NONE, app.GetResultCode());

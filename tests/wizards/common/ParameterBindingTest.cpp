@@ -27,14 +27,15 @@ constexpr WORD kMotorVoltage = 9905;   // named "9905 NAME 9905", unit V
 CString Invalid(const CString& named) {
     return L"For parameter " + named + L" given value was invalid.\nPlease input valid value.";
 }
-// The refusal of a text that is no number: the parameter and the range a number must lie in.
+// The refusals of a typed value: the parameter as its row names it, what was
+// typed and the range a number must lie in, with the unit.
 CString NotANumber(const wchar_t* typed, const wchar_t* range) {
-    const CString start = L"For parameter 05 NAME 9905, \"" + CString(typed) + L"\" is not a valid number. ";
-    return range ? start + L"Please enter a number from " + range + L"." : start + L"Please enter a number.";
+    return L"For parameter 9905 NAME 9905, \"" + CString(typed) +
+           L"\" is not a valid number. Please enter a number from " + range + L" V.";
 }
-CString OutOfType(const char* kind, const char* value) {
-    return CString::FromUtf8(std::string("Value entered for parameter 9905 NAME 9905 is invalid for ") + kind +
-                             " data (value entered was " + value + ").");
+CString Outside(const wchar_t* typed, const wchar_t* range) {
+    return L"For parameter 9905 NAME 9905, " + CString(typed) + L" is outside its limits. Please enter a number from " +
+           range + L" V.";
 }
 } // namespace
 
@@ -48,8 +49,6 @@ TEST_F(ParameterBinding, TypedValuesAreCheckedAgainstLimitsOrDataType) {
         CString message;          // empty: nothing shown
         const wchar_t* handedBack;
     };
-    const CString invalid = Invalid(L"9905 NAME 9905 (10 ... 20 V)");
-    const CString anyValue = Invalid(L"9905 NAME 9905");   // no limits of its own
     const Case cases[] = {
         {{0, 100, 1, 8}, L"12,5", true, {}, L"12.5"},
         {{0, 100, 1, 8}, L" 7 ", true, {}, L" 7 "},
@@ -62,32 +61,34 @@ TEST_F(ParameterBinding, TypedValuesAreCheckedAgainstLimitsOrDataType) {
         {{0, 100, 1, 8}, L"12,5,0", false, NotANumber(L"12,5,0", L"0 to 100"), L"12,5,0"},
         {{10, 20, 1, 8}, L"abc", false, NotANumber(L"abc", L"10 to 20"), L"abc"},
         {{0, 0, 1, 1}, L"abc", false, NotANumber(L"abc", L"0 to 255"), L"abc"},
-        {{0, 0, 1, 4}, L"abc", false, NotANumber(L"abc", nullptr), L"abc"},
-        {{10, 20, 1, 8}, L"0", false, invalid, L"0"},   // 0 fits the type, not the limits
+        {{0, 0, 1, 4}, L"abc", false, NotANumber(L"abc", L"-32768 to 65535"), L"abc"},
+        // A number outside the range is refused with it, never fitted to a limit.
+        {{10, 20, 1, 8}, L"0", false, Outside(L"0", L"10 to 20"), L"0"},   // 0 fits the type, not the limits
         {{10, 20, 1, 8}, L"10", true, {}, L"10"},
         {{10, 20, 1, 8}, L"  20", true, {}, L"  20"},
-        {{10, 20, 1, 8}, L"20.01", false, invalid, L"20.01"},
+        {{10, 20, 1, 8}, L"20.01", false, Outside(L"20.01", L"10 to 20"), L"20.01"},
         {{0, 0, 1, 1}, L"255", true, {}, L"255"},
-        {{0, 0, 1, 1}, L"256", false, OutOfType("unsigned 8-bit", "256"), L"256"},
-        {{0, 0, 1, 1}, L"-1", false, OutOfType("unsigned 8-bit", "-1"), L"-1"},
-        {{0, 0, 1, 1}, L"-3,7", false, OutOfType("unsigned 8-bit", "-3"), L"-3.7"},
-        {{0, 0, 1, 2}, L"40000", false, OutOfType("signed 16-bit", "40000"), L"40000"},
-        {{0, 0, 1, 2}, L"-32769", false, OutOfType("signed 16-bit", "-32769"), L"-32769"},
+        {{0, 0, 1, 1}, L"256", false, Outside(L"256", L"0 to 255"), L"256"},
+        {{0, 0, 1, 1}, L"-1", false, Outside(L"-1", L"0 to 255"), L"-1"},
+        {{0, 0, 1, 1}, L"-3,7", false, Outside(L"-3,7", L"0 to 255"), L"-3.7"},
+        {{0, 0, 1, 2}, L"40000", false, Outside(L"40000", L"-32768 to 32767"), L"40000"},
+        {{0, 0, 1, 2}, L"-32769", false, Outside(L"-32769", L"-32768 to 32767"), L"-32769"},
         {{0, 0, 1, 2}, L"-32768", true, {}, L"-32768"},
         {{0, 0, 1, 2}, L"-1.9", true, {}, L"-1.9"},
-        {{0, 0, 1, 2}, L"1e30", false, OutOfType("signed 16-bit", "-2147483648"), L"1e30"},
-        {{0, 0, 1, 8}, L"65536", false, OutOfType("unsigned 16-bit", "65536"), L"65536"},
+        {{0, 0, 1, 2}, L"1e30", false, Outside(L"1e30", L"-32768 to 32767"), L"1e30"},
+        {{0, 0, 1, 8}, L"65536", false, Outside(L"65536", L"0 to 65535"), L"65536"},
         {{0, 0, 1, 8}, L"65535", true, {}, L"65535"},
         // Any value of its own, but its raw value must fit the 16-bit register.
         {{0, 0, 1, 4}, L"65535", true, {}, L"65535"},
         {{0, 0, 1, 4}, L"-32768", true, {}, L"-32768"},
-        {{0, 0, 1, 4}, L"70000", false, anyValue, L"70000"},
-        {{0, 0, 1, 4}, L"-1e9", false, anyValue, L"-1e9"},
+        {{0, 0, 1, 4}, L"70000", false, Outside(L"70000", L"-32768 to 65535"), L"70000"},
+        {{0, 0, 1, 4}, L"-1e9", false, Outside(L"-1e9", L"-32768 to 65535"), L"-1e9"},
         {{0, 10000, 10, 8}, L"6553,5", true, {}, L"6553.5"},
-        {{0, 10000, 10, 8}, L"7000", false, Invalid(L"9905 NAME 9905 (0 ... 10000 V)"), L"7000"},
-        {{0, 0, 10, 2}, L"3276.8", false, anyValue, L"3276.8"},
+        {{0, 10000, 10, 8}, L"7000", false, Outside(L"7000", L"0 to 6553.5"), L"7000"},
+        {{0, 0, 10, 2}, L"3276.8", false, Outside(L"3276.8", L"-3276.8 to 3276.7"), L"3276.8"},
+        // A data type without a range of its own takes no number, 0 neither.
         {{0, 0, 1, 3}, L"5", false, L"Unknown datatype!", L"5"},
-        {{0, 0, 1, 3}, L"0", true, {}, L"0"},
+        {{0, 0, 1, 3}, L"0", false, L"Unknown datatype!", L"0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(CString(c.typed).ToUtf8());
@@ -126,6 +127,31 @@ TEST_F(ParameterBinding, AnUnknownDataTypeShowsTheTableTextWhereTheBuildAsksForI
     CString text = L"5";
     EXPECT_FALSE(german.ValidateParameterText(&parameter, text));
     EXPECT_EQ(std::vector<CString>{L"Unbekannter Datentyp!"}, Shown());
+}
+
+// The German tables name the field as the English do and write the limits with
+// the decimal comma and the unit, in both refusals.
+TEST_F(ParameterBinding, GermanRefusalsNameTheFieldOneWayWithTheDecimalComma) {
+    CWizardStringTable texts;
+    CString error;
+    ASSERT_TRUE(texts.Parse(
+        ReadFile(std::string(PVN_SOURCE_DIR) + "/wizards/common-gen2/texts/second-generation.ger.txt"), L"ger", error))
+        << error.ToUtf8();
+    CParameterBinding german(prompt, texts, L"TestWizard", {});
+    ScriptedParameter& current = drive.Add(9906, {0.2, 33, 10, 8});
+    for (const wchar_t* typed : {L"40", L"0,1", L"x5"}) {
+        CString text = typed;
+        EXPECT_FALSE(german.ValidateParameterText(&current, text)) << CString(typed).ToUtf8();
+    }
+    EXPECT_EQ(
+        (std::vector<CString>{
+            L"Für Parameter 9906 NAME 9906 liegt 40 außerhalb der Grenzen. Bitte geben Sie eine Zahl von 0,2 bis "
+            L"33 V ein.",
+            L"Für Parameter 9906 NAME 9906 liegt 0,1 außerhalb der Grenzen. Bitte geben Sie eine Zahl von 0,2 bis "
+            L"33 V ein.",
+            L"Für Parameter 9906 NAME 9906 ist „x5“ keine gültige Zahl. Bitte geben Sie eine Zahl von 0,2 bis 33 V "
+            L"ein."}),
+        Shown());
 }
 
 // A write whose answer was lost may have reached the drive: any download attempt

@@ -193,9 +193,9 @@ TEST_F(WizardHost, TypedValuesAreCheckedAndWrittenToTheDrive) {
     EXPECT_TRUE(Written(writes, 9905, 380));
     EXPECT_TRUE(Written(writes, 9906, 75));
     EXPECT_FALSE(Written(writes, 9905, 1000));
-    // The message names the parameter as its row does, with its limits.
-    EXPECT_EQ(std::vector<CString>{L"For parameter 9905 MOTOR NOM VOLT (115 ... 760 V) given value was invalid.\n"
-                                   L"Please input valid value."},
+    // The message names the parameter as its row does, what was typed and its limits.
+    EXPECT_EQ(std::vector<CString>{L"For parameter 9905 MOTOR NOM VOLT, 1000 is outside its limits. Please enter a "
+                                   L"number from 115 to 760 V."},
               host().Prompt().Texts());
     // Put back for the other tests.
     host().RunWizard(drive(), [](CSheetDriver& sheet) {

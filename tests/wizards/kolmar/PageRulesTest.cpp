@@ -81,9 +81,14 @@ TEST(PageBase, AValueThatIsNoNumberOrOutOfLimitsKeepsThePageAndWritesNoValue) {
         const char* message;
     };
     const Case cases[] = {
-        {1022, "abc", "Parameter value 1.02 is not a valid number. Please enter a number!"},
-        {1022, "", "Parameter value 1.02 is not a valid number. Please enter a number!"},
+        {1022, "abc", "Parameter value 1.02 is not a valid number. Please enter a value between 50 and 700!"},
+        {1022, "", "Parameter value 1.02 is not a valid number. Please enter a value between 50 and 700!"},
+        // The whole text is read: no number is taken from the start of it.
+        {1022, "400V", "Parameter value 1.02 is not a valid number. Please enter a value between 50 and 700!"},
+        {1022, "x5", "Parameter value 1.02 is not a valid number. Please enter a value between 50 and 700!"},
+        {1022, "1e999", "Parameter value 1.02 is not a valid number. Please enter a value between 50 and 700!"},
         {1047, "3300", "Parameter value 5.09 is out of limits. Please enter a value between 0 and 3000!"},
+        {1047, "3000.1", "Parameter value 5.09 is out of limits. Please enter a value between 0 and 3000!"},
         {1023, "0.05", "Parameter value 1.03 is out of limits. Please enter a value between 0.1 and 20!"},
     };
     for (const Case& c : cases) {
@@ -94,8 +99,8 @@ TEST(PageBase, AValueThatIsNoNumberOrOutOfLimitsKeepsThePageAndWritesNoValue) {
         EXPECT_EQ(std::vector<std::string>{c.message}, general.bench.Messages());
         EXPECT_EQ(general.page.Template().PositionOf(c.control), general.controls.focused);
         EXPECT_EQ(0, general.controls.endCode);
-        // Only base speed, which follows maximum speed in every pass that takes values.
-        for (const auto& [reg, value] : general.bench.registers.writes) EXPECT_EQ(105, reg);
+        // Nothing, not even base speed, which follows maximum speed.
+        EXPECT_TRUE(general.bench.registers.writes.empty());
     }
 }
 
@@ -220,7 +225,14 @@ TEST(GeneralDataPage, BaseSpeedFollowsMaximumSpeedWhileFieldWeakeningIsClear) {
     EXPECT_TRUE(c.Named("label1025").enabled);
     EXPECT_TRUE(general.bench.registers.writes.empty());
 
-    // Cleared again: base speed is written as maximum speed at once.
+    // Cleared again: base speed is written as maximum speed at once, when that
+    // lies within its limits.
+    c.Type(1027, "9999");
+    c[1026].checked = false;
+    general.page.OnCommand(1026);
+    EXPECT_TRUE(general.bench.registers.writes.empty());
+    c[1026].checked = true;
+    general.page.OnCommand(1026);
     c.Type(1027, "1800");
     c[1026].checked = false;
     general.page.OnCommand(1026);
@@ -532,7 +544,7 @@ TEST(PageSequence, TheTachoPageRunsWithEmfFeedbackAndLeavesTachoWhateverTheEnd) 
 
 // --- numbers ---
 
-TEST(NumberText, FieldsShowSixDigitsAndReadTheNumberAtTheStart) {
+TEST(NumberText, FieldsShowSixDigitsAndReadTheWholeText) {
     struct Shown {
         double value;
         wchar_t point;
@@ -549,9 +561,11 @@ TEST(NumberText, FieldsShowSixDigitsAndReadTheNumberAtTheStart) {
         float value;
     };
     const float none = pvn::kolmar::kNotANumber;
-    for (const Read& r : {Read{"12.5", L'.', 12.5f}, Read{" \t12,5", L',', 12.5f}, Read{"12,5", L'.', 12.0f},
-                          Read{"-3.7rpm", L'.', -3.7f}, Read{"+4", L'.', 4.0f}, Read{"1e3", L'.', 1000.0f},
-                          Read{".5", L'.', 0.5f}, Read{"abc", L'.', none}, Read{"", L'.', none}, Read{"-", L'.', none},
-                          Read{"1e999", L'.', none}})
+    // The whole text, "." and "," as decimal marks beside the user's own.
+    for (const Read& r :
+         {Read{"12.5", L'.', 12.5f}, Read{" \t12,5", L',', 12.5f}, Read{"12,5", L'.', 12.5f},
+          Read{"12\u00B75", 0x00B7, 12.5f}, Read{"-3.7rpm", L'.', none}, Read{"x5", L'.', none}, Read{"+4", L'.', 4.0f},
+          Read{"1e3", L'.', 1000.0f}, Read{".5", L'.', 0.5f}, Read{"abc", L'.', none}, Read{"", L'.', none},
+          Read{"-", L'.', none}, Read{"1e999", L'.', none}, Read{"1e39", L'.', none}})
         EXPECT_EQ(r.value, pvn::kolmar::ParseNumber(CString::FromUtf8(r.text), r.point)) << r.text;
 }

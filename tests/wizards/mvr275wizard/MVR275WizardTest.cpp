@@ -137,8 +137,8 @@ TEST_F(MVR275Wizard, ATextThatIsNoNumberIsRefusedAndNothingIsWritten) {
     SetOnDrive(L"1105", 500);
     CParameter* maximum = Find(L"1105");
     ASSERT_NE(nullptr, maximum);
-    const CString range =
-        valuetext::RangeEndText(maximum->GetMinValue()) + L" to " + valuetext::RangeEndText(maximum->GetMaxValue());
+    const CString range = valuetext::RangeEndText(maximum->GetMinValue()) + L" to " +
+                          valuetext::RangeEndText(maximum->GetMaxValue()) + L" " + maximum->GetUnit();
     struct Case {
         const char* typed;
         int written;   // raw; -1: refused
@@ -162,7 +162,7 @@ TEST_F(MVR275Wizard, ATextThatIsNoNumberIsRefusedAndNothingIsWritten) {
             EXPECT_FALSE(wrote1105);
             EXPECT_EQ(500, OnDrive(L"1105"));
             ASSERT_FALSE(host().Prompt().Records().empty());
-            EXPECT_EQ(L"For parameter 11.05 REF1 MAX, \"" + CString::FromUtf8(c.typed) +
+            EXPECT_EQ(L"For parameter 1105 REF1 MAX, \"" + CString::FromUtf8(c.typed) +
                           L"\" is not a valid number. Please enter a number from " + range + L".",
                       host().Prompt().Records()[0].text);
         } else {

@@ -421,9 +421,9 @@ TEST_F(EnglishBuild, ThePIDPagesWriteWhatTheirSourcesUse) {
         sheet.Press("nextButton");
         EXPECT_FALSE(sheet.IsOpen());
     });
-    // The first Next wrote all but the refused value, and 11.06 all the same.
+    // The first Next, refused, wrote nothing of the page: every field is checked first.
     const Numbers rest = {4002, 4003, 4004, 4005, 4006, 4007, 4008, 4009, 1106};
-    EXPECT_EQ((rest + Numbers{4001} + rest + Numbers{4010} + Numbers{4014, 4016, 4018, 4019, 4017, 4020, 4021, 4015}),
+    EXPECT_EQ((Numbers{4001} + rest + Numbers{4010} + Numbers{4014, 4016, 4018, 4019, 4017, 4020, 4021, 4015}),
               Written());
     EXPECT_EQ(20, LastWritten(host().Writes(), 4001));
     EXPECT_EQ(1, host().Prompt().Records().size());
@@ -573,25 +573,34 @@ protected:
     static void SetUpTestSuite() { StartModel(kGermanDrive); }
 };
 
-// A text that is no number is never written as 0: Next is refused with a box
-// that names the parameter and its limits, the page stays and nothing is
-// written; numbers as users type them are written.
-TEST_F(EnglishBuild, ATextThatIsNoNumberIsRefusedAndNothingIsWritten) {
+// A text that is no number is never written as 0, nor a number past the
+// limits fitted to them: Next is refused with a box that names the parameter
+// as its row does and gives its limits with the unit, the page stays and
+// nothing of it is written (motor voltage, before the current, neither);
+// numbers as users type them are written.
+TEST_F(EnglishBuild, ATextThatIsNoNumberOrANumberPastTheLimitsIsRefusedAndNothingIsWritten) {
     struct Case {
         const char* typed;
         const wchar_t* written;   // the value afterwards; null: refused
-    } cases[] = {{"abc", nullptr},   {"x5", nullptr},   {"-", nullptr}, {"", nullptr},
-                 {"1e999", nullptr}, {"12,5", L"12.5"}, {" 7 ", L"7"}};
+        bool number = false;      // refused as outside the limits
+    } cases[] = {{"abc", nullptr},         {"x5", nullptr},
+                 {"-", nullptr},           {"", nullptr},
+                 {"1e999", nullptr},       {"33.1", nullptr, true},
+                 {"99999", nullptr, true}, {"0.1", nullptr, true},
+                 {"12,5", L"12.5"},        {" 7 ", L"7"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         host().ClearWrites();
         const TypedOutcome outcome = TypeMotorCurrent(c.typed);
         if (!c.written) {
             EXPECT_EQ(2, outcome.page) << "the page stays";
-            EXPECT_FALSE(Contains(Written(), 9906));
+            EXPECT_TRUE(Written().empty()) << "nothing of the page is written";
             ASSERT_FALSE(outcome.told.empty());
-            EXPECT_EQ(L"For parameter 99.06 MOTOR NOM CURR, \"" + CString::FromUtf8(c.typed) +
-                          L"\" is not a valid number. Please enter a number from 0.2 to 33.",
+            const CString typed = CString::FromUtf8(c.typed);
+            EXPECT_EQ(c.number ? L"For parameter 9906 MOTOR NOM CURR, " + typed +
+                                     L" is outside its limits. Please enter a number from 0.2 to 33 A."
+                               : L"For parameter 9906 MOTOR NOM CURR, \"" + typed +
+                                     L"\" is not a valid number. Please enter a number from 0.2 to 33 A.",
                       outcome.told[0]);
         } else {
             EXPECT_NE(2, outcome.page);
@@ -616,8 +625,8 @@ TEST_F(GermanBuild, ATextThatIsNoNumberIsRefusedInGerman) {
     EXPECT_FALSE(Contains(Written(), 9906));
     ASSERT_FALSE(outcome.told.empty());
     const CString& told = outcome.told[0];
-    EXPECT_EQ(0, told.Find(L"Für Parameter 99.06 ")) << told.ToUtf8();
-    EXPECT_NE(-1, told.Find(L" ist „abc“ keine gültige Zahl. Bitte geben Sie eine Zahl von 0.2 bis 33 ein."))
+    EXPECT_EQ(0, told.Find(L"Für Parameter 9906 ")) << told.ToUtf8();
+    EXPECT_NE(-1, told.Find(L" ist „abc“ keine gültige Zahl. Bitte geben Sie eine Zahl von 0,2 bis 33 A ein."))
         << told.ToUtf8();
     QMessageBox box(QMessageBox::Warning, QString::fromStdWString(host().Prompt().Records()[0].caption.str()),
                     QString::fromStdWString(told.str()), QMessageBox::Ok);
@@ -675,8 +684,8 @@ TEST_F(GermanBuild, ThePagesShowTheGermanTexts) {
     });
     const std::vector<CString> shown = host().Prompt().Texts();
     ASSERT_EQ(2u, shown.size());
-    EXPECT_EQ(CString(L"Der für Parameter 9906 MOTOR NOM CURR (0.2 ... 33 A) eingegebene Wert ist ungültig.\nBitte "
-                      L"geben Sie einen gültigen Wert ein."),
+    EXPECT_EQ(CString(L"Für Parameter 9906 MOTOR NOM CURR liegt 99 außerhalb der Grenzen. Bitte geben Sie eine Zahl "
+                      L"von 0,2 bis 33 A ein."),
               shown[0]);
     EXPECT_EQ(CString(L"Die Veränderung des Anwendungsmakros erfordert eine Neuidentifizierung des "
                       L"Zielparametersets.\n\nMöchten Sie das Makro ändern und die Neuidentifizierung durchführen?"),

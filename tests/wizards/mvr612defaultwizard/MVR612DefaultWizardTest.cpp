@@ -29,7 +29,6 @@ constexpr const char* kPlugin = "MVR612DefaultWizard.so";
 const QString kPage1Caption = "Commissioning Wizard - MVR 612  Page 1 of 3";
 const QString kPage2Caption = "Commissioning Wizard - MVR 612  Page 2 of 3";
 const QString kPage3Caption = "Commissioning Wizard - MVR 612  Page 3 of 3";
-const CString kInvalidValue = L"Given value was invalid.\nPlease input valid value.";
 const CString kPowerCheck = L"Error : Motor power higher than the input values suggest. \nPlease check Voltage, "
                             L"Current, Cosphi and Shaft power of \nmotor.\n";
 const CString kDownloadFailed = L"The download of the modified parameters failed.";
@@ -243,8 +242,11 @@ TEST_F(DefaultWizard, TheEditorRefusesAValueOutOfItsLimitsAndStaysOpen) {
         Edit(sheet, "9905", "761");
         EXPECT_TRUE(sheet.Exists("valueEditor") && sheet.Page()->findChild<QWidget*>("valueEditor")->isVisible());
         EXPECT_EQ("400", Cell(sheet, 0, 1));
-        EXPECT_EQ(std::vector<CString>{kInvalidValue}, host().Prompt().Texts());
-        EXPECT_EQ(UINT(pvn::MB_OK), host().Prompt().Records()[0].style);
+        // The box names the parameter as the other wizards do, what was typed and its limits.
+        EXPECT_EQ(std::vector<CString>{L"For parameter 9905 MOTOR NOM VOLT, 761 is outside its limits. Please enter a "
+                                       L"number from 115 to 760 V."},
+                  host().Prompt().Texts());
+        EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONWARNING), host().Prompt().Records()[0].style);
 
         // Next closes (here: tries to close) the cell and stays.
         ASSERT_TRUE(sheet.Press("nextButton"));

@@ -23,6 +23,7 @@ const EditCase kEditCases[] = {
     {L"114.99", false, 115, 760, nullptr},
     {L"761", false, 115, 760, nullptr},
     {L"-5", false, 0.2, 33, nullptr},
+    {L"33.01", false, 0.2, 33, nullptr},   // just past the maximum: refused, never fitted to it
     {L"1,5", false, 0.2, 33, L"1.5"},      // a comma is a decimal point
     {L"7.256", false, 0.2, 33, L"7.26"},   // two decimals at most
     // A text that is no number stands for none: never 0, also where 0 is within the limits.
@@ -42,7 +43,8 @@ const EditCase kEditCases[] = {
 
 TEST(MotorDataRules, AnEditedCellTakesNumbersWithinTheLimitsAndListTextsAsTheyStand) {
     for (const EditCase& c : kEditCases) {
-        const std::optional<CString> cell = CMotorDataRules::EditedCellText(c.typed, c.valueList, c.minimum, c.maximum);
+        const valuetext::TypedRange range{c.minimum != 0 || c.maximum != 0, c.minimum, c.maximum, {}};
+        const std::optional<CString> cell = CMotorDataRules::EditedCellText(c.typed, c.valueList, range);
         SCOPED_TRACE(CString(c.typed).ToUtf8());
         if (!c.cell) {
             EXPECT_FALSE(cell.has_value()) << cell->ToUtf8();
