@@ -38,7 +38,6 @@ void CLineHealth::NoteOperation(std::size_t node, WORD status, Clock::time_point
     {
         std::lock_guard lock(m_lock);
         const std::size_t slot = Slot(node);
-        const Clock::time_point lookedAt = ended - kLateLostTimes * m_lostTime;
         // Late frames of other nodes tell about them: the operation before, on
         // another node, may have had its answer come only now.
         for (const LateFrame& frame : late) {
@@ -47,7 +46,7 @@ void CLineHealth::NoteOperation(std::size_t node, WORD status, Clock::time_point
             if (other.run.failed == 0) continue;
             NoteLateFrame(other.run, frame);
             other.run.silentInARow = 0;
-            if (frame.sent >= lookedAt) other.recent.back().late = true;
+            other.recent.back().late = true;
         }
         Node& n = m_nodes[slot];
         if (Answered(status)) {
@@ -68,14 +67,15 @@ void CLineHealth::NoteOperation(std::size_t node, WORD status, Clock::time_point
         // tells why a node that was failing fails.
         if (m_scanning && n.run.failed == 0) return;
         if (!m_scanning && n.run.failed++ == 0) n.run.since = began;
-        // Every frame of the node shows it there.
+        // Every frame of the node shows it there, and a late frame, whatever
+        // request it answers, that it answers late.
         Operation operation{began, ended, true, !m_scanning, false, false};
         bool met = false;
         for (const LateFrame& frame : late) {
             if (Slot(frame.node) != slot) continue;
             met = true;
             NoteLateFrame(n.run, frame);
-            operation.late = operation.late || frame.sent >= lookedAt;
+            operation.late = true;
         }
         if (status == pvn::comm::kBadCrc) {
             met = true;

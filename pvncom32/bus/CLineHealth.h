@@ -20,7 +20,7 @@
 //   does not count.
 // So a drive whose operations all fail is lost within LostBound, one whose
 // operations mostly fail soon after; a burst shorter than that followed by
-// answers, or failures on half the operations, never. Why (Fault): nothing
+// answers, or failures on every other operation, never. Why (Fault): nothing
 // came when the drive is quiet or nothing that tells came; else garbled or late
 // answers, whichever more failed operations of the last kLateLostTimes times
 // LostTime met (the latest when as many; one may meet both).
@@ -31,8 +31,9 @@
 // - every frame of the node that comes while its operations fail (a garbled
 //   answer, a late frame whatever request it answers) shows the drive there
 //   at that moment: a drive behind its requests answers them in turn, each as
-//   it gets to it. A late frame tells that the drive answers late when it
-//   answers a request of the time the rule looks at.
+//   it gets to it. A late frame tells that the drive answers late, however old
+//   the request it answers: one far behind is late. One gone after late
+//   answers is quiet, and silent.
 // - an answer after the drive counted as lost, or during a scan, begins the
 //   node afresh: the drive is back.
 // - the drive is quiet when its last kQuietOperations operations met nothing
@@ -149,7 +150,7 @@ private:
         bool failed = false;
         bool counts = true;     // false: a scan's, which only tells why the node fails
         bool garbled = false;   // failed: it met a garbled answer
-        bool late = false;      // failed: it met an answer to a request of the rule's time
+        bool late = false;      // failed: it met a late frame of the node
     };
     // The operations in a row since the node's last answer, all failed.
     struct Run {
