@@ -99,11 +99,9 @@ void CLineHealth::NoteOperation(std::size_t node, WORD status, Clock::time_point
 // Keeps what the rule looks at: the operations that ended within the last
 // kKeptTimes times LostTime.
 void CLineHealth::Keep(Node& node, const Operation& operation) const {
-    std::vector<Operation>& recent = node.recent;
+    std::deque<Operation>& recent = node.recent;
     const Clock::time_point kept = operation.ended - kKeptTimes * m_lostTime;
-    auto first = std::find_if(recent.begin(), recent.end(), [&](const Operation& o) { return o.ended >= kept; });
-    if (recent.end() - first >= static_cast<std::ptrdiff_t>(kKeptOperations)) ++first;
-    recent.erase(recent.begin(), first);
+    while (!recent.empty() && (recent.front().ended < kept || recent.size() >= kKeptOperations)) recent.pop_front();
     recent.push_back(operation);
 }
 
@@ -122,11 +120,14 @@ bool CLineHealth::Quiet(const Run& run, Clock::time_point now) const {
 LineFault CLineHealth::KindOf(const Node& node, Clock::time_point now, Clock::duration time) {
     int garbled = 0, late = 0;
     LineFault latest = LineFault::kNone;
-    for (const Operation& operation : node.recent) {
-        if (!operation.failed || operation.ended <= now - time) continue;
-        garbled += operation.garbled ? 1 : 0;
-        late += operation.late ? 1 : 0;
-        if (operation.garbled != operation.late) latest = operation.garbled ? LineFault::kGarbled : LineFault::kLate;
+    // The latest first; the operations come in the order they ended.
+    for (auto operation = node.recent.rbegin(); operation != node.recent.rend(); ++operation) {
+        if (operation->ended <= now - time) break;
+        if (!operation->failed) continue;
+        garbled += operation->garbled ? 1 : 0;
+        late += operation->late ? 1 : 0;
+        if (latest == LineFault::kNone && operation->garbled != operation->late)
+            latest = operation->garbled ? LineFault::kGarbled : LineFault::kLate;
     }
     if (garbled == late) return latest;
     return garbled > late ? LineFault::kGarbled : LineFault::kLate;

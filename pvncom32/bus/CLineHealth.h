@@ -56,6 +56,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -164,7 +165,7 @@ private:
     struct Node {
         // Those that ended within the last kKeptTimes times LostTime, the
         // latest last.
-        std::vector<Operation> recent;
+        std::deque<Operation> recent;
         Run run;
         bool counted = false;    // the drive came to count as lost, and has not answered since
         bool lostTold = false;   // the handler was called for that, or it was lost before

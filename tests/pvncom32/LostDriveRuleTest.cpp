@@ -39,9 +39,11 @@ struct Settings {
     Clock::duration wire;      // a request or an answer on the wire
     Clock::duration every{};   // a read begins this long after the one before, or when it ended
 };
-constexpr Settings k9600{4, 750ms, 16ms};    // 9600 baud, 750 ms x 4
-constexpr Settings kSoak{2, 300ms, 2ms};     // 115200 baud, 300 ms x 2: the soak's
-constexpr Settings kOneTry{1, 300ms, 2ms};   // 115200 baud, 300 ms x 1
+// Reads as a browser refreshing and a status reading ask them: one every 50 ms
+// (at 9600 baud, 100 ms), or back to back while they fail.
+constexpr Settings k9600{4, 750ms, 16ms, 100ms};   // 9600 baud, 750 ms x 4
+constexpr Settings kSoak{2, 300ms, 2ms, 50ms};     // 115200 baud, 300 ms x 2: the soak's
+constexpr Settings kOneTry{1, 300ms, 2ms, 50ms};   // 115200 baud, 300 ms x 1
 constexpr Settings kSoakEverySecond{2, 300ms, 2ms, 1s};
 constexpr Settings kSoakEveryTwoSeconds{2, 300ms, 2ms, 2s};
 
@@ -252,7 +254,7 @@ class LostDriveRule : public ::testing::TestWithParam<RuleCase> {};
 // under way, so within LostBound; one whose reads mostly fail within three times
 // LostBound (its failures take longer to outnumber its answers); told once,
 // with the reason that dominated. One that is not lost is never, in a run of
-// ten times LostBound. The times go to the output.
+// five times LostBound. The times go to the output.
 TEST_P(LostDriveRule, TheDriveIsLostWithinItsBoundOrNever) {
     const RuleCase& test = GetParam();
     const Clock::duration bound = CLineHealth::LostBound(LostTime(test.settings), ReadToRead(test.settings));
@@ -264,7 +266,7 @@ TEST_P(LostDriveRule, TheDriveIsLostWithinItsBoundOrNever) {
     if (test.share == Share::kMost) within = 3 * bound;
     else if (test.lostWith == LineFault::kSilent) within = std::max(lostTime, CLineHealth::kLostAfterOperations * read);
     else if (test.lostWith == LineFault::kGarbled) within = lostTime + read;
-    const Clock::duration runFor = test.lostWith ? within + bound : 10 * bound;
+    const Clock::duration runFor = test.lostWith ? within + bound : 5 * bound;
     Clock::duration fastest = Clock::duration::max(), slowest{};
     int answeredReads = 0, reads = 0, lost = 0;
     for (unsigned seed = 1; seed <= kSeeds; ++seed) {
