@@ -52,8 +52,9 @@ public:
     static unsigned GetUnansweredOperations(DWORD& silentMs);
     static unsigned GetUnansweredOperations(WORD node, DWORD& silentMs);
     // True when the node's drive counts as lost (after kLostDriveOperations
-    // such operations at least; silent, garbling or answering too late for
-    // longer than a passing fault). silentMs as above.
+    // such operations at least, most of its operations failing; silent,
+    // garbling or answering too late for longer than a passing fault).
+    // silentMs: how long ago the first failure of that trouble began.
     static bool HasLostTheDrive(WORD node, DWORD& silentMs);
     // The rule's numbers: operations in a row, and the time that many
     // unanswered operations take with the settings in use (each every

@@ -663,6 +663,15 @@ bool CParameter::IsComputedByDrive() const {
     }
 }
 
+CString CParameter::TransferErrorLine(WORD status, UINT direction, const CString& address) {
+    CString reason = CCommunicationFacade::GetErrorMessage(status, false);
+    reason.Trim();
+    // A reason that is not a whole sentence is made one: the register's follows it.
+    if (!reason.IsEmpty() && CString(L".!?").Find(reason.GetAt(reason.GetLength() - 1)) < 0) reason += L'.';
+    const CString line = CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(direction), L"REPLACE2", address);
+    return CLibraryFrame::ReplaceAll(line, L"REPLACE1", reason);
+}
+
 CString CParameter::GetTransferAddress() const {
     CParameterSet* parent = GetParent();
     return parent && parent->IsLargeDrive() ? parent->GetIndex() + L"." + GetIndex()
@@ -699,8 +708,7 @@ int CParameter::FinishUpload(WORD status) {
         return 1;
     }
     if (!m_modified) m_driveDependent = true;
-    SetLastErrorText(CCommunicationFacade::GetErrorMessage(status, false) + CLibraryFrame::LoadText(kWhileReading) +
-                     CString::FormatC(L"%d\n", GetRegister()));
+    SetLastErrorText(TransferErrorLine(status, kWhileReading, CString::FormatC(L"%d", GetRegister())) + L"\n");
     return 0;
 }
 
@@ -738,7 +746,6 @@ int CParameter::DoDownload(bool onlyModified) {
     // A drive the bus's rule now counts lost is declared so: what the caller
     // sends next fails at once instead of waiting out its time-outs.
     lostdrive::AfterFailure(status);
-    SetLastErrorText(CCommunicationFacade::GetErrorMessage(status, false) + CLibraryFrame::LoadText(kWhileWriting) +
-                     GetTransferAddress() + L"\n");
+    SetLastErrorText(TransferErrorLine(status, kWhileWriting, GetTransferAddress()) + L"\n");
     return 0;
 }

@@ -50,10 +50,14 @@ public:
     static constexpr BYTE kValueListBit = 0x80;
     // The value-list entry of a value that has no entry of its own.
     static constexpr const wchar_t* kExcludedEntry = L"#excl#";
-    // The text " while writing register " of a write's error.
+    // The texts of a write's and a read's error: the bus's reason (REPLACE1),
+    // then which register (REPLACE2) was not written or read.
     static constexpr UINT kWhileWriting = 57;
-    // The text " while reading register " of a read's error.
     static constexpr UINT kWhileReading = 58;
+    // The line of a transfer's error, kWhileWriting or kWhileReading (without
+    // its line end): the reason the bus gives for the status and the address,
+    // each a sentence of its own.
+    static CString TransferErrorLine(WORD status, UINT direction, const CString& address);
 
     // Note the order: the index text comes before the name.
     CParameter(CParameterSet* parent, CString index, CString name, WORD reg, int type, double minimum, double maximum,

@@ -362,10 +362,9 @@ namespace {
 constexpr UINT kNoStartInhibit = 341;
 constexpr DWORD kStartInhibitBit = 0x40000000;
 
-// One line of a group's error text: the library's message, the direction and the register.
+// One line of a group's error text: the library's reason and the register.
 CString RegisterLine(WORD status, UINT direction, WORD reg) {
-    return CCommunicationFacade::GetErrorMessage(status, false) + CLibraryFrame::LoadText(direction) +
-           CString::FormatC(L"%d", reg);
+    return CParameter::TransferErrorLine(status, direction, CString::FormatC(L"%d", reg));
 }
 
 std::vector<CParameter*> ParametersOf(const CParameterSetList& children) {

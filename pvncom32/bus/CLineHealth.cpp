@@ -5,10 +5,6 @@
 using pvn::comm::LineFault;
 
 namespace {
-// How much less late a late frame may come than the one before it and still
-// show the drive no nearer: the jitter of the moments frames are seen.
-constexpr auto kLatenessJitter = std::chrono::milliseconds(20);
-
 bool Answered(WORD status) {
     using namespace pvn::comm;
     return status == kOk || IsDriveRefusal(status) || status == kBlockReadDone || status == kBlockWriteDone;
@@ -23,6 +19,11 @@ bool Failed(WORD status) {
 void CLineHealth::SetLostTime(Clock::duration lostTime) {
     std::lock_guard lock(m_lock);
     m_lostTime = lostTime;
+    // New settings outside a scan (a connection's, the user's): what failed
+    // with the ones before does not count against them. A scan's settings keep
+    // it, for the node's next operation after the scan.
+    if (m_scanning) return;
+    for (Node& node : m_nodes) node.recent.clear();
 }
 
 CLineHealth::Clock::duration CLineHealth::LostTime() const {
@@ -37,77 +38,78 @@ void CLineHealth::NoteOperation(std::size_t node, WORD status, Clock::time_point
     {
         std::lock_guard lock(m_lock);
         const std::size_t slot = Slot(node);
-        // Late frames of other nodes tell about their runs: the operation
-        // before, on another node, may have had its answer come only now.
+        // Late frames of other nodes tell about them: the operation before, on
+        // another node, may have had its answer come only now.
         for (const LateFrame& frame : late) {
             if (Slot(frame.node) == slot) continue;   // the node's own: below
-            Run& other = m_runs[Slot(frame.node)];
-            if (other.failed == 0) continue;
-            NoteLateFrame(other, frame);
-            other.silentInARow = 0;
-            if (frame.sent >= other.since) NoteKind(other, LineFault::kLate);
+            Node& other = m_nodes[Slot(frame.node)];
+            if (other.run.failed == 0) continue;
+            NoteLateFrame(other.run, frame);
+            other.run.silentInARow = 0;
+            other.recent.back().late = true;
         }
-        Run& run = m_runs[slot];
+        Node& n = m_nodes[slot];
         if (Answered(status)) {
-            run = Run{};
             m_declared[slot] = false;
+            n.run = Run{};
+            // The drive answers a scan, or again after it counted as lost:
+            // it is back, and what failed before no longer counts.
+            if (m_scanning || n.counted) {
+                n.recent.clear();
+                n.counted = n.lostTold = false;
+                return;
+            }
+            Keep(n, {began, ended, false, true, false, false});
             return;
         }
         if (!Failed(status)) return;   // not the drive's doing: cancelled, bad arguments or settings
         // While a scan runs the operation does not count; what it met still
         // tells why a node that was failing fails.
-        if (m_scanning && run.failed == 0) return;
-        if (!m_scanning && run.failed++ == 0) run.since = began;
-        // Every frame of the node shows it there; one that answers a request
-        // from before the run says nothing about why the run fails.
-        bool met = false, lateInRun = false;
+        if (m_scanning && n.run.failed == 0) return;
+        if (!m_scanning && n.run.failed++ == 0) n.run.since = began;
+        // Every frame of the node shows it there, and a late frame, whatever
+        // request it answers, that it answers late.
+        Operation operation{began, ended, true, !m_scanning, false, false};
+        bool met = false;
         for (const LateFrame& frame : late) {
             if (Slot(frame.node) != slot) continue;
             met = true;
-            NoteLateFrame(run, frame);
-            lateInRun = lateInRun || frame.sent >= run.since;
+            NoteLateFrame(n.run, frame);
+            operation.late = true;
         }
-        const bool garbled = status == pvn::comm::kBadCrc;
-        if (garbled) {
+        if (status == pvn::comm::kBadCrc) {
             met = true;
-            run.heard = true;
-            run.lastHeard = std::max(run.lastHeard, ended);
+            n.run.heard = true;
+            n.run.lastHeard = std::max(n.run.lastHeard, ended);
+            operation.garbled = true;
         }
-        if (garbled || lateInRun) NoteKind(run, garbled ? LineFault::kGarbled : LineFault::kLate);
-        run.silentInARow = met ? 0 : run.silentInARow + 1;
-        if (m_handler && !run.lostTold && !m_scanning && Slot(m_resolve(m_handlerNode)) == slot && Lost(run, ended)) {
-            run.lostTold = true;
+        n.run.silentInARow = met ? 0 : n.run.silentInARow + 1;
+        Keep(n, operation);
+        if (m_scanning || !Lost(n, ended)) return;
+        n.counted = true;
+        n.lostWith = Reason(n, ended);
+        if (m_handler && !n.lostTold && Slot(m_resolve(m_handlerNode)) == slot) {
+            n.lostTold = true;
             tell = m_handler;
         }
     }
     if (tell) tell();
 }
 
-// A late frame came: the drive is there, behind its requests. Its lateness
-// counts for the trend only where it answers a request of the run.
+// Keeps what the rule looks at: the operations that ended within the last
+// kKeptTimes times LostTime.
+void CLineHealth::Keep(Node& node, const Operation& operation) const {
+    std::deque<Operation>& recent = node.recent;
+    const Clock::time_point kept = operation.ended - kKeptTimes * m_lostTime;
+    while (!recent.empty() && (recent.front().ended < kept || recent.size() >= kKeptOperations)) recent.pop_front();
+    recent.push_back(operation);
+}
+
+// A late frame came: the drive is there, behind its requests.
 void CLineHealth::NoteLateFrame(Run& run, const LateFrame& frame) {
     run.heard = true;
     run.behind = true;
     run.lastHeard = std::max(run.lastHeard, frame.came);
-    if (frame.sent < run.since) return;
-    std::rotate(run.recentLateness.begin(), run.recentLateness.begin() + 1, run.recentLateness.end());
-    run.recentLateness.back() = frame.came - frame.sent;
-    ++run.lateFrames;
-}
-
-void CLineHealth::NoteKind(Run& run, LineFault kind) {
-    std::rotate(run.kinds.begin(), run.kinds.begin() + 1, run.kinds.end());
-    run.kinds.back() = kind;
-    ++run.kindsTold;
-}
-
-// The last late frames came each no less late than the one before: the drive
-// stays as far behind, or falls further.
-bool CLineHealth::FallsBehind(const Run& run) {
-    if (run.lateFrames < kLateTrend) return false;
-    for (std::size_t i = 1; i < run.recentLateness.size(); ++i)
-        if (run.recentLateness[i] + kLatenessJitter < run.recentLateness[i - 1]) return false;
-    return true;
 }
 
 bool CLineHealth::Quiet(const Run& run, Clock::time_point now) const {
@@ -115,35 +117,58 @@ bool CLineHealth::Quiet(const Run& run, Clock::time_point now) const {
     return !run.behind || now - run.lastHeard >= m_lostTime;
 }
 
-// The latest operations that met the drive all met garbled answers.
-bool CLineHealth::Garbles(const Run& run) {
-    return run.kindsTold >= kKindWindow &&
-           std::all_of(run.kinds.begin(), run.kinds.end(), [](LineFault kind) { return kind == LineFault::kGarbled; });
-}
-
-bool CLineHealth::Lost(const Run& run, Clock::time_point now) const {
-    if (run.failed < kLostAfterOperations) return false;
-    if (!run.heard || Quiet(run, now)) return true;
-    const Clock::duration lasted = now - run.since;
-    if (Garbles(run)) return lasted >= m_lostTime;
-    // A garbled answer among late ones, or only answers to requests from
-    // before the run: the drive is there, behind.
-    return FaultOf(run, now) == LineFault::kLate && lasted >= kLateLostTimes * m_lostTime && FallsBehind(run);
-}
-
-LineFault CLineHealth::FaultOf(const Run& run, Clock::time_point now) const {
-    if (run.failed == 0) return LineFault::kNone;
-    if (run.kindsTold == 0 || Quiet(run, now)) return LineFault::kSilent;
-    const std::size_t told = std::min<std::size_t>(run.kindsTold, kKindWindow);
-    const auto garbled = std::count(run.kinds.end() - told, run.kinds.end(), LineFault::kGarbled);
-    const auto late = static_cast<std::ptrdiff_t>(told) - garbled;
-    if (garbled == late) return run.kinds.back();
+LineFault CLineHealth::KindOf(const Node& node, Clock::time_point now, Clock::duration time) {
+    int garbled = 0, late = 0;
+    LineFault latest = LineFault::kNone;
+    // The latest first; the operations come in the order they ended.
+    for (auto operation = node.recent.rbegin(); operation != node.recent.rend(); ++operation) {
+        if (operation->ended <= now - time) break;
+        if (!operation->failed) continue;
+        garbled += operation->garbled ? 1 : 0;
+        late += operation->late ? 1 : 0;
+        if (latest == LineFault::kNone && operation->garbled != operation->late)
+            latest = operation->garbled ? LineFault::kGarbled : LineFault::kLate;
+    }
+    if (garbled == late) return latest;
     return garbled > late ? LineFault::kGarbled : LineFault::kLate;
+}
+
+// Back from the latest operation: since a failed one that began long enough
+// ago, failures outnumber answers by kLostAfterOperations, the node asked all
+// the while.
+bool CLineHealth::Lost(const Node& node, Clock::time_point now) const {
+    const Run& run = node.run;
+    if (run.failed == 0) return false;
+    if (run.failed >= kLostAfterOperations && (!run.heard || Quiet(run, now))) return true;
+    const Clock::duration longest = kLateLostTimes * m_lostTime;
+    const Clock::duration needed = KindOf(node, now, longest) == LineFault::kGarbled ? m_lostTime : longest;
+    // A node not asked for that long says nothing of now by what it did before.
+    int lead = 0;
+    Clock::time_point after = now;
+    for (auto operation = node.recent.rbegin(); operation != node.recent.rend(); ++operation) {
+        if (after - operation->ended > longest) break;
+        after = operation->began;
+        if (!operation->counts) continue;   // a scan's asked the node, and tells no more
+        lead += operation->failed ? 1 : -1;
+        if (operation->failed && lead >= static_cast<int>(kLostAfterOperations) && operation->began <= now - needed)
+            return true;
+    }
+    return false;
+}
+
+LineFault CLineHealth::Reason(const Node& node, Clock::time_point now) const {
+    if (Quiet(node.run, now)) return LineFault::kSilent;
+    const LineFault kind = KindOf(node, now, kLateLostTimes * m_lostTime);
+    return kind == LineFault::kNone ? LineFault::kSilent : kind;
+}
+
+LineFault CLineHealth::FaultOf(const Node& node, Clock::time_point now) const {
+    return node.run.failed == 0 ? LineFault::kNone : Reason(node, now);
 }
 
 CLineHealth::Silence CLineHealth::NodeSilence(std::size_t node, Clock::time_point now) const {
     std::lock_guard lock(m_lock);
-    const Run& run = m_runs[Slot(node)];
+    const Run& run = m_nodes[Slot(node)].run;
     Silence silence;
     silence.failedOperations = run.failed;
     if (run.failed > 0) silence.length = now - run.since;
@@ -152,22 +177,24 @@ CLineHealth::Silence CLineHealth::NodeSilence(std::size_t node, Clock::time_poin
 
 bool CLineHealth::IsLost(std::size_t node, Clock::time_point now, Clock::duration* length) const {
     std::lock_guard lock(m_lock);
-    const Run& run = m_runs[Slot(node)];
-    if (length) *length = run.failed > 0 ? now - run.since : Clock::duration{};
-    return !m_scanning && Lost(run, now);
+    const Node& n = m_nodes[Slot(node)];
+    if (length) *length = n.run.failed > 0 ? now - n.run.since : Clock::duration{};
+    return !m_scanning && Lost(n, now);
 }
 
 LineFault CLineHealth::Fault(std::size_t node, Clock::time_point now) const {
     const std::size_t slot = Slot(node);
     std::lock_guard lock(m_lock);
-    return m_declared[slot] ? m_declaredFault[slot] : FaultOf(m_runs[slot], now);
+    return m_declared[slot] ? m_declaredFault[slot] : FaultOf(m_nodes[slot], now);
 }
 
+// What made the drive lost: why its operations fail, or, where it answered
+// since it counted as lost (before it was declared so), what made it lost then.
 void CLineHealth::DeclareLost(std::size_t node, Clock::time_point now) {
     const std::size_t slot = Slot(node);
     std::lock_guard lock(m_lock);
-    const LineFault fault = FaultOf(m_runs[slot], now);
-    m_declaredFault[slot] = fault == LineFault::kNone ? LineFault::kSilent : fault;
+    const Node& n = m_nodes[slot];
+    m_declaredFault[slot] = n.run.failed > 0 ? Reason(n, now) : n.lostWith;
     m_declared[slot] = true;
 }
 
@@ -181,8 +208,8 @@ void CLineHealth::SetLostHandler(const void* owner, WORD node, std::function<voi
     m_handlerOwner = owner;
     m_handlerNode = node;
     m_handler = std::move(handler);
-    Run& run = m_runs[Slot(m_resolve(node))];
-    if (Lost(run, now)) run.lostTold = true;
+    Node& n = m_nodes[Slot(m_resolve(node))];
+    if (n.counted || Lost(n, now)) n.lostTold = true;
 }
 
 void CLineHealth::ClearLostHandler(const void* owner) {

@@ -1,49 +1,47 @@
 #pragma once
 // How each node of the bus has answered lately, and when its drive counts as
-// lost: the line's health, with the rule's number and its body in one place.
+// lost: the line's health, with the rule's numbers and its body in one place.
 // The bus tells it the outcome of every operation on a node and the late
 // frames the operation met (answers of earlier requests, each with the moment
-// the request it answers was sent). Per node it keeps the run of operations in
-// a row that got nothing usable and what came in their place.
+// the request it answers was sent). It reads no clock: every moment is handed
+// to it, so a test or a simulation runs it on a clock of its own.
 //
-// The rule:
-// - an operation that got a value, an acknowledgement or a refusal ends its
-//   node's run; one that got nothing usable (every attempt unanswered, garbled,
-//   answered too late, the port failing) adds to it. Another node's silence
-//   never counts: a scan of empty addresses loses no drive.
-// - every frame of the node that comes in the run (a garbled answer, a late
-//   frame whatever request it answers) shows the drive there at that moment:
-//   a drive behind its requests answers them in turn, each as it gets to it.
-//   What it shows about why the operations fail is another matter: a late
-//   frame tells that the drive answers late only when it answers a request
-//   sent within the run, however late it comes; an answer to a request from
-//   before the run began says nothing about the run.
-// - the drive is quiet when the last kQuietOperations operations met nothing
-//   of it and, where it answered late in the run (a frame of an earlier
-//   request came), nothing of it has come for LostTime (the time
-//   kLostAfterOperations unanswered operations take: each every attempt's
-//   time-out): a drive behind its requests may take that long between two
-//   answers, one that garbles answers at once.
-// - the drive is lost once kLostAfterOperations operations in a row got
-//   nothing usable and
-//   - nothing of the drive came in them, or it is quiet (a silent drive, also
-//     one gone after garbled or late answers); or
-//   - it garbles (the last kKindWindow operations that met it met garbled
-//     answers): the run has lasted LostTime; or
-//   - it answers late and is not catching up: the run has lasted
-//     kLateLostTimes times LostTime and each of its last kLateTrend late
-//     frames came no less late than the one before. A drive left behind by a
-//     burst of late answers works them off and then answers the requests that
-//     waited behind them at once, each less late than the one before: a
-//     burst, or a few in a row, is no outage. One late for good stays as
-//     late, or falls further behind.
-// - why (Fault): nothing came, when nothing that tells came in the run or the
-//   drive is quiet; else what the latest operations that met the drive tell
-//   (the last kKindWindow of them: garbled or late answers, whichever more of
-//   them met, the latest when as many): a drive that answered late for a
-//   while and then garbles, garbles.
+// The rule, judged on what the user gets. An operation fails when it got
+// nothing usable (every attempt unanswered, garbled, answered too late, the
+// port failing); a value, an acknowledgement or a refusal is an answer. The
+// drive is lost when its latest operation failed and
+// - its last kLostAfterOperations operations failed and nothing of it came in
+//   them, or nothing for a while (it is quiet): silent, gone; or
+// - since a failed operation at least T ago, its failures outnumber its
+//   answers by kLostAfterOperations, whatever came: T is kLateLostTimes times
+//   LostTime (the time kLostAfterOperations unanswered operations take: each
+//   every attempt's time-out), or LostTime where garbled answers told most.
+//   What came before the node went unasked for kLateLostTimes times LostTime
+//   does not count.
+// So a drive whose operations all fail is lost within LostBound, one whose
+// operations mostly fail soon after; a burst shorter than that followed by
+// answers, or failures on every other operation, never. Why (Fault): nothing
+// came when the drive is quiet or nothing that tells came; else garbled or late
+// answers, whichever more failed operations of the last kLateLostTimes times
+// LostTime met (the latest when as many; one may meet both).
+//
+// In detail:
+// - another node's silence never counts: a scan of empty addresses loses no
+//   drive.
+// - every frame of the node that comes while its operations fail (a garbled
+//   answer, a late frame whatever request it answers) shows the drive there
+//   at that moment: a drive behind its requests answers them in turn, each as
+//   it gets to it. A late frame tells that the drive answers late, however old
+//   the request it answers: one far behind is late. One gone after late
+//   answers is quiet, and silent.
+// - an answer after the drive counted as lost, or during a scan, begins the
+//   node afresh: the drive is back.
+// - the drive is quiet when its last kQuietOperations operations met nothing
+//   of it and, where a frame of an earlier request came since its last
+//   answer, nothing of it has come for LostTime: a drive behind its requests
+//   may take that long between two answers, one that garbles answers at once.
 // While a scan is under way (SetScanning) an operation that got nothing usable
-// adds no operation to any run: what it met says nothing about whether the
+// counts for no node: what it met says nothing about whether the
 // drive is there. What it met still tells why a node that was failing fails:
 // the reconnection's probes of a lost drive add to its reason. No drive comes
 // to count as lost while a scan is under way: the lost time in use is the
@@ -58,6 +56,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -69,21 +68,26 @@
 class CLineHealth {
 public:
     using Clock = std::chrono::steady_clock;
-    // Operations in a row without a usable answer that may make a drive lost.
+    // Failed operations in a row that make a silent drive lost, the number of
+    // them whose time-outs make LostTime, and how many more failures than
+    // answers the rule's time must hold.
     static constexpr unsigned kLostAfterOperations = 3;
-    // Late frames in a row, each no less late than the one before, that show
-    // a drive not catching up: more than a burst of late answers leaves (a
-    // few of them, and the one before them).
-    static constexpr unsigned kLateTrend = 5;
-    // A drive that answers late and does not catch up is lost once its run has
-    // lasted this many times LostTime: longer than a few bursts of late answers
-    // back to back leave it behind.
+    // A drive whose operations mostly fail, whatever came meanwhile, is lost
+    // once it has failed for this many times LostTime: longer than a few
+    // bursts of late answers back to back leave it behind.
     static constexpr int kLateLostTimes = 4;
     // The last operations that met nothing of the drive, after which it may
     // be quiet.
     static constexpr unsigned kQuietOperations = 2;
-    // The latest operations that met the drive which tell why its run fails.
-    static constexpr unsigned kKindWindow = 3;
+
+    // The longest a drive whose every operation fails takes to count as lost,
+    // from the start of the first of them: kLateLostTimes times the lost time,
+    // and the operation under way then (`between`: the longest from the end of
+    // one operation on the node to the end of the next; back to back, one
+    // operation: every attempt's time-out and its time on the wire).
+    static constexpr Clock::duration LostBound(Clock::duration lostTime, Clock::duration between) {
+        return kLateLostTimes * lostTime + between;
+    }
 
     // A frame of a node that answered a request sent earlier than the one it
     // came in (sent: when that request went out; time_point::min() when that
@@ -104,7 +108,8 @@ public:
     explicit CLineHealth(std::function<std::size_t(WORD)> resolveNode) : m_resolve(std::move(resolveNode)) {}
 
     // The time kLostAfterOperations unanswered operations take with the
-    // settings in use: each every attempt's time-out.
+    // settings in use: each every attempt's time-out. Outside a scan, new
+    // settings begin the rule's time afresh for every node.
     void SetLostTime(Clock::duration lostTime);
     Clock::duration LostTime() const;
     void SetScanning(bool scanning) { m_scanning = scanning; }
@@ -115,7 +120,9 @@ public:
     void NoteOperation(std::size_t node, WORD status, Clock::time_point began, Clock::time_point ended,
                        const std::vector<LateFrame>& late);
 
-    // At the moment given.
+    // At the moment given. NodeSilence and IsLost's length: the operations
+    // in a row since the node's last usable answer, and how long ago the
+    // first of them began.
     Silence NodeSilence(std::size_t node, Clock::time_point now) const;
     bool IsLost(std::size_t node, Clock::time_point now, Clock::duration* length = nullptr) const;
     pvn::comm::LineFault Fault(std::size_t node, Clock::time_point now) const;
@@ -132,43 +139,62 @@ public:
 
 private:
     static constexpr std::size_t kNodes = 256;
-    // The run of operations of one node that got nothing usable.
+    // The most operations a node keeps: far more than the rule's time holds
+    // at any rate a line allows.
+    static constexpr std::size_t kKeptOperations = 4096;
+    // How far back a node's operations are kept, in LostTime: what failed
+    // since a failure at least kLateLostTimes times LostTime ago, for a drive
+    // whose failures outnumber its answers slowly.
+    static constexpr int kKeptTimes = 2 * kLateLostTimes + 1;
+    struct Operation {
+        Clock::time_point began{}, ended{};
+        bool failed = false;
+        bool counts = true;     // false: a scan's, which only tells why the node fails
+        bool garbled = false;   // failed: it met a garbled answer
+        bool late = false;      // failed: it met a late frame of the node
+    };
+    // The operations in a row since the node's last answer, all failed.
     struct Run {
         unsigned failed = 0;
-        Clock::time_point since{};   // the first of them began
-        // What the latest operations that met the drive told, the latest last:
-        // garbled or late.
-        std::array<pvn::comm::LineFault, kKindWindow> kinds{};
-        unsigned kindsTold = 0;
-        unsigned silentInARow = 0;       // the last operations, scans' too, that met nothing of the drive
-        bool heard = false;              // a frame of the drive came in the run
-        bool behind = false;             // a frame of an earlier request came in the run
+        Clock::time_point since{};       // the first of them began
+        unsigned silentInARow = 0;       // the last of them, scans' too, that met nothing of the drive
+        bool heard = false;              // a frame of the drive came in them
+        bool behind = false;             // a frame of an earlier request came in them
         Clock::time_point lastHeard{};   // the last frame of the drive came
-        // How late the last late frames of the run came, the latest last.
-        std::array<Clock::duration, kLateTrend> recentLateness{};
-        unsigned lateFrames = 0;
-        bool lostTold = false;   // the handler was called for this run, or it was lost before
+    };
+    struct Node {
+        // Those that ended within the last kKeptTimes times LostTime, the
+        // latest last.
+        std::deque<Operation> recent;
+        Run run;
+        bool counted = false;    // the drive came to count as lost, and has not answered since
+        bool lostTold = false;   // the handler was called for that, or it was lost before
+        // Why it last came to count as lost.
+        pvn::comm::LineFault lostWith = pvn::comm::LineFault::kSilent;
     };
 
     static std::size_t Slot(std::size_t node) { return node < kNodes ? node : 0; }
     // The caller holds m_lock.
+    void Keep(Node& node, const Operation& operation) const;
     static void NoteLateFrame(Run& run, const LateFrame& frame);
-    static void NoteKind(Run& run, pvn::comm::LineFault kind);
-    static bool FallsBehind(const Run& run);
-    static bool Garbles(const Run& run);
     bool Quiet(const Run& run, Clock::time_point now) const;
-    bool Lost(const Run& run, Clock::time_point now) const;
-    pvn::comm::LineFault FaultOf(const Run& run, Clock::time_point now) const;
+    // What most failed operations of the last `time` met: garbled or late
+    // answers, or nothing that tells (kNone).
+    static pvn::comm::LineFault KindOf(const Node& node, Clock::time_point now, Clock::duration time);
+    bool Lost(const Node& node, Clock::time_point now) const;
+    // Why the node's operations fail, however its latest went.
+    pvn::comm::LineFault Reason(const Node& node, Clock::time_point now) const;
+    pvn::comm::LineFault FaultOf(const Node& node, Clock::time_point now) const;
 
     const std::function<std::size_t(WORD)> m_resolve;
     std::atomic<bool> m_scanning{false};
     std::array<std::atomic<bool>, kNodes> m_declared{};
     // Held while the handler is set, cleared or called; a handler may clear it.
     std::recursive_mutex m_handlerLock;
-    // The runs, the declared faults, the lost time and the handler; taken
+    // The nodes, the declared faults, the lost time and the handler; taken
     // inside m_handlerLock.
     mutable std::mutex m_lock;
-    std::array<Run, kNodes> m_runs{};
+    std::array<Node, kNodes> m_nodes{};
     std::array<pvn::comm::LineFault, kNodes> m_declaredFault{};
     Clock::duration m_lostTime{};
     const void* m_handlerOwner = nullptr;

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "CLineHealth.h"
 #include "CSimBusFixture.h"
 #include "CommStatus.h"
 #include "SimulatedBusDrive.h"
@@ -78,7 +79,8 @@ class LastingFaultTest : public CSimBusFixture, public ::testing::WithParamInter
 
 // Read as the status updates read: one register every 50 ms, until the handler
 // was called. The handler comes within the lost-drive time (for a drive that
-// answers late, three times that: a burst of late answers is no outage) and
+// answers late, CLineHealth::kLateLostTimes times that: a burst of late
+// answers is no outage) and
 // the operations under way (one failing operation at most) of the fault's
 // start, the drive
 // counts as lost with the fault's reason, and once declared lost only its own
@@ -89,8 +91,8 @@ TEST_P(LastingFaultTest, ALastingFaultLosesTheDriveWithItsReasonWithinTheLostDri
     WORD value = 0;
     ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kNode, kRegister, &value));
     LostHandler handler(kNode);
-    const Clock::duration lostTime =
-        (test.reason == LineFault::kLate ? 3 : 1) * LostDriveTime(test.attempts, test.timeOutMs);
+    const Clock::duration lostTime = (test.reason == LineFault::kLate ? CLineHealth::kLateLostTimes : 1) *
+                                     LostDriveTime(test.attempts, test.timeOutMs);
     // One operation that failed just before the drive counted as lost may add
     // its attempts (and the line's resynchronisation after each); the rest is
     // room for a busy machine.

@@ -1,10 +1,11 @@
-// The line's health on a clock of the test's own: when a run of operations
-// without a usable answer makes a drive lost, and what it is told. A burst of
-// late answers is no outage; late answers to requests sent before the run tell
-// no reason, but show the drive there; a late frame that keeps coming means
-// late however late it comes, and a drive is lost for it only when it does not
-// catch up; the reason is what the latest operations met; another node's late
-// answer counts for that node.
+// The line's health on a clock of the test's own, step by step: when a node's
+// failing operations make its drive lost, and what it is told. Three silent
+// operations in a row lose it, garbled ones for the lost-drive time, any mix
+// where failures outnumber answers for the late drive's lost time; a burst of
+// late answers followed by an answer does not, an answer now and then among
+// failures does not save it; the reason is what most failed operations met;
+// another node's late answer counts for that node. (LostDriveRuleTest runs
+// whole lines of faults in virtual time.)
 #include <gmock/gmock.h>
 
 #include <string>
@@ -93,17 +94,23 @@ std::vector<Step> WithGarbledAt(std::vector<Step> steps, std::size_t at) {
     return steps;
 }
 
-// Bursts of late answers, one after the other: the drive falls behind on each
-// and works it off, the requests that waited behind it answered at once, each
-// less late than the one before.
-std::vector<Step> Bursts(int bursts) {
-    std::vector<Step> steps{{kNoAnswer}};
-    for (int burst = 0; burst < bursts; ++burst) {
-        steps.push_back({kBadAnswer, 600ms, {-600ms}});
-        steps.push_back({kBadAnswer, 600ms, {-1000ms}});
-        steps.push_back({kBadAnswer, 600ms, {-1400ms, -700ms, -300ms}});
-    }
+// A burst of late answers: the drive falls behind and works it off, the
+// requests that waited behind it answered at once, each less late than the
+// one before; then it answers in time.
+std::vector<Step> BurstThenAnswers(int answers) {
+    std::vector<Step> steps{{kNoAnswer},
+                            {kBadAnswer, 600ms, {-600ms}},
+                            {kBadAnswer, 600ms, {-1000ms}},
+                            {kBadAnswer, 600ms, {-1400ms, -700ms, -300ms}}};
+    for (int i = 0; i < answers; ++i) steps.push_back({kOk, 20ms});
     return steps;
+}
+
+// The steps, over and over.
+std::vector<Step> Repeated(const std::vector<Step>& steps, int times) {
+    std::vector<Step> all;
+    for (int i = 0; i < times; ++i) all.insert(all.end(), steps.begin(), steps.end());
+    return all;
 }
 }   // namespace
 
@@ -143,7 +150,29 @@ INSTANTIATE_TEST_SUITE_P(
                    LineFault::kLate},
         HealthCase{"late for good, a garbled answer among the late ones",
                    WithGarbledAt(LateForGood(kLateLostOperations), kLateLostOperations - 2), true, LineFault::kLate},
-        HealthCase{"bursts of late answers, one after the other", Bursts(4), false, LineFault::kLate},
+        HealthCase{"a burst of late answers, then an answer", BurstThenAnswers(1), false, LineFault::kNone},
+        HealthCase{"a burst of late answers, an answer, then late answers again for the late drive's lost time",
+                   Then(BurstThenAnswers(1), LateForGood(kLateLostOperations - 4)), true, LineFault::kLate},
+        HealthCase{"bursts of late answers back to back, none answered in between, for the late drive's lost time",
+                   Then(BurstThenAnswers(0), Repeated({{kBadAnswer, 600ms, {-600ms}},
+                                                       {kBadAnswer, 600ms, {-1000ms}},
+                                                       {kBadAnswer, 600ms, {-1400ms, -700ms, -300ms}}},
+                                                      3)),
+                   true, LineFault::kLate},
+        HealthCase{"late answers, one operation in four answered, for the late drive's lost time",
+                   Then(Repeated({{kBadAnswer, 600ms, {-600ms}},
+                                  {kBadAnswer, 600ms, {-600ms}},
+                                  {kBadAnswer, 600ms, {-600ms}},
+                                  {kOk, 20ms}},
+                                 kLateLostOperations / 3 - 1),
+                        Repeated({{kBadAnswer, 600ms, {-600ms}}}, 3)),
+                   true, LineFault::kLate},
+        HealthCase{"failures and answers taking turns: never most",
+                   Then(Repeated({{kNoAnswer}, {kOk, 20ms}}, 30), {{kNoAnswer}}), false, LineFault::kSilent},
+        HealthCase{"two garbled answers to one answer, for the lost-drive time",
+                   {{kBadCrc}, {kBadCrc}, {kOk, 20ms}, {kBadCrc}, {kBadCrc}},
+                   true,
+                   LineFault::kGarbled},
         HealthCase{"a gateway whose answers come an operation late, for the late drive's lost time",
                    std::vector<Step>(kLateLostOperations, Step{kBadAnswer, 600ms, {-200ms}}), true, LineFault::kLate},
         HealthCase{"late for a while, then garbled answers",
@@ -160,11 +189,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {{kNoAnswer}, {kNoAnswer}, {kBadAnswer, 600ms, {-1200ms}}, {kNoAnswer}, {kNoAnswer}},
                    false,
                    LineFault::kLate},
-        HealthCase{"answers to requests from before the run still coming: the drive is there, behind",
+        HealthCase{"answers to requests from before the failures still coming: the drive is there, late",
                    {{kNoAnswer, 600ms, {-100ms}}, {kNoAnswer}, {kBadAnswer, 600ms, {-1400ms}}, {kNoAnswer}},
                    false,
-                   LineFault::kSilent},
-        HealthCase{"answers to requests from before the run, then nothing for the lost-drive time",
+                   LineFault::kLate},
+        HealthCase{"answers to requests from before the failures, then nothing for the lost-drive time",
                    {{kNoAnswer, 600ms, {-100ms}},
                     {kNoAnswer},
                     {kBadAnswer, 600ms, {-1400ms}},
@@ -196,20 +225,37 @@ INSTANTIATE_TEST_SUITE_P(
                    Then(LateForGood(5), {{kNoAnswer}, {kNoAnswer}, {kNoAnswer}}), true, LineFault::kSilent},
         HealthCase{
             "the port failing", {{kPortError, 1ms}, {kPortError, 1ms}, {kPortError, 1ms}}, true, LineFault::kSilent},
-        HealthCase{"garbled more often than late",
-                   {{kBadCrc}, {kBadAnswer, 600ms, {-600ms}}, {kBadCrc}, {kBadCrc}},
+        HealthCase{"garbled more often than late, quicker than the lost-drive time",
+                   {{kBadCrc, 100ms}, {kBadAnswer, 600ms, {-600ms}}, {kBadCrc, 100ms}, {kBadCrc, 100ms}},
                    false,
+                   LineFault::kGarbled},
+        HealthCase{"garbled more often than late, for the lost-drive time",
+                   {{kBadCrc}, {kBadAnswer, 600ms, {-600ms}}, {kBadCrc}, {kBadCrc}},
+                   true,
                    LineFault::kGarbled},
         HealthCase{"garbled more often than late, then garbled for good",
                    {{kBadCrc}, {kBadAnswer, 600ms, {-600ms}}, {kBadCrc}, {kBadCrc}, {kBadCrc}},
                    true,
                    LineFault::kGarbled},
-        HealthCase{"one garbled answer after answers to requests from before the run: no garbling drive",
+        HealthCase{"a late answer, then a garbled one, for the lost-drive time: the latest tells",
                    {{kNoAnswer}, {kNoAnswer, 600ms, {-900ms}}, {kBadCrc}},
-                   false,
+                   true,
                    LineFault::kGarbled},
-        HealthCase{"an answer ends the run", {{kNoAnswer}, {kNoAnswer}, {kOk}}, false, LineFault::kNone},
-        HealthCase{"a refusal ends the run", {{kBadCrc}, {kBadCrc}, {kIllegalAddress}}, false, LineFault::kNone},
+        HealthCase{"only answers to requests long before, for the late drive's lost time: far behind",
+                   std::vector<Step>(kLateLostOperations, Step{kBadAnswer, 600ms, {-1h}}), true, LineFault::kLate},
+        HealthCase{"an answer ends the failures", {{kNoAnswer}, {kNoAnswer}, {kOk}}, false, LineFault::kNone},
+        HealthCase{"silent operations with an answer between: not three in a row",
+                   {{kNoAnswer}, {kNoAnswer}, {kOk, 20ms}, {kNoAnswer}},
+                   false,
+                   LineFault::kSilent},
+        HealthCase{"silent operations, one answer in three, for the late drive's lost time",
+                   Then(Repeated({{kNoAnswer}, {kNoAnswer}, {kOk, 20ms}}, kLateLostOperations / 2 - 1),
+                        {{kNoAnswer}, {kNoAnswer}}),
+                   true, LineFault::kSilent},
+        HealthCase{"refusals are answers",
+                   {{kBadCrc}, {kBadCrc}, {kIllegalAddress}, {kIllegalAddress}},
+                   false,
+                   LineFault::kNone},
         HealthCase{"another node's silence counts for it alone",
                    {{kNoAnswer, 600ms, {}, kOther},
                     {kNoAnswer, 600ms, {}, kOther},
@@ -288,4 +334,41 @@ TEST(LineHealth, ADriveDeclaredLostKeepsItsReasonUntilItAnswers) {
     script.Run({kOk});
     EXPECT_FALSE(script.Health().IsDeclaredLost(kNode));
     EXPECT_EQ(LineFault::kNone, script.Now().fault);
+}
+
+// An answer after the drive counted as lost begins afresh: the drive is back,
+// a new outage is told again. Declared lost after that answer (the handler
+// only posts), it keeps the reason it was lost with.
+TEST(LineHealth, AnAnswerAfterTheDriveCountedAsLostBeginsAfresh) {
+    Script script;
+    script.RunEach(LateForGood(kLateLostOperations));
+    ASSERT_EQ(1, script.Told());
+    script.Run({kOk, 20ms});
+    EXPECT_FALSE(script.Now().lost);
+    EXPECT_EQ(LineFault::kNone, script.Now().fault);
+    script.Health().DeclareLost(kNode, script.At());
+    EXPECT_EQ(LineFault::kLate, script.Now().fault);
+    script.Health().ClearDeclared();
+    script.RunEach({{kNoAnswer}, {kNoAnswer}});
+    EXPECT_FALSE(script.Now().lost) << "what failed before the answer no longer counts";
+    script.Run({kNoAnswer});
+    EXPECT_TRUE(script.Now().lost);
+    EXPECT_EQ(LineFault::kSilent, script.Now().fault);
+    EXPECT_EQ(2, script.Told());
+}
+
+// New settings outside a scan begin the rule's time afresh: what failed with
+// the ones before does not count. A scan's settings keep it.
+TEST(LineHealth, NewSettingsBeginTheRulesTimeAfreshOutsideAScan) {
+    const std::vector<Step> late = LateForGood(kLateLostOperations);
+    for (const bool scanning : {false, true}) {
+        SCOPED_TRACE(scanning ? "a scan's settings" : "new settings");
+        Script script;
+        script.RunEach({late.begin(), late.end() - 1});
+        script.Health().SetScanning(scanning);
+        script.Health().SetLostTime(kLostTime);
+        script.Health().SetScanning(false);
+        script.Run(late.back());
+        EXPECT_EQ(scanning, script.Now().lost);
+    }
 }

@@ -64,6 +64,18 @@ bool CSoakFaultRecord::AfterAFaultBurst(Clock::time_point at) {
     return withoutAnAnswerInTime >= 3;
 }
 
+bool CSoakFaultRecord::AfterLateAnswersAlone(Clock::time_point at) {
+    constexpr unsigned kSlow = 3;
+    std::lock_guard lock(m_lock);
+    bool late = false;
+    for (const Fault& fault : m_faults) {
+        if (fault.at > at || at - fault.at > kNoticeLateAfter || !fault.unanswered) continue;
+        if (fault.kind != kSlow && at - fault.at <= kNoticeAfter) return false;
+        late = late || fault.kind == kSlow;
+    }
+    return late;
+}
+
 CSoakFaultRecord::OutageFigures CSoakFaultRecord::CheckOutages(const std::vector<Clock::time_point>& reconnections,
                                                                Clock::time_point start) {
     OutageFigures figures;
@@ -88,12 +100,18 @@ CSoakFaultRecord::OutageFigures CSoakFaultRecord::CheckOutages(const std::vector
     for (Clock::time_point at : reconnections) {
         if (InAnOutage(at)) continue;
         const bool burst = AfterAFaultBurst(at);
+        const bool lateAlone = burst && AfterLateAnswersAlone(at);
         ++(burst ? figures.afterBurst : figures.spurious);
+        figures.afterLateAnswers += lateAlone ? 1 : 0;
         std::printf("soak: reconnection %s at %.1f s; faults before it:",
-                    burst ? "after a burst of unanswered requests" : "without an outage", Seconds(at - start));
+                    lateAlone ? "after a burst of late answers alone"
+                    : burst   ? "after a burst of unanswered requests"
+                              : "without an outage",
+                    Seconds(at - start));
         PrintFaultsBefore(at, start);
     }
     EXPECT_EQ(figures.spurious, 0) << "reconnections without an outage";
+    EXPECT_EQ(figures.afterLateAnswers, 0) << "reconnections after a burst of late answers, which is no outage";
     return figures;
 }
 

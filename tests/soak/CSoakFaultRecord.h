@@ -27,6 +27,7 @@ public:
     // an outage (or just after it), and those that opened without one.
     struct OutageFigures {
         int noticed = 0, longEnough = 0, recovered = 0, spurious = 0, afterBurst = 0;
+        int afterLateAnswers = 0;   // of those after a burst: one of slow answers alone
     };
 
     // Room for the faults (and the outages they leave time for) up front: the
@@ -49,9 +50,14 @@ public:
     // that answers late lost: a run of them leaves the drive late for their
     // sum.
     bool AfterAFaultBurst(Clock::time_point at);
+    // The requests without an answer in time of that burst were all answered
+    // late (slow answers alone): a burst of late answers, followed by answers
+    // in time, which is no outage.
+    bool AfterLateAnswersAlone(Clock::time_point at);
     // Every outage recovered, every one long enough noticed (every answer late:
     // for longer than a burst of late answers), no reconnection without an
-    // outage; those after a burst are counted apart.
+    // outage; those after a burst are counted apart, and none after a burst of
+    // late answers alone.
     OutageFigures CheckOutages(const std::vector<Clock::time_point>& reconnections, Clock::time_point start);
     // The faults of the five seconds before the moment, to the output.
     void PrintFaultsBefore(Clock::time_point at, Clock::time_point start);

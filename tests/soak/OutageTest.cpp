@@ -80,7 +80,7 @@ TEST_F(Outages, AFailedOperationsBoxShowsUntilTheReconnectionOpens) {
     ASSERT_TRUE(CCommunicationFacade::IsDriveLostDeclared());
     ASSERT_FALSE(Frame().Reconnection().IsRunning());
     const CString report =
-        CCommunicationFacade::GetErrorMessage(pvn::comm::kNoAnswer, false) + L" while reading register 1301";
+        CCommunicationFacade::GetErrorMessage(pvn::comm::kNoAnswer, false) + L" Register 1301 could not be read.";
     m_prompt->Clear();
     m_app->GetPrompt().Ask(report, pvn::MB_OK);
     EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{report});

@@ -44,28 +44,25 @@ inline constexpr auto kOperationEvery = 100ms;
 inline constexpr std::size_t kParameters = 8;
 inline constexpr WORD kExtendedSetRegister = 1611;
 inline constexpr WORD kReadOnlyRegister = 2200;
-// The program sees the drive lost when three operations in a row on its node
-// (of any thread) got no usable answer, for as long as three unanswered ones
-// take (a garbling drive's operations fail sooner, and take that long); the
-// request in flight when the drive went may fail first. Each failing request
-// takes its attempts, each an answer time-out and its wire time, with half as
-// much again for a loaded machine. A shorter silence is a passing fault. A
-// drive that answers late is lost only once it does not catch up for
-// CLineHealth::kLateLostTimes times as long as that, its late answers in a row
-// (CLineHealth's trend, the one before them too) each no less late than the
-// one before: a burst of late answers is no outage. An outage of late answers
-// gives one each 800-1,200 ms. A drive that answered late is silent once
-// nothing of it came for as long as three unanswered operations take.
+// The program sees the drive lost when three operations on its node (of any
+// thread) got no usable answer, most of its operations failing, for as long as
+// three unanswered ones take (a garbling drive's operations fail sooner, and
+// take that long); the request in flight when the drive went may fail first.
+// Each failing request takes its attempts, each an answer time-out and its wire
+// time, with half as much again for a loaded machine. A shorter silence is a
+// passing fault. A drive that answers late, or with a mix of faults, is lost
+// once its operations have failed for CLineHealth::kLateLostTimes times as long
+// as that: a burst of late answers followed by answers in time is no outage.
+// A drive that answered late is silent once nothing of it came for as long as
+// three unanswered operations take.
 inline constexpr auto kFailingRequest = kRetries * 3 * std::chrono::milliseconds(kTimeOutMs + 10) / 2;
 inline constexpr auto kNoticeAfter = 3 * kFailingRequest + std::chrono::milliseconds(kStatusRateMs);
 inline constexpr auto kLostDriveTime = 3 * kRetries * std::chrono::milliseconds(kTimeOutMs);
-inline constexpr auto kSlowestLateAnswer = 1200ms;
 // The most a single slow answer, or each of a run of them, is delayed (the soak
 // adds 100-1,000 ms).
 inline constexpr auto kSlowestSingleAnswer = 1000ms;
-inline constexpr auto kNoticeLateAfter = std::max<Clock::duration>(CLineHealth::kLateLostTimes * kLostDriveTime,
-                                                                   (CLineHealth::kLateTrend + 1) * kSlowestLateAnswer) +
-                                         kFailingRequest + std::chrono::milliseconds(kStatusRateMs);
+inline constexpr auto kNoticeLateAfter = std::chrono::duration_cast<Clock::duration>(
+    CLineHealth::LostBound(kLostDriveTime, kFailingRequest) + std::chrono::milliseconds(kStatusRateMs));
 // How long after an outage's end the reconnection may still open: the
 // user-interface thread may be in a download that waits for the bus.
 inline constexpr auto kNoticeSlack = 3s;

@@ -384,10 +384,12 @@ protected:
                     m_counts.writesFailedButTaken, m_counts.takenShownStale);
         std::printf("soak %s: reads %d done (%d with a wrong value), %d failed\n", profile, m_counts.readsDone,
                     m_counts.readsWrong, m_counts.readsFailed);
-        std::printf("soak %s: outages %zu (%d recovered), %d longer than %.1f s; reconnections opened for %d of them, "
-                    "%d without an outage (%d more after a burst of unanswered requests)\n",
-                    profile, m_record.OutageCount(), figures.recovered, figures.longEnough, Seconds(kNoticeAfter),
-                    figures.noticed, figures.spurious, figures.afterBurst);
+        std::printf(
+            "soak %s: outages %zu (%d recovered), %d longer than %.1f s; reconnections opened for %d of them, "
+            "%d without an outage (%d more after a burst of unanswered requests, %d of them after late "
+            "answers alone)\n",
+            profile, m_record.OutageCount(), figures.recovered, figures.longEnough, Seconds(kNoticeAfter),
+            figures.noticed, figures.spurious, figures.afterBurst, figures.afterLateAnswers);
         std::printf("soak %s: bus requests %llu, answers %llu\n", profile,
                     static_cast<unsigned long long>(m_simulator.Stats().requests),
                     static_cast<unsigned long long>(m_simulator.Stats().answers));

@@ -366,11 +366,11 @@ TEST_F(BrowserOnSimulator, AWriteWhoseAnswersWereLostShowsWhatTheDriveHoldsOrNot
         if (!readBackFails) {
             EXPECT_EQ(QStringLiteral("35"), Value(L"1203"));
             EXPECT_THAT(report, HasSubstr("reading it back shows that it holds the value written"));
-            EXPECT_THAT(report, ::testing::Not(HasSubstr("while writing")));
+            EXPECT_THAT(report, ::testing::Not(HasSubstr("could not be written")));
             continue;
         }
         EXPECT_EQ(QStringLiteral("Not read"), Value(L"1203"));
-        EXPECT_THAT(report, HasSubstr("while writing register 1203"));
+        EXPECT_THAT(report, HasSubstr("Register 1203 could not be written."));
         m_simulator.Drive(kNode)->RefuseReads(1203, 0);
         EXPECT_TRUE(guitest::PollUntil([&] { return Value(L"1203") == QStringLiteral("30"); }));
     }

@@ -190,7 +190,7 @@ TEST_F(ValueCommitOnSimulator, ATypedValueIsWrittenOrTheUserIsToldAndTheRowNever
             ASSERT_EQ(1u, host.reports.size());
             EXPECT_THAT(host.reports[0].ToUtf8(), HasSubstr(c.report));
             if (c.report == kTakenAfterAll) {
-                EXPECT_THAT(host.reports[0].ToUtf8(), Not(HasSubstr("while writing")));
+                EXPECT_THAT(host.reports[0].ToUtf8(), Not(HasSubstr("could not be written")));
             }
         } else {
             EXPECT_THAT(host.reports, IsEmpty());

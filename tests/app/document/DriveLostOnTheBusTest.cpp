@@ -68,54 +68,76 @@ protected:
 
 struct LastingFault {
     const char* name;
-    CFaultInjector::Fault fault;
-    CString reason;
+    std::vector<CFaultInjector::Fault> faults;   // in order
+    pvn::comm::LineFault reason;
 };
+
+// Every answer late, each by 650-1,000 ms at random: far more of them than the
+// time the drive takes to be found lost sees.
+std::vector<CFaultInjector::Fault> LateAtRandom() {
+    std::mt19937 random(2024);
+    std::vector<CFaultInjector::Fault> faults;
+    for (int i = 0; i < 200; ++i)
+        faults.push_back({.kind = Kind::Slow, .count = 1, .delay = std::chrono::milliseconds(650 + random() % 351)});
+    return faults;
+}
 }   // namespace
 
 // The register drive online with a time-out of 500 ms, one attempt; from then
-// on it is silent, garbles every answer or answers every request 800 ms late.
-// Each time the reconnection opens within the lost-drive time (three
-// operations of one time-out each; for late answers three times that, as a
-// burst of late answers is no outage) and what the status reads under way add,
-// the document is offline with the connection in Fault, and the window names
-// the reason. Once the drive answers again the document is back online.
+// on it is silent, garbles every answer, or answers every request late (800 ms,
+// 1 s, or 650-1,000 ms at random), the drive working its requests in turn.
+// Each time the reconnection opens within the time the rule gives the reason
+// (three operations of one time-out each; for late answers four times that, as
+// a burst of late answers is no outage), the status reads under way and the
+// post to the user interface, the document is offline with the connection in
+// Fault, and the window names the reason: a drive that answers late "answers
+// too late", never "does not answer". Once the drive answers again the
+// document is back online.
 TEST_F(DriveLostOnTheBus, ADriveThatOnlyGarblesOrOnlyAnswersLateIsLostAndTheUserToldWhy) {
+    using pvn::comm::LineFault;
     const LastingFault cases[] = {
-        {"silent", {.kind = Kind::NoAnswer, .count = CFaultInjector::kForever}, {}},
-        {"garbled", {.kind = Kind::BadCrc, .count = CFaultInjector::kForever}, {}},
-        {"late", {.kind = Kind::Slow, .count = CFaultInjector::kForever, .delay = 800ms}, {}},
+        {"silent", {{.kind = Kind::NoAnswer, .count = CFaultInjector::kForever}}, LineFault::kSilent},
+        {"garbled", {{.kind = Kind::BadCrc, .count = CFaultInjector::kForever}}, LineFault::kGarbled},
+        {"late", {{.kind = Kind::Slow, .count = CFaultInjector::kForever, .delay = 800ms}}, LineFault::kLate},
+        {"1 s late", {{.kind = Kind::Slow, .count = CFaultInjector::kForever, .delay = 1000ms}}, LineFault::kLate},
+        {"650-1,000 ms late at random", LateAtRandom(), LineFault::kLate},
     };
     StartBus({kRegisterAC});
     StartApp({kRegisterAC, kRegisterAC, 500, 1});
-    const CString reasons[] = {CCommunicationFacade::GetErrorMessage(pvn::comm::kNoAnswer, false),
-                               AppTexts::Load(ShellText::kLostAnswersGarbled),
-                               AppTexts::Load(ShellText::kLostAnswersLate)};
+    const auto said = [](LineFault fault) {
+        switch (fault) {
+        case LineFault::kGarbled: return AppTexts::Load(ShellText::kLostAnswersGarbled);
+        case LineFault::kLate: return AppTexts::Load(ShellText::kLostAnswersLate);
+        default: return CCommunicationFacade::GetErrorMessage(pvn::comm::kNoAnswer, false);
+        }
+    };
     CDriveDoc* document = NewOnlineDrive();
     ASSERT_TRUE(document && document->IsOnline());
     CMainFrame& frame = Frame();
     WatchReconnections();
     constexpr auto kLostDriveTime = 3 * 500ms;
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const LastingFault& c = cases[i];
+    constexpr auto kOperation = 500ms;
+    for (const LastingFault& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kFrequency) != "-"; })) << "the status runs";
         const int before = m_reconnections;
         const Clock::time_point began = Clock::now();
-        m_simulator.Faults().Add(kRegisterAC, c.fault);
+        for (const CFaultInjector::Fault& fault : c.faults) m_simulator.Faults().Add(kRegisterAC, fault);
         // Far more than the lost-drive time: a loss that is never found fails here.
         ASSERT_TRUE(guitest::PollUntil([&] { return frame.Reconnection().IsRunning(); }, 30s));
         const Clock::duration took = Clock::now() - began;
         std::printf("%s: the reconnection opened after %lld ms\n", c.name,
                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
-        // The lost-drive time (a late drive's: as many times as it takes), one
-        // failing operation more, the post to the user interface and room for a
-        // busy machine.
-        EXPECT_LT(took, (i == 2 ? CLineHealth::kLateLostTimes : 1) * kLostDriveTime + 1s + 3s);
+        // The rule's time for the reason and the operation under way, the post
+        // to the user interface and room for a busy machine.
+        const Clock::duration ruleTime = c.reason == LineFault::kLate
+                                             ? CLineHealth::LostBound(kLostDriveTime, kOperation)
+                                             : kLostDriveTime + kOperation;
+        EXPECT_LT(took, ruleTime + 1s + 3s);
         EXPECT_FALSE(document->IsOnline());
         EXPECT_EQ(frame.GetConnectionState(), 0) << "Fault";
-        EXPECT_TRUE(guitest::PollUntil([&] { return Shows(ReconnectWindowTexts(), reasons[i]); }, 10s))
-            << reasons[i].ToUtf8();
+        EXPECT_TRUE(guitest::PollUntil([&] { return Shows(ReconnectWindowTexts(), said(c.reason)); }, 10s))
+            << said(c.reason).ToUtf8();
         m_simulator.Faults().Clear(kRegisterAC);
         ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }, 30s));
         EXPECT_TRUE(document->IsOnline());

@@ -317,7 +317,8 @@ TEST_F(Reconnection, AValueWhoseReadFailedIsNeverWrittenOverTheDrivesOwn) {
 
         DropDrive();
         frame.RouteCommand(Cmd::Upload);
-        EXPECT_TRUE(shown(CString::FormatC(L" while reading register %u", kReadFails))) << "the failed read is reported";
+        EXPECT_TRUE(shown(CString::FormatC(L" Register %u could not be read.", kReadFails)))
+            << "the failed read is reported";
         {
             const CParameterTreeLock::Guard lock;
             EXPECT_TRUE(readFails->IsDriveDependent()) << "not read";

@@ -22,11 +22,11 @@ TEST(OutageQuietPrompt, LeavesOutOnlyReportsOfTheDriveNotAnsweringWhileQuiet) {
     const CString timeOut = CString(L"Download failed. ") + Said(pvn::comm::kNoAnswer);
     const CString garbled = Said(pvn::comm::kBadCrc);
     const CString busy = CString(L"Download failed. ") + Said(pvn::comm::kDriveBusy);
-    const CString twoReads = Said(pvn::comm::kNoAnswer) + L" while reading register 1205\n" +
-                             Said(pvn::comm::kNoAnswer) + L" while reading register 1206\n";
+    const CString twoReads = Said(pvn::comm::kNoAnswer) + L" Register 1205 could not be read.\n" +
+                             Said(pvn::comm::kNoAnswer) + L" Register 1206 could not be read.\n";
     // The report of changed values a download did not write, after the failed
     // write's own no-answer text.
-    const CString notWritten = Said(pvn::comm::kNoAnswer) + L" while writing register 1202\n" +
+    const CString notWritten = Said(pvn::comm::kNoAnswer) + L" Register 1202 could not be written.\n" +
                                L"These changed values were not written to the drive and stay marked as changed:\n" +
                                L"12.02 CONST SPEED 1\n";
     const struct Case {
@@ -73,7 +73,7 @@ TEST(OutageQuietPrompt, WarningsKeepTheirOtherLines) {
     EXPECT_EQ(shown.Entries()[1].lines, CStringArray{notReached});
     shown.Clear();
     // One entry that names values not written keeps its no-answer line with it.
-    const CString report = Said(pvn::comm::kNoAnswer) + L" while writing register 1202\n" +
+    const CString report = Said(pvn::comm::kNoAnswer) + L" Register 1202 could not be written.\n" +
                            L"These changed values were not written to the drive and stay marked as changed:\n12.02\n";
     prompt.ShowWarnings({report}, IUserPrompt::kErrorsMode);
     ASSERT_EQ(shown.Entries().size(), 1u);

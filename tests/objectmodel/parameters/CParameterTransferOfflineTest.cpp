@@ -1,5 +1,6 @@
 // Transfers without a drive on the bus: the refusals that never reach the bus,
 // and the error texts and codes of transfers the bus cannot carry out.
+#include <string>
 #include <vector>
 
 #include "CCommunicationFacade.h"
@@ -13,8 +14,9 @@ namespace {
 
 class TransferOfflineTest : public ParameterTest {
 protected:
+    // A failed transfer's line, with its line end.
     static CString Line(WORD status, UINT direction, const wchar_t* address) {
-        return CCommunicationFacade::GetErrorMessage(status, false) + Text(direction) + address;
+        return CParameter::TransferErrorLine(status, direction, address) + L"\n";
     }
     static Fields At(WORD reg, int type = 1, const wchar_t* index = L"01") {
         Fields fields;
@@ -42,11 +44,47 @@ TEST_F(TransferOfflineTest, SingleUploadFailureKeepsTheValueAndMarksItNotReadUnl
         const WORD code = parameter->TakeLastErrorCode();
         EXPECT_NE(code, 0);
         EXPECT_EQ(parameter->TakeLastErrorCode(), 0);  // handed out once
-        EXPECT_EQ(parameter->GetLastError(0), Line(code, 58, L"1234\n"));
+        EXPECT_EQ(parameter->GetLastError(0), Line(code, 58, L"1234"));
         EXPECT_EQ(parameter->GetValue(), 77);
         EXPECT_EQ(parameter->IsDriveDependent(), c.notReadAfter);
         EXPECT_EQ(parameter->IsModified(), c.modified);
     }
+}
+
+// A failed read's or write's line reads as the bus's reason and then the
+// register, each a sentence of its own, in English and in German.
+TEST_F(TransferOfflineTest, AnErrorLineIsTheReasonThenTheRegisterEachASentence) {
+    CParameterGroup* group = AddGroup(m_root, L"12");
+    CParameter* parameter = AddParameter(*group, At(1234));
+    parameter->SetDriveDependent(false);
+    pvn::LanguageLibrary german;
+    ASSERT_TRUE(german.Load(std::string(PVN_BIN_DIR) + "/libpvnger.so")) << german.ErrorText().ToUtf8();
+    const struct {
+        pvn::LanguageLibrary* language;
+        const wchar_t* read;
+        const wchar_t* written;
+    } cases[] = {
+        {&m_english, L"The communication port is not open or has failed. Register 1234 could not be read.\n",
+         L"The communication port is not open or has failed. Register 1234 could not be written.\n"},
+        {&german,
+         L"Die Kommunikationsschnittstelle ist nicht geöffnet oder ausgefallen. Register 1234 konnte nicht gelesen "
+         L"werden.\n",
+         L"Die Kommunikationsschnittstelle ist nicht geöffnet oder ausgefallen. Register 1234 konnte nicht "
+         L"geschrieben werden.\n"},
+    };
+    struct BusTextsInEnglishAfter {
+        ~BusTextsInEnglishAfter() { CCommunicationFacade::SetResourceHandle(nullptr); }
+    } after;
+    for (const auto& c : cases) {
+        CTarget::SetResourceHandle(c.language);
+        CCommunicationFacade::SetResourceHandle(c.language);
+        EXPECT_EQ(parameter->DoUpload(), 0);
+        EXPECT_EQ(parameter->GetLastError(0), CString(c.read));
+        parameter->SetDriveDependent(false);   // a value to write
+        EXPECT_EQ(parameter->DoDownload(false), 0);
+        EXPECT_EQ(parameter->GetLastError(0), CString(c.written));
+    }
+    CTarget::SetResourceHandle(&m_english);
 }
 
 TEST_F(TransferOfflineTest, SingleDownloadRefusalsAndFailures) {
@@ -74,13 +112,13 @@ TEST_F(TransferOfflineTest, SingleDownloadRefusalsAndFailures) {
     plain->SetDWValue(70000, false);
     EXPECT_EQ(plain->DoDownload(false), 0);
     EXPECT_EQ(plain->TakeLastErrorCode(), CControlParameter::kValueTooLarge);
-    EXPECT_EQ(plain->GetLastError(0), Line(18, 57, L"1234\n"));
+    EXPECT_EQ(plain->GetLastError(0), Line(18, 57, L"1234"));
 
     plain->SetValue(WORD{5}, false);
     EXPECT_EQ(plain->DoDownload(false), 0);
     const WORD code = plain->TakeLastErrorCode();
     EXPECT_NE(code, 0);
-    EXPECT_EQ(plain->GetLastError(0), Line(code, 57, L"1234\n"));
+    EXPECT_EQ(plain->GetLastError(0), Line(code, 57, L"1234"));
 }
 
 TEST_F(TransferOfflineTest, PanelLinkTransfersNameTheGroupAndIndex) {
@@ -88,9 +126,9 @@ TEST_F(TransferOfflineTest, PanelLinkTransfersNameTheGroupAndIndex) {
     CParameter* parameter = AddParameter(*group, At(3077, 1, L"05"));
     EXPECT_EQ(parameter->DoDownload(false), 0);
     EXPECT_EQ(parameter->TakeLastErrorCode(), kNoBus);
-    EXPECT_EQ(parameter->GetLastError(0), Line(kNoBus, 57, L"12.05\n"));
+    EXPECT_EQ(parameter->GetLastError(0), Line(kNoBus, 57, L"12.05"));
     EXPECT_EQ(parameter->DoUpload(), 0);
-    EXPECT_EQ(parameter->GetLastError(0), Line(kNoBus, 58, L"3077\n"));
+    EXPECT_EQ(parameter->GetLastError(0), Line(kNoBus, 58, L"3077"));
     EXPECT_EQ(parameter->DoUpload(12, 5), 0);
 
     // A value list with a single permitted value needs no write.
@@ -111,7 +149,7 @@ TEST_F(TransferOfflineTest, FailedBlockReadLeavesValuesAndMarksThemNotRead) {
     EXPECT_EQ(group->DoUpload(), 0);
     const WORD code = group->TakeLastErrorCode();
     EXPECT_NE(code, 0);
-    EXPECT_EQ(group->GetLastError(0), Line(code, 58, L"101\n") + Line(code, 58, L"102\n"));
+    EXPECT_EQ(group->GetLastError(0), Line(code, 58, L"101") + Line(code, 58, L"102"));
     EXPECT_EQ(first->GetValue(), 11);
     EXPECT_EQ(second->GetValue(), 22);
     // A value never read is marked as such (stored as "DD", never downloaded), and
@@ -125,7 +163,7 @@ TEST_F(TransferOfflineTest, FailedBlockReadLeavesValuesAndMarksThemNotRead) {
     // text, and marks the groups after it as not read.
     CParameter* later = AddParameter(*AddGroup(m_root, L"2"), At(201));
     EXPECT_EQ(m_root.DoUpload(), 0);
-    EXPECT_EQ(m_root.GetLastError(0), Line(code, 58, L"101\n") + Line(code, 58, L"102\n") + L"\n");
+    EXPECT_EQ(m_root.GetLastError(0), Line(code, 58, L"101") + Line(code, 58, L"102") + L"\n");
     EXPECT_TRUE(later->IsDriveDependent());
 }
 
@@ -141,12 +179,12 @@ TEST_F(TransferOfflineTest, GroupDownloadChoosesWhatToWrite) {
     plain->SetModified(1);
     EXPECT_EQ(group->DoDownload(true), 0);   // one parameter: single write, no line end
     const WORD code = group->TakeLastErrorCode();
-    EXPECT_EQ(group->GetLastError(0), Line(code, 57, L"121"));
+    EXPECT_EQ(group->GetLastError(0), CParameter::TransferErrorLine(code, 57, L"121"));
 
     CParameter* second = AddParameter(*group, At(122));
     second->SetModified(1);
     EXPECT_EQ(group->DoDownload(true), 0);   // a block: one line per register
-    EXPECT_EQ(group->GetLastError(0), Line(code, 57, L"121\n") + Line(code, 57, L"122\n"));
+    EXPECT_EQ(group->GetLastError(0), Line(code, 57, L"121") + Line(code, 57, L"122"));
 
     // Group 17 is never written on SAP drives: a changed value there fails the
     // download as not written, without a write; values nobody changed are left
@@ -156,8 +194,8 @@ TEST_F(TransferOfflineTest, GroupDownloadChoosesWhatToWrite) {
     for (const bool onlyModified : {false, true}) {
         EXPECT_EQ(group->DoDownload(onlyModified), 0) << onlyModified;
         EXPECT_EQ(group->TakeLastErrorCode(), pvn::comm::kNotSupported) << onlyModified;
-        EXPECT_EQ(group->GetLastError(0), Line(pvn::comm::kNotSupported, 57, L"121\n") +
-                                              Line(pvn::comm::kNotSupported, 57, L"122\n"));
+        EXPECT_EQ(group->GetLastError(0),
+                  Line(pvn::comm::kNotSupported, 57, L"121") + Line(pvn::comm::kNotSupported, 57, L"122"));
     }
     for (CParameter* changed : {plain, second}) changed->SetModified(0);
     EXPECT_EQ(group->DoDownload(false), 1);
@@ -167,15 +205,14 @@ TEST_F(TransferOfflineTest, PanelLinkGroupsTransferOneByOne) {
     CParameterGroup* group = AddGroup(m_root, L"12", L"Large", true);
     std::vector<CParameter*> parameters;
     for (const wchar_t* index : {L"01", L"02", L"03"}) parameters.push_back(AddParameter(*group, At(0, 1, index)));
-    const CString line = CCommunicationFacade::GetErrorMessage(kNoBus, false) + Text(57);
     // Downloads go on after failures that do not mean a lost drive.
     EXPECT_EQ(group->DoDownload(false), 0);
-    EXPECT_EQ(group->GetLastError(0), line + L"12.01\n\n" + line + L"12.02\n\n" + line + L"12.03\n\n");
+    EXPECT_EQ(group->GetLastError(0), Line(kNoBus, 57, L"12.01") + L"\n" + Line(kNoBus, 57, L"12.02") + L"\n" +
+                                          Line(kNoBus, 57, L"12.03") + L"\n");
     EXPECT_EQ(group->TakeLastErrorCode(), kNoBus);
     // An upload ends at a lost drive; nothing of the group was read.
     EXPECT_EQ(group->DoUpload(), 0);
-    EXPECT_EQ(group->GetLastError(0),
-              CCommunicationFacade::GetErrorMessage(kNoBus, false) + Text(58) + L"0\n\n");
+    EXPECT_EQ(group->GetLastError(0), Line(kNoBus, 58, L"0") + L"\n");
     for (CParameter* parameter : parameters) EXPECT_TRUE(parameter->IsDriveDependent());
 }
 

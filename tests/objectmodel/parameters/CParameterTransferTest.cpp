@@ -73,7 +73,7 @@ protected:
     }
     WORD OnDrive(WORD reg) { return m_simulator.Drive(kNode)->Value(reg).value_or(0xDEAD); }
     static CString Line(WORD status, UINT direction, WORD reg) {
-        return CCommunicationFacade::GetErrorMessage(status, false) + Text(direction) + CString::FormatC(L"%d", reg);
+        return CParameter::TransferErrorLine(status, direction, CString::FormatC(L"%d", reg));
     }
     std::uint64_t Requests() const { return m_simulator.Stats().requests; }
 
