@@ -668,7 +668,13 @@ CString CParameter::TransferErrorLine(WORD status, UINT direction, const CString
     reason.Trim();
     // A reason that is not a whole sentence is made one: the register's follows it.
     if (!reason.IsEmpty() && CString(L".!?").Find(reason.GetAt(reason.GetLength() - 1)) < 0) reason += L'.';
-    const CString line = CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(direction), L"REPLACE2", address);
+    CString form = CLibraryFrame::LoadText(direction);
+    // Where no text table is loaded (a plug-in's host of its own) the English
+    // line stands in, so that the report still names the register.
+    if (form.IsEmpty())
+        form = direction == kWhileWriting ? L"REPLACE1 Register REPLACE2 could not be written."
+                                          : L"REPLACE1 Register REPLACE2 could not be read.";
+    const CString line = CLibraryFrame::ReplaceAll(form, L"REPLACE2", address);
     return CLibraryFrame::ReplaceAll(line, L"REPLACE1", reason);
 }
 
