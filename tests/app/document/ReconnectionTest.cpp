@@ -16,20 +16,21 @@
 
 #include "AppTexts.h"
 #include "BrowserRowTexts.h"
-#include "CParameter.h"
-#include "CParameterGroup.h"
-#include "CDriveReconnection.h"
-#include "CIconStatusBar.h"
 #include "CBrowserListView.h"
 #include "CBrowserModel.h"
-#include "ChangedValueDownload.h"
-#include "CommandIds.h"
+#include "CDriveReconnection.h"
+#include "CIconStatusBar.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
 #include "CParameterSet.h"
 #include "CParameterTreeLock.h"
 #include "CProgressDlg.h"
+#include "CRegisterDriveControl.h"
 #include "CRegisterFunctions.h"
-#include "CommStatus.h"
 #include "CTarget.h"
+#include "ChangedValueDownload.h"
+#include "CommStatus.h"
+#include "CommandIds.h"
 #include "OnlineFixture.h"
 
 using namespace online;
@@ -106,6 +107,29 @@ TEST_F(Reconnection, ALostDriveIsFoundAgainAndTheDocumentGoesOnlineWithTheSameTr
     const CString before = CString::FromUtf8(Panel().Text(kFrequency).toStdString());
     EXPECT_TRUE(guitest::PollUntil([&] { return Panel().Text(kFrequency) != "-"; })) << before.ToUtf8();
     EXPECT_EQ(BoxesBesidesTheLoss(), std::vector<std::string>{});
+}
+
+// A drive the program held in local control (stopped) leaves the bus for
+// longer than its own bus watchdog waits: it comes back under its remote
+// control, and the user is told that local control was lost; the toolbar
+// shows remote control.
+TEST_F(Reconnection, ADriveBackUnderItsRemoteControlIsToldToHaveLostLocalControl) {
+    CDriveDoc* document = Online();
+    ASSERT_NE(document, nullptr);
+    CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);
+    Frame().RouteCommand(Cmd::LocalMode);
+    ASSERT_TRUE(guitest::PollUntil([&] { return drive->IsUnderBusControl(); }));
+    ASSERT_TRUE(Frame().GetDriveToolbarState()[DriveToolbar::LocalMode].checked);
+    drive->SetWatchdogTimeout(std::chrono::milliseconds(200));
+    DropDrive();
+    ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }));
+    m_prompt->Clear();
+    BringDriveBack();
+    ASSERT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(document->IsOnline());
+    EXPECT_FALSE(drive->IsUnderBusControl());
+    EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(CDriveReconnection::kLocalLost)));
+    EXPECT_FALSE(Frame().GetDriveToolbarState()[DriveToolbar::LocalMode].checked);
 }
 
 TEST_F(Reconnection, CancelLeavesTheDocumentOfflineWithNothingLost) {
