@@ -53,6 +53,7 @@
 #include "CommandWordFrames.h"
 #include "OnlineFixture.h"
 #include "QtUserPrompt.h"
+#include "ShellTexts.h"
 
 using namespace online;
 using namespace std::chrono_literals;
@@ -707,7 +708,7 @@ TEST_P(DriveLeavesTheBus, StopStaysWithinReachAndReachesTheDriveWhenItReturns) {
 
     // A re-identification (as a loaded file, a wizard or a structure notice asks
     // for) of the drive running in local control asks first, with the Stop at
-    // hand; Cancel keeps everything.
+    // hand; Cancel keeps everything, and says so.
     RunInLocal();
     bool asked = false;
     m_hands.Next([&](QWidget& box) {
@@ -725,6 +726,7 @@ TEST_P(DriveLeavesTheBus, StopStaysWithinReachAndReachesTheDriveWhenItReturns) {
     EXPECT_FALSE(m_document->IsClosed());
     EXPECT_TRUE(m_document->IsOnline());
     EXPECT_TRUE(DriveRuns()) << "Cancel keeps the drive running in local control";
+    EXPECT_TRUE(Told(ShellText::kNotReidentified)) << "and the user learns that the drive was not re-identified";
     Frame().RouteCommand(Cmd::Stop);
     EXPECT_TRUE(guitest::PollUntil([&] { return !DriveRuns(); }));
 }
