@@ -306,11 +306,11 @@ TEST_F(DriveCommandsOnSimulator, StopSaysWhatTheDrivesStatusShowsAfterItAndOffer
                 // control. (A panel-link drive refuses the PC's control meanwhile:
                 // the program's watchdog would take it again at its next tick.)
                 if (panelLink) panelLink->SetControlRefused(true);
+                if (registerDrive) registerDrive->SetControlRefused(row.line == Line::kRefusesControl);
                 if (registerDrive) registerDrive->SetWatchdogTimeout(std::chrono::milliseconds(1));
                 if (panelLink) panelLink->SetWatchdogTimeout(1);
                 ASSERT_TRUE(guitest::PollUntil([&] { return !drive.underToolControl(); }));
-                if (registerDrive && row.line == Line::kOutOfControl)
-                    registerDrive->SetWatchdogTimeout(std::chrono::milliseconds(30000));
+                if (registerDrive) registerDrive->SetWatchdogTimeout(std::chrono::milliseconds(30000));
                 if (panelLink) panelLink->SetWatchdogTimeout(5000);
                 ASSERT_TRUE(drive.running());
                 break;
@@ -362,7 +362,10 @@ TEST_F(DriveCommandsOnSimulator, StopSaysWhatTheDrivesStatusShowsAfterItAndOffer
                 panelLink->SetControlRefused(false);
                 panelLink->SetWatchdogTimeout(5000);
             }
-            if (registerDrive) registerDrive->SetWatchdogTimeout(std::chrono::milliseconds(30000));
+            if (registerDrive) {
+                registerDrive->SetControlRefused(false);
+                registerDrive->SetWatchdogTimeout(std::chrono::milliseconds(30000));
+            }
             if (row.notConfirmed) {
                 ASSERT_GE(box, 1u);
                 EXPECT_TRUE(guitest::PollUntil(
