@@ -333,8 +333,10 @@ void CMainFrame::UpdateControlPanel(int mode, int type) {
     m_controlMode = mode;
     m_driveToolbarState = DriveToolbar::UpdateControlPanel(m_driveToolbarState, mode, type, ReadActiveDrive());
     ApplyDriveToolbarState();
-    // Every status the panel shows (and every command) is a look at the drive.
+    // Every status the panel shows (and every command) is a look at the drive,
+    // and the boxes' Stop follows it.
     DriveRunFromPc();
+    CHeldDriveStop::Follow();
 }
 
 void CMainFrame::ApplyDriveToolbarState() {

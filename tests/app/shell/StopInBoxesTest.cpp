@@ -115,6 +115,8 @@ protected:
                 done = guitest::PollUntil(stopped);
                 EXPECT_TRUE(box.isVisible()) << "the box stays open";
                 EXPECT_TRUE(PanelShowsStopped()) << "the status panel follows while the box is open";
+                EXPECT_TRUE(guitest::PollUntil([&] { return !stop->isVisible(); }))
+                    << "the box's Stop goes once the drive is seen standing";
                 guitest::SaveScreenSnapshot(&Frame(), shot + "_stopped");
             }
             qobject_cast<QDialog*>(&box)->reject();
@@ -185,7 +187,8 @@ TEST_F(StopInBoxes, EachDialogOpenWhileTheDriveRunsInLocalStopsIt) {
 }
 
 // Refresh ends with a message that needs no answer: it stands beside the main
-// window, whose toolbar Stop takes a click through the window system.
+// window, whose toolbar Stop takes a click through the window system. The
+// message's own Stop follows the drive: gone while it stands, back while it runs.
 TEST_F(StopInBoxes, AMessageThatNeedsNoAnswerLeavesTheMainWindowsStopLive) {
     StartProgram(kRegisterAC);
     CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);
@@ -213,7 +216,16 @@ TEST_F(StopInBoxes, AMessageThatNeedsNoAnswerLeavesTheMainWindowsStopLive) {
     EXPECT_TRUE(guitest::PollUntil([drive] { return !drive->IsRunning(); })) << "the toolbar's Stop stopped the drive";
     EXPECT_TRUE(PanelShowsStopped());
     EXPECT_TRUE(note->isVisible()) << "the message stays until the user closes it";
+    QPushButton* noteStop = note->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName));
+    ASSERT_NE(noteStop, nullptr);
+    EXPECT_TRUE(guitest::PollUntil([&] { return !noteStop->isVisible(); })) << "the message's Stop follows the drive";
     guitest::SaveScreenSnapshot(&Frame(), "stop_beside_note_stopped");
+    // Started again from the main window while the message is open: its Stop is back.
+    Frame().RouteCommand(Cmd::Start);
+    ASSERT_TRUE(guitest::PollUntil([drive] { return drive->IsRunning(); }));
+    EXPECT_TRUE(guitest::PollUntil([&] { return noteStop->isVisible(); }));
+    noteStop->click();
+    EXPECT_TRUE(guitest::PollUntil([drive] { return !drive->IsRunning(); }));
     note->close();
     Frame().RouteCommand(Cmd::LocalMode);
 }
