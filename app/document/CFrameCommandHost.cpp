@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "AppTexts.h"
+#include "CHeldDriveStop.h"
 #include "CMDIFrameWnd.h"
 #include "CPcRun.h"
 #include "CStepFunctionSettingsDlg.h"
@@ -127,6 +128,9 @@ void CFrameCommandHost::DriveStopped(CControlPanel::StopOutcome outcome) {
                                                            : kStopNotConfirmed;
     // The status bar says what the last Stop came to, whatever an earlier one said.
     ShowInStatusBar(text);
+    // The open boxes' Stop follows at once: the status thread tells a change
+    // only, which it may have told before the Stop's outcome was known.
+    CHeldDriveStop::Follow();
     if (outcome == Outcome::kNotSent) m_prompt.Tell(AppTexts::Load(text), pvn::MB_ICONWARNING);
     if (outcome != Outcome::kNotConfirmed) return;
     const IUserPrompt::Question told{AppTexts::Load(text), pvn::MB_OK | pvn::MB_ICONWARNING, 0};
