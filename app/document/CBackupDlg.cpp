@@ -392,10 +392,7 @@ bool CBackupDlg::RestoreFromFile(const CString& path, bool& aborted) {
     const int subset = ChooseSubset(offered);
     if (subset < 0 || subset >= BackupRules::kSubsetCount) return true;
     // Every parameter into a drive that runs: the user says so first.
-    if (subset == kFullDownload && m_drive && m_drive->IsRunning() &&
-        m_prompt.Ask(AppTexts::Load(DocumentText::kFullRestoreIntoRunningDrive), pvn::MB_YESNO | pvn::MB_ICONWARNING,
-                     pvn::IDNO) != pvn::IDYES)
-        return true;
+    if (subset == kFullDownload && m_drive && !CParameterFileLoad::AgreedToRestoreInto(*m_drive, m_prompt)) return true;
     std::vector<BYTE> data;
     if (!file.GetSubsetData(static_cast<BYTE>(subset), data)) {
         SetStatus(AppTexts::Load(kSubsetFailed));

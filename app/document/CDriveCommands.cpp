@@ -26,24 +26,51 @@ private:
 
 } // namespace
 
-bool CDriveCommands::RunOrStop(const Drive& drive, UINT question, void (CTarget::*command)()) {
-    if (!m_host.ConfirmAction(question) || !drive.target) return false;
-    const Busy busy(m_host);
-    CTarget& target = *drive.target;
-    if (target.IsMVKOrMVR275Drive()) {
-        // Hand and Off act in local control: the drive leaves Auto first.
-        target.SetLocalMode();
-        (target.*command)();
-        if (target.IsLocal() && drive.type == kAC) m_host.UpdateControlPanel(kLocalMode, drive.type);
-    } else {
-        (target.*command)();
-    }
-    m_host.ReadStatus(drive.target);
-    return true;
+CCommandOutcome::Look CDriveCommands::LookAt(CTarget& drive) {
+    if (CControlPanel* panel = drive.GetControlPanel()) return panel->LookAtDrive();
+    CCommandOutcome::Look look;
+    look.read = drive.UpdateDriveStatus();
+    if (!look.read) return look;
+    look.running = drive.IsRunning();
+    look.reverse = drive.IsReverse();
+    look.fault = drive.IsFault();
+    look.pcControl = drive.IsLocal();
+    return look;
 }
 
+void CDriveCommands::ShowRemote(const Drive& drive) {
+    if (!drive.target || drive.target->IsLocal()) return;
+    m_host.UpdateControlPanel(kRemoteMode, drive.type);
+    m_host.ShowControlMode(true);
+}
+
+// The HVAC family takes local (Hand) control first.
 void CDriveCommands::OnStart(const Drive& drive) {
-    if (RunOrStop(drive, kConfirmStart, &CTarget::Start)) m_host.DriveStarted();
+    if (!m_host.ConfirmAction(kConfirmStart) || !drive.target) return;
+    CTarget& target = *drive.target;
+    if (drive.wizardOpen && target.IsMVKOrMVR275Drive() && !target.IsLocal()) {
+        m_host.Tell(AppTexts::Load(kLocalRefusedInWizard), pvn::MB_ICONWARNING);
+        return;
+    }
+    using Result = CCommandOutcome::Result;
+    Result result = Result::kUnknown;
+    {
+        const Busy busy(m_host);
+        if (target.IsMVKOrMVR275Drive()) {
+            // Hand and Off act in local control: the drive leaves Auto first.
+            target.SetLocalMode();
+            target.Start();
+            if (target.IsLocal() && drive.type == kAC) m_host.UpdateControlPanel(kLocalMode, drive.type);
+        } else {
+            target.Start();
+        }
+        result = CCommandOutcome::Judge(CCommandOutcome::Command::kStart, true, LookAt(target));
+        if (result == Result::kRemote) ShowRemote(drive);
+        m_host.ReadStatus(drive.target);
+        // A Start the drive did not take leaves an earlier Stop standing.
+        if (result != Result::kRemote && result != Result::kNotDone) m_host.DriveStarted();
+    }
+    if (result != Result::kDone) m_host.CommandNotShown(CCommandOutcome::Command::kStart, result);
 }
 
 CControlPanel::StopOutcome CDriveCommands::StopOutcomeOf(CTarget& drive) {
@@ -53,41 +80,101 @@ CControlPanel::StopOutcome CDriveCommands::StopOutcomeOf(CTarget& drive) {
     return drive.IsRunning() ? CControlPanel::StopOutcome::kNotConfirmed : CControlPanel::StopOutcome::kStopped;
 }
 
-// The stop command goes first, whatever the drive is: an HVAC-family drive's
-// Off (Hand control) follows it, so that no failing step comes before it.
 void CDriveCommands::OnStop(const Drive& drive) {
     if (!m_host.ConfirmAction(kConfirmStop) || !drive.target) return;
-    const Busy busy(m_host);
+    StopNow(drive);
+}
+
+namespace {
+// The step that stops a drive under its remote control is offered once at a time.
+bool s_offering = false;
+}   // namespace
+
+// The stop command goes first, whatever the drive is: an HVAC-family drive's
+// Off (Hand control) follows it, so that no failing step comes before it.
+void CDriveCommands::StopNow(const Drive& drive) {
+    if (!drive.target) return;
+    using Outcome = CControlPanel::StopOutcome;
     CTarget& target = *drive.target;
-    target.Stop();
-    const CControlPanel::StopOutcome outcome = StopOutcomeOf(target);
-    if (target.IsMVKOrMVR275Drive()) {
-        target.SetLocalMode();
-        if (target.IsLocal() && drive.type == kAC) m_host.UpdateControlPanel(kLocalMode, drive.type);
+    Outcome outcome = Outcome::kNone;
+    {
+        const Busy busy(m_host);
+        target.Stop();
+        outcome = StopOutcomeOf(target);
+        if (target.IsMVKOrMVR275Drive()) {
+            target.SetLocalMode();
+            if (target.IsLocal() && drive.type == kAC) m_host.UpdateControlPanel(kLocalMode, drive.type);
+        }
+        if (outcome == Outcome::kRemoteControl) ShowRemote(drive);
+        // A drive whose answers do not come is not read again now: what is known is told.
+        if (outcome == Outcome::kStopped || outcome == Outcome::kTaken || outcome == Outcome::kRemoteControl)
+            m_host.ReadStatus(drive.target);
+        m_host.DriveStopped(outcome);
     }
-    // A drive whose answers do not come is not read again now: what is known is told.
-    if (outcome == CControlPanel::StopOutcome::kStopped || outcome == CControlPanel::StopOutcome::kTaken)
+    if (outcome == Outcome::kRemoteControl) OfferTakeControlAndStop(drive, kTakeControlAndStopQuestion);
+}
+
+void CDriveCommands::OfferTakeControlAndStop(const Drive& drive, UINT question) {
+    if (!drive.target || s_offering) return;
+    s_offering = true;
+    const bool chosen = m_host.OfferTakeControlAndStop(*drive.target, question);
+    s_offering = false;
+    if (chosen) TakeControlAndStop(drive);
+}
+
+void CDriveCommands::TakeControlAndStop(const Drive& drive) {
+    if (!drive.target) return;
+    CTarget& target = *drive.target;
+    CControlPanel::StopOutcome outcome = CControlPanel::StopOutcome::kNone;
+    {
+        const Busy busy(m_host);
+        target.SetLocalMode();
+        target.Stop();
+        outcome = StopOutcomeOf(target);
+        if (target.IsLocal()) {
+            m_host.UpdateControlPanel(kLocalMode, drive.type);
+            m_host.ShowControlMode(false);
+        }
         m_host.ReadStatus(drive.target);
-    m_host.DriveStopped(outcome);
+        m_host.DriveStopped(outcome);
+    }
+    if (outcome == CControlPanel::StopOutcome::kRemoteControl)
+        m_host.CommandNotShown(CCommandOutcome::Command::kTakeControl, CCommandOutcome::Result::kNotDone);
 }
 
 void CDriveCommands::OnReset(const Drive& drive) {
     if (!m_host.ConfirmAction(kConfirmReset) || !drive.target) return;
-    const Busy busy(m_host);
-    drive.target->Reset();
-    m_host.ReadStatus(drive.target);
+    CCommandOutcome::Result result = CCommandOutcome::Result::kUnknown;
+    {
+        const Busy busy(m_host);
+        drive.target->Reset();
+        result = CCommandOutcome::Judge(CCommandOutcome::Command::kReset, true, LookAt(*drive.target));
+        if (result == CCommandOutcome::Result::kRemote) ShowRemote(drive);
+        m_host.ReadStatus(drive.target);
+    }
+    if (result != CCommandOutcome::Result::kDone) m_host.CommandNotShown(CCommandOutcome::Command::kReset, result);
 }
 
-void CDriveCommands::Direction(const Drive& drive, void (CTarget::*command)()) {
+void CDriveCommands::Direction(const Drive& drive, void (CTarget::*command)(), CCommandOutcome::Command which) {
     if (!m_host.ConfirmAction(kConfirmReferenceChange) || !drive.target || drive.type != kAC) return;
-    const Busy busy(m_host);
-    (drive.target->*command)();
-    m_host.ReadStatus(drive.target);
+    CCommandOutcome::Result result = CCommandOutcome::Result::kUnknown;
+    {
+        const Busy busy(m_host);
+        (drive.target->*command)();
+        result = CCommandOutcome::Judge(which, true, LookAt(*drive.target));
+        if (result == CCommandOutcome::Result::kRemote) ShowRemote(drive);
+        m_host.ReadStatus(drive.target);
+    }
+    if (result != CCommandOutcome::Result::kDone) m_host.CommandNotShown(which, result);
 }
 
-void CDriveCommands::OnForward(const Drive& drive) { Direction(drive, &CTarget::Forward); }
+void CDriveCommands::OnForward(const Drive& drive) {
+    Direction(drive, &CTarget::Forward, CCommandOutcome::Command::kForward);
+}
 
-void CDriveCommands::OnReverse(const Drive& drive) { Direction(drive, &CTarget::Reverse); }
+void CDriveCommands::OnReverse(const Drive& drive) {
+    Direction(drive, &CTarget::Reverse, CCommandOutcome::Command::kReverse);
+}
 
 // A SAP drive opens its contactor for Off; the other DC drives name it the other way.
 void CDriveCommands::OnContactorOff(const Drive& drive) {
@@ -147,26 +234,40 @@ void CDriveCommands::OnStepFunctionSettings(const Drive& drive) { m_host.EditSte
 
 void CDriveCommands::OnLocalMode(const Drive& drive) {
     if (!drive.target) return;
-    const Busy busy(m_host);
     CTarget& target = *drive.target;
-    target.UpdateDriveStatus();
-    const bool givingBack = target.IsLocal();
-    if (givingBack) {
-        target.SetRemoteMode();
-    } else {
-        // The HVAC family takes local (Hand) control only through Start and Stop.
-        if (target.IsMVKOrMVR275Drive()) return;
-        target.SetLocalMode();
+    using Result = CCommandOutcome::Result;
+    Result taken = Result::kDone;
+    bool refused = false;
+    {
+        const Busy busy(m_host);
+        target.UpdateDriveStatus();
+        const bool givingBack = target.IsLocal();
+        if (givingBack) {
+            target.SetRemoteMode();
+        } else {
+            // The HVAC family takes local (Hand) control only through Start and Stop.
+            if (target.IsMVKOrMVR275Drive()) return;
+            if (drive.wizardOpen) {
+                refused = true;
+            } else {
+                target.SetLocalMode();
+                taken = CCommandOutcome::Judge(CCommandOutcome::Command::kTakeControl, true, LookAt(target));
+            }
+        }
+        if (!refused) {
+            target.UpdateDriveStatus();
+            if (target.IsRemote()) {
+                if (givingBack) m_host.DriveHandedBack();
+                m_host.ShowControlMode(true);
+                m_host.UpdateControlPanel(kRemoteMode, drive.type);
+            } else {
+                m_host.UpdateControlPanel(kLocalMode, drive.type);
+                m_host.ShowControlMode(false);
+            }
+            target.UploadReference();
+            if (m_host.HasControlBar()) m_host.ShowReference(static_cast<WORD>(target.GetReference()));
+        }
     }
-    target.UpdateDriveStatus();
-    if (target.IsRemote()) {
-        if (givingBack) m_host.DriveHandedBack();
-        m_host.ShowControlMode(true);
-        m_host.UpdateControlPanel(kRemoteMode, drive.type);
-    } else {
-        m_host.UpdateControlPanel(kLocalMode, drive.type);
-        m_host.ShowControlMode(false);
-    }
-    target.UploadReference();
-    if (m_host.HasControlBar()) m_host.ShowReference(static_cast<WORD>(target.GetReference()));
+    if (refused) m_host.Tell(AppTexts::Load(kLocalRefusedInWizard), pvn::MB_ICONWARNING);
+    else if (taken != Result::kDone) m_host.CommandNotShown(CCommandOutcome::Command::kTakeControl, taken);
 }

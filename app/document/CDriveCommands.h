@@ -8,7 +8,17 @@
 //
 // Stop is sent before anything else reaches the drive (an HVAC-family drive
 // takes Hand control after it), always goes to the wire (CControlPanel::Stop)
-// and always tells the user what came of it (StopOutcomeOf).
+// and always tells the user what came of it (StopOutcomeOf): what the drive's
+// status shows after it, never the write's answer alone. A drive that runs on
+// under its remote control (it answered the stop and ignored it) is told so,
+// and the user is offered the one step that stops it: take local control and
+// stop, in one step (TakeControlAndStop). Start, the direction, the fault
+// reset and taking local control are judged alike (CCommandOutcome): where the
+// status after the command does not show it done, the user is told what it
+// shows. Judging comes after the command is sent, never before.
+//
+// While a wizard runs on the drive, local control is not taken: the wizard
+// was started on a drive in remote control and counts on it.
 //
 // User-interface thread only.
 #include "CControlPanel.h"
@@ -25,6 +35,7 @@ public:
         CTarget* target = nullptr;
         int type = 0;
         bool online = false;
+        bool wizardOpen = false;   // a wizard runs on the drive
     };
 
     // Text numbers of the questions and messages.
@@ -33,11 +44,25 @@ public:
     static constexpr UINT kConfirmReset = 185;
     static constexpr UINT kConfirmReferenceChange = 186;
     static constexpr UINT kStepFunctionRefused = 14000;
+    static constexpr UINT kLocalRefusedInWizard = 14028;
+    // The question that offers the step that stops a drive which ignored a Stop.
+    static constexpr UINT kTakeControlAndStopQuestion = 14147;
 
     explicit CDriveCommands(IDriveCommandHost& host) : m_host(host) {}
 
     void OnStart(const Drive& drive);
     void OnStop(const Drive& drive);
+    // The Stop without its confirmation: sent, judged and told, and for a drive
+    // under its remote control the step that stops it offered.
+    void StopNow(const Drive& drive);
+    // Takes local control of the drive and stops it, in one step: the stop goes
+    // whatever taking control gave.
+    void TakeControlAndStop(const Drive& drive);
+    // Offers that step for a drive running under its remote control, in the
+    // question with that text number, and takes it when the user chooses it.
+    // One offer at a time: a Stop given while its question is open is sent and
+    // told, not offered again (the open question offers it).
+    void OfferTakeControlAndStop(const Drive& drive, UINT question);
     void OnReset(const Drive& drive);
     void OnForward(const Drive& drive);
     void OnReverse(const Drive& drive);
@@ -52,11 +77,14 @@ public:
     // What the drive's last Stop came to: its panel's outcome; a drive without a
     // panel tells by its status (stopped, or not confirmed).
     static CControlPanel::StopOutcome StopOutcomeOf(CTarget& drive);
+    // What the drive's status shows now, read once: its panel's look, or
+    // without a panel the drive status's.
+    static CCommandOutcome::Look LookAt(CTarget& drive);
 
 private:
-    // Start: the HVAC family takes local (Hand) control first; false when it was not given.
-    bool RunOrStop(const Drive& drive, UINT question, void (CTarget::*command)());
-    void Direction(const Drive& drive, void (CTarget::*command)());
+    void Direction(const Drive& drive, void (CTarget::*command)(), CCommandOutcome::Command which);
+    // A drive seen under its remote control is shown so.
+    void ShowRemote(const Drive& drive);
 
     IDriveCommandHost& m_host;
 };

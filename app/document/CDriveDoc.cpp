@@ -367,7 +367,7 @@ void CDriveDoc::RunDriveCommand(void (CDriveCommands::*command)(const CDriveComm
     PVN_CHECK_UI_THREAD();
     CFrameCommandHost host(Prompt(), &m_pcRun);
     CDriveCommands commands(host);
-    (commands.*command)({m_target.get(), m_target ? GetDriveType() : 0, m_online});
+    (commands.*command)({m_target.get(), m_target ? GetDriveType() : 0, m_online, m_wizardOpen});
 }
 
 void CDriveDoc::OnStart() { RunDriveCommand(&CDriveCommands::OnStart); }
@@ -404,7 +404,11 @@ void CDriveDoc::OnLaunchWizard() {
                     browser->RefreshValues(true, false);
                 }
         });
+    // The wizard was started on a drive in remote control, and counts on it while it runs.
+    m_wizardOpen = true;
+    const OpenWatch watch(*this);
     launch.Launch({m_online, m_target.get(), HasSPView()});
+    if (watch.IsOpen()) m_wizardOpen = false;
 }
 
 // Backup and restore

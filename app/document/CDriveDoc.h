@@ -232,6 +232,7 @@ private:
     std::unique_ptr<CTarget> m_target;
     std::unique_ptr<CCollectingGroup> m_subsetGroup;
     bool m_refreshRunning = false;
+    bool m_wizardOpen = false;   // a wizard runs on the drive: local control is not taken meanwhile
     bool m_valuesModified = false;
     CString m_baseTitle;
 };

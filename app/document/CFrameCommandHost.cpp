@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <memory>
 
 #include "AppTexts.h"
+#include "CHeldDriveStop.h"
 #include "CMDIFrameWnd.h"
 #include "CPcRun.h"
 #include "CStepFunctionSettingsDlg.h"
+#include "CTarget.h"
 #include "IDriveControlBar.h"
 #include "IDriveStatusPanel.h"
 #include "IMainFrame.h"
@@ -81,17 +84,89 @@ void CFrameCommandHost::DriveHandedBack() {
     if (m_run) m_run->HandedBack();
 }
 
-void CFrameCommandHost::DriveStopped(CControlPanel::StopOutcome outcome) {
-    using Outcome = CControlPanel::StopOutcome;
-    if (m_run) m_run->Stopped(outcome);
-    const bool known = outcome == Outcome::kStopped || outcome == Outcome::kTaken;
-    const UINT text = outcome == Outcome::kStopped   ? kStopped
-                      : outcome == Outcome::kTaken   ? kStopTaken
-                      : outcome == Outcome::kNotSent ? kStopNotSent
-                                                     : kStopNotConfirmed;
-    // The status bar says what the last Stop came to, whatever an earlier one said.
+void CFrameCommandHost::ShowInStatusBar(UINT text) {
     IMainFrame* frame = IMainFrame::Get();
     if (QMainWindow* window = frame ? frame->GetFrameWindow() : nullptr)
         window->statusBar()->showMessage(AppTexts::LoadQ(text));
-    if (!known) m_prompt.Tell(AppTexts::Load(text), pvn::MB_ICONWARNING);
+}
+
+namespace {
+
+// Each Stop told; a box of an earlier one closes once a later one is told.
+int s_stopsTold = 0;
+
+// The box of a Stop not confirmed, as it stands now: the drive the status panel
+// watched when it was told, seen running then or since and standing now, has
+// stopped. A drive no longer watched (lost, replaced) leaves the box as it is.
+IUserPrompt::Follow FollowNotConfirmed(const IUserPrompt::Question& told) {
+    IDriveStatusPanel* panel = programcontext::StatusPanel();
+    CTarget* watched = panel ? panel->GetTarget() : nullptr;
+    const int stop = s_stopsTold;
+    auto seenRunning = std::make_shared<bool>(watched && watched->IsRunning());
+    const IUserPrompt::Question stopped{AppTexts::Load(CFrameCommandHost::kStopped),
+                                        pvn::MB_OK | pvn::MB_ICONINFORMATION, 0};
+    return [told, stopped, watched, stop, seenRunning]() -> std::optional<IUserPrompt::Question> {
+        if (stop != s_stopsTold) return std::nullopt;
+        IDriveStatusPanel* now = programcontext::StatusPanel();
+        if (!watched || !now || now->GetTarget() != watched) return told;
+        if (watched->IsRunning()) *seenRunning = true;
+        else if (*seenRunning) return stopped;
+        return told;
+    };
+}
+
+}   // namespace
+
+void CFrameCommandHost::DriveStopped(CControlPanel::StopOutcome outcome) {
+    using Outcome = CControlPanel::StopOutcome;
+    if (m_run) m_run->Stopped(outcome);
+    ++s_stopsTold;
+    const UINT text = outcome == Outcome::kStopped         ? kStopped
+                      : outcome == Outcome::kTaken         ? kStopTaken
+                      : outcome == Outcome::kNotSent       ? kStopNotSent
+                      : outcome == Outcome::kRemoteControl ? kStopRemoteControl
+                                                           : kStopNotConfirmed;
+    // The status bar says what the last Stop came to, whatever an earlier one said.
+    ShowInStatusBar(text);
+    // The open boxes' Stop follows at once: the status thread tells a change
+    // only, which it may have told before the Stop's outcome was known.
+    CHeldDriveStop::Follow();
+    if (outcome == Outcome::kNotSent) m_prompt.Tell(AppTexts::Load(text), pvn::MB_ICONWARNING);
+    if (outcome != Outcome::kNotConfirmed) return;
+    const IUserPrompt::Question told{AppTexts::Load(text), pvn::MB_OK | pvn::MB_ICONWARNING, 0};
+    m_prompt.TellFollowing(told, FollowNotConfirmed(told));
+}
+
+// Yes takes control and stops; a drive that stopped meanwhile turns the question
+// into the message that it stopped, whose OK chooses nothing.
+bool CFrameCommandHost::OfferTakeControlAndStop(CTarget& drive, UINT question) {
+    const IUserPrompt::Question offer{AppTexts::Load(question), pvn::MB_YESNO | pvn::MB_ICONWARNING, pvn::IDYES};
+    const IUserPrompt::Question stopped{AppTexts::Load(kStopped), pvn::MB_OK | pvn::MB_ICONINFORMATION, 0};
+    IUserPrompt::Question asked;
+    const int answer = m_prompt.AskFollowing(
+        offer, [&] { return std::optional(drive.IsRunning() ? offer : stopped); }, asked);
+    return asked == offer && answer == pvn::IDYES;
+}
+
+UINT CFrameCommandHost::CommandText(CCommandOutcome::Command command, CCommandOutcome::Result result) {
+    using Command = CCommandOutcome::Command;
+    using Result = CCommandOutcome::Result;
+    if (result == Result::kUnknown) return kCommandNotConfirmed;
+    const bool remote = result == Result::kRemote;
+    switch (command) {
+    case Command::kStart: return remote ? kStartRemote : kStartNotDone;
+    case Command::kForward:
+    case Command::kReverse: return remote ? kDirectionRemote : kDirectionNotDone;
+    case Command::kReset: return remote ? kResetRemote : kResetNotDone;
+    case Command::kTakeControl: return kControlNotTaken;
+    case Command::kStop: return remote ? kStopRemoteControl : kStopNotConfirmed;
+    }
+    return kCommandNotConfirmed;
+}
+
+void CFrameCommandHost::CommandNotShown(CCommandOutcome::Command command, CCommandOutcome::Result result) {
+    if (result == CCommandOutcome::Result::kDone) return;
+    const UINT text = CommandText(command, result);
+    ShowInStatusBar(text);
+    m_prompt.Tell(AppTexts::Load(text), pvn::MB_ICONWARNING);
 }

@@ -100,10 +100,31 @@ CString CParameterFileLoad::OpenFilter(const CString& filters) {
     return filters + L"|" + AppTexts::Load(kParameterFilesFilter) + L"|" + AppTexts::Load(kBothKindsFilter) + L"||";
 }
 
+// A drive whose status cannot be read may be running: it is asked about too.
+// The question follows the drive while it is open (a Stop, F12): a drive seen
+// standing is asked about as stopped. Where the state was not read, only a
+// change of the state the status shows tells that it was read since.
 bool CParameterFileLoad::AgreedToRestoreInto(CTarget& drive, IUserPrompt& prompt) {
-    if (!drive.UpdateDriveStatus() || !drive.IsRunning()) return true;
-    return prompt.Ask(AppTexts::Load(DocumentText::kFullRestoreIntoRunningDrive), pvn::MB_YESNO | pvn::MB_ICONWARNING,
-                      pvn::IDNO) == pvn::IDYES;
+    const bool read = drive.UpdateDriveStatus();
+    const bool runningFirst = drive.IsRunning();
+    if (read && !runningFirst) return true;
+    const IUserPrompt::Question running{AppTexts::Load(DocumentText::kFullRestoreIntoRunningDrive),
+                                        pvn::MB_YESNO | pvn::MB_ICONWARNING, pvn::IDNO};
+    const IUserPrompt::Question unknown{AppTexts::Load(DocumentText::kFullRestoreIntoUnknownDrive),
+                                        pvn::MB_YESNO | pvn::MB_ICONWARNING, pvn::IDNO};
+    const IUserPrompt::Question stopped{AppTexts::Load(DocumentText::kFullRestoreIntoStoppedDrive),
+                                        pvn::MB_YESNO | pvn::MB_ICONQUESTION, pvn::IDYES};
+    bool known = read;
+    IUserPrompt::Question asked;
+    const int answer = prompt.AskFollowing(
+        read ? running : unknown,
+        [&] {
+            const bool runs = drive.IsRunning();
+            known = known || runs != runningFirst;
+            return std::optional(!known ? unknown : runs ? running : stopped);
+        },
+        asked);
+    return answer == pvn::IDYES;
 }
 
 std::optional<bool> CParameterFileLoad::DownloadChosenParts(CTarget& drive, bool runningAgreed) {

@@ -35,9 +35,9 @@ public:
     // unless runningAgreed says it was answered before).
     static std::optional<bool> DownloadChosenParts(CTarget& drive, bool runningAgreed = false);
     // Before every parameter goes into the drive: a drive seen running (its
-    // status read now) asks first; true when it does not run or the user
-    // agrees. A status that cannot be read asks nothing: the writes that follow
-    // meet the same silence and report it.
+    // status read now), or whose status cannot be read (it may be running),
+    // asks first; true when it is seen standing or the user agrees. The
+    // question follows the drive while it is open.
     static bool AgreedToRestoreInto(CTarget& drive, IUserPrompt& prompt);
     // A drive in local control refuses, with the Hand/Off or the Local-mode text.
     static bool RefusedInLocalMode(CTarget* drive, IUserPrompt& prompt);

@@ -51,4 +51,6 @@ constexpr UINT kValueNotRead = 11063;
 constexpr UINT kValueNotKnown = 11064;
 // A restore of every parameter into a drive that runs: asked first.
 constexpr UINT kFullRestoreIntoRunningDrive = 14145;
+constexpr UINT kFullRestoreIntoUnknownDrive = 14150;   // the drive's status could not be read
+constexpr UINT kFullRestoreIntoStoppedDrive = 14151;   // the drive stopped while the question was open
 } // namespace DocumentText

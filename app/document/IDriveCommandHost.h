@@ -41,8 +41,18 @@ public:
     // The user's Start went to the drive.
     virtual void DriveStarted() = 0;
     // The user's Stop went to the drive: the user learns what it came to (the
-    // drive stopped, or the Stop was sent and not confirmed), never nothing.
+    // drive stopped, is stopping, runs on under its remote control, or the Stop
+    // was sent and not confirmed), never nothing.
     virtual void DriveStopped(CControlPanel::StopOutcome outcome) = 0;
+    // The drive runs on under its remote control: the user is offered the step
+    // that stops it (take local control and stop) in the question with that
+    // text number. True when the user chose it. The question follows the
+    // drive: one that stopped meanwhile is told so, and nothing is chosen.
+    virtual bool OfferTakeControlAndStop(CTarget& drive, UINT question) = 0;
+    // A command other than Stop whose outcome the drive's status does not show
+    // as done (under its remote control, not carried out, status not read): the
+    // user learns what the status shows.
+    virtual void CommandNotShown(CCommandOutcome::Command command, CCommandOutcome::Result result) = 0;
     // The user gave the drive back to its remote control.
     virtual void DriveHandedBack() = 0;
 };

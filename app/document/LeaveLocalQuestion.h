@@ -5,6 +5,8 @@
 // drive gets the place's Yes/No question. A running drive keeps running under
 // its remote control, so its question says so and offers to stop it first:
 // Yes stops it first, No leaves it running, Cancel keeps everything as it is.
+// The box follows the drive: one that stops while it is open is asked about as
+// a stopped drive, and the box keeps its Cancel.
 // UI thread; the drive is read once (its status) before the question.
 #include "WinTypes.h"
 

@@ -272,6 +272,19 @@ void CHeldDriveStop::Fit(QDialog& dialog) {
     if (QLayout* layout = dialog.layout()) layout->activate();
 }
 
+// A button that stood for a Stop once the drive stood too did nothing (the
+// shell has no drive to stop then) and told the user that the drive still ran.
+void CHeldDriveStop::Follow() {
+    PVN_CHECK_UI_THREAD();
+    const bool runs = RunsFromPc();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (!dialog || !dialog->isVisible()) continue;
+        auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(kButtonName), Qt::FindDirectChildrenOnly);
+        if (button && button->isVisibleTo(dialog) != runs) button->setVisible(runs);
+    }
+}
+
 // F12 is taken before any window's shortcut sees it (its override is
 // accepted), and the press itself stops the drive, wherever it is delivered: a
 // key held back while a wait box kept the UI thread busy still comes to some

@@ -22,9 +22,11 @@
 //   closing are dropped, timers come again later, and the program's queued
 //   calls wait until the work is done (CQueuedCall::Hold); the boxes repaint.
 // The shell says what "runs" is and what Stop does (Install). A box is fitted
-// when it is shown; one shown while no drive runs keeps its plain form. A Stop
-// that asks its own question (the confirmation) gets no second Stop. UI thread
-// only.
+// when it is shown; one shown while no drive runs keeps its plain form. A
+// fitted box follows the drive (Follow): its Stop goes once the program no
+// longer runs the drive, and comes back if it runs it again while the box is
+// open. A Stop that asks its own question (the confirmation) gets no second
+// Stop. UI thread only.
 #include <QIcon>
 #include <QObject>
 #include <chrono>
@@ -81,6 +83,9 @@ public:
     static bool RunsFromPc();
     // Fits the dialog with the Stop button (once); F12 is the application's.
     static void Fit(QDialog& dialog);
+    // The open boxes' Stop buttons follow whether a drive runs from the PC: the
+    // shell calls it at every look at the drive.
+    static void Follow();
     // What the button and the key do.
     static void Stop();
     // Busy work looks up now, however soon after the last look (a wait box

@@ -53,6 +53,15 @@ public:
         asked = now ? *now : first;
         return Ask(asked.text, asked.style, asked.defaultButton);
     }
+    // A message that needs no answer about something that may change while it
+    // is shown (a Stop not confirmed, then the drive seen stopped): it shows
+    // `first`; while it is shown, follow() gives the message as it stands now
+    // (the text and icon change to it), or none, which closes it. The default
+    // shows `first` once.
+    virtual void TellFollowing(const Question& first, const Follow& follow) {
+        (void)follow;
+        Ask(first.text, first.style, first.defaultButton);
+    }
     // A message with an OK button.
     void Tell(const CString& text, UINT icon = 0, const CString& caption = {}) {
         Ask(text, pvn::MB_OK | icon, 0, caption);

@@ -135,6 +135,42 @@ int QtUserPrompt::AskFollowing(const Question& first, const Follow& follow, Ques
     return ToAnswer(box.exec(), WithDefaultIcon(asked.style));
 }
 
+void QtUserPrompt::TellFollowing(const Question& first, const Follow& follow) {
+    PVN_CHECK_UI_THREAD();
+    const bool note = CHeldDriveStop::RunsFromPc() && !QApplication::activeModalWidget();
+    const UINT style = WithDefaultIcon((first.style & ~kButtonMask) | pvn::MB_OK);
+    auto* box = new QMessageBox(IconFor(style), Caption({}), ToQString(first.text), QMessageBox::Ok, Parent());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    auto* look = new QTimer(box);
+    look->setInterval(kFollowMs);
+    QObject::connect(look, &QTimer::timeout, box, [box, follow, shown = first]() mutable {
+        const std::optional<Question> now = follow ? follow() : std::optional<Question>(shown);
+        if (!now) {
+            box->close();
+            return;
+        }
+        if (!(*now == shown)) {
+            shown = *now;
+            box->setIcon(IconFor(WithDefaultIcon(shown.style)));
+            box->setText(ToQString(shown.text));
+        }
+        if (!CHeldDriveStop::IsOffered())
+            if (auto* stop = box->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName)))
+                stop->hide();
+    });
+    look->start();
+    if (note) {
+        // Beside the main window, whose Stop stays live; it carries the Stop itself.
+        box->setObjectName(QString::fromLatin1(kNoteName));
+        box->setWindowModality(Qt::NonModal);
+        CHeldDriveStop::Fit(*box);
+        box->show();
+        box->raise();
+        return;
+    }
+    box->exec();
+}
+
 void QtUserPrompt::ShowWarnings(const CStringArray& lines, int mode) {
     PVN_CHECK_UI_THREAD();
     if (m_warnings) {

@@ -28,6 +28,9 @@ public:
     // drive stopped meanwhile loses its Stop button.
     int AskFollowing(const Question& first, const Follow& follow, Question& asked) override;
     static constexpr int kFollowMs = 100;
+    // A note that does not block while the drive runs from the PC (else a box),
+    // looking at follow() every kFollowMs while it is shown.
+    void TellFollowing(const Question& first, const Follow& follow) override;
     void ShowWarnings(const CStringArray& lines, int mode) override;
     std::optional<CString> ChooseFile(const FileChoice& choice) override;
     bool ChoosePrinter(QPrinter& printer, PrintDialogKind kind) override;

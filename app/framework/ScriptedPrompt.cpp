@@ -23,6 +23,23 @@ int ScriptedPrompt::Ask(const CString& text, UINT style, int defaultButton, cons
     return entry.answer;
 }
 
+void ScriptedPrompt::TellFollowing(const Question& first, const Follow& follow) {
+    PVN_CHECK_UI_THREAD();
+    // A message needs no answer: the queued answers stay for the questions.
+    Entry entry;
+    entry.kind = Kind::Message;
+    entry.text = first.text;
+    entry.style = first.style;
+    entry.answer = pvn::IDOK;
+    m_follows.push_back(follow);
+    Record(std::move(entry));
+}
+
+std::optional<IUserPrompt::Question> ScriptedPrompt::Following(std::size_t index) const {
+    if (index >= m_follows.size() || !m_follows[index]) return std::nullopt;
+    return m_follows[index]();
+}
+
 void ScriptedPrompt::ShowWarnings(const CStringArray& lines, int mode) {
     PVN_CHECK_UI_THREAD();
     Entry entry;

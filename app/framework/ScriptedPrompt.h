@@ -23,6 +23,8 @@ public:
     };
 
     int Ask(const CString& text, UINT style, int defaultButton = 0, const CString& caption = {}) override;
+    // Recorded as a message; its follow is kept for the test (Following).
+    void TellFollowing(const Question& first, const Follow& follow) override;
     void ShowWarnings(const CStringArray& lines, int mode) override;
     std::optional<CString> ChooseFile(const FileChoice& choice) override;
     bool ChoosePrinter(QPrinter& printer, PrintDialogKind kind) override;
@@ -47,6 +49,11 @@ public:
     // events there.
     void WhileOpen(std::function<void(const Entry&)> hook) { m_whileOpen = std::move(hook); }
 
+    // The follows of the messages told with TellFollowing, in order: what each
+    // would show now (none: it would close).
+    std::optional<Question> Following(std::size_t index) const;
+    std::size_t FollowingCount() const { return m_follows.size(); }
+
     const std::vector<Entry>& Entries() const { return m_entries; }
     std::vector<CString> Messages() const;   // message texts in order
     bool WasShown(const CString& text) const;
@@ -60,5 +67,6 @@ private:
     void Record(Entry entry);
 
     std::vector<Entry> m_entries;
+    std::vector<Follow> m_follows;
     std::function<void(const Entry&)> m_whileOpen;
 };

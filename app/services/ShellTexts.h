@@ -38,6 +38,7 @@ constexpr UINT kReidentifyRunningInHandOffMode = 10163;
 constexpr UINT kUnsavedTraceAtReidentify = 10164;     // REPLACE: the drive document's title
 constexpr UINT kStoppedTraceAtReidentify = 10165;     // REPLACE: the drive document's title
 constexpr UINT kRunningInLocalAtReidentify = 10166;   // REPLACE: the drive document's title
+constexpr UINT kNotReidentified = 10167;              // the user kept everything as it was
 constexpr UINT kBackupTitle = 301;
 constexpr UINT kHand = 361;
 constexpr UINT kOff = 362;

@@ -72,6 +72,7 @@ bool CDriveReconnection::Start(CDriveDoc* document) {
     m_document = document;
     m_watch.emplace(*document);
     m_attempts = 0;
+    m_heldLocal = m_frame.ShowsLocalControl();
     m_frame.SetDriveState(IShellFrame::kStateNotAvailable);
     document->SetOnline(false);
     m_frame.SetConnectionState(IShellFrame::kStateFault);
@@ -195,20 +196,28 @@ void CDriveReconnection::StopTheDriveBack(CDriveDoc& document) {
     CTarget* drive = document.GetTarget();
     if (!drive) return;
     CFrameCommandHost host(m_prompt, &document.PcRun());
+    CDriveCommands commands(host);
+    const CDriveCommands::Drive back{drive, document.GetDriveType(), true};
     if (document.PcRun().StopStands()) {
-        drive->Stop();
-        host.DriveStopped(CDriveCommands::StopOutcomeOf(*drive));
+        commands.StopNow(back);
         return;
     }
-    if (!document.PcRun().RunsFromPc()) return;
-    // What the drive does now, read from the drive itself, and shown beside what is said.
+    const bool ranIt = document.PcRun().RunsFromPc();
+    if (!ranIt && !m_heldLocal) return;
+    // What the drive does now and where it takes its commands from, read from
+    // the drive itself (a panel that still took it for held in local control
+    // learns otherwise), and shown beside what is said.
+    const CCommandOutcome::Look look = CDriveCommands::LookAt(*drive);
     if (IDriveStatusPanel* panel = m_frame.GetDriveStatusPanel()) panel->UpdateFromTarget(drive, true);
     else drive->UpdateDriveStatus();
-    // The program holds no drive in local control after a reconnection: a drive
-    // that runs is run by its remote control, even where its status still shows
-    // the PC's control until the program's first command word reaches it (a SAP
-    // drive's).
-    if (drive->IsRunning()) m_prompt.Tell(AppTexts::Load(kBackUnderRemoteControl), pvn::MB_ICONWARNING);
+    const bool underRemoteControl = look.read && !look.pcControl;
+    // A drive that runs under its remote control is run by it: taking control
+    // and stopping it is what stops it.
+    if (ranIt && drive->IsRunning() && underRemoteControl) {
+        commands.OfferTakeControlAndStop(back, kBackUnderRemoteControl);
+        return;
+    }
+    if (m_heldLocal && underRemoteControl) m_prompt.Tell(AppTexts::Load(kLocalLost), pvn::MB_ICONINFORMATION);
 }
 
 void CDriveReconnection::Succeeded() {

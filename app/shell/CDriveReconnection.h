@@ -24,8 +24,12 @@
 // stands, each attempt's worker sends it again before its scan, and once more
 // the moment the scan has found the drive, before anything is asked; when the
 // document is back online the Stop goes to the drive once more and the user is
-// told what came of it. A drive that the program ran and that comes back
-// running under its remote control is named as such, with Stop at hand.
+// told what came of it (and a drive under its remote control that ran on is
+// offered the step that stops it). A drive that the program ran and that comes
+// back running under its remote control is named as such, and the user is
+// offered to take control and stop it, in one step; a drive the toolbar showed
+// in local control that comes back under its remote control is named too:
+// the user learns that local control was lost.
 #include <QObject>
 #include <QPointer>
 #include <atomic>
@@ -65,8 +69,9 @@ public:
     int Attempts() const { return m_attempts; }
     // The stops the attempts' workers sent again, since the start.
     int StopsResent() const { return m_stopsResent.load(); }
-    // Text number of the message about a drive back under its remote control.
-    static constexpr UINT kBackUnderRemoteControl = 14144;
+    // Text numbers of the question about a drive back running under its remote
+    // control, and of the message about one back standing that was in local control.
+    static constexpr UINT kBackUnderRemoteControl = 14149, kLocalLost = 14148;
 
 private:
     struct Attempt;
@@ -95,4 +100,5 @@ private:
     int m_attempts = 0;
     std::atomic<int> m_stopsResent{0};   // counted by the workers, which are joined before it goes
     WORD m_node = 0;   // the lost drive's
+    bool m_heldLocal = false;   // the toolbar showed the drive in local control when it went
 };

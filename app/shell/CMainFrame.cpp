@@ -333,8 +333,10 @@ void CMainFrame::UpdateControlPanel(int mode, int type) {
     m_controlMode = mode;
     m_driveToolbarState = DriveToolbar::UpdateControlPanel(m_driveToolbarState, mode, type, ReadActiveDrive());
     ApplyDriveToolbarState();
-    // Every status the panel shows (and every command) is a look at the drive.
+    // Every status the panel shows (and every command) is a look at the drive,
+    // and the boxes' Stop follows it.
     DriveRunFromPc();
+    CHeldDriveStop::Follow();
 }
 
 void CMainFrame::ApplyDriveToolbarState() {
@@ -635,8 +637,15 @@ void CMainFrame::OnReidentify() {
             return view ? view->Controller() : nullptr;
         },
         CProgramExit::Reidentify());
-    if (!leaving.Ask() || !watch.IsOpen() || !document->IsOnline()) return;
-    if (!leaving.CarryOut() || !watch.IsOpen()) return;
+    // A re-identification the user declines is said, so that no earlier box
+    // that announced it stands uncorrected.
+    const auto kept = [&] {
+        if (watch.IsOpen()) m_prompt.Tell(AppTexts::Load(ShellText::kNotReidentified), pvn::MB_ICONWARNING);
+    };
+    if (!leaving.Ask()) return kept();
+    if (!watch.IsOpen() || !document->IsOnline()) return;
+    if (!leaving.CarryOut()) return kept();
+    if (!watch.IsOpen()) return;
     document->OnCloseDocument();
     if (IShellApp* app = IShellApp::Get()) app->OnNewOnlineDrive();
 }

@@ -114,6 +114,7 @@ public:
     void OnReadSAPVersion(WORD notice);
     void OnCloseSPTool();
     void CloseSPTools(CDocument& document) override;
+    bool ShowsLocalControl() const override { return m_controlMode == DriveToolbar::kLocal; }
     // The status panel and the drive control bar let go of a drive that goes.
     void OnDriveGoing(CTarget& drive) override;
     // True once the user closed the window (the program ends).

@@ -27,6 +27,7 @@ public:
     int AskFollowing(const Question& first, const Follow& follow, Question& asked) override {
         return m_inner->AskFollowing(first, follow, asked);
     }
+    void TellFollowing(const Question& first, const Follow& follow) override { m_inner->TellFollowing(first, follow); }
     void ShowWarnings(const CStringArray& lines, int mode) override;
     std::optional<CString> ChooseFile(const FileChoice& choice) override;
     bool ChoosePrinter(QPrinter& printer, PrintDialogKind kind) override;

@@ -90,6 +90,18 @@ bool CProgramExit::SaveChosenTraces() {
     return true;
 }
 
+// The drive may stop while the question is open (its Stop, F12): the box then
+// says so, and its OK goes on.
+bool CProgramExit::AgreedToLeaveRunning(CTarget& drive, const CString& title) {
+    const IUserPrompt::Question running{AppTexts::LoadReplaced(m_texts.stillRunning, L"REPLACE", title),
+                                        pvn::MB_YESNO | pvn::MB_ICONWARNING, pvn::IDNO};
+    const IUserPrompt::Question stopped{AppTexts::Load(kDriveStopped), pvn::MB_OK | pvn::MB_ICONINFORMATION, 0};
+    IUserPrompt::Question asked;
+    const int answer = m_prompt.AskFollowing(
+        running, [&] { return std::optional(drive.IsRunning() ? running : stopped); }, asked);
+    return asked == stopped || answer == pvn::IDYES;
+}
+
 bool CProgramExit::CarryOut() {
     if (!SaveChosenTraces()) return false;
     for (Document& document : m_documents) {
@@ -99,9 +111,7 @@ bool CProgramExit::CarryOut() {
         // The drive is asked to leave local control now, while the program can still say what came of it.
         drive->SetRemoteMode();
         drive->UpdateDriveStatus();
-        if (drive->IsLocal() && drive->IsRunning() &&
-            m_prompt.Ask(AppTexts::LoadReplaced(m_texts.stillRunning, L"REPLACE", document.watch.Get()->GetTitle()),
-                         pvn::MB_YESNO | pvn::MB_ICONWARNING, pvn::IDNO) != pvn::IDYES)
+        if (drive->IsLocal() && drive->IsRunning() && !AgreedToLeaveRunning(*drive, document.watch.Get()->GetTitle()))
             return false;
     }
     for (Document& document : m_documents)

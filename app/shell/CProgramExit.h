@@ -26,6 +26,7 @@
 #include "LeaveLocalQuestion.h"
 
 class CMonitorController;
+class CTarget;
 class IUserPrompt;
 
 class CProgramExit {
@@ -60,6 +61,9 @@ public:
     bool SaveChosenTraces();
 
 private:
+    // The words of a drive that stopped while a question about it was open.
+    static constexpr UINT kDriveStopped = 14140;
+
     struct Document {
         CDriveDoc::OpenWatch watch;
         bool handOver = false;    // the drive goes to remote control
@@ -68,6 +72,9 @@ private:
     };
 
     bool AskAboutDrive(Document& document);
+    // A drive that stayed in local control and running: whether the user lets
+    // it go all the same (true also once it stopped meanwhile).
+    bool AgreedToLeaveRunning(CTarget& drive, const CString& title);
     bool AskAboutTrace(Document& document);
 
     IUserPrompt& m_prompt;

@@ -55,4 +55,6 @@ public:
     virtual void SetReconnectWindow(QWidget* window) = 0;
     // Closes the sequence programming windows of the document.
     virtual void CloseSPTools(CDocument& document) = 0;
+    // The drive toolbar shows the drive in local control (as the user last saw it).
+    virtual bool ShowsLocalControl() const = 0;
 };

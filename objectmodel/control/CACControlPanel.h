@@ -1,6 +1,9 @@
 #pragma once
 // The control panel of an AC register drive (drive type 1): the register-drive
-// panel, which has no contactor.
+// panel, which has no contactor. Its local mode is a flag of its own: a look at
+// the drive that shows it out of the PC's control (its own bus-control watchdog
+// lapsed) ends the local mode and its watchdog, so that local control can be
+// taken again.
 #include "CControlPanelSmall.h"
 
 class PVNBO32_API CACControlPanel final : public CControlPanelSmall {
@@ -10,4 +13,7 @@ public:
 
     bool OpenContactor() override;
     bool CloseContactor() override;
+
+protected:
+    void SawControlPlace(bool pcControl) override;
 };

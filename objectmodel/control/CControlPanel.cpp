@@ -45,6 +45,8 @@ bool CControlPanel::CloseContactor() {
 
 CStopOrder CControlPanel::GetStopOrder() { return {}; }
 
+CCommandOutcome::Look CControlPanel::LookAtDrive() { return {}; }
+
 bool CControlPanel::StopStepFunction() {
     CLibraryFrame::ShowMessage(kNotImplemented);
     return false;

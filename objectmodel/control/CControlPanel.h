@@ -17,6 +17,7 @@
 #include <atomic>
 #include <memory>
 
+#include "CCommandOutcome.h"
 #include "CStopOrder.h"
 #include "CString.h"
 #include "IStepFunctionOwner.h"
@@ -44,15 +45,19 @@ public:
         ControlValues& operator=(ControlValues&&) noexcept;
     };
 
-    // What the last Stop came to, as far as the drive showed it:
-    //  kStopped       the drive's status, read after the stop command, shows it stopped;
-    //  kTaken         the drive answered the stop command, its status does not
-    //                 show it stopped yet (it ramps down, or could not be read);
-    //  kNotConfirmed  the stop command went out with all its attempts, but no
-    //                 answer and no status read since tells that the drive took it;
-    //  kNotSent       the panel has no command word to send (an incomplete build).
+    // What the last Stop came to, as the drive's status read after the stop
+    // command shows it (CCommandOutcome), never the write's answer alone:
+    //  kStopped        the status shows the drive standing;
+    //  kTaken          the status shows it running under the PC's control and the
+    //                  drive answered the stop: it ramps down;
+    //  kNotConfirmed   no status could be read after the stop command, or the
+    //                  drive runs under the PC's control and its answer did not come;
+    //  kNotSent        the panel has no command word to send (an incomplete build);
+    //  kRemoteControl  the status shows it running under its remote control: it
+    //                  answered the stop and ignored it. Taking control and
+    //                  stopping it is what stops it.
     // kNone before any Stop.
-    enum class StopOutcome { kNone, kStopped, kTaken, kNotConfirmed, kNotSent };
+    enum class StopOutcome { kNone, kStopped, kTaken, kNotConfirmed, kNotSent, kRemoteControl };
 
     CControlPanel();
     virtual ~CControlPanel();
@@ -127,6 +132,11 @@ public:
     virtual void ReplaceDriveStatus(CDriveStatus* status);
     // What the last Stop came to; any thread.
     StopOutcome GetStopOutcome() const { return m_stopOutcome; }
+    // Reads the drive's status word once (a read, which changes nothing in the
+    // drive) and tells what it shows, for judging a command's outcome
+    // (CCommandOutcome); unread when the status cannot be read. A drive seen
+    // out of the PC's control is no longer taken for held in local control.
+    virtual CCommandOutcome::Look LookAtDrive();
     // The stop command as Stop would send it now (from the status last read),
     // to be sent later without the panel; empty for a panel that cannot stop.
     virtual CStopOrder GetStopOrder();

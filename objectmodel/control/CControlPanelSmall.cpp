@@ -302,13 +302,47 @@ CStopOrder CControlPanelSmall::OrderFor(DWORD word) {
 CStopOrder CControlPanelSmall::GetStopOrder() { return OrderFor(StopWordFor(LastKnownStatusWord())); }
 
 // A failed write may have reached the drive all the same (only its answer was
-// lost), and an answered one may leave a drive that ramps down: the status says
-// which. No answer and no status is never taken for a stop.
+// lost), an answered one may leave a drive that ramps down, or one under its
+// remote control that ignored it: the status says which. No status is never
+// taken for a stop.
 CControlPanel::StopOutcome CControlPanelSmall::ConfirmStop(bool answered) {
-    if (m_pDriveStatus && m_pDriveStatus->RefreshStatusWord() && !m_pDriveStatus->IsRunning())
-        return StopOutcome::kStopped;
-    return answered ? StopOutcome::kTaken : StopOutcome::kNotConfirmed;
+    return StopOutcomeFor(CCommandOutcome::Judge(CCommandOutcome::Command::kStop, answered, LookAtDrive()));
 }
+
+CControlPanel::StopOutcome CControlPanelSmall::StopOutcomeFor(CCommandOutcome::Result result) {
+    using Result = CCommandOutcome::Result;
+    switch (result) {
+    case Result::kDone: return StopOutcome::kStopped;
+    case Result::kUnderWay: return StopOutcome::kTaken;
+    case Result::kRemote: return StopOutcome::kRemoteControl;
+    case Result::kNotDone:
+    case Result::kUnknown: break;
+    }
+    return StopOutcome::kNotConfirmed;
+}
+
+CCommandOutcome::Look CControlPanelSmall::LookAtDrive() {
+    if (!m_pDriveStatus || !m_pDriveStatus->RefreshStatusWord()) return {};
+    return LookAtSample();
+}
+
+CCommandOutcome::Look CControlPanelSmall::LookAtSample() {
+    CCommandOutcome::Look look;
+    if (!m_pDriveStatus) return look;
+    look.read = true;
+    look.running = m_pDriveStatus->IsRunning();
+    look.reverse = m_pDriveStatus->IsReverse();
+    look.fault = m_pDriveStatus->IsFault();
+    look.pcControl = ShowsPcControl(m_pDriveStatus->GetStatusWord());
+    SawControlPlace(look.pcControl);
+    return look;
+}
+
+bool CControlPanelSmall::ShowsPcControl(DWORD statusWord) const {
+    return wIsRemoteMask != 0 ? (statusWord & wIsRemoteMask) != 0 : m_localMode.load();
+}
+
+void CControlPanelSmall::SawControlPlace(bool) {}
 
 bool CControlPanelSmall::Forward() { return UploadStatusWord() && SendCommand(kForward); }
 

@@ -17,7 +17,9 @@
 // stops (so that it never waits for the values lock another thread's transfer
 // holds), and whatever the write gave, the status is read once afterwards: a
 // read, which changes nothing in the drive. The outcome tells the caller what
-// the drive showed (CControlPanel::StopOutcome).
+// the drive's status showed (CControlPanel::StopOutcome, by the rule of
+// CCommandOutcome): a drive under its remote control answers the stop word and
+// runs on.
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -105,6 +107,7 @@ public:
     long GetStepDuration() override;
     bool RunStepFunction() override;
     CStopOrder GetStopOrder() override;
+    CCommandOutcome::Look LookAtDrive() override;
     bool IsRunning() override;
     bool IsStopped() override;
     bool IsForward() override;
@@ -165,6 +168,16 @@ protected:
     // After the stop word went out: the status read once, and what it and the
     // write's answer tell.
     StopOutcome ConfirmStop(bool answered);
+    // What the stop rule's result is as the panel tells it.
+    static StopOutcome StopOutcomeFor(CCommandOutcome::Result result);
+    // The look the drive status's sample gives (read just now by the caller).
+    CCommandOutcome::Look LookAtSample();
+    // Whether a status word says the drive takes its commands from the bus: the
+    // status's control bits, or without them the panel's own local flag.
+    bool ShowsPcControl(DWORD statusWord) const;
+    // A look at the drive showed where it takes its commands from; the panels
+    // whose local mode is a flag of their own follow it. The default does nothing.
+    virtual void SawControlPlace(bool pcControl);
     // The status word last read, without a message when there is no status.
     DWORD LastKnownStatusWord();
     // Keeps the command word's address for the stops; the caller holds the values lock.

@@ -168,11 +168,20 @@ CStopOrder CSAPControlPanel::OrderFor(DWORD word) {
     });
 }
 
+// The answer is the drive's status word after the stop: it is the look at the drive.
 CControlPanel::StopOutcome CSAPControlPanel::SendStop(DWORD word) {
     DWORD answer = 0;
     if (SendReferenceMessage(word, answer) != 0) return StopOutcome::kNotConfirmed;
-    if (m_pDriveStatus) m_pDriveStatus->TakeAnsweredStatusWord(answer);
-    return (answer & wIsRunningMask) != 0 ? StopOutcome::kTaken : StopOutcome::kStopped;
+    CCommandOutcome::Look look;
+    if (m_pDriveStatus) {
+        m_pDriveStatus->TakeAnsweredStatusWord(answer);
+        look = LookAtSample();
+    } else {
+        look.read = true;
+        look.running = (answer & wIsRunningMask) != 0;
+        look.pcControl = ShowsPcControl(answer);
+    }
+    return StopOutcomeFor(CCommandOutcome::Judge(CCommandOutcome::Command::kStop, true, look));
 }
 
 bool CSAPControlPanel::OpenContactor() {

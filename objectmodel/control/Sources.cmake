@@ -8,6 +8,7 @@ target_sources(pvnbo32 PRIVATE
   control/CSAPControlPanel.cpp
   control/CStepFunction.cpp
   control/CStopOrder.cpp
+  control/CCommandOutcome.cpp
   control/ReferenceNumber.cpp
   control/CDriveStatus.cpp
   control/CDriveLostWatch.cpp

@@ -93,9 +93,12 @@ void CPanelLinkDriveControl::AfterRequest() {
     std::lock_guard lock(m_lock);
     DWORD control = 0;
     m_model.GetValue(kControlGroup, 1, control);
-    if (control != m_lastControl) {
-        m_lastControl = control;
-        if (m_model.ControlMode() == 1) ApplyControlWord(control);
+    m_lastControl = control;
+    // The drive takes a new word under the tool's control, also one written
+    // while it was not (it acts once the tool has the control).
+    if (m_model.ControlMode() == 1 && control != m_takenControl) {
+        m_takenControl = control;
+        ApplyControlWord(control);
     }
     Publish();
 }
@@ -112,7 +115,7 @@ void CPanelLinkDriveControl::ApplyControlWord(DWORD control) {
 }
 
 void CPanelLinkDriveControl::Publish() {
-    DWORD status = m_lastControl & (kOn | kRun);
+    DWORD status = m_takenControl & (kOn | kRun);
     if (m_running) status |= kRun | kRunningStatus;
     if (m_fault) status |= kFaultStatus;
     if (m_warning) status |= kWarningStatus;

@@ -4,6 +4,10 @@
 // status word 8.01 tells its state and whether the tool holds control, the
 // reference read-back follows the reference of set 1 (200.03 -> 200.04) and the
 // operating values follow the read-back. Bits as drives/README.md tells them.
+// A control word written while the drive is under its remote control is
+// answered and stored, and does nothing until the tool takes control: the
+// drive runs on as its remote control has it, and the status word's ON and run
+// bits stay those of the last word it took.
 #include <map>
 #include <mutex>
 #include <utility>
@@ -37,6 +41,7 @@ private:
     std::map<std::pair<WORD, WORD>, CPanelLinkDriveModel::Parameter> m_defined;   // what this control publishes
     mutable std::mutex m_lock;
     DWORD m_lastControl = 0;
+    DWORD m_takenControl = 0;   // the last control word the drive took (under the tool's control)
     bool m_running = false;
     bool m_reverse = false;
     bool m_fault = false;

@@ -95,6 +95,11 @@ void CRegisterDriveControl::SetWatchdogTimeout(std::chrono::milliseconds timeout
     m_watchdogTimeout = timeout;
 }
 
+void CRegisterDriveControl::SetControlRefused(bool refused) {
+    std::lock_guard lock(m_lock);
+    m_controlRefused = refused;
+}
+
 void CRegisterDriveControl::BeforeRequest(CSimulatedDrive& drive) {
     std::lock_guard lock(m_lock);
     if (m_driveType != kTypeDc && m_busControl && Clock::now() - m_lastWatchdog > m_watchdogTimeout)
@@ -112,7 +117,7 @@ void CRegisterDriveControl::AfterWrite(CSimulatedDrive& drive, std::uint16_t fir
         }
         if (reg == kServiceRegister) {
             ++m_serviceWrites;
-            if (value == m_codes.busControlOn) {
+            if (value == m_codes.busControlOn && !m_controlRefused) {
                 m_busControl = true;
                 m_lastWatchdog = Clock::now();
             } else if (value == m_codes.busControlOff) {

@@ -62,6 +62,9 @@ public:
 
     void SetServiceCodes(const ServiceCodes& codes);
     void SetWatchdogTimeout(std::chrono::milliseconds timeout);
+    // An AC drive that refuses bus control (its control place is elsewhere):
+    // the bus-control-on code is answered and changes nothing.
+    void SetControlRefused(bool refused);
     // A fault with its code enters the fault logger as the newest entry.
     void RaiseFault(CSimulatedDrive& drive, std::uint16_t code);
     void RaiseAlarm(CSimulatedDrive& drive, bool alarm);
@@ -86,6 +89,7 @@ private:
     std::chrono::milliseconds m_watchdogTimeout{30000};
     Clock::time_point m_lastWatchdog{};
     bool m_busControl = false;
+    bool m_controlRefused = false;
     bool m_running = false;
     bool m_reverse = false;
     bool m_fault = false;

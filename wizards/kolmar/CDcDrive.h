@@ -45,6 +45,9 @@ public:
     CDcDrive& operator=(const CDcDrive&) = delete;
 
     virtual BOOL Start();
+    // The stop command (sent whatever is known of the drive); TRUE once the
+    // status word shows the drive standing, FALSE when it could not be read or
+    // still shows it running at the end of the wait.
     virtual BOOL Stop();
     // The reference truncated toward zero, its low 16 bits to register 82.
     virtual BOOL SetReference(float reference);

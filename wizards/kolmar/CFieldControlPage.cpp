@@ -86,7 +86,7 @@ void CFieldControlPage::OnDriveOn() {
 }
 
 void CFieldControlPage::OnDriveOff() {
-    GetDrive()->Stop();
+    StopDrive();
     m_speedReference = MaximumSpeed() / 10.0f;
     SetSliderPosition(kStartPosition);
     SetModeAndUpdate(kRefreshPass);

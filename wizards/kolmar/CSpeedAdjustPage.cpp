@@ -80,7 +80,7 @@ void CSpeedAdjustPage::OnDriveOn() {
 }
 
 void CSpeedAdjustPage::OnDriveOff() {
-    GetDrive()->Stop();
+    StopDrive();
     SetModeAndUpdate(kRefreshPass);
 }
 

@@ -307,10 +307,16 @@ void CWizDlg::OnCancel() {
     if (m_controls) m_controls->EndDialog(kIdCancel);
 }
 
+void CWizDlg::StopDrive() {
+    if (!m_drive || m_drive->Stop()) return;
+    m_services.prompt.Show(m_services.texts.LoadString(kStopNotConfirmedText), m_services.caption,
+                           pvn::MB_OK | pvn::MB_ICONWARNING, nullptr);
+}
+
 BOOL CWizDlg::DestroyWindow() {
     if (m_timer && m_controls) m_controls->KillTimer();
     m_timer = false;
-    if (m_drive && m_drive->IsRunning()) m_drive->Stop();
+    if (m_drive && m_drive->IsRunning()) StopDrive();
     m_colors.clear();
     return 1;
 }

@@ -56,6 +56,7 @@ public:
         kOutOfLimitsText = 1064,
         kWriteFailedText = 1073,
         kNoHelpText = 1074,
+        kStopNotConfirmedText = 1076,
     };
     // The information display of the pages that start drive commands.
     static constexpr int kInformationDisplayId = 1011;
@@ -92,6 +93,9 @@ public:
     void OnTimer();
     // Leaves the page: the timer stops and a running drive is stopped.
     BOOL DestroyWindow();
+    // Stops the drive (Drive Off) and tells the user when its status did not
+    // show it standing after the stop, as the program's panel tells a Stop.
+    void StopDrive();
 
     void OnOK();
     void OnBack();

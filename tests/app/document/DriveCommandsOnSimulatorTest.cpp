@@ -1,20 +1,32 @@
 // Running the drive from the program against the simulated bus: Local, Start, a
 // new reference typed in the control bar, Reverse, Stop and Remote on each kind
 // of drive; the simulated drive follows each command and the status panel
-// shows it. The step function steps the reference and puts it back.
+// shows it. The step function steps the reference and puts it back. What a
+// Stop (and a Start) came to is what the drive's status shows after it: a
+// drive under its remote control answers the stop and runs on, and the user
+// is told so and offered the step that stops it.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTest>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 #include "AppTexts.h"
+#include "CDriveCommands.h"
 #include "CDriveControlBar.h"
+#include "CDriveReconnection.h"
+#include "CFaultInjector.h"
+#include "CFrameCommandHost.h"
 #include "CPanelLinkDriveModel.h"
 #include "CSAPDriveModel.h"
 #include "CTarget.h"
+#include "CommandWordFrames.h"
 #include "OnlineFixture.h"
 
 using namespace online;
@@ -188,5 +200,224 @@ TEST_F(DriveCommandsOnSimulator, TheStepFunctionStepsTheReferenceAndPutsItBack) 
     Command(Cmd::RunStepFunction);
     EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(14000))) << "one step at a time";
     EXPECT_TRUE(guitest::PollUntil([&] { return Near(drive.reference(), 20); })) << drive.reference();
+    Command(Cmd::LocalMode);
+}
+
+namespace {
+
+// What the wire carried to a node while a test looked: the stop commands among
+// the requests (a register drive's command word, or a panel-link one).
+class WireCount {
+public:
+    WireCount(CDriveSimulator& simulator, WORD node, std::optional<WORD> commandRegister)
+        : m_simulator(simulator), m_node(node), m_register(commandRegister) {
+        m_simulator.SetRequestObserver([this](const std::vector<std::uint8_t>& frame) {
+            std::lock_guard lock(m_lock);
+            m_frames.push_back(frame);
+        });
+    }
+    ~WireCount() { m_simulator.SetRequestObserver({}); }
+    WireCount(const WireCount&) = delete;
+    WireCount& operator=(const WireCount&) = delete;
+
+    void Clear() {
+        std::lock_guard lock(m_lock);
+        m_frames.clear();
+    }
+    std::size_t Stops() {
+        std::lock_guard lock(m_lock);
+        std::size_t stops = 0;
+        for (const auto& frame : m_frames)
+            if (frame[0] == m_node)
+                if (const std::optional<DWORD> word = CommandWordIn(frame, m_register); word && (*word & 0x0010))
+                    ++stops;
+        return stops;
+    }
+
+private:
+    CDriveSimulator& m_simulator;
+    const WORD m_node;
+    const std::optional<WORD> m_register;
+    std::mutex m_lock;
+    std::vector<std::vector<std::uint8_t>> m_frames;
+};
+
+}   // namespace
+
+// Stop's outcome on a register AC drive and a panel-link drive running from the
+// PC, by what the drive does and what its line does: under the PC's control;
+// gone out of the PC's control (its own bus watchdog lapsed) and running on
+// under its remote control; the same with a drive that refuses the PC's
+// control; gone from the bus; its answers garbled for good (it still carries
+// out every request). The status bar says what the drive's status showed
+// after the Stop; the drive that ignored the Stop is offered the one step that
+// stops it (Yes here), and no other is; the stop command is on the wire once
+// before anything is asked, and at most once per attempt where no answer
+// comes. A Stop not confirmed is said in a box that follows the drive: once
+// the drive is seen standing it says so, or a later Stop's report replaces it.
+TEST_F(DriveCommandsOnSimulator, StopSaysWhatTheDrivesStatusShowsAfterItAndOffersTheStepThatStopsIt) {
+    StartBus({kRegisterAC, kPanelLink});
+    // A short time-out: a drive gone or garbling is found lost, and found back, soon.
+    StartApp({.timeOutMs = 250});
+    struct Kind {
+        WORD node;
+        const char* name;
+        std::optional<WORD> commandRegister;
+    } kinds[] = {{kRegisterAC, "register AC", 301}, {kPanelLink, "panel-link", std::nullopt}};
+    using Fault = CFaultInjector::Fault;
+    enum class Line { kFine, kOutOfControl, kRefusesControl, kGone, kGarbled };
+    struct Row {
+        const char* name;
+        Line line;
+        bool stands;         // the simulated drive stands after the Stop (and the offered step)
+        UINT statusBar;      // what the status bar says once the Stop is told
+        bool offered;        // the step that stops it is offered
+        bool notConfirmed;   // the box "Stop was sent; the drive has not confirmed it."
+    } rows[] = {
+        {"under the PC's control", Line::kFine, true, CFrameCommandHost::kStopped, false, false},
+        {"running on under its remote control", Line::kOutOfControl, true, CFrameCommandHost::kStopped, true, false},
+        {"under its remote control, refusing the PC's", Line::kRefusesControl, false,
+         CFrameCommandHost::kControlNotTaken, true, false},
+        {"answers garbled for good", Line::kGarbled, true, CFrameCommandHost::kStopNotConfirmed, false, true},
+        {"gone from the bus", Line::kGone, false, CFrameCommandHost::kStopNotConfirmed, false, true},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        ScanNodes(kind.node, kind.node);
+        CDriveDoc* document = NewOnlineDrive();
+        ASSERT_TRUE(document && document->IsOnline());
+        const SimulatedState drive = StateOf(kind.node);
+        CRegisterDriveControl* registerDrive = m_controls->Register(kind.node);
+        CPanelLinkDriveModel* panelLink = m_services.PanelLink(kind.node);
+        WireCount wire(m_simulator, kind.node, kind.commandRegister);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            ASSERT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && document->IsOnline(); },
+                                           std::chrono::seconds(60)));
+            if (!document->GetTarget()->IsLocal()) Command(Cmd::LocalMode);
+            ASSERT_TRUE(guitest::PollUntil(drive.underToolControl));
+            Command(Cmd::Start);
+            ASSERT_TRUE(guitest::PollUntil(drive.running));
+            switch (row.line) {
+            case Line::kFine: break;
+            case Line::kOutOfControl:
+            case Line::kRefusesControl:
+                // The drive's own watchdog lapses: it runs on under its remote
+                // control. (A panel-link drive refuses the PC's control meanwhile:
+                // the program's watchdog would take it again at its next tick.)
+                if (panelLink) panelLink->SetControlRefused(true);
+                if (registerDrive) registerDrive->SetControlRefused(row.line == Line::kRefusesControl);
+                if (registerDrive) registerDrive->SetWatchdogTimeout(std::chrono::milliseconds(1));
+                if (panelLink) panelLink->SetWatchdogTimeout(1);
+                ASSERT_TRUE(guitest::PollUntil([&] { return !drive.underToolControl(); }));
+                if (registerDrive) registerDrive->SetWatchdogTimeout(std::chrono::milliseconds(30000));
+                if (panelLink) panelLink->SetWatchdogTimeout(5000);
+                ASSERT_TRUE(drive.running());
+                break;
+            case Line::kGarbled:
+                m_simulator.Faults().Add(
+                    kind.node, Fault{.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
+                break;
+            case Line::kGone: m_simulator.Faults().Gone(kind.node); break;
+            }
+            m_prompt->Clear();
+            wire.Clear();
+            std::size_t stopsWhenAsked = 0;
+            QString statusBarWhenAsked;
+            m_prompt->WhileOpen([&](const ScriptedPrompt::Entry& entry) {
+                if (entry.text != AppTexts::Load(CDriveCommands::kTakeControlAndStopQuestion)) return;
+                stopsWhenAsked = wire.Stops();
+                statusBarWhenAsked = Frame().statusBar()->currentMessage();
+                if (panelLink && row.line == Line::kOutOfControl) panelLink->SetControlRefused(false);
+            });
+            m_prompt->QueueAnswer(pvn::IDYES);   // the step that stops it, where it is offered
+            // Counted before events run: a reconnection of a drive that went sends a standing Stop again.
+            Frame().RouteCommand(Cmd::Stop);
+            const std::size_t stops = wire.Stops();
+            m_prompt->WhileOpen({});
+            guitest::ProcessEvents();
+
+            EXPECT_EQ(m_prompt->WasShown(AppTexts::Load(CDriveCommands::kTakeControlAndStopQuestion)), row.offered);
+            if (row.offered) {
+                EXPECT_EQ(stopsWhenAsked, 1u) << "one stop on the wire before the question";
+                EXPECT_EQ(statusBarWhenAsked.toStdString(), Q(CFrameCommandHost::kStopRemoteControl).toStdString());
+                EXPECT_EQ(stops, 2u) << "and one more with the control taken";
+            } else {
+                EXPECT_GE(stops, 1u);
+                EXPECT_LE(stops, 2u) << "at most one per attempt";
+            }
+            EXPECT_EQ(Frame().statusBar()->currentMessage().toStdString(), Q(row.statusBar).toStdString());
+            EXPECT_EQ(m_prompt->WasShown(AppTexts::Load(CFrameCommandHost::kStopNotConfirmed)), row.notConfirmed);
+            if (row.stands) EXPECT_TRUE(guitest::PollUntil([&] { return !drive.running(); }));
+            else EXPECT_TRUE(drive.running()) << "a drive that takes no command from the PC runs on";
+            if (row.line == Line::kRefusesControl)
+                EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(CFrameCommandHost::kControlNotTaken)));
+
+            // The line heals; a box of a Stop not confirmed follows the drive: it
+            // says it stopped, or a later Stop's report (the standing Stop sent
+            // again when the drive returns) closed it.
+            const std::size_t box = m_prompt->FollowingCount();
+            m_simulator.Faults().Clear(kind.node);
+            if (panelLink) {
+                panelLink->SetControlRefused(false);
+                panelLink->SetWatchdogTimeout(5000);
+            }
+            if (registerDrive) {
+                registerDrive->SetControlRefused(false);
+                registerDrive->SetWatchdogTimeout(std::chrono::milliseconds(30000));
+            }
+            if (row.notConfirmed) {
+                ASSERT_GE(box, 1u);
+                EXPECT_TRUE(guitest::PollUntil(
+                    [&] {
+                        const std::optional<IUserPrompt::Question> now = m_prompt->Following(box - 1);
+                        return !now || now->text == AppTexts::Load(CFrameCommandHost::kStopped);
+                    },
+                    std::chrono::seconds(60)));
+                EXPECT_TRUE(guitest::PollUntil([&] { return !drive.running(); }, std::chrono::seconds(60)))
+                    << "the standing Stop reaches the drive that returns";
+            }
+            if (!row.stands && drive.running()) {
+                ASSERT_TRUE(
+                    guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && document->IsOnline(); },
+                                       std::chrono::seconds(60)));
+                m_prompt->QueueAnswer(pvn::IDYES);
+                Command(Cmd::Stop);
+                ASSERT_TRUE(guitest::PollUntil([&] { return !drive.running(); }));
+            }
+        }
+        ASSERT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && document->IsOnline(); },
+                                       std::chrono::seconds(60)));
+        document->OnCloseDocument();
+        guitest::ProcessEvents();
+    }
+}
+
+// A register drive whose own bus watchdog lapsed while the program held it in
+// local control takes no Start: the user is told that it is under its remote
+// control and did not take it, and the toolbar shows it in remote control.
+TEST_F(DriveCommandsOnSimulator, AStartTheDriveDidNotTakeIsToldAndTheToolbarShowsRemoteControl) {
+    StartBus({kRegisterAC});
+    StartApp({kRegisterAC, kRegisterAC});
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    const SimulatedState drive = StateOf(kRegisterAC);
+    Command(Cmd::LocalMode);
+    ASSERT_TRUE(guitest::PollUntil(drive.underToolControl));
+    CRegisterDriveControl* registerDrive = m_controls->Register(kRegisterAC);
+    registerDrive->SetWatchdogTimeout(std::chrono::milliseconds(1));
+    ASSERT_TRUE(guitest::PollUntil([&] { return !drive.underToolControl(); }));
+    registerDrive->SetWatchdogTimeout(std::chrono::milliseconds(30000));
+    ASSERT_TRUE(Frame().GetDriveToolbarState()[DriveToolbar::LocalMode].checked) << "the program still shows Local";
+    m_prompt->Clear();
+    Command(Cmd::Start);
+    EXPECT_FALSE(drive.running());
+    EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(CFrameCommandHost::kStartRemote)));
+    EXPECT_EQ(Frame().statusBar()->currentMessage().toStdString(), Q(CFrameCommandHost::kStartRemote).toStdString());
+    EXPECT_FALSE(Frame().GetDriveToolbarState()[DriveToolbar::LocalMode].checked);
+    EXPECT_TRUE(PanelShows(kControlMode, kRemoteText));
+    // Local control can be taken again.
+    Command(Cmd::LocalMode);
+    EXPECT_TRUE(guitest::PollUntil(drive.underToolControl));
     Command(Cmd::LocalMode);
 }

@@ -51,8 +51,18 @@ public:
     void SetWaitCursor(bool on) override { m_waiting += on ? 1 : -1; }
     void DriveStarted() override { Note("started"); }
     void DriveStopped(CControlPanel::StopOutcome outcome) override {
-        static const char* const kOutcomes[] = {"none", "stopped", "taken", "not confirmed", "not sent"};
+        static const char* const kOutcomes[] = {"none", "stopped", "taken", "not confirmed", "not sent", "remote"};
         Note(std::string("stop ") + kOutcomes[static_cast<int>(outcome)]);
+    }
+    bool takeControlAndStop = false;
+    bool OfferTakeControlAndStop(CTarget&, UINT) override {
+        Note("offers take control and stop");
+        return takeControlAndStop;
+    }
+    void CommandNotShown(CCommandOutcome::Command command, CCommandOutcome::Result result) override {
+        static const char* const kCommands[] = {"Start", "Stop", "Forward", "Reverse", "Reset", "local control"};
+        static const char* const kResults[] = {"done", "under way", "remote", "not done", "unknown"};
+        Note(std::string("tells ") + kCommands[static_cast<int>(command)] + " " + kResults[static_cast<int>(result)]);
     }
     void DriveHandedBack() override { Note("handed back"); }
     int Waiting() const { return m_waiting; }
@@ -75,11 +85,29 @@ TEST(DriveCommands, EachCommandAsksDrivesAndReports) {
         int type;
         std::function<void(fake::Target&, RecordingHost&)> setUp;
         const char* expected;
+        bool wizardOpen = false;
     } cases[] = {
-        {"Start", &CDriveCommands::OnStart, 1, nullptr, "confirm 183, Start, status, started"},
+        {"Start", &CDriveCommands::OnStart, 1, nullptr, "confirm 183, Start, UpdateDriveStatus, status, started"},
+        // What the status after a command shows is told where it is not what was asked for.
+        {"Start of a drive under its remote control", &CDriveCommands::OnStart, 1,
+         [](auto& t, auto&) { t.ignoresCommands = true; },
+         "confirm 183, Start, UpdateDriveStatus, panel 1/1, shows remote, status, tells Start remote"},
+        {"Start of a drive in local control that does not start", &CDriveCommands::OnStart, 1,
+         [](auto& t, auto&) { t.ignoresCommands = t.local = true; },
+         "confirm 183, Start, UpdateDriveStatus, status, tells Start not done"},
+        {"Start whose status cannot be read after it", &CDriveCommands::OnStart, 1,
+         [](auto& t, auto&) { t.statusReads = false; },
+         "confirm 183, Start, UpdateDriveStatus, status, started, tells Start unknown"},
         {"Start refused", &CDriveCommands::OnStart, 1, [](auto&, auto& h) { h.confirm = false; }, "confirm 183"},
         {"Start of the HVAC family takes Hand control first", &CDriveCommands::OnStart, 1,
-         [](auto& t, auto&) { t.hvac = true; }, "confirm 183, SetLocalMode, Start, panel 2/1, status, started"},
+         [](auto& t, auto&) { t.hvac = true; },
+         "confirm 183, SetLocalMode, Start, panel 2/1, UpdateDriveStatus, status, started"},
+        // The wizard was started on a drive in remote control: Hand is not taken while it runs.
+        {"Start of the HVAC family while a wizard runs", &CDriveCommands::OnStart, 1,
+         [](auto& t, auto&) { t.hvac = true; },
+         "confirm 183, tells A wizard is open on the drive, which it was started on in remote control: local "
+         "control is not taken while it runs. Close the wizard first.",
+         true},
         {"Stop, the drive seen stopped", &CDriveCommands::OnStop, 1, nullptr,
          "confirm 184, Stop, status, stop stopped"},
         {"Stop of a drive still seen running: not confirmed, not read again", &CDriveCommands::OnStop, 1,
@@ -89,11 +117,17 @@ TEST(DriveCommands, EachCommandAsksDrivesAndReports) {
          "confirm 184, Stop, SetLocalMode, panel 2/1, status, stop stopped"},
         {"Stop of an HVAC DC drive leaves the toolbar", &CDriveCommands::OnStop, 2,
          [](auto& t, auto&) { t.hvac = true; }, "confirm 184, Stop, SetLocalMode, status, stop stopped"},
-        {"Reset", &CDriveCommands::OnReset, 2, nullptr, "confirm 185, Reset, status"},
-        {"Forward", &CDriveCommands::OnForward, 1, nullptr, "confirm 186, Forward, status"},
+        {"Reset", &CDriveCommands::OnReset, 2, nullptr, "confirm 185, Reset, UpdateDriveStatus, status"},
+        {"Reset of a fault that stays", &CDriveCommands::OnReset, 2,
+         [](auto& t, auto&) { t.fault = t.ignoresCommands = t.local = true; },
+         "confirm 185, Reset, UpdateDriveStatus, status, tells Reset not done"},
+        {"Forward", &CDriveCommands::OnForward, 1, nullptr, "confirm 186, Forward, UpdateDriveStatus, status"},
         {"Forward on a DC drive does nothing after the question", &CDriveCommands::OnForward, 2, nullptr,
          "confirm 186"},
-        {"Reverse", &CDriveCommands::OnReverse, 1, nullptr, "confirm 186, Reverse, status"},
+        {"Reverse", &CDriveCommands::OnReverse, 1, nullptr, "confirm 186, Reverse, UpdateDriveStatus, status"},
+        {"Reverse of a running drive under its remote control", &CDriveCommands::OnReverse, 1,
+         [](auto& t, auto&) { t.ignoresCommands = t.running = true; },
+         "confirm 186, Reverse, UpdateDriveStatus, panel 1/1, shows remote, status, tells Reverse remote"},
         {"Contactor Off of a SAP DC drive opens it", &CDriveCommands::OnContactorOff, 2,
          [](auto& t, auto&) { t.sap = true; }, "confirm 184, OpenContactor, status"},
         {"Contactor Off of a register DC drive", &CDriveCommands::OnContactorOff, 2, nullptr,
@@ -134,8 +168,12 @@ TEST(DriveCommands, EachCommandAsksDrivesAndReports) {
          "Hz."},
         {"Step Function Settings", &CDriveCommands::OnStepFunctionSettings, 1, nullptr, "step dialog"},
         {"Local Mode from remote control", &CDriveCommands::OnLocalMode, 1, nullptr,
-         "UpdateDriveStatus, SetLocalMode, UpdateDriveStatus, panel 2/1, shows local, UploadReference, shows "
-         "reference"},
+         "UpdateDriveStatus, SetLocalMode, UpdateDriveStatus, UpdateDriveStatus, panel 2/1, shows local, "
+         "UploadReference, shows reference"},
+        {"Local Mode while a wizard runs: refused, nothing sent", &CDriveCommands::OnLocalMode, 1, nullptr,
+         "UpdateDriveStatus, tells A wizard is open on the drive, which it was started on in remote control: local "
+         "control is not taken while it runs. Close the wizard first.",
+         true},
         {"Local Mode from local control gives it back", &CDriveCommands::OnLocalMode, 2,
          [](auto& t, auto&) { t.local = true; },
          "UpdateDriveStatus, SetRemoteMode, UpdateDriveStatus, handed back, shows remote, panel 1/2, UploadReference, "
@@ -153,7 +191,7 @@ TEST(DriveCommands, EachCommandAsksDrivesAndReports) {
         RecordingHost host(log);
         if (c.setUp) c.setUp(drive, host);
         CDriveCommands commands(host);
-        (commands.*c.command)({&drive, c.type, false});
+        (commands.*c.command)({&drive, c.type, false, c.wizardOpen});
         EXPECT_EQ(Joined(log), c.expected) << c.what;
         EXPECT_EQ(host.Waiting(), 0) << c.what << ": the wait cursor ends";
     }

@@ -1,8 +1,10 @@
 #pragma once
 // A drive for the rules of the drive commands and the wizard launch, without a
 // bus: it answers its properties from fields a test sets, keeps its control place
-// as a drive does (local after SetLocalMode, remote after SetRemoteMode), and
-// writes every action it takes into a log shared with the test's other fakes.
+// as a drive does (local after SetLocalMode, remote after SetRemoteMode), carries
+// out Start, the direction and the reset unless it ignores commands (a drive
+// under its remote control), and writes every action it takes into a log shared
+// with the test's other fakes.
 #include <clocale>
 #include <memory>
 #include <string>
@@ -34,6 +36,10 @@ public:
     bool large = false;
     bool local = false;
     bool running = false;
+    bool reverse = false;
+    bool fault = false;
+    bool ignoresCommands = false;   // Start, the direction and the reset do nothing
+    bool statusReads = true;        // UpdateDriveStatus succeeds
     bool stepRefused = false;
     std::int32_t reference = 0;
     CString wizardCheck;       // CheckCommissionWizard's text
@@ -56,18 +62,20 @@ public:
     bool IsLocal() override { return local; }
     bool IsRemote() override { return !local; }
     bool IsRunning() override { return running; }
+    bool IsReverse() override { return reverse; }
+    bool IsFault() override { return fault; }
     std::int32_t GetReference() override { return reference; }
 
     bool SetLocalMode() override { return Act("SetLocalMode", local = true); }
     bool SetRemoteMode() override { return Act("SetRemoteMode", !(local = false)); }
-    void Start() override { Act("Start"); }
+    void Start() override { Act("Start", running = running || !ignoresCommands); }
     void Stop() override { Act("Stop"); }
-    void Reset() override { Act("Reset"); }
-    void Forward() override { Act("Forward"); }
-    void Reverse() override { Act("Reverse"); }
+    void Reset() override { Act("Reset", fault = fault && ignoresCommands); }
+    void Forward() override { Act("Forward", reverse = reverse && ignoresCommands); }
+    void Reverse() override { Act("Reverse", reverse = reverse || !ignoresCommands); }
     bool OpenContactor() override { return Act("OpenContactor"); }
     bool CloseContactor() override { return Act("CloseContactor"); }
-    bool UpdateDriveStatus() override { return Act("UpdateDriveStatus"); }
+    bool UpdateDriveStatus() override { return Act("UpdateDriveStatus", statusReads); }
     void UploadReference() override { Act("UploadReference"); }
     void SetReference(WORD raw) override { Act("SetReference " + std::to_string(raw)); }
     void SetReferenceStringValue(CString text) override { Act("SetReferenceStringValue " + text.ToUtf8()); }

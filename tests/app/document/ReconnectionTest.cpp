@@ -5,31 +5,38 @@
 // status panel follows a slow drive.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDialog>
 #include <QTimer>
+#include <QToolBar>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AppTexts.h"
 #include "BrowserRowTexts.h"
-#include "CParameter.h"
-#include "CParameterGroup.h"
-#include "CDriveReconnection.h"
-#include "CIconStatusBar.h"
 #include "CBrowserListView.h"
 #include "CBrowserModel.h"
-#include "ChangedValueDownload.h"
-#include "CommandIds.h"
+#include "CDriveCommands.h"
+#include "CDriveReconnection.h"
+#include "CFaultInjector.h"
+#include "CIconStatusBar.h"
+#include "CMainFrameBars.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
 #include "CParameterSet.h"
 #include "CParameterTreeLock.h"
 #include "CProgressDlg.h"
+#include "CRegisterDriveControl.h"
 #include "CRegisterFunctions.h"
-#include "CommStatus.h"
 #include "CTarget.h"
+#include "ChangedValueDownload.h"
+#include "CommStatus.h"
+#include "CommandIds.h"
 #include "OnlineFixture.h"
 
 using namespace online;
@@ -106,6 +113,81 @@ TEST_F(Reconnection, ALostDriveIsFoundAgainAndTheDocumentGoesOnlineWithTheSameTr
     const CString before = CString::FromUtf8(Panel().Text(kFrequency).toStdString());
     EXPECT_TRUE(guitest::PollUntil([&] { return Panel().Text(kFrequency) != "-"; })) << before.ToUtf8();
     EXPECT_EQ(BoxesBesidesTheLoss(), std::vector<std::string>{});
+}
+
+// A drive the program held in local control is away for longer than its own
+// bus watchdog waits (gone from the bus, or its answers garbled while it still
+// hears every request): it comes back under its remote control. Stopped, the
+// user is told that local control was lost; running, that it runs under its
+// remote control, and offered to take control and stop it. Declined, the
+// toolbar's Stop stays live in remote control and offers the same step again
+// (taken here), which stops it. The toolbar shows what the drive shows.
+TEST_F(Reconnection, ADriveBackUnderItsRemoteControlIsToldToHaveLostLocalControl) {
+    CDriveDoc* document = Online();
+    ASSERT_NE(document, nullptr);
+    CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);
+    const struct {
+        const char* name;
+        bool garbled;
+        bool running;
+    } rows[] = {{"gone, stopped", false, false},
+                {"garbled, stopped", true, false},
+                {"gone, running", false, true},
+                {"garbled, running", true, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && document->IsOnline(); }));
+        drive->SetWatchdogTimeout(std::chrono::milliseconds(30000));
+        Frame().RouteCommand(Cmd::LocalMode);
+        ASSERT_TRUE(guitest::PollUntil([&] { return drive->IsUnderBusControl(); }));
+        ASSERT_TRUE(Frame().GetDriveToolbarState()[DriveToolbar::LocalMode].checked);
+        if (row.running) {
+            Frame().RouteCommand(Cmd::Start);
+            ASSERT_TRUE(guitest::PollUntil([&] { return drive->IsRunning(); }));
+        }
+        drive->SetWatchdogTimeout(std::chrono::milliseconds(200));
+        if (row.garbled)
+            m_simulator.Faults().Add(kRegisterAC, CFaultInjector::Fault{.kind = CFaultInjector::Kind::BadCrc,
+                                                                        .count = CFaultInjector::kForever});
+        else DropDrive();
+        ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }, std::chrono::seconds(20)));
+        // A drive that hears the line leaves the PC's control while it is away
+        // (one gone from the bus does at its first request back).
+        if (row.garbled) ASSERT_TRUE(guitest::PollUntil([&] { return !drive->IsUnderBusControl(); }));
+        EXPECT_EQ(drive->IsRunning(), row.running) << "under its remote control, the drive runs on";
+        m_prompt->Clear();
+        m_prompt->QueueAnswer(pvn::IDNO);   // leave it running, where the step that stops it is offered
+        BringDriveBack();
+        ASSERT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning(); }, std::chrono::seconds(20)));
+        guitest::ProcessEvents();
+        EXPECT_TRUE(document->IsOnline());
+        EXPECT_EQ(m_prompt->WasShown(AppTexts::Load(CDriveReconnection::kBackUnderRemoteControl)), row.running);
+        EXPECT_EQ(m_prompt->WasShown(AppTexts::Load(CDriveReconnection::kLocalLost)), !row.running);
+        EXPECT_FALSE(Frame().GetDriveToolbarState()[DriveToolbar::LocalMode].checked);
+        if (row.running) {
+            EXPECT_TRUE(drive->IsRunning());
+            std::optional<bool> stopEnabled;
+            Frame().UpdateCommandUI();
+            for (QAction* action : Frame().Bars().DriveToolbar()->actions())
+                if (CMDIFrameWnd::CommandId(action) == Cmd::Stop) stopEnabled = action->isEnabled();
+            EXPECT_EQ(stopEnabled, std::optional(true)) << "the toolbar's Stop is live in remote control";
+            m_prompt->Clear();
+            m_prompt->QueueAnswer(pvn::IDYES);
+            Frame().RouteCommand(Cmd::Stop);
+            guitest::ProcessEvents();
+            EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(CDriveCommands::kTakeControlAndStopQuestion)));
+        }
+        EXPECT_FALSE(drive->IsRunning());
+        if (row.running) {
+            EXPECT_TRUE(drive->IsUnderBusControl()) << "control taken to stop it";
+            EXPECT_TRUE(Frame().GetDriveToolbarState()[DriveToolbar::LocalMode].checked);
+            Frame().RouteCommand(Cmd::LocalMode);   // given back
+            ASSERT_TRUE(guitest::PollUntil([&] { return !drive->IsUnderBusControl(); }));
+        } else {
+            EXPECT_FALSE(drive->IsUnderBusControl());
+            EXPECT_FALSE(Frame().GetDriveToolbarState()[DriveToolbar::LocalMode].checked);
+        }
+    }
 }
 
 TEST_F(Reconnection, CancelLeavesTheDocumentOfflineWithNothingLost) {

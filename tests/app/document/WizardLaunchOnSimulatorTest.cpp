@@ -43,6 +43,7 @@
 #include "MonitorTestSupport.h"
 #include "MonitorWindow.h"
 #include "OnlineFixture.h"
+#include "ShellTexts.h"
 
 using namespace online;
 
@@ -500,8 +501,9 @@ TEST_F(WizardLaunchOnSimulator, ALanguageChangeAsksAboutAnUnsavedTraceBeforeTheD
     ASSERT_TRUE(closed) << asked.join("|").toStdString();
     ASSERT_TRUE(guitest::PollUntil([&] { return m_prompt->WasShown(traceQuestion); }));
     guitest::ProcessEvents();
-    EXPECT_EQ(m_prompt->Messages(),
-              (std::vector<CString>{AppTexts::Load(CWizardLaunch::kReidentifyText), traceQuestion}));
+    EXPECT_EQ(m_prompt->Messages(), (std::vector<CString>{AppTexts::Load(CWizardLaunch::kReidentifyText), traceQuestion,
+                                                          AppTexts::Load(ShellText::kNotReidentified)}))
+        << "the box that announced the re-identification is corrected";
     EXPECT_FALSE(document->IsClosed());
     EXPECT_TRUE(document->IsOnline());
     EXPECT_EQ(MonitorWindow::FindView(*document), monitor) << "the monitor window stays";

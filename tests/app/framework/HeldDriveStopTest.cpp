@@ -174,6 +174,12 @@ TEST_F(HeldDriveStop, ModalDialogsAndEveryMessageBoxWhileTheDriveRunsGetIt) {
     ASSERT_NE(StopButton(note), nullptr);
     StopButton(note)->click();
     EXPECT_EQ(stops, 1);
+    // The box follows the drive: no Stop while it stands, the Stop again while it runs.
+    CHeldDriveStop::Follow();
+    EXPECT_FALSE(StopButton(note)->isVisible());
+    running = true;
+    CHeldDriveStop::Follow();
+    EXPECT_TRUE(StopButton(note)->isVisible());
 }
 
 // F12 stops from a window that is no box (the main window, a view) and is

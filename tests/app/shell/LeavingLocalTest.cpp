@@ -36,6 +36,7 @@
 #include "MonitorTestSupport.h"
 #include "MonitorWindow.h"
 #include "OnlineFixture.h"
+#include "ShellTexts.h"
 
 using namespace online;
 
@@ -405,7 +406,9 @@ TEST_F(LeavingLocal, AStructureNoticeAsksAboutTheRunningDriveFirstAndCancelKeeps
     ASSERT_TRUE(guitest::PollUntil([&] { return m_prompt->Messages().size() >= 2; }));
     guitest::ProcessEvents();
     EXPECT_EQ(m_prompt->Messages(),
-              (std::vector<CString>{AppTexts::Load(kStructureChanged), AppTexts::Load(kReidentifyRunningInLocal)}));
+              (std::vector<CString>{AppTexts::Load(kStructureChanged), AppTexts::Load(kReidentifyRunningInLocal),
+                                    AppTexts::Load(ShellText::kNotReidentified)}))
+        << "Cancel says that the drive was not re-identified";
     EXPECT_FALSE(document->IsClosed());
     EXPECT_TRUE(document->IsOnline());
     EXPECT_TRUE(document->GetTarget()->IsLocal()) << "Cancel leaves the drive in local control";
@@ -435,7 +438,8 @@ TEST_F(LeavingLocal, AStructureNoticeAsksAboutAnUnsavedTraceFirstAndCancelKeepsI
     ASSERT_TRUE(guitest::PollUntil([&] { return m_prompt->Messages().size() >= 2; }));
     guitest::ProcessEvents();
     EXPECT_EQ(m_prompt->Messages(),
-              (std::vector<CString>{AppTexts::Load(kStructureChanged), Titled(kStoppedTraceAtReidentify, *document)}));
+              (std::vector<CString>{AppTexts::Load(kStructureChanged), Titled(kStoppedTraceAtReidentify, *document),
+                                    AppTexts::Load(ShellText::kNotReidentified)}));
     EXPECT_FALSE(document->IsClosed());
     EXPECT_TRUE(document->IsOnline());
     EXPECT_EQ(MonitorWindow::FindView(*document), view) << "the monitor window stays";

@@ -115,6 +115,8 @@ protected:
                 done = guitest::PollUntil(stopped);
                 EXPECT_TRUE(box.isVisible()) << "the box stays open";
                 EXPECT_TRUE(PanelShowsStopped()) << "the status panel follows while the box is open";
+                EXPECT_TRUE(guitest::PollUntil([&] { return !stop->isVisible(); }))
+                    << "the box's Stop goes once the drive is seen standing";
                 guitest::SaveScreenSnapshot(&Frame(), shot + "_stopped");
             }
             qobject_cast<QDialog*>(&box)->reject();
@@ -181,40 +183,6 @@ TEST_F(StopInBoxes, EachDialogOpenWhileTheDriveRunsInLocalStopsIt) {
     });
     Frame().RouteCommand(Cmd::Compare);
     EXPECT_TRUE(plain);
-    Frame().RouteCommand(Cmd::LocalMode);
-}
-
-// Refresh ends with a message that needs no answer: it stands beside the main
-// window, whose toolbar Stop takes a click through the window system.
-TEST_F(StopInBoxes, AMessageThatNeedsNoAnswerLeavesTheMainWindowsStopLive) {
-    StartProgram(kRegisterAC);
-    CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);
-    RunInLocal([drive] { return drive->IsRunning(); });
-    Frame().RouteCommand(Cmd::Refresh);
-    guitest::ProcessEvents();
-    QMessageBox* note = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QtUserPrompt::kNoteName && widget->isVisible())
-            note = qobject_cast<QMessageBox*>(widget);
-    ASSERT_NE(note, nullptr) << "the message is shown";
-    EXPECT_EQ(note->text(), AppTexts::LoadQ(kBrowserUpdated));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "nothing blocks the main window";
-
-    QAction* stopAction = nullptr;
-    for (QAction* action : Frame().Bars().DriveToolbar()->actions())
-        if (CMDIFrameWnd::CommandId(action) == Cmd::Stop) stopAction = action;
-    ASSERT_NE(stopAction, nullptr);
-    Frame().UpdateCommandUI();
-    ASSERT_TRUE(stopAction->isEnabled());
-    QWidget* button = Frame().Bars().DriveToolbar()->widgetForAction(stopAction);
-    ASSERT_NE(button, nullptr);
-    guitest::SaveScreenSnapshot(&Frame(), "stop_beside_note_open");
-    QTest::mouseClick(Frame().windowHandle(), Qt::LeftButton, {}, button->mapTo(&Frame(), button->rect().center()));
-    EXPECT_TRUE(guitest::PollUntil([drive] { return !drive->IsRunning(); })) << "the toolbar's Stop stopped the drive";
-    EXPECT_TRUE(PanelShowsStopped());
-    EXPECT_TRUE(note->isVisible()) << "the message stays until the user closes it";
-    guitest::SaveScreenSnapshot(&Frame(), "stop_beside_note_stopped");
-    note->close();
     Frame().RouteCommand(Cmd::LocalMode);
 }
 
@@ -362,6 +330,51 @@ TEST_P(StopInBoxesLanguages, TheQuestionsOfLeavingLocalControlCarryTheStopAndCan
     EXPECT_FALSE(Frame().IsClosed());
     CMonitorBrowserServices::SetSignalChooser(nullptr);
     Frame().RouteCommand(Cmd::Stop);
+    Frame().RouteCommand(Cmd::LocalMode);
+}
+
+// Refresh ends with a message that needs no answer: it stands beside the main
+// window, whose toolbar Stop takes a click through the window system. The
+// message's own Stop follows the drive: gone while it stands, back while it runs.
+TEST_P(StopInBoxesLanguages, AMessageThatNeedsNoAnswerLeavesTheMainWindowsStopLive) {
+    StartProgram(kRegisterAC, GetParam());
+    const std::string language = QString::fromLatin1(GetParam()).left(6).toLower().toStdString();
+    CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);
+    RunInLocal([drive] { return drive->IsRunning(); });
+    Frame().RouteCommand(Cmd::Refresh);
+    guitest::ProcessEvents();
+    QMessageBox* note = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QtUserPrompt::kNoteName && widget->isVisible())
+            note = qobject_cast<QMessageBox*>(widget);
+    ASSERT_NE(note, nullptr) << "the message is shown";
+    EXPECT_EQ(note->text(), AppTexts::LoadQ(kBrowserUpdated));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "nothing blocks the main window";
+
+    QAction* stopAction = nullptr;
+    for (QAction* action : Frame().Bars().DriveToolbar()->actions())
+        if (CMDIFrameWnd::CommandId(action) == Cmd::Stop) stopAction = action;
+    ASSERT_NE(stopAction, nullptr);
+    Frame().UpdateCommandUI();
+    ASSERT_TRUE(stopAction->isEnabled());
+    QWidget* button = Frame().Bars().DriveToolbar()->widgetForAction(stopAction);
+    ASSERT_NE(button, nullptr);
+    guitest::SaveScreenSnapshot(&Frame(), "stop_beside_note_open_" + language);
+    QTest::mouseClick(Frame().windowHandle(), Qt::LeftButton, {}, button->mapTo(&Frame(), button->rect().center()));
+    EXPECT_TRUE(guitest::PollUntil([drive] { return !drive->IsRunning(); })) << "the toolbar's Stop stopped the drive";
+    EXPECT_TRUE(PanelShowsStopped());
+    EXPECT_TRUE(note->isVisible()) << "the message stays until the user closes it";
+    QPushButton* noteStop = note->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName));
+    ASSERT_NE(noteStop, nullptr);
+    EXPECT_TRUE(guitest::PollUntil([&] { return !noteStop->isVisible(); })) << "the message's Stop follows the drive";
+    guitest::SaveScreenSnapshot(&Frame(), "stop_beside_note_stopped_" + language);
+    // Started again from the main window while the message is open: its Stop is back.
+    Frame().RouteCommand(Cmd::Start);
+    ASSERT_TRUE(guitest::PollUntil([drive] { return drive->IsRunning(); }));
+    EXPECT_TRUE(guitest::PollUntil([&] { return noteStop->isVisible(); }));
+    noteStop->click();
+    EXPECT_TRUE(guitest::PollUntil([drive] { return !drive->IsRunning(); }));
+    note->close();
     Frame().RouteCommand(Cmd::LocalMode);
 }
 

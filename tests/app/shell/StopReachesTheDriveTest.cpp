@@ -53,6 +53,7 @@
 #include "CommandWordFrames.h"
 #include "OnlineFixture.h"
 #include "QtUserPrompt.h"
+#include "ShellTexts.h"
 
 using namespace online;
 using namespace std::chrono_literals;
@@ -61,7 +62,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr UINT kUnknownValueText = 11109;   // "-", a value not known
-constexpr UINT kStoppedMessage = 14140, kStopTaken = 14141, kNotConfirmed = 14142, kBackUnderRemoteControl = 14144,
+constexpr UINT kStoppedMessage = 14140, kStopTaken = 14141, kNotConfirmed = 14142, kBackUnderRemoteControl = 14149,
                kReidentifyRunningDriveQuestion = 10162;
 // A short time-out, so that a lasting fault is found soon; a late answer comes
 // after two of them. The simulated drive works its requests in turn, each
@@ -633,7 +634,8 @@ protected:
 // MVR296, Local, Start; the drive leaves the bus. The reconnection window
 // carries the Stop. The drive comes back: the user is told that the drive was
 // running under PC control and now runs under its remote control, in a box
-// that carries the Stop, which stops it. And running again: the drive leaves
+// that carries the Stop and offers to take control and stop it, which stops
+// it. And running again: the drive leaves
 // the bus, the window's Stop cannot reach it and says so in a box that carries
 // the Stop; every attempt sends the Stop again, and once the drive answers
 // again it gets the Stop before the user is asked anything, and is told
@@ -659,18 +661,24 @@ TEST_P(DriveLeavesTheBus, StopStaysWithinReachAndReachesTheDriveWhenItReturns) {
         EXPECT_FALSE(window->findChild<QLabel*>("Percent")->isVisible()) << "and no percentage";
     }
     guitest::SaveScreenSnapshot(&Frame(), "reconnection_window_with_stop_" + language);
+    bool named = false;
+    m_hands.Next([&](QWidget& box) {
+        auto* question = qobject_cast<QMessageBox*>(&box);
+        if (!question || question->text() != AppTexts::LoadQ(kBackUnderRemoteControl)) return false;
+        named = true;
+        EXPECT_TRUE(DriveRuns());
+        EXPECT_NE(question->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName)), nullptr)
+            << "with Stop at hand";
+        EXPECT_NE(question->button(QMessageBox::Yes), nullptr) << "and the step that stops it: take control and stop";
+        guitest::SaveScreenSnapshot(&Frame(), "drive_back_under_remote_control_" + language);
+        WatchForTheStop();
+        question->button(QMessageBox::Yes)->click();
+        return true;
+    });
     m_simulator.Faults().Clear(kMVR296);
-    ASSERT_TRUE(Told(kBackUnderRemoteControl, 120s)) << "the drive back under remote control is named";
-    EXPECT_TRUE(DriveRuns());
-    QMessageBox* back = ShownMessage(kBackUnderRemoteControl);
-    ASSERT_NE(back, nullptr);
-    QPushButton* stop = back->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName));
-    ASSERT_NE(stop, nullptr) << "with Stop at hand";
-    guitest::SaveScreenSnapshot(&Frame(), "drive_back_under_remote_control_" + language);
-    WatchForTheStop();
-    stop->click();
+    ASSERT_TRUE(guitest::PollUntil([&] { return named; }, 120s)) << "the drive back under remote control is named";
     EXPECT_TRUE(StoodInTime());
-    EXPECT_EQ(StatusBarMessage(), AppTexts::LoadQ(kStoppedMessage));
+    EXPECT_TRUE(guitest::PollUntil([&] { return StatusBarMessage() == AppTexts::LoadQ(kStoppedMessage); }));
     LineHealthy();
 
     // The drive gone: the Stop pressed meanwhile reaches it as soon as it returns.
@@ -700,7 +708,7 @@ TEST_P(DriveLeavesTheBus, StopStaysWithinReachAndReachesTheDriveWhenItReturns) {
 
     // A re-identification (as a loaded file, a wizard or a structure notice asks
     // for) of the drive running in local control asks first, with the Stop at
-    // hand; Cancel keeps everything.
+    // hand; Cancel keeps everything, and says so.
     RunInLocal();
     bool asked = false;
     m_hands.Next([&](QWidget& box) {
@@ -718,6 +726,7 @@ TEST_P(DriveLeavesTheBus, StopStaysWithinReachAndReachesTheDriveWhenItReturns) {
     EXPECT_FALSE(m_document->IsClosed());
     EXPECT_TRUE(m_document->IsOnline());
     EXPECT_TRUE(DriveRuns()) << "Cancel keeps the drive running in local control";
+    EXPECT_TRUE(Told(ShellText::kNotReidentified)) << "and the user learns that the drive was not re-identified";
     Frame().RouteCommand(Cmd::Stop);
     EXPECT_TRUE(guitest::PollUntil([&] { return !DriveRuns(); }));
 }

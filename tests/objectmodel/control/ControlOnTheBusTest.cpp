@@ -1013,6 +1013,77 @@ INSTANTIATE_TEST_SUITE_P(
                  CControlPanel::StopOutcome::kNotConfirmed}),
     [](const ::testing::TestParamInfo<StopLine>& info) { return std::string(info.param.name); });
 
+// A drive that left the PC's control while it ran (its own watchdog lapsed; a
+// panel-link drive refuses the PC's control meanwhile) runs on under its
+// remote control: it answers the stop command and ignores it. One stop is on
+// the wire, the drive still runs, and the panel tells what its status showed:
+// under remote control, not taken. The register drive's panel leaves its
+// local mode, so that control can be taken again, and taking it and stopping
+// stops the drive.
+TEST_F(ControlOnTheBus, AStopADriveUnderItsRemoteControlIgnoresIsToldSo) {
+    const struct {
+        const char* name;
+        WORD node;
+        std::function<std::unique_ptr<CDriveInfo>()> info;
+        const char* file;
+        std::optional<WORD> commandRegister;
+        std::function<bool()> running;
+        std::function<void(bool)> outOfControl;
+    } kinds[] = {
+        {"register AC", kAcNode, [] { return Identification(1, 612); }, "MVR612.ini", 301,
+         [this] { return ac->IsRunning(); },
+         [this](bool out) { ac->SetWatchdogTimeout(std::chrono::milliseconds(out ? 1 : 30000)); }},
+        {"panel-link", kPanelLinkNode, [] { return PanelLinkIdentification(); }, "MvrLStd.ini", std::nullopt,
+         [this] { return panelLinkControl->IsRunning(); },
+         [this](bool out) {
+             panelLink->SetControlRefused(out);
+             panelLink->SetWatchdogTimeout(out ? 1 : 3000);
+         }},
+    };
+    std::mutex framesLock;
+    std::vector<std::vector<std::uint8_t>> frames;
+    m_simulator.SetRequestObserver([&](const std::vector<std::uint8_t>& frame) {
+        std::lock_guard lock(framesLock);
+        frames.push_back(frame);
+    });
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        auto drive = Build(kind.node, kind.info(), kind.file);
+        CControlPanel& panel = *drive->panel;
+        ASSERT_TRUE(panel.SetLocalMode());
+        ASSERT_TRUE(panel.Start());
+        ASSERT_TRUE(WaitFor(kind.running));
+        kind.outOfControl(true);
+        // A read lets the drive see that its watchdog lapsed.
+        ASSERT_TRUE(WaitFor([&] { return drive->status->UploadStatusWord() && !panel.LookAtDrive().pcControl; }));
+        {
+            std::lock_guard lock(framesLock);
+            frames.clear();
+        }
+        EXPECT_FALSE(panel.Stop());
+        EXPECT_EQ(panel.GetStopOutcome(), CControlPanel::StopOutcome::kRemoteControl);
+        EXPECT_TRUE(kind.running()) << "the drive runs on";
+        std::size_t stops = 0;
+        {
+            std::lock_guard lock(framesLock);
+            for (const auto& frame : frames)
+                if (const std::optional<DWORD> word = CommandWordIn(frame, kind.commandRegister);
+                    frame[0] == kind.node && word && (*word & 0x0010))
+                    ++stops;
+        }
+        EXPECT_EQ(stops, 1u);
+        EXPECT_FALSE(panel.IsLocalMode()) << "the panel does not take the drive for held in local control";
+
+        kind.outOfControl(false);
+        EXPECT_TRUE(panel.SetLocalMode());
+        panel.Stop();
+        EXPECT_EQ(panel.GetStopOutcome(), CControlPanel::StopOutcome::kStopped);
+        EXPECT_FALSE(kind.running());
+        panel.SetRemoteMode();
+    }
+    m_simulator.SetRequestObserver({});
+}
+
 // The sequence of the field report, counted on the wire: an AC drive running
 // in local control whose answers come garbled for good. Stop sends the stop
 // command with both attempts, then one status read with both attempts, and no

@@ -3,6 +3,7 @@
 // in fields and messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "CArmatureCurrentPage.h"
@@ -384,6 +385,35 @@ TEST(SpeedMeasurementPages, DriveOnRunsAtATenthOfMaximumSpeedAndTheButtonsFollow
     EXPECT_EQ(std::vector<WORD>{CSpeedAdjustPage::kOptimisationCommand}, emf.Writes(702));
     EXPECT_EQ(std::vector<WORD>({CDcDrive::kCommandEnableRun, CDcDrive::kCommandStart}), emf.Writes(kControl));
     EXPECT_EQ((std::vector<bool>{false, true, false}), buttons());
+}
+
+// Drive Off tells what its stop came to as the program's panel tells a Stop:
+// nothing more where the drive's status shows it standing; "Stop was sent; the
+// drive has not confirmed it." where the status cannot be read after the stop
+// or still shows the drive running. The stop command goes out in every case.
+TEST(SpeedMeasurementPages, DriveOffTellsAStopTheDrivesStatusDoesNotShow) {
+    const std::string notConfirmed = "Stop was sent; the drive has not confirmed it.";
+    const struct {
+        const char* what;
+        WORD failing;   // a register whose transfers fail after Drive On; 0: none
+        bool told;
+    } cases[] = {
+        {"the drive stands", 0, false},
+        {"its status cannot be read", CDcDrive::kStatusRegister, true},
+        {"the stop does not reach it", kControl, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenPage<CEmfControlPage> emf(std::map<WORD, WORD>{{106, 1500}});
+        emf.page.OnCommand(1004);
+        if (c.failing) emf.bench.registers.failing.insert(c.failing);
+        emf.bench.registers.Clear();
+        emf.page.OnCommand(1005);
+        EXPECT_EQ(std::vector<WORD>{CDcDrive::kCommandStop}, emf.Writes(kControl));
+        const std::vector<std::string> messages = emf.bench.Messages();
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), notConfirmed), c.told ? 1 : 0);
+        EXPECT_EQ(emf.controls[1005].enabled, c.told) << "Drive Off stays at hand while the stop is not confirmed";
+    }
 }
 
 // --- field control ---
