@@ -222,6 +222,11 @@ BOOL CParameterBinding::WriteWordByRegister(CParameterGroup* group, const CStrin
     return SetAndDownload(*parameter, [&] { return parameter->SetValue(value, true); });
 }
 
+BOOL CParameterBinding::WriteFixedValue(CParameter* parameter, WORD value) {
+    if (!parameter) return FALSE;
+    return SetAndDownload(*parameter, [&] { return parameter->SetValue(value, false); });
+}
+
 BOOL CParameterBinding::WriteStringByRegister(CParameterGroup* group, const CString& number, const CString& text) {
     if (!group) return FALSE;
     CParameter* parameter = FindOrTellMissing(group, number);

@@ -31,7 +31,7 @@ public:
     // Numbers of the plug-in's string table that these tools show.
     enum : UINT {
         kInvalidValueText = 15,        // "For parameter REPLACE given value was invalid. ...": a list showing no entry
-        kParameterNotFoundText = 16,   // "Parameter REPLACE not found from .par-file. ..."
+        kParameterNotFoundText = 16,   // "Parameter REPLACE was not found in the drive's parameters. ..."
         // The refusals of a typed value (valuetext::RefusalText): REPLACEPARAM
         // the parameter as the page's row names it, REPLACETEXT what was typed,
         // REPLACEMIN and REPLACEMAX its range, the maximum with the unit.
@@ -92,6 +92,10 @@ public:
                               IWizardField* label, IWizardChoice* list, CString& note, IWizardField* unit = nullptr,
                               IWizardField* minimum = nullptr, IWizardField* maximum = nullptr);
 
+    // Writes the raw value as it stands, without the parameter's limits (a value
+    // the page itself fixes, never one typed); a failure is shown as any write's,
+    // with the drive's reason.
+    BOOL WriteFixedValue(CParameter* parameter, WORD value);
     // Writes a raw value (a parameter that takes only 0 refuses others) or a text.
     BOOL WriteWordByRegister(CParameterGroup* group, const CString& number, WORD& value);
     BOOL WriteStringByRegister(CParameterGroup* group, const CString& number, const CString& text);

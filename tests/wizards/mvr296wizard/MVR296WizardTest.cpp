@@ -429,6 +429,36 @@ TEST_F(EnglishBuild, ThePIDPagesWriteWhatTheirSourcesUse) {
     EXPECT_EQ(1, host().Prompt().Records().size());
 }
 
+// The PID control page sets reference 2 to the controller's output on every
+// save. A drive that refuses that write is told with its reason, as for the
+// page's own rows, and the page stays until the drive takes it.
+TEST_F(EnglishBuild, ARefusedReference2IsToldAndKeepsThePIDControlPage) {
+    constexpr WORD kValueRefused = 0x9006;
+    Sap()->RefuseWrites(11, 6, kValueRefused);
+    int refusedOn = -1, takenOn = -1;
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionPIDControl"});
+        ASSERT_EQ(5, sheet.ActivePage());
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        refusedOn = sheet.ActivePage();
+        Sap()->RefuseWrites(11, 6, 0);
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        takenOn = sheet.ActivePage();
+        sheet.Press("cancelButton");
+    });
+    EXPECT_EQ(5, refusedOn);
+    EXPECT_EQ(6, takenOn);
+    std::vector<WORD> answers;   // the drive's to each write of 11.06
+    for (const CRecordedWrite& write : host().Writes())
+        if (write.parameter == 1106 && write.value == 19) answers.push_back(write.refused);
+    EXPECT_EQ((std::vector<WORD>{kValueRefused, 0}), answers);
+    ASSERT_EQ(1u, host().Prompt().Records().size());
+    const CPromptRecord& told = host().Prompt().Records()[0];
+    EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONERROR), told.style);
+    EXPECT_NE(-1, told.text.Find(L"refused")) << told.text.ToUtf8();   // the drive's reason
+    EXPECT_NE(-1, told.text.Find(L"1106")) << told.text.ToUtf8();
+}
+
 TEST_F(EnglishBuild, StartStopWritesTheCommandsOfThePlacesInUse) {
     struct Case {
         const char* selection;
