@@ -394,6 +394,24 @@ TEST_F(KolmarWizard, LeavingWithAValueNotWrittenAsksFirst) {
     Set({{509, static_cast<WORD>(ramp)}});
 }
 
+// The General Data page names the stop modes and ramps as the drive's
+// parameters are named, spelt right and whole.
+TEST_F(KolmarWizard, TheGeneralDataPageNamesItsStopModesAndRampsWhole) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"c1029b", "Stop by Torque Lim."},      {"c1030b", "Stop by Torque Lim."},
+        {"label1047", "Accel. Ramp (5.09)"},    {"label1048", "Decel. Ramp (5.10)"},
+        {"label1049", "Eme. Stop Ramp (5.11)"},
+    };
+    QStringList cut;
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        ASSERT_EQ(kGeneral, sheet.Caption());
+        for (const auto& [control, text] : rows) EXPECT_EQ(QString(text), sheet.Text(control)) << control;
+        cut = sheet.CutTexts();
+        sheet.Press("cancelButton");
+    });
+    EXPECT_EQ(QStringList{}, cut);
+}
+
 TEST_F(KolmarWizard, ASecondRunWhileOneRunsOnlyBeepsAndARunWithoutADriveShowsNothing) {
     const CWizardHost::Outcome empty = host().CallRunWizard(kPlugin, nullptr);
     EXPECT_EQ(0, empty.result);
