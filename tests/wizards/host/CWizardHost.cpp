@@ -260,7 +260,7 @@ CWizardHost::Outcome CWizardHost::Run(const std::filesystem::path& plugin, const
     SetWizardPromptFunction setPrompt = nullptr;
     if (held.Load(plugin.string()))
         setPrompt = reinterpret_cast<SetWizardPromptFunction>(held.Symbol("SetWizardPrompt"));
-    if (setPrompt) setPrompt(&m_prompt);
+    if (setPrompt) setPrompt(m_pluginBoxes ? nullptr : &m_prompt);
 
     QTimer driver;
     driver.setSingleShot(true);

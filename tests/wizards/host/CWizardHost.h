@@ -88,6 +88,10 @@ public:
     Outcome CallRunWizard(const std::string& pluginFile, CTarget* drive, const Script& script = {});
 
     CScriptedPrompt& Prompt() { return m_prompt; }
+    // The runs from now on show the plug-in's own Qt message boxes, as the
+    // program shows them, instead of answering through Prompt() (a test that
+    // looks at a box as the user sees it works it itself); false goes back.
+    void LeaveBoxesToPlugin(bool leave) { m_pluginBoxes = leave; }
     // The library's own message boxes (the object model's), shown meanwhile.
     const std::vector<CString>& LibraryMessages() const { return m_libraryMessages; }
     std::vector<CRecordedWrite> Writes() const;
@@ -123,4 +127,5 @@ private:
     std::vector<CRecordedWrite> m_writes;
     std::function<void(const CRecordedWrite&)> m_writeHook;
     DWORD m_timeOut = 0;   // the simulated bus's own
+    bool m_pluginBoxes = false;
 };
