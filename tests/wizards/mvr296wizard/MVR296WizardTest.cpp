@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
+#include <QStackedWidget>
 #include <QTimer>
 
 #include "CParameter.h"
@@ -699,13 +700,7 @@ TEST_F(GermanBuild, ThePagesShowTheGermanTexts) {
         sheet.Choose("value9902", "TORQUE CTRL");   // "Nein"
         ASSERT_TRUE(sheet.Press("nextButton"));
 
-        // The relay and analog outputs keep English page buttons; Next takes
-        // its caption from the strings, as on every page.
         EXPECT_EQ("MVR 296 Assistent - Ausgangssignale 1/2", sheet.Caption());
-        EXPECT_EQ("Cancel", sheet.Text("cancelButton"));
-        EXPECT_EQ("< Back", sheet.Text("backButton"));
-        EXPECT_EQ("Apply", sheet.Text("applyButton"));
-        EXPECT_EQ("Weiter >", sheet.Text("nextButton"));
         ASSERT_TRUE(sheet.Press("nextButton"));
         EXPECT_EQ("MVR 296 Assistent - Ausgangssignale 2/2: Transistor Ausgang", sheet.Caption());
         EXPECT_EQ("Fertig stellen", sheet.Text("nextButton"));
@@ -722,6 +717,44 @@ TEST_F(GermanBuild, ThePagesShowTheGermanTexts) {
               shown[1]);
     // The boxes carry the wizard's own name, not its file's.
     for (const CPromptRecord& box : host().Prompt().Records()) EXPECT_EQ(CString(L"MVR 296 Assistent"), box.caption);
+}
+
+// Every page of the German build names its page buttons in German, from the
+// start: as each page window is laid out before its page is read, and as the
+// page shows them once read.
+TEST_F(GermanBuild, EveryPageNamesItsButtonsInGerman) {
+    struct Buttons {
+        QString cancel, back, next, apply;
+    };
+    const auto buttonsOf = [](QWidget* page) {
+        const auto text = [page](const char* name) {
+            auto* button = page->findChild<QAbstractButton*>(name);
+            return button ? button->text() : QString("none");
+        };
+        return Buttons{text("cancelButton"), text("backButton"), text("nextButton"), text("applyButton")};
+    };
+    std::map<int, Buttons> laidOut, read;
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        auto* pages = sheet.Sheet()->findChild<QStackedWidget*>("pageArea");
+        ASSERT_NE(nullptr, pages);
+        for (int page = 1; page < pages->count(); ++page) laidOut[page] = buttonsOf(pages->widget(page));
+        Sections(sheet, {"sectionLanguage", "sectionMotorSetup", "sectionApplication", "sectionPIDControl",
+                         "sectionSpeedControlEXT1", "sectionSpeedControlEXT2", "sectionStartStop", "sectionProtections",
+                         "sectionOutputSignals"});
+        Walk(sheet, [&](int page) { read[page] = buttonsOf(sheet.Page()); });
+    });
+    ASSERT_EQ(13u, laidOut.size());
+    EXPECT_GE(read.size(), 10u);
+    for (const auto* shown : {&laidOut, &read}) {
+        for (const auto& [page, buttons] : *shown) {
+            SCOPED_TRACE(page);
+            EXPECT_EQ("Abbruch", buttons.cancel);
+            EXPECT_EQ("< Zurück", buttons.back);
+            EXPECT_TRUE(buttons.next == "Weiter >" || (shown == &read && buttons.next == "Fertig stellen"))
+                << buttons.next.toStdString();
+            if (buttons.apply != "none") EXPECT_EQ("Übernehmen", buttons.apply);   // the application page has none
+        }
+    }
 }
 
 // A drive set to German shows its lists in German: the rules read them alike.

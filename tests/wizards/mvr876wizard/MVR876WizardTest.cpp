@@ -147,7 +147,7 @@ TEST_F(MVR876Build, ThePagesShowTheBuildsTexts) {
         ASSERT_TRUE(sheet.Press("nextButton"));
         ASSERT_TRUE(sheet.Press("nextButton"));
         EXPECT_EQ("MVR 876 Assistent - PID Steuerung 2/3: Soll-Wert Einstellungen", sheet.Caption());
-        EXPECT_EQ("< Back", sheet.Text("backButton"));
+        EXPECT_EQ("< Zurück", sheet.Text("backButton"));
         ASSERT_TRUE(sheet.Press("nextButton"));
         ASSERT_TRUE(sheet.Press("nextButton"));
 
