@@ -215,8 +215,8 @@ TEST_F(PageBase, AMissingPairIsNamedInOneNoteOncePerActivation) {
     page.SetPreviousPage(1);
 
     const CString expected =
-        L"- Parameter 9950 not found from .par-file.\n\nUnable to use the specified parameter.\n"
-        L"- Parameter 9951 not found from .par-file.\n\nUnable to use the specified parameter.\n";
+        L"- Parameter 9950 was not found in the drive's parameters.\n\nUnable to use the specified parameter.\n"
+        L"- Parameter 9951 was not found in the drive's parameters.\n\nUnable to use the specified parameter.\n";
     for (int activation = 0; activation < 2; ++activation) {
         SCOPED_TRACE(activation);
         prompt.Clear();

@@ -215,7 +215,7 @@ TEST_F(ParameterBinding, BindingAListLeavesOutExcludedEntriesAndShowsTheValue) {
     EXPECT_TRUE(tools.BindComboToParameter(drive.Root(), found, L"9951", &label, &list, note));
     EXPECT_EQ(0, list.GetCount());
     EXPECT_FALSE(list.IsEnabled());
-    EXPECT_NE(-1, note.Find(L"Parameter 9951 not found"));
+    EXPECT_NE(-1, note.Find(L"Parameter 9951 was not found"));
 }
 
 // A list that also takes plain values would read an empty text as 0; with no
@@ -292,7 +292,7 @@ TEST_F(ParameterBinding, APageBindsAndWritesOneControlAtATime) {
     EXPECT_EQ(CString(L"7"), currentEdit.GetText());
     EXPECT_TRUE(again.IsEmpty());
     EXPECT_TRUE(bindings.BindOne(tools, drive.Root(), L"9950", again));
-    EXPECT_NE(-1, again.Find(L"Parameter 9950 not found"));
+    EXPECT_NE(-1, again.Find(L"Parameter 9950 was not found"));
     voltage.downloadSucceeds = false;
     EXPECT_FALSE(bindings.SaveOne(tools, drive.Root(), L"9905"));
 }
@@ -318,7 +318,8 @@ TEST_F(ParameterBinding, AParameterGoneSinceBindingIsReportedNotCountedWritten) 
     EXPECT_EQ(std::vector<WORD>{7}, current.written);
     EXPECT_FALSE(bindings.SaveOne(tools, rebuilt.Root(), L"9905"));
     EXPECT_FALSE(bindings.Save(tools, rebuilt.Root(), {L"9905", L"9906"}));
-    const CString line = L"- Parameter 9905 not found from .par-file.\n\nUnable to use the specified parameter.\n";
+    const CString line =
+        L"- Parameter 9905 was not found in the drive's parameters.\n\nUnable to use the specified parameter.\n";
     EXPECT_EQ(std::vector<CString>(3, line), Shown());
 }
 
@@ -480,7 +481,8 @@ TEST_F(ParameterBindingOnSimulator, WritesAndReadsByNumber) {
     EXPECT_FALSE(tools.WriteWordByRegister(m_root, L"4242", value));
     EXPECT_FALSE(tools.WriteWordByRegister(nullptr, L"1601", value));
     ASSERT_EQ(2u, prompt.Records().size());
-    EXPECT_EQ(CString(L"Parameter 4242 not found from .par-file.\n\nUnable to use the specified parameter."),
+    EXPECT_EQ(CString(L"Parameter 4242 was not found in the drive's parameters.\n\n"
+                      L"Unable to use the specified parameter."),
               prompt.Records()[0].text);
     EXPECT_EQ(UINT(pvn::MB_OK), prompt.Records()[0].style);
 }
@@ -577,7 +579,9 @@ TEST_F(ParameterBindingOnSimulator, BindingAnEditShowsTheParameterOrNotesItsAbse
     EXPECT_FALSE(edit.IsEnabled());
     EXPECT_EQ(CString(L"label 9950"), other.GetText());
     EXPECT_EQ(CString(L"V"), unit.GetText());
-    EXPECT_EQ(CString(L"- Parameter 9950 not found from .par-file.\n\nUnable to use the specified parameter.\n"), note);
+    EXPECT_EQ(CString(L"- Parameter 9950 was not found in the drive's parameters.\n\n"
+                      L"Unable to use the specified parameter.\n"),
+              note);
 }
 
 // Qt's combo box shows its first entry as soon as it has one; after a failed
