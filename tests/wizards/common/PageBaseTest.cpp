@@ -252,10 +252,14 @@ TEST_F(PageBase, AStructureChangeIsReReadOnceAtTheNextActivation) {
     EXPECT_EQ(1, drive.reloads);
     second.OnBackButton();  // nothing changed since: no further re-read
     EXPECT_EQ(1, drive.reloads);
-    first.OnApplyButton();  // written again, re-read as Apply shows the page again
+    first.OnApplyButton();   // the value the drive holds written again: its structure is as it was
+    EXPECT_EQ(1, drive.reloads);
+    modeEdit.SetText(L"3");
+    first.OnApplyButton();   // another value: re-read as Apply shows the page again
     EXPECT_EQ(2, drive.reloads);
 
     mode.downloadSucceeds = false;   // a write whose answer was lost may have changed it: re-read too
+    modeEdit.SetText(L"1");
     first.OnApplyButton();
     EXPECT_EQ(3, drive.reloads);
     modeEdit.SetText(L"7");          // a value refused before sending changes nothing

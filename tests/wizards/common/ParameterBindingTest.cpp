@@ -181,6 +181,51 @@ TEST_F(ParameterBinding, EveryDownloadAttemptOfAStructureParameterMarksTheStruct
     }
 }
 
+// The drive's structure follows the value of such a parameter: written with
+// the value the drive was last seen holding (read, or written and answered, by
+// the tools) it is as it was, whatever came of the write, and nothing is read
+// again; another value, or one the tools never saw the drive hold, has it read.
+TEST_F(ParameterBinding, AStructureParameterWrittenWithTheValueTheDriveHoldsChangesNothing) {
+    enum class Seen { Never, Read, Written };
+    struct Case {
+        const char* name;
+        Seen seen;
+        const wchar_t* typed;
+        bool written;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"never seen", Seen::Never, L"2", true, true},
+        {"read, the same", Seen::Read, L"2", true, false},
+        {"read, the same, refused", Seen::Read, L"2", false, false},
+        {"read, another", Seen::Read, L"3", true, true},
+        {"read, another, refused", Seen::Read, L"3", false, true},
+        {"written, the same", Seen::Written, L"3", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDrive local;
+        ScriptedParameter& mode = local.Add(9904);
+        mode.SetChangingAffectsToOtherParameters(1);
+        mode.SetValue(2, false);
+        CParameterBinding run(prompt, app.Texts(), L"TestWizard", {});
+        if (c.seen == Seen::Read) {
+            ASSERT_TRUE(run.UploadParameter(&mode));
+        } else if (c.seen == Seen::Written) {
+            FakeField first(L"3");
+            ASSERT_TRUE(run.SaveEditToParameter(&mode, &first));
+            run.RefreshIfStructureChanged(&local);
+            local.reloads = 0;
+        }
+        mode.downloadSucceeds = c.written;
+        FakeField edit(c.typed);
+        run.SaveEditToParameter(&mode, &edit);
+        EXPECT_EQ(c.changed, run.IsParameterStructureChanged());
+        run.RefreshIfStructureChanged(&local);
+        EXPECT_EQ(c.changed ? 1 : 0, local.reloads);
+    }
+}
+
 TEST_F(ParameterBinding, WithoutADriveTheStructureNoteWaits) {
     ScriptedParameter& mode = drive.Add(9904);
     mode.SetChangingAffectsToOtherParameters(1);
