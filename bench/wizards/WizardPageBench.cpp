@@ -34,9 +34,9 @@
 // the steps to page n) and a run's seconds and floor (run_s, run_wire_s). With
 // PVN_BENCH_STEPS set every step is printed with its time, its floor, the wire
 // time of the frames it did send (the same formula over what the simulator
-// answered) and both by kind. The simulator's pacing runs a little (about 2 %)
-// under the formula, so a step that sends no more than its floor shows a ratio
-// just under 1. The load is the caller's to note.
+// answered) and both by kind. The bus runs at the simulator's pace, 9600
+// baud, so that the frame gaps it waits are the line's. The load is the
+// caller's to note.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -227,6 +227,7 @@ public:
 
     bool Start() {
         m_host.SetBusTimeOut(1000);
+        m_host.SetBusBaudRate(kRunBaud);   // the line's frame gaps, as the simulator paces it
         if (!m_host.Start({m_node}, error)) return false;
         if (!m_host.InstallPlugin(m_plugin)) {
             error = std::string(m_plugin) + " is not built";
