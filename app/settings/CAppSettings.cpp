@@ -82,11 +82,11 @@ CString CAppSettings::SettingsFolder() {
 
 CString CAppSettings::GetPath() const { return m_folder + L"/" + kFileName; }
 
-bool CAppSettings::Load(IUserPrompt& prompt) {
+bool CAppSettings::Load(IUserPrompt& prompt, bool tellRefused) {
     Lock lock(m_mutex);
     bool notSettings = false;
     if (m_iniFile.ReadSettingsFile(notSettings)) {
-        TellRefusedSettings(prompt);
+        if (tellRefused) TellRefusedSettings(prompt);
         return true;
     }
     if (notSettings)
@@ -109,6 +109,7 @@ bool CAppSettings::IsRefused(const wchar_t* section, const wchar_t* key, long lo
 }
 
 void CAppSettings::TellRefusedSettings(IUserPrompt& prompt) {
+    Lock lock(m_mutex);
     CString lines;
     const auto note = [&](const wchar_t* section, const wchar_t* key, long long minimum, long long maximum,
                           int defaultValue) {

@@ -59,8 +59,13 @@ public:
     // user is told where it went. A file that was read is checked for values
     // outside what their settings take (a bus settings section's keys, the SP
     // tool's rates): the user is told each one, its range and the default used
-    // in its place; the file keeps it as written. Always true.
-    bool Load(IUserPrompt& prompt);
+    // in its place; the file keeps it as written. Always true. With
+    // tellRefused false the refused values are left for TellRefusedSettings
+    // (the program tells them once its language is loaded, in that language).
+    bool Load(IUserPrompt& prompt, bool tellRefused = true);
+    // Tells the values of the file read that their settings refuse, in one box
+    // (nothing when there are none).
+    void TellRefusedSettings(IUserPrompt& prompt);
     // Writes the whole in-memory file (creating the folder); a failure goes to the
     // error store.
     void Save();
@@ -175,7 +180,6 @@ private:
     // True when the key is in the file with a value outside [minimum, maximum];
     // the value read (as the engine reads numbers) in value.
     bool IsRefused(const wchar_t* section, const wchar_t* key, long long minimum, long long maximum, int& value);
-    void TellRefusedSettings(IUserPrompt& prompt);
     WORD GetSPToolRate(const IntSetting& setting);
 
     std::recursive_mutex m_mutex;

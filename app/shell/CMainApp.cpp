@@ -136,10 +136,12 @@ void CMainApp::SetTextSource(const pvn::LanguageLibrary* library) {
 }
 
 bool CMainApp::InitInstance() {
-    if (!m_settings.Load(GetPrompt())) return false;
+    // Values the settings refuse are told once the language is there, in it.
+    if (!m_settings.Load(GetPrompt(), false)) return false;
     if (!LoadLanguageLibrary()) return false;
     SetTextSource(m_language.get());
     m_qtTexts = QtTranslation::Install(m_settings.GetLanguageFile());
+    m_settings.TellRefusedSettings(GetPrompt());
     if (!m_previousLocale) m_previousLocale = QLocale();
     QLocale::setDefault(QtTranslation::LocaleOf(m_settings.GetLanguageFile()));
     m_workingDirectory = m_settings.GetWorkingDirectory();

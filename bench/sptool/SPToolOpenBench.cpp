@@ -1,37 +1,35 @@
 // Opening the sequence programming tool on the drive with the 16-state extended
 // programme (node 6 of the sample library), as going online leaves it, until its
 // diagram shows every state in use (the view's set-up and the first diagram
-// update), against the wire time of the reads what the diagram and the status
-// bar show needs:
+// update), against the floor of what the diagram and the status bar show,
+// counted by the wire formula (bench/support/WireFloor.h) from the tree the
+// opening leaves, never by running the program's transport:
 // - on a drive fresh from the bus: the structure of groups 01, 84 and 85 as the
 //   drive gives it (docs/wire-protocol.md, "Structure walk": one description, one
 //   status word and one value for each parameter and one answer that ends each
 //   group; the diagram's and the status bar's values are among them) and the
-//   permitted values of the value lists the tool shows (those an opening read;
-//   their registers are reported as list_registers);
+//   permitted values of the value lists the tool shows (those an opening read,
+//   one question a value; their registers are reported as list_registers);
 // - on a drive whose groups were read before: the values of groups 84 and 85,
-//   each in one block call, and the status 01.67, which the status bar shows.
+//   a frame for each run of neighbouring registers, the status 01.67, which the
+//   status bar shows, and the permitted values of the lists it shows.
 //
-// The floor is the count of those transactions and their wire time, recorded on
-// a drive of its own: every request and answer frame and, as the transport waits
-// them, two 3.5-character gaps per transaction. The report gives the floor's
-// transactions (floor_transactions), all those on the wire while the tool opens
-// (open_transactions) by kind (open_<kind>: walk, status_word, value_read,
-// register_read, reference_message, ...), those of the main window's status
-// panel among them (open_status_panel) and the ratio of the tool's own to the
-// floor's (transactions_ratio: at most 1.1). What the tool reads over the floor
-// on a fresh drive is the status bar's one read of 01.67 as it starts.
+// The report gives the floor's transactions (floor_transactions), all those on
+// the wire while the tool opens (open_transactions) by kind (open_<kind>: walk,
+// status_word, value_read, register_read, reference_message, ...), those of the
+// main window's status panel among them (open_status_panel) and the ratio of
+// the tool's own to the floor's (transactions_ratio). What the tool reads over
+// the floor on a fresh drive is the status bar's one read of 01.67 as it starts.
 //
 // The status panel goes on updating behind the tool's wait box, as it does
 // while the document is online: for a SAP drive at least every 2 s, whatever the
 // settings ask, with the status word (a reference message) and the values it
-// shows, 9 transactions, 72 over a 20 s opening at 9600 baud. Its registers are
-// recorded before the openings on a document without the tool. The tool's own
-// timers and the browser's refresh pass are set to once a minute.
-// The simulated drive answers at the wire speed of the run command's bus (9600
-// baud; 8N1, as the simulator paces). The floor includes no fsync: nothing is
-// written. Each opening's ratio of times is taken against the floor's wire time;
-// the report gives the median with min and max. The load is the caller's to note.
+// shows. Its registers are recorded before the openings on a document without
+// the tool. The tool's own timers and the browser's refresh pass are set to once
+// a minute. The simulated drive answers at the wire speed of the run command's
+// bus (9600 baud; 8N1, as the simulator paces). Each opening's time is paired
+// with its floor; the report gives the median ratio with min and max. The load
+// is the caller's to note.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -64,13 +62,13 @@
 #include "CServiceDriveSet.h"
 #include "CTarget.h"
 #include "CTargetDirector.h"
-#include "CWireTime.h"
 #include "CommandIds.h"
 #include "PairedTimes.h"
 #include "RequestTally.h"
 #include "SPParameterBinding.h"
 #include "SPParameterTransfer.h"
 #include "ScriptedPrompt.h"
+#include "WireFloor.h"
 #include "WireRecorder.h"
 
 namespace {
@@ -98,6 +96,7 @@ struct Bench {
     std::unique_ptr<BenchApp> app;
     std::string error;
     std::vector<WORD> listsRead;   // by the last opening
+    bench::WireFloor lastFloor{kRunBaud};   // of the last opening
     std::set<int> statusPanelRegisters;
 
     bool Start() {
@@ -152,28 +151,6 @@ struct Bench {
         return registers;
     }
 
-    // One read of what the tool shows, on a fresh drive, recorded: the
-    // structure of its groups, which brings the values of the diagram and of the
-    // status bar (01.67) along, and the lists the tool showed.
-    bool RecordFloor(const std::vector<WORD>& lists) {
-        std::unique_ptr<CTarget> drive = ScanDrive();
-        if (!drive) return false;
-        recorder.Start();
-        bool read = true;
-        for (const wchar_t* group : {L"1", L"84", L"85"}) {
-            CParameterGroup* found = SPFindGroup(drive.get(), group);
-            read = read && found && found->GetChildren() && found->IsChildrenInitialized();
-        }
-        for (const WORD reg : lists) {
-            CParameter* list = nullptr;
-            if (SPFindParameter(SPGetRootGroup(drive.get()), list, CString::FormatC(L"%04d", reg))) list->GetValueList();
-        }
-        CParameter* status = nullptr;
-        read = read && SPFindParameter(SPGetRootGroup(drive.get()), status, L"0167");
-        recorder.Stop();
-        return read;
-    }
-
     // The groups the tool looks in, read as browsing them reads them (unpaced:
     // only the opening is timed).
     static void ReadGroups(CTarget* drive) {
@@ -181,18 +158,37 @@ struct Bench {
             if (CParameterGroup* found = SPFindGroup(drive, group)) found->GetChildren();
     }
 
-    // One read of what the tool shows of a drive whose groups were read: the
-    // values of 84 and 85 in block calls and the status 01.67, recorded.
-    bool RecordBlockFloor() {
-        std::unique_ptr<CTarget> drive = ScanDrive();
-        if (!drive) return false;
-        ReadGroups(drive.get());
-        recorder.Start();
-        const bool blocks = SPUploadAll(drive.get(), true);
-        CParameter* status = nullptr;
-        const bool read = SPFindParameter(SPGetRootGroup(drive.get()), status, L"0167") && status->DoUpload();
-        recorder.Stop();
-        return blocks && read;
+    // The floor of an opening, from what the tool shows of the drive it opened
+    // on: the structure of its groups on a fresh drive, else their values and
+    // 01.67; the permitted values of the lists it read either way.
+    static bench::WireFloor Floor(CTarget* drive, bool groupsRead, const std::vector<WORD>& lists) {
+        bench::WireFloor floor(kRunBaud);
+        std::vector<WORD> values;
+        for (const wchar_t* number : {L"1", L"84", L"85"}) {
+            CParameterGroup* group = SPFindGroup(drive, number);
+            if (!group) continue;
+            int parameters = 0;
+            for (const auto& child : group->Children()) {
+                auto* parameter = dynamic_cast<CParameter*>(child.get());
+                if (!parameter) continue;
+                ++parameters;
+                if (groupsRead && CString(number) != L"1") values.push_back(parameter->GetRegister());
+            }
+            if (!groupsRead) floor.AddGroupWalk(parameters);
+        }
+        if (groupsRead) values.push_back(167);
+        floor.AddRegisterReads(values);
+        for (const WORD reg : lists) {
+            CParameter* list = nullptr;
+            if (!SPFindParameter(SPGetRootGroup(drive), list, CString::FormatC(L"%04d", reg)) || !list) continue;
+            int permitted = 0;
+            if (const std::unique_ptr<CStringArray> entries = list->GetValueList())
+                for (const CString& entry : *entries)
+                    if (entry != CParameter::kExcludedEntry) ++permitted;
+            if (list->GetPermittedValuesKind() == CParameter::PermittedValues::Walk) floor.AddPermittedWalk(permitted);
+            else floor.AddPermittedList(permitted);
+        }
+        return floor;
     }
 
     // A fresh online document of the drive, as going online leaves it.
@@ -263,6 +259,7 @@ struct Bench {
         recorder.Stop();
         tally.Stop();
         listsRead = ListsRead(document->GetTarget());
+        lastFloor = Floor(document->GetTarget(), groupsRead, listsRead);
         document->OnCloseDocument();
         QApplication::processEvents();
         return view ? seconds : -1;
@@ -276,10 +273,9 @@ struct Bench {
     }
 };
 
-// Sets the counters of a run of openings against the floor.
-void Report(benchmark::State& state, Bench& bench, bool groupsRead, double floor) {
-    const int floorTransactions = bench.recorder.Transactions();
-    state.counters["floor_transactions"] = floorTransactions;
+// Opens the tool again and again and sets the counters of the openings against
+// their floors.
+void Report(benchmark::State& state, Bench& bench, bool groupsRead) {
     bench::PairedTimes openings;
     int transactions = 0, statusPanel = 0;
     for (auto _ : state) {
@@ -288,33 +284,31 @@ void Report(benchmark::State& state, Bench& bench, bool groupsRead, double floor
             state.SkipWithError("the tool did not open");
             return;
         }
-        openings.Add(floor, seconds);
+        openings.Add(bench.lastFloor.Seconds(), seconds);
         transactions = bench.recorder.Transactions();
         statusPanel = bench.StatusPanelTransactions();
     }
+    const int floorTransactions = bench.lastFloor.Transactions();
+    state.counters["floor_transactions"] = floorTransactions;
     state.counters["open_transactions"] = transactions;
     state.counters["open_status_panel"] = statusPanel;
     state.counters["transactions_ratio"] = static_cast<double>(transactions - statusPanel) / floorTransactions;
     for (const auto& [kind, count] : bench.tally.Counts()) state.counters["open_" + kind] = count;
+    for (const auto& [kind, count] : bench.lastFloor.Kinds()) state.counters["floor_" + kind] = count;
     openings.Report(state, "wire", "open", "ratio_to_wire");
 }
 
-// A drive fresh from the bus: the opening reads the groups' structure. A first
-// opening (not counted) finds the lists the tool shows.
+// A drive fresh from the bus: the opening reads the groups' structure.
 void BM_OpenSPToolOnAFreshDrive(benchmark::State& state) {
     Bench bench;
-    if (!bench.Start() || !bench.RecordStatusPanel() || bench.OpenTool(false, kRunBaud) < 0) {
+    if (!bench.Start() || !bench.RecordStatusPanel()) {
         state.SkipWithError(bench.error.empty() ? "the tool did not open" : bench.error.c_str());
         return;
     }
+    Report(state, bench, false);
     std::string registers;
     for (const WORD reg : bench.listsRead) registers += std::to_string(reg) + " ";
     state.SetLabel("list_registers: " + registers);
-    if (!bench.RecordFloor(bench.listsRead)) {
-        state.SkipWithError(bench.error.empty() ? "the floor's read failed" : bench.error.c_str());
-        return;
-    }
-    Report(state, bench, false, bench.recorder.Seconds());
 }
 BENCHMARK(BM_OpenSPToolOnAFreshDrive)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
@@ -322,11 +316,11 @@ BENCHMARK(BM_OpenSPToolOnAFreshDrive)->Iterations(3)->Unit(benchmark::kSecond)->
 // the opening reads the programme's values in block calls.
 void BM_OpenSPToolOnReadGroups(benchmark::State& state) {
     Bench bench;
-    if (!bench.Start() || !bench.RecordStatusPanel() || !bench.RecordBlockFloor()) {
-        state.SkipWithError(bench.error.empty() ? "the floor's read failed" : bench.error.c_str());
+    if (!bench.Start() || !bench.RecordStatusPanel()) {
+        state.SkipWithError(bench.error.empty() ? "the tool did not open" : bench.error.c_str());
         return;
     }
-    Report(state, bench, true, bench.recorder.Seconds());
+    Report(state, bench, true);
 }
 BENCHMARK(BM_OpenSPToolOnReadGroups)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,61 +1,77 @@
-// The step from the language page to the motor page of the second-generation
-// wizard (the English build on the simulated MVR297 drive, node 6 of the sample
-// library), as the user meets it after browsing: Next on the language page
-// writes the language, the drive's structure is to be read again, and the motor
-// page is read and shown. Timed from the press until the motor page is on show
-// with its values, with the simulated drive answering at the wire speed of the
-// run command's bus (9600 baud; 8N1, as the simulator paces).
+// Wizard page steps as the user meets them at the run command's bus speed
+// (9600 baud, 8N1, the simulated drive paced at it), each timed from the press
+// until the page that follows is on show with its values, against the floor of
+// that step counted by the wire formula (bench/support/WireFloor.h) from what it
+// must put on the wire:
+// - the writes the press made (each its own single write: the drive's answer
+//   to each value is told for that value);
+// - where a write changed the drive's structure (a parameter that changes
+//   others took another value than the drive held before): the drive's group
+//   list, and every group the page shows read again;
+// - the structure of each group holding a parameter the page shows that was
+//   not read before (read from a drive fresh from the bus, or after such a
+//   change): its walk brings the values along;
+// - the values the page shows of groups read before: a frame for each run of
+//   neighbouring registers;
+// - the permitted values of each list the page shows whose values were not
+//   read before (a list read on an earlier page stays read).
+// Which groups were read is the benchmark's own account of the run, from the
+// tree as the wizard found it, never the program's marks; whether a write
+// changed the structure it asks the drive's values before the step.
 //
-// Against the floor: the wire time of what the step must put on the wire, on a
-// drive in the same state, recorded: the writes the language page's save made
-// (the same registers, the same values), then the structure of the groups that
-// hold what the motor page shows (as the drive gives it, which brings the values
-// along) and the texts of the lists it shows. Every request and answer frame
-// and two 3.5-character gaps per transaction; no fsync: nothing is stored.
-// Floor and step are timed in turn, pair by pair; the report gives the median
-// ratio with min and max, and the transactions of the floor and of a step, each
-// by kind (floor_<kind>, step_<kind>: register_write, group_list, walk,
-// status_word, value_read, register_read, ...). The load is the caller's to note.
-//
-// The floor is what the wire requires for what the step writes and shows: the
-// write, then, as the write changed the drive's structure, the group list (the
-// group ring) and the structure walk of the group that holds the motor page's
-// values (docs/wire-protocol.md, "Structure walk": a description, a status word
-// and a value for each of its parameters, and the answer that ends it), whose
-// values are the page's. The step reads over it the values it shows once more
-// (register_read, one for each value shown): the page's read ahead reads every
-// value it binds, and a value the walk could not read is told from one it read
-// only by reading it again.
+// Two steps are measured:
+// - the guided run of the first-generation wizards MVK876Wizard (node 4) and
+//   MVR275Wizard (node 8) on a drive fresh from the bus, the default answers
+//   and Yes to the PID question, every page from Proceed on the start page to
+//   the last (each Next a pair: its time and its floor);
+// - the second-generation MVR297Wizard (node 6) from its language page to its
+//   motor page after browsing (every group read), as before.
+// Each reports the ratio of the steps' times to their floors (median, min,
+// max), the medians of both, and the transactions of the floor and of the
+// steps by kind (floor_<kind>, step_<kind>: register_write, group_list, walk,
+// status_word, value_read, register_read, permitted_values, ...; of the last
+// run); the guided runs also each page's ratio (ratio_page<n>, the median of
+// the steps to page n) and a run's seconds and floor (run_s, run_wire_s). With
+// PVN_BENCH_STEPS set every step is printed with its time, its floor, the wire
+// time of the frames it did send (the same formula over what the simulator
+// answered) and both by kind. The bus runs at the simulator's pace, 9600
+// baud, so that the frame gaps it waits are the line's. The load is the
+// caller's to note.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QWidget>
 
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CSAPDriveModel.h"
 #include "CSheetDriver.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
 #include "PairedTimes.h"
 #include "RequestTally.h"
 #include "ResidentWatch.h"
+#include "WireFloor.h"
 #include "WireRecorder.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr WORD kEnglishDrive = 6;   // MVR297: MVR297Wizard
+constexpr unsigned long kRunBaud = 9600;
 constexpr int kLanguagePage = 1;
 constexpr int kMotorPage = 2;
-constexpr unsigned long kRunBaud = 9600;
+constexpr int kConstantSpeedsPage = 8;   // first generation: Next asks for the PID controller
 
 CParameterGroup* Root(CTarget& drive) {
     CParameterSet* root = nullptr;
@@ -63,154 +79,356 @@ CParameterGroup* Root(CTarget& drive) {
     return dynamic_cast<CParameterGroup*>(root);
 }
 
-CParameter* Find(CTarget& drive, const CString& number) {
-    return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(Root(drive), number));
+// The groups of the tree, as they are (nothing read).
+std::vector<CParameterGroup*> Groups(CTarget& drive) {
+    std::vector<CParameterGroup*> groups;
+    if (CParameterGroup* root = Root(drive))
+        for (const auto& child : root->Children())
+            if (auto* group = dynamic_cast<CParameterGroup*>(child.get())) groups.push_back(group);
+    return groups;
 }
 
-// Every group of the tree read, as the browser has read it when the wizard starts.
+// Every group of the tree read, as the browser has read it.
 void ReadEveryGroup(CTarget& drive) {
-    CParameterGroup* root = Root(drive);
-    if (!root) return;
-    for (const auto& child : *root->GetChildren())
-        if (auto* group = dynamic_cast<CParameterGroup*>(child.get())) group->GetChildren();
+    for (CParameterGroup* group : Groups(drive)) group->GetChildren();
 }
 
-// The numbers of the parameters the page on show shows: its controls named
-// "value<number>".
-std::vector<CString> NumbersOnPage(const CSheetDriver& sheet) {
-    std::vector<CString> numbers;
+// The numbers of the parameters the page on show shows: its visible controls
+// named "value<number>".
+std::vector<WORD> NumbersOnPage(const CSheetDriver& sheet) {
+    std::vector<WORD> numbers;
     QWidget* page = sheet.Page();
     if (!page) return numbers;
     static const QRegularExpression valueName("^value(\\d+)$");
     for (const QWidget* widget : page->findChildren<QWidget*>()) {
         const QRegularExpressionMatch match = valueName.match(widget->objectName());
-        if (match.hasMatch() && widget->isVisible()) numbers.push_back(CString::FromUtf8(match.captured(1).toStdString()));
+        if (match.hasMatch() && widget->isVisible()) numbers.push_back(static_cast<WORD>(match.captured(1).toInt()));
     }
     return numbers;
 }
 
-struct Bench {
-    CWizardHost host;
-    bench::WireRecorder recorder{kRunBaud};
-    bench::RequestTally tally;
-    std::map<std::string, int> stepKinds, floorKinds;
-    std::string error;
-    std::vector<CString> shown;         // by the motor page
-    std::vector<CRecordedWrite> saved;  // by the language page's save in the last step
-    int stepTransactions = 0;
+CParameter* Find(CTarget& drive, WORD number) {
+    return dynamic_cast<CParameter*>(
+        CParameterGroup::FindChildByRegister(Root(drive), CString::FormatC(L"%d", static_cast<int>(number))));
+}
+
+// The drive's values (of the simulated SAP drive's model, not over the bus).
+std::map<WORD, WORD> DriveValues(CSAPDriveModel& sap) {
+    std::map<WORD, WORD> values;
+    for (int number = 100; number < 10000; ++number) {
+        WORD value = 0;
+        if (sap.ReadParameter(static_cast<BYTE>(number / 100), static_cast<BYTE>(number % 100), value))
+            values[static_cast<WORD>(number)] = value;
+    }
+    return values;
+}
+
+// The benchmark's own account of what of the tree was read, and the floor of a
+// step from it.
+class FloorAccount {
+public:
+    // The tree as the wizard finds it: the groups read and the lists whose
+    // permitted values were read.
+    void Begin(CTarget& drive) {
+        m_readGroups.clear();
+        for (CParameterGroup* group : Groups(drive))
+            if (group->IsChildrenInitialized()) m_readGroups.insert(Number(*group));
+        m_readLists.clear();
+        for (CParameterGroup* group : Groups(drive)) {
+            if (!m_readGroups.count(Number(*group))) continue;
+            for (const auto& child : group->Children())
+                if (auto* parameter = dynamic_cast<CParameter*>(child.get());
+                    parameter && parameter->GetPermittedValuesKind() != CParameter::PermittedValues::None &&
+                    !parameter->ArePermittedValuesPending())
+                    m_readLists.insert(parameter->GetRegister());
+        }
+    }
+
+    // The groups of the tree read so far, by the program's tree.
+    static std::set<int> InitializedGroups(CTarget& drive) {
+        std::set<int> groups;
+        for (CParameterGroup* group : Groups(drive))
+            if (group->IsChildrenInitialized()) groups.insert(Number(*group));
+        return groups;
+    }
+
+    // The floor of a step that made the writes and then showed the numbers,
+    // on a drive that held driveBefore when it began; the account follows. A
+    // group the step read for a rule of its page, not for a row shown, counts
+    // as read afterwards but is not in the floor.
+    bench::WireFloor Step(CTarget& drive, const std::vector<CRecordedWrite>& writes,
+                          const std::map<WORD, WORD>& driveBefore, const std::vector<WORD>& shown,
+                          const std::set<int>& initializedBefore) {
+        bench::WireFloor floor(kRunBaud);
+        floor.AddSingleWrites(static_cast<int>(writes.size()));
+        bool structureChanged = false;
+        for (const CRecordedWrite& write : writes) {
+            CParameter* parameter = Find(drive, write.parameter);
+            const auto before = driveBefore.find(write.parameter);
+            if (write.refused == 0 && parameter && parameter->IsChangingAffectsToOtherParameters() &&
+                (before == driveBefore.end() || before->second != write.value))
+                structureChanged = true;
+        }
+        if (structureChanged) {
+            floor.AddGroupRing(static_cast<int>(Groups(drive).size()));
+            m_readGroups.clear();
+            m_readLists.clear();
+        }
+        std::set<int> walked;
+        std::vector<WORD> values;
+        for (const WORD number : shown) {
+            CParameter* parameter = Find(drive, number);
+            auto* group = parameter ? dynamic_cast<CParameterGroup*>(parameter->GetParent()) : nullptr;
+            if (!group) continue;
+            const int groupNumber = Number(*group);
+            if (!m_readGroups.count(groupNumber)) {
+                floor.AddGroupWalk(static_cast<int>(group->Children().size()));
+                m_readGroups.insert(groupNumber);
+                walked.insert(groupNumber);
+            }
+            if (!walked.count(groupNumber)) values.push_back(number);
+            if (parameter->GetPermittedValuesKind() == CParameter::PermittedValues::None ||
+                !m_readLists.insert(number).second)
+                continue;
+            int permitted = 0;
+            if (const std::unique_ptr<CStringArray> list = parameter->GetValueList())
+                for (const CString& entry : *list)
+                    if (entry != CParameter::kExcludedEntry) ++permitted;
+            if (parameter->GetPermittedValuesKind() == CParameter::PermittedValues::Walk)
+                floor.AddPermittedWalk(permitted);
+            else floor.AddPermittedList(permitted);
+        }
+        floor.AddRegisterReads(values);
+        for (const int group : InitializedGroups(drive))
+            if (!initializedBefore.count(group)) m_readGroups.insert(group);
+        return floor;
+    }
+
+private:
+    static int Number(CParameterGroup& group) { return std::atoi(group.GetIndex().ToUtf8().c_str()); }
+
+    std::set<int> m_readGroups;
+    std::set<WORD> m_readLists;
+};
+
+// A timed step and its floor.
+struct Step {
+    int from = -1, to = -1;
+    double seconds = 0;
+    double floor = 0;
+    int floorTransactions = 0;
+};
+
+// The host with one plug-in and its drive, paced when a step is timed; the
+// drive's values as the library ships them put back before every run.
+class Bench {
+public:
+    Bench(WORD node, const char* plugin) : m_node(node), m_plugin(plugin) {}
 
     bool Start() {
-        host.SetBusTimeOut(1000);
-        if (!host.Start({kEnglishDrive}, error)) return false;
-        if (!host.InstallPlugin("MVR297Wizard.so")) {
-            error = "MVR297Wizard.so is not built";
+        m_host.SetBusTimeOut(1000);
+        m_host.SetBusBaudRate(kRunBaud);   // the line's frame gaps, as the simulator paces it
+        if (!m_host.Start({m_node}, error)) return false;
+        if (!m_host.InstallPlugin(m_plugin)) {
+            error = std::string(m_plugin) + " is not built";
             return false;
         }
+        m_sap = m_host.SapDrive(m_node);
+        if (!m_sap) {
+            error = "no SAP drive at the node";
+            return false;
+        }
+        m_shipped = DriveValues(*m_sap);
         // Nothing is asked of the simulator yet.
-        recorder.Wrap(host.Simulator().Functions());
-        tally.Wrap(host.Simulator().Functions());
+        m_tally.Wrap(m_host.Simulator().Functions());
+        m_recorder.Wrap(m_host.Simulator().Functions());
         return true;
     }
 
-    // The drive scanned and built as going online builds it, its groups read;
-    // unpaced: only the step is timed.
-    std::unique_ptr<CTarget> BrowsedDrive() {
-        host.Simulator().SetPacing(0);
-        std::unique_ptr<CTarget> drive = host.BuildDrive(kEnglishDrive, error);
-        if (drive) ReadEveryGroup(*drive);
+    // The drive as the library ships it, scanned and built as going online
+    // builds it (unpaced: only the steps are timed), its groups read when asked.
+    std::unique_ptr<CTarget> Drive(bool browsed) {
+        m_host.Simulator().SetPacing(0);
+        for (const auto& [number, value] : m_shipped)
+            m_sap->SetParameterValue(static_cast<BYTE>(number / 100), static_cast<BYTE>(number % 100), value);
+        std::unique_ptr<CTarget> drive = m_host.BuildDrive(m_node, error);
+        if (drive && browsed) ReadEveryGroup(*drive);
         return drive;
     }
 
-    // Next on the language page until the motor page is on show; the seconds,
-    // or a negative number when the motor page did not come with its values.
-    double Step() {
-        std::unique_ptr<CTarget> drive = BrowsedDrive();
-        if (!drive) return -1;
-        double seconds = -1;
-        host.ClearWrites();
-        host.RunWizard(*drive, [&](CSheetDriver& sheet) {
-            if (!sheet.SetChecked("startUpAssistant") || !sheet.Press("proceedButton") ||
-                sheet.ActivePage() != kLanguagePage)
-                return;
-            host.ClearWrites();
-            host.Simulator().SetPacing(kRunBaud);
-            recorder.Start();
-            tally.Start();
-            const auto start = Clock::now();
-            sheet.Press("nextButton");
-            const double took = std::chrono::duration<double>(Clock::now() - start).count();
-            recorder.Stop();
-            tally.Stop();
-            stepKinds = tally.Counts();
-            host.Simulator().SetPacing(0);
-            stepTransactions = recorder.Transactions();
-            saved = host.Writes();
-            if (sheet.ActivePage() == kMotorPage && !sheet.Text("value9905").isEmpty()) {
-                seconds = took;
-                shown = NumbersOnPage(sheet);
-            }
-            sheet.Press("cancelButton");
-        });
-        return seconds;
+    // Presses the button, paced, and times it until the page that follows is
+    // on show; the step with its floor, or none (to < 0) when no page followed.
+    Step Time(CSheetDriver& sheet, CTarget& drive, const char* button) {
+        Step step;
+        step.from = sheet.ActivePage();
+        const std::map<WORD, WORD> before = DriveValues(*m_sap);
+        const std::set<int> initialized = FloorAccount::InitializedGroups(drive);
+        m_host.ClearWrites();
+        m_host.Simulator().SetPacing(kRunBaud);
+        m_tally.Start();
+        m_recorder.Start();
+        const auto start = Clock::now();
+        sheet.Press(button);
+        step.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        m_tally.Stop();
+        m_recorder.Stop();
+        m_host.Simulator().SetPacing(0);
+        if (!sheet.IsOpen() || sheet.ActivePage() == step.from) return step;
+        step.to = sheet.ActivePage();
+        const bench::WireFloor floor =
+            m_account.Step(drive, m_host.Writes(), before, NumbersOnPage(sheet), initialized);
+        step.floor = floor.Seconds();
+        step.floorTransactions = floor.Transactions();
+        for (const auto& [kind, count] : m_tally.Counts()) stepKinds[kind] += count;
+        for (const auto& [kind, count] : floor.Kinds()) floorKinds[kind] += count;
+        if (std::getenv("PVN_BENCH_STEPS")) {
+            std::string line = "step " + std::to_string(step.from) + "->" + std::to_string(step.to) + " " +
+                               std::to_string(step.seconds) + " s, floor " + std::to_string(step.floor) +
+                               " s, recorded " + std::to_string(m_recorder.Seconds()) + " s:";
+            for (const auto& [kind, count] : m_tally.Counts()) line += " " + kind + "=" + std::to_string(count);
+            line += " | floor:";
+            for (const auto& [kind, count] : floor.Kinds()) line += " " + kind + "=" + std::to_string(count);
+            fprintf(stderr, "%s\n", line.c_str());
+        }
+        return step;
     }
 
-    // What the step must put on the wire, on a drive in the same state: the
-    // wire seconds, or a negative number when a write or read failed.
-    double RecordFloor() {
-        std::unique_ptr<CTarget> drive = BrowsedDrive();
-        if (!drive) return -1;
-        recorder.Start();
-        tally.Start();
-        bool done = true;
-        for (const CRecordedWrite& write : saved) {
-            CParameter* parameter = Find(*drive, CString::FormatC(L"%d", write.parameter));
-            done = done && parameter && parameter->SetValue(write.value, false) && parameter->DoDownload(false);
-        }
-        drive->ReloadParameterStructureWhenUsed();
-        for (const CString& number : shown) {
-            CParameter* parameter = Find(*drive, number);
-            done = done && parameter;
-            if (parameter && parameter->IsValueList()) done = done && parameter->GetValueList() != nullptr;
-        }
-        recorder.Stop();
-        tally.Stop();
-        floorKinds = tally.Counts();
-        if (!done) error = "the floor's writes or reads failed";
-        return done ? recorder.Seconds() : -1;
-    }
+    CWizardHost& Host() { return m_host; }
+    FloorAccount& Account() { return m_account; }
+
+    std::string error;
+    std::map<std::string, int> stepKinds, floorKinds;   // over the steps of the last run
+
+private:
+    WORD m_node;
+    const char* m_plugin;
+    CWizardHost m_host;
+    CSAPDriveModel* m_sap = nullptr;
+    std::map<WORD, WORD> m_shipped;
+    bench::RequestTally m_tally;
+    bench::WireRecorder m_recorder{kRunBaud};
+    FloorAccount m_account;
 };
 
+void ReportKinds(benchmark::State& state, const Bench& bench) {
+    for (const auto& [kind, count] : bench.stepKinds) state.counters["step_" + kind] = count;
+    for (const auto& [kind, count] : bench.floorKinds) state.counters["floor_" + kind] = count;
+}
+
+// The guided run of a first-generation wizard on a drive fresh from the bus,
+// every page a step: Proceed on the start page, then Next up to the last page
+// (whose Finish is not timed). The steps of one run, or none.
+std::vector<Step> GuidedRun(Bench& bench) {
+    std::vector<Step> steps;
+    std::unique_ptr<CTarget> drive = bench.Drive(false);
+    if (!drive) return steps;
+    bench.stepKinds.clear();
+    bench.floorKinds.clear();
+    bench.Account().Begin(*drive);
+    bench.Host().RunWizard(*drive, [&](CSheetDriver& sheet) {
+        if (!sheet.SetChecked("startUpAssistant")) return;
+        const char* button = "proceedButton";
+        while (sheet.IsOpen() && steps.size() < 30) {
+            if (sheet.ActivePage() == kConstantSpeedsPage)
+                CSheetDriver::OnDialog("pidActivationDialog", [](CSheetDriver& dialog) { dialog.Press("yesButton"); });
+            const Step step = bench.Time(sheet, *drive, button);
+            if (step.to < 0) {
+                steps.clear();
+                return;
+            }
+            steps.push_back(step);
+            if (sheet.Text("nextButton") == "Finish") break;
+            button = "nextButton";
+        }
+        sheet.Press("cancelButton");
+    });
+    return steps;
+}
+
+void BM_FirstGenerationGuidedRun(benchmark::State& state, WORD node, const char* plugin) {
+    Bench bench(node, plugin);
+    if (!bench.Start()) {
+        state.SkipWithError(bench.error.c_str());
+        return;
+    }
+    bench::PairedTimes steps;
+    std::map<int, std::vector<double>> ratios;   // by the page a step led to
+    double runSeconds = 0, runFloor = 0;
+    int floorTransactions = 0;
+    bench::ResidentWatch resident(state);
+    for (auto _ : state) {
+        const std::vector<Step> run = GuidedRun(bench);
+        if (run.empty()) {
+            state.SkipWithError(bench.error.empty() ? "the guided run stopped on a page" : bench.error.c_str());
+            return;
+        }
+        runSeconds = runFloor = 0;
+        floorTransactions = 0;
+        for (const Step& step : run) {
+            steps.Add(step.floor, step.seconds);
+            ratios[step.to].push_back(step.seconds / step.floor);
+            runSeconds += step.seconds;
+            runFloor += step.floor;
+            floorTransactions += step.floorTransactions;
+        }
+        resident.Iterated();
+    }
+    for (const auto& [page, pageRatios] : ratios)
+        state.counters["ratio_page" + std::to_string(page)] = bench::PairedTimes::Median(pageRatios);
+    state.counters["run_s"] = runSeconds;
+    state.counters["run_wire_s"] = runFloor;
+    state.counters["floor_transactions"] = floorTransactions;
+    ReportKinds(state, bench);
+    steps.Report(state, "wire", "page", "ratio_to_wire");
+}
+BENCHMARK_CAPTURE(BM_FirstGenerationGuidedRun, MVK876, WORD{4}, "MVK876Wizard.so")
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FirstGenerationGuidedRun, MVR275, WORD{8}, "MVR275Wizard.so")
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The second-generation step from the language page to the motor page, after
+// browsing: Next writes the language the page shows and the motor page reads.
 void BM_LanguageToMotorPage(benchmark::State& state) {
-    Bench bench;
-    // A first step (not counted) finds what the language page writes and what
-    // the motor page shows.
-    if (!bench.Start() || bench.Step() < 0 || bench.shown.empty()) {
-        state.SkipWithError(bench.error.empty() ? "the motor page did not show" : bench.error.c_str());
+    Bench bench(6, "MVR297Wizard.so");
+    if (!bench.Start()) {
+        state.SkipWithError(bench.error.c_str());
         return;
     }
     bench::PairedTimes steps;
     int floorTransactions = 0;
     bench::ResidentWatch resident(state);
     for (auto _ : state) {
-        const double floor = bench.RecordFloor();
-        floorTransactions = bench.recorder.Transactions();
-        const double seconds = bench.Step();
-        if (floor <= 0 || seconds < 0) {
-            state.SkipWithError(floor <= 0 ? bench.error.c_str() : "the motor page did not show");
+        std::unique_ptr<CTarget> drive = bench.Drive(true);
+        Step step;
+        if (drive) {
+            bench.stepKinds.clear();
+            bench.floorKinds.clear();
+            bench.Account().Begin(*drive);
+            bench.Host().RunWizard(*drive, [&](CSheetDriver& sheet) {
+                if (sheet.SetChecked("startUpAssistant") && sheet.Press("proceedButton") &&
+                    sheet.ActivePage() == kLanguagePage)
+                    step = bench.Time(sheet, *drive, "nextButton");
+                if (step.to != kMotorPage || sheet.Text("value9905").isEmpty()) step.to = -1;
+                sheet.Press("cancelButton");
+            });
+        }
+        if (step.to < 0) {
+            state.SkipWithError(bench.error.empty() ? "the motor page did not show" : bench.error.c_str());
             return;
         }
-        steps.Add(floor, seconds);
+        steps.Add(step.floor, step.seconds);
+        floorTransactions = step.floorTransactions;
         resident.Iterated();
     }
     state.counters["floor_transactions"] = floorTransactions;
-    state.counters["step_transactions"] = bench.stepTransactions;
-    state.counters["shown_parameters"] = static_cast<double>(bench.shown.size());
-    state.counters["written_parameters"] = static_cast<double>(bench.saved.size());
-    for (const auto& [kind, count] : bench.stepKinds) state.counters["step_" + kind] = count;
-    for (const auto& [kind, count] : bench.floorKinds) state.counters["floor_" + kind] = count;
+    ReportKinds(state, bench);
     steps.Report(state, "wire", "step", "ratio_to_wire");
 }
-BENCHMARK(BM_LanguageToMotorPage)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LanguageToMotorPage)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

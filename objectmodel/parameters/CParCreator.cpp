@@ -60,7 +60,7 @@ private:
     bool WalkPermittedValues(Description& d);
     void LeaveWalkPending(Description& d);
     void LeaveListPending(Description& d);
-    std::optional<int> WalkToEnd(int from, bool upwards, std::map<int, CString>& texts, bool isSigned);
+    std::optional<int> WalkToEnd(int from, int neighbour, bool upwards, std::map<int, CString>& texts, bool isSigned);
     void ReadPermittedValueTexts(Description& d);
     CString ValueText(int value);
 
@@ -195,15 +195,21 @@ bool Reader::ReadPermitted(CParameter& parameter, bool walk) {
 }
 
 // Walks the drive's permitted values up and down from the current one; values
-// between them that the drive skips are excluded entries. False when a walk did
-// not end (its end is then taken as 0).
+// between them that the drive skips are excluded entries. The current value's
+// neighbours on both sides come in one answer, which starts both walks. False
+// when a walk did not end (its end is then taken as 0).
 bool Reader::WalkPermittedValues(Description& d) {
     const bool isSigned = IsSignedFormat(m_code);
     const int current = d.current ? AsNumber(*d.current, isSigned) : 0;
     std::map<int, CString> texts;
     if (d.current) texts[current] = ValueText(current);
-    const std::optional<int> highest = WalkToEnd(current, true, texts, isSigned);
-    const std::optional<int> lowest = WalkToEnd(current, false, texts, isSigned);
+    std::optional<int> highest, lowest;
+    WORD previous = 0, next = 0;
+    if (m_parameters->ReadNextAndPreviousValue(kNode, m_group, m_index, static_cast<WORD>(current), previous, next) ==
+        0) {
+        highest = WalkToEnd(current, AsNumber(next, isSigned), true, texts, isSigned);
+        lowest = WalkToEnd(current, AsNumber(previous, isSigned), false, texts, isSigned);
+    }
     d.maximum = highest.value_or(0);
     d.minimum = lowest.value_or(0);
     d.sizedList = true;
@@ -216,18 +222,21 @@ bool Reader::WalkPermittedValues(Description& d) {
     return highest && lowest;
 }
 
-// The last permitted value in the direction, recording the texts met; none when
-// the drive stopped answering or the walk did not end.
-std::optional<int> Reader::WalkToEnd(int from, bool upwards, std::map<int, CString>& texts, bool isSigned) {
+// The last permitted value in the direction from a value whose neighbour there
+// is known, recording the texts met; none when the drive stopped answering or
+// the walk did not end.
+std::optional<int> Reader::WalkToEnd(int from, int neighbour, bool upwards, std::map<int, CString>& texts,
+                                     bool isSigned) {
     int value = from;
     for (int replies = 0; replies < kMaxWalkReplies; ++replies) {
-        WORD previous = 0, next = 0;
-        if (m_parameters->ReadNextAndPreviousValue(kNode, m_group, m_index, static_cast<WORD>(value), previous, next) != 0)
-            return std::nullopt;
-        const int neighbour = AsNumber(upwards ? next : previous, isSigned);
         if (neighbour == value) return value;
         texts[neighbour] = ValueText(neighbour);
         value = neighbour;
+        WORD previous = 0, next = 0;
+        if (m_parameters->ReadNextAndPreviousValue(kNode, m_group, m_index, static_cast<WORD>(value), previous, next) !=
+            0)
+            return std::nullopt;
+        neighbour = AsNumber(upwards ? next : previous, isSigned);
     }
     return std::nullopt;
 }
@@ -252,6 +261,9 @@ void Reader::ReadPermittedValueTexts(Description& d) {
 void Apply(const Description& d, BYTE displayFormat, bool dcDrive, CParameter& parameter, bool listKept = false) {
     parameter.SetChangingAffectsToOtherParameters((d.statusWord & kAffectsOthersBit) ? 1 : 0);
     parameter.SetDWValue(d.current.value_or(0), false);
+    // A value the walk could not read is not the drive's: marked so, it is read
+    // again by whoever needs it, and never written back.
+    parameter.SetDriveDependent(!d.current.has_value());
     if (listKept) return;
     if (d.sizedList) {
         parameter.SetSAPDisplayFormat(displayFormat);

@@ -117,6 +117,12 @@ bool CParameterGroup::InitializeChildren() {
 
 void CParameterGroup::MarkChildrenStale() { m_childrenStale = m_childrenInitialized; }
 
+bool CParameterGroup::ReadsChildrenWhenUsed() {
+    if (IsRoot() || GetIndex().IsEmpty()) return false;
+    if (IsLargeDrive()) return !m_childrenInitialized;
+    return IsSAPDrive() && (!m_childrenInitialized || m_childrenStale);
+}
+
 void CParameterGroup::ReadStaleChildrenAgain() {
     m_childrenStale = false;
     CParameterStructureReader reader;
@@ -426,26 +432,45 @@ int CParameterGroup::UploadEachChild() {
 // read, and the upload fails, also when the rest of the block was read.
 int CParameterGroup::UploadBlock() {
     const std::vector<CParameter*> parameters = ParametersOf(m_children);
-    const int count = static_cast<int>(parameters.size());
-    if (count == 0) return 1;
-    std::vector<WORD> registers(parameters.size()), values(parameters.size(), 0), statuses(parameters.size(), 0);
-    for (std::size_t i = 0; i < parameters.size(); ++i) registers[i] = parameters[i]->GetRegister();
-    const WORD status = CCommunicationFacade::ReadRegisters(registers, values, statuses, count);
+    if (parameters.empty()) return 1;
+    std::vector<WORD> statuses;
+    const WORD status = UploadValues(parameters, statuses);
     bool anyFailed = false;
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         const WORD registerStatus = statuses[i];
-        if (registerStatus == 0) {
-            parameters[i]->SetValue(values[i], false);
-            parameters[i]->SetDriveDependent(false);
-            continue;
-        }
+        if (registerStatus == 0) continue;
         anyFailed = true;
-        MarkNotRead(parameters[i]);
         SetLastErrorCode(registerStatus);
-        AppendLastErrorText(RegisterLine(registerStatus, CParameter::kWhileReading, registers[i]) + L"\n");
+        AppendLastErrorText(RegisterLine(registerStatus, CParameter::kWhileReading, parameters[i]->GetRegister()) +
+                            L"\n");
     }
     const bool blockRan = status == 0 || status == CCommunicationFacade::kBlockReadDone;
     return blockRan && !anyFailed ? 1 : 0;
+}
+
+// In ascending register order, so that neighbours share a frame.
+WORD CParameterGroup::UploadValues(const std::vector<CParameter*>& parameters, std::vector<WORD>& statuses) {
+    statuses.assign(parameters.size(), 0);
+    if (parameters.empty()) return 0;
+    std::vector<std::size_t> order(parameters.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return parameters[a]->GetRegister() < parameters[b]->GetRegister();
+    });
+    std::vector<WORD> registers(order.size()), values(order.size(), 0), read(order.size(), 0);
+    for (std::size_t i = 0; i < order.size(); ++i) registers[i] = parameters[order[i]]->GetRegister();
+    const WORD status = CCommunicationFacade::ReadRegisters(registers, values, read, static_cast<int>(order.size()));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        CParameter* parameter = parameters[order[i]];
+        statuses[order[i]] = read[i];
+        if (read[i] == 0) {
+            parameter->SetValue(values[i], false);
+            parameter->SetDriveDependent(false);
+        } else {
+            MarkNotRead(parameter);
+        }
+    }
+    return status;
 }
 
 namespace {

@@ -80,6 +80,11 @@ public:
     // panel-link drives through the group that the register's group part names.
     static CParameterSet* FindChildByRegister(CParameterGroup* group, const CString& registerText);
     CParameterGroup* FindGroupFromChildren(CString name);
+    // Reads the values of parameters of a register-drive or SAP tree in one
+    // block call, a frame for each run of neighbouring registers (listed in any
+    // order). A parameter whose register failed is marked as not read; its
+    // status is in statuses (0: the value is the drive's). The call's status.
+    static WORD UploadValues(const std::vector<CParameter*>& parameters, std::vector<WORD>& statuses);
 
     // Reads the children from the drive when this group needs it; true when they
     // are there (or need no reading).
@@ -89,6 +94,9 @@ public:
     // Children read from a SAP drive are read again, in place, when the group is
     // next used (a write changed the drive's structure); nothing when none were read.
     void MarkChildrenStale();
+    // Whether the next use of the group reads its children from the drive (never
+    // read yet, or marked stale): their values come along then.
+    bool ReadsChildrenWhenUsed();
     void SetIsChildrenInitialized(bool initialized);
     void SetIsLargeDrive(bool largeDrive);
     // 1 when the large-drive check parameters recorded with this set match the

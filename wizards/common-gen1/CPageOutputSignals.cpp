@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "CParameter.h"
 #include "CParameterBinding.h"
 #include "CQtWizardFields.h"
 #include "CWizardSheet.h"
@@ -84,17 +85,17 @@ BOOL CPageOutputSignals::LoadParameters() {
     return result;
 }
 
-// Each delay is read from the drive; a missing one reads as 0 (the page's note
-// names it).
+// Each delay as binding read it from the drive just now (not read twice); a
+// missing one, or one whose read failed, counts as 0 (the page's note or the
+// read's box named it).
 BOOL CPageOutputSignals::InitUseDelaysCheckBoxes() {
     if (!GetSheet() || !GetSheet()->GetTarget()) return FALSE;
     CParameterGroup* root = Root();
     for (std::size_t g = 0; g < m_groups.size(); ++g) {
         bool anyDelay = false;
         for (const CString& number : NumbersOf(m_table.groups[g].delays)) {
-            WORD value = 0;
-            if (root && CParameterBinding::FindParameter(root, number)) Tools().ReadWordByRegister(root, number, value);
-            anyDelay = anyDelay || value != 0;
+            const CParameter* delay = CParameterBinding::FindParameter(root, number);
+            anyDelay = anyDelay || (delay && !delay->IsDriveDependent() && delay->GetValue() != 0);
         }
         if (!m_groups[g].box) continue;
         m_groups[g].box->SetChecked(anyDelay);

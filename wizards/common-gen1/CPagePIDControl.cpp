@@ -66,21 +66,12 @@ BOOL CPagePIDControl::LoadParameters() {
     return result;
 }
 
-// 11.06 is written without a word to the user whatever it gives; a refused
-// write leaves the value the drive holds in the tree.
+// Reference 2 is set to the PID controller's output on every save; a refusal
+// of the drive is told as a row's is, and keeps the page.
 BOOL CPagePIDControl::SaveParameters() {
     if (!GetSheet()) return TRUE;
-    const BOOL result = Bindings().Save(Tools(), Root());
-    if (CParameter* reference2 = FindParameter(L"1106")) {
-        const DWORD before = reference2->GetDWValue();
-        const bool notRead = reference2->IsDriveDependent();
-        reference2->SetValue(kControllerOutput, false);
-        reference2->SetDriveDependent(false);   // written also over a value whose read failed
-        if (!reference2->DoDownload(false)) {
-            reference2->SetDWValue(before, false);
-            reference2->SetDriveDependent(notRead);
-            reference2->GetLastError(0);
-        }
-    }
+    BOOL result = Bindings().Save(Tools(), Root());
+    if (CParameter* reference2 = FindParameter(L"1106"))
+        if (!Tools().WriteFixedValue(reference2, kControllerOutput)) result = FALSE;
     return result;
 }

@@ -43,21 +43,13 @@ CPagePIDControl::CPagePIDControl()
 
 std::unique_ptr<CWizardPropertyPage> CPagePIDControl::Create() { return std::make_unique<CPagePIDControl>(); }
 
+// Reference 2 is set to the PID controller's output on every save; a refusal
+// of the drive is told as a row's is, and keeps the page.
 BOOL CPagePIDControl::SaveParameters() {
-    const BOOL result = CTablePage::SaveParameters();
-    if (CParameter* source = CParameterBinding::FindParameter(Root(), L"1106")) {
-        const DWORD before = source->GetDWValue();
-        const bool notRead = source->IsDriveDependent();
-        // The drive keeps what it had when it refuses; memory follows it. The
-        // value is written also over one whose read failed.
-        if (source->SetValue(static_cast<WORD>(kReference2Source), false)) {
-            source->SetDriveDependent(false);
-            if (!source->DoDownload(false)) {
-                source->SetDWValue(before, false);
-                source->SetDriveDependent(notRead);
-            }
-        }
-    }
+    BOOL result = CTablePage::SaveParameters();
+    if (!GetSheet()) return result;
+    if (CParameter* source = CParameterBinding::FindParameter(Root(), L"1106"))
+        if (!GetSheet()->Tools().WriteFixedValue(source, static_cast<WORD>(kReference2Source))) result = FALSE;
     return result;
 }
 

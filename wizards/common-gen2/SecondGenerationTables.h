@@ -34,8 +34,8 @@ enum : int {
 
 // Numbers of the plug-in's string table the sheet and its pages use.
 enum : UINT {
-    kCaptionText = 1,            // the sheet's caption, the model's own
-    kNotFoundText = 16,          // "Parameter REPLACE not found from .par-file. ..."
+    kCaptionText = 1,     // the sheet's caption, the model's own
+    kNotFoundText = 16,   // "Parameter REPLACE was not found in the drive's parameters. ..."
     kMacroChangeQuestion = 17,
     kControlModeQuestion = 22,
     kLanguageQuestion = 23,
@@ -45,7 +45,7 @@ enum : UINT {
     kTorqueText = 36,
     kScalarText = 37,
     kUnknownDataTypeText = 38,
-    kTagText = 39,               // put in front of every page title, the model's own
+    kTagText = 39,   // put in front of every page title, the model's own
 };
 
 // The routes behind the page that chooses the application macro.

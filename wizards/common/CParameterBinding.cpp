@@ -1,5 +1,7 @@
 #include "CParameterBinding.h"
 
+#include <set>
+
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterWrite.h"
@@ -93,15 +95,22 @@ BOOL CParameterBinding::SetAndDownload(CParameter& parameter, Setter set) {
         ShowParameterError(&parameter);
         return FALSE;
     }
+    const WORD reg = parameter.GetRegister();
+    const auto held = m_held.find(reg);
+    const bool heldAlready = held != m_held.end() && held->second == parameter.GetDWValue();
     const CParameterWrite write = CParameterWrite::Run(parameter, old);
     // A write whose answer was lost may still have changed the drive, so any
-    // attempt of a structure-changing parameter has the structure read again.
-    if (parameter.IsChangingAffectsToOtherParameters()) m_parameterStructureChanged = true;
+    // attempt of a structure-changing parameter has the structure read again,
+    // unless the drive holds that value whatever came of it.
+    if (parameter.IsChangingAffectsToOtherParameters() && !heldAlready) m_parameterStructureChanged = true;
+    if (write.IsWritten() || write.GetOutcome() == CParameterWrite::Outcome::NotTaken)
+        m_held[reg] = parameter.GetDWValue();
+    else if (!heldAlready) m_held.erase(reg);
     if (!write.IsWritten()) {
         if (!write.GetFailure().IsEmpty()) Show(write.GetFailure(), pvn::MB_OK | pvn::MB_ICONERROR);
         return FALSE;
     }
-    m_previews.erase(parameter.GetRegister());
+    m_previews.erase(reg);
     return TRUE;
 }
 
@@ -134,19 +143,64 @@ BOOL CParameterBinding::UploadParameter(CParameter* parameter) {
     }
     if (read) {
         m_previews.erase(parameter->GetRegister());
+        m_held[parameter->GetRegister()] = parameter->GetDWValue();
         return TRUE;
     }
+    m_held.erase(parameter->GetRegister());
     ShowParameterError(parameter);
     return FALSE;
 }
 
+namespace {
+// The group of the tree that a parameter number's group part names, found
+// without reading anything from the drive; null on a tree of other numbering.
+CParameterGroup* GroupOfNumber(CParameterGroup* root, const CString& number) {
+    if (!root || number.GetLength() < 3) return nullptr;
+    const CString group = CString::FormatC(L"%d", static_cast<int>(valuetext::ToInteger(number) / 100));
+    for (const auto& child : root->Children())
+        if (auto* candidate = dynamic_cast<CParameterGroup*>(child.get()); candidate && candidate->GetIndex() == group)
+            return candidate;
+    return nullptr;
+}
+}   // namespace
+
 void CParameterBinding::ReadAhead(CParameterGroup* root, const std::vector<CString>& numbers) {
+    std::vector<CParameter*> found;
+    std::vector<CParameter*> block;
+    std::set<const CParameterSet*> readNow;   // groups read from the drive here, values and all
     for (const CString& number : numbers) {
+        CParameterGroup* group = GroupOfNumber(root, number);
+        const bool groupToRead = group && group->ReadsChildrenWhenUsed();
         CParameter* parameter = FindParameter(root, number);
+        if (groupToRead && !group->ReadsChildrenWhenUsed()) readNow.insert(group);
         if (!parameter || m_readAhead.count(parameter)) continue;
-        // In the order binding takes them: the list, the value, the limits.
+        found.push_back(parameter);
+        // In the order binding takes them: the list, then the value.
         if (parameter->IsValueList()) parameter->GetValueList();
-        m_readAhead[parameter] = parameter->DoUpload() != 0;
+        if (readNow.count(parameter->GetParent()) && !parameter->IsDriveDependent()) {
+            m_readAhead[parameter] = true;   // read with its group just now
+        } else if (auto* parent = dynamic_cast<CParameterGroup*>(parameter->GetParent());
+                   parent && parent->IsSAPDrive()) {
+            m_readAhead[parameter] = false;
+            block.push_back(parameter);
+        } else {
+            m_readAhead[parameter] = parameter->DoUpload() != 0;
+        }
+    }
+    std::vector<DWORD> before;
+    for (CParameter* parameter : block) before.push_back(parameter->GetDWValue());
+    std::vector<WORD> statuses;
+    CParameterGroup::UploadValues(block, statuses);
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        CParameter* parameter = block[i];
+        // A failed value is read alone, for its own failure text; a list whose
+        // value changed and whose entries were not read reads them with it.
+        const bool listToRead =
+            parameter->IsValueList() && !parameter->IsValueListInitialized() && parameter->GetDWValue() != before[i];
+        m_readAhead[parameter] = statuses[i] == 0 && !listToRead ? true : parameter->DoUpload() != 0;
+    }
+    // Then the limits, as binding shows them.
+    for (CParameter* parameter : found) {
         parameter->GetStringValue();
         parameter->GetMinValue();
         parameter->GetMaxValue();
@@ -220,6 +274,11 @@ BOOL CParameterBinding::WriteWordByRegister(CParameterGroup* group, const CStrin
     CParameter* parameter = FindOrTellMissing(group, number);
     if (!parameter) return FALSE;
     return SetAndDownload(*parameter, [&] { return parameter->SetValue(value, true); });
+}
+
+BOOL CParameterBinding::WriteFixedValue(CParameter* parameter, WORD value) {
+    if (!parameter) return FALSE;
+    return SetAndDownload(*parameter, [&] { return parameter->SetValue(value, false); });
 }
 
 BOOL CParameterBinding::WriteStringByRegister(CParameterGroup* group, const CString& number, const CString& text) {

@@ -31,7 +31,7 @@ public:
     // Numbers of the plug-in's string table that these tools show.
     enum : UINT {
         kInvalidValueText = 15,        // "For parameter REPLACE given value was invalid. ...": a list showing no entry
-        kParameterNotFoundText = 16,   // "Parameter REPLACE not found from .par-file. ..."
+        kParameterNotFoundText = 16,   // "Parameter REPLACE was not found in the drive's parameters. ..."
         // The refusals of a typed value (valuetext::RefusalText): REPLACEPARAM
         // the parameter as the page's row names it, REPLACETEXT what was typed,
         // REPLACEMIN and REPLACEMAX its range, the maximum with the unit.
@@ -73,7 +73,11 @@ public:
     // Reads what binding the parameters will read, away from the user-interface
     // thread and without a window: each parameter (its group read when first
     // used), its value list, its value and its limits. Numbers the tree lacks are
-    // passed over. The reads count for the next UploadParameter of each.
+    // passed over. The reads count for the next UploadParameter of each. Nothing
+    // is read twice: a group read now brings its parameters' values along, and
+    // the other values of a SAP drive come in one block read (a frame for each
+    // run of neighbouring registers); a value that read failed is read alone
+    // once more, so that its failure is the parameter's own.
     void ReadAhead(CParameterGroup* root, const std::vector<CString>& numbers);
     // Forgets what was read ahead and not taken.
     void ForgetReadAhead() { m_readAhead.clear(); }
@@ -92,6 +96,10 @@ public:
                               IWizardField* label, IWizardChoice* list, CString& note, IWizardField* unit = nullptr,
                               IWizardField* minimum = nullptr, IWizardField* maximum = nullptr);
 
+    // Writes the raw value as it stands, without the parameter's limits (a value
+    // the page itself fixes, never one typed); a failure is shown as any write's,
+    // with the drive's reason.
+    BOOL WriteFixedValue(CParameter* parameter, WORD value);
     // Writes a raw value (a parameter that takes only 0 refuses others) or a text.
     BOOL WriteWordByRegister(CParameterGroup* group, const CString& number, WORD& value);
     BOOL WriteStringByRegister(CParameterGroup* group, const CString& number, const CString& text);
@@ -104,12 +112,17 @@ public:
     // Puts back the kept values of parameters a list set in memory and nothing
     // wrote or read since, so the tree holds what the drive holds (the run ends).
     void PutBackPreviews(CParameterGroup* root);
-    // Forgets the kept values (the tree was built again).
-    void ForgetPreviews() { m_previews.clear(); }
+    // Forgets the kept values and what the drive was seen holding (the tree was
+    // built again).
+    void ForgetPreviews() {
+        m_previews.clear();
+        m_held.clear();
+    }
     bool HasPreviews() const { return !m_previews.empty(); }
 
     // Makes the drive re-read its parameter structure when a parameter that
-    // changes it was written (or its write tried) since the last call: the group
+    // changes it was written (or its write tried) with a value other than the
+    // one the drive was last seen holding, since the last call: the group
     // list at once, each group read so far when it is next used
     // (CTarget::ReloadParameterStructureWhenUsed). Clears the note of the change.
     void RefreshIfStructureChanged(CTarget* drive);
@@ -127,7 +140,9 @@ private:
     // keeps what the drive holds, or the old value marked as not read when
     // nothing tells; a write the drive took after all is no failure, any other
     // failure is shown. Any download attempt of a parameter that changes others
-    // marks the structure as changed, also one that failed.
+    // marks the structure as changed, also one that failed, unless the value is
+    // the one the drive was seen holding: then the drive holds it whatever came
+    // of the write, and its structure is as it was.
     template <class Setter>
     BOOL SetAndDownload(CParameter& parameter, Setter set);
     static CString ParameterTitle(CParameter& parameter);
@@ -147,4 +162,7 @@ private:
     std::map<WORD, DWORD> m_previews;
     // Parameters read ahead -> whether their read succeeded.
     std::map<CParameter*, bool> m_readAhead;
+    // Register -> the raw value the drive was last seen holding: read, or written
+    // and answered, by these tools.
+    std::map<WORD, DWORD> m_held;
 };

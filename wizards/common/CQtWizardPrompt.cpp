@@ -1,10 +1,14 @@
 #include "CQtWizardPrompt.h"
 
+#include <utility>
+
+#include <QAbstractButton>
 #include <QCursor>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 
+#include "CWizardStringTable.h"
 #include "WizardQt.h"
 
 namespace {
@@ -53,8 +57,17 @@ int AnswerOf(int button) {
 }
 } // namespace
 
+CQtWizardPrompt::CQtWizardPrompt(const CWizardStringTable& texts)
+    : m_yes(texts.TemplateText(0, "boxYes")),
+      m_no(texts.TemplateText(0, "boxNo")),
+      m_ok(texts.TemplateText(0, "boxOk")),
+      m_cancel(texts.TemplateText(0, "boxCancel")) {}
+
 int CQtWizardPrompt::Show(const CString& text, const CString& caption, UINT style, QWidget* owner) {
     QMessageBox box(IconOf(style), ToQString(caption), ToQString(text), ButtonsOf(style), owner);
+    for (const auto& [button, name] : {std::pair{QMessageBox::Yes, &m_yes}, std::pair{QMessageBox::No, &m_no},
+                                       std::pair{QMessageBox::Ok, &m_ok}, std::pair{QMessageBox::Cancel, &m_cancel}})
+        if (QAbstractButton* shown = box.button(button); shown && !name->IsEmpty()) shown->setText(ToQString(*name));
     KeepTitleWhole(box);
     // Closing a Yes/No box is answered No: only Yes goes on.
     if ((style & kButtonBits) == pvn::MB_YESNO) box.setEscapeButton(QMessageBox::No);

@@ -1,7 +1,10 @@
 #include "CSheetWindow.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
+#include <QLayout>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -54,6 +57,35 @@ void CSheetWindow::ShowPage(int index) {
         button->setDefault(false);   // the dialog takes it as its default only on a change
         button->setDefault(true);
     }
+}
+
+namespace {
+// Brings the page's layouts up to date, the innermost first: a text set since
+// they were laid out (a row named by binding) counts at once, before the events
+// that would do it come round.
+void UpdateLayouts(QWidget* page) {
+    std::vector<std::pair<int, QLayout*>> layouts;
+    for (QWidget* widget : page->findChildren<QWidget*>()) {
+        if (!widget->layout()) continue;
+        int depth = 0;
+        for (const QWidget* up = widget; up && up != page; up = up->parentWidget()) ++depth;
+        layouts.emplace_back(depth, widget->layout());
+    }
+    std::stable_sort(layouts.begin(), layouts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, layout] : layouts) layout->activate();
+    if (page->layout()) page->layout()->activate();
+}
+}   // namespace
+
+void CSheetWindow::FitPage(int index) {
+    QWidget* page = m_pages->widget(index);
+    if (!page) return;
+    UpdateLayouts(page);
+    const QSize needed = page->minimumSizeHint();
+    if (needed.width() <= m_pages->minimumWidth() && needed.height() <= m_pages->minimumHeight()) return;
+    m_pages->setMinimumSize(m_pages->minimumSize().expandedTo(needed));
+    if (layout()) layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void CSheetWindow::FocusPage(int index) {

@@ -20,6 +20,9 @@ public:
     QWidget* PageArea() const;
     void AddPage(QWidget* page);
     void ShowPage(int index);
+    // Widens the window where the page, once read, needs more room than it has
+    // (its rows named as the drive names them), so that nothing of it is cut.
+    void FitPage(int index);
     // Puts the keyboard on the page's first control that takes it (its default
     // button when none does), unless it is on such a control already: the page's
     // other buttons never take it by themselves, so Enter goes on with Next.

@@ -35,7 +35,7 @@ int CWizardApp::Run(const CWizardPlugin& plugin, CTarget* drive, IWizardPrompt* 
         qWarning("%s: %s", plugin.name, error.ToUtf8().c_str());
         return WIZ_RESULT_NONE;
     }
-    CQtWizardPrompt boxes;
+    CQtWizardPrompt boxes(texts);
     CWizardApp app(plugin, prompt ? *prompt : boxes, std::move(texts));
     return app.RunWizardSheet(drive);
 }

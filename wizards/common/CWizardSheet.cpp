@@ -60,7 +60,11 @@ void CWizardSheet::HoldInput() {
     if (m_window && !m_hold) m_hold = std::make_unique<CInputHold>(m_window, m_window->PageArea());
 }
 
-void CWizardSheet::ReleaseInput() { m_hold.reset(); }
+// The page is read: it gets the room its rows need before the user works it.
+void CWizardSheet::ReleaseInput() {
+    if (m_window && m_active >= 0) m_window->FitPage(m_active);
+    m_hold.reset();
+}
 
 void CWizardSheet::EndWizard(int code) {
     if (m_ended) return;

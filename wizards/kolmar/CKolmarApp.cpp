@@ -69,7 +69,7 @@ int CKolmarApp::RunPageSequence(const void* record) {
     m_context = ContextOf(record);
     CWizardStringTable texts;
     if (!LoadTexts(texts)) return -1;
-    CQtWizardPrompt boxes;
+    CQtWizardPrompt boxes(texts);
     IWizardPrompt& prompt = m_hostPrompt ? *m_hostPrompt : boxes;
     const CPageServices services{texts, prompt, Caption(texts), UserDecimalPoint(), [this] { OnHelp(); }};
     bool failed = false;
@@ -116,7 +116,7 @@ void CKolmarApp::ShowError(UINT id, const CString& path) {
     if (m_hostPrompt) {
         m_hostPrompt->Show(text, Caption(texts), pvn::MB_OK | pvn::MB_ICONERROR, nullptr);
     } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        CQtWizardPrompt().Show(text, Caption(texts), pvn::MB_OK | pvn::MB_ICONERROR, nullptr);
+        CQtWizardPrompt(texts).Show(text, Caption(texts), pvn::MB_OK | pvn::MB_ICONERROR, nullptr);
     } else {
         qWarning("%s: %s", kName, text.ToUtf8().c_str());
     }

@@ -74,6 +74,7 @@ void CWizDlg::ExchangeFloat(CDataExchange& dx, int controlId, int index) {
     if (IsSkipped(index)) return;
     if (m_mode & kRead) Cache().LoadValue(index);
     if (m_mode & (kShow | kTake)) ExchangeText(dx, controlId, Cache().ValueRef(index));
+    if (m_mode & kShow) NoteShown(PositionOf(controlId));
     if (m_mode & kValidate) Validate(dx, controlId, index, 1);
     if (m_mode & kWrite) StoreValue(index);
 }
@@ -93,8 +94,12 @@ void CWizDlg::ExchangeText(CDataExchange&, int controlId, float& value) {
 void CWizDlg::ExchangeCheck(CDataExchange& dx, int controlId, int& value) {
     const int position = PositionOf(controlId);
     if (position < 0 || !m_controls) return;
-    if (dx.IsSaving()) value = m_controls->IsChecked(position) ? 1 : 0;
-    else m_controls->SetChecked(position, value != 0);
+    if (dx.IsSaving()) {
+        value = m_controls->IsChecked(position) ? 1 : 0;
+        return;
+    }
+    m_controls->SetChecked(position, value != 0);
+    NoteShown(position);
 }
 
 // The buttons of a radio group: the first and the radio buttons after it up to
@@ -110,6 +115,7 @@ void CWizDlg::RadioExchange(CDataExchange& dx, int position, int& value) {
             if (m_controls->IsChecked(static_cast<int>(p))) chosen = button;
         } else {
             m_controls->SetChecked(static_cast<int>(p), button == value);
+            NoteShown(static_cast<int>(p));
         }
     }
     if (dx.IsSaving()) value = chosen;
@@ -143,7 +149,10 @@ void CWizDlg::ExchangeComboIndex(CDataExchange& dx, int controlId, int index) {
         // A value the drive did not give is not shown as chosen: the list shows no
         // entry, which the check refuses until the user picks one.
         if (dx.IsSaving()) value = m_controls->GetCurSel(position);
-        else m_controls->SetCurSel(position, Cache().IsStale(index) ? -1 : value);
+        else {
+            m_controls->SetCurSel(position, Cache().IsStale(index) ? -1 : value);
+            NoteShown(position);
+        }
         Cache().ValueRef(index) = static_cast<float>(value);
     }
     if (m_mode & kValidate) Validate(dx, controlId, index, 1);
@@ -278,7 +287,11 @@ bool CWizDlg::SaveValues() { return SetModeAndUpdate(kCheckPass) && StoreChecked
 bool CWizDlg::StoreCheckedValues() {
     m_writeFailures.clear();
     SetModeAndUpdate(kStorePass);
-    if (m_writeFailures.empty()) return true;
+    if (m_writeFailures.empty()) {
+        // What the controls show is the drive's now.
+        for (auto& [position, shown] : m_shown) shown = ShownIn(position);
+        return true;
+    }
     ReportWriteFailures();
     return false;
 }
@@ -304,6 +317,12 @@ void CWizDlg::OnBack() {
 void CWizDlg::OnApply() { SaveValues(); }
 
 void CWizDlg::OnCancel() {
+    if (HasUnsavedChanges()) {
+        const CString question = m_services.texts.LoadString(kLeaveQuestionText);
+        if (!question.IsEmpty() && m_services.prompt.Show(question, m_services.caption,
+                                                          pvn::MB_YESNO | pvn::MB_ICONQUESTION, nullptr) != pvn::IDYES)
+            return;
+    }
     if (m_controls) m_controls->EndDialog(kIdCancel);
 }
 
@@ -313,11 +332,39 @@ void CWizDlg::StopDrive() {
                            pvn::MB_OK | pvn::MB_ICONWARNING, nullptr);
 }
 
+CWizDlg::Shown CWizDlg::ShownIn(int position) const {
+    Shown shown;
+    if (!m_controls) return shown;
+    switch (m_template.controls[static_cast<std::size_t>(position)].kind) {
+    case ControlKind::kEdit: shown.text = m_controls->GetText(position); break;
+    case ControlKind::kCheckBox:
+    case ControlKind::kRadioButton: shown.checked = m_controls->IsChecked(position); break;
+    case ControlKind::kDropDownList: shown.selection = m_controls->GetCurSel(position); break;
+    default: break;
+    }
+    return shown;
+}
+
+void CWizDlg::NoteShown(int position) {
+    if (position < 0 || static_cast<std::size_t>(position) >= m_template.controls.size() || !m_controls) return;
+    m_shown[position] = ShownIn(position);
+}
+
+bool CWizDlg::HasUnsavedChanges() const {
+    if (!m_controls) return false;
+    for (const auto& [position, shown] : m_shown) {
+        const Shown now = ShownIn(position);
+        if (now.text != shown.text || now.checked != shown.checked || now.selection != shown.selection) return true;
+    }
+    return false;
+}
+
 BOOL CWizDlg::DestroyWindow() {
     if (m_timer && m_controls) m_controls->KillTimer();
     m_timer = false;
     if (m_drive && m_drive->IsRunning()) StopDrive();
     m_colors.clear();
+    m_shown.clear();
     return 1;
 }
 

@@ -57,6 +57,7 @@ public:
         kWriteFailedText = 1073,
         kNoHelpText = 1074,
         kStopNotConfirmedText = 1076,
+        kLeaveQuestionText = 7901,   // asked before Cancel drops a value typed and not written
     };
     // The information display of the pages that start drive commands.
     static constexpr int kInformationDisplayId = 1011;
@@ -100,7 +101,12 @@ public:
     void OnOK();
     void OnBack();
     void OnApply();
+    // Ends the page as cancelled; with a value typed or chosen and not written
+    // (HasUnsavedChanges) the user is asked first, and No keeps the page.
     void OnCancel();
+    // A control that takes a value shows other than what the page last put into
+    // it or wrote from it.
+    bool HasUnsavedChanges() const;
     // The page's own help where the program gives none: the user is told there is none.
     virtual void OnHelp();
 
@@ -147,6 +153,15 @@ protected:
     bool StoreCheckedValues();
 
 private:
+    // What a control that takes a value showed when the page last filled or wrote it.
+    struct Shown {
+        CString text;
+        bool checked = false;
+        int selection = -1;
+    };
+    Shown ShownIn(int position) const;
+    // Notes what the control at the position shows now as the page's.
+    void NoteShown(int position);
     // Validates and writes the page's values; false keeps the page open.
     bool SaveValues();
     void ReportWriteFailures();
@@ -160,6 +175,8 @@ private:
     std::map<int, CCtlColor> m_colors;
     int m_mode = 0;
     std::vector<int> m_writeFailures;
+    // By position: the value controls the page filled, as it filled or wrote them.
+    std::map<int, Shown> m_shown;
 };
 
 } // namespace pvn::kolmar

@@ -82,6 +82,33 @@ TEST_F(StartupAndExit, AGermanStartShowsGermanMenusAndChoosesTheGermanHelp) {
     guitest::SaveSnapshot(&frame, "main_window_german");
 }
 
+// Settings refused for their ranges are told in the program's language, the
+// one the same file names.
+TEST_F(StartupAndExit, RefusedSettingsAreToldInTheProgramsLanguage) {
+    struct Case {
+        const char* language;
+        const wchar_t* start;
+        const wchar_t* line;
+    } cases[] = {
+        {"pvneng.dll", L"These settings in ", L"[SPTool] UpdateRate=70000 is not within 0 to 65535; 100 is used."},
+        {"pvnger.dll", L"Diese Einstellungen in ",
+         L"[SPTool] UpdateRate=70000 liegt nicht zwischen 0 und 65535; verwendet wird 100."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        const std::string ini = std::string("[Startup]\nStartInOnlineMode=0\n[Language]\nResource=") + c.language +
+                                "\n[SPTool]\nUpdateRate=70000\n";
+        MakeApp(ini.c_str());
+        EXPECT_TRUE(m_app->InitInstance());
+        ASSERT_EQ(m_prompt->Messages().size(), 1u);
+        const CString told = m_prompt->Messages()[0];
+        EXPECT_EQ(told.Left(CString(c.start).GetLength()), CString(c.start)) << told.ToUtf8();
+        EXPECT_EQ(told.Right(CString(c.line).GetLength()), CString(c.line)) << told.ToUtf8();
+        m_app.reset();
+        guitest::ProcessEvents();
+    }
+}
+
 TEST_F(StartupAndExit, ALanguageLibraryThatDoesNotLoadStopsTheStart) {
     MakeApp("[Language]\nResource=pvnxx.dll\n");
     EXPECT_FALSE(m_app->InitInstance());

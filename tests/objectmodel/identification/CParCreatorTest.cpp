@@ -168,6 +168,22 @@ TEST_F(ParCreator, AListOfPermittedValuesIsWalkedOnTheDriveWhenFirstNeeded) {
     EXPECT_EQ(second->GetValueList()->at(10), CString(L"COMM"));
 }
 
+// The walk asks one question a permitted value: the first answer names the
+// made-with value's neighbours on both sides, each later one the next value
+// out, the last on each side itself.
+TEST_F(ParCreator, APermittedValuesWalkAsksOneQuestionAValue) {
+    CParameterGroup& group = Group(10);
+    group.AddChild(Create(10, 1, 0, 10, 0x80));
+    auto* commands = static_cast<CParameter*>(group.Children().back().get());
+    const int before = bus.requests;
+    const std::unique_ptr<CStringArray> list = commands->GetValueList();
+    ASSERT_TRUE(list);
+    int permitted = 0;
+    for (const CString& entry : *list) permitted += entry != CParameter::kExcludedEntry ? 1 : 0;
+    EXPECT_EQ(5, permitted);
+    EXPECT_EQ(permitted, bus.requests - before);
+}
+
 TEST_F(ParCreator, WithoutTextsTheListHoldsThePermittedValuesThemselves) {
     struct Case {
         BYTE format;
@@ -327,4 +343,30 @@ TEST_F(ParCreatorOnMVR265, AFailedValueReadLeavesTheValueListAsItWas) {
     EXPECT_EQ(language.GetStringValue(), CString(L"ENGLISH"));
     CParameterStructureReader().ReadGroupChildren(&startUp, 99, 0, 0, update, readNames);
     EXPECT_EQ(*language.GetValueList(), languages);
+}
+
+// A value the structure read could not read is not the drive's: it is marked
+// not read, so that whoever shows it reads it again and no download writes it,
+// when the group is first read and when it is read again; a good read clears it.
+TEST_F(ParCreatorOnMVR265, AValueTheStructureReadCouldNotReadIsMarkedNotRead) {
+    CParameterGroup root(&drive);
+    bool create = true;
+    ASSERT_EQ(CParameterStructureReader().ReadGroupList(&root, &drive, create), CString());
+    CParameterGroup& startUp = identtest::GroupAt(root, L"99");
+    FailValueReadsOf(99, 1);
+    CParameter& language = identtest::ParameterAt(startUp, 0);
+    bus->mangle = nullptr;
+    ASSERT_EQ(language.GetRegister(), 9901);
+    EXPECT_TRUE(language.IsDriveDependent());
+    EXPECT_FALSE(identtest::ParameterAt(startUp, 1).IsDriveDependent());
+
+    bool update = false;
+    bool readNames = true;
+    CParameterStructureReader().ReadGroupChildren(&startUp, 99, 0, 0, update, readNames);
+    EXPECT_FALSE(language.IsDriveDependent());
+    FailValueReadsOf(99, 1);
+    CParameterStructureReader().ReadGroupChildren(&startUp, 99, 0, 0, update, readNames);
+    bus->mangle = nullptr;
+    EXPECT_TRUE(language.IsDriveDependent());
+    EXPECT_FALSE(identtest::ParameterAt(startUp, 1).IsDriveDependent());
 }

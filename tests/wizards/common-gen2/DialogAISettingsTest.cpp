@@ -112,7 +112,8 @@ TEST_F(DialogAISettings, AMissingParameterIsNotedAndNothingCanBeEdited) {
     dialog.OnInitDialog();
     EXPECT_TRUE(Editable().empty());
     ASSERT_EQ(1u, prompt.Records().size());
-    EXPECT_EQ(CString(L"- Parameter 1304 not found from .par-file.\n\nUnable to use the specified parameter.\n"),
+    EXPECT_EQ(CString(L"- Parameter 1304 was not found in the drive's parameters.\n\n"
+                      L"Unable to use the specified parameter.\n"),
               prompt.Records()[0].text);
     EXPECT_EQ(CString(L"AI Settings"), prompt.Records()[0].caption);
     EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONINFORMATION), prompt.Records()[0].style);

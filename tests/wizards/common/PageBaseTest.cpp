@@ -215,8 +215,8 @@ TEST_F(PageBase, AMissingPairIsNamedInOneNoteOncePerActivation) {
     page.SetPreviousPage(1);
 
     const CString expected =
-        L"- Parameter 9950 not found from .par-file.\n\nUnable to use the specified parameter.\n"
-        L"- Parameter 9951 not found from .par-file.\n\nUnable to use the specified parameter.\n";
+        L"- Parameter 9950 was not found in the drive's parameters.\n\nUnable to use the specified parameter.\n"
+        L"- Parameter 9951 was not found in the drive's parameters.\n\nUnable to use the specified parameter.\n";
     for (int activation = 0; activation < 2; ++activation) {
         SCOPED_TRACE(activation);
         prompt.Clear();
@@ -252,10 +252,14 @@ TEST_F(PageBase, AStructureChangeIsReReadOnceAtTheNextActivation) {
     EXPECT_EQ(1, drive.reloads);
     second.OnBackButton();  // nothing changed since: no further re-read
     EXPECT_EQ(1, drive.reloads);
-    first.OnApplyButton();  // written again, re-read as Apply shows the page again
+    first.OnApplyButton();   // the value the drive holds written again: its structure is as it was
+    EXPECT_EQ(1, drive.reloads);
+    modeEdit.SetText(L"3");
+    first.OnApplyButton();   // another value: re-read as Apply shows the page again
     EXPECT_EQ(2, drive.reloads);
 
     mode.downloadSucceeds = false;   // a write whose answer was lost may have changed it: re-read too
+    modeEdit.SetText(L"1");
     first.OnApplyButton();
     EXPECT_EQ(3, drive.reloads);
     modeEdit.SetText(L"7");          // a value refused before sending changes nothing

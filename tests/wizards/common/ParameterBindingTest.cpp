@@ -181,6 +181,51 @@ TEST_F(ParameterBinding, EveryDownloadAttemptOfAStructureParameterMarksTheStruct
     }
 }
 
+// The drive's structure follows the value of such a parameter: written with
+// the value the drive was last seen holding (read, or written and answered, by
+// the tools) it is as it was, whatever came of the write, and nothing is read
+// again; another value, or one the tools never saw the drive hold, has it read.
+TEST_F(ParameterBinding, AStructureParameterWrittenWithTheValueTheDriveHoldsChangesNothing) {
+    enum class Seen { Never, Read, Written };
+    struct Case {
+        const char* name;
+        Seen seen;
+        const wchar_t* typed;
+        bool written;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"never seen", Seen::Never, L"2", true, true},
+        {"read, the same", Seen::Read, L"2", true, false},
+        {"read, the same, refused", Seen::Read, L"2", false, false},
+        {"read, another", Seen::Read, L"3", true, true},
+        {"read, another, refused", Seen::Read, L"3", false, true},
+        {"written, the same", Seen::Written, L"3", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDrive local;
+        ScriptedParameter& mode = local.Add(9904);
+        mode.SetChangingAffectsToOtherParameters(1);
+        mode.SetValue(2, false);
+        CParameterBinding run(prompt, app.Texts(), L"TestWizard", {});
+        if (c.seen == Seen::Read) {
+            ASSERT_TRUE(run.UploadParameter(&mode));
+        } else if (c.seen == Seen::Written) {
+            FakeField first(L"3");
+            ASSERT_TRUE(run.SaveEditToParameter(&mode, &first));
+            run.RefreshIfStructureChanged(&local);
+            local.reloads = 0;
+        }
+        mode.downloadSucceeds = c.written;
+        FakeField edit(c.typed);
+        run.SaveEditToParameter(&mode, &edit);
+        EXPECT_EQ(c.changed, run.IsParameterStructureChanged());
+        run.RefreshIfStructureChanged(&local);
+        EXPECT_EQ(c.changed ? 1 : 0, local.reloads);
+    }
+}
+
 TEST_F(ParameterBinding, WithoutADriveTheStructureNoteWaits) {
     ScriptedParameter& mode = drive.Add(9904);
     mode.SetChangingAffectsToOtherParameters(1);
@@ -215,7 +260,7 @@ TEST_F(ParameterBinding, BindingAListLeavesOutExcludedEntriesAndShowsTheValue) {
     EXPECT_TRUE(tools.BindComboToParameter(drive.Root(), found, L"9951", &label, &list, note));
     EXPECT_EQ(0, list.GetCount());
     EXPECT_FALSE(list.IsEnabled());
-    EXPECT_NE(-1, note.Find(L"Parameter 9951 not found"));
+    EXPECT_NE(-1, note.Find(L"Parameter 9951 was not found"));
 }
 
 // A list that also takes plain values would read an empty text as 0; with no
@@ -292,7 +337,7 @@ TEST_F(ParameterBinding, APageBindsAndWritesOneControlAtATime) {
     EXPECT_EQ(CString(L"7"), currentEdit.GetText());
     EXPECT_TRUE(again.IsEmpty());
     EXPECT_TRUE(bindings.BindOne(tools, drive.Root(), L"9950", again));
-    EXPECT_NE(-1, again.Find(L"Parameter 9950 not found"));
+    EXPECT_NE(-1, again.Find(L"Parameter 9950 was not found"));
     voltage.downloadSucceeds = false;
     EXPECT_FALSE(bindings.SaveOne(tools, drive.Root(), L"9905"));
 }
@@ -318,7 +363,8 @@ TEST_F(ParameterBinding, AParameterGoneSinceBindingIsReportedNotCountedWritten) 
     EXPECT_EQ(std::vector<WORD>{7}, current.written);
     EXPECT_FALSE(bindings.SaveOne(tools, rebuilt.Root(), L"9905"));
     EXPECT_FALSE(bindings.Save(tools, rebuilt.Root(), {L"9905", L"9906"}));
-    const CString line = L"- Parameter 9905 not found from .par-file.\n\nUnable to use the specified parameter.\n";
+    const CString line =
+        L"- Parameter 9905 was not found in the drive's parameters.\n\nUnable to use the specified parameter.\n";
     EXPECT_EQ(std::vector<CString>(3, line), Shown());
 }
 
@@ -480,7 +526,8 @@ TEST_F(ParameterBindingOnSimulator, WritesAndReadsByNumber) {
     EXPECT_FALSE(tools.WriteWordByRegister(m_root, L"4242", value));
     EXPECT_FALSE(tools.WriteWordByRegister(nullptr, L"1601", value));
     ASSERT_EQ(2u, prompt.Records().size());
-    EXPECT_EQ(CString(L"Parameter 4242 not found from .par-file.\n\nUnable to use the specified parameter."),
+    EXPECT_EQ(CString(L"Parameter 4242 was not found in the drive's parameters.\n\n"
+                      L"Unable to use the specified parameter."),
               prompt.Records()[0].text);
     EXPECT_EQ(UINT(pvn::MB_OK), prompt.Records()[0].style);
 }
@@ -577,7 +624,9 @@ TEST_F(ParameterBindingOnSimulator, BindingAnEditShowsTheParameterOrNotesItsAbse
     EXPECT_FALSE(edit.IsEnabled());
     EXPECT_EQ(CString(L"label 9950"), other.GetText());
     EXPECT_EQ(CString(L"V"), unit.GetText());
-    EXPECT_EQ(CString(L"- Parameter 9950 not found from .par-file.\n\nUnable to use the specified parameter.\n"), note);
+    EXPECT_EQ(CString(L"- Parameter 9950 was not found in the drive's parameters.\n\n"
+                      L"Unable to use the specified parameter.\n"),
+              note);
 }
 
 // Qt's combo box shows its first entry as soon as it has one; after a failed

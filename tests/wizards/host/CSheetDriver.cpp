@@ -148,6 +148,23 @@ QStringList CSheetDriver::Entries(const char* name) const {
     return entries;
 }
 
+QStringList CSheetDriver::CutTexts() const {
+    QStringList cut;
+    QWidget* page = Page();
+    if (!page) return cut;
+    QApplication::processEvents();
+    for (QWidget* widget : page->findChildren<QWidget*>()) {
+        if (!widget->isVisible()) continue;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(widget); label && !label->wordWrap() && label->pixmap().isNull())
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
+        if (text.isEmpty()) continue;
+        if (widget->width() < widget->sizeHint().width()) cut << widget->objectName() + ": " + text;
+    }
+    return cut;
+}
+
 bool CSheetDriver::Grab(const QString& file) const { return m_sheet && m_sheet->grab().save(file, "PNG"); }
 
 QStringList CSheetDriver::Column(const char* name, int column) const {

@@ -56,6 +56,10 @@ public:
     bool IsEnabled(const char* name) const;
     bool IsChecked(const char* name) const;
     QStringList Entries(const char* name) const;
+    // The texts of the page on show's labels and buttons that are drawn
+    // narrower than their text needs (cut), each as "name: text"; empty when
+    // every shown text is whole.
+    QStringList CutTexts() const;
     // The whole sheet as a PNG file.
     bool Grab(const QString& file) const;
 

@@ -56,10 +56,10 @@ QDialog* FindSheet() {
     return nullptr;
 }
 
-CBusSettings Settings(WORD node, DWORD timeOut) {
+CBusSettings Settings(WORD node, DWORD timeOut, DWORD baud) {
     CBusSettings settings;
     settings.SetCommPort(kPort);
-    settings.SetBaudRate(115200);
+    settings.SetBaudRate(baud);
     // 0: the simulated bus's time-out, which leaves room for a starved thread.
     settings.SetTimeOut(timeOut ? timeOut : simbus::kAnswerTimeOutMs);
     settings.SetRetries(2);
@@ -239,7 +239,7 @@ std::map<std::string, std::string> CWizardHost::VersionRecord(const std::string&
 std::unique_ptr<CTarget> CWizardHost::BuildDrive(WORD node, std::string& error) {
     CDriveBuilder builder(CString::FromUtf8(m_folder.string()));
     CTargetDirector director(&builder);
-    CBusSettings settings = Settings(node, m_timeOut);
+    CBusSettings settings = Settings(node, m_timeOut, m_baud);
     if (!director.ScanBus(&settings)) {
         error = "scan: " + director.GetErrorMessage().ToUtf8();
         return nullptr;
@@ -260,7 +260,7 @@ CWizardHost::Outcome CWizardHost::Run(const std::filesystem::path& plugin, const
     SetWizardPromptFunction setPrompt = nullptr;
     if (held.Load(plugin.string()))
         setPrompt = reinterpret_cast<SetWizardPromptFunction>(held.Symbol("SetWizardPrompt"));
-    if (setPrompt) setPrompt(&m_prompt);
+    if (setPrompt) setPrompt(m_pluginBoxes ? nullptr : &m_prompt);
 
     QTimer driver;
     driver.setSingleShot(true);

@@ -74,6 +74,10 @@ public:
     // The answer time-out of the drives built from now on (by default the
     // simulated bus's generous one; a paced bus needs more for its long answers).
     void SetBusTimeOut(DWORD milliseconds) { m_timeOut = milliseconds; }
+    // The baud rate the bus of the drives built from now on runs at (115200 by
+    // default), so that the frame gaps the bus waits are the line's when the
+    // simulator paces its answers at a rate of its own.
+    void SetBusBaudRate(DWORD baud) { m_baud = baud; }
     // Scans the node and builds its drive as the program does; null with the error.
     std::unique_ptr<CTarget> BuildDrive(WORD node, std::string& error);
 
@@ -88,6 +92,10 @@ public:
     Outcome CallRunWizard(const std::string& pluginFile, CTarget* drive, const Script& script = {});
 
     CScriptedPrompt& Prompt() { return m_prompt; }
+    // The runs from now on show the plug-in's own Qt message boxes, as the
+    // program shows them, instead of answering through Prompt() (a test that
+    // looks at a box as the user sees it works it itself); false goes back.
+    void LeaveBoxesToPlugin(bool leave) { m_pluginBoxes = leave; }
     // The library's own message boxes (the object model's), shown meanwhile.
     const std::vector<CString>& LibraryMessages() const { return m_libraryMessages; }
     std::vector<CRecordedWrite> Writes() const;
@@ -123,4 +131,6 @@ private:
     std::vector<CRecordedWrite> m_writes;
     std::function<void(const CRecordedWrite&)> m_writeHook;
     DWORD m_timeOut = 0;   // the simulated bus's own
+    DWORD m_baud = 115200;
+    bool m_pluginBoxes = false;
 };

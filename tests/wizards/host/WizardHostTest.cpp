@@ -94,8 +94,8 @@ std::set<WORD> WrittenParameters(const std::vector<CRecordedWrite>& writes) {
 }
 
 const CString kMissingPair =
-    L"- Parameter 9950 not found from .par-file.\n\nUnable to use the specified parameter.\n"
-    L"- Parameter 9951 not found from .par-file.\n\nUnable to use the specified parameter.\n";
+    L"- Parameter 9950 was not found in the drive's parameters.\n\nUnable to use the specified parameter.\n"
+    L"- Parameter 9951 was not found in the drive's parameters.\n\nUnable to use the specified parameter.\n";
 } // namespace
 
 TEST_F(WizardHost, TheGuidedRunShowsEverySectionButOptionModulesAndWritesEachPage) {

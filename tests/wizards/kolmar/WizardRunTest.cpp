@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <string>
 
 #include <QApplication>
 #include <QDir>
@@ -314,12 +315,101 @@ TEST_F(KolmarWizard, ATypingMistakeKeepsThePageAndHelpSaysThereIsNone) {
         EXPECT_TRUE(sheet.Press("nextButton"));
         EXPECT_EQ(kGeneral, sheet.Caption());
         EXPECT_TRUE(sheet.Press("helpButton"));
+        host().Prompt().QueueAnswer(pvn::IDYES);   // leave without the value typed
         EXPECT_TRUE(sheet.Press("cancelButton"));
+        EXPECT_FALSE(sheet.IsOpen());
     });
-    ASSERT_EQ(2u, host().Prompt().Records().size());
+    ASSERT_EQ(3u, host().Prompt().Records().size());
     EXPECT_EQ(L"Parameter value 5.09 is out of limits. Please enter a value between 0 and 3000!",
               host().Prompt().Records()[0].text);
     EXPECT_EQ(L"There is no help for this page.", host().Prompt().Records()[1].text);
+    EXPECT_EQ(UINT(pvn::MB_YESNO | pvn::MB_ICONQUESTION), host().Prompt().Records()[2].style);
+}
+
+// Escape, the window's close button and Cancel with a value typed or chosen and
+// not written ask first, as every wizard does: No keeps the page and the value,
+// Yes ends the run. Nothing changed, or what was changed written with Apply,
+// ends it at once. Leaving writes nothing.
+TEST_F(KolmarWizard, LeavingWithAValueNotWrittenAsksFirst) {
+    const CString question =
+        L"You have changed values that are not downloaded yet.\n"
+        L"Do you want to exit the wizard without downloading them?";
+    enum class Change { None, Typed, Chosen, Picked, Applied };
+    struct Case {
+        const char* how;
+        Change change;
+        int answer;
+        bool asked, stays;
+    };
+    const Case cases[] = {
+        {"escape", Change::Typed, pvn::IDNO, true, true},     {"close", Change::Typed, pvn::IDYES, true, false},
+        {"cancel", Change::Chosen, pvn::IDNO, true, true},    {"cancel", Change::Picked, pvn::IDYES, true, false},
+        {"escape", Change::None, pvn::IDNO, false, false},    {"cancel", Change::None, pvn::IDNO, false, false},
+        {"cancel", Change::Applied, pvn::IDNO, false, false},
+    };
+    const int ramp = Value(509);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " " + std::to_string(static_cast<int>(c.change)));
+        host().Prompt().Clear();
+        bool stayed = false;
+        Registers written;
+        host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+            ASSERT_EQ(kGeneral, sheet.Caption());
+            switch (c.change) {
+            case Change::None: break;
+            case Change::Typed: ASSERT_TRUE(sheet.Type("c1047", "12")); break;
+            case Change::Chosen: ASSERT_TRUE(sheet.SetChecked(sheet.IsChecked("c1029b") ? "c1029c" : "c1029b")); break;
+            case Change::Picked:
+                ASSERT_TRUE(sheet.Choose("c1031", sheet.Text("c1031") == "Deutsch" ? "English" : "Deutsch"));
+                break;
+            case Change::Applied:
+                ASSERT_TRUE(sheet.Type("c1047", "12"));
+                ASSERT_TRUE(sheet.Press("applyButton"));
+                break;
+            }
+            const QString shown = sheet.Text("c1047");
+            Written();
+            host().Prompt().QueueAnswer(c.answer);
+            if (std::string(c.how) == "escape") sheet.KeyDown(Qt::Key_Escape);
+            else if (std::string(c.how) == "close") sheet.Sheet()->close();
+            else sheet.Press("cancelButton");
+            stayed = sheet.IsOpen();
+            if (stayed) EXPECT_EQ(shown, sheet.Text("c1047"));
+            written = Written();
+            if (stayed) {
+                host().Prompt().QueueAnswer(pvn::IDYES);
+                sheet.Press("cancelButton");
+            }
+        });
+        EXPECT_EQ(c.stays, stayed);
+        EXPECT_EQ(Registers{}, written) << "nothing is written by leaving";
+        const std::vector<CString> shown = host().Prompt().Texts();
+        if (c.asked) {
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(question, shown[0]);
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+    }
+    Set({{509, static_cast<WORD>(ramp)}});
+}
+
+// The General Data page names the stop modes and ramps as the drive's
+// parameters are named, spelt right and whole.
+TEST_F(KolmarWizard, TheGeneralDataPageNamesItsStopModesAndRampsWhole) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"c1029b", "Stop by Torque Lim."},      {"c1030b", "Stop by Torque Lim."},
+        {"label1047", "Accel. Ramp (5.09)"},    {"label1048", "Decel. Ramp (5.10)"},
+        {"label1049", "Eme. Stop Ramp (5.11)"},
+    };
+    QStringList cut;
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        ASSERT_EQ(kGeneral, sheet.Caption());
+        for (const auto& [control, text] : rows) EXPECT_EQ(QString(text), sheet.Text(control)) << control;
+        cut = sheet.CutTexts();
+        sheet.Press("cancelButton");
+    });
+    EXPECT_EQ(QStringList{}, cut);
 }
 
 TEST_F(KolmarWizard, ASecondRunWhileOneRunsOnlyBeepsAndARunWithoutADriveShowsNothing) {

@@ -185,6 +185,41 @@ TEST_F(MVK876Wizard, ThePIDQuestionLeadsThroughOrPastThePIDPages) {
     SetOnDrive(L"1106", 2);
 }
 
+// The PID control page sets reference 2 to the controller's output on every
+// save. A drive that refuses that write is told with its reason, as for the
+// page's own rows, and the page stays until the drive takes it.
+TEST_F(MVK876Wizard, ARefusedReference2IsToldAndKeepsThePIDControlPage) {
+    constexpr WORD kValueRefused = 0x9006;
+    CSAPDriveModel* sap = host().SapDrive(kNode);
+    ASSERT_NE(nullptr, sap);
+    SetOnDrive(L"1106", 2);
+    sap->RefuseWrites(11, 6, kValueRefused);
+    int refusedOn = -1, takenOn = -1;
+    WORD heldWhileRefused = 0;
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionPIDControl"});
+        ASSERT_EQ(kPIDControl, sheet.ActivePage());
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        refusedOn = sheet.ActivePage();
+        heldWhileRefused = OnDrive(L"1106");
+        sap->RefuseWrites(11, 6, 0);
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        takenOn = sheet.ActivePage();
+        sheet.Press("cancelButton");
+    });
+    sap->RefuseWrites(11, 6, 0);
+    EXPECT_EQ(kPIDControl, refusedOn);
+    EXPECT_EQ(2, heldWhileRefused);
+    EXPECT_EQ(kPIDSetPoint, takenOn);
+    EXPECT_EQ(19, OnDrive(L"1106"));
+    ASSERT_EQ(1u, host().Prompt().Records().size());
+    const CPromptRecord& told = host().Prompt().Records()[0];
+    EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONERROR), told.style);
+    EXPECT_NE(-1, told.text.Find(L"refused")) << told.text.ToUtf8();   // the drive's reason
+    EXPECT_NE(-1, told.text.Find(L"1106")) << told.text.ToUtf8();
+    SetOnDrive(L"1106", 2);
+}
+
 // 12.01 decides which constant speeds are usable and written, from 15 on
 // together with the timed mode 12.09, which is offered and written only then.
 // A speed of the group is written from its edit also when that is greyed.

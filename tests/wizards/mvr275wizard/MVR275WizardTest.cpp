@@ -103,7 +103,8 @@ TEST_F(MVR275Wizard, AnUnknownMotorControlModeIsNamedWithTheFrequencyLimitsOnly)
         {"sectionReference2", "Reference 2", {1106, 1107, 1108, 2007, 2008}},
     };
     const CString expectedNote =
-        L"\nParameter 9904 not found from .par-file.\n\nUnable to use the specified parameter. Therefore motor "
+        L"\nParameter 9904 was not found in the drive's parameters.\n\nUnable to use the specified parameter. "
+        L"Therefore motor "
         L"control mode is unknown and parameters\n2007 and 2008 are unavailable.";
     const CStringArray sources{L"KEYPAD", L"AI1", L"AI2"};
     for (const Case& c : cases) {

@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
+#include <QStackedWidget>
 #include <QTimer>
 
 #include "CParameter.h"
@@ -429,6 +430,36 @@ TEST_F(EnglishBuild, ThePIDPagesWriteWhatTheirSourcesUse) {
     EXPECT_EQ(1, host().Prompt().Records().size());
 }
 
+// The PID control page sets reference 2 to the controller's output on every
+// save. A drive that refuses that write is told with its reason, as for the
+// page's own rows, and the page stays until the drive takes it.
+TEST_F(EnglishBuild, ARefusedReference2IsToldAndKeepsThePIDControlPage) {
+    constexpr WORD kValueRefused = 0x9006;
+    Sap()->RefuseWrites(11, 6, kValueRefused);
+    int refusedOn = -1, takenOn = -1;
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionPIDControl"});
+        ASSERT_EQ(5, sheet.ActivePage());
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        refusedOn = sheet.ActivePage();
+        Sap()->RefuseWrites(11, 6, 0);
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        takenOn = sheet.ActivePage();
+        sheet.Press("cancelButton");
+    });
+    EXPECT_EQ(5, refusedOn);
+    EXPECT_EQ(6, takenOn);
+    std::vector<WORD> answers;   // the drive's to each write of 11.06
+    for (const CRecordedWrite& write : host().Writes())
+        if (write.parameter == 1106 && write.value == 19) answers.push_back(write.refused);
+    EXPECT_EQ((std::vector<WORD>{kValueRefused, 0}), answers);
+    ASSERT_EQ(1u, host().Prompt().Records().size());
+    const CPromptRecord& told = host().Prompt().Records()[0];
+    EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONERROR), told.style);
+    EXPECT_NE(-1, told.text.Find(L"refused")) << told.text.ToUtf8();   // the drive's reason
+    EXPECT_NE(-1, told.text.Find(L"1106")) << told.text.ToUtf8();
+}
+
 TEST_F(EnglishBuild, StartStopWritesTheCommandsOfThePlacesInUse) {
     struct Case {
         const char* selection;
@@ -669,13 +700,7 @@ TEST_F(GermanBuild, ThePagesShowTheGermanTexts) {
         sheet.Choose("value9902", "TORQUE CTRL");   // "Nein"
         ASSERT_TRUE(sheet.Press("nextButton"));
 
-        // The relay and analog outputs keep English page buttons; Next takes
-        // its caption from the strings, as on every page.
         EXPECT_EQ("MVR 296 Assistent - Ausgangssignale 1/2", sheet.Caption());
-        EXPECT_EQ("Cancel", sheet.Text("cancelButton"));
-        EXPECT_EQ("< Back", sheet.Text("backButton"));
-        EXPECT_EQ("Apply", sheet.Text("applyButton"));
-        EXPECT_EQ("Weiter >", sheet.Text("nextButton"));
         ASSERT_TRUE(sheet.Press("nextButton"));
         EXPECT_EQ("MVR 296 Assistent - Ausgangssignale 2/2: Transistor Ausgang", sheet.Caption());
         EXPECT_EQ("Fertig stellen", sheet.Text("nextButton"));
@@ -692,6 +717,44 @@ TEST_F(GermanBuild, ThePagesShowTheGermanTexts) {
               shown[1]);
     // The boxes carry the wizard's own name, not its file's.
     for (const CPromptRecord& box : host().Prompt().Records()) EXPECT_EQ(CString(L"MVR 296 Assistent"), box.caption);
+}
+
+// Every page of the German build names its page buttons in German, from the
+// start: as each page window is laid out before its page is read, and as the
+// page shows them once read.
+TEST_F(GermanBuild, EveryPageNamesItsButtonsInGerman) {
+    struct Buttons {
+        QString cancel, back, next, apply;
+    };
+    const auto buttonsOf = [](QWidget* page) {
+        const auto text = [page](const char* name) {
+            auto* button = page->findChild<QAbstractButton*>(name);
+            return button ? button->text() : QString("none");
+        };
+        return Buttons{text("cancelButton"), text("backButton"), text("nextButton"), text("applyButton")};
+    };
+    std::map<int, Buttons> laidOut, read;
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        auto* pages = sheet.Sheet()->findChild<QStackedWidget*>("pageArea");
+        ASSERT_NE(nullptr, pages);
+        for (int page = 1; page < pages->count(); ++page) laidOut[page] = buttonsOf(pages->widget(page));
+        Sections(sheet, {"sectionLanguage", "sectionMotorSetup", "sectionApplication", "sectionPIDControl",
+                         "sectionSpeedControlEXT1", "sectionSpeedControlEXT2", "sectionStartStop", "sectionProtections",
+                         "sectionOutputSignals"});
+        Walk(sheet, [&](int page) { read[page] = buttonsOf(sheet.Page()); });
+    });
+    ASSERT_EQ(13u, laidOut.size());
+    EXPECT_GE(read.size(), 10u);
+    for (const auto* shown : {&laidOut, &read}) {
+        for (const auto& [page, buttons] : *shown) {
+            SCOPED_TRACE(page);
+            EXPECT_EQ("Abbruch", buttons.cancel);
+            EXPECT_EQ("< Zurück", buttons.back);
+            EXPECT_TRUE(buttons.next == "Weiter >" || (shown == &read && buttons.next == "Fertig stellen"))
+                << buttons.next.toStdString();
+            if (buttons.apply != "none") EXPECT_EQ("Übernehmen", buttons.apply);   // the application page has none
+        }
+    }
 }
 
 // A drive set to German shows its lists in German: the rules read them alike.

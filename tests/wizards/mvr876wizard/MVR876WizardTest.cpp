@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 #include <QDir>
 #include <QGroupBox>
+#include <QStringList>
 
 #include "SecondGenerationHostTest.h"
 
@@ -145,7 +147,7 @@ TEST_F(MVR876Build, ThePagesShowTheBuildsTexts) {
         ASSERT_TRUE(sheet.Press("nextButton"));
         ASSERT_TRUE(sheet.Press("nextButton"));
         EXPECT_EQ("MVR 876 Assistent - PID Steuerung 2/3: Soll-Wert Einstellungen", sheet.Caption());
-        EXPECT_EQ("< Back", sheet.Text("backButton"));
+        EXPECT_EQ("< Zurück", sheet.Text("backButton"));
         ASSERT_TRUE(sheet.Press("nextButton"));
         ASSERT_TRUE(sheet.Press("nextButton"));
 
@@ -157,6 +159,24 @@ TEST_F(MVR876Build, ThePagesShowTheBuildsTexts) {
         EXPECT_EQ("Fertig stellen", sheet.Text("nextButton"));
         sheet.Press("cancelButton");
     });
+}
+
+// Every page shows its texts whole once read: the rows as the drive names its
+// parameters ("1401 RELAY OUTPUT 1"), the frames, the buttons.
+TEST_F(MVR876Build, EveryPageShowsItsTextsWhole) {
+    std::map<int, QStringList> cut;
+    int pages = 0;
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionLanguage", "sectionMotorSetup", "sectionApplication", "sectionPIDControl",
+                         "sectionSpeedControlEXT1", "sectionSpeedControlEXT2", "sectionStartStop", "sectionProtections",
+                         "sectionOutputSignals"});
+        Walk(sheet, [&](int page) {
+            ++pages;
+            if (const QStringList texts = sheet.CutTexts(); !texts.isEmpty()) cut[page] = texts;
+        });
+    });
+    EXPECT_GE(pages, 10);
+    for (const auto& [page, texts] : cut) ADD_FAILURE() << "page " << page << ": " << texts.join(" | ").toStdString();
 }
 
 // Escape, the close button and Cancel leave the run as cancelled; with a value
