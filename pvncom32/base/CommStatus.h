@@ -71,4 +71,10 @@ enum class WriteKind { kValue, kCommand, kStop };
 // answers on every attempt, the port gone): whatever is sent next fails alike.
 constexpr bool IsDriveLost(WORD status) { return status == kNoAnswer || status == kBadCrc || status == kPortError; }
 
+// True for statuses after which a transfer of many values stops: the drive
+// stopped answering, or a value written could not be confirmed even by a read
+// (its answers garbled, or cannot be told its own): what is sent next is as
+// uncertain, and a value sent into it is not known to be taken.
+constexpr bool EndsATransfer(WORD status) { return IsDriveLost(status) || status == kNotConfirmed; }
+
 }   // namespace pvn::comm

@@ -32,15 +32,22 @@
 // - the answer to a single write is a copy of the request, as is the echo of
 //   an adapter that hears its own transmitter. The write is done only on the
 //   drive's answer: the first copy where the line is known not to echo, the
-//   second where it echoes (CAnswerReader says how the echo is learnt). Before
+//   second where it echoes (CAnswerReader says how the echo is learnt); a copy
+//   whole sooner than a drive could answer is the echo in either case. Before
 //   the first single write of a port whose echo nothing has shown yet, a read
 //   shows it. Each attempt's echo may come late, so on a line that echoes a
-//   copy is the drive's only when more copies came than attempts went. Where
-//   no more came, the register is read once: the write is done when a further
-//   copy comes meanwhile (the drive's late answer) or the register holds the
-//   value written; otherwise it fails, and is not sent again: a copy may have
-//   been the drive's answer, and a command must not reach the drive twice
-//   because of a check of the program's own.
+//   copy is the drive's only when more copies came than attempts went.
+// The write rule: a write says whether it may go to the drive twice
+// (WriteKind). A value is harmless twice: it goes out again on any failure
+// within the attempts, and is done on the drive's answer, or where an answer
+// came that cannot be told its own (a copy that may be the echo, a garbled
+// one, one that may be an earlier request's) on a read that shows it; such a
+// copy is read back, never sent again. A command word that acts on each write
+// goes out once, waits for its answer as long as every attempt would, and is
+// done only on the drive's answer. A Stop goes out again until the drive's
+// answer shows it, with every attempt. What no answer showed done is not
+// confirmed (24) where something came that may be its answer, and not
+// answered (1) where nothing did: no write's outcome rests on nothing coming.
 // Retries of one request are alike: a late answer to an earlier attempt of the
 // same request serves as well. No request goes out while the drive may still
 // answer the one before: a reception ends on its own answer (or a garbled one)
@@ -83,12 +90,19 @@ public:
     // Function code 3.
     WORD ReadHoldingRegisters(BYTE node, WORD start, WORD count, WORD* values);
     // Function code 6.
-    WORD WriteSingleRegister(BYTE node, WORD reg, WORD value);
+    WORD WriteSingleRegister(BYTE node, WORD reg, WORD value, pvn::comm::WriteKind kind = pvn::comm::WriteKind::kValue);
     // Function code 16.
-    WORD WriteMultipleRegisters(BYTE node, WORD start, WORD count, const WORD* values);
+    WORD WriteMultipleRegisters(BYTE node, WORD start, WORD count, const WORD* values,
+                                pvn::comm::WriteKind kind = pvn::comm::WriteKind::kValue);
     // A service request with its own function code (CUserFrame): sends data,
-    // gives back the answer's data, or the exception answer as a status.
-    WORD Transact(BYTE node, BYTE function, const std::vector<BYTE>& data, std::vector<BYTE>& answer);
+    // gives back the answer's data, or the exception answer as a status. A
+    // command goes out once, and is not confirmed where it may have been heard.
+    WORD Transact(BYTE node, BYTE function, const std::vector<BYTE>& data, std::vector<BYTE>& answer,
+                  pvn::comm::WriteKind kind = pvn::comm::WriteKind::kValue);
+    // The status the line's health counts for the operation that ended with
+    // `status`: a write not confirmed counts as what the line gave it (an
+    // answer to the read that checked it, or what came in place of one).
+    WORD HealthStatus(WORD status) const;
 
 private:
     // The registers a read asks the drive for.
@@ -104,8 +118,24 @@ private:
         std::vector<ReadShape> refused;
     };
 
+    // While it lives, a command word's one send waits every attempt's time-out for its answer.
+    class ListenOnce {
+    public:
+        ListenOnce(CRtuMaster& master, pvn::comm::WriteKind kind) : m_master(master) {
+            if (kind == pvn::comm::WriteKind::kCommand) m_master.m_listenFor = m_master.m_attempts;
+        }
+        ~ListenOnce() { m_master.m_listenFor = 1; }
+        ListenOnce(const ListenOnce&) = delete;
+        ListenOnce& operator=(const ListenOnce&) = delete;
+
+    private:
+        CRtuMaster& m_master;
+    };
+
     template <class Attempt>
-    WORD WithRetries(Attempt attempt);
+    WORD WithRetries(Attempt attempt, WORD attempts);
+    // An operation begins: nothing of the line is known for it yet.
+    void BeginOperation();
     // Waits for the frame gap after the last traffic; input that comes
     // meanwhile is held for the reader and the gap begins anew.
     void WaitForQuietLine();
@@ -116,17 +146,22 @@ private:
     // and function; an exception answer gives its status. While the drive
     // answers earlier requests in the request's shape, the request is sent
     // again once its answer time is over, after a probe the first time.
-    // What an exchange sent of a single write and heard of it, over its rounds.
+    // What a write sent and heard over its attempts and rounds.
     struct WriteTally {
         int sends = 0;
-        int copies = 0;
+        int copies = 0;        // copies of the write that came since the first send
+        int earlyCopies = 0;   // of those, the ones sooner than a drive could answer: the echo
+        // Something came that may be the drive's answer to the write: a
+        // garbled answer, one that may be an earlier request's, a copy the
+        // echo cannot explain.
+        bool mayHaveHeard = false;
         Clock::time_point firstSent{};
     };
     // Where every send may come back as the line's echo (`echoed`), each round
-    // adds one to the copy that is taken; `tally`, where given, adds up what
-    // went out and came back.
+    // adds one to the copy that is taken; without `rounds` the request goes
+    // out once; `tally`, where given, adds up what went out and came back.
     WORD Exchange(const Frame& request, CAnswerReader::Copies copies, Frame& answer, bool echoed = false,
-                  WriteTally* tally = nullptr);
+                  bool rounds = true, WriteTally* tally = nullptr);
     WORD ExchangeOnce(const Frame& request, CAnswerReader::Copies copies, Frame& answer);
     WORD ReadAttempt(BYTE node, ReadPlan& plan, WORD* values);
     ReadShape ChooseShape(BYTE node, const ReadPlan& plan) const;
@@ -136,14 +171,22 @@ private:
     WORD Probe(BYTE node, WORD reg);
     // Whether the line echoes, shown by a read of the register, before a single write.
     void LearnEcho(BYTE node, WORD reg);
-    // A single write got copies on a line that echoes, no more than the
-    // attempts sent: done, or failed for good.
-    WORD ConfirmWrite(BYTE node, WORD reg, WORD value, const Frame& write, int copies, int attempts);
+    // A value write whose answer could not be told its own: done where a
+    // read shows its values (or the drive's late copy of a single write
+    // comes meanwhile), else not confirmed.
+    WORD ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write,
+                       const WriteTally& tally);
+    // The outcome of a write that no answer showed done after its last send.
+    WORD Unsettled(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write, const WriteTally& tally,
+                   pvn::comm::WriteKind kind, WORD status);
 
     ILinePort& m_port;
     CWireTime m_wire{9600};
     DWORD m_timeOutMs = 400;
     WORD m_attempts = 1;
+    // The answer time-outs a reception waits for: a command word, sent once,
+    // waits as long for its answer as every attempt of another write would.
+    WORD m_listenFor = 1;
     Clock::time_point m_lastTraffic{};
     // The request under way, and the last one numbered: attempts of one request share its number.
     std::uint64_t m_request = 0;
@@ -151,6 +194,10 @@ private:
     std::uint64_t m_lastRequest = 0;
     // Whether the last exchange took a frame as its answer.
     bool m_answered = false;
+    // Of the operation under way: whether an exchange took an answer, and
+    // what the last that did not met instead.
+    bool m_lineAnswered = false;
+    WORD m_lineStatus = pvn::comm::kNoAnswer;
     COutstandingRequests m_outstanding;
     CAnswerReader m_reader;
     std::bitset<256> m_ignoresProbes;   // nodes that left a probe unanswered

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CBusSettings.h"
+#include "CCommandWord.h"
 #include "CRtuMaster.h"
 #include "ILinePort.h"
 #include "WinTypes.h"
@@ -39,17 +40,22 @@ public:
     WORD ReadHoldingRegisters(BYTE node, WORD start, WORD count, WORD* values) {
         return m_master.ReadHoldingRegisters(node, start, count, values);
     }
-    // Function code 6.
-    WORD WriteSingleRegister(BYTE node, WORD reg, WORD value) { return m_master.WriteSingleRegister(node, reg, value); }
+    // Function code 6. The writes are of the kind the calling thread's marks
+    // say (CCommandWord::KindOnThisThread): a value, a command word, a Stop.
+    WORD WriteSingleRegister(BYTE node, WORD reg, WORD value) {
+        return m_master.WriteSingleRegister(node, reg, value, CCommandWord::KindOnThisThread());
+    }
     // Function code 16.
     WORD WriteMultipleRegisters(BYTE node, WORD start, WORD count, const WORD* values) {
-        return m_master.WriteMultipleRegisters(node, start, count, values);
+        return m_master.WriteMultipleRegisters(node, start, count, values, CCommandWord::KindOnThisThread());
     }
     // A service request with its own function code (CUserFrame): sends data,
     // gives back the answer's data, or the exception answer as a status.
     WORD Transact(BYTE node, BYTE function, const std::vector<BYTE>& data, std::vector<BYTE>& answer) {
-        return m_master.Transact(node, function, data, answer);
+        return m_master.Transact(node, function, data, answer, CCommandWord::KindOnThisThread());
     }
+    // What the line's health counts for an operation that ended with the status.
+    WORD HealthStatus(WORD status) const { return m_master.HealthStatus(status); }
 
 private:
     struct ContextDeleter {
