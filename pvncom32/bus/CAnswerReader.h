@@ -119,6 +119,8 @@ public:
     // Takes what waits on the line now into the bytes held, without waiting:
     // how many bytes. -1 when the line failed.
     long TakePending(ISerialInput& line) { return m_held.TakePending(line); }
+    // When the last byte read off the line came.
+    Clock::time_point LastArrival() const { return m_held.LastArrival(); }
 
     CLineEcho::State LineEcho() const { return m_echo.Get(); }
     // The next receptions also count the copies of this frame (CRC included)

@@ -65,8 +65,8 @@ void CRtuMaster::WaitForQuietLine() {
             return;
         }
         if (taken == 0) return;
-        m_lastTraffic = m_port.Now();
-        if (m_lastTraffic >= giveUp) return;
+        m_lastTraffic = m_reader.LastArrival();
+        if (m_port.Now() >= giveUp) return;
     }
 }
 
@@ -156,7 +156,10 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
     m_reader.Trace(IFrameTrace::Verdict::kSent, sent, onTheLine);
     const WORD received =
         m_reader.Receive(m_port, onTheLine, attempt, sent, TimingOf(onTheLine.size()), copies, m_outstanding, answer);
-    m_lastTraffic = m_port.Now();
+    // The line was last busy with the request going out or the last byte that
+    // came: the frame gap before the next request counts from then, not from
+    // the moment the reception was done with it.
+    m_lastTraffic = std::max(begins + m_wire.Frame(onTheLine.size()), m_reader.LastArrival());
     if (received == kPortError) m_port.Close();
     if (received != kOk) {
         m_lineStatus = received;

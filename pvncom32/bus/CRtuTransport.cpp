@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -111,7 +112,16 @@ WORD CRtuTransport::Send(const std::vector<BYTE>& request) {
     return kOk;
 }
 
+// The thread sleeps with the least timer slack, so that it wakes when asked
+// rather than up to the default 50 us later (at 115200 baud the frame gap is
+// 300 us), and waits the last stretch out awake; its own slack is kept for
+// the rest of its work.
 void CRtuTransport::SleepUntil(Clock::time_point moment) {
-    std::this_thread::sleep_until(moment - kAwakeGap);
+    if (moment - kAwakeGap > Clock::now()) {
+        const int slack = prctl(PR_GET_TIMERSLACK);
+        if (slack > 1) prctl(PR_SET_TIMERSLACK, 1UL);
+        std::this_thread::sleep_until(moment - kAwakeGap);
+        if (slack > 1) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack));
+    }
     while (Clock::now() < moment) {}
 }
