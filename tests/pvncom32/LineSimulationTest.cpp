@@ -14,13 +14,17 @@
 // - a value write the drive never heard went out with all its attempts, and a
 //   Stop that the drive's answer did not show done went out with all of them;
 // - the port is never closed: the line never fails;
-// - a drive that fails for good is told lost within a bound, and one whose
-//   answers come late in a burst is not.
+// - a drive whose operations all fail from a moment on, whatever the mix of
+//   silence, garbling and lateness, is told lost within the line health's
+//   LostBound (three times it where they mostly fail), a silent one told
+//   silent and a garbling one garbled; one whose answers come late in a burst
+//   is not. The reasons told are printed for each kind of fault.
 // A seed that breaks one prints the line's events, so that it can be replayed
 // and written down as a table row. PVN_LINE_SEEDS sets how many seeds run
 // (the soak runs many more), PVN_LINE_FIRST_SEED the first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -58,23 +62,36 @@ enum class LastingFault {
     kBurst
 };
 
-// The fault mixes the lost-drive rule in force tells within the bound. The
-// others (lateness that jitters, garbled and late answers mixed) are not told
-// lost by it yet: their seeds are counted and printed, not failed, until that
-// rule judges the share of failed operations whatever their mix.
-bool TheLostRuleCovers(LastingFault fault) {
-    return fault == LastingFault::kSilent || fault == LastingFault::kGarbled || fault == LastingFault::kBurst;
-}
-
-// A drive that fails for good is told lost within this many times the lost
-// time (the time CLineHealth::kLostAfterOperations unanswered operations
-// take): as long as a drive that answers late for good may take
-// (CLineHealth::kLateLostTimes), and one more for the operations' own time
-// beyond their time-outs; and the operation under way then, and the pause
-// before it, more.
-constexpr int kLostBoundInLostTimes = CLineHealth::kLateLostTimes + 1;
 // The longest pause between two operations.
 constexpr std::chrono::milliseconds kMostIdle{300};
+// From this share of failed operations on, a drive counts as failing mostly.
+constexpr double kMostlyFailing = 0.75;
+
+// The reason a drive that fails for good this way must be told lost with,
+// where the line shows it plainly: nothing at all, or every answer garbled on a
+// line whose echo does not come and go (where it does, a garbled answer may be
+// the echo spoiled, and the drive is told silent). A drive that answers late
+// meets collisions with the next request (garbled) and copies that may be
+// late echoes; its reasons are counted and printed, not checked.
+std::optional<LineFault> ReasonOf(LastingFault fault, CVirtualLine::Echo echo) {
+    switch (fault) {
+    case LastingFault::kSilent: return LineFault::kSilent;
+    case LastingFault::kGarbled:
+        if (echo == CVirtualLine::Echo::kStops || echo == CVirtualLine::Echo::kEveryOther) return std::nullopt;
+        return LineFault::kGarbled;
+    default: return std::nullopt;
+    }
+}
+
+const char* NameOf(LineFault fault) {
+    switch (fault) {
+    case LineFault::kNone: return "none";
+    case LineFault::kSilent: return "silent";
+    case LineFault::kGarbled: return "garbled";
+    case LineFault::kLate: return "late";
+    }
+    return "";
+}
 
 const char* NameOf(LastingFault fault) {
     switch (fault) {
@@ -276,23 +293,38 @@ public:
         m_master.SetTiming(m_world.timeOutMs, m_world.attempts);
         m_health.SetLostTime(m_world.lostTime);
         m_health.SetLostHandler(
-            this, Drive::kNode, [this] { m_lostAt = m_line.Now(); }, m_line.Now());
+            this, Drive::kNode,
+            [this] {
+                if (!m_lostAt) m_lostAt = m_line.Now();
+            },
+            m_line.Now());
     }
 
-    // The moment a drive that fails for good is told lost by, at the latest.
-    Clock::time_point LostBy() const {
-        // One operation: a write's attempts, and the read that checks it.
-        const auto operation =
-            2 * m_world.attempts * (std::chrono::milliseconds(m_world.timeOutMs) + 2 * m_line.Wire().Frame(256));
-        return m_world.lastingFrom + m_world.lostTime * kLostBoundInLostTimes + operation + kMostIdle;
+    // The longest from the end of one operation to the end of the next: the
+    // pause, a write's attempts and the read that checks it.
+    Clock::duration Between() const {
+        return kMostIdle +
+               2 * m_world.attempts * (std::chrono::milliseconds(m_world.timeOutMs) + 2 * m_line.Wire().Frame(256));
+    }
+
+    // The moment a drive whose operations fail for good is told lost by, at
+    // the latest: within the rule's bound from its first failed operation,
+    // which begins within one operation of the fault; three times that where
+    // some of them are answered (its failures take longer to outnumber its
+    // answers).
+    Clock::time_point LostBy(bool allFail) const {
+        const Clock::duration bound = CLineHealth::LostBound(m_world.lostTime, Between());
+        return m_world.lastingFrom + Between() + (allFail ? bound : 3 * bound);
     }
 
     // Runs the operations; the first invariant broken, or empty.
     std::string Run() {
-        const Clock::time_point lostBy = LostBy();
+        // A fault that lasts runs until the drive is told lost, or past the
+        // latest it may be; a burst as long, to show it is not.
+        const Clock::time_point runTo = LostBy(false) + 1s;
         WORD counter = static_cast<WORD>(m_random());
-        for (int op = 0; op < kOperations || (m_world.lasting != LastingFault::kNone && m_line.Now() < lostBy + 1s);
-             ++op) {
+        for (int op = 0;
+             op < kOperations || (m_world.lasting != LastingFault::kNone && !m_lostAt && m_line.Now() < runTo); ++op) {
             Operation operation = DrawOperation(m_random, counter);
             m_line.SleepUntil(m_line.Now() + std::chrono::milliseconds(m_random() % kMostIdle.count()));
             m_line.BeginOperation(op);
@@ -300,11 +332,21 @@ public:
             const Clock::time_point began = m_line.Now();
             const WORD status = Perform(operation);
             const Clock::time_point ended = m_line.Now();
-            m_line.Tell([&] { return "op " + std::to_string(op) + " ends: status " + std::to_string(status); });
+            const std::vector<CLineHealth::LateFrame> late = m_master.TakeLateFrames();
+            const WORD healthStatus = m_master.HealthStatus(status);
+            m_line.Tell([&] {
+                return "op " + std::to_string(op) + " ends: status " + std::to_string(status) + " (to the health " +
+                       std::to_string(healthStatus) + ")" +
+                       (late.empty() ? "" : ", " + std::to_string(late.size()) + " late frames");
+            });
             m_statuses.push_back(status);
             m_operations.push_back(operation);
-            m_health.NoteOperation(Drive::kNode, m_master.HealthStatus(status), began, ended,
-                                   m_master.TakeLateFrames());
+            m_health.NoteOperation(Drive::kNode, healthStatus, began, ended, late);
+            if (m_lostAt && !m_lostWith) m_lostWith = m_health.Fault(Drive::kNode, ended);
+            if (m_world.lasting != LastingFault::kNone && began >= m_world.lastingFrom) {
+                ++m_opsSinceFault;
+                if (FailedOnTheLine(healthStatus)) ++m_failedSinceFault;
+            }
             if (std::string broken = Check(op, operation, status, began, ended); !broken.empty())
                 return Describe(op, broken);
         }
@@ -316,7 +358,12 @@ public:
     }
 
     LastingFault Lasting() const { return m_world.lasting; }
-    const std::string& Known() const { return m_known; }
+    std::optional<LineFault> LostWith() const { return m_lostWith; }
+    // When the drive was told lost, from the fault's beginning.
+    std::optional<Clock::duration> LostAfter() const {
+        if (!m_lostAt) return std::nullopt;
+        return *m_lostAt - m_world.lastingFrom;
+    }
 
 private:
     WORD Perform(Operation& op) {
@@ -377,19 +424,33 @@ private:
         return {};
     }
 
-    std::string CheckLost() {
+    // An operation that got nothing usable of the drive, as the line's health counts it.
+    static bool FailedOnTheLine(WORD status) {
+        return status == kNoAnswer || status == kPortError || status == kBadCrc || status == kBadAnswer;
+    }
+
+    // A drive whose operations all fail from the fault on is told lost within
+    // the bound, one whose operations mostly fail within three times it, with
+    // the reason ReasonOf says where it says one; a burst of late answers is
+    // never told lost. Where fewer fail, whether the drive is lost is the
+    // rule's to judge.
+    std::string CheckLost() const {
         if (m_world.lasting == LastingFault::kNone) return {};
-        const Clock::time_point lostBy = LostBy();
-        std::string broken;
-        if (m_world.lasting == LastingFault::kBurst) {
-            if (m_lostAt) broken = "a burst of late answers was told lost at " + m_line.At(*m_lostAt);
-        } else if (!m_lostAt || *m_lostAt > lostBy) {
-            broken = std::string(NameOf(m_world.lasting)) + " from " + m_line.At(m_world.lastingFrom) +
-                     " was not told lost by " + m_line.At(lostBy) +
-                     (m_lostAt ? " (told at " + m_line.At(*m_lostAt) + ")" : " (never told)");
-        }
-        if (broken.empty() || TheLostRuleCovers(m_world.lasting)) return broken.empty() ? broken : Describe(-1, broken);
-        m_known = "seed " + std::to_string(m_seed) + ": " + broken;
+        if (m_world.lasting == LastingFault::kBurst)
+            return m_lostAt ? Describe(-1, "a burst of late answers was told lost at " + m_line.At(*m_lostAt)) : "";
+        const bool allFail = m_failedSinceFault == m_opsSinceFault;
+        if (!allFail && m_failedSinceFault < kMostlyFailing * m_opsSinceFault) return {};
+        const Clock::time_point lostBy = LostBy(allFail);
+        const std::string what = std::string(NameOf(m_world.lasting)) + " from " + m_line.At(m_world.lastingFrom) +
+                                 ", " + std::to_string(m_failedSinceFault) + " of " + std::to_string(m_opsSinceFault) +
+                                 " operations failed";
+        if (!m_lostAt || *m_lostAt > lostBy)
+            return Describe(-1, what + ", was not told lost by " + m_line.At(lostBy) +
+                                    (m_lostAt ? " (told at " + m_line.At(*m_lostAt) + ")" : " (never told)"));
+        const std::optional<LineFault> reason = ReasonOf(m_world.lasting, m_world.profile.echo);
+        if (reason && m_lostWith != reason)
+            return Describe(-1, what + ", was told lost at " + m_line.At(*m_lostAt) + " as " +
+                                    NameOf(m_lostWith.value_or(LineFault::kNone)) + ", not " + NameOf(*reason));
         return {};
     }
 
@@ -409,9 +470,11 @@ private:
     CRtuMaster m_master;
     CLineHealth m_health;
     std::optional<Clock::time_point> m_lostAt;
+    std::optional<LineFault> m_lostWith;
+    int m_opsSinceFault = 0;
+    int m_failedSinceFault = 0;
     std::vector<Operation> m_operations;
     std::vector<WORD> m_statuses;
-    std::string m_known;
 };
 
 int FromEnvironment(const char* name, int otherwise) {
@@ -425,11 +488,27 @@ TEST(LineSimulation, EverySeedKeepsTheInvariants) {
     const int first = FromEnvironment("PVN_LINE_FIRST_SEED", 1);
     const auto started = std::chrono::steady_clock::now();
     int broken = 0;
-    std::map<LastingFault, int> known;
+    // Of each fault that lasts: the seeds, those told lost, and the longest
+    // from the fault to "lost".
+    struct Lost {
+        int seeds = 0;
+        int told = 0;
+        Clock::duration longest{};
+        std::map<LineFault, int> reasons;
+    };
+    std::map<LastingFault, Lost> lost;
     for (int seed = first; seed < first + seeds; ++seed) {
         SeedRun run(static_cast<std::uint64_t>(seed), false);
         std::string failure = run.Run();
-        if (!run.Known().empty()) ++known[run.Lasting()];
+        if (run.Lasting() != LastingFault::kNone) {
+            Lost& of = lost[run.Lasting()];
+            ++of.seeds;
+            if (const auto after = run.LostAfter()) {
+                ++of.told;
+                of.longest = std::max(of.longest, *after);
+                ++of.reasons[run.LostWith().value_or(LineFault::kNone)];
+            }
+        }
         if (failure.empty()) continue;
         // The same seed again, its events kept.
         failure = SeedRun(static_cast<std::uint64_t>(seed), true).Run();
@@ -438,7 +517,12 @@ TEST(LineSimulation, EverySeedKeepsTheInvariants) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%d seeds from %d in %.1f s, %d broken\n", seeds, first, seconds, broken);
-    for (const auto& [fault, count] : known)
-        std::printf("not told lost within the bound by the lost-drive rule in force: %s, %d seeds\n", NameOf(fault),
-                    count);
+    for (const auto& [fault, of] : lost) {
+        std::string reasons;
+        for (const auto& [reason, count] : of.reasons)
+            reasons += std::string(reasons.empty() ? " (" : ", ") + NameOf(reason) + " " + std::to_string(count);
+        std::printf("%s: %d seeds, told lost in %d%s, at the latest %.1f s after the fault\n", NameOf(fault), of.seeds,
+                    of.told, reasons.empty() ? "" : (reasons + ")").c_str(),
+                    std::chrono::duration<double>(of.longest).count());
+    }
 }
