@@ -13,10 +13,13 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "CRtuFrames.h"
 #include "CSimBusFixture.h"
@@ -134,8 +137,13 @@ protected:
             std::lock_guard lock(m_lock);
             if (record.verdict == Verdict::kSent) ++m_sent;
             if (record.bytes != m_watched) return;
-            if (record.verdict == Verdict::kSent) ++m_watchedSent;
+            if (record.verdict == Verdict::kSent) {
+                ++m_watchedSent;
+                m_watchedSends.push_back(record.at);
+            }
             if (record.verdict == Verdict::kEcho) ++m_watchedEchoes;
+            if (record.verdict != Verdict::kSent && record.verdict != Verdict::kEcho && !m_firstCopy)
+                m_firstCopy = record.at;
         }
         unsigned Sent() const {
             std::lock_guard lock(m_lock);
@@ -145,6 +153,8 @@ protected:
             std::lock_guard lock(m_lock);
             m_watched = std::move(frame);
             m_watchedSent = m_watchedEchoes = 0;
+            m_watchedSends.clear();
+            m_firstCopy.reset();
         }
         // Whether every send of the watched frame had its echo told by its time.
         bool EveryEchoInTime() const {
@@ -152,11 +162,22 @@ protected:
             return m_watchedEchoes >= m_watchedSent;
         }
 
+        // Whether the first attempt's late answer, the first copy of the
+        // watched frame that was not told for the echo, came while the second
+        // attempt waited for its answer, as the row has it.
+        bool LateAnswerInTheSecondAttempt() const {
+            std::lock_guard lock(m_lock);
+            return m_watchedSends.size() >= 2 && m_firstCopy && *m_firstCopy >= m_watchedSends[1] &&
+                   *m_firstCopy <= m_watchedSends[1] + std::chrono::milliseconds(kWriteTimeOutMs);
+        }
+
     private:
         mutable std::mutex m_lock;
         unsigned m_sent = 0;
         std::vector<BYTE> m_watched;
         unsigned m_watchedSent = 0, m_watchedEchoes = 0;
+        std::vector<IFrameTrace::Clock::time_point> m_watchedSends;
+        std::optional<IFrameTrace::Clock::time_point> m_firstCopy;
     };
 
 private:
@@ -260,7 +281,10 @@ TEST_F(WriteRuleTest, EachWriteIsCarriedOutAndReportedAsItsKindSays) {
         // holds either way, but for the one case it leaves open: the echo of a
         // line that showed none, read later than a drive could have answered,
         // is taken for the drive's answer (docs/wire-protocol.md, "The guarantee").
-        const bool inTime = !echoNow || trace->EveryEchoInTime();
+        // So, too, a machine that holds the simulator's late answer, or the
+        // master's second attempt, for longer than the margins of the row.
+        const bool inTime = (!echoNow || trace->EveryEchoInTime()) &&
+                            (row.fault != kAnswerLate || trace->LateAnswerInTheSecondAttempt());
         if (inTime) {
             EXPECT_EQ(row.carried, Carried(reg, written));
             EXPECT_EQ(row.status, status);
