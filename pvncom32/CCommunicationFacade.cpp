@@ -5,6 +5,7 @@
 
 #include "CBusSettingsCheck.h"
 #include "CCommLibrary.h"
+#include "CCommandWord.h"
 #include "CPanelLinkClient.h"
 #include "CStatusTexts.h"
 #include "CStopCommand.h"
@@ -106,6 +107,8 @@ void CCommunicationFacade::SetFrameTrace(std::shared_ptr<IFrameTrace> trace) {
 
 void CCommunicationFacade::BeginStopCommand() { CStopCommand::Begin(); }
 void CCommunicationFacade::EndStopCommand() { CStopCommand::End(); }
+void CCommunicationFacade::BeginCommandWord() { CCommandWord::Begin(); }
+void CCommunicationFacade::EndCommandWord() { CCommandWord::End(); }
 
 WORD CCommunicationFacade::ReadRegister(WORD reg, WORD* value) { return ReadRegister(GetSlaveAddress(), reg, value); }
 WORD CCommunicationFacade::ReadRegister(WORD node, WORD reg, WORD* value) { return TheLibrary().Registers().Read(node, reg, value); }

@@ -117,6 +117,21 @@ public:
         StopCommand(const StopCommand&) = delete;
         StopCommand& operator=(const StopCommand&) = delete;
     };
+    // A command word that acts on each write the drive gets (a toggling bit,
+    // a reset, a save): the register writes the calling thread makes while a
+    // CommandWord lives go out once and are never sent again once the drive
+    // may have heard them. Each is done (0) only on the drive's answer, else
+    // refused, or not confirmed (kNotConfirmed): the drive's status tells
+    // whether it was carried out. Inside a StopCommand the Stop's rule holds.
+    static void BeginCommandWord();
+    static void EndCommandWord();
+    class CommandWord {
+    public:
+        CommandWord() { BeginCommandWord(); }
+        ~CommandWord() { EndCommandWord(); }
+        CommandWord(const CommandWord&) = delete;
+        CommandWord& operator=(const CommandWord&) = delete;
+    };
 
     // The frame trace: every frame the bus sends and receives, with the moment
     // and what the master made of it, goes to the trace while one is set (none

@@ -139,7 +139,7 @@ void CDriveSimulator::Handle(const std::vector<std::uint8_t>& frame, Clock::time
     const CFunctionTable::Bytes answer = fault && fault->kind == CFaultInjector::Kind::Exception
                                              ? CFunctionTable::ExceptionAnswer(request[0], fault->exceptionCode)
                                              : AnswerOf(*drive, request);
-    if (answer.empty()) return;
+    if (answer.empty() || (fault && fault->kind == CFaultInjector::Kind::AnswerLost)) return;
     std::vector<std::uint8_t> reply(1 + answer.size());
     reply[0] = frame[0];
     std::copy(answer.begin(), answer.end(), reply.begin() + 1);
@@ -154,6 +154,13 @@ void CDriveSimulator::Handle(const std::vector<std::uint8_t>& frame, Clock::time
         due = std::max(received + wire.Frame(frame.size()), m_lastAnswer) + wire.FrameGap() + wire.Frame(reply.size());
     } else {
         due = std::max(received, m_lastAnswer);
+        // An answer of the request's length (a copy: a single write's) comes no
+        // sooner than a drive could send it at the line's baud rate, the request
+        // and the answer on the wire: the program tells the line's echo from it so.
+        if (const unsigned long baud = reply.size() == frame.size() ? m_terminal.BaudRate() : 0; baud != 0) {
+            const CWireTime wire(baud);
+            due = std::max(due, received + wire.Frame(frame.size()) + wire.FrameGap() + wire.Frame(reply.size()));
+        }
     }
     if (fault && fault->kind == CFaultInjector::Kind::Slow) due += fault->delay;
     if (fault && fault->kind == CFaultInjector::Kind::Stray) {

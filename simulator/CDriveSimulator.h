@@ -3,7 +3,10 @@
 // A thread reads the requests, lets the addressed drive answer through the
 // function table, applies injected faults and, when pacing is on, holds each
 // answer back until it would have arrived over a line of that baud rate:
-// request, 3.5-character gap and answer on the wire.
+// request, 3.5-character gap and answer on the wire. Without pacing an answer
+// that is a copy of its request (a single write's) is still held back so, at
+// the baud rate the program set on the line: a drive cannot answer sooner,
+// and only the line's echo comes sooner.
 // Drives and functions are set up before Start; faults, pacing and register
 // values may change while it runs.
 #include <atomic>
@@ -49,7 +52,7 @@ public:
     void SetRequestObserver(RequestObserver observer);
     CFunctionTable& Functions() { return m_functions; }
     CFaultInjector& Faults() { return m_faults; }
-    // Answers paced at this baud rate (8 data bits, no parity, one stop bit); 0 = at once.
+    // Answers paced at this baud rate (8 data bits, no parity, one stop bit); 0 = at once, but for copies.
     void SetPacing(unsigned long baudRate) { m_pacingBaud = baudRate; }
     // Echo mode: every request from the master comes straight back to it,
     // before any answer, as on a two-wire adapter that hears its own

@@ -1,9 +1,11 @@
 #pragma once
 // Faults the simulated bus injects, per node: the next requests to the node
-// go unanswered, get a corrupted CRC, come late, get an exception answer, come
-// with a pause in the middle of the answer, come after stray bytes (what a
-// transceiver leaves as it switches its driver on) and a silence, or trickle
-// in byte by byte with a pause between each two. A fault may be kept for the
+// go unanswered (lost on the way: the drive never takes them), are carried
+// out but their answer is lost on the way back, get a corrupted CRC, come
+// late, get an exception answer, come with a pause in the middle of the
+// answer, come after stray bytes (what a transceiver leaves as it switches its
+// driver on) and a silence, or trickle in byte by byte with a pause between
+// each two. A fault may be kept for the
 // requests of one function (a write), which other requests pass untouched.
 // A drive that is gone stays silent until it is brought back. Thread-safe.
 #include <chrono>
@@ -16,7 +18,7 @@
 
 class CFaultInjector {
 public:
-    enum class Kind { NoAnswer, BadCrc, Slow, Exception, Gap, Stray, Trickle };
+    enum class Kind { NoAnswer, BadCrc, Slow, Exception, Gap, Stray, Trickle, AnswerLost };
     static constexpr int kForever = -1;
 
     struct Fault {

@@ -14,6 +14,22 @@ namespace {
 std::string SystemError(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 } // namespace
 
+unsigned long CPseudoTerminal::BaudRate() const {
+    termios line{};
+    if (m_master < 0 || tcgetattr(m_master, &line) != 0) return 0;
+    struct Rate {
+        speed_t code;
+        unsigned long baud;
+    };
+    static constexpr Rate kRates[] = {{B300, 300},     {B600, 600},       {B1200, 1200},    {B2400, 2400},
+                                      {B4800, 4800},   {B9600, 9600},     {B19200, 19200},  {B38400, 38400},
+                                      {B57600, 57600}, {B115200, 115200}, {B230400, 230400}};
+    const speed_t code = cfgetospeed(&line);
+    for (const Rate& rate : kRates)
+        if (rate.code == code) return rate.baud;
+    return 0;
+}
+
 bool CPseudoTerminal::Open(std::string& error) {
     Close();
     m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);

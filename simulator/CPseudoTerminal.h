@@ -19,6 +19,8 @@ public:
     void Close();
 
     int MasterFd() const { return m_master; }
+    // The baud rate the program set on its side of the line; 0 when none is known.
+    unsigned long BaudRate() const;
     const std::string& SlavePath() const { return m_slavePath; }
     const std::string& LinkPath() const { return m_linkPath; }
 

@@ -173,7 +173,7 @@ Outcome Download(CParameterSet& root, const DriveLimits& driveLimits) {
     if (auto* group = dynamic_cast<CParameterGroup*>(&root)) {
         for (const CParameterGroup::WriteResult& result : group->GetWriteResults()) {
             statuses.emplace(result.parameter, result.status);
-            if (lost == pvn::comm::kOk && pvn::comm::IsDriveLost(result.status)) lost = result.status;
+            if (lost == pvn::comm::kOk && pvn::comm::EndsATransfer(result.status)) lost = result.status;
         }
         outcome.failure = OneLine(group->GetDownloadFailure());
     }

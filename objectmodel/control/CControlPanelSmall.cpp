@@ -363,9 +363,19 @@ bool CControlPanelSmall::SendCommand(int command) {
     const auto lock = LockValues();
     if (!m_pCommandWord) return false;
     m_pCommandWord->SetValue(static_cast<WORD>(value & 0xFFFF));
-    const bool sent = DownloadCommandWord();
+    bool sent = false;
+    if (ActsOnEachWrite(command)) {
+        const CCommunicationFacade::CommandWord once;
+        sent = DownloadCommandWord();
+    } else {
+        sent = DownloadCommandWord();
+    }
     if (sent && (command == kForward || command == kReverse)) m_commandedDirection = command;
     return sent;
+}
+
+bool CControlPanelSmall::ActsOnEachWrite(int command) const {
+    return command == kReset || command == kResetAcknowledge;
 }
 
 int CControlPanelSmall::GenerateCommandWord(int command, DWORD statusWord) {

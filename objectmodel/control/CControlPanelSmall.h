@@ -119,6 +119,13 @@ public:
     virtual bool SendCommand(int command);
     // The command word value, or -1 when there is nothing to send.
     virtual int GenerateCommandWord(int command, DWORD statusWord);
+    // Whether the drive acts on each write of the command's word (a fault
+    // reset, a bit that toggles a mode): such a word goes to the bus marked
+    // as a command word (CCommunicationFacade::CommandWord), sent once and
+    // never again once the drive may have heard it; the drive's status tells
+    // whether it was carried out. Others (start, stop, direction: a state the
+    // word holds) are harmless twice.
+    virtual bool ActsOnEachWrite(int command) const;
     virtual bool WriteWatchdog();
 
 protected:

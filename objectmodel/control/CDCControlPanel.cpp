@@ -25,9 +25,11 @@ void CDCControlPanel::SetMasks(DWORD remoteStatus, DWORD runningStatus, DWORD co
 // The control value toggles the drive's bus control, so it goes out only when
 // the drive's fresh status says it changes the mode the right way: a second take
 // (or a give-back of a drive not under the tool's control) would undo the first.
+// It goes out once; where the drive did not confirm it, its status tells
+// whether it took it.
 bool CDCControlPanel::SetLocalMode() {
     if (!UploadStatusWord() || IsLocalMode()) return false;
-    const bool sent = SendCommand(kTakeControl);
+    const bool sent = SendCommand(kTakeControl) || (UploadStatusWord() && IsLocalMode());
     if (sent && !IsWatchdogRunning()) {
         m_localMode = true;
         StartWatchdog(kWatchdogIntervalMs);
@@ -40,7 +42,7 @@ bool CDCControlPanel::SetLocalMode() {
 // under bus control, and the watchdog keeps watching it.
 bool CDCControlPanel::SetRemoteMode() {
     if (!UploadStatusWord()) return false;
-    if (IsLocalMode() && !SendCommand(kReleaseControl)) return false;
+    if (IsLocalMode() && !SendCommand(kReleaseControl) && !(UploadStatusWord() && IsRemoteMode())) return false;
     if (HasWatchdog()) {
         m_localMode = false;
         StopWatchdog();
@@ -91,6 +93,10 @@ bool CDCControlPanel::IsRemoteMode() { return !IsLocalMode(); }
 bool CDCControlPanel::IsContactorOpened() { return (GetStatusWord() & wIsContactorOpenMask) != 0; }
 
 bool CDCControlPanel::IsContactorClosed() { return (GetStatusWord() & wIsContactorClosedMask) != 0; }
+
+bool CDCControlPanel::ActsOnEachWrite(int command) const {
+    return command == kTakeControl || command == kReleaseControl || command == kReset;
+}
 
 int CDCControlPanel::GenerateCommandWord(int command, DWORD) {
     switch (command) {

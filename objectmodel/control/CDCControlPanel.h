@@ -32,6 +32,8 @@ public:
     bool IsContactorOpened() override;
     bool IsContactorClosed() override;
     int GenerateCommandWord(int command, DWORD statusWord) override;
+    // The control value toggles the drive's bus control: each write acts.
+    bool ActsOnEachWrite(int command) const override;
     bool WriteWatchdog() override;
     // Not used by anything; kept with its spelling.
     virtual bool TogleDirection();

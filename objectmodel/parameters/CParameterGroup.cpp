@@ -542,7 +542,7 @@ int CParameterGroup::DownloadChildrenOneByOne(bool onlyModified) {
         const WORD code = child->TakeLastErrorCode();
         m_writeResults.push_back({parameter, code});
         SetLastErrorCode(code);
-        if (code == pvn::comm::kNoAnswer || lostdrive::IsDeclared()) {
+        if (code == pvn::comm::kNoAnswer || code == pvn::comm::kNotConfirmed || lostdrive::IsDeclared()) {
             m_notReached += CountTakingPart(i + 1, onlyModified);
             break;
         }
@@ -637,7 +637,7 @@ int CParameterGroup::WriteBlock(const std::vector<CParameter*>& parameters, cons
     // The drive lost at a run: the registers of that frame say so one by one
     // (the drive may have taken them); those after it were never sent and are
     // counted, not listed.
-    const bool lost = pvn::comm::IsDriveLost(status);
+    const bool lost = pvn::comm::EndsATransfer(status);
     const std::size_t sentUpTo = lost ? LostFrameEnd(registers, statuses, status) : registers.size();
     bool anyFailed = false;
     for (std::size_t i = 0; i < registers.size(); ++i) {
@@ -681,7 +681,7 @@ int CParameterGroup::DownloadGroups(bool onlyModified) {
             result = 0;
             const CString text = child->GetLastError(0);
             if (!text.IsEmpty()) AppendLastErrorText(text + L"\n");
-            if (pvn::comm::IsDriveLost(child->TakeLastErrorCode()) || lostdrive::IsDeclared()) {
+            if (pvn::comm::EndsATransfer(child->TakeLastErrorCode()) || lostdrive::IsDeclared()) {
                 m_notReached += CountTakingPart(i + 1, onlyModified);
                 break;
             }

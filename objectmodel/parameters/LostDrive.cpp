@@ -13,8 +13,8 @@ constexpr WORD kAddressedNode = 0;
 
 bool AfterFailure(WORD status) {
     if (CCommunicationFacade::IsDriveLostDeclared(kAddressedNode)) return true;
-    const bool waited =
-        status == pvn::comm::kNoAnswer || status == pvn::comm::kBadCrc || status == pvn::comm::kBadAnswer;
+    const bool waited = status == pvn::comm::kNoAnswer || status == pvn::comm::kBadCrc ||
+                        status == pvn::comm::kBadAnswer || status == pvn::comm::kNotConfirmed;
     if (!waited) return false;
     DWORD silentMs = 0;
     if (!CCommunicationFacade::HasLostTheDrive(kAddressedNode, silentMs)) return false;

@@ -21,7 +21,7 @@ namespace lostdrive {
 
 // After an operation on the addressed drive failed with the status: declares
 // the drive lost when the failure waited for an answer that did not come
-// usable (no answer, garbled, late) and the bus's rule counts the drive lost
+// usable (no answer, garbled, late, a write not confirmed) and the bus's rule counts the drive lost
 // now. A failure that costs no waiting (the port failed) is left as it is, so
 // that what is told stays its own reason. True when it is declared lost.
 bool AfterFailure(WORD status);

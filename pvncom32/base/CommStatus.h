@@ -29,6 +29,13 @@ constexpr WORD kBadNodeRange = 20;
 constexpr WORD kBadLineFormat = 21;        // byte size, parity, stop bits or flow control
 constexpr WORD kBadNode = 22;              // node outside 1..247
 constexpr WORD kPortInUse = 23;            // another program holds the port
+// A write went out and the drive may have carried it out, but nothing it
+// answered shows that it did: an answer came garbled, or one that may be an
+// earlier request's, or a copy of the write that the line's echo cannot
+// explain, and no read shows the value. Never given where nothing of the
+// drive came (kNoAnswer) or where nothing was sent. The caller tells the
+// outcome from what the drive shows: its status for a command, a read for a value.
+constexpr WORD kNotConfirmed = 24;
 constexpr WORD kBlockReadDone = 0x8002;    // block read ran; see the per-register statuses
 constexpr WORD kBlockWriteDone = 0x8006;   // block write ran; see the per-register statuses
 
@@ -51,8 +58,23 @@ constexpr bool IsPassingFailure(WORD status) {
 // request's, or dropped as stray bytes).
 enum class LineFault { kNone, kSilent, kGarbled, kLate };
 
+// Whether a write may go to the drive twice. A value write is harmless twice:
+// it is sent again on any failure within the attempts. A command word that
+// acts on each write it gets (a toggling bit, a reset, a save) goes out once:
+// once sent the drive may have heard it, and a second one would act again.
+// A Stop is harmless twice and goes out with every attempt until the drive
+// answers it. The writes of the calling thread are of the kind its marks say
+// (CStopCommand, CCommandWord), values where none.
+enum class WriteKind { kValue, kCommand, kStop };
+
 // True for statuses that say the drive stopped answering (no answer or garbled
 // answers on every attempt, the port gone): whatever is sent next fails alike.
 constexpr bool IsDriveLost(WORD status) { return status == kNoAnswer || status == kBadCrc || status == kPortError; }
+
+// True for statuses after which a transfer of many values stops: the drive
+// stopped answering, or a value written could not be confirmed even by a read
+// (its answers garbled, or cannot be told its own): what is sent next is as
+// uncertain, and a value sent into it is not known to be taken.
+constexpr bool EndsATransfer(WORD status) { return IsDriveLost(status) || status == kNotConfirmed; }
 
 }   // namespace pvn::comm

@@ -31,6 +31,9 @@ struct CAnswerReader::Reception {
     Clock::time_point hardEnd = firstBy + timing.byteTimeOut + timing.longestFrame;
     CHeldBytes::Parse frame{};   // the frame at the start of the bytes held
     int copiesSeen = 0;         // copies of the request, the garbled echo among them
+    int earlyCopies = 0;        // of those, whole sooner than a drive could answer
+    bool lateSpoiledEcho = false;   // a burst taken for the garbled echo came no sooner than an answer could
+    bool leftOver = false;          // a frame began after the answer time, while the reception went on
     bool copySkipped = false;   // a whole copy was skipped as the line's echo
     bool junkBefore = false;    // bytes that formed no frame came before the answer
     bool spoiledEcho = false;   // a burst that formed no frame was the echo, garbled
@@ -63,17 +66,23 @@ WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COut
         case State::kInFrame: state = ReadFrame(reception); break;
         case State::kLookingFurtherOn: state = LookFurtherOn(reception); break;
         case State::kWholeFrame: state = JudgeWholeFrame(reception); break;
-        case State::kAnswered:
-            m_heard.echoed = reception.copiesSeen > 0 || reception.spoiledEcho;
-            m_heard.copies = reception.copiesSeen;
-            return kOk;
-        case State::kOver:
-            m_heard.echoed = reception.copiesSeen > 0 || reception.spoiledEcho;
-            m_heard.copies = reception.copiesSeen;
-            return Outcome(reception);
+        case State::kAnswered: NoteHeard(reception); return kOk;
+        case State::kOver: NoteHeard(reception); return Outcome(reception);
         case State::kLineFailed: return kPortError;
         }
     }
+}
+
+void CAnswerReader::NoteHeard(const Reception& reception) {
+    m_heard.echoed = reception.copiesSeen > 0 || reception.spoiledEcho;
+    m_heard.copies = reception.copiesSeen;
+    m_heard.earlyCopies = reception.earlyCopies;
+    m_heard.lateSpoiledEcho = reception.lateSpoiledEcho;
+    m_heard.leftOver = reception.leftOver;
+}
+
+bool CAnswerReader::TooSoon(const Reception& reception, Clock::time_point began, Clock::time_point whole) {
+    return began >= reception.sent && whole < reception.copies.soonestAnswer;
 }
 
 WORD CAnswerReader::Outcome(const Reception& reception) {
@@ -92,7 +101,11 @@ CAnswerReader::State CAnswerReader::WaitForFirstByte(Reception& reception) {
 // within the byte time-out; only a whole frame of the request's node further on
 // (stray bytes before the answer) ends it after the frame silence.
 CAnswerReader::State CAnswerReader::ReadFrame(Reception& reception) {
-    if (m_held.FirstCame() > reception.firstBy) return State::kOver;   // begun too late: left for the next request
+    if (m_held.FirstCame() > reception.firstBy) {
+        // Begun too late: left for the next request. It may have been the answer, late.
+        reception.leftOver = true;
+        return State::kOver;
+    }
     reception.frame = m_held.AtStart(reception.request);
     switch (reception.frame.shape) {
     case CHeldBytes::Shape::kWhole: return State::kWholeFrame;
@@ -150,6 +163,7 @@ bool CAnswerReader::IsSpoiledCopy(const Frame& junk, const Frame& request) {
 
 bool CAnswerReader::DropJunk(Reception& reception, std::size_t count) {
     const Clock::time_point came = m_held.FirstCame();
+    const Clock::time_point whole = m_held.CameAt(std::min(count, m_held.Size()) - 1);
     const Frame junk = m_held.Take(count);
     if (count < kMinFrame) {
         Trace(Verdict::kNoise, came, junk);
@@ -160,14 +174,21 @@ bool CAnswerReader::DropJunk(Reception& reception, std::size_t count) {
     // echo (the copy after them would be taken for the drive's answer), and
     // the request's own answer may still follow them.
     const bool earlier = reception.outstanding.MayAnswerAnother(junk, came, reception.attempt);
-    const bool echo = m_echo.Get() == CLineEcho::State::kYes && reception.copiesSeen == 0 && !reception.spoiledEcho &&
-                      came >= reception.sent && !earlier;
+    // Bytes of the request's length, whole sooner than a drive could answer:
+    // the echo, garbled, whatever was learnt.
+    const bool tooSoon = junk.size() == reception.request.size() && TooSoon(reception, came, whole);
+    const bool echo = (m_echo.Get() == CLineEcho::State::kYes || tooSoon) && reception.copiesSeen == 0 &&
+                      !reception.spoiledEcho && came >= reception.sent && !earlier;
     if (echo) {
         reception.spoiledEcho = true;
+        reception.lateSpoiledEcho = !tooSoon;
         // Counted as a copy only where it is the request with a byte or two
         // spoiled: an earlier frame's late remains counted so would let the
         // next copy, perhaps an echo too, be taken for the drive's answer.
-        if (reception.copies.answerAt != 0 && IsSpoiledCopy(junk, reception.request)) ++reception.copiesSeen;
+        if (reception.copies.answerAt != 0 && IsSpoiledCopy(junk, reception.request)) {
+            ++reception.copiesSeen;
+            if (tooSoon) ++reception.earlyCopies;
+        }
     }
     reception.garbled = reception.garbled || !echo;
     Trace(Verdict::kGarbled, came, junk);
@@ -177,9 +198,18 @@ bool CAnswerReader::DropJunk(Reception& reception, std::size_t count) {
 // A whole frame with a good CRC, or a copy of the request: whose is it?
 CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
     const Clock::time_point began = m_held.FirstCame();
+    const Clock::time_point whole = m_held.CameAt(reception.frame.length - 1);
     const Frame frame = m_held.Take(reception.frame.length);
     if (frame == reception.request && began >= reception.copiesSince) {
         ++reception.copiesSeen;
+        if (TooSoon(reception, began, whole)) {
+            // Sooner than a drive could answer: the line's echo, which shows that it echoes.
+            ++reception.earlyCopies;
+            m_echo.Copied();
+            reception.copySkipped = true;
+            Trace(Verdict::kEcho, began, frame);
+            return Onward();
+        }
         if (reception.copies.answerAt == 0 || reception.copiesSeen < reception.copies.answerAt) {
             // The line's echo where the answer differs; a copy that may be it where it does not.
             if (reception.copies.answerAt == 0) m_echo.Copied();
@@ -189,6 +219,17 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
         }
     }
     if (!m_watched.empty() && frame == m_watched && began >= reception.sent) ++m_heard.watchedCopies;
+    // On a line that echoes (or may), a copy of an earlier single write may be
+    // its echo, come late: the drive is not shown past it, nor past anything.
+    // For the line's health it is a frame of the drive all the same: an echo
+    // comes as its request goes out, and that request's own wait for its
+    // answer was over before this one went out, so a copy coming now is far
+    // more likely the drive answering late than an echo that late.
+    if (m_echo.Get() != CLineEcho::State::kNo && reception.outstanding.IsCopyOfAnother(frame, reception.attempt)) {
+        m_late.push_back({frame[0], Clock::time_point::min(), began});
+        Trace(Verdict::kCopy, began, frame);
+        return Onward();
+    }
     const COutstandingRequests::Judgement judgement = reception.outstanding.Judge(frame, began, reception.attempt);
     if (frame[0] != reception.request[0]) {
         // Another node's, answering an earlier request of its own, or none.

@@ -33,6 +33,13 @@
 // the line's echo. Where the answer is itself a copy (single writes; a service
 // may answer with its request), the copy at Copies::answerAt is taken, those
 // before it may be the echo. Whether the line echoes is CLineEcho's to know.
+// A copy that was whole sooner than a drive could have answered (before
+// Copies::soonestAnswer: the request and a frame of its length on the wire)
+// is the line's echo whatever was learnt, and shows that the line echoes; so
+// are bytes of the request's length that came as soon and form no frame (the
+// echo, garbled). Nothing is taken for the answer on the strength of a copy
+// that may be either: the caller hears how many came, and how many of them
+// were surely the echo.
 //
 // Every frame sent and received, and every burst that formed none, goes to the
 // frame trace, when one is set, with what the reception made of it.
@@ -63,6 +70,10 @@ public:
         // attempt's echo may come after its answer time, even just before the
         // next attempt goes out. Unset: from the moment this attempt was sent.
         Clock::time_point since{};
+        // A copy that began from this send on and was whole before then came
+        // sooner than a drive could have answered: the echo. Unset: none is
+        // told so.
+        Clock::time_point soonestAnswer{};
         static Copies Echo() { return {0}; }
         static Copies AnswerAt(int copy) { return {copy}; }
     };
@@ -82,6 +93,14 @@ public:
     struct Heard {
         bool echoed = false;     // a copy of the request came (before the answer taken, if one was)
         int copies = 0;          // copies of the request that came, the one taken and a garbled echo among them
+        int earlyCopies = 0;     // of those, the ones whole sooner than a drive could answer: surely the echo
+        // A burst taken for the echo, garbled, that came no sooner than a
+        // drive could answer: it may have been the drive's answer, garbled.
+        bool lateSpoiledEcho = false;
+        // A frame began after the answer time while the reception went on
+        // (reading bytes that began in time): left for the next request, it
+        // may have been the answer, late.
+        bool leftOver = false;
         int watchedCopies = 0;   // copies of the watched frame that came (WatchForCopy)
         // An answer in the request's shape came that an earlier request may
         // have been answered with: the drive is past that one.
@@ -100,6 +119,8 @@ public:
     // Takes what waits on the line now into the bytes held, without waiting:
     // how many bytes. -1 when the line failed.
     long TakePending(ISerialInput& line) { return m_held.TakePending(line); }
+    // When the last byte read off the line came.
+    Clock::time_point LastArrival() const { return m_held.LastArrival(); }
 
     CLineEcho::State LineEcho() const { return m_echo.Get(); }
     // The next receptions also count the copies of this frame (CRC included)
@@ -130,6 +151,10 @@ private:
     // The request's own length with at most two of its bytes spoiled.
     static bool IsSpoiledCopy(const Frame& junk, const Frame& request);
     static WORD Outcome(const Reception& reception);
+    void NoteHeard(const Reception& reception);
+    // A copy, or a burst, that began at `began` from this send on and was
+    // whole at `whole`, sooner than a drive could have answered.
+    static bool TooSoon(const Reception& reception, Clock::time_point began, Clock::time_point whole);
 
     CHeldBytes m_held;
     CLineEcho m_echo;

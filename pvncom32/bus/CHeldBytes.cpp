@@ -13,6 +13,7 @@ int CHeldBytes::ReadMore(ISerialInput& line, Clock::time_point until) {
         if (got < 0) return -1;
         if (got > 0) {
             const Clock::time_point now = line.Now();
+            m_lastArrival = now;
             m_bytes.insert(m_bytes.end(), chunk, chunk + got);
             m_at.insert(m_at.end(), static_cast<std::size_t>(got), now);
             if (m_bytes.size() > kMostHeld) Take(m_bytes.size() - kMostHeld);

@@ -40,6 +40,10 @@ public:
     BYTE Front() const { return m_bytes.front(); }
     Clock::time_point FirstCame() const { return m_at.front(); }
     Clock::time_point LastCame() const { return m_at.back(); }
+    // When the byte at the offset came (was read off the line).
+    Clock::time_point CameAt(std::size_t offset) const { return m_at[offset]; }
+    // When the last byte read off the line came, whether taken since or not.
+    Clock::time_point LastArrival() const { return m_lastArrival; }
     // The frame the bytes begin with, as far as they tell. While they are the
     // request's it may be the line's echo, read to the request's length; where
     // a whole answer is also the start of the request (rare: its CRC must
@@ -59,4 +63,5 @@ private:
 
     std::vector<BYTE> m_bytes;
     std::vector<Clock::time_point> m_at;
+    Clock::time_point m_lastArrival{};
 };

@@ -10,6 +10,7 @@ constexpr BYTE kReadInput = 4;
 constexpr std::size_t kKeptEchoes = 64;
 
 bool AnsweredByEcho(BYTE function) { return function == 5 || function == 6 || function == 15 || function == 16; }
+bool AnswersWithItsCopy(BYTE function) { return function == 5 || function == 6; }
 bool IsRead(BYTE function) { return function == kReadHolding || function == kReadInput; }
 WORD CountOf(const COutstandingRequests::Head& head) { return static_cast<WORD>(head[4] << 8 | head[5]); }
 
@@ -113,6 +114,18 @@ bool COutstandingRequests::MayAnswerAnother(const Frame& frame, Clock::time_poin
     return std::any_of(node.listed.begin(), node.listed.end(), [&](const Entry& entry) {
         return entry.attempt.request != attempt.request && entry.attempt.sent <= began &&
                Fits(frame, entry.attempt.head);
+    });
+}
+
+bool COutstandingRequests::IsCopyOfAnother(const Frame& frame, const Attempt& attempt) const {
+    // A single write's answer is its copy; a block write's is shorter than it.
+    constexpr std::size_t kSingleWrite = CRtuFrames::kEchoBytes + CRtuFrames::kCrcBytes;
+    if (frame.size() != kSingleWrite || !AnswersWithItsCopy(frame[1])) return false;
+    const Node& node = m_nodes[frame[0]];
+    const Head head = HeadOfFrame(frame);
+    if (node.folded.echoes.count(head) != 0 || node.folded.anyEcho[frame[1]]) return true;
+    return std::any_of(node.listed.begin(), node.listed.end(), [&](const Entry& entry) {
+        return entry.attempt.request != attempt.request && entry.attempt.head == head;
     });
 }
 

@@ -69,6 +69,10 @@ public:
     // its node sent by `began` other than the attempt's request: it may be
     // that one's answer, garbled.
     bool MayAnswerAnother(const Frame& frame, Clock::time_point began, const Attempt& attempt) const;
+    // Whether the frame (CRC included) is a copy of an outstanding single
+    // write of its node other than the attempt's request: on a line that
+    // echoes, that write's echo, come late, or its answer; it shows nothing.
+    bool IsCopyOfAnother(const Frame& frame, const Attempt& attempt) const;
     // A whole frame of the node came with a bad CRC at `began`, neither the
     // line's echo nor noise: the drive answered one of its requests sent before
     // then, so it is past the earliest of them at least (a frame that fits one

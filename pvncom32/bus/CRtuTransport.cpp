@@ -4,47 +4,24 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <thread>
 
 #include "CBusSettingsCheck.h"
 #include "CRtuFrames.h"
-#include "CUserFrame.h"
 #include "CommStatus.h"
 
 using namespace pvn::comm;
 
 namespace {
-constexpr std::size_t kLongestFrame = 256;
-// Silence inside an answer that still counts as the same answer, at least: USB
-// serial adapters deliver in bursts some milliseconds apart, and some drives
-// pause longer. Up to the answer time-out is tolerated; the frame's length is
-// known, so a complete answer never waits for it.
-constexpr auto kMinByteTimeOut = std::chrono::milliseconds(50);
-// Silence that ends a burst of bytes, at least: a USB adapter's bursts of one
-// frame come up to its latency timer (16 ms on common ones) apart.
-constexpr auto kMinFrameSilence = std::chrono::milliseconds(20);
+// The caller's thread may wake from a sleep some 100 us late (timer slack):
+// the last stretch of a wait is waited out awake.
 constexpr auto kAwakeGap = std::chrono::microseconds(100);
-constexpr WORD kRegisterSpace = 0xFFFF;
-// Wider shapes of one read the drive may refuse before the read is made as asked.
-constexpr std::size_t kWiderShapes = 2;
-
-bool IsRetryable(WORD status) { return status == kNoAnswer || status == kBadCrc || status == kBadAnswer; }
-
-// Exception answers that refuse a read for its registers or its size.
-bool RefusesRegisters(WORD status) {
-    return status == kIllegalFunction || status == kIllegalAddress || status == kIllegalValue;
-}
-
-void SetTimeOut(int (*setter)(modbus_t*, uint32_t, uint32_t), modbus_t* context, std::chrono::nanoseconds time) {
-    const auto micros = std::max<long long>(1000, std::chrono::duration_cast<std::chrono::microseconds>(time).count());
-    setter(context, static_cast<uint32_t>(micros / 1000000), static_cast<uint32_t>(micros % 1000000));
-}
 }   // namespace
 
 void CRtuTransport::ContextDeleter::operator()(_modbus* context) const {
@@ -80,60 +57,18 @@ WORD CRtuTransport::Open(const std::string& devicePath, const CBusSettings& sett
             tcsetattr(fd, TCSANOW, &line);
         }
     }
-    m_wire = CWireTime(settings.GetBaudRate(), settings.GetByteSize(), settings.GetParity(), static_cast<unsigned>(stopBits));
-    SetTimeOut(modbus_set_byte_timeout, context.get(), TimingOf(kLongestFrame).byteTimeOut);
+    const CWireTime wire(settings.GetBaudRate(), settings.GetByteSize(), settings.GetParity(),
+                         static_cast<unsigned>(stopBits));
     m_context = std::move(context);
-    m_lastTraffic = Clock::now();
     // Whether the line echoes is learnt anew. The drives on another port are
     // other drives; on the same port a drive may still answer what was asked
     // before it closed.
-    m_reader.Reset();
-    m_ignoresProbes.reset();
-    if (devicePath != m_devicePath) m_outstanding.Clear();
+    m_master.Opened(wire, devicePath == m_devicePath);
     m_devicePath = devicePath;
     return kOk;
 }
 
 void CRtuTransport::Close() { m_context.reset(); }
-
-void CRtuTransport::SetTiming(DWORD timeOutMs, WORD attempts) {
-    m_timeOutMs = std::max<DWORD>(1, timeOutMs);
-    m_attempts = std::max<WORD>(1, attempts);
-}
-
-CAnswerReader::Timing CRtuTransport::TimingOf(std::size_t requestBytes) const {
-    CAnswerReader::Timing timing;
-    timing.answerTime = std::chrono::milliseconds(m_timeOutMs) + m_wire.Frame(requestBytes);
-    timing.byteTimeOut =
-        std::max<Clock::duration>({kMinByteTimeOut, m_wire.Characters(4), std::chrono::milliseconds(m_timeOutMs)});
-    timing.frameSilence = std::max<Clock::duration>(kMinFrameSilence, m_wire.FrameGap());
-    timing.longestFrame = m_wire.Frame(kLongestFrame);
-    return timing;
-}
-
-void CRtuTransport::WaitForFrameGap() {
-    // The caller's thread may wake from a sleep some 100 us late (timer slack);
-    // the last stretch of the gap is waited out awake.
-    const auto due = m_lastTraffic + m_wire.FrameGap();
-    std::this_thread::sleep_until(due - kAwakeGap);
-    while (Clock::now() < due) {}
-}
-
-// A line that never falls quiet is talked into after one longest frame.
-void CRtuTransport::WaitForQuietLine() {
-    const Clock::time_point giveUp = Clock::now() + m_wire.Frame(kLongestFrame) + kMinFrameSilence;
-    for (;;) {
-        WaitForFrameGap();
-        const long taken = m_reader.TakePending(*this);
-        if (taken < 0) {
-            Close();   // the port went away; the attempt reports it
-            return;
-        }
-        if (taken == 0) return;
-        m_lastTraffic = Clock::now();
-        if (m_lastTraffic >= giveUp) return;
-    }
-}
 
 bool CRtuTransport::WaitForInput(Clock::time_point until) {
     const int fd = modbus_get_socket(m_context.get());
@@ -171,236 +106,22 @@ WORD CRtuTransport::StatusOfLastError(int error) {
     }
 }
 
-template <class Attempt>
-WORD CRtuTransport::WithRetries(Attempt attempt) {
-    if (!m_context) return kPortError;
-    const std::uint64_t request = ++m_lastRequest;
-    WORD status = kNoAnswer;
-    for (WORD sent = 0; sent < m_attempts; ++sent) {
-        m_request = request;
-        status = attempt();
-        if (status == kPortError) Close();
-        if (!m_context || !IsRetryable(status)) break;
-    }
-    return status;
-}
-
-// While only answers in the request's shape come that earlier requests may
-// have been answered with, each shows the drive past one more of them: the
-// request is sent again (a round, no new attempt) once its answer time is over,
-// until an answer is its own. The first such answer sends a probe, whose own
-// answer shows the drive past them all at once, so that an operation after a
-// long outage costs a request or two more, not a round for each request the
-// outage left. A drive that ignores the probe gets as many rounds as attempts.
-WORD CRtuTransport::Exchange(const Frame& request, CAnswerReader::Copies copies, Frame& answer, bool echoed,
-                             WriteTally* tally) {
-    const BYTE node = request[0];
-    bool probed = m_ignoresProbes[node];
-    WORD status = kNoAnswer;
-    for (WORD round = 0; round <= m_attempts; ++round) {
-        const std::uint64_t passed = m_outstanding.Passed();
-        status = ExchangeOnce(request, copies, answer);
-        const int heard = m_reader.LastHeard().copies;
-        if (round == 0 && copies.since == CAnswerReader::Clock::time_point{}) copies.since = m_lastSent;
-        if (tally) {
-            if (tally->sends++ == 0) tally->firstSent = m_lastSent;
-            tally->copies += heard;
-        }
-        if (status == kOk || !m_context || !m_reader.LastHeard().earlierInItsShape || m_outstanding.Passed() == passed)
-            break;
-        // The request goes out again: the copies heard were not the answer,
-        // and the new send's echo comes before the drive's copy too.
-        if (echoed && copies.answerAt > 0) copies.answerAt = copies.answerAt - heard + 1;
-        if (!probed) {
-            probed = true;
-            if (Probe(node, static_cast<WORD>(request[2] << 8 | request[3])) == kPortError) return kPortError;
-        }
-    }
-    return status;
-}
-
-// The request goes out once the line is quiet; its reception ends on its own
-// answer (or a garbled one), or once its answer time is over: no request goes
-// out while the drive may still answer the one before.
-WORD CRtuTransport::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies, Frame& answer) {
-    m_answered = false;
-    WaitForQuietLine();
-    if (!m_context) return kPortError;
+WORD CRtuTransport::Send(const std::vector<BYTE>& request) {
     if (modbus_send_raw_request(m_context.get(), request.data(), static_cast<int>(request.size())) == -1)
         return StatusOfLastError(errno);
-    const Clock::time_point sent = Clock::now();
-    m_lastSent = sent;
-    const COutstandingRequests::Attempt attempt{m_request, COutstandingRequests::HeadOf(request), sent};
-    m_outstanding.Sent(attempt);
-    const Frame onTheLine = CRtuFrames::WithCrc(request);
-    m_reader.Trace(IFrameTrace::Verdict::kSent, sent, onTheLine);
-    const WORD received =
-        m_reader.Receive(*this, onTheLine, attempt, sent, TimingOf(onTheLine.size()), copies, m_outstanding, answer);
-    m_lastTraffic = Clock::now();
-    if (received == kPortError) Close();
-    if (received != kOk) return received;
-    m_answered = true;
-    return CRtuFrames::Check(request, answer);
+    return kOk;
 }
 
-WORD CRtuTransport::ReadOnce(BYTE node, const ReadShape& shape, WORD* values) {
-    Frame answer;
-    WORD status =
-        Exchange(CRtuFrames::ReadRequest(node, shape.start, shape.count), CAnswerReader::Copies::Echo(), answer);
-    if (status == kOk) status = CRtuFrames::ReadValues(answer, shape.count, values);
-    return status;
-}
-
-// A read of one input register (function 4), which the master sends for
-// nothing else, as a request of its own: its answer, a value or a refusal,
-// fits no other request, and while no earlier probe of the node is
-// outstanding it can only be its own. Its answer shows the drive past every
-// request sent before it. What the drive answers does not matter; a drive that
-// leaves it unanswered is not asked it again while the port stays open.
-WORD CRtuTransport::Probe(BYTE node, WORD reg) {
-    const std::uint64_t asking = m_request;
-    m_request = ++m_lastRequest;
-    Frame answer;
-    const WORD status = ExchangeOnce(CRtuFrames::ProbeRequest(node, reg), CAnswerReader::Copies::Echo(), answer);
-    if (status == kNoAnswer && !m_answered) m_ignoresProbes.set(node);
-    m_request = asking;
-    return status;
-}
-
-// Whether an answer in this shape can only be this request's own: no
-// outstanding read of the node but the request's own attempts in the same
-// shape asked for as many registers, and the drive did not refuse it.
-bool CRtuTransport::IsUsable(BYTE node, const ReadShape& shape, const ReadPlan& plan) const {
-    if (std::find(plan.refused.begin(), plan.refused.end(), shape) != plan.refused.end()) return false;
-    const auto head = COutstandingRequests::HeadOf(CRtuFrames::ReadRequest(node, shape.start, shape.count));
-    return !m_outstanding.ReadCountOutstanding(node, shape.count, m_request, head);
-}
-
-// The read as asked where its answer can only be its own; else the fewest
-// registers more that make it so, the registers asked for first, then ending
-// with them; where the drive refused those, the read as asked.
-CRtuTransport::ReadShape CRtuTransport::ChooseShape(BYTE node, const ReadPlan& plan) const {
-    const ReadShape asked{plan.start, plan.count};
-    if (!m_outstanding.HasOutstanding(node) || IsUsable(node, asked, plan) || plan.refused.size() >= kWiderShapes)
-        return asked;
-    for (WORD wider = static_cast<WORD>(plan.count + 1); wider <= kMaxReadRegisters; ++wider) {
-        const unsigned extra = wider - plan.count;
-        if (plan.start + wider - 1u <= kRegisterSpace && IsUsable(node, {plan.start, wider}, plan))
-            return {plan.start, wider};
-        if (plan.start >= extra && IsUsable(node, {static_cast<WORD>(plan.start - extra), wider}, plan))
-            return {static_cast<WORD>(plan.start - extra), wider};
+// The thread sleeps with the least timer slack, so that it wakes when asked
+// rather than up to the default 50 us later (at 115200 baud the frame gap is
+// 300 us), and waits the last stretch out awake; its own slack is kept for
+// the rest of its work.
+void CRtuTransport::SleepUntil(Clock::time_point moment) {
+    if (moment - kAwakeGap > Clock::now()) {
+        const int slack = prctl(PR_GET_TIMERSLACK);
+        if (slack > 1) prctl(PR_SET_TIMERSLACK, 1UL);
+        std::this_thread::sleep_until(moment - kAwakeGap);
+        if (slack > 1) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack));
     }
-    return asked;
-}
-
-// One attempt of a read. A wider shape the drive refuses is left for the next
-// one within the attempt.
-WORD CRtuTransport::ReadAttempt(BYTE node, ReadPlan& plan, WORD* values) {
-    for (;;) {
-        const ReadShape shape = ChooseShape(node, plan);
-        std::array<WORD, kMaxReadRegisters> buffer{};
-        const WORD status = ReadOnce(node, shape, buffer.data());
-        if (status == kOk) {
-            std::copy_n(buffer.begin() + (plan.start - shape.start), plan.count, values);
-            return kOk;
-        }
-        if (shape.count == plan.count || !m_answered || !RefusesRegisters(status)) return status;
-        plan.refused.push_back(shape);
-    }
-}
-
-WORD CRtuTransport::ReadHoldingRegisters(BYTE node, WORD start, WORD count, WORD* values) {
-    if (count == 0 || count > kMaxReadRegisters) return kInvalidArgument;
-    ReadPlan plan{start, count, {}};
-    return WithRetries([&] { return ReadAttempt(node, plan, values); });
-}
-
-// Before the first single write of a port whose echo nothing has shown yet: a
-// read of the register, whose copy (or answer with nothing before it) shows
-// whether the line echoes. Its outcome is not used.
-void CRtuTransport::LearnEcho(BYTE node, WORD reg) {
-    m_request = ++m_lastRequest;
-    const ReadPlan plan{reg, 1, {}};
-    std::array<WORD, kMaxReadRegisters> buffer{};
-    ReadOnce(node, ChooseShape(node, plan), buffer.data());
-}
-
-// Copies of a single write came on a line that echoes (or may), no more than
-// attempts were sent: each may be the line's echo of an attempt (the drive
-// silent) or the drive's answer (an echo lost). A read of the register, which
-// changes nothing, tells what it can: the write is done when the drive's copy
-// comes meanwhile (a late answer: more copies than attempts) or the register
-// holds the value written. Otherwise it fails, and is not sent again: a
-// register the drive clears or moves itself, or one it does not let read, may
-// have taken it.
-WORD CRtuTransport::ConfirmWrite(BYTE node, WORD reg, WORD value, const Frame& write, int copies, int attempts) {
-    const std::uint64_t writeRequest = m_request;
-    m_request = ++m_lastRequest;
-    m_reader.WatchForCopy(CRtuFrames::WithCrc(write));
-    ReadPlan plan{reg, 1, {}};
-    WORD read = 0;
-    const WORD status = ReadAttempt(node, plan, &read);
-    copies += m_reader.LastHeard().watchedCopies;
-    m_reader.WatchForCopy({});
-    m_request = writeRequest;
-    if (status == kPortError) return status;
-    if (copies > attempts || (status == kOk && read == value)) return kOk;
-    return kNoAnswer;
-}
-
-WORD CRtuTransport::WriteSingleRegister(BYTE node, WORD reg, WORD value) {
-    if (!m_context) return kPortError;
-    const Frame request = CRtuFrames::WriteSingleRequest(node, reg, value);
-    if (m_reader.LineEcho() == CLineEcho::State::kUnknown) LearnEcho(node, reg);
-    const std::uint64_t number = ++m_lastRequest;
-    WORD status = kNoAnswer;
-    // Every send of the write, attempts and rounds, and the copies that came
-    // since the first went out.
-    WriteTally tally;
-    for (int attempt = 1; attempt <= m_attempts && m_context; ++attempt) {
-        m_request = number;
-        // Where the line does not echo, the first copy is the drive's answer.
-        // Where it echoes, each send may come back as an echo, however late:
-        // a copy is the drive's only when more came than sends went.
-        const bool echoes = m_reader.LineEcho() != CLineEcho::State::kNo;
-        CAnswerReader::Copies copies = CAnswerReader::Copies::AnswerAt(echoes ? tally.sends + 2 - tally.copies : 1);
-        copies.since = tally.firstSent;
-        Frame answer;
-        status = Exchange(request, copies, answer, echoes, &tally);
-        if (status == kOk) return CRtuFrames::IsEchoOf(request, answer) ? kOk : kBadAnswer;
-        if (status == kPortError) break;
-        // A write that nothing came back for is sent again; one whose copies
-        // may all be echoes is confirmed, never sent again.
-        if (tally.copies > 0) return ConfirmWrite(node, reg, value, request, tally.copies, tally.sends);
-        if (!IsRetryable(status)) return status;
-    }
-    if (!m_context) return kPortError;
-    if (status == kPortError) Close();
-    return status;
-}
-
-WORD CRtuTransport::WriteMultipleRegisters(BYTE node, WORD start, WORD count, const WORD* values) {
-    if (count == 0 || count > kMaxWriteRegisters) return kInvalidArgument;
-    const Frame request = CRtuFrames::WriteMultipleRequest(node, start, count, values);
-    return WithRetries([&] {
-        Frame answer;
-        const WORD status = Exchange(request, CAnswerReader::Copies::Echo(), answer);
-        if (status != kOk) return status;
-        return CRtuFrames::IsEchoOf(request, answer) ? kOk : kBadAnswer;
-    });
-}
-
-WORD CRtuTransport::Transact(BYTE node, BYTE function, const std::vector<BYTE>& data, std::vector<BYTE>& answer) {
-    if (function == 0 || (function & CUserFrame::kExceptionFlag) || data.size() > CUserFrame::kMaxData)
-        return kInvalidArgument;
-    const Frame request = CUserFrame::Build(node, function, data);
-    return WithRetries([&] {
-        Frame frame;
-        // A service may answer with a copy of its request: the first copy is never taken.
-        if (const WORD status = Exchange(request, CAnswerReader::Copies::AnswerAt(2), frame); status != kOk)
-            return status;
-        if (frame.size() < CUserFrame::kHeaderBytes + CRtuFrames::kCrcBytes) return kBadAnswer;
-        answer.assign(frame.begin() + CUserFrame::kHeaderBytes, frame.end() - CRtuFrames::kCrcBytes);
-        return kOk;
-    });
+    while (Clock::now() < moment) {}
 }

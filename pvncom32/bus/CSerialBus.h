@@ -66,7 +66,8 @@ public:
         WORD status = EnsureOpen();
         if (status == pvn::comm::kOk) status = work(m_transport);
         m_open = m_transport.IsOpen();
-        m_health.NoteOperation(slot, status, began, std::chrono::steady_clock::now(), m_transport.TakeLateFrames());
+        m_health.NoteOperation(slot, m_transport.HealthStatus(status), began, std::chrono::steady_clock::now(),
+                               m_transport.TakeLateFrames());
         return status;
     }
 

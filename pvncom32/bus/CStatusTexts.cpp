@@ -37,6 +37,7 @@ const StatusText kTexts[] = {
     {kBadLineFormat, L"Invalid bus settings: unsupported byte size, parity, stop bits or flow control."},
     {kBadNode, L"Invalid node address: it must lie within 1 to 247."},
     {kPortInUse, L"The communication port is in use by another program."},
+    {kNotConfirmed, L"The drive did not confirm the write: it may have carried it out, or not."},
     {kBlockReadDone, L"Block read done; some registers could not be read."},
     {kBlockWriteDone, L"Block write done; some registers could not be written."},
 };

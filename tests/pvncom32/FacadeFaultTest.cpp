@@ -223,26 +223,30 @@ TEST_F(FacadeFaultTest, NoLateAnswerConfirmsAWriteOrAReadOfAnotherRequest) {
 }
 
 // A failed operation sends its attempts and nothing more: no wait for the node
-// to settle, no request of its own beyond them. A single write behind an echo
-// that got only the echo is confirmed by one read and not sent again: the one
-// copy may have been the drive's answer. What each attempt may cost in time,
-// bench_bus_failures measures.
+// to settle, no request of its own beyond them. A value write whose answers
+// came garbled may have been taken: one read checks it, and it is not
+// confirmed. A single write behind an echo that got only the echo, as soon as
+// only the echo comes, goes out with its attempts; where a copy came later
+// (a busy machine reads it late) it may have been the drive's answer: one
+// read checks it, and the write is not sent again. What each attempt may cost
+// in time, bench_bus_failures measures.
 TEST_F(FacadeFaultTest, AFailedOperationSendsItsAttemptsAndNoMore) {
     struct Case {
         const char* name;
         Kind fault;
         bool echo;
         bool single;   // a single write, else a block write of five registers
+        WORD status;
         std::uint64_t requests;
     };
     constexpr WORD kAttempts = 4;
     const Case cases[] = {
-        {"a block write to a silent node", Kind::NoAnswer, false, false, kAttempts},
-        {"a block write to a garbling node", Kind::BadCrc, false, false, kAttempts},
-        {"a block write to a silent node behind an echo", Kind::NoAnswer, true, false, kAttempts},
-        {"a single write to a silent node", Kind::NoAnswer, false, true, kAttempts},
-        {"a single write to a garbling node", Kind::BadCrc, false, true, kAttempts},
-        {"a single write to a silent node behind an echo", Kind::NoAnswer, true, true, 2},
+        {"a block write to a silent node", Kind::NoAnswer, false, false, kNoAnswer, kAttempts},
+        {"a block write to a garbling node", Kind::BadCrc, false, false, kNotConfirmed, kAttempts + 1},
+        {"a block write to a silent node behind an echo", Kind::NoAnswer, true, false, kNoAnswer, kAttempts},
+        {"a single write to a silent node", Kind::NoAnswer, false, true, kNoAnswer, kAttempts},
+        {"a single write to a garbling node", Kind::BadCrc, false, true, kNotConfirmed, kAttempts + 1},
+        {"a single write to a silent node behind an echo", Kind::NoAnswer, true, true, kNoAnswer, kAttempts},
     };
     Connect({kNode}, kAttempts);
     for (const Case& test : cases) {
@@ -258,8 +262,15 @@ TEST_F(FacadeFaultTest, AFailedOperationSendsItsAttemptsAndNoMore) {
         const WORD status = test.single ? CCommunicationFacade::WriteRegister(1100, 7)
                                         : CCommunicationFacade::WriteRegisters({1100, 1101, 1102, 1103, 1104},
                                                                                {1, 2, 3, 4, 5}, statuses, 5);
-        EXPECT_EQ(test.fault == Kind::NoAnswer ? kNoAnswer : kBadCrc, status);
-        EXPECT_EQ(test.requests, m_simulator.Stats().requests - before);
+        const std::uint64_t requests = m_simulator.Stats().requests - before;
+        if (test.echo && test.single && status == kNotConfirmed) {
+            // A copy came late: the sends up to it, and one read that checks the write.
+            EXPECT_GE(requests, 2u);
+            EXPECT_LE(requests, kAttempts + 1u);
+            continue;
+        }
+        EXPECT_EQ(test.status, status);
+        EXPECT_EQ(test.requests, requests);
     }
     m_simulator.SetEcho(false);
 }

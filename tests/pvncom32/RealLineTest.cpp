@@ -149,17 +149,22 @@ TEST_F(RealLineTest, AnEchoingLineCarriesEveryKindOfRequest) {
 }
 
 // With no drive behind an echoing adapter only the copies come back: nothing
-// is taken for an answer, whatever was sent first on the port.
+// is taken for an answer, whatever was sent first on the port. A single
+// write's copy that came as soon as only the echo can is no answer (1); one
+// that came later (a busy machine reads it late) may have been the drive's,
+// its echo lost: the read that checks it finds nothing, and the write is not
+// confirmed.
 TEST_F(RealLineTest, OnAnEchoingLineWithoutADriveNothingSucceeds) {
     Connect(115200, 2);
     m_simulator.SetEcho(true);
     CBusSettings settings = Settings(kAbsent, 2);
     ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
     CCommunicationFacade::DeInit();   // the port opens afresh: nothing known about the line
-    EXPECT_EQ(kNoAnswer, CCommunicationFacade::WriteRegister(kLive, 1));
+    const auto notDone = ::testing::AnyOf(kNoAnswer, kNotConfirmed);
+    EXPECT_THAT(CCommunicationFacade::WriteRegister(kLive, 1), notDone);
     WORD value = 0;
     EXPECT_EQ(kNoAnswer, CCommunicationFacade::ReadRegister(kLive, &value));
-    EXPECT_EQ(kNoAnswer, CCommunicationFacade::WriteRegister(kLive, 2));
+    EXPECT_THAT(CCommunicationFacade::WriteRegister(kLive, 2), notDone);
     std::vector<WORD> statuses(2);
     EXPECT_EQ(kNoAnswer, CCommunicationFacade::WriteRegisters({1500, 1501}, {1, 2}, statuses, 2));
     std::vector<BYTE> answer;

@@ -11,7 +11,7 @@ using namespace pvn::comm;
 
 TEST(StatusTextTest, EveryLibraryStatusHasItsOwnText) {
     std::vector<WORD> statuses;
-    for (WORD status = kOk; status <= kBadNode; ++status) statuses.push_back(status);
+    for (WORD status = kOk; status <= kNotConfirmed; ++status) statuses.push_back(status);
     statuses.push_back(kBlockReadDone);
     statuses.push_back(kBlockWriteDone);
     std::set<std::string> texts;

@@ -21,10 +21,13 @@
 #include "COutstandingRequests.h"
 #include "CRegisterFunctions.h"
 #include "CRtuFrames.h"
+#include "CRtuMaster.h"
 #include "CServiceCodec.h"
 #include "CSimulatedDrive.h"
 #include "CUserFrame.h"
+#include "CWireTime.h"
 #include "CommStatus.h"
+#include "ILinePort.h"
 #include "PanelLinkMessages.h"
 #include "SapMessages.h"
 
@@ -542,4 +545,194 @@ TEST(WireTable, ASingleWritesCopiesCountFromItsFirstSend) {
         EXPECT_EQ(test.status, reader.Receive(line, write, second, test.sent, {100ms, 50ms, 20ms, 30ms}, copies,
                                               outstanding, answer));
     }
+}
+
+namespace {
+// A line that hands back to each request the master sends what its script
+// says, on a clock of its own: the line's echo as the request goes out, the
+// drive's answer once it could have answered, garbled or not, or nothing.
+class ScriptedPort : public ILinePort {
+public:
+    enum class Back { kEcho, kAnswer, kGarbledAnswer };
+    using Reply = std::vector<Back>;
+
+    ScriptedPort(std::vector<Reply> replies, const CWireTime& wire) : m_replies(std::move(replies)), m_wire(wire) {}
+
+    Clock::time_point Now() const override { return m_now; }
+    bool WaitForInput(Clock::time_point until) override {
+        if (m_next < m_arrivals.size() && m_arrivals[m_next].first <= std::max(until, m_now)) {
+            m_now = std::max(m_now, m_arrivals[m_next].first);
+            return true;
+        }
+        m_now = std::max(m_now, until);
+        return false;
+    }
+    long Read(BYTE* buffer, std::size_t most) override {
+        long got = 0;
+        while (m_next < m_arrivals.size() && m_arrivals[m_next].first <= m_now && static_cast<std::size_t>(got) < most)
+            buffer[got++] = m_arrivals[m_next++].second;
+        return got;
+    }
+    WORD Send(const std::vector<BYTE>& request) override {
+        const Bytes frame = WithCrc(request);
+        ++m_sends;
+        const Reply reply = m_sends <= m_replies.size() ? m_replies[m_sends - 1] : Reply{};
+        for (const Back back : reply) {
+            if (back == Back::kEcho) {
+                Arrive(frame, m_now + m_wire.Characters(1));
+                continue;
+            }
+            // The drive answers once the request is in and the frame gap over.
+            Bytes answer = AnswerTo(frame);
+            if (back == Back::kGarbledAnswer) answer.back() ^= 0xFF;
+            Arrive(answer, m_now + m_wire.Frame(frame.size()) + m_wire.FrameGap() + m_wire.Characters(1));
+        }
+        return pvn::comm::kOk;
+    }
+    void SleepUntil(Clock::time_point moment) override { m_now = std::max(m_now, moment); }
+    bool IsOpen() const override { return true; }
+    void Close() override {}
+    std::size_t Sends() const { return m_sends; }
+
+private:
+    static Bytes AnswerTo(const Bytes& frame) {
+        if (frame[1] == CRtuFrames::kReadFunction) return WithCrc({frame[0], frame[1], 2, 0x12, 0x34});
+        if (frame[1] == CRtuFrames::kWriteMultipleFunction)
+            return WithCrc(Bytes(frame.begin(), frame.begin() + CRtuFrames::kEchoBytes));
+        return frame;   // a single write's answer: its copy
+    }
+    void Arrive(const Bytes& bytes, Clock::time_point first) {
+        Clock::time_point at = std::max(first, m_arrivals.empty() ? first : m_arrivals.back().first);
+        for (const BYTE byte : bytes) {
+            m_arrivals.emplace_back(at, byte);
+            at += m_wire.Characters(1);
+        }
+    }
+
+    std::vector<Reply> m_replies;
+    CWireTime m_wire;
+    std::vector<std::pair<Clock::time_point, BYTE>> m_arrivals;
+    std::size_t m_next = 0;
+    std::size_t m_sends = 0;
+    Clock::time_point m_now = Clock::time_point{} + 1s;
+};
+
+// One write and what comes back to each of its sends (the first one, where
+// the line's echo is not known yet, answers the read that shows it).
+struct WriteCase {
+    std::string name;   // the document's first column
+    bool single;        // a single write, else a block write of two registers
+    pvn::comm::WriteKind kind;
+    std::vector<ScriptedPort::Reply> replies;
+};
+
+std::string ReplyText(const ScriptedPort::Reply& reply) {
+    std::string text;
+    for (const ScriptedPort::Back back : reply) {
+        text += text.empty() ? "" : ", ";
+        text += back == ScriptedPort::Back::kEcho     ? "echo"
+                : back == ScriptedPort::Back::kAnswer ? "answer"
+                                                      : "answer garbled";
+    }
+    return text.empty() ? "nothing" : text;
+}
+
+std::string RepliesText(const std::vector<ScriptedPort::Reply>& replies) {
+    std::string text;
+    for (const ScriptedPort::Reply& reply : replies) text += (text.empty() ? "" : " / ") + ReplyText(reply);
+    return text;
+}
+
+// What the master makes of the case: the status, and its requests on the wire.
+std::string RunWrite(const WriteCase& test) {
+    constexpr WORD kAttempts = 3;
+    const CWireTime wire(9600);
+    ScriptedPort port(test.replies, wire);
+    CRtuMaster master(port);
+    master.Opened(wire, false);
+    master.SetTiming(100, kAttempts);
+    const WORD values[] = {2760, 2761};
+    const WORD status = test.single ? master.WriteSingleRegister(kNode, 1001, values[0], test.kind)
+                                    : master.WriteMultipleRegisters(kNode, 1001, 2, values, test.kind);
+    return std::to_string(status) + " after " + std::to_string(port.Sends()) +
+           (port.Sends() == 1 ? " request" : " requests");
+}
+
+std::vector<WriteCase> WriteCases() {
+    using enum ScriptedPort::Back;
+    using pvn::comm::WriteKind;
+    const ScriptedPort::Reply showsNoEcho{kAnswer}, showsEcho{kEcho, kAnswer};
+    return {
+        // A garbled answer on a line without echo: the drive may have carried the write out.
+        {"a value, no echo: its answer garbled", true, WriteKind::kValue, {showsNoEcho, {kGarbledAnswer}, {kAnswer}}},
+        {"a command word, no echo: its answer garbled", true, WriteKind::kCommand, {showsNoEcho, {kGarbledAnswer}}},
+        {"a block of values: its answer garbled", false, WriteKind::kValue, {{kGarbledAnswer}, {kAnswer}}},
+        {"a block command: its answer garbled", false, WriteKind::kCommand, {{kGarbledAnswer}}},
+        // Behind an echo the drive misses the first request: only the echo comes, as soon as an echo does.
+        {"a value behind an echo: its first request lost",
+         true,
+         WriteKind::kValue,
+         {showsEcho, {kEcho}, {kEcho, kAnswer}}},
+        {"a Stop behind an echo: its first request lost",
+         true,
+         WriteKind::kStop,
+         {showsEcho, {kEcho}, {kEcho, kAnswer}}},
+        {"a value behind an echo: its answer garbled",
+         true,
+         WriteKind::kValue,
+         {showsEcho, {kEcho, kGarbledAnswer}, {kEcho, kAnswer}}},
+        // The line showed no echo; the drive is gone and an echo begins.
+        {"a value, an echo that begins, the drive gone",
+         true,
+         WriteKind::kValue,
+         {showsNoEcho, {kEcho}, {kEcho}, {kEcho}}},
+        {"a value, every other request echoed, the drive gone",
+         true,
+         WriteKind::kValue,
+         {showsNoEcho, {kEcho}, {}, {kEcho}}},
+    };
+}
+
+// The rows of the document's write table: | a write | what comes back to each send | result |.
+std::map<std::string, std::pair<std::string, std::string>> WriteRows() {
+    std::ifstream file(PVN_WIRE_DOCUMENT);
+    std::map<std::string, std::pair<std::string, std::string>> rows;
+    bool inTable = false;
+    for (std::string line; std::getline(file, line);) {
+        if (line == "| a write | what comes back to each send | result |") inTable = true;
+        else if (line.rfind("|", 0) != 0) inTable = false;
+        if (!inTable) continue;
+        std::vector<std::string> cells;
+        std::istringstream stream(line.substr(1));
+        for (std::string cell; std::getline(stream, cell, '|');) {
+            const auto first = cell.find_first_not_of(' '), last = cell.find_last_not_of(' ');
+            cells.push_back(first == std::string::npos ? std::string() : cell.substr(first, last - first + 1));
+        }
+        if (cells.size() >= 3 && cells[0] != "a write" && cells[0].rfind("---", 0) != 0)
+            rows[cells[0]] = {cells[1], cells[2]};
+    }
+    return rows;
+}
+}   // namespace
+
+// The write rule, as the document's table says: a garbled answer sends a
+// value again and leaves a command word not confirmed, never carried out
+// twice; behind an echo a write the drive never heard goes out again; an echo
+// that begins while the drive is gone makes no write done.
+TEST(WireTable, EveryWriteGivesWhatTheDocumentSays) {
+    const auto rows = WriteRows();
+    ASSERT_FALSE(rows.empty()) << "no write table in " << PVN_WIRE_DOCUMENT;
+    for (const WriteCase& test : WriteCases()) {
+        SCOPED_TRACE(test.name);
+        const std::string result = RunWrite(test);
+        const auto row = rows.find(test.name);
+        if (row == rows.end()) {
+            ADD_FAILURE() << "missing row:\n| " << test.name << " | " << RepliesText(test.replies) << " | " << result
+                          << " |";
+            continue;
+        }
+        EXPECT_EQ(RepliesText(test.replies), row->second.first);
+        EXPECT_EQ(result, row->second.second) << "the master makes another result of it";
+    }
+    EXPECT_EQ(WriteCases().size(), rows.size()) << "a row without a case";
 }

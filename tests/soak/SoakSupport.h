@@ -156,6 +156,7 @@ private:
 
 struct Counts {
     int writesDone = 0, writesFailed = 0, writesNotTaken = 0;
+    int writesDoneNotCarried = 0;   // reported done, the drive never carried the value out (as it counted)
     int writesFailedButTaken = 0, takenShownStale = 0;
     int readsDone = 0, readsFailed = 0, readsWrong = 0;
 };

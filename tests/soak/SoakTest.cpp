@@ -20,7 +20,11 @@
 // At the end:
 // - no read reported done gave another value than the drive held (each wrong
 //   one printed with what the soak did to its register before);
-// - no write reported done left the drive without the value;
+// - no write reported done left the drive without the value, nor was one
+//   reported done that the drive never carried out (as the drive counts it);
+// - no command word (a register write that acts on each write, sent as the
+//   control panels send a reset now and then) was carried out twice, nor
+//   reported done that the drive did not carry out;
 // - every outage was recovered (the document online again);
 // - every outage longer than the program needs to see the drive lost opened the
 //   reconnection, and none opened without an outage;
@@ -65,6 +69,7 @@
 #include "CDriveMonitor.h"
 #include "CParameterGroup.h"
 #include "CRegisterDriveControl.h"
+#include "CSoakDriveWrites.h"
 #include "CSoakFaultRecord.h"
 #include "CSoakFrameRing.h"
 #include "CTarget.h"
@@ -80,6 +85,11 @@ using OutageFigures = CSoakFaultRecord::OutageFigures;
 
 class Soak : public OnlineFixture {
 protected:
+    // The drive's count goes before the simulator stops: it must not count into it afterwards.
+    ~Soak() override {
+        if (CSimulatedDrive* drive = m_simulator.Drive(kRegisterAC)) drive->SetWriteObserver({});
+    }
+
     // The user's actions and the bus faults for the length, then the last
     // outage's recovery awaited; the program is online again at the end.
     // Returns when the run began.
@@ -151,8 +161,9 @@ protected:
             ValueEditorState editor;
             editor.text = CString::FormatC(L"%ld", typed);
             editor.begunOnline = true;
+            const int takenBefore = m_driveWrites.Taken(reg, value);
             const bool committed = CommitValueEdit(*parameter, editor, host) == CommitOutcome::Committed;
-            CountWrite(document, *parameter, value, committed && !host.told);
+            CountWrite(document, *parameter, value, committed && !host.told, takenBefore);
         } else if (parameter->DoUpload() != 1) {
             ++m_counts.readsFailed;
             Note(reg, "read failed: " + parameter->GetLastError(0).ToUtf8());
@@ -165,6 +176,23 @@ protected:
         } else {
             Note(reg, "read " + std::to_string(parameter->GetValue()));
         }
+    }
+
+    // A command word that acts on each write, sent now and then as the control
+    // panels send a reset: each with a value of its own, so that the drive's
+    // count tells how often it carried each out.
+    void SendCommandWord(std::mt19937& random) {
+        if (random() % 4 != 0) return;
+        m_commandValue = static_cast<WORD>(m_commandValue == 0xFFFF ? 1 : m_commandValue + 1);
+        const CCommunicationFacade::CommandWord once;
+        m_driveWrites.CommandSent(kCommandRegister, m_commandValue,
+                                  CCommunicationFacade::WriteRegister(kRegisterAC, kCommandRegister, m_commandValue));
+    }
+
+    // The drive's register for the command words, and its count of what it carried out.
+    void CountTheDrivesWrites() {
+        m_simulator.Drive(kRegisterAC)->Define(kCommandRegister, {0, 0, 0xFFFF, true});
+        m_driveWrites.Observe(*m_simulator.Drive(kRegisterAC));
     }
 
     // What the program's boxes said so far, for a failure's message.
@@ -384,6 +412,14 @@ protected:
                     m_counts.writesFailedButTaken, m_counts.takenShownStale);
         std::printf("soak %s: reads %d done (%d with a wrong value), %d failed\n", profile, m_counts.readsDone,
                     m_counts.readsWrong, m_counts.readsFailed);
+        const CSoakDriveWrites::CommandFigures commands = m_driveWrites.Commands();
+        std::printf(
+            "soak %s: as the drive counts: writes reported done that it never carried out %d; command words "
+            "%d sent (%d done, %d not confirmed, %d unanswered, %d failed otherwise), %d carried out twice, %d "
+            "reported done and not carried out, %d carried out though not reported done\n",
+            profile, m_counts.writesDoneNotCarried, commands.sent, commands.done, commands.notConfirmed,
+            commands.unanswered, commands.failed, commands.carriedTwice, commands.doneNotCarried,
+            commands.notDoneCarried);
         std::printf(
             "soak %s: outages %zu (%d recovered), %d longer than %.1f s; reconnections opened for %d of them, "
             "%d without an outage (%d more after a burst of unanswered requests, %d of them after late "
@@ -526,20 +562,25 @@ protected:
         const long typed = RandomWholeNumber(*parameter, random);
         const auto value = static_cast<WORD>(typed * parameter->GetResolution());
         const std::size_t boxesBefore = m_prompt->Entries().size();
+        const int takenBefore = m_driveWrites.Taken(parameter->GetRegister(), value);
         ++m_editsTyped;
         if (!TypeInto(view, parameter, QString::number(typed))) {
             ++m_editorsNotOpened;
             return;
         }
-        CountWrite(*document, *parameter, value, m_prompt->Entries().size() == boxesBefore);
+        CountWrite(*document, *parameter, value, m_prompt->Entries().size() == boxesBefore, takenBefore);
     }
 
     // A value typed into the parameter, the user told of a failure or not:
     // without a word the drive must hold it; after a failure that the drive
     // took after all, the row shows the value, or that it is not known.
-    void CountWrite(CDriveDoc& document, CParameter& parameter, WORD value, bool done) {
+    void CountWrite(CDriveDoc& document, CParameter& parameter, WORD value, bool done, int takenBefore) {
         const WORD reg = parameter.GetRegister();
         const WORD held = DriveValue(reg);
+        if (done && m_driveWrites.Taken(reg, value) == takenBefore) {
+            ++m_counts.writesDoneNotCarried;
+            ADD_FAILURE() << "typed " << value << " into " << reg << ", reported done; the drive never carried it out";
+        }
         Note(reg, "typed " + std::to_string(value) + (done ? ", written" : ", failed") + "; the drive holds " +
                       std::to_string(held) + ", the row " + std::to_string(parameter.GetValue()) +
                       (document.IsOnline() ? "" : ", offline"));
@@ -681,6 +722,7 @@ protected:
     }
 
     CSoakFaultRecord m_record;
+    static constexpr WORD kCommandRegister = 64000;   // none of the tree's
     static constexpr WORD kFirstEmptyNode = 2;
     static constexpr int kEmptyNodes = 30;
     bool m_lastingFaults = false;   // outages also of garbled and late answers
@@ -707,6 +749,8 @@ protected:
     std::map<std::string, int> m_boxes;
     std::vector<CParameter*> m_parameters;
     Counts m_counts;
+    CSoakDriveWrites m_driveWrites;
+    WORD m_commandValue = 0;
     std::map<WORD, std::deque<std::string>> m_history;
     Clock::time_point m_started = Clock::now();
     // The bus's last frames, told with a value that went wrong.
@@ -724,6 +768,7 @@ TEST_F(Soak, WritesAndReadsStayTrueAndEveryOutageIsNoticedAndRecovered) {
     StartBus({kRegisterAC});
     m_simulator.SetPacing(115200);
     m_simulator.SetEcho(EchoChosen());
+    CountTheDrivesWrites();
     StartApp({kRegisterAC, kRegisterAC, kTimeOutMs, kRetries}, kStatusRateMs);
     CDriveDoc* document = NewOnlineDrive();
     ASSERT_TRUE(document && document->IsOnline()) << "the program told: " << ToldText();
@@ -739,6 +784,7 @@ TEST_F(Soak, WritesAndReadsStayTrueAndEveryOutageIsNoticedAndRecovered) {
         if (frame.Reconnection().IsRunning() || !document->IsOnline()) return;
         FollowTree(document->GetParameterSet());
         Operate(*document, operations);
+        SendCommandWord(operations);
     });
 
     const Clock::time_point start = RunUnderFaults(watch, operate, seed, length);
@@ -746,6 +792,9 @@ TEST_F(Soak, WritesAndReadsStayTrueAndEveryOutageIsNoticedAndRecovered) {
     const OutageFigures figures = m_record.CheckOutages(watch.reconnections, start);
     EXPECT_EQ(m_counts.readsWrong, 0);
     EXPECT_EQ(m_counts.writesNotTaken, 0);
+    EXPECT_EQ(m_counts.writesDoneNotCarried, 0);
+    EXPECT_EQ(m_driveWrites.Commands().carriedTwice, 0);
+    EXPECT_EQ(m_driveWrites.Commands().doneNotCarried, 0);
     EXPECT_GT(m_counts.writesDone, 0);
     EXPECT_GT(m_counts.readsDone, 0);
     PrintCommon("light", start, seed, figures, watch.memory);
@@ -762,6 +811,7 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
     m_lastingFaults = true;
     m_searches = true;
     m_lateRuns = true;
+    CountTheDrivesWrites();
     StartApp({kRegisterAC, kRegisterAC, kTimeOutMs, kRetries}, kStatusRateMs);
     CDriveDoc* document = NewOnlineDrive();
     ASSERT_TRUE(document && document->IsOnline()) << "the program told: " << ToldText();
@@ -810,6 +860,7 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
         if (began >= nextEdit) {
             nextEdit = began + kOperationEvery;
             EditAsTheUserDoes(document, operations);
+            SendCommandWord(operations);
             m_editTime += Clock::now() - began;
         } else {
             UploadAsTheUserDoes(document, operations);
@@ -831,6 +882,9 @@ TEST_F(Soak, TheUsersEditsUploadsAndMonitorsStayTrueAndEveryOutageIsNoticedAndRe
     const OutageFigures figures = m_record.CheckOutages(watch.reconnections, start);
     EXPECT_EQ(m_counts.readsWrong, 0);
     EXPECT_EQ(m_counts.writesNotTaken, 0);
+    EXPECT_EQ(m_counts.writesDoneNotCarried, 0);
+    EXPECT_EQ(m_driveWrites.Commands().carriedTwice, 0);
+    EXPECT_EQ(m_driveWrites.Commands().doneNotCarried, 0);
     EXPECT_GT(m_counts.writesDone, 0);
     EXPECT_GT(samples, 0);
     // A monitor's run ends when the drive is gone, never on a single fault.

@@ -356,7 +356,8 @@ TEST_F(BrowserOnSimulator, AWriteWhoseAnswersWereLostShowsWhatTheDriveHoldsOrNot
         if (readBackFails) m_simulator.Drive(kNode)->RefuseReads(1203, 4);   // held until the row is checked
         // Both attempts of the write: the rows' refresh reads may come first.
         m_simulator.Faults().Add(
-            kNode, {.kind = CFaultInjector::Kind::BadCrc, .count = 2, .function = CRegisterFunctions::kWriteSingle});
+            kNode,
+            {.kind = CFaultInjector::Kind::AnswerLost, .count = 2, .function = CRegisterFunctions::kWriteSingle});
         EditInPlace(L"1203", readBackFails ? "30" : "35");
         const std::uint16_t typed = readBackFails ? 300 : 350;
         EXPECT_EQ(typed, DriveValue(1203));   // the drive took it

@@ -143,23 +143,27 @@ TEST_F(ValueCommitOnSimulator, ATypedValueIsWrittenOrTheUserIsToldAndTheRowNever
              Drive().Define(kCommitSpeed, {50, 0, 100, true});
          },
          50, 50, false, "1202"},
-        // The first attempt reached the drive, its answer was garbled; the drive
+        // The first attempt reached the drive, its answer was lost; the drive
         // was busy for the second: read back, the write was done after all, and
         // the user is told what the read back found, not the write's failure.
         {"taken, its answer lost",
          [this] {
-             m_simulator.Faults().Add(kCommitNode, {.kind = FaultKind::BadCrc});
+             m_simulator.Faults().Add(kCommitNode, {.kind = FaultKind::AnswerLost});
              m_simulator.Faults().Add(kCommitNode, {.kind = FaultKind::Exception, .exceptionCode = 6});
          },
          400, 400, false, kTakenAfterAll},
-        // Every answer garbled, though the drive took the value: read back alike.
+        // Every answer lost, though the drive took the value: read back alike.
         {"taken, every answer lost",
+         [this] { m_simulator.Faults().Add(kCommitNode, {.kind = FaultKind::AnswerLost, .count = 2}); }, 400, 400,
+         false, kTakenAfterAll},
+        // Every answer garbled: the bus reads the value back itself, and the write is done.
+        {"taken, every answer garbled",
          [this] { m_simulator.Faults().Add(kCommitNode, {.kind = FaultKind::BadCrc, .count = 2}); }, 400, 400, false,
-         kTakenAfterAll},
-        // Every answer garbled and the read back refused: the row says it is not known.
+         nullptr},
+        // Every answer lost and the read back refused: the row says it is not known.
         {"taken, every answer and the read back lost",
          [this] {
-             m_simulator.Faults().Add(kCommitNode, {.kind = FaultKind::BadCrc, .count = 2});
+             m_simulator.Faults().Add(kCommitNode, {.kind = FaultKind::AnswerLost, .count = 2});
              Drive().RefuseReads(kCommitSpeed, 4);
          },
          400, 50, true, "1202"},

@@ -32,6 +32,7 @@ constexpr WORD kIllegalAddress = 5;  // the drive has no such register
 constexpr WORD kIllegalValue = 6;    // the drive refused the value
 constexpr WORD kBadCrc = 8;
 constexpr WORD kDriveBusy = 10;
+constexpr WORD kNotConfirmed = 24;   // a write the drive may have carried out
 constexpr WORD kTooLarge = 18;       // above 16 bits: refused before the bus
 
 // The drive: registers 101-106 and 201-203 with values reg - 100, limits 0-1000;
@@ -326,8 +327,18 @@ TEST_F(TransferTest, AFailedWriteLeavesWhatTheDriveHoldsOrMarksTheValueNotRead) 
     const Case cases[] = {
         {"written", {}, 1, false, 40, Outcome::Written, 0, L"", 40, 40, false, {}},
         {"written over a value not read", {}, 1, true, 41, Outcome::Written, 0, L"", 41, 41, false, {}},
-        {"a value above 16 bits", {}, 1, false, 0x10005, Outcome::NotSent, kTooLarge,
-         Line(kTooLarge, 57, kReg) + L"\n", 3, 7, false, 0},
+        {"a value above 16 bits",
+         {},
+         1,
+         false,
+         0x10005,
+         Outcome::NotSent,
+         kTooLarge,
+         Line(kTooLarge, 57, kReg) + L"\n",
+         3,
+         7,
+         false,
+         0},
         // The failed read leaves its status behind; the refusal of a signal has none.
         {"a signal after a failed read",
          [&] {
@@ -336,26 +347,73 @@ TEST_F(TransferTest, AFailedWriteLeavesWhatTheDriveHoldsOrMarksTheValueNotRead) 
              parameter->GetLastError(0);
          },
          CParameter::kSignal, true, 40, Outcome::NotSent, 0, Text(kSignalNotWritten), 3, 7, true, 0},
-        {"refused by the drive", {}, 1, false, 2000, Outcome::NotTaken, kIllegalValue,
-         Line(kIllegalValue, 57, kReg) + L"\n", 3, 3, false, {}},
-        // The first answer garbled, the drive busy for the second attempt.
-        {"taken, its answer lost",
+        {"refused by the drive",
+         {},
+         1,
+         false,
+         2000,
+         Outcome::NotTaken,
+         kIllegalValue,
+         Line(kIllegalValue, 57, kReg) + L"\n",
+         3,
+         3,
+         false,
+         {}},
+        // The first answer garbled, the drive busy for the second attempt: the
+        // bus reads the value back and finds it written.
+        {"taken, its answer garbled",
          [&] {
              fault(FaultKind::BadCrc, 1);
              fault(FaultKind::Exception, 1, 6);
          },
-         1, false, 40, Outcome::TakenAfterAll, kDriveBusy, L"", 40, 40, false, {}},
-        {"taken, its answer and the read back lost",
+         1,
+         false,
+         40,
+         Outcome::Written,
+         0,
+         L"",
+         40,
+         40,
+         false,
+         {}},
+        // The bus's read back lost too: the write is not confirmed, and the
+        // parameter's own read back finds it taken.
+        {"taken, its answer and the bus's read back lost",
+         [&] {
+             fault(FaultKind::BadCrc, 1);
+             fault(FaultKind::Exception, 1, 6);
+             fault(FaultKind::NoAnswer, 1);
+         },
+         1,
+         false,
+         40,
+         Outcome::TakenAfterAll,
+         kNotConfirmed,
+         L"",
+         40,
+         40,
+         false,
+         {}},
+        {"taken, its answer and every read back lost",
          [&] {
              fault(FaultKind::BadCrc, 1);
              fault(FaultKind::Exception, 1, 6);
              fault(FaultKind::NoAnswer, 64);
          },
-         1, false, 40, Outcome::Unknown, kDriveBusy, Line(kDriveBusy, 57, kReg) + L"\n", 40, 7, true, {}},
-        // Both attempts taken, both answers garbled: a write that got no good
-        // answer is read back all the same (two writes, one read).
-        {"taken, every answer garbled", [&] { fault(FaultKind::BadCrc, 2); }, 1, false, 40, Outcome::TakenAfterAll,
-         kBadCrc, L"", 40, 40, false, 3},
+         1,
+         false,
+         40,
+         Outcome::Unknown,
+         kNotConfirmed,
+         Line(kNotConfirmed, 57, kReg) + L"\n",
+         40,
+         7,
+         true,
+         {}},
+        // Both attempts taken, both answers garbled: the bus reads the value
+        // back and finds it written (two writes, one read).
+        {"taken, every answer garbled", [&] { fault(FaultKind::BadCrc, 2); }, 1, false, 40, Outcome::Written, 0, L"",
+         40, 40, false, 3},
         // Both attempts unanswered: read back, the drive has not got it.
         {"not taken, no answer", [&] { fault(FaultKind::NoAnswer, 2); }, 1, false, 40, Outcome::NotTaken, kNoAnswer,
          Line(kNoAnswer, 57, kReg) + L"\n", 3, 3, false, 3},
@@ -432,7 +490,9 @@ TEST_F(TransferTest, WholeTreeTransfers) {
         EXPECT_EQ(m_root.DoDownload(false), 0);
         m_simulator.Faults().ClearAll();
         EXPECT_EQ(OnDrive(201), 7);
-        EXPECT_EQ(Requests() - before, 2u);   // the first frame and its retry
+        // The first frame and its retry; a garbled answer may hide a write
+        // taken: one read checks it, and the write is not confirmed.
+        EXPECT_EQ(Requests() - before, kind == CFaultInjector::Kind::NoAnswer ? 2u : 3u);
     }
 }
 

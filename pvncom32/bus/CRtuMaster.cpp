@@ -1,0 +1,385 @@
+#include "CRtuMaster.h"
+
+#include <algorithm>
+#include <array>
+
+#include "CRtuFrames.h"
+#include "CUserFrame.h"
+#include "RegisterLimits.h"
+
+using namespace pvn::comm;
+
+namespace {
+constexpr std::size_t kLongestFrame = 256;
+// Silence inside an answer that still counts as the same answer, at least: USB
+// serial adapters deliver in bursts some milliseconds apart, and some drives
+// pause longer. Up to the answer time-out is tolerated; the frame's length is
+// known, so a complete answer never waits for it.
+constexpr auto kMinByteTimeOut = std::chrono::milliseconds(50);
+// Silence that ends a burst of bytes, at least: a USB adapter's bursts of one
+// frame come up to its latency timer (16 ms on common ones) apart.
+constexpr auto kMinFrameSilence = std::chrono::milliseconds(20);
+constexpr WORD kRegisterSpace = 0xFFFF;
+// Wider shapes of one read the drive may refuse before the read is made as asked.
+constexpr std::size_t kWiderShapes = 2;
+
+bool IsRetryable(WORD status) { return status == kNoAnswer || status == kBadCrc || status == kBadAnswer; }
+
+// Exception answers that refuse a read for its registers or its size.
+bool RefusesRegisters(WORD status) {
+    return status == kIllegalFunction || status == kIllegalAddress || status == kIllegalValue;
+}
+}   // namespace
+
+void CRtuMaster::Opened(const CWireTime& wire, bool sameDevice) {
+    m_wire = wire;
+    m_lastTraffic = m_port.Now();
+    m_reader.Reset();
+    m_ignoresProbes.reset();
+    if (!sameDevice) m_outstanding.Clear();
+}
+
+void CRtuMaster::SetTiming(DWORD timeOutMs, WORD attempts) {
+    m_timeOutMs = std::max<DWORD>(1, timeOutMs);
+    m_attempts = std::max<WORD>(1, attempts);
+}
+
+CAnswerReader::Timing CRtuMaster::TimingOf(std::size_t requestBytes) const {
+    CAnswerReader::Timing timing;
+    timing.answerTime = std::chrono::milliseconds(m_timeOutMs) * m_listenFor + m_wire.Frame(requestBytes);
+    timing.byteTimeOut =
+        std::max<Clock::duration>({kMinByteTimeOut, m_wire.Characters(4), std::chrono::milliseconds(m_timeOutMs)});
+    timing.frameSilence = std::max<Clock::duration>(kMinFrameSilence, m_wire.FrameGap());
+    timing.longestFrame = m_wire.Frame(kLongestFrame);
+    return timing;
+}
+
+// A line that never falls quiet is talked into after one longest frame.
+void CRtuMaster::WaitForQuietLine() {
+    const Clock::time_point giveUp = m_port.Now() + m_wire.Frame(kLongestFrame) + kMinFrameSilence;
+    for (;;) {
+        m_port.SleepUntil(m_lastTraffic + m_wire.FrameGap());
+        const long taken = m_reader.TakePending(m_port);
+        if (taken < 0) {
+            m_port.Close();   // the port went away; the attempt reports it
+            return;
+        }
+        if (taken == 0) return;
+        m_lastTraffic = m_reader.LastArrival();
+        if (m_port.Now() >= giveUp) return;
+    }
+}
+
+template <class Attempt>
+WORD CRtuMaster::WithRetries(Attempt attempt, WORD attempts) {
+    if (!m_port.IsOpen()) return kPortError;
+    const std::uint64_t request = ++m_lastRequest;
+    WORD status = kNoAnswer;
+    for (WORD sent = 0; sent < attempts; ++sent) {
+        m_request = request;
+        status = attempt();
+        if (status == kPortError) m_port.Close();
+        if (!m_port.IsOpen() || !IsRetryable(status)) break;
+    }
+    return status;
+}
+
+void CRtuMaster::BeginOperation() {
+    m_lineAnswered = false;
+    m_lineStatus = kNoAnswer;
+}
+
+WORD CRtuMaster::HealthStatus(WORD status) const {
+    if (status != kNotConfirmed) return status;
+    return m_lineAnswered ? kOk : m_lineStatus;
+}
+
+// While only answers in the request's shape come that earlier requests may
+// have been answered with, each shows the drive past one more of them: the
+// request is sent again (a round, no new attempt) once its answer time is over,
+// until an answer is its own. The first such answer sends a probe, whose own
+// answer shows the drive past them all at once, so that an operation after a
+// long outage costs a request or two more, not a round for each request the
+// outage left. A drive that ignores the probe gets as many rounds as attempts.
+// A request that must not go out twice (a command word) makes no rounds.
+WORD CRtuMaster::Exchange(const Frame& request, CAnswerReader::Copies copies, Frame& answer, bool echoed, bool rounds,
+                          WriteTally* tally) {
+    const BYTE node = request[0];
+    bool probed = m_ignoresProbes[node];
+    WORD status = kNoAnswer;
+    for (WORD round = 0; round <= m_attempts; ++round) {
+        const std::uint64_t passed = m_outstanding.Passed();
+        status = ExchangeOnce(request, copies, answer);
+        const CAnswerReader::Heard& heard = m_reader.LastHeard();
+        if (round == 0 && copies.since == Clock::time_point{}) copies.since = m_lastSent;
+        if (tally) {
+            if (tally->sends++ == 0) tally->firstSent = m_lastSent;
+            tally->copies += heard.copies;
+            tally->earlyCopies += heard.earlyCopies;
+            // A copy may be the answer only where the answer is a copy.
+            const bool copyMayAnswer = copies.answerAt != 0 && heard.copies > heard.earlyCopies;
+            tally->mayHaveHeard = tally->mayHaveHeard || status == kBadCrc || status == kBadAnswer || copyMayAnswer ||
+                                  heard.lateSpoiledEcho || heard.leftOver;
+        }
+        // An answer judged its own, a refusal too, is the drive's word on the request.
+        if (!rounds || m_answered || !m_port.IsOpen() || !heard.earlierInItsShape || m_outstanding.Passed() == passed)
+            break;
+        // The request goes out again: the copies heard were not the answer,
+        // and the new send's echo comes before the drive's copy too.
+        if (echoed && copies.answerAt > 0) copies.answerAt = copies.answerAt - heard.copies + 1;
+        if (!probed) {
+            probed = true;
+            if (Probe(node, static_cast<WORD>(request[2] << 8 | request[3])) == kPortError) return kPortError;
+        }
+    }
+    return status;
+}
+
+// The request goes out once the line is quiet; its reception ends on its own
+// answer (or a garbled one), or once its answer time is over: no request goes
+// out while the drive may still answer the one before.
+WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies, Frame& answer) {
+    m_answered = false;
+    WaitForQuietLine();
+    if (!m_port.IsOpen()) return kPortError;
+    const Frame onTheLine = CRtuFrames::WithCrc(request);
+    // The drive can have heard the request no sooner than its last byte went
+    // out, nor answered with a frame of its length before that took as long
+    // again: a copy whole by then is the line's echo.
+    const Clock::time_point begins = m_port.Now();
+    copies.soonestAnswer = begins + 2 * m_wire.Frame(onTheLine.size());
+    if (const WORD status = m_port.Send(request); status != kOk) return status;
+    const Clock::time_point sent = m_port.Now();
+    m_lastSent = sent;
+    const COutstandingRequests::Attempt attempt{m_request, COutstandingRequests::HeadOf(request), sent};
+    m_outstanding.Sent(attempt);
+    m_reader.Trace(IFrameTrace::Verdict::kSent, sent, onTheLine);
+    const WORD received =
+        m_reader.Receive(m_port, onTheLine, attempt, sent, TimingOf(onTheLine.size()), copies, m_outstanding, answer);
+    // The line was last busy with the request going out or the last byte that
+    // came: the frame gap before the next request counts from then, not from
+    // the moment the reception was done with it.
+    m_lastTraffic = std::max(begins + m_wire.Frame(onTheLine.size()), m_reader.LastArrival());
+    if (received == kPortError) m_port.Close();
+    if (received != kOk) {
+        m_lineStatus = received;
+        return received;
+    }
+    m_lineAnswered = true;
+    m_answered = true;
+    return CRtuFrames::Check(request, answer);
+}
+
+WORD CRtuMaster::ReadOnce(BYTE node, const ReadShape& shape, WORD* values) {
+    Frame answer;
+    WORD status =
+        Exchange(CRtuFrames::ReadRequest(node, shape.start, shape.count), CAnswerReader::Copies::Echo(), answer);
+    if (status == kOk) status = CRtuFrames::ReadValues(answer, shape.count, values);
+    return status;
+}
+
+// A read of one input register (function 4), which the master sends for
+// nothing else, as a request of its own: its answer, a value or a refusal,
+// fits no other request, and while no earlier probe of the node is
+// outstanding it can only be its own. Its answer shows the drive past every
+// request sent before it. What the drive answers does not matter; a drive that
+// leaves it unanswered is not asked it again while the port stays open.
+WORD CRtuMaster::Probe(BYTE node, WORD reg) {
+    const std::uint64_t asking = m_request;
+    m_request = ++m_lastRequest;
+    Frame answer;
+    const WORD status = ExchangeOnce(CRtuFrames::ProbeRequest(node, reg), CAnswerReader::Copies::Echo(), answer);
+    if (status == kNoAnswer && !m_answered) m_ignoresProbes.set(node);
+    m_request = asking;
+    return status;
+}
+
+// Whether an answer in this shape can only be this request's own: no
+// outstanding read of the node but the request's own attempts in the same
+// shape asked for as many registers, and the drive did not refuse it.
+bool CRtuMaster::IsUsable(BYTE node, const ReadShape& shape, const ReadPlan& plan) const {
+    if (std::find(plan.refused.begin(), plan.refused.end(), shape) != plan.refused.end()) return false;
+    const auto head = COutstandingRequests::HeadOf(CRtuFrames::ReadRequest(node, shape.start, shape.count));
+    return !m_outstanding.ReadCountOutstanding(node, shape.count, m_request, head);
+}
+
+// The read as asked where its answer can only be its own; else the fewest
+// registers more that make it so, the registers asked for first, then ending
+// with them; where the drive refused those, the read as asked.
+CRtuMaster::ReadShape CRtuMaster::ChooseShape(BYTE node, const ReadPlan& plan) const {
+    const ReadShape asked{plan.start, plan.count};
+    if (!m_outstanding.HasOutstanding(node) || IsUsable(node, asked, plan) || plan.refused.size() >= kWiderShapes)
+        return asked;
+    for (WORD wider = static_cast<WORD>(plan.count + 1); wider <= kMaxReadRegisters; ++wider) {
+        const unsigned extra = wider - plan.count;
+        if (plan.start + wider - 1u <= kRegisterSpace && IsUsable(node, {plan.start, wider}, plan))
+            return {plan.start, wider};
+        if (plan.start >= extra && IsUsable(node, {static_cast<WORD>(plan.start - extra), wider}, plan))
+            return {static_cast<WORD>(plan.start - extra), wider};
+    }
+    return asked;
+}
+
+// One attempt of a read. A wider shape the drive refuses is left for the next
+// one within the attempt.
+WORD CRtuMaster::ReadAttempt(BYTE node, ReadPlan& plan, WORD* values) {
+    for (;;) {
+        const ReadShape shape = ChooseShape(node, plan);
+        std::array<WORD, kMaxReadRegisters> buffer{};
+        const WORD status = ReadOnce(node, shape, buffer.data());
+        if (status == kOk) {
+            std::copy_n(buffer.begin() + (plan.start - shape.start), plan.count, values);
+            return kOk;
+        }
+        if (shape.count == plan.count || !m_answered || !RefusesRegisters(status)) return status;
+        plan.refused.push_back(shape);
+    }
+}
+
+WORD CRtuMaster::ReadHoldingRegisters(BYTE node, WORD start, WORD count, WORD* values) {
+    BeginOperation();
+    if (count == 0 || count > kMaxReadRegisters) return kInvalidArgument;
+    ReadPlan plan{start, count, {}};
+    return WithRetries([&] { return ReadAttempt(node, plan, values); }, m_attempts);
+}
+
+// Before the first single write of a port whose echo nothing has shown yet: a
+// read of the register, whose copy (or answer with nothing before it) shows
+// whether the line echoes. Its outcome is not used.
+void CRtuMaster::LearnEcho(BYTE node, WORD reg) {
+    m_request = ++m_lastRequest;
+    const ReadPlan plan{reg, 1, {}};
+    std::array<WORD, kMaxReadRegisters> buffer{};
+    ReadOnce(node, ChooseShape(node, plan), buffer.data());
+}
+
+// A value write got an answer that may be its own but cannot be told so (a
+// copy behind an echo that may be the echo, a garbled answer, one that may be
+// an earlier request's): a read of the registers, which changes nothing,
+// tells what it can. The write is done when the drive's copy of a single
+// write comes meanwhile (a late answer: more copies than sends went out) or
+// the registers hold the values written; otherwise it is not confirmed: a
+// register the drive moves itself, or one it does not let read, may have
+// taken it.
+WORD CRtuMaster::ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write,
+                               const WriteTally& tally) {
+    const std::uint64_t writeRequest = m_request;
+    m_request = ++m_lastRequest;
+    const bool single = write[1] == CRtuFrames::kWriteSingleFunction;
+    if (single) m_reader.WatchForCopy(CRtuFrames::WithCrc(write));
+    ReadPlan plan{start, count, {}};
+    std::array<WORD, kMaxReadRegisters> read{};
+    const WORD status = ReadAttempt(node, plan, read.data());
+    const int copies = tally.copies + (single ? m_reader.LastHeard().watchedCopies : 0);
+    m_reader.WatchForCopy({});
+    m_request = writeRequest;
+    if (status == kPortError) return status;
+    if (single && copies > tally.sends) return kOk;
+    if (status == kOk && std::equal(values, values + count, read.begin())) return kOk;
+    return kNotConfirmed;
+}
+
+// After its last send a write that the drive's answer did not show done: not
+// answered where nothing came that may be its answer; else a value is read
+// back, and any other write is not confirmed.
+WORD CRtuMaster::Unsettled(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write,
+                           const WriteTally& tally, WriteKind kind, WORD status) {
+    if (!m_port.IsOpen()) return kPortError;
+    if (!tally.mayHaveHeard) return IsDriveRefusal(status) ? status : kNoAnswer;
+    if (kind == WriteKind::kValue) return ConfirmByRead(node, start, count, values, write, tally);
+    // A copy that may have been the echo or the drive's answer: a read, whose
+    // value is not used, shows whether the line still echoes and whether the
+    // drive answers. A line whose echo stopped is so learnt again, and a drive
+    // that answers is not taken for one that fell silent.
+    if (write[1] == CRtuFrames::kWriteSingleFunction && tally.copies > tally.earlyCopies) LearnEcho(node, start);
+    return kNotConfirmed;
+}
+
+// The write rule. A value is harmless twice: it goes out again on any failure
+// within the attempts, and is done on the drive's answer, or where an answer
+// came that cannot be told its own, on a read that shows it. A copy behind an
+// echo that may be the drive's answer is read back, not sent again: it may
+// have been taken. A command word goes out once and is done only on the
+// drive's answer. A Stop goes out again until the drive's answer shows it, or
+// every attempt went. None is done on the strength of nothing coming: where
+// nothing came that may be its answer, it was not answered (1).
+WORD CRtuMaster::WriteSingleRegister(BYTE node, WORD reg, WORD value, WriteKind kind) {
+    BeginOperation();
+    if (!m_port.IsOpen()) return kPortError;
+    const Frame request = CRtuFrames::WriteSingleRequest(node, reg, value);
+    if (m_reader.LineEcho() == CLineEcho::State::kUnknown) LearnEcho(node, reg);
+    const std::uint64_t number = ++m_lastRequest;
+    const WORD attempts = kind == WriteKind::kCommand ? 1 : m_attempts;
+    const ListenOnce listen(*this, kind);
+    WORD status = kNoAnswer;
+    // Every send of the write, attempts and rounds, and the copies that came
+    // since the first went out.
+    WriteTally tally;
+    for (WORD attempt = 0; attempt < attempts && m_port.IsOpen(); ++attempt) {
+        m_request = number;
+        // Where the line does not echo, the first copy is the drive's answer.
+        // Where it echoes, each send may come back as an echo, however late:
+        // a copy is the drive's only when more came than sends went. A copy
+        // sooner than a drive could answer is the echo in either case.
+        const bool echoes = m_reader.LineEcho() != CLineEcho::State::kNo;
+        CAnswerReader::Copies copies = CAnswerReader::Copies::AnswerAt(echoes ? tally.sends + 2 - tally.copies : 1);
+        copies.since = tally.firstSent;
+        const int unexplainedBefore = tally.copies - tally.earlyCopies;
+        Frame answer;
+        status = Exchange(request, copies, answer, echoes, kind != WriteKind::kCommand, &tally);
+        if (status == kOk) return CRtuFrames::IsEchoOf(request, answer) ? kOk : kBadAnswer;
+        if (status == kPortError || !m_port.IsOpen()) return kPortError;
+        if (IsDriveRefusal(status)) break;
+        const bool ambiguousCopy = tally.copies - tally.earlyCopies > unexplainedBefore;
+        if (ambiguousCopy && kind == WriteKind::kValue) break;
+    }
+    return Unsettled(node, reg, 1, &value, request, tally, kind, status);
+}
+
+WORD CRtuMaster::WriteMultipleRegisters(BYTE node, WORD start, WORD count, const WORD* values, WriteKind kind) {
+    BeginOperation();
+    if (count == 0 || count > kMaxWriteRegisters) return kInvalidArgument;
+    if (!m_port.IsOpen()) return kPortError;
+    const Frame request = CRtuFrames::WriteMultipleRequest(node, start, count, values);
+    const std::uint64_t number = ++m_lastRequest;
+    const WORD attempts = kind == WriteKind::kCommand ? 1 : m_attempts;
+    const ListenOnce listen(*this, kind);
+    WORD status = kNoAnswer;
+    WriteTally tally;
+    for (WORD attempt = 0; attempt < attempts && m_port.IsOpen(); ++attempt) {
+        m_request = number;
+        Frame answer;
+        status = Exchange(request, CAnswerReader::Copies::Echo(), answer, false, kind != WriteKind::kCommand, &tally);
+        if (status == kOk) return CRtuFrames::IsEchoOf(request, answer) ? kOk : kBadAnswer;
+        if (status == kPortError || !m_port.IsOpen()) return kPortError;
+        if (IsDriveRefusal(status)) break;
+    }
+    return Unsettled(node, start, count, values, request, tally, kind, status);
+}
+
+WORD CRtuMaster::Transact(BYTE node, BYTE function, const std::vector<BYTE>& data, std::vector<BYTE>& answer,
+                          WriteKind kind) {
+    BeginOperation();
+    if (function == 0 || (function & CUserFrame::kExceptionFlag) || data.size() > CUserFrame::kMaxData)
+        return kInvalidArgument;
+    const Frame request = CUserFrame::Build(node, function, data);
+    const bool once = kind == WriteKind::kCommand;
+    const ListenOnce listen(*this, kind);
+    WriteTally tally;
+    const WORD status = WithRetries(
+        [&] {
+            Frame frame;
+            // A service may answer with a copy of its request: the first copy is never taken.
+            if (const WORD status = Exchange(request, CAnswerReader::Copies::AnswerAt(2), frame, false, !once, &tally);
+                status != kOk)
+                return status;
+            if (frame.size() < CUserFrame::kHeaderBytes + CRtuFrames::kCrcBytes) return kBadAnswer;
+            answer.assign(frame.begin() + CUserFrame::kHeaderBytes, frame.end() - CRtuFrames::kCrcBytes);
+            return kOk;
+        },
+        once ? WORD{1} : m_attempts);
+    // A command sent once that may have been heard: its outcome is the drive's status to tell.
+    if (once && status != kOk && status != kPortError && !IsDriveRefusal(status) && tally.mayHaveHeard)
+        return kNotConfirmed;
+    return status;
+}

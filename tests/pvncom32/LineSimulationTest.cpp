@@ -1,0 +1,528 @@
+// The transport's core run over thousands of seeded lines in virtual time
+// (CVirtualLine: echo or none, beginning or stopping, every other request;
+// requests lost or garbled, answers lost, garbled, late with jitter, trickling
+// or behind stray bytes; the drive unplugged and back; a drive that fails for
+// good or answers late in a burst), with a drive that carries out each request
+// it hears, in turn (CModelDrive). After every operation the invariants hold:
+// - a read gives only values the register held while the read was under way;
+// - a write reported done was carried out (a command word exactly once), and
+//   no command word is ever carried out twice;
+// - a write reported refused was not carried out; one reported failed in any
+//   other way was not carried out either, except "no answer" (1), which is
+//   given only where nothing of the drive's answers to the write came, and
+//   "not confirmed", which says the drive may have carried it out;
+// - a value write the drive never heard went out with all its attempts, and a
+//   Stop that the drive's answer did not show done went out with all of them;
+// - the port is never closed: the line never fails;
+// - a drive whose operations all fail from a moment on, whatever the mix of
+//   silence, garbling and lateness, is told lost within the line health's
+//   LostBound (three times it where they mostly fail), a silent one told
+//   silent and a garbling one garbled; one whose answers come late in a burst
+//   is not. The reasons told are printed for each kind of fault.
+// A seed that breaks one prints the line's events, so that it can be replayed
+// and written down as a table row. PVN_LINE_SEEDS sets how many seeds run
+// (the soak runs many more), PVN_LINE_FIRST_SEED the first.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CLineHealth.h"
+#include "CRtuMaster.h"
+#include "CVirtualLine.h"
+#include "CommStatus.h"
+
+using namespace pvn::comm;
+using namespace std::chrono_literals;
+using Clock = ISerialInput::Clock;
+using Drive = CModelDrive;
+
+namespace {
+constexpr int kDefaultSeeds = 2000;
+constexpr int kOperations = 40;
+
+// How a drive that fails for good fails, from a moment on, or how it answers
+// late for a while (a burst).
+enum class LastingFault {
+    kNone,
+    kSilent,
+    kGarbled,
+    kLatePastAllAttempts,
+    kLateAroundTheTimeOut,
+    kGarbledAndLate,
+    kOneInTenInTime,
+    kBurst
+};
+
+// The longest pause between two operations.
+constexpr std::chrono::milliseconds kMostIdle{300};
+// From this share of failed operations on, a drive counts as failing mostly.
+constexpr double kMostlyFailing = 0.75;
+
+// The reason a drive that fails for good this way must be told lost with,
+// where the line shows it plainly: nothing at all, or every answer garbled on a
+// line whose echo does not come and go (where it does, a garbled answer may be
+// the echo spoiled, and the drive is told silent). A drive that answers late
+// meets collisions with the next request (garbled) and copies that may be
+// late echoes; its reasons are counted and printed, not checked.
+std::optional<LineFault> ReasonOf(LastingFault fault, CVirtualLine::Echo echo) {
+    switch (fault) {
+    case LastingFault::kSilent: return LineFault::kSilent;
+    case LastingFault::kGarbled:
+        if (echo == CVirtualLine::Echo::kStops || echo == CVirtualLine::Echo::kEveryOther) return std::nullopt;
+        return LineFault::kGarbled;
+    default: return std::nullopt;
+    }
+}
+
+const char* NameOf(LineFault fault) {
+    switch (fault) {
+    case LineFault::kNone: return "none";
+    case LineFault::kSilent: return "silent";
+    case LineFault::kGarbled: return "garbled";
+    case LineFault::kLate: return "late";
+    }
+    return "";
+}
+
+const char* NameOf(LastingFault fault) {
+    switch (fault) {
+    case LastingFault::kNone: return "none";
+    case LastingFault::kSilent: return "silent for good";
+    case LastingFault::kGarbled: return "garbled for good";
+    case LastingFault::kLatePastAllAttempts: return "late past all attempts for good";
+    case LastingFault::kLateAroundTheTimeOut: return "late around the time-out for good";
+    case LastingFault::kGarbledAndLate: return "garbled and late for good";
+    case LastingFault::kOneInTenInTime: return "one answer in ten in time";
+    case LastingFault::kBurst: return "a burst of late answers";
+    }
+    return "";
+}
+
+const char* NameOf(CVirtualLine::Echo echo) {
+    switch (echo) {
+    case CVirtualLine::Echo::kNone: return "no echo";
+    case CVirtualLine::Echo::kOn: return "echo";
+    case CVirtualLine::Echo::kBegins: return "an echo that begins";
+    case CVirtualLine::Echo::kStops: return "an echo that stops";
+    case CVirtualLine::Echo::kEveryOther: return "every other request echoed";
+    }
+    return "";
+}
+
+const char* NameOf(WriteKind kind) {
+    switch (kind) {
+    case WriteKind::kValue: return "value";
+    case WriteKind::kCommand: return "command word";
+    case WriteKind::kStop: return "Stop";
+    }
+    return "";
+}
+
+// One seed's world: the line's profile, the bus settings, and what fails for good.
+struct World {
+    CVirtualLine::Profile profile;
+    WORD attempts = 1;
+    DWORD timeOutMs = 100;
+    LastingFault lasting = LastingFault::kNone;
+    Clock::time_point lastingFrom{};
+    Clock::duration lostTime{};
+};
+
+double Pick(std::mt19937_64& random, std::initializer_list<double> chances) {
+    return *(chances.begin() + static_cast<std::ptrdiff_t>(random() % chances.size()));
+}
+
+World DrawWorld(std::mt19937_64& random) {
+    World world;
+    CVirtualLine::Profile& profile = world.profile;
+    const Clock::time_point start = Clock::time_point{} + 1s;
+    profile.baud = std::vector<unsigned long>{9600, 19200, 115200}[random() % 3];
+    world.attempts = static_cast<WORD>(1 + random() % 4);
+    world.timeOutMs = std::vector<DWORD>{50, 100, 300, 750}[random() % 4];
+    profile.echo = static_cast<CVirtualLine::Echo>(random() % 5);
+    profile.echoChange = start + std::chrono::milliseconds(random() % 8000);
+    profile.firstEchoed = random() % 2 == 0;
+    profile.probes = static_cast<CModelDrive::Probes>(random() % 3);
+    world.lostTime = std::chrono::milliseconds(CLineHealth::kLostAfterOperations * world.attempts * world.timeOutMs);
+    const auto timeOut = std::chrono::milliseconds(world.timeOutMs);
+
+    // One seed in five: clean but for a fault that lasts, or a burst.
+    if (random() % 5 == 0) {
+        world.lasting = static_cast<LastingFault>(1 + random() % 7);
+        world.lastingFrom = start + std::chrono::milliseconds(1000 + random() % 2000);
+        CVirtualLine::Stretch stretch;
+        stretch.from = world.lastingFrom;
+        CVirtualLine::Faults& faults = stretch.faults;
+        const auto pastAll = timeOut * world.attempts;
+        switch (world.lasting) {
+        case LastingFault::kSilent: faults.unplugged = true; break;
+        case LastingFault::kGarbled: faults.answerGarbled = 1; break;
+        case LastingFault::kLatePastAllAttempts:
+            faults.answerLate = 1;
+            faults.lateMin = std::chrono::duration_cast<std::chrono::milliseconds>(pastAll * 1.03);
+            faults.lateMax = std::chrono::duration_cast<std::chrono::milliseconds>(pastAll * 1.33);
+            break;
+        case LastingFault::kLateAroundTheTimeOut:
+            faults.answerLate = 1;
+            faults.lateMin = std::chrono::duration_cast<std::chrono::milliseconds>(timeOut * 0.7);
+            faults.lateMax = std::chrono::duration_cast<std::chrono::milliseconds>(timeOut * 1.3);
+            break;
+        case LastingFault::kGarbledAndLate:
+            faults.answerGarbled = 0.6;
+            faults.answerLate = 1;
+            faults.lateMin = pastAll + 10ms;
+            faults.lateMax = pastAll * 2;
+            break;
+        case LastingFault::kOneInTenInTime:
+            faults.answerLate = 0.9;
+            faults.lateMin = pastAll + 10ms;
+            faults.lateMax = pastAll * 2;
+            break;
+        case LastingFault::kBurst:
+            // For up to half the lost time, answers late by half a time-out
+            // to one and a half; then answers in time. The drive falls behind
+            // by their sum, and then works its requests off.
+            stretch.to = stretch.from + world.lostTime * (1 + random() % 4) / 8;
+            faults.answerLate = 1;
+            faults.lateMin = timeOut / 2;
+            faults.lateMax = timeOut * 3 / 2;
+            break;
+        case LastingFault::kNone: break;
+        }
+        profile.stretches.push_back(stretch);
+        return world;
+    }
+
+    CVirtualLine::Faults& faults = profile.faults;
+    faults.requestLost = Pick(random, {0, 0, 0.05, 0.15, 0.3});
+    faults.requestGarbled = Pick(random, {0, 0, 0.05, 0.15});
+    faults.echoLost = Pick(random, {0, 0, 0.1, 0.3});
+    faults.echoGarbled = Pick(random, {0, 0, 0.1, 0.3});
+    faults.answerLost = Pick(random, {0, 0, 0.05, 0.15, 0.3});
+    faults.answerGarbled = Pick(random, {0, 0, 0.05, 0.15, 0.5});
+    faults.answerLate = Pick(random, {0, 0, 0.05, 0.2});
+    faults.lateMin = timeOut / 2;
+    faults.lateMax = timeOut * (1 + static_cast<int>(random() % 4));
+    faults.trickle = Pick(random, {0, 0, 0.1, 0.5});
+    faults.stray = Pick(random, {0, 0, 0.1, 0.5});
+    if (random() % 4 == 0) {
+        CVirtualLine::Stretch gone;
+        gone.from = start + std::chrono::milliseconds(random() % 6000);
+        gone.to = gone.from + std::chrono::milliseconds(500 + random() % 5000);
+        gone.faults = faults;
+        gone.faults.unplugged = true;
+        profile.stretches.push_back(gone);
+    }
+    return world;
+}
+
+struct Operation {
+    enum class Type { kRead, kWriteSingle, kWriteBlock } type = Type::kRead;
+    WORD start = 0;
+    std::vector<WORD> values;   // to write; of a read, those read
+    WriteKind kind = WriteKind::kValue;
+
+    std::string Text() const {
+        std::string text = type == Type::kRead ? "read " : type == Type::kWriteSingle ? "write " : "block write ";
+        text += std::to_string(start);
+        if (type == Type::kRead) return text + " x" + std::to_string(values.size());
+        text += " :=";
+        for (const WORD value : values) text += " " + std::to_string(value);
+        return text + " (" + NameOf(kind) + ")";
+    }
+};
+
+Operation DrawOperation(std::mt19937_64& random, WORD& counter) {
+    using Type = Operation::Type;
+    Operation op;
+    const auto draw = random() % 100;
+    auto next = [&counter] { return counter = static_cast<WORD>(counter + 1 == 0 ? 1 : counter + 1); };
+    if (draw < 22) {
+        const WORD readable[] = {Drive::kFirstValue,     Drive::kFirstValue + 1, Drive::kFirstValue + 2,
+                                 Drive::kFirstValue + 3, Drive::kMoving,         Drive::kSelfClearing,
+                                 Drive::kToggling,       Drive::kControl,        Drive::kReadOnly,
+                                 Drive::kWriteOnly};
+        op = {Type::kRead, readable[random() % std::size(readable)], std::vector<WORD>(1)};
+    } else if (draw < 30) {
+        op = {Type::kRead, Drive::kFirstValue, std::vector<WORD>(2 + random() % 3)};
+    } else if (draw < 44) {
+        op = {Type::kWriteSingle, static_cast<WORD>(Drive::kFirstValue + random() % 4), {next()}};
+    } else if (draw < 49) {
+        op = {Type::kWriteSingle, Drive::kWriteOnly, {next()}};
+    } else if (draw < 54) {
+        op = {Type::kWriteSingle, Drive::kMoving, {next()}};
+    } else if (draw < 58) {
+        op = {Type::kWriteSingle, Drive::kReadOnly, {next()}};
+    } else if (draw < 66) {
+        op = {Type::kWriteBlock, Drive::kFirstValue, {}};
+        for (auto i = 2 + random() % 3; i > 0; --i) op.values.push_back(next());
+    } else if (draw < 74) {
+        op = {Type::kWriteSingle, Drive::kSelfClearing, {1}, WriteKind::kCommand};
+    } else if (draw < 84) {
+        op = {Type::kWriteSingle, Drive::kToggling, {static_cast<WORD>(1u << (random() % 16))}, WriteKind::kCommand};
+    } else if (draw < 92) {
+        op = {Type::kWriteSingle, Drive::kControl, {static_cast<WORD>(0x100 | (random() % 2))}, WriteKind::kStop};
+    } else {
+        op = {Type::kWriteBlock, Drive::kToggling, {static_cast<WORD>(1u << (random() % 16))}, WriteKind::kCommand};
+    }
+    return op;
+}
+
+// A seed run: the world, the core over it, and the line's health fed as the bus feeds it.
+class SeedRun {
+public:
+    // Recording keeps the line's events for the report of a seed that broke an invariant.
+    SeedRun(std::uint64_t seed, bool record)
+        : m_seed(seed),
+          m_random(seed),
+          m_world(DrawWorld(m_random)),
+          m_line(m_world.profile, seed * 7919 + 1),
+          m_master(m_line),
+          m_health([](WORD node) { return static_cast<std::size_t>(node); }) {
+        if (record) m_line.Record();
+        m_master.Opened(m_line.Wire(), false);
+        m_master.SetTiming(m_world.timeOutMs, m_world.attempts);
+        m_health.SetLostTime(m_world.lostTime);
+        m_health.SetLostHandler(
+            this, Drive::kNode,
+            [this] {
+                if (!m_lostAt) m_lostAt = m_line.Now();
+            },
+            m_line.Now());
+    }
+
+    // The longest from the end of one operation to the end of the next: the
+    // pause, a write's attempts and the read that checks it.
+    Clock::duration Between() const {
+        return kMostIdle +
+               2 * m_world.attempts * (std::chrono::milliseconds(m_world.timeOutMs) + 2 * m_line.Wire().Frame(256));
+    }
+
+    // The moment a drive whose operations fail for good is told lost by, at
+    // the latest: within the rule's bound from its first failed operation,
+    // which begins within one operation of the fault; three times that where
+    // some of them are answered (its failures take longer to outnumber its
+    // answers).
+    Clock::time_point LostBy(bool allFail) const {
+        const Clock::duration bound = CLineHealth::LostBound(m_world.lostTime, Between());
+        return m_world.lastingFrom + Between() + (allFail ? bound : 3 * bound);
+    }
+
+    // Runs the operations; the first invariant broken, or empty.
+    std::string Run() {
+        // A fault that lasts runs until the drive is told lost, or past the
+        // latest it may be; a burst as long, to show it is not.
+        const Clock::time_point runTo = LostBy(false) + 1s;
+        WORD counter = static_cast<WORD>(m_random());
+        for (int op = 0;
+             op < kOperations || (m_world.lasting != LastingFault::kNone && !m_lostAt && m_line.Now() < runTo); ++op) {
+            Operation operation = DrawOperation(m_random, counter);
+            m_line.SleepUntil(m_line.Now() + std::chrono::milliseconds(m_random() % kMostIdle.count()));
+            m_line.BeginOperation(op);
+            m_line.Tell([&] { return "op " + std::to_string(op) + ": " + operation.Text(); });
+            const Clock::time_point began = m_line.Now();
+            const WORD status = Perform(operation);
+            const Clock::time_point ended = m_line.Now();
+            const std::vector<CLineHealth::LateFrame> late = m_master.TakeLateFrames();
+            const WORD healthStatus = m_master.HealthStatus(status);
+            m_line.Tell([&] {
+                return "op " + std::to_string(op) + " ends: status " + std::to_string(status) + " (to the health " +
+                       std::to_string(healthStatus) + ")" +
+                       (late.empty() ? "" : ", " + std::to_string(late.size()) + " late frames");
+            });
+            m_statuses.push_back(status);
+            m_operations.push_back(operation);
+            m_health.NoteOperation(Drive::kNode, healthStatus, began, ended, late);
+            if (m_lostAt && !m_lostWith) m_lostWith = m_health.Fault(Drive::kNode, ended);
+            if (m_world.lasting != LastingFault::kNone && began >= m_world.lastingFrom) {
+                ++m_opsSinceFault;
+                if (FailedOnTheLine(healthStatus)) ++m_failedSinceFault;
+            }
+            if (std::string broken = Check(op, operation, status, began, ended); !broken.empty())
+                return Describe(op, broken);
+        }
+        // What the drive did after the last operation ended counts too.
+        for (int op = 0; op < static_cast<int>(m_operations.size()); ++op)
+            if (std::string broken = CheckAtTheEnd(op, m_operations[op], m_statuses[op]); !broken.empty())
+                return Describe(op, broken);
+        return CheckLost();
+    }
+
+    LastingFault Lasting() const { return m_world.lasting; }
+    std::optional<LineFault> LostWith() const { return m_lostWith; }
+    // When the drive was told lost, from the fault's beginning.
+    std::optional<Clock::duration> LostAfter() const {
+        if (!m_lostAt) return std::nullopt;
+        return *m_lostAt - m_world.lastingFrom;
+    }
+
+private:
+    WORD Perform(Operation& op) {
+        const BYTE node = Drive::kNode;
+        const auto count = static_cast<WORD>(op.values.size());
+        switch (op.type) {
+        case Operation::Type::kRead: return m_master.ReadHoldingRegisters(node, op.start, count, op.values.data());
+        case Operation::Type::kWriteSingle: return m_master.WriteSingleRegister(node, op.start, op.values[0], op.kind);
+        case Operation::Type::kWriteBlock:
+            return m_master.WriteMultipleRegisters(node, op.start, count, op.values.data(), op.kind);
+        }
+        return kInvalidArgument;
+    }
+
+    std::string Check(int op, const Operation& operation, WORD status, Clock::time_point began,
+                      Clock::time_point ended) const {
+        if (m_line.WasClosed()) return "the port was closed";
+        if (operation.type == Operation::Type::kRead) {
+            if (status != kOk) return {};
+            for (std::size_t i = 0; i < operation.values.size(); ++i) {
+                const auto reg = static_cast<WORD>(operation.start + i);
+                if (!m_line.Drive().HeldWithin(reg, operation.values[i], began, ended))
+                    return "read " + std::to_string(operation.values[i]) + " of register " + std::to_string(reg) +
+                           ", which it did not hold while the read was under way";
+            }
+            return {};
+        }
+        const int carried = m_line.Drive().Carried(op);
+        // A value is done where the drive holds it, as a read shows it.
+        bool holds = operation.kind == WriteKind::kValue;
+        for (std::size_t i = 0; i < operation.values.size(); ++i)
+            holds = holds && m_line.Drive().HeldWithin(static_cast<WORD>(operation.start + i), operation.values[i],
+                                                       ended, ended);
+        if (status == kOk && carried == 0 && !holds) return "reported done, never carried out";
+        if (status == kOk && operation.kind == WriteKind::kCommand && carried != 1)
+            return "reported done, carried out " + std::to_string(carried) + " times";
+        if (status == kNoAnswer && m_line.WriteAnswerCameBy(op, ended))
+            return "reported unanswered (1) while an answer to it came";
+        return {};
+    }
+
+    std::string CheckAtTheEnd(int op, const Operation& operation, WORD status) const {
+        if (operation.type == Operation::Type::kRead) return {};
+        const int carried = m_line.Drive().Carried(op);
+        if (operation.kind == WriteKind::kCommand && carried > 1)
+            return "a command word carried out " + std::to_string(carried) + " times";
+        if (status != kOk && status != kNoAnswer && status != kNotConfirmed && carried > 0)
+            return "reported failed (" + std::to_string(status) + "), carried out " + std::to_string(carried) +
+                   " times";
+        const int sent = m_line.WritesSent(op);
+        if (operation.kind == WriteKind::kStop && status != kOk && sent < m_world.attempts)
+            return "a Stop not shown done went out " + std::to_string(sent) + " times of " +
+                   std::to_string(m_world.attempts);
+        if (operation.kind == WriteKind::kValue && status != kOk && m_line.WritesHeard(op) == 0 &&
+            sent < m_world.attempts)
+            return "a value write never heard went out " + std::to_string(sent) + " times of " +
+                   std::to_string(m_world.attempts);
+        return {};
+    }
+
+    // An operation that got nothing usable of the drive, as the line's health counts it.
+    static bool FailedOnTheLine(WORD status) {
+        return status == kNoAnswer || status == kPortError || status == kBadCrc || status == kBadAnswer;
+    }
+
+    // A drive whose operations all fail from the fault on is told lost within
+    // the bound, one whose operations mostly fail within three times it, with
+    // the reason ReasonOf says where it says one; a burst of late answers is
+    // never told lost. Where fewer fail, whether the drive is lost is the
+    // rule's to judge.
+    std::string CheckLost() const {
+        if (m_world.lasting == LastingFault::kNone) return {};
+        if (m_world.lasting == LastingFault::kBurst)
+            return m_lostAt ? Describe(-1, "a burst of late answers was told lost at " + m_line.At(*m_lostAt)) : "";
+        const bool allFail = m_failedSinceFault == m_opsSinceFault;
+        if (!allFail && m_failedSinceFault < kMostlyFailing * m_opsSinceFault) return {};
+        const Clock::time_point lostBy = LostBy(allFail);
+        const std::string what = std::string(NameOf(m_world.lasting)) + " from " + m_line.At(m_world.lastingFrom) +
+                                 ", " + std::to_string(m_failedSinceFault) + " of " + std::to_string(m_opsSinceFault) +
+                                 " operations failed";
+        if (!m_lostAt || *m_lostAt > lostBy)
+            return Describe(-1, what + ", was not told lost by " + m_line.At(lostBy) +
+                                    (m_lostAt ? " (told at " + m_line.At(*m_lostAt) + ")" : " (never told)"));
+        const std::optional<LineFault> reason = ReasonOf(m_world.lasting, m_world.profile.echo);
+        if (reason && m_lostWith != reason)
+            return Describe(-1, what + ", was told lost at " + m_line.At(*m_lostAt) + " as " +
+                                    NameOf(m_lostWith.value_or(LineFault::kNone)) + ", not " + NameOf(*reason));
+        return {};
+    }
+
+    std::string Describe(int op, const std::string& broken) const {
+        std::string text = "seed " + std::to_string(m_seed) + ": " + NameOf(m_world.profile.echo) + ", " +
+                           std::to_string(m_world.profile.baud) + " baud, " + std::to_string(m_world.attempts) +
+                           " attempts of " + std::to_string(m_world.timeOutMs) + " ms, lasting fault " +
+                           NameOf(m_world.lasting) + "\n";
+        if (op >= 0) text += "op " + std::to_string(op) + " (" + m_operations[op].Text() + "): ";
+        return text + broken + "\n" + m_line.Events();
+    }
+
+    std::uint64_t m_seed;
+    std::mt19937_64 m_random;
+    World m_world;
+    CVirtualLine m_line;
+    CRtuMaster m_master;
+    CLineHealth m_health;
+    std::optional<Clock::time_point> m_lostAt;
+    std::optional<LineFault> m_lostWith;
+    int m_opsSinceFault = 0;
+    int m_failedSinceFault = 0;
+    std::vector<Operation> m_operations;
+    std::vector<WORD> m_statuses;
+};
+
+int FromEnvironment(const char* name, int otherwise) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::atoi(text) : otherwise;
+}
+}   // namespace
+
+TEST(LineSimulation, EverySeedKeepsTheInvariants) {
+    const int seeds = FromEnvironment("PVN_LINE_SEEDS", kDefaultSeeds);
+    const int first = FromEnvironment("PVN_LINE_FIRST_SEED", 1);
+    const auto started = std::chrono::steady_clock::now();
+    int broken = 0;
+    // Of each fault that lasts: the seeds, those told lost, and the longest
+    // from the fault to "lost".
+    struct Lost {
+        int seeds = 0;
+        int told = 0;
+        Clock::duration longest{};
+        std::map<LineFault, int> reasons;
+    };
+    std::map<LastingFault, Lost> lost;
+    for (int seed = first; seed < first + seeds; ++seed) {
+        SeedRun run(static_cast<std::uint64_t>(seed), false);
+        std::string failure = run.Run();
+        if (run.Lasting() != LastingFault::kNone) {
+            Lost& of = lost[run.Lasting()];
+            ++of.seeds;
+            if (const auto after = run.LostAfter()) {
+                ++of.told;
+                of.longest = std::max(of.longest, *after);
+                ++of.reasons[run.LostWith().value_or(LineFault::kNone)];
+            }
+        }
+        if (failure.empty()) continue;
+        // The same seed again, its events kept.
+        failure = SeedRun(static_cast<std::uint64_t>(seed), true).Run();
+        if (++broken <= 3) ADD_FAILURE() << failure;
+        else ADD_FAILURE() << failure.substr(0, failure.find('\n', failure.find('\n') + 1));
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("%d seeds from %d in %.1f s, %d broken\n", seeds, first, seconds, broken);
+    for (const auto& [fault, of] : lost) {
+        std::string reasons;
+        for (const auto& [reason, count] : of.reasons)
+            reasons += std::string(reasons.empty() ? " (" : ", ") + NameOf(reason) + " " + std::to_string(count);
+        std::printf("%s: %d seeds, told lost in %d%s, at the latest %.1f s after the fault\n", NameOf(fault), of.seeds,
+                    of.told, reasons.empty() ? "" : (reasons + ")").c_str(),
+                    std::chrono::duration<double>(of.longest).count());
+    }
+}

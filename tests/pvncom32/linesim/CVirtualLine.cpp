@@ -1,0 +1,238 @@
+#include "CVirtualLine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "CModbusCrc.h"
+
+namespace {
+constexpr BYTE kWriteSingle = 6;
+constexpr BYTE kWriteMultiple = 16;
+
+std::string Hex(const std::vector<BYTE>& bytes) {
+    std::string text;
+    char digits[4];
+    for (const BYTE byte : bytes) {
+        std::snprintf(digits, sizeof(digits), "%02X ", byte);
+        text += digits;
+    }
+    if (!text.empty()) text.pop_back();
+    return text;
+}
+}   // namespace
+
+CVirtualLine::CVirtualLine(const Profile& profile, std::uint64_t seed)
+    : m_profile(profile),
+      m_random(seed),
+      m_wire(profile.baud),
+      m_start(Clock::time_point{} + std::chrono::seconds(1)),
+      m_now(m_start),
+      m_drive(profile.probes),
+      m_nextEchoed(profile.firstEchoed) {}
+
+const CVirtualLine::Faults& CVirtualLine::FaultsAt(Clock::time_point moment) const {
+    for (auto stretch = m_profile.stretches.rbegin(); stretch != m_profile.stretches.rend(); ++stretch)
+        if (moment >= stretch->from && moment < stretch->to) return stretch->faults;
+    return m_profile.faults;
+}
+
+bool CVirtualLine::Chance(double chance) {
+    return chance > 0 && std::uniform_real_distribution<double>(0.0, 1.0)(m_random) < chance;
+}
+
+bool CVirtualLine::Echoes() {
+    switch (m_profile.echo) {
+    case Echo::kNone: return false;
+    case Echo::kOn: return true;
+    case Echo::kBegins: return m_now >= m_profile.echoChange;
+    case Echo::kStops: return m_now < m_profile.echoChange;
+    case Echo::kEveryOther: {
+        const bool echoed = m_nextEchoed;
+        m_nextEchoed = !m_nextEchoed;
+        return echoed;
+    }
+    }
+    return false;
+}
+
+std::string CVirtualLine::At(Clock::time_point moment) const {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%10.3f ms", std::chrono::duration<double, std::milli>(moment - m_start).count());
+    return text;
+}
+
+void CVirtualLine::Note(const std::string& event) {
+    if (m_recording) m_events.push_back(At(m_now) + "  " + event);
+}
+
+void CVirtualLine::BeginOperation(int op) { m_op = op; }
+
+std::string CVirtualLine::Events() const {
+    std::string text;
+    for (const std::string& event : m_events) text += event + "\n";
+    return text;
+}
+
+void CVirtualLine::Garble(Frame& frame) {
+    const std::size_t at = m_random() % frame.size();
+    frame[at] ^= static_cast<BYTE>(1 + m_random() % 255);
+}
+
+void CVirtualLine::Arrive(const Frame& bytes, Clock::time_point first, std::chrono::nanoseconds apart,
+                          std::size_t answers) {
+    Clock::time_point at = first;
+    for (const BYTE byte : bytes) {
+        const auto place =
+            std::upper_bound(m_incoming.begin() + static_cast<std::ptrdiff_t>(m_next), m_incoming.end(), at,
+                             [](Clock::time_point moment, const Arrival& arrival) { return moment < arrival.at; });
+        m_incoming.insert(place, {at, byte, answers});
+        at += apart;
+    }
+}
+
+bool CVirtualLine::Collides(std::chrono::nanoseconds length) {
+    const Clock::time_point until = m_now + length;
+    const auto character = m_wire.Characters(1);
+    bool collided = false;
+    for (std::size_t i = m_next; i < m_incoming.size(); ++i) {
+        Arrival& arrival = m_incoming[i];
+        if (arrival.answers == kNone || arrival.at <= m_now || arrival.at - character >= until) continue;
+        arrival.byte ^= 0x5A;
+        m_sent[arrival.answers].collided = true;
+        collided = true;
+    }
+    if (collided) Tell([] { return std::string("  collides with the drive's answer, which comes garbled"); });
+    return collided || (m_driveTalksFrom < until && m_driveFreeAt > m_now);
+}
+
+bool CVirtualLine::WaitForInput(Clock::time_point until) {
+    if (m_next < m_incoming.size() && m_incoming[m_next].at <= std::max(until, m_now)) {
+        m_now = std::max(m_now, m_incoming[m_next].at);
+        return true;
+    }
+    m_now = std::max(m_now, until);
+    return false;
+}
+
+long CVirtualLine::Read(BYTE* buffer, std::size_t most) {
+    long got = 0;
+    while (m_next < m_incoming.size() && m_incoming[m_next].at <= m_now && static_cast<std::size_t>(got) < most)
+        buffer[got++] = m_incoming[m_next++].byte;
+    // What was read is gone from the line.
+    constexpr std::size_t kKeptRead = 256;
+    if (m_next > kKeptRead) {
+        m_incoming.erase(m_incoming.begin(), m_incoming.begin() + static_cast<std::ptrdiff_t>(m_next));
+        m_next = 0;
+    }
+    return got;
+}
+
+void CVirtualLine::SleepUntil(Clock::time_point moment) { m_now = std::max(m_now, moment); }
+
+void CVirtualLine::Close() {
+    m_open = false;
+    m_closed = true;
+    Tell([] { return std::string("the port was closed"); });
+}
+
+WORD CVirtualLine::Send(const std::vector<BYTE>& request) {
+    Frame frame = request;
+    CModbusCrc::Append(frame);
+    const std::size_t sent = m_sent.size();
+    const bool write = request.size() > 1 && (request[1] == kWriteSingle || request[1] == kWriteMultiple);
+    m_sent.push_back({m_op, write, std::nullopt});
+    Tell([&] { return "sent " + Hex(frame); });
+    const auto character = m_wire.Characters(1);
+    const Faults& now = FaultsAt(m_now);
+    if (Echoes()) {
+        if (Chance(now.echoLost)) {
+            Tell([] { return std::string("  its echo lost"); });
+        } else {
+            Frame echo = frame;
+            const bool garbled = Chance(now.echoGarbled);
+            if (garbled) Garble(echo);
+            // The adapter hands each byte back as it goes out, a little late at most.
+            const auto latency =
+                std::chrono::nanoseconds(static_cast<long long>(m_random() % (character.count() / 2 + 1)));
+            Arrive(echo, m_now + character + latency, character, kNone);
+            Tell([&] {
+                return std::string("  its echo") + (garbled ? " garbled: " + Hex(echo) : "") + ", whole at " +
+                       At(m_now + m_wire.Frame(frame.size()) + latency);
+            });
+        }
+    }
+    const Clock::time_point heard = m_now + m_wire.Frame(frame.size());
+    const Faults& there = FaultsAt(heard);
+    const bool collides = Collides(m_wire.Frame(frame.size()));
+    if (there.unplugged) Tell([] { return std::string("  the drive is unplugged: not heard"); });
+    else if (collides) Tell([] { return std::string("  the drive talks meanwhile: not heard"); });
+    else if (Chance(there.requestLost)) Tell([] { return std::string("  lost on the way: not heard"); });
+    else if (Chance(there.requestGarbled)) Tell([] { return std::string("  garbled on the way: the drive drops it"); });
+    else DriveHears(frame, heard, sent);
+    return 0;
+}
+
+void CVirtualLine::DriveHears(const Frame& frame, Clock::time_point heard, std::size_t sent) {
+    const Faults& faults = FaultsAt(heard);
+    const auto character = m_wire.Characters(1);
+    Clock::time_point start = std::max(heard, m_driveFreeAt) + m_wire.FrameGap() +
+                              std::chrono::microseconds(static_cast<long long>(m_random() % 1000));
+    if (Chance(faults.answerLate)) {
+        const auto spread =
+            static_cast<std::uint64_t>(std::max<long long>(1, (faults.lateMax - faults.lateMin).count()));
+        start += faults.lateMin + std::chrono::milliseconds(static_cast<long long>(m_random() % spread));
+    }
+    if (FaultsAt(start).unplugged) {
+        Tell([] { return std::string("  heard, but the drive is unplugged before it answers"); });
+        return;
+    }
+    const Frame request(frame.begin(), frame.end() - 2);
+    if (m_sent[sent].write) ++m_heardWrites[m_sent[sent].op];
+    const std::optional<Frame> carried = m_drive.CarryOut(request, start, m_sent[sent].op);
+    Tell([&] { return "  the drive takes it up at " + At(start); });
+    if (!carried) {
+        m_driveFreeAt = start;
+        Tell([] { return std::string("  and leaves it unanswered"); });
+        return;
+    }
+    Frame answer = *carried;
+    CModbusCrc::Append(answer);
+    if (Chance(faults.stray)) {
+        const Frame stray(1 + m_random() % 2, static_cast<BYTE>(m_random() % 2 ? 0xFF : 0x00));
+        Arrive(stray, start + character, character, kNone);
+        Tell([&] { return "  stray " + Hex(stray) + " at " + At(start + character); });
+        start += m_wire.Characters(stray.size() + 10);
+    }
+    auto apart = std::chrono::duration_cast<std::chrono::nanoseconds>(character);
+    if (Chance(faults.trickle)) apart += std::chrono::milliseconds(1 + static_cast<long long>(m_random() % 20));
+    m_driveTalksFrom = start;
+    m_driveFreeAt = start + apart * static_cast<long long>(answer.size());
+    if (Chance(faults.answerLost)) {
+        Tell([] { return std::string("  its answer lost"); });
+        return;
+    }
+    const bool garbled = Chance(faults.answerGarbled);
+    if (garbled) Garble(answer);
+    Arrive(answer, start + character, apart, sent);
+    m_sent[sent].answerBegan = start + character;
+    Tell([&] {
+        return std::string("  answer ") + (garbled ? "garbled " : "") + Hex(answer) + " from " + At(start + character) +
+               " to " + At(m_driveFreeAt);
+    });
+}
+
+int CVirtualLine::WritesHeard(int op) const {
+    const auto found = m_heardWrites.find(op);
+    return found == m_heardWrites.end() ? 0 : found->second;
+}
+
+int CVirtualLine::WritesSent(int op) const {
+    return static_cast<int>(std::count_if(m_sent.begin(), m_sent.end(),
+                                          [op](const SentFrame& sent) { return sent.op == op && sent.write; }));
+}
+
+bool CVirtualLine::WriteAnswerCameBy(int op, Clock::time_point by) const {
+    return std::any_of(m_sent.begin(), m_sent.end(), [&](const SentFrame& sent) {
+        return sent.op == op && sent.write && !sent.collided && sent.answerBegan && *sent.answerBegan <= by;
+    });
+}

@@ -1,0 +1,150 @@
+#pragma once
+// A serial line with one drive behind it, in virtual time, as the port the
+// transport's core runs on (ILinePort). Seeded: the same seed gives the same
+// line, byte for byte and moment for moment.
+//
+// The line: the master's request goes out at the baud rate; an adapter that
+// hears its own transmitter hands it back as it goes (its echo), always,
+// never, from a moment on, up to a moment, or every other request; an echo may
+// be lost or garbled. A request may be lost on the way, or garbled (the drive
+// drops it). The drive (CModelDrive) carries out what it hears in turn, after
+// the frame gap, or later (a late answer, which the requests behind it wait
+// for); its answer may be lost, garbled, trickle in byte by byte, or follow a
+// stray byte or two and a silence. The drive may be unplugged for a while.
+// The line is shared: where the drive answers while the master talks, both
+// collide: the answer's bytes come garbled, and the drive, talking, does not
+// hear the request.
+// Faults are drawn per request from the chances in force at the moment it
+// reaches the drive: the line's own, or those of a stretch of time (a burst,
+// or the line failing for good from a moment on).
+//
+// Every request is tagged with the operation under way, so that what the
+// drive carried out, and which answers came, can be told per operation. The
+// events (sent, echoed, heard, answered, lost, garbled) are kept as text, so
+// that a failing seed can be read and made into a table row.
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CModelDrive.h"
+#include "CWireTime.h"
+#include "ILinePort.h"
+
+class CVirtualLine : public ILinePort {
+public:
+    using Frame = std::vector<BYTE>;
+    enum class Echo { kNone, kOn, kBegins, kStops, kEveryOther };
+
+    // Chances, 0 to 1, per request.
+    struct Faults {
+        double requestLost = 0;
+        double requestGarbled = 0;
+        double echoLost = 0;
+        double echoGarbled = 0;
+        double answerLost = 0;
+        double answerGarbled = 0;
+        double answerLate = 0;
+        double trickle = 0;
+        double stray = 0;
+        // How late a late answer comes, beyond the frame gap.
+        std::chrono::milliseconds lateMin{0};
+        std::chrono::milliseconds lateMax{0};
+        bool unplugged = false;   // the drive hears nothing
+    };
+    // Faults in force for the requests that reach the drive within [from, to).
+    struct Stretch {
+        Clock::time_point from{};
+        Clock::time_point to = Clock::time_point::max();
+        Faults faults;
+    };
+    struct Profile {
+        unsigned long baud = 9600;
+        Echo echo = Echo::kNone;
+        Clock::time_point echoChange{};   // kBegins, kStops
+        bool firstEchoed = true;          // kEveryOther
+        CModelDrive::Probes probes = CModelDrive::Probes::kAnswers;
+        Faults faults;
+        std::vector<Stretch> stretches;
+    };
+
+    CVirtualLine(const Profile& profile, std::uint64_t seed);
+
+    // ILinePort, in virtual time.
+    Clock::time_point Now() const override { return m_now; }
+    bool WaitForInput(Clock::time_point until) override;
+    long Read(BYTE* buffer, std::size_t most) override;
+    WORD Send(const std::vector<BYTE>& request) override;
+    void SleepUntil(Clock::time_point moment) override;
+    bool IsOpen() const override { return m_open; }
+    void Close() override;
+
+    // The operation under way: the requests sent from now on are its.
+    void BeginOperation(int op);
+    // The events are kept only while recording (a seed run again to print them).
+    void Record() { m_recording = true; }
+    void Note(const std::string& event);
+    // Notes the text the function makes, only while recording.
+    template <class Text>
+    void Tell(Text text) {
+        if (m_recording) Note(text());
+    }
+    const CModelDrive& Drive() const { return m_drive; }
+    const CWireTime& Wire() const { return m_wire; }
+    // Writes (functions 6 and 16) sent during the operation, and those of them the drive heard.
+    int WritesSent(int op) const;
+    int WritesHeard(int op) const;
+    // Whether an answer (whole or garbled, not destroyed in a collision with
+    // the master's talk) to a write of the operation began to come by the moment.
+    bool WriteAnswerCameBy(int op, Clock::time_point by) const;
+    // Whether the port was closed (a failure the line never has).
+    bool WasClosed() const { return m_closed; }
+    std::string Events() const;
+    // The moment as the events print it: milliseconds since the start.
+    std::string At(Clock::time_point moment) const;
+
+private:
+    struct Arrival {
+        Clock::time_point at;
+        BYTE byte;
+        std::size_t answers = kNone;   // the send whose answer it is (kNone: the line's echo, stray bytes)
+    };
+    struct SentFrame {
+        int op = 0;
+        bool write = false;
+        std::optional<Clock::time_point> answerBegan;
+        bool collided = false;   // its answer collided with the master's talk: destroyed
+    };
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    const Faults& FaultsAt(Clock::time_point moment) const;
+    bool Chance(double chance);
+    bool Echoes();
+    void Arrive(const Frame& bytes, Clock::time_point first, std::chrono::nanoseconds apart, std::size_t answers);
+    // The master talks from now on for `length`: bytes the drive sends meanwhile collide with it.
+    bool Collides(std::chrono::nanoseconds length);
+    void Garble(Frame& frame);
+    void DriveHears(const Frame& frame, Clock::time_point heard, std::size_t sent);
+
+    Profile m_profile;
+    std::mt19937_64 m_random;
+    CWireTime m_wire;
+    Clock::time_point m_start;
+    Clock::time_point m_now;
+    std::vector<Arrival> m_incoming;   // by moment
+    std::size_t m_next = 0;            // the first not read
+    CModelDrive m_drive;
+    Clock::time_point m_driveFreeAt{};
+    Clock::time_point m_driveTalksFrom{};   // its last answer goes out from then until m_driveFreeAt
+    bool m_nextEchoed = true;               // kEveryOther
+    bool m_open = true;
+    bool m_closed = false;
+    int m_op = 0;
+    std::vector<SentFrame> m_sent;
+    std::map<int, int> m_heardWrites;
+    bool m_recording = false;
+    std::vector<std::string> m_events;
+};
