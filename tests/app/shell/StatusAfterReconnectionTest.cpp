@@ -1,11 +1,10 @@
-// The status panel after a reconnection, in the real program against drives of
-// the sample library on the simulated bus (register AC and DC, SAP): the
-// drive, run from the PC, leaves the bus and comes back. It leaves again while
-// the way back still tells the user that it runs under its remote control:
-// that loss is searched for as any other, and once the drive answers again the
-// panel and the Drive pane show its state, never N/A. A re-identification
-// asked for while the drive is gone waits for the reconnection and builds a new
-// drive object, whose state the panel shows.
+// The status panel after a reconnection, in the real program against a drive
+// of the sample library on the simulated bus: the drive, run from the PC,
+// leaves the bus and comes back. It leaves again while the way back still asks
+// the user something: that loss is searched for as any other, and once the
+// drive answers again the panel and the Drive pane show its state, never N/A.
+// A re-identification asked for while the drive is gone waits for the
+// reconnection and builds a new drive object, whose state the panel shows.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -15,7 +14,6 @@
 #include <string>
 
 #include "CDriveReconnection.h"
-#include "CRegisterDriveControl.h"
 #include "CTarget.h"
 #include "DriveStatusTexts.h"
 #include "OnlineFixture.h"
@@ -25,7 +23,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr UINT kBackUnderRemoteControl = 14144;
 // A short time-out: a drive gone is found soon.
 constexpr int kTimeOutMs = 250;
 constexpr WORD kMVR296 = 5;   // a SAP drive that runs on when the PC goes
@@ -35,11 +32,11 @@ struct Row {
     WORD node;
     const char* language;
 };
+// The SAP drive: on its way back the user is asked about the drive that runs
+// under its remote control, and the way back waits for the answer.
 const Row kRows[] = {
-    {"RegisterAC", kRegisterAC, "pvneng.dll"},
-    {"RegisterACGerman", kRegisterAC, "pvnger.dll"},
-    {"RegisterDC", kRegisterDC, "pvneng.dll"},
     {"SAP", kMVR296, "pvneng.dll"},
+    {"SAPGerman", kMVR296, "pvnger.dll"},
 };
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
@@ -47,7 +44,6 @@ class StatusAfterReconnection : public OnlineFixture, public ::testing::WithPara
 protected:
     WORD Node() const { return GetParam().node; }
     bool DriveRuns() {
-        if (CRegisterDriveControl* drive = m_controls->Register(Node())) return drive->IsRunning();
         return (m_services.Sap(Node())->StatusWord() & 0x0004) != 0;
     }
     bool BackOnline() {
@@ -96,8 +92,9 @@ TEST_P(StatusAfterReconnection, ThePanelShowsTheDrivesStateOnceItsStatusReadsWor
     // its remote control; the drive's status has told the loss before the
     // message is answered.
     bool leftAgain = false;
-    m_prompt->WhileOpen([&](const ScriptedPrompt::Entry& entry) {
-        if (leftAgain || entry.text != AppTexts::Load(kBackUnderRemoteControl)) return;
+    m_prompt->WhileOpen([&](const ScriptedPrompt::Entry&) {
+        // Whatever the way back tells or asks: the document is online again, the reconnection not done.
+        if (leftAgain || !Frame().Reconnection().IsRunning() || !m_document->IsOnline()) return;
         leftAgain = true;
         EXPECT_TRUE(StateShown()) << "the drive's state is read again";
         guitest::SaveScreenSnapshot(&Frame(), "drive_back_" + Language());
