@@ -68,9 +68,23 @@ CDriveReconnection::~CDriveReconnection() {
 
 bool CDriveReconnection::Start(CDriveDoc* document) {
     PVN_CHECK_UI_THREAD();
-    if (!document || m_document) return false;
+    if (!document) return false;
+    if (m_document) {
+        // The drive back online went again while the way back asks or tells:
+        // the status that found it so has ended, and nothing else would look.
+        if (document == m_document && m_back) m_lostAgain = true;
+        return false;
+    }
     m_document = document;
     m_watch.emplace(*document);
+    Search();
+    return true;
+}
+
+void CDriveReconnection::Search() {
+    CDriveDoc* document = m_document;
+    m_back = false;
+    m_lostAgain = false;
     m_attempts = 0;
     m_heldLocal = m_frame.ShowsLocalControl();
     m_frame.SetDriveState(IShellFrame::kStateNotAvailable);
@@ -80,10 +94,14 @@ bool CDriveReconnection::Start(CDriveDoc* document) {
     m_frame.UpdateControlPanel(DriveToolbar::kRemote, document->GetDriveType());
     if (IDriveStatusPanel* panel = m_frame.GetDriveStatusPanel()) panel->EnablePanel(false);
 
-    m_window = std::make_unique<CProgressDlg>(ShellText::kReconnectCaption);
-    m_window->setObjectName("ReconnectProgress");
-    m_window->SetIndeterminate();
-    m_window->Create(m_frame.GetFrameWindow());
+    if (!m_window) {
+        m_window = std::make_unique<CProgressDlg>(ShellText::kReconnectCaption);
+        m_window->setObjectName("ReconnectProgress");
+        m_window->SetIndeterminate();
+        m_window->Create(m_frame.GetFrameWindow());
+    } else if (m_window->isHidden()) {
+        m_window->show();
+    }
     CTarget* drive = document->GetTarget();
     m_node = drive ? drive->GetDriveNode() : 0;
     ShowReason();
@@ -93,7 +111,6 @@ bool CDriveReconnection::Start(CDriveDoc* document) {
     m_frame.SetReconnectWindow(m_window.get());
     StartAttempt();
     m_timer->start();
-    return true;
 }
 
 CString CDriveReconnection::ReasonText(pvn::comm::LineFault fault) {
@@ -222,6 +239,7 @@ void CDriveReconnection::StopTheDriveBack(CDriveDoc& document) {
 
 void CDriveReconnection::Succeeded() {
     m_timer->stop();   // no tick while the question and the download run
+    m_back = true;
     CDriveDoc* document = m_document;
     // The sequence programming windows stay on an AC drive of model 296, which the
     // document kept with its tree (a drive that changed took them with it); any
@@ -261,6 +279,10 @@ void CDriveReconnection::Succeeded() {
     CTarget* drive = document->GetTarget();
     m_frame.UpdateControlPanel(drive && drive->IsLocal() ? DriveToolbar::kLocal : DriveToolbar::kRemote,
                                document->GetDriveType());
+    if (m_lostAgain) {
+        Search();
+        return;
+    }
     Finish();
 }
 
@@ -286,4 +308,6 @@ void CDriveReconnection::Finish() {
     m_window.reset();
     m_document = nullptr;
     m_watch.reset();
+    m_back = false;
+    m_lostAgain = false;
 }

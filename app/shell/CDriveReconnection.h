@@ -13,7 +13,10 @@
 //
 // Cancel stops the attempt's scan and waits at most 10 s for its worker; a worker
 // still running then finishes on its own and whatever it built is discarded. One
-// reconnection runs at a time: a drive-lost message meanwhile changes nothing.
+// reconnection runs at a time: a drive-lost message meanwhile changes nothing,
+// but for one from the drive back online while the way back still asks or tells
+// the user something (the drive went again): once that is done the search
+// starts anew, as for any lost drive.
 // The window is modeless and its steps and questions let events through, so the
 // user may close the document at any time: after each of them the reconnection
 // looks whether the document is still open, and ends when it is not.
@@ -57,7 +60,8 @@ public:
     ~CDriveReconnection() override;
 
     // Takes the document offline and starts the attempts; false (nothing done)
-    // while a reconnection runs or without a document.
+    // while a reconnection runs or without a document. The document's drive,
+    // lost again on the way back, is searched for once the way back is done.
     bool Start(CDriveDoc* document);
     bool IsRunning() const { return m_document != nullptr; }
     // The document whose drive is searched for; null while none is, and once
@@ -75,6 +79,8 @@ public:
 
 private:
     struct Attempt;
+    // The document offline, the window up, the first attempt on its way.
+    void Search();
     void StartAttempt();
     void Tick();
     void AttemptEnded(std::unique_ptr<Attempt> attempt);
@@ -101,4 +107,6 @@ private:
     std::atomic<int> m_stopsResent{0};   // counted by the workers, which are joined before it goes
     WORD m_node = 0;   // the lost drive's
     bool m_heldLocal = false;   // the toolbar showed the drive in local control when it went
+    bool m_back = false;        // the document is back online; the way back is under way
+    bool m_lostAgain = false;   // its drive was lost again meanwhile
 };

@@ -110,8 +110,13 @@ void CDriveStatus::SetSAPNoticeListener(CSAPNoticeListener* listener) {
 void CDriveStatus::SetStatusListener(IStatusUpdateListener* listener) {
     std::lock_guard lock(m_listenerLock);
     m_pStatusListener = listener;
-    // What a listener set now shows is not what was reported before.
-    if (listener) m_reportAll = true;
+    // A listener set now (again) has been told nothing by this status, whatever
+    // it shows: the next report goes out whole, the next failed read tells it
+    // the status is not known.
+    if (listener) {
+        m_reportAll = true;
+        m_unknownTold = false;
+    }
 }
 
 void CDriveStatus::RemoveStatusListener() { SetStatusListener(nullptr); }

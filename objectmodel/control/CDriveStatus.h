@@ -229,7 +229,8 @@ private:
     // What the last report said (the status thread's).
     CStatusSample m_lastReported;
     CString m_lastFaultText;
-    // The listener was told the status is not known (once until the next report).
+    // The listener was told the status is not known (once until the next report,
+    // or until a listener is set again).
     std::atomic<bool> m_unknownTold{false};
     // The next report goes out whatever it holds: a listener was set, or the status was not known.
     std::atomic<bool> m_reportAll{true};
