@@ -43,9 +43,7 @@ void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 class StatusAfterReconnection : public OnlineFixture, public ::testing::WithParamInterface<Row> {
 protected:
     WORD Node() const { return GetParam().node; }
-    bool DriveRuns() {
-        return (m_services.Sap(Node())->StatusWord() & 0x0004) != 0;
-    }
+    bool DriveRuns() { return (m_services.Sap(Node())->StatusWord() & 0x0004) != 0; }
     bool BackOnline() {
         return guitest::PollUntil(
             [&] { return !Frame().Reconnection().IsRunning() && m_document && m_document->IsOnline(); }, 60s);
