@@ -73,7 +73,7 @@ protected:
         bool lossBoxSeen = false;
         for (const auto& entry : m_prompt->Entries()) {
             std::string text = entry.text.ToUtf8();
-            const bool lossBox = text.starts_with("Following error occurred while uploading command word.");
+            const bool lossBox = text.starts_with("Following error occurred while uploading command word:");
             if (lossBox && !lossBoxSeen) lossBoxSeen = true;
             else boxes.push_back(std::move(text));
         }
