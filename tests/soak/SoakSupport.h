@@ -282,4 +282,31 @@ inline std::vector<MemoryMinute> ByMinute(const std::vector<ProgramWatch::Memory
     return minutes;
 }
 
+// The slope of the least-squares line through the samples of [from, to), in
+// KiB a minute, of the figure (a field of the sample, or of its heap figures).
+inline double MemoryLine(std::vector<ProgramWatch::Memory>::const_iterator from,
+                         std::vector<ProgramWatch::Memory>::const_iterator to, long ProgramWatch::Memory::*figure,
+                         long HeapFigures::*heapFigure) {
+    const auto count = static_cast<double>(to - from);
+    if (count < 2) return 0;
+    double sumT = 0, sumV = 0;
+    const auto minutes = [&](const ProgramWatch::Memory& sample) {
+        return std::chrono::duration<double>(sample.at - from->at).count() / 60.0;
+    };
+    const auto value = [&](const ProgramWatch::Memory& sample) {
+        return static_cast<double>(figure ? sample.*figure : sample.heap.*heapFigure);
+    };
+    for (auto sample = from; sample != to; ++sample) {
+        sumT += minutes(*sample);
+        sumV += value(*sample);
+    }
+    const double meanT = sumT / count, meanV = sumV / count;
+    double covariance = 0, variance = 0;
+    for (auto sample = from; sample != to; ++sample) {
+        covariance += (minutes(*sample) - meanT) * (value(*sample) - meanV);
+        variance += (minutes(*sample) - meanT) * (minutes(*sample) - meanT);
+    }
+    return variance > 0 ? covariance / variance : 0;
+}
+
 } // namespace soak
