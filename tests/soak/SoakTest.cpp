@@ -100,7 +100,7 @@ protected:
         // searches (one each 20 s at most) and the monitors' run ends: the
         // records do not grow in the memory the soak measures.
         m_record.Reserve(static_cast<std::size_t>(length / 200ms) + 1);
-        m_searchTimes.reserve(static_cast<std::size_t>(length / 20s) + 1);
+        TouchedRoom(m_searchTimes, static_cast<std::size_t>(length / 20s) + 1);
         m_monitorCounter.Reserve(length);
         CCommunicationFacade::SetFrameTrace(m_frames);
         watch.start();
