@@ -73,7 +73,9 @@ endfunction()
 # again, so sources that declare the same one (using Kind = CFaultInjector::Kind;)
 # may share a batch; the namespaces its top level uses (using namespace X;), in directives;
 # leaks is true when its top level reaches into the sources after it in a batch
-# in another way (#define).
+# in another way (#define); unread is true when a line at its top level says
+# what the scan cannot read (see pvn_unity_scan_line): such a source is kept
+# apart, as a name it declares may be another source's.
 # A function or variable of a named namespace's block (namespace X { ... }, not
 # inside an anonymous one) that is not static, inline, constexpr, const or a
 # template has external linkage: it is the program's one, declared again
@@ -85,13 +87,19 @@ endfunction()
 # lines that open and close them: a block ends at "} // namespace", the comment
 # that the formatter writes after every block of more than one line, or at the
 # first "}" after a block of one complete line.
-function(pvn_unity_scan path names aliases leaks directives external spaces members)
+function(pvn_unity_scan path names aliases leaks directives external spaces members unread)
   # Lines that a backslash continues are left out (a macro's body): in the list
   # the backslash would join each to the line after it. A #define that reaches
-  # into the sources after it is found on its first line alone.
-  file(STRINGS ${path} lines
-       REGEX "^[A-Za-z#}](.*[^\\])?$|^ +[A-Za-z_][A-Za-z0-9_]* *((=[^=]|,)(.*[^\\])?)?$")
-  file(STRINGS ${path} defines REGEX "^#define")
+  # into the sources after it is found on its first line alone. A line of the
+  # top level begins with a name, "#", "}" or "//"; one that begins otherwise is
+  # read too: an attribute or a qualified name ([[nodiscard]], ::testing::...)
+  # before a declaration, or what the scan cannot read.
+  # Read as UTF-8: a character outside ASCII (a text in German) would
+  # otherwise end the line there and begin another.
+  file(STRINGS ${path} lines ENCODING UTF-8
+       REGEX "^[^ \t/](.*[^\\])?$|^ +[A-Za-z_][A-Za-z0-9_]* *((=[^=]|,)(.*[^\\])?)?$")
+  file(STRINGS ${path} defines ENCODING UTF-8 REGEX "^#define")
+  set(unreadable FALSE)
   set(found)
   set(typed)
   set(used)
@@ -152,6 +160,14 @@ function(pvn_unity_scan path names aliases leaks directives external spaces memb
       set(complete FALSE)
       continue()
     endif()
+    set(macro "")
+    if(line MATCHES "^[^A-Za-z#}]|^[A-Z][A-Z0-9_]+ *\\(|\\[\\[|alignas|__attribute__")
+      pvn_unity_scan_line("${line}" line macro)
+    endif()
+    if(line STREQUAL "")
+      # An attribute on a line of its own: the declaration follows.
+      continue()
+    endif()
     set(open "")
     set(head ${templated})
     set(templated FALSE)
@@ -197,7 +213,18 @@ function(pvn_unity_scan path names aliases leaks directives external spaces memb
     if(NOT anonymous)
       set(space "${inner}")
     endif()
-    if(line MATCHES "^using namespace +std::([a-z_]+::)?[a-z_]*literals *;")
+    if(macro STREQUAL "unread")
+      set(unreadable TRUE)
+    elseif(NOT macro STREQUAL "")
+      # A name a macro declares: file-local when the macro makes it static, or
+      # outside a named namespace; the namespace's otherwise.
+      string(REGEX REPLACE "^(static|extern):" "" name "${macro}")
+      if(macro MATCHES "^extern:" AND NOT "${space}" STREQUAL "")
+        list(APPEND outside "${space}:${name}")
+      else()
+        list(APPEND found ${name})
+      endif()
+    elseif(line MATCHES "^using namespace +std::([a-z_]+::)?[a-z_]*literals *;")
       # Literal suffixes only (10ms, "x"s): they reach no other name.
     elseif(line MATCHES "^using namespace +([A-Za-z_][A-Za-z0-9_:]*) *;")
       list(APPEND used ${CMAKE_MATCH_1})
@@ -287,6 +314,82 @@ function(pvn_unity_scan path names aliases leaks directives external spaces memb
   set(${external} ${outside} PARENT_SCOPE)
   set(${spaces} ${opened} PARENT_SCOPE)
   set(${members} ${within} PARENT_SCOPE)
+  set(${unread} ${unreadable} PARENT_SCOPE)
+endfunction()
+
+# Macros whose declarations at the top level of a source name nothing that a
+# call in another source could bind to: the test framework's (the names they
+# declare are made of the suite's and the test's, and a second declaration of
+# one does not compile), and the checkout's macros that expand to those alone.
+set(PVN_UNITY_NAMELESS_MACROS
+    TEST TEST_F TEST_P TYPED_TEST TYPED_TEST_P TYPED_TEST_SUITE TYPED_TEST_SUITE_P REGISTER_TYPED_TEST_SUITE_P
+    INSTANTIATE_TEST_SUITE_P INSTANTIATE_TYPED_TEST_SUITE_P GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST
+    Q_DECLARE_METATYPE
+    GEN2_LIST_SHARE_TESTS)
+# Macros that declare a name, each as macro=linkage:place: the name is their
+# argument of that place (1 the first), static where the macro makes it
+# file-local, extern where it has the linkage of a function of its namespace.
+set(PVN_UNITY_DECLARING_MACROS
+    Q_GLOBAL_STATIC=static:2 Q_GLOBAL_STATIC_WITH_ARGS=static:2
+    Q_LOGGING_CATEGORY=extern:1 Q_DECLARE_LOGGING_CATEGORY=extern:1 Q_DECLARE_EXPORTED_LOGGING_CATEGORY=extern:1)
+
+# Part of pvn_unity_scan: a line of the top level as the scan reads it, in out,
+# and what a macro at its start declares, in macro. The attributes of the line
+# ([[nodiscard]], [[maybe_unused]], alignas(8)) are left out: what stays is
+# read as the line would be without them, and a line of attributes alone gives
+# "", as does a line that begins with "{". A macro's use (a name of capitals
+# followed by "(") gives nothing for a macro of PVN_UNITY_NAMELESS_MACROS,
+# static:name or extern:name for one of PVN_UNITY_DECLARING_MACROS whose name
+# stands on the line, and "unread" for any other: what it declares is not
+# known. A line that begins with neither a name nor "::", "#" or "}" gives
+# "unread" as well.
+function(pvn_unity_scan_line line out macro)
+  set(declared "")
+  # Nested brackets and parentheses one deep: [[deprecated("x")]], alignas(sizeof(T)).
+  string(REGEX REPLACE "\\[\\[([^]]|\\][^]])*\\]\\]" "" line "${line}")
+  string(REGEX REPLACE "(^|[^A-Za-z0-9_])(alignas|__attribute__) *\\(([^()]|\\([^()]*\\))*\\)" "\\1" line "${line}")
+  string(REGEX REPLACE "^ +" "" line "${line}")
+  if(line MATCHES "^([A-Z][A-Z0-9_]+) *\\((.*)")
+    set(name ${CMAKE_MATCH_1})
+    set(arguments "${CMAKE_MATCH_2}")
+    set(declared unread)
+    if(name IN_LIST PVN_UNITY_NAMELESS_MACROS)
+      set(declared "")
+    else()
+      foreach(entry ${PVN_UNITY_DECLARING_MACROS})
+        if(entry MATCHES "^${name}=([a-z]+):([0-9]+)$")
+          set(linkage ${CMAKE_MATCH_1})
+          set(place ${CMAKE_MATCH_2})
+          # The arguments up to the macro's closing parenthesis, the commas
+          # inside template arguments and parentheses left out.
+          set(previous "")
+          while(NOT arguments STREQUAL previous)
+            set(previous "${arguments}")
+            string(REGEX REPLACE "<[^<>()]*>|\\([^()]*\\)" "" arguments "${arguments}")
+          endwhile()
+          if(arguments MATCHES "^([^)]*)\\)")
+            string(REPLACE "," ";" listed "${CMAKE_MATCH_1}")
+            list(LENGTH listed count)
+            if(count GREATER_EQUAL place)
+              math(EXPR index "${place} - 1")
+              list(GET listed ${index} argument)
+              string(STRIP "${argument}" argument)
+              if(argument MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+                set(declared "${linkage}:${argument}")
+              endif()
+            endif()
+          endif()
+        endif()
+      endforeach()
+    endif()
+  elseif(line MATCHES "^{")
+    # A block's brace on a line of its own: the line before declared it.
+    set(line "")
+  elseif(NOT line STREQUAL "" AND NOT line MATCHES "^([A-Za-z_#}]|::)")
+    set(declared unread)
+  endif()
+  set(${out} "${line}" PARENT_SCOPE)
+  set(${macro} "${declared}" PARENT_SCOPE)
 endfunction()
 
 # Part of pvn_unity_scan: the names and aliases found since it last ran, as
@@ -335,7 +438,7 @@ function(pvn_unity_imports path directives out)
           endforeach()
         endforeach()
         if(opens)
-          pvn_unity_scan(${found} names aliases leaks used external spaces members)
+          pvn_unity_scan(${found} names aliases leaks used external spaces members unread)
           list(TRANSFORM aliases REPLACE "=.*" "")
           list(TRANSFORM external REPLACE "^[^:]*:" "")
           list(APPEND imported ${names} ${aliases} ${external})
@@ -370,7 +473,7 @@ function(pvn_unity_namespace_names space out)
     list(REMOVE_DUPLICATES headers)
     set(declared)
     foreach(header ${headers})
-      pvn_unity_scan(${header} names aliases leaks used external spaces members)
+      pvn_unity_scan(${header} names aliases leaks used external spaces members unread)
       foreach(entry IN LISTS external members)
         if(entry MATCHES "^${space}:(.*)")
           list(APPEND declared ${CMAKE_MATCH_1})
@@ -470,8 +573,13 @@ function(pvn_unity_build target)
   set(using)
   set(plain)
   set(closing)
+  set(apart)
   foreach(path ${sources})
-    pvn_unity_scan(${path} names aliases leaks directives external spaces members)
+    pvn_unity_scan(${path} names aliases leaks directives external spaces members unread)
+    if(unread)
+      list(APPEND apart ${path})
+      continue()
+    endif()
     # The file-local names as the code in each named namespace the source
     # opens or uses meets them: there a name of that namespace comes first.
     list(TRANSFORM aliases REPLACE "=.*" "" OUTPUT_VARIABLE aliased)
@@ -643,6 +751,9 @@ function(pvn_unity_build target)
       set(batch_${chosen}_closed TRUE)
     endif()
   endforeach()
+  if(batches EQUAL 0)
+    return()
+  endif()
   get_target_property(binary_dir ${target} BINARY_DIR)
   math(EXPR last "${batches} - 1")
   foreach(index RANGE ${last})
@@ -655,6 +766,8 @@ function(pvn_unity_build target)
     string(APPEND content "${batch_${index}_last}")
     pvn_unity_write_batch(${target} ${binary_dir}/${target}_unity/batch_${index}.cpp "${content}")
   endforeach()
+  # A source the scan could not read compiles on its own.
+  list(REMOVE_ITEM sources ${apart})
   set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
 endfunction()
 

@@ -46,7 +46,8 @@ void CLineHealth::NoteOperation(std::size_t node, WORD status, Clock::time_point
             if (other.run.failed == 0) continue;
             NoteLateFrame(other.run, frame);
             other.run.silentInARow = 0;
-            other.recent.back().late = true;
+            // New settings may have dropped its failed operations since.
+            if (!other.recent.empty()) other.recent.back().late = true;
         }
         Node& n = m_nodes[slot];
         if (Answered(status)) {

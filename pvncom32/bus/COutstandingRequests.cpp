@@ -67,6 +67,10 @@ void COutstandingRequests::Fold(const Entry& entry, Folded& folded) {
 
 void COutstandingRequests::Sent(const Attempt& attempt) {
     Node& node = m_nodes[attempt.head[0]];
+    // A node that never answers (an empty address a search asks) keeps its
+    // requests until the list is full: room for all of them at its first,
+    // so that its list does not double its way up as searches come.
+    if (node.listed.capacity() == 0) node.listed.reserve(kListed + 1);
     node.listed.push_back({attempt});
     if (node.listed.size() > kListed) {
         Fold(node.listed.front(), node.folded);

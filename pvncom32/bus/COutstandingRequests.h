@@ -18,7 +18,9 @@
 // A node keeps its last kListed requests in order; older ones fold into a
 // summary of their shapes, which keeps every frame that fits one of them from
 // being taken until frames show the drive past them all: one that fits none of
-// them, or as many as were folded.
+// them, or as many as were folded. A node's list takes its room for
+// kListed + 1 requests at its first, and the summary at most 64 of the
+// writes' echoes: a few KiB a node asked, however long the program runs.
 // Not thread-safe: the transport's caller serialises the calls.
 #include <array>
 #include <bitset>

@@ -8,6 +8,7 @@
 #include "CSimBusFixture.h"
 #include "CommStatus.h"
 #include "SimulatedBusDrive.h"
+#include "SimulatedBusTiming.h"
 
 using namespace pvn::comm;
 using Kind = CFaultInjector::Kind;
@@ -167,16 +168,18 @@ TEST_F(FacadeFaultTest, ALateAnswerBehindLaterFailuresIsNotTakenForAWiderRead) {
     ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kOther, &value));
 
     // Two attempts of the pair's read (two answer times), four writes of two
-    // attempts each (eight more): the held-back answer comes in the middle of
-    // the read after them, eleven answer times after the pair's read began.
-    m_simulator.Faults().Add(kNode, {.kind = Kind::Slow, .count = 1, .delay = milliseconds(11 * kTimeOutMs)});
+    // attempts each (eight more): the held-back answer comes after them, by
+    // more than a busy machine stretches their waits, and in the read after
+    // them, which waits long enough for it whenever the writes ended.
+    constexpr auto kHeldBack = milliseconds(10 * kTimeOutMs + simbus::kAnswerTimeOutMs);
+    m_simulator.Faults().Add(kNode, {.kind = Kind::Slow, .count = 1, .delay = kHeldBack});
     std::vector<WORD> values(2), statuses(2);
     EXPECT_EQ(kNoAnswer, CCommunicationFacade::ReadRegisters({kPair, static_cast<WORD>(kPair + 1)}, values, statuses, 2));
     for (WORD write = 0; write < 4; ++write) EXPECT_EQ(kNoAnswer, CCommunicationFacade::WriteRegister(kWritten, write));
-    const WORD status = CCommunicationFacade::ReadRegister(kOther, &value);
-    if (status == kOk) {
-        EXPECT_EQ(kOtherValue, value);
-    }
+    ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(
+                     Settings(kNode, 2, static_cast<DWORD>(kHeldBack.count()) + simbus::kAnswerTimeOutMs)));
+    EXPECT_EQ(kOk, CCommunicationFacade::ReadRegister(kOther, &value));
+    EXPECT_EQ(kOtherValue, value);
 }
 
 // Writes and reads of two registers under a fixed mix of faults, answers up to

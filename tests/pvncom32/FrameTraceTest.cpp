@@ -11,6 +11,7 @@
 #include "CommStatus.h"
 #include "IFrameTrace.h"
 #include "SimulatedBusDrive.h"
+#include "SimulatedBusTiming.h"
 
 using namespace pvn::comm;
 using Verdict = IFrameTrace::Verdict;
@@ -54,7 +55,9 @@ protected:
 
 TEST_F(FrameTraceTest, EveryFrameGoesToTheTraceWithWhatWasMadeOfIt) {
     using namespace std::chrono_literals;
-    Connect({kNode}, 2, kTimeOutMs);
+    // The answers come in time however long a busy machine holds the
+    // simulator's thread back: a request sent again would add its frames.
+    Connect({kNode}, 2, simbus::kAnswerTimeOutMs);
     auto recorder = std::make_shared<Recorder>();
     CCommunicationFacade::SetFrameTrace(recorder);
     WORD value = 0;
@@ -83,12 +86,16 @@ TEST_F(FrameTraceTest, EveryFrameGoesToTheTraceWithWhatWasMadeOfIt) {
     ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kRegister, &value));
     EXPECT_THAT(recorder->TakeVerdicts(), ElementsAre(Verdict::kSent, Verdict::kNoise, Verdict::kTaken));
 
-    // An answer later than both attempts: it comes in the next operation.
-    m_simulator.Faults().Add(kNode,
-                             {.kind = Kind::Slow, .count = 1, .delay = std::chrono::milliseconds(5 * kTimeOutMs / 2)});
+    // An answer later than both attempts of a short time-out, by more than a
+    // busy machine holds a thread back: it comes in the next operation.
+    ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode, 2, kTimeOutMs)));
+    m_simulator.Faults().Add(kNode, {.kind = Kind::Slow,
+                                     .count = 1,
+                                     .delay = std::chrono::milliseconds(2 * kTimeOutMs + simbus::kAnswerTimeOutMs)});
     const std::uint64_t answered = m_simulator.Stats().answers;
     EXPECT_NE(kOk, CCommunicationFacade::ReadRegister(kRegister, &value));
     ASSERT_TRUE(AnswersSent(answered, 2)) << "both attempts' answers went out";
+    ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kNode, 2, simbus::kAnswerTimeOutMs)));
     ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kRegister, &value));
     const std::vector<Verdict> late = recorder->TakeVerdicts();
     EXPECT_THAT(late, ::testing::Contains(Verdict::kLate));

@@ -289,6 +289,23 @@ TEST(LineHealth, AnotherNodesLateAnswerCountsForThatNode) {
     EXPECT_EQ(LineFault::kLate, script.Now(kOther).fault);
 }
 
+// New settings drop what a failing node's operations met, not its run: the
+// late answer of its request that comes after them, in another node's
+// operation, finds none of its operations kept and counts for it all the same.
+TEST(LineHealth, AnotherNodesLateAnswerAfterNewSettingsCountsForThatNode) {
+    Script script;
+    script.Run({kNoAnswer, 600ms, {}, kOther});
+    script.Health().SetLostTime(kLostTime);
+    const Clock::time_point began = script.At();
+    script.Wait(600ms);
+    script.Health().NoteOperation(kNode, kNoAnswer, began, script.At(),
+                                  {{static_cast<BYTE>(kOther), began - 600ms, script.At()}});
+    EXPECT_EQ(1u, script.Health().NodeSilence(kOther, script.At()).failedOperations);
+    EXPECT_FALSE(script.Now(kOther).lost);
+    script.Run({kOk, 20ms, {}, kOther});
+    EXPECT_EQ(LineFault::kNone, script.Now(kOther).fault);
+}
+
 // While a scan runs, nothing that fails counts; what a probe of a failing
 // node meets still tells why it fails.
 TEST(LineHealth, AScanCountsNoFailureButAddsToTheReason) {

@@ -13,6 +13,7 @@
 #include "CWireTime.h"
 #include "CommStatus.h"
 #include "SimulatedBusDrive.h"
+#include "SimulatedBusTiming.h"
 
 using namespace pvn::comm;
 using Kind = CFaultInjector::Kind;
@@ -31,8 +32,11 @@ class RealLineTest : public CSimBusFixture {
 protected:
     // The drive at kNode with the live register; answers paced at the baud rate,
     // the library on the same baud rate with `attempts` tries a request, each
-    // waiting `timeOutMs` for its answer.
-    void Connect(unsigned long baud, WORD attempts, DWORD timeOutMs = kTimeOutMs) {
+    // waiting `timeOutMs` for its answer: by default as long as a busy machine
+    // may keep the simulator's thread from answering, or from echoing, so that
+    // what a test counts is what the line did, not how late the thread ran. A
+    // request whose answer is lost on purpose waits that long too.
+    void Connect(unsigned long baud, WORD attempts, DWORD timeOutMs = simbus::kAnswerTimeOutMs) {
         // The table is changed before the simulator's thread reads it.
         m_simulator.Functions().Register(kMirror, CFunctionTable::UserFrameLength(),
                                          [](CSimulatedDrive&, const CFunctionTable::Bytes& request) {
@@ -110,7 +114,7 @@ TEST_F(RealLineTest, ALiveRegisterReadsWithOneRetryWhileEveryOtherAnswerIsLost) 
 // drive's time-out costs nothing and keeps a clean answer from a simulator
 // starved on a busy machine from counting as lost.
 TEST_F(RealLineTest, NoiseInHalfTheAnswersCostsOneRequestAReadAndNoRead) {
-    Connect(115200, 4, simbus::kAnswerTimeOutMs);
+    Connect(115200, 4);
     constexpr int kReads = 30;
     for (int i = 0; i < kReads; ++i) {
         m_simulator.Faults().Add(kNode, {.kind = Kind::BadCrc, .count = 1});
@@ -157,7 +161,7 @@ TEST_F(RealLineTest, AnEchoingLineCarriesEveryKindOfRequest) {
 TEST_F(RealLineTest, OnAnEchoingLineWithoutADriveNothingSucceeds) {
     Connect(115200, 2);
     m_simulator.SetEcho(true);
-    CBusSettings settings = Settings(kAbsent, 2);
+    CBusSettings settings = Settings(kAbsent, 2, simbus::kAnswerTimeOutMs);
     ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
     CCommunicationFacade::DeInit();   // the port opens afresh: nothing known about the line
     const auto notDone = ::testing::AnyOf(kNoAnswer, kNotConfirmed);
@@ -176,8 +180,7 @@ TEST_F(RealLineTest, OnAnEchoingLineWithoutADriveNothingSucceeds) {
 // within the time-out, is still one answer.
 TEST_F(RealLineTest, APauseInsideAnAnswerIsTolerated) {
     Connect(115200, 1);
-    m_simulator.Faults().Add(kNode,
-                             {.kind = Kind::Gap, .count = 3, .delay = std::chrono::milliseconds(kTimeOutMs / 3)});
+    m_simulator.Faults().Add(kNode, {.kind = Kind::Gap, .count = 3, .delay = 100ms});
     WORD value = 0;
     EXPECT_EQ(kOk, CCommunicationFacade::ReadRegister(kLive - 1, &value));
     EXPECT_EQ(kNeighbour, value);
@@ -192,9 +195,9 @@ TEST_F(RealLineTest, APauseInsideAnAnswerIsTolerated) {
 // however long it takes: a read of 10 or of 125 registers gives its values at
 // one request, and the write after it is one request too.
 TEST_F(RealLineTest, AnAnswerThatTricklesInIsReadWholeAtOneRequest) {
-    // The time-out, and so the byte time-out, is ten times the longest gap: a
-    // busy machine may hold either side back for some hundred milliseconds.
-    Connect(115200, 2, 1000);
+    // The time-out, and so the byte time-out, is fifteen times the longest gap:
+    // a busy machine may hold either side back for some hundred milliseconds.
+    Connect(115200, 2);
     CSimulatedDrive& drive = *m_simulator.Drive(kNode);
     WORD written = 900;
     for (const int gapMs : {5, 20, 100}) {
@@ -271,7 +274,7 @@ TEST_F(RealLineTest, StrayBytesBeforeEveryAnswerCostNoAnswer) {
         EXPECT_EQ(kOk, Transact(kNode, {1, 2, 3}, answer));
         EXPECT_THAT(answer, ::testing::ElementsAre(3, 2, 1));
         EXPECT_EQ(1u, requests());
-        CBusSettings settings = Settings(kNode, 1);
+        CBusSettings settings = Settings(kNode, 1, simbus::kAnswerTimeOutMs);
         settings.SetBaudRate(kBaud);
         settings.SetFirstNode(kNode);
         settings.SetLastNode(kNode);

@@ -12,9 +12,9 @@ using namespace soak;
 
 void CSoakFaultRecord::Reserve(std::size_t faults) {
     std::lock_guard lock(m_lock);
-    m_faults.reserve(faults);
+    TouchedRoom(m_faults, faults);
     // An outage and the pause after it take 10 s at least: fifty faults' time.
-    m_outages.reserve(faults / 50 + 1);
+    TouchedRoom(m_outages, faults / 50 + 1);
 }
 
 void CSoakFaultRecord::AddFault(const Fault& fault) {

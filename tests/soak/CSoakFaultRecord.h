@@ -30,8 +30,9 @@ public:
         int afterLateAnswers = 0;   // of those after a burst: one of slow answers alone
     };
 
-    // Room for the faults (and the outages they leave time for) up front: the
-    // record does not move about in the memory the soak measures.
+    // Room for the faults (and the outages they leave time for) up front, its
+    // memory written once: the record neither moves about nor grows in the
+    // memory the soak measures.
     void Reserve(std::size_t faults);
     void AddFault(const Fault& fault);
     void AddOutage(const Outage& outage);

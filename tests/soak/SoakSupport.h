@@ -122,6 +122,15 @@ inline long AnonymousKiB() {
 
 inline double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
+// Room for `count` elements up front, its memory written once: the system gives
+// a reserve's pages as they are first written, and a record filled over the run
+// would add them to the program's resident memory as it goes.
+template <class T>
+void TouchedRoom(std::vector<T>& record, std::size_t count) {
+    record.resize(count);
+    record.clear();
+}
+
 // A parameter whose whole numbers the user types: a setting (not the
 // identification, status or control registers), no signal or value list, its
 // range in whole display units.
@@ -169,7 +178,7 @@ public:
     // each 10 s at most, or with a burst of faults, one each second at most).
     void Reserve(Clock::duration length) {
         std::lock_guard lock(m_lock);
-        m_ends.reserve(static_cast<std::size_t>(length / 1s) + 16);
+        TouchedRoom(m_ends, static_cast<std::size_t>(length / 1s) + 16);
     }
     void UpdateValue(double, double) override { ++samples; }
     void UpdateRawValue(double, WORD) override { ++samples; }
@@ -227,9 +236,9 @@ struct ProgramWatch {
         // A reconnection takes a second at least; a sample each 10 s, and the
         // recovery awaited after the run.
         const auto room = static_cast<std::size_t>((length + kRecoveryLimit) / 1s) + 16;
-        reconnections.reserve(room);
-        reasons.reserve(room);
-        memory.reserve(room / 10 + 2);
+        TouchedRoom(reconnections, room);
+        TouchedRoom(reasons, room);
+        TouchedRoom(memory, room / 10 + 2);
         timer.setInterval(10);
         QObject::connect(&timer, &QTimer::timeout, [this, &onlineAndIdle, &frame, &document] {
             const bool reconnecting = frame.Reconnection().IsRunning();
@@ -280,6 +289,33 @@ inline std::vector<MemoryMinute> ByMinute(const std::vector<ProgramWatch::Memory
         minute.whole = minute.whole || into.count() % 60 >= 50;
     }
     return minutes;
+}
+
+// The slope of the least-squares line through the samples of [from, to), in
+// KiB a minute, of the figure (a field of the sample, or of its heap figures).
+inline double MemoryLine(std::vector<ProgramWatch::Memory>::const_iterator from,
+                         std::vector<ProgramWatch::Memory>::const_iterator to, long ProgramWatch::Memory::*figure,
+                         long HeapFigures::*heapFigure) {
+    const auto count = static_cast<double>(to - from);
+    if (count < 2) return 0;
+    double sumT = 0, sumV = 0;
+    const auto minutes = [&](const ProgramWatch::Memory& sample) {
+        return std::chrono::duration<double>(sample.at - from->at).count() / 60.0;
+    };
+    const auto value = [&](const ProgramWatch::Memory& sample) {
+        return static_cast<double>(figure ? sample.*figure : sample.heap.*heapFigure);
+    };
+    for (auto sample = from; sample != to; ++sample) {
+        sumT += minutes(*sample);
+        sumV += value(*sample);
+    }
+    const double meanT = sumT / count, meanV = sumV / count;
+    double covariance = 0, variance = 0;
+    for (auto sample = from; sample != to; ++sample) {
+        covariance += (minutes(*sample) - meanT) * (value(*sample) - meanV);
+        variance += (minutes(*sample) - meanT) * (minutes(*sample) - meanT);
+    }
+    return variance > 0 ? covariance / variance : 0;
 }
 
 } // namespace soak

@@ -100,7 +100,7 @@ protected:
         // searches (one each 20 s at most) and the monitors' run ends: the
         // records do not grow in the memory the soak measures.
         m_record.Reserve(static_cast<std::size_t>(length / 200ms) + 1);
-        m_searchTimes.reserve(static_cast<std::size_t>(length / 20s) + 1);
+        TouchedRoom(m_searchTimes, static_cast<std::size_t>(length / 20s) + 1);
         m_monitorCounter.Reserve(length);
         CCommunicationFacade::SetFrameTrace(m_frames);
         watch.start();
@@ -469,6 +469,33 @@ protected:
                 (last.least.anonymousKiB - first.least.anonymousKiB) / span,
                 (last.least.heap.inUseKiB - first.least.heap.inUseKiB) / span,
                 (last.least.heap.heldKiB - first.least.heap.heldKiB) / span);
+        }
+        // A line through every sample after the first minute (least squares),
+        // over the whole run and over each third of it: one sample with a
+        // window open moves it little, and a growth that slows from third to
+        // third nears a ceiling.
+        const auto after = std::find_if(memory.begin(), memory.end(),
+                                        [&](const ProgramWatch::Memory& sample) { return sample.at - start >= 60s; });
+        const auto samples = static_cast<std::size_t>(memory.end() - after);
+        if (samples >= 6) {
+            const auto perMinute = [&](std::size_t from, std::size_t to, long ProgramWatch::Memory::*figure,
+                                       long HeapFigures::*heapFigure) {
+                return MemoryLine(after + static_cast<std::ptrdiff_t>(from), after + static_cast<std::ptrdiff_t>(to),
+                                  figure, heapFigure);
+            };
+            const auto print = [&](const char* span, std::size_t from, std::size_t to) {
+                std::printf(
+                    "soak %s: line through the samples of %s: resident %+.1f KiB/min; anonymous %+.1f KiB/min; "
+                    "heap in use %+.1f KiB/min, held by the allocator %+.1f KiB/min\n",
+                    profile, span, perMinute(from, to, &ProgramWatch::Memory::residentKiB, nullptr),
+                    perMinute(from, to, &ProgramWatch::Memory::anonymousKiB, nullptr),
+                    perMinute(from, to, nullptr, &HeapFigures::inUseKiB),
+                    perMinute(from, to, nullptr, &HeapFigures::heldKiB));
+            };
+            print("the run after its first minute", 0, samples);
+            const char* thirds[] = {"its first third", "its second third", "its last third"};
+            for (std::size_t third = 0; third < 3; ++third)
+                print(thirds[third], samples * third / 3, samples * (third + 1) / 3);
         }
         // Each arena's part (to the error output): which threads' memory is held free.
         std::fflush(stdout);

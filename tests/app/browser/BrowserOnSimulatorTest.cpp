@@ -279,7 +279,7 @@ TEST_F(BrowserOnSimulator, ATypedTextThatIsNoNumberIsRefusedAndNothingIsWritten)
         if (c.written < 0) {
             EXPECT_THAT(m_prompt->Messages(),
                         ElementsAre(L"For parameter 1202 CONST SPEED 1, \"" + CString::FromUtf8(c.typed) +
-                                    L"\" is not a valid number. Please enter a number from 0 to 500."));
+                                    L"\" is not a valid number. Please enter a number from 0 to 500 Hz."));
             EXPECT_EQ(before, DriveValue(1202));
             EXPECT_EQ(shown, Value(L"1202"));
             EXPECT_FALSE(Find(L"1202")->IsModified());

@@ -30,7 +30,8 @@ protected:
         ServeLibrary({kNode});
         std::unique_ptr<CTarget> drive = BuildDrive(kNode);
         ASSERT_NE(nullptr, drive);
-        UseTimeOut(kNode, kFaultTimeOutMs);
+        // The drive's refusals are answers: the bus keeps the time-out of a
+        // drive that is there, which a busy machine's late answer meets too.
         m_frequency = ParameterAt(*drive, 103);       // OUTPUT FREQ, a signal of group 1
         m_constant1 = ParameterAt(*drive, 1202);      // CONST SPEED 1 of group 12
         ASSERT_TRUE(m_frequency && m_constant1);

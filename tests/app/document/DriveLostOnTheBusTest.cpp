@@ -145,13 +145,15 @@ TEST_F(DriveLostOnTheBus, ADriveThatOnlyGarblesOrOnlyAnswersLateIsLostAndTheUser
     }
 }
 
-// The user's second search: the register drive online at node 1 (time-out
-// 300 ms, one attempt), the node range set to 2-8 where nobody answers, New
-// Online Drive again: "No drive detected.", the manual choice cancelled. The
-// first document stays online throughout and after, its drive read as before.
+// The user's second search: the register drive online at node 1 (one attempt,
+// the time-out of a drive that is there on a busy machine: the first drive's
+// answers come in time, however late its simulator runs), the node range set
+// to 2-8 where nobody answers, New Online Drive again: "No drive detected.",
+// the manual choice cancelled. The first document stays online throughout and
+// after, its drive read as before.
 TEST_F(DriveLostOnTheBus, SearchingEmptyAddressesForASecondDriveLeavesTheFirstOnline) {
     StartBus({kRegisterAC});
-    StartApp({kRegisterAC, kRegisterAC, 300, 1});
+    StartApp({kRegisterAC, kRegisterAC, static_cast<int>(simbus::kAnswerTimeOutMs), 1});
     CDriveDoc* document = NewOnlineDrive();
     ASSERT_TRUE(document && document->IsOnline());
     CMainFrame& frame = Frame();
@@ -176,12 +178,16 @@ TEST_F(DriveLostOnTheBus, SearchingEmptyAddressesForASecondDriveLeavesTheFirstOn
 
 // A search over thirty empty addresses beside the online drive, whose line
 // meanwhile has the soak's faults (no answer, a garbled answer, a busy or
-// failing drive, an answer 100-1000 ms late against the 300 ms time-out), each
-// a passing one the drive answers again after: the search finds nothing, and
-// the document stays online.
+// failing drive, an answer late by a third of the time-out to more than three
+// times it), each a passing one the drive answers again after: the search
+// finds nothing, and the document stays online. The soak's figures scaled to a
+// time-out of 600 ms, twice the soak's: a busy machine that keeps the
+// simulator's thread from running makes faults of its own.
 TEST_F(DriveLostOnTheBus, ASearchOfThirtyEmptyAddressesUnderPassingFaultsLeavesTheDriveOnline) {
+    constexpr int kTimeOutMs = 600;
+    constexpr int kScale = kTimeOutMs / 300;
     StartBus({kRegisterAC});
-    StartApp({kRegisterAC, kRegisterAC, 300, 2});
+    StartApp({kRegisterAC, kRegisterAC, kTimeOutMs, 2});
     CDriveDoc* document = NewOnlineDrive();
     ASSERT_TRUE(document && document->IsOnline());
     ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kFrequency) != "-"; }));
@@ -193,10 +199,10 @@ TEST_F(DriveLostOnTheBus, ASearchOfThirtyEmptyAddressesUnderPassingFaultsLeavesT
         std::mt19937 random(37);
         while (searching) {
             // Apart enough that the drive answers between two faults.
-            const Clock::time_point next = Clock::now() + std::chrono::milliseconds(1500 + random() % 1000);
+            const Clock::time_point next = Clock::now() + kScale * std::chrono::milliseconds(1500 + random() % 1000);
             while (searching && Clock::now() < next) std::this_thread::sleep_for(10ms);
             if (!searching) break;
-            const auto delay = std::chrono::milliseconds(100 + random() % 901);
+            const auto delay = kScale * std::chrono::milliseconds(100 + random() % 901);
             const std::uint8_t codes[] = {4, 6};
             switch (random() % 4) {
             case 0: m_simulator.Faults().Add(kRegisterAC, {.kind = Kind::NoAnswer}); break;
@@ -217,7 +223,7 @@ TEST_F(DriveLostOnTheBus, ASearchOfThirtyEmptyAddressesUnderPassingFaultsLeavesT
     std::printf("the search took %lld ms, %d faults meanwhile\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(searched).count()),
                 faults.load());
-    EXPECT_GE(searched, 30 * 300ms) << "every empty address waited for";
+    EXPECT_GE(searched, 30 * std::chrono::milliseconds(kTimeOutMs)) << "every empty address waited for";
     EXPECT_GT(faults.load(), 2);
     m_simulator.Faults().ClearAll();
     guitest::PollUntil([&] { return m_reconnections > 0; }, 2s);

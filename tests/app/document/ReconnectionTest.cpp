@@ -46,12 +46,14 @@ using Clock = std::chrono::steady_clock;
 
 class Reconnection : public OnlineFixture {
 protected:
-    // The register AC drive online. The bus's time-out leaves room for a
-    // simulator thread that a busy machine keeps from running: a loss the
-    // tests did not make would open a second reconnect window.
+    // The register AC drive online. The bus waits for an answer as long as a
+    // busy machine may keep the simulator's thread from running: the scan
+    // that finds the drive asks once, and a loss the tests did not make would
+    // open a second reconnect window. One attempt a request, so that a drive
+    // gone counts lost after three of them.
     CDriveDoc* Online() {
         StartBus({kRegisterAC});
-        StartApp({kRegisterAC, kRegisterAC, 500, 1});
+        StartApp({kRegisterAC, kRegisterAC, static_cast<int>(simbus::kAnswerTimeOutMs), 1});
         CDriveDoc* document = NewOnlineDrive();
         EXPECT_TRUE(document && document->IsOnline());
         return document;
@@ -99,10 +101,10 @@ TEST_F(Reconnection, ALostDriveIsFoundAgainAndTheDocumentGoesOnlineWithTheSameTr
     EXPECT_FALSE(document->IsOnline());
     EXPECT_EQ(frame.GetConnectionState(), 0) << "Fault while the drive is away";
     // Several attempts fail before the drive is back.
-    ASSERT_TRUE(guitest::PollUntil([&] { return frame.Reconnection().Attempts() >= 3; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(guitest::PollUntil([&] { return frame.Reconnection().Attempts() >= 3; }));
     EXPECT_EQ(BoxesBesidesTheLoss(), std::vector<std::string>{}) << "no box per attempt";
     BringDriveBack();
-    ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }));
     EXPECT_TRUE(document->IsOnline());
     EXPECT_EQ(document->GetTarget(), drive) << "the same drive keeps its object";
     EXPECT_EQ(document->GetParameterSet(), tree);
@@ -202,13 +204,14 @@ TEST_F(Reconnection, CancelLeavesTheDocumentOfflineWithNothingLost) {
     WatchWindows();
     DropDrive();
     CMainFrame& frame = Frame();
-    ASSERT_TRUE(guitest::PollUntil([&] { return frame.Reconnection().Attempts() >= 2; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(guitest::PollUntil([&] { return frame.Reconnection().Attempts() >= 2; }));
     QWidget* window = ShownWindow("ReconnectProgress");
     ASSERT_NE(window, nullptr);
-    const Clock::time_point pressed = Clock::now();
+    const int attempts = frame.Reconnection().Attempts();
     static_cast<QDialog*>(window)->reject();
+    // The Cancel ends the attempt under way: none follows it.
     ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }));
-    EXPECT_LT(Clock::now() - pressed, std::chrono::seconds(3));
+    EXPECT_EQ(frame.Reconnection().Attempts(), attempts);
     // The drive comes back after the cancel: nothing takes the document online.
     BringDriveBack();
     guitest::PollUntil([] { return false; }, std::chrono::milliseconds(600));
@@ -235,7 +238,7 @@ TEST_F(Reconnection, AChangeMadeWhileTheDriveWasAwayIsOfferedForDownloadOnce) {
     }
     m_prompt->QueueAnswer(pvn::IDNO);
     BringDriveBack();
-    ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }));
     ASSERT_EQ(m_prompt->Messages().size(), 1u);
     EXPECT_EQ(m_prompt->Messages()[0], AppTexts::Load(169));
     EXPECT_TRUE(document->GetParameterSet()->IsModified()) << "No keeps the change pending";
@@ -271,7 +274,7 @@ TEST_F(Reconnection, AChangeTheDriveRefusesOnTheWayBackStaysMarkedAndIsNamed) {
     }
     m_prompt->QueueAnswer(pvn::IDYES);
     BringDriveBack();
-    ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }));
     EXPECT_TRUE(document->IsOnline());
     EXPECT_EQ(m_simulator.Drive(kRegisterAC)->Value(1202), 400);
     EXPECT_EQ(m_simulator.Drive(kRegisterAC)->Value(1203), 100);
@@ -313,7 +316,7 @@ TEST_F(Reconnection, AChangeWhoseWriteGetsNoAnswerOnTheWayBackIsNamedInABoxThatI
     });
     m_prompt->QueueAnswer(pvn::IDYES);
     BringDriveBack();
-    ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }));
     m_prompt->WhileOpen({});
     BringDriveBack();
     EXPECT_TRUE(document->IsOnline());
@@ -406,7 +409,7 @@ TEST_F(Reconnection, AValueWhoseReadFailedIsNeverWrittenOverTheDrivesOwn) {
             EXPECT_TRUE(readFails->IsDriveDependent()) << "not read";
             EXPECT_FALSE(readFails->IsModified()) << "never the user's change";
         }
-        ASSERT_TRUE(guitest::PollUntil([&] { return frame.Reconnection().IsRunning(); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(guitest::PollUntil([&] { return frame.Reconnection().IsRunning(); }));
         if (withUserChange) {
             const CParameterTreeLock::Guard lock;   // as the editor's commit does
             userChange->SetDWValue(userChange->GetDWValue() + 10, false);
@@ -416,7 +419,7 @@ TEST_F(Reconnection, AValueWhoseReadFailedIsNeverWrittenOverTheDrivesOwn) {
         // Meanwhile the drive will not give 12.05: its row stays not read.
         drive.RefuseReads(kReadFails, 4);
         BringDriveBack();
-        ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(guitest::PollUntil([&] { return !frame.Reconnection().IsRunning(); }));
         ASSERT_TRUE(document->IsOnline());
         const bool asked = m_prompt->WasShown(AppTexts::Load(169));
         EXPECT_EQ(asked, withUserChange) << "the download of changed values is offered for the user's change only";

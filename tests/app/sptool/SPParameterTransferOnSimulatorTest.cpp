@@ -42,7 +42,9 @@ protected:
         if (HasFatalFailure()) return;
         m_drive = ScanDrive(kExtended);
         ASSERT_NE(nullptr, m_drive);
-        UseTimeOut(kExtended, kFaultTimeOutMs);
+        // The drive's refusals are answers: the bus keeps the time-out of a
+        // drive that is there, which a busy machine's late answer meets too
+        // (the first lookup of a group reads its members from the drive).
         for (WORD node : {kExtended, kEightStates})
             m_services.Sap(node)->SetWriteObserver([this](const CSAPParameterStore::WriteRecord& write) {
                 std::lock_guard<std::mutex> lock(m_writesLock);

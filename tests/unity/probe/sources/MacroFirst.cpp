@@ -1,0 +1,5 @@
+#include "ProbeValues.h"
+
+PROBE_SCALE_BY(Scale, 10)
+
+int First() { return Scale(2); }

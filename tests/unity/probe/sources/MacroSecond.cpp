@@ -1,0 +1,5 @@
+#include "ProbeValues.h"
+
+static int Scale(long value) { return static_cast<int>(value * 125); }
+
+int Second() { return Scale(2); }
