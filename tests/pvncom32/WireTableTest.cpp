@@ -418,25 +418,31 @@ std::string Receive(const std::vector<Bytes>& pieces) {
     return text;
 }
 
-// The rows of the document's reception table: | what comes | `line` | result |.
-std::map<std::string, std::pair<std::string, std::string>> ReceptionRows() {
+// The rows of one of the document's tables, found by its header line: the
+// first cell names a row, the next two say what comes and what results
+// (without the code quotes around them).
+std::map<std::string, std::pair<std::string, std::string>> DocumentTableRows(const std::string& header) {
     std::ifstream file(PVN_WIRE_DOCUMENT);
     std::map<std::string, std::pair<std::string, std::string>> rows;
     bool inTable = false;
     for (std::string line; std::getline(file, line);) {
-        if (line == "| what comes | on the line | result |") inTable = true;
+        if (line == header) inTable = true;
         else if (line.rfind("|", 0) != 0) inTable = false;
-        if (!inTable) continue;
+        if (!inTable || line == header) continue;
         std::vector<std::string> cells;
         std::istringstream stream(line.substr(1));
         for (std::string cell; std::getline(stream, cell, '|');) {
             const auto first = cell.find_first_not_of(" `"), last = cell.find_last_not_of(" `");
             cells.push_back(first == std::string::npos ? std::string() : cell.substr(first, last - first + 1));
         }
-        if (cells.size() >= 3 && cells[0] != "what comes" && cells[0].rfind("---", 0) != 0)
-            rows[cells[0]] = {cells[1], cells[2]};
+        if (cells.size() >= 3 && cells[0].rfind("---", 0) != 0) rows[cells[0]] = {cells[1], cells[2]};
     }
     return rows;
+}
+
+// The rows of the document's reception table: | what comes | `line` | result |.
+std::map<std::string, std::pair<std::string, std::string>> ReceptionRows() {
+    return DocumentTableRows("| what comes | on the line | result |");
 }
 }   // namespace
 
@@ -695,23 +701,7 @@ std::vector<WriteCase> WriteCases() {
 
 // The rows of the document's write table: | a write | what comes back to each send | result |.
 std::map<std::string, std::pair<std::string, std::string>> WriteRows() {
-    std::ifstream file(PVN_WIRE_DOCUMENT);
-    std::map<std::string, std::pair<std::string, std::string>> rows;
-    bool inTable = false;
-    for (std::string line; std::getline(file, line);) {
-        if (line == "| a write | what comes back to each send | result |") inTable = true;
-        else if (line.rfind("|", 0) != 0) inTable = false;
-        if (!inTable) continue;
-        std::vector<std::string> cells;
-        std::istringstream stream(line.substr(1));
-        for (std::string cell; std::getline(stream, cell, '|');) {
-            const auto first = cell.find_first_not_of(' '), last = cell.find_last_not_of(' ');
-            cells.push_back(first == std::string::npos ? std::string() : cell.substr(first, last - first + 1));
-        }
-        if (cells.size() >= 3 && cells[0] != "a write" && cells[0].rfind("---", 0) != 0)
-            rows[cells[0]] = {cells[1], cells[2]};
-    }
-    return rows;
+    return DocumentTableRows("| a write | what comes back to each send | result |");
 }
 }   // namespace
 
