@@ -322,27 +322,26 @@ struct ReceptionCase {
     std::string result;
 };
 
-// A line that brings the pieces, a silence of ten characters at 9600 baud
-// apart, on a clock of its own.
-class ScriptedLine : public ISerialInput {
+// Bytes that arrive at given moments of a clock that moves only by waiting:
+// what the scripted line and the scripted port read from.
+class ByteArrivals {
 public:
-    explicit ScriptedLine(const std::vector<Bytes>& pieces) {
-        Clock::time_point at = Clock::time_point{} + 1ms;
-        for (const Bytes& piece : pieces) {
-            for (BYTE byte : piece) m_arrivals.emplace_back(at, byte);
-            at += 12ms;
-        }
+    Clock::time_point Now() const { return m_now; }
+    void MoveTo(Clock::time_point moment) { m_now = std::max(m_now, moment); }
+    // The moment the next byte comes after those already scheduled, not before first.
+    Clock::time_point After(Clock::time_point first) const {
+        return m_arrivals.empty() ? first : std::max(first, m_arrivals.back().first);
     }
-    Clock::time_point Now() const override { return m_now; }
-    bool WaitForInput(Clock::time_point until) override {
+    void Add(Clock::time_point at, BYTE byte) { m_arrivals.emplace_back(at, byte); }
+    bool WaitForInput(Clock::time_point until) {
         if (m_next < m_arrivals.size() && m_arrivals[m_next].first <= std::max(until, m_now)) {
-            m_now = std::max(m_now, m_arrivals[m_next].first);
+            MoveTo(m_arrivals[m_next].first);
             return true;
         }
-        m_now = std::max(m_now, until);
+        MoveTo(until);
         return false;
     }
-    long Read(BYTE* buffer, std::size_t most) override {
+    long Read(BYTE* buffer, std::size_t most) {
         long got = 0;
         while (m_next < m_arrivals.size() && m_arrivals[m_next].first <= m_now && static_cast<std::size_t>(got) < most)
             buffer[got++] = m_arrivals[m_next++].second;
@@ -353,6 +352,25 @@ private:
     std::vector<std::pair<Clock::time_point, BYTE>> m_arrivals;
     std::size_t m_next = 0;
     Clock::time_point m_now{};
+};
+
+// A line that brings the pieces, a silence of ten characters at 9600 baud
+// apart, on a clock of its own.
+class ScriptedLine : public ISerialInput {
+public:
+    explicit ScriptedLine(const std::vector<Bytes>& pieces) {
+        Clock::time_point at = Clock::time_point{} + 1ms;
+        for (const Bytes& piece : pieces) {
+            for (BYTE byte : piece) m_line.Add(at, byte);
+            at += 12ms;
+        }
+    }
+    Clock::time_point Now() const override { return m_line.Now(); }
+    bool WaitForInput(Clock::time_point until) override { return m_line.WaitForInput(until); }
+    long Read(BYTE* buffer, std::size_t most) override { return m_line.Read(buffer, most); }
+
+private:
+    ByteArrivals m_line;
 };
 
 Bytes ReadRequest() { return WithCrc(CRtuFrames::ReadRequest(kNode, 1001, 1)); }
@@ -562,40 +580,30 @@ public:
     enum class Back { kEcho, kAnswer, kGarbledAnswer };
     using Reply = std::vector<Back>;
 
-    ScriptedPort(std::vector<Reply> replies, const CWireTime& wire) : m_replies(std::move(replies)), m_wire(wire) {}
+    ScriptedPort(std::vector<Reply> replies, const CWireTime& wire) : m_replies(std::move(replies)), m_wire(wire) {
+        m_line.MoveTo(Clock::time_point{} + 1s);
+    }
 
-    Clock::time_point Now() const override { return m_now; }
-    bool WaitForInput(Clock::time_point until) override {
-        if (m_next < m_arrivals.size() && m_arrivals[m_next].first <= std::max(until, m_now)) {
-            m_now = std::max(m_now, m_arrivals[m_next].first);
-            return true;
-        }
-        m_now = std::max(m_now, until);
-        return false;
-    }
-    long Read(BYTE* buffer, std::size_t most) override {
-        long got = 0;
-        while (m_next < m_arrivals.size() && m_arrivals[m_next].first <= m_now && static_cast<std::size_t>(got) < most)
-            buffer[got++] = m_arrivals[m_next++].second;
-        return got;
-    }
+    Clock::time_point Now() const override { return m_line.Now(); }
+    bool WaitForInput(Clock::time_point until) override { return m_line.WaitForInput(until); }
+    long Read(BYTE* buffer, std::size_t most) override { return m_line.Read(buffer, most); }
     WORD Send(const std::vector<BYTE>& request) override {
         const Bytes frame = WithCrc(request);
         ++m_sends;
         const Reply reply = m_sends <= m_replies.size() ? m_replies[m_sends - 1] : Reply{};
         for (const Back back : reply) {
             if (back == Back::kEcho) {
-                Arrive(frame, m_now + m_wire.Characters(1));
+                Arrive(frame, Now() + m_wire.Characters(1));
                 continue;
             }
             // The drive answers once the request is in and the frame gap over.
             Bytes answer = AnswerTo(frame);
             if (back == Back::kGarbledAnswer) answer.back() ^= 0xFF;
-            Arrive(answer, m_now + m_wire.Frame(frame.size()) + m_wire.FrameGap() + m_wire.Characters(1));
+            Arrive(answer, Now() + m_wire.Frame(frame.size()) + m_wire.FrameGap() + m_wire.Characters(1));
         }
         return pvn::comm::kOk;
     }
-    void SleepUntil(Clock::time_point moment) override { m_now = std::max(m_now, moment); }
+    void SleepUntil(Clock::time_point moment) override { m_line.MoveTo(moment); }
     bool IsOpen() const override { return true; }
     void Close() override {}
     std::size_t Sends() const { return m_sends; }
@@ -608,19 +616,17 @@ private:
         return frame;   // a single write's answer: its copy
     }
     void Arrive(const Bytes& bytes, Clock::time_point first) {
-        Clock::time_point at = std::max(first, m_arrivals.empty() ? first : m_arrivals.back().first);
+        Clock::time_point at = m_line.After(first);
         for (const BYTE byte : bytes) {
-            m_arrivals.emplace_back(at, byte);
+            m_line.Add(at, byte);
             at += m_wire.Characters(1);
         }
     }
 
     std::vector<Reply> m_replies;
     CWireTime m_wire;
-    std::vector<std::pair<Clock::time_point, BYTE>> m_arrivals;
-    std::size_t m_next = 0;
+    ByteArrivals m_line;
     std::size_t m_sends = 0;
-    Clock::time_point m_now = Clock::time_point{} + 1s;
 };
 
 // One write and what comes back to each of its sends (the first one, where
