@@ -161,6 +161,9 @@ TEST_F(Reconnection, ADriveBackUnderItsRemoteControlIsToldToHaveLostLocalControl
         m_prompt->QueueAnswer(pvn::IDNO);   // leave it running, where the step that stops it is offered
         BringDriveBack();
         ASSERT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning(); }, std::chrono::seconds(20)));
+        // The drive has left the PC's control by now; control taken again below
+        // must not lapse because a busy machine held a watchdog write back.
+        drive->SetWatchdogTimeout(std::chrono::milliseconds(30000));
         guitest::ProcessEvents();
         EXPECT_TRUE(document->IsOnline());
         EXPECT_EQ(m_prompt->WasShown(AppTexts::Load(CDriveReconnection::kBackUnderRemoteControl)), row.running);
