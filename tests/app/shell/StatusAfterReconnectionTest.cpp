@@ -85,7 +85,7 @@ TEST_P(StatusAfterReconnection, ThePanelShowsTheDrivesStateOnceItsStatusReadsWor
     // The drive leaves the bus: the panel shows its state as not known.
     m_simulator.Faults().Gone(Node());
     ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }, 30s));
-    EXPECT_TRUE(Panel().IsStateUnknown());
+    EXPECT_TRUE(guitest::PollUntil([&] { return Panel().IsStateUnknown(); }));
     // It comes back, and leaves again while the user reads that it runs under
     // its remote control; the drive's status has told the loss before the
     // message is answered.
@@ -121,7 +121,7 @@ TEST_P(StatusAfterReconnection, ThePanelShowsTheDrivesStateOnceItsStatusReadsWor
     m_simulator.Faults().Gone(Node());
     CMainFrame::PostFrameMessage(CMainFrame::WM_APP_REIDENTIFY);
     ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }, 30s));
-    EXPECT_TRUE(Panel().IsStateUnknown());
+    EXPECT_TRUE(guitest::PollUntil([&] { return Panel().IsStateUnknown(); }));
     m_simulator.Faults().Clear(Node());
     ASSERT_TRUE(guitest::PollUntil(
         [&] {
