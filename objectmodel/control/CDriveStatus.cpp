@@ -398,6 +398,7 @@ bool CDriveStatus::HasStatusListener() {
 }
 
 bool CDriveStatus::ReportDriveLost() {
+    ++m_lossesReported;
     std::lock_guard lock(m_listenerLock);
     TellUnknown();
     if (!m_pDriveLostListener) return true;

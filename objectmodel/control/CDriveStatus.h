@@ -128,6 +128,9 @@ public:
     // A status word the drive answered with outside a status read (a SAP
     // drive's answer to a command): the sample's from now on.
     void TakeAnsweredStatusWord(DWORD word);
+    // How often the drive has been reported lost (any thread): a panel that
+    // kept a command for the drive learns from a change that it was away since.
+    unsigned LossesReported() const { return m_lossesReported; }
     bool UpdateDriveStatus();
     WORD GetAdvancedStatusWord();
     WORD GetAdvancedCommandWord();
@@ -245,6 +248,7 @@ private:
     // The node it watches, when the updates started, the refusals and whether the reads stopped.
     CDriveLostWatch m_lostWatch;
     std::atomic<bool> m_lostReported{false};   // once per start of the updates
+    std::atomic<unsigned> m_lossesReported{0};
     CRepeatedMessageFilter m_tickMessages;
 
     // The status thread, its rate and whether status update runs.

@@ -62,7 +62,7 @@ void CSAPControlPanel::ApplyAnswerRules(DWORD statusWord) {
         DWORD kept = 0;
         if (statusWord & kReverseBit) kept |= m_reverseValue;
         if (statusWord & wIsRemoteMask) kept |= wControlMask;
-        m_keptCommandWord = kept;
+        Keep(kept);
     }
     if (statusWord & kActualToReference1) m_reference1 = m_actualReference.load();
     if (statusWord & kActualToReference2) m_reference2 = m_actualReference.load();
@@ -70,10 +70,23 @@ void CSAPControlPanel::ApplyAnswerRules(DWORD statusWord) {
 
 WORD CSAPControlPanel::ReadStatus(DWORD& status) {
     DWORD answer = 0;
-    const WORD result = SendReferenceMessage(m_keptCommandWord, answer);
+    const WORD result = SendReferenceMessage(KeptWordNow(), answer);
     if (result == 0) status = answer;
     return result;
 }
+
+void CSAPControlPanel::Keep(DWORD word) {
+    m_lossesWhenKept = LossesReported();
+    m_keptCommandWord = word;
+}
+
+DWORD CSAPControlPanel::KeptWordNow() {
+    const unsigned losses = LossesReported();
+    if (m_lossesWhenKept.exchange(losses) != losses) m_keptCommandWord &= ~static_cast<DWORD>(wControlMask);
+    return m_keptCommandWord;
+}
+
+unsigned CSAPControlPanel::LossesReported() const { return m_pDriveStatus ? m_pDriveStatus->LossesReported() : 0; }
 
 void CSAPControlPanel::ReadStatusOnce() {
     if (m_statusReadOnce.exchange(true)) return;
@@ -102,11 +115,11 @@ int CSAPControlPanel::GenerateCommandWord(int command, DWORD statusWord) {
     switch (command) {
     case kStart:
         value = wStartMask | direction | control;
-        m_keptCommandWord = direction | control;
+        Keep(direction | control);
         return static_cast<int>(value);
     case kStop:
         value = wStopMask | direction | control;
-        m_keptCommandWord = direction | control;
+        Keep(direction | control);
         return static_cast<int>(value);
     case kReverse: value = m_reverseValue | control; break;
     case kForward: value = m_forwardValue | control; break;
@@ -124,7 +137,7 @@ int CSAPControlPanel::GenerateCommandWord(int command, DWORD statusWord) {
     case kTakeControlFirst: value = wControlMask | kTakeControlBit | direction; break;
     default: return -1;
     }
-    if (keepsWord) m_keptCommandWord = value;
+    if (keepsWord) Keep(value);
     return static_cast<int>(value);
 }
 
@@ -154,7 +167,7 @@ DWORD CSAPControlPanel::StopWordFor(DWORD statusWord) {
     const DWORD word = (m_dcMode ? kDCOffBit : wStopMask) | direction | wControlMask;
     // The status reads that follow keep the control and direction; a DC-mode
     // drive stays off.
-    m_keptCommandWord = m_dcMode ? word : direction | wControlMask;
+    Keep(m_dcMode ? word : direction | wControlMask);
     return word;
 }
 

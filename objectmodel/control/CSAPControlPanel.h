@@ -10,6 +10,11 @@
 // the drive whoever controlled it. The answer to the stop's own message carries
 // the drive's status word, which tells whether it stopped; no further message
 // follows (a status read sends the kept word, which would be a command again).
+//
+// Once the drive has been lost, the kept word no longer carries the control
+// value: a status read of the drive back would otherwise take over a drive
+// whose own control took over while the PC was away. The user's next command
+// carries it again.
 #include <atomic>
 
 #include "CControlPanelSmall.h"
@@ -72,10 +77,16 @@ private:
     WORD SendReferenceMessage(DWORD commandWord, DWORD& statusWord);
     void ApplyAnswerRules(DWORD statusWord);
     void ReadStatusOnce();
+    // The command word that status reads send from now on.
+    void Keep(DWORD word);
+    // The kept word, without the control value when the drive was lost since it was kept.
+    DWORD KeptWordNow();
+    unsigned LossesReported() const;
 
     const bool m_hvacFamily;
     const bool m_dcMode;
     std::atomic<DWORD> m_keptCommandWord{0};
+    std::atomic<unsigned> m_lossesWhenKept{0};   // the drive status's count when the word was kept
     std::atomic<int> m_reference1{0};
     std::atomic<int> m_reference2{0};
     std::atomic<int> m_actualReference{0};

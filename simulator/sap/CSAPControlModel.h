@@ -39,6 +39,8 @@ public:
     // The special reference message: command word and both references (x 1000).
     void ApplyReferenceMessage(DWORD command, std::int32_t reference1, std::int32_t reference2);
 
+    // The drive's own control takes over from the bus's; the drive runs on.
+    void LeaveBusControl() { m_remote = false; }
     void RaiseFault(WORD code) { m_fault = code; }
     void RaiseAlarm(WORD code) { m_alarm = code; }
     WORD Fault() const { return m_fault; }

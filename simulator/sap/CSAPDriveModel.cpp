@@ -90,6 +90,11 @@ void CSAPDriveModel::RaiseAlarm(WORD code) {
     m_control.RaiseAlarm(code);
 }
 
+void CSAPDriveModel::LeaveBusControl() {
+    std::lock_guard lock(m_mutex);
+    m_control.LeaveBusControl();
+}
+
 void CSAPDriveModel::PostNotice(WORD notice) {
     std::lock_guard lock(m_mutex);
     if (m_notices.size() < kMaxNotices) m_notices.push_back(notice);

@@ -85,6 +85,8 @@ public:
     void SetGroupListBusy(int answers);      // the next group ring requests answer 0x9206 / 0x9207
     void RaiseFault(WORD code);
     void RaiseAlarm(WORD code);              // 0 clears it
+    // The drive's own control takes over, as one does when the PC has gone; it runs on.
+    void LeaveBusControl();
     // The limits the drive reports for its reference, in thousandths.
     void SetReferenceLimits(std::int32_t minimum, std::int32_t maximum);
     void PostNotice(WORD notice);

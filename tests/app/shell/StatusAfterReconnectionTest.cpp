@@ -86,6 +86,8 @@ TEST_P(StatusAfterReconnection, ThePanelShowsTheDrivesStateOnceItsStatusReadsWor
     m_simulator.Faults().Gone(Node());
     ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }, 30s));
     EXPECT_TRUE(guitest::PollUntil([&] { return Panel().IsStateUnknown(); }));
+    // Away from the PC, the drive's own control takes over; it runs on.
+    m_services.Sap(Node())->LeaveBusControl();
     // It comes back, and leaves again while the user reads that it runs under
     // its remote control; the drive's status has told the loss before the
     // message is answered.

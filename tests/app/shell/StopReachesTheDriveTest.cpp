@@ -521,7 +521,12 @@ TEST_F(StopReachesTheDrive, EachWayToPressStopReachesADriveWhoseAnswersAreGarble
              });
              Frame().RouteCommand(Cmd::OfflineButton);
              EXPECT_TRUE(asked);
-             EXPECT_TRUE(m_document->IsOnline()) << "Cancel keeps the document online";
+             // The garbled line may count the drive lost while the box is up (its
+             // lost time is short here): then the reconnection has taken the
+             // document offline, and searches until the line is healthy again.
+             // Cancel itself never does.
+             EXPECT_TRUE(m_document->IsOnline() || Frame().Reconnection().IsRunning())
+                 << "Cancel keeps the document online";
          }},
         {"the reconnection window",
          [&] {

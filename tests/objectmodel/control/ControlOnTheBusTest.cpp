@@ -368,6 +368,43 @@ TEST_F(ControlOnTheBus, TheSAPPanelSendsItsCommandsInTheReferenceMessage) {
     EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
 }
 
+// The SAP drive runs from the PC and the bus loses it (no status read failed:
+// the bus told). Away from the PC its own control takes over and it runs on.
+// Once it answers again, a look at it (a status read) leaves it under its own
+// control: the status reads no longer send the control value kept from before.
+TEST_F(ControlOnTheBus, AStatusReadOfASAPDriveBackFromALossTakesNoControlOverIt) {
+    auto drive = Build(kSapNode, Identification(1, 876), "MVR876.ini");
+    CControlPanel& panel = *drive->panel;
+    class CountingListener : public IDriveLostListener {
+    public:
+        void DriveLost() override { ++count; }
+        std::atomic<int> count{0};
+    } lost;
+    ASSERT_TRUE(panel.SetLocalMode());
+    ASSERT_TRUE(panel.Start());
+    StatusRecorder reports;
+    StartStatus(*drive, reports, &lost);
+    ASSERT_TRUE(reports.WaitForReport([](const auto&) { return true; }));
+    CCommunicationFacade::DeclareDriveLost(kSapNode);
+    ASSERT_TRUE(WaitFor([&] { return lost.count > 0; }, kGenerousWait));
+    drive->status->StopStatusUpdate();
+    sap->LeaveBusControl();
+    // The bus answers the node again.
+    ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kSapNode, 2, kFaultTimeOutMs)));
+
+    const CCommandOutcome::Look look = panel.LookAtDrive();
+    ASSERT_TRUE(look.read);
+    EXPECT_TRUE(look.running);
+    EXPECT_FALSE(look.pcControl) << "the drive stays under its own control";
+    EXPECT_FALSE(sap->StatusWord() & kSapRemote);
+    // The user's next command carries the control value again.
+    EXPECT_TRUE(panel.Stop());
+    DWORD status = 0;
+    ASSERT_EQ(panel.ReadStatus(status), 0);
+    EXPECT_TRUE(sap->StatusWord() & kSapRemote);
+    EXPECT_FALSE(sap->StatusWord() & kSapRunning);
+}
+
 // The drive gives its reference limits in thousandths: 1500 is 1.5, not 1.
 TEST_F(ControlOnTheBus, TheSAPPanelsReferenceLimitsKeepTheirFractions) {
     sap->SetReferenceLimits(-1500, 2750);
