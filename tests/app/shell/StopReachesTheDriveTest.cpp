@@ -144,8 +144,22 @@ protected:
         return (m_services.Sap(m_kind.node)->StatusWord() & 0x0004) != 0;
     }
     // Local control and Start, as the toolbar gives them, on a document online.
+    // The line of a row before may still settle (a late answer's drive counted
+    // lost only now, its control gone with it): then the steps are taken again
+    // once the drive is back.
     void RunInLocal() {
-        ASSERT_TRUE(
+        bool running = false;
+        for (int attempt = 0; attempt < 3 && !running; ++attempt) running = TryToRunInLocal();
+        ASSERT_TRUE(running) << "local " << m_document->GetTarget()->IsLocal() << ", under bus control "
+                             << (m_controls->Register(m_kind.node)
+                                     ? m_controls->Register(m_kind.node)->IsUnderBusControl()
+                                     : true)
+                             << ", seen running " << m_document->GetTarget()->IsRunning();
+        ASSERT_TRUE(guitest::PollUntil([&] { return Frame().DriveRunFromPc() != nullptr; }))
+            << "the program knows it runs the drive";
+    }
+    bool TryToRunInLocal() {
+        EXPECT_TRUE(
             guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && m_document->IsOnline(); }, 30s));
         // The user works in the document's window again (a note may have taken the focus).
         QApplication::setActiveWindow(&Frame());
@@ -154,18 +168,13 @@ protected:
                 Frame().MdiArea()->setActiveSubWindow(child);
                 break;
             }
-        ASSERT_EQ(Frame().GetActiveDriveDoc(), m_document);
+        EXPECT_EQ(Frame().GetActiveDriveDoc(), m_document);
         CTarget* drive = m_document->GetTarget();
         drive->UpdateDriveStatus();
         if (!drive->IsLocal()) Frame().RouteCommand(Cmd::LocalMode);
-        ASSERT_TRUE(guitest::PollUntil([&] { return drive->IsLocal(); }));
+        if (!guitest::PollUntil([&] { return drive->IsLocal(); })) return false;
         Frame().RouteCommand(Cmd::Start);
-        ASSERT_TRUE(guitest::PollUntil([&] { return DriveRuns(); }))
-            << "local " << drive->IsLocal() << ", under bus control "
-            << (m_controls->Register(m_kind.node) ? m_controls->Register(m_kind.node)->IsUnderBusControl() : true)
-            << ", seen running " << drive->IsRunning();
-        ASSERT_TRUE(guitest::PollUntil([&] { return Frame().DriveRunFromPc() != nullptr; }))
-            << "the program knows it runs the drive";
+        return guitest::PollUntil([&] { return DriveRuns(); });
     }
     // From now on a thread of its own watches the simulated drive and notes when it stands.
     void WatchForTheStop() {
