@@ -256,6 +256,9 @@ void CDriveStatusPanel::OnSamplePosted() {
     PVN_CHECK_UI_THREAD();
     const std::optional<CStatusPanelListener::Told> told = m_listener.TakeSample();
     if (!told || !m_drive) return;
+    // A disabled panel's drive is offline or searched for: a sample read before
+    // that, still on its way, is not current.
+    if (!m_enabled) return;
     if (told->sample) ShowSample(*told->sample);
     else ShowUnknown();
 }

@@ -87,7 +87,8 @@ TEST_F(DriveStatusPanel, ShowsTheSamplesOfTheStatusThread) {
 // A status the drive's reads could not get, and a panel that is disabled (the
 // drive searched for), show the state as not known: every value "-" and
 // greyed, the state and the Drive pane N/A, the fault box gone; the next
-// sample shows the drive again, a disabled panel greyed until it is enabled.
+// sample shows the drive again, a disabled panel none until it is enabled (a
+// sample read before it was disabled may still come).
 TEST_F(DriveStatusPanel, AStatusNotKnownShowsNoValueOfTheDriveAsCurrent) {
     CMainFrame& frame = Start();
     CDriveStatusPanel& panel = *frame.GetStatusPanel();
@@ -109,7 +110,13 @@ TEST_F(DriveStatusPanel, AStatusNotKnownShowsNoValueOfTheDriveAsCurrent) {
         std::function<void()> makeKnown;
     } ways[] = {
         {"the reads failed", [&] { std::thread([&] { drive.listener->StatusUnknown(); }).join(); }, [] {}},
-        {"the panel disabled", [&] { panel.EnablePanel(false); }, [&] { panel.EnablePanel(true); }},
+        {"the panel disabled",
+         [&] {
+             panel.EnablePanel(false);
+             Report(*drive.listener, true, true, L"F 12 Overcurrent", 1, L"-12.0 rpm");
+             guitest::ProcessEvents();
+         },
+         [&] { panel.EnablePanel(true); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
