@@ -35,6 +35,10 @@ protected:
     CSPFormView* OnlineWithTool() {
         m_extraSettings = "[SPTool]\nUpdateRate=20\nStatusUpdateRate=50\n";
         StartBus({kModel296});
+        // The sample programme leaves state 2 on its timer 5 s after entering it:
+        // without that trigger it stays there, however long a busy machine takes
+        // to bring the drive back and read its state.
+        Drive().SetParameterValue(84, 35, 0);
         StartApp({kModel296, kModel296, 600, 2});
         m_document = NewOnlineDrive();
         if (!m_document || !m_document->IsOnline()) {
@@ -107,7 +111,9 @@ TEST_F(SPToolReconnection, TheToolOfAModel296DriveThatCameBackStaysAndFollowsThe
     EXPECT_EQ(frame->GetTarget(), drive);
     // The diagram shows the state the drive took while it was away, and the
     // status bar what the drive does now.
-    EXPECT_TRUE(guitest::PollUntil([&] { return HighlightedState(*tool) == 1; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(guitest::PollUntil([&] { return HighlightedState(*tool) == 1; }, std::chrono::seconds(10)))
+        << "highlighted " << HighlightedState(*tool) << ", polling " << tool->IsPolling() << ", state unknown "
+        << tool->IsActiveStateUnknown();
     EXPECT_TRUE(tool->IsPolling());
     Drive().SetParameterValue(84, 3, 6);   // paused at the drive
     EXPECT_TRUE(guitest::PollUntil([&] { return StatusShows(*tool, "PAUSED"); }, std::chrono::seconds(10)));
