@@ -16,7 +16,8 @@
 // - the permitted values of each list the page shows whose values were not
 //   read before (a list read on an earlier page stays read).
 // Which groups were read is the benchmark's own account of the run, from the
-// tree as the wizard found it, never the program's marks; whether a write
+// tree as the wizard found it, never the program's marks (a group of which the
+// wizard read only parameters it writes, alone, is not read); whether a write
 // changed the structure it asks the drive's values before the step.
 //
 // Two steps are measured:
@@ -163,7 +164,7 @@ public:
         floor.AddSingleWrites(static_cast<int>(writes.size()));
         bool structureChanged = false;
         for (const CRecordedWrite& write : writes) {
-            CParameter* parameter = Find(drive, write.parameter);
+            CParameter* parameter = FindWritten(drive, write.parameter);
             const auto before = driveBefore.find(write.parameter);
             if (write.refused == 0 && parameter && parameter->IsChangingAffectsToOtherParameters() &&
                 (before == driveBefore.end() || before->second != write.value))
@@ -206,6 +207,21 @@ public:
 
 private:
     static int Number(CParameterGroup& group) { return std::atoi(group.GetIndex().ToUtf8().c_str()); }
+
+    // A parameter the step wrote, as the tree holds it, without reading anything:
+    // among its group's children, or among the parameters the wizard read alone
+    // of a group not read whole.
+    static CParameter* FindWritten(CTarget& drive, WORD number) {
+        for (CParameterGroup* group : Groups(drive)) {
+            if (Number(*group) != number / 100) continue;
+            for (const CParameterSetList* list : {&group->Children(), &group->ChildrenReadAlone()})
+                for (const auto& child : *list)
+                    if (auto* parameter = dynamic_cast<CParameter*>(child.get());
+                        parameter && parameter->GetRegister() == number)
+                        return parameter;
+        }
+        return nullptr;
+    }
 
     std::set<int> m_readGroups;
     std::set<WORD> m_readLists;

@@ -653,7 +653,11 @@ bool CDrive::ReloadParameterStructure(bool& changed) {
     bool result = true;
     for (const auto& child : root->Children()) {
         auto* group = dynamic_cast<CParameterGroup*>(child.get());
-        if (!group || !group->IsChildrenInitialized()) continue;
+        if (!group) continue;
+        if (!group->IsChildrenInitialized()) {
+            group->MarkChildrenStale();   // what it read alone is read again when next looked up
+            continue;
+        }
         bool update = false;
         const CString error = reader.ReadGroupChildren(group, static_cast<WORD>(valuetext::ToInteger(group->GetIndex())),
                                                        group->GetLastParameterIndex(),

@@ -44,6 +44,7 @@ CParameterGroup::CParameterGroup(CTarget* target) : CParameterSet(nullptr, CStri
 
 CParameterGroup::~CParameterGroup() {
     m_children.clear();
+    m_readAlone.clear();
     m_largeDriveBackupData.reset();
     m_childrenInitialized = false;
     NoteStructureChanged();
@@ -86,6 +87,11 @@ void CParameterGroup::AddChildAtHead(std::unique_ptr<CParameterSet> child) {
 
 void CParameterGroup::RemoveChildrenFrom(std::size_t count) {
     if (count >= m_children.size()) return;
+    for (std::size_t i = count; i < m_children.size(); ++i) {
+        if (std::find(m_takenFromReadAlone.begin(), m_takenFromReadAlone.end(), m_children[i].get()) !=
+            m_takenFromReadAlone.end())
+            m_readAlone.push_back(std::move(m_children[i]));
+    }
     m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(count), m_children.end());
     NoteStructureChanged();
 }
@@ -115,7 +121,11 @@ bool CParameterGroup::InitializeChildren() {
     return true;  // register drives take their children from the parameter file
 }
 
-void CParameterGroup::MarkChildrenStale() { m_childrenStale = m_childrenInitialized; }
+void CParameterGroup::MarkChildrenStale() {
+    m_childrenStale = m_childrenInitialized;
+    m_readAloneStale.clear();
+    for (const auto& parameter : m_readAlone) m_readAloneStale.push_back(parameter.get());
+}
 
 bool CParameterGroup::ReadsChildrenWhenUsed() {
     if (IsRoot() || GetIndex().IsEmpty()) return false;
@@ -136,16 +146,68 @@ void CParameterGroup::ReadStaleChildrenAgain() {
 bool CParameterGroup::ReadChildrenLazily(WORD lastParameterIndex, WORD firstParameterIndex) {
     const std::size_t before = m_children.size();
     const auto groupNumber = static_cast<WORD>(valuetext::ToInteger(GetIndex()));
+    m_takenFromReadAlone.clear();
     const CString error = ReadChildrenFromDrive(groupNumber, lastParameterIndex, firstParameterIndex);
     if (error.IsEmpty()) {
+        m_takenFromReadAlone.clear();
         SetIsChildrenInitialized(true);
         return true;
     }
     // The next access reads the group again from its first parameter: what this
-    // failed read added goes, so that the retry never duplicates a child.
+    // failed read added goes, so that the retry never duplicates a child; the
+    // parameters read alone that it took stay, read alone.
     RemoveChildrenFrom(before);
+    m_takenFromReadAlone.clear();
     CErrorStorage::AddError(error);
     return false;
+}
+
+namespace {
+std::ptrdiff_t PositionOfRegister(const CParameterSetList& list, WORD reg) {
+    const auto it = std::find_if(list.begin(), list.end(), [reg](const auto& node) {
+        const auto* parameter = dynamic_cast<const CParameter*>(node.get());
+        return parameter && parameter->GetRegister() == reg;
+    });
+    return it == list.end() ? -1 : it - list.begin();
+}
+}   // namespace
+
+CParameter* CParameterGroup::ReadChildAlone(WORD reg) {
+    const bool partlyReadable = !IsRoot() && !GetIndex().IsEmpty() && !IsLargeDrive() && IsSAPDrive() &&
+                                !m_childrenInitialized && reg / 100 == valuetext::ToInteger(GetIndex());
+    if (!partlyReadable) return dynamic_cast<CParameter*>(FindChild(reg));
+    const std::ptrdiff_t position = PositionOfRegister(m_readAlone, reg);
+    auto* existing = position < 0 ? nullptr : static_cast<CParameter*>(m_readAlone[position].get());
+    const auto stale = std::find(m_readAloneStale.begin(), m_readAloneStale.end(), existing);
+    if (existing && stale == m_readAloneStale.end()) return existing;
+    std::unique_ptr<CParameter> created;
+    bool found = false;
+    const CString error =
+        CParameterStructureReader().ReadChildAlone(this, static_cast<BYTE>(reg % 100), existing, created, found);
+    if (!error.IsEmpty()) {
+        CErrorStorage::AddError(error);
+        return nullptr;
+    }
+    if (!found) return nullptr;
+    if (existing) {
+        m_readAloneStale.erase(stale);
+        return existing;
+    }
+    CParameter* parameter = created.get();
+    m_readAlone.push_back(std::move(created));
+    return parameter;
+}
+
+CParameter* CParameterGroup::TakeChildReadAlone(WORD reg) {
+    const std::ptrdiff_t position = PositionOfRegister(m_readAlone, reg);
+    if (position < 0) return nullptr;
+    auto* parameter = static_cast<CParameter*>(m_readAlone[position].get());
+    m_children.push_back(std::move(m_readAlone[position]));
+    m_readAlone.erase(m_readAlone.begin() + position);
+    std::erase(m_readAloneStale, parameter);
+    m_takenFromReadAlone.push_back(parameter);
+    NoteStructureChanged();
+    return parameter;
 }
 
 CString CParameterGroup::ReadChildrenFromDrive(WORD groupNumber, WORD lastParameterIndex, WORD firstParameterIndex) {
@@ -226,6 +288,7 @@ void CParameterGroup::SetModified(int modified) {
 bool CParameterGroup::UpdateSlaveAddress(WORD address) {
     if (address == 0xFFFF) return false;
     for (const auto& child : m_children) child->UpdateSlaveAddress(address);
+    for (const auto& parameter : m_readAlone) parameter->UpdateSlaveAddress(address);
     return true;
 }
 
@@ -346,18 +409,23 @@ CParameterSet* CParameterGroup::FindChildLinear(WORD reg) {
     return nullptr;
 }
 
-CParameterSet* CParameterGroup::FindChildByRegister(CParameterGroup* group, const CString& registerText) {
+CParameterSet* CParameterGroup::FindChildByRegister(CParameterGroup* group, const CString& registerText,
+                                                    Lookup lookup) {
     const auto reg = static_cast<WORD>(valuetext::ToInteger(registerText));
     if (!group) return nullptr;
     const bool sap = group->IsSAPDrive();
     if (!sap && !group->IsLargeDrive()) return group->FindChild(reg);
+    const bool alone = sap && lookup == Lookup::ParameterAlone;
+    const auto findIn = [&](CParameterGroup& candidate) -> CParameterSet* {
+        return alone ? candidate.ReadChildAlone(reg) : candidate.FindChild(reg);
+    };
     // SAP registers are group x 100 + index, panel-link registers group x 256 + index.
     const CString groupText = CString::FormatC(L"%d", sap ? reg / 100 : reg >> 8);
-    if (group->GetIndex() == groupText) return group->FindChild(reg);
+    if (group->GetIndex() == groupText) return findIn(*group);
     for (const auto& child : *group->GetChildren()) {
         auto* candidate = dynamic_cast<CParameterGroup*>(child.get());
         if (!candidate || candidate->GetIndex() != groupText) continue;
-        if (CParameterSet* found = candidate->FindChild(reg)) return found;
+        if (CParameterSet* found = findIn(*candidate)) return found;
     }
     return nullptr;
 }

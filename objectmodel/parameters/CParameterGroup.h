@@ -3,7 +3,8 @@
 // groups and the drive's software versions; a group below the root holds
 // parameters. A group owns its children, finds nodes by text and by register,
 // reads its children from the drive on first use on SAP and panel-link drives,
-// propagates the modified mark, and transfers its parameters to and from the
+// reads a single parameter of a SAP group not yet read when a caller asks for it
+// alone, propagates the modified mark, and transfers its parameters to and from the
 // drive: register-drive and SAP groups in one block call, panel-link groups
 // parameter by parameter, the root group after group.
 #include <atomic>
@@ -76,9 +77,32 @@ public:
     CParameterSet* FindChild(CString text, CParameterSet* start, int forward, int matchCase, int includeStart);
     // Depth-first search for the parameter with that register; first match wins.
     CParameterSet* FindChild(WORD reg);
+    // How a register lookup reads a SAP group not yet read: whole (its walk, every
+    // parameter with its status word and value), or only the parameter looked up
+    // (ReadChildAlone), for a caller that needs that one parameter and not the group.
+    enum class Lookup { WholeGroup, ParameterAlone };
     // Finds the parameter for a register text ("1201") below the group; on SAP and
     // panel-link drives through the group that the register's group part names.
-    static CParameterSet* FindChildByRegister(CParameterGroup* group, const CString& registerText);
+    static CParameterSet* FindChildByRegister(CParameterGroup* group, const CString& registerText,
+                                              Lookup lookup = Lookup::WholeGroup);
+    // The parameter of a SAP group that was never read whole, read alone: its
+    // description asked for by itself (one step of the walk), its status word
+    // and its value. The group is then "partly read": it holds the parameter
+    // apart from its children (ChildrenReadAlone) and stays not read
+    // (IsChildrenInitialized false, ReadsChildrenWhenUsed true), so that
+    // everything that goes through its children (uploads, downloads, the
+    // modified mark, files, the browser) meets it as it met the empty group.
+    // Asked again, the parameter is found without the bus, unless the drive's
+    // structure changed since (MarkChildrenStale): then it is read again in
+    // place. The whole read that follows keeps these objects, refreshes them in
+    // place and puts them among the rest in the drive's order. Null when the
+    // drive has no such parameter or the read failed (its text in the error
+    // store). A group read whole, or of another kind of drive, looks the
+    // register up among its children (FindChild).
+    CParameter* ReadChildAlone(WORD reg);
+    // The parameters read alone and not yet taken into the children by a whole
+    // read, as they are (nothing read).
+    const CParameterSetList& ChildrenReadAlone() const { return m_readAlone; }
     CParameterGroup* FindGroupFromChildren(CString name);
     // Reads the values of parameters of a register-drive or SAP tree in one
     // block call, a frame for each run of neighbouring registers (listed in any
@@ -93,7 +117,13 @@ public:
     bool IsNeverWritten();
     // Children read from a SAP drive are read again, in place, when the group is
     // next used (a write changed the drive's structure); nothing when none were read.
+    // Parameters read alone are read again when next looked up.
     void MarkChildrenStale();
+    // Inside the library: the structure reader's whole read of a partly read group
+    // takes the parameter read alone at that register into the children (appended,
+    // in the walk's order), or null when none was; a failed whole read gives back
+    // what it took.
+    CParameter* TakeChildReadAlone(WORD reg);
     // Whether the next use of the group reads its children from the drive (never
     // read yet, or marked stale): their values come along then.
     bool ReadsChildrenWhenUsed();
@@ -135,6 +165,8 @@ private:
     const CParameterGroup* Root() const;
     void ReadStaleChildrenAgain();
     bool ReadChildrenLazily(WORD lastParameterIndex, WORD firstParameterIndex);
+    // Removes the children from the position on: those a failed whole read added;
+    // those it took from the parameters read alone go back there.
     void RemoveChildrenFrom(std::size_t count);
     std::ptrdiff_t PositionOf(const CParameterSet* child) const;
     static bool Matches(CParameterSet* node, const CString& text, int matchCase);
@@ -180,6 +212,13 @@ private:
     CString m_osVersion{L"0"};
     CString m_hwVersion{L"0"};
     CParameterSetList m_children;
+    // Parameters read alone (ReadChildAlone), apart from the children until a
+    // whole read takes them; those whose description is not to be trusted any
+    // more (the structure changed since they were read); those a whole read
+    // under way took.
+    CParameterSetList m_readAlone;
+    std::vector<const CParameterSet*> m_readAloneStale;
+    std::vector<const CParameterSet*> m_takenFromReadAlone;
     std::size_t m_notReached = 0;
     std::vector<WriteResult> m_writeResults;
     CString m_downloadFailure;

@@ -390,6 +390,59 @@ CString CParameterStructureReader::ReadSAPGroupList(CParameterGroup* root, CSAPD
     return error;
 }
 
+namespace {
+// One answer of the parameter walk: the parameter after the previous index.
+struct WalkAnswer {
+    BYTE group = 0, index = 0, format = 0, unit = 0;
+    WORD minimum = 0, maximum = 0, third = 0;
+};
+
+// Asks the walk for the parameter after the previous index of the group; a
+// dropped connection is opened again once.
+WORD AskParameterAfter(BYTE group, BYTE previous, WalkAnswer& answer) {
+    CParameterObject* parameters = CCommunicationFacade::SAPGetParameterObject();
+    auto ask = [&] {
+        return parameters->ReadSpecialParameterMessageForTool(kNode, group, previous, answer.group, answer.index,
+                                                              answer.format, answer.unit, answer.minimum,
+                                                              answer.maximum, answer.third);
+    };
+    WORD status = ask();
+    if (CServiceStatus::IsReconnect(status) && CCommunicationFacade::SAPGetSAP()->Disconnect(0) == 0) status = ask();
+    return status;
+}
+}   // namespace
+
+CString CParameterStructureReader::ReadChildAlone(CParameterGroup* group, BYTE index, CParameter* existing,
+                                                  std::unique_ptr<CParameter>& created, bool& found) {
+    found = false;
+    if (!group) return L"Parent group is NULL";
+    CTarget* target = group->GetTarget();
+    if (!target) return L"Target is NULL";
+    if (!target->GetDriveTexts()) return CLibraryFrame::LoadText(kParameterNamesNotLoaded);
+    if (index == 0) return CString();   // a walk answers indexes after 0 only
+    const auto number = static_cast<BYTE>(valuetext::ToInteger(group->GetIndex()));
+    WalkAnswer answer;
+    const WORD status = AskParameterAfter(number, static_cast<BYTE>(index - 1), answer);
+    if (IsLineFailure(status)) return StatusText(status);
+    // The drive's refusal, or an answer for another parameter: it has no such parameter.
+    if (status != 0 || answer.group != number || answer.index != index) return CString();
+    WORD failure = 0;
+    if (existing) {
+        found = CParCreator::CreateParameter(target, number, index, answer.minimum, answer.maximum, answer.format,
+                                             answer.unit, group, existing, true, &failure) != nullptr;
+    } else {
+        created = CParCreator::CreateParameter(target, number, index, answer.minimum, answer.maximum, answer.format,
+                                               answer.unit, group, true, &failure);
+        found = created != nullptr;
+    }
+    if (IsLineFailure(failure)) {
+        created.reset();
+        found = false;
+        return StatusText(failure);
+    }
+    return CString();
+}
+
 CString CParameterStructureReader::ReadSAPChildren(CParameterGroup* group, CTarget* target, WORD groupNumber,
                                                    bool create, bool readNames) {
     if (!target->GetDriveTexts()) return CLibraryFrame::LoadText(kParameterNamesNotLoaded);
@@ -398,32 +451,33 @@ CString CParameterStructureReader::ReadSAPChildren(CParameterGroup* group, CTarg
         groupNumber = static_cast<WORD>(valuetext::ToInteger(group->GetIndex()));
     }
     const auto number = static_cast<BYTE>(groupNumber);
-    CParameterObject* parameters = CCommunicationFacade::SAPGetParameterObject();
     BYTE previous = 0;
     for (int replies = 0; replies < kMaxParameterReplies; ++replies) {
-        BYTE replyGroup = 0, index = 0, format = 0, unit = 0;
-        WORD minimum = 0, maximum = 0, third = 0;
-        auto ask = [&] {
-            return parameters->ReadSpecialParameterMessageForTool(kNode, number, previous, replyGroup, index, format,
-                                                                  unit, minimum, maximum, third);
-        };
-        WORD status = ask();
-        if (CServiceStatus::IsReconnect(status) && CCommunicationFacade::SAPGetSAP()->Disconnect(0) == 0) status = ask();
+        WalkAnswer answer;
+        const WORD status = AskParameterAfter(number, previous, answer);
+        const BYTE index = answer.index;
         if (IsLineFailure(status)) return StatusText(status);
         // The drive's own refusal, or a reply for another group, ends the list.
-        if (status != 0 || replyGroup != number) return CString();
+        if (status != 0 || answer.group != number) return CString();
         // Indexes follow each other upwards; an answer that goes back would repeat the list.
         if (replies > 0 && index <= previous) return EndlessParameterList(number);
         // A parameter whose status word could not be read is left out; one whose
-        // read lost the line fails the group's read as a lost reply does.
+        // read lost the line fails the group's read as a lost reply does. One the
+        // group read alone before is taken as it is and refreshed in place, so
+        // that whoever holds it keeps a valid node.
         WORD failure = 0;
-        if (create) {
-            group->AddChild(CParCreator::CreateParameter(target, number, index, minimum, maximum, format, unit, group,
-                                                         readNames, &failure));
-        } else if (auto* existing = dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(
-                       group, CString::FormatC(L"%d%02d", number, index)))) {
-            CParCreator::CreateParameter(target, number, index, minimum, maximum, format, unit, group, existing,
-                                         readNames, &failure);
+        const auto refresh = [&](CParameter* existing) {
+            CParCreator::CreateParameter(target, number, index, answer.minimum, answer.maximum, answer.format,
+                                         answer.unit, group, existing, readNames, &failure);
+        };
+        if (CParameter* alone = create ? group->TakeChildReadAlone(static_cast<WORD>(number * 100 + index)) : nullptr) {
+            refresh(alone);
+        } else if (create) {
+            group->AddChild(CParCreator::CreateParameter(target, number, index, answer.minimum, answer.maximum,
+                                                         answer.format, answer.unit, group, readNames, &failure));
+        } else if (auto* existing = dynamic_cast<CParameter*>(
+                       CParameterGroup::FindChildByRegister(group, CString::FormatC(L"%d%02d", number, index)))) {
+            refresh(existing);
         }
         if (IsLineFailure(failure)) return StatusText(failure);
         previous = index;

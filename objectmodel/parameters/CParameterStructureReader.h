@@ -5,7 +5,8 @@
 // value list is first needed. It keeps nothing between calls; callers create one
 // for each task.
 //
-// Create mode adds the groups and parameters read; update mode (after a change
+// Create mode adds the groups and parameters read (a parameter the group read
+// alone before is taken into its children and refreshed in place); update mode (after a change
 // that alters the drive's structure, or a Refresh) renames the SAP groups and
 // refreshes the parameters that are already there, in place: a SAP parameter
 // the group does not hold is left out, a panel-link one is added. A panel-link
@@ -33,6 +34,15 @@ public:
     CString ReadGroupList(CParameterGroup* root, CTarget* target, bool& create);
     CString ReadGroupChildren(CParameterGroup* group, WORD groupNumber, WORD lastIndex, WORD firstIndex, bool& create,
                               bool& readNames);
+    // One parameter of a SAP drive's group read alone: the walk asked for the
+    // parameter after index - 1 (the answer is the one asked for when it names
+    // that group and index; any other answer means the drive has no such
+    // parameter), its status word and its value. Refreshes the existing
+    // parameter in place, or creates one (not yet in any list; the caller owns
+    // it); found tells whether the drive has the parameter. Error text when the
+    // line failed, empty otherwise.
+    CString ReadChildAlone(CParameterGroup* group, BYTE index, CParameter* existing,
+                           std::unique_ptr<CParameter>& created, bool& found);
     // Fills the entries of the parameter's list; true on success.
     bool ReadValueList(CTarget* target, CParameter* parameter, int rawMinimum, int currentValue, WORD group, WORD index,
                        CStringArray& list);

@@ -30,6 +30,12 @@ CParameter* CParameterBinding::FindParameter(CParameterGroup* group, const CStri
     return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(group, number));
 }
 
+CParameter* CParameterBinding::FindParameterToWrite(CParameterGroup* group, const CString& number) {
+    if (!group) return nullptr;
+    return dynamic_cast<CParameter*>(
+        CParameterGroup::FindChildByRegister(group, number, CParameterGroup::Lookup::ParameterAlone));
+}
+
 CString CParameterBinding::MissingParameterLine(const CString& number) const {
     return L"- " + CWizardStringTable::Replace(m_texts.LoadString(kParameterNotFoundText), L"REPLACE", number) + L"\n";
 }
@@ -58,8 +64,8 @@ valuetext::RefusalWords CParameterBinding::RefusalWords() const {
     return words;
 }
 
-CParameter* CParameterBinding::FindOrTellMissing(CParameterGroup* group, const CString& number) {
-    CParameter* parameter = FindParameter(group, number);
+CParameter* CParameterBinding::FindOrTellMissing(CParameterGroup* group, const CString& number, bool toWrite) {
+    CParameter* parameter = toWrite ? FindParameterToWrite(group, number) : FindParameter(group, number);
     if (!parameter)
         Show(CWizardStringTable::Replace(m_texts.LoadString(kParameterNotFoundText), L"REPLACE", number), pvn::MB_OK);
     return parameter;
@@ -271,7 +277,7 @@ BOOL CParameterBinding::BindComboToParameter(CParameterGroup* group, CParameter*
 
 BOOL CParameterBinding::WriteWordByRegister(CParameterGroup* group, const CString& number, WORD& value) {
     if (!group) return FALSE;
-    CParameter* parameter = FindOrTellMissing(group, number);
+    CParameter* parameter = FindOrTellMissing(group, number, true);
     if (!parameter) return FALSE;
     return SetAndDownload(*parameter, [&] { return parameter->SetValue(value, true); });
 }
@@ -283,14 +289,14 @@ BOOL CParameterBinding::WriteFixedValue(CParameter* parameter, WORD value) {
 
 BOOL CParameterBinding::WriteStringByRegister(CParameterGroup* group, const CString& number, const CString& text) {
     if (!group) return FALSE;
-    CParameter* parameter = FindOrTellMissing(group, number);
+    CParameter* parameter = FindOrTellMissing(group, number, true);
     if (!parameter) return FALSE;
     return SetAndDownload(*parameter, [&] { return parameter->SetStringValue(text); });
 }
 
 BOOL CParameterBinding::ReadWordByRegister(CParameterGroup* group, const CString& number, WORD& value) {
     if (!group) return FALSE;
-    CParameter* parameter = FindOrTellMissing(group, number);
+    CParameter* parameter = FindOrTellMissing(group, number, false);
     if (!parameter) return FALSE;
     if (!UploadParameter(parameter)) return FALSE;
     value = parameter->GetValue();

@@ -101,6 +101,7 @@ public:
     // with the drive's reason.
     BOOL WriteFixedValue(CParameter* parameter, WORD value);
     // Writes a raw value (a parameter that takes only 0 refuses others) or a text.
+    // The parameter is looked up for its write alone (FindParameterToWrite).
     BOOL WriteWordByRegister(CParameterGroup* group, const CString& number, WORD& value);
     BOOL WriteStringByRegister(CParameterGroup* group, const CString& number, const CString& text);
     // Reads the parameter from the drive; the raw value on success.
@@ -128,8 +129,13 @@ public:
     void RefreshIfStructureChanged(CTarget* drive);
     bool IsParameterStructureChanged() const { return m_parameterStructureChanged; }
 
-    // The parameter with the number, or null (also for a null group).
+    // The parameter with the number, or null (also for a null group). A SAP
+    // group not read yet is read whole: its rows follow (a page's row).
     static CParameter* FindParameter(CParameterGroup* group, const CString& number);
+    // The same for a parameter a page writes but does not show: of a SAP group
+    // not read yet only that parameter is read (CParameterGroup::ReadChildAlone),
+    // and the group is read whole when something shows it.
+    static CParameter* FindParameterToWrite(CParameterGroup* group, const CString& number);
     // The note's line for a parameter the drive's parameter set lacks.
     CString MissingParameterLine(const CString& number) const;
     // Shows lines of missing parameters in one box.
@@ -149,8 +155,9 @@ private:
     void ShowInvalidValue(CParameter& parameter);
     // The refusals of a typed value in the plug-in's words.
     valuetext::RefusalWords RefusalWords() const;
-    // The parameter with the number; null, after telling the user, when the group lacks it.
-    CParameter* FindOrTellMissing(CParameterGroup* group, const CString& number);
+    // The parameter with the number (to write: looked up alone); null, after
+    // telling the user, when the group lacks it.
+    CParameter* FindOrTellMissing(CParameterGroup* group, const CString& number, bool toWrite);
     void Show(const CString& text, UINT style);
 
     IWizardPrompt& m_prompt;

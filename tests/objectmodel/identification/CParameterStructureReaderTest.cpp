@@ -1,9 +1,12 @@
 // The parameter structure of SAP and panel-link drives read into the tree: group
-// lists, groups read on first use, update mode, value lists read when needed,
-// faulty drives whose lists never end, and texts that would break a file line.
+// lists, groups read on first use, a SAP parameter read alone, update mode, value
+// lists read when needed, faulty drives whose lists never end, and texts that
+// would break a file line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "CCommunicationFacade.h"
 #include "CParFile.h"
@@ -114,6 +117,173 @@ TEST_F(SapStructure, ListsThatNeverEndStopWithAnErrorText) {
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors().front(), CString(L"The drive's parameter list of group 1 did not end."));
     EXPECT_TRUE(group.Children().empty());   // the tree drops what the failed read added
+}
+
+// ---- a SAP parameter read alone ----
+
+class SapParameterAlone : public SapStructure {
+protected:
+    void SetUp() override {
+        SapStructure::SetUp();
+        ASSERT_EQ(ReadGroupList(), CString());
+        CountWalkSteps();
+    }
+    // Counts the parameter walk's questions; a rewrite of its answers, when given, comes after.
+    void CountWalkSteps(std::function<void(pvn::sap::ParameterMessageAnswer&)> rewrite = {}) {
+        auto change = RewriteAnswers<pvn::sap::ReadSpecialParameterMessageForTool>(
+            [rewrite](pvn::sap::ParameterMessageAnswer& answer) {
+                if (rewrite) rewrite(answer);
+            });
+        bus.mangle = [this, change](const std::vector<BYTE>& request, std::vector<BYTE>& answer) {
+            if (request.size() >= 2 && request[0] == pvn::sap::ReadSpecialParameterMessageForTool::kObject &&
+                request[1] == pvn::sap::ReadSpecialParameterMessageForTool::kOperation)
+                ++walkSteps;
+            change(request, answer);
+        };
+    }
+    // The walk steps and all requests the call made.
+    std::pair<int, int> Cost(const std::function<void()>& call) {
+        const int steps = walkSteps, requests = bus.requests;
+        call();
+        return {walkSteps - steps, bus.requests - requests};
+    }
+    CParameter* Alone(const wchar_t* number) {
+        return dynamic_cast<CParameter*>(
+            CParameterGroup::FindChildByRegister(root.get(), number, CParameterGroup::Lookup::ParameterAlone));
+    }
+    static bool HoldsOnce(const CParameterSetList& list, const CParameterSet* node) {
+        return std::count_if(list.begin(), list.end(), [node](const auto& child) { return child.get() == node; }) == 1;
+    }
+
+    int walkSteps = 0;
+};
+
+// A parameter looked up alone costs one step of the walk, its status word and
+// its value; the group stays not read, and meets uploads, downloads and the
+// modified mark as the empty group did; asked again, it is found without the
+// bus. Each way of reading the group whole keeps the objects read alone in the
+// drive's order, refreshed in place, with no duplicate.
+TEST_F(SapParameterAlone, CostsOneWalkStepAndJoinsTheWholeReadInPlace) {
+    struct Case {
+        const char* name;
+        std::function<void(CParameterGroup&)> readWhole;
+    };
+    const Case cases[] = {
+        {"GetChildren", [](CParameterGroup& group) { group.GetChildren(); }},
+        {"FindChild by register", [](CParameterGroup& group) { group.FindChild(WORD{1101}); }},
+        {"FindChild by text", [](CParameterGroup& group) { group.FindChild(L"REF1", nullptr, 1, 0, 0); }},
+        {"DoUpload", [](CParameterGroup& group) { group.DoUpload(); }},   // its block read is not wired here
+        {"a lookup of a row", [this](CParameterGroup&) { CParameterGroup::FindChildByRegister(root.get(), L"1106"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->SetParameterValue(11, 5, 500);
+        UseDrive(1, 876);
+        ASSERT_EQ(ReadGroupList(), CString());
+        CParameterGroup& group = GroupAt(*root, L"11");
+        CParameter* acceleration = nullptr;
+        EXPECT_EQ(Cost([&] { acceleration = Alone(L"1105"); }), std::make_pair(1, 3));
+        ASSERT_NE(acceleration, nullptr);
+        EXPECT_EQ(acceleration->GetName(), CString(L"ACCELER TIME 1"));
+        EXPECT_EQ(acceleration->GetDWValue(), 500u);
+        EXPECT_EQ(acceleration->GetParent(), &group);
+        CParameter* setpoint = Alone(L"1103");
+        ASSERT_NE(setpoint, nullptr);
+        EXPECT_FALSE(group.IsChildrenInitialized());
+        EXPECT_TRUE(group.ReadsChildrenWhenUsed());
+        EXPECT_TRUE(group.Children().empty());
+        EXPECT_EQ(group.ChildrenReadAlone().size(), 2u);
+        EXPECT_EQ(Cost([&] { EXPECT_EQ(Alone(L"1105"), acceleration); }), std::make_pair(0, 0));
+
+        // As the empty group: nothing of it is modified, downloaded or indexed.
+        acceleration->SetModified(true);
+        EXPECT_FALSE(group.IsModified());
+        EXPECT_FALSE(group.IsAllInitialized());
+        EXPECT_EQ(Cost([&] { EXPECT_EQ(group.DoDownload(false), 1); }), std::make_pair(0, 0));
+        acceleration->SetModified(false);
+
+        model->SetParameterValue(11, 5, 700);
+        c.readWhole(group);
+        EXPECT_TRUE(group.IsChildrenInitialized());
+        EXPECT_EQ(IndexesOf(group.Children()), (CStringArray{L"01", L"02", L"03", L"04", L"05", L"06"}));
+        EXPECT_EQ(group.Children()[4].get(), acceleration);
+        EXPECT_EQ(group.Children()[2].get(), setpoint);
+        EXPECT_TRUE(HoldsOnce(group.Children(), acceleration));
+        EXPECT_TRUE(group.ChildrenReadAlone().empty());
+        EXPECT_EQ(acceleration->GetDWValue(), 700u);   // refreshed in place
+        EXPECT_EQ(Cost([&] { EXPECT_EQ(Alone(L"1105"), acceleration); }), std::make_pair(0, 0));
+        EXPECT_TRUE(Errors().empty());
+    }
+}
+
+// Whatever answers the walk step but the parameter asked for (the next index
+// of the group, another group's first parameter, the drive's refusal) means
+// the drive has no such parameter.
+TEST_F(SapParameterAlone, AParameterTheDriveLacksIsNotFound) {
+    struct Case {
+        const wchar_t* number;
+        int walkSteps;
+    };
+    const Case cases[] = {
+        {L"2903", 1},   // the drive answers 29.04
+        {L"1107", 1},   // past the group's last: the next group's first
+        {L"2909", 1},   // past the last group's last
+        {L"1100", 0},   // no index 0: no walk answers it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.number).ToUtf8());
+        EXPECT_EQ(Cost([&] { EXPECT_EQ(Alone(c.number), nullptr); }).first, c.walkSteps);
+    }
+    EXPECT_TRUE(GroupAt(*root, L"29").ChildrenReadAlone().empty());
+    EXPECT_TRUE(GroupAt(*root, L"11").ChildrenReadAlone().empty());
+    EXPECT_NE(Alone(L"2904"), nullptr);
+    EXPECT_TRUE(Errors().empty());
+}
+
+// A whole read that fails gives back only what it added: the parameter read
+// alone stays, found without the bus, and the next whole read takes it.
+// A lookup whose line fails finds nothing and says why.
+TEST_F(SapParameterAlone, AFailedReadKeepsWhatWasReadAlone) {
+    CParameterGroup& group = GroupAt(*root, L"10");
+    CParameter* direction = Alone(L"1003");
+    ASSERT_NE(direction, nullptr);
+    // The walk goes back after 10.03: the list would never end.
+    CountWalkSteps([](pvn::sap::ParameterMessageAnswer& answer) {
+        if (answer.group == 10 && answer.index == 4) answer.index = 1;
+    });
+    EXPECT_FALSE(group.InitializeChildren());
+    EXPECT_EQ(Errors().size(), 1u);
+    ClearStore();
+    EXPECT_TRUE(group.Children().empty());
+    ASSERT_EQ(group.ChildrenReadAlone().size(), 1u);
+    EXPECT_EQ(group.ChildrenReadAlone().front().get(), direction);
+    EXPECT_FALSE(group.IsChildrenInitialized());
+    EXPECT_EQ(Cost([&] { EXPECT_EQ(Alone(L"1003"), direction); }), std::make_pair(0, 0));
+
+    CountWalkSteps();
+    ASSERT_EQ(group.GetChildren()->size(), 4u);
+    EXPECT_EQ(group.Children()[2].get(), direction);
+    EXPECT_TRUE(HoldsOnce(group.Children(), direction));
+
+    bus.silent = true;
+    EXPECT_EQ(Alone(L"1102"), nullptr);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Errors().front(), CCommunicationFacade::GetErrorMessage(CServiceStatus::kConnectionLost, false));
+    EXPECT_TRUE(GroupAt(*root, L"11").ChildrenReadAlone().empty());
+}
+
+// After a write changed the drive's structure, a parameter read alone is read
+// again, in place, when it is next looked up.
+TEST_F(SapParameterAlone, AChangedStructureReadsItAgainInPlace) {
+    CParameter* acceleration = Alone(L"1105");
+    ASSERT_NE(acceleration, nullptr);
+    CSAPParameterStore::Parameter changed = *model->Parameters().Find(11, 5);
+    changed.maximum = 9000;
+    model->Parameters().AddParameter(changed);
+    GroupAt(*root, L"11").MarkChildrenStale();
+    EXPECT_EQ(Cost([&] { EXPECT_EQ(Alone(L"1105"), acceleration); }).first, 1);
+    EXPECT_DOUBLE_EQ(acceleration->GetMaxValue(), 900.0);
+    EXPECT_EQ(Cost([&] { EXPECT_EQ(Alone(L"1105"), acceleration); }).first, 0);
 }
 
 TEST_F(SapStructure, MissingPartsAreNamed) {

@@ -12,6 +12,8 @@
 #include <QDir>
 
 #include "CDriveInfo.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
 #include "CSAPDriveModel.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
@@ -338,6 +340,70 @@ TEST_F(MVK876Wizard, TheFeedbackAnswersBecomeParameterValues) {
         host().ClearWrites();
     }
     SetOnDrive(L"1304", 200);
+}
+
+// Saving PID Feedback writes parameters of groups no page showed yet (the
+// transmitter's range in group 13, the panel's signals in group 34): each is
+// read alone, its group stays not read, and reading the group whole later keeps
+// those very parameters, in the drive's order, with the values written.
+TEST_F(MVK876Wizard, WritesOfParametersNoPageShowedReadOnlyThoseParameters) {
+    delete s_drive;
+    s_drive = nullptr;
+    BuildHostDrive(kNode);   // a tree fresh from the bus
+    ASSERT_NE(nullptr, s_drive);
+    CParameterSet* set = nullptr;
+    ASSERT_TRUE(drive().GetParameterSet(set));
+    auto* root = dynamic_cast<CParameterGroup*>(set);
+    ASSERT_NE(nullptr, root);
+    auto group = [root](const wchar_t* index) -> CParameterGroup* {
+        for (const auto& child : root->Children())
+            if (child->GetIndex() == index) return dynamic_cast<CParameterGroup*>(child.get());
+        return nullptr;
+    };
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionPIDControl"});
+        ASSERT_TRUE(NextTo(sheet, kPIDFeedback));
+        host().ClearWrites();
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        sheet.Press("cancelButton");
+    });
+    const Writes written{{1304, 200}, {1305, 1000}, {4005, 0},   {3401, 128}, {3408, 130},
+                         {4022, 0},   {4023, 0},    {4024, 600}, {4025, 0},   {4026, 50}};
+    EXPECT_EQ(written, Taken());   // as before: only how the parameters were found changed
+    struct Case {
+        const wchar_t* group;
+        Writes alone;
+    };
+    const Case cases[] = {{L"13", {{1304, 200}, {1305, 1000}}}, {L"34", {{3401, 128}, {3408, 130}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.group).ToUtf8());
+        CParameterGroup* written = group(c.group);
+        ASSERT_NE(nullptr, written);
+        EXPECT_FALSE(written->IsChildrenInitialized());
+        EXPECT_TRUE(written->Children().empty());
+        Writes held;
+        std::vector<const CParameterSet*> objects;
+        for (const auto& child : written->ChildrenReadAlone()) {
+            const auto* parameter = dynamic_cast<const CParameter*>(child.get());
+            ASSERT_NE(nullptr, parameter);
+            held.emplace_back(parameter->GetRegister(), parameter->GetValue());
+            objects.push_back(parameter);
+        }
+        EXPECT_EQ(c.alone, held);
+        const CParameterSetList* children = written->GetChildren();
+        ASSERT_NE(nullptr, children);
+        EXPECT_TRUE(written->ChildrenReadAlone().empty());
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            const auto same = [object = objects[i]](const auto& child) { return child.get() == object; };
+            EXPECT_EQ(1, std::count_if(children->begin(), children->end(), same));
+            const auto at = std::find_if(children->begin(), children->end(), same);
+            if (at != children->end()) EXPECT_EQ(c.alone[i].second, dynamic_cast<CParameter&>(**at).GetValue());
+        }
+        EXPECT_TRUE(std::is_sorted(children->begin(), children->end(), [](const auto& a, const auto& b) {
+            return dynamic_cast<CParameter&>(*a).GetRegister() < dynamic_cast<CParameter&>(*b).GetRegister();
+        }));
+    }
+    EXPECT_TRUE(host().Prompt().Records().empty());
 }
 
 // Each group of three relays has its box: set from the delays the drive holds;
