@@ -55,6 +55,9 @@ function(pvn_pch_donor name)
   if(DONOR_HIDDEN)
     set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   endif()
+  if(DONOR_LINKS MATCHES "GTest::gmock" AND COMMAND pvn_test_program_sanitizers)
+    pvn_test_program_sanitizers(${name})
+  endif()
   # Without the headers' times in it, the header is the same in every build,
   # and the compiles that use it keep their cache entries.
   target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)

@@ -1,3 +1,4 @@
+include_guard(GLOBAL)
 # True in out when target links a target whose name matches the pattern, directly
 # or through the targets it links.
 function(pvn_links_to target pattern out)
@@ -32,4 +33,26 @@ function(pvn_links_to target pattern out)
     endif()
   endwhile()
   set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+# Every folder the build added, at dir and below it.
+function(pvn_folders_below dir out)
+  set(folders ${dir})
+  get_property(added DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(folder ${added})
+    pvn_folders_below(${folder} below)
+    list(APPEND folders ${below})
+  endforeach()
+  set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+# Every target defined in dir and below it.
+function(pvn_targets_below dir out)
+  pvn_folders_below(${dir} folders)
+  set(targets)
+  foreach(folder ${folders})
+    get_property(defined DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND targets ${defined})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
 endfunction()

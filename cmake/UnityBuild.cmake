@@ -10,34 +10,14 @@
 # go to different batches (see pvn_unity_scan); a source that still cannot share
 # a batch is kept apart in PVN_UNITY_OWN_UNITS below, or with
 #   set_source_files_properties(X.cpp PROPERTIES PVN_OWN_UNIT ON)
+# The folders and targets below a folder (pvn_targets_below).
+include(${CMAKE_CURRENT_LIST_DIR}/TargetLinks.cmake)
 set(PVN_UNITY_BATCH_SIZE 40 CACHE STRING "Sources per generated source of the unity build")
 # The folders (below the checkout) whose targets are built so.
 set(PVN_UNITY_FOLDERS app wizards tests objectmodel simulator pvncom32)
 # Sources (below the checkout) compiled on their own all the same: they use a
 # name that Qt's headers, included by the sources before them, define as a macro.
 set(PVN_UNITY_OWN_UNITS app/sptool/CPageSPState.cpp)
-
-# Every folder the build added, at dir and below it.
-function(pvn_folders_below dir out)
-  set(folders ${dir})
-  get_property(added DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(folder ${added})
-    pvn_folders_below(${folder} below)
-    list(APPEND folders ${below})
-  endforeach()
-  set(${out} ${folders} PARENT_SCOPE)
-endfunction()
-
-# Every target defined in dir and below it.
-function(pvn_targets_below dir out)
-  pvn_folders_below(${dir} folders)
-  set(targets)
-  foreach(folder ${folders})
-    get_property(defined DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
-    list(APPEND targets ${defined})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
 
 # The target's C++ sources of the checkout (not generated ones) that may share a batch.
 function(pvn_unity_sources target out)

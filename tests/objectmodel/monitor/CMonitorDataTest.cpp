@@ -161,22 +161,46 @@ TEST_F(MonitorDataTest, TheSecondCallOfAPairGivesTheSameSample) {
 
 TEST_F(MonitorDataTest, ConcurrentWriterAndReaderNeverSeeTornPairs) {
     constexpr int kWalks = 60;
+    constexpr int kBurst = 400;   // samples the writer adds while a walk runs: twice the store
     Fill(200, 0);
-    std::atomic<bool> stop{false};
+    std::atomic<int> walksStarted{0};
+    std::atomic<int> burstsBegun{-1};
     std::atomic<int> lastAdded{0};
 
-    // The writer samples until the reader has walked the store often enough.
+    // The writer adds a burst of samples at the start and then with each walk the
+    // reader starts, and waits between them: it runs while the walks do, and
+    // spends no processor time while a loaded machine keeps the reader waiting.
     std::thread writer([&] {
-        for (int v = 1; !stop; ++v) {
-            Add(data, v);
-            lastAdded = v;
-            if (v % 16 == 0) std::this_thread::yield();  // let the reader in, as a real sampler would
+        int v = 0;
+        for (int burst = 0; burst <= kWalks; ++burst) {
+            for (int started = walksStarted.load(); started < burst; started = walksStarted.load())
+                walksStarted.wait(started);
+            burstsBegun = burst;
+            burstsBegun.notify_one();
+            for (int i = 0; i < kBurst; ++i) {
+                Add(data, ++v);
+                lastAdded = v;
+                if (v % 16 == 0) std::this_thread::yield();   // let the reader in, as a real sampler would
+            }
         }
     });
+    // The writer ends after its last burst, also when a failed check ends the walks early.
+    struct JoinAtEnd {
+        std::atomic<int>& walksStarted;
+        std::thread& writer;
+        ~JoinAtEnd() {
+            walksStarted = kWalks;
+            walksStarted.notify_one();
+            writer.join();
+        }
+    } joinAtEnd{walksStarted, writer};
     while (lastAdded < 200) std::this_thread::yield();  // walk a full store
 
     bool resized = false;
     for (int walk = 1; walk <= kWalks; ++walk) {
+        walksStarted = walk;
+        walksStarted.notify_one();
+        for (int begun = burstsBegun.load(); begun < walk; begun = burstsBegun.load()) burstsBegun.wait(begun);
         const Values values = Walk(data);  // checks every pair
         for (std::size_t i = 1; i < values.size(); ++i)
             ASSERT_LT(values[i - 1], values[i]) << "walk " << walk;
@@ -190,8 +214,6 @@ TEST_F(MonitorDataTest, ConcurrentWriterAndReaderNeverSeeTornPairs) {
             resized = !resized;
         }
     }
-    stop = true;
-    writer.join();
 }
 
 // The bulk forms that monitor documents use: chunks in order, and a copy that
