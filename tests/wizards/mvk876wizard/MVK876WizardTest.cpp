@@ -14,6 +14,7 @@
 #include "CDriveInfo.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CParameterStructureReader.h"
 #include "CSAPDriveModel.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
@@ -355,11 +356,6 @@ TEST_F(MVK876Wizard, WritesOfParametersNoPageShowedReadOnlyThoseParameters) {
     ASSERT_TRUE(drive().GetParameterSet(set));
     auto* root = dynamic_cast<CParameterGroup*>(set);
     ASSERT_NE(nullptr, root);
-    auto group = [root](const wchar_t* index) -> CParameterGroup* {
-        for (const auto& child : root->Children())
-            if (child->GetIndex() == index) return dynamic_cast<CParameterGroup*>(child.get());
-        return nullptr;
-    };
     host().RunWizard(drive(), [&](CSheetDriver& sheet) {
         Sections(sheet, {"sectionPIDControl"});
         ASSERT_TRUE(NextTo(sheet, kPIDFeedback));
@@ -377,7 +373,7 @@ TEST_F(MVK876Wizard, WritesOfParametersNoPageShowedReadOnlyThoseParameters) {
     const Case cases[] = {{L"13", {{1304, 200}, {1305, 1000}}}, {L"34", {{3401, 128}, {3408, 130}}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(CString(c.group).ToUtf8());
-        CParameterGroup* written = group(c.group);
+        CParameterGroup* written = CParameterStructureReader().FindGroupByIndex(root, c.group);
         ASSERT_NE(nullptr, written);
         EXPECT_FALSE(written->IsChildrenInitialized());
         EXPECT_TRUE(written->Children().empty());
