@@ -35,6 +35,7 @@
 #include "CDriveControlBar.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CParameterTreeLock.h"
 #include "CSPCommonSettingsDialogs.h"
 #include "CSPSettingsWindow.h"
 #include "CSheetDriver.h"
@@ -539,7 +540,10 @@ protected:
         return QString();
     }
 
+    // As the program's own lookups: the lookup may read a group's children from the
+    // drive while the browser's refresh thread reads the tree.
     CParameter* Find(const wchar_t* number) const {
+        const CParameterTreeLock::Guard lock;
         auto* root = dynamic_cast<CParameterGroup*>(m_document->GetParameterSet());
         return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(root, number));
     }
