@@ -82,8 +82,9 @@ void CMonitorSettingsDlg::Build() {
     digits(m_maxY, "\\d*");
     m_minY = AddEdit("minY");
     digits(m_minY, "-?\\d*");
+    // No filter on the length: a typed "1.5" stays as typed, and OK refuses it
+    // by name, where dropping the point would have made it 15 without a word.
     m_xAxisLength = AddEdit("xAxisLength");
-    digits(m_xAxisLength, "\\d*");
     m_pointMarks = new QCheckBox(Text(kPointMarks));
     m_pointMarks->setObjectName(QStringLiteral("pointMarks"));
     int row = 0;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cwctype>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -127,6 +128,17 @@ bool CMonitorSettingsLogic::ReadWhole(const CString& text, int& value) {
     const std::size_t digits = narrow.empty() || (narrow[0] != '-' && narrow[0] != '+') ? 0 : 1;
     if (digits >= narrow.size() || narrow.find_first_not_of("0123456789", digits) != std::string::npos) return false;
     value = ReadWholeNumber(CString::FromUtf8(narrow));
+    return true;
+}
+
+bool CMonitorSettingsLogic::ReadXAxisLength(const CString& text, int& seconds) {
+    const std::string narrow = Trimmed(text);
+    const std::size_t from = !narrow.empty() && narrow[0] == '+' ? 1 : 0;   // the conversion takes no "+"
+    long long read = 0;
+    const auto [end, error] = std::from_chars(narrow.data() + from, narrow.data() + narrow.size(), read);
+    if (from == narrow.size() || error != std::errc() || end != narrow.data() + narrow.size()) return false;
+    if (read < 1 || read > std::numeric_limits<int>::max()) return false;
+    seconds = static_cast<int>(read);
     return true;
 }
 
@@ -576,7 +588,7 @@ void CMonitorSettingsLogic::ChartSettingsToStore(const MonitorSettingsForm& form
     // Auto Y-axis, or typed limits OK would refuse: the automatic ones.
     if (!form.manualYAxis || !ReadWhole(form.maxY, maxY) || !ReadWhole(form.minY, minY) || minY >= maxY)
         AutomaticYLimits(maxY, minY);
-    if (ReadWhole(form.xAxisLength, xAxisLength) && xAxisLength >= 1) return;
+    if (ReadXAxisLength(form.xAxisLength, xAxisLength)) return;
     // A length OK would refuse: the one stored before, else the default.
     CMonitorSignal first;
     m_settings.ReadMonitorSignal(0, &first);
@@ -709,7 +721,7 @@ bool CMonitorSettingsLogic::OnOK(MonitorSettingsForm& form) {
     int typedMax = 0;
     const bool maxOk = !form.manualYAxis || !ReadWhole(form.maxY, typedMax) || ReadMaxY(form, typedMax);
     int xAxisLength = 0;
-    const bool xAxisOk = ReadWhole(form.xAxisLength, xAxisLength) && xAxisLength >= 1;
+    const bool xAxisOk = ReadXAxisLength(form.xAxisLength, xAxisLength);
     if (!xAxisOk) {
         m_prompt.Tell(AppTexts::Load(MonitorText::kXAxisLengthRefused), pvn::MB_ICONWARNING);
         FocusFirst(form, MonitorSettingsForm::Field::XAxisLength);

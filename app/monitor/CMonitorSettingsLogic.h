@@ -83,6 +83,10 @@ public:
     // A whole number, an optional sign and digits with blanks around them; false
     // for anything else. Beyond the int range it stops at its ends.
     static bool ReadWhole(const CString& text, int& value);
+    // The X-axis length in seconds as the record stores it: a whole number from 1
+    // to the largest the record holds; false for anything else, a fraction and a
+    // length past the record's range among them (never cut to fit).
+    static bool ReadXAxisLength(const CString& text, int& seconds);
     // The coefficient that brings a signal's maximum m to the axis maximum M.
     static double AutoCoefficient(int axisMaximum, double signalMaximum);
     // The y axis that shows every signal's range (maximum, minimum) times its coefficient.

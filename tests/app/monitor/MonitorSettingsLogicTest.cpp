@@ -220,7 +220,7 @@ TEST_F(MonitorSettingsLogicTest, AFieldThatHoldsNoUsableValueIsRefusedByName) {
     const CString invalidLimits = L"Invalid Y-axis limits. Check Min/Max Y-axis values.";
     const CString coefficient = L"The coefficient of 1.02 SPEED must be a number other than 0.";
     const CString stopValue = L"The stop value of 1.02 SPEED must be a number.";
-    const CString xAxis = L"The X-axis length must be a whole number of seconds, at least 1.";
+    const CString xAxis = L"The X-axis length must be a whole number of seconds from 1 to 2147483647.";
     struct Case {
         const char* name;
         CString MonitorSettingsForm::*field;
@@ -238,6 +238,10 @@ TEST_F(MonitorSettingsLogicTest, AFieldThatHoldsNoUsableValueIsRefusedByName) {
         {"empty X-axis length", &MonitorSettingsForm::xAxisLength, L"", xAxis, Field::XAxisLength},
         {"an X-axis length of 0", &MonitorSettingsForm::xAxisLength, L"0", xAxis, Field::XAxisLength},
         {"an X-axis length of 1", &MonitorSettingsForm::xAxisLength, L"1", L"", Field::None},
+        {"a fraction of a second", &MonitorSettingsForm::xAxisLength, L"1.5", xAxis, Field::XAxisLength},
+        {"the longest length the record holds", &MonitorSettingsForm::xAxisLength, L"2147483647", L"", Field::None},
+        {"a length past the record's range", &MonitorSettingsForm::xAxisLength, L"2147483648", xAxis,
+         Field::XAxisLength},
         {"a minimum above the maximum", &MonitorSettingsForm::minY, L"3500", invalidLimits, Field::MinY},
         {"a minimum at the maximum", &MonitorSettingsForm::minY, L"3000", invalidLimits, Field::MinY},
         {"empty minimum", &MonitorSettingsForm::minY, L"", invalidLimits, Field::MinY},
