@@ -237,8 +237,9 @@ void CSPFormView::OnActiveStateRead(bool read, WORD value) {
     if (!read) {
         // The drive's state is not known until a read succeeds: no box is
         // highlighted, and the next tick reads again. Nothing is said: the bus
-        // reports a drive that is gone.
+        // reports a drive that is gone; the status bar says that the state is unknown.
         ShowActiveState(SP_NO_STATE);
+        if (CSPFrameWnd* frame = Frame()) frame->ShowStateUnknown();
         return;
     }
     if (m_activeState) {

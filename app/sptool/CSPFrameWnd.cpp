@@ -177,6 +177,10 @@ void CSPFrameWnd::ResumeStatusUpdates() {
     if (m_statusWidget && m_target && !m_destroying) m_statusWidget->Bar().ResumeUpdates();
 }
 
+void CSPFrameWnd::ShowStateUnknown() {
+    if (m_statusWidget && !m_destroying) m_statusWidget->Bar().ShowStateUnknown();
+}
+
 void CSPFrameWnd::BuildMenu() {
     for (const MenuPopup& popup : ToolMenu()) {
         QMenu* menu = menuBar()->addMenu(FrameText(popup.title));

@@ -63,6 +63,9 @@ public:
     // The document is online again: the status bar's updates, stopped by a
     // failed read, start again.
     void ResumeStatusUpdates();
+    // A read of the active state failed: the status bar says that the drive's
+    // state is unknown, as the diagram highlights none.
+    void ShowStateUnknown();
 
     // Holds the window's deletion while a step of the window runs.
     class Busy {

@@ -1,7 +1,9 @@
 #include "CSPStatusBar.h"
 
 #include "CErrorStorage.h"
+#include "CLibraryFrame.h"
 #include "SPParameterBinding.h"
+#include "SPTextIds.h"
 
 void CSPStatusBar::SetStatusParameter(CParameter* parameter) {
     if (!m_statusParameter) m_statusParameter = parameter;
@@ -29,6 +31,11 @@ void CSPStatusBar::StopTimer() {
     m_timerRunning = false;
 }
 
+void CSPStatusBar::ShowStateUnknown() {
+    if (!m_value || !m_value->HasWindow() || !m_tool.IsOnline()) return;
+    m_value->SetText(CLibraryFrame::LoadText(sptext::kStateUnknownText));
+}
+
 void CSPStatusBar::UpdateStatus() {
     if (!m_label || !m_value || !m_label->HasWindow() || !m_value->HasWindow()) return;
     const bool online = m_tool.IsOnline();
@@ -42,6 +49,7 @@ void CSPStatusBar::UpdateStatus() {
     m_value->Enable(true);
     CString error;
     if (SPShowValueListText(online, m_value, m_statusParameter, error)) return;
+    ShowStateUnknown();
     StopTimer();
     CErrorStorage::AddError(error);
     SPShowWarningsReported(m_prompt);

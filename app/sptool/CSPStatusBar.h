@@ -2,9 +2,10 @@
 // The sequence programme's status as text: the label "SP Status:" and the drive's
 // text for the value of the status parameter 01.67, read on a timer while the tool
 // is online. Offline the bar greys out and empties the value; after a failed read
-// the timer stops and the error is shown (the bar keeps its last text) until the
-// tool goes online again (ResumeUpdates). This is the bar's logic; its widget
-// gives it the two controls and its timer.
+// the value says that the state is unknown (never the last text, as if current),
+// the timer stops and the error is shown, until the tool goes online again
+// (ResumeUpdates). This is the bar's logic; its widget gives it the two controls
+// and its timer.
 #include <optional>
 
 #include "ISPControl.h"
@@ -35,6 +36,9 @@ public:
     // DestroyWindow, or without a status parameter.
     void ResumeUpdates();
     void OnTimer() { UpdateStatus(); }
+    // A read of the drive's state failed elsewhere (the diagram's): the value says
+    // that the state is unknown until the bar's next read shows it.
+    void ShowStateUnknown();
     // The bar's window goes: the timer stops for good.
     void DestroyWindow();
     bool IsTimerRunning() const { return m_timerRunning; }

@@ -18,6 +18,7 @@ CSPStatusBarWidget::CSPStatusBarWidget(const SPToolState& tool, ISPPrompt& promp
       m_valueControl(m_value),
       m_bar(&m_labelControl, &m_valueControl, *this, tool, prompt) {
     m_label->setEnabled(false);
+    m_value->setObjectName(QStringLiteral("SPStatusValue"));
     m_value->setMinimumWidth(kValueWidth);
     m_value->setFrameShape(QFrame::StyledPanel);
     auto* layout = new QHBoxLayout(this);

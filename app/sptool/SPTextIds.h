@@ -87,4 +87,6 @@ constexpr UINT kForceStateBarName = 17342;
 constexpr UINT kStatusBarName = 17343;
 // REPLACE_GROUP = the group read, REPLACE_STEP and REPLACE_COUNT = its step and the steps.
 constexpr UINT kOpeningReadsGroup = 17344;
+// The status value while the drive's state could not be read.
+constexpr UINT kStateUnknownText = 17345;
 }   // namespace sptext

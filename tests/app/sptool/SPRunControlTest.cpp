@@ -256,7 +256,24 @@ TEST_F(SPStatusBar, AFailedReadStopsTheRefreshAndShowsTheError) {
     EXPECT_FALSE(m_bar.IsTimerRunning());
     ASSERT_EQ(1u, m_prompt.warnings.size());
     EXPECT_THAT(m_prompt.warnings[0], ElementsAre(CString(L"upload of 167 failed")));
-    EXPECT_EQ(CString(L"RUNNING"), m_value.text);
+    EXPECT_EQ(Text(sptext::kStateUnknownText), m_value.text) << "the last text is not shown as current";
+}
+
+// A failed read of the active state elsewhere makes the value say unknown until
+// the bar's next read; offline the bar stays empty.
+TEST_F(SPStatusBar, AStateNotReadIsShownUnknownUntilTheNextRead) {
+    ScriptedParameter* status = m_drive.Add(167, 1, 4);
+    m_bar.SetStatusParameter(status);
+    m_bar.StartUpdates(WORD{500});
+    m_value.text = L"";
+    m_bar.ShowStateUnknown();
+    EXPECT_EQ(CString(), m_value.text) << "offline";
+    SetOnline(true);
+    m_value.text = L"RUNNING";
+    m_bar.ShowStateUnknown();
+    EXPECT_EQ(Text(sptext::kStateUnknownText), m_value.text);
+    m_bar.OnTimer();
+    EXPECT_EQ(Text(sptext::kNoValueText), m_value.text);
 }
 
 // Back online, a bar that a failed read stopped refreshes again at its period;

@@ -23,6 +23,7 @@
 #include "CBrowserCommands.h"
 #include "CBrowserListView.h"
 #include "CDriveDoc.h"
+#include "CLibraryFrame.h"
 #include "CMainApp.h"
 #include "CMultiDocTemplate.h"
 #include "CPageSPStateWidget.h"
@@ -36,8 +37,10 @@
 #include "CommandIds.h"
 #include "GPrintSetup.h"
 #include "PrintTestSupport.h"
+#include "QtText.h"
 #include "SPBrowserFlags.h"
 #include "SPProgrammeDrive.h"
+#include "SPTextIds.h"
 #include "SPToolWindowSupport.h"
 #include "ShellFixture.h"
 
@@ -388,6 +391,10 @@ TEST_F(SPToolWindow, WhileReadsFailNoStateIsShownAndTheReadsGoOn) {
     view->OnTimer();
     ASSERT_TRUE(guitest::PollUntil([&] { return view->IsActiveStateUnknown(); }));
     EXPECT_EQ(SP_NO_STATE, HighlightedState(view)) << "no state is known";
+    const QLabel* statusValue = bar->findChild<QLabel*>(QStringLiteral("SPStatusValue"));
+    ASSERT_NE(nullptr, statusValue);
+    EXPECT_EQ(ToQString(CLibraryFrame::LoadText(sptext::kStateUnknownText)), statusValue->text())
+        << "the status says so too";
     EXPECT_TRUE(view->IsPolling());
     state->SetDriveValue(3);
     ASSERT_TRUE(guitest::PollUntil([&] {
