@@ -178,7 +178,10 @@ void CMDIFrameWnd::SetAppTitle(const QString& title) {
 }
 
 void CMDIFrameWnd::OnUpdateFrameTitle() {
-    const CDocument* document = GetActiveDocument();
+    // While another program's window is active no subwindow is active, but the
+    // title names the document the window shows: its current subwindow's.
+    const auto* child = qobject_cast<CMDIChildWnd*>(m_mdiArea->currentSubWindow());
+    const CDocument* document = child ? child->GetActiveDocument() : nullptr;
     setWindowTitle(document ? m_appTitle + QStringLiteral(" - ") + ToQString(document->GetTitle()) : m_appTitle);
 }
 

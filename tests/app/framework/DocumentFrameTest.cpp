@@ -2,6 +2,7 @@
 // by the last frame, refusing a new document, saving before closing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMdiArea>
 
 #include "FrameworkFixture.h"
@@ -25,6 +26,20 @@ TEST_F(DocumentFrames, ANewDocumentGetsAFrameAViewAndANumberedTitle) {
     EXPECT_EQ(m_app->Frame().windowTitle(), "App - Parameter Browser 2");
     EXPECT_EQ(Journal(), (std::vector<std::string>{"new", "delete contents", "initial update", "activate", "new",
                                                    "delete contents", "initial update", "deactivate", "activate"}));
+}
+
+// Another program's window active: the application is inactive, no subwindow is
+// active, yet a title changed meanwhile still names the document the main window
+// shows.
+TEST_F(DocumentFrames, ATitleChangedWhileAnotherProgramIsActiveStillNamesTheDocument) {
+    TestDocument* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QCoreApplication::sendEvent(m_app->Frame().MdiArea(), &deactivate);
+    ASSERT_EQ(m_app->Frame().MdiArea()->activeSubWindow(), nullptr) << "the area's own view of the other program";
+
+    document->SetTitle(L"MVR612 - COM1");
+    EXPECT_EQ(m_app->Frame().windowTitle(), "App - MVR612 - COM1");
 }
 
 TEST_F(DocumentFrames, ADocumentThatRefusesToBeNewLeavesNoFrame) {
