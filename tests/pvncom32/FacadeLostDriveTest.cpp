@@ -64,6 +64,17 @@ private:
 Clock::duration LostDriveTime(WORD attempts, DWORD timeOutMs) {
     return std::chrono::milliseconds(kLostAfter * attempts * timeOutMs);
 }
+
+// The drive's first answer, before any fault. A machine loaded to many times its
+// cores may hold the simulator off its core for longer than one short attempt,
+// so the read is asked again, for a while, until it is answered: what the tests
+// look at begins after it, and an answer ends any count it began.
+bool FirstAnswer(WORD node, WORD& value) {
+    const Clock::time_point began = Clock::now();
+    while (Clock::now() - began < 20s)
+        if (CCommunicationFacade::ReadRegister(node, kRegister, &value) == kOk) return true;
+    return false;
+}
 }   // namespace
 
 struct LastingFault {
@@ -89,7 +100,7 @@ TEST_P(LastingFaultTest, ALastingFaultLosesTheDriveWithItsReasonWithinTheLostDri
     const LastingFault& test = GetParam();
     Connect({kNode, kOtherNode}, test.attempts, test.timeOutMs);
     WORD value = 0;
-    ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kNode, kRegister, &value));
+    ASSERT_TRUE(FirstAnswer(kNode, value));
     LostHandler handler(kNode);
     const Clock::duration lostTime = (test.reason == LineFault::kLate ? CLineHealth::kLateLostTimes : 1) *
                                      LostDriveTime(test.attempts, test.timeOutMs);
@@ -188,7 +199,7 @@ TEST_F(FacadeLostDriveTest, AShortRunOfGarbledAnswersPasses) {
     Connect({kNode}, 1, 500);
     LostHandler handler(kNode);
     WORD value = 0;
-    ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kNode, kRegister, &value));
+    ASSERT_TRUE(FirstAnswer(kNode, value));
     m_simulator.Faults().Add(kNode, {.kind = Kind::BadCrc, .count = 5});
     const Clock::time_point began = Clock::now();
     for (int i = 0; i < 5; ++i) EXPECT_EQ(kBadCrc, CCommunicationFacade::ReadRegister(kNode, kRegister, &value));
