@@ -66,15 +66,20 @@ CBusScan::PhaseResult CBusScan::RunPhase(CTargetDirector& director, const Phase&
         return PhaseResult::Cancelled;
     };
     // One step per slice; within a slice Cancel is looked at every few
-    // milliseconds, so a scan ends at most one request after it was pressed.
+    // milliseconds, so a scan ends at most one request after it was pressed. The
+    // main window closed meanwhile (the program ends) cancels it too: nothing
+    // found would be opened, and the phases left could take many time-outs.
+    const auto cancelled = [&progress] {
+        return progress.CheckCancelButton() || IRunningProgram::Get().IsMainWindowClosed();
+    };
     const auto slice = std::chrono::milliseconds(std::max<DWORD>(1, WaitSliceMs(phase)));
     for (bool ended = false; !ended;) {
         progress.BringToTop();
-        if (progress.CheckCancelButton()) return cancel();
+        if (cancelled()) return cancel();
         progress.StepIt();
         for (auto waited = std::chrono::milliseconds(0); waited < slice && !ended; waited += kCancelPoll) {
             ended = worker.WaitFor(std::min(kCancelPoll, slice - waited));
-            if (!ended && progress.CheckCancelButton()) return cancel();
+            if (!ended && cancelled()) return cancel();
         }
     }
     worker.Join();

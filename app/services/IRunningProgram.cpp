@@ -11,6 +11,7 @@ public:
     CString GetWorkingDirectory() override { return CString(); }
     IUserPrompt* GetPrompt() override { return nullptr; }
     QWidget* GetMainWindow() override { return nullptr; }
+    bool IsMainWindowClosed() override { return false; }
     bool ShowReportedErrors() override { return false; }
     bool ConfirmAction(UINT) override { return true; }
     void WinHelp(DWORD) override {}

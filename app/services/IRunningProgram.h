@@ -27,6 +27,9 @@ public:
     virtual IUserPrompt* GetPrompt() = 0;
     // The main window, a parent for boxes; null before it exists.
     virtual QWidget* GetMainWindow() = 0;
+    // True once the user closed the main window: the program ends, and work that
+    // only serves it (a scan for a drive to open) ends too.
+    virtual bool IsMainWindowClosed() = 0;
     // Reports the stored warnings and errors; false without an application.
     virtual bool ShowReportedErrors() = 0;
     // A question of the main window's confirmation options: true when it is

@@ -117,8 +117,7 @@ public:
     bool ShowsLocalControl() const override { return m_controlMode == DriveToolbar::kLocal; }
     // The status panel and the drive control bar let go of a drive that goes.
     void OnDriveGoing(CTarget& drive) override;
-    // True once the user closed the window (the program ends).
-    bool IsClosed() const { return m_closed; }
+    bool IsClosed() const override { return m_closed; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -32,6 +32,11 @@ IUserPrompt* CRunningProgram::GetPrompt() {
 
 QWidget* CRunningProgram::GetMainWindow() { return IShellFrame::GetWindow(); }
 
+bool CRunningProgram::IsMainWindowClosed() {
+    const IShellFrame* frame = IShellFrame::Get();
+    return frame && frame->IsClosed();
+}
+
 bool CRunningProgram::ShowReportedErrors() {
     IShellApp* app = IShellApp::Get();
     if (!app) return false;

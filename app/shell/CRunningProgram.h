@@ -14,6 +14,7 @@ public:
     CString GetWorkingDirectory() override;
     IUserPrompt* GetPrompt() override;
     QWidget* GetMainWindow() override;
+    bool IsMainWindowClosed() override;
     bool ShowReportedErrors() override;
     bool ConfirmAction(UINT questionId) override;
     void WinHelp(DWORD context) override;

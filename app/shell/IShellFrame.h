@@ -57,4 +57,6 @@ public:
     virtual void CloseSPTools(CDocument& document) = 0;
     // The drive toolbar shows the drive in local control (as the user last saw it).
     virtual bool ShowsLocalControl() const = 0;
+    // True once the user closed the window (the program ends).
+    virtual bool IsClosed() const = 0;
 };

@@ -45,6 +45,7 @@
 #include "OnlineFixture.h"
 
 using namespace online;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -437,21 +438,28 @@ TEST_F(DriveLifetime, ExitWithMonitoringRunningAsksAboutTheTrace) {
     EXPECT_GT(std::filesystem::file_size(trace), 0u) << "the trace is saved";
 }
 
-// The user closes the main window while the start-up scan runs: nothing is
-// opened on the drive found, and the program ends once the scan has returned.
-TEST_F(DriveLifetime, TheMainWindowClosedDuringTheStartUpScanEndsTheProgram) {
+// The user closes the main window while the start-up scan runs: the scan ends
+// there, as Cancel would end it, nothing is opened, and the program ends. The
+// scan asks eight silent addresses, so that it is still under way when the window
+// closes: left to run on, it would ask every address left, each for its time-out.
+TEST_F(DriveLifetime, TheMainWindowClosedDuringTheStartUpScanEndsTheScanAndTheProgram) {
     StartBus({kRegisterAC});
-    std::string settings = SettingsFile({kRegisterAC, kRegisterAC});
+    BusSettingsText bus{kRegisterAC + 1, kRegisterAC + 8};
+    bus.timeOutMs = 300;
+    bus.retries = 1;
+    std::string settings = SettingsFile(bus);
     settings.replace(settings.find("StartInOnlineMode=0"), 19, "StartInOnlineMode=1");
     m_settings.Write("cpvn2.ini", settings);
     auto prompt = std::make_unique<ScriptedPrompt>();
     m_prompt = prompt.get();
     m_app = std::make_unique<CMainApp>(std::move(prompt), m_settings.PathC());
     bool closed = false;
+    std::uint64_t requestsAtClose = 0;
     QTimer closer;
     closer.setInterval(5);
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (closed || !ShownWindow("ScanProgress")) return;
+        requestsAtClose = m_simulator.Stats().requests;
         closed = m_app->GetMainFrame()->close();
     });
     closer.start();
@@ -464,11 +472,12 @@ TEST_F(DriveLifetime, TheMainWindowClosedDuringTheStartUpScanEndsTheProgram) {
         endedByTest = true;
         QCoreApplication::exit(1);
     });
-    fallback.start(10000);
+    fallback.start(60000);
     m_app->Run();
     closer.stop();
     EXPECT_TRUE(closed);
-    EXPECT_FALSE(endedByTest) << "the program ended after the scan";
+    EXPECT_FALSE(endedByTest) << "the program ended";
     EXPECT_TRUE(Documents().empty()) << "no document on a closed window";
+    EXPECT_LE(m_simulator.Stats().requests, requestsAtClose + 2) << "the scan ended within a request of the close";
     m_app.reset();
 }
