@@ -64,6 +64,7 @@
 #include "CTargetDirector.h"
 #include "CommandIds.h"
 #include "PairedTimes.h"
+#include "PermittedValuesFloor.h"
 #include "RequestTally.h"
 #include "SPParameterBinding.h"
 #include "SPParameterTransfer.h"
@@ -181,12 +182,7 @@ struct Bench {
         for (const WORD reg : lists) {
             CParameter* list = nullptr;
             if (!SPFindParameter(SPGetRootGroup(drive), list, CString::FormatC(L"%04d", reg)) || !list) continue;
-            int permitted = 0;
-            if (const std::unique_ptr<CStringArray> entries = list->GetValueList())
-                for (const CString& entry : *entries)
-                    if (entry != CParameter::kExcludedEntry) ++permitted;
-            if (list->GetPermittedValuesKind() == CParameter::PermittedValues::Walk) floor.AddPermittedWalk(permitted);
-            else floor.AddPermittedList(permitted);
+            bench::AddPermittedValuesOf(floor, *list);
         }
         return floor;
     }

@@ -24,12 +24,15 @@ struct FrameSizes {
     std::size_t answer;
 };
 // SAP services (function 0x42) and register access, bytes with node and CRC.
-inline constexpr FrameSizes kWalkStep{10, 17};     // 03/01: the parameter after an index
-inline constexpr FrameSizes kStatusWord{10, 9};    // 03/02: a parameter's status word
-inline constexpr FrameSizes kValueRead{10, 9};     // 03/03: a parameter's value
-inline constexpr FrameSizes kNeighbours{12, 11};   // 03/05: a value's permitted neighbours
-inline constexpr FrameSizes kGroupRing{9, 13};     // 04/01: the groups around one
-inline constexpr FrameSizes kSingleWrite{8, 8};    // function 6
+inline constexpr FrameSizes kWalkStep{10, 17};          // 03/01: the parameter after an index
+inline constexpr FrameSizes kStatusWord{10, 9};         // 03/02: a parameter's status word
+inline constexpr FrameSizes kValueRead{10, 9};          // 03/03: a parameter's value
+inline constexpr FrameSizes kNeighbours{12, 11};        // 03/05: a value's permitted neighbours
+inline constexpr std::size_t kTextValuesRequest = 14;   // 03/08: value texts after or before a value
+inline constexpr std::size_t kTextValuesAnswer = 8;     // and its answer without entries
+inline constexpr std::size_t kTextValuesRoom = 248;     // the payload less the status: a count byte and entries
+inline constexpr FrameSizes kGroupRing{9, 13};          // 04/01: the groups around one
+inline constexpr FrameSizes kSingleWrite{8, 8};         // function 6
 inline constexpr std::size_t kRegistersAFrame = 125;
 inline FrameSizes RegisterRun(std::size_t registers) { return {8, 5 + 2 * registers}; }   // function 3
 
@@ -68,10 +71,31 @@ public:
             run = 0;
         }
     }
-    // A list's permitted values walked from the value the parameter holds: the
-    // first answer names its neighbours on both sides, each later one the next
-    // value out, and the last on each side itself: one question a value.
+    // A list's permitted values walked from the value the parameter holds by
+    // their neighbours: the first answer names its neighbours on both sides, each
+    // later one the next value out, and the last on each side itself: one
+    // question a value (a held value the value texts service cannot start from).
     void AddPermittedWalk(int values) { Add("permitted_values", kNeighbours, std::max(values, 1)); }
+    // A list's permitted values on one side of the value the parameter holds, by
+    // the value texts service: as many values an answer as its room holds (a
+    // value, a length byte and the text's bytes each), and one answer that
+    // finds none left. textBytes: each value's text on the wire, in order out.
+    void AddPermittedSide(const std::vector<std::size_t>& textBytes) {
+        std::size_t used = 1;   // the count byte
+        std::size_t answer = kTextValuesAnswer;
+        for (const std::size_t text : textBytes) {
+            const std::size_t entry = 3 + text;
+            if (used + entry > kTextValuesRoom) {
+                Add("permitted_values", {kTextValuesRequest, answer});
+                used = 1;
+                answer = kTextValuesAnswer;
+            }
+            used += entry;
+            answer += entry;
+        }
+        if (answer > kTextValuesAnswer) Add("permitted_values", {kTextValuesRequest, answer});
+        Add("permitted_values", {kTextValuesRequest, kTextValuesAnswer});
+    }
     // A list of raw values read upwards from below the lowest: one question a
     // value and one that finds none above the highest.
     void AddPermittedList(int values) { Add("permitted_values", kNeighbours, values + 1); }

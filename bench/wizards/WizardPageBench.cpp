@@ -61,6 +61,7 @@
 #include "CTarget.h"
 #include "CWizardHost.h"
 #include "PairedTimes.h"
+#include "PermittedValuesFloor.h"
 #include "RequestTally.h"
 #include "ResidentWatch.h"
 #include "WireFloor.h"
@@ -191,13 +192,7 @@ public:
             if (parameter->GetPermittedValuesKind() == CParameter::PermittedValues::None ||
                 !m_readLists.insert(number).second)
                 continue;
-            int permitted = 0;
-            if (const std::unique_ptr<CStringArray> list = parameter->GetValueList())
-                for (const CString& entry : *list)
-                    if (entry != CParameter::kExcludedEntry) ++permitted;
-            if (parameter->GetPermittedValuesKind() == CParameter::PermittedValues::Walk)
-                floor.AddPermittedWalk(permitted);
-            else floor.AddPermittedList(permitted);
+            bench::AddPermittedValuesOf(floor, *parameter);
         }
         floor.AddRegisterReads(values);
         for (const int group : InitializedGroups(drive))

@@ -1,14 +1,18 @@
 #include "CParCreator.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "CCommunicationFacade.h"
 #include "CDriveInfo.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CParameterObject.h"
 #include "CSAPDriveTexts.h"
 #include "CTarget.h"
+#include "CValueTextEntry.h"
 
 namespace {
 constexpr WORD kZeroOnlyBit = 0x1000;
@@ -17,6 +21,10 @@ constexpr WORD kAffectsOthersBit = 0x0008;
 constexpr WORD kNode = 0;
 constexpr int kMaxWalkReplies = 257;
 constexpr WORD kPermittedValuesStart = 0xFC18;
+// The value texts service: as many values as one answer holds, up to a count.
+constexpr BYTE kValuesACall = 255;
+constexpr BYTE kDownwards = 1;
+constexpr BYTE kUpwards = 2;
 
 bool IsSignedFormat(int format) { return format == 1 || format == 3 || format == 5 || format == 7 || format == 9; }
 
@@ -61,6 +69,7 @@ private:
     void LeaveWalkPending(Description& d);
     void LeaveListPending(Description& d);
     std::optional<int> WalkToEnd(int from, int neighbour, bool upwards, std::map<int, CString>& texts, bool isSigned);
+    std::optional<int> ReadSideToEnd(int from, bool upwards, std::map<int, CString>& texts, bool isSigned);
     void ReadPermittedValueTexts(Description& d);
     CString ValueText(int value);
 
@@ -194,19 +203,25 @@ bool Reader::ReadPermitted(CParameter& parameter, bool walk) {
     return true;
 }
 
-// Walks the drive's permitted values up and down from the current one; values
-// between them that the drive skips are excluded entries. The current value's
-// neighbours on both sides come in one answer, which starts both walks. False
-// when a walk did not end (its end is then taken as 0).
+// Reads the drive's permitted values up and down from the current one; values
+// between them that the drive skips are excluded entries. Each side comes from
+// the value texts service, as many values an answer as it holds, rather than one
+// question a value. A value the service's signed start cannot name (an unsigned
+// one above 32767) is walked by its neighbours: the current value's on both sides
+// come in one answer, which starts both walks. False when a side did not end (its
+// end is then taken as 0).
 bool Reader::WalkPermittedValues(Description& d) {
     const bool isSigned = IsSignedFormat(m_code);
     const int current = d.current ? AsNumber(*d.current, isSigned) : 0;
     std::map<int, CString> texts;
     if (d.current) texts[current] = ValueText(current);
     std::optional<int> highest, lowest;
-    WORD previous = 0, next = 0;
-    if (m_parameters->ReadNextAndPreviousValue(kNode, m_group, m_index, static_cast<WORD>(current), previous, next) ==
-        0) {
+    if (current <= INT16_MAX) {
+        highest = ReadSideToEnd(current, true, texts, isSigned);
+        lowest = ReadSideToEnd(current, false, texts, isSigned);
+    } else if (WORD previous = 0, next = 0;
+               m_parameters->ReadNextAndPreviousValue(kNode, m_group, m_index, static_cast<WORD>(current), previous,
+                                                      next) == 0) {
         highest = WalkToEnd(current, AsNumber(next, isSigned), true, texts, isSigned);
         lowest = WalkToEnd(current, AsNumber(previous, isSigned), false, texts, isSigned);
     }
@@ -237,6 +252,30 @@ std::optional<int> Reader::WalkToEnd(int from, int neighbour, bool upwards, std:
             0)
             return std::nullopt;
         neighbour = AsNumber(upwards ? next : previous, isSigned);
+    }
+    return std::nullopt;
+}
+
+// The last permitted value on one side of a value, from the value texts
+// service, recording the values met (with the texts of the drive's text files);
+// the value itself when the side is empty. None when a read failed, the answers
+// went the wrong way, or the side did not end within the walk's bound.
+std::optional<int> Reader::ReadSideToEnd(int from, bool upwards, std::map<int, CString>& texts, bool isSigned) {
+    int last = from;
+    for (int values = 0; values <= kMaxWalkReplies;) {
+        std::vector<CValueTextEntry> entries;
+        if (m_parameters->ReadNextAndPreviousTextValues(kNode, m_group, m_index, kValuesACall,
+                                                        upwards ? kUpwards : kDownwards, static_cast<WORD>(last),
+                                                        entries) != 0)
+            return std::nullopt;
+        for (const CValueTextEntry& entry : entries) {
+            const int value = AsNumber(entry.value, isSigned);
+            if (upwards ? value <= last : value >= last) return std::nullopt;
+            texts[value] = ValueText(value);
+            last = value;
+        }
+        values += static_cast<int>(entries.size());
+        if (entries.size() < kValuesACall) return last;
     }
     return std::nullopt;
 }

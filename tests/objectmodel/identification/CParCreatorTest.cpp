@@ -168,20 +168,45 @@ TEST_F(ParCreator, AListOfPermittedValuesIsWalkedOnTheDriveWhenFirstNeeded) {
     EXPECT_EQ(second->GetValueList()->at(10), CString(L"COMM"));
 }
 
-// The walk asks one question a permitted value: the first answer names the
-// made-with value's neighbours on both sides, each later one the next value
-// out, the last on each side itself.
-TEST_F(ParCreator, APermittedValuesWalkAsksOneQuestionAValue) {
+// The permitted values on each side of the made-with value come from the value
+// texts service, as many an answer as it holds, and one answer more that finds
+// none left: a short list costs two answers a side, a long one a few, never one
+// question a value.
+TEST_F(ParCreator, ThePermittedValuesComeAsManyAnAnswerAsItHolds) {
     CParameterGroup& group = Group(10);
     group.AddChild(Create(10, 1, 0, 10, 0x80));
     auto* commands = static_cast<CParameter*>(group.Children().back().get());
-    const int before = bus.requests;
-    const std::unique_ptr<CStringArray> list = commands->GetValueList();
-    ASSERT_TRUE(list);
-    int permitted = 0;
-    for (const CString& entry : *list) permitted += entry != CParameter::kExcludedEntry ? 1 : 0;
-    EXPECT_EQ(5, permitted);
-    EXPECT_EQ(permitted, bus.requests - before);
+    const auto permittedIn = [](CParameter& parameter) {
+        int permitted = 0;
+        const std::unique_ptr<CStringArray> list = parameter.GetValueList();
+        for (const CString& entry : *list) permitted += entry != CParameter::kExcludedEntry ? 1 : 0;
+        return permitted;
+    };
+    int before = bus.requests;
+    EXPECT_EQ(5, permittedIn(*commands));
+    EXPECT_EQ(4, bus.requests - before);
+
+    // 201 permitted values, 0 to 200, the parameter made holding 100.
+    StoreParameter longList = Described(30, 0x80, 0, 100, 0, 200);
+    std::string lines;
+    for (int value = 0; value <= 200; ++value) {
+        longList.valueTexts[value] = CString::FormatC(L"SPEED %d", value);
+        lines += "VAN\t2030\t" + std::to_string(value) + "\t\t\t\tSPEED " + std::to_string(value) + "\r\n";
+    }
+    model->Parameters().AddParameter(longList);
+    folder.Write("long.txt", lines);
+    ASSERT_TRUE(drive->texts->LoadTextFile(folder.Path() + L"/long.txt"));
+    const auto speeds = Create(20, 30, 0, 200, 0x80);
+    ASSERT_TRUE(speeds);
+    EXPECT_TRUE(speeds->ArePermittedValuesPending());
+    before = bus.requests;
+    EXPECT_EQ(201, permittedIn(*speeds));
+    EXPECT_EQ(speeds->GetValueList()->at(0), CString(L"SPEED 0"));
+    EXPECT_EQ(speeds->GetValueList()->at(200), CString(L"SPEED 200"));
+    EXPECT_DOUBLE_EQ(speeds->GetMaxValue(), 200.0);
+    // At most 250 bytes an answer, 3 and the text's bytes a value: 100 values a
+    // side take five answers at most, and one that finds none left.
+    EXPECT_LE(bus.requests - before, 2 * 6);
 }
 
 TEST_F(ParCreator, WithoutTextsTheListHoldsThePermittedValuesThemselves) {
