@@ -108,7 +108,7 @@ void CSPFormView::Build() {
         BindRunControl();
         if (!m_target) return;
         CParameter* activeState = nullptr;
-        SPFindParameter(SPGetRootGroup(m_target), activeState, L"168");
+        SPFindParameterAlone(SPGetRootGroup(m_target), activeState, L"168");
         m_activeState = activeState;
         m_timer.start(UpdateRate());
     }

@@ -318,7 +318,7 @@ void CSPFrameWnd::ShowStatePage(int index) {
 void CSPFrameWnd::InitBars() {
     CParameterGroup* root = SPGetRootGroup(m_target);
     if (!root) return;
-    const bool found = SPFindParameter(root, m_statusParameter, L"0167");
+    const bool found = SPFindParameterAlone(root, m_statusParameter, L"0167");
     CreateBars();
     if (!found) SPShowWarningsReported(Prompt());
 }

@@ -1,9 +1,10 @@
 #pragma once
 // What the sequence programming tool reads from the drive as it opens, each
-// parameter once: the structure (with the values) of the groups its diagram and
-// status bar look in (01, 84 and 85) where the drive's tree has not read it yet,
-// and, online, the values of the programme's groups 84 and 85 that were read
-// before, each group in one block call.
+// parameter once: the structure (with the values) of the programme's groups 84
+// and 85 where the drive's tree has not read it yet, and the status parameters
+// 01.67 and 01.68 that the status bar and the diagram read, alone where group 01
+// was not read (the tool shows nothing else of it); online, the values of 84
+// and 85 read before, each group in one block call.
 //
 // Planned on the user-interface thread (told whether the tool is online); the steps
 // may then run on another thread, one at a time, each under the parameter tree
@@ -20,7 +21,7 @@ class CTarget;
 
 class CSPOpeningRead {
 public:
-    enum class StepKind { Structure, Values };
+    enum class StepKind { Structure, Values, StatusAlone };
 
     CSPOpeningRead(CTarget* target, bool online);
 

@@ -38,10 +38,11 @@ void SetTextIf(ISPControl* control, const CString& text) {
     if (control) control->SetText(text);
 }
 
-CParameter* Lookup(CParameterGroup* root, const CString& number) {
-    // The lookup may read a group's children from the drive.
+CParameter* Lookup(CParameterGroup* root, const CString& number,
+                   CParameterGroup::Lookup lookup = CParameterGroup::Lookup::WholeGroup) {
+    // The lookup may read a group's children, or the parameter alone, from the drive.
     const CParameterTreeLock::Guard lock;
-    return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(root, number));
+    return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(root, number, lookup));
 }
 
 // The group's index followed by the parameter's ("8402" for 84.02).
@@ -98,6 +99,14 @@ bool ShowErrorsIfFailed(ISPPrompt& prompt, bool saved) {
 bool SPFindParameter(CParameterGroup* root, CParameter*& parameter, const CString& number) {
     if (number.IsEmpty()) return true;
     parameter = Lookup(root, number);
+    if (parameter) return true;
+    CErrorStorage::AddError(Replaced(sptext::kParameterNotFound, L"REPLACE", number));
+    return false;
+}
+
+bool SPFindParameterAlone(CParameterGroup* root, CParameter*& parameter, const CString& number) {
+    if (number.IsEmpty()) return true;
+    parameter = Lookup(root, number, CParameterGroup::Lookup::ParameterAlone);
     if (parameter) return true;
     CErrorStorage::AddError(Replaced(sptext::kParameterNotFound, L"REPLACE", number));
     return false;

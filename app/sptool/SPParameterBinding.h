@@ -24,6 +24,10 @@ class CTarget;
 // True when found (or the text is empty: the pointer is left alone); a missing
 // parameter puts text 415 into the error list.
 bool SPFindParameter(CParameterGroup* root, CParameter*& parameter, const CString& number);
+// The same for a parameter the tool reads on its own, the status 01.67 and the
+// active state 01.68: a group not read yet is not read whole for it, the
+// parameter is read alone (its group stays to be read when something shows it).
+bool SPFindParameterAlone(CParameterGroup* root, CParameter*& parameter, const CString& number);
 
 // Binding. The pointer receives the parameter (null when missing) before anything
 // else. False only when a control is missing or a needed upload failed (a combo

@@ -160,7 +160,8 @@ struct Bench {
     }
 
     // The floor of an opening, from what the tool shows of the drive it opened
-    // on: the structure of its groups on a fresh drive, else their values and
+    // on: on a fresh drive the structure of 84 and 85 and 01.67 and 01.68 read
+    // alone (nothing else of group 01 is shown), else the values of 84 and 85 and
     // 01.67; the permitted values of the lists it read either way.
     static bench::WireFloor Floor(CTarget* drive, bool groupsRead, const std::vector<WORD>& lists) {
         bench::WireFloor floor(kRunBaud);
@@ -175,7 +176,9 @@ struct Bench {
                 ++parameters;
                 if (groupsRead && CString(number) != L"1") values.push_back(parameter->GetRegister());
             }
-            if (!groupsRead) floor.AddGroupWalk(parameters);
+            if (groupsRead) continue;
+            if (CString(number) == L"1") floor.AddParametersAlone(2);
+            else floor.AddGroupWalk(parameters);
         }
         if (groupsRead) values.push_back(167);
         floor.AddRegisterReads(values);

@@ -55,6 +55,13 @@ public:
         Add("status_word", kStatusWord, parameters);
         Add("value_read", kValueRead, parameters);
     }
+    // Parameters of a SAP group not read whole, each read alone: the walk's answer
+    // for it, its status word and its value (docs/wire-protocol.md, "Structure walk").
+    void AddParametersAlone(int parameters) {
+        Add("walk", kWalkStep, parameters);
+        Add("status_word", kStatusWord, parameters);
+        Add("value_read", kValueRead, parameters);
+    }
     // The drive's group list: each answer names the two groups after the one asked.
     void AddGroupRing(int groups) { Add("group_list", kGroupRing, (groups + 1) / 2); }
     // Values of registers: a frame for each run of neighbouring registers.

@@ -184,12 +184,26 @@ TEST_F(SPToolOnSimulator, OpeningReadsTheGroupsNotReadYetAndOnlineTheProgrammesV
     using Kind = CSPOpeningRead::StepKind;
     CTarget* drive = Connect(kExtended);
     ASSERT_NE(nullptr, drive);
-    // A fresh drive: the structure of 01, 84 and 85, which brings their values along.
+    // A fresh drive: 01.67 and 01.68 alone, and the structure of 84 and 85, which
+    // brings their values along.
     CSPOpeningRead fresh(drive, true);
     ASSERT_EQ(3, fresh.StepCount());
-    for (int step = 0; step < 3; ++step) EXPECT_EQ(Kind::Structure, fresh.Kind(step)) << step;
+    EXPECT_EQ(Kind::StatusAlone, fresh.Kind(0));
+    EXPECT_EQ(Kind::Structure, fresh.Kind(1));
+    EXPECT_EQ(Kind::Structure, fresh.Kind(2));
+    const std::uint64_t beforeOpening = m_simulator.Stats().requests;
     EXPECT_TRUE(fresh.Run(std::stop_token()));
     EXPECT_EQ(3, fresh.StepsDone());
+    CParameterGroup* status = SPFindGroup(drive, L"1");
+    ASSERT_NE(nullptr, status);
+    EXPECT_FALSE(status->IsChildrenInitialized()) << "group 01 is not walked for its two parameters";
+    EXPECT_EQ(2u, status->ChildrenReadAlone().size());
+    const std::uint64_t opened = m_simulator.Stats().requests;
+    CParameter* activeState = nullptr;
+    EXPECT_TRUE(SPFindParameterAlone(SPGetRootGroup(drive), activeState, L"168"));
+    EXPECT_NE(nullptr, activeState);
+    EXPECT_EQ(opened, m_simulator.Stats().requests) << "found without the bus";
+    EXPECT_GT(opened, beforeOpening);
     // The states' value texts are at hand: the first diagram update reads nothing,
     // no permitted values either.
     CSPStateData state;
