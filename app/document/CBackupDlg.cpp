@@ -12,6 +12,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <atomic>
+#include <thread>
 
 #include "AppTexts.h"
 #include "CCommunicationFacade.h"
@@ -20,6 +22,7 @@
 #include "CDriveInfo.h"
 #include "CErrorStorage.h"
 #include "CParameterFileLoad.h"
+#include "CQueuedCall.h"
 #include "CRestoreOptionsDlg.h"
 #include "CSAPBackupRestoreFileManager.h"
 #include "CTarget.h"
@@ -41,9 +44,12 @@ constexpr UINT kBackupText = 301, kRestoreText = 14060, kBackupLabel = 14061, kR
                kReplaceQuestion = 14066, kAutoQuestion = 14067, kRemoteQuestion = 14068, kAbort = 14069, kClose = 14070,
                kUploading = 14071, kSaving = 14072, kBackupDone = 14073, kBackupFailed = 14074, kBackupCanceled = 14075,
                kLoadFailed = 14076, kSubsetFailed = 14077, kRestoreAborted = 14084, kRestoreFailed = 14085,
-               kNoBackupImage = 14099, kBrowseText = 14096, kRestoreWroteNothing = 14112, kRestoreCompleted = 14104;
+               kNoBackupImage = 14099, kBrowseText = 14096, kRestoreWroteNothing = 14112, kRestoreCompleted = 14104,
+               kRestoreNotConfirmed = 14180, kRestoreNotConfirmedBox = 14181, kBackupNotConfirmed = 14182;
 
 constexpr UINT kBackupTemplate = 105;
+// A transfer the drive may have taken, or not: its end could not be told.
+constexpr WORD kNotConfirmed = 24;
 
 QString BackupControlName(int id) { return QStringLiteral("control%1").arg(id); }
 
@@ -274,23 +280,47 @@ void CBackupDlg::UpdatePercent() {
     if (m_percent->text() != text) m_percent->setText(text);
 }
 
+// The transfer runs on a thread of its own (RunTransfer): its reports go to
+// the dialog as queued calls, in order, and the transfer goes straight on.
 bool CBackupDlg::StepIt(int) {
-    PumpMessages();
+    CQueuedCall::Post(this, [this] { Advance(); });
+    return true;
+}
+
+void CBackupDlg::Advance() {
     int next = m_position + m_step;
     if (next > m_upper) next = m_lower + (next - m_upper);   // a full bar starts again
     m_position = next;
     m_progress->setValue(m_position);
     UpdatePercent();
-    return true;
 }
 
 void CBackupDlg::SetRange(int lower, int upper) {
-    m_lower = lower;
-    m_upper = upper;
-    m_progress->setRange(lower, upper);
+    CQueuedCall::Post(this, [this, lower, upper] {
+        m_lower = lower;
+        m_upper = upper;
+        m_progress->setRange(lower, upper);
+    });
 }
 
-void CBackupDlg::SetStep(int step) { m_step = step; }
+void CBackupDlg::SetStep(int step) {
+    CQueuedCall::Post(this, [this, step] { m_step = step; });
+}
+
+// Nothing but the transfer runs on its thread: what the user-interface thread
+// has to do meanwhile (the dialog's buttons, a status update, a drive that
+// went) is done in its own event loop here, never from within a block.
+WORD CBackupDlg::RunTransfer(const std::function<WORD()>& transfer) {
+    QEventLoop waiting;
+    std::atomic<WORD> status{0};
+    std::thread worker([&] {
+        status = transfer();
+        CQueuedCall::Post(&waiting, [&waiting] { waiting.quit(); });
+    });
+    waiting.exec();
+    worker.join();
+    return status;
+}
 
 void CBackupDlg::SetPos(int position) {
     PumpMessages();
@@ -338,8 +368,11 @@ bool CBackupDlg::BackupToFile(const CString& path, bool& aborted) {
         return false;
     }
     std::vector<BYTE> data;
-    const WORD status = CCommunicationFacade::SAPGetMassStorageDeviceObject()->ReadFileData(
-        0, image->storage, image->fileNumber, image->fileType, data, this);
+    const BackupRules::FileLocation from = *image;
+    const WORD status = RunTransfer([this, from, &data] {
+        return CCommunicationFacade::SAPGetMassStorageDeviceObject()->ReadFileData(0, from.storage, from.fileNumber,
+                                                                                   from.fileType, data, this);
+    });
     if (status == 0) {
         SetPos(m_upper);
         SetStatus(AppTexts::Load(kSaving));
@@ -359,7 +392,11 @@ bool CBackupDlg::BackupToFile(const CString& path, bool& aborted) {
         aborted = true;
     } else {
         EndTransfer();
-        m_prompt.Tell(CCommunicationFacade::GetErrorMessage(status, false), pvn::MB_ICONERROR);
+        SetStatus(AppTexts::Load(kBackupFailed));
+        // The drive's word on the end of the read could not be had: nothing is saved.
+        const CString reason = status == kNotConfirmed ? AppTexts::Load(kBackupNotConfirmed)
+                                                       : CCommunicationFacade::GetErrorMessage(status, false);
+        m_prompt.Tell(reason, pvn::MB_ICONERROR);
     }
     return true;
 }
@@ -423,8 +460,11 @@ bool CBackupDlg::RestoreFromFile(const CString& path, bool& aborted) {
         image = BackupRules::FileLocation{BackupRules::kOldStorage, BackupRules::kOldFileNumber, 0};
     }
     const BYTE fileType = BackupRules::RestoreFileType(static_cast<BYTE>(subset), newInterface, newLayout);
-    const WORD status = CCommunicationFacade::SAPGetMassStorageDeviceObject()->WriteFileData(
-        0, image->storage, image->fileNumber, fileType, data, this);
+    const BackupRules::FileLocation to = *image;
+    const WORD status = RunTransfer([this, to, fileType, &data] {
+        return CCommunicationFacade::SAPGetMassStorageDeviceObject()->WriteFileData(0, to.storage, to.fileNumber,
+                                                                                    fileType, data, this);
+    });
     EndTransfer();
     if (status == 0) {
         // A restore that is done shows a full bar beside its result, until the user closes the dialog.
@@ -435,6 +475,11 @@ bool CBackupDlg::RestoreFromFile(const CString& path, bool& aborted) {
         aborted = true;
         SetPos(m_lower);
         SetStatus(AppTexts::Load(kRestoreAborted));
+    } else if (status == kNotConfirmed) {
+        // Every block went to the drive; whether it took the file, nothing could tell.
+        aborted = true;
+        SetStatus(AppTexts::Load(kRestoreNotConfirmed));
+        m_prompt.Tell(AppTexts::Load(kRestoreNotConfirmedBox), pvn::MB_ICONWARNING);
     } else {
         aborted = true;
         SetPos(m_lower);

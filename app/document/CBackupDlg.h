@@ -2,13 +2,15 @@
 // The modal "Backup" dialog (template 105) of a SAP drive: in backup mode it
 // reads the drive's backup image from its mass storage into an enciphered ".var"
 // file; in restore mode it writes a chosen part of such a file back (or restores
-// a ".pvb" parameter backup file). The transfer runs on the user-interface
-// thread; the communication library reports its progress here, and each report
-// lets the waiting events through, so Abort (the Cancel button while a transfer
-// runs) stops the transfer, which then ends with 0xFFFE. Once a transfer ends
-// the button reads Close again, before any message about it. A full restore
-// into a running drive asks first; a restore's result stays on show, worded as
-// a restore, until the user closes the dialog.
+// a ".pvb" parameter backup file). The transfer runs on a thread of its own
+// while the user-interface thread waits in an event loop, so nothing else runs
+// nested inside the transfer; the communication library reports its progress
+// from there, and the reports come to the dialog as queued calls. Abort (the
+// Cancel button while a transfer runs) stops the transfer, which then ends
+// with 0xFFFE. Once a transfer ends the button reads Close again, before any
+// message about it. A full restore into a running drive asks first; a
+// restore's result stays on show, worded as a restore, until the user closes
+// the dialog; one whose end the drive could not confirm says so.
 #include <QDialog>
 #include <array>
 #include <functional>
@@ -49,7 +51,8 @@ public:
     bool BackupToFile(const CString& path, bool& aborted);
     bool RestoreFromFile(const CString& path, bool& aborted);
 
-    // Progress, as the communication library reports it.
+    // Progress, as the communication library reports it from the transfer's
+    // thread: each report is queued to the dialog.
     bool StepIt(int blocksDone) override;
     void SetRange(int lower, int upper) override;
     void SetStep(int step) override;
@@ -84,6 +87,10 @@ private:
     void OnInitDialog();
     CString ModePrompt() const;
     void BeginTransfer();
+    // Runs the transfer on a thread of its own and waits for it in an event loop: its status.
+    WORD RunTransfer(const std::function<WORD()>& transfer);
+    // One step of the bar, on the user-interface thread.
+    void Advance();
     // The transfer is over: Close in place of Abort, Start live again.
     void EndTransfer();
     void RestoreParameterBackup(const CString& path);

@@ -8,6 +8,7 @@
 #include "CDriveStatus.h"
 #include "CErrorStorage.h"
 #include "CLibraryFrame.h"
+#include "CommStatus.h"
 #include "ReferenceNumber.h"
 #include "ValueText.h"
 
@@ -46,7 +47,9 @@ WORD CSAPControlPanel::SendReferenceMessage(DWORD commandWord, DWORD& statusWord
     const WORD status = CCommunicationFacade::SAPGetDrive()->SpecialReferenceMessage(
         0, commandWord, m_reference1, m_reference2, answer, actual, minimum, maximum);
     if (status != 0) {
-        m_keptCommandWord = 0;
+        // A message sent once whose answer could not be told (a reset) may
+        // have reached the drive: the control it keeps is its status to tell.
+        if (status != pvn::comm::kNotConfirmed) m_keptCommandWord = 0;
         return status;
     }
     statusWord = answer;
@@ -100,7 +103,14 @@ bool CSAPControlPanel::SendCommand(int command) {
     const int value = GenerateCommandWord(command, GetStatusWord());
     if (value == -1) return true;
     DWORD answer = 0;
-    const WORD status = SendReferenceMessage(static_cast<DWORD>(value), answer);
+    WORD status = 0;
+    if (ActsOnEachWrite(command)) {
+        // A reset acts on each message the drive takes: it goes out once.
+        const CCommunicationFacade::CommandWord once;
+        status = SendReferenceMessage(static_cast<DWORD>(value), answer);
+    } else {
+        status = SendReferenceMessage(static_cast<DWORD>(value), answer);
+    }
     if (status == 0) return true;
     CErrorStorage::AddError(CCommunicationFacade::GetErrorMessage(status, false));
     return false;

@@ -54,6 +54,11 @@ public:
     WORD Transact(BYTE node, BYTE function, const std::vector<BYTE>& data, std::vector<BYTE>& answer) {
         return m_master.Transact(node, function, data, answer, CCommandWord::KindOnThisThread());
     }
+    // The same, of the kind the caller knows (a service says of each request).
+    WORD Transact(BYTE node, BYTE function, const std::vector<BYTE>& data, std::vector<BYTE>& answer,
+                  pvn::comm::WriteKind kind) {
+        return m_master.Transact(node, function, data, answer, kind);
+    }
     // What the line's health counts for an operation that ended with the status.
     WORD HealthStatus(WORD status) const { return m_master.HealthStatus(status); }
 

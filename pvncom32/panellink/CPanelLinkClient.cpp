@@ -15,8 +15,9 @@ constexpr BYTE kEventsPerCall = 8;
 
 void CPanelLinkClient::SetEventListener(CCommunicationEventListener* listener) { g_listener.store(listener); }
 
-WORD CPanelLinkClient::Send(WORD node, const std::vector<BYTE>& request, std::vector<BYTE>& reply) {
-    return CServiceLink::Exchange(node, pvn::wire::kPanelLinkFunction, request, reply);
+WORD CPanelLinkClient::Send(WORD node, const std::vector<BYTE>& request, std::vector<BYTE>& reply,
+                            pvn::wire::Twice twice) {
+    return CServiceLink::Exchange(node, pvn::wire::kPanelLinkFunction, request, reply, CServiceLink::KindOf(twice));
 }
 
 void CPanelLinkClient::DeliverEvents(WORD node, BYTE pending) {
@@ -25,7 +26,7 @@ void CPanelLinkClient::DeliverEvents(WORD node, BYTE pending) {
         std::vector<BYTE> payload;
         CServiceCodec::EncodePanelLinkRequest<ReadEvent>({}, payload);
         std::vector<BYTE> reply;
-        if (Send(node, payload, reply) != 0) return;
+        if (Send(node, payload, reply, pvn::wire::TwiceOf<ReadEvent>()) != 0) return;
         ReadEvent::Answer event;
         BYTE left = 0;
         if (CServiceCodec::DecodePanelLinkAnswer<ReadEvent>(reply, event, left) != 0) return;

@@ -23,7 +23,7 @@ public:
         std::vector<BYTE> payload;
         if (!CServiceCodec::EncodePanelLinkRequest<Op>(request, payload)) return CServiceStatus::kInvalidArgument;
         std::vector<BYTE> reply;
-        if (const WORD sent = Send(node, payload, reply); sent != 0) return sent;
+        if (const WORD sent = Send(node, payload, reply, pvn::wire::TwiceOf<Op>()); sent != 0) return sent;
         BYTE pending = 0;
         const WORD status = CServiceCodec::DecodePanelLinkAnswer<Op>(reply, answer, pending);
         if (pending != 0 && status != CServiceStatus::kBadAnswer) DeliverEvents(node, pending);
@@ -34,6 +34,8 @@ public:
     static WORD ReadIdentity(WORD node, CString& name, CString& version, CString& text3, CString& text4);
 
 private:
-    static WORD Send(WORD node, const std::vector<BYTE>& request, std::vector<BYTE>& reply);
+    // Every panel-link request is harmless twice unless its operation says
+    // otherwise; the calling thread's marks count (a command word, a Stop).
+    static WORD Send(WORD node, const std::vector<BYTE>& request, std::vector<BYTE>& reply, pvn::wire::Twice twice);
     static void DeliverEvents(WORD node, BYTE pending);
 };

@@ -13,10 +13,10 @@ WORD CBusServiceExchange::ResolveNode(WORD node) const {
 }
 
 WORD CBusServiceExchange::Exchange(WORD node, BYTE function, const std::vector<BYTE>& request,
-                                   std::vector<BYTE>& answer) {
+                                   std::vector<BYTE>& answer, pvn::comm::WriteKind kind) {
     const WORD target = ResolveNode(node);
     if (target < 1 || target > 247) return pvn::comm::kBadNode;
     return CCommLibrary::Instance().Bus().Run(target, [&](CRtuTransport& port) {
-        return port.Transact(static_cast<BYTE>(target), function, request, answer);
+        return port.Transact(static_cast<BYTE>(target), function, request, answer, kind);
     });
 }

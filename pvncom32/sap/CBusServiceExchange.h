@@ -7,7 +7,8 @@ class CBusServiceExchange : public CServiceExchange {
 public:
     static CBusServiceExchange& Instance();
 
-    WORD Exchange(WORD node, BYTE function, const std::vector<BYTE>& request, std::vector<BYTE>& answer) override;
+    WORD Exchange(WORD node, BYTE function, const std::vector<BYTE>& request, std::vector<BYTE>& answer,
+                  pvn::comm::WriteKind kind) override;
     // 0 and 0xFFFF: the bus's current node.
     WORD ResolveNode(WORD node) const override;
 };

@@ -15,6 +15,12 @@ int BlockCount(std::size_t size) {
 bool IsLost(WORD status) {
     return status == CServiceStatus::kConnectionLost || status == CServiceStatus::kNoAnswer;
 }
+
+// Statuses that are the drive's own word on a request: its answer came and was read.
+bool IsDrivesAnswer(WORD status) { return status == 0 || status >= 0x8000; }
+
+// Finishes the drive did not take: sent again as long as it says so, this often at most.
+constexpr int kFinishSends = 3;
 } // namespace
 
 void CMassStorageDeviceObject::Announce(CCommunicationProgressListener* listener, std::size_t size) {
@@ -35,9 +41,34 @@ WORD CMassStorageDeviceObject::Stop(WORD node, WORD status) {
     return status;
 }
 
-WORD CMassStorageDeviceObject::Finish(WORD node, std::uint32_t checksum) {
+WORD CMassStorageDeviceObject::WriteBlock(WORD node, const WriteBlockRequest& block) {
     NoFields answer;
-    return Call<FinishFileTransfer>(node, {checksum}, answer);
+    const WORD status = Call<WriteFileBlock>(node, block, answer);
+    if (status != CServiceStatus::kTransferSequence) return status;
+    // A block sent again after its answer came garbled is refused as out of
+    // sequence when the drive took the first: the drive says whether it holds it.
+    TransferStateAnswer state;
+    if (Call<ReadTransferState>(node, {}, state) != 0) return status;
+    const bool taken = state.state == kWritingFile && state.received == block.offset + block.data.size();
+    return taken ? WORD{0} : status;
+}
+
+WORD CMassStorageDeviceObject::Finish(WORD node, std::uint32_t checksum, BYTE transfer) {
+    WORD status = 0;
+    for (int send = 0; send < kFinishSends; ++send) {
+        NoFields answer;
+        status = Call<FinishFileTransfer>(node, {checksum}, answer);
+        if (IsDrivesAnswer(status)) return status;
+        // The finish went out once and its answer cannot be told (garbled, or
+        // none came): the drive says whether its transfer is over and how.
+        TransferStateAnswer state;
+        if (const WORD asked = Call<ReadTransferState>(node, {}, state); asked != 0)
+            return IsLost(status) && IsLost(asked) ? status : CServiceStatus::kNotConfirmed;
+        if (state.state == kNoTransfer) return state.ended;
+        // The transfer is still open: the drive never took the finish.
+        if (state.state != transfer) return CServiceStatus::kTransferSequence;
+    }
+    return status;
 }
 
 WORD CMassStorageDeviceObject::ReadFileData(WORD node, WORD storage, BYTE fileNumber, BYTE fileType,
@@ -67,7 +98,7 @@ WORD CMassStorageDeviceObject::ReadFileData(WORD node, WORD storage, BYTE fileNu
         Report(listener, ++done);
     }
     if (IsAbortRequested()) return Stop(node, CServiceStatus::kAborted);
-    if (const WORD status = Finish(node, crc); status != 0) return status;
+    if (const WORD status = Finish(node, crc, kReadingFile); status != 0) return status;
     data = std::move(file);
     return 0;
 }
@@ -88,14 +119,14 @@ WORD CMassStorageDeviceObject::WriteFileData(WORD node, WORD storage, BYTE fileN
     for (int done = 0; offset < data.size();) {
         if (IsAbortRequested()) return Stop(node, CServiceStatus::kAborted);
         const std::size_t length = std::min(pvn::wire::kFileBlock, data.size() - offset);
-        WriteBlockRequest request{static_cast<DWORD>(offset), {data.begin() + static_cast<std::ptrdiff_t>(offset),
-                                                                data.begin() + static_cast<std::ptrdiff_t>(offset + length)}};
-        NoFields answer;
-        if (const WORD status = Call<WriteFileBlock>(node, request, answer); status != 0) return Stop(node, status);
+        const WriteBlockRequest block{static_cast<DWORD>(offset),
+                                      {data.begin() + static_cast<std::ptrdiff_t>(offset),
+                                       data.begin() + static_cast<std::ptrdiff_t>(offset + length)}};
+        if (const WORD status = WriteBlock(node, block); status != 0) return Stop(node, status);
         crc = CCrc32::Update(crc, data.data() + offset, length);
         offset += length;
         Report(listener, ++done);
     }
     if (IsAbortRequested()) return Stop(node, CServiceStatus::kAborted);
-    return Finish(node, crc);
+    return Finish(node, crc, kWritingFile);
 }

@@ -6,6 +6,7 @@
 
 #include "CSAPConnection.h"
 #include "CServiceCodec.h"
+#include "CServiceLink.h"
 #include "Pvncom32Api.h"
 #include "WinTypes.h"
 
@@ -36,13 +37,16 @@ public:
     static bool IsBackgroundMessagingInProgress();
 
 protected:
-    // One request and its answer; on status 0 the answer's fields are filled in.
+    // One request and its answer; on status 0 the answer's fields are filled
+    // in. It goes to the bus as the operation says (pvn::wire::TwiceOf) and the
+    // calling thread's marks (CServiceLink::KindOf).
     template <class Op>
     static WORD Call(WORD node, const typename Op::Request& request, typename Op::Answer& answer) {
         std::vector<BYTE> payload;
         if (!CServiceCodec::EncodeSapRequest<Op>(request, 0, payload)) return CServiceStatus::kInvalidArgument;
         std::vector<BYTE> reply;
-        if (const WORD status = CSAPConnection::Transact(node, std::move(payload), reply); status != 0)
+        const pvn::comm::WriteKind kind = CServiceLink::KindOf(pvn::wire::TwiceOf<Op>());
+        if (const WORD status = CSAPConnection::Transact(node, std::move(payload), reply, kind); status != 0)
             return status;
         return CServiceCodec::DecodeSapAnswer<Op>(reply, answer);
     }

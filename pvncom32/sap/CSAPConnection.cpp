@@ -11,6 +11,8 @@ std::condition_variable CSAPConnection::s_stopDone;
 std::atomic<int> CSAPConnection::s_stopsWaiting{0};
 std::map<WORD, BYTE> CSAPConnection::s_sessions;
 
+using pvn::comm::WriteKind;
+
 namespace {
 constexpr std::size_t kSessionByte = 2;
 
@@ -40,7 +42,8 @@ WORD CSAPConnection::OpenLocked(WORD node, BYTE& session) {
     std::vector<BYTE> request;
     CServiceCodec::EncodeSapRequest<pvn::sap::Connect>({}, 0, request);
     std::vector<BYTE> answer;
-    const WORD sent = CServiceLink::Exchange(node, pvn::wire::kSapFunction, request, answer);
+    // A connect taken twice numbers a second connection: harmless, the last one counts.
+    const WORD sent = CServiceLink::Exchange(node, pvn::wire::kSapFunction, request, answer, WriteKind::kValue);
     if (sent != 0) return MapTransportStatus(sent);
     pvn::sap::ConnectAnswer opened;
     const WORD status = CServiceCodec::DecodeSapAnswer<pvn::sap::Connect>(answer, opened);
@@ -51,13 +54,13 @@ WORD CSAPConnection::OpenLocked(WORD node, BYTE& session) {
     return 0;
 }
 
-WORD CSAPConnection::Transact(WORD node, std::vector<BYTE> request, std::vector<BYTE>& answer) {
+WORD CSAPConnection::Transact(WORD node, std::vector<BYTE> request, std::vector<BYTE>& answer, WriteKind kind) {
     answer.clear();
     if (request.size() <= kSessionByte) return CServiceStatus::kInvalidArgument;
     const WORD target = CServiceLink::ResolveNode(node);
-    if (CStopCommand::OnThisThread()) return TransactOnOwnConnection(target, request, answer);
+    if (CStopCommand::OnThisThread()) return TransactOnOwnConnection(target, request, answer, kind);
     const std::unique_lock lock = TakeTurn();
-    return TransactLocked(target, std::move(request), answer);
+    return TransactLocked(target, std::move(request), answer, kind);
 }
 
 std::unique_lock<std::mutex> CSAPConnection::TakeTurn() {
@@ -66,12 +69,12 @@ std::unique_lock<std::mutex> CSAPConnection::TakeTurn() {
     return lock;
 }
 
-WORD CSAPConnection::TransactLocked(WORD target, std::vector<BYTE> request, std::vector<BYTE>& answer) {
+WORD CSAPConnection::TransactLocked(WORD target, std::vector<BYTE> request, std::vector<BYTE>& answer, WriteKind kind) {
     for (int attempt = 1;; ++attempt) {
         BYTE session = 0;
         if (const WORD status = OpenLocked(target, session); status != 0) return status;
         request[kSessionByte] = session;
-        const WORD sent = CServiceLink::Exchange(target, pvn::wire::kSapFunction, request, answer);
+        const WORD sent = CServiceLink::Exchange(target, pvn::wire::kSapFunction, request, answer, kind);
         if (sent != 0) {
             if (sent == CServiceStatus::kNoAnswer) Forget(target);
             return MapTransportStatus(sent);
@@ -87,22 +90,24 @@ WORD CSAPConnection::TransactLocked(WORD target, std::vector<BYTE> request, std:
     }
 }
 
-WORD CSAPConnection::TransactOnOwnConnection(WORD target, const std::vector<BYTE>& request, std::vector<BYTE>& answer) {
+WORD CSAPConnection::TransactOnOwnConnection(WORD target, const std::vector<BYTE>& request, std::vector<BYTE>& answer,
+                                             WriteKind kind) {
     std::vector<BYTE> wrapped;
     if (!pvn::sap::WrapOnOwnConnection(request, wrapped)) return CServiceStatus::kInvalidArgument;
     // Next in turn: after the request under way, before every other one waiting.
     ++s_stopsWaiting;
     std::unique_lock lock(s_mutex);
     --s_stopsWaiting;
-    const WORD status = TransactOnOwnConnectionLocked(target, request, wrapped, answer);
+    const WORD status = TransactOnOwnConnectionLocked(target, request, wrapped, answer, kind);
     lock.unlock();
     s_stopDone.notify_all();
     return status;
 }
 
 WORD CSAPConnection::TransactOnOwnConnectionLocked(WORD target, const std::vector<BYTE>& request,
-                                                   const std::vector<BYTE>& wrapped, std::vector<BYTE>& answer) {
-    const WORD sent = CServiceLink::Exchange(target, pvn::wire::kSapFunction, wrapped, answer);
+                                                   const std::vector<BYTE>& wrapped, std::vector<BYTE>& answer,
+                                                   WriteKind kind) {
+    const WORD sent = CServiceLink::Exchange(target, pvn::wire::kSapFunction, wrapped, answer, kind);
     if (sent != 0) {
         // The drive may have taken the frame (only its answer was lost or
         // spoilt): the connection it served before is gone then.
@@ -116,7 +121,7 @@ WORD CSAPConnection::TransactOnOwnConnectionLocked(WORD target, const std::vecto
         // served): the request goes the ordinary way, once, on a new connection.
         Forget(target);
         answer.clear();
-        return TransactLocked(target, request, answer);
+        return TransactLocked(target, request, answer, kind);
     }
     BYTE session = 0;
     if (!pvn::sap::UnwrapOwnConnectionAnswer(answer, session)) {
@@ -140,7 +145,7 @@ WORD CSAPConnection::Disconnect(WORD node) {
     Forget(target);
     std::vector<BYTE> answer;
     // Whatever the drive says, this side has let the connection go.
-    CServiceLink::Exchange(target, pvn::wire::kSapFunction, request, answer);
+    CServiceLink::Exchange(target, pvn::wire::kSapFunction, request, answer, WriteKind::kValue);
     return 0;
 }
 

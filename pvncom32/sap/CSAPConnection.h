@@ -23,14 +23,18 @@
 #include <mutex>
 #include <vector>
 
+#include "CommStatus.h"
 #include "WinTypes.h"
 
 class CSAPConnection {
 public:
     // Sends a SAP request (object, operation, a session byte that is filled in
-    // here, fields) and gives back the answer payload. Returns 0 when an answer
-    // arrived, 3 when the drive stopped answering, or the transport's status.
-    static WORD Transact(WORD node, std::vector<BYTE> request, std::vector<BYTE>& answer);
+    // here, fields) as the kind given (CServiceLink::KindOf) and gives back the
+    // answer payload. Returns 0 when an answer arrived, 3 when the drive
+    // stopped answering, 24 when a request sent once may have been carried out
+    // but its answer could not be told, or the transport's status. The connect
+    // before it is harmless twice whatever the request is.
+    static WORD Transact(WORD node, std::vector<BYTE> request, std::vector<BYTE>& answer, pvn::comm::WriteKind kind);
 
     // Drops the connection to the node, telling the drive when one is open.
     // 0 whenever no connection is left.
@@ -42,10 +46,13 @@ public:
 private:
     // The SAP lock, after the Stops waiting for it.
     static std::unique_lock<std::mutex> TakeTurn();
-    static WORD TransactLocked(WORD target, std::vector<BYTE> request, std::vector<BYTE>& answer);
-    static WORD TransactOnOwnConnection(WORD target, const std::vector<BYTE>& request, std::vector<BYTE>& answer);
+    static WORD TransactLocked(WORD target, std::vector<BYTE> request, std::vector<BYTE>& answer,
+                               pvn::comm::WriteKind kind);
+    static WORD TransactOnOwnConnection(WORD target, const std::vector<BYTE>& request, std::vector<BYTE>& answer,
+                                        pvn::comm::WriteKind kind);
     static WORD TransactOnOwnConnectionLocked(WORD target, const std::vector<BYTE>& request,
-                                              const std::vector<BYTE>& wrapped, std::vector<BYTE>& answer);
+                                              const std::vector<BYTE>& wrapped, std::vector<BYTE>& answer,
+                                              pvn::comm::WriteKind kind);
     static WORD OpenLocked(WORD node, BYTE& session);
     static WORD MapTransportStatus(WORD status);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CServiceExchange.h"
+#include "ServiceWire.h"
 #include "WinTypes.h"
 
 class CServiceLink {
@@ -12,6 +13,14 @@ public:
     static void SetExchange(CServiceExchange* exchange);
     static CServiceExchange* GetExchange();
 
-    static WORD Exchange(WORD node, BYTE function, const std::vector<BYTE>& request, std::vector<BYTE>& answer);
+    static WORD Exchange(WORD node, BYTE function, const std::vector<BYTE>& request, std::vector<BYTE>& answer,
+                         pvn::comm::WriteKind kind);
     static WORD ResolveNode(WORD node);
+
+    // The kind a request goes to the bus as: a Stop's on the calling thread
+    // (CStopCommand) is harmless twice and goes with every attempt; one the
+    // drive acts on each time it takes it goes out once, as does every request
+    // the calling thread marks a command word (CCommandWord: a reset); any
+    // other is a value, sent again within the attempts.
+    static pvn::comm::WriteKind KindOf(pvn::wire::Twice twice);
 };

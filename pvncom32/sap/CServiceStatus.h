@@ -13,6 +13,7 @@ public:
     static constexpr WORD kBadAnswer = 14;          // malformed or truncated answer
     static constexpr WORD kInvalidArgument = 16;    // an argument does not fit the request
     static constexpr WORD kNoParameter = 17;        // panel-link: no parameter at this index
+    static constexpr WORD kNotConfirmed = 24;       // sent once, its answer not told: it may have been carried out
 
     // Panel-link drive answers.
     static constexpr WORD kValueOutOfLimits = 0x8101;

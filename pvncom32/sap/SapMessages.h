@@ -63,10 +63,12 @@ struct GroupRequest {
     PVN_WIRE_FIELDS(group)
 };
 
-template <BYTE ObjectCode, BYTE OperationCode, class RequestRecord, class AnswerRecord>
+template <BYTE ObjectCode, BYTE OperationCode, class RequestRecord, class AnswerRecord,
+          wire::Twice TwiceKind = wire::Twice::kHarmless>
 struct Operation {
     static constexpr BYTE kObject = ObjectCode;
     static constexpr BYTE kOperation = OperationCode;
+    static constexpr wire::Twice kTwice = TwiceKind;
     using Request = RequestRecord;
     using Answer = AnswerRecord;
 };
@@ -153,7 +155,9 @@ struct NoticeRequest100 {
     WORD code = 0;
     PVN_WIRE_FIELDS(flag, notice, code)
 };
-using WriteNoticeSAPVersion100 = Operation<kDriveObject, 0x0C, NoticeRequest100, NoFields>;
+// The drive takes a notice's acknowledgement once and refuses it while the
+// notice is no longer pending: it goes out once.
+using WriteNoticeSAPVersion100 = Operation<kDriveObject, 0x0C, NoticeRequest100, NoFields, wire::Twice::kActsAgain>;
 struct NoticeRequest101 {
     bool flag = false;
     WORD notice = 0;
@@ -161,7 +165,7 @@ struct NoticeRequest101 {
     WORD further = 0;
     PVN_WIRE_FIELDS(flag, notice, code, further)
 };
-using WriteNoticeSAPVersion101 = Operation<kDriveObject, 0x0D, NoticeRequest101, NoFields>;
+using WriteNoticeSAPVersion101 = Operation<kDriveObject, 0x0D, NoticeRequest101, NoFields, wire::Twice::kActsAgain>;
 
 // ---- parameter object ----
 
@@ -354,7 +358,20 @@ struct FinishRequest {
     DWORD checksum = 0;          // CRC-32 of the whole file
     PVN_WIRE_FIELDS(checksum)
 };
-using FinishFileTransfer = Operation<kMassStorageDeviceObject, 0x05, FinishRequest, NoFields>;
+// The drive ends its transfer with the first finish it takes and refuses any
+// after it (0x9009): the finish goes out once.
+using FinishFileTransfer = Operation<kMassStorageDeviceObject, 0x05, FinishRequest, NoFields, wire::Twice::kActsAgain>;
 using AbortFileTransfer = Operation<kMassStorageDeviceObject, 0x06, NoFields, NoFields>;
+// Where the drive's transfer stands: what a block or a finish whose answer
+// could not be told came to.
+enum TransferState : BYTE { kNoTransfer = 0, kReadingFile = 1, kWritingFile = 2 };
+struct TransferStateAnswer {
+    BYTE state = kNoTransfer;
+    DWORD received = 0;   // bytes of the file open for writing the drive holds, in order
+    // The drive's answer to the finish that ended its last transfer; 0x9009: none since the last open.
+    WORD ended = 0;
+    PVN_WIRE_FIELDS(state, received, ended)
+};
+using ReadTransferState = Operation<kMassStorageDeviceObject, 0x07, NoFields, TransferStateAnswer>;
 
 } // namespace pvn::sap

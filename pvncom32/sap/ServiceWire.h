@@ -30,4 +30,18 @@ constexpr std::size_t kPanelLinkAnswerHeader = 3;
 constexpr std::size_t kSapRequestHeader = 3;
 constexpr std::size_t kSapAnswerHeader = 2;
 
+// Whether a request may reach the drive twice without harm: a read, a value or
+// a state the drive holds, a block at its offset (a drive refuses a repeat and
+// keeps what it has). One the drive acts on each time it takes it (a notice's
+// acknowledgement, the finish of a file transfer) goes out once and is done
+// only on the drive's answer.
+enum class Twice : BYTE { kHarmless, kActsAgain };
+
+// An operation's own word on it (Op::kTwice), harmless where it says none.
+template <class Op>
+constexpr Twice TwiceOf() {
+    if constexpr (requires { Op::kTwice; }) return Op::kTwice;
+    else return Twice::kHarmless;
+}
+
 } // namespace pvn::wire

@@ -163,6 +163,11 @@ int CSAPDriveModel::AbortedTransfers() {
     return m_storage.AbortedTransfers();
 }
 
+int CSAPDriveModel::FinishedTransfers() {
+    std::lock_guard lock(m_mutex);
+    return m_storage.Finishes();
+}
+
 bool CSAPDriveModel::SetParameterValue(BYTE group, BYTE index, WORD value) {
     std::lock_guard lock(m_mutex);
     const bool set = m_parameters.SetValue(group, index, value);
@@ -599,6 +604,10 @@ void CSAPDriveModel::RegisterStorage() {
         return m_storage.Finish(request.checksum);
     });
     Serve<AbortFileTransfer>([this](const NoFields&, NoFields&) -> WORD { return m_storage.Abort(); });
+    Serve<ReadTransferState>([this](const NoFields&, TransferStateAnswer& answer) -> WORD {
+        m_storage.State(answer.state, answer.received, answer.ended);
+        return 0;
+    });
 }
 
 // ---- the sample drive ----

@@ -115,6 +115,7 @@ public:
     bool ReadParameter(BYTE group, BYTE index, WORD& value);
     std::vector<BYTE> StoredFile(const CSAPMassStorage::FileKey& key);   // empty when there is none
     int AbortedTransfers();
+    int FinishedTransfers();   // every finish that came, refused ones included
     // The drive itself sets a value (a signal such as the digital inputs 1.18).
     bool SetParameterValue(BYTE group, BYTE index, WORD value);
     // Register view for block reads and writes (group x 100 + index).

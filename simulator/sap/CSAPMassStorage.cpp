@@ -2,9 +2,12 @@
 
 #include "CCrc32.h"
 #include "CServiceStatus.h"
+#include "SapMessages.h"
 #include "ServiceWire.h"
 
 using Status = CServiceStatus;
+
+CSAPMassStorage::CSAPMassStorage() : m_ended(Status::kTransferSequence) {}
 
 void CSAPMassStorage::SetNewInterface(bool newInterface) { m_newInterface = newInterface; }
 void CSAPMassStorage::SetCapacity(DWORD bytes) { m_capacity = bytes; }
@@ -35,6 +38,7 @@ WORD CSAPMassStorage::OpenRead(const FileKey& key, DWORD& size) {
     if (!file) return Status::kNoSuchFile;
     m_mode = Mode::Reading;
     m_open = key;
+    m_ended = Status::kTransferSequence;
     size = static_cast<DWORD>(file->size());
     return 0;
 }
@@ -52,6 +56,7 @@ WORD CSAPMassStorage::OpenWrite(const FileKey& key, DWORD size) {
     if (size > m_capacity) return Status::kFileTooLarge;
     m_mode = Mode::Writing;
     m_open = key;
+    m_ended = Status::kTransferSequence;
     m_incoming.assign(size, 0);
     m_received = 0;
     return 0;
@@ -66,6 +71,13 @@ WORD CSAPMassStorage::WriteBlock(DWORD offset, const std::vector<BYTE>& data) {
 }
 
 WORD CSAPMassStorage::Finish(DWORD checksum) {
+    ++m_finishes;
+    if (m_mode == Mode::None) return Status::kTransferSequence;
+    m_ended = EndTransfer(checksum);
+    return m_ended;
+}
+
+WORD CSAPMassStorage::EndTransfer(DWORD checksum) {
     const Mode mode = m_mode;
     m_mode = Mode::None;
     if (mode == Mode::Reading) {
@@ -73,11 +85,18 @@ WORD CSAPMassStorage::Finish(DWORD checksum) {
         if (!file) return Status::kTransferSequence;
         return CCrc32::Update(0, file->data(), file->size()) == checksum ? WORD{0} : Status::kChecksumMismatch;
     }
-    if (mode != Mode::Writing || m_received != m_incoming.size()) return Status::kTransferSequence;
+    if (m_received != m_incoming.size()) return Status::kTransferSequence;
     if (CCrc32::Update(0, m_incoming.data(), m_incoming.size()) != checksum) return Status::kChecksumMismatch;
     m_files[m_open] = std::move(m_incoming);
     m_incoming.clear();
     return 0;
+}
+
+void CSAPMassStorage::State(BYTE& state, DWORD& received, WORD& ended) const {
+    state = m_mode == Mode::Reading ? pvn::sap::kReadingFile
+                                    : (m_mode == Mode::Writing ? pvn::sap::kWritingFile : pvn::sap::kNoTransfer);
+    received = m_mode == Mode::Writing ? m_received : 0;
+    ended = m_ended;
 }
 
 WORD CSAPMassStorage::Abort() {

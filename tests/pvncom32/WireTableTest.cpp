@@ -248,6 +248,9 @@ std::vector<WireCase> Cases() {
     cases.push_back(Sap<sap::WriteFileBlock>("42 09/04 write 01 02 03 04 at 0", {0, {1, 2, 3, 4}}, {}));
     cases.push_back(Sap<sap::FinishFileTransfer>("42 09/05 finish, CRC-32 0xCBF43926", {0xCBF43926}, {}));
     cases.push_back(Sap<sap::AbortFileTransfer>("42 09/06 abort", {}, {}));
+    cases.push_back(
+        Sap<sap::ReadTransferState>("42 09/07 transfer state = writing, 384 bytes received, none ended since the open",
+                                    {}, {sap::kWritingFile, 384, 0x9009}));
     return cases;
 }
 

@@ -8,15 +8,19 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <filesystem>
 
 #include "AppTexts.h"
+#include "BoundedWait.h"
 #include "CBackupDlg.h"
 #include "CRegisterDriveControl.h"
 #include "CSAPBackupRestoreFileManager.h"
 #include "CSAPDriveModel.h"
 #include "CTarget.h"
 #include "OnlineFixture.h"
+#include "SapMessages.h"
+#include "sap/CGarbleOnce.h"
 
 using namespace online;
 
@@ -190,6 +194,137 @@ TEST_F(BackupOnSimulator, APartOfTheFileGoesBackIntoTheDriveAndAnAbortedRestoreL
     EXPECT_EQ(dialog->PercentText(), "100%") << "a restore that is done shows a full bar";
     EXPECT_EQ(dialog->CancelText(), Q(14070)) << "Close";
     EXPECT_FALSE(closed) << "the dialog is still open";
+}
+
+// One garbled answer in a backup or a restore, on a block or on the finish:
+// the transfer completes, the drive had the finish once, and the dialog says
+// what the drive shows: the backup saved and done, the restore completed with
+// the new file in the drive.
+TEST_F(BackupOnSimulator, ABackupAndARestoreGoThroughAGarbledAnswerAndTheDialogSaysSo) {
+    using pvn::sap::kMassStorageDeviceObject;
+    constexpr BYTE kReadBlock = pvn::sap::ReadFileBlock::kOperation, kWriteBlock = pvn::sap::WriteFileBlock::kOperation,
+                   kFinish = pvn::sap::FinishFileTransfer::kOperation;
+    CDriveDoc* document = OnlineSap();
+    ASSERT_NE(document, nullptr);
+    const std::string restoreFrom = File("from.var");
+    ASSERT_TRUE(CSAPBackupRestoreFileManager::SaveBackupFile(CString::FromUtf8(restoreFrom), m_image));
+    CSAPBackupRestoreFileManager file{CString()};
+    ASSERT_TRUE(file.LoadBackupFile(CString::FromUtf8(restoreFrom)));
+    std::vector<BYTE> userSet1;
+    ASSERT_TRUE(file.GetSubsetData(2, userSet1));
+
+    struct Case {
+        const char* what;
+        bool restore;
+        BYTE operation;   // whose answer comes garbled: the third block or the finish
+    };
+    const Case cases[] = {{"restore, a block", true, kWriteBlock},
+                          {"restore, the finish", true, kFinish},
+                          {"backup, a block", false, kReadBlock},
+                          {"backup, the finish", false, kFinish}};
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sap().Storage().RemoveFile(kUserSet1Key);
+        m_prompt->Clear();
+        CGarbleOnce garble(m_simulator, kSAP, [&c](const CGarbleOnce::Frame& frame) {
+            return IsSapRequest(frame, kMassStorageDeviceObject, c.operation) &&
+                   (c.operation == kFinish || BlockOffset(frame) == 2 * pvn::wire::kFileBlock);
+        });
+        const int finishes = Sap().FinishedTransfers();
+        auto dialog = Dialog(c.restore ? CBackupDlg::kRestore : CBackupDlg::kBackup, *document);
+        const std::string backupTo = File(("garbled" + std::to_string(++run) + ".var").c_str());
+        dialog->FileNameEdit()->setText(QString::fromStdString(c.restore ? restoreFrom : backupTo));
+        dialog->SetSubsetChooser([](const std::array<bool, 6>&) { return 2; });
+        dialog->OnStart();
+        EXPECT_TRUE(garble.Garbled());
+        EXPECT_EQ(1, garble.Frames(kMassStorageDeviceObject, kFinish)) << "the finish went out once";
+        EXPECT_EQ(1, Sap().FinishedTransfers() - finishes);
+        if (c.restore) {
+            EXPECT_EQ(dialog->StatusText(), Q(14104)) << "Restore completed.";
+            EXPECT_EQ(Sap().StoredFile(kUserSet1Key), userSet1);
+            EXPECT_TRUE(m_prompt->Messages().empty());
+        } else {
+            EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::Load(14073)}) << "Backup done successfully";
+            CSAPBackupRestoreFileManager saved{CString()};
+            ASSERT_TRUE(saved.LoadBackupFile(CString::FromUtf8(backupTo)));
+            std::vector<BYTE> whole;
+            ASSERT_TRUE(saved.GetSubsetData(0, whole));
+            EXPECT_EQ(whole, m_image);
+        }
+    }
+}
+
+// The transfer runs on a thread of its own: the user-interface thread may be
+// busy meanwhile (a status update, a drive that went, a box), and the blocks
+// go on reaching the drive; nothing of it runs nested inside the transfer.
+TEST_F(BackupOnSimulator, ARestoreGoesOnWhileTheUserInterfaceThreadIsBusy) {
+    CDriveDoc* document = OnlineSap();
+    ASSERT_NE(document, nullptr);
+    const std::string path = File("busy.var");
+    ASSERT_TRUE(CSAPBackupRestoreFileManager::SaveBackupFile(CString::FromUtf8(path), m_image));
+    std::atomic<int> blocks{0};
+    CGarbleOnce count(m_simulator, kSAP, [&blocks](const CGarbleOnce::Frame& frame) {
+        if (IsSapRequest(frame, pvn::sap::kMassStorageDeviceObject, pvn::sap::WriteFileBlock::kOperation)) ++blocks;
+        return false;
+    });
+    auto dialog = Dialog(CBackupDlg::kRestore, *document);
+    dialog->SetSubsetChooser([](const std::array<bool, 6>&) { return 2; });
+    dialog->FileNameEdit()->setText(QString::fromStdString(path));
+    bool busyOnce = false, blocksWentOn = false;
+    QTimer busy;
+    busy.setInterval(0);
+    QObject::connect(&busy, &QTimer::timeout, [&] {
+        if (busyOnce || !dialog->IsRunning() || blocks < 2) return;
+        busyOnce = true;
+        // Busy here until the drive has had two more blocks (bounded).
+        const int seen = blocks;
+        blocksWentOn = pvntest::WaitUntil([&] { return blocks >= seen + 2; }, std::chrono::seconds(10));
+    });
+    busy.start();
+    dialog->OnStart();
+    busy.stop();
+    EXPECT_TRUE(busyOnce);
+    EXPECT_TRUE(blocksWentOn) << "the transfer went on while the user-interface thread was busy";
+    EXPECT_EQ(dialog->StatusText(), Q(14104)) << "Restore completed.";
+}
+
+// A transfer whose finish the drive took, its answer garbled, and the drive
+// silent when asked how the finish came out: a restore says that it is not
+// confirmed and what that means, never "Restore failed."; a backup is not
+// saved and says why.
+TEST_F(BackupOnSimulator, ATransferWhoseEndTheDriveCannotConfirmSaysSo) {
+    CDriveDoc* document = OnlineSap();
+    ASSERT_NE(document, nullptr);
+    const std::string restoreFrom = File("unconfirmed.var"), backupTo = File("unsaved.var");
+    ASSERT_TRUE(CSAPBackupRestoreFileManager::SaveBackupFile(CString::FromUtf8(restoreFrom), m_image));
+    for (const bool restore : {true, false}) {
+        SCOPED_TRACE(restore ? "restore" : "backup");
+        // The finish's answer garbled, and nothing of the drive after it.
+        CGarbleOnce garble(m_simulator, kSAP, [this](const CGarbleOnce::Frame& frame) {
+            if (IsSapRequest(frame, pvn::sap::kMassStorageDeviceObject, pvn::sap::FinishFileTransfer::kOperation)) {
+                m_simulator.Faults().Add(kSAP, {.kind = CFaultInjector::Kind::BadCrc});
+                m_simulator.Faults().Gone(kSAP);
+            }
+            return false;
+        });
+        auto dialog = Dialog(restore ? CBackupDlg::kRestore : CBackupDlg::kBackup, *document);
+        dialog->SetSubsetChooser([](const std::array<bool, 6>&) { return 2; });
+        dialog->FileNameEdit()->setText(QString::fromStdString(restore ? restoreFrom : backupTo));
+        m_prompt->Clear();
+        dialog->OnStart();
+        m_simulator.Faults().Clear(kSAP);
+        if (restore) {
+            EXPECT_EQ(dialog->StatusText(), Q(14180)) << "Restore not confirmed.";
+            EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::Load(14181)});
+            EXPECT_EQ(dialog->CancelText(), Q(14070)) << "Close";
+            EXPECT_FALSE(Sap().StoredFile(kUserSet1Key).empty()) << "the drive did take the file";
+            guitest::SaveSnapshot(dialog.get(), "restore_not_confirmed");
+        } else {
+            EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::Load(14182)});
+            EXPECT_FALSE(std::filesystem::exists(backupTo)) << "nothing saved";
+        }
+    }
 }
 
 // A full restore into a drive that runs asks first: No writes nothing and the

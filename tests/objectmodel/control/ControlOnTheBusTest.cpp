@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -366,6 +367,37 @@ TEST_F(ControlOnTheBus, TheSAPPanelSendsItsCommandsInTheReferenceMessage) {
     EXPECT_FALSE(drivesStatus(kSapRemote));
     EXPECT_FALSE(panel.OpenContactor());   // not a DC drive
     EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+}
+
+// A fault reset acts on each reference message the drive takes: with its
+// answer garbled it went out once, the drive carried it out once, and the
+// panel says the command was not confirmed; the drive's status tells the rest.
+TEST_F(ControlOnTheBus, ASAPResetWithAGarbledAnswerGoesOutOnce) {
+    auto drive = Build(kSapNode, Identification(1, 876), "MVR876.ini");
+    CControlPanel& panel = *drive->panel;
+    ASSERT_TRUE(panel.SetLocalMode());
+    sap->RaiseFault(1);
+    ASSERT_TRUE(drive->status->UploadStatusWord());
+    ASSERT_TRUE(drive->status->IsFault());
+    const DWORD resetBit = sap->Control().GetBits().reset;
+    std::atomic<int> resets{0};
+    m_simulator.SetRequestObserver([&](const std::vector<std::uint8_t>& frame) {
+        const bool reference = frame.size() >= 10 && frame[1] == 0x42 && frame[3] == 0x02 && frame[4] == 0x07;
+        const DWORD command =
+            reference ? static_cast<DWORD>((frame[6] << 24) | (frame[7] << 16) | (frame[8] << 8) | frame[9]) : 0;
+        if ((command & resetBit) != 0 && resets++ == 0)
+            m_simulator.Faults().Add(kSapNode, {.kind = CFaultInjector::Kind::BadCrc});
+    });
+    EXPECT_FALSE(panel.Reset());
+    m_simulator.SetRequestObserver({});
+    EXPECT_EQ(resets.load(), 1) << "the reset went out once";
+    EXPECT_FALSE((sap->StatusWord() & kSapFault) == kSapFault) << "the drive took it";
+    EXPECT_TRUE(HasErrorStartingWith(CCommunicationFacade::GetErrorMessage(pvn::comm::kNotConfirmed, false)));
+    ClearStore();
+    // The status reads after it keep the drive under the PC's control.
+    ASSERT_TRUE(drive->status->UploadStatusWord());
+    EXPECT_TRUE((sap->StatusWord() & kSapRemote) == kSapRemote);
+    EXPECT_TRUE(panel.SetRemoteMode());
 }
 
 // The SAP drive runs from the PC and the bus loses it (no status read failed:

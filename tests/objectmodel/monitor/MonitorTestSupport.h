@@ -136,7 +136,8 @@ public:
     explicit PanelLinkExchange(CPanelLinkDriveModel& drive) : m_drive(drive) { CServiceLink::SetExchange(this); }
     ~PanelLinkExchange() override { CServiceLink::SetExchange(nullptr); }
 
-    WORD Exchange(WORD, BYTE function, const std::vector<BYTE>& request, std::vector<BYTE>& answer) override {
+    WORD Exchange(WORD, BYTE function, const std::vector<BYTE>& request, std::vector<BYTE>& answer,
+                  pvn::comm::WriteKind) override {
         ++requests;
         if (silent || function != pvn::wire::kPanelLinkFunction) return CServiceStatus::kNoAnswer;
         answer = m_drive.Handle(request);

@@ -2,6 +2,7 @@
 // directory, block transfers with progress, aborts midway, and broken transfers.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "CMassStorageDeviceObject.h"
@@ -186,4 +187,79 @@ TEST_F(MassStorage, AnnouncedSizesAndShortBlocksAreChecked) {
     };
     EXPECT_EQ(storage.ReadFileData(0, 2, 1, 3, data, nullptr), Status::kBadAnswer);
     EXPECT_TRUE(data.empty());
+}
+
+namespace {
+bool IsRequest(const Bytes& request, BYTE operation) {
+    return request.size() > 1 && request[0] == pvn::sap::kMassStorageDeviceObject && request[1] == operation;
+}
+// A block request at the offset (read or write: the offset is the first field).
+bool IsBlockAt(const Bytes& request, BYTE operation, DWORD offset) {
+    if (!IsRequest(request, operation) || request.size() < 7) return false;
+    return static_cast<DWORD>((request[3] << 24) | (request[4] << 16) | (request[5] << 8) | request[6]) == offset;
+}
+}   // namespace
+
+// A garbled answer in a transfer stops nothing the drive took: a block goes
+// out again (the drive refuses the one it holds and says it holds it), the
+// finish once, and where its answer cannot be told the drive says how the
+// transfer ended; a finish the drive never took goes out again. Where the drive
+// cannot be asked either, the outcome is not confirmed (24), never a failure
+// the drive may not have had, nor a success it may not have had.
+TEST(MassStorageThroughFaults, AGarbledAnswerOrALostFinishStopsNothingTheDriveTook) {
+    using pvn::comm::WriteKind;
+    constexpr BYTE kReadBlock = pvn::sap::ReadFileBlock::kOperation, kWriteBlock = pvn::sap::WriteFileBlock::kOperation,
+                   kFinish = pvn::sap::FinishFileTransfer::kOperation;
+    constexpr DWORD kThirdBlock = 2 * pvn::wire::kFileBlock;
+    using Match = CModelExchange::Match;
+    const Match finish = [](const Bytes& r) { return IsRequest(r, kFinish); };
+    const Match thirdWritten = [](const Bytes& r) { return IsBlockAt(r, kWriteBlock, kThirdBlock); };
+    const Match thirdRead = [](const Bytes& r) { return IsBlockAt(r, kReadBlock, kThirdBlock); };
+    struct Case {
+        const char* what;
+        bool write;
+        Match garbles, loses;   // the first request each picks
+        bool silentAfterFinish;
+        WORD status;
+    };
+    const Case cases[] = {
+        {"restore, a block's answer", true, thirdWritten, {}, false, 0},
+        {"restore, the finish's answer", true, finish, {}, false, 0},
+        {"restore, the finish lost on its way", true, {}, finish, false, 0},
+        {"restore, the finish's answer, then the drive silent", true, finish, {}, true, Status::kNotConfirmed},
+        {"backup, a block's answer", false, thirdRead, {}, false, 0},
+        {"backup, the finish's answer", false, finish, {}, false, 0},
+    };
+    const auto once = [](const Match& match) -> Match {
+        if (!match) return {};
+        return [match, done = false](const Bytes& request) mutable { return !done && (done = match(request)); };
+    };
+    const CSAPMassStorage::FileKey backup{2, 1, 3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<CSAPDriveModel> drive = CSAPDriveModel::Sample();
+        CModelExchange exchange{drive.get(), nullptr};
+        CMassStorageDeviceObject storage;
+        exchange.garbles = once(c.garbles);
+        exchange.loses = once(c.loses);
+        if (c.silentAfterFinish)
+            exchange.mangle = [&exchange](const Bytes& request, Bytes&) {
+                if (IsRequest(request, kFinish)) exchange.silent = true;
+            };
+        const Bytes image = Pattern(3000, 21);
+        Bytes read;
+        const WORD status = c.write ? storage.WriteFileData(0, 2, 1, 3, image, nullptr)
+                                    : storage.ReadFileData(0, 2, 1, 3, read, nullptr);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(drive->FinishedTransfers(), 1) << "the drive had one finish";
+        if (c.write) EXPECT_EQ(drive->StoredFile(backup), image) << "the drive holds the whole new file";
+        else EXPECT_EQ(read, c.status == 0 ? drive->StoredFile(backup) : Bytes{});
+        EXPECT_FALSE(drive->Storage().TransferOpen());
+        EXPECT_EQ(drive->AbortedTransfers(), 0);
+        // Each request says whether twice can harm: the finish is a command, every other request a value.
+        ASSERT_EQ(exchange.kinds.size(), exchange.sent.size());
+        for (std::size_t i = 0; i < exchange.sent.size(); ++i)
+            EXPECT_EQ(exchange.kinds[i], IsRequest(exchange.sent[i], kFinish) ? WriteKind::kCommand : WriteKind::kValue)
+                << i;
+    }
 }

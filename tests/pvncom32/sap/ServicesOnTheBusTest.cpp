@@ -5,11 +5,13 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 #include "CChildProcess.h"
+#include "CGarbleOnce.h"
 #include "CPanelLinkClient.h"
 #include "CRecordingEventListener.h"
 #include "CServiceDriveSet.h"
@@ -507,6 +509,96 @@ TEST_F(ServicesOnTheBus, ABackupIsReadAndRestoredAndAnAbortMidwayChangesNothing)
     sap->SetNewFileInterface(false);
     EXPECT_EQ(Status::kNoFileDirectory,
               parameters->ReadParameterDownUploadFileIndexes(0, version, storage, count, entries, size, blockSize));
+}
+
+// One garbled answer in a SAP backup or restore (two attempts of 600 ms): the
+// transfer completes with the drive's file or the new one in the drive. A block
+// whose answer came garbled goes out again and the drive's refusal of it (it
+// holds it) is asked about; the finish goes out once, and the drive says how
+// the transfer it ended came out.
+TEST_F(ServicesOnTheBus, ABackupAndARestoreGoThroughAGarbledAnswerOnABlockOrTheFinish) {
+    using pvn::sap::kMassStorageDeviceObject;
+    constexpr BYTE kReadBlock = pvn::sap::ReadFileBlock::kOperation, kWriteBlock = pvn::sap::WriteFileBlock::kOperation,
+                   kFinish = pvn::sap::FinishFileTransfer::kOperation;
+    constexpr DWORD kThirdBlock = 2 * pvn::wire::kFileBlock;
+    struct Case {
+        const char* what;
+        bool restore;
+        BYTE operation;   // the request whose answer comes garbled
+        int blockSends;   // frames of that block at the drive
+    };
+    const Case cases[] = {
+        {"restore, the third block", true, kWriteBlock, 2},
+        {"restore, the finish", true, kFinish, 1},
+        {"backup, the third block", false, kReadBlock, 2},
+        {"backup, the finish", false, kFinish, 1},
+    };
+    CMassStorageDeviceObject* files = CCommunicationFacade::SAPGetMassStorageDeviceObject();
+    const CSAPMassStorage::FileKey image{2, 1, 3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<BYTE> before = sap->StoredFile(image);
+        const std::vector<BYTE> restored(before.rbegin(), before.rend());
+        std::atomic<int> thirdBlockSends{0};
+        CGarbleOnce garble(m_simulator, kSap, [&](const CGarbleOnce::Frame& frame) {
+            const BYTE block = c.restore ? kWriteBlock : kReadBlock;
+            if (IsSapRequest(frame, kMassStorageDeviceObject, block) && BlockOffset(frame) == kThirdBlock)
+                ++thirdBlockSends;
+            return IsSapRequest(frame, kMassStorageDeviceObject, c.operation) &&
+                   (c.operation == kFinish || BlockOffset(frame) == kThirdBlock);
+        });
+        const int finishesBefore = sap->FinishedTransfers();
+        std::vector<BYTE> read;
+        const WORD status = c.restore ? files->WriteFileData(0, image.storage, 1, 3, restored, nullptr)
+                                      : files->ReadFileData(0, image.storage, 1, 3, read, nullptr);
+        EXPECT_TRUE(garble.Garbled());
+        EXPECT_EQ(0, status);
+        if (c.restore) EXPECT_EQ(restored, sap->StoredFile(image)) << "the drive holds the new file";
+        else EXPECT_EQ(before, read);
+        EXPECT_EQ(1, garble.Frames(kMassStorageDeviceObject, kFinish)) << "the finish went out once";
+        EXPECT_EQ(1, sap->FinishedTransfers() - finishesBefore);
+        EXPECT_EQ(c.blockSends, thirdBlockSends.load());
+        EXPECT_EQ(0, sap->AbortedTransfers());
+        EXPECT_FALSE(sap->Storage().TransferOpen());
+    }
+}
+
+// A notice's acknowledgement and a fault reset act on each one the drive
+// takes: with their answer garbled they went out once, were carried out once,
+// and are not confirmed (24); the drive's notices and status tell the rest.
+TEST_F(ServicesOnTheBus, AnAcknowledgementAndAResetWithAGarbledAnswerGoOutOnce) {
+    using pvn::sap::kDriveObject;
+    CDriveObject* driveObject = CCommunicationFacade::SAPGetDrive();
+    DWORD statusWord = 0;
+    ASSERT_EQ(0, driveObject->ReadStatusWord(0, statusWord));   // the connection open, the line's echo known
+
+    sap->PostNotice(4011);
+    {
+        CGarbleOnce garble(m_simulator, kSap, [](const CGarbleOnce::Frame& frame) {
+            return IsSapRequest(frame, kDriveObject, pvn::sap::WriteNoticeSAPVersion100::kOperation);
+        });
+        EXPECT_EQ(pvn::comm::kNotConfirmed, driveObject->WriteNoticeSAPVersion100(0, false, 4011, 8));
+        EXPECT_EQ(1, garble.Frames(kDriveObject, pvn::sap::WriteNoticeSAPVersion100::kOperation));
+    }
+    EXPECT_EQ(1u, sap->Acknowledgements().size());
+    EXPECT_TRUE(sap->PendingNotices().empty());
+
+    const CSAPControlModel::Bits& bits = sap->Control().GetBits();
+    sap->RaiseFault(16);
+    CGarbleOnce garble(m_simulator, kSap, [](const CGarbleOnce::Frame& frame) {
+        return IsSapRequest(frame, kDriveObject, pvn::sap::SpecialReferenceMessage::kOperation);
+    });
+    UINT answered = 0;
+    int actual = 0, minimum = 0, maximum = 0;
+    WORD reset = 0;
+    {
+        const CCommunicationFacade::CommandWord once;
+        reset = driveObject->SpecialReferenceMessage(0, bits.control | bits.reset, 0, 0, answered, actual, minimum,
+                                                     maximum);
+    }
+    EXPECT_EQ(pvn::comm::kNotConfirmed, reset);
+    EXPECT_EQ(1, garble.Frames(kDriveObject, pvn::sap::SpecialReferenceMessage::kOperation));
+    EXPECT_EQ(0u, sap->StatusWord() & bits.faultStatus) << "the drive took the reset";
 }
 
 namespace {
