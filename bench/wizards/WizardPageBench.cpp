@@ -364,6 +364,7 @@ void BM_FirstGenerationGuidedRun(benchmark::State& state, WORD node, const char*
     }
     bench::PairedTimes steps;
     std::map<int, std::vector<double>> ratios;   // by the page a step led to
+    std::map<int, std::vector<double>> seconds, floors;
     double runSeconds = 0, runFloor = 0;
     int floorTransactions = 0;
     bench::ResidentWatch resident(state);
@@ -378,14 +379,19 @@ void BM_FirstGenerationGuidedRun(benchmark::State& state, WORD node, const char*
         for (const Step& step : run) {
             steps.Add(step.floor, step.seconds);
             ratios[step.to].push_back(step.seconds / step.floor);
+            seconds[step.to].push_back(step.seconds);
+            floors[step.to].push_back(step.floor);
             runSeconds += step.seconds;
             runFloor += step.floor;
             floorTransactions += step.floorTransactions;
         }
         resident.Iterated();
     }
-    for (const auto& [page, pageRatios] : ratios)
+    for (const auto& [page, pageRatios] : ratios) {
         state.counters["ratio_page" + std::to_string(page)] = bench::PairedTimes::Median(pageRatios);
+        state.counters["s_page" + std::to_string(page)] = bench::PairedTimes::Median(seconds[page]);
+        state.counters["floor_s_page" + std::to_string(page)] = bench::PairedTimes::Median(floors[page]);
+    }
     state.counters["run_s"] = runSeconds;
     state.counters["run_wire_s"] = runFloor;
     state.counters["floor_transactions"] = floorTransactions;

@@ -258,7 +258,8 @@ TEST_F(BuildingTheData, AMissingOrFaultyBackupDefinitionIsReported) {
 class CLockedExchange : public CModelExchange {
 public:
     CLockedExchange(CPanelLinkDriveModel& drive, CSimulatedLock& lock) : CModelExchange(nullptr, &drive), m_lock(lock) {}
-    WORD Exchange(WORD node, BYTE function, const std::vector<BYTE>& request, std::vector<BYTE>& answer) override {
+    WORD Exchange(WORD node, BYTE function, const std::vector<BYTE>& request, std::vector<BYTE>& answer,
+                  pvn::comm::WriteKind kind) override {
         if (function == pvn::wire::kPanelLinkFunction) {
             if (const WORD status = m_lock.Refusal(request); status == Status::kNoAnswer) {
                 return status;
@@ -267,7 +268,7 @@ public:
                 return 0;
             }
         }
-        return CModelExchange::Exchange(node, function, request, answer);
+        return CModelExchange::Exchange(node, function, request, answer, kind);
     }
 
 private:

@@ -406,10 +406,11 @@ namespace {
 class CFailingExchange : public CModelExchange {
 public:
     using CModelExchange::CModelExchange;
-    WORD Exchange(WORD node, BYTE function, const std::vector<BYTE>& request, std::vector<BYTE>& answer) override {
+    WORD Exchange(WORD node, BYTE function, const std::vector<BYTE>& request, std::vector<BYTE>& answer,
+                  pvn::comm::WriteKind kind) override {
         if (answersLeft == 0) return CServiceStatus::kNoAnswer;
         if (answersLeft > 0) --answersLeft;
-        return CModelExchange::Exchange(node, function, request, answer);
+        return CModelExchange::Exchange(node, function, request, answer, kind);
     }
     int answersLeft = -1;   // -1: no limit
 };
