@@ -45,7 +45,8 @@ constexpr UINT kBackupText = 301, kRestoreText = 14060, kBackupLabel = 14061, kR
                kUploading = 14071, kSaving = 14072, kBackupDone = 14073, kBackupFailed = 14074, kBackupCanceled = 14075,
                kLoadFailed = 14076, kSubsetFailed = 14077, kRestoreAborted = 14084, kRestoreFailed = 14085,
                kNoBackupImage = 14099, kBrowseText = 14096, kRestoreWroteNothing = 14112, kRestoreCompleted = 14104,
-               kRestoreNotConfirmed = 14180, kRestoreNotConfirmedBox = 14181, kBackupNotConfirmed = 14182;
+               kRestoreNotConfirmed = 14180, kRestoreNotConfirmedBox = 14181, kBackupNotConfirmed = 14182,
+               kRestoring = 14183;
 
 constexpr UINT kBackupTemplate = 105;
 // A transfer the drive may have taken, or not: its end could not be told.
@@ -461,6 +462,8 @@ bool CBackupDlg::RestoreFromFile(const CString& path, bool& aborted) {
     }
     const BYTE fileType = BackupRules::RestoreFileType(static_cast<BYTE>(subset), newInterface, newLayout);
     const BackupRules::FileLocation to = *image;
+    // The prompt to choose a file is no longer what the dialog is doing.
+    SetStatus(AppTexts::Load(kRestoring));
     const WORD status = RunTransfer([this, to, fileType, &data] {
         return CCommunicationFacade::SAPGetMassStorageDeviceObject()->WriteFileData(0, to.storage, to.fileNumber,
                                                                                     fileType, data, this);

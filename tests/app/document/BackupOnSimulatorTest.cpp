@@ -83,6 +83,7 @@ protected:
         QObject::connect(&abort, &QTimer::timeout, [this, &dialog, &abort] {
             if (dialog.IsRunning() && dialog.Upper() > 2 && dialog.Position() >= dialog.Upper() / 2) {
                 m_abortedAt = dialog.Position();
+                m_statusHalfway = dialog.StatusText();
                 dialog.OnCancel();
                 abort.stop();
             }
@@ -95,6 +96,7 @@ protected:
     const std::vector<BYTE> m_image = NewLayoutImage();
     guitest::TempFolder m_files;
     int m_abortedAt = -1;
+    QString m_statusHalfway;   // what the dialog said as the transfer was aborted
 };
 
 } // namespace
@@ -174,6 +176,7 @@ TEST_F(BackupOnSimulator, APartOfTheFileGoesBackIntoTheDriveAndAnAbortedRestoreL
         m_abortedAt = -1;
         StartAndAbortHalfway(*aborted);
         EXPECT_GE(m_abortedAt, 11) << "of 22 blocks";
+        EXPECT_EQ(m_statusHalfway, Q(14183)) << "halfway the dialog says that it writes, not to choose a file";
         EXPECT_EQ(aborted->StatusText(), Q(14084));
         EXPECT_EQ(aborted->Position(), 0);
         EXPECT_EQ(aborted->CancelText(), Q(14070));
