@@ -102,23 +102,26 @@ CString LineWithReason(UINT textId, CParameter& parameter, const CString& reason
     return line;
 }
 
-// A value refused: by the drive, or before the bus. A number with limits says
-// them: the drive's own (driveLimits) where the tree's are another's.
+// A value refused: by the drive, or before the bus.
 CString RefusedLine(CParameter& parameter, WORD status, const DriveLimits& driveLimits) {
+    return RefusedLine(parameter, StatusText(status), driveLimits);
+}
+
+}   // namespace
+
+CString RefusedLine(CParameter& parameter, const CString& reason, const DriveLimits& driveLimits) {
     std::optional<QuotedLimits> drive = driveLimits ? driveLimits(parameter) : std::nullopt;
     const QuotedLimits limits = drive ? *drive : LimitsOf(parameter);
-    if (!limits.any) return LineWithReason(kValueNotWritten, parameter, StatusText(status));
+    if (!limits.any) return LineWithReason(kValueNotWritten, parameter, reason);
     const CString suffix = limits.unit.IsEmpty() ? CString() : L" " + limits.unit;
     CString line = FillIn(AppTexts::Load(kValueRefused), {{L"REPLACE_NAME", NameOf(parameter)},
                                                           {L"REPLACE_VALUE", ValueOf(parameter)},
-                                                          {L"REPLACE_REASON", OneLine(StatusText(status))},
+                                                          {L"REPLACE_REASON", OneLine(reason)},
                                                           {L"REPLACE_MIN", limits.minimum},
                                                           {L"REPLACE_MAX", limits.maximum + suffix}});
     line.Trim();
     return line;
 }
-
-} // namespace
 
 QuotedLimits LimitsOf(CParameter& parameter) {
     QuotedLimits limits;

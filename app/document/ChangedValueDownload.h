@@ -89,6 +89,10 @@ CString ValueOf(CParameter& parameter);
 // A report line's text: the numbered text with REPLACE_NAME replaced by the
 // parameter's name and REPLACE_VALUE by its value.
 CString LineOf(UINT textId, CParameter& parameter);
+// The line of a value not written for the reason given (whole sentences): its
+// name, its value, the reason and, for a number with limits, the limits
+// driveLimits gives, else its own.
+CString RefusedLine(CParameter& parameter, const CString& reason, const DriveLimits& driveLimits);
 
 // Writes one value the user gave (set into the parameter already) on its own; on a
 // failed write what the drive holds is read back where the bus allows. The
