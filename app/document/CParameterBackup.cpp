@@ -1,5 +1,6 @@
 #include "CParameterBackup.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -26,9 +27,9 @@
 namespace {
 
 constexpr UINT kSAPDriveRefused = 14093, kBackupCompleted = 14095, kBackupFailedWithError = 14097,
-               kReplaceReadOnly = 14098, kFamilyDiffers = 14101, kVersionsDiffer = 14102,
-               kVersionsDifferLarge = 14103, kRestoreCompleted = 14104, kDriveNotBuilt = 14111, kRestoreWroteNothing = 14112,
-               kRestoreIncomplete = 14113;
+               kReplaceReadOnly = 14098, kFamilyDiffers = 14101, kVersionsDiffer = 14102, kVersionsDifferLarge = 14103,
+               kRestoreCompleted = 14104, kDriveNotBuilt = 14111, kRestoreWroteNothing = 14112,
+               kRestoreIncomplete = 14113, kRestoredCount = 14114;
 
 std::filesystem::path PathOf(const CString& path) { return pvn::PathText::ToPath(path); }
 
@@ -161,6 +162,8 @@ bool CParameterBackup::Restore(const CString& path, bool runningAgreed) {
     // A file that cannot be read leaves the freshly built set in place: it must
     // never be written into the drive.
     if (!read) return false;
+    // The drive's limits, from its own tree before the file's replaces it.
+    const CParameterFileLoad::DriveSide driveSide = CParameterFileLoad::DriveSideOf(root, read.get());
     if (!drive->TakeParameterSet(std::move(read), path)) return false;
     root = nullptr;
     drive->GetParameterSet(root);
@@ -187,8 +190,9 @@ bool CParameterBackup::Restore(const CString& path, bool runningAgreed) {
         if (!parts) return false;
         result = *parts;
     } else {
+        if (!CParameterFileLoad::AgreedToWriteTheRest(driveSide, m_prompt)) return false;
         if (!runningAgreed && !CParameterFileLoad::AgreedToRestoreInto(*drive, m_prompt)) return false;
-        result = drive->Download();
+        return WriteValues(*root, driveSide);
     }
     if (result) {
         m_prompt.Tell(AppTexts::Load(kRestoreCompleted), pvn::MB_ICONINFORMATION);
@@ -196,4 +200,26 @@ bool CParameterBackup::Restore(const CString& path, bool runningAgreed) {
         TellFailure(AppTexts::Load(kRestoreIncomplete));
     }
     return result;
+}
+
+// The file's values written as a file opened into the online drive writes
+// them: each value the file holds, but those past the drive's limits, and
+// counted by what the drive holds afterwards. A restore that wrote less than
+// the whole file says how much it wrote, and the report names, one line each,
+// what it did not write and why.
+bool CParameterBackup::WriteValues(CParameterSet& root, const CParameterFileLoad::DriveSide& driveSide) {
+    const CParameterFileLoad::FileDownload download = CParameterFileLoad::WriteFileValues(root, driveSide);
+    if (download.whole) {
+        m_prompt.Tell(AppTexts::Load(kRestoreCompleted), pvn::MB_ICONINFORMATION);
+        return true;
+    }
+    // Values the file holds none for or that were held back are no failure of the drive's.
+    const bool driveFailed = !download.everySentTaken;
+    CString count =
+        AppTexts::LoadReplaced(kRestoredCount, L"REPLACE_WRITTEN", CString::FormatC(L"%zu", download.written));
+    count.Replace(L"REPLACE_TOTAL", CString::FormatC(L"%zu", std::max(download.written, driveSide.order.size())));
+    m_prompt.Tell(driveFailed ? AppTexts::Load(kRestoreIncomplete) + L"\n" + count : count, pvn::MB_ICONWARNING);
+    for (const CString& line : download.lines) CErrorStorage::AddError(line);
+    ShowReportedErrors();
+    return false;
 }

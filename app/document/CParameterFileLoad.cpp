@@ -277,13 +277,15 @@ bool CParameterFileLoad::OpenOnline(IParameterDocument& document, const CString&
         return false;
     }
     if (cutLine != 0 && !ConfirmPartialDownload(path, cutLine, ui.Prompt())) return false;
+    // A file that covers part of the drive is normal: the result says how much,
+    // and names the drive's parameters the file has no line for. Its values
+    // past the drive's limits are named before anything is written.
+    const DriveSide driveSide = DriveSideOf(document.GetParameterSet(), read.get());
+    if (!AgreedToWriteTheRest(driveSide, ui.Prompt())) return false;
     // The drive's tree goes (and with it the monitor window), and the drive is
     // identified anew afterwards: a trace no file holds is asked about first,
     // and Cancel keeps everything as it is.
     if (!IDriveWindows::Get().KeepTracesBeforeReidentifying(document)) return false;
-    // A file that covers part of the drive is normal: the result says how much,
-    // and names the drive's parameters the file has no line for.
-    const DriveSide driveSide = DriveSideOf(document.GetParameterSet(), read.get());
     if (!ReplaceTree(document, path, std::move(read))) return false;
     CParameterSet* root = document.GetParameterSet();
     if (!(large && backup)) {
@@ -321,34 +323,67 @@ CParameterFileLoad::DriveSide CParameterFileLoad::DriveSideOf(CParameterSet* dri
     // while the browser's refresh reads the same tree on its own thread.
     const CParameterTreeLock::Guard lock;
     DriveSide side;
-    std::set<CString> inFile;
-    for (CParameter* parameter : WrittenParameters(fileSet)) inFile.insert(PlaceOf(*parameter));
+    std::map<CString, CParameter*> inFile;
+    for (CParameter* parameter : WrittenParameters(fileSet)) inFile.emplace(PlaceOf(*parameter), parameter);
     for (CParameter* parameter : WrittenParameters(driveSet)) {
         const CString place = PlaceOf(*parameter);
         side.order.emplace(place, side.order.size());
         side.limits.emplace(place, changedvalues::LimitsOf(*parameter));
-        if (!inFile.contains(place))
+        const auto found = inFile.find(place);
+        if (found == inFile.end()) {
             side.lacking.push_back({place, changedvalues::LineOf(kFileLacksValue, *parameter)});
+        } else if (!found->second->IsDriveDependent()) {
+            if (std::optional<CString> refusal = PastDriveLimits(*parameter, *found->second))
+                side.pastLimits.push_back({place, std::move(*refusal)});
+        }
     }
     return side;
+}
+
+bool CParameterFileLoad::AgreedToWriteTheRest(const DriveSide& drive, IUserPrompt& prompt) {
+    if (drive.pastLimits.empty()) return true;
+    // The box fits the screen: the first values named, the others counted
+    // (the report after a download names each one).
+    constexpr std::size_t kNamed = 10;
+    CString named;
+    for (std::size_t i = 0; i < drive.pastLimits.size() && i < kNamed; ++i)
+        named += (i == 0 ? L"" : L"\n\n") + drive.pastLimits[i].second;
+    if (drive.pastLimits.size() > kNamed)
+        named += L"\n\n" + AppTexts::LoadReplaced(kPastLimitsMore, L"REPLACE",
+                                                  CString::FormatC(L"%zu", drive.pastLimits.size() - kNamed));
+    return prompt.Ask(AppTexts::LoadReplaced(kPastLimitsQuestion, L"REPLACE", named),
+                      pvn::MB_YESNO | pvn::MB_ICONWARNING, pvn::IDNO) == pvn::IDYES;
 }
 
 // The file's values are the user's to write: each one the file holds for the
 // drive is marked changed and goes through the download of changed values, so
 // that the count is of values the drive holds afterwards (written, or read back
 // after a write whose answer was lost). What the file holds no value for (its
-// not-read mark, "DD") is never written. The box counts what the drive holds;
-// the report that follows names, one line each in the drive's order, what did
-// not go as the file asked: the values not written with the reason, those the
-// file holds none for, and the drive's parameters the file has no line for.
-void CParameterFileLoad::DownloadFileValues(CParameterSet& root, const DriveSide& drive) {
+// not-read mark, "DD") is never written, nor is a value past the drive's
+// limits. The lines name, one each in the drive's order, what did not go as
+// the file asked: the values not written with the reason, those past the
+// drive's limits and those the file holds none for, and the drive's
+// parameters the file has no line for.
+CParameterFileLoad::FileDownload CParameterFileLoad::WriteFileValues(CParameterSet& root, const DriveSide& drive) {
     CBrowserUi& ui = CBrowserUi::Current();
-    std::vector<CParameter*> withoutValue;
+    const changedvalues::DriveLimits driveLimits =
+        [&drive](CParameter& parameter) -> std::optional<changedvalues::QuotedLimits> {
+        const auto found = drive.limits.find(PlaceOf(parameter));
+        return found == drive.limits.end() ? std::nullopt : std::optional(found->second);
+    };
+    std::set<CString> heldBack;
+    for (const auto& [place, refusal] : drive.pastLimits) heldBack.insert(place);
+    std::vector<std::pair<CString, CString>> lines = drive.lacking;
     const std::vector<CParameter*> fromFile = WrittenParameters(&root);
     {
         const CParameterTreeLock::Guard lock;
         for (CParameter* parameter : fromFile) {
-            if (parameter->IsDriveDependent()) withoutValue.push_back(parameter);
+            const CString place = PlaceOf(*parameter);
+            if (parameter->IsDriveDependent())
+                lines.emplace_back(place, changedvalues::LineOf(kFileHoldsNoValue, *parameter));
+            else if (heldBack.contains(place))
+                lines.emplace_back(
+                    place, changedvalues::RefusedLine(*parameter, AppTexts::Load(kPastLimitsReason), driveLimits));
             else parameter->SetModified(1);
         }
     }
@@ -356,17 +391,10 @@ void CParameterFileLoad::DownloadFileValues(CParameterSet& root, const DriveSide
     {
         auto wait = ui.WaitCursor();
         auto box = ui.ShowWaitBox(AppTexts::Load(kDownloadingParameters));
-        outcome = changedvalues::Download(
-            root, [&drive](CParameter& parameter) -> std::optional<changedvalues::QuotedLimits> {
-                const auto found = drive.limits.find(PlaceOf(parameter));
-                return found == drive.limits.end() ? std::nullopt : std::optional(found->second);
-            });
+        outcome = changedvalues::Download(root, driveLimits);
     }
     // Each line at its parameter's place in the drive's tree; one the drive's tree
     // does not list yet after those.
-    std::vector<std::pair<CString, CString>> lines = drive.lacking;
-    for (CParameter* parameter : withoutValue)
-        lines.emplace_back(PlaceOf(*parameter), changedvalues::LineOf(kFileHoldsNoValue, *parameter));
     for (std::size_t i = 0; i < outcome.notWritten.size(); ++i)
         if (!outcome.lines[i].IsEmpty()) lines.emplace_back(PlaceOf(*outcome.notWritten[i]), outcome.lines[i]);
     const auto position = [&drive](const CString& place) {
@@ -375,11 +403,22 @@ void CParameterFileLoad::DownloadFileValues(CParameterSet& root, const DriveSide
     };
     std::stable_sort(lines.begin(), lines.end(),
                      [&position](const auto& a, const auto& b) { return position(a.first) < position(b.first); });
-    const bool whole = lines.empty() && outcome.failure.IsEmpty() && outcome.notReached == 0;
-    ui.Prompt().Tell(DownloadedText(outcome.written, drive.order.size()),
-                     whole ? pvn::MB_ICONINFORMATION : pvn::MB_ICONWARNING);
-    if (!outcome.failure.IsEmpty()) CErrorStorage::AddError(outcome.failure);
-    for (const auto& line : lines) CErrorStorage::AddError(line.second);
-    if (const CString rest = changedvalues::RestLine(outcome); !rest.IsEmpty()) CErrorStorage::AddError(rest);
+    FileDownload result;
+    result.written = outcome.written;
+    result.everySentTaken = outcome.notWritten.empty() && outcome.failure.IsEmpty();
+    result.whole = lines.empty() && outcome.failure.IsEmpty() && outcome.notReached == 0;
+    if (!outcome.failure.IsEmpty()) result.lines.push_back(outcome.failure);
+    for (auto& line : lines) result.lines.push_back(std::move(line.second));
+    if (const CString rest = changedvalues::RestLine(outcome); !rest.IsEmpty()) result.lines.push_back(rest);
+    return result;
+}
+
+// The box counts what the drive holds; the report that follows names what did not go as the file asked.
+void CParameterFileLoad::DownloadFileValues(CParameterSet& root, const DriveSide& drive) {
+    CBrowserUi& ui = CBrowserUi::Current();
+    const FileDownload download = WriteFileValues(root, drive);
+    ui.Prompt().Tell(DownloadedText(download.written, drive.order.size()),
+                     download.whole ? pvn::MB_ICONINFORMATION : pvn::MB_ICONWARNING);
+    for (const CString& line : download.lines) CErrorStorage::AddError(line);
     ui.ShowReportedErrors();
 }

@@ -67,6 +67,38 @@ public:
     // the drive's values a download writes.
     static CString DownloadedText(std::size_t written, std::size_t ofDrive);
 
+    // What the drive's tree, before the file replaces it, tells the download
+    // and its report: the place of each of its written parameters (group and
+    // index) in its order, a line for each of them the file has no line for,
+    // their limits (the drive's, which the file's tree may not hold: a refused
+    // value quotes them), and the file's values past those limits, each with
+    // its refusal (parfilechecks::PastDriveLimits), in the drive's order.
+    struct DriveSide {
+        std::map<CString, std::size_t> order;
+        std::vector<std::pair<CString, CString>> lacking;   // place, line
+        std::map<CString, changedvalues::QuotedLimits> limits;
+        std::vector<std::pair<CString, CString>> pastLimits;   // place, refusal
+    };
+    static DriveSide DriveSideOf(CParameterSet* driveSet, CParameterSet* fileSet);
+    // Before the first write: where the file holds values past the drive's
+    // limits, the question names them and asks whether the file's other values
+    // are written (true) or nothing (false). True, unasked, where it holds none.
+    static bool AgreedToWriteTheRest(const DriveSide& drive, IUserPrompt& prompt);
+    // What writing a file's values came to: how many the drive holds
+    // afterwards, the report's lines in the drive's order (what did not go as
+    // the file asked, the values never sent in one line last), and whether
+    // the drive holds every value of the file (nothing to report).
+    struct FileDownload {
+        std::size_t written = 0;
+        std::vector<CString> lines;
+        bool whole = false;
+        bool everySentTaken = false;   // the drive holds every value the download sent
+    };
+    // The values of the file that replaced the drive's tree written (the
+    // download of changed values), but for those past the drive's limits,
+    // which are not sent and are named in the report.
+    static FileDownload WriteFileValues(CParameterSet& root, const DriveSide& drive);
+
 private:
     static bool BuildFromFile(IParameterDocument& document, const ParameterSetIdentity& file);
     // The document's drive takes the tree read from the file, its readers paused meanwhile.
@@ -75,16 +107,6 @@ private:
     // only a file that passes replaces the drive's tree and is downloaded.
     static bool OpenOnline(IParameterDocument& document, const CString& path, std::unique_ptr<CParameterSet> read,
                            int cutLine);
-    // What the drive's tree, before the file replaces it, tells the report: the
-    // place of each of its written parameters (group and index) in its order,
-    // a line for each of them the file has no line for, and their limits (the
-    // drive's, which the file's tree may not hold: a refused value quotes them).
-    struct DriveSide {
-        std::map<CString, std::size_t> order;
-        std::vector<std::pair<CString, CString>> lacking;   // place, line
-        std::map<CString, changedvalues::QuotedLimits> limits;
-    };
-    static DriveSide DriveSideOf(CParameterSet* driveSet, CParameterSet* fileSet);
     // The values of the file that replaced the drive's tree written, the box that
     // says how many the drive holds and the report of those it does not.
     static void DownloadFileValues(CParameterSet& root, const DriveSide& drive);

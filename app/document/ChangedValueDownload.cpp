@@ -102,23 +102,26 @@ CString LineWithReason(UINT textId, CParameter& parameter, const CString& reason
     return line;
 }
 
-// A value refused: by the drive, or before the bus. A number with limits says
-// them: the drive's own (driveLimits) where the tree's are another's.
+// A value refused: by the drive, or before the bus.
 CString RefusedLine(CParameter& parameter, WORD status, const DriveLimits& driveLimits) {
+    return RefusedLine(parameter, StatusText(status), driveLimits);
+}
+
+}   // namespace
+
+CString RefusedLine(CParameter& parameter, const CString& reason, const DriveLimits& driveLimits) {
     std::optional<QuotedLimits> drive = driveLimits ? driveLimits(parameter) : std::nullopt;
     const QuotedLimits limits = drive ? *drive : LimitsOf(parameter);
-    if (!limits.any) return LineWithReason(kValueNotWritten, parameter, StatusText(status));
+    if (!limits.any) return LineWithReason(kValueNotWritten, parameter, reason);
     const CString suffix = limits.unit.IsEmpty() ? CString() : L" " + limits.unit;
     CString line = FillIn(AppTexts::Load(kValueRefused), {{L"REPLACE_NAME", NameOf(parameter)},
                                                           {L"REPLACE_VALUE", ValueOf(parameter)},
-                                                          {L"REPLACE_REASON", OneLine(StatusText(status))},
+                                                          {L"REPLACE_REASON", OneLine(reason)},
                                                           {L"REPLACE_MIN", limits.minimum},
                                                           {L"REPLACE_MAX", limits.maximum + suffix}});
     line.Trim();
     return line;
 }
-
-} // namespace
 
 QuotedLimits LimitsOf(CParameter& parameter) {
     QuotedLimits limits;
@@ -167,35 +170,22 @@ Outcome Download(CParameterSet& root, const DriveLimits& driveLimits) {
     const WORD code = root.TakeLastErrorCode();
     root.GetLastError(0);   // each value's own status says what became of it
     // What every write of the download met, and what ended the download early:
-    // the drive lost at a write, or a refused start inhibit before any.
+    // the drive lost at a write, or a refused start inhibit before any. A value
+    // the download never sent has no write result.
     std::unordered_map<const CParameter*, WORD> statuses;
     WORD lost = pvn::comm::kOk;
     if (auto* group = dynamic_cast<CParameterGroup*>(&root)) {
-        for (const CParameterGroup::WriteResult& result : group->GetWriteResults()) {
+        for (const CParameterGroup::WriteResult& result : group->GetWriteResults())
             statuses.emplace(result.parameter, result.status);
-            if (lost == pvn::comm::kOk && pvn::comm::EndsATransfer(result.status)) lost = result.status;
-        }
+        lost = group->GetLostStatus();
         outcome.failure = OneLine(group->GetDownloadFailure());
     }
-    // A write that met no answer may have been taken all the same: what the
-    // drive holds is read back, unless the port failed. The first read back
-    // that meets the drive gone ends the reading. A block write sends nothing
-    // after the frame it lost the drive at: the values of that frame are each
-    // told, those after it counted. A panel-link group writes value by value
-    // and stops at the value it lost the drive at, so each of its failures was sent.
+    // A write that met no answer, or that the drive did not confirm, may have
+    // been taken all the same: what the drive holds is read back, unless the
+    // port failed. The first read back that meets the drive gone ends the
+    // reading. A download that lost the drive sent nothing after the frame it
+    // lost it at: the values of that frame are each told, those after it counted.
     bool driveGone = !downloaded && code == pvn::comm::kPortError;
-    const CParameter* lostFrameEnd = nullptr;   // the last value of the frame the drive was lost at
-    const auto neverSent = [&](CParameter* parameter, WORD status) {
-        if (lost == pvn::comm::kOk || status != lost || parameter->IsLargeDrive()) return false;
-        if (!lostFrameEnd) {
-            lostFrameEnd = parameter;
-            return false;
-        }
-        const bool sameFrame = parameter->GetParent() == lostFrameEnd->GetParent() &&
-                               parameter->GetRegister() == lostFrameEnd->GetRegister() + 1;
-        if (sameFrame) lostFrameEnd = parameter;
-        return !sameFrame;
-    };
     for (CParameter* parameter : marked) {
         bool written = false;
         CString line;
@@ -206,9 +196,7 @@ Outcome Download(CParameterSet& root, const DriveLimits& driveLimits) {
         } else if (const auto found = statuses.find(parameter); found == statuses.end()) {
             if (lost != pvn::comm::kOk) ++outcome.notReached;   // told in the one line
             else line = LineWithReason(kValueNotReached, *parameter, outcome.failure);
-        } else if (const WORD status = found->second; neverSent(parameter, status)) {
-            ++outcome.notReached;
-        } else if (status == pvn::comm::kOk) {
+        } else if (const WORD status = found->second; status == pvn::comm::kOk) {
             written = true;
         } else if (NeverSent(status) || driveGone) {
             // A value the drive refused was not taken, read back or not.

@@ -8,7 +8,8 @@
 // is read back, unless the port failed or a read back finds the drive gone, and
 // one the drive took counts as written without a word. Where the drive stopped
 // answering, the download ends (see LostDrive.h): the values it never sent are
-// told in one line. A value that was not
+// told in one line. A write the drive did not confirm ends nothing: it is read
+// back like one that met no answer, and the download goes on. A value that was not
 // written, was refused or whose fate is not known keeps the user's value and
 // its mark, and the report says so in one line of its own, with the reason (and
 // for a refused value its limits). A value the drive never gave (marked not
@@ -88,6 +89,10 @@ CString ValueOf(CParameter& parameter);
 // A report line's text: the numbered text with REPLACE_NAME replaced by the
 // parameter's name and REPLACE_VALUE by its value.
 CString LineOf(UINT textId, CParameter& parameter);
+// The line of a value not written for the reason given (whole sentences): its
+// name, its value, the reason and, for a number with limits, the limits
+// driveLimits gives, else its own.
+CString RefusedLine(CParameter& parameter, const CString& reason, const DriveLimits& driveLimits);
 
 // Writes one value the user gave (set into the parameter already) on its own; on a
 // failed write what the drive holds is read back where the bus allows. The

@@ -2,10 +2,23 @@
 // What a parameter file going into an online document is checked by, beside
 // its identity (ParameterSetIdentity): the kind of file, the kind of drive its
 // set names, and the texts that report the checks.
+#include <optional>
+
 #include "CString.h"
 #include "WinTypes.h"
 
+class CParameter;
+
 namespace parfilechecks {
+
+// A file's value held against the drive's limits of its parameter before
+// anything is written: the value as the drive reads its raw value (the drive's
+// data type and resolution), against the drive's range (CParameter::GetTypedRange).
+// Past it, the refusal in the library's words (valuetext::RefusalText): the
+// parameter, the value, the limits and the unit. Nothing for a value within
+// them, and for what is no plain number (a list, a time, a hexadecimal value,
+// a large drive's data), which the drive's own refusal guards.
+std::optional<CString> PastDriveLimits(CParameter& onDrive, CParameter& inFile);
 
 // The question that reports a version difference, on a large drive or another.
 UINT OpenVersionQuestionId(bool largeDrive);
@@ -27,6 +40,9 @@ constexpr UINT kFileEmpty = 13080;                       // REPLACE: the path
 constexpr UINT kFileIncomplete = 13081;                  // REPLACE: the path, REPLACE_LINE: the line's number
 constexpr UINT kDownloadCompleteLinesQuestion = 13082;
 constexpr UINT kNoValuesForDrive = 13083;                // REPLACE: the path
+constexpr UINT kPastLimitsQuestion = 13060;              // REPLACE: the refusals
+constexpr UINT kPastLimitsMore = 13061;                  // REPLACE: how many more the question does not list
+constexpr UINT kPastLimitsReason = 13062;                // a report line's reason
 constexpr UINT kDownloadedCount = 13085;                 // REPLACE_WRITTEN of REPLACE_TOTAL
 constexpr UINT kFileHoldsNoValue = 13086;                // a report line: REPLACE_NAME
 constexpr UINT kFileLacksValue = 13087;                  // a report line: REPLACE_NAME

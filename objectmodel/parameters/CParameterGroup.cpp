@@ -559,6 +559,7 @@ int CParameterGroup::DoDownload(bool onlyModified) {
     m_writeResults.clear();
     m_downloadFailure.Empty();
     m_notReached = 0;
+    m_lostAt = pvn::comm::kOk;
     if (m_children.empty()) return 1;
     const bool outermost = t_downloadDepth == 0;
     const DownloadDepth depth;
@@ -610,7 +611,10 @@ int CParameterGroup::DownloadChildrenOneByOne(bool onlyModified) {
         const WORD code = child->TakeLastErrorCode();
         m_writeResults.push_back({parameter, code});
         SetLastErrorCode(code);
-        if (code == pvn::comm::kNoAnswer || code == pvn::comm::kNotConfirmed || lostdrive::IsDeclared()) {
+        // A write the drive did not confirm is told alone; the next value goes
+        // out while the bus's rule does not count the drive lost.
+        if (code == pvn::comm::kNoAnswer || lostdrive::IsDeclared()) {
+            m_lostAt = code;
             m_notReached += CountTakingPart(i + 1, onlyModified);
             break;
         }
@@ -676,7 +680,51 @@ std::size_t CParameterGroup::LostFrameEnd(const std::vector<WORD>& registers, co
     return i;
 }
 
+namespace {
+// After a failed write the bus's rule was asked (lostdrive::AfterFailure):
+// whether the download ends here. It does where the drive stopped answering
+// or the port failed, and where the rule counts the drive lost. A write the
+// drive did not confirm is no sign that it has gone: that value is told
+// alone, and the download goes on while the drive is not counted lost.
+bool EndsTheDownload(WORD status) { return pvn::comm::IsDriveLost(status) || lostdrive::IsDeclared(); }
+}   // namespace
+
+// The bus ends a list at a frame the drive did not confirm as it ends one at a
+// lost drive, and gives the registers after that frame its status. Unless the
+// download ends there (EndsTheDownload), those registers go out in a list of
+// their own. Where it ends, m_lostAt takes the status and sentUpTo the end of
+// the frame it ended at: nothing after it was sent. The first failure's status.
+WORD CParameterGroup::WriteRuns(const std::vector<WORD>& registers, const std::vector<WORD>& values,
+                                std::vector<WORD>& statuses, std::size_t& sentUpTo) {
+    WORD first = pvn::comm::kOk;
+    sentUpTo = registers.size();
+    for (std::size_t from = 0; from < registers.size();) {
+        const auto at = static_cast<std::ptrdiff_t>(from);
+        const std::vector<WORD> runRegisters(registers.begin() + at, registers.end());
+        const std::vector<WORD> runValues(values.begin() + at, values.end());
+        std::vector<WORD> runStatuses(runRegisters.size(), 0);
+        const WORD status = CCommunicationFacade::WriteRegisters(runRegisters, runValues, runStatuses,
+                                                                 static_cast<int>(runRegisters.size()));
+        for (std::size_t i = 0; i < runRegisters.size(); ++i)
+            statuses[from + i] = i < runStatuses.size() ? runStatuses[i] : status;
+        if (first == pvn::comm::kOk) first = status;
+        if (status == pvn::comm::kOk) break;
+        lostdrive::AfterFailure(status);
+        if (!pvn::comm::EndsATransfer(status)) break;   // the list ran to its end
+        const std::size_t frameEnd = from + LostFrameEnd(runRegisters, runStatuses, status);
+        if (EndsTheDownload(status)) {
+            m_lostAt = status;
+            sentUpTo = frameEnd;
+            break;
+        }
+        from = frameEnd;
+    }
+    return first;
+}
+
 // One single-register write, or one block write, of the parameters' registers.
+// A value never sent because the drive was lost before it has no write result:
+// it is counted, not listed.
 int CParameterGroup::WriteBlock(const std::vector<CParameter*>& parameters, const std::vector<WORD>& registers,
                                 const std::vector<WORD>& values) {
     if (registers.empty()) return 1;
@@ -685,33 +733,24 @@ int CParameterGroup::WriteBlock(const std::vector<CParameter*>& parameters, cons
         m_writeResults.push_back({parameters[0], status});
         if (status == 0) return 1;
         lostdrive::AfterFailure(status);
+        if (EndsTheDownload(status)) m_lostAt = status;
         SetLastErrorCode(status);
         SetLastErrorText(RegisterLine(status, CParameter::kWhileWriting, registers[0]));
         return 0;
     }
-    std::vector<WORD> statuses(registers.size(), 0);
-    const WORD status =
-        CCommunicationFacade::WriteRegisters(registers, values, statuses, static_cast<int>(registers.size()));
     // The bus gives every register its own status, whatever the block's.
-    for (std::size_t i = 0; i < parameters.size(); ++i)
-        m_writeResults.push_back({parameters[i], i < statuses.size() ? statuses[i] : status});
+    std::vector<WORD> statuses(registers.size(), 0);
+    std::size_t sentUpTo = registers.size();
+    const WORD status = WriteRuns(registers, values, statuses, sentUpTo);
+    for (std::size_t i = 0; i < sentUpTo; ++i) m_writeResults.push_back({parameters[i], statuses[i]});
     if (status == 0) return 1;
-    // After a block that ran, the per-register statuses say which writes failed; a
-    // write the drive refused is a failed download, whatever the block's status.
-    if (status != CCommunicationFacade::kBlockWriteDone) {
-        SetLastErrorCode(status);
-        lostdrive::AfterFailure(status);
-    }
+    SetLastErrorCode(status);
     // The drive lost at a run: the registers of that frame say so one by one
     // (the drive may have taken them); those after it were never sent and are
-    // counted, not listed.
-    const bool lost = pvn::comm::EndsATransfer(status);
-    const std::size_t sentUpTo = lost ? LostFrameEnd(registers, statuses, status) : registers.size();
-    bool anyFailed = false;
+    // counted, not listed. A frame the drive did not confirm says so one by one.
     for (std::size_t i = 0; i < registers.size(); ++i) {
         const WORD registerStatus = statuses[i];
         if (registerStatus == 0) continue;
-        anyFailed = true;
         SetLastErrorCode(registerStatus);
         if (i >= sentUpTo) {
             ++m_notReached;
@@ -719,7 +758,8 @@ int CParameterGroup::WriteBlock(const std::vector<CParameter*>& parameters, cons
         }
         AppendLastErrorText(RegisterLine(registerStatus, CParameter::kWhileWriting, registers[i]) + L"\n");
     }
-    return status == CCommunicationFacade::kBlockWriteDone && !anyFailed ? 1 : 0;
+    if (m_lostAt != pvn::comm::kOk) SetLastErrorCode(m_lostAt);
+    return 0;
 }
 
 // The root writes group after group and stops at the first that finds the
@@ -749,7 +789,11 @@ int CParameterGroup::DownloadGroups(bool onlyModified) {
             result = 0;
             const CString text = child->GetLastError(0);
             if (!text.IsEmpty()) AppendLastErrorText(text + L"\n");
-            if (pvn::comm::EndsATransfer(child->TakeLastErrorCode()) || lostdrive::IsDeclared()) {
+            const WORD code = child->TakeLastErrorCode();
+            auto* group = dynamic_cast<CParameterGroup*>(child);
+            const WORD lostAt = group ? group->m_lostAt : (EndsTheDownload(code) ? code : WORD{0});
+            if (lostAt != pvn::comm::kOk || lostdrive::IsDeclared()) {
+                m_lostAt = lostAt != pvn::comm::kOk ? lostAt : code;
                 m_notReached += CountTakingPart(i + 1, onlyModified);
                 break;
             }

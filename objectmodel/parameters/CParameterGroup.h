@@ -60,6 +60,12 @@ public:
     // at is not among them). The download that began it tells them in one line
     // of its error text.
     std::size_t GetNotReachedCount() const { return m_notReached; }
+    // The status at which the last download met the drive lost and ended (the
+    // drive stopped answering, or the bus's rule counted it lost); 0 when it
+    // went on to its end. A value it never sent has no write result. A write
+    // the drive did not confirm ends nothing by itself: its value has its
+    // result, and the download goes on.
+    WORD GetLostStatus() const { return m_lostAt; }
 
     // Appends a child (created with this group as its parent); an empty pointer is
     // ignored. No check for duplicates.
@@ -185,6 +191,10 @@ private:
     int SkipUnwrittenGroup(bool onlyModified);
     int WriteBlock(const std::vector<CParameter*>& parameters, const std::vector<WORD>& registers,
                    const std::vector<WORD>& values);
+    // The block's registers written in lists, going on past a frame the drive
+    // did not confirm while the drive is not counted lost; see the definition.
+    WORD WriteRuns(const std::vector<WORD>& registers, const std::vector<WORD>& values, std::vector<WORD>& statuses,
+                   std::size_t& sentUpTo);
     int DownloadGroups(bool onlyModified);
     // Where the frame ends that a block write lost the drive at (statuses
     // lostStatus from the first register of that frame on): the registers that
@@ -220,6 +230,7 @@ private:
     std::vector<const CParameterSet*> m_readAloneStale;
     std::vector<const CParameterSet*> m_takenFromReadAlone;
     std::size_t m_notReached = 0;
+    WORD m_lostAt = 0;
     std::vector<WriteResult> m_writeResults;
     CString m_downloadFailure;
 

@@ -9,7 +9,10 @@
 // parameter file, a wizard) declares it here, at the failure that makes the
 // rule hold, so that it does not wait out every remaining value's time-outs.
 // Until then every value gets the usual attempts. A transfer stops at the first
-// value refused for a drive declared lost and tells the rest in one line.
+// value refused for a drive declared lost and tells the rest in one line. A
+// write the drive did not confirm stops nothing by itself: the drive answers,
+// the value is told alone, and the transfer goes on unless the rule now counts
+// the drive lost.
 //
 // Any thread; the declaration is the bus's own (atomic) flag.
 #include <cstddef>

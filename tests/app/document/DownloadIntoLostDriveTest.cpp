@@ -29,6 +29,7 @@
 #include "CTarget.h"
 #include "ChangedValueDownload.h"
 #include "GuiTestSupport.h"
+#include "LostDrive.h"
 #include "SPParameterTransfer.h"
 
 using ::testing::HasSubstr;
@@ -286,5 +287,117 @@ TEST_F(DownloadIntoLostDrive, EndsOnceTheDriveCountsLostAndTellsTheRestInOneLine
         m_requestsAfterGone = 0;
         m_arrived = 0;
         m_taken.clear();
+    }
+}
+
+namespace {
+
+// Every parameter of the tree a download writes: read, not computed by the drive.
+std::vector<CParameter*> AllWritable(CParameterSet& node) {
+    std::vector<CParameter*> found;
+    std::function<void(CParameterSet&)> walk = [&](CParameterSet& set) {
+        if (auto* parameter = dynamic_cast<CParameter*>(&set)) {
+            if (!parameter->IsComputedByDrive() && !parameter->IsDriveDependent()) found.push_back(parameter);
+            return;
+        }
+        if (auto* group = dynamic_cast<CParameterGroup*>(&set))
+            for (const auto& child : group->Children()) walk(*child);
+    };
+    walk(node);
+    return found;
+}
+
+}   // namespace
+
+// A write the drive does not confirm (every answer to it garbled, and the
+// read that would have shown it) while it goes on answering everything else:
+// the drive is not counted lost, the download goes on to its end and every
+// other value reaches the drive, nothing is told as never sent, and the value
+// is told alone (a block's values one by one): the whole set's download says
+// it was not confirmed; the download of changed values reads it back, and
+// tells it only when the read does not show it either.
+TEST_F(DownloadIntoLostDrive, AValueNotConfirmedIsToldAloneAndTheDownloadGoesOn) {
+    constexpr std::uint8_t kWriteSingle = 6, kWriteBlock = 16, kRead = 3;
+    struct Case {
+        const char* what;
+        bool wholeSet;
+        std::uint8_t write;   // the function of the write not confirmed: the first of its kind
+        int readsGarbled;     // the confirming read, then the read back's attempts
+        std::size_t lines;    // lines of the report; 0 for a block: one for each of its values
+        const char* told;     // what a line says
+    };
+    const Case cases[] = {
+        {"the whole set", true, kWriteSingle, 1, 1, "did not confirm the write"},
+        {"the whole set, a block not confirmed", true, kWriteBlock, 1, 0, "did not confirm the write"},
+        {"changed values, the read back shows it taken", false, kWriteSingle, 1, 0, ""},
+        {"changed values, the read back fails too", false, kWriteSingle, 1 + static_cast<int>(kAttempts), 1,
+         "is not known"},
+    };
+    const std::string restLine = CLibraryFrame::LoadText(921).ToUtf8().substr(0, 40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CErrorStorage::ClearErrorArray();
+        CParameterGroup* root = GoOnline(kRegisterDrive);
+        ASSERT_NE(nullptr, root);
+        ASSERT_EQ(1, root->DoUpload());
+        const std::vector<CParameter*> values = AllWritable(*root);
+        std::set<int> expected;
+        for (CParameter* value : values) expected.insert(KeyOf(*value));
+        std::set<int> arrived;
+        m_simulator.Drive(kRegisterDrive)
+            ->SetWriteObserver([&](std::uint16_t reg, std::uint16_t, std::uint8_t refused) {
+                std::lock_guard lock(m_writesLock);
+                if (!refused) arrived.insert(reg);
+            });
+        m_simulator.Faults().Add(
+            kRegisterDrive,
+            {.kind = CFaultInjector::Kind::BadCrc, .count = static_cast<int>(kAttempts), .function = c.write});
+        m_simulator.Faults().Add(kRegisterDrive,
+                                 {.kind = CFaultInjector::Kind::BadCrc, .count = c.readsGarbled, .function = kRead});
+        std::string report;
+        std::size_t lines = c.lines;
+        if (c.wholeSet) {
+            EXPECT_EQ(0, root->DoDownload(false));
+            report = root->GetLastError(0).ToUtf8();
+            EXPECT_EQ(root->GetNotReachedCount(), 0u);
+            EXPECT_EQ(root->GetLostStatus(), 0);
+            std::vector<int> failed;
+            for (const CParameterGroup::WriteResult& result : root->GetWriteResults())
+                if (result.status != 0) failed.push_back(KeyOf(*result.parameter));
+            if (c.write == kWriteBlock) {
+                EXPECT_GT(failed.size(), 1u);
+                for (std::size_t i = 1; i < failed.size(); ++i) EXPECT_EQ(failed[i], failed[i - 1] + 1) << "one frame";
+                lines = failed.size();
+            }
+            EXPECT_EQ(failed.size(), lines);
+        } else {
+            for (CParameter* value : values) value->SetModified(1);
+            const changedvalues::Outcome outcome = changedvalues::Download(*root);
+            report = changedvalues::ReportText(outcome).ToUtf8();
+            EXPECT_EQ(outcome.notReached, 0u);
+            EXPECT_EQ(outcome.notWritten.size(), c.lines);
+            EXPECT_EQ(outcome.written, values.size() - c.lines);
+        }
+        std::cout << report << std::endl;
+        EXPECT_FALSE(m_simulator.Faults().Holds(kRegisterDrive, CFaultInjector::Kind::BadCrc))
+            << "the download met the fault";
+        EXPECT_FALSE(lostdrive::IsDeclared());
+        {
+            std::lock_guard lock(m_writesLock);
+            EXPECT_EQ(arrived, expected) << "every value reaches the drive";
+        }
+        EXPECT_EQ(Count(report, restLine), 0u) << report;
+        if (lines == 0) {
+            EXPECT_EQ(report, "");
+        } else {
+            EXPECT_EQ(Count(report, c.told), lines) << report;
+            EXPECT_EQ(Lines(report), lines + (c.wholeSet ? 0 : 1)) << report;   // changed values: a heading
+        }
+
+        m_simulator.Drive(kRegisterDrive)->SetWriteObserver({});
+        m_simulator.Faults().Clear(kRegisterDrive);
+        CParameterSet::SetOnline(false);
+        m_drive.reset();
+        CCommunicationFacade::DeInit();
     }
 }

@@ -3,16 +3,25 @@
 // library on the simulated bus: the fixture and functions of the tests of new,
 // opened, saved, restored and compared documents and of the download
 // differences (ParameterDocumentsTest.cpp and its siblings).
+#include <sys/fsuid.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <csignal>
@@ -20,11 +29,6 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <sys/fsuid.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <sys/inotify.h>
 
 #include "AppTexts.h"
 #include "CBrowserCommands.h"
@@ -95,6 +99,39 @@ inline std::size_t ParameterLines(const std::string& text) {
         start = end + 1;
     }
     return count;
+}
+
+// What a box the program shows looked like, shown by the real prompt service
+// over the main window while the scripted one records it.
+struct ShownBox {
+    QSize size;
+    bool okInside = false;
+    QString text;
+};
+
+// Runs show (which opens a modal box), looks at the box once it is up, saves
+// a picture of the main window with the box over it, and closes the box.
+inline ShownBox ShowForReal(QWidget* mainWindow, const std::string& picture, const std::function<void()>& show) {
+    ShownBox seen;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible()) return;
+        look.stop();
+        seen.size = box->frameGeometry().size();
+        const QList<QAbstractButton*> buttons = box->findChildren<QAbstractButton*>();
+        seen.okInside = !buttons.isEmpty() && std::all_of(buttons.begin(), buttons.end(), [box](QAbstractButton* b) {
+            return !b->isVisible() || box->rect().contains(QRect(b->mapTo(box, QPoint(0, 0)), b->size()));
+        });
+        if (auto* report = box->findChild<QPlainTextEdit*>("ReportText")) seen.text = report->toPlainText();
+        else if (auto* message = qobject_cast<QMessageBox*>(box)) seen.text = message->text();
+        guitest::SaveScreenSnapshot(mainWindow, picture);
+        box->close();
+    });
+    look.start();
+    show();
+    return seen;
 }
 
 class ParameterDocuments : public OnlineFixture {

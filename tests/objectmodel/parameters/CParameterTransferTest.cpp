@@ -480,20 +480,33 @@ TEST_F(TransferTest, WholeTreeTransfers) {
     EXPECT_EQ(OnDrive(101), 1);
     EXPECT_EQ(m_root.GetLastError(0), Line(kIllegalValue, 57, 106) + L"\n\n");
 
-    // A drive lost, or whose every answer comes garbled, stops the download at the first group.
+    // A drive lost stops the download at the first group: the first frame and its retry.
     p106->SetValue(WORD{6}, false);
     p201->SetValue(WORD{8}, false);
-    for (const auto kind : {CFaultInjector::Kind::NoAnswer, CFaultInjector::Kind::BadCrc}) {
-        SCOPED_TRACE(kind == CFaultInjector::Kind::NoAnswer ? "gone" : "garbling");
-        m_simulator.Faults().Add(kNode, {.kind = kind, .count = CFaultInjector::kForever});
-        const std::uint64_t before = Requests();
-        EXPECT_EQ(m_root.DoDownload(false), 0);
-        m_simulator.Faults().ClearAll();
-        EXPECT_EQ(OnDrive(201), 7);
-        // The first frame and its retry; a garbled answer may hide a write
-        // taken: one read checks it, and the write is not confirmed.
-        EXPECT_EQ(Requests() - before, kind == CFaultInjector::Kind::NoAnswer ? 2u : 3u);
-    }
+    m_simulator.Faults().Add(kNode, {.kind = CFaultInjector::Kind::NoAnswer, .count = CFaultInjector::kForever});
+    std::uint64_t before = Requests();
+    EXPECT_EQ(m_root.DoDownload(false), 0);
+    m_simulator.Faults().ClearAll();
+    EXPECT_EQ(OnDrive(201), 7);
+    EXPECT_EQ(Requests() - before, 2u);
+    EXPECT_EQ(m_root.GetLostStatus(), pvn::comm::kNoAnswer);
+
+    // A drive whose every answer comes garbled answers all the same: a garbled
+    // answer may hide a write taken, one read checks it, and the write is not
+    // confirmed. Each value is told alone and the download goes on, here to
+    // its end before the bus's rule counts the drive lost: two sends and a read each.
+    p201->SetValue(WORD{9}, false);
+    m_simulator.Faults().Add(kNode, {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
+    before = Requests();
+    EXPECT_EQ(m_root.DoDownload(false), 0);
+    m_simulator.Faults().ClearAll();
+    EXPECT_EQ(OnDrive(201), 9) << "the garbled answer hid a write the drive took";
+    EXPECT_EQ(Requests() - before, 4u * 3u);
+    EXPECT_EQ(m_root.GetLostStatus(), 0);
+    EXPECT_EQ(m_root.GetNotReachedCount(), 0u);
+    EXPECT_EQ(m_root.GetWriteResults().size(), 4u);
+    for (const CParameterGroup::WriteResult& result : m_root.GetWriteResults())
+        EXPECT_EQ(result.status, pvn::comm::kNotConfirmed);
 }
 
 // A whole-tree upload reads every group past registers the drive refuses and
