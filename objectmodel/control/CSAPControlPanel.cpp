@@ -46,12 +46,10 @@ WORD CSAPControlPanel::SendReferenceMessage(DWORD commandWord, DWORD& statusWord
     int actual = 0, minimum = 0, maximum = 0;
     const WORD status = CCommunicationFacade::SAPGetDrive()->SpecialReferenceMessage(
         0, commandWord, m_reference1, m_reference2, answer, actual, minimum, maximum);
-    if (status != 0) {
-        // A message sent once whose answer could not be told (a reset) may
-        // have reached the drive: the control it keeps is its status to tell.
-        if (status != pvn::comm::kNotConfirmed) m_keptCommandWord = 0;
-        return status;
-    }
+    // A message that failed leaves the kept word as it is: a status read without
+    // an answer hands nothing back, and a failed command puts back the word it
+    // replaced (SendCommand).
+    if (status != 0) return status;
     statusWord = answer;
     m_actualReference = actual;
     m_referenceMinimum = minimum;
@@ -100,6 +98,7 @@ void CSAPControlPanel::ReadStatusOnce() {
 // --- commands ---
 
 bool CSAPControlPanel::SendCommand(int command) {
+    const DWORD keptBefore = m_keptCommandWord;
     const int value = GenerateCommandWord(command, GetStatusWord());
     if (value == -1) return true;
     DWORD answer = 0;
@@ -112,6 +111,12 @@ bool CSAPControlPanel::SendCommand(int command) {
         status = SendReferenceMessage(static_cast<DWORD>(value), answer);
     }
     if (status == 0) return true;
+    // A command that failed leaves the drive's control as it was before it: the
+    // status reads go on sending the word it replaced, never none, which would
+    // hand a drive under the PC's control back. One sent once whose answer could
+    // not be told (a reset) may have reached the drive: the control it keeps is
+    // its status to tell.
+    if (status != pvn::comm::kNotConfirmed) m_keptCommandWord = keptBefore;
     CErrorStorage::AddError(CCommunicationFacade::GetErrorMessage(status, false));
     return false;
 }

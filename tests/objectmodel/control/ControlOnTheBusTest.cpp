@@ -400,6 +400,37 @@ TEST_F(ControlOnTheBus, ASAPResetWithAGarbledAnswerGoesOutOnce) {
     EXPECT_TRUE(panel.SetRemoteMode());
 }
 
+// A SAP drive under the PC's control, running: a status read that gets no answer,
+// and a Start that gets none, hand nothing back. The reads after them send the
+// control the user took, and the drive runs on under the PC's control.
+TEST_F(ControlOnTheBus, AFailedSAPStatusReadOrCommandKeepsThePCsControl) {
+    auto drive = Build(kSapNode, Identification(1, 876), "MVR876.ini");
+    CControlPanel& panel = *drive->panel;
+    ASSERT_TRUE(panel.SetLocalMode());
+    ASSERT_TRUE(panel.Start());
+    ASSERT_TRUE(drive->status->UploadStatusWord());
+    ASSERT_TRUE((sap->StatusWord() & kSapRemote) == kSapRemote);
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+    } cases[] = {
+        {"a status read", [&] { EXPECT_FALSE(drive->status->UploadStatusWord()); }},
+        {"a Start", [&] { EXPECT_FALSE(panel.Start()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_simulator.Faults().Add(kSapNode, {.kind = CFaultInjector::Kind::NoAnswer, .count = 2});
+        c.fail();
+        m_simulator.Faults().ClearAll();
+        ClearStore();
+        ASSERT_TRUE(drive->status->UploadStatusWord());
+        EXPECT_TRUE((sap->StatusWord() & kSapRemote) == kSapRemote) << "still under the PC's control";
+        EXPECT_TRUE(drive->status->IsRunning());
+    }
+    EXPECT_TRUE(panel.Stop());
+    EXPECT_TRUE(panel.SetRemoteMode());
+}
+
 // The SAP drive runs from the PC and the bus loses it (no status read failed:
 // the bus told). Away from the PC its own control takes over and it runs on.
 // Once it answers again, a look at it (a status read) leaves it under its own
