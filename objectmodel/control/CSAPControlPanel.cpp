@@ -261,6 +261,11 @@ CString CSAPControlPanel::GetReferenceStringValue() {
     return CString::FormatC(L"%.1f", m_actualReference / kScale);
 }
 
+CString CSAPControlPanel::GetGivenReferenceText() {
+    const int given = (GetStatusWord() & kPercentReference) ? m_reference2.load() : m_reference1.load();
+    return CString::FormatC(L"%.3f", given / kScale);
+}
+
 // The drive gives its reference limits in thousandths: 1500 is 1.5, not 1.
 double CSAPControlPanel::GetReferenceMax() {
     ReadStatusOnce();

@@ -203,6 +203,80 @@ TEST_F(DriveCommandsOnSimulator, TheStepFunctionStepsTheReferenceAndPutsItBack) 
     Command(Cmd::LocalMode);
 }
 
+// The step goes from the reference the user gave and back to it, on every kind
+// of drive, standing or running: a SAP or panel-link drive that stands reads
+// back an actual reference of 0, which is neither the step's base nor what it
+// puts back. A reference the user gives during a step ends it and stands: the
+// next step is taken at once and goes from it.
+TEST_F(DriveCommandsOnSimulator, AStepGoesFromAndBackToTheReferenceTheUserGaveAndOneGivenDuringItStands) {
+    StartBus({kRegisterAC, kRegisterDC, kSAP, kPanelLink});
+    StartApp({});
+    const struct Kind {
+        WORD node;
+        const char* name;
+    } kinds[] = {{kRegisterAC, "register AC"}, {kRegisterDC, "register DC"}, {kSAP, "SAP"}, {kPanelLink, "panel-link"}};
+    for (const Kind& kind : kinds) {
+        for (const bool running : {false, true}) {
+            SCOPED_TRACE(std::string(kind.name) + (running ? ", running" : ", standing"));
+            ScanNodes(kind.node, kind.node);
+            CDriveDoc* document = NewOnlineDrive();
+            ASSERT_TRUE(document && document->IsOnline());
+            SimulatedState drive = StateOf(kind.node);
+            if (CSAPDriveModel* sap = m_services.Sap(kind.node))
+                drive.reference = [sap] { return sap->GivenReference() / 1000.0; };
+            const auto told = [&] {
+                std::string texts;
+                for (const CString& text : m_prompt->Messages()) texts += text.ToUtf8() + "\n";
+                return texts;
+            };
+            const auto referenceIs = [&](double value) {
+                return guitest::PollUntil([&] { return Near(drive.reference(), value); });
+            };
+            Command(Cmd::LocalMode);
+            ASSERT_TRUE(guitest::PollUntil(drive.underToolControl));
+            if (running) {
+                Command(Cmd::Start);
+                ASSERT_TRUE(guitest::PollUntil(drive.running));
+            }
+            TypeReference("20");
+            ASSERT_TRUE(referenceIs(20)) << drive.reference();
+
+            CTarget* target = document->GetTarget();
+            target->SetStepReference(5.0);
+            target->SetStepDuration(300);
+            m_prompt->Clear();
+            Command(Cmd::RunStepFunction);
+            EXPECT_TRUE(referenceIs(25)) << drive.reference() << told();
+            EXPECT_TRUE(referenceIs(20)) << drive.reference();
+
+            // Given during a step: the step is over, the next one goes from 30 and back to it.
+            // (The first step ends once its restore has written the reference twice.)
+            target->SetStepDuration(60000);
+            EXPECT_TRUE(guitest::PollUntil([&] {
+                m_prompt->Clear();
+                Command(Cmd::RunStepFunction);
+                return m_prompt->Entries().empty();
+            }));
+            ASSERT_TRUE(referenceIs(25)) << drive.reference();
+            TypeReference("30");
+            EXPECT_TRUE(referenceIs(30)) << drive.reference();
+            target->SetStepDuration(300);
+            m_prompt->Clear();
+            Command(Cmd::RunStepFunction);
+            EXPECT_TRUE(m_prompt->Entries().empty()) << told();
+            EXPECT_TRUE(referenceIs(35)) << drive.reference();
+            EXPECT_TRUE(referenceIs(30)) << drive.reference();
+            EXPECT_EQ(Frame().GetDriveControlBar()->ReferenceEdit()->text(), "30");
+
+            if (running) Command(Cmd::Stop);
+            Command(Cmd::LocalMode);
+            EXPECT_TRUE(guitest::PollUntil([&] { return !drive.underToolControl(); }));
+            document->OnCloseDocument();
+            guitest::ProcessEvents();
+        }
+    }
+}
+
 namespace {
 
 // What the wire carried to a node while a test looked: the stop commands among
