@@ -217,11 +217,14 @@ bool CDriveStatusPanel::AttachTarget(CTarget* drive, DWORD updateRateMs) {
     return true;
 }
 
+// Paused, the panel shows nothing of the drive as current until its next sample.
 bool CDriveStatusPanel::DetachTarget(CTarget* drive) {
     PVN_CHECK_UI_THREAD();
     m_drive = drive;
     if (!drive) return false;
     drive->StopStatusUpdate();
+    m_listener.TakeSample();   // read before the pause: not current either
+    ShowUnknown();
     return true;
 }
 
