@@ -231,15 +231,20 @@ void CHeldDriveStop::Look(bool now) {
     const auto time = std::chrono::steady_clock::now();
     if (!now && time - g_instance->m_lastLook < kLookEvery) return;
     g_instance->m_lastLook = time;
-    if (!IsOffered()) return;
     g_instance->m_looking = true;
     {
         const CQueuedCall::Hold calls;
         const CDeferredRelease::Hold release;
-        BusyInput input;
-        QCoreApplication::instance()->installEventFilter(&input);
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers);
-        QCoreApplication::instance()->removeEventFilter(&input);
+        // The shell's picture of the drive follows it first: a Stop seen to
+        // take effect takes the boxes' Stop away, and the windows repaint.
+        const std::function<bool()> follow = g_instance->m_hooks.follow;
+        const bool followed = follow && follow();
+        if (g_instance && (followed || IsOffered())) {
+            BusyInput input;
+            QCoreApplication::instance()->installEventFilter(&input);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers);
+            QCoreApplication::instance()->removeEventFilter(&input);
+        }
     }
     if (g_instance) g_instance->m_looking = false;
 }

@@ -109,7 +109,8 @@ CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings
     // The drive the program runs from the PC can be stopped from every window
     // and box, also while the program is busy with the bus: then the panel's
     // stop order (plain values, read from nothing) goes at once, and the
-    // document's Stop follows once the program is free again.
+    // document's Stop follows once the program is free again. The status panel
+    // follows the drive meanwhile.
     CHeldDriveStop::Install({[this] { return DriveRunFromPc() != nullptr; },
                              [this] {
                                  if (CDriveDoc* document = DriveRunFromPc()) document->OnStop();
@@ -124,6 +125,11 @@ CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings
                                          [document, open = document->WatchOpen()] {
                                              if (open()) document->OnStop();
                                          }};
+                             },
+                             // Behind a wait box the status panel follows the drive at every look.
+                             [this] {
+                                 CDriveStatusPanel* panel = GetStatusPanel();
+                                 return panel && panel->ShowNewestSample();
                              }});
 }
 
