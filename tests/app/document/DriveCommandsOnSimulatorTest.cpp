@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -274,6 +275,48 @@ TEST_F(DriveCommandsOnSimulator, AStepGoesFromAndBackToTheReferenceTheUserGaveAn
             document->OnCloseDocument();
             guitest::ProcessEvents();
         }
+    }
+}
+
+// A SAP or panel-link drive stands, its reference given by the user; it goes
+// from the bus for a while and comes back: the reference field shows the
+// reference the user gave, not the actual value of 0 the standing drive reads
+// back, and the drive is still given it.
+TEST_F(DriveCommandsOnSimulator, AfterAReconnectionTheReferenceFieldKeepsTheReferenceTheUserGave) {
+    StartBus({kSAP, kPanelLink});
+    StartApp({});
+    const struct {
+        WORD node;
+        const char* name;
+        const char* typed;
+    } kinds[] = {{kSAP, "SAP", "25"}, {kPanelLink, "panel-link", "20"}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        ScanNodes(kind.node, kind.node);
+        CDriveDoc* document = NewOnlineDrive();
+        ASSERT_TRUE(document && document->IsOnline());
+        SimulatedState drive = StateOf(kind.node);
+        if (CSAPDriveModel* sap = m_services.Sap(kind.node))
+            drive.reference = [sap] { return sap->GivenReference() / 1000.0; };
+        Command(Cmd::LocalMode);
+        ASSERT_TRUE(guitest::PollUntil(drive.underToolControl));
+        TypeReference(kind.typed);
+        const double typed = std::atof(kind.typed);
+        ASSERT_TRUE(guitest::PollUntil([&] { return Near(drive.reference(), typed); }));
+
+        m_simulator.Faults().Gone(kind.node);
+        ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }));
+        m_simulator.Faults().Clear(kind.node);
+        ASSERT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && document->IsOnline(); },
+                                       std::chrono::seconds(60)));
+        guitest::ProcessEvents();
+        EXPECT_EQ(Frame().GetDriveControlBar()->ReferenceEdit()->text().toStdString(), kind.typed);
+        EXPECT_TRUE(Near(drive.reference(), typed)) << drive.reference();
+
+        Command(Cmd::LocalMode);
+        document->OnCloseDocument();
+        guitest::ProcessEvents();
+        m_prompt->Clear();
     }
 }
 
