@@ -239,10 +239,14 @@ void CHeldDriveStop::Look(bool now) {
         // take effect takes the boxes' Stop away, and the windows repaint.
         const std::function<bool()> follow = g_instance->m_hooks.follow;
         const bool followed = follow && follow();
-        if (g_instance && (followed || IsOffered())) {
+        const bool offered = g_instance && IsOffered();
+        if (g_instance && (followed || offered)) {
+            // Without a Stop to take, the user's input stays queued for the event loop.
+            QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers;
+            if (!offered) flags |= QEventLoop::ExcludeUserInputEvents;
             BusyInput input;
             QCoreApplication::instance()->installEventFilter(&input);
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers);
+            QCoreApplication::processEvents(flags);
             QCoreApplication::instance()->removeEventFilter(&input);
         }
     }

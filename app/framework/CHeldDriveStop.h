@@ -24,7 +24,8 @@
 //   At each look the shell's picture of the drive follows it (the follow hook):
 //   the status panel shows what the status thread read last, whether a drive
 //   runs from the PC or not, and a box's Stop goes once the drive is seen
-//   standing.
+//   standing; without a Stop to take, the window system's input then stays
+//   queued for the event loop.
 // The shell says what "runs" is and what Stop does (Install). A box is fitted
 // when it is shown; one shown while no drive runs keeps its plain form. A
 // fitted box follows the drive (Follow): its Stop goes once the program no
