@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "AppTexts.h"
 #include "CCollectingGroup.h"
@@ -408,7 +409,9 @@ void CDriveDoc::OnLaunchWizard() {
     m_wizardOpen = true;
     const OpenWatch watch(*this);
     launch.Launch({m_online, m_target.get(), HasSPView()});
-    if (watch.IsOpen()) m_wizardOpen = false;
+    if (!watch.IsOpen()) return;
+    m_wizardOpen = false;
+    if (std::exchange(m_driveLostInWizard, false)) CDriveLostListener::Shared()->DriveLost();
 }
 
 // Backup and restore

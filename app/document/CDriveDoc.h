@@ -209,6 +209,11 @@ public:
     void OnLocalMode();
     // Launch Wizard (also the status panel's Wizard button).
     void OnLaunchWizard();
+    // A wizard runs on the drive: its pages may run the drive from the PC.
+    bool IsWizardOpen() const { return m_wizardOpen; }
+    // The drive was reported lost while a wizard works on its drive object: the
+    // search, which replaces that object, comes once the wizard is closed.
+    void NoteDriveLostInWizard() { m_driveLostInWizard = true; }
 
 private:
     void MapCommands();
@@ -233,6 +238,7 @@ private:
     std::unique_ptr<CCollectingGroup> m_subsetGroup;
     bool m_refreshRunning = false;
     bool m_wizardOpen = false;   // a wizard runs on the drive: local control is not taken meanwhile
+    bool m_driveLostInWizard = false;
     bool m_valuesModified = false;
     CString m_baseTitle;
 };

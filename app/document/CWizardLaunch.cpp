@@ -16,7 +16,6 @@
 
 namespace {
 constexpr int kDCDriveType = 2;
-constexpr WORD kStatusKeptModels[] = {876, 936};
 
 // Results of a wizard run.
 constexpr int kReidentified = 1;
@@ -85,13 +84,11 @@ CWizardLaunch::Refusal CWizardLaunch::Check(const Document& document, CString& t
     return Refusal::None;
 }
 
+// A DC drive's wizard runs the motor in its test runs: the status panel
+// follows the drive meanwhile, and so does the Stop F12 gives.
 bool CWizardLaunch::KeepsStatusUpdates(CTarget& drive) {
     CDriveInfo* info = drive.GetDriveInfo();
-    if (!info || info->GetType() != kDCDriveType) return false;
-    const WORD model = info->GetDriveModel();
-    for (WORD kept : kStatusKeptModels)
-        if (model == kept) return true;
-    return false;
+    return info && info->GetType() == kDCDriveType;
 }
 
 void CWizardLaunch::Launch(const Document& document) {

@@ -231,15 +231,24 @@ void CHeldDriveStop::Look(bool now) {
     const auto time = std::chrono::steady_clock::now();
     if (!now && time - g_instance->m_lastLook < kLookEvery) return;
     g_instance->m_lastLook = time;
-    if (!IsOffered()) return;
     g_instance->m_looking = true;
     {
         const CQueuedCall::Hold calls;
         const CDeferredRelease::Hold release;
-        BusyInput input;
-        QCoreApplication::instance()->installEventFilter(&input);
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers);
-        QCoreApplication::instance()->removeEventFilter(&input);
+        // The shell's picture of the drive follows it first: a Stop seen to
+        // take effect takes the boxes' Stop away, and the windows repaint.
+        const std::function<bool()> follow = g_instance->m_hooks.follow;
+        const bool followed = follow && follow();
+        const bool offered = g_instance && IsOffered();
+        if (g_instance && (followed || offered)) {
+            // Without a Stop to take, the user's input stays queued for the event loop.
+            QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers;
+            if (!offered) flags |= QEventLoop::ExcludeUserInputEvents;
+            BusyInput input;
+            QCoreApplication::instance()->installEventFilter(&input);
+            QCoreApplication::processEvents(flags);
+            QCoreApplication::instance()->removeEventFilter(&input);
+        }
     }
     if (g_instance) g_instance->m_looking = false;
 }

@@ -21,6 +21,11 @@
 //   Nothing else the user does meanwhile is taken: keys, clicks, the wheel and
 //   closing are dropped, timers come again later, and the program's queued
 //   calls wait until the work is done (CQueuedCall::Hold); the boxes repaint.
+//   At each look the shell's picture of the drive follows it (the follow hook):
+//   the status panel shows what the status thread read last, whether a drive
+//   runs from the PC or not, and a box's Stop goes once the drive is seen
+//   standing; without a Stop to take, the window system's input then stays
+//   queued for the event loop.
 // The shell says what "runs" is and what Stop does (Install). A box is fitted
 // when it is shown; one shown while no drive runs keeps its plain form. A
 // fitted box follows the drive (Follow): its Stop goes once the program no
@@ -49,6 +54,10 @@ public:
         std::function<bool()> runsFromPc;   // the program runs a drive from the PC
         std::function<void()> stop;         // the main window's Stop of that drive
         std::function<AtOnce()> atOnce;     // that Stop while the thread is busy; none: stop follows
+        // At each look of busy work: what the shell shows of the drive follows
+        // it now (its status panel's newest sample, the boxes' Stop with it);
+        // true when something new was shown.
+        std::function<bool()> follow;
     };
 
     // While one lives the user-interface thread's work in the libraries looks

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "CControlPanel.h"
 #include "CTarget.h"
 #include "IDriveStatusPanel.h"
 #include "IShellApp.h"
@@ -79,8 +80,15 @@ void CDriveControlBar::SetReferenceLimits(double minimum, double maximum, int re
 
 void CDriveControlBar::UpdateReferenceText(WORD raw) {
     if (!m_target) return;
-    if (m_target->IsLargeDrive() || m_target->IsSAPDrive()) m_edit->setText(ToQString(m_target->GetReferenceStringValue()));
-    else m_edit->setText(ToQString(m_entry.DisplayText(raw)));
+    if (m_target->IsLargeDrive() || m_target->IsSAPDrive()) {
+        // The reference the PC gives the drive (the user's, also after a
+        // reconnection), not the actual value a standing or ramping drive reads back.
+        CControlPanel* panel = m_target->GetControlPanel();
+        const CString given = panel ? panel->GetGivenReferenceText() : m_target->GetReferenceStringValue();
+        if (!given.IsEmpty()) m_edit->setText(ToQString(given));
+    } else {
+        m_edit->setText(ToQString(m_entry.DisplayText(raw)));
+    }
 }
 
 WORD CDriveControlBar::GetReferenceValue() {

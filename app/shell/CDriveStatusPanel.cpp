@@ -217,11 +217,14 @@ bool CDriveStatusPanel::AttachTarget(CTarget* drive, DWORD updateRateMs) {
     return true;
 }
 
+// Paused, the panel shows nothing of the drive as current until its next sample.
 bool CDriveStatusPanel::DetachTarget(CTarget* drive) {
     PVN_CHECK_UI_THREAD();
     m_drive = drive;
     if (!drive) return false;
     drive->StopStatusUpdate();
+    m_listener.TakeSample();   // read before the pause: not current either
+    ShowUnknown();
     return true;
 }
 
@@ -252,15 +255,18 @@ void CDriveStatusPanel::GreyValues() {
 
 // Showing a sample
 
-void CDriveStatusPanel::OnSamplePosted() {
+void CDriveStatusPanel::OnSamplePosted() { ShowNewestSample(); }
+
+bool CDriveStatusPanel::ShowNewestSample() {
     PVN_CHECK_UI_THREAD();
     const std::optional<CStatusPanelListener::Told> told = m_listener.TakeSample();
-    if (!told || !m_drive) return;
+    if (!told || !m_drive) return false;
     // A disabled panel's drive is offline or searched for: a sample read before
     // that, still on its way, is not current.
-    if (!m_enabled) return;
+    if (!m_enabled) return false;
     if (told->sample) ShowSample(*told->sample);
     else ShowUnknown();
+    return true;
 }
 
 void CDriveStatusPanel::ShowUnknown() {

@@ -93,6 +93,10 @@ public:
     void SetDriveState(int state);
     // True while the panel shows the state as not known (greyed, "-").
     bool IsStateUnknown() const { return m_unknown; }
+    // Shows what the status thread told last, now rather than when its post
+    // comes (posts wait while the UI thread's busy work looks up for the Stop);
+    // true when there was something new to show.
+    bool ShowNewestSample();
 
     // What the panel shows now (tests and pictures read it).
     QString Text(int controlId) const;

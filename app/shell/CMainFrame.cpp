@@ -109,7 +109,8 @@ CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings
     // The drive the program runs from the PC can be stopped from every window
     // and box, also while the program is busy with the bus: then the panel's
     // stop order (plain values, read from nothing) goes at once, and the
-    // document's Stop follows once the program is free again.
+    // document's Stop follows once the program is free again. The status panel
+    // follows the drive meanwhile.
     CHeldDriveStop::Install({[this] { return DriveRunFromPc() != nullptr; },
                              [this] {
                                  if (CDriveDoc* document = DriveRunFromPc()) document->OnStop();
@@ -124,6 +125,11 @@ CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings
                                          [document, open = document->WatchOpen()] {
                                              if (open()) document->OnStop();
                                          }};
+                             },
+                             // Behind a wait box the status panel follows the drive at every look.
+                             [this] {
+                                 CDriveStatusPanel* panel = GetStatusPanel();
+                                 return panel && panel->ShowNewestSample();
                              }});
 }
 
@@ -606,8 +612,13 @@ void CMainFrame::OnAppMessage(UINT message, quintptr wParam) {
 // The search starts before anything stored is reported: the report's box waits
 // for the user, the search and the Stop it sends again do not.
 void CMainFrame::OnDriveLost() {
-    // The document that lost its drive, whichever window is active.
-    if (CDriveDoc* document = OnlineConnectionHolder()) m_reconnection->Start(document);
+    // The document that lost its drive, whichever window is active. A wizard
+    // works on the drive object the search would replace: the search waits
+    // until it is closed (the panel greys meanwhile, and F12 still stops).
+    if (CDriveDoc* document = OnlineConnectionHolder()) {
+        if (document->IsWizardOpen()) document->NoteDriveLostInWizard();
+        else m_reconnection->Start(document);
+    }
     ShowReportedErrors();
 }
 
@@ -742,10 +753,12 @@ CDriveDoc* CMainFrame::DriveRunFromPc() {
     CDriveDoc* document = OnlineConnectionHolder();
     CTarget* target = document ? document->GetTarget() : nullptr;
     if (!target) return nullptr;
-    // Only a drive in local control, or one the program ran, is looked at.
-    const bool local = m_controlMode == DriveToolbar::kLocal;
+    // Only a drive in local control, or one the program ran, is looked at. A
+    // wizard's pages run the drive from the PC too (its launch refuses a
+    // running drive): a run seen while one is open is the PC's.
+    const bool fromPc = m_controlMode == DriveToolbar::kLocal || document->IsWizardOpen();
     CPcRun& run = document->PcRun();
-    if (local || run.RunsFromPc()) run.Saw(local, target->IsRunning());
+    if (fromPc || run.RunsFromPc()) run.Saw(fromPc, target->IsRunning());
     return run.RunsFromPc() ? document : nullptr;
 }
 

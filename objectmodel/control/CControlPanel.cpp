@@ -52,6 +52,18 @@ bool CControlPanel::StopStepFunction() {
     return false;
 }
 
+bool CControlPanel::GiveReference(WORD raw) {
+    if (m_pStepFunction) m_pStepFunction->ReferenceGiven();
+    return SetReference(raw);
+}
+
+bool CControlPanel::GiveReferenceText(CString text) {
+    if (m_pStepFunction) m_pStepFunction->ReferenceGiven();
+    return SetReferenceStringValue(std::move(text));
+}
+
+CString CControlPanel::GetGivenReferenceText() { return GetReferenceStringValue(); }
+
 void CControlPanel::StopStepTimer() {
     if (m_pStepFunction) m_pStepFunction->StopTimer();
 }

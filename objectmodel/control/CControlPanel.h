@@ -100,6 +100,8 @@ public:
     virtual bool Reset() = 0;
     WORD GetReference() override = 0;
     CString GetReferenceStringValue() override = 0;
+    // The reference text read back; a panel that reads back the actual value gives the one it sends.
+    CString GetGivenReferenceText() override;
     virtual WORD GetCommandWord() = 0;
     virtual DWORD GetStatusWord() = 0;
     double GetReferenceMax() override = 0;
@@ -126,6 +128,10 @@ public:
 
     // A running step ends only by itself.
     bool StopStepFunction();
+    // The reference the user gives. A step under way ends first, without
+    // putting its base back: the reference given stands after it.
+    bool GiveReference(WORD raw);
+    bool GiveReferenceText(CString text);
     // Points the panel at the drive status that replaces the one it used (not
     // owned). The panel's timers, which use the status, wait meanwhile: once
     // this returns, nothing of the panel uses the previous status.

@@ -223,6 +223,15 @@ CString CPanelLinkControlPanel::GetReferenceStringValue() {
     return m_pReadback ? m_pReadback->GetFloatStringValue() : CString(kNoReadback);
 }
 
+CString CPanelLinkControlPanel::GetGivenReferenceText() {
+    if (!m_pReference) return {};
+    const DWORD statusWord = GetStatusWord();
+    const auto lock = LockValues();
+    SelectReferenceSet(*m_pReference, m_selectedReference, kFirstReferenceIndex, statusWord);
+    if (m_pReference->Upload() != 0) return {};
+    return m_pReference->GetFloatStringValue();
+}
+
 CString CPanelLinkControlPanel::GetReferenceUnit() {
     const auto lock = LockValues();
     return m_pReadback ? m_pReadback->GetUnit() : CString();

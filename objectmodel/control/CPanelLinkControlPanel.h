@@ -35,6 +35,8 @@ public:
     bool ToggleDirection() override;
     WORD GetReference() override;
     CString GetReferenceStringValue() override;
+    // The reference of the set in force, read from the drive (not the read-back actual value).
+    CString GetGivenReferenceText() override;
     CString GetReferenceUnit() override;
     bool UploadReference() override;
     bool UploadCommandWord() override;

@@ -261,6 +261,15 @@ CString CSAPControlPanel::GetReferenceStringValue() {
     return CString::FormatC(L"%.1f", m_actualReference / kScale);
 }
 
+CString CSAPControlPanel::GetGivenReferenceText() {
+    const int given = (GetStatusWord() & kPercentReference) ? m_reference2.load() : m_reference1.load();
+    // Thousandths, written without the zeros that end them: 25000 is "25", 12500 "12.5".
+    CString text = CString::FormatC(L"%.3f", given / kScale);
+    text.TrimRight(L"0");
+    text.TrimRight(L".");
+    return text;
+}
+
 // The drive gives its reference limits in thousandths: 1500 is 1.5, not 1.
 double CSAPControlPanel::GetReferenceMax() {
     ReadStatusOnce();

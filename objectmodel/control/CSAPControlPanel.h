@@ -49,6 +49,8 @@ public:
     bool Start() override;
     WORD GetReference() override;
     CString GetReferenceStringValue() override;
+    // The reference sent with every reference message, of the set the status word selects.
+    CString GetGivenReferenceText() override;
     double GetReferenceMax() override;
     double GetReferenceMin() override;
     int GetReferenceResolution() override;

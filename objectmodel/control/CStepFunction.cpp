@@ -32,6 +32,12 @@ void CStepFunction::ResumeTimer() {
     if (m_pTimerThread && m_running) m_pTimerThread->Start();
 }
 
+void CStepFunction::ReferenceGiven() {
+    // Waits for a restore under way, so that the reference given is written after it.
+    StopTimer();
+    m_running = false;
+}
+
 long CStepFunction::GetStepDuration() const {
     const long duration = m_stepDuration;
     return duration == 0 ? kDefaultDurationMs : duration;
@@ -45,7 +51,7 @@ double CStepFunction::GetStepReference() {
     if (!m_pOwner || !m_pOwner->UploadReference()) return 0.0;
     if (m_pOwner->HasTextReference()) {
         double present = 0.0;
-        if (!referencenumber::Read(m_pOwner->GetReferenceStringValue(), present)) return 0.0;
+        if (!referencenumber::Read(m_pOwner->GetGivenReferenceText(), present)) return 0.0;
         return present * kDefaultStepShare;
     }
     const int resolution = m_pOwner->GetReferenceResolution();
@@ -75,7 +81,9 @@ bool CStepFunction::StepNumeric() {
 }
 
 bool CStepFunction::StepText() {
-    const CString saved = m_pOwner->GetReferenceStringValue();
+    // From the reference the PC gives, never the actual value read back: a drive
+    // that stands or ramps reads back another one.
+    const CString saved = m_pOwner->GetGivenReferenceText();
     double present = 0.0;
     if (!referencenumber::Read(saved, present)) return false;
     const double stepped = present + GetStepReference();

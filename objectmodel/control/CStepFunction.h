@@ -1,6 +1,7 @@
 #pragma once
-// A reference step of a running drive: raises the reference by a step, waits
-// the step duration on a timer thread and puts the previous reference back. A
+// A reference step of a running drive: raises the reference the PC gives by a
+// step, waits the step duration on a timer thread and puts that reference back;
+// a reference the user gives meanwhile ends the step and stands after it. A
 // stepped reference outside the drive's limits is refused and nothing is sent.
 // Register drives step the raw reference; panel-link and SAP drives the
 // reference text. Owned by its control panel and used only through it.
@@ -34,6 +35,8 @@ public:
     bool RunStepFunction();
     // Stops a step's timer without restoring; for the owner's destruction.
     void StopTimer();
+    // The user gave a reference: a step under way ends without its restore.
+    void ReferenceGiven();
     // Holds a step's timer while the owner changes a part the restore uses; a
     // step not yet undone then waits its whole duration again.
     void PauseTimer();

@@ -17,6 +17,11 @@ public:
     virtual WORD GetReference() = 0;
     virtual bool SetReference(WORD raw) = 0;
     virtual CString GetReferenceStringValue() = 0;
+    // The reference the PC gives the drive, as text (a drive whose reference is
+    // text): the one the user gave, never the actual value the drive reads back
+    // while it ramps. The step's base and what it puts back; empty when it
+    // cannot be had.
+    virtual CString GetGivenReferenceText() = 0;
     virtual bool SetReferenceStringValue(CString text) = 0;
     virtual int GetReferenceResolution() = 0;
     // The reference's limits in the units shown, and its unit.

@@ -240,7 +240,7 @@ void CDrive::ToggleDirection() { if (auto* panel = PanelOrReport(L"ToggleDirecti
 void CDrive::Reset() { if (auto* panel = PanelOrReport(L"Reset")) panel->Reset(); }
 void CDrive::UploadReference() { if (auto* panel = PanelOrReport(L"UploadReference")) panel->UploadReference(); }
 void CDrive::SetReference(WORD reference) {
-    if (auto* panel = PanelOrReport(L"SetReference")) panel->SetReference(reference);
+    if (auto* panel = PanelOrReport(L"SetReference")) panel->GiveReference(reference);
 }
 
 std::int32_t CDrive::GetReference() {
@@ -319,7 +319,7 @@ bool CDrive::SetRemoteMode() {
 
 bool CDrive::IsExtendedStatusSet() { return Panel() && Panel()->IsExtendedStatusSet(); }
 void CDrive::SetReferenceStringValue(CString reference) {
-    if (CControlPanel* panel = Panel()) panel->SetReferenceStringValue(std::move(reference));
+    if (CControlPanel* panel = Panel()) panel->GiveReferenceText(std::move(reference));
 }
 bool CDrive::UploadCommandWord() { return Panel() && Panel()->UploadCommandWord(); }
 bool CDrive::IsLocal() { return Panel() && Panel()->IsLocalMode(); }

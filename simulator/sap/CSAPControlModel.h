@@ -52,6 +52,8 @@ public:
 
     DWORD StatusWord(bool noticePending) const;
     std::int32_t ActualReference() const;
+    // The reference the last reference message gave, of the set in force, whether the drive runs or not.
+    std::int32_t GivenReference() const { return m_reference; }
     std::int32_t ReferenceMinimum() const { return m_minimum; }
     std::int32_t ReferenceMaximum() const { return m_maximum; }
     // The limits the drive reports for its reference, in thousandths.

@@ -115,6 +115,11 @@ std::int32_t CSAPDriveModel::ActualReference() {
     return m_control.ActualReference();
 }
 
+std::int32_t CSAPDriveModel::GivenReference() {
+    std::lock_guard lock(m_mutex);
+    return m_control.GivenReference();
+}
+
 WORD CSAPDriveModel::ParameterSystemCommand() {
     std::lock_guard lock(m_mutex);
     return m_systemCommand;

@@ -106,6 +106,8 @@ public:
     DWORD StatusWord();
     // The reference in force (x 1000), as the special reference message answers it.
     std::int32_t ActualReference();
+    // The reference the PC gave (x 1000), also while the drive stands.
+    std::int32_t GivenReference();
     WORD ParameterSystemCommand();
     DWORD CommunicationSpeed();
     WORD SAPVersion();

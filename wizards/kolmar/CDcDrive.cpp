@@ -34,14 +34,18 @@ CDcDrive::Poll CDcDrive::WaitFor(WORD bit, bool set) {
 }
 
 BOOL CDcDrive::Start() {
+    m_startSent = false;
     WORD status = 0;
     if (!ReadStatus(status)) return 0;
     if (!(status & kStatusOn)) {
         if (!Command(kCommandOn) || WaitFor(kStatusOn, true) != Poll::kHolds) return 0;
     }
     if (!Command(kCommandEnableRun) || WaitFor(kStatusReady, true) != Poll::kHolds) return 0;
-    if (!Command(kCommandStart) || WaitFor(kStatusRunning, true) != Poll::kHolds) return 0;
+    // From the start command on the drive may run, whether its answer comes or
+    // not: until its status shows it standing it is taken for running.
     m_running = 1;
+    m_startSent = true;
+    if (!Command(kCommandStart) || WaitFor(kStatusRunning, true) != Poll::kHolds) return 0;
     return 1;
 }
 
@@ -60,6 +64,7 @@ BOOL CDcDrive::Stop() {
 int CDcDrive::IsRunning() {
     WORD status = 0;
     if (!ReadStatus(status)) return m_running;
+    m_running = (status & kStatusRunning) ? 1 : 0;
     return status & kStatusRunning;
 }
 

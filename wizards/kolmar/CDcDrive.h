@@ -51,11 +51,14 @@ public:
     virtual BOOL Stop();
     // The reference truncated toward zero, its low 16 bits to register 82.
     virtual BOOL SetReference(float reference);
-    // The status word's running bit (4, not 1, while running); the last start or
-    // stop result when the status word cannot be read.
+    // The status word's running bit (4, not 1, while running). When the status
+    // word cannot be read: 1 from a start command sent (answered or not) until
+    // the status last read or a stop showed the drive standing.
     virtual int IsRunning();
 
     CParCache& Cache() { return m_cache; }
+    // The last Start went as far as the start command (the drive got ready).
+    bool StartSent() const { return m_startSent; }
 
 private:
     enum class Poll { kHolds, kTimedOut, kReadFailed };
@@ -68,4 +71,5 @@ private:
     CParCache m_cache;
     const Timing m_timing;
     int m_running = 0;
+    bool m_startSent = false;
 };

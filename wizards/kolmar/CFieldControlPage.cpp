@@ -80,7 +80,7 @@ BOOL CFieldControlPage::OnInitDialog() {
 void CFieldControlPage::OnDriveOn() {
     m_speedReference = MaximumSpeed() / 10.0f;
     GetDrive()->SetReference(m_speedReference);
-    GetDrive()->Start();
+    StartDrive();
     SetSliderPosition(kStartPosition);
     SetModeAndUpdate(kRefreshPass);
 }

@@ -75,7 +75,7 @@ void CSpeedAdjustPage::ExchangeReferenceAndActual(CDataExchange& dx, int actualI
 void CSpeedAdjustPage::OnDriveOn() {
     CDcDrive& drive = *GetDrive();
     drive.SetReference(TenPercentOfMaximumSpeed());
-    drive.Start();
+    StartDrive();
     SetModeAndUpdate(kRefreshPass);
 }
 

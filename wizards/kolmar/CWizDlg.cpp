@@ -326,6 +326,13 @@ void CWizDlg::OnCancel() {
     if (m_controls) m_controls->EndDialog(kIdCancel);
 }
 
+void CWizDlg::StartDrive() {
+    if (!m_drive || m_drive->Start()) return;
+    const UINT text = m_drive->StartSent() ? kStartNotConfirmedText : kStartNotSentText;
+    m_services.prompt.Show(m_services.texts.LoadString(text), m_services.caption, pvn::MB_OK | pvn::MB_ICONWARNING,
+                           nullptr);
+}
+
 void CWizDlg::StopDrive() {
     if (!m_drive || m_drive->Stop()) return;
     m_services.prompt.Show(m_services.texts.LoadString(kStopNotConfirmedText), m_services.caption,

@@ -57,6 +57,8 @@ public:
         kWriteFailedText = 1073,
         kNoHelpText = 1074,
         kStopNotConfirmedText = 1076,
+        kStartNotConfirmedText = 1077,
+        kStartNotSentText = 1078,
         kLeaveQuestionText = 7901,   // asked before Cancel drops a value typed and not written
     };
     // The information display of the pages that start drive commands.
@@ -94,6 +96,10 @@ public:
     void OnTimer();
     // Leaves the page: the timer stops and a running drive is stopped.
     BOOL DestroyWindow();
+    // Starts the drive (Drive On) and tells the user when its status did not
+    // show it running: the start sent and not confirmed (the drive may run), or
+    // not sent at all (the drive did not get ready).
+    void StartDrive();
     // Stops the drive (Drive Off) and tells the user when its status did not
     // show it standing after the stop, as the program's panel tells a Stop.
     void StopDrive();

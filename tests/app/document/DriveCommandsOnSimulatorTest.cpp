@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -201,6 +202,122 @@ TEST_F(DriveCommandsOnSimulator, TheStepFunctionStepsTheReferenceAndPutsItBack) 
     EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(14000))) << "one step at a time";
     EXPECT_TRUE(guitest::PollUntil([&] { return Near(drive.reference(), 20); })) << drive.reference();
     Command(Cmd::LocalMode);
+}
+
+// The step goes from the reference the user gave and back to it, on every kind
+// of drive, standing or running: a SAP or panel-link drive that stands reads
+// back an actual reference of 0, which is neither the step's base nor what it
+// puts back. A reference the user gives during a step ends it and stands: the
+// next step is taken at once and goes from it.
+TEST_F(DriveCommandsOnSimulator, AStepGoesFromAndBackToTheReferenceTheUserGaveAndOneGivenDuringItStands) {
+    StartBus({kRegisterAC, kRegisterDC, kSAP, kPanelLink});
+    StartApp({});
+    const struct Kind {
+        WORD node;
+        const char* name;
+    } kinds[] = {{kRegisterAC, "register AC"}, {kRegisterDC, "register DC"}, {kSAP, "SAP"}, {kPanelLink, "panel-link"}};
+    for (const Kind& kind : kinds) {
+        for (const bool running : {false, true}) {
+            SCOPED_TRACE(std::string(kind.name) + (running ? ", running" : ", standing"));
+            ScanNodes(kind.node, kind.node);
+            CDriveDoc* document = NewOnlineDrive();
+            ASSERT_TRUE(document && document->IsOnline());
+            SimulatedState drive = StateOf(kind.node);
+            if (CSAPDriveModel* sap = m_services.Sap(kind.node))
+                drive.reference = [sap] { return sap->GivenReference() / 1000.0; };
+            const auto told = [&] {
+                std::string texts;
+                for (const CString& text : m_prompt->Messages()) texts += text.ToUtf8() + "\n";
+                return texts;
+            };
+            const auto referenceIs = [&](double value) {
+                return guitest::PollUntil([&] { return Near(drive.reference(), value); });
+            };
+            Command(Cmd::LocalMode);
+            ASSERT_TRUE(guitest::PollUntil(drive.underToolControl));
+            if (running) {
+                Command(Cmd::Start);
+                ASSERT_TRUE(guitest::PollUntil(drive.running));
+            }
+            TypeReference("20");
+            ASSERT_TRUE(referenceIs(20)) << drive.reference();
+
+            CTarget* target = document->GetTarget();
+            target->SetStepReference(5.0);
+            target->SetStepDuration(300);
+            m_prompt->Clear();
+            Command(Cmd::RunStepFunction);
+            EXPECT_TRUE(referenceIs(25)) << drive.reference() << told();
+            EXPECT_TRUE(referenceIs(20)) << drive.reference();
+
+            // Given during a step: the step is over, the next one goes from 30 and back to it.
+            // (The first step ends once its restore has written the reference twice.)
+            target->SetStepDuration(60000);
+            EXPECT_TRUE(guitest::PollUntil([&] {
+                m_prompt->Clear();
+                Command(Cmd::RunStepFunction);
+                return m_prompt->Entries().empty();
+            }));
+            ASSERT_TRUE(referenceIs(25)) << drive.reference();
+            TypeReference("30");
+            EXPECT_TRUE(referenceIs(30)) << drive.reference();
+            target->SetStepDuration(300);
+            m_prompt->Clear();
+            Command(Cmd::RunStepFunction);
+            EXPECT_TRUE(m_prompt->Entries().empty()) << told();
+            EXPECT_TRUE(referenceIs(35)) << drive.reference();
+            EXPECT_TRUE(referenceIs(30)) << drive.reference();
+            EXPECT_EQ(Frame().GetDriveControlBar()->ReferenceEdit()->text(), "30");
+
+            if (running) Command(Cmd::Stop);
+            Command(Cmd::LocalMode);
+            EXPECT_TRUE(guitest::PollUntil([&] { return !drive.underToolControl(); }));
+            document->OnCloseDocument();
+            guitest::ProcessEvents();
+        }
+    }
+}
+
+// A SAP or panel-link drive stands, its reference given by the user; it goes
+// from the bus for a while and comes back: the reference field shows the
+// reference the user gave, not the actual value of 0 the standing drive reads
+// back, and the drive is still given it.
+TEST_F(DriveCommandsOnSimulator, AfterAReconnectionTheReferenceFieldKeepsTheReferenceTheUserGave) {
+    StartBus({kSAP, kPanelLink});
+    StartApp({});
+    const struct {
+        WORD node;
+        const char* name;
+        const char* typed;
+    } kinds[] = {{kSAP, "SAP", "25"}, {kPanelLink, "panel-link", "20"}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        ScanNodes(kind.node, kind.node);
+        CDriveDoc* document = NewOnlineDrive();
+        ASSERT_TRUE(document && document->IsOnline());
+        SimulatedState drive = StateOf(kind.node);
+        if (CSAPDriveModel* sap = m_services.Sap(kind.node))
+            drive.reference = [sap] { return sap->GivenReference() / 1000.0; };
+        Command(Cmd::LocalMode);
+        ASSERT_TRUE(guitest::PollUntil(drive.underToolControl));
+        TypeReference(kind.typed);
+        const double typed = std::atof(kind.typed);
+        ASSERT_TRUE(guitest::PollUntil([&] { return Near(drive.reference(), typed); }));
+
+        m_simulator.Faults().Gone(kind.node);
+        ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }));
+        m_simulator.Faults().Clear(kind.node);
+        ASSERT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && document->IsOnline(); },
+                                       std::chrono::seconds(60)));
+        guitest::ProcessEvents();
+        EXPECT_EQ(Frame().GetDriveControlBar()->ReferenceEdit()->text().toStdString(), kind.typed);
+        EXPECT_TRUE(Near(drive.reference(), typed)) << drive.reference();
+
+        Command(Cmd::LocalMode);
+        document->OnCloseDocument();
+        guitest::ProcessEvents();
+        m_prompt->Clear();
+    }
 }
 
 namespace {

@@ -33,12 +33,14 @@
 #include "CMonitorView.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
+#include "CRegisterDriveControl.h"
 #include "CSAPDriveModel.h"
 #include "CServiceStatus.h"
 #include "CSheetDriver.h"
 #include "CTarget.h"
 #include "CView.h"
 #include "CWizardLaunch.h"
+#include "CommandWordFrames.h"
 #include "IBrowserView.h"
 #include "MonitorTestSupport.h"
 #include "MonitorWindow.h"
@@ -56,6 +58,38 @@ constexpr WORD kMVR296 = 5;   // MVR296WizardGerman
 constexpr WORD kMVR297 = 6;   // MVR297Wizard
 constexpr WORD kMVR265 = 7;   // MVR265Wizard, MVR265WizardGerman for a drive speaking German
 constexpr UINT kStoppedTraceAtReidentify = 10165;
+constexpr UINT kRunningText = 11105, kStoppedText = 11106;
+// The DC wizard's control word register and its commands.
+constexpr WORD kDcControl = 81, kDcStop = 0x0400, kDcStart = 0x8000;
+
+// The stop commands the wire carried to a DC register drive while a test looked;
+// optionally the drive's answers come garbled from its first start command on
+// (it still carries out every request).
+class DcStopFrames {
+public:
+    DcStopFrames(CDriveSimulator& simulator, WORD node, bool garbleFromStart) : m_simulator(simulator) {
+        m_simulator.SetRequestObserver([this, node, garbleFromStart](const std::vector<std::uint8_t>& frame) {
+            if (frame.empty() || frame[0] != node) return;
+            const std::optional<DWORD> word = CommandWordIn(frame, kDcControl);
+            if (!word) return;
+            if (*word & kDcStop) ++m_stops;
+            if ((*word & kDcStart) && garbleFromStart && !m_garbled.exchange(true))
+                m_simulator.Faults().Add(node,
+                                         {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
+        });
+    }
+    ~DcStopFrames() { m_simulator.SetRequestObserver({}); }
+    DcStopFrames(const DcStopFrames&) = delete;
+    DcStopFrames& operator=(const DcStopFrames&) = delete;
+
+    int Stops() const { return m_stops; }
+    void Clear() { m_stops = 0; }
+
+private:
+    CDriveSimulator& m_simulator;
+    std::atomic<int> m_stops{0};
+    std::atomic<bool> m_garbled{false};
+};
 
 // A browser view that only notes whether its refresh thread runs.
 class RecordingBrowserView : public QWidget, public CView, public IBrowserView {
@@ -138,6 +172,27 @@ protected:
         hands.stop();
         m_sheetShown = worked;
     }
+
+    // Answers the message boxes the script's own steps bring up (OK, or Yes),
+    // noting them in m_boxes, for as long as it lives: the hands that run the
+    // script are busy with it meanwhile.
+    class BoxAnswers {
+    public:
+        explicit BoxAnswers(QStringList& boxes) {
+            m_timer.setInterval(20);
+            QObject::connect(&m_timer, &QTimer::timeout, [&boxes] {
+                if (QMessageBox* box = Shown<QMessageBox>()) {
+                    boxes.push_back(box->text());
+                    box->button(box->standardButtons() & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok)
+                        ->click();
+                }
+            });
+            m_timer.start();
+        }
+
+    private:
+        QTimer m_timer;
+    };
 
     // A window of that kind on show at the top level.
     template <class Window>
@@ -330,10 +385,14 @@ protected:
 TEST_F(WizardLaunchOnSimulator, MVK876WizardOpensAndCancelReturnsWithTheRefreshRunning) {
     CDriveDoc* document = Online(kMVK876);
     ASSERT_TRUE(document && document->IsOnline());
-    Launch(*document, [](CSheetDriver& sheet) {
+    bool unknownMeanwhile = false;
+    Launch(*document, [&](CSheetDriver& sheet) {
         guitest::SaveSnapshot(sheet.Sheet(), "wizard_mvk876");
+        // The status reads are paused: the panel shows nothing of the drive as current.
+        unknownMeanwhile = Panel().Text(kRun) == "-" && Panel().Text(kControlMode) == "-";
         EXPECT_TRUE(sheet.Press("cancelButton"));
     });
+    EXPECT_TRUE(unknownMeanwhile);
     EXPECT_TRUE(m_sheetShown) << "the wizard's sheet came up";
     EXPECT_FALSE(m_caption.isEmpty());
     EXPECT_TRUE(m_refreshStoppedMeanwhile) << "the refresh thread was stopped while the wizard ran";
@@ -345,6 +404,101 @@ TEST_F(WizardLaunchOnSimulator, MVK876WizardOpensAndCancelReturnsWithTheRefreshR
     EXPECT_TRUE(m_prompt->Messages().empty()) << m_prompt->Messages()[0].ToUtf8();
     // The status updates run again.
     EXPECT_TRUE(guitest::PollUntil([&] { return Panel().Text(kFrequency) != "-"; }));
+}
+
+// The DC wizard's test run turns the motor from the PC (Speed Measurement
+// Adjustment, Drive ON). The status panel follows the run, in the program's
+// language, and the toolbar's Stop is live; F12 in the wizard stops the drive
+// with one stop command on the wire, and the panel shows it standing.
+class DcWizardRun : public WizardLaunchOnSimulator, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DcWizardRun, F12StopsTheTestRunAndThePanelFollowsIt) {
+    const std::string language = GetParam();
+    if (language != "English") m_extraSettings = "[Language]\nResource=PVNGER.DLL\n";
+    CDriveDoc* document = Online(kGVR612);
+    ASSERT_TRUE(document && document->IsOnline());
+    CRegisterDriveControl* drive = m_controls->Register(kGVR612);
+    ASSERT_NE(nullptr, drive);
+    DcStopFrames wire(m_simulator, kGVR612, false);
+    const auto panelShows = [&](UINT text) {
+        return guitest::PollUntil([&] { return Panel().Text(kRun) == Q(text); });
+    };
+    bool runShown = false, stopLive = false, stopShown = false, driveOffGrey = false;
+    int stops = -1;
+    Launch(*document, [&](CSheetDriver& sheet) {
+        const BoxAnswers answers(m_boxes);
+        for (int page = 0; page < 3; ++page) sheet.Press("nextButton");
+        ASSERT_TRUE(sheet.Press("c1004"));
+        ASSERT_TRUE(drive->IsRunning());
+        runShown = panelShows(kRunningText);
+        stopLive = Frame().QueryCommand(Cmd::Stop).Enabled().value_or(false);
+        guitest::SaveSnapshot(&Frame(), "dc_wizard_run_panel_" + language);
+        wire.Clear();
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : sheet.Sheet(), Qt::Key_F12);
+        guitest::PollUntil([&] { return !drive->IsRunning(); });
+        stopShown = panelShows(kStoppedText);
+        stops = wire.Stops();
+        guitest::SaveSnapshot(&Frame(), "dc_wizard_after_f12_panel_" + language);
+        // The page sees the drive standing at its next refresh.
+        driveOffGrey = guitest::PollUntil([&] { return !sheet.IsEnabled("c1005") && sheet.IsEnabled("c1004"); });
+        sheet.Press("cancelButton");
+    });
+    ASSERT_TRUE(m_sheetShown);
+    EXPECT_TRUE(runShown) << "the panel follows the test run: " << Panel().Text(kRun).toStdString();
+    EXPECT_TRUE(stopLive) << "the toolbar's Stop is live while the wizard runs the drive";
+    EXPECT_FALSE(drive->IsRunning());
+    EXPECT_TRUE(stopShown);
+    EXPECT_EQ(1, stops) << "F12 put one stop command on the wire";
+    EXPECT_TRUE(driveOffGrey);
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DcWizardRun, ::testing::Values("English", "German"));
+
+// The drive's answers come garbled from the test run's start command on; the
+// drive carries out every request and runs. The page says the start was not
+// confirmed and keeps Drive OFF live; Cancel stops the drive (one stop command
+// on the wire) and says the stop was not confirmed either. The drive taken for
+// lost meanwhile is searched for once the wizard is closed.
+TEST_F(WizardLaunchOnSimulator, ADCTestRunWhoseAnswersComeGarbledIsToldAndCancelStopsIt) {
+    CDriveDoc* document = Online(kGVR612);
+    ASSERT_TRUE(document && document->IsOnline());
+    CRegisterDriveControl* drive = m_controls->Register(kGVR612);
+    ASSERT_NE(nullptr, drive);
+    const CDriveDoc::OpenWatch watch(*document);
+    int stops = -1;
+    bool ranGarbled = false, driveOffLive = false;
+    {
+        DcStopFrames wire(m_simulator, kGVR612, true);
+        Launch(*document, [&](CSheetDriver& sheet) {
+            const BoxAnswers answers(m_boxes);
+            for (int page = 0; page < 3; ++page) sheet.Press("nextButton");
+            ASSERT_TRUE(sheet.Press("c1004"));
+            ranGarbled = drive->IsRunning() && m_simulator.Faults().Holds(kGVR612, CFaultInjector::Kind::BadCrc);
+            driveOffLive = sheet.IsEnabled("c1005");
+            wire.Clear();
+            sheet.Press("cancelButton");
+            stops = wire.Stops();
+        });
+    }
+    ASSERT_TRUE(m_sheetShown);
+    EXPECT_TRUE(ranGarbled);
+    EXPECT_TRUE(driveOffLive) << "a drive that may run keeps Drive OFF live";
+    EXPECT_FALSE(drive->IsRunning()) << "Cancel stopped it";
+    EXPECT_GE(stops, 1);
+    const QStringList told{
+        QString::fromUtf8("Start was sent; the drive has not confirmed it. The drive may be running."),
+        QString::fromUtf8("Stop was sent; the drive has not confirmed it.")};
+    EXPECT_EQ(told, m_boxes);
+    m_simulator.Faults().Clear(kGVR612);
+    // Searched for once the wizard is closed, and found.
+    EXPECT_TRUE(guitest::PollUntil(
+        [&] {
+            CDriveDoc* now = Frame().GetActiveDriveDoc();
+            return now && now->IsOnline() && !Frame().Reconnection().IsRunning();
+        },
+        std::chrono::seconds(60)));
 }
 
 TEST_F(WizardLaunchOnSimulator, MVR612DefaultWizardRunsToItsEnd) {

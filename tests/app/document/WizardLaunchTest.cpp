@@ -118,12 +118,13 @@ TEST(WizardLaunch, TheResultDecidesBetweenResumingAndReidentifying) {
     }
 }
 
-TEST(WizardLaunch, TheTwoDCDrivesKeepTheirStatusUpdates) {
+// A DC drive's wizard runs the motor: the status panel follows it meanwhile.
+TEST(WizardLaunch, DCDrivesKeepTheirStatusUpdates) {
     struct Case {
         int type;
         WORD model;
         bool kept;
-    } cases[] = {{2, 876, true}, {2, 936, true}, {2, 612, false}, {1, 876, false}};
+    } cases[] = {{2, 876, true}, {2, 936, true}, {2, 612, true}, {1, 876, false}, {1, 612, false}};
     for (const Case& c : cases) {
         Launch run;
         fake::Target drive(run.log, c.type, c.model);

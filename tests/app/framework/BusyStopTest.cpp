@@ -218,4 +218,46 @@ TEST_F(BusyStop, NothingIsLookedAtWithoutADriveRunFromThePcOrOutsideBusyWork) {
     }
 }
 
+// At each look of busy work the shell's picture of the drive follows it, also
+// while no drive runs from the PC; only a look that showed something new lets
+// the windows take their events (a repaint). (The window system's input stays
+// queued for the event loop then: Qt holds it back from such a look.)
+TEST_F(BusyStop, TheDrivesPictureFollowsAtEachLookOfBusyWork) {
+    class Counting : public QObject {
+    public:
+        bool event(QEvent* event) override {
+            if (event->type() != QEvent::User) return QObject::event(event);
+            ++events;
+            return true;
+        }
+        int events = 0;
+    } window;
+    running = false;
+    int follows = 0;
+    bool somethingNew = false;
+    CHeldDriveStop::Install({[this] { return running; },
+                             [this] { ++stops; },
+                             {},
+                             [&] {
+                                 ++follows;
+                                 return somethingNew;
+                             }});
+    {
+        const CHeldDriveStop::Busy work;
+        for (const bool shown : {false, true}) {
+            SCOPED_TRACE(shown ? "something new shown" : "nothing new");
+            somethingNew = shown;
+            follows = 0;
+            QCoreApplication::postEvent(&window, new QEvent(QEvent::User));
+            for (int transaction = 0; transaction < 5; ++transaction) {
+                pvn::BusyThread::Pause();
+                std::this_thread::sleep_for(CHeldDriveStop::kLookEvery);
+            }
+            EXPECT_GE(follows, 2) << "the picture follows at each look";
+            EXPECT_EQ(window.events, shown ? 2 : 0);
+        }
+    }
+    EXPECT_EQ(stops, 0);
+}
+
 }   // namespace

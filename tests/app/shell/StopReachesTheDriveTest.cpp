@@ -341,10 +341,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StopOfEachKind, ::testing::ValuesIn(kKinds),
 struct WaitBoxCase {
     DriveKind kind;
     const char* language;
+    // The work outlasts the drive's standing long enough to see the panel
+    // follow it: not so on the DC drive, whose Compare has a dozen short reads
+    // left after the stop, fewer than one status tick of its six reads takes.
+    bool outlastsTheStop = true;
 };
 const WaitBoxCase kWaitBoxCases[] = {
-    {kKinds[0], "pvneng.dll"}, {kKinds[1], "pvneng.dll"}, {kKinds[2], "pvneng.dll"},
-    {kKinds[3], "pvneng.dll"}, {kKinds[0], "pvnger.dll"},
+    {kKinds[0], "pvneng.dll"}, {kKinds[1], "pvneng.dll", false}, {kKinds[2], "pvneng.dll"},
+    {kKinds[3], "pvneng.dll"}, {kKinds[0], "pvnger.dll"},        {kKinds[3], "pvnger.dll"},
 };
 
 class StopInAWaitBox : public StopReachesTheDrive, public ::testing::WithParamInterface<WaitBoxCase> {
@@ -398,7 +402,9 @@ protected:
 // work, the bus busy with it): the stop command reaches the drive while the
 // box is still up, with reads of the work after it, and the drive stands; the
 // box carries the Stop button; once the work is done the Stop is told as the
-// main window's Stop tells it.
+// main window's Stop tells it. Meanwhile, the work slowed to a line of 9600
+// baud, the status panel follows the drive: it shows it standing and the box's
+// Stop goes while the box is still up.
 TEST_P(StopInAWaitBox, F12StopsTheDriveWhileTheBoxIsUp) {
     const WaitBoxCase& row = GetParam();
     StartProgram(row.kind, row.language);
@@ -423,10 +429,34 @@ TEST_P(StopInAWaitBox, F12StopsTheDriveWhileTheBoxIsUp) {
     bool stopSeen = false;
     bool stopWhileWorking = false;
     std::size_t framesAfterStop = 0;
+    std::optional<Clock::time_point> panelStoodAt;
+    bool boxStopGone = false;
+    // After the press, at each look of the work: the panel and the box's Stop
+    // follow the drive, the box still up.
+    const auto follow = [&] {
+        QDialog* box = ShownWaitBox();
+        if (!box) return;
+        bool stood = false;
+        {
+            std::lock_guard lock(m_framesLock);
+            stood = m_stoodAt.has_value();
+        }
+        if (stood && !panelStoodAt && Panel().Text(kRun) == AppTexts::LoadQ(DriveStatusTexts::RunTextId(false)))
+            panelStoodAt = Clock::now();
+        auto* stop = box->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName));
+        if (stood && stop && !stop->isVisible()) boxStopGone = true;
+        if (!panelStoodAt || !boxStopGone) {
+            PostPress();
+            return;
+        }
+        PictureNow(*box, "wait_box_after_f12_" + std::string(m_kind.name) + "_" + language);
+        m_simulator.SetPacing(0);
+    };
     // The press, on the user-interface thread: it waits for the busy work to
     // look up for the Stop (the work is in the middle of its reads then).
     const std::function<void()> press = [&] {
         if (!working) return;
+        if (pressed) return follow();
         if (!CHeldDriveStop::IsLookingUp()) {
             PostPress();
             return;
@@ -445,6 +475,8 @@ TEST_P(StopInAWaitBox, F12StopsTheDriveWhileTheBoxIsUp) {
         QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &Frame();
         QTest::keyClick(focus, Qt::Key_F12);
         pressed = true;
+        m_simulator.SetPacing(9600);
+        PostPress();
     };
     Pressing(&press);
     {
@@ -464,6 +496,7 @@ TEST_P(StopInAWaitBox, F12StopsTheDriveWhileTheBoxIsUp) {
     working = true;
     Frame().RouteCommand(Cmd::Compare);
     working = false;
+    m_simulator.SetPacing(0);
     {
         std::lock_guard lock(m_framesLock);
         m_onFrame = nullptr;
@@ -476,6 +509,17 @@ TEST_P(StopInAWaitBox, F12StopsTheDriveWhileTheBoxIsUp) {
     EXPECT_TRUE(stopWhileWorking) << "the stop command went while the box was up";
     EXPECT_GT(framesAfterStop, 0u) << "in the middle of the work, not after it";
     EXPECT_TRUE(StoodInTime());
+    if (row.outlastsTheStop) {
+        EXPECT_TRUE(panelStoodAt.has_value()) << "the panel showed the drive standing while the box was up";
+        EXPECT_TRUE(boxStopGone) << "the box's Stop went once the drive stood, the box still up";
+    }
+    if (panelStoodAt) {
+        std::lock_guard lock(m_framesLock);
+        std::printf("%s: the panel showed the drive standing %lld ms after it stood, behind the wait box\n",
+                    m_kind.name,
+                    static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(*panelStoodAt - *m_stoodAt).count()));
+    }
     EXPECT_TRUE(guitest::PollUntil([&] { return StatusBarMessage() == AppTexts::LoadQ(kStoppedMessage); }))
         << "the Stop is told once the work is done";
     EXPECT_FALSE(m_hands.Busy()) << "Compare went on to its dialog";

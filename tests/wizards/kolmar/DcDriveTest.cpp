@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "CCommunicationFacade.h"
+#include "CFaultInjector.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
 #include "KolmarHostSuite.h"
@@ -71,8 +72,34 @@ TEST_F(DcDriveControl, AStartEndsWhenTheDriveNeverReportsAStep) {
         CDcDrive drive(access, kShortWaits);
         EXPECT_EQ(0, drive.Start());
         EXPECT_EQ(c.written, WritesTo(CDcDrive::kControlRegister));
+        EXPECT_EQ(c.neverSet == CDcDrive::kStatusRunning, drive.StartSent());
+        EXPECT_EQ(0, drive.IsRunning()) << "its status shows it standing";
         Commissioning().SetStuckBits(0, 0);
     }
+}
+
+// The answers come garbled from the start command on; the drive carries it out
+// and runs. Without its status the drive is taken for running from the start
+// command on, until a status read shows it standing.
+TEST_F(DcDriveControl, AStartWhoseAnswersComeGarbledLeavesTheDriveTakenForRunningUntilItsStatusShowsIt) {
+    s_host->Simulator().SetRequestObserver([](const std::vector<std::uint8_t>& frame) {
+        if (frame.size() == 6 && frame[0] == kDcDrive && frame[1] == 6 && frame[3] == CDcDrive::kControlRegister &&
+            (frame[4] << 8 | frame[5]) == CDcDrive::kCommandStart)
+            s_host->Simulator().Faults().Add(kDcDrive,
+                                             {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
+    });
+    CDcDrive drive(access, kShortWaits);
+    EXPECT_EQ(0, drive.Start());
+    s_host->Simulator().SetRequestObserver({});
+    EXPECT_TRUE(drive.StartSent());
+    EXPECT_TRUE(Control().IsRunning());
+    EXPECT_EQ(1, drive.IsRunning());
+    // The fault heals: the next read shows the drive as it is.
+    s_host->Simulator().Faults().Clear(kDcDrive);
+    EXPECT_EQ(CDcDrive::kStatusRunning, drive.IsRunning());
+    EXPECT_EQ(1, drive.Stop());
+    s_host->Simulator().Faults().Gone(kDcDrive);
+    EXPECT_EQ(0, drive.IsRunning()) << "seen standing last";
 }
 
 TEST_F(DcDriveControl, AStopTheDriveNeverReportsKeepsItRunningForTheRunControl) {
