@@ -11,6 +11,7 @@
 #include <QDir>
 
 #include "CWizardHost.h"
+#include "DoubleInput.h"
 #include "FirstGenerationPluginTest.h"
 #include "ValueText.h"
 #include "WizardTestSupport.h"
@@ -303,3 +304,17 @@ TEST_P(MVR275WizardLists, AListWhoseReadFailedWritesNothingTheUserDidNotChoose) 
     EXPECT_EQ(std::vector<std::string>{}, TryEveryListOfTheGuidedRun(kGuidedRunLists, {GetParam(), kListShares}));
 }
 INSTANTIATE_TEST_SUITE_P(Share, MVR275WizardLists, ::testing::Range<std::size_t>(0, kListShares));
+
+// A double-click on a page button, or Return pressed twice, turns one page: the
+// second press, 120 ms after the first, comes on the page that came, which the
+// user has not seen yet, also when that page was read before and comes live at
+// once; nothing of it is written.
+TEST_F(MVR275Wizard, ADoubleClickOrADoubleReturnTurnsOnePageAndWritesNothingAfter) {
+    const doubleinput::RunPlan plan{
+        {"sectionMotorSetup", "sectionReference1", "sectionReference2", "sectionStartStop", "sectionConstantSpeeds",
+         "sectionPIDControl", "sectionProtections", "sectionLowNoise", "sectionTimedFunctions", "sectionOutputSignals",
+         "sectionPanelDisplay"},
+        {kMotor, kReference1, kReference2, kStartStop, kConstantSpeeds, kPIDControl, kPIDSetPoint, kPIDFeedback,
+         kProtections, kLowNoise, kTimedFunctions, kRelayOutputs, kAnalogOutputs, kPanelDisplay}};
+    EXPECT_EQ(std::vector<std::string>{}, doubleinput::TryEveryTurn(host(), drive(), plan));
+}

@@ -28,6 +28,7 @@
 #include "CSAPDriveModel.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
+#include "DoubleInput.h"
 #include "SecondGenerationHostTest.h"
 
 using namespace gen2host;
@@ -386,6 +387,18 @@ TEST_F(EnglishBuild, Reference1OffersWhatTheSelectionsAndTheControlModeUse) {
         sheet.Press("nextButton");
     });
     EXPECT_EQ((Numbers{1103, 3001, 1104, 1105, 2007, 2008, 2202, 2203, 1201, 1208, 1202}), Written());
+}
+
+// A double-click on a page button, or Return pressed twice, turns one page:
+// the second press comes on the page that came, which the user has not seen
+// yet, also when that page was read before and comes live at once; nothing of
+// it is written.
+TEST_F(EnglishBuild, ADoubleClickOrADoubleReturnTurnsOnePageAndWritesNothingAfter) {
+    const doubleinput::RunPlan plan{
+        {"sectionMotorSetup", "sectionPIDControl", "sectionSpeedControlEXT1", "sectionSpeedControlEXT2",
+         "sectionStartStop", "sectionProtections", "sectionOutputSignals"},
+        {2, 5, 6, 7, 8, 9, 10, 11, 12, 13}};
+    EXPECT_EQ(std::vector<std::string>{}, doubleinput::TryEveryTurn(host(), drive(), plan));
 }
 
 TEST_F(EnglishBuild, ThePIDPagesWriteWhatTheirSourcesUse) {

@@ -20,6 +20,7 @@
 #include "CParameterGroup.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
+#include "DoubleInput.h"
 #include "WizardHostSuite.h"
 
 namespace {
@@ -340,6 +341,7 @@ TEST_F(DefaultWizard, LeavingWithAChangeAsksFirstOnEveryWayOut) {
         {"macro",
          [](CSheetDriver& sheet) {
              ASSERT_TRUE(sheet.Press("nextButton"));
+             doubleinput::SeeThePage();
              ASSERT_TRUE(sheet.Choose("macroList", "PID CONTROL"));
          }},
     };
@@ -379,6 +381,7 @@ TEST_F(DefaultWizard, LeavingWithAChangeAsksFirstOnEveryWayOut) {
         host().Prompt().Clear();
         host().RunWizard(drive(), [&](CSheetDriver& sheet) {
             ASSERT_TRUE(sheet.Press("nextButton"));
+            doubleinput::SeeThePage();
             ASSERT_TRUE(sheet.Choose("macroList", "STANDARD"));   // the drive's own
             way.leave(sheet);
             EXPECT_FALSE(sheet.IsOpen()) << way.way;

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QStringList>
 
+#include "DoubleInput.h"
 #include "SecondGenerationHostTest.h"
 
 using namespace gen2host;
@@ -207,6 +208,7 @@ TEST_F(MVR876Build, LeavingWithAValueNotWrittenAsksFirst) {
             const QString before = sheet.Text("value9906");
             if (c.typed) ASSERT_TRUE(sheet.Type("value9906", "8"));
             host().Prompt().QueueAnswer(c.answer);
+            doubleinput::SeeThePage();
             if (std::string(c.how) == "escape") sheet.KeyDown(Qt::Key_Escape);
             else if (std::string(c.how) == "close") sheet.Sheet()->close();
             else sheet.Press("cancelButton");
