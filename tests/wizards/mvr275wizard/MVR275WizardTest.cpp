@@ -13,6 +13,7 @@
 #include "CWizardHost.h"
 #include "DoubleInput.h"
 #include "FirstGenerationPluginTest.h"
+#include "GreyedRows.h"
 #include "ValueText.h"
 #include "WizardTestSupport.h"
 
@@ -317,4 +318,23 @@ TEST_F(MVR275Wizard, ADoubleClickOrADoubleReturnTurnsOnePageAndWritesNothingAfte
         {kMotor, kReference1, kReference2, kStartStop, kConstantSpeeds, kPIDControl, kPIDSetPoint, kPIDFeedback,
          kProtections, kLowNoise, kTimedFunctions, kRelayOutputs, kAnalogOutputs, kPanelDisplay}};
     EXPECT_EQ(std::vector<std::string>{}, doubleinput::TryEveryTurn(host(), drive(), plan));
+}
+
+// A row a choice greys holds nothing on this model's pages either: its one
+// group of three relays, its low-noise page without 26.01, and the constant
+// speeds and set point pages it shares.
+TEST_F(MVR275Wizard, AGreyedRowsTextNeverHoldsThePageAndThePageWritesWhatItsChoicesUse) {
+    using namespace greyedrows;
+    const std::vector<Case> cases = {
+        Greyed("relay delays not used", {"sectionOutputSignals"}, kRelayOutputs, {"useDelays1", "on"},
+               {"useDelays1", "off"}, "1407", Any({1401, 1402, 1403}) + Zeros({1404, 1405, 1406, 1407, 1408, 1409})),
+        Greyed("no critical speeds", {"sectionLowNoise"}, kLowNoise, {"value2501", "ON"}, {"value2501", "OFF"}, "2504",
+               Any({2606, 2501})),
+        Greyed("no constant speeds", {"sectionConstantSpeeds"}, kConstantSpeeds, {"value1201", "DI1,2,3"},
+               {"value1201", "NOT SEL"}, "1205", Any({1201})),
+        Greyed("set point not internal", {"sectionPIDControl"}, kPIDSetPoint, {"value4010", "INTERNAL"},
+               {"value4010", "AI1"}, "4011", Any({4010})),
+    };
+    EXPECT_EQ(std::vector<std::string>{},
+              greyedrows::TryEvery(host(), drive(), cases, [] { failedreads::PutBack(host(), kNode, s_started); }));
 }

@@ -29,6 +29,7 @@
 #include "CTarget.h"
 #include "CWizardHost.h"
 #include "DoubleInput.h"
+#include "GreyedRows.h"
 #include "SecondGenerationHostTest.h"
 
 using namespace gen2host;
@@ -857,6 +858,34 @@ TEST_F(GermanBuild, PicturesOfThePages) {
             });
         });
     }
+}
+
+// The rows a choice greys, on each page that has them: "abc" typed into the
+// row while it was usable and greyed by the choice before Next or Back holds
+// nothing, and the page writes what its choices use.
+const std::vector<greyedrows::Case> kGreyedRows = {
+    greyedrows::Greyed("set point not internal", {"sectionPIDControl"}, 6, {"value4010", "INTERNAL"},
+                       {"value4010", "AI1-AI2"}, "4011", greyedrows::Any({4010})),
+    greyedrows::Greyed("one actual value", {"sectionPIDControl"}, 7, {"value4014", "sqA1+sqA2"}, {"value4014", "ACT1"},
+                       "4020", greyedrows::Any({4014, 4016, 4018, 4019})),
+    // The application page reads the motor control mode the limits follow (vector).
+    greyedrows::Greyed("no constant speeds", {"sectionApplication", "sectionSpeedControlEXT1"}, 8,
+                       {"value1201", "DI1,2,3"}, {"value1201", "NOT SEL"}, "1204",
+                       greyedrows::Any({1103, 3001, 1104, 1105, 2001, 2002, 2202, 2203, 1201})),
+    greyedrows::Greyed("relay 1 not used", {"sectionOutputSignals"}, 12, {"value1401", "READY"},
+                       {"value1401", "NOT SEL"}, "1404", greyedrows::Any({1401, 1501, 1502, 1503, 1504, 1505, 1506})),
+    greyedrows::Greyed("transistor output on frequency", {"sectionOutputSignals"}, 13, {"value1804", "DIGITAL"},
+                       {"value1804", "FREQUENCY"}, "1806", greyedrows::Any({1804, 1808, 1809, 1810, 1811, 1812, 1813})),
+    greyedrows::Greyed("transistor output digital", {"sectionOutputSignals"}, 13, {"value1804", "FREQUENCY"},
+                       {"value1804", "DIGITAL"}, "1810", greyedrows::Any({1804, 1805, 1806, 1807})),
+};
+
+TEST_F(EnglishBuild, AGreyedRowsTextNeverHoldsThePageAndThePageWritesWhatItsChoicesUse) {
+    EXPECT_EQ(std::vector<std::string>{}, greyedrows::TryEvery(host(), drive(), kGreyedRows, [this] { SetUp(); }));
+}
+
+TEST_F(GermanBuild, AGreyedRowsTextNeverHoldsThePageAndThePageWritesWhatItsChoicesUse) {
+    EXPECT_EQ(std::vector<std::string>{}, greyedrows::TryEvery(host(), drive(), kGreyedRows, [this] { SetUp(); }));
 }
 
 // Each list of the guided run in turn fails to read while its page is on show,
