@@ -220,10 +220,19 @@ void CParameterBinding::ShowParameterError(CParameter* parameter) {
 }
 
 namespace {
-void ShowUnitAndLimits(CParameter& parameter, IWizardField* unit, IWizardField* minimum, IWizardField* maximum) {
+// The limits with the decimal mark of the plug-in's language, as its refusals
+// write them ("0,2" beside a German box that says "0,2 bis 33 A").
+CString LimitText(double limit, wchar_t decimalMark) {
+    CString text = dtoa(limit, kLimitDecimals);
+    if (decimalMark != L'.') text.Replace(L'.', decimalMark);
+    return text;
+}
+
+void ShowUnitAndLimits(CParameter& parameter, wchar_t decimalMark, IWizardField* unit, IWizardField* minimum,
+                       IWizardField* maximum) {
     if (unit) unit->SetText(parameter.GetUnit());
-    if (minimum) minimum->SetText(dtoa(parameter.GetMinValue(), kLimitDecimals));
-    if (maximum) maximum->SetText(dtoa(parameter.GetMaxValue(), kLimitDecimals));
+    if (minimum) minimum->SetText(LimitText(parameter.GetMinValue(), decimalMark));
+    if (maximum) maximum->SetText(LimitText(parameter.GetMaxValue(), decimalMark));
 }
 } // namespace
 
@@ -241,7 +250,7 @@ BOOL CParameterBinding::BindEditToParameter(CParameterGroup* group, CParameter*&
     if (label) label->SetText(number + L" " + parameter->GetName());
     if (!UploadParameter(parameter)) result = FALSE;
     if (edit) edit->SetText(parameter->GetStringValue());
-    ShowUnitAndLimits(*parameter, unit, minimum, maximum);
+    ShowUnitAndLimits(*parameter, RefusalWords().decimalMark, unit, minimum, maximum);
     return result;
 }
 
@@ -271,7 +280,7 @@ BOOL CParameterBinding::BindComboToParameter(CParameterGroup* group, CParameter*
         return FALSE;
     }
     if (list) list->SelectString(parameter->GetStringValue());
-    ShowUnitAndLimits(*parameter, unit, minimum, maximum);
+    ShowUnitAndLimits(*parameter, RefusalWords().decimalMark, unit, minimum, maximum);
     return TRUE;
 }
 

@@ -113,6 +113,7 @@ protected:
     struct TypedOutcome {
         int page = -1;
         std::vector<CString> told;
+        QString limits;   // the row's minimum and maximum as shown, "0.2 33"
     };
     static TypedOutcome TypeMotorCurrent(const char* typed) {
         TypedOutcome outcome;
@@ -120,6 +121,7 @@ protected:
         host().RunWizard(drive(), [&](CSheetDriver& sheet) {
             Sections(sheet, {"sectionMotorSetup"});
             EXPECT_EQ(2, sheet.ActivePage());
+            outcome.limits = sheet.Text("minimum9906") + " " + sheet.Text("maximum9906");
             EXPECT_TRUE(sheet.Type("value9906", typed));
             EXPECT_TRUE(sheet.Press("nextButton"));
             outcome.page = sheet.IsOpen() ? sheet.ActivePage() : -1;
@@ -642,6 +644,7 @@ TEST_F(EnglishBuild, ATextThatIsNoNumberOrANumberPastTheLimitsIsRefusedAndNothin
             EXPECT_TRUE(Written().empty()) << "nothing of the page is written";
             ASSERT_FALSE(outcome.told.empty());
             const CString typed = CString::FromUtf8(c.typed);
+            EXPECT_EQ("0.2 33", outcome.limits) << "the row's limits as the box gives them";
             EXPECT_EQ(c.number ? L"For parameter 9906 MOTOR NOM CURR, " + typed +
                                      L" is outside its limits. Please enter a number from 0.2 to 33 A."
                                : L"For parameter 9906 MOTOR NOM CURR, \"" + typed +
@@ -673,6 +676,7 @@ TEST_F(GermanBuild, ATextThatIsNoNumberIsRefusedInGerman) {
     EXPECT_EQ(0, told.Find(L"Für Parameter 9906 ")) << told.ToUtf8();
     EXPECT_NE(-1, told.Find(L" ist „abc“ keine gültige Zahl. Bitte geben Sie eine Zahl von 0,2 bis 33 A ein."))
         << told.ToUtf8();
+    EXPECT_EQ("0,2 33", outcome.limits) << "the row's limits as the box gives them";
     QMessageBox box(QMessageBox::Warning, QString::fromStdWString(host().Prompt().Records()[0].caption.str()),
                     QString::fromStdWString(told.str()), QMessageBox::Ok);
     box.show();
