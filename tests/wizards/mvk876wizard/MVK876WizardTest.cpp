@@ -190,8 +190,8 @@ TEST_F(MVK876Wizard, ThePIDQuestionLeadsThroughOrPastThePIDPages) {
 }
 
 // The PID control page sets reference 2 to the controller's output on every
-// save. A drive that refuses that write is told with its reason, as for the
-// page's own rows, and the page stays until the drive takes it.
+// save. A drive that refuses that write is told, naming the parameter and the
+// value the page set, and the page stays until the drive takes it.
 TEST_F(MVK876Wizard, ARefusedReference2IsToldAndKeepsThePIDControlPage) {
     constexpr WORD kValueRefused = 0x9006;
     CSAPDriveModel* sap = host().SapDrive(kNode);
@@ -219,8 +219,10 @@ TEST_F(MVK876Wizard, ARefusedReference2IsToldAndKeepsThePIDControlPage) {
     ASSERT_EQ(1u, host().Prompt().Records().size());
     const CPromptRecord& told = host().Prompt().Records()[0];
     EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONERROR), told.style);
-    EXPECT_NE(-1, told.text.Find(L"refused")) << told.text.ToUtf8();   // the drive's reason
-    EXPECT_NE(-1, told.text.Find(L"1106")) << told.text.ToUtf8();
+    // The parameter and the value the page set, in the plug-in's words.
+    EXPECT_EQ(CString(L"The drive did not take 19 (PID1OUT) for parameter 11.06 REF2 SELECT, a value this page sets "
+                      L"itself."),
+              told.text);
     SetOnDrive(L"1106", 2);
 }
 

@@ -115,6 +115,32 @@ protected:
         std::vector<CString> told;
         QString limits;   // the row's minimum and maximum as shown, "0.2 33"
     };
+    // Reference 2 refused by the drive on Next from the PID control page, then
+    // taken: the page stays, then goes on; what the first Next told.
+    static CPromptRecord RefuseReference2() {
+        constexpr WORD kValueRefused = 0x9006;
+        Sap()->RefuseWrites(11, 6, kValueRefused);
+        int refusedOn = -1, takenOn = -1;
+        host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+            Sections(sheet, {"sectionPIDControl"});
+            EXPECT_EQ(5, sheet.ActivePage());
+            EXPECT_TRUE(sheet.Press("nextButton"));
+            refusedOn = sheet.ActivePage();
+            Sap()->RefuseWrites(11, 6, 0);
+            EXPECT_TRUE(sheet.Press("nextButton"));
+            takenOn = sheet.ActivePage();
+            sheet.Press("cancelButton");
+        });
+        EXPECT_EQ(5, refusedOn);
+        EXPECT_EQ(6, takenOn);
+        std::vector<WORD> answers;   // the drive's to each write of 11.06
+        for (const CRecordedWrite& write : host().Writes())
+            if (write.parameter == 1106 && write.value == 19) answers.push_back(write.refused);
+        EXPECT_EQ((std::vector<WORD>{kValueRefused, 0}), answers);
+        EXPECT_EQ(1u, host().Prompt().Records().size());
+        return host().Prompt().Records().empty() ? CPromptRecord{} : host().Prompt().Records()[0];
+    }
+
     static TypedOutcome TypeMotorCurrent(const char* typed) {
         TypedOutcome outcome;
         host().Prompt().Clear();
@@ -447,33 +473,15 @@ TEST_F(EnglishBuild, ThePIDPagesWriteWhatTheirSourcesUse) {
 }
 
 // The PID control page sets reference 2 to the controller's output on every
-// save. A drive that refuses that write is told with its reason, as for the
-// page's own rows, and the page stays until the drive takes it.
+// save. A drive that refuses that write is told in the build's words, naming
+// the parameter and the value the page set, and the page stays until the drive
+// takes it.
 TEST_F(EnglishBuild, ARefusedReference2IsToldAndKeepsThePIDControlPage) {
-    constexpr WORD kValueRefused = 0x9006;
-    Sap()->RefuseWrites(11, 6, kValueRefused);
-    int refusedOn = -1, takenOn = -1;
-    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
-        Sections(sheet, {"sectionPIDControl"});
-        ASSERT_EQ(5, sheet.ActivePage());
-        ASSERT_TRUE(sheet.Press("nextButton"));
-        refusedOn = sheet.ActivePage();
-        Sap()->RefuseWrites(11, 6, 0);
-        ASSERT_TRUE(sheet.Press("nextButton"));
-        takenOn = sheet.ActivePage();
-        sheet.Press("cancelButton");
-    });
-    EXPECT_EQ(5, refusedOn);
-    EXPECT_EQ(6, takenOn);
-    std::vector<WORD> answers;   // the drive's to each write of 11.06
-    for (const CRecordedWrite& write : host().Writes())
-        if (write.parameter == 1106 && write.value == 19) answers.push_back(write.refused);
-    EXPECT_EQ((std::vector<WORD>{kValueRefused, 0}), answers);
-    ASSERT_EQ(1u, host().Prompt().Records().size());
-    const CPromptRecord& told = host().Prompt().Records()[0];
+    const CPromptRecord told = RefuseReference2();
     EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONERROR), told.style);
-    EXPECT_NE(-1, told.text.Find(L"refused")) << told.text.ToUtf8();   // the drive's reason
-    EXPECT_NE(-1, told.text.Find(L"1106")) << told.text.ToUtf8();
+    EXPECT_EQ(CString(L"The drive did not take 19 (PID1OUT) for parameter 11.06 REF2 SELECT, a value this page sets "
+                      L"itself."),
+              told.text);
 }
 
 TEST_F(EnglishBuild, StartStopWritesTheCommandsOfThePlacesInUse) {
@@ -619,6 +627,14 @@ class GermanBuild : public MVR296Host {
 protected:
     static void SetUpTestSuite() { StartModel(kGermanDrive); }
 };
+
+// The German build tells it in German, whatever the program's language.
+TEST_F(GermanBuild, ARefusedReference2IsToldInTheBuildsWords) {
+    const CPromptRecord told = RefuseReference2();
+    EXPECT_EQ(CString(L"Der Antrieb hat 19 (PID1OUT) für Parameter 11.06 REF2 SELECT nicht übernommen, einen Wert, "
+                      L"den diese Seite selbst setzt."),
+              told.text);
+}
 
 // A text that is no number is never written as 0, nor a number past the
 // limits fitted to them: Next is refused with a box that names the parameter
