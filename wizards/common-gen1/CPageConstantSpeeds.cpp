@@ -91,13 +91,17 @@ void CPageConstantSpeeds::OnSelchangeTimedModeSel() {
 }
 
 // A speed of the group is written from its edit also when the edit is greyed.
+std::vector<CString> CPageConstantSpeeds::NumbersWritten() const {
+    firstgen::Numbers order{L"1201"};
+    if (m_timedModeInUse) order.emplace_back(L"1209");
+    if (m_speedGroup >= 0 && m_speedGroup <= 3)
+        for (const CString& number : kWrittenSpeeds[m_speedGroup]) order.push_back(number);
+    return order;
+}
+
 BOOL CPageConstantSpeeds::SaveParameters() {
     if (!GetSheet()) return TRUE;
-    CParameterGroup* root = Root();
-    BOOL result = SaveRows(root, {L"1201"});
-    if (m_timedModeInUse) result = SaveRows(root, {L"1209"}) && result;
-    if (m_speedGroup >= 0 && m_speedGroup <= 3) result = SaveRows(root, kWrittenSpeeds[m_speedGroup]) && result;
-    return result;
+    return SaveRows(Root(), NumbersWritten());
 }
 
 // The controller takes its reference as reference 2 at place 2; place 2 keeps

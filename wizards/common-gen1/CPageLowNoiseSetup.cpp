@@ -56,10 +56,13 @@ BOOL CPageLowNoiseSetup::UpdateCriticalSpeedControls() {
 
 BOOL CPageLowNoiseSetup::SaveParameters() {
     if (!GetSheet()) return TRUE;
-    CParameterGroup* root = Root();
+    return SaveRows(Root(), NumbersWritten());
+}
+
+std::vector<CString> CPageLowNoiseSetup::NumbersWritten() const {
     firstgen::Numbers order;
     for (const firstgen::Row& row : m_table.lists) order.emplace_back(row.number);
     if (m_criticalSpeeds)
         for (const firstgen::Row& row : m_table.criticalSpeeds) order.emplace_back(row.number);
-    return SaveRows(root, order);
+    return order;
 }

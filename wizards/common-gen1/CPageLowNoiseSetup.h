@@ -17,6 +17,8 @@ public:
 
     BOOL LoadParameters() override;
     BOOL SaveParameters() override;
+    // The rows the page's choices leave in use, in the order they are written.
+    std::vector<CString> NumbersWritten() const override;
 
     void OnSelchangeCriticalSpeedSelect();
     BOOL UpdateCriticalSpeedControls();

@@ -120,20 +120,33 @@ void CPageOutputSignals::OnClickedUseDelays(std::size_t group) {
 // a delay the drive lacks is passed over (the page's note named it on loading).
 BOOL CPageOutputSignals::SaveGroup(std::size_t group) {
     const firstgen::RelayGroup& relays = m_table.groups[group];
-    if (m_groups[group].inUse) {
-        firstgen::Numbers order = NumbersOf(relays.relays);
-        for (const CString& number : NumbersOf(relays.delays)) order.push_back(number);
-        return SaveRows(Root(), order);
-    }
+    if (m_groups[group].inUse) return SaveRows(Root(), RowsWritten(group));
     CParameterGroup* root = Root();
     if (!root) return TRUE;
-    BOOL result = SaveRows(root, NumbersOf(relays.relays));
+    BOOL result = SaveRows(root, RowsWritten(group));
     for (const CString& number : NumbersOf(relays.delays)) {
         if (!CParameterBinding::FindParameter(root, number)) continue;
         WORD none = 0;
         result = Tools().WriteWordByRegister(root, number, none) && result;
     }
     return result;
+}
+
+// The group's relays, and its delays while in use; without delays those are
+// written as 0, not as their edits show.
+firstgen::Numbers CPageOutputSignals::RowsWritten(std::size_t group) const {
+    const firstgen::RelayGroup& relays = m_table.groups[group];
+    firstgen::Numbers order = NumbersOf(relays.relays);
+    if (m_groups[group].inUse)
+        for (const CString& number : NumbersOf(relays.delays)) order.push_back(number);
+    return order;
+}
+
+std::vector<CString> CPageOutputSignals::NumbersWritten() const {
+    firstgen::Numbers order;
+    for (std::size_t g = 0; g < m_groups.size(); ++g)
+        for (const CString& number : RowsWritten(g)) order.push_back(number);
+    return order;
 }
 
 BOOL CPageOutputSignals::SaveParameters() {

@@ -22,6 +22,8 @@ public:
     // Never recaptions Next.
     BOOL LoadParameters() override;
     BOOL SaveParameters() override;
+    // The rows the page's choices leave in use, in the order they are written.
+    std::vector<CString> NumbersWritten() const override;
     BOOL OnLeavePage() override { return FALSE; }
 
     BOOL InitUseDelaysCheckBoxes();
@@ -37,6 +39,7 @@ private:
     };
     static firstgen::Numbers NumbersOf(const std::vector<firstgen::Row>& rows);
     void AddRelay(QGridLayout* grid, const firstgen::RelayGroup& group, std::size_t relay);
+    firstgen::Numbers RowsWritten(std::size_t group) const;
     BOOL SaveGroup(std::size_t group);
 
     const firstgen::RelayTable m_table;

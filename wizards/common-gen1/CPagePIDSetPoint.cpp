@@ -8,6 +8,7 @@
 #include "CDialogAISettings.h"
 #include "CQtWizardFields.h"
 #include "CSignalPathView.h"
+#include "FirstGenerationPageTables.h"
 #include "FirstGenerationRules.h"
 #include "IWizardField.h"
 
@@ -119,10 +120,13 @@ BOOL CPagePIDSetPoint::LoadParameters() {
 }
 
 // The internal set point is written only while it is the source.
+std::vector<CString> CPagePIDSetPoint::NumbersWritten() const {
+    firstgen::Numbers order{kSource.number};
+    if (m_internal) order.emplace_back(kInternalSetPoint.number);
+    return order;
+}
+
 BOOL CPagePIDSetPoint::SaveParameters() {
     if (!GetSheet()) return TRUE;
-    CParameterGroup* root = Root();
-    BOOL result = SaveRows(root, {kSource.number});
-    if (m_internal) result = SaveRows(root, {kInternalSetPoint.number}) && result;
-    return result;
+    return SaveRows(Root(), NumbersWritten());
 }

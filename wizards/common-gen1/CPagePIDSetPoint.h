@@ -19,6 +19,8 @@ public:
     // Never the last page of a run: the Next button keeps its caption.
     BOOL LoadParameters() override;
     BOOL SaveParameters() override;
+    // The rows the page's choices leave in use, in the order they are written.
+    std::vector<CString> NumbersWritten() const override;
 
     void OnSelchangeSetPointSource();
     void OnEditAIParameters();

@@ -95,13 +95,17 @@ void CPageReference::OnEditAIParameters() {
 
 // The limits written are those the motor control mode asks for, from their
 // edits also when these are greyed.
-BOOL CPageReference::SaveParameters() {
-    if (!GetSheet()) return TRUE;
-    CParameterGroup* root = Root();
+std::vector<CString> CPageReference::NumbersWritten() const {
     firstgen::Numbers order{m_table.select.number};
     for (const firstgen::Row& row : m_table.scaling) order.emplace_back(row.number);
     for (const CString& number : LimitNumbers(m_frequencyLimits)) order.push_back(number);
-    BOOL result = SaveRows(root, order);
+    return order;
+}
+
+BOOL CPageReference::SaveParameters() {
+    if (!GetSheet()) return TRUE;
+    CParameterGroup* root = Root();
+    BOOL result = SaveRows(root, NumbersWritten());
     if (result && GetGuided() && (root = Root())) {
         WORD places = 0;
         result = Tools().ReadWordByRegister(root, L"1102", places);

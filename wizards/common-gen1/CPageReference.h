@@ -17,6 +17,8 @@ public:
 
     BOOL LoadParameters() override;
     BOOL SaveParameters() override;
+    // The rows the page's choices leave in use, in the order they are written.
+    std::vector<CString> NumbersWritten() const override;
 
     // The source changed: the analog inputs it uses and the settings button.
     void OnSelchangeReferenceSelect();

@@ -52,14 +52,18 @@ BOOL CPageStartStop::LoadParameters() {
     return result;
 }
 
-BOOL CPageStartStop::SaveParameters() {
-    if (!GetSheet()) return TRUE;
-    CParameterGroup* root = Root();
+std::vector<CString> CPageStartStop::NumbersWritten() const {
     firstgen::Numbers order;
     if (m_places == kOnlyPlace1 || m_places == kBothPlaces) order.emplace_back(L"1001");
     if (m_places == kOnlyPlace2 || m_places == kBothPlaces) order.emplace_back(L"1002");
     for (const wchar_t* number : {L"2101", L"2102", L"2202", L"2203"}) order.emplace_back(number);
-    BOOL result = SaveRows(root, order);
+    return order;
+}
+
+BOOL CPageStartStop::SaveParameters() {
+    if (!GetSheet()) return TRUE;
+    CParameterGroup* root = Root();
+    BOOL result = SaveRows(root, NumbersWritten());
     if (result && GetGuided() && (root = Root())) {
         WORD places = 0;
         result = Tools().ReadWordByRegister(root, L"1102", places);

@@ -116,7 +116,10 @@ void CPageTimedFunctions::UpdateBoosterControls() {
 
 BOOL CPageTimedFunctions::SaveParameters() {
     if (!GetSheet()) return TRUE;
-    CParameterGroup* root = Root();
+    return SaveRows(Root(), NumbersWritten());
+}
+
+std::vector<CString> CPageTimedFunctions::NumbersWritten() const {
     firstgen::Numbers order{kTimers.number};
     if (m_timersEnabled) {
         for (const CString& number : kPeriodNumbers) order.push_back(number);
@@ -124,5 +127,5 @@ BOOL CPageTimedFunctions::SaveParameters() {
         if (m_boosterInUse) order.emplace_back(kBoosterTime);
         for (const CString& number : kSourceNumbers) order.push_back(number);
     }
-    return SaveRows(root, order);
+    return order;
 }

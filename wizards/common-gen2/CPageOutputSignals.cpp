@@ -102,22 +102,27 @@ void CPageOutputSignals::OnSelchangeAOContent(int output) {
     WriteAndRebind(AOContent(output), dependents);
 }
 
-BOOL CPageOutputSignals::SaveParameters() {
-    BOOL result = TRUE;
-    auto save = [&](const CString& number) {
-        const BOOL saved = SaveRow(number);
-        result = result && saved;
-    };
+std::vector<CString> CPageOutputSignals::NumbersWritten() const {
+    std::vector<CString> order;
     for (int relay = 1; relay <= m_outputs.relays; ++relay) {
-        save(RelaySignal(relay));
+        order.push_back(RelaySignal(relay));
         if (RelayDelaysInUse(relay)) {
-            save(RelayOnDelay(relay));
-            save(RelayOffDelay(relay));
+            order.push_back(RelayOnDelay(relay));
+            order.push_back(RelayOffDelay(relay));
         }
     }
     for (int output = 1; output <= m_outputs.analogOutputs; ++output) {
-        save(AOContent(output));
-        for (const CString& number : AODependents(output)) save(number);
+        order.push_back(AOContent(output));
+        for (const CString& number : AODependents(output)) order.push_back(number);
+    }
+    return order;
+}
+
+BOOL CPageOutputSignals::SaveParameters() {
+    BOOL result = TRUE;
+    for (const CString& number : NumbersWritten()) {
+        const BOOL saved = SaveRow(number);
+        result = result && saved;
     }
     return result;
 }

@@ -27,6 +27,8 @@ public:
     static std::unique_ptr<CWizardPropertyPage> Create();
 
     BOOL SaveParameters() override;
+    // The rows the page's choices leave in use, in the order they are written.
+    std::vector<CString> NumbersWritten() const override;
 
     // Relay output n (1 ...): its delays follow its signal.
     void OnSelchangeRelayOutput(int relay);

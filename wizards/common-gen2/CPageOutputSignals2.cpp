@@ -68,11 +68,20 @@ void CPageOutputSignals2::OnSelchangeTransistorMode() {
 
 void CPageOutputSignals2::OnSelchangeFOContent() { WriteAndRebind(kContent, kContentDependents); }
 
-BOOL CPageOutputSignals2::SaveParameters() {
-    BOOL result = SaveRow(kMode);
+std::vector<CString> CPageOutputSignals2::NumbersWritten() const {
+    std::vector<CString> order{kMode};
     if (m_digitalOutput)
-        for (const CString& number : kDigitalRows) result = SaveRow(number) && result;
+        for (const CString& number : kDigitalRows) order.push_back(number);
     if (m_frequencyOutput)
-        for (const CString& number : kFrequencyRows) result = SaveRow(number) && result;
+        for (const CString& number : kFrequencyRows) order.push_back(number);
+    return order;
+}
+
+BOOL CPageOutputSignals2::SaveParameters() {
+    BOOL result = TRUE;
+    for (const CString& number : NumbersWritten()) {
+        const BOOL saved = SaveRow(number);
+        result = result && saved;
+    }
     return result;
 }

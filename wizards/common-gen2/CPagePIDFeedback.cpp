@@ -98,15 +98,24 @@ void CPagePIDFeedback::OnSelchangeAct2Input() {
     Enable(m_act2Button, UsesAnalogInput(m_act2AIMode));
 }
 
-BOOL CPagePIDFeedback::SaveParameters() {
-    BOOL result = SaveRow(kFeedback);
+std::vector<CString> CPagePIDFeedback::NumbersWritten() const {
+    std::vector<CString> order{kFeedback};
     const bool first = m_feedbackKind != secondgen::kNoActualValue && m_feedbackKind != secondgen::kActualValue2;
     const bool second = m_feedbackKind != secondgen::kNoActualValue && m_feedbackKind != secondgen::kActualValue1;
     if (first)
-        for (const CString& number : kActualRows[0]) result = SaveRow(number) && result;
+        for (const CString& number : kActualRows[0]) order.push_back(number);
     if (second)
-        for (const CString& number : kActualRows[1]) result = SaveRow(number) && result;
-    if (m_feedbackKind == secondgen::kBothWithMultiplier) result = SaveRow(kMultiplier) && result;
+        for (const CString& number : kActualRows[1]) order.push_back(number);
+    if (m_feedbackKind == secondgen::kBothWithMultiplier) order.push_back(kMultiplier);
+    return order;
+}
+
+BOOL CPagePIDFeedback::SaveParameters() {
+    BOOL result = TRUE;
+    for (const CString& number : NumbersWritten()) {
+        const BOOL saved = SaveRow(number);
+        result = result && saved;
+    }
     return result;
 }
 

@@ -17,6 +17,8 @@ public:
     static std::unique_ptr<CWizardPropertyPage> Create();
 
     BOOL SaveParameters() override;
+    // The rows the page's choices leave in use, in the order they are written.
+    std::vector<CString> NumbersWritten() const override;
 
     void OnSelchangeFeedbackSel();
     void OnSelchangeAct1Input();

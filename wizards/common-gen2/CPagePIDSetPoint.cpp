@@ -55,10 +55,16 @@ void CPagePIDSetPoint::OnSelectionChange(const CString& number) {
     if (number == kSource) OnSelchangeSetPointSource();
 }
 
+std::vector<CString> CPagePIDSetPoint::NumbersWritten() const {
+    std::vector<CString> order{kSource};
+    if (m_internalInUse) order.push_back(kInternalSetPoint);
+    return order;
+}
+
 BOOL CPagePIDSetPoint::SaveParameters() {
-    BOOL result = SaveRow(kSource);
-    if (m_internalInUse && IsFound(kInternalSetPoint)) {
-        const BOOL saved = SaveRow(kInternalSetPoint);
+    BOOL result = TRUE;
+    for (const CString& number : NumbersWritten()) {
+        const BOOL saved = SaveRow(number);
         result = result && saved;
     }
     return result;

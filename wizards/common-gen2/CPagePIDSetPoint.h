@@ -18,6 +18,8 @@ public:
 
     // 40.10, and 40.11 only while the internal set point is in use.
     BOOL SaveParameters() override;
+    // The rows the page's choices leave in use, in the order they are written.
+    std::vector<CString> NumbersWritten() const override;
 
     void OnSelchangeSetPointSource();
     void OnEditAIParameters();

@@ -132,16 +132,22 @@ void CPageSpeedControlEXT1::OnSelchangeAIMinFunction() {
 
 void CPageSpeedControlEXT1::UpdateConstantSpeed7() { Enable(Value(kSpeed7), ConstantSpeed7InUse()); }
 
-BOOL CPageSpeedControlEXT1::SaveParameters() {
-    BOOL result = SaveRows({kReference1.GetString(), kSupervision.GetString(), L"1104", L"1105"});
-    const BOOL limits = m_scalarControl ? SaveRows({kFrequencyLimits[0], kFrequencyLimits[1]})
-                                        : SaveRows({kSpeedLimits[0], kSpeedLimits[1]});
-    const BOOL ramps = SaveRows({L"2202", L"2203", kConstantSpeedSelection.GetString()});
-    result = result && limits && ramps;
-    if (m_selectionInputs == 3 || m_speed7BySupervision) result = SaveRow(kSpeed7) && result;
+std::vector<CString> CPageSpeedControlEXT1::NumbersWritten() const {
+    std::vector<CString> order{kReference1, kSupervision, L"1104", L"1105"};
+    const auto& limits = m_scalarControl ? kFrequencyLimits : kSpeedLimits;
+    order.insert(order.end(), {limits[0], limits[1], L"2202", L"2203", kConstantSpeedSelection});
+    if (m_selectionInputs == 3 || m_speed7BySupervision) order.push_back(kSpeed7);
     // Speeds from the highest the selection reaches down to speed 1.
-    const int reached = SpeedsReached(m_selectionInputs);
-    for (int i = reached - 1; i >= 0; --i) result = SaveRow(kSpeeds[i]) && result;
+    for (int i = SpeedsReached(m_selectionInputs) - 1; i >= 0; --i) order.push_back(kSpeeds[i]);
+    return order;
+}
+
+BOOL CPageSpeedControlEXT1::SaveParameters() {
+    BOOL result = TRUE;
+    for (const CString& number : NumbersWritten()) {
+        const BOOL saved = SaveRow(number);
+        result = result && saved;
+    }
     return result;
 }
 

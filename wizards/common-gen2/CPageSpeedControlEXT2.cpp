@@ -77,11 +77,17 @@ void CPageSpeedControlEXT2::OnSelchangeRef2Select() {
     Enable(m_aiButton, m_aiMode != secondgen::kAINone);
 }
 
+std::vector<CString> CPageSpeedControlEXT2::NumbersWritten() const {
+    std::vector<CString> order{kReference2, L"3001", L"1107", L"1108"};
+    if (m_torqueControl) order.insert(order.end(), {kTorqueRows[0], kTorqueRows[1], kTorqueRows[2], kTorqueRows[3]});
+    return order;
+}
+
 BOOL CPageSpeedControlEXT2::SaveParameters() {
-    BOOL result = SaveRows({kReference2.GetString(), L"3001", L"1107", L"1108"});
-    if (m_torqueControl) {
-        const BOOL torque = SaveRows({kTorqueRows[0], kTorqueRows[1], kTorqueRows[2], kTorqueRows[3]});
-        result = result && torque;
+    BOOL result = TRUE;
+    for (const CString& number : NumbersWritten()) {
+        const BOOL saved = SaveRow(number);
+        result = result && saved;
     }
     return result;
 }

@@ -37,10 +37,19 @@ void CPageStartStop::OnSelchangeExtSelection() {
     Enable(Value(kExt2Commands), m_places == secondgen::kPlace2 || m_places == secondgen::kBothPlaces);
 }
 
+std::vector<CString> CPageStartStop::NumbersWritten() const {
+    std::vector<CString> order{kSelection};
+    if (m_places == secondgen::kPlace1 || m_places == secondgen::kBothPlaces) order.push_back(kExt1Commands);
+    if (m_places == secondgen::kPlace2 || m_places == secondgen::kBothPlaces) order.push_back(kExt2Commands);
+    order.insert(order.end(), {L"1003", L"2101", L"2102", L"1601"});
+    return order;
+}
+
 BOOL CPageStartStop::SaveParameters() {
-    BOOL result = SaveRow(kSelection);
-    if (m_places == secondgen::kPlace1 || m_places == secondgen::kBothPlaces) result = SaveRow(kExt1Commands) && result;
-    if (m_places == secondgen::kPlace2 || m_places == secondgen::kBothPlaces) result = SaveRow(kExt2Commands) && result;
-    const BOOL rest = SaveRows({L"1003", L"2101", L"2102", L"1601"});
-    return result && rest;
+    BOOL result = TRUE;
+    for (const CString& number : NumbersWritten()) {
+        const BOOL saved = SaveRow(number);
+        result = result && saved;
+    }
+    return result;
 }

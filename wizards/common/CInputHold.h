@@ -7,6 +7,12 @@
 // thread), and the user's input to them (keys, clicks, the wheel) is dropped.
 // Release drops what arrived meanwhile too, so nothing done while a page was not
 // yet shown or read acts on it afterwards, and gives the parts back as they were.
+// The parts given back take no input until they have been live for the time
+// that makes two clicks a double-click (the platform's, QStyleHints): a click or
+// key counts only on what the user has seen, so the second click of a
+// double-click, or a second Return, meant for the page before never acts on the
+// page that came in its place, however fast that page was read. Help (F1)
+// acts on no page and counts as soon as the page is live.
 //
 // What the hold does not hold keeps working: the Stop key F12 anywhere, and
 // anything the window holds beyond the held parts (the Stop button the program
@@ -36,8 +42,11 @@ public:
     // Paints the window now (after the held content changed, e.g. a new page).
     void Repaint();
     // Drops the input that arrived while held, gives the parts back and ends
-    // the hold; nothing after the first call.
+    // the hold (the parts still take no input until they have been seen, see
+    // SeenAfter); nothing after the first call.
     void Release();
+    // How long parts given back must have been live before input to them counts.
+    static int SeenAfter();
     bool IsHeld() const { return m_filter != nullptr; }
     // Whether a hold lasts on the window (its property "inputHeld" counts them).
     static bool IsHeld(const QWidget* window);

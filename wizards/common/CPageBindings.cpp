@@ -66,10 +66,11 @@ BOOL CPageBindings::Save(CParameterBinding& tools, CParameterGroup* root) {
     return Reported(tools, result, missing);
 }
 
-BOOL CPageBindings::Check(CParameterBinding& tools, CParameterGroup* root) const {
-    for (const Binding& binding : m_bindings) {
-        if (!binding.found || !binding.edit) continue;
-        if (!tools.CheckFieldText(CParameterBinding::FindParameter(root, binding.number), binding.edit)) return FALSE;
+BOOL CPageBindings::Check(CParameterBinding& tools, CParameterGroup* root, const std::vector<CString>& numbers) const {
+    for (const CString& number : numbers) {
+        const Binding* binding = Find(number);
+        if (!binding || !binding->found || !binding->edit) continue;
+        if (!tools.CheckFieldText(CParameterBinding::FindParameter(root, number), binding->edit)) return FALSE;
     }
     return TRUE;
 }

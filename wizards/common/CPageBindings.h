@@ -43,10 +43,12 @@ public:
     // tree no longer holds is not written: the parameters missing are shown in
     // one box and the save fails.
     BOOL Save(CParameterBinding& tools, CParameterGroup* root);
-    // Checks what every edit whose parameter was found holds (what a save may
-    // write, greyed or not) before anything of the page is written; the first
-    // text refused is told and FALSE comes back, nothing written.
-    BOOL Check(CParameterBinding& tools, CParameterGroup* root) const;
+    // Checks what the edits of the numbers hold, of those whose parameter was
+    // found (the edits a save will write, greyed or not), before anything of the
+    // page is written; the first text refused is told and FALSE comes back,
+    // nothing written. An edit the save does not write is never checked: its
+    // text holds no page.
+    BOOL Check(CParameterBinding& tools, CParameterGroup* root, const std::vector<CString>& numbers) const;
     // One control of the page: binds it again (its note line, if missing, to the
     // note), or writes it when the last binding found its parameter (TRUE when
     // not). For pages whose rules bind or write only some of their controls.

@@ -95,7 +95,8 @@ BOOL CParameterBinding::CheckFieldText(CParameter* parameter, IWizardField* edit
 }
 
 template <class Setter>
-BOOL CParameterBinding::SetAndDownload(CParameter& parameter, Setter set) {
+BOOL CParameterBinding::SetAndDownload(CParameter& parameter, Setter set,
+                                       const std::function<CString(const CParameterWrite&)>& ownFailure) {
     const DWORD old = parameter.GetDWValue();
     if (!set()) {
         ShowParameterError(&parameter);
@@ -113,7 +114,9 @@ BOOL CParameterBinding::SetAndDownload(CParameter& parameter, Setter set) {
         m_held[reg] = parameter.GetDWValue();
     else if (!heldAlready) m_held.erase(reg);
     if (!write.IsWritten()) {
-        if (!write.GetFailure().IsEmpty()) Show(write.GetFailure(), pvn::MB_OK | pvn::MB_ICONERROR);
+        const CString own = ownFailure ? ownFailure(write) : CString();
+        const CString& told = own.IsEmpty() ? write.GetFailure() : own;
+        if (!told.IsEmpty()) Show(told, pvn::MB_OK | pvn::MB_ICONERROR);
         return FALSE;
     }
     m_previews.erase(reg);
@@ -220,10 +223,19 @@ void CParameterBinding::ShowParameterError(CParameter* parameter) {
 }
 
 namespace {
-void ShowUnitAndLimits(CParameter& parameter, IWizardField* unit, IWizardField* minimum, IWizardField* maximum) {
+// The limits with the decimal mark of the plug-in's language, as its refusals
+// write them ("0,2" beside a German box that says "0,2 bis 33 A").
+CString LimitText(double limit, wchar_t decimalMark) {
+    CString text = dtoa(limit, kLimitDecimals);
+    if (decimalMark != L'.') text.Replace(L'.', decimalMark);
+    return text;
+}
+
+void ShowUnitAndLimits(CParameter& parameter, wchar_t decimalMark, IWizardField* unit, IWizardField* minimum,
+                       IWizardField* maximum) {
     if (unit) unit->SetText(parameter.GetUnit());
-    if (minimum) minimum->SetText(dtoa(parameter.GetMinValue(), kLimitDecimals));
-    if (maximum) maximum->SetText(dtoa(parameter.GetMaxValue(), kLimitDecimals));
+    if (minimum) minimum->SetText(LimitText(parameter.GetMinValue(), decimalMark));
+    if (maximum) maximum->SetText(LimitText(parameter.GetMaxValue(), decimalMark));
 }
 } // namespace
 
@@ -241,7 +253,7 @@ BOOL CParameterBinding::BindEditToParameter(CParameterGroup* group, CParameter*&
     if (label) label->SetText(number + L" " + parameter->GetName());
     if (!UploadParameter(parameter)) result = FALSE;
     if (edit) edit->SetText(parameter->GetStringValue());
-    ShowUnitAndLimits(*parameter, unit, minimum, maximum);
+    ShowUnitAndLimits(*parameter, RefusalWords().decimalMark, unit, minimum, maximum);
     return result;
 }
 
@@ -271,7 +283,7 @@ BOOL CParameterBinding::BindComboToParameter(CParameterGroup* group, CParameter*
         return FALSE;
     }
     if (list) list->SelectString(parameter->GetStringValue());
-    ShowUnitAndLimits(*parameter, unit, minimum, maximum);
+    ShowUnitAndLimits(*parameter, RefusalWords().decimalMark, unit, minimum, maximum);
     return TRUE;
 }
 
@@ -279,12 +291,41 @@ BOOL CParameterBinding::WriteWordByRegister(CParameterGroup* group, const CStrin
     if (!group) return FALSE;
     CParameter* parameter = FindOrTellMissing(group, number, true);
     if (!parameter) return FALSE;
-    return SetAndDownload(*parameter, [&] { return parameter->SetValue(value, true); });
+    return WriteOwnValue(*parameter, value, true);
 }
 
 BOOL CParameterBinding::WriteFixedValue(CParameter* parameter, WORD value) {
     if (!parameter) return FALSE;
-    return SetAndDownload(*parameter, [&] { return parameter->SetValue(value, false); });
+    return WriteOwnValue(*parameter, value, false);
+}
+
+BOOL CParameterBinding::WriteOwnValue(CParameter& parameter, WORD value, bool checked) {
+    CString shown;
+    const auto set = [&] {
+        if (!parameter.SetValue(value, checked)) return false;
+        shown = CString::FormatC(L"%u", static_cast<unsigned>(value));
+        // A list's value with its entry: "19 (PID1OUT)".
+        if (parameter.IsValueList()) {
+            const CString entry = parameter.GetStringValue();
+            if (!entry.IsEmpty() && entry != shown) shown += L" (" + entry + L")";
+        }
+        return true;
+    };
+    return SetAndDownload(parameter, set,
+                          [&](const CParameterWrite& write) { return OwnValueFailure(parameter, shown, write); });
+}
+
+// The parameter named by group and index with its name ("11.06 REF2 SELECT"):
+// the page shows no row of it.
+CString CParameterBinding::OwnValueFailure(CParameter& parameter, const CString& shownValue,
+                                           const CParameterWrite& write) const {
+    const bool refused = write.GetOutcome() == CParameterWrite::Outcome::NotTaken;
+    const CString form = m_texts.LoadString(refused ? kOwnValueNotTakenText : kOwnValueNotWrittenText);
+    if (form.IsEmpty()) return {};
+    const unsigned reg = parameter.GetRegister();
+    const CString name = CString::FormatC(L"%u.%02u ", reg / 100, reg % 100) + parameter.GetName();
+    return CWizardStringTable::Replace(CWizardStringTable::Replace(form, L"REPLACEPARAM", name), L"REPLACEVALUE",
+                                       shownValue);
 }
 
 BOOL CParameterBinding::WriteStringByRegister(CParameterGroup* group, const CString& number, const CString& text) {

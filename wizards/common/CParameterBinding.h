@@ -10,6 +10,7 @@
 // index ("9905" is parameter 99.05); the group handed in is the root of the
 // drive's parameter tree. A parameter found here is valid only until the next
 // structure re-read: callers keep the number, not the parameter.
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -20,6 +21,7 @@
 
 class CParameter;
 class CParameterGroup;
+class CParameterWrite;
 class CTarget;
 class CWizardStringTable;
 class IWizardChoice;
@@ -39,6 +41,11 @@ public:
         kNotANumberText = 7911,          // the same for a parameter that takes any number
         kOutOfRangeText = 7912,          // "For parameter REPLACEPARAM, REPLACETEXT is outside its limits. ..."
         kDecimalMarkText = 7913,         // the decimal mark of the tables' language: "." or ","
+        // A value the page sets itself that the drive did not take (REPLACEVALUE
+        // the value, with its entry's text for a list; REPLACEPARAM the
+        // parameter "11.06 REF2 SELECT"), or that could not be written.
+        kOwnValueNotTakenText = 7914,
+        kOwnValueNotWrittenText = 7915,
     };
     struct Options {
         // The string shown for a data type without a range of its own; 0 shows
@@ -97,11 +104,13 @@ public:
                               IWizardField* minimum = nullptr, IWizardField* maximum = nullptr);
 
     // Writes the raw value as it stands, without the parameter's limits (a value
-    // the page itself fixes, never one typed); a failure is shown as any write's,
-    // with the drive's reason.
+    // the page itself fixes, never one typed). A failure is told in the
+    // plug-in's words (7914, 7915), naming the parameter and the value the page
+    // set; a plug-in without them tells it as any write's, with the drive's reason.
     BOOL WriteFixedValue(CParameter* parameter, WORD value);
-    // Writes a raw value (a parameter that takes only 0 refuses others) or a text.
-    // The parameter is looked up for its write alone (FindParameterToWrite).
+    // Writes a raw value (a parameter that takes only 0 refuses others; a failure
+    // told as WriteFixedValue's) or a text. The parameter is looked up for its
+    // write alone (FindParameterToWrite).
     BOOL WriteWordByRegister(CParameterGroup* group, const CString& number, WORD& value);
     BOOL WriteStringByRegister(CParameterGroup* group, const CString& number, const CString& text);
     // Reads the parameter from the drive; the raw value on success.
@@ -149,8 +158,15 @@ private:
     // marks the structure as changed, also one that failed, unless the value is
     // the one the drive was seen holding: then the drive holds it whatever came
     // of the write, and its structure is as it was.
+    // A failure is told with the text ownFailure gives, when it gives one.
     template <class Setter>
-    BOOL SetAndDownload(CParameter& parameter, Setter set);
+    BOOL SetAndDownload(CParameter& parameter, Setter set,
+                        const std::function<CString(const CParameterWrite&)>& ownFailure = {});
+    // A failed write of a value the page sets itself, in the plug-in's words;
+    // empty without them. shownValue: the value as set, before the write.
+    CString OwnValueFailure(CParameter& parameter, const CString& shownValue, const CParameterWrite& write) const;
+    // A raw value set by the page, written as such (see WriteFixedValue).
+    BOOL WriteOwnValue(CParameter& parameter, WORD value, bool checked);
     static CString ParameterTitle(CParameter& parameter);
     void ShowInvalidValue(CParameter& parameter);
     // The refusals of a typed value in the plug-in's words.

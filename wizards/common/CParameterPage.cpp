@@ -36,7 +36,7 @@ BOOL CParameterPage::SaveParameters() {
 
 BOOL CParameterPage::CheckFields() {
     if (m_bindings.IsEmpty() || !GetSheet()) return TRUE;
-    return m_bindings.Check(GetSheet()->Tools(), Root());
+    return m_bindings.Check(GetSheet()->Tools(), Root(), NumbersWritten());
 }
 
 BOOL CParameterPage::OnLeavePage() { return TRUE; }

@@ -22,8 +22,14 @@ public:
 
     BOOL LoadParameters() override;
     BOOL SaveParameters() override;
-    // Every edit of the page whose parameter was found checked before anything is written.
+    // Every edit the save writes (NumbersWritten) whose parameter was found,
+    // checked before anything is written.
     BOOL CheckFields() override;
+    // The numbers of the controls a save writes as they show, in its order:
+    // every control by default. A page whose choices leave rows unwritten (a
+    // greyed row, or one written with a value of the page's own) gives only
+    // those its save writes, and its save writes these.
+    virtual std::vector<CString> NumbersWritten() const { return m_bindings.Numbers(); }
     BOOL OnLeavePage() override;
     // The parameters of the page's controls, read away from the user-interface
     // thread while the page is on show, before it binds them.

@@ -1,6 +1,7 @@
 #include "CWizardPage1.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -103,8 +104,8 @@ void CWizardPage1::FillValueList() {
         row->setText(kValueColumn, ToQString(parameter->GetStringValue()));
         row->setData(kValueColumn, kLoadedRole, row->text(kValueColumn));
         row->setText(kUnitColumn, ToQString(parameter->GetUnit()));
-        row->setText(kMinColumn, ToQString(dtoa(parameter->GetMinValue(), 2)));
-        row->setText(kMaxColumn, ToQString(dtoa(parameter->GetMaxValue(), 2)));
+        row->setText(kMinColumn, ToQString(LimitText(parameter->GetMinValue())));
+        row->setText(kMaxColumn, ToQString(LimitText(parameter->GetMaxValue())));
         m_list->addTopLevelItem(row);
     }
     FitColumns();
@@ -205,6 +206,14 @@ bool CWizardPage1::ApplyEditedValue(const CString& text) {
     return true;
 }
 
+// A limit as the page's refusals write it, with the decimal mark of its language.
+CString CWizardPage1::LimitText(double limit) const {
+    CString text = dtoa(limit, 2);
+    const wchar_t mark = valuetext::DecimalMarkOf(Run().Texts().LoadString(kDecimalMarkText));
+    if (mark != L'.') text.Replace(L'.', mark);
+    return text;
+}
+
 bool CWizardPage1::CheckMotorPower() {
     if (!m_drive) return false;
     // A rating the list lacks counts 0, which fails the check.
@@ -294,11 +303,17 @@ bool CWizardPage1::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (event->type() != QEvent::KeyPress || !IsEnter(event) || !IsKeyForThisPage(watched)) return false;
+        // Enter on an open cell closes it, and its release opens nothing.
+        m_enterClosedCell = m_editedRow >= 0;
         OnClickValueList();
         return true;
     case QEvent::KeyRelease:
         if (!IsEnter(event) || !IsKeyForThisPage(watched) || static_cast<QKeyEvent*>(event)->isAutoRepeat())
             return false;
+        // The release of an Enter that closed a cell opens nothing, also when it
+        // comes after the box of a refused text (the box took the key's press):
+        // the refused cell keeps what was typed, a closed one stays closed.
+        if (std::exchange(m_enterClosedCell, false)) return false;
         return !OpenEditorOnSelectedRow();
     default:
         return false;

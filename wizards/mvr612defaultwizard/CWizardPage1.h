@@ -58,7 +58,8 @@ public:
     // text was changed.
     bool HasUnsavedChanges() const override;
 
-    // A double click (and Enter released): opens the editor on the selected row.
+    // A double click (and Enter released, but for the Enter that closed a
+    // cell): opens the editor on the selected row.
     void OnDblClickValueList();
     // A click (and Enter pressed, and Next): takes the open cell's text; the
     // editor closes unless the text was refused.
@@ -85,6 +86,7 @@ private:
     // Closes the open cell without taking its text (Escape).
     void CancelEdit();
     bool IsKeyForThisPage(QObject* watched) const;
+    CString LimitText(double limit) const;
 
     QTreeWidgetItem* RowOfNumber(const wchar_t* number) const;
     CParameter* ParameterOfRow(const QTreeWidgetItem* row) const;
@@ -95,5 +97,6 @@ private:
     QRect m_editorRect{QPoint(10, 10), QPoint(20, 20)};
     int m_editedRow = -1;
     CString m_openedText;   // the open cell's text when it was opened
+    bool m_enterClosedCell = false;   // the Enter pressed last closed a cell, and is not let go yet
     bool m_initialized = false;
 };

@@ -41,6 +41,7 @@
 #include "CView.h"
 #include "CWizardLaunch.h"
 #include "CommandWordFrames.h"
+#include "DoubleInput.h"
 #include "IBrowserView.h"
 #include "MonitorTestSupport.h"
 #include "MonitorWindow.h"
@@ -260,6 +261,7 @@ protected:
         answers.start();
         ASSERT_TRUE(sheet.SetChecked("sectionLanguage"));
         ASSERT_TRUE(sheet.Press("proceedButton"));
+        doubleinput::SeeThePage();   // the page takes the mouse once the user has seen it
         QPushButton* finish = nullptr;
         for (QPushButton* button : sheet.Sheet()->findChildren<QPushButton*>("nextButton"))
             if (button->isVisible()) finish = button;

@@ -474,7 +474,8 @@ TEST_F(ParameterBindingOnSimulator, SavingAListSetsTheShownEntry) {
 }
 
 // The drive refuses the writes: it still holds the old values, so memory keeps
-// them too, and each failure is shown with the reason the write gave.
+// them too, and each failure is shown with the reason the write gave; a value
+// the page sets itself in the wizard's words, with the parameter and the value.
 TEST_F(ParameterBindingOnSimulator, AFailedWriteShowsWhyAndKeepsTheOldValueInMemory) {
     Drive().Define(9905, {400, 115, 760, false});
     Drive().Define(9902, {1, 1, 10, false});
@@ -495,8 +496,10 @@ TEST_F(ParameterBindingOnSimulator, AFailedWriteShowsWhyAndKeepsTheOldValueInMem
     EXPECT_EQ(1, Held(9902));
     const std::vector<CString> shown = Shown();
     ASSERT_EQ(4u, shown.size());
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        EXPECT_NE(-1, shown[i].Find(i == 1 ? L"9902" : L"9905")) << shown[i].ToUtf8();
+    for (const std::size_t i : {0, 3}) EXPECT_NE(-1, shown[i].Find(L"9905")) << shown[i].ToUtf8();
+    EXPECT_NE(-1, shown[1].Find(L"9902")) << shown[1].ToUtf8();
+    EXPECT_EQ(CString(L"The drive did not take 200 for parameter 99.05 MOTOR NOM VOLT, a value this page sets itself."),
+              shown[2]);
     for (const CPromptRecord& record : prompt.Records())
         EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONERROR), record.style);
 }

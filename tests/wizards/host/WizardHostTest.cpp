@@ -16,8 +16,9 @@
 #include "CSAPDriveModel.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
-#include "WizardHostSuite.h"
+#include "DoubleInput.h"
 #include "SharedLibrary.h"
+#include "WizardHostSuite.h"
 
 namespace {
 constexpr WORD kHvacDrive = 4;   // MVK876 in the sample library
@@ -124,14 +125,19 @@ TEST_F(WizardHost, TheGuidedRunShowsEverySectionButOptionModulesAndWritesEachPag
     EXPECT_EQ(std::vector<CString>{kMissingPair}, host().Prompt().Texts());
 }
 
-// Every page has a default button, and the dialog's is the shown page's.
+// Every page has a default button, and the dialog's is the shown page's. The
+// user looks at each page before pressing Enter (a short double-click time
+// keeps the test short).
 TEST_F(WizardHost, EnterPressesProceedOnTheStartPageAndNextOnEveryOther) {
+    const doubleinput::SeenAfter seen(50);
     std::vector<int> pages;
     const CWizardHost::Outcome outcome = host().RunWizard(drive(), [&](CSheetDriver& sheet) {
         ASSERT_TRUE(sheet.SetChecked("startUpAssistant"));
+        doubleinput::SeeThePage();
         ASSERT_TRUE(sheet.KeyDown(Qt::Key_Return));
         while (sheet.IsOpen() && pages.size() < 30) {
             pages.push_back(sheet.ActivePage());
+            doubleinput::SeeThePage();
             ASSERT_TRUE(sheet.KeyDown(Qt::Key_Return));
             if (sheet.IsOpen() && sheet.ActivePage() == pages.back()) break;
         }

@@ -19,6 +19,7 @@
 #include "CTarget.h"
 #include "CWizardHost.h"
 #include "FirstGenerationPluginTest.h"
+#include "GreyedRows.h"
 
 using namespace firstgentest;
 
@@ -189,8 +190,8 @@ TEST_F(MVK876Wizard, ThePIDQuestionLeadsThroughOrPastThePIDPages) {
 }
 
 // The PID control page sets reference 2 to the controller's output on every
-// save. A drive that refuses that write is told with its reason, as for the
-// page's own rows, and the page stays until the drive takes it.
+// save. A drive that refuses that write is told, naming the parameter and the
+// value the page set, and the page stays until the drive takes it.
 TEST_F(MVK876Wizard, ARefusedReference2IsToldAndKeepsThePIDControlPage) {
     constexpr WORD kValueRefused = 0x9006;
     CSAPDriveModel* sap = host().SapDrive(kNode);
@@ -218,8 +219,10 @@ TEST_F(MVK876Wizard, ARefusedReference2IsToldAndKeepsThePIDControlPage) {
     ASSERT_EQ(1u, host().Prompt().Records().size());
     const CPromptRecord& told = host().Prompt().Records()[0];
     EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONERROR), told.style);
-    EXPECT_NE(-1, told.text.Find(L"refused")) << told.text.ToUtf8();   // the drive's reason
-    EXPECT_NE(-1, told.text.Find(L"1106")) << told.text.ToUtf8();
+    // The parameter and the value the page set, in the plug-in's words.
+    EXPECT_EQ(CString(L"The drive did not take 19 (PID1OUT) for parameter 11.06 REF2 SELECT, a value this page sets "
+                      L"itself."),
+              told.text);
     SetOnDrive(L"1106", 2);
 }
 
@@ -778,3 +781,26 @@ TEST_P(MVK876WizardLists, AListWhoseReadFailedWritesNothingTheUserDidNotChoose) 
     EXPECT_EQ(std::vector<std::string>{}, TryEveryListOfTheGuidedRun(kGuidedRunLists, {GetParam(), kListShares}));
 }
 INSTANTIATE_TEST_SUITE_P(Share, MVK876WizardLists, ::testing::Range<std::size_t>(0, kListShares));
+
+// A row a choice greys holds nothing: "abc" typed into it while it was usable
+// and greyed by the choice before Next or Back; the page writes what its
+// choices use, and the delays of a relay group without delays as 0.
+TEST_F(MVK876Wizard, AGreyedRowsTextNeverHoldsThePageAndThePageWritesWhatItsChoicesUse) {
+    using namespace greyedrows;
+    const std::vector<Case> cases = {
+        Greyed("relay delays not used", {"sectionOutputSignals"}, kRelayOutputs, {"useDelays1", "on"},
+               {"useDelays1", "off"}, "1404",
+               Any({1401, 1402, 1403}) + Zeros({1404, 1405, 1406, 1407, 1408, 1409}) + Any({1410, 1411, 1412}) +
+                   Zeros({1413, 1414, 1415, 1416, 1417, 1418})),
+        Greyed("no constant speeds", {"sectionConstantSpeeds"}, kConstantSpeeds, {"value1201", "DI1,2,3"},
+               {"value1201", "NOT SEL"}, "1208", Any({1201})),
+        Greyed("one constant speed", {"sectionConstantSpeeds"}, kConstantSpeeds, {"value1201", "DI1,2,3"},
+               {"value1201", "DI1"}, "1203", Any({1201, 1202})),
+        Greyed("set point not internal", {"sectionPIDControl"}, kPIDSetPoint, {"value4010", "INTERNAL"},
+               {"value4010", "AI1-AI2"}, "4011", Any({4010})),
+        Greyed("no critical speeds", {"sectionLowNoise"}, kLowNoise, {"value2501", "ON"}, {"value2501", "OFF"}, "2502",
+               Any({2606, 2601, 2501})),
+    };
+    EXPECT_EQ(std::vector<std::string>{},
+              greyedrows::TryEvery(host(), drive(), cases, [] { failedreads::PutBack(host(), kNode, s_started); }));
+}

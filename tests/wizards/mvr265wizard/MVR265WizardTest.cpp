@@ -15,6 +15,7 @@
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CSAPParameterStore.h"
+#include "GreyedRows.h"
 #include "SecondGenerationHostTest.h"
 
 using namespace gen2host;
@@ -472,6 +473,37 @@ TEST_F(GermanBuild, PicturesOfThePages) {
             });
         });
     }
+}
+
+// The rows a choice greys, on each page that has them: "abc" typed into the
+// row while it was usable and greyed by the choice before Next or Back holds
+// nothing, and the page writes what its choices use (speed control EXT1
+// without the speed limits this model lacks). The lists show the drive's
+// entries, in the language it speaks.
+const std::vector<greyedrows::Case> kGreyedRows = {
+    greyedrows::Greyed("no constant speeds", {"sectionSpeedControlEXT1"}, 7, {"value1201", "DI1,2,3"},
+                       {"value1201", "NOT SEL|NICHT GEW"}, "1204",
+                       greyedrows::Any({1103, 3001, 1104, 1105, 2202, 2203, 1201})),
+    greyedrows::Greyed("one constant speed", {"sectionSpeedControlEXT1"}, 7, {"value1201", "DI1,2,3"},
+                       {"value1201", "DI5"}, "1203", greyedrows::Any({1103, 3001, 1104, 1105, 2202, 2203, 1201, 1202})),
+    greyedrows::Greyed("set point not internal", {"sectionPIDControl"}, 5, {"value4010", "INTERNAL|INTERN"},
+                       {"value4010", "AI1-AI2"}, "4011", greyedrows::Any({4010})),
+    greyedrows::Greyed("one actual value", {"sectionPIDControl"}, 6, {"value4014", "sqA1+sqA2"}, {"value4014", "ACT1"},
+                       "4020", greyedrows::Any({4014, 4016, 4018, 4019})),
+    greyedrows::Greyed("relay 1 not used", {"sectionOutputSignals"}, 11, {"value1401", "READY|BEREIT"},
+                       {"value1401", "NOT SEL|NICHT GEW"}, "1405",
+                       greyedrows::Any({1401, 1501, 1502, 1503, 1504, 1505, 1506})),
+    greyedrows::Greyed("transistor output on frequency", {"sectionOutputSignals"}, 12, {"value1804", "DIGITAL"},
+                       {"value1804", "FREQUENCY|FREQUENZ"}, "1807",
+                       greyedrows::Any({1804, 1808, 1809, 1810, 1811, 1812, 1813})),
+};
+
+TEST_F(EnglishBuild, AGreyedRowsTextNeverHoldsThePageAndThePageWritesWhatItsChoicesUse) {
+    EXPECT_EQ(std::vector<std::string>{}, greyedrows::TryEvery(host(), drive(), kGreyedRows, [this] { SetUp(); }));
+}
+
+TEST_F(GermanBuild, AGreyedRowsTextNeverHoldsThePageAndThePageWritesWhatItsChoicesUse) {
+    EXPECT_EQ(std::vector<std::string>{}, greyedrows::TryEvery(host(), drive(), kGreyedRows, [this] { SetUp(); }));
 }
 
 // Each list of the guided run in turn fails to read while its page is on show,

@@ -11,7 +11,9 @@
 #include <QDir>
 
 #include "CWizardHost.h"
+#include "DoubleInput.h"
 #include "FirstGenerationPluginTest.h"
+#include "GreyedRows.h"
 #include "ValueText.h"
 #include "WizardTestSupport.h"
 
@@ -303,3 +305,36 @@ TEST_P(MVR275WizardLists, AListWhoseReadFailedWritesNothingTheUserDidNotChoose) 
     EXPECT_EQ(std::vector<std::string>{}, TryEveryListOfTheGuidedRun(kGuidedRunLists, {GetParam(), kListShares}));
 }
 INSTANTIATE_TEST_SUITE_P(Share, MVR275WizardLists, ::testing::Range<std::size_t>(0, kListShares));
+
+// A double-click on a page button, or Return pressed twice, turns one page: the
+// second press, 120 ms after the first, comes on the page that came, which the
+// user has not seen yet, also when that page was read before and comes live at
+// once; nothing of it is written.
+TEST_F(MVR275Wizard, ADoubleClickOrADoubleReturnTurnsOnePageAndWritesNothingAfter) {
+    const doubleinput::RunPlan plan{
+        {"sectionMotorSetup", "sectionReference1", "sectionReference2", "sectionStartStop", "sectionConstantSpeeds",
+         "sectionPIDControl", "sectionProtections", "sectionLowNoise", "sectionTimedFunctions", "sectionOutputSignals",
+         "sectionPanelDisplay"},
+        {kMotor, kReference1, kReference2, kStartStop, kConstantSpeeds, kPIDControl, kPIDSetPoint, kPIDFeedback,
+         kProtections, kLowNoise, kTimedFunctions, kRelayOutputs, kAnalogOutputs, kPanelDisplay}};
+    EXPECT_EQ(std::vector<std::string>{}, doubleinput::TryEveryTurn(host(), drive(), plan));
+}
+
+// A row a choice greys holds nothing on this model's pages either: its one
+// group of three relays, its low-noise page without 26.01, and the constant
+// speeds and set point pages it shares.
+TEST_F(MVR275Wizard, AGreyedRowsTextNeverHoldsThePageAndThePageWritesWhatItsChoicesUse) {
+    using namespace greyedrows;
+    const std::vector<Case> cases = {
+        Greyed("relay delays not used", {"sectionOutputSignals"}, kRelayOutputs, {"useDelays1", "on"},
+               {"useDelays1", "off"}, "1407", Any({1401, 1402, 1403}) + Zeros({1404, 1405, 1406, 1407, 1408, 1409})),
+        Greyed("no critical speeds", {"sectionLowNoise"}, kLowNoise, {"value2501", "ON"}, {"value2501", "OFF"}, "2504",
+               Any({2606, 2501})),
+        Greyed("no constant speeds", {"sectionConstantSpeeds"}, kConstantSpeeds, {"value1201", "DI1,2,3"},
+               {"value1201", "NOT SEL"}, "1205", Any({1201})),
+        Greyed("set point not internal", {"sectionPIDControl"}, kPIDSetPoint, {"value4010", "INTERNAL"},
+               {"value4010", "AI1"}, "4011", Any({4010})),
+    };
+    EXPECT_EQ(std::vector<std::string>{},
+              greyedrows::TryEvery(host(), drive(), cases, [] { failedreads::PutBack(host(), kNode, s_started); }));
+}

@@ -28,6 +28,8 @@
 #include "CSAPDriveModel.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
+#include "DoubleInput.h"
+#include "GreyedRows.h"
 #include "SecondGenerationHostTest.h"
 
 using namespace gen2host;
@@ -111,13 +113,41 @@ protected:
     struct TypedOutcome {
         int page = -1;
         std::vector<CString> told;
+        QString limits;   // the row's minimum and maximum as shown, "0.2 33"
     };
+    // Reference 2 refused by the drive on Next from the PID control page, then
+    // taken: the page stays, then goes on; what the first Next told.
+    static CPromptRecord RefuseReference2() {
+        constexpr WORD kValueRefused = 0x9006;
+        Sap()->RefuseWrites(11, 6, kValueRefused);
+        int refusedOn = -1, takenOn = -1;
+        host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+            Sections(sheet, {"sectionPIDControl"});
+            EXPECT_EQ(5, sheet.ActivePage());
+            EXPECT_TRUE(sheet.Press("nextButton"));
+            refusedOn = sheet.ActivePage();
+            Sap()->RefuseWrites(11, 6, 0);
+            EXPECT_TRUE(sheet.Press("nextButton"));
+            takenOn = sheet.ActivePage();
+            sheet.Press("cancelButton");
+        });
+        EXPECT_EQ(5, refusedOn);
+        EXPECT_EQ(6, takenOn);
+        std::vector<WORD> answers;   // the drive's to each write of 11.06
+        for (const CRecordedWrite& write : host().Writes())
+            if (write.parameter == 1106 && write.value == 19) answers.push_back(write.refused);
+        EXPECT_EQ((std::vector<WORD>{kValueRefused, 0}), answers);
+        EXPECT_EQ(1u, host().Prompt().Records().size());
+        return host().Prompt().Records().empty() ? CPromptRecord{} : host().Prompt().Records()[0];
+    }
+
     static TypedOutcome TypeMotorCurrent(const char* typed) {
         TypedOutcome outcome;
         host().Prompt().Clear();
         host().RunWizard(drive(), [&](CSheetDriver& sheet) {
             Sections(sheet, {"sectionMotorSetup"});
             EXPECT_EQ(2, sheet.ActivePage());
+            outcome.limits = sheet.Text("minimum9906") + " " + sheet.Text("maximum9906");
             EXPECT_TRUE(sheet.Type("value9906", typed));
             EXPECT_TRUE(sheet.Press("nextButton"));
             outcome.page = sheet.IsOpen() ? sheet.ActivePage() : -1;
@@ -388,6 +418,18 @@ TEST_F(EnglishBuild, Reference1OffersWhatTheSelectionsAndTheControlModeUse) {
     EXPECT_EQ((Numbers{1103, 3001, 1104, 1105, 2007, 2008, 2202, 2203, 1201, 1208, 1202}), Written());
 }
 
+// A double-click on a page button, or Return pressed twice, turns one page:
+// the second press comes on the page that came, which the user has not seen
+// yet, also when that page was read before and comes live at once; nothing of
+// it is written.
+TEST_F(EnglishBuild, ADoubleClickOrADoubleReturnTurnsOnePageAndWritesNothingAfter) {
+    const doubleinput::RunPlan plan{
+        {"sectionMotorSetup", "sectionPIDControl", "sectionSpeedControlEXT1", "sectionSpeedControlEXT2",
+         "sectionStartStop", "sectionProtections", "sectionOutputSignals"},
+        {2, 5, 6, 7, 8, 9, 10, 11, 12, 13}};
+    EXPECT_EQ(std::vector<std::string>{}, doubleinput::TryEveryTurn(host(), drive(), plan));
+}
+
 TEST_F(EnglishBuild, ThePIDPagesWriteWhatTheirSourcesUse) {
     host().RunWizard(drive(), [](CSheetDriver& sheet) {
         Sections(sheet, {"sectionPIDControl"});
@@ -431,33 +473,15 @@ TEST_F(EnglishBuild, ThePIDPagesWriteWhatTheirSourcesUse) {
 }
 
 // The PID control page sets reference 2 to the controller's output on every
-// save. A drive that refuses that write is told with its reason, as for the
-// page's own rows, and the page stays until the drive takes it.
+// save. A drive that refuses that write is told in the build's words, naming
+// the parameter and the value the page set, and the page stays until the drive
+// takes it.
 TEST_F(EnglishBuild, ARefusedReference2IsToldAndKeepsThePIDControlPage) {
-    constexpr WORD kValueRefused = 0x9006;
-    Sap()->RefuseWrites(11, 6, kValueRefused);
-    int refusedOn = -1, takenOn = -1;
-    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
-        Sections(sheet, {"sectionPIDControl"});
-        ASSERT_EQ(5, sheet.ActivePage());
-        ASSERT_TRUE(sheet.Press("nextButton"));
-        refusedOn = sheet.ActivePage();
-        Sap()->RefuseWrites(11, 6, 0);
-        ASSERT_TRUE(sheet.Press("nextButton"));
-        takenOn = sheet.ActivePage();
-        sheet.Press("cancelButton");
-    });
-    EXPECT_EQ(5, refusedOn);
-    EXPECT_EQ(6, takenOn);
-    std::vector<WORD> answers;   // the drive's to each write of 11.06
-    for (const CRecordedWrite& write : host().Writes())
-        if (write.parameter == 1106 && write.value == 19) answers.push_back(write.refused);
-    EXPECT_EQ((std::vector<WORD>{kValueRefused, 0}), answers);
-    ASSERT_EQ(1u, host().Prompt().Records().size());
-    const CPromptRecord& told = host().Prompt().Records()[0];
+    const CPromptRecord told = RefuseReference2();
     EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONERROR), told.style);
-    EXPECT_NE(-1, told.text.Find(L"refused")) << told.text.ToUtf8();   // the drive's reason
-    EXPECT_NE(-1, told.text.Find(L"1106")) << told.text.ToUtf8();
+    EXPECT_EQ(CString(L"The drive did not take 19 (PID1OUT) for parameter 11.06 REF2 SELECT, a value this page sets "
+                      L"itself."),
+              told.text);
 }
 
 TEST_F(EnglishBuild, StartStopWritesTheCommandsOfThePlacesInUse) {
@@ -604,6 +628,14 @@ protected:
     static void SetUpTestSuite() { StartModel(kGermanDrive); }
 };
 
+// The German build tells it in German, whatever the program's language.
+TEST_F(GermanBuild, ARefusedReference2IsToldInTheBuildsWords) {
+    const CPromptRecord told = RefuseReference2();
+    EXPECT_EQ(CString(L"Der Antrieb hat 19 (PID1OUT) für Parameter 11.06 REF2 SELECT nicht übernommen, einen Wert, "
+                      L"den diese Seite selbst setzt."),
+              told.text);
+}
+
 // A text that is no number is never written as 0, nor a number past the
 // limits fitted to them: Next is refused with a box that names the parameter
 // as its row does and gives its limits with the unit, the page stays and
@@ -628,6 +660,7 @@ TEST_F(EnglishBuild, ATextThatIsNoNumberOrANumberPastTheLimitsIsRefusedAndNothin
             EXPECT_TRUE(Written().empty()) << "nothing of the page is written";
             ASSERT_FALSE(outcome.told.empty());
             const CString typed = CString::FromUtf8(c.typed);
+            EXPECT_EQ("0.2 33", outcome.limits) << "the row's limits as the box gives them";
             EXPECT_EQ(c.number ? L"For parameter 9906 MOTOR NOM CURR, " + typed +
                                      L" is outside its limits. Please enter a number from 0.2 to 33 A."
                                : L"For parameter 9906 MOTOR NOM CURR, \"" + typed +
@@ -659,6 +692,7 @@ TEST_F(GermanBuild, ATextThatIsNoNumberIsRefusedInGerman) {
     EXPECT_EQ(0, told.Find(L"Für Parameter 9906 ")) << told.ToUtf8();
     EXPECT_NE(-1, told.Find(L" ist „abc“ keine gültige Zahl. Bitte geben Sie eine Zahl von 0,2 bis 33 A ein."))
         << told.ToUtf8();
+    EXPECT_EQ("0,2 33", outcome.limits) << "the row's limits as the box gives them";
     QMessageBox box(QMessageBox::Warning, QString::fromStdWString(host().Prompt().Records()[0].caption.str()),
                     QString::fromStdWString(told.str()), QMessageBox::Ok);
     box.show();
@@ -844,6 +878,34 @@ TEST_F(GermanBuild, PicturesOfThePages) {
             });
         });
     }
+}
+
+// The rows a choice greys, on each page that has them: "abc" typed into the
+// row while it was usable and greyed by the choice before Next or Back holds
+// nothing, and the page writes what its choices use.
+const std::vector<greyedrows::Case> kGreyedRows = {
+    greyedrows::Greyed("set point not internal", {"sectionPIDControl"}, 6, {"value4010", "INTERNAL"},
+                       {"value4010", "AI1-AI2"}, "4011", greyedrows::Any({4010})),
+    greyedrows::Greyed("one actual value", {"sectionPIDControl"}, 7, {"value4014", "sqA1+sqA2"}, {"value4014", "ACT1"},
+                       "4020", greyedrows::Any({4014, 4016, 4018, 4019})),
+    // The application page reads the motor control mode the limits follow (vector).
+    greyedrows::Greyed("no constant speeds", {"sectionApplication", "sectionSpeedControlEXT1"}, 8,
+                       {"value1201", "DI1,2,3"}, {"value1201", "NOT SEL"}, "1204",
+                       greyedrows::Any({1103, 3001, 1104, 1105, 2001, 2002, 2202, 2203, 1201})),
+    greyedrows::Greyed("relay 1 not used", {"sectionOutputSignals"}, 12, {"value1401", "READY"},
+                       {"value1401", "NOT SEL"}, "1404", greyedrows::Any({1401, 1501, 1502, 1503, 1504, 1505, 1506})),
+    greyedrows::Greyed("transistor output on frequency", {"sectionOutputSignals"}, 13, {"value1804", "DIGITAL"},
+                       {"value1804", "FREQUENCY"}, "1806", greyedrows::Any({1804, 1808, 1809, 1810, 1811, 1812, 1813})),
+    greyedrows::Greyed("transistor output digital", {"sectionOutputSignals"}, 13, {"value1804", "FREQUENCY"},
+                       {"value1804", "DIGITAL"}, "1810", greyedrows::Any({1804, 1805, 1806, 1807})),
+};
+
+TEST_F(EnglishBuild, AGreyedRowsTextNeverHoldsThePageAndThePageWritesWhatItsChoicesUse) {
+    EXPECT_EQ(std::vector<std::string>{}, greyedrows::TryEvery(host(), drive(), kGreyedRows, [this] { SetUp(); }));
+}
+
+TEST_F(GermanBuild, AGreyedRowsTextNeverHoldsThePageAndThePageWritesWhatItsChoicesUse) {
+    EXPECT_EQ(std::vector<std::string>{}, greyedrows::TryEvery(host(), drive(), kGreyedRows, [this] { SetUp(); }));
 }
 
 // Each list of the guided run in turn fails to read while its page is on show,

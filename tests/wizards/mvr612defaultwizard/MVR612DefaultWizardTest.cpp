@@ -20,6 +20,7 @@
 #include "CParameterGroup.h"
 #include "CTarget.h"
 #include "CWizardHost.h"
+#include "DoubleInput.h"
 #include "WizardHostSuite.h"
 
 namespace {
@@ -71,6 +72,7 @@ void Edit(CSheetDriver& sheet, const char* row, const QString& text) {
 }
 
 QString Cell(CSheetDriver& sheet, int row, int column) { return sheet.Column("valueList", column).value(row); }
+
 } // namespace
 
 class DefaultWizard : public WizardHostSuite {
@@ -266,6 +268,32 @@ TEST_F(DefaultWizard, TheEditorRefusesAValueOutOfItsLimitsAndStaysOpen) {
     EXPECT_TRUE(host().Writes().empty());
 }
 
+// Enter works a cell when pressed and opens one when let go, but only an Enter
+// pressed with no cell open opens one: the Enter let go after a refusal box
+// leaves the refused text in the open cell to correct, and the Enter that
+// closed a cell leaves it closed, so the next Next turns the page.
+TEST_F(DefaultWizard, TheEnterThatClosedACellOrItsBoxOpensNothingWhenLetGo) {
+    host().RunWizard(drive(), [](CSheetDriver& sheet) {
+        auto* editor = sheet.Page()->findChild<QWidget*>("valueEditor");
+        ASSERT_TRUE(editor);
+        Edit(sheet, "9905", "761");
+        EXPECT_EQ(1u, host().Prompt().Records().size()) << "refused";
+        ASSERT_TRUE(sheet.KeyUp(Qt::Key_Return));
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ("761", sheet.Text("valueEditor")) << "what was typed, to correct";
+        ASSERT_TRUE(sheet.Type("valueEditor", "380"));
+        ASSERT_TRUE(sheet.KeyDown(Qt::Key_Return));
+        ASSERT_TRUE(sheet.KeyUp(Qt::Key_Return));
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ("380", Cell(sheet, 0, 1));
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        EXPECT_EQ(1, sheet.ActivePage()) << "the first Next turns the page";
+        host().Prompt().QueueAnswer(pvn::IDYES);   // leave the edited value
+        sheet.Press("cancelButton");
+    });
+    EXPECT_TRUE(host().Writes().empty());
+}
+
 TEST_F(DefaultWizard, EnterPressedClosesTheCellAndEnterReleasedOpensTheSelectedRow) {
     host().RunWizard(drive(), [](CSheetDriver& sheet) {
         auto* editor = sheet.Page()->findChild<QWidget*>("valueEditor");
@@ -340,6 +368,7 @@ TEST_F(DefaultWizard, LeavingWithAChangeAsksFirstOnEveryWayOut) {
         {"macro",
          [](CSheetDriver& sheet) {
              ASSERT_TRUE(sheet.Press("nextButton"));
+             doubleinput::SeeThePage();
              ASSERT_TRUE(sheet.Choose("macroList", "PID CONTROL"));
          }},
     };
@@ -379,6 +408,7 @@ TEST_F(DefaultWizard, LeavingWithAChangeAsksFirstOnEveryWayOut) {
         host().Prompt().Clear();
         host().RunWizard(drive(), [&](CSheetDriver& sheet) {
             ASSERT_TRUE(sheet.Press("nextButton"));
+            doubleinput::SeeThePage();
             ASSERT_TRUE(sheet.Choose("macroList", "STANDARD"));   // the drive's own
             way.leave(sheet);
             EXPECT_FALSE(sheet.IsOpen()) << way.way;

@@ -11,6 +11,8 @@
 #include <QGroupBox>
 #include <QStringList>
 
+#include "DoubleInput.h"
+#include "GreyedRows.h"
 #include "SecondGenerationHostTest.h"
 
 using namespace gen2host;
@@ -207,6 +209,7 @@ TEST_F(MVR876Build, LeavingWithAValueNotWrittenAsksFirst) {
             const QString before = sheet.Text("value9906");
             if (c.typed) ASSERT_TRUE(sheet.Type("value9906", "8"));
             host().Prompt().QueueAnswer(c.answer);
+            doubleinput::SeeThePage();
             if (std::string(c.how) == "escape") sheet.KeyDown(Qt::Key_Escape);
             else if (std::string(c.how) == "close") sheet.Sheet()->close();
             else sheet.Press("cancelButton");
@@ -242,6 +245,25 @@ TEST_F(MVR876Build, PicturesOfThePages) {
         sheet.Grab(QString("%1/mvr876-12.png").arg(folder));
         sheet.Press("cancelButton");
     });
+}
+
+// The rows a choice greys: "abc" typed into the row while it was usable and
+// greyed by the choice before Next (Finish on the one output page) or Back
+// holds nothing, and the page writes what its choices use.
+TEST_F(MVR876Build, AGreyedRowsTextNeverHoldsThePageAndThePageWritesWhatItsChoicesUse) {
+    using namespace greyedrows;
+    const Writes outputs = Any({1501, 1502, 1503, 1504, 1505, 1506, 1507, 1508, 1509, 1510, 1511, 1512});
+    const std::vector<Case> cases = {
+        Greyed("relay 1 not used", {"sectionOutputSignals"}, 12, {"value1401", "READY"}, {"value1401", "NOT SEL"},
+               "1404", Any({1401, 1402, 1406, 1407, 1403, 1408, 1409}) + outputs),
+        Greyed("relay 3 not used", {"sectionOutputSignals"}, 12, {"value1403", "READY"}, {"value1403", "NOT SEL"},
+               "1409", Any({1401, 1404, 1405, 1402, 1406, 1407, 1403}) + outputs),
+        Greyed("set point not internal", {"sectionPIDControl"}, 6, {"value4010", "INTERNAL"}, {"value4010", "AI1-AI2"},
+               "4011", Any({4010})),
+        Greyed("no constant speeds", {"sectionSpeedControlEXT1"}, 8, {"value1201", "DI1,2,3"}, {"value1201", "NOT SEL"},
+               "1204", Any({1103, 3001, 1104, 1105, 2001, 2002, 2202, 2203, 1201})),
+    };
+    EXPECT_EQ(std::vector<std::string>{}, TryEvery(host(), drive(), cases, [this] { SetUp(); }));
 }
 
 // Each list of the guided run in turn fails to read while its page is on show,
