@@ -118,11 +118,4 @@ std::vector<CString> CPageOutputSignals::NumbersWritten() const {
     return order;
 }
 
-BOOL CPageOutputSignals::SaveParameters() {
-    BOOL result = TRUE;
-    for (const CString& number : NumbersWritten()) {
-        const BOOL saved = SaveRow(number);
-        result = result && saved;
-    }
-    return result;
-}
+BOOL CPageOutputSignals::SaveParameters() { return SaveRowsWritten(); }

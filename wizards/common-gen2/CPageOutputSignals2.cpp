@@ -77,11 +77,4 @@ std::vector<CString> CPageOutputSignals2::NumbersWritten() const {
     return order;
 }
 
-BOOL CPageOutputSignals2::SaveParameters() {
-    BOOL result = TRUE;
-    for (const CString& number : NumbersWritten()) {
-        const BOOL saved = SaveRow(number);
-        result = result && saved;
-    }
-    return result;
-}
+BOOL CPageOutputSignals2::SaveParameters() { return SaveRowsWritten(); }

@@ -110,14 +110,7 @@ std::vector<CString> CPagePIDFeedback::NumbersWritten() const {
     return order;
 }
 
-BOOL CPagePIDFeedback::SaveParameters() {
-    BOOL result = TRUE;
-    for (const CString& number : NumbersWritten()) {
-        const BOOL saved = SaveRow(number);
-        result = result && saved;
-    }
-    return result;
-}
+BOOL CPagePIDFeedback::SaveParameters() { return SaveRowsWritten(); }
 
 void CPagePIDFeedback::OpenAISettings(int aiMode) {
     if (!GetSheet()) return;

@@ -61,14 +61,7 @@ std::vector<CString> CPagePIDSetPoint::NumbersWritten() const {
     return order;
 }
 
-BOOL CPagePIDSetPoint::SaveParameters() {
-    BOOL result = TRUE;
-    for (const CString& number : NumbersWritten()) {
-        const BOOL saved = SaveRow(number);
-        result = result && saved;
-    }
-    return result;
-}
+BOOL CPagePIDSetPoint::SaveParameters() { return SaveRowsWritten(); }
 
 void CPagePIDSetPoint::SwitchLines(int first, int count, bool on) {
     for (int i = first; i < first + count; ++i)

@@ -142,14 +142,7 @@ std::vector<CString> CPageSpeedControlEXT1::NumbersWritten() const {
     return order;
 }
 
-BOOL CPageSpeedControlEXT1::SaveParameters() {
-    BOOL result = TRUE;
-    for (const CString& number : NumbersWritten()) {
-        const BOOL saved = SaveRow(number);
-        result = result && saved;
-    }
-    return result;
-}
+BOOL CPageSpeedControlEXT1::SaveParameters() { return SaveRowsWritten(); }
 
 void CPageSpeedControlEXT1::OnEditAIParameters() {
     if (!GetSheet()) return;

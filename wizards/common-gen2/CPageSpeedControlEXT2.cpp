@@ -83,14 +83,7 @@ std::vector<CString> CPageSpeedControlEXT2::NumbersWritten() const {
     return order;
 }
 
-BOOL CPageSpeedControlEXT2::SaveParameters() {
-    BOOL result = TRUE;
-    for (const CString& number : NumbersWritten()) {
-        const BOOL saved = SaveRow(number);
-        result = result && saved;
-    }
-    return result;
-}
+BOOL CPageSpeedControlEXT2::SaveParameters() { return SaveRowsWritten(); }
 
 void CPageSpeedControlEXT2::OnEditAIParameters() {
     if (!GetSheet()) return;

@@ -45,11 +45,4 @@ std::vector<CString> CPageStartStop::NumbersWritten() const {
     return order;
 }
 
-BOOL CPageStartStop::SaveParameters() {
-    BOOL result = TRUE;
-    for (const CString& number : NumbersWritten()) {
-        const BOOL saved = SaveRow(number);
-        result = result && saved;
-    }
-    return result;
-}
+BOOL CPageStartStop::SaveParameters() { return SaveRowsWritten(); }

@@ -84,6 +84,15 @@ BOOL CTablePage::SaveRows(std::initializer_list<const wchar_t*> numbers) {
     return result;
 }
 
+BOOL CTablePage::SaveRowsWritten() {
+    BOOL result = TRUE;
+    for (const CString& number : NumbersWritten()) {
+        const BOOL saved = SaveRow(number);
+        result = result && saved;
+    }
+    return result;
+}
+
 BOOL CTablePage::BindRow(CParameterGroup* root, const CString& number, CString& note) {
     if (!GetSheet()) return FALSE;
     return Bindings().BindOne(GetSheet()->Tools(), root, number, note);

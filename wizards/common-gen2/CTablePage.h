@@ -102,6 +102,8 @@ protected:
     BOOL SaveRow(const CString& number);
     // Writes the rows in order, every one even after a failure; TRUE when all were.
     BOOL SaveRows(std::initializer_list<const wchar_t*> numbers);
+    // Writes the rows the page's save writes (NumbersWritten) alike.
+    BOOL SaveRowsWritten();
     // Binds one row again under the root.
     BOOL BindRow(CParameterGroup* root, const CString& number, CString& note);
     // A list whose choice decides the unit and limits of other rows: writes the
