@@ -81,8 +81,8 @@ void CAnswerReader::NoteHeard(const Reception& reception) {
     m_heard.leftOver = reception.leftOver;
 }
 
-bool CAnswerReader::TooSoon(const Reception& reception, Clock::time_point began, Clock::time_point whole) {
-    return began >= reception.sent && whole < reception.copies.soonestAnswer;
+bool CAnswerReader::TooSoon(const Reception& reception, Clock::time_point began, Clock::time_point whole) const {
+    return !m_echo.WithoutWireTime() && began >= reception.sent && whole < reception.copies.soonestAnswer;
 }
 
 WORD CAnswerReader::Outcome(const Reception& reception) {
@@ -203,7 +203,7 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
     if (frame == reception.request && began >= reception.copiesSince) {
         ++reception.copiesSeen;
         if (TooSoon(reception, began, whole)) {
-            // Sooner than a drive could answer: the line's echo, which shows that it echoes.
+            // Sooner than a drive could answer over a wire: the line's echo, which shows that it echoes.
             ++reception.earlyCopies;
             m_echo.Copied();
             reception.copySkipped = true;
@@ -246,6 +246,8 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
             else if (reception.copiesSeen == 0 && !reception.junkBefore) m_echo.AnsweredWithoutCopy();
         }
         reception.answer = frame;
+        m_heard.answerBegan = began;
+        m_heard.answerWhole = whole;
         Trace(Verdict::kTaken, began, frame);
         return State::kAnswered;
     }
