@@ -202,6 +202,7 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
     const Frame frame = m_held.Take(reception.frame.length);
     if (frame == reception.request && began >= reception.copiesSince) {
         ++reception.copiesSeen;
+        if (began >= reception.sent && whole < reception.copies.soonestEcho) m_echo.AnsweredSoonerThanAWire();
         if (TooSoon(reception, began, whole)) {
             // Sooner than a drive could answer over a wire: the line's echo, which shows that it echoes.
             ++reception.earlyCopies;

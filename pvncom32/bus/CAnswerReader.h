@@ -75,6 +75,11 @@ public:
         // sooner than a drive could have answered: the echo. Unset: none is
         // told so.
         Clock::time_point soonestAnswer{};
+        // A copy whole before then came sooner than the request itself could
+        // be on a wire, too soon even for the echo: the link has no wire
+        // time. Unset: none shows it (a later send, whose earlier attempts'
+        // answers may come any time).
+        Clock::time_point soonestEcho{};
         static Copies Echo() { return {0}; }
         static Copies AnswerAt(int copy) { return {copy}; }
     };
@@ -128,7 +133,7 @@ public:
 
     CLineEcho::State LineEcho() const { return m_echo.Get(); }
     bool WithoutWireTime() const { return m_echo.WithoutWireTime(); }
-    // An answer came sooner than a wire could carry the request and the answer.
+    // An answer, or a copy, came sooner than a wire could carry it.
     void AnsweredSoonerThanAWire() { m_echo.AnsweredSoonerThanAWire(); }
     // The next receptions also count the copies of this frame (CRC included)
     // that come (Heard::watchedCopies); an empty frame ends it.

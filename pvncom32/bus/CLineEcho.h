@@ -13,8 +13,9 @@
 // Whether the link has wire time: a link that answers sooner than a wire could
 // carry the request and the answer (a drive's own USB port, a virtual port, a
 // peer on a pseudo-terminal) has none, and on it no copy of a request is told
-// the echo by how soon it came. An answer that came that soon shows it until
-// the port is opened afresh. Not thread-safe: one per port.
+// the echo by how soon it came. An answer that came that soon, or a copy of
+// the request sooner than the request itself could be on a wire, shows it
+// until the port is opened afresh. Not thread-safe: one per port.
 class CLineEcho {
 public:
     enum class State { kUnknown, kYes, kNo };
@@ -26,7 +27,7 @@ public:
     // An answer came with nothing before it.
     void AnsweredWithoutCopy();
     bool WithoutWireTime() const { return m_withoutWireTime; }
-    // An answer came sooner than a wire could carry the request and the answer.
+    // An answer, or a copy, came sooner than a wire could carry it.
     void AnsweredSoonerThanAWire() { m_withoutWireTime = true; }
     // A port opened afresh: nothing is known of its line.
     void Forget();

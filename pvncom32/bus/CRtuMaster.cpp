@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 
 #include "CRtuFrames.h"
 #include "CUserFrame.h"
@@ -153,7 +152,13 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
     if (const WORD status = m_port.Send(request); status != kOk) return status;
     const Clock::time_point sent = m_port.Now();
     m_lastSent = sent;
-    const bool firstSend = std::exchange(m_lastSentRequest, m_request) != m_request;
+    // Requests are numbered in the order they are made: one numbered past
+    // every request sent so far goes out for the first time.
+    const bool firstSend = m_request > m_lastSentRequest;
+    m_lastSentRequest = std::max(m_lastSentRequest, m_request);
+    // An echo is whole no sooner than its request went out (a character's
+    // margin): a copy sooner than that shows a link without wire time.
+    if (firstSend) copies.soonestEcho = begins + m_wire.Frame(onTheLine.size() - 1);
     const COutstandingRequests::Attempt attempt{m_request, COutstandingRequests::HeadOf(request), sent};
     m_outstanding.Sent(attempt);
     m_reader.Trace(IFrameTrace::Verdict::kSent, sent, onTheLine);
@@ -176,15 +181,17 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
 
 // An answer unlike the request (a copy may be the echo) to its first send (no
 // earlier attempt's answer can be taken for it) that began before a drive on
-// a wire could have heard the request, or was whole before a wire could carry
-// the request and the answer, shows a link without wire time. Bytes come off
-// the line no sooner than they were on it.
+// a wire could have answered, or was whole before a wire could carry the
+// request and the answer, shows a link without wire time. Bytes come off the
+// line no sooner than they were on it, and a drive on a wire knows the
+// request over only after the frame gap of silence that ends it (a
+// character's margin).
 void CRtuMaster::NoteWireTime(const Frame& request, const Frame& answer, Clock::time_point begins,
                               Clock::time_point sent, bool firstSend) {
     const CAnswerReader::Heard& heard = m_reader.LastHeard();
     if (!firstSend || answer == request || heard.answerBegan < sent) return;
-    if (heard.answerBegan < begins + m_wire.Frame(request.size() + 1) ||
-        heard.answerWhole < begins + m_wire.Frame(request.size() + answer.size()))
+    const Clock::time_point heardOver = begins + m_wire.Frame(request.size() - 1) + m_wire.FrameGap();
+    if (heard.answerBegan < heardOver + m_wire.Frame(1) || heard.answerWhole < heardOver + m_wire.Frame(answer.size()))
         m_reader.AnsweredSoonerThanAWire();
 }
 

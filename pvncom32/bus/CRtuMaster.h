@@ -196,7 +196,7 @@ private:
     std::uint64_t m_request = 0;
     Clock::time_point m_lastSent{};   // of the last request out
     std::uint64_t m_lastRequest = 0;
-    std::uint64_t m_lastSentRequest = 0;   // the request the last send was an attempt of
+    std::uint64_t m_lastSentRequest = 0;   // the highest-numbered request sent
     // Whether the last exchange took a frame as its answer.
     bool m_answered = false;
     // Of the operation under way: whether an exchange took an answer, and
