@@ -81,8 +81,8 @@ void CAnswerReader::NoteHeard(const Reception& reception) {
     m_heard.leftOver = reception.leftOver;
 }
 
-bool CAnswerReader::TooSoon(const Reception& reception, Clock::time_point began, Clock::time_point whole) {
-    return began >= reception.sent && whole < reception.copies.soonestAnswer;
+bool CAnswerReader::TooSoon(const Reception& reception, Clock::time_point began, Clock::time_point whole) const {
+    return !m_echo.WithoutWireTime() && began >= reception.sent && whole < reception.copies.soonestAnswer;
 }
 
 WORD CAnswerReader::Outcome(const Reception& reception) {
@@ -202,8 +202,9 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
     const Frame frame = m_held.Take(reception.frame.length);
     if (frame == reception.request && began >= reception.copiesSince) {
         ++reception.copiesSeen;
+        if (began >= reception.sent && whole < reception.copies.soonestEcho) m_echo.AnsweredSoonerThanAWire();
         if (TooSoon(reception, began, whole)) {
-            // Sooner than a drive could answer: the line's echo, which shows that it echoes.
+            // Sooner than a drive could answer over a wire: the line's echo, which shows that it echoes.
             ++reception.earlyCopies;
             m_echo.Copied();
             reception.copySkipped = true;
@@ -246,6 +247,8 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
             else if (reception.copiesSeen == 0 && !reception.junkBefore) m_echo.AnsweredWithoutCopy();
         }
         reception.answer = frame;
+        m_heard.answerBegan = began;
+        m_heard.answerWhole = whole;
         Trace(Verdict::kTaken, began, frame);
         return State::kAnswered;
     }

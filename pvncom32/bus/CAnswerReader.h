@@ -37,9 +37,10 @@
 // Copies::soonestAnswer: the request and a frame of its length on the wire)
 // is the line's echo whatever was learnt, and shows that the line echoes; so
 // are bytes of the request's length that came as soon and form no frame (the
-// echo, garbled). Nothing is taken for the answer on the strength of a copy
-// that may be either: the caller hears how many came, and how many of them
-// were surely the echo.
+// echo, garbled). On a link known to have no wire time (CLineEcho) how soon a
+// copy came tells nothing: there a copy counts as on any other line, and where
+// the line does not echo the first is the answer, whenever it comes. Nothing is taken for the answer on the strength of
+// a copy that may be either: the caller hears how many came, and how many of them were surely the echo.
 //
 // Every frame sent and received, and every burst that formed none, goes to the
 // frame trace, when one is set, with what the reception made of it.
@@ -74,6 +75,11 @@ public:
         // sooner than a drive could have answered: the echo. Unset: none is
         // told so.
         Clock::time_point soonestAnswer{};
+        // A copy whole before then came sooner than the request itself could
+        // be on a wire, too soon even for the echo: the link has no wire
+        // time. Unset: none shows it (a later send, whose earlier attempts'
+        // answers may come any time).
+        Clock::time_point soonestEcho{};
         static Copies Echo() { return {0}; }
         static Copies AnswerAt(int copy) { return {copy}; }
     };
@@ -105,6 +111,9 @@ public:
         // An answer in the request's shape came that an earlier request may
         // have been answered with: the drive is past that one.
         bool earlierInItsShape = false;
+        // When the answer taken began and was whole.
+        Clock::time_point answerBegan{};
+        Clock::time_point answerWhole{};
     };
 
     // Reads the answer to `request` (the whole frame as sent, CRC included),
@@ -123,6 +132,9 @@ public:
     Clock::time_point LastArrival() const { return m_held.LastArrival(); }
 
     CLineEcho::State LineEcho() const { return m_echo.Get(); }
+    bool WithoutWireTime() const { return m_echo.WithoutWireTime(); }
+    // An answer, or a copy, came sooner than a wire could carry it.
+    void AnsweredSoonerThanAWire() { m_echo.AnsweredSoonerThanAWire(); }
     // The next receptions also count the copies of this frame (CRC included)
     // that come (Heard::watchedCopies); an empty frame ends it.
     void WatchForCopy(Frame frame) { m_watched = std::move(frame); }
@@ -153,8 +165,9 @@ private:
     static WORD Outcome(const Reception& reception);
     void NoteHeard(const Reception& reception);
     // A copy, or a burst, that began at `began` from this send on and was
-    // whole at `whole`, sooner than a drive could have answered.
-    static bool TooSoon(const Reception& reception, Clock::time_point began, Clock::time_point whole);
+    // whole at `whole`, sooner than a drive could have answered over a wire
+    // (never on a link known to have none).
+    bool TooSoon(const Reception& reception, Clock::time_point began, Clock::time_point whole) const;
 
     CHeldBytes m_held;
     CLineEcho m_echo;

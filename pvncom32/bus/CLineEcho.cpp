@@ -17,4 +17,5 @@ void CLineEcho::AnsweredWithoutCopy() {
 void CLineEcho::Forget() {
     m_state = State::kUnknown;
     m_echoLess = 0;
+    m_withoutWireTime = false;
 }

@@ -9,7 +9,13 @@
 // is taken to have stopped only after kEchoLessAnswers answers in a row came
 // with nothing before them, so that an echo lost once, or an adapter that
 // echoes every other request, keeps it echoing. Nothing at all, or only
-// garbage, shows nothing. Not thread-safe: one per port.
+// garbage, shows nothing.
+// Whether the link has wire time: a link that answers sooner than a wire could
+// carry the request and the answer (a drive's own USB port, a virtual port, a
+// peer on a pseudo-terminal) has none, and on it no copy of a request is told
+// the echo by how soon it came. An answer that came that soon, or a copy of
+// the request sooner than the request itself could be on a wire, shows it
+// until the port is opened afresh. Not thread-safe: one per port.
 class CLineEcho {
 public:
     enum class State { kUnknown, kYes, kNo };
@@ -20,10 +26,14 @@ public:
     void Copied();
     // An answer came with nothing before it.
     void AnsweredWithoutCopy();
+    bool WithoutWireTime() const { return m_withoutWireTime; }
+    // An answer, or a copy, came sooner than a wire could carry it.
+    void AnsweredSoonerThanAWire() { m_withoutWireTime = true; }
     // A port opened afresh: nothing is known of its line.
     void Forget();
 
 private:
     State m_state = State::kUnknown;
     unsigned m_echoLess = 0;   // answers in a row with nothing before them, while known to echo
+    bool m_withoutWireTime = false;
 };

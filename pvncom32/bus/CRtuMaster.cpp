@@ -145,12 +145,20 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
     const Frame onTheLine = CRtuFrames::WithCrc(request);
     // The drive can have heard the request no sooner than its last byte went
     // out, nor answered with a frame of its length before that took as long
-    // again: a copy whole by then is the line's echo.
+    // again: a copy whole by then is the line's echo (where the link has wire
+    // time; NoteWireTime).
     const Clock::time_point begins = m_port.Now();
     copies.soonestAnswer = begins + 2 * m_wire.Frame(onTheLine.size());
     if (const WORD status = m_port.Send(request); status != kOk) return status;
     const Clock::time_point sent = m_port.Now();
     m_lastSent = sent;
+    // Requests are numbered in the order they are made: one numbered past
+    // every request sent so far goes out for the first time.
+    const bool firstSend = m_request > m_lastSentRequest;
+    m_lastSentRequest = std::max(m_lastSentRequest, m_request);
+    // An echo is whole no sooner than its request went out (a character's
+    // margin): a copy sooner than that shows a link without wire time.
+    if (firstSend) copies.soonestEcho = begins + m_wire.Frame(onTheLine.size() - 1);
     const COutstandingRequests::Attempt attempt{m_request, COutstandingRequests::HeadOf(request), sent};
     m_outstanding.Sent(attempt);
     m_reader.Trace(IFrameTrace::Verdict::kSent, sent, onTheLine);
@@ -167,7 +175,24 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
     }
     m_lineAnswered = true;
     m_answered = true;
+    NoteWireTime(onTheLine, answer, begins, sent, firstSend);
     return CRtuFrames::Check(request, answer);
+}
+
+// An answer unlike the request (a copy may be the echo) to its first send (no
+// earlier attempt's answer can be taken for it) that began before a drive on
+// a wire could have answered, or was whole before a wire could carry the
+// request and the answer, shows a link without wire time. Bytes come off the
+// line no sooner than they were on it, and a drive on a wire knows the
+// request over only after the frame gap of silence that ends it (a
+// character's margin).
+void CRtuMaster::NoteWireTime(const Frame& request, const Frame& answer, Clock::time_point begins,
+                              Clock::time_point sent, bool firstSend) {
+    const CAnswerReader::Heard& heard = m_reader.LastHeard();
+    if (!firstSend || answer == request || heard.answerBegan < sent) return;
+    const Clock::time_point heardOver = begins + m_wire.Frame(request.size() - 1) + m_wire.FrameGap();
+    if (heard.answerBegan < heardOver + m_wire.Frame(1) || heard.answerWhole < heardOver + m_wire.Frame(answer.size()))
+        m_reader.AnsweredSoonerThanAWire();
 }
 
 WORD CRtuMaster::ReadOnce(BYTE node, const ReadShape& shape, WORD* values) {
@@ -320,7 +345,8 @@ WORD CRtuMaster::WriteSingleRegister(BYTE node, WORD reg, WORD value, WriteKind 
         // Where the line does not echo, the first copy is the drive's answer.
         // Where it echoes, each send may come back as an echo, however late:
         // a copy is the drive's only when more came than sends went. A copy
-        // sooner than a drive could answer is the echo in either case.
+        // sooner than a drive could answer over a wire is the echo in either
+        // case, but on a link known to have no wire time.
         const bool echoes = m_reader.LineEcho() != CLineEcho::State::kNo;
         CAnswerReader::Copies copies = CAnswerReader::Copies::AnswerAt(echoes ? tally.sends + 2 - tally.copies : 1);
         copies.since = tally.firstSent;

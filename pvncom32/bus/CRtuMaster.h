@@ -163,6 +163,10 @@ private:
     WORD Exchange(const Frame& request, CAnswerReader::Copies copies, Frame& answer, bool echoed = false,
                   bool rounds = true, WriteTally* tally = nullptr);
     WORD ExchangeOnce(const Frame& request, CAnswerReader::Copies copies, Frame& answer);
+    // Marks the link without wire time where the answer to `request` (as on
+    // the line) came sooner than a wire could carry the two.
+    void NoteWireTime(const Frame& request, const Frame& answer, Clock::time_point begins, Clock::time_point sent,
+                      bool firstSend);
     WORD ReadAttempt(BYTE node, ReadPlan& plan, WORD* values);
     ReadShape ChooseShape(BYTE node, const ReadPlan& plan) const;
     bool IsUsable(BYTE node, const ReadShape& shape, const ReadPlan& plan) const;
@@ -192,6 +196,7 @@ private:
     std::uint64_t m_request = 0;
     Clock::time_point m_lastSent{};   // of the last request out
     std::uint64_t m_lastRequest = 0;
+    std::uint64_t m_lastSentRequest = 0;   // the highest-numbered request sent
     // Whether the last exchange took a frame as its answer.
     bool m_answered = false;
     // Of the operation under way: whether an exchange took an answer, and

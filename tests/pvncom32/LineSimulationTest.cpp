@@ -1,5 +1,7 @@
 // The transport's core run over thousands of seeded lines in virtual time
 // (CVirtualLine: echo or none, beginning or stopping, every other request;
+// links without wire time; with PVN_LINE_LATE_ADAPTERS, adapters that hand
+// bytes back late;
 // requests lost or garbled, answers lost, garbled, late with jitter, trickling
 // or behind stray bytes; the drive unplugged and back; a drive that fails for
 // good or answers late in a burst), with a drive that carries out each request
@@ -225,6 +227,39 @@ World DrawWorld(std::mt19937_64& random) {
     return world;
 }
 
+// The link beneath the line, drawn apart from the rest of the world so that a
+// seed's world stays what it was where the link is a plain wire: one seed in
+// eight a link without wire time (and so without echo), one in eight an
+// adapter that hands every byte back 1 to 16 ms late (drawn only with
+// PVN_LINE_LATE_ADAPTERS set: behind it a value write the drive did not hear
+// goes out once, the late echo taken for its answer perhaps).
+World WithLink(World world, std::uint64_t seed) {
+    static const bool lateAdapters = std::getenv("PVN_LINE_LATE_ADAPTERS") != nullptr;
+    std::mt19937_64 random(seed * 0x9E3779B97F4A7C15ull + 17);
+    switch (random() % 8) {
+    case 0:
+        world.profile.withoutWireTime = true;
+        world.profile.echo = CVirtualLine::Echo::kNone;
+        // The master learns the link from an answer that came sooner than a
+        // wire could carry it; until then a quick copy of a single write is
+        // taken for the echo, as on a wire.
+        world.profile.firstAnswerClean = true;
+        break;
+    case 1:
+        if (!lateAdapters) break;
+        // An adapter's echo is its own: it hears its transmitter or it does
+        // not. Its echo is not lost: a late echo that a line taken not to echo
+        // hands back is what no timing can tell from the drive's answer.
+        world.profile.receiveLatency = std::chrono::milliseconds(1 + random() % 16);
+        if (world.profile.echo != CVirtualLine::Echo::kNone) world.profile.echo = CVirtualLine::Echo::kOn;
+        world.profile.faults.echoLost = 0;
+        for (CVirtualLine::Stretch& stretch : world.profile.stretches) stretch.faults.echoLost = 0;
+        break;
+    default: break;
+    }
+    return world;
+}
+
 struct Operation {
     enum class Type { kRead, kWriteSingle, kWriteBlock } type = Type::kRead;
     WORD start = 0;
@@ -284,7 +319,7 @@ public:
     SeedRun(std::uint64_t seed, bool record)
         : m_seed(seed),
           m_random(seed),
-          m_world(DrawWorld(m_random)),
+          m_world(WithLink(DrawWorld(m_random), seed)),
           m_line(m_world.profile, seed * 7919 + 1),
           m_master(m_line),
           m_health([](WORD node) { return static_cast<std::size_t>(node); }) {
@@ -455,10 +490,15 @@ private:
     }
 
     std::string Describe(int op, const std::string& broken) const {
-        std::string text = "seed " + std::to_string(m_seed) + ": " + NameOf(m_world.profile.echo) + ", " +
-                           std::to_string(m_world.profile.baud) + " baud, " + std::to_string(m_world.attempts) +
-                           " attempts of " + std::to_string(m_world.timeOutMs) + " ms, lasting fault " +
-                           NameOf(m_world.lasting) + "\n";
+        const CVirtualLine::Profile& profile = m_world.profile;
+        std::string text = "seed " + std::to_string(m_seed) + ": " + NameOf(profile.echo) + ", " +
+                           std::to_string(profile.baud) + " baud" +
+                           (profile.withoutWireTime ? " without wire time" : "") +
+                           (profile.receiveLatency.count() != 0
+                                ? ", bytes back " + std::to_string(profile.receiveLatency.count()) + " us late"
+                                : "") +
+                           ", " + std::to_string(m_world.attempts) + " attempts of " +
+                           std::to_string(m_world.timeOutMs) + " ms, lasting fault " + NameOf(m_world.lasting) + "\n";
         if (op >= 0) text += "op " + std::to_string(op) + " (" + m_operations[op].Text() + "): ";
         return text + broken + "\n" + m_line.Events();
     }

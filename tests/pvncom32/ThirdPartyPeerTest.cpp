@@ -1,9 +1,15 @@
 // The library against a Modbus RTU server written by others: the pymodbus
 // server on one end of a socat pseudo-terminal pair, the library on the other.
+// A pseudo-terminal has no wire time: the server answers sooner than a wire
+// could carry the request and the answer, unless told to hold its answers
+// back that long.
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <ostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "CChildProcess.h"
 #include "CCommunicationFacade.h"
@@ -28,16 +34,31 @@ bool WaitForPath(const std::string& path, std::chrono::milliseconds timeOut) {
 }
 } // namespace
 
-class ThirdPartyPeerTest : public ::testing::Test {
+// How the server answers.
+struct Peer {
+    DWORD baud = 115200;
+    bool wireTime = false;   // holds each answer back for a wire's time
+    bool log = false;        // prints each request it carries out
+};
+
+void PrintTo(const Peer& peer, std::ostream* out) {
+    *out << peer.baud << " baud" << (peer.wireTime ? ", after its wire time" : ", at once");
+}
+
+class PeerOnAPseudoTerminal {
 protected:
-    void SetUp() override {
+    void Start(const Peer& peer) {
         CCommunicationFacade::DeInit();
         const std::string ours = m_ports.Path() + "/COM" + std::to_string(kPort);
         const std::string theirs = m_ports.Path() + "/peer";
         ASSERT_TRUE(m_socat.Start({"socat", "pty,raw,echo=0,link=" + ours, "pty,raw,echo=0,link=" + theirs}))
             << "socat does not run: install the Debian package socat (scripts/setup)";
         ASSERT_TRUE(WaitForPath(ours, 5s) && WaitForPath(theirs, 5s));
-        ASSERT_TRUE(m_server.Start({"/usr/bin/python3", PVN_PYMODBUS_SERVER, theirs, std::to_string(kUnit)}));
+        std::vector<std::string> server{"/usr/bin/python3", PVN_PYMODBUS_SERVER,      theirs, std::to_string(kUnit),
+                                        "--baud",           std::to_string(peer.baud)};
+        if (peer.wireTime) server.emplace_back("--wire-time");
+        if (peer.log) server.emplace_back("--log");
+        ASSERT_TRUE(m_server.Start(server));
         std::string line;
         ASSERT_TRUE(m_server.ReadLine(line, 20s))
             << "pymodbus server did not start: install the Debian packages python3-pymodbus python3-serial-asyncio "
@@ -46,7 +67,7 @@ protected:
 
         CBusSettings settings;
         settings.SetCommPort(kPort);
-        settings.SetBaudRate(115200);
+        settings.SetBaudRate(peer.baud);
         settings.SetStopBits(0);
         settings.SetTimeOut(simbus::kAnswerTimeOutMs);   // the server is a script: it may answer late on a busy machine
         settings.SetRetries(2);
@@ -54,7 +75,7 @@ protected:
         ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
         WaitUntilServing();
     }
-    void TearDown() override {
+    void Stop() {
         CCommunicationFacade::DeInit();
         m_server.Stop();
         m_socat.Stop();
@@ -70,6 +91,12 @@ protected:
     CTempPortsFolder m_ports;
     CChildProcess m_socat;
     CChildProcess m_server;
+};
+
+class ThirdPartyPeerTest : public ::testing::Test, protected PeerOnAPseudoTerminal {
+protected:
+    void SetUp() override { Start({}); }
+    void TearDown() override { Stop(); }
 };
 
 TEST_F(ThirdPartyPeerTest, ReadsAndWritesItsHoldingRegisters) {
@@ -98,3 +125,77 @@ TEST_F(ThirdPartyPeerTest, ItsRefusalsAndSilenceBecomeStatuses) {
     EXPECT_EQ(kIllegalAddress, CCommunicationFacade::ReadRegister(400, &value));
     EXPECT_EQ(kNoAnswer, CCommunicationFacade::ReadRegister(kUnit + 1, 5, &value));   // no such unit
 }
+
+// At each baud, against a server that answers at once and one that answers
+// after its wire time: every operation done, one request each (a write carried
+// out once). The server prints each request it carries out; a read of a
+// register of its own marks the end of an operation's requests.
+class PeerTable : public ::testing::TestWithParam<Peer>, protected PeerOnAPseudoTerminal {
+protected:
+    void SetUp() override {
+        Start(GetParam());
+        if (HasFatalFailure()) return;
+        RequestsOf("serving");
+    }
+    void TearDown() override { Stop(); }
+
+    // The requests the server carried out since the last call, as
+    // "FUNCTION ADDRESS", up to an end mark read now.
+    std::vector<std::string> RequestsOf(const std::string& operation) {
+        const WORD mark = kFirstMark + m_marks++;
+        WORD value = 0;
+        EXPECT_EQ(kOk, CCommunicationFacade::ReadRegister(kUnit, mark, &value)) << "the end mark after " << operation;
+        const std::string endMark = "request 3 " + std::to_string(mark);
+        std::vector<std::string> requests;
+        std::string line;
+        while (m_server.ReadLine(line, 20s) && line != endMark)
+            if (line.rfind("request ", 0) == 0 && std::stoi(line.substr(line.rfind(' ') + 1)) < kFirstMark)
+                requests.push_back(line.substr(std::string("request ").size()));
+        EXPECT_EQ(endMark, line) << operation;
+        return requests;
+    }
+
+    static constexpr WORD kFirstMark = 200;   // registers read as end marks only
+    WORD m_marks = 0;
+};
+
+TEST_P(PeerTable, EveryOperationIsDoneWithOneRequest) {
+    using Requests = std::vector<std::string>;
+    WORD value = 0;
+    EXPECT_EQ(kOk, CCommunicationFacade::ReadRegister(kUnit, 5, &value));
+    EXPECT_EQ(105, value);
+    EXPECT_EQ(Requests{"3 5"}, RequestsOf("a read"));
+
+    EXPECT_EQ(kOk, CCommunicationFacade::WriteRegister(kUnit, 7, 4321));
+    EXPECT_EQ(Requests{"6 7"}, RequestsOf("a single write"));
+    {
+        const CCommunicationFacade::CommandWord command;
+        EXPECT_EQ(kOk, CCommunicationFacade::WriteRegister(kUnit, 8, 1));
+    }
+    EXPECT_EQ(Requests{"6 8"}, RequestsOf("a command word"));
+    {
+        const CCommunicationFacade::StopCommand stop;
+        EXPECT_EQ(kOk, CCommunicationFacade::WriteRegister(kUnit, 9, 0));
+    }
+    EXPECT_EQ(Requests{"6 9"}, RequestsOf("a Stop"));
+
+    std::vector<WORD> registers{20, 21, 22, 23}, values{1, 2, 3, 4}, statuses(4);
+    EXPECT_EQ(kOk, CCommunicationFacade::WriteRegisters(registers, values, statuses, 4));
+    EXPECT_THAT(statuses, Each(kOk));
+    EXPECT_EQ(Requests{"16 20"}, RequestsOf("a block write"));
+
+    std::vector<WORD> read(4);
+    EXPECT_EQ(kOk, CCommunicationFacade::ReadRegisters(registers, read, statuses, 4));
+    EXPECT_EQ(values, read);
+    EXPECT_EQ(kOk, CCommunicationFacade::ReadRegister(kUnit, 7, &value));
+    EXPECT_EQ(4321, value);
+    EXPECT_EQ((Requests{"3 20", "3 7"}), RequestsOf("the reads back"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, PeerTable,
+                         ::testing::Values(Peer{9600, false, true}, Peer{19200, false, true}, Peer{115200, false, true},
+                                           Peer{9600, true, true}, Peer{19200, true, true}, Peer{115200, true, true}),
+                         [](const ::testing::TestParamInfo<Peer>& info) {
+                             return (info.param.wireTime ? "AfterItsWireTime" : "AtOnce") +
+                                    std::to_string(info.param.baud);
+                         });

@@ -36,6 +36,11 @@ const CVirtualLine::Faults& CVirtualLine::FaultsAt(Clock::time_point moment) con
     return m_profile.faults;
 }
 
+const CVirtualLine::Faults& CVirtualLine::FaultsFor(std::size_t sent, Clock::time_point moment) const {
+    static const Faults none;
+    return sent == 0 && m_profile.firstAnswerClean ? none : FaultsAt(moment);
+}
+
 bool CVirtualLine::Chance(double chance) {
     return chance > 0 && std::uniform_real_distribution<double>(0.0, 1.0)(m_random) < chance;
 }
@@ -78,15 +83,20 @@ void CVirtualLine::Garble(Frame& frame) {
     frame[at] ^= static_cast<BYTE>(1 + m_random() % 255);
 }
 
+std::chrono::nanoseconds CVirtualLine::OnTheWire(std::size_t bytes) const {
+    return m_profile.withoutWireTime ? std::chrono::nanoseconds{0} : m_wire.Frame(bytes);
+}
+
 void CVirtualLine::Arrive(const Frame& bytes, Clock::time_point first, std::chrono::nanoseconds apart,
                           std::size_t answers) {
-    Clock::time_point at = first;
+    Clock::time_point onWire = first;
     for (const BYTE byte : bytes) {
+        const Clock::time_point at = onWire + m_profile.receiveLatency;
         const auto place =
             std::upper_bound(m_incoming.begin() + static_cast<std::ptrdiff_t>(m_next), m_incoming.end(), at,
                              [](Clock::time_point moment, const Arrival& arrival) { return moment < arrival.at; });
-        m_incoming.insert(place, {at, byte, answers});
-        at += apart;
+        m_incoming.insert(place, {at, onWire, byte, answers});
+        onWire += apart;
     }
 }
 
@@ -96,7 +106,7 @@ bool CVirtualLine::Collides(std::chrono::nanoseconds length) {
     bool collided = false;
     for (std::size_t i = m_next; i < m_incoming.size(); ++i) {
         Arrival& arrival = m_incoming[i];
-        if (arrival.answers == kNone || arrival.at <= m_now || arrival.at - character >= until) continue;
+        if (arrival.answers == kNone || arrival.onWire <= m_now || arrival.onWire - character >= until) continue;
         arrival.byte ^= 0x5A;
         m_sent[arrival.answers].collided = true;
         collided = true;
@@ -142,7 +152,7 @@ WORD CVirtualLine::Send(const std::vector<BYTE>& request) {
     const bool write = request.size() > 1 && (request[1] == kWriteSingle || request[1] == kWriteMultiple);
     m_sent.push_back({m_op, write, std::nullopt});
     Tell([&] { return "sent " + Hex(frame); });
-    const auto character = m_wire.Characters(1);
+    const auto character = Character();
     const Faults& now = FaultsAt(m_now);
     if (Echoes()) {
         if (Chance(now.echoLost)) {
@@ -157,13 +167,14 @@ WORD CVirtualLine::Send(const std::vector<BYTE>& request) {
             Arrive(echo, m_now + character + latency, character, kNone);
             Tell([&] {
                 return std::string("  its echo") + (garbled ? " garbled: " + Hex(echo) : "") + ", whole at " +
-                       At(m_now + m_wire.Frame(frame.size()) + latency);
+                       At(m_now + m_wire.Frame(frame.size()) + latency + m_profile.receiveLatency);
             });
         }
     }
-    const Clock::time_point heard = m_now + m_wire.Frame(frame.size());
-    const Faults& there = FaultsAt(heard);
-    const bool collides = Collides(m_wire.Frame(frame.size()));
+    const Clock::time_point heard = m_now + OnTheWire(frame.size());
+    const Faults& there = FaultsFor(sent, heard);
+    // Without wire time each way has a line of its own.
+    const bool collides = !m_profile.withoutWireTime && Collides(m_wire.Frame(frame.size()));
     if (there.unplugged) Tell([] { return std::string("  the drive is unplugged: not heard"); });
     else if (collides) Tell([] { return std::string("  the drive talks meanwhile: not heard"); });
     else if (Chance(there.requestLost)) Tell([] { return std::string("  lost on the way: not heard"); });
@@ -173,16 +184,17 @@ WORD CVirtualLine::Send(const std::vector<BYTE>& request) {
 }
 
 void CVirtualLine::DriveHears(const Frame& frame, Clock::time_point heard, std::size_t sent) {
-    const Faults& faults = FaultsAt(heard);
-    const auto character = m_wire.Characters(1);
-    Clock::time_point start = std::max(heard, m_driveFreeAt) + m_wire.FrameGap() +
-                              std::chrono::microseconds(static_cast<long long>(m_random() % 1000));
+    const Faults& faults = FaultsFor(sent, heard);
+    const auto character = Character();
+    const auto gap = m_profile.withoutWireTime ? std::chrono::nanoseconds{0} : m_wire.FrameGap();
+    Clock::time_point start =
+        std::max(heard, m_driveFreeAt) + gap + std::chrono::microseconds(static_cast<long long>(m_random() % 1000));
     if (Chance(faults.answerLate)) {
         const auto spread =
             static_cast<std::uint64_t>(std::max<long long>(1, (faults.lateMax - faults.lateMin).count()));
         start += faults.lateMin + std::chrono::milliseconds(static_cast<long long>(m_random() % spread));
     }
-    if (FaultsAt(start).unplugged) {
+    if (FaultsFor(sent, start).unplugged) {
         Tell([] { return std::string("  heard, but the drive is unplugged before it answers"); });
         return;
     }
@@ -201,7 +213,7 @@ void CVirtualLine::DriveHears(const Frame& frame, Clock::time_point heard, std::
         const Frame stray(1 + m_random() % 2, static_cast<BYTE>(m_random() % 2 ? 0xFF : 0x00));
         Arrive(stray, start + character, character, kNone);
         Tell([&] { return "  stray " + Hex(stray) + " at " + At(start + character); });
-        start += m_wire.Characters(stray.size() + 10);
+        start += OnTheWire(stray.size() + 10);
     }
     auto apart = std::chrono::duration_cast<std::chrono::nanoseconds>(character);
     if (Chance(faults.trickle)) apart += std::chrono::milliseconds(1 + static_cast<long long>(m_random() % 20));
@@ -214,10 +226,10 @@ void CVirtualLine::DriveHears(const Frame& frame, Clock::time_point heard, std::
     const bool garbled = Chance(faults.answerGarbled);
     if (garbled) Garble(answer);
     Arrive(answer, start + character, apart, sent);
-    m_sent[sent].answerBegan = start + character;
+    m_sent[sent].answerBegan = start + character + m_profile.receiveLatency;
     Tell([&] {
-        return std::string("  answer ") + (garbled ? "garbled " : "") + Hex(answer) + " from " + At(start + character) +
-               " to " + At(m_driveFreeAt);
+        return std::string("  answer ") + (garbled ? "garbled " : "") + Hex(answer) + " from " +
+               At(start + character + m_profile.receiveLatency) + " to " + At(m_driveFreeAt + m_profile.receiveLatency);
     });
 }
 

@@ -67,6 +67,11 @@ public:
         Clock::time_point echoChange{};   // kBegins, kStops
         bool firstEchoed = true;          // kEveryOther
         CModelDrive::Probes probes = CModelDrive::Probes::kAnswers;
+        bool withoutWireTime = false;
+        // The drive hears the port's first request and answers it whole, in time.
+        bool firstAnswerClean = false;
+        // How long after it was on the wire the adapter hands each byte back.
+        std::chrono::microseconds receiveLatency{0};
         Faults faults;
         std::vector<Stretch> stretches;
     };
@@ -108,7 +113,8 @@ public:
 
 private:
     struct Arrival {
-        Clock::time_point at;
+        Clock::time_point at;   // handed to the master
+        Clock::time_point onWire;
         BYTE byte;
         std::size_t answers = kNone;   // the send whose answer it is (kNone: the line's echo, stray bytes)
     };
@@ -121,8 +127,13 @@ private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     const Faults& FaultsAt(Clock::time_point moment) const;
+    // Those in force for the `sent`th request reaching the drive at `moment`.
+    const Faults& FaultsFor(std::size_t sent, Clock::time_point moment) const;
     bool Chance(double chance);
     bool Echoes();
+    // How long `bytes` bytes take on the link, and the time between two of them.
+    std::chrono::nanoseconds OnTheWire(std::size_t bytes) const;
+    std::chrono::nanoseconds Character() const { return OnTheWire(1); }
     void Arrive(const Frame& bytes, Clock::time_point first, std::chrono::nanoseconds apart, std::size_t answers);
     // The master talks from now on for `length`: bytes the drive sends meanwhile collide with it.
     bool Collides(std::chrono::nanoseconds length);
