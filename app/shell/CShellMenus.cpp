@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <vector>
 
 #include "AppTexts.h"
@@ -191,7 +192,9 @@ void ListWindows(CMDIFrameWnd& frame, QMenu* menu, int fixedItems) {
     for (CFrameWnd* tool : tools) {
         QWidget* window = tool->GetFrameWidget();
         QAction* entry = menu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(window->windowTitle()));
-        QObject::connect(entry, &QAction::triggered, window, [tool] { tool->ActivateFrame(); });
+        // Once the menu has closed and handed the focus back to the main window.
+        QObject::connect(entry, &QAction::triggered, window,
+                         [tool, window] { QTimer::singleShot(0, window, [tool] { tool->ActivateFrame(); }); });
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -37,6 +38,7 @@ using namespace online;
 namespace {
 
 constexpr WORD kModel296 = 5;   // MVR296, a SAP drive with a sample programme
+constexpr std::chrono::seconds kTurnToMain{3};
 
 // The report's OK (not the drive's Stop it may carry).
 QPushButton* OkOf(QDialog& report) {
@@ -99,14 +101,19 @@ protected:
         guitest::SaveScreenSnapshot(&Frame(), name);
     }
 
-    // The Window menu's entry that names the tool; null when it lists none.
+    // The Window menu's entry that names the tool (not the Tools menu's command
+    // that opens it); null when it lists none.
     QAction* WindowMenuEntryOfTheTool() {
         for (QAction* top : Frame().menuBar()->actions()) {
             QMenu* menu = top->menu();
-            if (!menu) continue;
+            const auto cascade = [](const QAction* action) {
+                return CMDIFrameWnd::CommandId(action) == Cmd::WindowCascade;
+            };
+            const QList<QAction*> items = menu ? menu->actions() : QList<QAction*>();
+            if (std::none_of(items.begin(), items.end(), cascade)) continue;
             emit menu->aboutToShow();
             for (QAction* entry : menu->actions())
-                if (entry->text().endsWith(m_tool->windowTitle())) return entry;
+                if (CMDIFrameWnd::CommandId(entry) == 0 && entry->text().endsWith(m_tool->windowTitle())) return entry;
         }
         return nullptr;
     }
@@ -142,11 +149,25 @@ TEST_P(SPToolInFront, ABoxOverTheToolLeavesItInFront) {
 // The Window menu lists the tool; choosing it brings the tool forward.
 TEST_P(SPToolInFront, TheWindowMenuListsTheToolAndBringsItForward) {
     ASSERT_NO_FATAL_FAILURE(StartWithTool());
+    // The user turns to the main window (a window manager that keeps an owned
+    // window above its owner may leave the tool in front all the same).
     Frame().activateWindow();
-    ASSERT_TRUE(guitest::PollUntil([&] { return Frame().isActiveWindow(); }));
+    guitest::PollUntil([&] { return Frame().isActiveWindow(); }, kTurnToMain);
     QAction* entry = WindowMenuEntryOfTheTool();
     ASSERT_NE(entry, nullptr) << "the Window menu lists the tool";
-    entry->trigger();
+    // The user opens the menu and clicks the entry.
+    auto* menu = qobject_cast<QMenu*>(entry->parent());
+    ASSERT_NE(menu, nullptr);
+    const QString text = entry->text();
+    menu->popup(Frame().mapToGlobal(QPoint(300, 30)));
+    ASSERT_TRUE(guitest::PollUntil([&] { return menu->isVisible(); }));
+    Shot("window_menu");
+    // The menu lists its windows anew as it opens.
+    QAction* shown = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == text) shown = action;
+    ASSERT_NE(shown, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(shown).center());
     EXPECT_TRUE(guitest::PollUntil([&] { return m_tool->isActiveWindow(); }));
     Shot("brought_forward_by_the_window_menu");
 }
