@@ -171,12 +171,14 @@ int RunDialog(Dialog* dialog, const std::function<void(std::type_identity_t<Dial
     return result;
 }
 
-// The window a box may open over: a visible window of the program; a note
-// stands for the window it was shown over.
+// The window a box may open over: a visible window of the program. A box that
+// does not hold the user (a note, a wait or progress box) is none: it goes
+// when its work is done, and a box over it would go with it; the user works in
+// the window active before it.
 QWidget* WorkWindow(QWidget* window) {
-    while (window && window->objectName() == QLatin1String(QtUserPrompt::kNoteName))
-        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    return window && window->isVisible() ? window : nullptr;
+    if (!window || !window->isVisible()) return nullptr;
+    const bool passing = window->windowType() == Qt::Dialog && window->windowModality() == Qt::NonModal;
+    return passing ? nullptr : window;
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 // The prompt service of the running program: Qt message boxes, file and printer
 // dialogs, and the warnings report, each over the window the user works in (the
 // modal dialog open, else the active window, else the one shown that was active
-// last, else the main window), which is in front and active again once the box
-// is answered.
+// last, else the main window; a note, a wait or a progress box stands for the
+// window active before it), which is in front and active again once the box is
+// answered. A box whose window goes while it is open goes with it, answered as
+// closed.
 // While the program runs a drive in local control (CHeldDriveStop), a message
 // that needs no answer is a note that does not block, and every modal box
 // carries the drive's Stop.

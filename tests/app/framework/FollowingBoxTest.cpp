@@ -276,8 +276,8 @@ TEST_F(FollowingBox, AMessageThatFollowsTheDriveClosesByEveryKeyAfterEveryChange
 
 // A box opens over the window the user works in, not the main window, and
 // leaves that window in front and active: a tool window of its own, a modal
-// dialog on it; a box while a note is the active window opens over the
-// note's window.
+// dialog on it; a box while a wait box is the active window opens over the
+// window active before it.
 TEST_F(FollowingBox, ABoxOpensOverTheWindowTheUserWorksInAndLeavesItInFront) {
     running = false;
     QWidget main;
@@ -316,6 +316,15 @@ TEST_F(FollowingBox, ABoxOpensOverTheWindowTheUserWorksInAndLeavesItInFront) {
     });
     dialog.exec();
     EXPECT_EQ(parent, &dialog) << "a box within a modal dialog opens over it";
+
+    // A box that does not hold the user (a note, a wait box) stands for the
+    // window active before it: a box over it would go with it.
+    QDialog wait(&main);
+    wait.show();
+    wait.activateWindow();
+    ASSERT_TRUE(guitest::PollUntil([&] { return wait.isActiveWindow(); }));
+    EXPECT_EQ(prompt.Parent(), &tool);
+    wait.hide();
 
     // No window of the program active (the user is in another program): the
     // one active last.
