@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QTimer>
 #include <memory>
 
 #include "AppTexts.h"
@@ -17,6 +18,11 @@
 #include "IRunningProgram.h"
 #include "IUserPrompt.h"
 #include "ProgramContext.h"
+
+namespace {
+// Each Start and Stop told: what the status bar says of an earlier one is over.
+int s_statusBarTurn = 0;
+}   // namespace
 
 IDriveControlBar* CFrameCommandHost::Bar() {
     IMainFrame* frame = IMainFrame::Get();
@@ -75,6 +81,7 @@ void CFrameCommandHost::SetWaitCursor(bool on) {
 
 void CFrameCommandHost::DriveStarted() {
     if (m_run) m_run->Started();
+    ++s_statusBarTurn;
     // What an earlier Stop came to is over.
     IMainFrame* frame = IMainFrame::Get();
     if (QMainWindow* window = frame ? frame->GetFrameWindow() : nullptr) window->statusBar()->clearMessage();
@@ -121,6 +128,7 @@ void CFrameCommandHost::DriveStopped(CControlPanel::StopOutcome outcome) {
     using Outcome = CControlPanel::StopOutcome;
     if (m_run) m_run->Stopped(outcome);
     ++s_stopsTold;
+    ++s_statusBarTurn;
     const UINT text = outcome == Outcome::kStopped         ? kStopped
                       : outcome == Outcome::kTaken         ? kStopTaken
                       : outcome == Outcome::kNotSent       ? kStopNotSent
@@ -134,7 +142,33 @@ void CFrameCommandHost::DriveStopped(CControlPanel::StopOutcome outcome) {
     if (outcome == Outcome::kNotSent) m_prompt.Tell(AppTexts::Load(text), pvn::MB_ICONWARNING);
     if (outcome != Outcome::kNotConfirmed) return;
     const IUserPrompt::Question told{AppTexts::Load(text), pvn::MB_OK | pvn::MB_ICONWARNING, 0};
-    m_prompt.TellFollowing(told, FollowNotConfirmed(told));
+    const IUserPrompt::Follow follow = FollowNotConfirmed(told);
+    FollowInStatusBar(follow);
+    m_prompt.TellFollowing(told, follow);
+}
+
+// The status bar follows the drive as the box does, also once the box is
+// closed: it says that the drive stopped once the box would. The look ends
+// then, at the next Start or Stop told, or once the status panel watches
+// another drive.
+void CFrameCommandHost::FollowInStatusBar(const IUserPrompt::Follow& follow) {
+    IDriveStatusPanel* panel = programcontext::StatusPanel();
+    CTarget* watched = panel ? panel->GetTarget() : nullptr;
+    if (!watched || !QCoreApplication::instance()) return;
+    auto* look = new QTimer(QCoreApplication::instance());
+    const CString stopped = AppTexts::Load(kStopped);
+    QObject::connect(look, &QTimer::timeout, look, [look, follow, watched, stopped, turn = s_statusBarTurn] {
+        IDriveStatusPanel* now = programcontext::StatusPanel();
+        if (turn != s_statusBarTurn || !now || now->GetTarget() != watched) {
+            look->deleteLater();
+            return;
+        }
+        const std::optional<IUserPrompt::Question> shown = follow();
+        if (!shown || shown->text != stopped) return;
+        ShowInStatusBar(kStopped);
+        look->deleteLater();
+    });
+    look->start(kStatusBarLookMs);
 }
 
 // Yes takes control and stops; a drive that stopped meanwhile turns the question

@@ -6,11 +6,12 @@
 // confirmed (or not sent) in a box too, which follows the drive: once the
 // status panel's drive, running when the Stop was told, is seen standing, the
 // box says that the drive stopped (and loses its Stop button); a later Stop's
-// report closes it. A drive that runs on under its remote control after a
+// report closes it; the status bar follows as the box does. A drive that runs on under its remote control after a
 // Stop is offered the step that stops it, in a question that follows the drive
 // too. A command the drive's status does not show done is said in the status
 // bar and a box. The document's run state (CPcRun) hears of Start and Stop.
 #include "IDriveCommandHost.h"
+#include "IUserPrompt.h"
 
 class CPcRun;
 class IDriveControlBar;
@@ -53,6 +54,8 @@ public:
 private:
     static IDriveControlBar* Bar();
     static void ShowInStatusBar(UINT text);
+    static void FollowInStatusBar(const IUserPrompt::Follow& follow);
+    static constexpr int kStatusBarLookMs = 100;
 
     IUserPrompt& m_prompt;
     CPcRun* m_run;

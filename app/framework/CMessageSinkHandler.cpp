@@ -56,20 +56,21 @@ CMessageSinkHandler::CMessageSinkHandler(IUserPrompt& prompt, std::chrono::milli
     m_state->prompt = &prompt;
     m_state->quietPeriod = quietPeriod;
     std::weak_ptr<State> weak = m_state;
+    // A library's box carries the program's title: the caption a library gives
+    // is its own internal name ("pvnbo32"), which means nothing to the user.
     pvn::MessageSink::Install([weak](const CString& text, const CString& caption, UINT style) -> int {
         const std::shared_ptr<State> state = weak.lock();
         if (!state) return pvn::MessageSink::DefaultAnswer(style);
         if (UiThread::IsCurrent()) {
             IUserPrompt* prompt = state->Prompt();
-            return prompt ? prompt->Ask(text, style, 0, caption) : pvn::MessageSink::DefaultAnswer(style);
+            return prompt ? prompt->Ask(text, style) : pvn::MessageSink::DefaultAnswer(style);
         }
         if (NeedsAnswer(style)) {
             auto answer = std::make_shared<std::promise<int>>();
             std::future<int> result = answer->get_future();
-            const bool posted = UiThread::Post([state, answer, text, caption, style] {
+            const bool posted = UiThread::Post([state, answer, text, style] {
                 IUserPrompt* prompt = state->Prompt();
-                answer->set_value(prompt ? prompt->Ask(text, style, 0, caption)
-                                         : pvn::MessageSink::DefaultAnswer(style));
+                answer->set_value(prompt ? prompt->Ask(text, style) : pvn::MessageSink::DefaultAnswer(style));
             });
             if (!posted) return pvn::MessageSink::DefaultAnswer(style);
             try {
@@ -81,8 +82,8 @@ CMessageSinkHandler::CMessageSinkHandler(IUserPrompt& prompt, std::chrono::milli
         }
         const Key key{text.str(), caption.str(), style};
         if (state->Admit(key)) {
-            const bool posted = UiThread::Post([state, key, text, caption, style] {
-                if (IUserPrompt* prompt = state->Prompt()) prompt->Ask(text, style, 0, caption);
+            const bool posted = UiThread::Post([state, key, text, style] {
+                if (IUserPrompt* prompt = state->Prompt()) prompt->Ask(text, style);
                 state->Closed(key);
             });
             if (!posted) state->Closed(key);

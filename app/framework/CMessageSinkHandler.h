@@ -1,5 +1,6 @@
 #pragma once
-// Routes the libraries' message boxes (pvn::MessageSink) into the prompt service.
+// Routes the libraries' message boxes (pvn::MessageSink) into the prompt service,
+// under the program's title.
 //
 // On the user-interface thread a box is shown at once and its answer returned.
 // From any other thread a message is posted to the UI thread and the call returns

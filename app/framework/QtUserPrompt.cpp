@@ -1,6 +1,9 @@
 #include "QtUserPrompt.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -8,6 +11,9 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <type_traits>
 
 #include "AppTexts.h"
 #include "CFileDialog.h"
@@ -68,14 +74,137 @@ QString Caption(const CString& caption) {
     return title.isEmpty() ? QStringLiteral("Parvane 2") : title;
 }
 
+// The button Escape and closing the box press: Cancel, else No, else OK (the
+// answers ToAnswer gives a box closed without a button).
+QAbstractButton* EscapeButton(const QMessageBox& box) {
+    for (const QMessageBox::StandardButton button : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok})
+        if (QAbstractButton* live = box.button(button)) return live;
+    return nullptr;
+}
+
+// The button Return presses: the answer given, else the box's first button.
+QPushButton* DefaultButton(const QMessageBox& box, int answer) {
+    if (auto* given = qobject_cast<QPushButton*>(box.button(ToButton(answer)))) return given;
+    for (const QMessageBox::StandardButton button :
+         {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+        if (auto* first = qobject_cast<QPushButton*>(box.button(button))) return first;
+    return nullptr;
+}
+
+// Qt's box keeps the button it found for Escape when it was shown, also once
+// new buttons replaced it (deleted); the box's Escape and close go here first
+// and press the live button of the box as it stands.
+class LiveEscape : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (!box) return false;
+        const bool escape =
+            event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel);
+        const bool close = event->type() == QEvent::Close && box->isVisible();
+        if (!escape && !close) return false;
+        if (QAbstractButton* button = EscapeButton(*box)) button->click();
+        return true;
+    }
+};
+
+QMessageBox* MakeBox(const QString& caption, QWidget* parent) {
+    auto* box = new QMessageBox(parent);
+    box->setWindowTitle(caption);
+    box->installEventFilter(new LiveEscape(box));
+    return box;
+}
+
+// Shows the question in the box: its text, its icon and buttons where they
+// differ from what the box shows (new buttons replace all the old ones, and a
+// new icon lays the box out anew), and its Escape and Return on live buttons;
+// the focus goes to the default button when the buttons or the default changed.
+void ShowQuestion(QMessageBox& box, const IUserPrompt::Question& question) {
+    const UINT style = QtUserPrompt::WithDefaultIcon(question.style);
+    const QMessageBox::StandardButtons buttons = ButtonsFor(style);
+    const bool newButtons = box.standardButtons() != buttons;
+    if (box.icon() != IconFor(style)) box.setIcon(IconFor(style));
+    box.setText(ToQString(question.text));
+    if (newButtons) box.setStandardButtons(buttons);
+    QPushButton* defaultButton = DefaultButton(box, question.defaultButton);
+    const bool newDefault = box.defaultButton() != defaultButton;
+    box.setDefaultButton(defaultButton);
+    box.setEscapeButton(EscapeButton(box));
+    if ((newButtons || newDefault) && defaultButton) defaultButton->setFocus(Qt::OtherFocusReason);
+    // The drive's Stop stays at the foot of a box laid out anew.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* stop =
+        box.findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName), Qt::FindDirectChildrenOnly);
+    if (grid && stop && grid->indexOf(stop) < 0)
+        grid->addWidget(stop, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()), Qt::AlignLeft);
+}
+
+// The box's Stop goes once the program no longer offers it.
+void HideStopUnlessOffered(QMessageBox& box) {
+    if (CHeldDriveStop::IsOffered()) return;
+    if (auto* stop = box.findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName))) stop->hide();
+}
+
+// The window the box opened over is in front and active again: the window
+// system may hand the activation to another window of the program (the main
+// window), which then lies over the one the user works in.
+void ReturnTo(const QPointer<QWidget>& window) {
+    if (!window || !window->isVisible()) return;
+    window->raise();
+    if (QApplication::activeWindow() != window) window->activateWindow();
+}
+
+// Runs the dialog modally, reads it (while it is there) and lets it go; a
+// dialog whose window went meanwhile went with it and ends as rejected.
+template <class Dialog>
+int RunDialog(Dialog* dialog, const std::function<void(std::type_identity_t<Dialog>&)>& read = {}) {
+    const QPointer<Dialog> guard(dialog);
+    const QPointer<QWidget> over(dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr);
+    const int result = dialog->exec();
+    if (!guard) return QDialog::Rejected;
+    if (read) read(*guard);
+    delete guard.data();
+    ReturnTo(over);
+    return result;
+}
+
+// The window a box may open over: a visible window of the program. A box that
+// does not hold the user (a note, a wait or progress box) is none: it goes
+// when its work is done, and a box over it would go with it; the user works in
+// the window active before it.
+QWidget* WorkWindow(QWidget* window) {
+    if (!window || !window->isVisible()) return nullptr;
+    const bool passing = window->windowType() == Qt::Dialog && window->windowModality() == Qt::NonModal;
+    return passing ? nullptr : window;
+}
+
 } // namespace
 
 QtUserPrompt::QtUserPrompt(ParentFunction parent, WarningsFunction warnings)
-    : m_parent(std::move(parent)), m_warnings(std::move(warnings)) {}
+    : m_parent(std::move(parent)), m_warnings(std::move(warnings)), m_watch(std::make_unique<QObject>()) {
+    if (!qApp) return;
+    const auto remember = [this] {
+        QWidget* active = QApplication::activeWindow();
+        if (!active) return;
+        std::erase_if(m_recent, [active](const QPointer<QWidget>& window) { return !window || window == active; });
+        m_recent.insert(m_recent.begin(), active);
+        if (m_recent.size() > kRecentWindows) m_recent.resize(kRecentWindows);
+    };
+    remember();
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, m_watch.get(), remember);
+}
+
+QtUserPrompt::~QtUserPrompt() = default;
 
 QWidget* QtUserPrompt::Parent() const {
-    QWidget* parent = m_parent ? m_parent() : nullptr;
-    return parent ? parent : QApplication::activeWindow();
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = WorkWindow(QApplication::activeWindow())) return active;
+    for (const QPointer<QWidget>& window : m_recent)
+        if (QWidget* shown = WorkWindow(window)) return shown;
+    return m_parent ? m_parent() : nullptr;
 }
 
 UINT QtUserPrompt::WithDefaultIcon(UINT style) {
@@ -88,62 +217,55 @@ UINT QtUserPrompt::WithDefaultIcon(UINT style) {
 int QtUserPrompt::Ask(const CString& text, UINT style, int defaultButton, const CString& caption) {
     PVN_CHECK_UI_THREAD();
     style = WithDefaultIcon(style);
+    const Question question{text, style, defaultButton};
+    QMessageBox* box = MakeBox(Caption(caption), Parent());
+    ShowQuestion(*box, question);
     // While the program runs a drive from the PC a message is a note beside the
     // main window, whose Stop stays live, and carries the Stop itself (also one
     // that a Stop tells of); within a modal dialog it is a box of its own, which
     // carries the Stop.
     if ((style & kButtonMask) == pvn::MB_OK && CHeldDriveStop::RunsFromPc() && !QApplication::activeModalWidget()) {
-        auto* note = new QMessageBox(IconFor(style), Caption(caption), ToQString(text), QMessageBox::Ok, Parent());
-        note->setObjectName(QString::fromLatin1(kNoteName));
-        note->setAttribute(Qt::WA_DeleteOnClose);
-        note->setWindowModality(Qt::NonModal);
-        CHeldDriveStop::Fit(*note);
-        note->show();
-        note->raise();
+        box->setObjectName(QString::fromLatin1(kNoteName));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        CHeldDriveStop::Fit(*box);
+        box->show();
+        box->raise();
         return pvn::IDOK;
     }
-    QMessageBox box(IconFor(style), Caption(caption), ToQString(text), ButtonsFor(style), Parent());
-    if (defaultButton) box.setDefaultButton(ToButton(defaultButton));
-    return ToAnswer(box.exec(), style);
+    return ToAnswer(RunDialog(box), style);
 }
 
 int QtUserPrompt::AskFollowing(const Question& first, const Follow& follow, Question& asked) {
     PVN_CHECK_UI_THREAD();
-    const auto show = [](QMessageBox& box, const Question& question) {
-        const UINT style = WithDefaultIcon(question.style);
-        box.setIcon(IconFor(style));
-        box.setText(ToQString(question.text));
-        box.setStandardButtons(ButtonsFor(style));
-        if (question.defaultButton) box.setDefaultButton(ToButton(question.defaultButton));
-    };
     asked = first;
-    QMessageBox box(Parent());
-    box.setWindowTitle(Caption({}));
-    show(box, asked);
-    QTimer look;
-    look.setInterval(kFollowMs);
-    QObject::connect(&look, &QTimer::timeout, &box, [&] {
+    QMessageBox* box = MakeBox(Caption({}), Parent());
+    ShowQuestion(*box, asked);
+    auto* look = new QTimer(box);
+    look->setInterval(kFollowMs);
+    QObject::connect(look, &QTimer::timeout, box, [box, &follow, &asked] {
         if (const std::optional<Question> now = follow ? follow() : std::nullopt; now && !(*now == asked)) {
             asked = *now;
-            show(box, asked);
+            ShowQuestion(*box, asked);
         }
-        if (!CHeldDriveStop::IsOffered())
-            if (auto* stop = box.findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName)))
-                stop->hide();
+        HideStopUnlessOffered(*box);
     });
-    look.start();
-    return ToAnswer(box.exec(), WithDefaultIcon(asked.style));
+    look->start();
+    return ToAnswer(RunDialog(box), WithDefaultIcon(asked.style));
 }
 
 void QtUserPrompt::TellFollowing(const Question& first, const Follow& follow) {
     PVN_CHECK_UI_THREAD();
     const bool note = CHeldDriveStop::RunsFromPc() && !QApplication::activeModalWidget();
-    const UINT style = WithDefaultIcon((first.style & ~kButtonMask) | pvn::MB_OK);
-    auto* box = new QMessageBox(IconFor(style), Caption({}), ToQString(first.text), QMessageBox::Ok, Parent());
+    const auto message = [](const Question& question) {
+        return Question{question.text, WithDefaultIcon((question.style & ~kButtonMask) | pvn::MB_OK), 0};
+    };
+    QMessageBox* box = MakeBox(Caption({}), Parent());
     box->setAttribute(Qt::WA_DeleteOnClose);
+    ShowQuestion(*box, message(first));
     auto* look = new QTimer(box);
     look->setInterval(kFollowMs);
-    QObject::connect(look, &QTimer::timeout, box, [box, follow, shown = first]() mutable {
+    QObject::connect(look, &QTimer::timeout, box, [box, follow, message, shown = first]() mutable {
         const std::optional<Question> now = follow ? follow() : std::optional<Question>(shown);
         if (!now) {
             box->close();
@@ -151,12 +273,9 @@ void QtUserPrompt::TellFollowing(const Question& first, const Follow& follow) {
         }
         if (!(*now == shown)) {
             shown = *now;
-            box->setIcon(IconFor(WithDefaultIcon(shown.style)));
-            box->setText(ToQString(shown.text));
+            ShowQuestion(*box, message(shown));
         }
-        if (!CHeldDriveStop::IsOffered())
-            if (auto* stop = box->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName)))
-                stop->hide();
+        HideStopUnlessOffered(*box);
     });
     look->start();
     if (note) {
@@ -168,13 +287,16 @@ void QtUserPrompt::TellFollowing(const Question& first, const Follow& follow) {
         box->raise();
         return;
     }
-    box->exec();
+    RunDialog(box);
 }
 
 void QtUserPrompt::ShowWarnings(const CStringArray& lines, int mode) {
     PVN_CHECK_UI_THREAD();
     if (m_warnings) {
-        m_warnings(lines, mode, Parent());
+        QWidget* parent = Parent();
+        const QPointer<QWidget> over(parent ? parent->window() : nullptr);
+        m_warnings(lines, mode, parent);
+        ReturnTo(over);
         return;
     }
     CString text;
@@ -197,26 +319,25 @@ QString QtUserPrompt::ToQtFilter(const CString& filter) {
 
 std::optional<CString> QtUserPrompt::ChooseFile(const FileChoice& choice) {
     PVN_CHECK_UI_THREAD();
-    CFileDialog dialog(Parent(), ToQString(choice.title), QString(), ToQtFilter(choice.filter));
-    dialog.setAcceptMode(choice.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(choice.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!choice.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    auto* dialog = new CFileDialog(Parent(), ToQString(choice.title), QString(), ToQtFilter(choice.filter));
+    dialog->setAcceptMode(choice.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(choice.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!choice.overwritePrompt) dialog->setOption(QFileDialog::DontConfirmOverwrite);
     QString suffix = ToQString(choice.defaultExtension);
     if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
-    dialog.setDefaultSuffix(suffix);
-    if (!choice.initialName.IsEmpty()) dialog.selectFile(ToQString(choice.initialName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return FromQString(dialog.selectedFiles().first());
+    dialog->setDefaultSuffix(suffix);
+    if (!choice.initialName.IsEmpty()) dialog->selectFile(ToQString(choice.initialName));
+    QStringList chosen;
+    if (RunDialog(dialog, [&](CFileDialog& done) { chosen = done.selectedFiles(); }) != QDialog::Accepted ||
+        chosen.isEmpty())
+        return std::nullopt;
+    return FromQString(chosen.first());
 }
 
 bool QtUserPrompt::ChoosePrinter(QPrinter& printer, PrintDialogKind kind) {
     PVN_CHECK_UI_THREAD();
-    if (kind == PrintDialogKind::Setup) {
-        QPageSetupDialog dialog(&printer, Parent());
-        return dialog.exec() == QDialog::Accepted;
-    }
-    QPrintDialog dialog(&printer, Parent());
-    return dialog.exec() == QDialog::Accepted;
+    if (kind == PrintDialogKind::Setup) return RunDialog(new QPageSetupDialog(&printer, Parent())) == QDialog::Accepted;
+    return RunDialog(new QPrintDialog(&printer, Parent())) == QDialog::Accepted;
 }
 
 int QtUserPrompt::RunModal(QDialog& dialog) {

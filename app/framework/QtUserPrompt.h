@@ -1,11 +1,24 @@
 #pragma once
 // The prompt service of the running program: Qt message boxes, file and printer
-// dialogs, and the warnings report, each modal over the active window. While
-// the program runs a drive in local control (CHeldDriveStop), a message that
-// needs no answer is a note that does not block, and every modal box carries
-// the drive's Stop.
+// dialogs, and the warnings report, each over the window the user works in (the
+// modal dialog open, else the active window, else the one shown that was active
+// last, else the main window; a note, a wait or a progress box stands for the
+// window active before it), which is in front and active again once the box is
+// answered. A box whose window goes while it is open goes with it, answered as
+// closed.
+// While the program runs a drive in local control (CHeldDriveStop), a message
+// that needs no answer is a note that does not block, and every modal box
+// carries the drive's Stop.
+//
+// A box's Escape, Return and window close always go to live buttons of the
+// box, also in a box whose question changes while it is open (new buttons
+// replace the old ones): Escape and closing give Cancel, else No, else OK;
+// Return gives the question's default answer (its first button without one).
+#include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "IUserPrompt.h"
 
@@ -16,9 +29,13 @@ public:
     using ParentFunction = std::function<QWidget*()>;
     using WarningsFunction = std::function<void(const CStringArray& lines, int mode, QWidget* parent)>;
 
-    // parent gives the dialogs' parent (the main window), else the active window
-    // is used; warnings shows the warnings report (else a plain message box).
+    // parent gives the main window, the dialogs' parent when no window of the
+    // program is or was active; warnings shows the warnings report (else a plain
+    // message box).
     explicit QtUserPrompt(ParentFunction parent = {}, WarningsFunction warnings = {});
+    ~QtUserPrompt() override;
+    QtUserPrompt(const QtUserPrompt&) = delete;
+    QtUserPrompt& operator=(const QtUserPrompt&) = delete;
 
     // Object name of a message shown as a note that does not block.
     static constexpr const char* kNoteName = "PromptNote";
@@ -42,8 +59,15 @@ public:
     // mark for Yes/No, an exclamation mark otherwise.
     static UINT WithDefaultIcon(UINT style);
 
-private:
+    // The window a box opens over now (see above).
     QWidget* Parent() const;
+
+private:
     ParentFunction m_parent;
     WarningsFunction m_warnings;
+    // The windows of the program that were active, the last first, and what
+    // watches them; a window that went or hid since is passed over.
+    static constexpr std::size_t kRecentWindows = 8;
+    std::vector<QPointer<QWidget>> m_recent;
+    std::unique_ptr<QObject> m_watch;
 };

@@ -1,6 +1,7 @@
 #include "CDriveReconnection.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <atomic>
 
@@ -95,6 +96,7 @@ void CDriveReconnection::Search() {
     if (IDriveStatusPanel* panel = m_frame.GetDriveStatusPanel()) panel->EnablePanel(false);
 
     if (!m_window) {
+        m_workedIn = WindowWorkedIn();
         m_window = std::make_unique<CProgressDlg>(ShellText::kReconnectCaption);
         m_window->setObjectName("ReconnectProgress");
         m_window->SetIndeterminate();
@@ -301,11 +303,25 @@ void CDriveReconnection::ReleaseEndedStragglers() {
     std::erase_if(m_stragglers, [](const std::unique_ptr<Attempt>& straggler) { return straggler->worker->HasEnded(); });
 }
 
+// The window the user worked in when the drive went (a box stands for its
+// window): it is in front and active again once the reconnection window goes.
+QWidget* CDriveReconnection::WindowWorkedIn() {
+    QWidget* window = QApplication::activeWindow();
+    while (window && qobject_cast<QDialog*>(window) && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
+
 void CDriveReconnection::Finish() {
     m_timer->stop();
     if (m_window) m_window->DestroyWindow();
     m_frame.SetReconnectWindow(nullptr);
     m_window.reset();
+    if (m_workedIn && m_workedIn->isVisible()) {
+        m_workedIn->raise();
+        m_workedIn->activateWindow();
+    }
+    m_workedIn = nullptr;
     m_document = nullptr;
     m_watch.reset();
     m_back = false;

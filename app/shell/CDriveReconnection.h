@@ -48,6 +48,7 @@ class CProgressDlg;
 class IShellFrame;
 class IUserPrompt;
 class QTimer;
+class QWidget;
 
 class CDriveReconnection : public QObject {
     Q_OBJECT
@@ -87,6 +88,7 @@ private:
     void Succeeded();
     void CancelAttempt();
     void Finish();
+    static QWidget* WindowWorkedIn();
     bool DocumentIsOpen() const;
     void ReleaseEndedStragglers();
     void ShowReason();
@@ -99,6 +101,7 @@ private:
     CDriveDoc* m_document = nullptr;
     std::optional<CDriveDoc::OpenWatch> m_watch;
     std::unique_ptr<CProgressDlg> m_window;
+    QPointer<QWidget> m_workedIn;   // the window active when the drive went
     std::unique_ptr<Attempt> m_attempt;
     // Attempts cancelled while their worker still ran; their results are discarded.
     std::vector<std::unique_ptr<Attempt>> m_stragglers;

@@ -7,8 +7,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
+#include <vector>
 
 #include "AppTexts.h"
+#include "CFrameWnd.h"
 #include "CMDIFrameWnd.h"
 #include "CommandIds.h"
 #include "MonitorTexts.h"
@@ -154,7 +157,19 @@ std::vector<Popup> DocumentMenu() {
                              {Cmd::MonitorAutoScroll, MonitorText::kMenuAutoScroll}}});
 }
 
-// The open windows at the end of the Window menu; choosing one activates it.
+// The windows of the program's own beside the MDI area that belong to a
+// document (the sequence programming tool's), while they are shown.
+std::vector<CFrameWnd*> ToolWindows(CMDIFrameWnd& frame) {
+    std::vector<CFrameWnd*> tools;
+    for (QWidget* child : frame.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        auto* tool = dynamic_cast<CFrameWnd*>(child);
+        if (tool && child->isWindow() && child->isVisible()) tools.push_back(tool);
+    }
+    return tools;
+}
+
+// The open windows at the end of the Window menu: the MDI windows, then the
+// tool windows; choosing one brings it forward and activates it.
 void ListWindows(CMDIFrameWnd& frame, QMenu* menu, int fixedItems) {
     const QList<QAction*> actions = menu->actions();
     for (int i = fixedItems; i < actions.size(); ++i) {
@@ -162,7 +177,8 @@ void ListWindows(CMDIFrameWnd& frame, QMenu* menu, int fixedItems) {
         delete actions[i];
     }
     const QList<QMdiSubWindow*> windows = frame.MdiArea()->subWindowList();
-    if (windows.isEmpty()) return;
+    const std::vector<CFrameWnd*> tools = ToolWindows(frame);
+    if (windows.isEmpty() && tools.empty()) return;
     menu->addSeparator();
     int number = 1;
     for (QMdiSubWindow* window : windows) {
@@ -172,6 +188,13 @@ void ListWindows(CMDIFrameWnd& frame, QMenu* menu, int fixedItems) {
         QObject::connect(entry, &QAction::triggered, window, [&frame, window] {
             frame.MdiArea()->setActiveSubWindow(window);
         });
+    }
+    for (CFrameWnd* tool : tools) {
+        QWidget* window = tool->GetFrameWidget();
+        QAction* entry = menu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(window->windowTitle()));
+        // Once the menu has closed and handed the focus back to the main window.
+        QObject::connect(entry, &QAction::triggered, window,
+                         [tool, window] { QTimer::singleShot(0, window, [tool] { tool->ActivateFrame(); }); });
     }
 }
 

@@ -44,7 +44,7 @@ int CSPCommonSettingsDlg::DoModal(QWidget* parent) {
 CSPSettingsWindow* CSPCommonSettingsDlg::Create(QWidget* parent) {
     DestroyWindow();
     m_window = std::make_unique<CSPSettingsWindow>(
-        m_layout, [this](std::size_t row) { OnCommit(row); }, parent);
+        m_layout, [this](std::size_t row) { return OnCommit(row); }, parent);
     // F1 opens the dialog's topic, by its template.
     DialogHelp::AttachHelpKey(*m_window, m_templateId);
     AttachControls();
@@ -208,10 +208,15 @@ void CSPCommonSettingsDlg::LetGo() {
     for (RowControls& row : m_rows) row.parameter = nullptr;
 }
 
-void CSPCommonSettingsDlg::OnCommit(std::size_t row) {
+bool CSPCommonSettingsDlg::OnCommit(std::size_t row) {
     // A message shown by a save moves the focus; that is no new change to store.
-    if (m_saving) return;
+    if (m_saving) return true;
+    CParameter* parameter = m_rows[row].parameter;
+    ISPControl* value = m_rows[row].Value();
+    // Nothing to store (the drive went, no control): nothing refused.
+    if (!parameter || !value) return true;
     m_saving = true;
-    SaveControl(m_rows[row].parameter, m_rows[row].Value());
+    const bool stored = SaveControl(parameter, value);
     m_saving = false;
+    return stored;
 }

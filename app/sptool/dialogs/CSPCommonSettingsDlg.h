@@ -5,7 +5,8 @@
 // (SaveControl; online the value is written to the drive and read back), reloads
 // the dialog after a change of a parameter that affects others, and hands its
 // parameters to the frame's transfer and print commands (CollectParameters), also
-// when it was never opened. "Close" only closes: every change was stored already.
+// when it was never opened. "Close" only closes: every change was stored already;
+// a value refused (not stored) keeps the window open with it for correction.
 //
 // The object lives as long as the tool's frame and keeps the parameters it found;
 // its window exists only while it is open (DoModal, or Create for a caller that
@@ -100,7 +101,8 @@ private:
     bool OnInitDialog();
     void AttachControls();
     bool BindRow(std::size_t row, CParameterGroup* root, CString& errorText);
-    void OnCommit(std::size_t row);
+    // False when the row's value was refused (not stored).
+    bool OnCommit(std::size_t row);
 
     UINT m_templateId;
     const SPSettingsLayout& m_layout;

@@ -6,12 +6,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -96,7 +98,7 @@ void CSPSettingsWindow::Build(const SPSettingsLayout& layout) {
 
     m_close = new QPushButton(SettingsText(sptext::kClose), this);
     m_close->setDefault(true);
-    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_close, &QPushButton::clicked, this, [this] { CloseByUser(QDialog::Accepted); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_close);
@@ -223,18 +225,83 @@ int CSPSettingsWindow::RowOf(const QObject* widget) const {
     return -1;
 }
 
-void CSPSettingsWindow::Commit(int row) {
-    if (row >= 0 && m_commit) m_commit(static_cast<std::size_t>(row));
+bool CSPSettingsWindow::Commit(int row) {
+    if (row < 0 || !m_commit) return true;
+    if (m_commit(static_cast<std::size_t>(row))) {
+        if (m_refused.row == row) m_refused = {};
+        return true;
+    }
+    m_refused = {row, ValueText(row)};
+    return false;
+}
+
+QString CSPSettingsWindow::ValueText(int row) const {
+    const RowWidgets& widgets = m_rows.at(static_cast<std::size_t>(row));
+    return widgets.edit ? widgets.edit->text() : widgets.combo ? widgets.combo->currentText() : QString();
+}
+
+bool CSPSettingsWindow::RefusalTold(int row) const {
+    return row >= 0 && m_refused.row == row && m_refused.text == ValueText(row);
+}
+
+void CSPSettingsWindow::KeepForCorrection(int row) {
+    const RowWidgets& widgets = m_rows.at(static_cast<std::size_t>(row));
+    if (!widgets.Value() || !isVisible()) return;
+    widgets.Value()->setFocus(Qt::OtherFocusReason);
+    if (widgets.edit) widgets.edit->selectAll();
 }
 
 bool CSPSettingsWindow::eventFilter(QObject* watched, QEvent* event) {
-    // A value list's open popup takes the focus only for a moment; that is no leave.
-    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-        Commit(RowOf(watched));
+    // A value list's open popup takes the focus only for a moment; that is no
+    // leave, nor is a box the program shows over the window meanwhile.
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const int row = RowOf(watched);
+        if (reason != Qt::PopupFocusReason && !RefusalTold(row) && !Commit(row))
+            // Back to the field once the focus has settled where the user sent it.
+            QTimer::singleShot(0, this, [this, row] { KeepForCorrection(row); });
+    }
     return QDialog::eventFilter(watched, event);
 }
 
+void CSPSettingsWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        CloseByUser(QDialog::Rejected);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CSPSettingsWindow::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous() && isVisible()) {
+        event->ignore();
+        CloseByUser(QDialog::Rejected);
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void CSPSettingsWindow::CloseByUser(int result) {
+    // A refused value still in its field is the one in question, wherever the
+    // focus went (the click on "Close" that left the field took it).
+    const int row = RefusalTold(m_refused.row) ? m_refused.row : RowOf(focusWidget());
+    // Told already: Escape leaves it unstored, "Close" and Enter keep it for correction.
+    if (RefusalTold(row)) {
+        if (result == QDialog::Rejected) QDialog::done(result);
+        else KeepForCorrection(row);
+        return;
+    }
+    if (!Commit(row)) {
+        KeepForCorrection(row);
+        return;
+    }
+    QDialog::done(result);
+}
+
 void CSPSettingsWindow::done(int result) {
-    Commit(RowOf(focusWidget()));
+    // The program's own closing: a value typed last is stored, unless it was
+    // refused already.
+    const int row = RowOf(focusWidget());
+    if (!RefusalTold(row)) Commit(row);
     QDialog::done(result);
 }

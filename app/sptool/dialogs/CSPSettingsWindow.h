@@ -6,6 +6,12 @@
 // losing the focus, are handed to the commit handler with the row's index. A value
 // control that still has the focus when the window closes is handed over first, so
 // that a value typed just before "Close" or Enter is stored.
+//
+// A value the handler refused (not stored: past its limits, not taken) stays in
+// its field for correction: the focus goes back to it, its text selected, and
+// the user's "Close", Enter or Escape keep the window open. Escape or closing
+// the window with the refused text unchanged then close it, the value not
+// stored; the program's own closing always closes.
 #include <QDialog>
 #include <functional>
 #include <vector>
@@ -29,7 +35,8 @@ public:
         QLabel* maximum = nullptr;
         QWidget* Value() const;
     };
-    using CommitHandler = std::function<void(std::size_t row)>;
+    // False when the row's value was refused (not stored).
+    using CommitHandler = std::function<bool(std::size_t row)>;
 
     CSPSettingsWindow(const SPSettingsLayout& layout, CommitHandler commit, QWidget* parent = nullptr);
     ~CSPSettingsWindow() override;
@@ -45,6 +52,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Build(const SPSettingsLayout& layout);
@@ -53,7 +62,20 @@ private:
     void MakeRowWidgets(const SPSettingsRow& row, std::size_t index);
     // The row whose value control is the widget, or -1.
     int RowOf(const QObject* widget) const;
-    void Commit(int row);
+    // False when the handler refused the row's value.
+    bool Commit(int row);
+    QString ValueText(int row) const;
+    // The refused value was told, and its field still shows it.
+    bool RefusalTold(int row) const;
+    void KeepForCorrection(int row);
+    // The user closes the window ("Close", Enter, Escape, the window's close).
+    void CloseByUser(int result);
+
+    // The last value refused, by row and text.
+    struct Refusal {
+        int row = -1;
+        QString text;
+    };
 
     struct BlockGrid {
         QGridLayout* grid;
@@ -64,4 +86,5 @@ private:
     std::vector<RowWidgets> m_rows;
     std::vector<BlockGrid> m_blocks;
     QPushButton* m_close = nullptr;
+    Refusal m_refused;
 };

@@ -493,6 +493,11 @@ TEST_F(DriveCommandsOnSimulator, StopSaysWhatTheDrivesStatusShowsAfterItAndOffer
                     std::chrono::seconds(60)));
                 EXPECT_TRUE(guitest::PollUntil([&] { return !drive.running(); }, std::chrono::seconds(60)))
                     << "the standing Stop reaches the drive that returns";
+                // The status bar says what the box says, also when nobody looks at the box.
+                if (m_prompt->Following(box - 1))
+                    EXPECT_TRUE(guitest::PollUntil([&] {
+                        return Frame().statusBar()->currentMessage() == Q(CFrameCommandHost::kStopped);
+                    })) << Frame().statusBar()->currentMessage().toStdString();
             }
             if (!row.stands && drive.running()) {
                 ASSERT_TRUE(

@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -19,9 +22,11 @@
 #include "CSAPDriveModel.h"
 #include "CSPCommonSettingsDialogs.h"
 #include "CSPSettingsWindow.h"
+#include "CSPUserPrompt.h"
 #include "CServiceDriveSet.h"
 #include "CTargetDirector.h"
 #include "PrintTestSupport.h"
+#include "QtUserPrompt.h"
 #include "SPParameterBinding.h"
 #include "SPPrintCommonSettings.h"
 #include "SPSimulatorFixture.h"
@@ -256,4 +261,86 @@ TEST_F(SPCommonDialogsOnSimulator, AllGroupsPrintToPdfUnderTheirTitles) {
     for (const char* parameter : {"84.01", "13.01", "19.29", "85.05", "40.10"})
         EXPECT_NE(std::string::npos, text.find(parameter)) << parameter;
     EXPECT_THAT(m_prompt.warnings, IsEmpty());
+}
+
+// A ramp time past its limits typed into the Ramp dialog: the refusal is a
+// box over the dialog (the program's own Qt prompt), and after it the dialog
+// is in front and open with the refused text in its field, selected for
+// correction, however the user left the field (Enter, "Close", Escape, Tab);
+// nothing reached the drive. Escape once more leaves it unstored and closes;
+// a corrected value is written and "Close" closes.
+TEST_F(SPCommonDialogsOnSimulator, TheRampDialogKeepsARefusedValueForCorrectionAndStaysInFront) {
+    ASSERT_NE(nullptr, Connect(kEightStates));
+    std::atomic<int> writes{0};
+    m_services.Sap(kEightStates)->SetWriteObserver([&](const CSAPParameterStore::WriteRecord&) { ++writes; });
+    QtUserPrompt qtPrompt;
+    CSPUserPrompt prompt(qtPrompt);
+    CSPCommonSettingsDialogs dialogs{m_tool, prompt};
+    dialogs.SetTarget(m_drive.get());
+    CSPCommonSettingsDlg& dialog = dialogs.Get(SPCommonDialog::Ramp);
+    constexpr std::size_t kAccelerationTime = 1;   // 22.02, 0 to 1800 s
+
+    // The user's hands on the refusal box: where it opened, then OK.
+    int boxes = 0;
+    QPointer<QWidget> boxParent;
+    QTimer hands;
+    hands.setInterval(20);
+    QObject::connect(&hands, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        ++boxes;
+        boxParent = box->parentWidget();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    hands.start();
+
+    enum class Leave { Enter, Close, Escape, Tab };
+    for (const Leave leave : {Leave::Enter, Leave::Close, Leave::Escape, Leave::Tab}) {
+        SCOPED_TRACE(static_cast<int>(leave));
+        boxes = 0;
+        CSPSettingsWindow* window = dialog.Create();
+        window->setModal(true);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QLineEdit& edit = *window->Row(kAccelerationTime).edit;
+        const QString before = edit.text();
+        edit.setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit.hasFocus(); }, 2000));
+        edit.selectAll();
+        QTest::keyClicks(&edit, "5000");
+        switch (leave) {
+        case Leave::Enter: QTest::keyClick(&edit, Qt::Key_Return); break;
+        case Leave::Close: QTest::mouseClick(window->CloseButton(), Qt::LeftButton); break;
+        case Leave::Escape: QTest::keyClick(&edit, Qt::Key_Escape); break;
+        case Leave::Tab: QTest::keyClick(&edit, Qt::Key_Tab); break;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes == 1; }, 10000)) << "the refusal is told";
+        EXPECT_EQ(boxParent.data(), window) << "the box opens over the dialog";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow() && edit.hasFocus(); }, 5000))
+            << "the dialog in front, the refused field in hand";
+        EXPECT_TRUE(window->isVisible()) << "the dialog stays open";
+        EXPECT_EQ(edit.text(), QStringLiteral("5000"));
+        EXPECT_EQ(edit.selectedText(), QStringLiteral("5000")) << "selected for correction";
+        EXPECT_EQ(writes, 0) << "nothing reached the drive";
+        if (leave == Leave::Escape) {
+            QTest::keyClick(&edit, Qt::Key_Escape);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000)) << "Escape again closes";
+            EXPECT_EQ(boxes, 1) << "without a second box";
+            EXPECT_EQ(Q(dialog.GetParameter(kAccelerationTime)->GetStringValue()), before) << "unstored";
+            dialog.DestroyWindow();
+            continue;
+        }
+        const QString corrected = QString::number(10 + static_cast<int>(leave));
+        QTest::keyClicks(&edit, corrected);
+        QTest::mouseClick(window->CloseButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000)) << "a corrected value closes";
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(Q(dialog.GetParameter(kAccelerationTime)->GetStringValue()), corrected);
+        EXPECT_EQ(writes, 1);
+        writes = 0;
+        dialog.DestroyWindow();
+    }
+    m_services.Sap(kEightStates)->SetWriteObserver({});
+    dialogs.SetTarget(nullptr);
 }
