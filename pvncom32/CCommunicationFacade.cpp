@@ -6,6 +6,7 @@
 #include "CBusSettingsCheck.h"
 #include "CCommLibrary.h"
 #include "CCommandWord.h"
+#include "CFramesSent.h"
 #include "CPanelLinkClient.h"
 #include "CStatusTexts.h"
 #include "CStopCommand.h"
@@ -108,6 +109,7 @@ void CCommunicationFacade::SetFrameTrace(std::shared_ptr<IFrameTrace> trace) {
 void CCommunicationFacade::BeginStopCommand() { CStopCommand::Begin(); }
 void CCommunicationFacade::EndStopCommand() { CStopCommand::End(); }
 void CCommunicationFacade::BeginCommandWord() { CCommandWord::Begin(); }
+unsigned long CCommunicationFacade::FramesSentOnThisThread() { return CFramesSent::OnThisThread(); }
 void CCommunicationFacade::EndCommandWord() { CCommandWord::End(); }
 
 WORD CCommunicationFacade::ReadRegister(WORD reg, WORD* value) { return ReadRegister(GetSlaveAddress(), reg, value); }

@@ -133,6 +133,11 @@ public:
         CommandWord& operator=(const CommandWord&) = delete;
     };
 
+    // The request frames the calling thread has put on the wire so far (a
+    // count that only grows): a command whose count did not move never
+    // reached the drive's line.
+    static unsigned long FramesSentOnThisThread();
+
     // The frame trace: every frame the bus sends and receives, with the moment
     // and what the master made of it, goes to the trace while one is set (none
     // by default; nullptr ends it). Called on the thread of the operation with

@@ -1,5 +1,7 @@
 #include "CDriveCommands.h"
 
+#include <optional>
+
 #include "AppTexts.h"
 #include "CErrorStorage.h"
 #include "CTarget.h"
@@ -11,6 +13,20 @@ constexpr int kAC = 1;
 constexpr int kDCDrive = 2;
 constexpr int kRemoteMode = 1;
 constexpr int kLocalMode = 2;
+
+// The command writes of the drive's panel that reached the wire so far; a
+// drive without a panel counts none, and its commands are taken as sent.
+std::optional<unsigned> CommandsOnWire(CTarget& drive) {
+    if (CControlPanel* panel = drive.GetControlPanel()) return panel->CommandsOnWire();
+    return std::nullopt;
+}
+
+// A command whose outcome no status tells is told by what reached the wire:
+// one the bus refused before it is never told as sent.
+CCommandOutcome::Result WithWire(CCommandOutcome::Result result, CTarget& drive, std::optional<unsigned> before) {
+    if (result != CCommandOutcome::Result::kUnknown || !before || CommandsOnWire(drive) != before) return result;
+    return CCommandOutcome::Result::kNotSent;
+}
 
 // The wait cursor while the drive is worked on.
 class Busy {
@@ -56,6 +72,7 @@ void CDriveCommands::OnStart(const Drive& drive) {
     Result result = Result::kUnknown;
     {
         const Busy busy(m_host);
+        const std::optional<unsigned> before = CommandsOnWire(target);
         if (target.IsMVKOrMVR275Drive()) {
             // Hand and Off act in local control: the drive leaves Auto first.
             target.SetLocalMode();
@@ -64,11 +81,14 @@ void CDriveCommands::OnStart(const Drive& drive) {
         } else {
             target.Start();
         }
-        result = CCommandOutcome::Judge(CCommandOutcome::Command::kStart, true, LookAt(target));
+        result =
+            WithWire(CCommandOutcome::Judge(CCommandOutcome::Command::kStart, true, LookAt(target)), target, before);
         if (result == Result::kRemote) ShowRemote(drive);
         m_host.ReadStatus(drive.target);
-        // A Start the drive did not take leaves an earlier Stop standing.
-        if (result != Result::kRemote && result != Result::kNotDone) m_host.DriveStarted();
+        // The Start replaces an earlier Stop, whatever the drive made of it.
+        m_host.StopWithdrawn();
+        if (result != Result::kRemote && result != Result::kNotDone && result != Result::kNotSent)
+            m_host.DriveStarted();
     }
     if (result != Result::kDone) m_host.CommandNotShown(CCommandOutcome::Command::kStart, result);
 }
@@ -120,6 +140,9 @@ void CDriveCommands::OfferTakeControlAndStop(const Drive& drive, UINT question) 
     const bool chosen = m_host.OfferTakeControlAndStop(*drive.target, question);
     s_offering = false;
     if (chosen) TakeControlAndStop(drive);
+    // No: the drive runs on as the user leaves it; the Stop is withdrawn and
+    // never sent again.
+    else m_host.StopWithdrawn();
 }
 
 void CDriveCommands::TakeControlAndStop(const Drive& drive) {
@@ -147,8 +170,10 @@ void CDriveCommands::OnReset(const Drive& drive) {
     CCommandOutcome::Result result = CCommandOutcome::Result::kUnknown;
     {
         const Busy busy(m_host);
+        const std::optional<unsigned> before = CommandsOnWire(*drive.target);
         drive.target->Reset();
-        result = CCommandOutcome::Judge(CCommandOutcome::Command::kReset, true, LookAt(*drive.target));
+        result = WithWire(CCommandOutcome::Judge(CCommandOutcome::Command::kReset, true, LookAt(*drive.target)),
+                          *drive.target, before);
         if (result == CCommandOutcome::Result::kRemote) ShowRemote(drive);
         m_host.ReadStatus(drive.target);
     }
@@ -160,8 +185,9 @@ void CDriveCommands::Direction(const Drive& drive, void (CTarget::*command)(), C
     CCommandOutcome::Result result = CCommandOutcome::Result::kUnknown;
     {
         const Busy busy(m_host);
+        const std::optional<unsigned> before = CommandsOnWire(*drive.target);
         (drive.target->*command)();
-        result = CCommandOutcome::Judge(which, true, LookAt(*drive.target));
+        result = WithWire(CCommandOutcome::Judge(which, true, LookAt(*drive.target)), *drive.target, before);
         if (result == CCommandOutcome::Result::kRemote) ShowRemote(drive);
         m_host.ReadStatus(drive.target);
     }
@@ -251,6 +277,8 @@ void CDriveCommands::OnLocalMode(const Drive& drive) {
                 refused = true;
             } else {
                 target.SetLocalMode();
+                // Local replaces a Stop that still stands: the user takes the drive as it is.
+                m_host.StopWithdrawn();
                 taken = CCommandOutcome::Judge(CCommandOutcome::Command::kTakeControl, true, LookAt(target));
             }
         }

@@ -91,6 +91,10 @@ void CFrameCommandHost::DriveHandedBack() {
     if (m_run) m_run->HandedBack();
 }
 
+void CFrameCommandHost::StopWithdrawn() {
+    if (m_run) m_run->StopWithdrawn();
+}
+
 void CFrameCommandHost::ShowInStatusBar(UINT text) {
     IMainFrame* frame = IMainFrame::Get();
     if (QMainWindow* window = frame ? frame->GetFrameWindow() : nullptr)
@@ -186,6 +190,7 @@ UINT CFrameCommandHost::CommandText(CCommandOutcome::Command command, CCommandOu
     using Command = CCommandOutcome::Command;
     using Result = CCommandOutcome::Result;
     if (result == Result::kUnknown) return kCommandNotConfirmed;
+    if (result == Result::kNotSent) return kCommandNotSent;
     const bool remote = result == Result::kRemote;
     switch (command) {
     case Command::kStart: return remote ? kStartRemote : kStartNotDone;

@@ -28,7 +28,7 @@ public:
     // Text numbers of what the other commands came to where the status does not show them done.
     static constexpr UINT kStartRemote = 14170, kStartNotDone = 14171, kDirectionRemote = 14172,
                           kDirectionNotDone = 14173, kResetRemote = 14174, kResetNotDone = 14175,
-                          kControlNotTaken = 14176, kCommandNotConfirmed = 14177;
+                          kControlNotTaken = 14176, kCommandNotConfirmed = 14177, kCommandNotSent = 14178;
     // The text of a command's outcome the status does not show done.
     static UINT CommandText(CCommandOutcome::Command command, CCommandOutcome::Result result);
 
@@ -48,6 +48,7 @@ public:
     void DriveStarted() override;
     void DriveStopped(CControlPanel::StopOutcome outcome) override;
     void DriveHandedBack() override;
+    void StopWithdrawn() override;
     bool OfferTakeControlAndStop(CTarget& drive, UINT question) override;
     void CommandNotShown(CCommandOutcome::Command command, CCommandOutcome::Result result) override;
 

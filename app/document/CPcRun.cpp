@@ -3,24 +3,32 @@
 void CPcRun::Saw(bool local, bool running) {
     if (!running) {
         m_running = false;
-        m_stopStands = false;
+        EndStop();
         return;
     }
     if (local) m_running = true;
 }
 
-void CPcRun::Started() { m_stopStands = false; }
+void CPcRun::Started() { EndStop(); }
 
 void CPcRun::Stopped(CControlPanel::StopOutcome outcome) {
     if (outcome == CControlPanel::StopOutcome::kStopped) {
         m_running = false;
-        m_stopStands = false;
+        EndStop();
         return;
     }
-    m_stopStands = true;
+    if (!StopStands()) m_stop = std::make_shared<std::atomic<bool>>(true);
 }
+
+void CPcRun::StopWithdrawn() { EndStop(); }
 
 void CPcRun::HandedBack() {
     m_running = false;
-    m_stopStands = false;
+    EndStop();
+}
+
+// A worker that holds the token learns it at once; a later Stop gets a new one.
+void CPcRun::EndStop() {
+    if (m_stop) m_stop->store(false);
+    m_stop.reset();
 }

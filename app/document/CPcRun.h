@@ -6,15 +6,27 @@
 // local flag, a drive the bus declared lost, the document offline while the
 // drive is searched for) never clears it: only the drive seen stopped in a
 // status it answered, the user's own hand-over to remote control, or a new
-// Start does. While it holds, F12 and the boxes' Stop are offered, and the
-// reconnection sends a standing Stop again on every attempt.
+// Start does. While it holds, F12 and the boxes' Stop are offered.
+//
+// The user's Stop is an intent that lives until the drive shows it stopped,
+// the user withdraws it (No to the step that stops a drive running on under
+// its remote control) or a later command replaces it (Local, Start). Only a
+// live Stop is sent again: the reconnection's workers hold its token
+// (StopIntent) and send nothing once it has ended, whenever that happens.
 //
 // A plain rule: the document keeps one across drive replacements (a
-// reconnection builds a new drive object for the same drive). UI thread only.
+// reconnection builds a new drive object for the same drive). UI thread only;
+// the token may be read on any thread.
+#include <atomic>
+#include <memory>
+
 #include "CControlPanel.h"
 
 class CPcRun {
 public:
+    // Whether a Stop is still to be sent; read by the thread that sends it.
+    using Intent = std::shared_ptr<const std::atomic<bool>>;
+
     // A look at the drive: its control place as last shown, and its run state
     // as its status last answered (a status that could not be read keeps the
     // state read before).
@@ -23,15 +35,21 @@ public:
     void Started();
     // The user's Stop went to the drive, and what it came to.
     void Stopped(CControlPanel::StopOutcome outcome);
+    // The user withdrew the Stop, or gave a command that replaces it.
+    void StopWithdrawn();
     // The user gave the drive back to its remote control (or closed the document).
     void HandedBack();
 
     // F12 and the boxes' Stop are offered.
-    bool RunsFromPc() const { return m_running || m_stopStands; }
-    // The user's Stop has not been seen to take effect.
-    bool StopStands() const { return m_stopStands; }
+    bool RunsFromPc() const { return m_running || StopStands(); }
+    // The user's Stop has not been seen to take effect, and still holds.
+    bool StopStands() const { return m_stop && m_stop->load(); }
+    // The standing Stop's token (null without one): false once it has ended.
+    Intent StopIntent() const { return m_stop; }
 
 private:
+    void EndStop();
+
     bool m_running = false;
-    bool m_stopStands = false;
+    std::shared_ptr<std::atomic<bool>> m_stop;
 };

@@ -55,4 +55,8 @@ public:
     virtual void CommandNotShown(CCommandOutcome::Command command, CCommandOutcome::Result result) = 0;
     // The user gave the drive back to its remote control.
     virtual void DriveHandedBack() = 0;
+    // The user's Stop no longer stands: withdrawn (No to the step that stops a
+    // drive running on under its remote control) or replaced by a later
+    // command (Local, Start). Nothing sends it again.
+    virtual void StopWithdrawn() = 0;
 };

@@ -1,6 +1,7 @@
 #include "ScriptedPrompt.h"
 
 #include <QPrinter>
+#include <algorithm>
 
 #include "MessageSink.h"
 #include "QtText.h"
@@ -12,7 +13,11 @@ int ScriptedPrompt::Ask(const CString& text, UINT style, int defaultButton, cons
     entry.kind = Kind::Message;
     entry.text = text;
     entry.style = style;
-    if (!m_answers.empty()) {
+    const auto given = std::find_if(m_answersFor.begin(), m_answersFor.end(),
+                                    [&](const std::pair<CString, int>& one) { return one.first == text; });
+    if (given != m_answersFor.end()) {
+        entry.answer = given->second;
+    } else if (!m_answers.empty()) {
         entry.answer = m_answers.front();
         m_answers.pop_front();
     } else {

@@ -1,9 +1,10 @@
 #pragma once
 // The prompt service of tests: answers come from queues the test fills, and every
 // question, message, report and dialog is recorded in order.
+#include <QDialog>
 #include <deque>
 #include <functional>
-#include <QDialog>
+#include <utility>
 #include <vector>
 
 #include "IUserPrompt.h"
@@ -33,6 +34,8 @@ public:
     // Answers for the next questions, in order. Without one, a question gets the
     // answer a box gives when nobody is there (Yes or OK) and is marked unscripted.
     void QueueAnswer(int answer) { m_answers.push_back(answer); }
+    // Every question with this text gets this answer, before the queue.
+    void AnswerFor(const CString& text, int answer) { m_answersFor.emplace_back(text, answer); }
     // The next file dialogs: a path, or none for Cancel. Without one, Cancel.
     void QueueFile(std::optional<CString> path) { m_files.push_back(std::move(path)); }
     // The next printer dialogs: a PDF file to print to, or none for Cancel.
@@ -61,6 +64,7 @@ public:
 
 private:
     std::deque<int> m_answers;
+    std::vector<std::pair<CString, int>> m_answersFor;
     std::deque<std::optional<CString>> m_files;
     std::deque<std::optional<CString>> m_printers;
     std::deque<DialogScript> m_dialogs;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "AppTexts.h"
 #include "CControlPanel.h"
 #include "CTarget.h"
 #include "IDriveStatusPanel.h"
@@ -99,11 +100,31 @@ WORD CDriveControlBar::GetReferenceValue() {
 bool CDriveControlBar::CheckTypedReference() {
     PVN_CHECK_UI_THREAD();
     const CString typed = FromQString(m_edit->text());
-    if (m_entry.Check(typed).IsTaken()) return true;
+    const bool limitsKnown = TakeKnownLimits();
+    if (limitsKnown && m_entry.Check(typed).IsTaken()) return true;
     // Nothing is sent; the edit keeps what was typed.
-    if (IShellApp* app = IShellApp::Get()) app->GetPrompt().Tell(m_entry.RefusalText(typed), pvn::MB_ICONWARNING);
+    if (IShellApp* app = IShellApp::Get())
+        app->GetPrompt().Tell(limitsKnown ? m_entry.RefusalText(typed) : AppTexts::Load(kLimitsUnknownText),
+                              pvn::MB_ICONWARNING);
     m_edit->setFocus(Qt::OtherFocusReason);
     return false;
+}
+
+// Limits of 0 and 0 that the drive has not given bound nothing: a text is
+// held against them only once the drive's status answer gave its own.
+bool CDriveControlBar::TakeKnownLimits() {
+    if (m_limitsKnown || !m_target) return true;
+    CControlPanel* panel = m_target->GetControlPanel();
+    if (panel && !panel->ReferenceLimitsKnown()) return false;
+    TakeLimits(*m_target);
+    return true;
+}
+
+void CDriveControlBar::TakeLimits(CTarget& target) {
+    SetReferenceLimits(target.GetReferenceMin(), target.GetReferenceMax(), target.GetReferenceResolution(),
+                       target.IsLargeDrive(), target.GetReferenceUnit(), target.IsSAPDrive());
+    CControlPanel* panel = target.GetControlPanel();
+    m_limitsKnown = !panel || panel->ReferenceLimitsKnown();
 }
 
 CString CDriveControlBar::GetReferenceText() const { return CReferenceEntry::ReferenceText(FromQString(m_edit->text())); }
@@ -111,8 +132,7 @@ CString CDriveControlBar::GetReferenceText() const { return CReferenceEntry::Ref
 void CDriveControlBar::ShowDrive(CTarget* target, bool online, bool holdsConnection) {
     PVN_CHECK_UI_THREAD();
     if (!target) return;
-    SetReferenceLimits(target->GetReferenceMin(), target->GetReferenceMax(), target->GetReferenceResolution(),
-                       target->IsLargeDrive(), target->GetReferenceUnit(), target->IsSAPDrive());
+    TakeLimits(*target);
     SetTarget(target);
     if (online) target->UploadReference();
     if (holdsConnection) UpdateReferenceText(static_cast<WORD>(target->GetReference()));

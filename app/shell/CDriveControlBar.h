@@ -38,8 +38,12 @@ public:
     WORD GetReferenceValue() override;
     // True when the typed text is a number within the drive's limits (and a
     // raw reference's register); otherwise the user is told why, with the
-    // limits and the unit, and the edit keeps the text.
+    // limits and the unit, and the edit keeps the text. Limits the drive has
+    // not given yet (a SAP drive before its first status answer) refuse every
+    // text, with the word why; once the drive gave them they are taken.
     bool CheckTypedReference() override;
+    // Text number of a reference refused while the drive's limits are not known.
+    static constexpr UINT kLimitsUnknownText = 14163;
     // The typed text as the drive takes it (blanks removed, "," as ".").
     CString GetReferenceText() const override;
     bool IsLargeDrive() const override { return m_entry.IsLargeDrive(); }
@@ -77,12 +81,16 @@ private:
     void OnArrowPressed();
     void OnArrowReleased(const QToolButton* arrow);
     void OnArrowRepeat(int direction);
+    // The drive's limits, taken from it once it gave them; false while it has not.
+    bool TakeKnownLimits();
+    void TakeLimits(CTarget& target);
 
     CReferenceEntry m_entry;
     QLineEdit* m_edit;
     QToolButton* m_up;
     QToolButton* m_down;
     CTarget* m_target = nullptr;
+    bool m_limitsKnown = true;   // the entry holds the limits the drive gave
     CReferenceEntry::SpinRange m_spinRange;
     int m_spinPosition = 0;
     Clock m_clock;

@@ -144,14 +144,17 @@ void CDriveReconnection::StartAttempt() {
     if (app) phases = CBusScan::Phases(*app->GetSettings(), nullptr);
     // The user's Stop that stands, as plain values: the worker sends it without
     // the document's drive, which may go while the worker runs.
+    // It goes only while it lives: a Stop the user withdraws meanwhile (No in a
+    // question, a later command) is never sent again.
     CStopOrder stop;
-    if (CTarget* drive = m_document->GetTarget(); drive && m_document->PcRun().StopStands())
+    const CPcRun::Intent intent = m_document->PcRun().StopIntent();
+    if (CTarget* drive = m_document->GetTarget(); drive && intent)
         if (CControlPanel* panel = drive->GetControlPanel()) stop = panel->GetStopOrder();
     Attempt* work = attempt.get();
     std::atomic<int>* resent = &m_stopsResent;
-    attempt->worker = std::make_unique<CWorkerThread>([work, phases = std::move(phases), stop, resent] {
+    attempt->worker = std::make_unique<CWorkerThread>([work, phases = std::move(phases), stop, intent, resent] {
         const auto sendStop = [&] {
-            if (stop.IsEmpty()) return;
+            if (stop.IsEmpty() || !intent || !intent->load()) return;
             stop.Send();
             ++*resent;
         };

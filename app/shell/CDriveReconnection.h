@@ -25,7 +25,9 @@
 // carries the Stop button (F12 is the program's), which sends the Stop to the
 // drive that went, in case it still hears the line. While the user's Stop
 // stands, each attempt's worker sends it again before its scan, and once more
-// the moment the scan has found the drive, before anything is asked; when the
+// the moment the scan has found the drive, before anything is asked (a Stop
+// the user withdrew or replaced meanwhile, even while the worker runs, is
+// not sent again); when the
 // document is back online the Stop goes to the drive once more and the user is
 // told what came of it (and a drive under its remote control that ran on is
 // offered the step that stops it). A drive that the program ran and that comes

@@ -21,7 +21,7 @@ CCommandOutcome::Result CCommandOutcome::Judge(Command command, bool answered, c
     case Command::kForward:
     case Command::kReverse: {
         const bool shown = after.reverse == (command == Command::kReverse);
-        if (shown || (!after.running && after.pcControl)) return Result::kDone;
+        if (shown || (!after.running && after.pcControl && !after.directionShown)) return Result::kDone;
         return NotShown(after);
     }
     case Command::kReset: return !after.fault ? Result::kDone : NotShown(after);

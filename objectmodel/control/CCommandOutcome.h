@@ -16,9 +16,10 @@
 //   Start         done when the status shows it running; remote when it shows
 //                 it standing under its remote control; not done when standing
 //                 under PC control (a fault, a start the drive refused).
-//   Forward,      done when the status shows the direction asked for, or a
-//   Reverse       standing drive under PC control (a standing drive need not
-//                 show its direction); remote, not done as for Start.
+//   Forward,      done when the status shows the direction asked for; a
+//   Reverse       standing drive under PC control whose status does not show
+//                 its direction while it stands is done too; remote, not done
+//                 as for Start.
 //   Reset         done when the status shows no fault; remote, not done as for
 //                 Start.
 //   Take control  done when the status shows PC control; not done otherwise.
@@ -36,6 +37,7 @@ public:
         kRemote,     // the drive is under its remote control and did not take the command
         kNotDone,    // under PC control, the status does not show what was asked for
         kUnknown,    // no status tells (no read after the command, or no answer to a Stop)
+        kNotSent,    // no status tells, and the command never reached the wire
     };
     // A look at the drive's status after the command.
     struct Look {
@@ -44,6 +46,7 @@ public:
         bool reverse = false;
         bool fault = false;
         bool pcControl = false;   // the drive takes its commands from the bus
+        bool directionShown = false;   // the status shows the direction also while the drive stands
     };
 
     // answered: the drive answered the command's write (a Stop's only).

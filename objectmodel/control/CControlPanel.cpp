@@ -45,6 +45,8 @@ bool CControlPanel::CloseContactor() {
 
 CStopOrder CControlPanel::GetStopOrder() { return {}; }
 
+bool CControlPanel::ReferenceLimitsKnown() { return true; }
+
 CCommandOutcome::Look CControlPanel::LookAtDrive() { return {}; }
 
 bool CControlPanel::StopStepFunction() {

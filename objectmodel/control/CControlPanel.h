@@ -108,6 +108,10 @@ public:
     double GetReferenceMin() override = 0;
     int GetReferenceResolution() override = 0;
     CString GetReferenceUnit() override = 0;
+    // Whether the reference limits are known: a drive that gives them in its
+    // status answers (SAP) knows none before its first status answer. A
+    // reference is refused while they are not known. The base: always known.
+    virtual bool ReferenceLimitsKnown();
     bool UploadReference() override = 0;
     bool DownloadReference() override = 0;
     virtual bool OpenContactor();
@@ -138,6 +142,11 @@ public:
     virtual void ReplaceDriveStatus(CDriveStatus* status);
     // What the last Stop came to; any thread.
     StopOutcome GetStopOutcome() const { return m_stopOutcome; }
+    // How many of the panel's command writes reached the wire so far (a count
+    // that only grows): a command the bus refused before the wire (a drive it
+    // declared lost), or one never sent (its status could not be read first),
+    // leaves it as it was. Any thread.
+    unsigned CommandsOnWire() const { return m_commandsOnWire; }
     // Reads the drive's status word once (a read, which changes nothing in the
     // drive) and tells what it shows, for judging a command's outcome
     // (CCommandOutcome); unread when the status cannot be read. A drive seen
@@ -154,5 +163,6 @@ protected:
 
     CDriveStatus* m_pDriveStatus = nullptr;          // not owned
     std::atomic<StopOutcome> m_stopOutcome{StopOutcome::kNone};
+    std::atomic<unsigned> m_commandsOnWire{0};
     std::unique_ptr<CStepFunction> m_pStepFunction;  // created on the first step operation
 };

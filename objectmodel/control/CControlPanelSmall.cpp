@@ -316,7 +316,8 @@ CControlPanel::StopOutcome CControlPanelSmall::StopOutcomeFor(CCommandOutcome::R
     case Result::kUnderWay: return StopOutcome::kTaken;
     case Result::kRemote: return StopOutcome::kRemoteControl;
     case Result::kNotDone:
-    case Result::kUnknown: break;
+    case Result::kUnknown:
+    case Result::kNotSent: break;
     }
     return StopOutcome::kNotConfirmed;
 }
@@ -334,6 +335,7 @@ CCommandOutcome::Look CControlPanelSmall::LookAtSample() {
     look.reverse = m_pDriveStatus->IsReverse();
     look.fault = m_pDriveStatus->IsFault();
     look.pcControl = ShowsPcControl(m_pDriveStatus->GetStatusWord());
+    look.directionShown = m_pDriveStatus->ShowsDirection();
     SawControlPlace(look.pcControl);
     return look;
 }
@@ -364,12 +366,14 @@ bool CControlPanelSmall::SendCommand(int command) {
     if (!m_pCommandWord) return false;
     m_pCommandWord->SetValue(static_cast<WORD>(value & 0xFFFF));
     bool sent = false;
+    const unsigned long framesBefore = CCommunicationFacade::FramesSentOnThisThread();
     if (ActsOnEachWrite(command)) {
         const CCommunicationFacade::CommandWord once;
         sent = DownloadCommandWord();
     } else {
         sent = DownloadCommandWord();
     }
+    if (CCommunicationFacade::FramesSentOnThisThread() != framesBefore) ++m_commandsOnWire;
     if (sent && (command == kForward || command == kReverse)) m_commandedDirection = command;
     return sent;
 }

@@ -252,6 +252,10 @@ bool CDriveStatus::SampleFlag(bool (CStatusMasks::*flag)(DWORD) const) const {
 bool CDriveStatus::IsRunning() { return SampleFlag(&CStatusMasks::IsRunning); }
 bool CDriveStatus::IsForward() { return SampleFlag(&CStatusMasks::IsForward); }
 bool CDriveStatus::IsReverse() { return !IsForward(); }
+bool CDriveStatus::ShowsDirection() const {
+    std::lock_guard lock(m_lock);
+    return m_masks.ShowsDirection();
+}
 bool CDriveStatus::IsWarning() { return SampleFlag(&CStatusMasks::IsWarning); }
 bool CDriveStatus::IsFault() { return SampleFlag(&CStatusMasks::IsFault); }
 

@@ -118,6 +118,8 @@ public:
     bool IsStopped();
     bool IsForward();
     bool IsReverse();
+    // Whether the status word tells the direction (standing too), by its masks.
+    bool ShowsDirection() const;
     bool IsWarning();
     bool IsFault();
     DWORD GetStatusWord();

@@ -54,6 +54,7 @@ WORD CSAPControlPanel::SendReferenceMessage(DWORD commandWord, DWORD& statusWord
     m_actualReference = actual;
     m_referenceMinimum = minimum;
     m_referenceMaximum = maximum;
+    m_limitsKnown = true;
     ApplyAnswerRules(answer);
     return 0;
 }
@@ -103,6 +104,7 @@ bool CSAPControlPanel::SendCommand(int command) {
     if (value == -1) return true;
     DWORD answer = 0;
     WORD status = 0;
+    const unsigned long framesBefore = CCommunicationFacade::FramesSentOnThisThread();
     if (ActsOnEachWrite(command)) {
         // A reset acts on each message the drive takes: it goes out once.
         const CCommunicationFacade::CommandWord once;
@@ -110,6 +112,7 @@ bool CSAPControlPanel::SendCommand(int command) {
     } else {
         status = SendReferenceMessage(static_cast<DWORD>(value), answer);
     }
+    if (CCommunicationFacade::FramesSentOnThisThread() != framesBefore) ++m_commandsOnWire;
     if (status == 0) return true;
     // A command that failed leaves the drive's control as it was before it: the
     // status reads go on sending the word it replaced, never none, which would
@@ -238,6 +241,16 @@ bool CSAPControlPanel::SetReferenceStringValue(CString text) {
     if (text.IsEmpty()) return false;
     double value = 0.0;
     if (!referencenumber::Read(text, value)) return false;
+    // Limits not known yet bound nothing: the drive is asked for them once
+    // more, and without them the reference is refused.
+    if (!ReferenceLimitsKnown()) {
+        DWORD scratch = 0;
+        ReadStatus(scratch);
+    }
+    if (!ReferenceLimitsKnown()) {
+        CErrorStorage::AddError(CLibraryFrame::LoadText(kReferenceLimitsUnknown) + text);
+        return false;
+    }
     // Kept and sent with every reference message: a value outside the drive's limits never is.
     if (!referencenumber::WithinLimits(value, valuetext::ReferenceRange(GetReferenceMin(), GetReferenceMax(),
                                                                         kResolution, GetReferenceUnit(), true)))
@@ -282,6 +295,8 @@ double CSAPControlPanel::GetReferenceMin() {
 }
 
 int CSAPControlPanel::GetReferenceResolution() { return kResolution; }
+
+bool CSAPControlPanel::ReferenceLimitsKnown() { return m_limitsKnown; }
 
 CString CSAPControlPanel::GetReferenceUnit() {
     ReadStatusOnce();

@@ -33,6 +33,8 @@ public:
     static constexpr DWORD kReverseBit = 0x00000400;
     static constexpr DWORD kDCOffBit = 64;
     static constexpr DWORD kTakeControlBit = 1;
+    // Text number of a reference refused while the drive's limits are not known.
+    static constexpr UINT kReferenceLimitsUnknown = 937;
 
     CSAPControlPanel(const bool& hvacFamily, const bool& dcMode);
     ~CSAPControlPanel() override;
@@ -55,6 +57,8 @@ public:
     double GetReferenceMin() override;
     int GetReferenceResolution() override;
     CString GetReferenceUnit() override;
+    // Known once a status answer of the drive gave them.
+    bool ReferenceLimitsKnown() override;
     bool UploadReference() override;
     bool OpenContactor() override;
     bool CloseContactor() override;
@@ -95,4 +99,5 @@ private:
     std::atomic<int> m_referenceMinimum{0};
     std::atomic<int> m_referenceMaximum{0};
     std::atomic<bool> m_statusReadOnce{false};
+    std::atomic<bool> m_limitsKnown{false};   // an answer gave the reference limits
 };

@@ -21,6 +21,8 @@ public:
     bool IsRunning(DWORD word) const;
     bool IsStopped(DWORD word) const { return (word & running) == 0; }
     bool IsForward(DWORD word) const;
+    // The status word tells the direction, a panel-link drive's also while it stands.
+    bool ShowsDirection() const { return panelLink || reverse != 0; }
     bool IsWarning(DWORD word) const { return (word & warning) != 0; }
     bool IsFault(DWORD word) const { return (word & fault) != 0; }
     bool IsMaintenanceRequested(DWORD word) const { return (word & maintenance) != 0; }

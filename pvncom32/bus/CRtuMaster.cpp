@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "CFramesSent.h"
 #include "CRtuFrames.h"
 #include "CUserFrame.h"
 #include "RegisterLimits.h"
@@ -150,6 +151,7 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
     const Clock::time_point begins = m_port.Now();
     copies.soonestAnswer = begins + 2 * m_wire.Frame(onTheLine.size());
     if (const WORD status = m_port.Send(request); status != kOk) return status;
+    CFramesSent::Note();
     const Clock::time_point sent = m_port.Now();
     m_lastSent = sent;
     // Requests are numbered in the order they are made: one numbered past
@@ -310,7 +312,12 @@ WORD CRtuMaster::ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* va
 WORD CRtuMaster::Unsettled(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write,
                            const WriteTally& tally, WriteKind kind, WORD status) {
     if (!m_port.IsOpen()) return kPortError;
-    if (!tally.mayHaveHeard) return IsDriveRefusal(status) ? status : kNoAnswer;
+    if (!tally.mayHaveHeard) {
+        if (IsDriveRefusal(status)) return status;
+        // A command word went out once: the drive may have carried it out and
+        // only its answer been lost, which nothing here can tell apart.
+        return kind == WriteKind::kCommand && tally.sends > 0 ? kNotConfirmed : kNoAnswer;
+    }
     if (kind == WriteKind::kValue) return ConfirmByRead(node, start, count, values, write, tally);
     // A copy that may have been the echo or the drive's answer: a read, whose
     // value is not used, shows whether the line still echoes and whether the
@@ -327,7 +334,9 @@ WORD CRtuMaster::Unsettled(BYTE node, WORD start, WORD count, const WORD* values
 // have been taken. A command word goes out once and is done only on the
 // drive's answer. A Stop goes out again until the drive's answer shows it, or
 // every attempt went. None is done on the strength of nothing coming: where
-// nothing came that may be its answer, it was not answered (1).
+// nothing came that may be its answer, it was not answered (1), but for a
+// command word, which went out once and may have been carried out with only
+// its answer lost: not confirmed (24), and the drive's status tells.
 WORD CRtuMaster::WriteSingleRegister(BYTE node, WORD reg, WORD value, WriteKind kind) {
     BeginOperation();
     if (!m_port.IsOpen()) return kPortError;
@@ -405,7 +414,7 @@ WORD CRtuMaster::Transact(BYTE node, BYTE function, const std::vector<BYTE>& dat
         },
         once ? WORD{1} : m_attempts);
     // A command sent once that may have been heard: its outcome is the drive's status to tell.
-    if (once && status != kOk && status != kPortError && !IsDriveRefusal(status) && tally.mayHaveHeard)
+    if (once && status != kOk && status != kPortError && !IsDriveRefusal(status) && tally.sends > 0)
         return kNotConfirmed;
     return status;
 }

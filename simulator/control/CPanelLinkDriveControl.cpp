@@ -96,7 +96,7 @@ void CPanelLinkDriveControl::AfterRequest() {
     m_lastControl = control;
     // The drive takes a new word under the tool's control, also one written
     // while it was not (it acts once the tool has the control).
-    if (m_model.ControlMode() == 1 && control != m_takenControl) {
+    if (m_model.ControlMode() == 1 && control != m_takenControl && !IgnoresDirectionOf(control)) {
         m_takenControl = control;
         ApplyControlWord(control);
     }
@@ -112,6 +112,19 @@ void CPanelLinkDriveControl::ApplyControlWord(DWORD control) {
     else if ((control & kStart) && !m_fault) m_running = true;
     if (control & kReverse) m_reverse = true;
     else if (control & kForward) m_reverse = false;
+}
+
+// A word that would change the direction of the standing drive, while it
+// takes none: it is neither taken nor carried out.
+bool CPanelLinkDriveControl::IgnoresDirectionOf(DWORD control) const {
+    if (!m_directionIgnoredStanding || m_running) return false;
+    const bool reverse = (control & kReverse) != 0;
+    return reverse != m_reverse && (control & (kReverse | kForward)) != 0;
+}
+
+void CPanelLinkDriveControl::SetDirectionIgnoredStanding(bool ignored) {
+    std::lock_guard lock(m_lock);
+    m_directionIgnoredStanding = ignored;
 }
 
 void CPanelLinkDriveControl::Publish() {

@@ -28,10 +28,13 @@ public:
 
     bool IsRunning() const;
     bool IsReverse() const;
+    // A drive that takes no change of direction while it stands.
+    void SetDirectionIgnoredStanding(bool ignored);
     DWORD LastControlWord() const;
 
 private:
     void ApplyControlWord(DWORD control);
+    bool IgnoresDirectionOf(DWORD control) const;
     void Publish();
     void SetValue(WORD group, WORD index, DWORD value);
 
@@ -44,6 +47,7 @@ private:
     DWORD m_takenControl = 0;   // the last control word the drive took (under the tool's control)
     bool m_running = false;
     bool m_reverse = false;
+    bool m_directionIgnoredStanding = false;
     bool m_fault = false;
     bool m_warning = false;
 };

@@ -100,6 +100,11 @@ void CRegisterDriveControl::SetControlRefused(bool refused) {
     m_controlRefused = refused;
 }
 
+void CRegisterDriveControl::SetDirectionIgnoredStanding(bool ignored) {
+    std::lock_guard lock(m_lock);
+    m_directionIgnoredStanding = ignored;
+}
+
 void CRegisterDriveControl::BeforeRequest(CSimulatedDrive& drive) {
     std::lock_guard lock(m_lock);
     if (m_driveType != kTypeDc && m_busControl && Clock::now() - m_lastWatchdog > m_watchdogTimeout)
@@ -138,6 +143,7 @@ void CRegisterDriveControl::ApplyAcCommand(std::uint16_t command) {
     if (command & kReset) m_fault = false;
     if (command & kStop) m_running = false;
     else if ((command & kStart) && !m_fault) m_running = true;
+    if (m_directionIgnoredStanding && !m_running) return;
     if (command & kReverse) m_reverse = true;
     else if (command & kForward) m_reverse = false;
 }

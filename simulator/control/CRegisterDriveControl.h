@@ -65,6 +65,9 @@ public:
     // An AC drive that refuses bus control (its control place is elsewhere):
     // the bus-control-on code is answered and changes nothing.
     void SetControlRefused(bool refused);
+    // An AC drive that takes no change of direction while it stands (the
+    // command's direction bits are answered and do nothing then).
+    void SetDirectionIgnoredStanding(bool ignored);
     // A fault with its code enters the fault logger as the newest entry.
     void RaiseFault(CSimulatedDrive& drive, std::uint16_t code);
     void RaiseAlarm(CSimulatedDrive& drive, bool alarm);
@@ -90,6 +93,7 @@ private:
     Clock::time_point m_lastWatchdog{};
     bool m_busControl = false;
     bool m_controlRefused = false;
+    bool m_directionIgnoredStanding = false;
     bool m_running = false;
     bool m_reverse = false;
     bool m_fault = false;

@@ -190,13 +190,15 @@ TEST_F(WriteRuleTest, EachWriteIsCarriedOutAndReportedAsItsKindSays) {
     using enum Fault;
     constexpr WriteKind V = WriteKind::kValue, C = WriteKind::kCommand, S = WriteKind::kStop;
     const Row rows[] = {
-        // A value and a Stop the drive never heard go out again; a command word goes out once.
+        // A value and a Stop the drive never heard go out again; a command word
+        // goes out once, and whether the drive heard it is not known.
         {kNone, kRequestLost, V, 1, kOk, 2},
-        {kNone, kRequestLost, C, 0, kNoAnswer, 1},
+        {kNone, kRequestLost, C, 0, kNotConfirmed, 1},
         {kNone, kRequestLost, S, 1, kOk, 2},
-        // Nothing came back: a value and a Stop go out again (harmless twice).
+        // Nothing came back: a value and a Stop go out again (harmless twice); a
+        // command word carried out whose answer was lost is not confirmed.
         {kNone, kAnswerLost, V, 2, kOk, 2},
-        {kNone, kAnswerLost, C, 1, kNoAnswer, 1},
+        {kNone, kAnswerLost, C, 1, kNotConfirmed, 1},
         {kNone, kAnswerLost, S, 2, kOk, 2},
         // A garbled answer: a command word may have been carried out, and is not sent again.
         {kNone, kAnswerGarbled, V, 2, kOk, 2},
@@ -209,10 +211,10 @@ TEST_F(WriteRuleTest, EachWriteIsCarriedOutAndReportedAsItsKindSays) {
 
         // The echo as soon as the request goes out is no answer: the write the drive never heard goes out again.
         {kEcho, kRequestLost, V, 1, kOk, 2},
-        {kEcho, kRequestLost, C, 0, kNoAnswer, 1},
+        {kEcho, kRequestLost, C, 0, kNotConfirmed, 1},
         {kEcho, kRequestLost, S, 1, kOk, 2},
         {kEcho, kAnswerLost, V, 2, kOk, 2},
-        {kEcho, kAnswerLost, C, 1, kNoAnswer, 1},
+        {kEcho, kAnswerLost, C, 1, kNotConfirmed, 1},
         {kEcho, kAnswerLost, S, 2, kOk, 2},
         {kEcho, kAnswerGarbled, V, 2, kOk, 2},
         {kEcho, kAnswerGarbled, C, 1, kNotConfirmed, 1},
@@ -223,10 +225,10 @@ TEST_F(WriteRuleTest, EachWriteIsCarriedOutAndReportedAsItsKindSays) {
 
         // An echo that begins is told by its time, whatever the line showed before.
         {kBegins, kRequestLost, V, 1, kOk, 2},
-        {kBegins, kRequestLost, C, 0, kNoAnswer, 1},
+        {kBegins, kRequestLost, C, 0, kNotConfirmed, 1},
         {kBegins, kRequestLost, S, 1, kOk, 2},
         {kBegins, kAnswerLost, V, 2, kOk, 2},
-        {kBegins, kAnswerLost, C, 1, kNoAnswer, 1},
+        {kBegins, kAnswerLost, C, 1, kNotConfirmed, 1},
         {kBegins, kAnswerLost, S, 2, kOk, 2},
         {kBegins, kAnswerGarbled, V, 2, kOk, 2},
         {kBegins, kAnswerGarbled, C, 1, kNotConfirmed, 1},
@@ -239,10 +241,10 @@ TEST_F(WriteRuleTest, EachWriteIsCarriedOutAndReportedAsItsKindSays) {
         // read back, a command word not confirmed (a read shows the line again),
         // a Stop goes out with every attempt.
         {kStops, kRequestLost, V, 1, kOk, 3},
-        {kStops, kRequestLost, C, 0, kNoAnswer, 1},
+        {kStops, kRequestLost, C, 0, kNotConfirmed, 1},
         {kStops, kRequestLost, S, 2, kNotConfirmed, 4},
         {kStops, kAnswerLost, V, 2, kOk, 3},
-        {kStops, kAnswerLost, C, 1, kNoAnswer, 1},
+        {kStops, kAnswerLost, C, 1, kNotConfirmed, 1},
         {kStops, kAnswerLost, S, 3, kNotConfirmed, 4},
         {kStops, kAnswerGarbled, V, 1, kOk, 2},
         {kStops, kAnswerGarbled, C, 1, kNotConfirmed, 2},

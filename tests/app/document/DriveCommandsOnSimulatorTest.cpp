@@ -10,12 +10,15 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "AppTexts.h"
@@ -24,9 +27,12 @@
 #include "CDriveReconnection.h"
 #include "CFaultInjector.h"
 #include "CFrameCommandHost.h"
+#include "CPanelLinkDriveControl.h"
 #include "CPanelLinkDriveModel.h"
+#include "CRegisterDriveControl.h"
 #include "CSAPDriveModel.h"
 #include "CTarget.h"
+#include "CommStatus.h"
 #include "CommandWordFrames.h"
 #include "OnlineFixture.h"
 
@@ -341,14 +347,15 @@ public:
         std::lock_guard lock(m_lock);
         m_frames.clear();
     }
-    std::size_t Stops() {
+    std::size_t Stops() { return Carrying(0x0010); }
+    // The command words that carry any of the bits.
+    std::size_t Carrying(DWORD bits) {
         std::lock_guard lock(m_lock);
-        std::size_t stops = 0;
+        std::size_t count = 0;
         for (const auto& frame : m_frames)
             if (frame[0] == m_node)
-                if (const std::optional<DWORD> word = CommandWordIn(frame, m_register); word && (*word & 0x0010))
-                    ++stops;
-        return stops;
+                if (const std::optional<DWORD> word = CommandWordIn(frame, m_register); word && (*word & bits)) ++count;
+        return count;
     }
 
 private:
@@ -542,4 +549,235 @@ TEST_F(DriveCommandsOnSimulator, AStartTheDriveDidNotTakeIsToldAndTheToolbarShow
     Command(Cmd::LocalMode);
     EXPECT_TRUE(guitest::PollUntil(drive.underToolControl));
     Command(Cmd::LocalMode);
+}
+
+// --- a command is an intent: once withdrawn it is never sent, and its outcome is what the status shows ---
+
+namespace {
+
+// A drive whose own control takes it over from the PC when its bus watchdog lapses.
+struct TakenOverKind {
+    WORD node;
+    const char* name;
+    std::optional<WORD> commandRegister;
+};
+struct DeclinedStopRow {
+    TakenOverKind kind;
+    bool localAfter;   // the user takes local control again after the No
+};
+void PrintTo(const DeclinedStopRow& row, std::ostream* out) {
+    *out << row.kind.name << (row.localAfter ? ", Local after the No" : "");
+}
+constexpr TakenOverKind kTakenOverAC{kRegisterAC, "RegisterAC", 301};
+constexpr TakenOverKind kTakenOverPanelLink{kPanelLink, "PanelLink", std::nullopt};
+// (A panel-link drive taken into local control again stops: Local does not leave it running.)
+const DeclinedStopRow kDeclinedStopRows[] = {{kTakenOverAC, false}, {kTakenOverAC, true}, {kTakenOverPanelLink, false}};
+
+}   // namespace
+
+class DeclinedStop : public DriveCommandsOnSimulator, public ::testing::WithParamInterface<DeclinedStopRow> {};
+
+// The drive runs from the PC; its own bus watchdog lapses and it runs on under
+// its remote control. The toolbar's Stop: the drive does not take it, and the
+// user says No to taking control and stopping it (in one row the user then
+// takes local control again, and the drive runs on under the PC's). Then its
+// answers come garbled until the bus counts it lost and the reconnection has
+// made two attempts; the line heals and the drive is back. The Stop the user
+// declined is never sent again: no stop command on the wire, the drive runs.
+TEST_P(DeclinedStop, IsNeverSentAgain) {
+    const DeclinedStopRow& row = GetParam();
+    StartBus({row.kind.node});
+    StartApp({.firstNode = row.kind.node, .lastNode = row.kind.node, .timeOutMs = 250});
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    const SimulatedState drive = StateOf(row.kind.node);
+    CRegisterDriveControl* registerDrive = m_controls->Register(row.kind.node);
+    CPanelLinkDriveModel* panelLink = m_services.PanelLink(row.kind.node);
+    Command(Cmd::LocalMode);
+    ASSERT_TRUE(guitest::PollUntil(drive.underToolControl));
+    Command(Cmd::Start);
+    ASSERT_TRUE(guitest::PollUntil(drive.running));
+
+    if (panelLink) {
+        panelLink->SetControlRefused(true);
+        panelLink->SetWatchdogTimeout(1);
+    }
+    if (registerDrive) registerDrive->SetWatchdogTimeout(std::chrono::milliseconds(1));
+    ASSERT_TRUE(guitest::PollUntil([&] { return !drive.underToolControl(); }));
+    if (registerDrive) registerDrive->SetWatchdogTimeout(std::chrono::milliseconds(30000));
+    if (panelLink) panelLink->SetWatchdogTimeout(5000);
+    ASSERT_TRUE(drive.running());
+
+    m_prompt->Clear();
+    m_prompt->QueueAnswer(pvn::IDNO);
+    Command(Cmd::Stop);
+    ASSERT_TRUE(m_prompt->WasShown(AppTexts::Load(CDriveCommands::kTakeControlAndStopQuestion)));
+    ASSERT_TRUE(drive.running()) << "the user leaves it running";
+    if (row.localAfter) {
+        if (panelLink) panelLink->SetControlRefused(false);
+        if (!document->GetTarget()->IsLocal()) Command(Cmd::LocalMode);
+        ASSERT_TRUE(guitest::PollUntil(drive.underToolControl));
+        ASSERT_TRUE(drive.running());
+    }
+
+    WireCount wire(m_simulator, row.kind.node, row.kind.commandRegister);
+    // The drive back running under its remote control is asked about: No again.
+    m_prompt->AnswerFor(AppTexts::Load(CDriveReconnection::kBackUnderRemoteControl), pvn::IDNO);
+    m_simulator.Faults().Add(
+        row.kind.node, CFaultInjector::Fault{.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
+    ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().Attempts() >= 2; }, std::chrono::seconds(60)));
+    m_simulator.Faults().Clear(row.kind.node);
+    ASSERT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && document->IsOnline(); },
+                                   std::chrono::seconds(60)));
+    guitest::ProcessEvents();
+    EXPECT_EQ(wire.Stops(), 0u) << "the declined Stop stays off the wire";
+    EXPECT_TRUE(drive.running());
+    if (panelLink) panelLink->SetControlRefused(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DeclinedStop, ::testing::ValuesIn(kDeclinedStopRows),
+                         [](const ::testing::TestParamInfo<DeclinedStopRow>& info) {
+                             return std::string(info.param.kind.name) + (info.param.localAfter ? "LocalAfter" : "");
+                         });
+
+// A standing drive under the PC's control that does not take a change of
+// direction (it ignores it while it stands, or the write never reaches it)
+// keeps showing its direction in its status: the user is told, and the panel
+// shows the direction the drive keeps. A change the drive takes is not told.
+TEST_F(DriveCommandsOnSimulator, ADirectionAStandingDriveDoesNotTakeIsTold) {
+    StartBus({kRegisterAC, kPanelLink});
+    StartApp({.timeOutMs = 250});
+    const struct {
+        const char* name;
+        WORD node;
+        bool writeLost;   // else the drive ignores it
+    } rows[] = {
+        {"register AC ignoring it", kRegisterAC, false},
+        {"register AC, the write lost", kRegisterAC, true},
+        {"panel-link ignoring it", kPanelLink, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScanNodes(row.node, row.node);
+        CDriveDoc* document = NewOnlineDrive();
+        ASSERT_TRUE(document && document->IsOnline());
+        const SimulatedState drive = StateOf(row.node);
+        CRegisterDriveControl* registerDrive = m_controls->Register(row.node);
+        CPanelLinkDriveControl* panelLink = m_controls->PanelLink(row.node);
+        Command(Cmd::LocalMode);
+        ASSERT_TRUE(guitest::PollUntil(drive.underToolControl));
+        ASSERT_FALSE(drive.running());
+        ASSERT_FALSE(drive.reverse());
+        const auto ignore = [&](bool ignored) {
+            if (registerDrive) registerDrive->SetDirectionIgnoredStanding(ignored);
+            if (panelLink) panelLink->SetDirectionIgnoredStanding(ignored);
+        };
+        if (row.writeLost)
+            m_simulator.Faults().Add(row.node, CFaultInjector::Fault{.kind = CFaultInjector::Kind::NoAnswer,
+                                                                     .count = CFaultInjector::kForever,
+                                                                     .function = 6});
+        else ignore(true);
+        m_prompt->Clear();
+        Command(Cmd::Reverse);
+        m_simulator.Faults().Clear(row.node);
+        ignore(false);
+        EXPECT_FALSE(drive.reverse());
+        EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(CFrameCommandHost::kDirectionNotDone)));
+        EXPECT_TRUE(PanelShows(kDirection, kForwardText));
+
+        m_prompt->Clear();
+        Command(Cmd::Reverse);
+        EXPECT_TRUE(guitest::PollUntil(drive.reverse));
+        EXPECT_FALSE(m_prompt->WasShown(AppTexts::Load(CFrameCommandHost::kDirectionNotDone)));
+        EXPECT_TRUE(PanelShows(kDirection, kReverseText));
+        Command(Cmd::Forward);
+        Command(Cmd::LocalMode);
+        document->OnCloseDocument();
+        guitest::ProcessEvents();
+    }
+}
+
+// A command word that acts on each write (the DC drive's toggle of its bus
+// control) goes out once. The drive carried it out and its answer was lost:
+// that is told as not confirmed, never as "does not answer", and what came of
+// it is what the drive's status shows (under the PC's control: the panel
+// shows Local).
+TEST_F(DriveCommandsOnSimulator, ACommandWordWhoseAnswerIsLostIsNotConfirmedAndJudgedByTheDrivesStatus) {
+    StartBus({kRegisterDC});
+    StartApp({.firstNode = kRegisterDC, .lastNode = kRegisterDC, .timeOutMs = 250});
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    const SimulatedState drive = StateOf(kRegisterDC);
+    CErrorStorage::ClearErrorArray();
+    m_prompt->Clear();
+    m_simulator.Faults().Add(
+        kRegisterDC, CFaultInjector::Fault{.kind = CFaultInjector::Kind::AnswerLost, .count = 1, .function = 6});
+    Command(Cmd::LocalMode);
+    EXPECT_TRUE(guitest::PollUntil(drive.underToolControl)) << "the drive carried it out";
+    EXPECT_TRUE(PanelShows(kControlMode, kLocalText));
+    guitest::ProcessEvents();
+    const CString noAnswer = CCommunicationFacade::GetErrorMessage(pvn::comm::kNoAnswer, false);
+    const CString notConfirmed = CCommunicationFacade::GetErrorMessage(pvn::comm::kNotConfirmed, false);
+    std::vector<CString> told;
+    for (const ScriptedPrompt::Entry& entry : m_prompt->Entries()) told.push_back(entry.text);
+    for (const CString& error : CErrorStorage::GetErrorsCopy()) told.push_back(error);
+    for (const CString& text : told) EXPECT_EQ(text.Find(noAnswer), -1) << text.ToUtf8();
+    EXPECT_TRUE(
+        std::any_of(told.begin(), told.end(), [&](const CString& text) { return text.Find(notConfirmed) >= 0; }));
+    Command(Cmd::LocalMode);
+    EXPECT_TRUE(guitest::PollUntil([&] { return !drive.underToolControl(); }));
+}
+
+// A command the bus could not put on the wire never reaches the drive: with its
+// answers garbled, the status read before the command fails, and Start of a
+// stopped drive (each kind) or Reverse of a running one sends no command word.
+// The user is told that the command was not sent, never that it was.
+TEST_F(DriveCommandsOnSimulator, ACommandRefusedBeforeTheWireIsNeverToldAsSent) {
+    StartBus({kRegisterAC, kRegisterDC, kSAP, kPanelLink});
+    StartApp({.timeOutMs = 250});
+    const struct {
+        const char* name;
+        WORD node;
+        std::optional<WORD> commandRegister;
+        bool running;   // the drive runs when the command is given
+        UINT command;
+        DWORD bits;   // what the command word would carry
+    } rows[] = {
+        {"register AC, Start", kRegisterAC, 301, false, Cmd::Start, 0x0008},
+        {"register AC, Reverse of the running drive", kRegisterAC, 301, true, Cmd::Reverse, 0x0800},
+        {"register DC, Start", kRegisterDC, 81, false, Cmd::Start, 0x8000},
+        {"panel-link, Start", kPanelLink, std::nullopt, false, Cmd::Start, 0x0008},
+        {"SAP, Start", kSAP, std::nullopt, false, Cmd::Start, 0x0008},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScanNodes(row.node, row.node);
+        CDriveDoc* document = NewOnlineDrive();
+        ASSERT_TRUE(document && document->IsOnline());
+        const SimulatedState drive = StateOf(row.node);
+        Command(Cmd::LocalMode);
+        ASSERT_TRUE(guitest::PollUntil(drive.underToolControl));
+        if (row.running) {
+            Command(Cmd::Start);
+            ASSERT_TRUE(guitest::PollUntil(drive.running));
+        }
+        WireCount wire(m_simulator, row.node, row.commandRegister);
+        m_prompt->Clear();
+        m_simulator.Faults().Add(
+            row.node, CFaultInjector::Fault{.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
+        Command(row.command);
+        EXPECT_EQ(wire.Carrying(row.bits), 0u) << "no command word on the wire";
+        EXPECT_TRUE(m_prompt->WasShown(AppTexts::Load(CFrameCommandHost::kCommandNotSent)));
+        EXPECT_FALSE(m_prompt->WasShown(AppTexts::Load(CFrameCommandHost::kCommandNotConfirmed)));
+        m_simulator.Faults().Clear(row.node);
+        ASSERT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && document->IsOnline(); },
+                                       std::chrono::seconds(60)));
+        if (row.running) {
+            Command(Cmd::Stop);
+            EXPECT_TRUE(guitest::PollUntil([&] { return !drive.running(); }));
+        }
+        if (document->GetTarget() && document->GetTarget()->IsLocal()) Command(Cmd::LocalMode);
+        document->OnCloseDocument();
+        guitest::ProcessEvents();
+    }
 }

@@ -61,10 +61,11 @@ public:
     }
     void CommandNotShown(CCommandOutcome::Command command, CCommandOutcome::Result result) override {
         static const char* const kCommands[] = {"Start", "Stop", "Forward", "Reverse", "Reset", "local control"};
-        static const char* const kResults[] = {"done", "under way", "remote", "not done", "unknown"};
+        static const char* const kResults[] = {"done", "under way", "remote", "not done", "unknown", "not sent"};
         Note(std::string("tells ") + kCommands[static_cast<int>(command)] + " " + kResults[static_cast<int>(result)]);
     }
     void DriveHandedBack() override { Note("handed back"); }
+    void StopWithdrawn() override { Note("stop withdrawn"); }
     int Waiting() const { return m_waiting; }
 
 private:
@@ -87,21 +88,23 @@ TEST(DriveCommands, EachCommandAsksDrivesAndReports) {
         const char* expected;
         bool wizardOpen = false;
     } cases[] = {
-        {"Start", &CDriveCommands::OnStart, 1, nullptr, "confirm 183, Start, UpdateDriveStatus, status, started"},
+        {"Start", &CDriveCommands::OnStart, 1, nullptr,
+         "confirm 183, Start, UpdateDriveStatus, status, stop withdrawn, started"},
         // What the status after a command shows is told where it is not what was asked for.
+        // A Start replaces a Stop that stands, whatever the drive made of it.
         {"Start of a drive under its remote control", &CDriveCommands::OnStart, 1,
          [](auto& t, auto&) { t.ignoresCommands = true; },
-         "confirm 183, Start, UpdateDriveStatus, panel 1/1, shows remote, status, tells Start remote"},
+         "confirm 183, Start, UpdateDriveStatus, panel 1/1, shows remote, status, stop withdrawn, tells Start remote"},
         {"Start of a drive in local control that does not start", &CDriveCommands::OnStart, 1,
          [](auto& t, auto&) { t.ignoresCommands = t.local = true; },
-         "confirm 183, Start, UpdateDriveStatus, status, tells Start not done"},
+         "confirm 183, Start, UpdateDriveStatus, status, stop withdrawn, tells Start not done"},
         {"Start whose status cannot be read after it", &CDriveCommands::OnStart, 1,
          [](auto& t, auto&) { t.statusReads = false; },
-         "confirm 183, Start, UpdateDriveStatus, status, started, tells Start unknown"},
+         "confirm 183, Start, UpdateDriveStatus, status, stop withdrawn, started, tells Start unknown"},
         {"Start refused", &CDriveCommands::OnStart, 1, [](auto&, auto& h) { h.confirm = false; }, "confirm 183"},
         {"Start of the HVAC family takes Hand control first", &CDriveCommands::OnStart, 1,
          [](auto& t, auto&) { t.hvac = true; },
-         "confirm 183, SetLocalMode, Start, panel 2/1, UpdateDriveStatus, status, started"},
+         "confirm 183, SetLocalMode, Start, panel 2/1, UpdateDriveStatus, status, stop withdrawn, started"},
         // The wizard was started on a drive in remote control: Hand is not taken while it runs.
         {"Start of the HVAC family while a wizard runs", &CDriveCommands::OnStart, 1,
          [](auto& t, auto&) { t.hvac = true; },
@@ -168,7 +171,8 @@ TEST(DriveCommands, EachCommandAsksDrivesAndReports) {
          "Hz."},
         {"Step Function Settings", &CDriveCommands::OnStepFunctionSettings, 1, nullptr, "step dialog"},
         {"Local Mode from remote control", &CDriveCommands::OnLocalMode, 1, nullptr,
-         "UpdateDriveStatus, SetLocalMode, UpdateDriveStatus, UpdateDriveStatus, panel 2/1, shows local, "
+         "UpdateDriveStatus, SetLocalMode, stop withdrawn, UpdateDriveStatus, UpdateDriveStatus, panel 2/1, shows "
+         "local, "
          "UploadReference, shows reference"},
         {"Local Mode while a wizard runs: refused, nothing sent", &CDriveCommands::OnLocalMode, 1, nullptr,
          "UpdateDriveStatus, tells A wizard is open on the drive, which it was started on in remote control: local "

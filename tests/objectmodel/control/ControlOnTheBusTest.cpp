@@ -476,6 +476,31 @@ TEST_F(ControlOnTheBus, TheSAPPanelsReferenceLimitsKeepTheirFractions) {
     EXPECT_EQ(drive->panel->GetReferenceMin(), -1.5);
 }
 
+// The drive gives its reference limits in its status answers. Until one came
+// (its first status read failed), a reference has nothing to be held against:
+// it is refused with the word why, and no reference reaches the drive. Once
+// the drive answered, its limits hold.
+TEST_F(ControlOnTheBus, ASAPReferenceIsRefusedUntilTheDriveGaveItsLimits) {
+    sap->SetReferenceLimits(-1500, 2750);
+    auto drive = Build(kSapNode, Identification(1, 876), "MVR876.ini");
+    CControlPanel& panel = *drive->panel;
+    m_simulator.Faults().Gone(kSapNode);
+    EXPECT_EQ(panel.GetReferenceMax(), 0.0) << "the first status read failed";
+    EXPECT_FALSE(panel.ReferenceLimitsKnown());
+    EXPECT_FALSE(panel.SetReferenceStringValue(L"1000"));
+    EXPECT_TRUE(HasErrorStartingWith(Text(CSAPControlPanel::kReferenceLimitsUnknown) + L"1000"));
+    ClearStore();
+
+    m_simulator.Faults().Clear(kSapNode);
+    ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kSapNode, 2, kFaultTimeOutMs)));
+    EXPECT_FALSE(panel.SetReferenceStringValue(L"1000")) << "past the limits the drive gave";
+    EXPECT_TRUE(panel.ReferenceLimitsKnown());
+    EXPECT_FALSE(HasErrorStartingWith(Text(CSAPControlPanel::kReferenceLimitsUnknown)));
+    EXPECT_NE(sap->ActualReference(), 1000000);
+    ClearStore();
+    EXPECT_TRUE(panel.SetReferenceStringValue(L"2.5")) << ::testing::PrintToString(Errors());
+}
+
 TEST_F(ControlOnTheBus, ADCSAPDriveGetsItsContactorAndDCCommandWords) {
     auto drive = Build(kSapDcNode, Identification(2, 936), "GVR936.ini");
     auto& panel = dynamic_cast<CSAPControlPanel&>(*drive->panel);
