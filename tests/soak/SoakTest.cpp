@@ -161,9 +161,9 @@ protected:
             ValueEditorState editor;
             editor.text = CString::FormatC(L"%ld", typed);
             editor.begunOnline = true;
-            const int takenBefore = m_driveWrites.Taken(reg, value);
+            const std::uint64_t mark = m_driveWrites.Mark(reg);
             const bool committed = CommitValueEdit(*parameter, editor, host) == CommitOutcome::Committed;
-            CountWrite(document, *parameter, value, committed && !host.told, takenBefore);
+            CountWrite(document, *parameter, value, committed && !host.told, mark);
         } else if (parameter->DoUpload() != 1) {
             ++m_counts.readsFailed;
             Note(reg, "read failed: " + parameter->GetLastError(0).ToUtf8());
@@ -192,7 +192,7 @@ protected:
     // The drive's register for the command words, and its count of what it carried out.
     void CountTheDrivesWrites() {
         m_simulator.Drive(kRegisterAC)->Define(kCommandRegister, {0, 0, 0xFFFF, true});
-        m_driveWrites.Observe(*m_simulator.Drive(kRegisterAC));
+        m_driveWrites.Observe(*m_simulator.Drive(kRegisterAC), kCommandRegister);
     }
 
     // What the program's boxes said so far, for a failure's message.
@@ -589,22 +589,22 @@ protected:
         const long typed = RandomWholeNumber(*parameter, random);
         const auto value = static_cast<WORD>(typed * parameter->GetResolution());
         const std::size_t boxesBefore = m_prompt->Entries().size();
-        const int takenBefore = m_driveWrites.Taken(parameter->GetRegister(), value);
+        const std::uint64_t mark = m_driveWrites.Mark(parameter->GetRegister());
         ++m_editsTyped;
         if (!TypeInto(view, parameter, QString::number(typed))) {
             ++m_editorsNotOpened;
             return;
         }
-        CountWrite(*document, *parameter, value, m_prompt->Entries().size() == boxesBefore, takenBefore);
+        CountWrite(*document, *parameter, value, m_prompt->Entries().size() == boxesBefore, mark);
     }
 
     // A value typed into the parameter, the user told of a failure or not:
     // without a word the drive must hold it; after a failure that the drive
     // took after all, the row shows the value, or that it is not known.
-    void CountWrite(CDriveDoc& document, CParameter& parameter, WORD value, bool done, int takenBefore) {
+    void CountWrite(CDriveDoc& document, CParameter& parameter, WORD value, bool done, std::uint64_t mark) {
         const WORD reg = parameter.GetRegister();
         const WORD held = DriveValue(reg);
-        if (done && m_driveWrites.Taken(reg, value) == takenBefore) {
+        if (done && !m_driveWrites.TakenSince(reg, value, mark)) {
             ++m_counts.writesDoneNotCarried;
             ADD_FAILURE() << "typed " << value << " into " << reg << ", reported done; the drive never carried it out";
         }
