@@ -431,6 +431,7 @@ TEST_P(StopInAWaitBox, F12StopsTheDriveWhileTheBoxIsUp) {
     std::size_t framesAfterStop = 0;
     std::optional<Clock::time_point> panelStoodAt;
     bool boxStopGone = false;
+    int looksAfterPanelStood = 0;   // looks of the work after the one where the panel showed the drive standing
     // After the press, at each look of the work: the panel and the box's Stop
     // follow the drive, the box still up.
     const auto follow = [&] {
@@ -441,6 +442,7 @@ TEST_P(StopInAWaitBox, F12StopsTheDriveWhileTheBoxIsUp) {
             std::lock_guard lock(m_framesLock);
             stood = m_stoodAt.has_value();
         }
+        if (panelStoodAt) ++looksAfterPanelStood;
         if (stood && !panelStoodAt && Panel().Text(kRun) == AppTexts::LoadQ(DriveStatusTexts::RunTextId(false)))
             panelStoodAt = Clock::now();
         auto* stop = box->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName));
@@ -511,7 +513,10 @@ TEST_P(StopInAWaitBox, F12StopsTheDriveWhileTheBoxIsUp) {
     EXPECT_TRUE(StoodInTime());
     if (row.outlastsTheStop) {
         EXPECT_TRUE(panelStoodAt.has_value()) << "the panel showed the drive standing while the box was up";
-        EXPECT_TRUE(boxStopGone) << "the box's Stop went once the drive stood, the box still up";
+        // The box's Stop goes at a look that follows the drive seen standing;
+        // the work may end at the look where the panel showed it.
+        if (looksAfterPanelStood > 0)
+            EXPECT_TRUE(boxStopGone) << "the box's Stop went once the drive stood, the box still up";
     }
     if (panelStoodAt) {
         std::lock_guard lock(m_framesLock);
