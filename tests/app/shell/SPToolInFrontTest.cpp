@@ -30,6 +30,7 @@
 #include "CSAPDriveModel.h"
 #include "CSPFormView.h"
 #include "CSPFrameWnd.h"
+#include "CSPStatusBarWidget.h"
 #include "CWarningsReportedDlg.h"
 #include "OnlineFixture.h"
 
@@ -134,11 +135,16 @@ TEST_P(SPToolInFront, ABoxOverTheToolLeavesItInFront) {
         if (!report) return false;
         boxParent = report->parentWidget();
         told = report->Text();
+        m_simulator.Faults().ClearAll();
         Shot("box_over_the_tool");
         QTest::mouseClick(OkOf(*report), Qt::LeftButton);
         return true;
     });
-    m_simulator.Faults().Add(kModel296, {.kind = CFaultInjector::Kind::NoAnswer, .count = 4});
+    // The drive silent until the box is up, and the status bar's read of 01.67
+    // made now: the panel's and the diagram's own reads, which tell nothing,
+    // may meet the silence first.
+    m_simulator.Faults().Add(kModel296, {.kind = CFaultInjector::Kind::NoAnswer, .count = CFaultInjector::kForever});
+    if (CSPStatusBarWidget* bar = m_tool->StatusBar()) bar->Bar().OnTimer();
     ASSERT_TRUE(guitest::PollUntil([&] { return !told.isEmpty(); })) << "a box tells of the failed read";
     EXPECT_EQ(boxParent.data(), m_tool.data()) << told.toStdString();
     EXPECT_TRUE(guitest::PollUntil([&] { return m_tool->isActiveWindow(); })) << "the tool is active after the box";
