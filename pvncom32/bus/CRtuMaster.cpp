@@ -114,13 +114,15 @@ WORD CRtuMaster::Exchange(const Frame& request, CAnswerReader::Copies copies, Fr
         if (round == 0 && copies.since == Clock::time_point{}) copies.since = m_lastSent;
         if (tally) {
             if (tally->sends++ == 0) tally->firstSent = m_lastSent;
+            if (!m_answered) ++tally->unanswered;
+            tally->refused = tally->refused || IsDriveRefusal(status);
             tally->copies += heard.copies;
             tally->earlyCopies += heard.earlyCopies;
             // A copy may be the answer only where the answer is a copy; a
             // frame that fits only other requests (another write's copy come
             // late) is theirs, never the write's.
             const bool copyMayAnswer = copies.answerAt != 0 && heard.copies > heard.earlyCopies;
-            const bool earlierMayBeIts = status == kBadAnswer && heard.earlierInItsShape;
+            const bool earlierMayBeIts = status == kBadAnswer && (heard.earlierInItsShape || heard.fitsNone);
             tally->mayHaveHeard = tally->mayHaveHeard || status == kBadCrc || earlierMayBeIts || copyMayAnswer ||
                                   heard.lateSpoiledEcho || heard.leftOver || heard.noise;
         }
@@ -288,7 +290,13 @@ WORD CRtuMaster::ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* va
 WORD CRtuMaster::Unsettled(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write,
                            const WriteTally& tally, WriteKind kind, WORD status) {
     if (!m_port.IsOpen()) return kPortError;
-    if (!tally.mayHaveHeard) return IsDriveRefusal(status) ? status : kNoAnswer;
+    // A refusal for the moment (busy, failing) and a send that got no word of
+    // the drive, whichever came first, settle nothing: the drive may have
+    // carried out the send it did not answer.
+    const bool refusedForTheMoment = status == kDriveBusy || status == kDeviceFailure;
+    const bool mayHaveTaken =
+        (refusedForTheMoment && tally.unanswered > 0) || (tally.refused && !IsDriveRefusal(status));
+    if (!tally.mayHaveHeard && !mayHaveTaken) return IsDriveRefusal(status) ? status : kNoAnswer;
     if (kind == WriteKind::kValue) return ConfirmByRead(node, start, count, values, write, tally);
     // A copy that may have been the echo or the drive's answer: a read, whose
     // value is not used, shows whether the line still echoes and whether the
@@ -332,7 +340,8 @@ WORD CRtuMaster::WriteSingleRegister(BYTE node, WORD reg, WORD value, WriteKind 
         status = Exchange(request, copies, answer, echoes, kind != WriteKind::kCommand, &tally);
         if (status == kOk) return CRtuFrames::IsEchoOf(request, answer) ? kOk : kBadAnswer;
         if (status == kPortError || !m_port.IsOpen()) return kPortError;
-        if (IsDriveRefusal(status)) break;
+        // A drive busy for a moment may take a Stop a moment later: it goes out again.
+        if (IsDriveRefusal(status) && !(kind == WriteKind::kStop && status == kDriveBusy)) break;
         const bool ambiguousCopy = tally.copies - tally.earlyCopies > unexplainedBefore;
         if (ambiguousCopy && kind == WriteKind::kValue) break;
     }
