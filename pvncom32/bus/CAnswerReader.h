@@ -110,8 +110,9 @@ public:
         // An answer in the request's shape came that an earlier request may
         // have been answered with: the drive is past that one.
         bool earlierInItsShape = false;
-        // A whole frame of the request's node came that fits no request
-        // outstanding: noise may have made it of the request's answer.
+        // A whole frame came that fits no request outstanding (of the
+        // request's node, or since the request went out of another node's):
+        // noise may have made it of the request's answer.
         bool fitsNone = false;
     };
 
