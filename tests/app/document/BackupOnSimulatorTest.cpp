@@ -2,6 +2,7 @@
 // to a ".var" file and a part of the file back into the drive's mass storage;
 // Abort halfway leaves nothing partial on either side. A register drive's
 // parameters go to a ".pvb" file and back into the drive.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -23,6 +24,9 @@
 #include "sap/CGarbleOnce.h"
 
 using namespace online;
+
+using ::testing::Contains;
+using ::testing::Not;
 
 namespace {
 
@@ -295,7 +299,8 @@ TEST_F(BackupOnSimulator, ARestoreGoesOnWhileTheUserInterfaceThreadIsBusy) {
 // A transfer whose finish the drive took, its answer garbled, and the drive
 // silent when asked how the finish came out: a restore says that it is not
 // confirmed and what that means, never "Restore failed."; a backup is not
-// saved and says why.
+// saved and says why. The silence may also have the drive counted lost, and the
+// reconnection's words come beside the transfer's.
 TEST_F(BackupOnSimulator, ATransferWhoseEndTheDriveCannotConfirmSaysSo) {
     CDriveDoc* document = OnlineSap();
     ASSERT_NE(document, nullptr);
@@ -319,12 +324,14 @@ TEST_F(BackupOnSimulator, ATransferWhoseEndTheDriveCannotConfirmSaysSo) {
         m_simulator.Faults().Clear(kSAP);
         if (restore) {
             EXPECT_EQ(dialog->StatusText(), Q(14180)) << "Restore not confirmed.";
-            EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::Load(14181)});
+            EXPECT_THAT(m_prompt->Messages(), Contains(AppTexts::Load(14181)));
+            EXPECT_THAT(m_prompt->Messages(), Not(Contains(AppTexts::Load(14085)))) << "never Restore failed.";
             EXPECT_EQ(dialog->CancelText(), Q(14070)) << "Close";
             EXPECT_FALSE(Sap().StoredFile(kUserSet1Key).empty()) << "the drive did take the file";
             guitest::SaveSnapshot(dialog.get(), "restore_not_confirmed");
         } else {
-            EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::Load(14182)});
+            EXPECT_THAT(m_prompt->Messages(), Contains(AppTexts::Load(14182)));
+            EXPECT_THAT(m_prompt->Messages(), Not(Contains(AppTexts::Load(14074)))) << "never Backup failed";
             EXPECT_FALSE(std::filesystem::exists(backupTo)) << "nothing saved";
         }
     }
