@@ -94,22 +94,23 @@ bool ShowErrorsIfFailed(ISPPrompt& prompt, bool saved) {
     if (!saved) SPShowWarningsReported(prompt);
     return saved;
 }
-} // namespace
 
-bool SPFindParameter(CParameterGroup* root, CParameter*& parameter, const CString& number) {
+bool FindWithLookup(CParameterGroup* root, CParameter*& parameter, const CString& number,
+                    CParameterGroup::Lookup lookup) {
     if (number.IsEmpty()) return true;
-    parameter = Lookup(root, number);
+    parameter = Lookup(root, number, lookup);
     if (parameter) return true;
     CErrorStorage::AddError(Replaced(sptext::kParameterNotFound, L"REPLACE", number));
     return false;
 }
+}   // namespace
+
+bool SPFindParameter(CParameterGroup* root, CParameter*& parameter, const CString& number) {
+    return FindWithLookup(root, parameter, number, CParameterGroup::Lookup::WholeGroup);
+}
 
 bool SPFindParameterAlone(CParameterGroup* root, CParameter*& parameter, const CString& number) {
-    if (number.IsEmpty()) return true;
-    parameter = Lookup(root, number, CParameterGroup::Lookup::ParameterAlone);
-    if (parameter) return true;
-    CErrorStorage::AddError(Replaced(sptext::kParameterNotFound, L"REPLACE", number));
-    return false;
+    return FindWithLookup(root, parameter, number, CParameterGroup::Lookup::ParameterAlone);
 }
 
 bool SPBindEdit(CParameterGroup* root, bool online, CParameter*& parameter, const CString& number, ISPControl* label,
