@@ -136,6 +136,9 @@ void CDriveSimulator::Handle(const std::vector<std::uint8_t>& frame, Clock::time
     if (!drive) return;
     const std::optional<CFaultInjector::Fault> fault = m_faults.Take(frame[0], frame[1]);
     if (fault && fault->kind == CFaultInjector::Kind::NoAnswer) return;
+    // Taken before the drive works the request: its answer to a switch of the
+    // link's speed goes at the speed the request came at.
+    const unsigned long pacing = m_pacingBaud;
     const CFunctionTable::Bytes answer = fault && fault->kind == CFaultInjector::Kind::Exception
                                              ? CFunctionTable::ExceptionAnswer(request[0], fault->exceptionCode)
                                              : AnswerOf(*drive, request);
@@ -149,7 +152,7 @@ void CDriveSimulator::Handle(const std::vector<std::uint8_t>& frame, Clock::time
     // A drive works its requests in turn: one that came while it was still
     // busy with an earlier one is begun once that one's answer went out.
     Clock::time_point due = received;
-    if (const unsigned long baud = m_pacingBaud; baud != 0) {
+    if (const unsigned long baud = pacing; baud != 0) {
         const CWireTime wire(baud);
         due = std::max(received + wire.Frame(frame.size()), m_lastAnswer) + wire.FrameGap() + wire.Frame(reply.size());
     } else {
@@ -253,4 +256,9 @@ bool CDriveSimulator::WriteAll(const std::uint8_t* data, std::size_t length) {
         }
     }
     return true;
+}
+
+void CDriveSimulator::FollowLinkSpeed(unsigned long baudRate) {
+    unsigned long paced = m_pacingBaud;
+    while (paced != 0 && !m_pacingBaud.compare_exchange_weak(paced, baudRate)) {}
 }

@@ -54,6 +54,11 @@ public:
     CFaultInjector& Faults() { return m_faults; }
     // Answers paced at this baud rate (8 data bits, no parity, one stop bit); 0 = at once, but for copies.
     void SetPacing(unsigned long baudRate) { m_pacingBaud = baudRate; }
+    unsigned long Pacing() const { return m_pacingBaud; }
+    // A drive switched its link to this baud rate, once its answer to the
+    // switch went out at the old one: paced answers go at the new rate from
+    // then on, as the line runs at it. Unpaced answers stay unpaced.
+    void FollowLinkSpeed(unsigned long baudRate);
     // Echo mode: every request from the master comes straight back to it,
     // before any answer, as on a two-wire adapter that hears its own
     // transmitter. The adapter may also echo every other request only, and
