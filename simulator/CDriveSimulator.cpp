@@ -43,7 +43,9 @@ CSimulatedDrive* CDriveSimulator::Drive(std::uint16_t node) {
     return it == m_drives.end() ? nullptr : it->second.get();
 }
 
-CDriveSimulator::Statistics CDriveSimulator::Stats() const { return {m_requests, m_answers, m_badFrames}; }
+CDriveSimulator::Statistics CDriveSimulator::Stats() const {
+    return {m_requests, m_answers, m_badFrames, Clock::duration(m_longestPause.load())};
+}
 
 bool CDriveSimulator::Start(int comNumber, const std::string& portsFolder, std::string& error) {
     Stop();
@@ -173,9 +175,21 @@ void CDriveSimulator::Handle(const std::vector<std::uint8_t>& frame, Clock::time
     }
     if (!WaitUntil(due)) return;
     if (fault && fault->kind == CFaultInjector::Kind::Trickle) {
-        // One byte at a time, the pause between each two.
-        for (std::size_t i = 0; i < reply.size(); ++i)
-            if ((i > 0 && !WaitUntil(Clock::now() + fault->delay)) || !WriteAll(&reply[i], 1)) return;
+        // One byte at a time, each due the pause after the one before it was
+        // due: a thread held off sends what is overdue at once, and the pauses
+        // the line saw are those of the schedule or of the holding off.
+        m_longestPause = Clock::duration::max().count();
+        const Clock::time_point start = Clock::now();
+        Clock::time_point last = start;
+        Clock::duration longest{};
+        for (std::size_t i = 0; i < reply.size(); ++i) {
+            if ((i > 0 && !WaitUntil(start + static_cast<Clock::rep>(i) * fault->delay)) || !WriteAll(&reply[i], 1))
+                return;
+            const Clock::time_point now = Clock::now();
+            if (i > 0) longest = std::max(longest, now - last);
+            last = now;
+        }
+        m_longestPause = longest.count();
         ++m_answers;
         m_lastAnswer = Clock::now();
         return;
@@ -183,7 +197,11 @@ void CDriveSimulator::Handle(const std::vector<std::uint8_t>& frame, Clock::time
     if (fault && fault->kind == CFaultInjector::Kind::Gap) {
         // The first half, a pause, then the rest: one answer in two bursts.
         const std::size_t half = reply.size() / 2;
-        if (!WriteAll(reply.data(), half) || !WaitUntil(Clock::now() + fault->delay)) return;
+        m_longestPause = Clock::duration::max().count();
+        if (!WriteAll(reply.data(), half)) return;
+        const Clock::time_point first = Clock::now();
+        if (!WaitUntil(first + fault->delay)) return;
+        m_longestPause = (Clock::now() - first).count();
         reply.erase(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(half));
     }
     Send(std::move(reply));

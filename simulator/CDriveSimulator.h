@@ -33,6 +33,10 @@ public:
         std::uint64_t requests = 0;    // frames with a good CRC
         std::uint64_t answers = 0;
         std::uint64_t badFrames = 0;   // frames with a bad CRC or too short
+        // Of the last answer sent in pieces (an injected trickle or gap): the
+        // longest pause the line saw between two of them, what the simulator's
+        // thread was held off included; the largest duration while one is under way.
+        std::chrono::steady_clock::duration longestPause{};
     };
 
     // Understands the register functions 3, 6 and 16.
@@ -102,6 +106,7 @@ private:
     int m_wake[2] = {-1, -1};
     std::jthread m_thread;
     std::atomic<std::uint64_t> m_requests{0}, m_answers{0}, m_badFrames{0};
+    std::atomic<Clock::duration::rep> m_longestPause{0};
     std::mutex m_observerLock;
     RequestObserver m_requestObserver;
     // The loop's thread only: when the last answer went out; bytes the echo
