@@ -43,7 +43,9 @@ CSimulatedDrive* CDriveSimulator::Drive(std::uint16_t node) {
     return it == m_drives.end() ? nullptr : it->second.get();
 }
 
-CDriveSimulator::Statistics CDriveSimulator::Stats() const { return {m_requests, m_answers, m_badFrames}; }
+CDriveSimulator::Statistics CDriveSimulator::Stats() const {
+    return {m_requests, m_answers, m_badFrames, Clock::duration(m_longestPause.load())};
+}
 
 bool CDriveSimulator::Start(int comNumber, const std::string& portsFolder, std::string& error) {
     Stop();
@@ -136,6 +138,9 @@ void CDriveSimulator::Handle(const std::vector<std::uint8_t>& frame, Clock::time
     if (!drive) return;
     const std::optional<CFaultInjector::Fault> fault = m_faults.Take(frame[0], frame[1]);
     if (fault && fault->kind == CFaultInjector::Kind::NoAnswer) return;
+    // Taken before the drive works the request: its answer to a switch of the
+    // link's speed goes at the speed the request came at.
+    const unsigned long pacing = m_pacingBaud;
     const CFunctionTable::Bytes answer = fault && fault->kind == CFaultInjector::Kind::Exception
                                              ? CFunctionTable::ExceptionAnswer(request[0], fault->exceptionCode)
                                              : AnswerOf(*drive, request);
@@ -149,7 +154,7 @@ void CDriveSimulator::Handle(const std::vector<std::uint8_t>& frame, Clock::time
     // A drive works its requests in turn: one that came while it was still
     // busy with an earlier one is begun once that one's answer went out.
     Clock::time_point due = received;
-    if (const unsigned long baud = m_pacingBaud; baud != 0) {
+    if (const unsigned long baud = pacing; baud != 0) {
         const CWireTime wire(baud);
         due = std::max(received + wire.Frame(frame.size()), m_lastAnswer) + wire.FrameGap() + wire.Frame(reply.size());
     } else {
@@ -170,9 +175,21 @@ void CDriveSimulator::Handle(const std::vector<std::uint8_t>& frame, Clock::time
     }
     if (!WaitUntil(due)) return;
     if (fault && fault->kind == CFaultInjector::Kind::Trickle) {
-        // One byte at a time, the pause between each two.
-        for (std::size_t i = 0; i < reply.size(); ++i)
-            if ((i > 0 && !WaitUntil(Clock::now() + fault->delay)) || !WriteAll(&reply[i], 1)) return;
+        // One byte at a time, each due the pause after the one before it was
+        // due: a thread held off sends what is overdue at once, and the pauses
+        // the line saw are those of the schedule or of the holding off.
+        m_longestPause = Clock::duration::max().count();
+        const Clock::time_point start = Clock::now();
+        Clock::time_point last = start;
+        Clock::duration longest{};
+        for (std::size_t i = 0; i < reply.size(); ++i) {
+            if ((i > 0 && !WaitUntil(start + static_cast<Clock::rep>(i) * fault->delay)) || !WriteAll(&reply[i], 1))
+                return;
+            const Clock::time_point now = Clock::now();
+            if (i > 0) longest = std::max(longest, now - last);
+            last = now;
+        }
+        m_longestPause = longest.count();
         ++m_answers;
         m_lastAnswer = Clock::now();
         return;
@@ -180,7 +197,11 @@ void CDriveSimulator::Handle(const std::vector<std::uint8_t>& frame, Clock::time
     if (fault && fault->kind == CFaultInjector::Kind::Gap) {
         // The first half, a pause, then the rest: one answer in two bursts.
         const std::size_t half = reply.size() / 2;
-        if (!WriteAll(reply.data(), half) || !WaitUntil(Clock::now() + fault->delay)) return;
+        m_longestPause = Clock::duration::max().count();
+        if (!WriteAll(reply.data(), half)) return;
+        const Clock::time_point first = Clock::now();
+        if (!WaitUntil(first + fault->delay)) return;
+        m_longestPause = (Clock::now() - first).count();
         reply.erase(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(half));
     }
     Send(std::move(reply));
@@ -253,4 +274,9 @@ bool CDriveSimulator::WriteAll(const std::uint8_t* data, std::size_t length) {
         }
     }
     return true;
+}
+
+void CDriveSimulator::FollowLinkSpeed(unsigned long baudRate) {
+    unsigned long paced = m_pacingBaud;
+    while (paced != 0 && !m_pacingBaud.compare_exchange_weak(paced, baudRate)) {}
 }

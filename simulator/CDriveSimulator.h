@@ -33,6 +33,10 @@ public:
         std::uint64_t requests = 0;    // frames with a good CRC
         std::uint64_t answers = 0;
         std::uint64_t badFrames = 0;   // frames with a bad CRC or too short
+        // Of the last answer sent in pieces (an injected trickle or gap): the
+        // longest pause the line saw between two of them, what the simulator's
+        // thread was held off included; the largest duration while one is under way.
+        std::chrono::steady_clock::duration longestPause{};
     };
 
     // Understands the register functions 3, 6 and 16.
@@ -54,6 +58,11 @@ public:
     CFaultInjector& Faults() { return m_faults; }
     // Answers paced at this baud rate (8 data bits, no parity, one stop bit); 0 = at once, but for copies.
     void SetPacing(unsigned long baudRate) { m_pacingBaud = baudRate; }
+    unsigned long Pacing() const { return m_pacingBaud; }
+    // A drive switched its link to this baud rate, once its answer to the
+    // switch went out at the old one: paced answers go at the new rate from
+    // then on, as the line runs at it. Unpaced answers stay unpaced.
+    void FollowLinkSpeed(unsigned long baudRate);
     // Echo mode: every request from the master comes straight back to it,
     // before any answer, as on a two-wire adapter that hears its own
     // transmitter. The adapter may also echo every other request only, and
@@ -97,6 +106,7 @@ private:
     int m_wake[2] = {-1, -1};
     std::jthread m_thread;
     std::atomic<std::uint64_t> m_requests{0}, m_answers{0}, m_badFrames{0};
+    std::atomic<Clock::duration::rep> m_longestPause{0};
     std::mutex m_observerLock;
     RequestObserver m_requestObserver;
     // The loop's thread only: when the last answer went out; bytes the echo

@@ -2,8 +2,8 @@
 // every answer comes garbled, against pvnsim paced at 9600 baud, time-out
 // 750 ms, 4 attempts. Each is measured against the bound docs/wire-protocol.md
 // states (every attempt at most its answer time and the frame gap before it;
-// a single write that got only the echo is confirmed by one read and not sent
-// again), and a run over the bound fails. requests counts the frames the drive was sent.
+// a value write whose answer could not be told its own adds one read), and a
+// run over the bound fails. requests counts the frames the drive was sent.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -102,12 +102,14 @@ void BM_BlockWriteToAGarblingNode(benchmark::State& state) {
 }
 BENCHMARK(BM_BlockWriteToAGarblingNode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-// Behind an adapter that echoes, the one copy that comes is the echo or the
-// drive's answer: one read of the register confirms it or the write fails, two
-// answer times in all.
+// Behind an adapter that echoes, a copy that comes is the echo or the
+// drive's answer: the write goes out with every attempt while nothing came that
+// may be the drive's, and a copy that may be is read back once, so every
+// attempt's answer time and one read's in all.
 void BM_SingleWriteToASilentNodeBehindAnEcho(benchmark::State& state) {
+    constexpr std::size_t kReadRequest = 6 + kCrcBytes;
     Measure(state, {.kind = Kind::NoAnswer, .count = CFaultInjector::kForever}, true,
-            AttemptMs(kSingleRequest) + AttemptMs(kSingleRequest),
+            kAttempts * AttemptMs(kSingleRequest) + AttemptMs(kReadRequest),
             [] { return CCommunicationFacade::WriteRegister(kFirst, 7); });
 }
 BENCHMARK(BM_SingleWriteToASilentNodeBehindAnEcho)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -26,8 +26,11 @@
 // settings ask, with the status word (a reference message) and the values it
 // shows. Its registers are recorded before the openings on a document without
 // the tool. The tool's own timers and the browser's refresh pass are set to once
-// a minute. The simulated drive answers at the wire speed of the run command's
-// bus (9600 baud; 8N1, as the simulator paces). Each opening's time is paired
+// a minute. The scan finds the drive at the run command's bus speed (9600 baud),
+// and going online switches the drive's link to the speed the identification
+// settings give it (115200 baud): the simulated drive then answers at the speed
+// the link runs at, as a drive does (8N1, as the simulator paces), and the
+// floor counts at it (link_baud). Each opening's time is paired
 // with its floor; the report gives the median ratio with min and max. The load
 // is the caller's to note.
 #include <benchmark/benchmark.h>
@@ -92,12 +95,13 @@ struct Bench {
     bench::ScratchFolder folder{"sptool"};
     CDriveSimulator simulator;
     CServiceDriveSet services{simulator};
-    bench::WireRecorder recorder{kRunBaud};
+    bench::WireRecorder recorder{kRunBaud};   // of it only the transactions are reported
     bench::RequestTally tally;
     std::unique_ptr<BenchApp> app;
     std::string error;
     std::vector<WORD> listsRead;   // by the last opening
     bench::WireFloor lastFloor{kRunBaud};   // of the last opening
+    unsigned long linkBaud = 0;             // the link's speed at the last opening
     std::set<int> statusPanelRegisters;
 
     bool Start() {
@@ -118,6 +122,18 @@ struct Bench {
             return false;
         }
         return true;
+    }
+
+    // The speed the link runs at once the drive was found: the one the program
+    // set and the drive took; 0 when the two differ.
+    unsigned long LinkBaud() {
+        const unsigned long program = CCommunicationFacade::GetBusSettings().GetBaudRate();
+        CSAPDriveModel* drive = services.Sap(kExtended);
+        if (!drive || drive->CommunicationSpeed() != program) {
+            error = "the program and the drive run the link at different speeds";
+            return 0;
+        }
+        return program;
     }
 
     // The drive found on the bus and built as going online builds it.
@@ -163,8 +179,8 @@ struct Bench {
     // on: on a fresh drive the structure of 84 and 85 and 01.67 and 01.68 read
     // alone (nothing else of group 01 is shown), else the values of 84 and 85 and
     // 01.67; the permitted values of the lists it read either way.
-    static bench::WireFloor Floor(CTarget* drive, bool groupsRead, const std::vector<WORD>& lists) {
-        bench::WireFloor floor(kRunBaud);
+    static bench::WireFloor Floor(CTarget* drive, bool groupsRead, const std::vector<WORD>& lists, unsigned long baud) {
+        bench::WireFloor floor(baud);
         std::vector<WORD> values;
         for (const wchar_t* number : {L"1", L"84", L"85"}) {
             CParameterGroup* group = SPFindGroup(drive, number);
@@ -209,7 +225,9 @@ struct Bench {
         simulator.SetPacing(0);
         std::unique_ptr<CTarget> drive = ScanDrive();
         if (!drive) return false;
-        simulator.SetPacing(kRunBaud);
+        const unsigned long baud = LinkBaud();
+        if (baud == 0) return false;
+        simulator.SetPacing(baud);
         CDriveDoc* document = OpenDocument(std::move(drive));
         if (!document) return false;
         tally.Start();
@@ -238,12 +256,14 @@ struct Bench {
     // Opens the tool on a fresh online document until its diagram is shown;
     // the seconds it took, or a negative number when it did not open. The
     // groups are read first when asked.
-    double OpenTool(bool groupsRead, unsigned long baud) {
+    double OpenTool(bool groupsRead) {
         simulator.SetPacing(0);
         std::unique_ptr<CTarget> drive = ScanDrive();
         if (!drive) return -1;
         if (groupsRead) ReadGroups(drive.get());
-        simulator.SetPacing(baud);
+        linkBaud = LinkBaud();
+        if (linkBaud == 0) return -1;
+        simulator.SetPacing(linkBaud);
         CDriveDoc* document = OpenDocument(std::move(drive));
         if (!document) return -1;
         recorder.Start();
@@ -258,7 +278,7 @@ struct Bench {
         recorder.Stop();
         tally.Stop();
         listsRead = ListsRead(document->GetTarget());
-        lastFloor = Floor(document->GetTarget(), groupsRead, listsRead);
+        lastFloor = Floor(document->GetTarget(), groupsRead, listsRead, linkBaud);
         document->OnCloseDocument();
         QApplication::processEvents();
         return view ? seconds : -1;
@@ -278,9 +298,9 @@ void Report(benchmark::State& state, Bench& bench, bool groupsRead) {
     bench::PairedTimes openings;
     int transactions = 0, statusPanel = 0;
     for (auto _ : state) {
-        const double seconds = bench.OpenTool(groupsRead, kRunBaud);
+        const double seconds = bench.OpenTool(groupsRead);
         if (seconds < 0) {
-            state.SkipWithError("the tool did not open");
+            state.SkipWithError(bench.error.empty() ? "the tool did not open" : bench.error.c_str());
             return;
         }
         openings.Add(bench.lastFloor.Seconds(), seconds);
@@ -289,6 +309,7 @@ void Report(benchmark::State& state, Bench& bench, bool groupsRead) {
     }
     const int floorTransactions = bench.lastFloor.Transactions();
     state.counters["floor_transactions"] = floorTransactions;
+    state.counters["link_baud"] = static_cast<double>(bench.linkBaud);
     state.counters["open_transactions"] = transactions;
     state.counters["open_status_panel"] = statusPanel;
     state.counters["transactions_ratio"] = static_cast<double>(transactions - statusPanel) / floorTransactions;

@@ -16,6 +16,6 @@ void CNodeText::Set(std::wstring_view index, std::wstring_view name) {
     }
     CNodePool::Release(m_text);
     m_text = text;
-    m_indexLength = index.size();
-    m_nameLength = name.size();
+    m_indexLength = static_cast<std::uint32_t>(index.size());
+    m_nameLength = static_cast<std::uint32_t>(name.size());
 }

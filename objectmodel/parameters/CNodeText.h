@@ -3,6 +3,7 @@
 // a tree read from a file makes thousands of nodes in a row, and one block for
 // both texts, taken as the node itself is, costs far less than two strings.
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 class CNodeText {
@@ -19,7 +20,8 @@ public:
     void Set(std::wstring_view index, std::wstring_view name);
 
 private:
+    // Lengths in 32 bits: a tree holds many nodes, and no index or name comes near.
     wchar_t* m_text = nullptr;   // null while both texts are empty
-    std::size_t m_indexLength = 0;
-    std::size_t m_nameLength = 0;
+    std::uint32_t m_indexLength = 0;
+    std::uint32_t m_nameLength = 0;
 };

@@ -66,7 +66,7 @@ CParameter::CParameter(CParameterSet* parent, CString index, CString name, WORD 
 
 CParameter::CParameter(CParameterSet* parent, NodeTexts texts, WORD reg, int type, double minimum, double maximum,
                        int resolution, std::wstring_view unit, int dataType, CValueList&& valueList, int valueListType)
-    : CParameterSet(parent, texts, nullptr), m_type(type), m_value(reg), m_dataType(dataType) {
+    : CParameterSet(parent, texts, nullptr), m_value(reg), m_type(type), m_dataType(dataType) {
     m_value.SetMinValue(minimum);
     m_value.SetMaxValue(maximum);
     m_value.SetResolution(resolution);

@@ -258,24 +258,25 @@ private:
     void PanelLinkAddress(WORD& group, WORD& index) const;
     int FinishUpload(WORD status);
 
-    bool m_allowEdit = true;
-    bool m_valueListAndValue = false;
-    int m_changingAffectsOthers = 0;
-    BYTE m_sapDisplayFormat = 0;
+    // A tree holds many parameters: the members go largest first, with no gaps.
+    CControlParameter m_value;   // held in place: one allocation less for each parameter
+    CValueList m_valueList;
+    CWordArray m_ioList;
     enum : std::size_t { kUnitReference, kDataTypeReference, kParameterReference };
     CReferenceTexts m_references;   // unit, data type, parameter
+    int m_type;
+    int m_dataType;
+    int m_valueListType = 0;
+    int m_changingAffectsOthers = 0;
+    int m_modified = 0;
+    WORD m_pendingValue = 0;   // the raw value the list's single entry stands for while pending
+    BYTE m_sapDisplayFormat = 0;
+    PermittedValues m_permitted = PermittedValues::None;
+    bool m_allowEdit = true;
+    bool m_valueListAndValue = false;
     bool m_dynamic = false;
     bool m_valueListInitialized = true;
-    PermittedValues m_permitted = PermittedValues::None;
     bool m_permittedPending = false;
-    WORD m_pendingValue = 0;   // the raw value the list's single entry stands for while pending
     bool m_driveDependent = false;
-    int m_modified = 0;
-    int m_type;
-    CControlParameter m_value;   // held in place: one allocation less for each parameter
-    int m_dataType;
-    CValueList m_valueList;
-    int m_valueListType = 0;
     bool m_subsetSelection = false;
-    CWordArray m_ioList;
 };

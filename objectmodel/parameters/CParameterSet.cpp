@@ -1,5 +1,8 @@
 #include "CParameterSet.h"
 
+#include <memory>
+#include <utility>
+
 #include "CErrorStorage.h"
 #include "CLibraryFrame.h"
 
@@ -59,15 +62,26 @@ int CParameterSet::DoDownloadIDRunResults() {
 }
 
 CString CParameterSet::GetLastError(int addToErrorStore) {
-    CString text = m_lastError;
+    CString text = m_lastError ? std::move(*m_lastError) : CString();
     if (addToErrorStore) CErrorStorage::AddError(text);
-    m_lastError.Empty();
+    m_lastError.reset();
     return text;
 }
 
 CString CParameterSet::GetLastError() {
-    if (!m_lastError.IsEmpty()) CErrorStorage::AddError(m_lastError);
-    return m_lastError;
+    if (!m_lastError) return CString();
+    if (!m_lastError->IsEmpty()) CErrorStorage::AddError(*m_lastError);
+    return *m_lastError;
+}
+
+void CParameterSet::SetLastErrorText(CString text) {
+    if (m_lastError) *m_lastError = std::move(text);
+    else m_lastError = std::make_unique<CString>(std::move(text));
+}
+
+void CParameterSet::AppendLastErrorText(const CString& text) {
+    if (m_lastError) *m_lastError += text;
+    else m_lastError = std::make_unique<CString>(text);
 }
 
 CTarget* CParameterSet::GetTarget() const {

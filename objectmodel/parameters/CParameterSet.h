@@ -79,20 +79,22 @@ protected:
     // The body of the base's operations that no node should reach.
     static int WarnVirtualCalled(const wchar_t* operation);
 
-    void SetLastErrorText(CString text) { m_lastError = std::move(text); }
-    void AppendLastErrorText(const CString& text) { m_lastError += text; }
-    void EmptyLastErrorText() { m_lastError.Empty(); }
+    void SetLastErrorText(CString text);
+    void AppendLastErrorText(const CString& text);
+    void EmptyLastErrorText() { m_lastError.reset(); }
     void SetLastErrorCode(WORD code) { m_lastErrorCode = code; }
     void SetSlaveAddressField(WORD address) { m_slaveAddress = address; }
 
 private:
-    WORD m_slaveAddress = 0xFFFF;
-    CString m_lastError;
-    bool m_updated = true;
-    WORD m_lastErrorCode = 0;
+    // A tree holds many nodes: the members go largest first, with no gaps, and
+    // the text of a failed transfer, which most nodes never have, is made when set.
     CNodeText m_texts;   // index and name
     CParameterSet* m_parent;
     CTarget* m_target;
+    std::unique_ptr<CString> m_lastError;   // none: no failed transfer to tell
+    WORD m_slaveAddress = 0xFFFF;
+    WORD m_lastErrorCode = 0;
+    bool m_updated = true;
 
     static std::atomic<bool> s_online;
     static std::atomic<bool> s_restoreMode;

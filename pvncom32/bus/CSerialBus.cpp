@@ -41,31 +41,7 @@ WORD CSerialBus::Apply(const CBusSettings& settings) {
     return status;
 }
 
-std::unique_lock<std::mutex> CSerialBus::TakePort(bool stop) {
-    if (stop) {
-        {
-            std::lock_guard gate(m_stopGateLock);
-            ++m_stopsWaiting;
-        }
-        std::unique_lock port(m_port);
-        {
-            std::lock_guard gate(m_stopGateLock);
-            --m_stopsWaiting;
-        }
-        m_stopGate.notify_all();
-        return port;
-    }
-    for (;;) {
-        {
-            std::unique_lock gate(m_stopGateLock);
-            m_stopGate.wait(gate, [this] { return m_stopsWaiting == 0; });
-        }
-        std::unique_lock port(m_port);
-        std::lock_guard gate(m_stopGateLock);
-        if (m_stopsWaiting == 0) return port;
-        // A Stop came while this one waited for the port: it goes first.
-    }
-}
+std::unique_lock<std::mutex> CSerialBus::TakePort(bool stop) { return m_turns.Take(m_port, stop); }
 
 WORD CSerialBus::EnsureOpen() {
     const CBusSettings settings = Settings();

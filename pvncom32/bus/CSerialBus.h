@@ -7,7 +7,6 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -17,6 +16,7 @@
 #include "BusyThread.h"
 #include "CBusSettings.h"
 #include "CLineHealth.h"
+#include "CPortTurns.h"
 #include "CRtuTransport.h"
 #include "CStopCommand.h"
 #include "CommStatus.h"
@@ -46,7 +46,9 @@ public:
     // The operations of a Stop (CStopCommand) are the exception to what the
     // bus believes: they go to a drive declared lost too, and take the port
     // before the operations waiting for it, so a Stop waits for at most the
-    // transaction on the wire.
+    // transaction on the wire. The other operations take it in the order they
+    // came (CPortTurns): a thread that runs one after another waits behind
+    // the threads that came meanwhile.
     //
     // Before any other operation, holding no port yet, a thread whose user
     // waits for it may look at what the user does (pvn::BusyThread): the
@@ -104,17 +106,15 @@ private:
     // Nodes beyond the wire's address byte share slot 0, which no drive uses.
     static std::size_t Slot(WORD node) { return node < kNodes ? node : 0; }
     std::size_t ResolveSlot(WORD node) const;
-    // The port for one transaction; an operation that is no Stop gives way to
-    // the Stops waiting for the port.
+    // The port for one transaction: a Stop before the operations waiting, the
+    // others in the order they came.
     std::unique_lock<std::mutex> TakePort(bool stop);
     WORD EnsureOpen();
     static bool SameLine(const CBusSettings& a, const CBusSettings& b);
     std::shared_ptr<IFrameTrace> FrameTrace() const;
 
     std::mutex m_port;                      // one transaction at a time
-    std::mutex m_stopGateLock;              // the Stops waiting for the port
-    std::condition_variable m_stopGate;
-    unsigned m_stopsWaiting = 0;            // guarded by m_stopGateLock
+    CPortTurns m_turns;                     // who takes the port next
     mutable std::mutex m_settingsLock;      // the settings and the trace, readable during a transaction
     CBusSettings m_settings;
     std::shared_ptr<IFrameTrace> m_trace;

@@ -63,9 +63,16 @@ void CServiceDriveSet::AddFunctions() {
                    [this](CSimulatedDrive& drive, const Bytes& request) {
                        return ServeFrame(PanelLink(drive.Node()), request);
                    });
+    // A SAP drive told to run its link at another speed switches once it has
+    // answered, and the simulated line with it.
     table.Register(pvn::wire::kSapFunction, CFunctionTable::UserFrameLength(),
                    [this](CSimulatedDrive& drive, const Bytes& request) {
-                       return ServeFrame(Sap(drive.Node()), request);
+                       CSAPDriveModel* sap = Sap(drive.Node());
+                       const DWORD speed = sap ? sap->CommunicationSpeed() : 0;
+                       Bytes answer = ServeFrame(sap, request);
+                       if (sap && sap->CommunicationSpeed() != speed)
+                           m_simulator.FollowLinkSpeed(sap->CommunicationSpeed());
+                       return answer;
                    });
     // Register access of SAP drives reaches their parameters; other drives keep
     // the simulator's own register functions.

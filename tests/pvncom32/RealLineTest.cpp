@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "BoundedWait.h"
 #include "CCommLibrary.h"
 #include "CSimBusFixture.h"
 #include "CWireTime.h"
@@ -193,28 +194,46 @@ TEST_F(RealLineTest, APauseInsideAnAnswerIsTolerated) {
 // An answer whose bytes trickle in some milliseconds apart, or a hundred (a
 // slow drive, an adapter that hands on its bytes one by one), is one answer
 // however long it takes: a read of 10 or of 125 registers gives its values at
-// one request, and the write after it is one request too.
+// one request, and the write after it is one request too. The time-out, and so
+// the byte time-out, is fifteen times the longest gap. A machine loaded far past
+// its cores may hold the simulator's thread off for longer than that in the
+// middle of an answer: the line then broke the answer off itself, which the
+// simulator tells, and the case is tried again once the line is quiet.
 TEST_F(RealLineTest, AnAnswerThatTricklesInIsReadWholeAtOneRequest) {
-    // The time-out, and so the byte time-out, is fifteen times the longest gap:
-    // a busy machine may hold either side back for some hundred milliseconds.
-    Connect(115200, 2);
+    constexpr DWORD kTimeOutMs = 1500;
+    constexpr int kTries = 5;
+    Connect(115200, 2, kTimeOutMs);
     CSimulatedDrive& drive = *m_simulator.Drive(kNode);
     WORD written = 900;
     for (const int gapMs : {5, 20, 100}) {
         for (const WORD count : {WORD{10}, WORD{125}}) {
             SCOPED_TRACE(testing::Message() << count << " registers, " << gapMs << " ms between their bytes");
-            m_simulator.Faults().Add(kNode,
-                                     {.kind = Kind::Trickle, .count = 1, .delay = std::chrono::milliseconds(gapMs)});
             std::vector<WORD> registers(count), values(count), statuses(count), expected(count);
             for (WORD i = 0; i < count; ++i) {
                 registers[i] = static_cast<WORD>(1000 + i);
                 expected[i] = i;
             }
-            std::uint64_t before = Requests();
-            EXPECT_EQ(kOk, CCommunicationFacade::ReadRegisters(registers, values, statuses, count));
-            EXPECT_EQ(expected, values);
-            EXPECT_EQ(1u, Requests() - before);
-            before = Requests();
+            for (int tried = 1;; ++tried) {
+                m_simulator.Faults().Add(
+                    kNode, {.kind = Kind::Trickle, .count = 1, .delay = std::chrono::milliseconds(gapMs)});
+                const std::uint64_t before = Requests();
+                const WORD status = CCommunicationFacade::ReadRegisters(registers, values, statuses, count);
+                const std::uint64_t requests = Requests() - before;
+                const auto paused = [&] { return m_simulator.Stats().longestPause; };
+                ASSERT_TRUE(pvntest::WaitUntil([&] { return paused() != decltype(paused())::max(); }, 60s))
+                    << "the simulator sent the answer to its end";
+                if (paused() < std::chrono::milliseconds(kTimeOutMs)) {
+                    EXPECT_EQ(kOk, status);
+                    EXPECT_EQ(expected, values);
+                    EXPECT_EQ(1u, requests);
+                    break;
+                }
+                ASSERT_LT(tried, kTries) << "the simulator's thread was held off past the byte time-out every time";
+                WORD value = 0;
+                ASSERT_TRUE(pvntest::WaitUntil(
+                    [&] { return CCommunicationFacade::ReadRegister(kLive - 1, &value) == kOk; }, 60s));
+            }
+            const std::uint64_t before = Requests();
             EXPECT_EQ(kOk, CCommunicationFacade::WriteRegister(kLive + 1, ++written));
             EXPECT_EQ(written, drive.Value(kLive + 1));
             EXPECT_EQ(1u, Requests() - before);

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <string>
 
 #include "CDcDrive.h"
 #include "CNumberText.h"
@@ -169,12 +170,25 @@ void CWizDlg::Validate(CDataExchange& dx, int controlId, int index, BOOL show) {
         const int number = CParInfo::NumberOf(index);
         ShowError(FormatMessage(m_services.texts.LoadString(message),
                                 {number / 100, number % 100, static_cast<double>(CParInfo::GetMin(index)),
-                                 static_cast<double>(CParInfo::GetMax(index))},
+                                 static_cast<double>(CParInfo::GetMax(index)), RowUnit(controlId)},
                                 m_services.decimalPoint));
     }
     const int position = PositionOf(controlId);
     if (position >= 0 && m_controls) m_controls->FocusAndSelect(position);
     dx.Fail();
+}
+
+CString CWizDlg::RowUnit(int controlId) const {
+    const std::string name = "unit" + std::to_string(controlId);
+    const auto& controls = m_template.controls;
+    for (std::size_t position = 0; position < controls.size(); ++position) {
+        if (!controls[position].name || name != controls[position].name) continue;
+        CString unit = m_controls ? m_controls->GetText(static_cast<int>(position))
+                                  : m_services.texts.TemplateText(static_cast<UINT>(m_template.id), name);
+        unit.Trim();
+        return unit.IsEmpty() ? unit : CString(L" ") + unit;
+    }
+    return CString();
 }
 
 bool CWizDlg::StoreValue(int index) {

@@ -130,6 +130,9 @@ protected:
     void ExchangeText(CDataExchange& dx, int controlId, float& value);
     void ExchangeCheck(CDataExchange& dx, int controlId, int& value);
     void Validate(CDataExchange& dx, int controlId, int index, BOOL show);
+    // The unit the field's row shows beside it (its label "unit<id>"), with a
+    // blank before it; empty for a row without one.
+    CString RowUnit(int controlId) const;
     // Writes the edit value of the index to the drive; a failure is kept for the
     // report at the end of the pass.
     bool StoreValue(int index);

@@ -432,11 +432,6 @@ TEST_P(StopInAWaitBox, F12StopsTheDriveWhileTheBoxIsUp) {
     std::optional<Clock::time_point> panelStoodAt;
     bool boxStopGone = false;
     int looksAfterPanelStood = 0;   // looks of the work after the one where the panel showed the drive standing
-    // Looks of the work after the drive's status (its sample, which the status
-    // thread reads) showed the drive standing: a machine loaded far past its
-    // cores may keep the status thread's read from the line until the work ends.
-    bool statusSawStanding = false;
-    int looksAfterStatusSaw = 0;
     // After the press, at each look of the work: the panel and the box's Stop
     // follow the drive, the box still up.
     const auto follow = [&] {
@@ -448,10 +443,8 @@ TEST_P(StopInAWaitBox, F12StopsTheDriveWhileTheBoxIsUp) {
             stood = m_stoodAt.has_value();
         }
         if (panelStoodAt) ++looksAfterPanelStood;
-        if (statusSawStanding) ++looksAfterStatusSaw;
         if (stood && !panelStoodAt && Panel().Text(kRun) == AppTexts::LoadQ(DriveStatusTexts::RunTextId(false)))
             panelStoodAt = Clock::now();
-        if (stood && !m_document->GetTarget()->IsRunning()) statusSawStanding = true;
         auto* stop = box->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName));
         if (stood && stop && !stop->isVisible()) boxStopGone = true;
         if (!panelStoodAt || !boxStopGone) {
@@ -518,7 +511,7 @@ TEST_P(StopInAWaitBox, F12StopsTheDriveWhileTheBoxIsUp) {
     EXPECT_TRUE(stopWhileWorking) << "the stop command went while the box was up";
     EXPECT_GT(framesAfterStop, 0u) << "in the middle of the work, not after it";
     EXPECT_TRUE(StoodInTime());
-    if (row.outlastsTheStop && looksAfterStatusSaw > 0) {
+    if (row.outlastsTheStop) {
         EXPECT_TRUE(panelStoodAt.has_value()) << "the panel showed the drive standing while the box was up";
         // The box's Stop goes at a look that follows the drive seen standing;
         // the work may end at the look where the panel showed it.

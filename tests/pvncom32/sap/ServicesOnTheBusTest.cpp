@@ -228,6 +228,26 @@ TEST_F(ServicesOnTheBus, SapIdentificationTextsAndVersions) {
     EXPECT_EQ(pvn::comm::kIllegalFunction, CCommunicationFacade::SAPGetDrive()->ReadSWVersion(kRegisterDrive, text));
 }
 
+// A SAP drive told to run its link at another speed answers at the old one and
+// then switches: a paced line follows it, an unpaced one stays unpaced, and a
+// speed the drive refuses changes nothing.
+TEST_F(ServicesOnTheBus, ASapDriveSwitchingItsLinkSpeedTakesAPacedLineWithIt) {
+    struct Case {
+        unsigned long pacing;
+        DWORD speed;
+        WORD status;
+        unsigned long pacingAfter;
+    };
+    for (const Case& c :
+         {Case{0, 19200, 0, 0}, Case{9600, 115200, 0, 115200}, Case{9600, 12345, Status::kValueRefused, 9600}}) {
+        SCOPED_TRACE(std::to_string(c.pacing) + " baud, told " + std::to_string(c.speed));
+        m_simulator.SetPacing(c.pacing);
+        EXPECT_EQ(c.status, CCommunicationFacade::SAPGetCommunication()->WriteCommunicationSpeed(kSap, 1, c.speed));
+        EXPECT_EQ(c.pacingAfter, m_simulator.Pacing());
+    }
+    m_simulator.SetPacing(0);
+}
+
 TEST_F(ServicesOnTheBus, SapConnectionsAreDroppedAndOpenedAgain) {
     CParameterObject* parameters = CCommunicationFacade::SAPGetParameterObject();
     for (WORD dropped : {Status::kSessionTimedOut, Status::kNoSession}) {

@@ -75,26 +75,32 @@ TEST(PageBase, TheFirstPassShowsTheDrivesValuesWithTheUsersDecimalSeparator) {
     EXPECT_EQ(kIdOk, c.endCode);
 }
 
+// The box names the field's range with the unit its row shows, in the user's
+// decimal separator.
 TEST(PageBase, AValueThatIsNoNumberOrOutOfLimitsKeepsThePageAndWritesNoValue) {
     struct Case {
         int control;
         const char* typed;
         const char* message;
+        wchar_t decimalPoint = L'.';
     };
     const Case cases[] = {
-        {1022, "abc", "Parameter value 1.02 is not a valid number. Please enter a value between 50 and 700!"},
-        {1022, "", "Parameter value 1.02 is not a valid number. Please enter a value between 50 and 700!"},
+        {1022, "abc", "Parameter value 1.02 is not a valid number. Please enter a value between 50 and 700 V!"},
+        {1022, "", "Parameter value 1.02 is not a valid number. Please enter a value between 50 and 700 V!"},
         // The whole text is read: no number is taken from the start of it.
-        {1022, "400V", "Parameter value 1.02 is not a valid number. Please enter a value between 50 and 700!"},
-        {1022, "x5", "Parameter value 1.02 is not a valid number. Please enter a value between 50 and 700!"},
-        {1022, "1e999", "Parameter value 1.02 is not a valid number. Please enter a value between 50 and 700!"},
-        {1047, "3300", "Parameter value 5.09 is out of limits. Please enter a value between 0 and 3000!"},
-        {1047, "3000.1", "Parameter value 5.09 is out of limits. Please enter a value between 0 and 3000!"},
-        {1023, "0.05", "Parameter value 1.03 is out of limits. Please enter a value between 0.1 and 20!"},
+        {1022, "400V", "Parameter value 1.02 is not a valid number. Please enter a value between 50 and 700 V!"},
+        {1022, "x5", "Parameter value 1.02 is not a valid number. Please enter a value between 50 and 700 V!"},
+        {1022, "1e999", "Parameter value 1.02 is not a valid number. Please enter a value between 50 and 700 V!"},
+        {1047, "3300", "Parameter value 5.09 is out of limits. Please enter a value between 0 and 3000 sec!"},
+        {1047, "3000.1", "Parameter value 5.09 is out of limits. Please enter a value between 0 and 3000 sec!"},
+        {1023, "0.05", "Parameter value 1.03 is out of limits. Please enter a value between 0.1 and 20 A!"},
+        {1027, "7000", "Parameter value 1.06 is out of limits. Please enter a value between 100 and 6500 rpm!"},
+        {1023, "0,05", "Parameter value 1.03 is out of limits. Please enter a value between 0,1 and 20 A!", L','},
+        {1027, "x", "Parameter value 1.06 is not a valid number. Please enter a value between 100 and 6500 rpm!", L','},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        OpenPage<CGeneralDataPage> general(kGeneralData);
+        OpenPage<CGeneralDataPage> general(kGeneralData, c.decimalPoint);
         general.controls.Type(c.control, c.typed);
         general.page.OnOK();
         EXPECT_EQ(std::vector<std::string>{c.message}, general.bench.Messages());
@@ -315,7 +321,7 @@ TEST(AutotuningPages, TheArmatureCurrentPageStartsOnlyAfterTheLimitsAreConfirmed
     c.Type(1065, "250");
     armature.page.OnCommand(1003);
     EXPECT_EQ(
-        std::vector<std::string>{"Parameter value 3.07 is out of limits. Please enter a value between 0 and 200!"},
+        std::vector<std::string>{"Parameter value 3.07 is out of limits. Please enter a value between 0 and 200 %!"},
         armature.bench.Messages());
     EXPECT_FALSE(c[1002].enabled);
 

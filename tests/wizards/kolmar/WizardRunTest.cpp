@@ -320,7 +320,7 @@ TEST_F(KolmarWizard, ATypingMistakeKeepsThePageAndHelpSaysThereIsNone) {
         EXPECT_FALSE(sheet.IsOpen());
     });
     ASSERT_EQ(3u, host().Prompt().Records().size());
-    EXPECT_EQ(L"Parameter value 5.09 is out of limits. Please enter a value between 0 and 3000!",
+    EXPECT_EQ(L"Parameter value 5.09 is out of limits. Please enter a value between 0 and 3000 sec!",
               host().Prompt().Records()[0].text);
     EXPECT_EQ(L"There is no help for this page.", host().Prompt().Records()[1].text);
     EXPECT_EQ(UINT(pvn::MB_YESNO | pvn::MB_ICONQUESTION), host().Prompt().Records()[2].style);
