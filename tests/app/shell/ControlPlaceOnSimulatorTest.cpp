@@ -1,0 +1,211 @@
+// Who runs the drive, as the real program shows and tells it against the AC
+// register drive of the sample library on the simulated bus, run from the PC
+// or held in local control: the drive leaves the PC's control at its own side
+// while it stays online (its control place switched at the drive, its own bus
+// watchdog lapsing), or a fault shorter than its own watchdog takes it off the
+// bus and the program lets go of its control. Each time the status panel
+// shows the control place the drive's status word shows, the commands that
+// need local control grey (the Local button stays to take control again), the
+// user is told once that the PC lost control, offered to take control and
+// stop a running drive (No here: it runs on), and from then on nothing goes to
+// the drive as if the PC held it: no command word, reference, watchdog or
+// service-register write.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenuBar>
+#include <QToolBar>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "CDriveReconnection.h"
+#include "CMainFrameBars.h"
+#include "CRegisterDriveControl.h"
+#include "CTarget.h"
+#include "OnlineFixture.h"
+
+using namespace online;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// A short time-out, so that a drive gone is found soon.
+constexpr int kTimeOutMs = 250;
+constexpr int kStatusRateMs = 100;
+constexpr UINT kRemoteText = 11102, kLocalText = 11103;
+constexpr UINT kLostRunning = 14152, kLostStanding = 14153, kBackLapsingRunning = 14156, kBackLapsingStanding = 14157;
+// What only the holder of the drive's control writes: the command word, the
+// reference, the watchdog and the service registers of the local-control handshake.
+constexpr WORD kHoldersRegisters[] = {301, 310, 6308, 12, 13};
+constexpr std::uint8_t kWriteSingle = 6, kWriteMultiple = 16;
+constexpr WORD kStatusRegister = 303;
+constexpr std::uint8_t kReadHolding = 3;
+
+struct Row {
+    const char* name;
+    bool running;   // the PC runs the drive, or only holds it in local control
+    enum class Way {
+        kSwitchedAtTheDrive,
+        kOwnWatchdogLapsed,
+        kGoneShorterThanItsWatchdog,
+        kGarbledShorterThanItsWatchdog
+    } way;
+    UINT told;   // what the user is told
+};
+const Row kRows[] = {
+    {"SwitchedAtTheDriveRunning", true, Row::Way::kSwitchedAtTheDrive, kLostRunning},
+    {"SwitchedAtTheDriveStanding", false, Row::Way::kSwitchedAtTheDrive, kLostStanding},
+    {"OwnWatchdogLapsedRunning", true, Row::Way::kOwnWatchdogLapsed, kLostRunning},
+    {"GoneShorterThanItsWatchdogRunning", true, Row::Way::kGoneShorterThanItsWatchdog, kBackLapsingRunning},
+    {"GoneShorterThanItsWatchdogStanding", false, Row::Way::kGoneShorterThanItsWatchdog, kBackLapsingStanding},
+    {"GarbledShorterThanItsWatchdogRunning", true, Row::Way::kGarbledShorterThanItsWatchdog, kBackLapsingRunning},
+};
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+class ControlPlaceOnSimulator : public OnlineFixture, public ::testing::WithParamInterface<Row> {
+protected:
+    ~ControlPlaceOnSimulator() override { m_simulator.SetRequestObserver({}); }
+
+    void StartOnTheDrive() {
+        StartBus({kRegisterAC});
+        m_simulator.SetRequestObserver([this](const std::vector<std::uint8_t>& frame) {
+            std::lock_guard lock(m_framesLock);
+            m_frames.push_back(frame);
+        });
+        StartApp({.firstNode = kRegisterAC, .lastNode = kRegisterAC, .timeOutMs = kTimeOutMs}, kStatusRateMs);
+        m_app->GetSettings()->SetConfirmStart(0);
+        m_app->GetSettings()->SetConfirmStop(0);
+        m_document = NewOnlineDrive();
+        ASSERT_TRUE(m_document && m_document->IsOnline());
+    }
+    CRegisterDriveControl& Drive() { return *m_controls->Register(kRegisterAC); }
+    // Local control, and Start where the row runs the drive, as the toolbar gives them.
+    void TakeControl(bool run) {
+        Frame().RouteCommand(Cmd::LocalMode);
+        ASSERT_TRUE(
+            guitest::PollUntil([&] { return m_document->GetTarget()->IsLocal() && Drive().IsUnderBusControl(); }));
+        ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kControlMode) == Q(kLocalText); }));
+        if (!run) return;
+        Frame().RouteCommand(Cmd::Start);
+        ASSERT_TRUE(guitest::PollUntil([&] { return Drive().IsRunning(); }));
+        ASSERT_TRUE(guitest::PollUntil([&] { return Frame().DriveRunFromPc() != nullptr; }));
+    }
+    // The drive leaves the PC's control the row's way; when it does on the bus
+    // (a drive off the bus: when it is back).
+    void Leave(Row::Way way, Clock::time_point& left) {
+        left = Clock::now();
+        switch (way) {
+        case Row::Way::kSwitchedAtTheDrive: Drive().SwitchControlPlace(true); return;
+        case Row::Way::kOwnWatchdogLapsed: Drive().LapseWatchdog(); return;
+        case Row::Way::kGoneShorterThanItsWatchdog: m_simulator.Faults().Gone(kRegisterAC); break;
+        case Row::Way::kGarbledShorterThanItsWatchdog:
+            m_simulator.Faults().Add(kRegisterAC,
+                                     {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
+            break;
+        }
+        ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }, 30s));
+        // Long enough for the program's watchdog write to fail: it lets go of the
+        // drive's control, which the drive keeps for its own watchdog's time.
+        ASSERT_TRUE(guitest::PollUntil([&] { return !m_document->GetTarget()->IsLocal(); }, 30s));
+        ASSERT_TRUE(Drive().IsUnderBusControl());
+        left = Clock::now();
+        m_simulator.Faults().Clear(kRegisterAC);
+        ASSERT_TRUE(
+            guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && m_document->IsOnline(); }, 60s));
+    }
+    std::size_t FrameMark() {
+        std::lock_guard lock(m_framesLock);
+        return m_frames.size();
+    }
+    // The registers written since the mark, and how many status reads went out.
+    std::vector<WORD> WritesSince(std::size_t mark, int* statusReads = nullptr) {
+        std::lock_guard lock(m_framesLock);
+        std::vector<WORD> written;
+        for (std::size_t i = mark; i < m_frames.size(); ++i) {
+            const std::vector<std::uint8_t>& frame = m_frames[i];
+            if (frame.size() < 4 || frame[0] != kRegisterAC) continue;
+            const WORD reg = static_cast<WORD>(frame[2] << 8 | frame[3]);
+            if (frame[1] == kWriteSingle || frame[1] == kWriteMultiple) written.push_back(reg);
+            if (frame[1] == kReadHolding && reg == kStatusRegister && statusReads) ++*statusReads;
+        }
+        return written;
+    }
+    int TimesTold(UINT text) {
+        int times = 0;
+        for (const CString& message : m_prompt->Messages()) times += message == AppTexts::Load(text);
+        return times;
+    }
+    std::string Told() const {
+        std::string told;
+        for (const CString& message : m_prompt->Messages()) told += "\n  " + message.ToUtf8();
+        return told;
+    }
+    bool Reachable(UINT id) {
+        Frame().UpdateCommandUI();
+        for (QToolBar* bar : {Frame().Bars().DriveToolbar(), Frame().Bars().ReferenceToolbar()})
+            for (QAction* action : bar->actions())
+                if (CMDIFrameWnd::CommandId(action) == id) return action->isEnabled();
+        return false;
+    }
+
+    CDriveDoc* m_document = nullptr;
+    std::mutex m_framesLock;
+    std::vector<std::vector<std::uint8_t>> m_frames;
+};
+
+TEST_P(ControlPlaceOnSimulator, TheDriveLeavingThePCsControlIsShownToldOnceAndNothingIsWrittenAsThePCs) {
+    const Row& row = GetParam();
+    StartOnTheDrive();
+    TakeControl(row.running);
+    // The user leaves a running drive running.
+    m_prompt->AnswerFor(AppTexts::Load(row.told), pvn::IDNO);
+
+    Clock::time_point left;
+    Leave(row.way, left);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(guitest::PollUntil([&] { return TimesTold(row.told) == 1; }, 30s))
+        << "the user learns the PC lost control; told: " << Told();
+    const auto toldAfter = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - left);
+    const std::size_t mark = FrameMark();
+    // The drive is not run from the PC any more, and the toolbar says so.
+    EXPECT_FALSE(m_document->GetTarget()->IsLocal());
+    EXPECT_TRUE(guitest::PollUntil([&] { return !Reachable(Cmd::Start) && !Reachable(Cmd::SetReference); }))
+        << "the commands that need local control grey";
+    EXPECT_TRUE(Reachable(Cmd::LocalMode)) << "control can be taken again";
+    EXPECT_EQ(row.running, Drive().IsRunning()) << "the drive runs on as it ran";
+    EXPECT_EQ(row.running, Frame().DriveRunFromPc() != nullptr) << "F12 and the boxes' Stop where the drive runs";
+
+    // The panel shows the control place the status word shows: a drive back from
+    // a short fault is under bus control until its own watchdog lapses.
+    if (Drive().IsUnderBusControl()) {
+        EXPECT_EQ(Panel().Text(kControlMode), Q(kLocalText)) << "the status word shows bus control";
+        Drive().LapseWatchdog();
+    }
+    EXPECT_TRUE(guitest::PollUntil([&] { return Panel().Text(kControlMode) == Q(kRemoteText); }));
+
+    // Some status periods later: told once, and nothing written as the PC's since.
+    int statusReads = 0;
+    ASSERT_TRUE(guitest::PollUntil(
+        [&] {
+            statusReads = 0;
+            WritesSince(mark, &statusReads);
+            return statusReads >= 5;
+        },
+        30s));
+    for (WORD reg : WritesSince(mark))
+        for (WORD holders : kHoldersRegisters) EXPECT_NE(reg, holders) << "a write to register " << reg;
+    EXPECT_EQ(1, TimesTold(row.told));
+    std::printf("[ %s ] told %lld ms after the drive left the PC's control or came back\n", row.name,
+                static_cast<long long>(toldAfter.count()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ControlPlaceOnSimulator, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+}   // namespace
