@@ -13,7 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QToolBar>
 #include <chrono>
 #include <cstdint>
@@ -23,7 +27,11 @@
 #include <string>
 #include <vector>
 
+#include "BoxHands.h"
+#include "CDriveControlBar.h"
 #include "CDriveReconnection.h"
+#include "CFrameCommandHost.h"
+#include "CHeldDriveStop.h"
 #include "CMainFrameBars.h"
 #include "CRegisterDriveControl.h"
 #include "CTarget.h"
@@ -38,7 +46,7 @@ using Clock = std::chrono::steady_clock;
 // A short time-out, so that a drive gone is found soon.
 constexpr int kTimeOutMs = 250;
 constexpr int kStatusRateMs = 100;
-constexpr UINT kRemoteText = 11102, kLocalText = 11103;
+constexpr UINT kRemoteText = 11102, kLocalText = 11103, kStoppedText = 11106;
 constexpr UINT kLostRunning = 14152, kLostStanding = 14153, kBackLapsingRunning = 14156, kBackLapsingStanding = 14157;
 // What only the holder of the drive's control writes: the command word, the
 // reference, the watchdog and the service registers of the local-control handshake.
@@ -57,6 +65,7 @@ struct Row {
         kGarbledShorterThanItsWatchdog
     } way;
     UINT told;   // what the user is told
+    const char* language = "pvneng.dll";
 };
 const Row kRows[] = {
     {"SwitchedAtTheDriveRunning", true, Row::Way::kSwitchedAtTheDrive, kLostRunning},
@@ -87,7 +96,7 @@ protected:
     CRegisterDriveControl& Drive() { return *m_controls->Register(kRegisterAC); }
     // Local control, and Start where the row runs the drive, as the toolbar gives them.
     void TakeControl(bool run) {
-        Frame().RouteCommand(Cmd::LocalMode);
+        if (!m_document->GetTarget()->IsLocal()) Frame().RouteCommand(Cmd::LocalMode);
         ASSERT_TRUE(
             guitest::PollUntil([&] { return m_document->GetTarget()->IsLocal() && Drive().IsUnderBusControl(); }));
         ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kControlMode) == Q(kLocalText); }));
@@ -206,6 +215,122 @@ TEST_P(ControlPlaceOnSimulator, TheDriveLeavingThePCsControlIsShownToldOnceAndNo
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ControlPlaceOnSimulator, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// The same in the program's own boxes, in English and German: the question
+// about the running drive carries the Stop while the drive runs (No: it runs
+// on); and a Start the bus refuses before the wire is told as not sent.
+class LostControlBoxes : public ControlPlaceOnSimulator {
+protected:
+    ~LostControlBoxes() override {
+        m_hands.Next(nullptr);
+        m_hands.Others([](QDialog& box) {
+            box.reject();
+            return true;
+        });
+        CloseProgram();
+    }
+    void StartProgram(const std::string& language) {
+        m_language = QString::fromStdString(language).left(6).toStdString();
+        StartBus({kRegisterAC});
+        m_settings.Write("cpvn2.ini", SettingsFile({kRegisterAC, kRegisterAC, kTimeOutMs, 2}, kStatusRateMs) +
+                                          "[Language]\nResource=" + language + "\n");
+        m_hands.Next([](QWidget& box) {
+            if (!box.inherits("CNewParameterDocDlg")) return false;
+            qobject_cast<QDialog*>(&box)->reject();
+            return true;
+        });
+        // A report of the watchdog's failed write, or of garbled reads: OK.
+        m_hands.Others([](QDialog& box) {
+            box.accept();
+            return true;
+        });
+        m_app = std::make_unique<CMainApp>(nullptr, m_settings.PathC());
+        ASSERT_TRUE(m_app->InitInstance());
+        guitest::ProcessEvents();
+        m_app->GetSettings()->SetConfirmStart(0);
+        m_app->GetSettings()->SetConfirmStop(0);
+        m_document = NewOnlineDrive();
+        ASSERT_TRUE(m_document && m_document->IsOnline());
+    }
+    // The box with that text, once it comes: pictured, then answered with the button.
+    bool Answer(UINT text, QMessageBox::StandardButton button, const std::string& picture,
+                const std::function<void()>& meanwhile, const std::function<bool()>& panelShown = {}) {
+        bool seen = false;
+        m_hands.Next([&](QWidget& box) {
+            auto* message = qobject_cast<QMessageBox*>(&box);
+            if (!message || message->text() != Q(text)) return false;
+            seen = true;
+            // The panel as it stands while the box is open.
+            if (panelShown) guitest::PollUntil(panelShown);
+            auto* stop = message->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName));
+            m_stopInBox = stop && stop->isVisible();
+            guitest::SaveScreenSnapshot(&Frame(), picture + "_" + m_language);
+            message->button(button)->click();
+            return true;
+        });
+        meanwhile();
+        return guitest::PollUntil([&] { return seen; }, 60s);
+    }
+
+    BoxHands m_hands;
+    std::string m_language;
+    bool m_stopInBox = false;
+};
+
+TEST_P(LostControlBoxes, FollowTheDriveWithTheStopWhereItRunsAndNameWhatReachedTheWire) {
+    StartProgram(GetParam().language);
+    m_app->GetSettings()->SetConfirmReferenceChange(0);
+    TakeControl(false);
+    // The reference the user gives, and Start.
+    QLineEdit* reference = Frame().GetDriveControlBar()->ReferenceEdit();
+    reference->clear();
+    QTest::keyClicks(reference, "30");
+    QTest::keyClick(reference, Qt::Key_Return);
+    TakeControl(true);
+    ASSERT_FALSE(HasFatalFailure());
+    // Switched at the drive while it runs.
+    ASSERT_TRUE(Answer(kLostRunning, QMessageBox::No, "lost_control_switched_at_the_drive",
+                       [&] { Drive().SwitchControlPlace(true); }));
+    EXPECT_TRUE(m_stopInBox) << "the Stop where the drive runs";
+    EXPECT_TRUE(guitest::PollUntil([&] { return Panel().Text(kControlMode) == Q(kRemoteText); }));
+    guitest::SaveScreenSnapshot(&Frame(), "lost_control_panel_" + m_language);
+    EXPECT_TRUE(Drive().IsRunning());
+
+    // Control taken again; a fault shorter than the drive's own watchdog.
+    Drive().SwitchControlPlace(false);
+    TakeControl(false);
+    ASSERT_TRUE(Answer(kBackLapsingRunning, QMessageBox::No, "short_fault", [&] {
+        Clock::time_point back;
+        Leave(Row::Way::kGoneShorterThanItsWatchdog, back);
+    }));
+    EXPECT_TRUE(m_stopInBox) << "the Stop where the drive runs";
+    EXPECT_EQ(Panel().Text(kControlMode), Q(kLocalText)) << "the status word still shows bus control";
+    guitest::SaveScreenSnapshot(&Frame(), "short_fault_panel_" + m_language);
+    EXPECT_TRUE(Drive().IsRunning());
+
+    // Control taken again and the drive stopped; Start with every answer garbled.
+    TakeControl(false);
+    Frame().RouteCommand(Cmd::Stop);
+    ASSERT_TRUE(guitest::PollUntil([&] { return !Drive().IsRunning(); }));
+    ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kRun) == Q(kStoppedText); }));
+    const std::size_t mark = FrameMark();
+    ASSERT_TRUE(Answer(
+        CFrameCommandHost::kCommandNotSent, QMessageBox::Ok, "command_not_sent",
+        [&] {
+            m_simulator.Faults().Add(kRegisterAC,
+                                     {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
+            Frame().RouteCommand(Cmd::Start);
+        },
+        [&] { return Panel().IsStateUnknown(); }));
+    for (WORD reg : WritesSince(mark)) EXPECT_NE(reg, kHoldersRegisters[0]) << "no command word on the wire";
+    EXPECT_FALSE(Drive().IsRunning());
+    m_simulator.Faults().Clear(kRegisterAC);
+}
+
+const Row kLanguages[] = {{"English", true, Row::Way::kSwitchedAtTheDrive, kLostRunning, "pvneng.dll"},
+                          {"German", true, Row::Way::kSwitchedAtTheDrive, kLostRunning, "pvnger.dll"}};
+INSTANTIATE_TEST_SUITE_P(Languages, LostControlBoxes, ::testing::ValuesIn(kLanguages),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 }   // namespace
