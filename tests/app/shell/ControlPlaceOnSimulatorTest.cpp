@@ -65,7 +65,6 @@ struct Row {
         kGarbledShorterThanItsWatchdog
     } way;
     UINT told;   // what the user is told
-    const char* language = "pvneng.dll";
 };
 const Row kRows[] = {
     {"SwitchedAtTheDriveRunning", true, Row::Way::kSwitchedAtTheDrive, kLostRunning},
@@ -77,16 +76,19 @@ const Row kRows[] = {
 };
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
-class ControlPlaceOnSimulator : public OnlineFixture, public ::testing::WithParamInterface<Row> {
+class ControlPlaceFixture : public OnlineFixture {
 protected:
-    ~ControlPlaceOnSimulator() override { m_simulator.SetRequestObserver({}); }
+    ~ControlPlaceFixture() override { m_simulator.SetRequestObserver({}); }
 
-    void StartOnTheDrive() {
-        StartBus({kRegisterAC});
+    void RecordFrames() {
         m_simulator.SetRequestObserver([this](const std::vector<std::uint8_t>& frame) {
             std::lock_guard lock(m_framesLock);
             m_frames.push_back(frame);
         });
+    }
+    void StartOnTheDrive() {
+        StartBus({kRegisterAC});
+        RecordFrames();
         StartApp({.firstNode = kRegisterAC, .lastNode = kRegisterAC, .timeOutMs = kTimeOutMs}, kStatusRateMs);
         m_app->GetSettings()->SetConfirmStart(0);
         m_app->GetSettings()->SetConfirmStop(0);
@@ -168,6 +170,8 @@ protected:
     std::vector<std::vector<std::uint8_t>> m_frames;
 };
 
+class ControlPlaceOnSimulator : public ControlPlaceFixture, public ::testing::WithParamInterface<Row> {};
+
 TEST_P(ControlPlaceOnSimulator, TheDriveLeavingThePCsControlIsShownToldOnceAndNothingIsWrittenAsThePCs) {
     const Row& row = GetParam();
     StartOnTheDrive();
@@ -220,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ControlPlaceOnSimulator, ::testing::ValuesIn(kRow
 // The same in the program's own boxes, in English and German: the question
 // about the running drive carries the Stop while the drive runs (No: it runs
 // on); and a Start the bus refuses before the wire is told as not sent.
-class LostControlBoxes : public ControlPlaceOnSimulator {
+class LostControlBoxes : public ControlPlaceFixture, public ::testing::WithParamInterface<const char*> {
 protected:
     ~LostControlBoxes() override {
         m_hands.Next(nullptr);
@@ -245,6 +249,7 @@ protected:
             box.accept();
             return true;
         });
+        RecordFrames();
         m_app = std::make_unique<CMainApp>(nullptr, m_settings.PathC());
         ASSERT_TRUE(m_app->InitInstance());
         guitest::ProcessEvents();
@@ -279,7 +284,7 @@ protected:
 };
 
 TEST_P(LostControlBoxes, FollowTheDriveWithTheStopWhereItRunsAndNameWhatReachedTheWire) {
-    StartProgram(GetParam().language);
+    StartProgram(GetParam());
     m_app->GetSettings()->SetConfirmReferenceChange(0);
     TakeControl(false);
     // The reference the user gives, and Start.
@@ -323,14 +328,14 @@ TEST_P(LostControlBoxes, FollowTheDriveWithTheStopWhereItRunsAndNameWhatReachedT
             Frame().RouteCommand(Cmd::Start);
         },
         [&] { return Panel().IsStateUnknown(); }));
-    for (WORD reg : WritesSince(mark)) EXPECT_NE(reg, kHoldersRegisters[0]) << "no command word on the wire";
+    int statusReads = 0;
+    for (WORD reg : WritesSince(mark, &statusReads))
+        EXPECT_NE(reg, kHoldersRegisters[0]) << "no command word on the wire";
+    EXPECT_GT(statusReads, 0) << "the status reads went on meanwhile";
     EXPECT_FALSE(Drive().IsRunning());
     m_simulator.Faults().Clear(kRegisterAC);
 }
 
-const Row kLanguages[] = {{"English", true, Row::Way::kSwitchedAtTheDrive, kLostRunning, "pvneng.dll"},
-                          {"German", true, Row::Way::kSwitchedAtTheDrive, kLostRunning, "pvnger.dll"}};
-INSTANTIATE_TEST_SUITE_P(Languages, LostControlBoxes, ::testing::ValuesIn(kLanguages),
-                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EnglishAndGerman, LostControlBoxes, ::testing::Values("pvneng.dll", "pvnger.dll"));
 
 }   // namespace
