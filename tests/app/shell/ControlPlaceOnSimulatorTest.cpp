@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -220,6 +221,38 @@ TEST_P(ControlPlaceOnSimulator, TheDriveLeavingThePCsControlIsShownToldOnceAndNo
 
 INSTANTIATE_TEST_SUITE_P(Ways, ControlPlaceOnSimulator, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// A fault over before the program's watchdog write is due: the program still
+// holds the drive's control, and the drive still shows it. Nothing is lost,
+// nothing told, and the drive runs on from the PC.
+TEST_F(ControlPlaceFixture, AFaultOverBeforeTheWatchdogIsDueLeavesThePCsControlAsItWas) {
+    StartOnTheDrive();
+    TakeControl(true);
+    // Gone just after a watchdog write, back well before the next one.
+    constexpr WORD kWatchdogRegister = 6308;
+    const std::size_t taken = FrameMark();
+    ASSERT_TRUE(guitest::PollUntil([&] {
+        const std::vector<WORD> written = WritesSince(taken);
+        return std::find(written.begin(), written.end(), kWatchdogRegister) != written.end();
+    }));
+    m_simulator.Faults().Gone(kRegisterAC);
+    ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }, 30s));
+    m_simulator.Faults().Clear(kRegisterAC);
+    ASSERT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && m_document->IsOnline(); }, 60s));
+    const std::size_t mark = FrameMark();
+    int statusReads = 0;
+    ASSERT_TRUE(guitest::PollUntil([&] {
+        statusReads = 0;
+        WritesSince(mark, &statusReads);
+        return statusReads >= 5;
+    }));
+    for (UINT text : {kLostRunning, kLostStanding, kBackLapsingRunning, kBackLapsingStanding})
+        EXPECT_EQ(0, TimesTold(text)) << Told();
+    EXPECT_TRUE(m_document->GetTarget()->IsLocal());
+    EXPECT_TRUE(Drive().IsUnderBusControl() && Drive().IsRunning());
+    EXPECT_EQ(Panel().Text(kControlMode), Q(kLocalText));
+    EXPECT_TRUE(Reachable(Cmd::Start) || Reachable(Cmd::Stop)) << "the drive's commands stay live";
+}
 
 // The same in the program's own boxes, in English and German: the question
 // about the running drive carries the Stop while the drive runs (No: it runs
