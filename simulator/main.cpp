@@ -12,6 +12,7 @@
 #include <string>
 
 #include "CControlDriveSet.h"
+#include "CControlPlaceCommands.h"
 #include "CDriveLibrary.h"
 #include "CDriveSimulator.h"
 #include "CLibraryFrame.h"
@@ -80,7 +81,7 @@ sigset_t StopSignals() {
 }
 
 // Runs until a stop signal, carrying out the lines written to the control FIFO.
-void Serve(CServiceDriveSet& services, int control) {
+void Serve(CServiceDriveSet& services, CControlDriveSet& controls, int control) {
     const sigset_t signals = StopSignals();
     const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
     std::string pending;
@@ -94,7 +95,10 @@ void Serve(CServiceDriveSet& services, int control) {
         pending.append(chunk, static_cast<std::size_t>(got));
         for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
             std::string error;
-            const bool done = services.Execute(pending.substr(0, end), error);
+            const std::string line = pending.substr(0, end);
+            const bool done = CControlPlaceCommands::Handles(line)
+                                  ? CControlPlaceCommands::Execute(controls, line, error)
+                                  : services.Execute(line, error);
             std::cout << (done ? "ok" : "error: " + error) << std::endl;
         }
     }
@@ -107,7 +111,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!options.Parse(std::vector<std::string>(argv + 1, argv + argc), error) || options.help) {
         if (options.help) {
-            std::cout << CSimOptions::Help();
+            std::cout << CSimOptions::Help() << CControlPlaceCommands::Help();
             return 0;
         }
         std::cerr << "pvnsim: " << error << "\n" << CSimOptions::Usage() << "pvnsim --help tells more.\n";
@@ -154,7 +158,7 @@ int main(int argc, char** argv) {
         }
     }
     std::cout << "pvnsim: COM" << options.comNumber << " -> " << simulator.SlavePath() << " (" << simulator.LinkPath() << ")" << std::endl;
-    Serve(services, control);
+    Serve(services, controls, control);
     simulator.Stop();
     if (control >= 0) {
         close(control);

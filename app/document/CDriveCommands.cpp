@@ -145,6 +145,17 @@ void CDriveCommands::OfferTakeControlAndStop(const Drive& drive, UINT question) 
     else m_host.StopWithdrawn();
 }
 
+void CDriveCommands::TellLostControl(const Drive& drive) {
+    if (!drive.target) return;
+    CControlPanel* panel = drive.target->GetControlPanel();
+    const bool lapsing = panel && panel->StatusShowsPcControl().value_or(false);
+    if (drive.target->IsRunning()) {
+        OfferTakeControlAndStop(drive, lapsing ? kLostControlLapsingRunning : kLostControlRunning);
+        return;
+    }
+    m_host.Tell(AppTexts::Load(lapsing ? kLostControlLapsing : kLostControl), pvn::MB_ICONWARNING);
+}
+
 void CDriveCommands::TakeControlAndStop(const Drive& drive) {
     if (!drive.target) return;
     CTarget& target = *drive.target;

@@ -47,6 +47,10 @@ public:
     static constexpr UINT kLocalRefusedInWizard = 14028;
     // The question that offers the step that stops a drive which ignored a Stop.
     static constexpr UINT kTakeControlAndStopQuestion = 14147;
+    // The PC's control lost: the drive running, standing; and still under the
+    // PC's control by its status (running, standing).
+    static constexpr UINT kLostControlRunning = 14152, kLostControl = 14153, kLostControlLapsingRunning = 14154,
+                          kLostControlLapsing = 14155;
 
     explicit CDriveCommands(IDriveCommandHost& host) : m_host(host) {}
 
@@ -63,6 +67,13 @@ public:
     // One offer at a time: a Stop given while its question is open is sent and
     // told, not offered again (the open question offers it).
     void OfferTakeControlAndStop(const Drive& drive, UINT question);
+    // The PC lost the control it held of the drive (the drive's panel kept
+    // the loss): the user learns it once. A running drive is offered the
+    // step that stops it, in a question that follows the drive; a standing
+    // one is named under its remote control. A drive whose status still
+    // shows the PC's control (its watchdog could not be written) is named
+    // as one whose own control takes over once its bus watchdog lapses.
+    void TellLostControl(const Drive& drive);
     void OnReset(const Drive& drive);
     void OnForward(const Drive& drive);
     void OnReverse(const Drive& drive);

@@ -381,6 +381,7 @@ void CDriveDoc::OnStop() {
         }
     RunDriveCommand(&CDriveCommands::OnStop);
 }
+void CDriveDoc::TellLostControl() { RunDriveCommand(&CDriveCommands::TellLostControl); }
 void CDriveDoc::OnReset() { RunDriveCommand(&CDriveCommands::OnReset); }
 void CDriveDoc::OnForward() { RunDriveCommand(&CDriveCommands::OnForward); }
 void CDriveDoc::OnReverse() { RunDriveCommand(&CDriveCommands::OnReverse); }

@@ -197,6 +197,8 @@ public:
     // The commands that run the drive (CDriveCommands does the work).
     void OnStart();
     void OnStop();
+    // The PC lost the control of the drive it held: the user is told once.
+    void TellLostControl();
     void OnReset();
     void OnForward();
     void OnReverse();

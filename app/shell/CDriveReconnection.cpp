@@ -233,13 +233,19 @@ void CDriveReconnection::StopTheDriveBack(CDriveDoc& document) {
     if (IDriveStatusPanel* panel = m_frame.GetDriveStatusPanel()) panel->UpdateFromTarget(drive, true);
     else drive->UpdateDriveStatus();
     const bool underRemoteControl = look.read && !look.pcControl;
-    // A drive that runs under its remote control is run by it: taking control
-    // and stopping it is what stops it.
-    if (ranIt && drive->IsRunning() && underRemoteControl) {
-        commands.OfferTakeControlAndStop(back, kBackUnderRemoteControl);
+    // The program holds no drive's control after a reconnection: a drive whose
+    // status still shows the PC's control (the fault was shorter than its own
+    // bus watchdog) keeps it only until that watchdog lapses.
+    CControlPanel* panel = drive->GetControlPanel();
+    const bool lapsing = look.read && !drive->IsLocal() && panel && panel->StatusShowsPcControl().value_or(false);
+    // A drive that runs under its remote control is run by it, and one whose
+    // control lapses soon will be: taking control and stopping it is what stops it.
+    if (ranIt && drive->IsRunning() && (underRemoteControl || lapsing)) {
+        commands.OfferTakeControlAndStop(back, lapsing ? kBackControlLapsing : kBackUnderRemoteControl);
         return;
     }
-    if (m_heldLocal && underRemoteControl) m_prompt.Tell(AppTexts::Load(kLocalLost), pvn::MB_ICONINFORMATION);
+    if (m_heldLocal && (underRemoteControl || lapsing))
+        m_prompt.Tell(AppTexts::Load(lapsing ? kLocalLapsing : kLocalLost), pvn::MB_ICONINFORMATION);
 }
 
 void CDriveReconnection::Succeeded() {
@@ -257,6 +263,9 @@ void CDriveReconnection::Succeeded() {
     m_frame.UpdateOnlineButtons(true, false);
     // Before any question: the user's Stop, or what became of the drive the program ran.
     StopTheDriveBack(*document);
+    // What became of the PC's control was told there, once: not again at the next look.
+    if (CTarget* back = document->GetTarget(); back && back->GetControlPanel())
+        back->GetControlPanel()->TakeLostControl();
     if (!DocumentIsOpen()) {
         Finish();
         return;

@@ -34,7 +34,10 @@
 // back running under its remote control is named as such, and the user is
 // offered to take control and stop it, in one step; a drive the toolbar showed
 // in local control that comes back under its remote control is named too:
-// the user learns that local control was lost.
+// the user learns that local control was lost. A drive back from a fault
+// shorter than its own bus watchdog still shows the PC's control, which the
+// program no longer holds: it is named as one whose own control takes over
+// once that watchdog lapses, and offered the same step while it runs.
 #include <QObject>
 #include <QPointer>
 #include <atomic>
@@ -79,6 +82,9 @@ public:
     // Text numbers of the question about a drive back running under its remote
     // control, and of the message about one back standing that was in local control.
     static constexpr UINT kBackUnderRemoteControl = 14149, kLocalLost = 14148;
+    // The same for a drive whose status still shows the PC's control, which the
+    // program no longer holds: its own control takes over once its bus watchdog lapses.
+    static constexpr UINT kBackControlLapsing = 14156, kLocalLapsing = 14157;
 
 private:
     struct Attempt;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "AppTexts.h"
+#include "CControlPanel.h"
 #include "CDriveInfo.h"
 #include "CMDIFrameWnd.h"
 #include "CPostTarget.h"
@@ -307,8 +308,12 @@ void CDriveStatusPanel::SetRunAndDirection(bool running, bool forward) {
 
 void CDriveStatusPanel::SetControlModeText(bool remote) { ShowControlMode(m_drive, remote); }
 
+// Where the drive's status word reports the control place, the panel shows
+// what it says, not what the program holds.
 void CDriveStatusPanel::ShowControlMode(CTarget* drive, bool remote) {
     if (!drive) return;
+    if (CControlPanel* panel = drive->GetControlPanel())
+        if (const std::optional<bool> pcControl = panel->StatusShowsPcControl()) remote = !*pcControl;
     const bool hvac = drive->IsMVKOrMVR275Drive();
     SetText(kControlMode, AppTexts::LoadQ(DriveStatusTexts::ControlModeTextId(hvac, remote, m_sample.running)));
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The drive status panel docked at the left of the main frame: the state of the
-// drive whose document holds the connection (state with its icon, control place,
-// run state, direction, the four operating values under labels that name them
-// for the drive's kind, the fault text) and, in an
-// "Advanced Status" part that can be hidden, the status and control words. Its
-// Monitor and Wizard buttons send their commands to the active document.
+// drive whose document holds the connection (state with its icon, control place
+// as the drive's status word shows it where the word reports it, run state,
+// direction, the four operating values under labels that name them for the
+// drive's kind, the fault text) and, in an "Advanced Status" part that can be
+// hidden, the status and control words. Its Monitor and Wizard buttons send
+// their commands to the active document.
 //
 // Fed in two ways: while a document is online, the drive's status thread calls
 // the panel's listener, which stores a copy of the sample in its mailbox and

@@ -44,6 +44,7 @@
 #include "CParameterFileLoad.h"
 #include "CPostTarget.h"
 #include "CProgramExit.h"
+#include "CQueuedCall.h"
 #include "CRunningProgram.h"
 #include "CSPFormView.h"
 #include "CShellMenus.h"
@@ -343,6 +344,19 @@ void CMainFrame::UpdateControlPanel(int mode, int type) {
     // and the boxes' Stop follows it.
     DriveRunFromPc();
     CHeldDriveStop::Follow();
+    NoticeLostControl();
+}
+
+void CMainFrame::NoticeLostControl() {
+    // The way back from a lost drive tells what became of the control itself.
+    if (m_reconnection && m_reconnection->IsRunning()) return;
+    CDriveDoc* document = OnlineConnectionHolder();
+    CTarget* drive = document ? document->GetTarget() : nullptr;
+    CControlPanel* panel = drive ? drive->GetControlPanel() : nullptr;
+    if (!panel || !panel->TakeLostControl()) return;
+    CQueuedCall::Post(this, [document, watch = CDriveDoc::OpenWatch(*document)] {
+        if (watch.IsOpen() && document->IsOnline()) document->TellLostControl();
+    });
 }
 
 void CMainFrame::ApplyDriveToolbarState() {

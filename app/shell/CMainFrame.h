@@ -127,6 +127,9 @@ protected:
     void OnCommandUIUpdated() override;
 
 private:
+    // A look at the drive: the PC's control of it, lost since the last look, is
+    // told once, after the look (which may come in the middle of a command).
+    void NoticeLostControl();
     void MapCommands();
     void MapDriveCommandUpdates();
     void ToggleDriveControlPanel();

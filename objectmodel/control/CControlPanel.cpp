@@ -49,6 +49,12 @@ bool CControlPanel::ReferenceLimitsKnown() { return true; }
 
 CCommandOutcome::Look CControlPanel::LookAtDrive() { return {}; }
 
+void CControlPanel::StatusWordRead(DWORD) {}
+
+bool CControlPanel::TakeLostControl() { return false; }
+
+std::optional<bool> CControlPanel::StatusShowsPcControl() { return std::nullopt; }
+
 bool CControlPanel::StopStepFunction() {
     CLibraryFrame::ShowMessage(kNotImplemented);
     return false;

@@ -16,6 +16,7 @@
 // and afterwards the panel tells what is known of its effect (StopOutcome).
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include "CCommandOutcome.h"
 #include "CStopOrder.h"
@@ -155,6 +156,19 @@ public:
     // The stop command as Stop would send it now (from the status last read),
     // to be sent later without the panel; empty for a panel that cannot stop.
     virtual CStopOrder GetStopOrder();
+    // The drive status read the drive's status word, on whatever thread read
+    // it and under the status's bus lock: a panel whose local mode is a flag
+    // of its own follows the control place the word shows. Quick; takes no
+    // lock. The default does nothing.
+    virtual void StatusWordRead(DWORD statusWord);
+    // Whether the PC lost the control of the drive it held, since the last
+    // call: the drive's status showed it out of the PC's control, or the
+    // control could not be kept alive. True once for each loss. Any thread.
+    virtual bool TakeLostControl();
+    // Where the drive's status word reports the control place: whether the
+    // status last read shows the drive under the PC's control, held by the
+    // program or not; none where the panel's own mode is all that tells it.
+    virtual std::optional<bool> StatusShowsPcControl();
 
 protected:
     // Stops a step that still runs, so that its timer never reaches a panel

@@ -298,8 +298,12 @@ WORD CDriveStatus::GetFaultLoggerCount() {
 
 void CDriveStatus::PublishStatusWord() {
     const DWORD word = m_pReader->StatusWord();
-    std::lock_guard lock(m_lock);
-    m_sample.statusWord = word;
+    {
+        std::lock_guard lock(m_lock);
+        m_sample.statusWord = word;
+    }
+    // The panel follows the control place the word shows, whoever read it.
+    if (CControlPanel* panel = m_values.ControlPanel()) panel->StatusWordRead(word);
 }
 
 void CDriveStatus::PublishValues() {

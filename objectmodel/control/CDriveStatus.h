@@ -187,7 +187,8 @@ private:
 
     bool IsSap() const;
     bool OnStatusThread() const;
-    // Publishing what was read; the caller holds the bus lock.
+    // Publishing what was read; the caller holds the bus lock. The status word
+    // goes to the control panel too.
     void PublishStatusWord();
     void PublishValues();
     // The rest of a tick after its status word was read and published: true

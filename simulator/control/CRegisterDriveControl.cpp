@@ -105,6 +105,17 @@ void CRegisterDriveControl::SetDirectionIgnoredStanding(bool ignored) {
     m_directionIgnoredStanding = ignored;
 }
 
+void CRegisterDriveControl::SwitchControlPlace(bool atDrive) {
+    std::lock_guard lock(m_lock);
+    m_controlRefused = atDrive;
+    if (atDrive) m_busControl = false;
+}
+
+void CRegisterDriveControl::LapseWatchdog() {
+    std::lock_guard lock(m_lock);
+    if (m_driveType != kTypeDc) m_busControl = false;
+}
+
 void CRegisterDriveControl::BeforeRequest(CSimulatedDrive& drive) {
     std::lock_guard lock(m_lock);
     if (m_driveType != kTypeDc && m_busControl && Clock::now() - m_lastWatchdog > m_watchdogTimeout)

@@ -68,6 +68,13 @@ public:
     // An AC drive that takes no change of direction while it stands (the
     // command's direction bits are answered and do nothing then).
     void SetDirectionIgnoredStanding(bool ignored);
+    // The control place switched at the AC drive itself: at the drive, it
+    // leaves bus control and refuses it (as SetControlRefused) until switched
+    // back to the bus, which takes bus control only when a master asks again.
+    void SwitchControlPlace(bool atDrive);
+    // The AC drive's own bus watchdog lapses now: it leaves bus control, as
+    // after its watchdog time without a watchdog write, and runs on as it ran.
+    void LapseWatchdog();
     // A fault with its code enters the fault logger as the newest entry.
     void RaiseFault(CSimulatedDrive& drive, std::uint16_t code);
     void RaiseAlarm(CSimulatedDrive& drive, bool alarm);

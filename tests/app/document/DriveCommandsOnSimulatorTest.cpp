@@ -431,6 +431,8 @@ TEST_F(DriveCommandsOnSimulator, StopSaysWhatTheDrivesStatusShowsAfterItAndOffer
                 // the program's watchdog would take it again at its next tick.)
                 if (panelLink) panelLink->SetControlRefused(true);
                 if (registerDrive) registerDrive->SetControlRefused(row.line == Line::kRefusesControl);
+                // The user learns the PC lost control, and leaves the drive running.
+                m_prompt->AnswerFor(AppTexts::Load(CDriveCommands::kLostControlRunning), pvn::IDNO);
                 if (registerDrive) registerDrive->SetWatchdogTimeout(std::chrono::milliseconds(1));
                 if (panelLink) panelLink->SetWatchdogTimeout(1);
                 ASSERT_TRUE(guitest::PollUntil([&] { return !drive.underToolControl(); }));
@@ -602,6 +604,8 @@ TEST_P(DeclinedStop, IsNeverSentAgain) {
         panelLink->SetControlRefused(true);
         panelLink->SetWatchdogTimeout(1);
     }
+    // The user learns the PC lost control, and leaves the drive running.
+    m_prompt->AnswerFor(AppTexts::Load(CDriveCommands::kLostControlRunning), pvn::IDNO);
     if (registerDrive) registerDrive->SetWatchdogTimeout(std::chrono::milliseconds(1));
     ASSERT_TRUE(guitest::PollUntil([&] { return !drive.underToolControl(); }));
     if (registerDrive) registerDrive->SetWatchdogTimeout(std::chrono::milliseconds(30000));
@@ -623,6 +627,7 @@ TEST_P(DeclinedStop, IsNeverSentAgain) {
     WireCount wire(m_simulator, row.kind.node, row.kind.commandRegister);
     // The drive back running under its remote control is asked about: No again.
     m_prompt->AnswerFor(AppTexts::Load(CDriveReconnection::kBackUnderRemoteControl), pvn::IDNO);
+    m_prompt->AnswerFor(AppTexts::Load(CDriveReconnection::kBackControlLapsing), pvn::IDNO);
     m_simulator.Faults().Add(
         row.kind.node, CFaultInjector::Fault{.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
     ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().Attempts() >= 2; }, std::chrono::seconds(60)));

@@ -680,7 +680,15 @@ TEST_P(ABoxLeavesTheBus, TheWatchdogTheStatusAndTheReconnectionGoOnWhileAnErrorB
     });
     EXPECT_TRUE(guitest::PollUntil([&] { return boxSeen; }, 30s)) << "the watchdog's failure is reported";
     EXPECT_LT(Clock::now() - written, 60s);
-    m_hands.Others(nullptr);
+    // Back on the bus, the drive whose control the program let go of is asked
+    // about: No, it runs on.
+    m_hands.Others([](QDialog& box) {
+        auto* message = qobject_cast<QMessageBox*>(&box);
+        QAbstractButton* no = message ? message->button(QMessageBox::No) : nullptr;
+        if (no) no->click();
+        else box.accept();
+        return true;
+    });
     guitest::SaveScreenSnapshot(&Frame(), "greyed_panel_" + language);
     LineHealthy();
 }

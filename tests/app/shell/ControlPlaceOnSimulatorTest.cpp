@@ -1,0 +1,374 @@
+// Who runs the drive, as the real program shows and tells it against the AC
+// register drive of the sample library on the simulated bus, run from the PC
+// or held in local control: the drive leaves the PC's control at its own side
+// while it stays online (its control place switched at the drive, its own bus
+// watchdog lapsing), or a fault shorter than its own watchdog takes it off the
+// bus and the program lets go of its control. Each time the status panel
+// shows the control place the drive's status word shows, the commands that
+// need local control grey (the Local button stays to take control again), the
+// user is told once that the PC lost control, offered to take control and
+// stop a running drive (No here: it runs on), and from then on nothing goes to
+// the drive as if the PC held it: no command word, reference, watchdog or
+// service-register write.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "BoxHands.h"
+#include "CDriveControlBar.h"
+#include "CDriveReconnection.h"
+#include "CFrameCommandHost.h"
+#include "CHeldDriveStop.h"
+#include "CMainFrameBars.h"
+#include "CRegisterDriveControl.h"
+#include "CTarget.h"
+#include "OnlineFixture.h"
+
+using namespace online;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// A short time-out, so that a drive gone is found soon.
+constexpr int kTimeOutMs = 250;
+constexpr int kStatusRateMs = 100;
+constexpr UINT kRemoteText = 11102, kLocalText = 11103, kStoppedText = 11106;
+constexpr UINT kLostRunning = 14152, kLostStanding = 14153, kBackLapsingRunning = 14156, kBackLapsingStanding = 14157;
+// What only the holder of the drive's control writes: the command word, the
+// reference, the watchdog and the service registers of the local-control handshake.
+constexpr WORD kHoldersRegisters[] = {301, 310, 6308, 12, 13};
+constexpr std::uint8_t kWriteSingle = 6, kWriteMultiple = 16;
+constexpr WORD kStatusRegister = 303;
+constexpr std::uint8_t kReadHolding = 3;
+
+struct Row {
+    const char* name;
+    bool running;   // the PC runs the drive, or only holds it in local control
+    enum class Way {
+        kSwitchedAtTheDrive,
+        kOwnWatchdogLapsed,
+        kGoneShorterThanItsWatchdog,
+        kGarbledShorterThanItsWatchdog
+    } way;
+    UINT told;   // what the user is told
+};
+const Row kRows[] = {
+    {"SwitchedAtTheDriveRunning", true, Row::Way::kSwitchedAtTheDrive, kLostRunning},
+    {"SwitchedAtTheDriveStanding", false, Row::Way::kSwitchedAtTheDrive, kLostStanding},
+    {"OwnWatchdogLapsedRunning", true, Row::Way::kOwnWatchdogLapsed, kLostRunning},
+    {"GoneShorterThanItsWatchdogRunning", true, Row::Way::kGoneShorterThanItsWatchdog, kBackLapsingRunning},
+    {"GoneShorterThanItsWatchdogStanding", false, Row::Way::kGoneShorterThanItsWatchdog, kBackLapsingStanding},
+    {"GarbledShorterThanItsWatchdogRunning", true, Row::Way::kGarbledShorterThanItsWatchdog, kBackLapsingRunning},
+};
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+class ControlPlaceFixture : public OnlineFixture {
+protected:
+    ~ControlPlaceFixture() override { m_simulator.SetRequestObserver({}); }
+
+    void RecordFrames() {
+        m_simulator.SetRequestObserver([this](const std::vector<std::uint8_t>& frame) {
+            std::lock_guard lock(m_framesLock);
+            m_frames.push_back(frame);
+        });
+    }
+    void StartOnTheDrive() {
+        StartBus({kRegisterAC});
+        RecordFrames();
+        StartApp({.firstNode = kRegisterAC, .lastNode = kRegisterAC, .timeOutMs = kTimeOutMs}, kStatusRateMs);
+        m_app->GetSettings()->SetConfirmStart(0);
+        m_app->GetSettings()->SetConfirmStop(0);
+        m_document = NewOnlineDrive();
+        ASSERT_TRUE(m_document && m_document->IsOnline());
+    }
+    CRegisterDriveControl& Drive() { return *m_controls->Register(kRegisterAC); }
+    // Local control, and Start where the row runs the drive, as the toolbar gives them.
+    void TakeControl(bool run) {
+        if (!m_document->GetTarget()->IsLocal()) Frame().RouteCommand(Cmd::LocalMode);
+        ASSERT_TRUE(
+            guitest::PollUntil([&] { return m_document->GetTarget()->IsLocal() && Drive().IsUnderBusControl(); }));
+        ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kControlMode) == Q(kLocalText); }));
+        if (!run) return;
+        Frame().RouteCommand(Cmd::Start);
+        ASSERT_TRUE(guitest::PollUntil([&] { return Drive().IsRunning(); }));
+        ASSERT_TRUE(guitest::PollUntil([&] { return Frame().DriveRunFromPc() != nullptr; }));
+    }
+    // The drive leaves the PC's control the row's way; when it does on the bus
+    // (a drive off the bus: when it is back).
+    void Leave(Row::Way way, Clock::time_point& left) {
+        left = Clock::now();
+        switch (way) {
+        case Row::Way::kSwitchedAtTheDrive: Drive().SwitchControlPlace(true); return;
+        case Row::Way::kOwnWatchdogLapsed: Drive().LapseWatchdog(); return;
+        case Row::Way::kGoneShorterThanItsWatchdog: m_simulator.Faults().Gone(kRegisterAC); break;
+        case Row::Way::kGarbledShorterThanItsWatchdog:
+            m_simulator.Faults().Add(kRegisterAC,
+                                     {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
+            break;
+        }
+        ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }, 30s));
+        // Long enough for the program's watchdog write to fail: it lets go of the
+        // drive's control, which the drive keeps for its own watchdog's time.
+        ASSERT_TRUE(guitest::PollUntil([&] { return !m_document->GetTarget()->IsLocal(); }, 30s));
+        ASSERT_TRUE(Drive().IsUnderBusControl());
+        left = Clock::now();
+        m_simulator.Faults().Clear(kRegisterAC);
+        ASSERT_TRUE(
+            guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && m_document->IsOnline(); }, 60s));
+    }
+    std::size_t FrameMark() {
+        std::lock_guard lock(m_framesLock);
+        return m_frames.size();
+    }
+    // The registers written since the mark, and how many status reads went out.
+    std::vector<WORD> WritesSince(std::size_t mark, int* statusReads = nullptr) {
+        std::lock_guard lock(m_framesLock);
+        std::vector<WORD> written;
+        for (std::size_t i = mark; i < m_frames.size(); ++i) {
+            const std::vector<std::uint8_t>& frame = m_frames[i];
+            if (frame.size() < 4 || frame[0] != kRegisterAC) continue;
+            const WORD reg = static_cast<WORD>(frame[2] << 8 | frame[3]);
+            if (frame[1] == kWriteSingle || frame[1] == kWriteMultiple) written.push_back(reg);
+            if (frame[1] == kReadHolding && reg == kStatusRegister && statusReads) ++*statusReads;
+        }
+        return written;
+    }
+    int TimesTold(UINT text) {
+        int times = 0;
+        for (const CString& message : m_prompt->Messages()) times += message == AppTexts::Load(text);
+        return times;
+    }
+    std::string Told() const {
+        std::string told;
+        for (const CString& message : m_prompt->Messages()) told += "\n  " + message.ToUtf8();
+        return told;
+    }
+    bool Reachable(UINT id) {
+        Frame().UpdateCommandUI();
+        for (QToolBar* bar : {Frame().Bars().DriveToolbar(), Frame().Bars().ReferenceToolbar()})
+            for (QAction* action : bar->actions())
+                if (CMDIFrameWnd::CommandId(action) == id) return action->isEnabled();
+        return false;
+    }
+
+    CDriveDoc* m_document = nullptr;
+    std::mutex m_framesLock;
+    std::vector<std::vector<std::uint8_t>> m_frames;
+};
+
+class ControlPlaceOnSimulator : public ControlPlaceFixture, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(ControlPlaceOnSimulator, TheDriveLeavingThePCsControlIsShownToldOnceAndNothingIsWrittenAsThePCs) {
+    const Row& row = GetParam();
+    StartOnTheDrive();
+    TakeControl(row.running);
+    // The user leaves a running drive running.
+    m_prompt->AnswerFor(AppTexts::Load(row.told), pvn::IDNO);
+
+    Clock::time_point left;
+    Leave(row.way, left);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(guitest::PollUntil([&] { return TimesTold(row.told) == 1; }, 30s))
+        << "the user learns the PC lost control; told: " << Told();
+    const auto toldAfter = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - left);
+    const std::size_t mark = FrameMark();
+    // The drive is not run from the PC any more, and the toolbar says so.
+    EXPECT_FALSE(m_document->GetTarget()->IsLocal());
+    EXPECT_TRUE(guitest::PollUntil([&] { return !Reachable(Cmd::Start) && !Reachable(Cmd::SetReference); }))
+        << "the commands that need local control grey";
+    EXPECT_TRUE(Reachable(Cmd::LocalMode)) << "control can be taken again";
+    EXPECT_EQ(row.running, Drive().IsRunning()) << "the drive runs on as it ran";
+    EXPECT_EQ(row.running, Frame().DriveRunFromPc() != nullptr) << "F12 and the boxes' Stop where the drive runs";
+
+    // The panel shows the control place the status word shows: a drive back from
+    // a short fault is under bus control until its own watchdog lapses.
+    if (Drive().IsUnderBusControl()) {
+        EXPECT_EQ(Panel().Text(kControlMode), Q(kLocalText)) << "the status word shows bus control";
+        Drive().LapseWatchdog();
+    }
+    EXPECT_TRUE(guitest::PollUntil([&] { return Panel().Text(kControlMode) == Q(kRemoteText); }));
+
+    // Some status periods later: told once, and nothing written as the PC's since.
+    int statusReads = 0;
+    ASSERT_TRUE(guitest::PollUntil(
+        [&] {
+            statusReads = 0;
+            WritesSince(mark, &statusReads);
+            return statusReads >= 5;
+        },
+        30s));
+    for (WORD reg : WritesSince(mark))
+        for (WORD holders : kHoldersRegisters) EXPECT_NE(reg, holders) << "a write to register " << reg;
+    EXPECT_EQ(1, TimesTold(row.told));
+    std::printf("[ %s ] told %lld ms after the drive left the PC's control or came back\n", row.name,
+                static_cast<long long>(toldAfter.count()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ControlPlaceOnSimulator, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// A fault over before the program's watchdog write is due: the program still
+// holds the drive's control, and the drive still shows it. Nothing is lost,
+// nothing told, and the drive runs on from the PC.
+TEST_F(ControlPlaceFixture, AFaultOverBeforeTheWatchdogIsDueLeavesThePCsControlAsItWas) {
+    StartOnTheDrive();
+    TakeControl(true);
+    // Gone just after a watchdog write, back well before the next one.
+    constexpr WORD kWatchdogRegister = 6308;
+    const std::size_t taken = FrameMark();
+    ASSERT_TRUE(guitest::PollUntil([&] {
+        const std::vector<WORD> written = WritesSince(taken);
+        return std::find(written.begin(), written.end(), kWatchdogRegister) != written.end();
+    }));
+    m_simulator.Faults().Gone(kRegisterAC);
+    ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }, 30s));
+    m_simulator.Faults().Clear(kRegisterAC);
+    ASSERT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && m_document->IsOnline(); }, 60s));
+    const std::size_t mark = FrameMark();
+    int statusReads = 0;
+    ASSERT_TRUE(guitest::PollUntil([&] {
+        statusReads = 0;
+        WritesSince(mark, &statusReads);
+        return statusReads >= 5;
+    }));
+    for (UINT text : {kLostRunning, kLostStanding, kBackLapsingRunning, kBackLapsingStanding})
+        EXPECT_EQ(0, TimesTold(text)) << Told();
+    EXPECT_TRUE(m_document->GetTarget()->IsLocal());
+    EXPECT_TRUE(Drive().IsUnderBusControl() && Drive().IsRunning());
+    EXPECT_EQ(Panel().Text(kControlMode), Q(kLocalText));
+    EXPECT_TRUE(Reachable(Cmd::Start) || Reachable(Cmd::Stop)) << "the drive's commands stay live";
+}
+
+// The same in the program's own boxes, in English and German: the question
+// about the running drive carries the Stop while the drive runs (No: it runs
+// on); and a Start the bus refuses before the wire is told as not sent.
+class LostControlBoxes : public ControlPlaceFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    ~LostControlBoxes() override {
+        m_hands.Next(nullptr);
+        m_hands.Others([](QDialog& box) {
+            box.reject();
+            return true;
+        });
+        CloseProgram();
+    }
+    void StartProgram(const std::string& language) {
+        m_language = QString::fromStdString(language).left(6).toStdString();
+        StartBus({kRegisterAC});
+        m_settings.Write("cpvn2.ini", SettingsFile({kRegisterAC, kRegisterAC, kTimeOutMs, 2}, kStatusRateMs) +
+                                          "[Language]\nResource=" + language + "\n");
+        m_hands.Next([](QWidget& box) {
+            if (!box.inherits("CNewParameterDocDlg")) return false;
+            qobject_cast<QDialog*>(&box)->reject();
+            return true;
+        });
+        // A report of the watchdog's failed write, or of garbled reads: OK.
+        m_hands.Others([](QDialog& box) {
+            box.accept();
+            return true;
+        });
+        RecordFrames();
+        m_app = std::make_unique<CMainApp>(nullptr, m_settings.PathC());
+        ASSERT_TRUE(m_app->InitInstance());
+        guitest::ProcessEvents();
+        m_app->GetSettings()->SetConfirmStart(0);
+        m_app->GetSettings()->SetConfirmStop(0);
+        m_document = NewOnlineDrive();
+        ASSERT_TRUE(m_document && m_document->IsOnline());
+    }
+    // The box with that text, once it comes: pictured, then answered with the button.
+    bool Answer(UINT text, QMessageBox::StandardButton button, const std::string& picture,
+                const std::function<void()>& meanwhile, const std::function<bool()>& panelShown = {}) {
+        bool seen = false;
+        m_hands.Next([&](QWidget& box) {
+            auto* message = qobject_cast<QMessageBox*>(&box);
+            if (!message || message->text() != Q(text)) return false;
+            seen = true;
+            // The panel as it stands while the box is open.
+            if (panelShown) guitest::PollUntil(panelShown);
+            auto* stop = message->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName));
+            m_stopInBox = stop && stop->isVisible();
+            guitest::SaveScreenSnapshot(&Frame(), picture + "_" + m_language);
+            message->button(button)->click();
+            return true;
+        });
+        meanwhile();
+        return guitest::PollUntil([&] { return seen; }, 60s);
+    }
+
+    BoxHands m_hands;
+    std::string m_language;
+    bool m_stopInBox = false;
+};
+
+TEST_P(LostControlBoxes, FollowTheDriveWithTheStopWhereItRunsAndNameWhatReachedTheWire) {
+    StartProgram(GetParam());
+    m_app->GetSettings()->SetConfirmReferenceChange(0);
+    TakeControl(false);
+    // The reference the user gives, and Start.
+    QLineEdit* reference = Frame().GetDriveControlBar()->ReferenceEdit();
+    reference->clear();
+    QTest::keyClicks(reference, "30");
+    QTest::keyClick(reference, Qt::Key_Return);
+    TakeControl(true);
+    ASSERT_FALSE(HasFatalFailure());
+    // Switched at the drive while it runs.
+    ASSERT_TRUE(Answer(kLostRunning, QMessageBox::No, "lost_control_switched_at_the_drive",
+                       [&] { Drive().SwitchControlPlace(true); }));
+    EXPECT_TRUE(m_stopInBox) << "the Stop where the drive runs";
+    EXPECT_TRUE(guitest::PollUntil([&] { return Panel().Text(kControlMode) == Q(kRemoteText); }));
+    guitest::SaveScreenSnapshot(&Frame(), "lost_control_panel_" + m_language);
+    EXPECT_TRUE(Drive().IsRunning());
+
+    // Control taken again; a fault shorter than the drive's own watchdog.
+    Drive().SwitchControlPlace(false);
+    TakeControl(false);
+    ASSERT_TRUE(Answer(kBackLapsingRunning, QMessageBox::No, "short_fault", [&] {
+        Clock::time_point back;
+        Leave(Row::Way::kGoneShorterThanItsWatchdog, back);
+    }));
+    EXPECT_TRUE(m_stopInBox) << "the Stop where the drive runs";
+    EXPECT_EQ(Panel().Text(kControlMode), Q(kLocalText)) << "the status word still shows bus control";
+    guitest::SaveScreenSnapshot(&Frame(), "short_fault_panel_" + m_language);
+    EXPECT_TRUE(Drive().IsRunning());
+
+    // Control taken again and the drive stopped; Start with every answer garbled.
+    TakeControl(false);
+    Frame().RouteCommand(Cmd::Stop);
+    ASSERT_TRUE(guitest::PollUntil([&] { return !Drive().IsRunning(); }));
+    ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kRun) == Q(kStoppedText); }));
+    const std::size_t mark = FrameMark();
+    ASSERT_TRUE(Answer(
+        CFrameCommandHost::kCommandNotSent, QMessageBox::Ok, "command_not_sent",
+        [&] {
+            m_simulator.Faults().Add(kRegisterAC,
+                                     {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
+            Frame().RouteCommand(Cmd::Start);
+        },
+        [&] { return Panel().IsStateUnknown(); }));
+    int statusReads = 0;
+    for (WORD reg : WritesSince(mark, &statusReads))
+        EXPECT_NE(reg, kHoldersRegisters[0]) << "no command word on the wire";
+    EXPECT_GT(statusReads, 0) << "the status reads went on meanwhile";
+    EXPECT_FALSE(Drive().IsRunning());
+    m_simulator.Faults().Clear(kRegisterAC);
+}
+
+INSTANTIATE_TEST_SUITE_P(EnglishAndGerman, LostControlBoxes, ::testing::Values("pvneng.dll", "pvnger.dll"));
+
+}   // namespace
