@@ -45,11 +45,13 @@ bool CSpareTimeReader::ReadOne(std::stop_token stop, CParameterGroup* root, cons
     DWORD silent = 0;
     // Nothing usable came from the drive: it is not asked further meanwhile.
     if (CCommunicationFacade::GetUnansweredOperations(silent) > 0) return false;
-    if (!parameter || stop.stop_requested()) return true;
-    if (parameter->IsValueList() && parameter->ArePermittedValuesPending()) {
-        parameter->GetValueList();
-        ++m_reads;
-        if (CCommunicationFacade::GetUnansweredOperations(silent) > 0) return false;
-    }
-    return true;
+    if (!parameter || stop.stop_requested() || !parameter->ArePermittedValuesPending()) return true;
+    // As the page's binding will ask: the list, then the text and the limits
+    // (the limits of a parameter whose permitted values span them).
+    if (parameter->IsValueList()) parameter->GetValueList();
+    parameter->GetStringValue();
+    parameter->GetMinValue();
+    parameter->GetMaxValue();
+    ++m_reads;
+    return CCommunicationFacade::GetUnansweredOperations(silent) == 0;
 }

@@ -2,8 +2,9 @@
 // Reads, while the user reads a page, what the pages after it will show, on the
 // bus's spare time: each parameter of a SAP drive alone where its group was not
 // read whole (CParameterBinding::FindParameter: its description, status word and
-// value), then the permitted values of a list that are still to be read. A list
-// the drive's definition holds is not read, nor anything read before: what was
+// value), then its permitted values where they are still to be read (a list's,
+// or those that span its limits). A list the drive's definition holds is not
+// read, nor anything read before: what was
 // read stays in the drive's tree for as long as the drive object lives, so a
 // page shown later, or shown again, finds it there.
 //

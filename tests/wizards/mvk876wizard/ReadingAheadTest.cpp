@@ -195,7 +195,8 @@ TEST_F(ReadingAhead, TheNextPageComesWithItsValuesAloneAndTheReadingWritesNothin
 
 // A Stop given while the wizard reads ahead goes to the drive before the
 // reading's next request: at most the request on the wire when it came is
-// heard before it.
+// heard before it. Next pressed while it reads ends the reading and shows the
+// page that follows whole.
 TEST_F(ReadingAhead, AStopGoesBeforeTheReadingsNextRequest) {
     // At the line's pace: the reading of the pages after Timed Functions takes seconds.
     host().Simulator().SetPacing(kLineBaud);
@@ -216,6 +217,11 @@ TEST_F(ReadingAhead, AStopGoesBeforeTheReadingsNextRequest) {
         ASSERT_LT(reads, after.size()) << "the Stop never reached the drive";
         EXPECT_LE(reads, 1U);
         host().Simulator().SetPacing(0);
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        ASSERT_EQ(kRelayOutputs, sheet.ActivePage());
+        const QStringList entries = sheet.Entries("value1401");
+        EXPECT_LT(1, entries.size());
+        EXPECT_TRUE(entries.contains(sheet.Text("value1401"))) << sheet.Text("value1401").toStdString();
         sheet.Press("cancelButton");
     });
 }
