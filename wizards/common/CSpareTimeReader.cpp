@@ -1,6 +1,7 @@
 #include "CSpareTimeReader.h"
 
 #include "CCommunicationFacade.h"
+#include "CGivingWay.h"
 #include "CParameter.h"
 #include "CParameterBinding.h"
 #include "CParameterGroup.h"
@@ -26,6 +27,8 @@ bool CSpareTimeReader::Stop() {
 }
 
 void CSpareTimeReader::Read(std::stop_token stop, CParameterGroup* root, const std::vector<CString>& numbers) {
+    // A list's read ends between two requests once the reading is to stop.
+    const CGivingWay::Scope givingWay(stop);
     for (const CString& number : numbers) {
         if (stop.stop_requested() || !ReadOne(stop, root, number)) return;
     }

@@ -12,8 +12,9 @@
 // and never write. Each request takes the port as any other caller does, so a
 // Stop goes before the next of them (the bus hands the port to a Stop first).
 // Anything the user does with the drive's tree stops the reading first (Stop):
-// the thread ends after the read under way and is joined, so the caller is the
-// tree's only user afterwards. A group the program read whole and that a write
+// a list's read gives way between two of its requests (CGivingWay: the list
+// stays to be read), a parameter read alone ends its three requests, and the
+// thread is joined, so the caller is the tree's only user afterwards. A group the program read whole and that a write
 // made stale would be walked whole again: such a parameter is left to its page.
 // A parameter that could not be read ends the reading (a drive that does not
 // answer is not asked further in the background).

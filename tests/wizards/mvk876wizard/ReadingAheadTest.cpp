@@ -78,6 +78,10 @@ public:
         std::lock_guard lock(m_mutex);
         return m_requests.size();
     }
+    bool LastIs(Request kind) const {
+        std::lock_guard lock(m_mutex);
+        return !m_requests.empty() && m_requests.back() == kind;
+    }
 
 private:
     mutable std::mutex m_mutex;
@@ -193,10 +197,19 @@ TEST_F(ReadingAhead, TheNextPageComesWithItsValuesAloneAndTheReadingWritesNothin
     });
 }
 
+// The reading's requests before the first of another kind.
+std::size_t ReadsBefore(const std::vector<Request>& requests) {
+    std::size_t reads = 0;
+    while (reads < requests.size() &&
+           (requests[reads] == Request::DescriptionOrValue || requests[reads] == Request::List))
+        ++reads;
+    return reads;
+}
+
 // A Stop given while the wizard reads ahead goes to the drive before the
 // reading's next request: at most the request on the wire when it came is
-// heard before it. Next pressed while it reads ends the reading and shows the
-// page that follows whole.
+// heard before it. Next pressed while it reads a list ends the list between
+// two of its requests, writes the page and shows the page that follows whole.
 TEST_F(ReadingAhead, AStopGoesBeforeTheReadingsNextRequest) {
     // At the line's pace: the reading of the pages after Timed Functions takes seconds.
     host().Simulator().SetPacing(kLineBaud);
@@ -210,14 +223,19 @@ TEST_F(ReadingAhead, AStopGoesBeforeTheReadingsNextRequest) {
         ASSERT_NE(nullptr, panel);
         const std::size_t given = s_heard.Count();
         panel->Stop();
-        const std::vector<Request> after = s_heard.Since(given);
-        std::size_t reads = 0;
-        while (reads < after.size() && (after[reads] == Request::DescriptionOrValue || after[reads] == Request::List))
-            ++reads;
-        ASSERT_LT(reads, after.size()) << "the Stop never reached the drive";
-        EXPECT_LE(reads, 1U);
-        host().Simulator().SetPacing(0);
+        const std::vector<Request> afterStop = s_heard.Since(given);
+        ASSERT_LT(ReadsBefore(afterStop), afterStop.size()) << "the Stop never reached the drive";
+        EXPECT_LE(ReadsBefore(afterStop), 1U);
+
+        ASSERT_TRUE(LoopUntil([&] { return s_heard.LastIs(Request::List) || !IsReadingAhead(sheet); }));
+        ASSERT_TRUE(IsReadingAhead(sheet));
+        const std::size_t pressed = s_heard.Count();
         ASSERT_TRUE(sheet.Press("nextButton"));
+        const std::vector<Request> afterNext = s_heard.Since(pressed);
+        ASSERT_LT(ReadsBefore(afterNext), afterNext.size());
+        EXPECT_EQ(Request::Write, afterNext[ReadsBefore(afterNext)]);
+        EXPECT_LE(ReadsBefore(afterNext), 1U);
+        host().Simulator().SetPacing(0);
         ASSERT_EQ(kRelayOutputs, sheet.ActivePage());
         const QStringList entries = sheet.Entries("value1401");
         EXPECT_LT(1, entries.size());
