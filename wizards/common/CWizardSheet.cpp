@@ -63,7 +63,7 @@ BOOL CWizardSheet::SetActivePage(int index) {
 }
 
 void CWizardSheet::HoldInput() {
-    StopSpareTime();
+    StopSpareTime();   // also one about to begin
     if (m_window && !m_hold) m_hold = std::make_unique<CInputHold>(m_window, m_window->PageArea());
 }
 
@@ -71,7 +71,7 @@ void CWizardSheet::HoldInput() {
 void CWizardSheet::ReleaseInput() {
     if (m_window && m_active >= 0) m_window->FitPage(m_active);
     m_hold.reset();
-    ReadAheadOfUser();
+    ReadAheadAfter(kSpareTimeGrace);
 }
 
 std::vector<CString> CWizardSheet::NumbersOfNextPages() const {
@@ -89,8 +89,8 @@ std::vector<CString> CWizardSheet::NumbersOfNextPages() const {
 }
 
 void CWizardSheet::ReadAheadOfUser() {
-    if (!m_window || !m_drive || m_ended || m_hold || m_inStep || m_active < 0) return;
-    if (!m_spareTime.IsReading() && !Tools().IsParameterStructureChanged()) {
+    const bool pageLive = m_window && m_drive && !m_ended && !m_hold && !m_inStep && m_active >= 0;
+    if (pageLive && !m_spareTime.IsReading() && !Tools().IsParameterStructureChanged()) {
         CParameterSet* root = nullptr;
         if (m_drive->GetParameterSet(root))
             m_spareTime.Start(dynamic_cast<CParameterGroup*>(root), NumbersOfNextPages());
@@ -98,21 +98,31 @@ void CWizardSheet::ReadAheadOfUser() {
     FollowSpareTime();
 }
 
+void CWizardSheet::ReadAheadAfter(int milliseconds) {
+    if (!m_window || !m_spareTimer || m_ended) return;
+    m_startSpareTime = true;
+    m_window->setProperty(kSpareTimeProperty, true);
+    m_spareTimer->start(milliseconds);
+}
+
 void CWizardSheet::FollowSpareTime() {
     if (!m_window || !m_spareTimer) return;
     const bool reading = m_spareTime.IsReading();
-    m_window->setProperty(kSpareTimeProperty, reading);
+    m_window->setProperty(kSpareTimeProperty, reading || m_startSpareTime);
     // The reading thread posts nothing: the window looks at it while it reads.
     if (reading && !m_spareTimer->isActive()) m_spareTimer->start(kSpareTimeLook);
 }
 
-// A look at the reading, or the reading taken up again after a rule took the tree.
+// The reading begun once the page was live for a while (or taken up again
+// after a rule took the tree), or a look at it.
 void CWizardSheet::OnSpareTimer() {
-    if (std::exchange(m_resumeSpareTime, false)) ReadAheadOfUser();
+    if (std::exchange(m_startSpareTime, false)) ReadAheadOfUser();
     else FollowSpareTime();
 }
 
 bool CWizardSheet::StopSpareTime() {
+    m_startSpareTime = false;
+    if (m_spareTimer) m_spareTimer->stop();
     const bool unfinished = m_spareTime.Stop();
     if (m_window) m_window->setProperty(kSpareTimeProperty, false);
     return unfinished;
@@ -214,10 +224,8 @@ void CWizardSheet::SetGuidedMode(const int& value) {
 CParameterGroup* CWizardSheet::ParameterTree() {
     // A rule of the page on show takes the tree: the reading ahead ends first,
     // and goes on when the rule is done.
-    if (std::this_thread::get_id() == m_uiThread && StopSpareTime() && m_spareTimer) {
-        m_resumeSpareTime = true;
-        m_spareTimer->start(0);
-    }
+    // (A reading about to begin is left to begin.)
+    if (std::this_thread::get_id() == m_uiThread && m_spareTime.Stop()) ReadAheadAfter(0);
     if (!m_drive || m_noTree) return nullptr;
     CParameterSet* root = nullptr;
     if (!m_drive->GetParameterSet(root) || !root) {

@@ -100,9 +100,12 @@ public:
     void SetWindowText(const CString& text) override;
     // A hold also ends the reading ahead (the user acts on the drive's tree).
     void HoldInput() override;
-    // Once the page on show is read and live, the pages after it are read
-    // ahead on the bus's spare time (ReadAheadOfUser).
+    // Once the page on show is read and has been live for kSpareTimeGrace, the
+    // pages after it are read ahead on the bus's spare time (ReadAheadOfUser).
     void ReleaseInput() override;
+    // A user who turns a page within this time has not read it: the bus stays
+    // free for the Next that follows.
+    static constexpr int kSpareTimeGrace = 1000;   // ms
 
     // The reads of showing a page, as one step (CStepRunner) while the page is
     // on show: the structure re-read when a write changed it, then the
@@ -145,7 +148,8 @@ public:
     // run's links show is read on the bus's spare time (CSpareTimeReader),
     // nearest page first; not while a write on the page left the structure to
     // be read again, nor without a window (the rules' runs). The window
-    // carries the property "spareTimeReading" (true) while it reads.
+    // carries the property "spareTimeReading" (true) while it reads or is
+    // about to.
     void ReadAheadOfUser();
     static constexpr const char* kSpareTimeProperty = "spareTimeReading";
     // The numbers the pages after the one on show show, in the order of the
@@ -162,6 +166,8 @@ private:
     bool StopSpareTime();
     // The window's property follows the reading.
     void FollowSpareTime();
+    // The reading ahead begins after the time, on the window's timer.
+    void ReadAheadAfter(int milliseconds);
     void OnSpareTimer();
     static constexpr int kSpareTimeLook = 20;   // ms between looks at the reading
 
@@ -180,7 +186,7 @@ private:
     const std::thread::id m_uiThread = std::this_thread::get_id();
     CSpareTimeReader m_spareTime;
     QTimer* m_spareTimer = nullptr;   // the window's, while it is shown
-    bool m_resumeSpareTime = false;
+    bool m_startSpareTime = false;    // the timer begins the reading
 };
 
 // The drive's parameter root, or null when the sheet, its drive or the tree is

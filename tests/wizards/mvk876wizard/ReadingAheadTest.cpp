@@ -138,7 +138,8 @@ TEST_F(ReadingAhead, EveryPageReadsTheParametersItShowsAloneAndNoGroupWhole) {
             const int page = sheet.ActivePage();
             SCOPED_TRACE(page);
             pages.push_back(page);
-            ASSERT_TRUE(LoopUntil([&] { return !IsReadingAhead(sheet); }));
+            // The page as its step read it: the reading ahead begins only
+            // once the page was live for a while.
             CParameterGroup* root = Root(drive());
             ASSERT_NE(nullptr, root);
             std::set<WORD> alone;
