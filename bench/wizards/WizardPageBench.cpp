@@ -416,7 +416,8 @@ std::vector<Step> GuidedRun(Bench& bench, Reader* reader = nullptr) {
         while (sheet.IsOpen() && steps.size() < 30) {
             const bool acts = reader && sheet.ActivePage() == reader->actOnPage;
             if (acts && Bench::Reading(sheet)) {
-                bench.ReadPage(sheet, std::chrono::milliseconds(300));
+                // The reading begins a second after the page came.
+                bench.ReadPage(sheet, std::chrono::milliseconds(1300));
                 if (Bench::Reading(sheet)) reader->stopMsReading = bench.TimeStop(*drive);
                 bench.ReadPage(sheet, std::chrono::milliseconds(300));
                 if (Bench::Reading(sheet)) reader->applyMsReading = bench.TimeFirstWrite(sheet);
