@@ -42,7 +42,7 @@ CParameter* Lookup(CParameterGroup* root, const CString& number,
                    CParameterGroup::Lookup lookup = CParameterGroup::Lookup::WholeGroup) {
     // The lookup may read a group's children, or the parameter alone, from the drive.
     const CParameterTreeLock::Guard lock;
-    return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(root, number, lookup));
+    return CParameterGroup::FindParameterByRegister(root, number, lookup);
 }
 
 // The group's index followed by the parameter's ("8402" for 84.02).

@@ -8,23 +8,31 @@
 // - where a write changed the drive's structure (a parameter that changes
 //   others took another value than the drive held before): the drive's group
 //   list, and every group the page shows read again;
-// - the structure of each group holding a parameter the page shows that was
-//   not read before (read from a drive fresh from the bus, or after such a
-//   change): its walk brings the values along;
-// - the values the page shows of groups read before: a frame for each run of
-//   neighbouring registers;
+// - each parameter the page shows that was not read before (of a drive fresh
+//   from the bus, or after such a change), read alone as the drive allows it:
+//   its walk's answer, its status word and its value (a group read whole only
+//   where something read it so);
+// - the values the page shows of parameters read before: a frame for each run
+//   of neighbouring registers;
 // - the permitted values of each list the page shows whose values were not
 //   read before (a list read on an earlier page stays read).
-// Which groups were read is the benchmark's own account of the run, from the
-// tree as the wizard found it, never the program's marks (a group of which the
-// wizard read only parameters it writes, alone, is not read); whether a write
-// changed the structure it asks the drive's values before the step.
+// Which groups and parameters were read is the benchmark's own account of the
+// run, from the tree as the wizard found it, never the program's marks (a
+// group of which the wizard read parameters alone is not read whole); whether
+// a write changed the structure it asks the drive's values before the step.
 //
 // Two steps are measured:
 // - the guided run of the first-generation wizards MVK876Wizard (node 4) and
 //   MVR275Wizard (node 8) on a drive fresh from the bus, the default answers
 //   and Yes to the PID question, every page from Proceed on the start page to
-//   the last (each Next a pair: its time and its floor);
+//   the last (each Next a pair: its time and its floor); pressed at once, and
+//   as a user who reads each page for up to 8 s before Next
+//   (BM_FirstGenerationGuidedRunAfterReading: the wizard reads the next pages
+//   meanwhile on the bus's spare time, against the same floor; its requests
+//   meanwhile, moved_<kind> and moved_page<n>, and the time it read, read_s_page<n>,
+//   and a Stop given while it reads, stop_ms_reading, and Apply's first write,
+//   apply_write_ms_reading, against the same while nothing else is on the bus,
+//   stop_ms_idle and apply_write_ms_idle);
 // - the second-generation MVR297Wizard (node 6) from its language page to its
 //   motor page after browsing (every group read), as before.
 // Each reports the ratio of the steps' times to their floors (median, min,
@@ -40,6 +48,7 @@
 // caller's to note.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,10 +59,12 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QWidget>
 
+#include "CControlPanel.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CSAPDriveModel.h"
@@ -109,11 +120,6 @@ std::vector<WORD> NumbersOnPage(const CSheetDriver& sheet) {
     return numbers;
 }
 
-CParameter* Find(CTarget& drive, WORD number) {
-    return dynamic_cast<CParameter*>(
-        CParameterGroup::FindChildByRegister(Root(drive), CString::FormatC(L"%d", static_cast<int>(number))));
-}
-
 // The drive's values (of the simulated SAP drive's model, not over the bus).
 std::map<WORD, WORD> DriveValues(CSAPDriveModel& sap) {
     std::map<WORD, WORD> values;
@@ -133,8 +139,13 @@ public:
     // permitted values were read.
     void Begin(CTarget& drive) {
         m_readGroups.clear();
-        for (CParameterGroup* group : Groups(drive))
+        m_readAlone.clear();
+        for (CParameterGroup* group : Groups(drive)) {
             if (group->IsChildrenInitialized()) m_readGroups.insert(Number(*group));
+            for (const auto& child : group->ChildrenReadAlone())
+                if (auto* parameter = dynamic_cast<CParameter*>(child.get()))
+                    m_readAlone.insert(parameter->GetRegister());
+        }
         m_readLists.clear();
         for (CParameterGroup* group : Groups(drive)) {
             if (!m_readGroups.count(Number(*group))) continue;
@@ -165,7 +176,7 @@ public:
         floor.AddSingleWrites(static_cast<int>(writes.size()));
         bool structureChanged = false;
         for (const CRecordedWrite& write : writes) {
-            CParameter* parameter = FindWritten(drive, write.parameter);
+            CParameter* parameter = FindHeld(drive, write.parameter);
             const auto before = driveBefore.find(write.parameter);
             if (write.refused == 0 && parameter && parameter->IsChangingAffectsToOtherParameters() &&
                 (before == driveBefore.end() || before->second != write.value))
@@ -174,21 +185,16 @@ public:
         if (structureChanged) {
             floor.AddGroupRing(static_cast<int>(Groups(drive).size()));
             m_readGroups.clear();
+            m_readAlone.clear();
             m_readLists.clear();
         }
-        std::set<int> walked;
         std::vector<WORD> values;
         for (const WORD number : shown) {
-            CParameter* parameter = Find(drive, number);
+            CParameter* parameter = FindHeld(drive, number);
             auto* group = parameter ? dynamic_cast<CParameterGroup*>(parameter->GetParent()) : nullptr;
             if (!group) continue;
-            const int groupNumber = Number(*group);
-            if (!m_readGroups.count(groupNumber)) {
-                floor.AddGroupWalk(static_cast<int>(group->Children().size()));
-                m_readGroups.insert(groupNumber);
-                walked.insert(groupNumber);
-            }
-            if (!walked.count(groupNumber)) values.push_back(number);
+            if (m_readGroups.count(Number(*group)) || !m_readAlone.insert(number).second) values.push_back(number);
+            else floor.AddParametersAlone(1);   // its value comes with it
             if (parameter->GetPermittedValuesKind() == CParameter::PermittedValues::None ||
                 !m_readLists.insert(number).second)
                 continue;
@@ -203,10 +209,10 @@ public:
 private:
     static int Number(CParameterGroup& group) { return std::atoi(group.GetIndex().ToUtf8().c_str()); }
 
-    // A parameter the step wrote, as the tree holds it, without reading anything:
-    // among its group's children, or among the parameters the wizard read alone
-    // of a group not read whole.
-    static CParameter* FindWritten(CTarget& drive, WORD number) {
+    // A parameter the step wrote or showed, as the tree holds it, without
+    // reading anything: among its group's children, or among the parameters the
+    // wizard read alone of a group not read whole.
+    static CParameter* FindHeld(CTarget& drive, WORD number) {
         for (CParameterGroup* group : Groups(drive)) {
             if (Number(*group) != number / 100) continue;
             for (const CParameterSetList* list : {&group->Children(), &group->ChildrenReadAlone()})
@@ -219,6 +225,7 @@ private:
     }
 
     std::set<int> m_readGroups;
+    std::set<WORD> m_readAlone;   // parameters read alone of groups not read whole
     std::set<WORD> m_readLists;
 };
 
@@ -257,7 +264,8 @@ public:
     }
 
     // The drive as the library ships it, scanned and built as going online
-    // builds it (unpaced: only the steps are timed), its groups read when asked.
+    // builds it (unpaced: only what the wizard does is paced), its groups read
+    // when asked.
     std::unique_ptr<CTarget> Drive(bool browsed) {
         m_host.Simulator().SetPacing(0);
         for (const auto& [number, value] : m_shipped)
@@ -283,7 +291,7 @@ public:
         step.seconds = std::chrono::duration<double>(Clock::now() - start).count();
         m_tally.Stop();
         m_recorder.Stop();
-        m_host.Simulator().SetPacing(0);
+        // The line stays paced: what the wizard reads after the page came goes at the wire's pace.
         if (!sheet.IsOpen() || sheet.ActivePage() == step.from) return step;
         step.to = sheet.ActivePage();
         const bench::WireFloor floor =
@@ -304,11 +312,63 @@ public:
         return step;
     }
 
+    // The user reads the page on show, paced, until the wizard has read what
+    // it reads meanwhile or the limit is over; the seconds it read and its
+    // requests go to the page's account.
+    void ReadPage(CSheetDriver& sheet, std::chrono::duration<double> limit) {
+        const int page = sheet.ActivePage();
+        m_host.Simulator().SetPacing(kRunBaud);
+        m_tally.Start();
+        const auto start = Clock::now();
+        while (Clock::now() - start < limit && Reading(sheet)) QApplication::processEvents(QEventLoop::AllEvents, 10);
+        readSeconds[page] += std::chrono::duration<double>(Clock::now() - start).count();
+        m_tally.Stop();
+        int requests = 0;
+        for (const auto& [kind, count] : m_tally.Counts()) {
+            movedKinds[kind] += count;
+            requests += count;
+        }
+        movedRequests[page] += requests;
+    }
+    static bool Reading(CSheetDriver& sheet) {
+        return sheet.Sheet() && sheet.Sheet()->property("spareTimeReading").toBool();
+    }
+    // The drive's Stop given from the user-interface thread, paced: its time
+    // until the drive answered, in milliseconds.
+    double TimeStop(CTarget& drive) {
+        CControlPanel* panel = drive.GetControlPanel();
+        if (!panel) return -1;
+        m_host.Simulator().SetPacing(kRunBaud);
+        const auto start = Clock::now();
+        panel->Stop();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        return ms;
+    }
+
+    // Apply pressed on the page on show, paced: the time until its first write
+    // reached the drive, in milliseconds (the user's values as they are).
+    double TimeFirstWrite(CSheetDriver& sheet) {
+        std::atomic<long long> firstWrite{-1};
+        m_host.Simulator().SetPacing(kRunBaud);
+        const auto start = Clock::now();
+        m_host.OnWrite([&](const CRecordedWrite&) {
+            long long none = -1;
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+            firstWrite.compare_exchange_strong(none, ns);
+        });
+        sheet.Press("applyButton");
+        m_host.OnWrite({});
+        return firstWrite < 0 ? -1 : static_cast<double>(firstWrite) / 1e6;
+    }
+
     CWizardHost& Host() { return m_host; }
     FloorAccount& Account() { return m_account; }
 
     std::string error;
     std::map<std::string, int> stepKinds, floorKinds;   // over the steps of the last run
+    std::map<std::string, int> movedKinds;              // read while the user read, last run
+    std::map<int, double> readSeconds;                  // by the page read
+    std::map<int, int> movedRequests;
 
 private:
     WORD m_node;
@@ -326,20 +386,48 @@ void ReportKinds(benchmark::State& state, const Bench& bench) {
     for (const auto& [kind, count] : bench.floorKinds) state.counters["floor_" + kind] = count;
 }
 
+// What a user does while reading a page (ReadPage) in a guided run: nothing,
+// or reads each page for up to this long; on the page given a Stop a little
+// after the page came and then Apply, each again once the wizard read all it
+// reads meanwhile (-1: none timed).
+struct Reader {
+    std::chrono::duration<double> limit{0};
+    int actOnPage = -1;
+    double stopMsReading = -1, stopMsIdle = -1;
+    double applyMsReading = -1, applyMsIdle = -1;
+};
+
 // The guided run of a first-generation wizard on a drive fresh from the bus,
 // every page a step: Proceed on the start page, then Next up to the last page
 // (whose Finish is not timed). The steps of one run, or none.
-std::vector<Step> GuidedRun(Bench& bench) {
+std::vector<Step> GuidedRun(Bench& bench, Reader* reader = nullptr) {
     std::vector<Step> steps;
     std::unique_ptr<CTarget> drive = bench.Drive(false);
     if (!drive) return steps;
     bench.stepKinds.clear();
     bench.floorKinds.clear();
+    bench.movedKinds.clear();
+    bench.readSeconds.clear();
+    bench.movedRequests.clear();
     bench.Account().Begin(*drive);
     bench.Host().RunWizard(*drive, [&](CSheetDriver& sheet) {
         if (!sheet.SetChecked("startUpAssistant")) return;
         const char* button = "proceedButton";
         while (sheet.IsOpen() && steps.size() < 30) {
+            const bool acts = reader && sheet.ActivePage() == reader->actOnPage;
+            if (acts && Bench::Reading(sheet)) {
+                // The reading begins a second after the page came.
+                bench.ReadPage(sheet, std::chrono::milliseconds(1300));
+                if (Bench::Reading(sheet)) reader->stopMsReading = bench.TimeStop(*drive);
+                bench.ReadPage(sheet, std::chrono::milliseconds(300));
+                if (Bench::Reading(sheet)) reader->applyMsReading = bench.TimeFirstWrite(sheet);
+            }
+            if (reader) bench.ReadPage(sheet, reader->limit);
+            if (acts) {
+                reader->stopMsIdle = bench.TimeStop(*drive);
+                reader->applyMsIdle = bench.TimeFirstWrite(sheet);
+                bench.ReadPage(sheet, reader->limit);
+            }
             if (sheet.ActivePage() == kConstantSpeedsPage)
                 CSheetDriver::OnDialog("pidActivationDialog", [](CSheetDriver& dialog) { dialog.Press("yesButton"); });
             const Step step = bench.Time(sheet, *drive, button);
@@ -404,6 +492,67 @@ BENCHMARK_CAPTURE(BM_FirstGenerationGuidedRun, MVK876, WORD{4}, "MVK876Wizard.so
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_FirstGenerationGuidedRun, MVR275, WORD{8}, "MVR275Wizard.so")
     ->Iterations(3)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The guided run of a user who reads each page for up to 8 s before Next
+// (less where the wizard has read all it reads meanwhile sooner: the bus is
+// then idle, as it would stay): each step against the same floor as above,
+// what the wizard read meanwhile, and on Low Noise, while the wizard reads,
+// a Stop and Apply's first write, each against the same once it has read.
+void BM_FirstGenerationGuidedRunAfterReading(benchmark::State& state, WORD node, const char* plugin, int actOnPage) {
+    Bench bench(node, plugin);
+    if (!bench.Start()) {
+        state.SkipWithError(bench.error.c_str());
+        return;
+    }
+    bench::PairedTimes steps;
+    std::map<int, std::vector<double>> seconds, floors;
+    double runSeconds = 0;
+    int overASecond = 0;
+    Reader reader{.limit = std::chrono::seconds(8), .actOnPage = actOnPage};
+    bench::ResidentWatch resident(state);
+    for (auto _ : state) {
+        const std::vector<Step> run = GuidedRun(bench, &reader);
+        if (run.empty()) {
+            state.SkipWithError(bench.error.empty() ? "the guided run stopped on a page" : bench.error.c_str());
+            return;
+        }
+        runSeconds = 0;
+        overASecond = 0;
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            const Step& step = run[i];
+            steps.Add(step.floor, step.seconds);
+            seconds[step.to].push_back(step.seconds);
+            floors[step.to].push_back(step.floor);
+            runSeconds += step.seconds;
+            if (i > 0 && step.seconds > 1.0) ++overASecond;
+        }
+        resident.Iterated();
+    }
+    for (const auto& [page, pageSeconds] : seconds) {
+        const std::string n = std::to_string(page);
+        state.counters["s_page" + n] = bench::PairedTimes::Median(pageSeconds);
+        state.counters["floor_s_page" + n] = bench::PairedTimes::Median(floors[page]);
+    }
+    for (const auto& [page, read] : bench.readSeconds) state.counters["read_s_page" + std::to_string(page)] = read;
+    for (const auto& [page, moved] : bench.movedRequests) state.counters["moved_page" + std::to_string(page)] = moved;
+    for (const auto& [kind, count] : bench.movedKinds) state.counters["moved_" + kind] = count;
+    state.counters["run_s"] = runSeconds;
+    state.counters["steps_over_1s"] = overASecond;   // the first step aside
+    state.counters["stop_ms_reading"] = reader.stopMsReading;
+    state.counters["stop_ms_idle"] = reader.stopMsIdle;
+    state.counters["apply_write_ms_reading"] = reader.applyMsReading;
+    state.counters["apply_write_ms_idle"] = reader.applyMsIdle;
+    ReportKinds(state, bench);
+    steps.Report(state, "wire", "page", "ratio_to_wire");
+}
+BENCHMARK_CAPTURE(BM_FirstGenerationGuidedRunAfterReading, MVK876, WORD{4}, "MVK876Wizard.so", 13)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FirstGenerationGuidedRunAfterReading, MVR275, WORD{8}, "MVR275Wizard.so", 13)
+    ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 

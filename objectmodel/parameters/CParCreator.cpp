@@ -7,6 +7,7 @@
 
 #include "CCommunicationFacade.h"
 #include "CDriveInfo.h"
+#include "CGivingWay.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterObject.h"
@@ -197,7 +198,8 @@ bool Reader::ReadPermitted(CParameter& parameter, bool walk) {
         parameter.SetMaxValue(static_cast<double>(d.maximum) / resolution);
     } else {
         ReadPermittedValueTexts(d);
-        if (d.valueList.empty()) return false;
+        // A list whose read gave way to its thread's user is only a part of it.
+        if (d.valueList.empty() || CGivingWay::Now()) return false;
     }
     parameter.SetValueList(&d.valueList);
     return true;

@@ -8,6 +8,7 @@
 #include "CCommunicationFacade.h"
 #include "CDriveInfo.h"
 #include "CErrorStorage.h"
+#include "CGivingWay.h"
 #include "CLibraryFrame.h"
 #include "CParCreator.h"
 #include "CParameterStructureReader.h"
@@ -248,6 +249,12 @@ bool CParameter::ReadPermittedValues() {
     CTarget* target = GetParent() ? GetParent()->GetTarget() : nullptr;
     const bool read = CParCreator::ReadPermittedValues(target, *this, m_permitted == PermittedValues::Walk);
     m_valueListInitialized = true;
+    // A read that gave way to its thread's user (CGivingWay) changed nothing:
+    // whoever needs the values next reads them.
+    if (!read && CGivingWay::Now()) {
+        m_permittedPending = true;
+        m_valueListInitialized = false;
+    }
     return read;
 }
 

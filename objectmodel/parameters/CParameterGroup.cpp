@@ -198,6 +198,13 @@ CParameter* CParameterGroup::ReadChildAlone(WORD reg) {
     return parameter;
 }
 
+bool CParameterGroup::HoldsChildReadAlone(WORD reg) const {
+    const std::ptrdiff_t position = PositionOfRegister(m_readAlone, reg);
+    if (position < 0) return false;
+    return std::find(m_readAloneStale.begin(), m_readAloneStale.end(), m_readAlone[position].get()) ==
+           m_readAloneStale.end();
+}
+
 CParameter* CParameterGroup::TakeChildReadAlone(WORD reg) {
     const std::ptrdiff_t position = PositionOfRegister(m_readAlone, reg);
     if (position < 0) return nullptr;
@@ -407,6 +414,11 @@ CParameterSet* CParameterGroup::FindChildLinear(WORD reg) {
         }
     }
     return nullptr;
+}
+
+CParameter* CParameterGroup::FindParameterByRegister(CParameterGroup* group, const CString& registerText,
+                                                     Lookup lookup) {
+    return dynamic_cast<CParameter*>(FindChildByRegister(group, registerText, lookup));
 }
 
 CParameterSet* CParameterGroup::FindChildByRegister(CParameterGroup* group, const CString& registerText,

@@ -91,6 +91,9 @@ public:
     // panel-link drives through the group that the register's group part names.
     static CParameterSet* FindChildByRegister(CParameterGroup* group, const CString& registerText,
                                               Lookup lookup = Lookup::WholeGroup);
+    // The same for a caller that wants the parameter: null also where the
+    // register names a node that is no parameter, or for a null group.
+    static CParameter* FindParameterByRegister(CParameterGroup* group, const CString& registerText, Lookup lookup);
     // The parameter of a SAP group that was never read whole, read alone: its
     // description asked for by itself (one step of the walk), its status word
     // and its value. The group is then "partly read": it holds the parameter
@@ -109,6 +112,9 @@ public:
     // The parameters read alone and not yet taken into the children by a whole
     // read, as they are (nothing read).
     const CParameterSetList& ChildrenReadAlone() const { return m_readAlone; }
+    // Whether the parameter at the register was read alone and its description
+    // still holds (a lookup alone finds it without the bus), as it is.
+    bool HoldsChildReadAlone(WORD reg) const;
     CParameterGroup* FindGroupFromChildren(CString name);
     // Reads the values of parameters of a register-drive or SAP tree in one
     // block call, a frame for each run of neighbouring registers (listed in any

@@ -1,5 +1,7 @@
 #include "CParameterObject.h"
 
+#include "CGivingWay.h"
+#include "CommStatus.h"
 #include "SapMessages.h"
 
 using namespace pvn::sap;
@@ -37,6 +39,8 @@ WORD CParameterObject::WriteValueOfTheParameter(WORD node, BYTE group, BYTE inde
 
 WORD CParameterObject::ReadNextAndPreviousValue(WORD node, BYTE group, BYTE index, WORD value, WORD& previous,
                                                 WORD& next) {
+    // A thread that gives way to its user asks nothing more of a list's walk.
+    if (CGivingWay::Now()) return pvn::comm::kCancelled;
     NeighbourAnswer answer;
     const WORD status = Call<pvn::sap::ReadNextAndPreviousValue>(node, {group, index, value}, answer);
     if (status == 0) {
@@ -62,6 +66,8 @@ WORD CParameterObject::ReadNextAndPreviousTextValues(WORD node, BYTE group, BYTE
     // until the count is reached or the drive has no more.
     std::vector<CValueTextEntry> collected;
     while (collected.size() < count) {
+        // A thread that gives way to its user ends the list between two requests.
+        if (CGivingWay::Now()) return pvn::comm::kCancelled;
         TextValuesAnswer answer;
         const BYTE wanted = static_cast<BYTE>(count - collected.size());
         const WORD status = Call<pvn::sap::ReadNextAndPreviousTextValues>(

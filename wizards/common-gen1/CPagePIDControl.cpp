@@ -71,7 +71,7 @@ BOOL CPagePIDControl::LoadParameters() {
 BOOL CPagePIDControl::SaveParameters() {
     if (!GetSheet()) return TRUE;
     BOOL result = Bindings().Save(Tools(), Root());
-    if (CParameter* reference2 = CParameterBinding::FindParameterToWrite(Root(), L"1106"))
+    if (CParameter* reference2 = CParameterBinding::FindParameter(Root(), L"1106"))
         if (!Tools().WriteFixedValue(reference2, kControllerOutput)) result = FALSE;
     return result;
 }

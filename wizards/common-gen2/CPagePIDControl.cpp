@@ -48,7 +48,7 @@ std::unique_ptr<CWizardPropertyPage> CPagePIDControl::Create() { return std::mak
 BOOL CPagePIDControl::SaveParameters() {
     BOOL result = CTablePage::SaveParameters();
     if (!GetSheet()) return result;
-    if (CParameter* source = CParameterBinding::FindParameterToWrite(Root(), L"1106"))
+    if (CParameter* source = CParameterBinding::FindParameter(Root(), L"1106"))
         if (!GetSheet()->Tools().WriteFixedValue(source, static_cast<WORD>(kReference2Source))) result = FALSE;
     return result;
 }

@@ -26,14 +26,7 @@ CParameterBinding::CParameterBinding(IWizardPrompt& prompt, const CWizardStringT
 void CParameterBinding::Show(const CString& text, UINT style) { m_prompt.Show(text, m_caption, style, nullptr); }
 
 CParameter* CParameterBinding::FindParameter(CParameterGroup* group, const CString& number) {
-    if (!group) return nullptr;
-    return dynamic_cast<CParameter*>(CParameterGroup::FindChildByRegister(group, number));
-}
-
-CParameter* CParameterBinding::FindParameterToWrite(CParameterGroup* group, const CString& number) {
-    if (!group) return nullptr;
-    return dynamic_cast<CParameter*>(
-        CParameterGroup::FindChildByRegister(group, number, CParameterGroup::Lookup::ParameterAlone));
+    return CParameterGroup::FindParameterByRegister(group, number, CParameterGroup::Lookup::ParameterAlone);
 }
 
 CString CParameterBinding::MissingParameterLine(const CString& number) const {
@@ -64,8 +57,8 @@ valuetext::RefusalWords CParameterBinding::RefusalWords() const {
     return words;
 }
 
-CParameter* CParameterBinding::FindOrTellMissing(CParameterGroup* group, const CString& number, bool toWrite) {
-    CParameter* parameter = toWrite ? FindParameterToWrite(group, number) : FindParameter(group, number);
+CParameter* CParameterBinding::FindOrTellMissing(CParameterGroup* group, const CString& number) {
+    CParameter* parameter = FindParameter(group, number);
     if (!parameter)
         Show(CWizardStringTable::Replace(m_texts.LoadString(kParameterNotFoundText), L"REPLACE", number), pvn::MB_OK);
     return parameter;
@@ -160,10 +153,7 @@ BOOL CParameterBinding::UploadParameter(CParameter* parameter) {
     return FALSE;
 }
 
-namespace {
-// The group of the tree that a parameter number's group part names, found
-// without reading anything from the drive; null on a tree of other numbering.
-CParameterGroup* GroupOfNumber(CParameterGroup* root, const CString& number) {
+CParameterGroup* CParameterBinding::GroupOfNumber(CParameterGroup* root, const CString& number) {
     if (!root || number.GetLength() < 3) return nullptr;
     const CString group = CString::FormatC(L"%d", static_cast<int>(valuetext::ToInteger(number) / 100));
     for (const auto& child : root->Children())
@@ -171,7 +161,6 @@ CParameterGroup* GroupOfNumber(CParameterGroup* root, const CString& number) {
             return candidate;
     return nullptr;
 }
-}   // namespace
 
 void CParameterBinding::ReadAhead(CParameterGroup* root, const std::vector<CString>& numbers) {
     std::vector<CParameter*> found;
@@ -180,14 +169,18 @@ void CParameterBinding::ReadAhead(CParameterGroup* root, const std::vector<CStri
     for (const CString& number : numbers) {
         CParameterGroup* group = GroupOfNumber(root, number);
         const bool groupToRead = group && group->ReadsChildrenWhenUsed();
+        const auto reg = static_cast<WORD>(valuetext::ToInteger(number));
+        const bool heldAlone = group && group->HoldsChildReadAlone(reg);
         CParameter* parameter = FindParameter(root, number);
         if (groupToRead && !group->ReadsChildrenWhenUsed()) readNow.insert(group);
+        // Read alone just now: its value came with its description.
+        const bool readAloneNow = groupToRead && !heldAlone && group->HoldsChildReadAlone(reg);
         if (!parameter || m_readAhead.count(parameter)) continue;
         found.push_back(parameter);
         // In the order binding takes them: the list, then the value.
         if (parameter->IsValueList()) parameter->GetValueList();
-        if (readNow.count(parameter->GetParent()) && !parameter->IsDriveDependent()) {
-            m_readAhead[parameter] = true;   // read with its group just now
+        if ((readAloneNow || readNow.count(parameter->GetParent())) && !parameter->IsDriveDependent()) {
+            m_readAhead[parameter] = true;   // read with its group, or alone, just now
         } else if (auto* parent = dynamic_cast<CParameterGroup*>(parameter->GetParent());
                    parent && parent->IsSAPDrive()) {
             m_readAhead[parameter] = false;
@@ -289,7 +282,7 @@ BOOL CParameterBinding::BindComboToParameter(CParameterGroup* group, CParameter*
 
 BOOL CParameterBinding::WriteWordByRegister(CParameterGroup* group, const CString& number, WORD& value) {
     if (!group) return FALSE;
-    CParameter* parameter = FindOrTellMissing(group, number, true);
+    CParameter* parameter = FindOrTellMissing(group, number);
     if (!parameter) return FALSE;
     return WriteOwnValue(*parameter, value, true);
 }
@@ -330,14 +323,14 @@ CString CParameterBinding::OwnValueFailure(CParameter& parameter, const CString&
 
 BOOL CParameterBinding::WriteStringByRegister(CParameterGroup* group, const CString& number, const CString& text) {
     if (!group) return FALSE;
-    CParameter* parameter = FindOrTellMissing(group, number, true);
+    CParameter* parameter = FindOrTellMissing(group, number);
     if (!parameter) return FALSE;
     return SetAndDownload(*parameter, [&] { return parameter->SetStringValue(text); });
 }
 
 BOOL CParameterBinding::ReadWordByRegister(CParameterGroup* group, const CString& number, WORD& value) {
     if (!group) return FALSE;
-    CParameter* parameter = FindOrTellMissing(group, number, false);
+    CParameter* parameter = FindOrTellMissing(group, number);
     if (!parameter) return FALSE;
     if (!UploadParameter(parameter)) return FALSE;
     value = parameter->GetValue();

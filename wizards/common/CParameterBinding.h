@@ -78,10 +78,11 @@ public:
     // is not read again: the read ahead's outcome stands for this read.
     BOOL UploadParameter(CParameter* parameter);
     // Reads what binding the parameters will read, away from the user-interface
-    // thread and without a window: each parameter (its group read when first
-    // used), its value list, its value and its limits. Numbers the tree lacks are
-    // passed over. The reads count for the next UploadParameter of each. Nothing
-    // is read twice: a group read now brings its parameters' values along, and
+    // thread and without a window: each parameter (read alone where its group
+    // was not read whole, FindParameter), its value list, its value and its
+    // limits. Numbers the tree lacks are passed over. The reads count for the
+    // next UploadParameter of each. Nothing is read twice: a parameter read
+    // alone now, or a group read now, brings its values along, and
     // the other values of a SAP drive come in one block read (a frame for each
     // run of neighbouring registers); a value that read failed is read alone
     // once more, so that its failure is the parameter's own.
@@ -109,8 +110,7 @@ public:
     // set; a plug-in without them tells it as any write's, with the drive's reason.
     BOOL WriteFixedValue(CParameter* parameter, WORD value);
     // Writes a raw value (a parameter that takes only 0 refuses others; a failure
-    // told as WriteFixedValue's) or a text. The parameter is looked up for its
-    // write alone (FindParameterToWrite).
+    // told as WriteFixedValue's) or a text.
     BOOL WriteWordByRegister(CParameterGroup* group, const CString& number, WORD& value);
     BOOL WriteStringByRegister(CParameterGroup* group, const CString& number, const CString& text);
     // Reads the parameter from the drive; the raw value on success.
@@ -138,13 +138,14 @@ public:
     void RefreshIfStructureChanged(CTarget* drive);
     bool IsParameterStructureChanged() const { return m_parameterStructureChanged; }
 
-    // The parameter with the number, or null (also for a null group). A SAP
-    // group not read yet is read whole: its rows follow (a page's row).
+    // The parameter with the number, or null (also for a null group). Of a SAP
+    // group not read whole only that parameter is read, with its value
+    // (CParameterGroup::ReadChildAlone): a page reads what it shows and writes,
+    // never the rest of the group, which is read whole when something shows it.
     static CParameter* FindParameter(CParameterGroup* group, const CString& number);
-    // The same for a parameter a page writes but does not show: of a SAP group
-    // not read yet only that parameter is read (CParameterGroup::ReadChildAlone),
-    // and the group is read whole when something shows it.
-    static CParameter* FindParameterToWrite(CParameterGroup* group, const CString& number);
+    // The group of the tree that a parameter number's group part names, found
+    // without reading anything from the drive; null on a tree of other numbering.
+    static CParameterGroup* GroupOfNumber(CParameterGroup* root, const CString& number);
     // The note's line for a parameter the drive's parameter set lacks.
     CString MissingParameterLine(const CString& number) const;
     // Shows lines of missing parameters in one box.
@@ -171,9 +172,9 @@ private:
     void ShowInvalidValue(CParameter& parameter);
     // The refusals of a typed value in the plug-in's words.
     valuetext::RefusalWords RefusalWords() const;
-    // The parameter with the number (to write: looked up alone); null, after
-    // telling the user, when the group lacks it.
-    CParameter* FindOrTellMissing(CParameterGroup* group, const CString& number, bool toWrite);
+    // The parameter with the number; null, after telling the user, when the
+    // group lacks it.
+    CParameter* FindOrTellMissing(CParameterGroup* group, const CString& number);
     void Show(const CString& text, UINT style);
 
     IWizardPrompt& m_prompt;

@@ -1,5 +1,11 @@
 #include "CWizardSheet.h"
 
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include <QTimer>
+
 #include "CInputHold.h"
 #include "CParameterBinding.h"
 #include "CParameterGroup.h"
@@ -14,7 +20,7 @@
 CWizardSheet::CWizardSheet(IWizardRun& app, CString caption, int firstPage)
     : m_app(app), m_caption(std::move(caption)), m_firstPage(firstPage) {}
 
-CWizardSheet::~CWizardSheet() = default;
+CWizardSheet::~CWizardSheet() { m_spareTime.Stop(); }
 
 void CWizardSheet::AddPage(std::unique_ptr<CWizardPropertyPage> page) { m_pages.push_back(std::move(page)); }
 
@@ -57,6 +63,7 @@ BOOL CWizardSheet::SetActivePage(int index) {
 }
 
 void CWizardSheet::HoldInput() {
+    StopSpareTime();   // also one about to begin
     if (m_window && !m_hold) m_hold = std::make_unique<CInputHold>(m_window, m_window->PageArea());
 }
 
@@ -64,10 +71,66 @@ void CWizardSheet::HoldInput() {
 void CWizardSheet::ReleaseInput() {
     if (m_window && m_active >= 0) m_window->FitPage(m_active);
     m_hold.reset();
+    ReadAheadAfter(kSpareTimeGrace);
+}
+
+std::vector<CString> CWizardSheet::NumbersOfNextPages() const {
+    std::vector<CString> numbers;
+    std::set<int> passed{m_active};
+    for (const CWizardPropertyPage* page = GetActivePage(); page;) {
+        const int next = page->GetNextPage();
+        if (!passed.insert(next).second) break;
+        page = GetPage(next);
+        if (!page) break;
+        for (const CString& number : page->NumbersShown())
+            if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) numbers.push_back(number);
+    }
+    return numbers;
+}
+
+void CWizardSheet::ReadAheadOfUser() {
+    const bool pageLive = m_window && m_drive && !m_ended && !m_hold && !m_inStep && m_active >= 0;
+    if (pageLive && !m_spareTime.IsReading() && !Tools().IsParameterStructureChanged()) {
+        CParameterSet* root = nullptr;
+        if (m_drive->GetParameterSet(root))
+            m_spareTime.Start(dynamic_cast<CParameterGroup*>(root), NumbersOfNextPages());
+    }
+    FollowSpareTime();
+}
+
+void CWizardSheet::ReadAheadAfter(int milliseconds) {
+    if (!m_window || !m_spareTimer || m_ended) return;
+    m_startSpareTime = true;
+    m_window->setProperty(kSpareTimeProperty, true);
+    m_spareTimer->start(milliseconds);
+}
+
+void CWizardSheet::FollowSpareTime() {
+    if (!m_window || !m_spareTimer) return;
+    const bool reading = m_spareTime.IsReading();
+    m_window->setProperty(kSpareTimeProperty, reading || m_startSpareTime);
+    // The reading thread posts nothing: the window looks at it while it reads.
+    if (reading && !m_spareTimer->isActive()) m_spareTimer->start(kSpareTimeLook);
+}
+
+// The reading begun once the page was live for a while (or taken up again
+// after a rule took the tree), or a look at it.
+void CWizardSheet::OnSpareTimer() {
+    if (std::exchange(m_startSpareTime, false)) ReadAheadOfUser();
+    else FollowSpareTime();
+}
+
+bool CWizardSheet::StopSpareTime() {
+    m_startSpareTime = false;
+    if (m_spareTimer) m_spareTimer->stop();
+    const bool unfinished = m_spareTime.Stop();
+    if (m_window) m_window->setProperty(kSpareTimeProperty, false);
+    return unfinished;
 }
 
 void CWizardSheet::EndWizard(int code) {
     if (m_ended) return;
+    StopSpareTime();
     // A choice only shown in memory goes back, so the tree holds what the drive holds.
     if (Tools().HasPreviews()) Tools().PutBackPreviews(GetTargetParameterSet(this));
     m_ended = true;
@@ -108,12 +171,18 @@ int CWizardSheet::DoModal() {
     // Escape and the window's close button end the run as Cancel does.
     CSheetWindow window([this] { CancelWizard(); }, m_caption);
     m_window = &window;
+    // A child of the window, so that it goes with it, inside the plug-in.
+    m_spareTimer = new QTimer(&window);
+    m_spareTimer->setSingleShot(true);
+    QObject::connect(m_spareTimer, &QTimer::timeout, &window, [this] { OnSpareTimer(); });
     for (const auto& page : m_pages) window.AddPage(page->CreatePageWindow(window.PageArea()));
     window.show();
     SetActivePage(m_firstPage);
     // A page may end the run while it is first shown.
     if (!m_ended) window.exec();
+    StopSpareTime();
     m_hold.reset();
+    m_spareTimer = nullptr;
     m_window = nullptr;
     return m_ended ? m_endCode : WIZ_END_CANCEL;
 }
@@ -153,6 +222,10 @@ void CWizardSheet::SetGuidedMode(const int& value) {
 }
 
 CParameterGroup* CWizardSheet::ParameterTree() {
+    // A rule of the page on show takes the tree: the reading ahead ends first,
+    // and goes on when the rule is done.
+    // (A reading about to begin is left to begin.)
+    if (std::this_thread::get_id() == m_uiThread && m_spareTime.Stop()) ReadAheadAfter(0);
     if (!m_drive || m_noTree) return nullptr;
     CParameterSet* root = nullptr;
     if (!m_drive->GetParameterSet(root) || !root) {

@@ -10,10 +10,12 @@
 // sections one after the other.
 #include <memory>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include <QPixmap>
 
+#include "CSpareTimeReader.h"
 #include "CString.h"
 #include "IPageHost.h"
 #include "IWizardRun.h"
@@ -21,6 +23,7 @@
 #include "WizardConstants.h"
 
 class CInputHold;
+class QTimer;
 class CParameterBinding;
 class CParameterGroup;
 class CSheetWindow;
@@ -95,8 +98,14 @@ public:
     int GetEndCode() const { return m_endCode; }
 
     void SetWindowText(const CString& text) override;
+    // A hold also ends the reading ahead (the user acts on the drive's tree).
     void HoldInput() override;
+    // Once the page on show is read and has been live for kSpareTimeGrace, the
+    // pages after it are read ahead on the bus's spare time (ReadAheadOfUser).
     void ReleaseInput() override;
+    // A user who turns a page within this time has not read it: the bus stays
+    // free for the Next that follows.
+    static constexpr int kSpareTimeGrace = 1000;   // ms
 
     // The reads of showing a page, as one step (CStepRunner) while the page is
     // on show: the structure re-read when a write changed it, then the
@@ -130,8 +139,22 @@ public:
 
     // The drive's parameter root, or null. Within one page step (a load or a
     // save) a drive without a tree is asked once, so it says so once: later
-    // lookups of the step take that answer.
+    // lookups of the step take that answer. Asked on the user-interface thread
+    // (a page's rule), it first ends the reading ahead, which goes on once the
+    // event loop is back.
     CParameterGroup* ParameterTree();
+
+    // While the user reads the page on show, what the pages after it on the
+    // run's links show is read on the bus's spare time (CSpareTimeReader),
+    // nearest page first; not while a write on the page left the structure to
+    // be read again, nor without a window (the rules' runs). The window
+    // carries the property "spareTimeReading" (true) while it reads or is
+    // about to.
+    void ReadAheadOfUser();
+    static constexpr const char* kSpareTimeProperty = "spareTimeReading";
+    // The numbers the pages after the one on show show, in the order of the
+    // run's links, each once.
+    std::vector<CString> NumbersOfNextPages() const;
     using PageStep = IPageHost::PageStep;
 
 protected:
@@ -139,6 +162,15 @@ protected:
     void EndPageStep(bool outerStep) override;
 
 private:
+    // Ends the reading ahead; whether it had work left.
+    bool StopSpareTime();
+    // The window's property follows the reading.
+    void FollowSpareTime();
+    // The reading ahead begins after the time, on the window's timer.
+    void ReadAheadAfter(int milliseconds);
+    void OnSpareTimer();
+    static constexpr int kSpareTimeLook = 20;   // ms between looks at the reading
+
     IWizardRun& m_app;
     CString m_caption;
     const int m_firstPage;
@@ -151,6 +183,10 @@ private:
     std::unique_ptr<CInputHold> m_hold;
     bool m_inStep = false;
     bool m_noTree = false;   // the drive had no tree when asked in this step
+    const std::thread::id m_uiThread = std::this_thread::get_id();
+    CSpareTimeReader m_spareTime;
+    QTimer* m_spareTimer = nullptr;   // the window's, while it is shown
+    bool m_startSpareTime = false;    // the timer begins the reading
 };
 
 // The drive's parameter root, or null when the sheet, its drive or the tree is

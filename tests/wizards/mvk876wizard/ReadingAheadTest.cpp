@@ -1,0 +1,246 @@
+// MVK876Wizard on a drive fresh from the bus: a page reads the parameters it
+// shows alone, never their groups whole, and while the user reads a page the
+// wizard reads the pages after it on the bus's spare time: it never writes,
+// a Stop goes before its next request, and the next page then comes without
+// reading a parameter's description or a list.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDialog>
+#include <QRegularExpression>
+
+#include "CControlPanel.h"
+#include "CFunctionTable.h"
+#include "CParameter.h"
+#include "CParameterGroup.h"
+#include "CTarget.h"
+#include "CWizardHost.h"
+#include "FirstGenerationPluginTest.h"
+
+using namespace firstgentest;
+
+namespace {
+constexpr WORD kNode = 4;
+constexpr char kPlugin[] = "MVK876Wizard.so";
+constexpr unsigned long kLineBaud = 9600;
+constexpr auto kLimit = std::chrono::seconds(60);
+
+// What the drive was asked, in the order it heard it.
+enum class Request { DescriptionOrValue, List, RegisterRead, Write, Other };
+
+Request KindOf(const CFunctionTable::Bytes& pdu) {
+    if (pdu.empty()) return Request::Other;
+    if (pdu[0] == 3) return Request::RegisterRead;
+    if (pdu[0] == 6 || pdu[0] == 16) return Request::Write;
+    if (pdu[0] != 0x42 || pdu.size() < 4 || pdu[2] != 3) return Request::Other;
+    switch (pdu[3]) {
+    case 1:   // the walk's answer for a parameter
+    case 2:   // its status word
+    case 3: return Request::DescriptionOrValue;
+    case 4: return Request::Write;
+    case 5:
+    case 8: return Request::List;
+    default: return Request::Other;
+    }
+}
+
+class Heard {
+public:
+    void Wrap(CFunctionTable& table) {
+        for (int code = 0; code < 256; ++code) {
+            const CFunctionTable::Function* function = table.Find(static_cast<std::uint8_t>(code));
+            if (!function) continue;
+            table.Register(
+                static_cast<std::uint8_t>(code), function->length,
+                [this, handler = function->handler](CSimulatedDrive& drive, const CFunctionTable::Bytes& pdu) {
+                    {
+                        std::lock_guard lock(m_mutex);
+                        m_requests.push_back(KindOf(pdu));
+                    }
+                    return handler(drive, pdu);
+                });
+        }
+    }
+    std::vector<Request> Since(std::size_t from) const {
+        std::lock_guard lock(m_mutex);
+        return from < m_requests.size()
+                   ? std::vector<Request>(m_requests.begin() + static_cast<std::ptrdiff_t>(from), m_requests.end())
+                   : std::vector<Request>{};
+    }
+    std::size_t Count() const {
+        std::lock_guard lock(m_mutex);
+        return m_requests.size();
+    }
+    bool LastIs(Request kind) const {
+        std::lock_guard lock(m_mutex);
+        return !m_requests.empty() && m_requests.back() == kind;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<Request> m_requests;
+};
+
+bool IsReadingAhead(const CSheetDriver& sheet) {
+    return sheet.Sheet() && sheet.Sheet()->property("spareTimeReading").toBool();
+}
+
+// Runs the event loop until the condition holds or the limit is over.
+template <class Condition>
+bool LoopUntil(Condition condition, std::chrono::milliseconds limit = kLimit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) return condition();
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+CParameterGroup* Root(CTarget& drive) {
+    CParameterSet* root = nullptr;
+    return drive.GetParameterSet(root) ? dynamic_cast<CParameterGroup*>(root) : nullptr;
+}
+}   // namespace
+
+class ReadingAhead : public OnSimulatedDrive<kNode, kPlugin> {
+protected:
+    static void SetUpTestSuite() {
+        OnSimulatedDrive::SetUpTestSuite();
+        if (s_host) s_heard.Wrap(host().Simulator().Functions());
+    }
+    void SetUp() override {
+        OnSimulatedDrive::SetUp();
+        // A tree fresh from the bus: nothing of it read yet.
+        delete s_drive;
+        s_drive = nullptr;
+        BuildHostDrive(kNode);
+        ASSERT_NE(nullptr, s_drive);
+    }
+    void TearDown() override { host().Simulator().SetPacing(0); }
+
+    static inline Heard s_heard;
+};
+
+// Every page of the guided run reads the parameters it shows alone: no group
+// is read whole, and each value shown is a parameter read alone.
+TEST_F(ReadingAhead, EveryPageReadsTheParametersItShowsAloneAndNoGroupWhole) {
+    std::vector<int> pages;
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Guided(sheet);
+        while (sheet.IsOpen() && pages.size() < 30) {
+            const int page = sheet.ActivePage();
+            SCOPED_TRACE(page);
+            pages.push_back(page);
+            // The page as its step read it: the reading ahead begins only
+            // once the page was live for a while.
+            CParameterGroup* root = Root(drive());
+            ASSERT_NE(nullptr, root);
+            std::set<WORD> alone;
+            for (const auto& child : root->Children()) {
+                auto* group = dynamic_cast<CParameterGroup*>(child.get());
+                if (!group) continue;
+                EXPECT_FALSE(group->IsChildrenInitialized()) << group->GetIndex().ToUtf8();
+                for (const auto& held : group->ChildrenReadAlone())
+                    alone.insert(dynamic_cast<CParameter&>(*held).GetRegister());
+            }
+            static const QRegularExpression valueName("^value(\\d+)$");
+            for (const QWidget* widget : sheet.Page()->findChildren<QWidget*>()) {
+                const QRegularExpressionMatch match = valueName.match(widget->objectName());
+                if (!match.hasMatch() || !widget->isVisible() || !widget->isEnabled()) continue;
+                EXPECT_EQ(1U, alone.count(static_cast<WORD>(match.captured(1).toInt())))
+                    << widget->objectName().toStdString();
+            }
+            if (sheet.Text("nextButton") == "Finish") break;
+            if (page == kConstantSpeeds)
+                CSheetDriver::OnDialog("pidActivationDialog", [](CSheetDriver& dialog) { dialog.Press("yesButton"); });
+            ASSERT_TRUE(sheet.Press("nextButton"));
+        }
+        sheet.Press("cancelButton");
+    });
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}), pages);
+}
+
+// While Timed Functions is read the wizard reads what Relay Outputs and the
+// pages after it show, and writes nothing; Next then writes the page and reads
+// the next one's values, no parameter's description and no list, and its
+// lists show every entry.
+TEST_F(ReadingAhead, TheNextPageComesWithItsValuesAloneAndTheReadingWritesNothing) {
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        const std::size_t before = s_heard.Count();
+        Sections(sheet, {"sectionTimedFunctions", "sectionOutputSignals"});
+        ASSERT_EQ(kTimedFunctions, sheet.ActivePage());
+        ASSERT_TRUE(LoopUntil([&] { return !IsReadingAhead(sheet); }));
+        // The page's own reads and then the reading ahead.
+        for (const Request request : s_heard.Since(before))
+            EXPECT_TRUE(request == Request::DescriptionOrValue || request == Request::List ||
+                        request == Request::RegisterRead)
+                << int(request);
+        EXPECT_TRUE(host().Writes().empty());
+
+        const std::size_t step = s_heard.Count();
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        ASSERT_EQ(kRelayOutputs, sheet.ActivePage());
+        std::size_t writes = 0;
+        for (const Request request : s_heard.Since(step)) {
+            EXPECT_TRUE(request == Request::Write || request == Request::RegisterRead) << int(request);
+            writes += request == Request::Write;
+        }
+        EXPECT_LT(0U, writes);
+        EXPECT_LT(1, sheet.Entries("value1401").size());
+        sheet.Press("cancelButton");
+    });
+}
+
+// The reading's requests before the first of another kind.
+std::size_t ReadsBefore(const std::vector<Request>& requests) {
+    std::size_t reads = 0;
+    while (reads < requests.size() &&
+           (requests[reads] == Request::DescriptionOrValue || requests[reads] == Request::List))
+        ++reads;
+    return reads;
+}
+
+// A Stop given while the wizard reads ahead goes to the drive before the
+// reading's next request: at most the request on the wire when it came is
+// heard before it. Next pressed while it reads a list ends the list between
+// two of its requests, writes the page and shows the page that follows whole.
+TEST_F(ReadingAhead, AStopGoesBeforeTheReadingsNextRequest) {
+    // At the line's pace: the reading of the pages after Timed Functions takes seconds.
+    host().Simulator().SetPacing(kLineBaud);
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionTimedFunctions", "sectionOutputSignals"});
+        ASSERT_EQ(kTimedFunctions, sheet.ActivePage());
+        const std::size_t shown = s_heard.Count();
+        ASSERT_TRUE(LoopUntil([&] { return s_heard.Count() >= shown + 2 || !IsReadingAhead(sheet); }));
+        ASSERT_TRUE(IsReadingAhead(sheet));
+        CControlPanel* panel = drive().GetControlPanel();
+        ASSERT_NE(nullptr, panel);
+        const std::size_t given = s_heard.Count();
+        panel->Stop();
+        const std::vector<Request> afterStop = s_heard.Since(given);
+        ASSERT_LT(ReadsBefore(afterStop), afterStop.size()) << "the Stop never reached the drive";
+        EXPECT_LE(ReadsBefore(afterStop), 1U);
+
+        ASSERT_TRUE(LoopUntil([&] { return s_heard.LastIs(Request::List) || !IsReadingAhead(sheet); }));
+        ASSERT_TRUE(IsReadingAhead(sheet));
+        const std::size_t pressed = s_heard.Count();
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        const std::vector<Request> afterNext = s_heard.Since(pressed);
+        ASSERT_LT(ReadsBefore(afterNext), afterNext.size());
+        EXPECT_EQ(Request::Write, afterNext[ReadsBefore(afterNext)]);
+        EXPECT_LE(ReadsBefore(afterNext), 1U);
+        host().Simulator().SetPacing(0);
+        ASSERT_EQ(kRelayOutputs, sheet.ActivePage());
+        const QStringList entries = sheet.Entries("value1401");
+        EXPECT_LT(1, entries.size());
+        EXPECT_TRUE(entries.contains(sheet.Text("value1401"))) << sheet.Text("value1401").toStdString();
+        sheet.Press("cancelButton");
+    });
+}
