@@ -34,6 +34,7 @@ struct CAnswerReader::Reception {
     int earlyCopies = 0;        // of those, whole sooner than a drive could answer
     bool lateSpoiledEcho = false;   // a burst taken for the garbled echo came no sooner than an answer could
     bool leftOver = false;          // a frame began after the answer time, while the reception went on
+    bool noise = false;             // a few bytes that formed no frame came after the request went out
     bool copySkipped = false;   // a whole copy was skipped as the line's echo
     bool junkBefore = false;    // bytes that formed no frame came before the answer
     bool spoiledEcho = false;   // a burst that formed no frame was the echo, garbled
@@ -79,6 +80,7 @@ void CAnswerReader::NoteHeard(const Reception& reception) {
     m_heard.earlyCopies = reception.earlyCopies;
     m_heard.lateSpoiledEcho = reception.lateSpoiledEcho;
     m_heard.leftOver = reception.leftOver;
+    m_heard.noise = reception.noise;
 }
 
 bool CAnswerReader::TooSoon(const Reception& reception, Clock::time_point began, Clock::time_point whole) const {
@@ -135,20 +137,28 @@ CAnswerReader::State CAnswerReader::LookFurtherOn(Reception& reception) {
         DropJunk(reception, found);
         return State::kInFrame;
     }
-    const int got = m_held.ReadMore(reception.line, reception.By(m_held.LastCame() + reception.timing.frameSilence));
+    // An answer that begins further on, behind stray bytes, is read on while
+    // its bytes keep coming within the byte time-out, as one at the start is.
+    const Clock::duration silence =
+        m_held.AnswerBeginsFurtherOn(reception.request) ? reception.timing.byteTimeOut : reception.timing.frameSilence;
+    const int got = m_held.ReadMore(reception.line, reception.By(m_held.LastCame() + silence));
     if (got < 0) return State::kLineFailed;
     if (got > 0) return State::kLookingFurtherOn;
     const BYTE node = m_held.Front();
     const Clock::time_point came = m_held.FirstCame();
-    const bool goesOn = DropJunk(reception, m_held.Size());
+    const Junk junk = DropJunk(reception, m_held.Size());
+    const bool goesOn = junk == Junk::kEcho || junk == Junk::kEarlierAnswer;
     if (!reception.corrupted) return State::kWaitingForFirstByte;
     // The drive's answer, corrupted, on a line known not to echo: the request
     // it answered is settled, as a whole answer would settle it, or the next
     // request of the node, whose answer any earlier one's may be (a
     // service's), would be taken for an earlier request's and sent again.
     // Where the line echoes, an echo's copy may come late and the frame may
-    // be one, garbled: nothing is settled.
-    if (node == reception.request[0] && m_echo.Get() == CLineEcho::State::kNo)
+    // be one, garbled: nothing is settled. Nor by a frame taken for the
+    // echo, garbled: it came from the adapter, not the drive, and settling
+    // the earliest request by it would let that request's late answer be
+    // taken for a later one's.
+    if (node == reception.request[0] && m_echo.Get() == CLineEcho::State::kNo && junk != Junk::kEcho)
         reception.outstanding.Corrupted(node, came);
     return goesOn ? State::kWaitingForFirstByte : State::kOver;
 }
@@ -161,19 +171,21 @@ bool CAnswerReader::IsSpoiledCopy(const Frame& junk, const Frame& request) {
     return differing <= kMostSpoiled;
 }
 
-bool CAnswerReader::DropJunk(Reception& reception, std::size_t count) {
+CAnswerReader::Junk CAnswerReader::DropJunk(Reception& reception, std::size_t count) {
     const Clock::time_point came = m_held.FirstCame();
     const Clock::time_point whole = m_held.CameAt(std::min(count, m_held.Size()) - 1);
     const Frame junk = m_held.Take(count);
     if (count < kMinFrame) {
+        reception.noise = reception.noise || came >= reception.sent;
         Trace(Verdict::kNoise, came, junk);
-        return false;
+        return Junk::kNoise;
     }
     reception.junkBefore = true;
     // Bytes that may be an earlier request's answer, garbled, are not the
     // echo (the copy after them would be taken for the drive's answer), and
-    // the request's own answer may still follow them.
-    const bool earlier = reception.outstanding.MayAnswerAnother(junk, came, reception.attempt);
+    // the request's own answer may still follow them. Bytes that began to
+    // come before the request went out are no answer to it.
+    const bool earlier = came < reception.sent || reception.outstanding.MayAnswerAnother(junk, came, reception.attempt);
     // Bytes of the request's length, whole sooner than a drive could answer:
     // the echo, garbled, whatever was learnt.
     const bool tooSoon = junk.size() == reception.request.size() && TooSoon(reception, came, whole);
@@ -192,7 +204,8 @@ bool CAnswerReader::DropJunk(Reception& reception, std::size_t count) {
     }
     reception.garbled = reception.garbled || !echo;
     Trace(Verdict::kGarbled, came, junk);
-    return echo || earlier;
+    if (echo) return Junk::kEcho;
+    return earlier ? Junk::kEarlierAnswer : Junk::kGarbledAnswer;
 }
 
 // A whole frame with a good CRC, or a copy of the request: whose is it?

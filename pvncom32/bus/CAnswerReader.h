@@ -107,6 +107,10 @@ public:
         // (reading bytes that began in time): left for the next request, it
         // may have been the answer, late.
         bool leftOver = false;
+        // A few bytes that formed no frame came after the request went out:
+        // a transceiver switching, the drive's perhaps, or what is left of
+        // its answer garbled beyond telling. The drive may have answered.
+        bool noise = false;
         int watchedCopies = 0;   // copies of the watched frame that came (WatchForCopy)
         // An answer in the request's shape came that an earlier request may
         // have been answered with: the drive is past that one.
@@ -157,9 +161,16 @@ private:
     State JudgeWholeFrame(Reception& reception);
     // What comes after a frame or bytes were taken off.
     State Onward() const { return m_held.Empty() ? State::kWaitingForFirstByte : State::kInFrame; }
-    // Drops bytes that formed no frame: true where the reception goes on
-    // after them (the line's echo, garbled, or perhaps an earlier request's answer).
-    bool DropJunk(Reception& reception, std::size_t count);
+    // What bytes that formed no frame were taken for.
+    enum class Junk {
+        kNoise,           // a few bytes: a transceiver switching
+        kEcho,            // the line's echo, garbled: nothing of the drive
+        kEarlierAnswer,   // perhaps an earlier request's answer, garbled
+        kGarbledAnswer,   // an answer, garbled
+    };
+    // Drops bytes that formed no frame, and says what they were taken for:
+    // the reception goes on after the echo or an earlier request's answer.
+    Junk DropJunk(Reception& reception, std::size_t count);
     // The request's own length with at most two of its bytes spoiled.
     static bool IsSpoiledCopy(const Frame& junk, const Frame& request);
     static WORD Outcome(const Reception& reception);

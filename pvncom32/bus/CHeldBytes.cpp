@@ -5,6 +5,12 @@
 #include "CModbusCrc.h"
 #include "CRtuFrames.h"
 
+namespace {
+// The broadcast address: no drive answers from it, so bytes that begin with it
+// begin no answer (a garbled one may hold a CRC that happens to fit).
+constexpr BYTE kBroadcast = 0;
+}   // namespace
+
 int CHeldBytes::ReadMore(ISerialInput& line, Clock::time_point until) {
     for (;;) {
         if (!line.WaitForInput(until)) return 0;
@@ -63,6 +69,7 @@ CHeldBytes::Parse CHeldBytes::AtStart(const Frame& request) const {
             return {Shape::kWholeOrCopy, length};
         return {Shape::kNeedMore, 0};
     }
+    if (available >= 1 && bytes[0] == kBroadcast) return {Shape::kBad, 0};
     if (length == 0) return {Shape::kNeedMore, 0};
     if (length > kLongestFrame) return {Shape::kBad, 0};
     if (available < length) return {Shape::kNeedMore, length};
@@ -72,6 +79,7 @@ CHeldBytes::Parse CHeldBytes::AtStart(const Frame& request) const {
 std::size_t CHeldBytes::WholeAt(std::size_t offset, const Frame& request) const {
     const std::size_t available = m_bytes.size() - offset;
     if (available >= request.size() && StartsLike(offset, request)) return request.size();
+    if (m_bytes[offset] == kBroadcast) return 0;
     const std::size_t length = CRtuFrames::AnswerLength(m_bytes.data() + offset, available);
     if (length == 0 || length > available) return 0;
     return CModbusCrc::Check(m_bytes.data() + offset, length) ? length : 0;
@@ -81,4 +89,10 @@ std::size_t CHeldBytes::WholeFurtherOn(const Frame& request, bool requestsNodeOn
     for (std::size_t offset = 1; offset < m_bytes.size(); ++offset)
         if ((!requestsNodeOnly || m_bytes[offset] == request[0]) && WholeAt(offset, request) != 0) return offset;
     return 0;
+}
+
+bool CHeldBytes::AnswerBeginsFurtherOn(const Frame& request) const {
+    for (std::size_t offset = 1; offset < m_bytes.size(); ++offset)
+        if (m_bytes[offset] == request[0] && WholeAt(offset, request) == 0) return true;
+    return false;
 }

@@ -117,10 +117,13 @@ WORD CRtuMaster::Exchange(const Frame& request, CAnswerReader::Copies copies, Fr
             if (tally->sends++ == 0) tally->firstSent = m_lastSent;
             tally->copies += heard.copies;
             tally->earlyCopies += heard.earlyCopies;
-            // A copy may be the answer only where the answer is a copy.
+            // A copy may be the answer only where the answer is a copy; a
+            // frame that fits only other requests (another write's copy come
+            // late) is theirs, never the write's.
             const bool copyMayAnswer = copies.answerAt != 0 && heard.copies > heard.earlyCopies;
-            tally->mayHaveHeard = tally->mayHaveHeard || status == kBadCrc || status == kBadAnswer || copyMayAnswer ||
-                                  heard.lateSpoiledEcho || heard.leftOver;
+            const bool earlierMayBeIts = status == kBadAnswer && heard.earlierInItsShape;
+            tally->mayHaveHeard = tally->mayHaveHeard || status == kBadCrc || earlierMayBeIts || copyMayAnswer ||
+                                  heard.lateSpoiledEcho || heard.leftOver || heard.noise;
         }
         // An answer judged its own, a refusal too, is the drive's word on the request.
         if (!rounds || m_answered || !m_port.IsOpen() || !heard.earlierInItsShape || m_outstanding.Passed() == passed)

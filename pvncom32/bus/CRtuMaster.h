@@ -153,7 +153,7 @@ private:
         int earlyCopies = 0;   // of those, the ones sooner than a drive could answer: the echo
         // Something came that may be the drive's answer to the write: a
         // garbled answer, one that may be an earlier request's, a copy the
-        // echo cannot explain.
+        // echo cannot explain, bytes that formed no frame.
         bool mayHaveHeard = false;
         Clock::time_point firstSent{};
     };

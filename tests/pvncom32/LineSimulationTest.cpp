@@ -312,6 +312,22 @@ Operation DrawOperation(std::mt19937_64& random, WORD& counter) {
     return op;
 }
 
+// What the core made of each frame, among the line's events of a seed run again to print them.
+class CoreTrace : public IFrameTrace {
+public:
+    explicit CoreTrace(CVirtualLine& line) : m_line(line) {}
+    void Traced(const Record& record) override {
+        if (record.verdict == Verdict::kSent) return;   // the line tells it
+        m_line.Tell([&] {
+            return std::string("  core: ") + NameOf(record.verdict) + " " + CVirtualLine::Hex(record.bytes) +
+                   " (from " + m_line.At(record.at) + ")";
+        });
+    }
+
+private:
+    CVirtualLine& m_line;
+};
+
 // A seed run: the world, the core over it, and the line's health fed as the bus feeds it.
 class SeedRun {
 public:
@@ -323,7 +339,10 @@ public:
           m_line(m_world.profile, seed * 7919 + 1),
           m_master(m_line),
           m_health([](WORD node) { return static_cast<std::size_t>(node); }) {
-        if (record) m_line.Record();
+        if (record) {
+            m_line.Record();
+            m_master.SetTrace(&m_trace);
+        }
         m_master.Opened(m_line.Wire(), false);
         m_master.SetTiming(m_world.timeOutMs, m_world.attempts);
         m_health.SetLostTime(m_world.lostTime);
@@ -508,6 +527,7 @@ private:
     World m_world;
     CVirtualLine m_line;
     CRtuMaster m_master;
+    CoreTrace m_trace{m_line};
     CLineHealth m_health;
     std::optional<Clock::time_point> m_lostAt;
     std::optional<LineFault> m_lostWith;
@@ -522,6 +542,43 @@ int FromEnvironment(const char* name, int otherwise) {
     return text && *text ? std::atoi(text) : otherwise;
 }
 }   // namespace
+
+// Seeds beyond the test command's range that once broke an invariant, each
+// with the rule it showed broken; each keeps them all.
+struct KnownSeed {
+    std::uint64_t seed;
+    const char* showed;
+};
+
+const KnownSeed kKnownSeeds[] = {
+    {63453,
+     "a garbled echo taken for a corrupted answer settled the read it echoed: that read's late answer "
+     "was taken for the next read's (a wrong value)"},
+    {55278,
+     "a garbled echo settled the command word before: that one's late copy was taken for the next's "
+     "answer (a false done)"},
+    {239390, "a garbled echo settled a write before: an earlier write's late refusal was taken for the next's"},
+    {328133, "a drive late for good on a line whose echo begins was told lost only past the bound"},
+    {1105666,
+     "another write's late copy counted as a sign that the write was heard: its read-back met a "
+     "register that moves itself into the value (a false done)"},
+    {750788,
+     "a garbled answer whose tail formed a frame of the broadcast address with a fitting CRC: the write "
+     "was reported not answered"},
+    {163194, "an answer trickling behind stray bytes broken off at the frame silence as noise: not answered"},
+    {90750, "noise (an exception answer with its node byte garbled, trickling): not answered"},
+    {998347,
+     "the bytes left of the previous operation ended the first attempt as a garbled answer: a value "
+     "write the drive never heard went out fewer times than its attempts"},
+};
+
+TEST(LineSimulation, KnownSeedsKeepTheInvariants) {
+    for (const KnownSeed& known : kKnownSeeds) {
+        SCOPED_TRACE(known.showed);
+        const std::string failure = SeedRun(known.seed, true).Run();
+        EXPECT_TRUE(failure.empty()) << failure;
+    }
+}
 
 TEST(LineSimulation, EverySeedKeepsTheInvariants) {
     const int seeds = FromEnvironment("PVN_LINE_SEEDS", kDefaultSeeds);

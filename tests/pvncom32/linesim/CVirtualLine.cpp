@@ -9,7 +9,9 @@ namespace {
 constexpr BYTE kWriteSingle = 6;
 constexpr BYTE kWriteMultiple = 16;
 
-std::string Hex(const std::vector<BYTE>& bytes) {
+}   // namespace
+
+std::string CVirtualLine::Hex(const std::vector<BYTE>& bytes) {
     std::string text;
     char digits[4];
     for (const BYTE byte : bytes) {
@@ -19,7 +21,6 @@ std::string Hex(const std::vector<BYTE>& bytes) {
     if (!text.empty()) text.pop_back();
     return text;
 }
-}   // namespace
 
 CVirtualLine::CVirtualLine(const Profile& profile, std::uint64_t seed)
     : m_profile(profile),

@@ -110,6 +110,7 @@ public:
     std::string Events() const;
     // The moment as the events print it: milliseconds since the start.
     std::string At(Clock::time_point moment) const;
+    static std::string Hex(const std::vector<BYTE>& bytes);
 
 private:
     struct Arrival {
