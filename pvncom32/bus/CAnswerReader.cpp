@@ -32,9 +32,10 @@ struct CAnswerReader::Reception {
     CHeldBytes::Parse frame{};   // the frame at the start of the bytes held
     int copiesSeen = 0;         // copies of the request, the garbled echo among them
     int earlyCopies = 0;        // of those, whole sooner than a drive could answer
-    bool lateSpoiledEcho = false;   // a burst taken for the garbled echo came no sooner than an answer could
+    bool lateSpoiledEcho = false;   // a burst taken for the garbled echo may have been the drive's answer
     bool leftOver = false;          // a frame began after the answer time, while the reception went on
     bool noise = false;             // a few bytes that formed no frame came after the request went out
+    bool junkMayBeEcho = false;     // the last bytes dropped may have been the line's echo, garbled
     bool copySkipped = false;   // a whole copy was skipped as the line's echo
     bool junkBefore = false;    // bytes that formed no frame came before the answer
     bool spoiledEcho = false;   // a burst that formed no frame was the echo, garbled
@@ -154,11 +155,14 @@ CAnswerReader::State CAnswerReader::LookFurtherOn(Reception& reception) {
     // request of the node, whose answer any earlier one's may be (a
     // service's), would be taken for an earlier request's and sent again.
     // Where the line echoes, an echo's copy may come late and the frame may
-    // be one, garbled: nothing is settled. Nor by a frame taken for the
-    // echo, garbled: it came from the adapter, not the drive, and settling
-    // the earliest request by it would let that request's late answer be
-    // taken for a later one's.
-    if (node == reception.request[0] && m_echo.Get() == CLineEcho::State::kNo && junk != Junk::kEcho)
+    // be one, garbled: nothing is settled. Nor by a frame that may be the
+    // echo, garbled (come since the request went out, a copy of it with a
+    // byte or two spoiled, or whole sooner than a drive could answer), even
+    // where it may be an earlier request's answer as well: settling the
+    // earliest request by the adapter's echo would let that request's late
+    // answer be taken for a later one's.
+    if (node == reception.request[0] && m_echo.Get() == CLineEcho::State::kNo && junk != Junk::kEcho &&
+        !reception.junkMayBeEcho)
         reception.outstanding.Corrupted(node, came);
     return goesOn ? State::kWaitingForFirstByte : State::kOver;
 }
@@ -175,6 +179,8 @@ CAnswerReader::Junk CAnswerReader::DropJunk(Reception& reception, std::size_t co
     const Clock::time_point came = m_held.FirstCame();
     const Clock::time_point whole = m_held.CameAt(std::min(count, m_held.Size()) - 1);
     const Frame junk = m_held.Take(count);
+    reception.junkMayBeEcho =
+        came >= reception.sent && (IsSpoiledCopy(junk, reception.request) || TooSoon(reception, came, whole));
     if (count < kMinFrame) {
         reception.noise = reception.noise || came >= reception.sent;
         Trace(Verdict::kNoise, came, junk);
@@ -193,7 +199,10 @@ CAnswerReader::Junk CAnswerReader::DropJunk(Reception& reception, std::size_t co
                       !reception.spoiledEcho && came >= reception.sent && !earlier;
     if (echo) {
         reception.spoiledEcho = true;
-        reception.lateSpoiledEcho = !tooSoon;
+        // It may have been the drive's answer where it came no sooner than
+        // one could, or differs from the request in more than a byte or two
+        // (the drive's answers run into the request, perhaps).
+        reception.lateSpoiledEcho = !tooSoon || !IsSpoiledCopy(junk, reception.request);
         // Counted as a copy only where it is the request with a byte or two
         // spoiled: an earlier frame's late remains counted so would let the
         // next copy, perhaps an echo too, be taken for the drive's answer.
@@ -272,6 +281,7 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
     m_late.push_back({frame[0], judgement.answered, began});
     reception.notItsOwn = true;
     m_heard.earlierInItsShape = m_heard.earlierInItsShape || judgement.fitsAttempt;
+    m_heard.fitsNone = m_heard.fitsNone || judgement.verdict == COutstandingRequests::Verdict::kNotOurs;
     Trace(judgement.verdict == COutstandingRequests::Verdict::kEarlier ? Verdict::kLate : Verdict::kNotOurs, began,
           frame);
     return Onward();

@@ -101,7 +101,8 @@ public:
         int copies = 0;          // copies of the request that came, the one taken and a garbled echo among them
         int earlyCopies = 0;     // of those, the ones whole sooner than a drive could answer: surely the echo
         // A burst taken for the echo, garbled, that came no sooner than a
-        // drive could answer: it may have been the drive's answer, garbled.
+        // drive could answer, or differs from the request in more than a byte
+        // or two: it may have been the drive's answer, garbled.
         bool lateSpoiledEcho = false;
         // A frame began after the answer time while the reception went on
         // (reading bytes that began in time): left for the next request, it
@@ -118,6 +119,9 @@ public:
         // When the answer taken began and was whole.
         Clock::time_point answerBegan{};
         Clock::time_point answerWhole{};
+        // A whole frame of the request's node came that fits no request
+        // outstanding: noise may have made it of the request's answer.
+        bool fitsNone = false;
     };
 
     // Reads the answer to `request` (the whole frame as sent, CRC included),

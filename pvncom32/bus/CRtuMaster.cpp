@@ -115,13 +115,15 @@ WORD CRtuMaster::Exchange(const Frame& request, CAnswerReader::Copies copies, Fr
         if (round == 0 && copies.since == Clock::time_point{}) copies.since = m_lastSent;
         if (tally) {
             if (tally->sends++ == 0) tally->firstSent = m_lastSent;
+            if (!m_answered) ++tally->unanswered;
+            tally->refused = tally->refused || IsDriveRefusal(status);
             tally->copies += heard.copies;
             tally->earlyCopies += heard.earlyCopies;
             // A copy may be the answer only where the answer is a copy; a
             // frame that fits only other requests (another write's copy come
             // late) is theirs, never the write's.
             const bool copyMayAnswer = copies.answerAt != 0 && heard.copies > heard.earlyCopies;
-            const bool earlierMayBeIts = status == kBadAnswer && heard.earlierInItsShape;
+            const bool earlierMayBeIts = status == kBadAnswer && (heard.earlierInItsShape || heard.fitsNone);
             tally->mayHaveHeard = tally->mayHaveHeard || status == kBadCrc || earlierMayBeIts || copyMayAnswer ||
                                   heard.lateSpoiledEcho || heard.leftOver || heard.noise;
         }
@@ -315,7 +317,13 @@ WORD CRtuMaster::ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* va
 WORD CRtuMaster::Unsettled(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write,
                            const WriteTally& tally, WriteKind kind, WORD status) {
     if (!m_port.IsOpen()) return kPortError;
-    if (!tally.mayHaveHeard) {
+    // A refusal for the moment (busy, failing) and a send that got no word of
+    // the drive, whichever came first, settle nothing: the drive may have
+    // carried out the send it did not answer.
+    const bool refusedForTheMoment = status == kDriveBusy || status == kDeviceFailure;
+    const bool mayHaveTaken =
+        (refusedForTheMoment && tally.unanswered > 0) || (tally.refused && !IsDriveRefusal(status));
+    if (!tally.mayHaveHeard && !mayHaveTaken) {
         if (IsDriveRefusal(status)) return status;
         // A command word went out once: the drive may have carried it out and
         // only its answer been lost, which nothing here can tell apart.
@@ -367,7 +375,8 @@ WORD CRtuMaster::WriteSingleRegister(BYTE node, WORD reg, WORD value, WriteKind 
         status = Exchange(request, copies, answer, echoes, kind != WriteKind::kCommand, &tally);
         if (status == kOk) return CRtuFrames::IsEchoOf(request, answer) ? kOk : kBadAnswer;
         if (status == kPortError || !m_port.IsOpen()) return kPortError;
-        if (IsDriveRefusal(status)) break;
+        // A drive busy for a moment may take a Stop a moment later: it goes out again.
+        if (IsDriveRefusal(status) && !(kind == WriteKind::kStop && status == kDriveBusy)) break;
         const bool ambiguousCopy = tally.copies - tally.earlyCopies > unexplainedBefore;
         if (ambiguousCopy && kind == WriteKind::kValue) break;
     }

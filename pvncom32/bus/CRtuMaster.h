@@ -45,9 +45,10 @@
 // copy is read back, never sent again. A command word that acts on each write
 // goes out once, waits for its answer as long as every attempt would, and is
 // done only on the drive's answer. A Stop goes out again until the drive's
-// answer shows it, with every attempt. What no answer showed done is not
-// confirmed (24) where something came that may be its answer, and not
-// answered (1) where nothing did: no write's outcome rests on nothing coming.
+// answer shows it, with every attempt (a refusal for being busy included).
+// What no answer showed done is not confirmed (24) where something came that
+// may be its answer, and not answered (1) where nothing did: no write's
+// outcome rests on nothing coming.
 // Retries of one request are alike: a late answer to an earlier attempt of the
 // same request serves as well. No request goes out while the drive may still
 // answer the one before: a reception ends on its own answer (or a garbled one)
@@ -155,6 +156,8 @@ private:
         // garbled answer, one that may be an earlier request's, a copy the
         // echo cannot explain, bytes that formed no frame.
         bool mayHaveHeard = false;
+        int unanswered = 0;     // sends that got no word of the drive (its answer or a refusal)
+        bool refused = false;   // the drive refused a send
         Clock::time_point firstSent{};
     };
     // Where every send may come back as the line's echo (`echoed`), each round
