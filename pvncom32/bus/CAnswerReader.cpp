@@ -156,11 +156,11 @@ CAnswerReader::State CAnswerReader::LookFurtherOn(Reception& reception) {
     // service's), would be taken for an earlier request's and sent again.
     // Where the line echoes, an echo's copy may come late and the frame may
     // be one, garbled: nothing is settled. Nor by a frame that may be the
-    // echo, garbled (come since the request went out, a copy of it with a
-    // byte or two spoiled, or whole sooner than a drive could answer), even
-    // where it may be an earlier request's answer as well: settling the
-    // earliest request by the adapter's echo would let that request's late
-    // answer be taken for a later one's.
+    // echo, garbled (come since the request went out, of its length: a copy
+    // of it with a byte or two spoiled, or whole sooner than a drive could
+    // answer), even where it may be an earlier request's answer as well:
+    // settling the earliest request by the adapter's echo would let that
+    // request's late answer be taken for a later one's.
     if (node == reception.request[0] && m_echo.Get() == CLineEcho::State::kNo && junk != Junk::kEcho &&
         !reception.junkMayBeEcho)
         reception.outstanding.Corrupted(node, came);
@@ -179,8 +179,8 @@ CAnswerReader::Junk CAnswerReader::DropJunk(Reception& reception, std::size_t co
     const Clock::time_point came = m_held.FirstCame();
     const Clock::time_point whole = m_held.CameAt(std::min(count, m_held.Size()) - 1);
     const Frame junk = m_held.Take(count);
-    reception.junkMayBeEcho =
-        came >= reception.sent && (IsSpoiledCopy(junk, reception.request) || TooSoon(reception, came, whole));
+    reception.junkMayBeEcho = came >= reception.sent && junk.size() == reception.request.size() &&
+                              (IsSpoiledCopy(junk, reception.request) || TooSoon(reception, came, whole));
     if (count < kMinFrame) {
         reception.noise = reception.noise || came >= reception.sent;
         Trace(Verdict::kNoise, came, junk);
@@ -255,9 +255,12 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
     }
     const COutstandingRequests::Judgement judgement = reception.outstanding.Judge(frame, began, reception.attempt);
     if (frame[0] != reception.request[0]) {
-        // Another node's, answering an earlier request of its own, or none.
+        // Another node's, answering an earlier request of its own, or none:
+        // one that fits none may be the request's answer that noise made
+        // another node's.
         const bool late = judgement.verdict == COutstandingRequests::Verdict::kEarlier;
         if (late) m_late.push_back({frame[0], judgement.answered, began});
+        m_heard.fitsNone = m_heard.fitsNone || (!late && began >= reception.sent);
         Trace(late ? Verdict::kLate : Verdict::kNotOurs, began, frame);
         return Onward();
     }

@@ -119,8 +119,9 @@ public:
         // When the answer taken began and was whole.
         Clock::time_point answerBegan{};
         Clock::time_point answerWhole{};
-        // A whole frame of the request's node came that fits no request
-        // outstanding: noise may have made it of the request's answer.
+        // A whole frame came that fits no request outstanding (of the
+        // request's node, or since the request went out of another node's):
+        // noise may have made it of the request's answer.
         bool fitsNone = false;
     };
 

@@ -123,7 +123,7 @@ WORD CRtuMaster::Exchange(const Frame& request, CAnswerReader::Copies copies, Fr
             // frame that fits only other requests (another write's copy come
             // late) is theirs, never the write's.
             const bool copyMayAnswer = copies.answerAt != 0 && heard.copies > heard.earlyCopies;
-            const bool earlierMayBeIts = status == kBadAnswer && (heard.earlierInItsShape || heard.fitsNone);
+            const bool earlierMayBeIts = (status == kBadAnswer && heard.earlierInItsShape) || heard.fitsNone;
             tally->mayHaveHeard = tally->mayHaveHeard || status == kBadCrc || earlierMayBeIts || copyMayAnswer ||
                                   heard.lateSpoiledEcho || heard.leftOver || heard.noise;
         }

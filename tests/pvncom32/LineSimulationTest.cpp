@@ -637,6 +637,7 @@ long long FromEnvironment(const char* name, long long otherwise) {
 struct KnownSeed {
     std::uint64_t seed;
     const char* showed;
+    bool wide = false;   // found with the wider worlds (else: its line as it was before them)
 };
 
 const KnownSeed kKnownSeeds[] = {
@@ -659,13 +660,14 @@ const KnownSeed kKnownSeeds[] = {
     {998347,
      "the bytes left of the previous operation ended the first attempt as a garbled answer: a value "
      "write the drive never heard went out fewer times than its attempts"},
+    {1797458844239170,
+     "a command word's answer garbled into a frame of another node with a fitting CRC: reported not answered", true},
 };
 
 TEST(LineSimulation, KnownSeedsKeepTheInvariants) {
     for (const KnownSeed& known : kKnownSeeds) {
         SCOPED_TRACE(known.showed);
-        // Each was found before the wider worlds: its line as it was then.
-        const std::string failure = SeedRun(known.seed, true, false).Run();
+        const std::string failure = SeedRun(known.seed, true, known.wide).Run();
         EXPECT_TRUE(failure.empty()) << failure;
     }
 }
