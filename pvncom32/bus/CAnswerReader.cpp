@@ -179,8 +179,12 @@ CAnswerReader::Junk CAnswerReader::DropJunk(Reception& reception, std::size_t co
     const Clock::time_point came = m_held.FirstCame();
     const Clock::time_point whole = m_held.CameAt(std::min(count, m_held.Size()) - 1);
     const Frame junk = m_held.Take(count);
+    // Where the line is known not to echo, only timing tells an echo, as it
+    // does for a whole copy: a single write's answer is a copy of it, and
+    // its garbled answer a spoiled copy.
+    const bool mayEcho = m_echo.Get() != CLineEcho::State::kNo;
     reception.junkMayBeEcho = came >= reception.sent && junk.size() == reception.request.size() &&
-                              (IsSpoiledCopy(junk, reception.request) || TooSoon(reception, came, whole));
+                              ((mayEcho && IsSpoiledCopy(junk, reception.request)) || TooSoon(reception, came, whole));
     if (count < kMinFrame) {
         reception.noise = reception.noise || came >= reception.sent;
         Trace(Verdict::kNoise, came, junk);

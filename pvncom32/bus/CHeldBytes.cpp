@@ -91,8 +91,17 @@ std::size_t CHeldBytes::WholeFurtherOn(const Frame& request, bool requestsNodeOn
     return 0;
 }
 
+// The request's node and then its function (an exception's included), or the
+// node as the last byte held: a byte of the node alone inside a garbled frame
+// (a value, a CRC) begins nothing, and waiting the byte time-out behind it
+// would make every garbled answer cost an answer time.
 bool CHeldBytes::AnswerBeginsFurtherOn(const Frame& request) const {
-    for (std::size_t offset = 1; offset < m_bytes.size(); ++offset)
-        if (m_bytes[offset] == request[0] && WholeAt(offset, request) == 0) return true;
+    constexpr BYTE kExceptionFlag = 0x80;
+    for (std::size_t offset = 1; offset < m_bytes.size(); ++offset) {
+        if (m_bytes[offset] != request[0]) continue;
+        const bool last = offset + 1 == m_bytes.size();
+        if ((last || (m_bytes[offset + 1] & ~kExceptionFlag) == request[1]) && WholeAt(offset, request) == 0)
+            return true;
+    }
     return false;
 }

@@ -54,8 +54,7 @@ public:
     // node only, when asked); 0 when none.
     std::size_t WholeFurtherOn(const Frame& request, bool requestsNodeOnly = false) const;
     // Whether, from offset 1 on, the bytes held may begin an answer to the
-    // request (a byte of its node) that is not whole yet: its function may
-    // have come garbled.
+    // request (its node and function) that is not whole yet.
     bool AnswerBeginsFurtherOn(const Frame& request) const;
     // Takes the first bytes off: the frame, or bytes that formed none.
     Frame Take(std::size_t count);

@@ -149,12 +149,15 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
     WaitForQuietLine();
     if (!m_port.IsOpen()) return kPortError;
     const Frame onTheLine = CRtuFrames::WithCrc(request);
-    // The drive can have heard the request no sooner than its last byte went
-    // out, nor answered with a frame of its length before that took as long
-    // again: a copy whole by then is the line's echo (where the link has wire
-    // time; NoteWireTime).
-    const Clock::time_point begins = m_port.Now();
-    copies.soonestAnswer = begins + 2 * m_wire.Frame(onTheLine.size());
+    // The request goes on the wire between the moment it is handed to the
+    // port and the moment the port has taken it (a short write, a wait for
+    // room, the thread held off its core): how soon its echo or an answer may
+    // come counts from the first, how late it ends from the second. The drive
+    // can have heard it no sooner than its last byte went out, nor answered
+    // with a frame of its length before that took as long again: a copy whole
+    // by then is the line's echo (where the link has wire time; NoteWireTime).
+    const Clock::time_point handed = m_port.Now();
+    copies.soonestAnswer = handed + 2 * m_wire.Frame(onTheLine.size());
     if (const WORD status = m_port.Send(request); status != kOk) return status;
     CFramesSent::Note();
     const Clock::time_point sent = m_port.Now();
@@ -165,7 +168,7 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
     m_lastSentRequest = std::max(m_lastSentRequest, m_request);
     // An echo is whole no sooner than its request went out (a character's
     // margin): a copy sooner than that shows a link without wire time.
-    if (firstSend) copies.soonestEcho = begins + m_wire.Frame(onTheLine.size() - 1);
+    if (firstSend) copies.soonestEcho = handed + m_wire.Frame(onTheLine.size() - 1);
     const COutstandingRequests::Attempt attempt{m_request, COutstandingRequests::HeadOf(request), sent};
     m_outstanding.Sent(attempt);
     m_reader.Trace(IFrameTrace::Verdict::kSent, sent, onTheLine);
@@ -174,7 +177,7 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
     // The line was last busy with the request going out or the last byte that
     // came: the frame gap before the next request counts from then, not from
     // the moment the reception was done with it.
-    m_lastTraffic = std::max(begins + m_wire.Frame(onTheLine.size()), m_reader.LastArrival());
+    m_lastTraffic = std::max(sent + m_wire.Frame(onTheLine.size()), m_reader.LastArrival());
     if (received == kPortError) m_port.Close();
     if (received != kOk) {
         m_lineStatus = received;
@@ -182,7 +185,7 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
     }
     m_lineAnswered = true;
     m_answered = true;
-    NoteWireTime(onTheLine, answer, begins, sent, firstSend);
+    NoteWireTime(onTheLine, answer, handed, sent, firstSend);
     return CRtuFrames::Check(request, answer);
 }
 
@@ -193,11 +196,11 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
 // line no sooner than they were on it, and a drive on a wire knows the
 // request over only after the frame gap of silence that ends it (a
 // character's margin).
-void CRtuMaster::NoteWireTime(const Frame& request, const Frame& answer, Clock::time_point begins,
+void CRtuMaster::NoteWireTime(const Frame& request, const Frame& answer, Clock::time_point handed,
                               Clock::time_point sent, bool firstSend) {
     const CAnswerReader::Heard& heard = m_reader.LastHeard();
     if (!firstSend || answer == request || heard.answerBegan < sent) return;
-    const Clock::time_point heardOver = begins + m_wire.Frame(request.size() - 1) + m_wire.FrameGap();
+    const Clock::time_point heardOver = handed + m_wire.Frame(request.size() - 1) + m_wire.FrameGap();
     if (heard.answerBegan < heardOver + m_wire.Frame(1) || heard.answerWhole < heardOver + m_wire.Frame(answer.size()))
         m_reader.AnsweredSoonerThanAWire();
 }

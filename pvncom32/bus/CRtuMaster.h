@@ -168,7 +168,7 @@ private:
     WORD ExchangeOnce(const Frame& request, CAnswerReader::Copies copies, Frame& answer);
     // Marks the link without wire time where the answer to `request` (as on
     // the line) came sooner than a wire could carry the two.
-    void NoteWireTime(const Frame& request, const Frame& answer, Clock::time_point begins, Clock::time_point sent,
+    void NoteWireTime(const Frame& request, const Frame& answer, Clock::time_point handed, Clock::time_point sent,
                       bool firstSend);
     WORD ReadAttempt(BYTE node, ReadPlan& plan, WORD* values);
     ReadShape ChooseShape(BYTE node, const ReadPlan& plan) const;

@@ -296,12 +296,10 @@ std::vector<std::string> DrawWideWorld(std::mt19937_64& random, World& world) {
         profile.heldOffMost = std::chrono::milliseconds(1 + random() % 30);
         names.push_back("a reader held off its core");
     }
-    // The master counts a request's time on the wire from the moment it hands
-    // it to the port: a port that takes it late puts its echo later than the
-    // master counts on for telling it from an answer, and its end later than
-    // the frame gap before the next request counts from. Drawn only where
-    // PVN_LINE_PORT_STALL is set, until the master counts from the moment the
-    // port took the request.
+    // A port that takes a request late (a short write, a wait for room) puts
+    // its echo and its end on the wire later than the moment it was handed
+    // over. Drawn only where PVN_LINE_PORT_STALL is set: behind such an echo
+    // a value write the drive did not hear may go out once.
     const bool portStalls = std::getenv("PVN_LINE_PORT_STALL") != nullptr;
     if (random() % 5 == 0 && portStalls) {
         profile.portStall = Pick(random, {0.1, 0.3, 1});
