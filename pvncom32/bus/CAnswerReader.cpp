@@ -85,7 +85,17 @@ void CAnswerReader::NoteHeard(const Reception& reception) {
 }
 
 bool CAnswerReader::TooSoon(const Reception& reception, Clock::time_point began, Clock::time_point whole) const {
-    return !m_echo.WithoutWireTime() && began >= reception.sent && whole < reception.copies.soonestAnswer;
+    // Bytes noted as come at the send itself were waiting when the port took
+    // the request (TakePendingAt): they came before it was on the wire.
+    return !m_echo.WithoutWireTime() && began > reception.sent && whole < reception.copies.soonestAnswer;
+}
+
+// On a line known not to echo, what comes as soon as an echo would to a
+// request sent before (an adapter's latency timer hands an earlier attempt's
+// answer back late) may be that send's answer.
+bool CAnswerReader::EarlierSendMayAnswer(const Reception& reception) const {
+    return m_echo.Get() == CLineEcho::State::kNo && reception.copies.answerAt != 0 &&
+           reception.copiesSince < reception.sent;
 }
 
 WORD CAnswerReader::Outcome(const Reception& reception) {
@@ -148,7 +158,7 @@ CAnswerReader::State CAnswerReader::LookFurtherOn(Reception& reception) {
     const BYTE node = m_held.Front();
     const Clock::time_point came = m_held.FirstCame();
     const Junk junk = DropJunk(reception, m_held.Size());
-    const bool goesOn = junk == Junk::kEcho || junk == Junk::kEarlierAnswer;
+    const bool goesOn = junk == Junk::kEcho || junk == Junk::kEarlierAnswer || junk == Junk::kWholeFrame;
     if (!reception.corrupted) return State::kWaitingForFirstByte;
     // The drive's answer, corrupted, on a line known not to echo: the request
     // it answered is settled, as a whole answer would settle it, or the next
@@ -162,7 +172,7 @@ CAnswerReader::State CAnswerReader::LookFurtherOn(Reception& reception) {
     // settling the earliest request by the adapter's echo would let that
     // request's late answer be taken for a later one's.
     if (node == reception.request[0] && m_echo.Get() == CLineEcho::State::kNo && junk != Junk::kEcho &&
-        !reception.junkMayBeEcho)
+        junk != Junk::kWholeFrame && !reception.junkMayBeEcho)
         reception.outstanding.Corrupted(node, came);
     return goesOn ? State::kWaitingForFirstByte : State::kOver;
 }
@@ -191,14 +201,25 @@ CAnswerReader::Junk CAnswerReader::DropJunk(Reception& reception, std::size_t co
         return Junk::kNoise;
     }
     reception.junkBefore = true;
+    // An earlier request of the master, whole (the late echo of a read, whose
+    // request reads as an answer that breaks off): neither this request's
+    // echo spoiled nor a garbled answer, it settles nothing.
+    if (reception.outstanding.IsRequestOfAnother(junk, reception.attempt)) {
+        Trace(Verdict::kNotOurs, came, junk);
+        return Junk::kWholeFrame;
+    }
     // Bytes that may be an earlier request's answer, garbled, are not the
     // echo (the copy after them would be taken for the drive's answer), and
     // the request's own answer may still follow them. Bytes that began to
     // come before the request went out are no answer to it.
-    const bool earlier = came < reception.sent || reception.outstanding.MayAnswerAnother(junk, came, reception.attempt);
+    const bool earlier = came < reception.sent ||
+                         reception.outstanding.MayAnswerAnother(junk, came, reception.attempt) ||
+                         reception.outstanding.MaySpoilAnother(junk, came, reception.attempt);
     // Bytes of the request's length, whole sooner than a drive could answer:
-    // the echo, garbled, whatever was learnt.
-    const bool tooSoon = junk.size() == reception.request.size() && TooSoon(reception, came, whole);
+    // the echo, garbled, whatever was learnt; but on a line known not to echo,
+    // an earlier send's answer handed back late, garbled, as well.
+    const bool tooSoon =
+        junk.size() == reception.request.size() && TooSoon(reception, came, whole) && !EarlierSendMayAnswer(reception);
     const bool echo = (m_echo.Get() == CLineEcho::State::kYes || tooSoon) && reception.copiesSeen == 0 &&
                       !reception.spoiledEcho && came >= reception.sent && !earlier;
     if (echo) {
@@ -229,6 +250,15 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
     if (frame == reception.request && began >= reception.copiesSince) {
         ++reception.copiesSeen;
         if (began >= reception.sent && whole < reception.copies.soonestEcho) m_echo.AnsweredSoonerThanAWire();
+        // On a line known not to echo, a copy as soon as an echo would come
+        // to a request sent before (an earlier attempt's answer, handed back
+        // late by an adapter's latency timer) may be the answer: neither
+        // taken nor the echo, it is a copy that may be either.
+        if (TooSoon(reception, began, whole) && EarlierSendMayAnswer(reception)) {
+            reception.copySkipped = true;
+            Trace(Verdict::kCopy, began, frame);
+            return Onward();
+        }
         if (TooSoon(reception, began, whole)) {
             // Sooner than a drive could answer over a wire: the line's echo, which shows that it echoes.
             ++reception.earlyCopies;

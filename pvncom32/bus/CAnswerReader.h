@@ -137,6 +137,10 @@ public:
     // Takes what waits on the line now into the bytes held, without waiting:
     // how many bytes. -1 when the line failed.
     long TakePending(ISerialInput& line) { return m_held.TakePending(line); }
+    // As TakePending, for what waits when the port has taken a request (at
+    // `sent`): it came before the request was on the wire, so none of it is
+    // the request's echo, however soon it is read.
+    long TakePendingAt(ISerialInput& line, Clock::time_point sent) { return m_held.TakePendingAt(line, sent); }
     // When the last byte read off the line came.
     Clock::time_point LastArrival() const { return m_held.LastArrival(); }
 
@@ -172,6 +176,7 @@ private:
         kEcho,            // the line's echo, garbled: nothing of the drive
         kEarlierAnswer,   // perhaps an earlier request's answer, garbled
         kGarbledAnswer,   // an answer, garbled
+        kWholeFrame,      // an earlier request of the master, whole
     };
     // Drops bytes that formed no frame, and says what they were taken for:
     // the reception goes on after the echo or an earlier request's answer.
@@ -184,6 +189,9 @@ private:
     // whole at `whole`, sooner than a drive could have answered over a wire
     // (never on a link known to have none).
     bool TooSoon(const Reception& reception, Clock::time_point began, Clock::time_point whole) const;
+    // Whether an earlier send of the request, on a line known not to echo,
+    // may be answered by what comes as soon as an echo would.
+    bool EarlierSendMayAnswer(const Reception& reception) const;
 
     CHeldBytes m_held;
     CLineEcho m_echo;

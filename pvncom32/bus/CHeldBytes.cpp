@@ -40,6 +40,15 @@ long CHeldBytes::TakePending(ISerialInput& line) {
     }
 }
 
+long CHeldBytes::TakePendingAt(ISerialInput& line, Clock::time_point at) {
+    const std::size_t before = m_at.size();
+    const long taken = TakePending(line);
+    if (taken <= 0) return taken;
+    std::fill(m_at.begin() + static_cast<std::ptrdiff_t>(std::min(before, m_at.size())), m_at.end(), at);
+    m_lastArrival = at;
+    return taken;
+}
+
 CHeldBytes::Frame CHeldBytes::Take(std::size_t count) {
     count = std::min(count, m_bytes.size());
     Frame taken(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(count));

@@ -35,6 +35,8 @@ public:
     int ReadMore(ISerialInput& line, Clock::time_point until);
     // Takes in what waits on the line now, without waiting: how many bytes; -1 when the line failed.
     long TakePending(ISerialInput& line);
+    // As TakePending, the bytes noted as come at `at`.
+    long TakePendingAt(ISerialInput& line, Clock::time_point at);
 
     bool Empty() const { return m_bytes.empty(); }
     std::size_t Size() const { return m_bytes.size(); }

@@ -149,18 +149,21 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
     WaitForQuietLine();
     if (!m_port.IsOpen()) return kPortError;
     const Frame onTheLine = CRtuFrames::WithCrc(request);
-    // The request goes on the wire between the moment it is handed to the
-    // port and the moment the port has taken it (a short write, a wait for
-    // room, the thread held off its core): how soon its echo or an answer may
-    // come counts from the first, how late it ends from the second. The drive
-    // can have heard it no sooner than its last byte went out, nor answered
-    // with a frame of its length before that took as long again: a copy whole
-    // by then is the line's echo (where the link has wire time; NoteWireTime).
-    const Clock::time_point handed = m_port.Now();
-    copies.soonestAnswer = handed + 2 * m_wire.Frame(onTheLine.size());
     if (const WORD status = m_port.Send(request); status != kOk) return status;
     CFramesSent::Note();
+    // The request goes on the wire once the port has taken it (a short write
+    // or a wait for room make that late): its echo, its end and its answer
+    // count from then. What waits by then came before: none of it is its echo.
     const Clock::time_point sent = m_port.Now();
+    if (m_reader.TakePendingAt(m_port, sent) < 0) {
+        m_port.Close();
+        return kPortError;
+    }
+    // The drive can have heard the request no sooner than its last byte went
+    // out, nor answered with a frame of its length before that took as long
+    // again: a copy whole by then is the line's echo (where the link has wire
+    // time; NoteWireTime).
+    copies.soonestAnswer = sent + 2 * m_wire.Frame(onTheLine.size());
     m_lastSent = sent;
     // Requests are numbered in the order they are made: one numbered past
     // every request sent so far goes out for the first time.
@@ -168,7 +171,7 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
     m_lastSentRequest = std::max(m_lastSentRequest, m_request);
     // An echo is whole no sooner than its request went out (a character's
     // margin): a copy sooner than that shows a link without wire time.
-    if (firstSend) copies.soonestEcho = handed + m_wire.Frame(onTheLine.size() - 1);
+    if (firstSend) copies.soonestEcho = sent + m_wire.Frame(onTheLine.size() - 1);
     const COutstandingRequests::Attempt attempt{m_request, COutstandingRequests::HeadOf(request), sent};
     m_outstanding.Sent(attempt);
     m_reader.Trace(IFrameTrace::Verdict::kSent, sent, onTheLine);
@@ -185,7 +188,7 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
     }
     m_lineAnswered = true;
     m_answered = true;
-    NoteWireTime(onTheLine, answer, handed, sent, firstSend);
+    NoteWireTime(onTheLine, answer, sent, firstSend);
     return CRtuFrames::Check(request, answer);
 }
 
@@ -196,11 +199,10 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
 // line no sooner than they were on it, and a drive on a wire knows the
 // request over only after the frame gap of silence that ends it (a
 // character's margin).
-void CRtuMaster::NoteWireTime(const Frame& request, const Frame& answer, Clock::time_point handed,
-                              Clock::time_point sent, bool firstSend) {
+void CRtuMaster::NoteWireTime(const Frame& request, const Frame& answer, Clock::time_point sent, bool firstSend) {
     const CAnswerReader::Heard& heard = m_reader.LastHeard();
     if (!firstSend || answer == request || heard.answerBegan < sent) return;
-    const Clock::time_point heardOver = handed + m_wire.Frame(request.size() - 1) + m_wire.FrameGap();
+    const Clock::time_point heardOver = sent + m_wire.Frame(request.size() - 1) + m_wire.FrameGap();
     if (heard.answerBegan < heardOver + m_wire.Frame(1) || heard.answerWhole < heardOver + m_wire.Frame(answer.size()))
         m_reader.AnsweredSoonerThanAWire();
 }
@@ -297,7 +299,7 @@ void CRtuMaster::LearnEcho(BYTE node, WORD reg) {
 // register the drive moves itself, or one it does not let read, may have
 // taken it.
 WORD CRtuMaster::ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write,
-                               const WriteTally& tally) {
+                               WriteTally& tally) {
     const std::uint64_t writeRequest = m_request;
     m_request = ++m_lastRequest;
     const bool single = write[1] == CRtuFrames::kWriteSingleFunction;
@@ -305,20 +307,30 @@ WORD CRtuMaster::ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* va
     ReadPlan plan{start, count, {}};
     std::array<WORD, kMaxReadRegisters> read{};
     const WORD status = ReadAttempt(node, plan, read.data());
-    const int copies = tally.copies + (single ? m_reader.LastHeard().watchedCopies : 0);
+    if (single) tally.copies += m_reader.LastHeard().watchedCopies;
     m_reader.WatchForCopy({});
     m_request = writeRequest;
     if (status == kPortError) return status;
-    if (single && copies > tally.sends) return kOk;
+    if (single && tally.copies > tally.sends) return kOk;
     if (status == kOk && std::equal(values, values + count, read.begin())) return kOk;
     return kNotConfirmed;
+}
+
+void CRtuMaster::SettleEcho(BYTE node, WORD reg) {
+    // The reads wait for their own answers as long as any read: a command
+    // word's long wait was for its one send.
+    m_listenFor = 1;
+    for (unsigned reads = 0; reads < CLineEcho::kEchoLessAnswers && m_port.IsOpen(); ++reads) {
+        LearnEcho(node, reg);
+        if (!m_answered || m_reader.LastHeard().echoed || m_reader.LineEcho() != CLineEcho::State::kYes) return;
+    }
 }
 
 // After its last send a write that the drive's answer did not show done: not
 // answered where nothing came that may be its answer; else a value is read
 // back, and any other write is not confirmed.
-WORD CRtuMaster::Unsettled(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write,
-                           const WriteTally& tally, WriteKind kind, WORD status) {
+WORD CRtuMaster::Unsettled(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write, WriteTally& tally,
+                           WriteKind kind, WORD status) {
     if (!m_port.IsOpen()) return kPortError;
     // A refusal for the moment (busy, failing) and a send that got no word of
     // the drive, whichever came first, settle nothing: the drive may have
@@ -333,21 +345,22 @@ WORD CRtuMaster::Unsettled(BYTE node, WORD start, WORD count, const WORD* values
         return kind == WriteKind::kCommand && tally.sends > 0 ? kNotConfirmed : kNoAnswer;
     }
     if (kind == WriteKind::kValue) return ConfirmByRead(node, start, count, values, write, tally);
-    // A copy that may have been the echo or the drive's answer: a read, whose
-    // value is not used, shows whether the line still echoes and whether the
+    // A copy that may have been the echo or the drive's answer: reads, whose
+    // values are not used, show whether the line still echoes and whether the
     // drive answers. A line whose echo stopped is so learnt again, and a drive
     // that answers is not taken for one that fell silent.
-    if (write[1] == CRtuFrames::kWriteSingleFunction && tally.copies > tally.earlyCopies) LearnEcho(node, start);
+    if (write[1] == CRtuFrames::kWriteSingleFunction && tally.copies > tally.earlyCopies) SettleEcho(node, start);
     return kNotConfirmed;
 }
 
 // The write rule. A value is harmless twice: it goes out again on any failure
 // within the attempts, and is done on the drive's answer, or where an answer
 // came that cannot be told its own, on a read that shows it. A copy behind an
-// echo that may be the drive's answer is read back, not sent again: it may
-// have been taken. A command word goes out once and is done only on the
-// drive's answer. A Stop goes out again until the drive's answer shows it, or
-// every attempt went. None is done on the strength of nothing coming: where
+// echo that may be the drive's answer is read back at once: where the read
+// does not show the value, it goes out again. A command word goes out once
+// and is done only on the drive's answer. A Stop goes out again until the
+// drive's answer shows it, or every attempt went; reads between its sends
+// relearn a line whose echo stopped. None is done on the strength of nothing coming: where
 // nothing came that may be its answer, it was not answered (1), but for a
 // command word, which went out once and may have been carried out with only
 // its answer lost: not confirmed (24), and the drive's status tells.
@@ -381,7 +394,17 @@ WORD CRtuMaster::WriteSingleRegister(BYTE node, WORD reg, WORD value, WriteKind 
         // A drive busy for a moment may take a Stop a moment later: it goes out again.
         if (IsDriveRefusal(status) && !(kind == WriteKind::kStop && status == kDriveBusy)) break;
         const bool ambiguousCopy = tally.copies - tally.earlyCopies > unexplainedBefore;
-        if (ambiguousCopy && kind == WriteKind::kValue) break;
+        if (!ambiguousCopy || attempt + 1 == attempts) continue;
+        if (kind == WriteKind::kValue) {
+            // A read tells whether the drive took the value; where it does not
+            // show it, the value, harmless twice, goes out again.
+            const WORD confirmed = ConfirmByRead(node, reg, 1, &value, request, tally);
+            if (confirmed != kNotConfirmed) return confirmed;
+        } else if (echoes && m_reader.LineEcho() == CLineEcho::State::kYes) {
+            // A Stop's copy on a line known to echo: where reads show the
+            // echo stopped, the next send's first copy is the drive's answer.
+            SettleEcho(node, reg);
+        }
     }
     return Unsettled(node, reg, 1, &value, request, tally, kind, status);
 }

@@ -168,8 +168,7 @@ private:
     WORD ExchangeOnce(const Frame& request, CAnswerReader::Copies copies, Frame& answer);
     // Marks the link without wire time where the answer to `request` (as on
     // the line) came sooner than a wire could carry the two.
-    void NoteWireTime(const Frame& request, const Frame& answer, Clock::time_point handed, Clock::time_point sent,
-                      bool firstSend);
+    void NoteWireTime(const Frame& request, const Frame& answer, Clock::time_point sent, bool firstSend);
     WORD ReadAttempt(BYTE node, ReadPlan& plan, WORD* values);
     ReadShape ChooseShape(BYTE node, const ReadPlan& plan) const;
     bool IsUsable(BYTE node, const ReadShape& shape, const ReadPlan& plan) const;
@@ -180,11 +179,16 @@ private:
     void LearnEcho(BYTE node, WORD reg);
     // A value write whose answer could not be told its own: done where a
     // read shows its values (or the drive's late copy of a single write
-    // comes meanwhile), else not confirmed.
-    WORD ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write,
-                       const WriteTally& tally);
+    // comes meanwhile), else not confirmed. Copies of the write that came
+    // meanwhile are added to the tally.
+    WORD ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write, WriteTally& tally);
+    // Reads of the register, their values unused, until they show whether a
+    // line known to echo still does: a copy of one shows it does; as many
+    // answers in a row with nothing before them as CLineEcho asks, that it
+    // stopped. A read not answered settles nothing.
+    void SettleEcho(BYTE node, WORD reg);
     // The outcome of a write that no answer showed done after its last send.
-    WORD Unsettled(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write, const WriteTally& tally,
+    WORD Unsettled(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write, WriteTally& tally,
                    pvn::comm::WriteKind kind, WORD status);
 
     ILinePort& m_port;

@@ -8,7 +8,8 @@
 // it hears, in turn (CModelDrive). Wider worlds, each a switch of the seed's
 // world drawn from a stream of its own (DrawWideWorld), add several drives,
 // drives that frame by silence, a reader held off its core, a drive busy for
-// a moment, noise in bursts, an echo lost often, operations back to back.
+// a moment, noise in bursts, an echo lost often, operations back to back, a
+// port that takes a request late.
 // After every operation the invariants hold:
 // - a read gives only values the register held while the read was under way;
 // - a write reported done was carried out (a command word exactly once), and
@@ -235,14 +236,26 @@ World DrawWorld(std::mt19937_64& random) {
     return world;
 }
 
+// The worlds a seed draws, as the model grew: a seed kept as a case replays
+// the world it broke in.
+enum class Worlds {
+    kNarrow,   // the line and its faults, links without wire time
+    kWide,     // and the wider worlds (DrawWideWorld) but a port that takes a request late
+    kStalls,   // and a port that takes a request late
+    kAll,      // and adapters that hand bytes back late
+};
+
+// The worlds the seeds of a run draw: late adapters only with
+// PVN_LINE_LATE_ADAPTERS set (behind one, a drive late for good still makes
+// a rare read take an earlier read's late answer).
+Worlds RunWorlds() { return std::getenv("PVN_LINE_LATE_ADAPTERS") != nullptr ? Worlds::kAll : Worlds::kStalls; }
+
 // The link beneath the line, drawn apart from the rest of the world so that a
 // seed's world stays what it was where the link is a plain wire: one seed in
 // eight a link without wire time (and so without echo), one in eight an
-// adapter that hands every byte back 1 to 16 ms late (drawn only with
-// PVN_LINE_LATE_ADAPTERS set: behind it a value write the drive did not hear
-// goes out once, the late echo taken for its answer perhaps).
-World WithLink(World world, std::uint64_t seed) {
-    static const bool lateAdapters = std::getenv("PVN_LINE_LATE_ADAPTERS") != nullptr;
+// adapter that hands every byte back 1 to 16 ms late (its latency timer).
+World WithLink(World world, std::uint64_t seed, Worlds worlds) {
+    const bool lateAdapters = worlds == Worlds::kAll;
     std::mt19937_64 random(seed * 0x9E3779B97F4A7C15ull + 17);
     switch (random() % 8) {
     case 0:
@@ -272,7 +285,7 @@ World WithLink(World world, std::uint64_t seed) {
 // without them is the line it always was: each is a switch of the seed's
 // world, on in about one seed in five (several drives only where no fault
 // lasts: the lost-drive checks count one drive's operations).
-std::vector<std::string> DrawWideWorld(std::mt19937_64& random, World& world) {
+std::vector<std::string> DrawWideWorld(std::mt19937_64& random, World& world, Worlds worlds) {
     CVirtualLine::Profile& profile = world.profile;
     std::vector<std::string> names;
     // A moving register that counts one up each step meets the values the
@@ -297,11 +310,9 @@ std::vector<std::string> DrawWideWorld(std::mt19937_64& random, World& world) {
         names.push_back("a reader held off its core");
     }
     // A port that takes a request late (a short write, a wait for room) puts
-    // its echo and its end on the wire later than the moment it was handed
-    // over. Drawn only where PVN_LINE_PORT_STALL is set: behind such an echo
-    // a value write the drive did not hear may go out once.
-    const bool portStalls = std::getenv("PVN_LINE_PORT_STALL") != nullptr;
-    if (random() % 5 == 0 && portStalls) {
+    // it on the wire later than the moment it was handed over; what came
+    // meanwhile waits when the port has taken it.
+    if (random() % 5 == 0 && (worlds == Worlds::kStalls || worlds == Worlds::kAll)) {
         profile.portStall = Pick(random, {0.1, 0.3, 1});
         profile.portStallMost = std::chrono::microseconds(100 + random() % 5000);
         names.push_back("a port that takes requests late");
@@ -318,7 +329,9 @@ std::vector<std::string> DrawWideWorld(std::mt19937_64& random, World& world) {
     // answer of the request's length may meet a single write whose echo was
     // lost, where only a copy of the write with a byte or two spoiled may be
     // taken for the echo.
-    if (random() % 2 == 0 && world.lasting == LastingFault::kNone && profile.echo != CVirtualLine::Echo::kNone) {
+    // A late adapter's echo is not lost (WithLink).
+    if (random() % 2 == 0 && world.lasting == LastingFault::kNone && profile.echo != CVirtualLine::Echo::kNone &&
+        profile.receiveLatency.count() == 0) {
         CVirtualLine::Faults& faults = profile.faults;
         faults.echoLost = std::max(faults.echoLost, 0.5);
         faults.answerLate = std::max(faults.answerLate, 0.4);
@@ -407,12 +420,12 @@ class SeedRun {
 public:
     // Recording keeps the line's events for the report of a seed that broke
     // an invariant; `wide` adds the wider worlds the seed draws.
-    SeedRun(std::uint64_t seed, bool record, bool wide = true)
+    SeedRun(std::uint64_t seed, bool record, Worlds worlds)
         : m_seed(seed),
           m_random(seed),
           m_wideRandom(seed * 104729 + 7),
-          m_world(WithLink(DrawWorld(m_random), seed)),
-          m_wide(wide ? DrawWideWorld(m_wideRandom, m_world) : std::vector<std::string>{}),
+          m_world(WithLink(DrawWorld(m_random), seed, worlds)),
+          m_wide(worlds != Worlds::kNarrow ? DrawWideWorld(m_wideRandom, m_world, worlds) : std::vector<std::string>{}),
           m_line(m_world.profile, seed * 7919 + 1),
           m_master(m_line),
           m_health([](WORD node) { return static_cast<std::size_t>(node); }) {
@@ -635,7 +648,7 @@ long long FromEnvironment(const char* name, long long otherwise) {
 struct KnownSeed {
     std::uint64_t seed;
     const char* showed;
-    bool wide = false;   // found with the wider worlds (else: its line as it was before them)
+    Worlds worlds = Worlds::kNarrow;   // the worlds it was found in
 };
 
 const KnownSeed kKnownSeeds[] = {
@@ -659,13 +672,41 @@ const KnownSeed kKnownSeeds[] = {
      "the bytes left of the previous operation ended the first attempt as a garbled answer: a value "
      "write the drive never heard went out fewer times than its attempts"},
     {1797458844239170,
-     "a command word's answer garbled into a frame of another node with a fitting CRC: reported not answered", true},
+     "a command word's answer garbled into a frame of another node with a fitting CRC: reported not answered",
+     Worlds::kWide},
+    {604,
+     "the first attempt's late answer came while the port took the second attempt late, and was taken "
+     "for its echo: a Stop reported not answered",
+     Worlds::kStalls},
+    {1797467294839843,
+     "behind a late adapter without echo, the first attempt's answer, handed back as soon as an echo "
+     "would come, was taken for the second attempt's echo: a value reported not answered",
+     Worlds::kAll},
+    {212537, "the same behind a late adapter: a Stop reported not answered", Worlds::kAll},
+    {1797468051129370,
+     "behind a late adapter, an earlier read's echo, whole but read as an answer that broke off, was "
+     "counted as a command word's echo spoiled: its own echo then taken for the answer (a false done)",
+     Worlds::kAll},
+    {1233667,
+     "the same command word's earlier send's answer, garbled in its register, counted as the next one's "
+     "echo spoiled (a false done)",
+     Worlds::kAll},
+    {1404904,
+     "behind a late adapter without echo, a second attempt's answer, handed back during the third as soon "
+     "as an echo would come, was taken for the echo and showed the line to echo: a value reported not "
+     "answered",
+     Worlds::kAll},
+    {1625339, "the same with the first attempt's answer garbled: a Stop reported not answered", Worlds::kAll},
+    {1365276,
+     "the reads that settle the echo after a command word waited the command word's long answer time: "
+     "a drive late for good told lost past the bound",
+     Worlds::kAll},
 };
 
 TEST(LineSimulation, KnownSeedsKeepTheInvariants) {
     for (const KnownSeed& known : kKnownSeeds) {
         SCOPED_TRACE(known.showed);
-        const std::string failure = SeedRun(known.seed, true, known.wide).Run();
+        const std::string failure = SeedRun(known.seed, true, known.worlds).Run();
         EXPECT_TRUE(failure.empty()) << failure;
     }
 }
@@ -685,7 +726,7 @@ TEST(LineSimulation, EverySeedKeepsTheInvariants) {
     };
     std::map<LastingFault, Lost> lost;
     for (long long seed = first; seed < first + seeds; ++seed) {
-        SeedRun run(static_cast<std::uint64_t>(seed), false);
+        SeedRun run(static_cast<std::uint64_t>(seed), false, RunWorlds());
         std::string failure = run.Run();
         if (run.Lasting() != LastingFault::kNone) {
             Lost& of = lost[run.Lasting()];
@@ -698,7 +739,7 @@ TEST(LineSimulation, EverySeedKeepsTheInvariants) {
         }
         if (failure.empty()) continue;
         // The same seed again, its events kept.
-        failure = SeedRun(static_cast<std::uint64_t>(seed), true).Run();
+        failure = SeedRun(static_cast<std::uint64_t>(seed), true, RunWorlds()).Run();
         if (++broken <= 3) ADD_FAILURE() << failure;
         else ADD_FAILURE() << failure.substr(0, failure.find('\n', failure.find('\n') + 1));
     }

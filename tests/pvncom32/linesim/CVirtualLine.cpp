@@ -45,14 +45,16 @@ CModelDrive* CVirtualLine::DriveAt(BYTE node) {
     return nullptr;
 }
 
-bool CVirtualLine::IntoATail() const {
+bool CVirtualLine::IntoATail(bool seenOnly) const {
     // Into a frame still coming (a late answer, one trickling) a request
     // collides with it (Collides); after its end, it runs into its tail.
     if (m_driveTalksFrom <= m_now && m_now < m_driveFreeAt) return false;
     const auto gap = m_wire.FrameGap();
     const bool afterRequest = m_now < m_requestEnds + gap;
     // The drives answer in turn: their frames end in the order they were sent.
-    const auto after = std::upper_bound(m_driveFrameEnds.begin(), m_driveFrameEnds.end(), m_now);
+    // An adapter that hands bytes back late shows a frame's end that much later.
+    const auto seen = seenOnly ? m_profile.receiveLatency : std::chrono::microseconds{0};
+    const auto after = std::upper_bound(m_driveFrameEnds.begin(), m_driveFrameEnds.end(), m_now - seen);
     const bool afterAnswer = after != m_driveFrameEnds.begin() && m_now < *std::prev(after) + gap;
     return afterRequest || afterAnswer;
 }
@@ -218,7 +220,7 @@ WORD CVirtualLine::Send(const std::vector<BYTE>& request) {
     CModbusCrc::Append(frame);
     // The master sent into a tail where it handed the request to the port
     // then (a port that takes it late puts it on the wire later still).
-    if (IntoATail()) {
+    if (IntoATail(true)) {
         ++m_intoTails;
         Tell([&] { return "the master hands a request to the port at " + At(m_now) + ", within the frame gap"; });
     }
@@ -228,7 +230,7 @@ WORD CVirtualLine::Send(const std::vector<BYTE>& request) {
         m_now += std::chrono::microseconds(1 + static_cast<long long>(m_random() % std::max<long long>(1, most)));
         Tell([&] { return "the port takes the request only at " + At(m_now); });
     }
-    const bool intoATail = IntoATail();
+    const bool intoATail = IntoATail(false);
     m_requestEnds = m_now + OnTheWire(frame.size());
     const std::size_t sent = m_sent.size();
     const bool write = request.size() > 1 && (request[1] == kWriteSingle || request[1] == kWriteMultiple);

@@ -166,8 +166,9 @@ private:
     CModelDrive* DriveAt(BYTE node);
     // Whether a request that begins now begins within the frame gap after
     // the line's last traffic: a drive that frames by silence takes it for
-    // the tail of that frame.
-    bool IntoATail() const;
+    // the tail of that frame. `seenOnly`: of the traffic the master had by
+    // now (a late adapter hands a frame's end back late).
+    bool IntoATail(bool seenOnly) const;
     // The moment a thread that would wake at `moment` wakes: the end of a
     // stretch the reader is held off its core, where it falls in one.
     Clock::time_point Wakes(Clock::time_point moment) const;
