@@ -87,7 +87,12 @@ void CAnswerReader::NoteHeard(const Reception& reception) {
 bool CAnswerReader::TooSoon(const Reception& reception, Clock::time_point began, Clock::time_point whole) const {
     // Bytes noted as come at the send itself were waiting when the port took
     // the request (TakePendingAt): they came before it was on the wire.
-    return !m_echo.WithoutWireTime() && began > reception.sent && whole < reception.copies.soonestAnswer;
+    if (m_echo.WithoutWireTime()) return false;
+    if (began > reception.sent) return whole < reception.copies.soonestAnswer;
+    // Come before this send: the echo of the same frame's last send, where it
+    // was whole too soon for an answer to that one.
+    const Copies& copies = reception.copies;
+    return copies.lastSend != Clock::time_point{} && began >= copies.lastSend && whole < copies.soonestAnswerToLast;
 }
 
 // On a line known not to echo, what comes as soon as an echo would to a

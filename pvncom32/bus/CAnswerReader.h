@@ -80,6 +80,12 @@ public:
         // time. Unset: none shows it (a later send, whose earlier attempts'
         // answers may come any time).
         Clock::time_point soonestEcho{};
+        // The same frame's last send before this one, where nothing went out
+        // between, and the moment a copy of it came too soon for an answer to
+        // it: a copy that began before this send, from then on, and was whole
+        // before that moment was that send's echo. Unset: none is told so.
+        Clock::time_point lastSend{};
+        Clock::time_point soonestAnswerToLast{};
         static Copies Echo() { return {0}; }
         static Copies AnswerAt(int copy) { return {copy}; }
     };

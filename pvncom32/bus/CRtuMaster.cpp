@@ -35,6 +35,7 @@ bool RefusesRegisters(WORD status) {
 void CRtuMaster::Opened(const CWireTime& wire, bool sameDevice) {
     m_wire = wire;
     m_lastTraffic = m_port.Now();
+    m_lastFrameSent.clear();
     m_reader.Reset();
     m_ignoresProbes.reset();
     if (!sameDevice) m_outstanding.Clear();
@@ -155,6 +156,11 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
     // or a wait for room make that late): its echo, its end and its answer
     // count from then. What waits by then came before: none of it is its echo.
     const Clock::time_point sent = m_port.Now();
+    if (m_lastFrameSent == onTheLine) {
+        copies.lastSend = m_lastSent;
+        copies.soonestAnswerToLast = m_lastSent + 2 * m_wire.Frame(onTheLine.size());
+    }
+    m_lastFrameSent = onTheLine;
     if (m_reader.TakePendingAt(m_port, sent) < 0) {
         m_port.Close();
         return kPortError;

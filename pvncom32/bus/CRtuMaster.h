@@ -202,6 +202,7 @@ private:
     // The request under way, and the last one numbered: attempts of one request share its number.
     std::uint64_t m_request = 0;
     Clock::time_point m_lastSent{};   // of the last request out
+    Frame m_lastFrameSent;            // that request as on the line
     std::uint64_t m_lastRequest = 0;
     std::uint64_t m_lastSentRequest = 0;   // the highest-numbered request sent
     // Whether the last exchange took a frame as its answer.

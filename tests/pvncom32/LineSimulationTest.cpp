@@ -678,6 +678,10 @@ const KnownSeed kKnownSeeds[] = {
      "the first attempt's late answer came while the port took the second attempt late, and was taken "
      "for its echo: a Stop reported not answered",
      Worlds::kStalls},
+    {38747,
+     "a Stop's send took the last send's late refusal at once, and that send's echo, an echo that had "
+     "just begun, came before the next send: taken for the drive's answer (a false done)",
+     Worlds::kStalls},
     {1797467294839843,
      "behind a late adapter without echo, the first attempt's answer, handed back as soon as an echo "
      "would come, was taken for the second attempt's echo: a value reported not answered",
@@ -697,6 +701,10 @@ const KnownSeed kKnownSeeds[] = {
      "answered",
      Worlds::kAll},
     {1625339, "the same with the first attempt's answer garbled: a Stop reported not answered", Worlds::kAll},
+    {6181,
+     "behind a late adapter, bytes of a write's length that were not its echo spoiled, counted as its "
+     "echo: the echo, come late, then taken for the drive's answer (a false done)",
+     Worlds::kAll},
     {1365276,
      "the reads that settle the echo after a command word waited the command word's long answer time: "
      "a drive late for good told lost past the bound",
