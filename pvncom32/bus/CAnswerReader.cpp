@@ -32,8 +32,10 @@ struct CAnswerReader::Reception {
     CHeldBytes::Parse frame{};   // the frame at the start of the bytes held
     int copiesSeen = 0;         // copies of the request, the garbled echo among them
     int earlyCopies = 0;        // of those, whole sooner than a drive could answer
-    bool lateSpoiledEcho = false;   // a burst taken for the garbled echo came no sooner than an answer could
+    bool lateSpoiledEcho = false;   // a burst taken for the garbled echo may have been the drive's answer
     bool leftOver = false;          // a frame began after the answer time, while the reception went on
+    bool noise = false;             // a few bytes that formed no frame came after the request went out
+    bool junkMayBeEcho = false;     // the last bytes dropped may have been the line's echo, garbled
     bool copySkipped = false;   // a whole copy was skipped as the line's echo
     bool junkBefore = false;    // bytes that formed no frame came before the answer
     bool spoiledEcho = false;   // a burst that formed no frame was the echo, garbled
@@ -79,10 +81,26 @@ void CAnswerReader::NoteHeard(const Reception& reception) {
     m_heard.earlyCopies = reception.earlyCopies;
     m_heard.lateSpoiledEcho = reception.lateSpoiledEcho;
     m_heard.leftOver = reception.leftOver;
+    m_heard.noise = reception.noise;
 }
 
 bool CAnswerReader::TooSoon(const Reception& reception, Clock::time_point began, Clock::time_point whole) const {
-    return !m_echo.WithoutWireTime() && began >= reception.sent && whole < reception.copies.soonestAnswer;
+    // Bytes noted as come at the send itself were waiting when the port took
+    // the request (TakePendingAt): they came before it was on the wire.
+    if (m_echo.WithoutWireTime()) return false;
+    if (began > reception.sent) return whole < reception.copies.soonestAnswer;
+    // Come before this send: the echo of the same frame's last send, where it
+    // was whole too soon for an answer to that one.
+    const Copies& copies = reception.copies;
+    return copies.lastSend != Clock::time_point{} && began >= copies.lastSend && whole < copies.soonestAnswerToLast;
+}
+
+// On a line known not to echo, what comes as soon as an echo would to a
+// request sent before (an adapter's latency timer hands an earlier attempt's
+// answer back late) may be that send's answer.
+bool CAnswerReader::EarlierSendMayAnswer(const Reception& reception) const {
+    return m_echo.Get() == CLineEcho::State::kNo && reception.copies.answerAt != 0 &&
+           reception.copiesSince < reception.sent;
 }
 
 WORD CAnswerReader::Outcome(const Reception& reception) {
@@ -135,20 +153,31 @@ CAnswerReader::State CAnswerReader::LookFurtherOn(Reception& reception) {
         DropJunk(reception, found);
         return State::kInFrame;
     }
-    const int got = m_held.ReadMore(reception.line, reception.By(m_held.LastCame() + reception.timing.frameSilence));
+    // An answer that begins further on, behind stray bytes, is read on while
+    // its bytes keep coming within the byte time-out, as one at the start is.
+    const Clock::duration silence =
+        m_held.AnswerBeginsFurtherOn(reception.request) ? reception.timing.byteTimeOut : reception.timing.frameSilence;
+    const int got = m_held.ReadMore(reception.line, reception.By(m_held.LastCame() + silence));
     if (got < 0) return State::kLineFailed;
     if (got > 0) return State::kLookingFurtherOn;
     const BYTE node = m_held.Front();
     const Clock::time_point came = m_held.FirstCame();
-    const bool goesOn = DropJunk(reception, m_held.Size());
+    const Junk junk = DropJunk(reception, m_held.Size());
+    const bool goesOn = junk == Junk::kEcho || junk == Junk::kEarlierAnswer || junk == Junk::kWholeFrame;
     if (!reception.corrupted) return State::kWaitingForFirstByte;
     // The drive's answer, corrupted, on a line known not to echo: the request
     // it answered is settled, as a whole answer would settle it, or the next
     // request of the node, whose answer any earlier one's may be (a
     // service's), would be taken for an earlier request's and sent again.
     // Where the line echoes, an echo's copy may come late and the frame may
-    // be one, garbled: nothing is settled.
-    if (node == reception.request[0] && m_echo.Get() == CLineEcho::State::kNo)
+    // be one, garbled: nothing is settled. Nor by a frame that may be the
+    // echo, garbled (come since the request went out, of its length: a copy
+    // of it with a byte or two spoiled, or whole sooner than a drive could
+    // answer), even where it may be an earlier request's answer as well:
+    // settling the earliest request by the adapter's echo would let that
+    // request's late answer be taken for a later one's.
+    if (node == reception.request[0] && m_echo.Get() == CLineEcho::State::kNo && junk != Junk::kEcho &&
+        junk != Junk::kWholeFrame && !reception.junkMayBeEcho)
         reception.outstanding.Corrupted(node, came);
     return goesOn ? State::kWaitingForFirstByte : State::kOver;
 }
@@ -161,27 +190,49 @@ bool CAnswerReader::IsSpoiledCopy(const Frame& junk, const Frame& request) {
     return differing <= kMostSpoiled;
 }
 
-bool CAnswerReader::DropJunk(Reception& reception, std::size_t count) {
+CAnswerReader::Junk CAnswerReader::DropJunk(Reception& reception, std::size_t count) {
     const Clock::time_point came = m_held.FirstCame();
     const Clock::time_point whole = m_held.CameAt(std::min(count, m_held.Size()) - 1);
     const Frame junk = m_held.Take(count);
+    // Where the line is known not to echo, only timing tells an echo, as it
+    // does for a whole copy: a single write's answer is a copy of it, and
+    // its garbled answer a spoiled copy.
+    const bool mayEcho = m_echo.Get() != CLineEcho::State::kNo;
+    reception.junkMayBeEcho = came >= reception.sent && junk.size() == reception.request.size() &&
+                              ((mayEcho && IsSpoiledCopy(junk, reception.request)) || TooSoon(reception, came, whole));
     if (count < kMinFrame) {
+        reception.noise = reception.noise || came >= reception.sent;
         Trace(Verdict::kNoise, came, junk);
-        return false;
+        return Junk::kNoise;
     }
     reception.junkBefore = true;
+    // An earlier request of the master, whole (the late echo of a read, whose
+    // request reads as an answer that breaks off): neither this request's
+    // echo spoiled nor a garbled answer, it settles nothing.
+    if (reception.outstanding.IsRequestOfAnother(junk, reception.attempt)) {
+        Trace(Verdict::kNotOurs, came, junk);
+        return Junk::kWholeFrame;
+    }
     // Bytes that may be an earlier request's answer, garbled, are not the
     // echo (the copy after them would be taken for the drive's answer), and
-    // the request's own answer may still follow them.
-    const bool earlier = reception.outstanding.MayAnswerAnother(junk, came, reception.attempt);
+    // the request's own answer may still follow them. Bytes that began to
+    // come before the request went out are no answer to it.
+    const bool earlier = came < reception.sent ||
+                         reception.outstanding.MayAnswerAnother(junk, came, reception.attempt) ||
+                         reception.outstanding.MaySpoilAnother(junk, came, reception.attempt);
     // Bytes of the request's length, whole sooner than a drive could answer:
-    // the echo, garbled, whatever was learnt.
-    const bool tooSoon = junk.size() == reception.request.size() && TooSoon(reception, came, whole);
+    // the echo, garbled, whatever was learnt; but on a line known not to echo,
+    // an earlier send's answer handed back late, garbled, as well.
+    const bool tooSoon =
+        junk.size() == reception.request.size() && TooSoon(reception, came, whole) && !EarlierSendMayAnswer(reception);
     const bool echo = (m_echo.Get() == CLineEcho::State::kYes || tooSoon) && reception.copiesSeen == 0 &&
                       !reception.spoiledEcho && came >= reception.sent && !earlier;
     if (echo) {
         reception.spoiledEcho = true;
-        reception.lateSpoiledEcho = !tooSoon;
+        // It may have been the drive's answer where it came no sooner than
+        // one could, or differs from the request in more than a byte or two
+        // (the drive's answers run into the request, perhaps).
+        reception.lateSpoiledEcho = !tooSoon || !IsSpoiledCopy(junk, reception.request);
         // Counted as a copy only where it is the request with a byte or two
         // spoiled: an earlier frame's late remains counted so would let the
         // next copy, perhaps an echo too, be taken for the drive's answer.
@@ -192,7 +243,8 @@ bool CAnswerReader::DropJunk(Reception& reception, std::size_t count) {
     }
     reception.garbled = reception.garbled || !echo;
     Trace(Verdict::kGarbled, came, junk);
-    return echo || earlier;
+    if (echo) return Junk::kEcho;
+    return earlier ? Junk::kEarlierAnswer : Junk::kGarbledAnswer;
 }
 
 // A whole frame with a good CRC, or a copy of the request: whose is it?
@@ -203,6 +255,15 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
     if (frame == reception.request && began >= reception.copiesSince) {
         ++reception.copiesSeen;
         if (began >= reception.sent && whole < reception.copies.soonestEcho) m_echo.AnsweredSoonerThanAWire();
+        // On a line known not to echo, a copy as soon as an echo would come
+        // to a request sent before (an earlier attempt's answer, handed back
+        // late by an adapter's latency timer) may be the answer: neither
+        // taken nor the echo, it is a copy that may be either.
+        if (TooSoon(reception, began, whole) && EarlierSendMayAnswer(reception)) {
+            reception.copySkipped = true;
+            Trace(Verdict::kCopy, began, frame);
+            return Onward();
+        }
         if (TooSoon(reception, began, whole)) {
             // Sooner than a drive could answer over a wire: the line's echo, which shows that it echoes.
             ++reception.earlyCopies;
@@ -233,9 +294,12 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
     }
     const COutstandingRequests::Judgement judgement = reception.outstanding.Judge(frame, began, reception.attempt);
     if (frame[0] != reception.request[0]) {
-        // Another node's, answering an earlier request of its own, or none.
+        // Another node's, answering an earlier request of its own, or none:
+        // one that fits none may be the request's answer that noise made
+        // another node's.
         const bool late = judgement.verdict == COutstandingRequests::Verdict::kEarlier;
         if (late) m_late.push_back({frame[0], judgement.answered, began});
+        m_heard.fitsNone = m_heard.fitsNone || (!late && began >= reception.sent);
         Trace(late ? Verdict::kLate : Verdict::kNotOurs, began, frame);
         return Onward();
     }
@@ -259,6 +323,7 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
     m_late.push_back({frame[0], judgement.answered, began});
     reception.notItsOwn = true;
     m_heard.earlierInItsShape = m_heard.earlierInItsShape || judgement.fitsAttempt;
+    m_heard.fitsNone = m_heard.fitsNone || judgement.verdict == COutstandingRequests::Verdict::kNotOurs;
     Trace(judgement.verdict == COutstandingRequests::Verdict::kEarlier ? Verdict::kLate : Verdict::kNotOurs, began,
           frame);
     return Onward();

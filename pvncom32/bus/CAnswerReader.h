@@ -80,6 +80,12 @@ public:
         // time. Unset: none shows it (a later send, whose earlier attempts'
         // answers may come any time).
         Clock::time_point soonestEcho{};
+        // The same frame's last send before this one, where nothing went out
+        // between, and the moment a copy of it came too soon for an answer to
+        // it: a copy that began before this send, from then on, and was whole
+        // before that moment was that send's echo. Unset: none is told so.
+        Clock::time_point lastSend{};
+        Clock::time_point soonestAnswerToLast{};
         static Copies Echo() { return {0}; }
         static Copies AnswerAt(int copy) { return {copy}; }
     };
@@ -101,12 +107,17 @@ public:
         int copies = 0;          // copies of the request that came, the one taken and a garbled echo among them
         int earlyCopies = 0;     // of those, the ones whole sooner than a drive could answer: surely the echo
         // A burst taken for the echo, garbled, that came no sooner than a
-        // drive could answer: it may have been the drive's answer, garbled.
+        // drive could answer, or differs from the request in more than a byte
+        // or two: it may have been the drive's answer, garbled.
         bool lateSpoiledEcho = false;
         // A frame began after the answer time while the reception went on
         // (reading bytes that began in time): left for the next request, it
         // may have been the answer, late.
         bool leftOver = false;
+        // A few bytes that formed no frame came after the request went out:
+        // a transceiver switching, the drive's perhaps, or what is left of
+        // its answer garbled beyond telling. The drive may have answered.
+        bool noise = false;
         int watchedCopies = 0;   // copies of the watched frame that came (WatchForCopy)
         // An answer in the request's shape came that an earlier request may
         // have been answered with: the drive is past that one.
@@ -114,6 +125,10 @@ public:
         // When the answer taken began and was whole.
         Clock::time_point answerBegan{};
         Clock::time_point answerWhole{};
+        // A whole frame came that fits no request outstanding (of the
+        // request's node, or since the request went out of another node's):
+        // noise may have made it of the request's answer.
+        bool fitsNone = false;
     };
 
     // Reads the answer to `request` (the whole frame as sent, CRC included),
@@ -128,6 +143,10 @@ public:
     // Takes what waits on the line now into the bytes held, without waiting:
     // how many bytes. -1 when the line failed.
     long TakePending(ISerialInput& line) { return m_held.TakePending(line); }
+    // As TakePending, for what waits when the port has taken a request (at
+    // `sent`): it came before the request was on the wire, so none of it is
+    // the request's echo, however soon it is read.
+    long TakePendingAt(ISerialInput& line, Clock::time_point sent) { return m_held.TakePendingAt(line, sent); }
     // When the last byte read off the line came.
     Clock::time_point LastArrival() const { return m_held.LastArrival(); }
 
@@ -157,9 +176,17 @@ private:
     State JudgeWholeFrame(Reception& reception);
     // What comes after a frame or bytes were taken off.
     State Onward() const { return m_held.Empty() ? State::kWaitingForFirstByte : State::kInFrame; }
-    // Drops bytes that formed no frame: true where the reception goes on
-    // after them (the line's echo, garbled, or perhaps an earlier request's answer).
-    bool DropJunk(Reception& reception, std::size_t count);
+    // What bytes that formed no frame were taken for.
+    enum class Junk {
+        kNoise,           // a few bytes: a transceiver switching
+        kEcho,            // the line's echo, garbled: nothing of the drive
+        kEarlierAnswer,   // perhaps an earlier request's answer, garbled
+        kGarbledAnswer,   // an answer, garbled
+        kWholeFrame,      // an earlier request of the master, whole
+    };
+    // Drops bytes that formed no frame, and says what they were taken for:
+    // the reception goes on after the echo or an earlier request's answer.
+    Junk DropJunk(Reception& reception, std::size_t count);
     // The request's own length with at most two of its bytes spoiled.
     static bool IsSpoiledCopy(const Frame& junk, const Frame& request);
     static WORD Outcome(const Reception& reception);
@@ -168,6 +195,9 @@ private:
     // whole at `whole`, sooner than a drive could have answered over a wire
     // (never on a link known to have none).
     bool TooSoon(const Reception& reception, Clock::time_point began, Clock::time_point whole) const;
+    // Whether an earlier send of the request, on a line known not to echo,
+    // may be answered by what comes as soon as an echo would.
+    bool EarlierSendMayAnswer(const Reception& reception) const;
 
     CHeldBytes m_held;
     CLineEcho m_echo;

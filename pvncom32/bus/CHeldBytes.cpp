@@ -5,6 +5,12 @@
 #include "CModbusCrc.h"
 #include "CRtuFrames.h"
 
+namespace {
+// The broadcast address: no drive answers from it, so bytes that begin with it
+// begin no answer (a garbled one may hold a CRC that happens to fit).
+constexpr BYTE kBroadcast = 0;
+}   // namespace
+
 int CHeldBytes::ReadMore(ISerialInput& line, Clock::time_point until) {
     for (;;) {
         if (!line.WaitForInput(until)) return 0;
@@ -32,6 +38,15 @@ long CHeldBytes::TakePending(ISerialInput& line) {
         if (got == 0) return taken;
         taken += static_cast<long>(m_bytes.size() >= before ? m_bytes.size() - before : 0);
     }
+}
+
+long CHeldBytes::TakePendingAt(ISerialInput& line, Clock::time_point at) {
+    const std::size_t before = m_at.size();
+    const long taken = TakePending(line);
+    if (taken <= 0) return taken;
+    std::fill(m_at.begin() + static_cast<std::ptrdiff_t>(std::min(before, m_at.size())), m_at.end(), at);
+    m_lastArrival = at;
+    return taken;
 }
 
 CHeldBytes::Frame CHeldBytes::Take(std::size_t count) {
@@ -63,6 +78,7 @@ CHeldBytes::Parse CHeldBytes::AtStart(const Frame& request) const {
             return {Shape::kWholeOrCopy, length};
         return {Shape::kNeedMore, 0};
     }
+    if (available >= 1 && bytes[0] == kBroadcast) return {Shape::kBad, 0};
     if (length == 0) return {Shape::kNeedMore, 0};
     if (length > kLongestFrame) return {Shape::kBad, 0};
     if (available < length) return {Shape::kNeedMore, length};
@@ -72,6 +88,7 @@ CHeldBytes::Parse CHeldBytes::AtStart(const Frame& request) const {
 std::size_t CHeldBytes::WholeAt(std::size_t offset, const Frame& request) const {
     const std::size_t available = m_bytes.size() - offset;
     if (available >= request.size() && StartsLike(offset, request)) return request.size();
+    if (m_bytes[offset] == kBroadcast) return 0;
     const std::size_t length = CRtuFrames::AnswerLength(m_bytes.data() + offset, available);
     if (length == 0 || length > available) return 0;
     return CModbusCrc::Check(m_bytes.data() + offset, length) ? length : 0;
@@ -81,4 +98,19 @@ std::size_t CHeldBytes::WholeFurtherOn(const Frame& request, bool requestsNodeOn
     for (std::size_t offset = 1; offset < m_bytes.size(); ++offset)
         if ((!requestsNodeOnly || m_bytes[offset] == request[0]) && WholeAt(offset, request) != 0) return offset;
     return 0;
+}
+
+// The request's node and then its function (an exception's included), or the
+// node as the last byte held: a byte of the node alone inside a garbled frame
+// (a value, a CRC) begins nothing, and waiting the byte time-out behind it
+// would make every garbled answer cost an answer time.
+bool CHeldBytes::AnswerBeginsFurtherOn(const Frame& request) const {
+    constexpr BYTE kExceptionFlag = 0x80;
+    for (std::size_t offset = 1; offset < m_bytes.size(); ++offset) {
+        if (m_bytes[offset] != request[0]) continue;
+        const bool last = offset + 1 == m_bytes.size();
+        if ((last || (m_bytes[offset + 1] & ~kExceptionFlag) == request[1]) && WholeAt(offset, request) == 0)
+            return true;
+    }
+    return false;
 }

@@ -3,7 +3,8 @@
 // it came, and what frames they hold. A frame's length follows from its
 // function code and byte count (CRtuFrames::AnswerLength), so a whole frame
 // never waits for silence; a copy of the request is read to the request's
-// length. Bytes beyond kMostHeld (a line that babbles between requests) are
+// length. No answer comes from the broadcast address (0): bytes that begin
+// with it begin none. Bytes beyond kMostHeld (a line that babbles between requests) are
 // dropped, oldest first. Not thread-safe: one per port.
 #include <chrono>
 #include <cstddef>
@@ -34,6 +35,8 @@ public:
     int ReadMore(ISerialInput& line, Clock::time_point until);
     // Takes in what waits on the line now, without waiting: how many bytes; -1 when the line failed.
     long TakePending(ISerialInput& line);
+    // As TakePending, the bytes noted as come at `at`.
+    long TakePendingAt(ISerialInput& line, Clock::time_point at);
 
     bool Empty() const { return m_bytes.empty(); }
     std::size_t Size() const { return m_bytes.size(); }
@@ -52,6 +55,9 @@ public:
     // The first offset from 1 on where a whole frame lies (of the request's
     // node only, when asked); 0 when none.
     std::size_t WholeFurtherOn(const Frame& request, bool requestsNodeOnly = false) const;
+    // Whether, from offset 1 on, the bytes held may begin an answer to the
+    // request (its node and function) that is not whole yet.
+    bool AnswerBeginsFurtherOn(const Frame& request) const;
     // Takes the first bytes off: the frame, or bytes that formed none.
     Frame Take(std::size_t count);
     void Clear();

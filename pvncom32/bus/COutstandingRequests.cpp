@@ -121,6 +121,31 @@ bool COutstandingRequests::MayAnswerAnother(const Frame& frame, Clock::time_poin
     });
 }
 
+bool COutstandingRequests::MaySpoilAnother(const Frame& bytes, Clock::time_point began, const Attempt& attempt) const {
+    constexpr std::size_t kSingleWrite = CRtuFrames::kEchoBytes + CRtuFrames::kCrcBytes;
+    constexpr std::size_t kMostSpoiled = 2;
+    if (bytes.size() != kSingleWrite) return false;
+    const Node& node = m_nodes[bytes[0]];
+    return std::any_of(node.listed.begin(), node.listed.end(), [&](const Entry& entry) {
+        if (entry.attempt.request == attempt.request || entry.attempt.sent > began ||
+            !AnswersWithItsCopy(entry.attempt.head[1]))
+            return false;
+        const Frame copy = CRtuFrames::WithCrc(Frame(entry.attempt.head.begin(), entry.attempt.head.end()));
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < copy.size(); ++i) differing += copy[i] != bytes[i] ? 1 : 0;
+        return differing <= kMostSpoiled;
+    });
+}
+
+bool COutstandingRequests::IsRequestOfAnother(const Frame& frame, const Attempt& attempt) const {
+    if (frame.size() != CRtuFrames::kEchoBytes + CRtuFrames::kCrcBytes) return false;
+    const Node& node = m_nodes[frame[0]];
+    return std::any_of(node.listed.begin(), node.listed.end(), [&](const Entry& entry) {
+        return entry.attempt.request != attempt.request &&
+               CRtuFrames::WithCrc(Frame(entry.attempt.head.begin(), entry.attempt.head.end())) == frame;
+    });
+}
+
 bool COutstandingRequests::IsCopyOfAnother(const Frame& frame, const Attempt& attempt) const {
     // A single write's answer is its copy; a block write's is shorter than it.
     constexpr std::size_t kSingleWrite = CRtuFrames::kEchoBytes + CRtuFrames::kCrcBytes;

@@ -71,6 +71,14 @@ public:
     // its node sent by `began` other than the attempt's request: it may be
     // that one's answer, garbled.
     bool MayAnswerAnother(const Frame& frame, Clock::time_point began, const Attempt& attempt) const;
+    // Whether bytes that formed no frame are a copy, a byte or two spoiled, of
+    // an outstanding single write of their node sent by `began` other than the
+    // attempt's request: that write's answer (or echo), garbled.
+    bool MaySpoilAnother(const Frame& bytes, Clock::time_point began, const Attempt& attempt) const;
+    // Whether the frame (CRC included) is a copy of an outstanding request of
+    // its node of eight bytes (a read, a single write) other than the
+    // attempt's request: on a line that echoes, that request's echo, late.
+    bool IsRequestOfAnother(const Frame& frame, const Attempt& attempt) const;
     // Whether the frame (CRC included) is a copy of an outstanding single
     // write of its node other than the attempt's request: on a line that
     // echoes, that write's echo, come late, or its answer; it shows nothing.

@@ -35,6 +35,7 @@ bool RefusesRegisters(WORD status) {
 void CRtuMaster::Opened(const CWireTime& wire, bool sameDevice) {
     m_wire = wire;
     m_lastTraffic = m_port.Now();
+    m_lastFrameSent.clear();
     m_reader.Reset();
     m_ignoresProbes.reset();
     if (!sameDevice) m_outstanding.Clear();
@@ -115,12 +116,17 @@ WORD CRtuMaster::Exchange(const Frame& request, CAnswerReader::Copies copies, Fr
         if (round == 0 && copies.since == Clock::time_point{}) copies.since = m_lastSent;
         if (tally) {
             if (tally->sends++ == 0) tally->firstSent = m_lastSent;
+            if (!m_answered) ++tally->unanswered;
+            tally->refused = tally->refused || IsDriveRefusal(status);
             tally->copies += heard.copies;
             tally->earlyCopies += heard.earlyCopies;
-            // A copy may be the answer only where the answer is a copy.
+            // A copy may be the answer only where the answer is a copy; a
+            // frame that fits only other requests (another write's copy come
+            // late) is theirs, never the write's.
             const bool copyMayAnswer = copies.answerAt != 0 && heard.copies > heard.earlyCopies;
-            tally->mayHaveHeard = tally->mayHaveHeard || status == kBadCrc || status == kBadAnswer || copyMayAnswer ||
-                                  heard.lateSpoiledEcho || heard.leftOver;
+            const bool earlierMayBeIts = (status == kBadAnswer && heard.earlierInItsShape) || heard.fitsNone;
+            tally->mayHaveHeard = tally->mayHaveHeard || status == kBadCrc || earlierMayBeIts || copyMayAnswer ||
+                                  heard.lateSpoiledEcho || heard.leftOver || heard.noise;
         }
         // An answer judged its own, a refusal too, is the drive's word on the request.
         if (!rounds || m_answered || !m_port.IsOpen() || !heard.earlierInItsShape || m_outstanding.Passed() == passed)
@@ -144,15 +150,26 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
     WaitForQuietLine();
     if (!m_port.IsOpen()) return kPortError;
     const Frame onTheLine = CRtuFrames::WithCrc(request);
+    if (const WORD status = m_port.Send(request); status != kOk) return status;
+    CFramesSent::Note();
+    // The request goes on the wire once the port has taken it (a short write
+    // or a wait for room make that late): its echo, its end and its answer
+    // count from then. What waits by then came before: none of it is its echo.
+    const Clock::time_point sent = m_port.Now();
+    if (m_lastFrameSent == onTheLine) {
+        copies.lastSend = m_lastSent;
+        copies.soonestAnswerToLast = m_lastSent + 2 * m_wire.Frame(onTheLine.size());
+    }
+    m_lastFrameSent = onTheLine;
+    if (m_reader.TakePendingAt(m_port, sent) < 0) {
+        m_port.Close();
+        return kPortError;
+    }
     // The drive can have heard the request no sooner than its last byte went
     // out, nor answered with a frame of its length before that took as long
     // again: a copy whole by then is the line's echo (where the link has wire
     // time; NoteWireTime).
-    const Clock::time_point begins = m_port.Now();
-    copies.soonestAnswer = begins + 2 * m_wire.Frame(onTheLine.size());
-    if (const WORD status = m_port.Send(request); status != kOk) return status;
-    CFramesSent::Note();
-    const Clock::time_point sent = m_port.Now();
+    copies.soonestAnswer = sent + 2 * m_wire.Frame(onTheLine.size());
     m_lastSent = sent;
     // Requests are numbered in the order they are made: one numbered past
     // every request sent so far goes out for the first time.
@@ -160,7 +177,7 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
     m_lastSentRequest = std::max(m_lastSentRequest, m_request);
     // An echo is whole no sooner than its request went out (a character's
     // margin): a copy sooner than that shows a link without wire time.
-    if (firstSend) copies.soonestEcho = begins + m_wire.Frame(onTheLine.size() - 1);
+    if (firstSend) copies.soonestEcho = sent + m_wire.Frame(onTheLine.size() - 1);
     const COutstandingRequests::Attempt attempt{m_request, COutstandingRequests::HeadOf(request), sent};
     m_outstanding.Sent(attempt);
     m_reader.Trace(IFrameTrace::Verdict::kSent, sent, onTheLine);
@@ -169,7 +186,7 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
     // The line was last busy with the request going out or the last byte that
     // came: the frame gap before the next request counts from then, not from
     // the moment the reception was done with it.
-    m_lastTraffic = std::max(begins + m_wire.Frame(onTheLine.size()), m_reader.LastArrival());
+    m_lastTraffic = std::max(sent + m_wire.Frame(onTheLine.size()), m_reader.LastArrival());
     if (received == kPortError) m_port.Close();
     if (received != kOk) {
         m_lineStatus = received;
@@ -177,7 +194,7 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
     }
     m_lineAnswered = true;
     m_answered = true;
-    NoteWireTime(onTheLine, answer, begins, sent, firstSend);
+    NoteWireTime(onTheLine, answer, sent, firstSend);
     return CRtuFrames::Check(request, answer);
 }
 
@@ -188,11 +205,10 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
 // line no sooner than they were on it, and a drive on a wire knows the
 // request over only after the frame gap of silence that ends it (a
 // character's margin).
-void CRtuMaster::NoteWireTime(const Frame& request, const Frame& answer, Clock::time_point begins,
-                              Clock::time_point sent, bool firstSend) {
+void CRtuMaster::NoteWireTime(const Frame& request, const Frame& answer, Clock::time_point sent, bool firstSend) {
     const CAnswerReader::Heard& heard = m_reader.LastHeard();
     if (!firstSend || answer == request || heard.answerBegan < sent) return;
-    const Clock::time_point heardOver = begins + m_wire.Frame(request.size() - 1) + m_wire.FrameGap();
+    const Clock::time_point heardOver = sent + m_wire.Frame(request.size() - 1) + m_wire.FrameGap();
     if (heard.answerBegan < heardOver + m_wire.Frame(1) || heard.answerWhole < heardOver + m_wire.Frame(answer.size()))
         m_reader.AnsweredSoonerThanAWire();
 }
@@ -289,7 +305,7 @@ void CRtuMaster::LearnEcho(BYTE node, WORD reg) {
 // register the drive moves itself, or one it does not let read, may have
 // taken it.
 WORD CRtuMaster::ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write,
-                               const WriteTally& tally) {
+                               WriteTally& tally) {
     const std::uint64_t writeRequest = m_request;
     m_request = ++m_lastRequest;
     const bool single = write[1] == CRtuFrames::kWriteSingleFunction;
@@ -297,43 +313,60 @@ WORD CRtuMaster::ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* va
     ReadPlan plan{start, count, {}};
     std::array<WORD, kMaxReadRegisters> read{};
     const WORD status = ReadAttempt(node, plan, read.data());
-    const int copies = tally.copies + (single ? m_reader.LastHeard().watchedCopies : 0);
+    if (single) tally.copies += m_reader.LastHeard().watchedCopies;
     m_reader.WatchForCopy({});
     m_request = writeRequest;
     if (status == kPortError) return status;
-    if (single && copies > tally.sends) return kOk;
+    if (single && tally.copies > tally.sends) return kOk;
     if (status == kOk && std::equal(values, values + count, read.begin())) return kOk;
     return kNotConfirmed;
+}
+
+void CRtuMaster::SettleEcho(BYTE node, WORD reg) {
+    // The reads wait for their own answers as long as any read: a command
+    // word's long wait was for its one send.
+    m_listenFor = 1;
+    for (unsigned reads = 0; reads < CLineEcho::kEchoLessAnswers && m_port.IsOpen(); ++reads) {
+        LearnEcho(node, reg);
+        if (!m_answered || m_reader.LastHeard().echoed || m_reader.LineEcho() != CLineEcho::State::kYes) return;
+    }
 }
 
 // After its last send a write that the drive's answer did not show done: not
 // answered where nothing came that may be its answer; else a value is read
 // back, and any other write is not confirmed.
-WORD CRtuMaster::Unsettled(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write,
-                           const WriteTally& tally, WriteKind kind, WORD status) {
+WORD CRtuMaster::Unsettled(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write, WriteTally& tally,
+                           WriteKind kind, WORD status) {
     if (!m_port.IsOpen()) return kPortError;
-    if (!tally.mayHaveHeard) {
+    // A refusal for the moment (busy, failing) and a send that got no word of
+    // the drive, whichever came first, settle nothing: the drive may have
+    // carried out the send it did not answer.
+    const bool refusedForTheMoment = status == kDriveBusy || status == kDeviceFailure;
+    const bool mayHaveTaken =
+        (refusedForTheMoment && tally.unanswered > 0) || (tally.refused && !IsDriveRefusal(status));
+    if (!tally.mayHaveHeard && !mayHaveTaken) {
         if (IsDriveRefusal(status)) return status;
         // A command word went out once: the drive may have carried it out and
         // only its answer been lost, which nothing here can tell apart.
         return kind == WriteKind::kCommand && tally.sends > 0 ? kNotConfirmed : kNoAnswer;
     }
     if (kind == WriteKind::kValue) return ConfirmByRead(node, start, count, values, write, tally);
-    // A copy that may have been the echo or the drive's answer: a read, whose
-    // value is not used, shows whether the line still echoes and whether the
+    // A copy that may have been the echo or the drive's answer: reads, whose
+    // values are not used, show whether the line still echoes and whether the
     // drive answers. A line whose echo stopped is so learnt again, and a drive
     // that answers is not taken for one that fell silent.
-    if (write[1] == CRtuFrames::kWriteSingleFunction && tally.copies > tally.earlyCopies) LearnEcho(node, start);
+    if (write[1] == CRtuFrames::kWriteSingleFunction && tally.copies > tally.earlyCopies) SettleEcho(node, start);
     return kNotConfirmed;
 }
 
 // The write rule. A value is harmless twice: it goes out again on any failure
 // within the attempts, and is done on the drive's answer, or where an answer
 // came that cannot be told its own, on a read that shows it. A copy behind an
-// echo that may be the drive's answer is read back, not sent again: it may
-// have been taken. A command word goes out once and is done only on the
-// drive's answer. A Stop goes out again until the drive's answer shows it, or
-// every attempt went. None is done on the strength of nothing coming: where
+// echo that may be the drive's answer is read back at once: where the read
+// does not show the value, it goes out again. A command word goes out once
+// and is done only on the drive's answer. A Stop goes out again until the
+// drive's answer shows it, or every attempt went; reads between its sends
+// relearn a line whose echo stopped. None is done on the strength of nothing coming: where
 // nothing came that may be its answer, it was not answered (1), but for a
 // command word, which went out once and may have been carried out with only
 // its answer lost: not confirmed (24), and the drive's status tells.
@@ -364,9 +397,20 @@ WORD CRtuMaster::WriteSingleRegister(BYTE node, WORD reg, WORD value, WriteKind 
         status = Exchange(request, copies, answer, echoes, kind != WriteKind::kCommand, &tally);
         if (status == kOk) return CRtuFrames::IsEchoOf(request, answer) ? kOk : kBadAnswer;
         if (status == kPortError || !m_port.IsOpen()) return kPortError;
-        if (IsDriveRefusal(status)) break;
+        // A drive busy for a moment may take a Stop a moment later: it goes out again.
+        if (IsDriveRefusal(status) && !(kind == WriteKind::kStop && status == kDriveBusy)) break;
         const bool ambiguousCopy = tally.copies - tally.earlyCopies > unexplainedBefore;
-        if (ambiguousCopy && kind == WriteKind::kValue) break;
+        if (!ambiguousCopy || attempt + 1 == attempts) continue;
+        if (kind == WriteKind::kValue) {
+            // A read tells whether the drive took the value; where it does not
+            // show it, the value, harmless twice, goes out again.
+            const WORD confirmed = ConfirmByRead(node, reg, 1, &value, request, tally);
+            if (confirmed != kNotConfirmed) return confirmed;
+        } else if (echoes && m_reader.LineEcho() == CLineEcho::State::kYes) {
+            // A Stop's copy on a line known to echo: where reads show the
+            // echo stopped, the next send's first copy is the drive's answer.
+            SettleEcho(node, reg);
+        }
     }
     return Unsettled(node, reg, 1, &value, request, tally, kind, status);
 }

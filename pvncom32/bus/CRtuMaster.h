@@ -45,9 +45,10 @@
 // copy is read back, never sent again. A command word that acts on each write
 // goes out once, waits for its answer as long as every attempt would, and is
 // done only on the drive's answer. A Stop goes out again until the drive's
-// answer shows it, with every attempt. What no answer showed done is not
-// confirmed (24) where something came that may be its answer, and not
-// answered (1) where nothing did: no write's outcome rests on nothing coming.
+// answer shows it, with every attempt (a refusal for being busy included).
+// What no answer showed done is not confirmed (24) where something came that
+// may be its answer, and not answered (1) where nothing did: no write's
+// outcome rests on nothing coming.
 // Retries of one request are alike: a late answer to an earlier attempt of the
 // same request serves as well. No request goes out while the drive may still
 // answer the one before: a reception ends on its own answer (or a garbled one)
@@ -153,8 +154,10 @@ private:
         int earlyCopies = 0;   // of those, the ones sooner than a drive could answer: the echo
         // Something came that may be the drive's answer to the write: a
         // garbled answer, one that may be an earlier request's, a copy the
-        // echo cannot explain.
+        // echo cannot explain, bytes that formed no frame.
         bool mayHaveHeard = false;
+        int unanswered = 0;     // sends that got no word of the drive (its answer or a refusal)
+        bool refused = false;   // the drive refused a send
         Clock::time_point firstSent{};
     };
     // Where every send may come back as the line's echo (`echoed`), each round
@@ -165,8 +168,7 @@ private:
     WORD ExchangeOnce(const Frame& request, CAnswerReader::Copies copies, Frame& answer);
     // Marks the link without wire time where the answer to `request` (as on
     // the line) came sooner than a wire could carry the two.
-    void NoteWireTime(const Frame& request, const Frame& answer, Clock::time_point begins, Clock::time_point sent,
-                      bool firstSend);
+    void NoteWireTime(const Frame& request, const Frame& answer, Clock::time_point sent, bool firstSend);
     WORD ReadAttempt(BYTE node, ReadPlan& plan, WORD* values);
     ReadShape ChooseShape(BYTE node, const ReadPlan& plan) const;
     bool IsUsable(BYTE node, const ReadShape& shape, const ReadPlan& plan) const;
@@ -177,11 +179,16 @@ private:
     void LearnEcho(BYTE node, WORD reg);
     // A value write whose answer could not be told its own: done where a
     // read shows its values (or the drive's late copy of a single write
-    // comes meanwhile), else not confirmed.
-    WORD ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write,
-                       const WriteTally& tally);
+    // comes meanwhile), else not confirmed. Copies of the write that came
+    // meanwhile are added to the tally.
+    WORD ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write, WriteTally& tally);
+    // Reads of the register, their values unused, until they show whether a
+    // line known to echo still does: a copy of one shows it does; as many
+    // answers in a row with nothing before them as CLineEcho asks, that it
+    // stopped. A read not answered settles nothing.
+    void SettleEcho(BYTE node, WORD reg);
     // The outcome of a write that no answer showed done after its last send.
-    WORD Unsettled(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write, const WriteTally& tally,
+    WORD Unsettled(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write, WriteTally& tally,
                    pvn::comm::WriteKind kind, WORD status);
 
     ILinePort& m_port;
@@ -195,6 +202,7 @@ private:
     // The request under way, and the last one numbered: attempts of one request share its number.
     std::uint64_t m_request = 0;
     Clock::time_point m_lastSent{};   // of the last request out
+    Frame m_lastFrameSent;            // that request as on the line
     std::uint64_t m_lastRequest = 0;
     std::uint64_t m_lastSentRequest = 0;   // the highest-numbered request sent
     // Whether the last exchange took a frame as its answer.

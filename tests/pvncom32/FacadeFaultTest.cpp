@@ -230,9 +230,10 @@ TEST_F(FacadeFaultTest, NoLateAnswerConfirmsAWriteOrAReadOfAnotherRequest) {
 // came garbled may have been taken: one read checks it, and it is not
 // confirmed. A single write behind an echo that got only the echo, as soon as
 // only the echo comes, goes out with its attempts; where a copy came later
-// (a busy machine reads it late) it may have been the drive's answer: one
-// read checks it, and the write is not sent again. What each attempt may cost
-// in time, bench_bus_failures measures.
+// (a busy machine reads it late) it may have been the drive's answer: a read
+// checks it, and where the read does not show the value the write goes out
+// again, a read after each such send at most. What each attempt may cost in
+// time, bench_bus_failures measures.
 TEST_F(FacadeFaultTest, AFailedOperationSendsItsAttemptsAndNoMore) {
     struct Case {
         const char* name;
@@ -267,9 +268,9 @@ TEST_F(FacadeFaultTest, AFailedOperationSendsItsAttemptsAndNoMore) {
                                                                                {1, 2, 3, 4, 5}, statuses, 5);
         const std::uint64_t requests = m_simulator.Stats().requests - before;
         if (test.echo && test.single && status == kNotConfirmed) {
-            // A copy came late: the sends up to it, and one read that checks the write.
-            EXPECT_GE(requests, 2u);
-            EXPECT_LE(requests, kAttempts + 1u);
+            // A copy came late: the sends, and a read that checks the write after each late one.
+            EXPECT_GE(requests, kAttempts + 1u);
+            EXPECT_LE(requests, 2u * kAttempts);
             continue;
         }
         EXPECT_EQ(test.status, status);

@@ -5,7 +5,12 @@
 // requests lost or garbled, answers lost, garbled, late with jitter, trickling
 // or behind stray bytes; the drive unplugged and back; a drive that fails for
 // good or answers late in a burst), with a drive that carries out each request
-// it hears, in turn (CModelDrive). After every operation the invariants hold:
+// it hears, in turn (CModelDrive). Wider worlds, each a switch of the seed's
+// world drawn from a stream of its own (DrawWideWorld), add several drives,
+// drives that frame by silence, a reader held off its core, a drive busy for
+// a moment, noise in bursts, an echo lost often, operations back to back, a
+// port that takes a request late.
+// After every operation the invariants hold:
 // - a read gives only values the register held while the read was under way;
 // - a write reported done was carried out (a command word exactly once), and
 //   no command word is ever carried out twice;
@@ -16,13 +21,15 @@
 // - a value write the drive never heard went out with all its attempts, and a
 //   Stop that the drive's answer did not show done went out with all of them;
 // - the port is never closed: the line never fails;
+// - no request begins within the frame gap after the line's last traffic (a
+//   drive that frames by silence would take it for that frame's tail);
 // - a drive whose operations all fail from a moment on, whatever the mix of
 //   silence, garbling and lateness, is told lost within the line health's
 //   LostBound (three times it where they mostly fail), a silent one told
 //   silent and a garbling one garbled; one whose answers come late in a burst
 //   is not. The reasons told are printed for each kind of fault.
-// A seed that breaks one prints the line's events, so that it can be replayed
-// and written down as a table row. PVN_LINE_SEEDS sets how many seeds run
+// A seed that breaks one prints the line's events and what the core made of
+// each frame, so that it can be replayed and written down as a table row. PVN_LINE_SEEDS sets how many seeds run
 // (the soak runs many more), PVN_LINE_FIRST_SEED the first.
 #include <gtest/gtest.h>
 
@@ -135,6 +142,8 @@ struct World {
     WORD attempts = 1;
     DWORD timeOutMs = 100;
     LastingFault lasting = LastingFault::kNone;
+    // Half the operations follow the one before without a pause, as a monitor's list does.
+    bool backToBack = false;
     Clock::time_point lastingFrom{};
     Clock::duration lostTime{};
 };
@@ -227,14 +236,26 @@ World DrawWorld(std::mt19937_64& random) {
     return world;
 }
 
+// The worlds a seed draws, as the model grew: a seed kept as a case replays
+// the world it broke in.
+enum class Worlds {
+    kNarrow,   // the line and its faults, links without wire time
+    kWide,     // and the wider worlds (DrawWideWorld) but a port that takes a request late
+    kStalls,   // and a port that takes a request late
+    kAll,      // and adapters that hand bytes back late
+};
+
+// The worlds the seeds of a run draw: late adapters only with
+// PVN_LINE_LATE_ADAPTERS set (behind one, a drive late for good still makes
+// a rare read take an earlier read's late answer).
+Worlds RunWorlds() { return std::getenv("PVN_LINE_LATE_ADAPTERS") != nullptr ? Worlds::kAll : Worlds::kStalls; }
+
 // The link beneath the line, drawn apart from the rest of the world so that a
 // seed's world stays what it was where the link is a plain wire: one seed in
 // eight a link without wire time (and so without echo), one in eight an
-// adapter that hands every byte back 1 to 16 ms late (drawn only with
-// PVN_LINE_LATE_ADAPTERS set: behind it a value write the drive did not hear
-// goes out once, the late echo taken for its answer perhaps).
-World WithLink(World world, std::uint64_t seed) {
-    static const bool lateAdapters = std::getenv("PVN_LINE_LATE_ADAPTERS") != nullptr;
+// adapter that hands every byte back 1 to 16 ms late (its latency timer).
+World WithLink(World world, std::uint64_t seed, Worlds worlds) {
+    const bool lateAdapters = worlds == Worlds::kAll;
     std::mt19937_64 random(seed * 0x9E3779B97F4A7C15ull + 17);
     switch (random() % 8) {
     case 0:
@@ -260,14 +281,80 @@ World WithLink(World world, std::uint64_t seed) {
     return world;
 }
 
+// The wider worlds, drawn from a stream of their own, so that a seed's line
+// without them is the line it always was: each is a switch of the seed's
+// world, on in about one seed in five (several drives only where no fault
+// lasts: the lost-drive checks count one drive's operations).
+std::vector<std::string> DrawWideWorld(std::mt19937_64& random, World& world, Worlds worlds) {
+    CVirtualLine::Profile& profile = world.profile;
+    std::vector<std::string> names;
+    // A moving register that counts one up each step meets the values the
+    // writes give, one apart, by chance: a read-back of a write the drive
+    // never heard then finds the value. A stride the writes' values do not
+    // follow leaves that to the seeds of the narrow worlds.
+    profile.movingStride = 4099;
+    if (random() % 5 == 0 && world.lasting == LastingFault::kNone) {
+        profile.nodes = {Drive::kNode, 5, 17};
+        names.push_back("drives at 2, 5 and 17");
+    }
+    if (random() % 2 == 0) {
+        profile.framesBySilence = true;
+        names.push_back("drives that frame by silence");
+    }
+    // A reader held off its core gets the line's echo late as well: late
+    // echoes are a world of their own, so the reader is held off only where
+    // the line does not echo.
+    if (random() % 5 == 0 && profile.echo == CVirtualLine::Echo::kNone) {
+        profile.heldOff = Pick(random, {0.1, 0.3, 1});
+        profile.heldOffMost = std::chrono::milliseconds(1 + random() % 30);
+        names.push_back("a reader held off its core");
+    }
+    // A port that takes a request late (a short write, a wait for room) puts
+    // it on the wire later than the moment it was handed over; what came
+    // meanwhile waits when the port has taken it.
+    if (random() % 5 == 0 && (worlds == Worlds::kStalls || worlds == Worlds::kAll)) {
+        profile.portStall = Pick(random, {0.1, 0.3, 1});
+        profile.portStallMost = std::chrono::microseconds(100 + random() % 5000);
+        names.push_back("a port that takes requests late");
+    }
+    if (random() % 5 == 0) {
+        profile.busy = Pick(random, {0.1, 0.3, 0.6});
+        names.push_back("a drive that refuses commands while busy");
+    }
+    if (random() % 3 == 0) {
+        profile.noiseBursts = 1 + random() % 6;
+        names.push_back("noise in bursts");
+    }
+    // An echo that fails often among late, garbled answers: a garbled late
+    // answer of the request's length may meet a single write whose echo was
+    // lost, where only a copy of the write with a byte or two spoiled may be
+    // taken for the echo.
+    // A late adapter's echo is not lost (WithLink).
+    if (random() % 2 == 0 && world.lasting == LastingFault::kNone && profile.echo != CVirtualLine::Echo::kNone &&
+        profile.receiveLatency.count() == 0) {
+        CVirtualLine::Faults& faults = profile.faults;
+        faults.echoLost = std::max(faults.echoLost, 0.5);
+        faults.answerLate = std::max(faults.answerLate, 0.4);
+        faults.answerGarbled = std::max(faults.answerGarbled, 0.3);
+        names.push_back("an echo lost often among late, garbled answers");
+    }
+    if (random() % 2 == 0) {
+        world.backToBack = true;
+        names.push_back("operations back to back");
+    }
+    return names;
+}
+
 struct Operation {
     enum class Type { kRead, kWriteSingle, kWriteBlock } type = Type::kRead;
     WORD start = 0;
     std::vector<WORD> values;   // to write; of a read, those read
     WriteKind kind = WriteKind::kValue;
+    BYTE node = Drive::kNode;
 
     std::string Text() const {
         std::string text = type == Type::kRead ? "read " : type == Type::kWriteSingle ? "write " : "block write ";
+        if (node != Drive::kNode) text = "node " + std::to_string(node) + ": " + text;
         text += std::to_string(start);
         if (type == Type::kRead) return text + " x" + std::to_string(values.size());
         text += " :=";
@@ -312,18 +399,40 @@ Operation DrawOperation(std::mt19937_64& random, WORD& counter) {
     return op;
 }
 
+// What the core made of each frame, among the line's events of a seed run again to print them.
+class CoreTrace : public IFrameTrace {
+public:
+    explicit CoreTrace(CVirtualLine& line) : m_line(line) {}
+    void Traced(const Record& record) override {
+        if (record.verdict == Verdict::kSent) return;   // the line tells it
+        m_line.Tell([&] {
+            return std::string("  core: ") + NameOf(record.verdict) + " " + CVirtualLine::Hex(record.bytes) +
+                   " (from " + m_line.At(record.at) + ")";
+        });
+    }
+
+private:
+    CVirtualLine& m_line;
+};
+
 // A seed run: the world, the core over it, and the line's health fed as the bus feeds it.
 class SeedRun {
 public:
-    // Recording keeps the line's events for the report of a seed that broke an invariant.
-    SeedRun(std::uint64_t seed, bool record)
+    // Recording keeps the line's events for the report of a seed that broke
+    // an invariant; `wide` adds the wider worlds the seed draws.
+    SeedRun(std::uint64_t seed, bool record, Worlds worlds)
         : m_seed(seed),
           m_random(seed),
-          m_world(WithLink(DrawWorld(m_random), seed)),
+          m_wideRandom(seed * 104729 + 7),
+          m_world(WithLink(DrawWorld(m_random), seed, worlds)),
+          m_wide(worlds != Worlds::kNarrow ? DrawWideWorld(m_wideRandom, m_world, worlds) : std::vector<std::string>{}),
           m_line(m_world.profile, seed * 7919 + 1),
           m_master(m_line),
           m_health([](WORD node) { return static_cast<std::size_t>(node); }) {
-        if (record) m_line.Record();
+        if (record) {
+            m_line.Record();
+            m_master.SetTrace(&m_trace);
+        }
         m_master.Opened(m_line.Wire(), false);
         m_master.SetTiming(m_world.timeOutMs, m_world.attempts);
         m_health.SetLostTime(m_world.lostTime);
@@ -361,7 +470,11 @@ public:
         for (int op = 0;
              op < kOperations || (m_world.lasting != LastingFault::kNone && !m_lostAt && m_line.Now() < runTo); ++op) {
             Operation operation = DrawOperation(m_random, counter);
-            m_line.SleepUntil(m_line.Now() + std::chrono::milliseconds(m_random() % kMostIdle.count()));
+            if (m_world.profile.nodes.size() > 1)
+                operation.node = m_world.profile.nodes[m_wideRandom() % m_world.profile.nodes.size()];
+            auto pause = std::chrono::milliseconds(m_random() % kMostIdle.count());
+            if (m_world.backToBack && m_wideRandom() % 2 == 0) pause = {};
+            m_line.SleepUntil(m_line.Now() + pause);
             m_line.BeginOperation(op);
             m_line.Tell([&] { return "op " + std::to_string(op) + ": " + operation.Text(); });
             const Clock::time_point began = m_line.Now();
@@ -376,7 +489,7 @@ public:
             });
             m_statuses.push_back(status);
             m_operations.push_back(operation);
-            m_health.NoteOperation(Drive::kNode, healthStatus, began, ended, late);
+            m_health.NoteOperation(operation.node, healthStatus, began, ended, late);
             if (m_lostAt && !m_lostWith) m_lostWith = m_health.Fault(Drive::kNode, ended);
             if (m_world.lasting != LastingFault::kNone && began >= m_world.lastingFrom) {
                 ++m_opsSinceFault;
@@ -402,7 +515,7 @@ public:
 
 private:
     WORD Perform(Operation& op) {
-        const BYTE node = Drive::kNode;
+        const BYTE node = op.node;
         const auto count = static_cast<WORD>(op.values.size());
         switch (op.type) {
         case Operation::Type::kRead: return m_master.ReadHoldingRegisters(node, op.start, count, op.values.data());
@@ -416,22 +529,24 @@ private:
     std::string Check(int op, const Operation& operation, WORD status, Clock::time_point began,
                       Clock::time_point ended) const {
         if (m_line.WasClosed()) return "the port was closed";
+        if (m_line.IntoTails() > 0) return "a request went out within the frame gap after the line's last traffic";
         if (operation.type == Operation::Type::kRead) {
             if (status != kOk) return {};
             for (std::size_t i = 0; i < operation.values.size(); ++i) {
                 const auto reg = static_cast<WORD>(operation.start + i);
-                if (!m_line.Drive().HeldWithin(reg, operation.values[i], began, ended))
+                if (!m_line.Drive(operation.node).HeldWithin(reg, operation.values[i], began, ended))
                     return "read " + std::to_string(operation.values[i]) + " of register " + std::to_string(reg) +
                            ", which it did not hold while the read was under way";
             }
             return {};
         }
-        const int carried = m_line.Drive().Carried(op);
+        const CModelDrive& drive = m_line.Drive(operation.node);
+        const int carried = drive.Carried(op);
         // A value is done where the drive holds it, as a read shows it.
         bool holds = operation.kind == WriteKind::kValue;
         for (std::size_t i = 0; i < operation.values.size(); ++i)
-            holds = holds && m_line.Drive().HeldWithin(static_cast<WORD>(operation.start + i), operation.values[i],
-                                                       ended, ended);
+            holds =
+                holds && drive.HeldWithin(static_cast<WORD>(operation.start + i), operation.values[i], ended, ended);
         if (status == kOk && carried == 0 && !holds) return "reported done, never carried out";
         if (status == kOk && operation.kind == WriteKind::kCommand && carried != 1)
             return "reported done, carried out " + std::to_string(carried) + " times";
@@ -442,7 +557,7 @@ private:
 
     std::string CheckAtTheEnd(int op, const Operation& operation, WORD status) const {
         if (operation.type == Operation::Type::kRead) return {};
-        const int carried = m_line.Drive().Carried(op);
+        const int carried = m_line.Drive(operation.node).Carried(op);
         if (operation.kind == WriteKind::kCommand && carried > 1)
             return "a command word carried out " + std::to_string(carried) + " times";
         if (status != kOk && status != kNoAnswer && status != kNotConfirmed && carried > 0)
@@ -498,16 +613,21 @@ private:
                                 ? ", bytes back " + std::to_string(profile.receiveLatency.count()) + " us late"
                                 : "") +
                            ", " + std::to_string(m_world.attempts) + " attempts of " +
-                           std::to_string(m_world.timeOutMs) + " ms, lasting fault " + NameOf(m_world.lasting) + "\n";
+                           std::to_string(m_world.timeOutMs) + " ms, lasting fault " + NameOf(m_world.lasting);
+        for (const std::string& world : m_wide) text += ", " + world;
+        text += "\n";
         if (op >= 0) text += "op " + std::to_string(op) + " (" + m_operations[op].Text() + "): ";
         return text + broken + "\n" + m_line.Events();
     }
 
     std::uint64_t m_seed;
     std::mt19937_64 m_random;
+    std::mt19937_64 m_wideRandom;
     World m_world;
+    std::vector<std::string> m_wide;   // the wider worlds drawn
     CVirtualLine m_line;
     CRtuMaster m_master;
+    CoreTrace m_trace{m_line};
     CLineHealth m_health;
     std::optional<Clock::time_point> m_lostAt;
     std::optional<LineFault> m_lostWith;
@@ -517,15 +637,91 @@ private:
     std::vector<WORD> m_statuses;
 };
 
-int FromEnvironment(const char* name, int otherwise) {
+long long FromEnvironment(const char* name, long long otherwise) {
     const char* text = std::getenv(name);
-    return text && *text ? std::atoi(text) : otherwise;
+    return text && *text ? std::strtoll(text, nullptr, 10) : otherwise;
 }
 }   // namespace
 
+// Seeds beyond the test command's range that once broke an invariant, each
+// with the rule it showed broken; each keeps them all.
+struct KnownSeed {
+    std::uint64_t seed;
+    const char* showed;
+    Worlds worlds = Worlds::kNarrow;   // the worlds it was found in
+};
+
+const KnownSeed kKnownSeeds[] = {
+    {63453,
+     "a garbled echo taken for a corrupted answer settled the read it echoed: that read's late answer "
+     "was taken for the next read's (a wrong value)"},
+    {55278,
+     "a garbled echo settled the command word before: that one's late copy was taken for the next's "
+     "answer (a false done)"},
+    {239390, "a garbled echo settled a write before: an earlier write's late refusal was taken for the next's"},
+    {328133, "a drive late for good on a line whose echo begins was told lost only past the bound"},
+    {1105666,
+     "another write's late copy counted as a sign that the write was heard: its read-back met a "
+     "register that moves itself into the value (a false done)"},
+    {750788,
+     "a garbled answer whose tail formed a frame of the broadcast address with a fitting CRC: the write "
+     "was reported not answered"},
+    {163194, "an answer trickling behind stray bytes broken off at the frame silence as noise: not answered"},
+    {90750, "noise (an exception answer with its node byte garbled, trickling): not answered"},
+    {998347,
+     "the bytes left of the previous operation ended the first attempt as a garbled answer: a value "
+     "write the drive never heard went out fewer times than its attempts"},
+    {1797458844239170,
+     "a command word's answer garbled into a frame of another node with a fitting CRC: reported not answered",
+     Worlds::kWide},
+    {604,
+     "the first attempt's late answer came while the port took the second attempt late, and was taken "
+     "for its echo: a Stop reported not answered",
+     Worlds::kStalls},
+    {38747,
+     "a Stop's send took the last send's late refusal at once, and that send's echo, an echo that had "
+     "just begun, came before the next send: taken for the drive's answer (a false done)",
+     Worlds::kStalls},
+    {1797467294839843,
+     "behind a late adapter without echo, the first attempt's answer, handed back as soon as an echo "
+     "would come, was taken for the second attempt's echo: a value reported not answered",
+     Worlds::kAll},
+    {212537, "the same behind a late adapter: a Stop reported not answered", Worlds::kAll},
+    {1797468051129370,
+     "behind a late adapter, an earlier read's echo, whole but read as an answer that broke off, was "
+     "counted as a command word's echo spoiled: its own echo then taken for the answer (a false done)",
+     Worlds::kAll},
+    {1233667,
+     "the same command word's earlier send's answer, garbled in its register, counted as the next one's "
+     "echo spoiled (a false done)",
+     Worlds::kAll},
+    {1404904,
+     "behind a late adapter without echo, a second attempt's answer, handed back during the third as soon "
+     "as an echo would come, was taken for the echo and showed the line to echo: a value reported not "
+     "answered",
+     Worlds::kAll},
+    {1625339, "the same with the first attempt's answer garbled: a Stop reported not answered", Worlds::kAll},
+    {6181,
+     "behind a late adapter, bytes of a write's length that were not its echo spoiled, counted as its "
+     "echo: the echo, come late, then taken for the drive's answer (a false done)",
+     Worlds::kAll},
+    {1365276,
+     "the reads that settle the echo after a command word waited the command word's long answer time: "
+     "a drive late for good told lost past the bound",
+     Worlds::kAll},
+};
+
+TEST(LineSimulation, KnownSeedsKeepTheInvariants) {
+    for (const KnownSeed& known : kKnownSeeds) {
+        SCOPED_TRACE(known.showed);
+        const std::string failure = SeedRun(known.seed, true, known.worlds).Run();
+        EXPECT_TRUE(failure.empty()) << failure;
+    }
+}
+
 TEST(LineSimulation, EverySeedKeepsTheInvariants) {
-    const int seeds = FromEnvironment("PVN_LINE_SEEDS", kDefaultSeeds);
-    const int first = FromEnvironment("PVN_LINE_FIRST_SEED", 1);
+    const long long seeds = FromEnvironment("PVN_LINE_SEEDS", kDefaultSeeds);
+    const long long first = FromEnvironment("PVN_LINE_FIRST_SEED", 1);
     const auto started = std::chrono::steady_clock::now();
     int broken = 0;
     // Of each fault that lasts: the seeds, those told lost, and the longest
@@ -537,8 +733,8 @@ TEST(LineSimulation, EverySeedKeepsTheInvariants) {
         std::map<LineFault, int> reasons;
     };
     std::map<LastingFault, Lost> lost;
-    for (int seed = first; seed < first + seeds; ++seed) {
-        SeedRun run(static_cast<std::uint64_t>(seed), false);
+    for (long long seed = first; seed < first + seeds; ++seed) {
+        SeedRun run(static_cast<std::uint64_t>(seed), false, RunWorlds());
         std::string failure = run.Run();
         if (run.Lasting() != LastingFault::kNone) {
             Lost& of = lost[run.Lasting()];
@@ -551,12 +747,12 @@ TEST(LineSimulation, EverySeedKeepsTheInvariants) {
         }
         if (failure.empty()) continue;
         // The same seed again, its events kept.
-        failure = SeedRun(static_cast<std::uint64_t>(seed), true).Run();
+        failure = SeedRun(static_cast<std::uint64_t>(seed), true, RunWorlds()).Run();
         if (++broken <= 3) ADD_FAILURE() << failure;
         else ADD_FAILURE() << failure.substr(0, failure.find('\n', failure.find('\n') + 1));
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("%d seeds from %d in %.1f s, %d broken\n", seeds, first, seconds, broken);
+    std::printf("%lld seeds from %lld in %.1f s, %d broken\n", seeds, first, seconds, broken);
     for (const auto& [fault, of] : lost) {
         std::string reasons;
         for (const auto& [reason, count] : of.reasons)

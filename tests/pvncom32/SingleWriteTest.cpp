@@ -161,7 +161,9 @@ TEST_F(SingleWriteTest, AtRandomLostOrGarbledCopiesReportNoWriteToADriveThatIsGo
 // echo. Where the line hands back only the drive's copy (its echo lost whole,
 // or an adapter that echoes every other request), the one copy cannot tell the
 // drive's answer from the echo: the write is read back, done where the register
-// shows it, and still reaches the drive once where it does not.
+// shows it; where it cannot show it (a register the drive will not let read,
+// moves or clears) the value, harmless twice, goes out again within its
+// attempts.
 TEST_F(SingleWriteTest, AWriteTheDriveAnsweredArrivesOnce) {
     struct Case {
         const char* name;
@@ -192,7 +194,12 @@ TEST_F(SingleWriteTest, AWriteTheDriveAnsweredArrivesOnce) {
             if (test.readFirst) ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kPlain, &value));
             m_simulator.EchoLine().SpoilNext(test.spoil, 1);
             const WORD status = CCommunicationFacade::WriteRegister(reg, ++written);
-            EXPECT_EQ(1, Taken(reg, written));
+            if (test.echoMissing && reg != kPlain) {
+                EXPECT_GE(Taken(reg, written), 1);
+                EXPECT_LE(Taken(reg, written), 2);
+            } else {
+                EXPECT_EQ(1, Taken(reg, written));
+            }
             EXPECT_EQ(written, drive.Value(reg));
             if (!test.echoMissing || reg == kPlain) {
                 EXPECT_EQ(kOk, status);

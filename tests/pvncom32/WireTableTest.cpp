@@ -407,6 +407,7 @@ std::vector<ReceptionCase> ReceptionCases() {
         {"two bytes of disturbance, a silence, its answer", {{0xFF, 0x00}, answer}, "0 = 0x1234"},
         {"the line's echo with 0x00 right after it, a silence, its answer", {echoAndZero, answer}, "0 = 0x1234"},
         {"its answer, corrupted", {corrupted}, "8"},
+        {"its answer, its first byte lost", {Bytes(answer.begin() + 1, answer.end())}, "8"},
         {"its refusal: no such register", {WithCrc({kNode, 0x83, 2})}, "5"},
         {"an answer of two registers, nothing more", {WithCrc({kNode, 3, 4, 0x12, 0x34, 0xAB, 0xCD})}, "14"},
         {"nothing", {}, "1"},
@@ -580,10 +581,12 @@ namespace {
 // drive's answer once it could have answered, garbled or not, or nothing.
 class ScriptedPort : public ILinePort {
 public:
-    enum class Back { kEcho, kAnswer, kGarbledAnswer };
+    enum class Back { kEcho, kAnswer, kGarbledAnswer, kHeadlessAnswer };
     using Reply = std::vector<Back>;
 
-    ScriptedPort(std::vector<Reply> replies, const CWireTime& wire) : m_replies(std::move(replies)), m_wire(wire) {
+    // `latency`: how long after it was on the wire the adapter hands each byte back.
+    ScriptedPort(std::vector<Reply> replies, const CWireTime& wire, Clock::duration latency = {})
+        : m_replies(std::move(replies)), m_wire(wire), m_latency(latency) {
         m_line.MoveTo(Clock::time_point{} + 1s);
     }
 
@@ -600,8 +603,10 @@ public:
                 continue;
             }
             // The drive answers once the request is in and the frame gap over.
+            if (frame[1] == CRtuFrames::kWriteSingleFunction) ++m_writesCarried;
             Bytes answer = AnswerTo(frame);
             if (back == Back::kGarbledAnswer) answer.back() ^= 0xFF;
+            if (back == Back::kHeadlessAnswer) answer.erase(answer.begin());
             Arrive(answer, Now() + m_wire.Frame(frame.size()) + m_wire.FrameGap() + m_wire.Characters(1));
         }
         return pvn::comm::kOk;
@@ -610,6 +615,8 @@ public:
     bool IsOpen() const override { return true; }
     void Close() override {}
     std::size_t Sends() const { return m_sends; }
+    // Single writes the drive heard and carried out.
+    std::size_t WritesCarried() const { return m_writesCarried; }
 
 private:
     static Bytes AnswerTo(const Bytes& frame) {
@@ -619,7 +626,7 @@ private:
         return frame;   // a single write's answer: its copy
     }
     void Arrive(const Bytes& bytes, Clock::time_point first) {
-        Clock::time_point at = m_line.After(first);
+        Clock::time_point at = m_line.After(first + m_latency);
         for (const BYTE byte : bytes) {
             m_line.Add(at, byte);
             at += m_wire.Characters(1);
@@ -628,8 +635,10 @@ private:
 
     std::vector<Reply> m_replies;
     CWireTime m_wire;
+    Clock::duration m_latency;
     ByteArrivals m_line;
     std::size_t m_sends = 0;
+    std::size_t m_writesCarried = 0;
 };
 
 // One write and what comes back to each of its sends (the first one, where
@@ -645,9 +654,10 @@ std::string ReplyText(const ScriptedPort::Reply& reply) {
     std::string text;
     for (const ScriptedPort::Back back : reply) {
         text += text.empty() ? "" : ", ";
-        text += back == ScriptedPort::Back::kEcho     ? "echo"
-                : back == ScriptedPort::Back::kAnswer ? "answer"
-                                                      : "answer garbled";
+        text += back == ScriptedPort::Back::kEcho            ? "echo"
+                : back == ScriptedPort::Back::kAnswer        ? "answer"
+                : back == ScriptedPort::Back::kGarbledAnswer ? "answer garbled"
+                                                             : "answer without its first byte";
     }
     return text.empty() ? "nothing" : text;
 }
@@ -681,6 +691,19 @@ std::vector<WriteCase> WriteCases() {
         // A garbled answer on a line without echo: the drive may have carried the write out.
         {"a value, no echo: its answer garbled", true, WriteKind::kValue, {showsNoEcho, {kGarbledAnswer}, {kAnswer}}},
         {"a command word, no echo: its answer garbled", true, WriteKind::kCommand, {showsNoEcho, {kGarbledAnswer}}},
+        // An answer that lost its first byte came garbled: never "not answered".
+        {"a value, no echo: its answer without its first byte",
+         true,
+         WriteKind::kValue,
+         {showsNoEcho, {kHeadlessAnswer}, {kAnswer}}},
+        {"a command word, no echo: its answer without its first byte",
+         true,
+         WriteKind::kCommand,
+         {showsNoEcho, {kHeadlessAnswer}}},
+        {"a block of values: its answer without its first byte",
+         false,
+         WriteKind::kValue,
+         {{kHeadlessAnswer}, {kAnswer}}},
         {"a block of values: its answer garbled", false, WriteKind::kValue, {{kGarbledAnswer}, {kAnswer}}},
         {"a block command: its answer garbled", false, WriteKind::kCommand, {{kGarbledAnswer}}},
         // Behind an echo the drive misses the first request: only the echo comes, as soon as an echo does.
@@ -734,4 +757,32 @@ TEST(WireTable, EveryWriteGivesWhatTheDocumentSays) {
         EXPECT_EQ(result, row->second.second) << "the master makes another result of it";
     }
     EXPECT_EQ(WriteCases().size(), rows.size()) << "a row without a case";
+}
+
+// Behind an adapter that hands every byte back late (its latency timer), the
+// echo comes later than a drive could answer: a value write whose first
+// request the drive did not hear leaves only a copy that may be the echo or
+// the answer. A read shows the drive holding another value, and the value
+// goes out again: carried out once, and done. What comes back to each send:
+// the read that shows the echo, the write (its echo only), the read back or
+// the write again, the write again.
+TEST(WireTable, BehindALateAdapterAValueWhoseFirstRequestWasLostIsCarriedOutOnceAndDone) {
+    using enum ScriptedPort::Back;
+    struct Case {
+        long baud;
+        Clock::duration latency;
+    };
+    const Case cases[] = {{9600, 1ms}, {115200, 1ms}, {9600, 16ms}, {115200, 16ms}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.baud << " baud, "
+                                        << std::chrono::duration_cast<std::chrono::milliseconds>(test.latency).count()
+                                        << " ms late");
+        const CWireTime wire(test.baud);
+        ScriptedPort port({{kEcho, kAnswer}, {kEcho}, {kEcho, kAnswer}, {kEcho, kAnswer}}, wire, test.latency);
+        CRtuMaster master(port);
+        master.Opened(wire, false);
+        master.SetTiming(750, 4);
+        EXPECT_EQ(pvn::comm::kOk, master.WriteSingleRegister(kNode, 1001, 2760, pvn::comm::WriteKind::kValue));
+        EXPECT_EQ(1u, port.WritesCarried());
+    }
 }

@@ -238,20 +238,21 @@ TEST_F(WriteRuleTest, EachWriteIsCarriedOutAndReportedAsItsKindSays) {
         {kBegins, kAnswerLate, S, 2, kOk, 2},
 
         // Where the echo stopped, the drive's copy may be a late echo: a value is
-        // read back, a command word not confirmed (a read shows the line again),
-        // a Stop goes out with every attempt.
+        // read back, a command word not confirmed (reads relearn the line), a
+        // Stop goes out again once reads showed the echo stopped, and its next
+        // copy is the drive's answer.
         {kStops, kRequestLost, V, 1, kOk, 3},
         {kStops, kRequestLost, C, 0, kNotConfirmed, 1},
-        {kStops, kRequestLost, S, 2, kNotConfirmed, 4},
+        {kStops, kRequestLost, S, 2, kOk, 6},
         {kStops, kAnswerLost, V, 2, kOk, 3},
         {kStops, kAnswerLost, C, 1, kNotConfirmed, 1},
-        {kStops, kAnswerLost, S, 3, kNotConfirmed, 4},
+        {kStops, kAnswerLost, S, 3, kOk, 6},
         {kStops, kAnswerGarbled, V, 1, kOk, 2},
-        {kStops, kAnswerGarbled, C, 1, kNotConfirmed, 2},
-        {kStops, kAnswerGarbled, S, 3, kNotConfirmed, 4},
+        {kStops, kAnswerGarbled, C, 1, kNotConfirmed, 4},
+        {kStops, kAnswerGarbled, S, 2, kOk, 5},
         {kStops, kAnswerLate, V, 2, kOk, 3},
         {kStops, kAnswerLate, C, 1, kNotConfirmed, 2},
-        {kStops, kAnswerLate, S, 3, kNotConfirmed, 4},
+        {kStops, kAnswerLate, S, 3, kOk, 6},
     };
     auto trace = std::make_shared<SentCount>();
     CCommunicationFacade::SetFrameTrace(trace);

@@ -144,14 +144,15 @@ TEST_F(ValueCommitOnSimulator, ATypedValueIsWrittenOrTheUserIsToldAndTheRowNever
          },
          50, 50, false, "1202"},
         // The first attempt reached the drive, its answer was lost; the drive
-        // was busy for the second: read back, the write was done after all, and
-        // the user is told what the read back found, not the write's failure.
+        // was busy for the second: a refusal for the moment after a send that
+        // got no answer is no refusal of the value, the bus reads it back and
+        // the write is done, with nothing to tell.
         {"taken, its answer lost",
          [this] {
              m_simulator.Faults().Add(kCommitNode, {.kind = FaultKind::AnswerLost});
              m_simulator.Faults().Add(kCommitNode, {.kind = FaultKind::Exception, .exceptionCode = 6});
          },
-         400, 400, false, kTakenAfterAll},
+         400, 400, false, nullptr},
         // Every answer lost, though the drive took the value: read back alike.
         {"taken, every answer lost",
          [this] { m_simulator.Faults().Add(kCommitNode, {.kind = FaultKind::AnswerLost, .count = 2}); }, 400, 400,

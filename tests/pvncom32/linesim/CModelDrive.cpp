@@ -10,6 +10,7 @@ constexpr BYTE kWriteMultiple = 16;
 constexpr BYTE kIllegalFunction = 1;
 constexpr BYTE kIllegalAddress = 2;
 constexpr BYTE kIllegalValue = 3;
+constexpr BYTE kBusy = 6;
 
 WORD WordAt(const CModelDrive::Frame& frame, std::size_t at) {
     return static_cast<WORD>(frame[at] << 8 | frame[at + 1]);
@@ -20,14 +21,14 @@ void PushWord(CModelDrive::Frame& frame, WORD word) {
     frame.push_back(static_cast<BYTE>(word & 0xFF));
 }
 
-CModelDrive::Frame Refusal(BYTE function, BYTE code) {
-    return {CModelDrive::kNode, static_cast<BYTE>(function | 0x80), code};
-}
-
 long long Steps(CModelDrive::Clock::time_point at) { return at.time_since_epoch() / CModelDrive::kMoveStep; }
 }   // namespace
 
-CModelDrive::CModelDrive(Probes probes) : m_probes(probes) {
+CModelDrive::Frame CModelDrive::Refusal(BYTE function, BYTE code) const {
+    return {m_node, static_cast<BYTE>(function | 0x80), code};
+}
+
+CModelDrive::CModelDrive(Probes probes, BYTE node, WORD stride) : m_probes(probes), m_node(node), m_stride(stride) {
     const Clock::time_point start{};
     for (WORD reg = kFirstValue; reg < kFirstValue + 4; ++reg) m_history[reg] = {{start, 0}};
     for (const WORD reg : {kWriteOnly, kMoving, kSelfClearing, kToggling, kControl, kReadOnly})
@@ -47,7 +48,14 @@ std::optional<CModelDrive::Kind> CModelDrive::KindOf(WORD reg) {
     }
 }
 
-WORD CModelDrive::MovingValue(WORD offset, Clock::time_point at) { return static_cast<WORD>(offset + Steps(at)); }
+bool CModelDrive::IsCommand(WORD reg) {
+    const std::optional<Kind> kind = KindOf(reg);
+    return kind == Kind::kSelfClearing || kind == Kind::kToggling || kind == Kind::kControl;
+}
+
+WORD CModelDrive::MovingValue(WORD offset, Clock::time_point at) const {
+    return static_cast<WORD>(offset + m_stride * Steps(at));
+}
 
 WORD CModelDrive::ValueAt(WORD reg, Clock::time_point at) const {
     const auto found = m_history.find(reg);
@@ -64,7 +72,7 @@ bool CModelDrive::Write(WORD reg, WORD value, Clock::time_point at) {
     if (!kind || *kind == Kind::kReadOnly) return false;
     std::vector<Change>& changes = m_history[reg];
     switch (*kind) {
-    case Kind::kMoving: changes.push_back({at, static_cast<WORD>(value - Steps(at))}); break;
+    case Kind::kMoving: changes.push_back({at, static_cast<WORD>(value - m_stride * Steps(at))}); break;
     case Kind::kToggling: changes.push_back({at, static_cast<WORD>(ValueAt(reg, at) ^ value)}); break;
     case Kind::kSelfClearing:
         changes.push_back({at, value});
@@ -75,16 +83,18 @@ bool CModelDrive::Write(WORD reg, WORD value, Clock::time_point at) {
     return true;
 }
 
-std::optional<CModelDrive::Frame> CModelDrive::CarryOut(const Frame& request, Clock::time_point at, int op) {
+std::optional<CModelDrive::Frame> CModelDrive::CarryOut(const Frame& request, Clock::time_point at, int op, bool busy) {
     const BYTE function = request.size() > 1 ? request[1] : 0;
+    const bool write = function == kWriteSingle || function == kWriteMultiple;
+    if (busy && write && request.size() >= 4 && IsCommand(WordAt(request, 2))) return Refusal(function, kBusy);
     if (function == kReadInput) {
         if (m_probes == Probes::kIgnores) return std::nullopt;
         if (m_probes == Probes::kRefuses) return Refusal(function, kIllegalFunction);
-        return Frame{kNode, kReadInput, 2, 0, 0};
+        return Frame{m_node, kReadInput, 2, 0, 0};
     }
     if (function == kReadHolding && request.size() == 6) {
         const WORD start = WordAt(request, 2), count = WordAt(request, 4);
-        Frame answer{kNode, kReadHolding, static_cast<BYTE>(2 * count)};
+        Frame answer{m_node, kReadHolding, static_cast<BYTE>(2 * count)};
         for (WORD reg = start; reg < start + count; ++reg) {
             const std::optional<Kind> kind = KindOf(reg);
             if (!kind || *kind == Kind::kWriteOnly) return Refusal(function, kIllegalAddress);
@@ -128,7 +138,7 @@ bool CModelDrive::HeldWithin(WORD reg, WORD value, Clock::time_point from, Clock
         const Clock::time_point lo = std::max(from, changes[i].at);
         const Clock::time_point hi = last ? to : std::min(to, changes[i + 1].at);
         for (long long step = Steps(lo); step <= Steps(hi); ++step)
-            if (static_cast<WORD>(changes[i].value + step) == value) return true;
+            if (static_cast<WORD>(changes[i].value + m_stride * step) == value) return true;
     }
     return false;
 }

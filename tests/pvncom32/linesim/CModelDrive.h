@@ -25,7 +25,7 @@ public:
     // What the drive does with the probe (a read of an input register).
     enum class Probes { kAnswers, kRefuses, kIgnores };
 
-    static constexpr BYTE kNode = 2;
+    static constexpr BYTE kNode = 2;           // the drive's address where the line has one
     static constexpr WORD kFirstValue = 100;   // kFirstValue .. kFirstValue + 3: plain values
     static constexpr WORD kWriteOnly = 110;
     static constexpr WORD kMoving = 120;
@@ -38,13 +38,18 @@ public:
     // A self-clearing command reads 0 this long after it was taken.
     static constexpr std::chrono::milliseconds kClearAfter{1};
 
-    explicit CModelDrive(Probes probes);
+    // `stride`: what the moving register adds each step.
+    explicit CModelDrive(Probes probes, BYTE node = kNode, WORD stride = 1);
 
+    BYTE Node() const { return m_node; }
     static std::optional<Kind> KindOf(WORD reg);
+    // Whether a write to the register acts on each write (a command word, the control word).
+    static bool IsCommand(WORD reg);
     // The request (CRC checked, of this node) heard and carried out at the
     // moment, sent while operation `op` was under way: the answer frame
-    // without its CRC, or none (a probe ignored).
-    std::optional<Frame> CarryOut(const Frame& request, Clock::time_point at, int op);
+    // without its CRC, or none (a probe ignored). A busy drive refuses a
+    // write to a command register (exception 6) and does not carry it out.
+    std::optional<Frame> CarryOut(const Frame& request, Clock::time_point at, int op, bool busy = false);
 
     // Whether the register held the value at some moment within [from, to].
     bool HeldWithin(WORD reg, WORD value, Clock::time_point from, Clock::time_point to) const;
@@ -58,10 +63,14 @@ private:
         Clock::time_point at;
         WORD value;   // a moving register: its offset
     };
-    static WORD MovingValue(WORD offset, Clock::time_point at);
+    WORD MovingValue(WORD offset, Clock::time_point at) const;
     bool Write(WORD reg, WORD value, Clock::time_point at);
 
+    Frame Refusal(BYTE function, BYTE code) const;
+
     Probes m_probes;
+    BYTE m_node;
+    WORD m_stride;
     std::map<WORD, std::vector<Change>> m_history;
     std::map<int, int> m_carried;
 };

@@ -18,6 +18,17 @@
 // reaches the drive: the line's own, or those of a stretch of time (a burst,
 // or the line failing for good from a moment on).
 //
+// Wider worlds, each a switch of the profile: several drives on the line,
+// each at its address (a request to an address without a drive goes
+// unheard; the drives answer one after the other); drives that frame by
+// silence (a request that begins within the frame gap after the line's last
+// traffic runs into the tail of that frame, and is lost); a reader held off
+// its core (the drive's bytes come in a burst, late); a port that does not
+// take a request at once (EAGAIN, a short write: the transport waits for room
+// and writes the rest, and the request goes out late); a drive busy for a
+// moment, which refuses a command word or Stop (exception 6); noise in bursts,
+// which spoil several bytes in a row.
+//
 // Every request is tagged with the operation under way, so that what the
 // drive carried out, and which answers came, can be told per operation. The
 // events (sent, echoed, heard, answered, lost, garbled) are kept as text, so
@@ -74,6 +85,16 @@ public:
         std::chrono::microseconds receiveLatency{0};
         Faults faults;
         std::vector<Stretch> stretches;
+        // The wider worlds.
+        std::vector<BYTE> nodes;        // the drives' addresses; none: one drive at CModelDrive::kNode
+        bool framesBySilence = false;   // a request into the tail of another frame is lost
+        double heldOff = 0;             // chance per answer that the reader is held off its core
+        std::chrono::milliseconds heldOffMost{0};
+        double portStall = 0;   // chance per request that the port takes it late
+        std::chrono::microseconds portStallMost{0};
+        double busy = 0;               // chance per command write that the drive refuses it, busy
+        std::size_t noiseBursts = 0;   // a garbled frame has up to as many more bytes spoiled after the first
+        WORD movingStride = 1;         // what a drive's moving register adds each step
     };
 
     CVirtualLine(const Profile& profile, std::uint64_t seed);
@@ -97,7 +118,9 @@ public:
     void Tell(Text text) {
         if (m_recording) Note(text());
     }
-    const CModelDrive& Drive() const { return m_drive; }
+    const CModelDrive& Drive() const { return m_drives.front(); }
+    // The drive at the address (the first where none is there).
+    const CModelDrive& Drive(BYTE node) const;
     const CWireTime& Wire() const { return m_wire; }
     // Writes (functions 6 and 16) sent during the operation, and those of them the drive heard.
     int WritesSent(int op) const;
@@ -105,11 +128,14 @@ public:
     // Whether an answer (whole or garbled, not destroyed in a collision with
     // the master's talk) to a write of the operation began to come by the moment.
     bool WriteAnswerCameBy(int op, Clock::time_point by) const;
+    // Requests that began within the frame gap after the line's last traffic.
+    int IntoTails() const { return m_intoTails; }
     // Whether the port was closed (a failure the line never has).
     bool WasClosed() const { return m_closed; }
     std::string Events() const;
     // The moment as the events print it: milliseconds since the start.
     std::string At(Clock::time_point moment) const;
+    static std::string Hex(const std::vector<BYTE>& bytes);
 
 private:
     struct Arrival {
@@ -134,7 +160,21 @@ private:
     // How long `bytes` bytes take on the link, and the time between two of them.
     std::chrono::nanoseconds OnTheWire(std::size_t bytes) const;
     std::chrono::nanoseconds Character() const { return OnTheWire(1); }
-    void Arrive(const Frame& bytes, Clock::time_point first, std::chrono::nanoseconds apart, std::size_t answers);
+    // While a drive's bytes (`fromDrive`) come, the reader may be held off its core.
+    void Arrive(const Frame& bytes, Clock::time_point first, std::chrono::nanoseconds apart, std::size_t answers,
+                bool fromDrive = false);
+    CModelDrive* DriveAt(BYTE node);
+    // Whether a request that begins now begins within the frame gap after
+    // the line's last traffic: a drive that frames by silence takes it for
+    // the tail of that frame. `seenOnly`: of the traffic the master had by
+    // now (a late adapter hands a frame's end back late).
+    bool IntoATail(bool seenOnly) const;
+    // The moment a thread that would wake at `moment` wakes: the end of a
+    // stretch the reader is held off its core, where it falls in one.
+    Clock::time_point Wakes(Clock::time_point moment) const;
+    // Where the drive talks while the echo (its first byte at `first`) comes,
+    // the adapter hears both at once: one byte, garbled, for each pair.
+    void MergeWithDriveBytes(Frame& echo, Clock::time_point first);
     // The master talks from now on for `length`: bytes the drive sends meanwhile collide with it.
     bool Collides(std::chrono::nanoseconds length);
     void Garble(Frame& frame);
@@ -147,7 +187,13 @@ private:
     Clock::time_point m_now;
     std::vector<Arrival> m_incoming;   // by moment
     std::size_t m_next = 0;            // the first not read
-    CModelDrive m_drive;
+    std::vector<CModelDrive> m_drives;
+    Clock::time_point m_requestEnds{};   // the master's last request left the wire
+    // When the last byte of each frame of a drive came (stray bytes too; not
+    // an answer lost on the way), in order.
+    std::vector<Clock::time_point> m_driveFrameEnds;
+    int m_intoTails = 0;
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> m_heldOff;   // stretches the reader is off its core
     Clock::time_point m_driveFreeAt{};
     Clock::time_point m_driveTalksFrom{};   // its last answer goes out from then until m_driveFreeAt
     bool m_nextEchoed = true;               // kEveryOther
