@@ -230,6 +230,8 @@ void CDriveStatus::StopStatusUpdate() {
         if (thread) thread->Stop();
     }
     WatchTheBus(false);
+    // Without reads nothing is known of the drive.
+    m_picture.StatusUnknown();
 }
 
 bool CDriveStatus::IsStatusUpdateRunning() const {
@@ -455,11 +457,25 @@ void CDriveStatus::Deliver(const Report& report) {
 }
 
 void CDriveStatus::TellUnknown() {
+    m_picture.StatusUnknown();
     std::lock_guard lock(m_listenerLock);
     if (!m_pStatusListener) return;
     m_reportAll = true;
     if (m_unknownTold.exchange(true)) return;
     m_pStatusListener->StatusUnknown();
+}
+
+void CDriveStatus::Picture(DWORD statusWord) {
+    CDrivePicture::Reading reading;
+    {
+        std::lock_guard lock(m_lock);
+        reading.running = m_masks.IsRunning(statusWord);
+        reading.reverse = !m_masks.IsForward(statusWord);
+        reading.fault = m_masks.IsFault(statusWord);
+        reading.directionShown = m_masks.ShowsDirection();
+        if (m_masks.control != 0) reading.pcControl = (statusWord & m_masks.control) != 0;
+    }
+    m_picture.StatusRead(reading, CDrivePicture::Clock::now());
 }
 
 void CDriveStatus::NoticePending() {
@@ -520,6 +536,7 @@ bool CDriveStatus::Tick() {
         }
         m_lostWatch.ReadAnswered();
         PublishStatusWord();
+        Picture(read.word);
         if (!m_hidden) {
             changed = CollectReport(read.word, report, lost);
             if (changed && m_pReader->HoldsReport()) return true;
