@@ -226,6 +226,12 @@ private:
     }
 
     void Step();
+    // The oracle's step is over: ended, put back, or ended by the user's reference.
+    void ForgetStep() {
+        m_stepBase.reset();
+        m_stepped.reset();
+        m_stepHeld.reset();
+    }
     void StatusTick(bool scheduled);
     void ShellLooks();
     void Watchdog();
@@ -319,8 +325,7 @@ bool World::UserConfirms() {
     // A reference within the limits, confirmed, is the user's whether or not it reaches the drive.
     else if (m_actor == Actor::kReference && TypedWithinLimits()) {
         m_userReference = m_typed;
-        m_stepBase.reset();
-        m_stepped.reset();
+        ForgetStep();
     }
     return yes;
 }
@@ -357,8 +362,7 @@ void World::Step() {
         Note("the step ends");
         m_target.Panel().StepEnds();
         CheckHeard();
-        m_stepBase.reset();
-        m_stepped.reset();
+        ForgetStep();
     }
     if (m_line.now >= m_nextWatchdog) Watchdog();
     if (m_line.now >= m_nextStatus) StatusTick(true);
@@ -537,6 +541,7 @@ void World::Act(Actor actor) {
     case Actor::kReference: {
         const DriveTraits& traits = m_drive.Traits();
         m_typed = std::round((traits.minimum - 5.0 + Pick(600) / 10.0) * 10.0) / 10.0;
+        if (m_target.Panel().StepRunning()) Note("a reference typed during the step");
         m_commands.OnSetReference(drive);
         break;
     }
@@ -544,10 +549,10 @@ void World::Act(Actor actor) {
         const double step = 1.0 + Pick(10);
         m_target.SetStepReference(step);
         m_target.SetStepDuration(1000 + Pick(8000));
-        const bool earlier = m_target.Panel().StepUnderWay();
+        const bool earlier = m_target.Panel().StepRunning();
         m_commands.OnRunStepFunction(drive);
         if (earlier) break;
-        if (m_target.Panel().StepUnderWay()) {
+        if (m_target.Panel().StepRunning()) {
             Note("the step runs");
             break;
         }
@@ -558,8 +563,7 @@ void World::Act(Actor actor) {
             std::fabs(m_target.Panel().LastWritten() - *m_stepHeld) > 1e-6)
             Fail("invariant 5: a step that did not start left the reference " +
                  std::to_string(m_target.Panel().LastWritten()) + " in place of " + std::to_string(*m_stepBase));
-        m_stepBase.reset();
-        m_stepped.reset();
+        ForgetStep();
         break;
     }
     case Actor::kNobody: break;
@@ -803,10 +807,16 @@ TEST(DriveAndUserSimulation, TheInvariantsHoldOverEverySeed) {
     const int seeds = EnvOr("PVN_DRIVE_SEEDS", kDefaultSeeds);
     const int first = EnvOr("PVN_DRIVE_FIRST_SEED", 1);
     // What the seeds went through, printed so that a narrowed world shows.
-    static const char* const kPhrases[] = {
-        "the user gives", "the reconnection sends the Stop", "answers No to taking control",  "takes control and stops",
-        "the step runs",  "switched at the drive",           "shown out of the PC's control", "counts lost",
-        "(not taken)"};
+    static const char* const kPhrases[] = {"the user gives",
+                                           "the reconnection sends the Stop",
+                                           "answers No to taking control",
+                                           "takes control and stops",
+                                           "the step runs",
+                                           "a reference typed during the step",
+                                           "switched at the drive",
+                                           "shown out of the PC's control",
+                                           "counts lost",
+                                           "(not taken)"};
     std::vector<long> counts(std::size(kPhrases), 0);
     int failures = 0;
     for (int seed = first; seed < first + seeds && failures < 3; ++seed) {

@@ -125,10 +125,12 @@ bool CModelPanel::RunStepFunction() {
     return true;
 }
 
+// The step's timer fires unless the step function stopped it (a reference
+// given meanwhile ends the step).
 void CModelPanel::StepEnds() {
     if (!m_stepEnd || m_line.now < *m_stepEnd) return;
     m_stepEnd.reset();
-    m_pStepFunction->TimerExpired(nullptr);
+    if (m_pStepFunction->IsStepUnderWay()) m_pStepFunction->TimerExpired(nullptr);
 }
 
 }   // namespace drivesim

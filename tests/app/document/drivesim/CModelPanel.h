@@ -8,13 +8,15 @@
 // it gives, and reads back the reference register (register drives) or the
 // actual value (text drives). The reference step is the program's own
 // (CStepFunction); its restore comes when the world's clock reaches the
-// step's end (StepEnds), as the step's timer would.
+// step's end (StepEnds), as the step's timer would, unless the step function
+// ended the step before.
 #include <memory>
 #include <optional>
 
 #include "CCommandOutcome.h"
 #include "CControlPanel.h"
 #include "CFieldDrive.h"
+#include "CStepFunction.h"
 #include "CString.h"
 
 namespace drivesim {
@@ -83,9 +85,9 @@ public:
     // The step's restore, when the world's clock has reached its end.
     void StepEnds();
     bool StepUnderWay() const { return m_stepEnd.has_value(); }
+    // The step function runs a step.
+    bool StepRunning() const { return m_pStepFunction && m_pStepFunction->IsStepUnderWay(); }
     Clock::time_point StepEnd() const { return *m_stepEnd; }
-    // The step's timer stops: a reference the user gives ends the step.
-    void EndVirtualStep() { m_stepEnd.reset(); }
     // The reference the panel gives the drive, in units.
     double Given() const { return m_given; }
     // The reference last put on the wire.

@@ -11,14 +11,8 @@ CModelTarget::CModelTarget(CFieldDrive& drive, LineState& line)
       m_panel(drive, line),
       m_info(std::make_unique<CDriveInfo>(CString(), TypeOf(drive.Kind()), 612, CString(L"MVR612"))) {}
 
-void CModelTarget::SetReference(WORD raw) {
-    m_panel.EndVirtualStep();
-    m_panel.GiveReference(raw);
-}
+void CModelTarget::SetReference(WORD raw) { m_panel.GiveReference(raw); }
 
-void CModelTarget::SetReferenceStringValue(CString text) {
-    m_panel.EndVirtualStep();
-    m_panel.GiveReferenceText(std::move(text));
-}
+void CModelTarget::SetReferenceStringValue(CString text) { m_panel.GiveReferenceText(std::move(text)); }
 
 }   // namespace drivesim

@@ -35,7 +35,7 @@ public:
     void Forward() override { m_panel.Forward(); }
     void Reverse() override { m_panel.Reverse(); }
     void Reset() override { m_panel.Reset(); }
-    // A reference the user gives: the step's timer stops as the program's does.
+    // A reference the user gives, as the drive hands it to its panel.
     void SetReference(WORD raw) override;
     void SetReferenceStringValue(CString text) override;
     void UploadReference() override { m_panel.UploadReference(); }
