@@ -58,6 +58,12 @@ public:
         Fact<CString> reference;
     };
 
+    // The age a window accepts of a fact it shows as current: two status
+    // periods, and a second more for a tick that waits for a slow line.
+    static Clock::duration CurrentAge(unsigned statusRateMs) {
+        return std::chrono::milliseconds(2 * statusRateMs) + std::chrono::seconds(1);
+    }
+
     // A status read answered at the moment.
     void StatusRead(const Reading& reading, Clock::time_point now);
     // A status read failed, the reads paused or the drive went: nothing is known.
