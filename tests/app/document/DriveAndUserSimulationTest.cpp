@@ -274,6 +274,7 @@ private:
     double m_typed = 0.0;
     double m_referenceBeforeAct = 0.0;
     unsigned m_wireBeforeAct = 0;
+    std::size_t m_writtenBeforeAct = 0;
 
     // The oracle: what the user gave and withdrew.
     Actor m_actor = Actor::kNobody;
@@ -511,6 +512,8 @@ void World::UserActs() {
                                          Actor::kReference, Actor::kStep,    Actor::kReset};
     const Actor actor = kActions[Pick(static_cast<int>(std::size(kActions)))];
     if (actor == Actor::kF12 && !m_run.RunsFromPc()) return;
+    // While the drive is searched for, the toolbar offers the Stop alone.
+    if (!m_online && actor != Actor::kStop && actor != Actor::kF12) return;
     Act(actor);
 }
 
@@ -522,6 +525,7 @@ void World::Act(Actor actor) {
     const std::size_t heardBefore = m_drive.Heard().size();
     m_referenceBeforeAct = m_drive.Reference();
     m_wireBeforeAct = m_target.Panel().CommandsOnWire();
+    m_writtenBeforeAct = m_target.Panel().Written().size();
     Note(std::string("the user gives ") + NameOf(actor));
     switch (actor) {
     case Actor::kLocal:
@@ -541,6 +545,7 @@ void World::Act(Actor actor) {
     case Actor::kReference: {
         const DriveTraits& traits = m_drive.Traits();
         m_typed = std::round((traits.minimum - 5.0 + Pick(600) / 10.0) * 10.0) / 10.0;
+        Note("the user types " + std::to_string(m_typed));
         if (m_target.Panel().StepRunning()) Note("a reference typed during the step");
         m_commands.OnSetReference(drive);
         break;
@@ -618,8 +623,14 @@ void World::CheckHeard() {
                 else if (!same(m_typed)) refuse("the user typed " + std::to_string(m_typed));
                 break;
             }
-            // A step whose stepped reference went unanswered puts its base back.
-            if (m_actor == Actor::kStep && !m_stepped && (same(m_userReference) || same(m_referenceBeforeAct))) break;
+            // The step's first write on the wire is the stepped reference; a
+            // step whose stepped write went unanswered puts its base back after it.
+            const std::vector<double>& written = m_target.Panel().Written();
+            const bool steppedWrite = m_actor == Actor::kStep && written.size() > m_writtenBeforeAct &&
+                                      std::fabs(written[m_writtenBeforeAct] - c.value) < 1e-6;
+            if (m_actor == Actor::kStep && !m_stepped && !steppedWrite &&
+                (same(m_userReference) || same(m_referenceBeforeAct)))
+                break;
             if (m_actor == Actor::kStep && !m_stepped) {
                 // The step goes from the reference the user gave (or, where the
                 // user gave none, the one the drive holds) and writes the stepped one.
@@ -732,9 +743,10 @@ void World::CheckPicture() {
             Fail(std::string("invariant 3: the picture shows ") + name + " read more than two status periods ago");
             return;
         }
-        for (const Truth& truth : m_truths)
-            if (truth.at == fact.seen) {
-                if (truth.*field != fact.value)
+        // The latest read of that moment: a command's look may follow a tick at the same moment.
+        for (auto truth = m_truths.rbegin(); truth != m_truths.rend(); ++truth)
+            if (truth->at == fact.seen) {
+                if ((*truth).*field != fact.value)
                     Fail(std::string("invariant 3: the picture shows ") + name + " " + (fact.value ? "yes" : "no") +
                          ", the drive showed otherwise");
                 return;

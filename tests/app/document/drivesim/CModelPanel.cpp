@@ -16,7 +16,7 @@ CModelPanel::~CModelPanel() { StopStepTimer(); }
 CFieldDrive::Exchange CModelPanel::Write(Drive command, double value) {
     if (m_line.declaredLost && command != Drive::kStop) return {};
     ++m_commandsOnWire;
-    if (command == Drive::kReference) m_lastWritten = value;
+    if (command == Drive::kReference) m_written.push_back(value);
     const int attempts = command == Drive::kReference ? kValueAttempts : 1;
     CFieldDrive::Exchange exchange;
     for (int attempt = 0; attempt < attempts && !exchange.answered; ++attempt) {

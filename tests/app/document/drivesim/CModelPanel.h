@@ -12,6 +12,7 @@
 // ended the step before.
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "CCommandOutcome.h"
 #include "CControlPanel.h"
@@ -90,8 +91,9 @@ public:
     Clock::time_point StepEnd() const { return *m_stepEnd; }
     // The reference the panel gives the drive, in units.
     double Given() const { return m_given; }
-    // The reference last put on the wire.
-    double LastWritten() const { return m_lastWritten; }
+    // The reference last put on the wire, and every one put on it.
+    double LastWritten() const { return m_written.empty() ? 0.0 : m_written.back(); }
+    const std::vector<double>& Written() const { return m_written; }
     // A status read of the status thread answered: what it showed.
     void SawStatus(const CCommandOutcome::Look& look) { m_seen = look; }
     // The drive object built anew by a reconnection: no local control held,
@@ -116,7 +118,7 @@ private:
     CCommandOutcome::Look m_seen;
     bool m_local = false;
     double m_given = 0.0;
-    double m_lastWritten = 0.0;
+    std::vector<double> m_written;
     WORD m_raw = 0;
     CString m_readBackText = CString(L"0");
     long m_stepDuration = 0;
