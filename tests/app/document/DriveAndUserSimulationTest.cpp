@@ -528,11 +528,15 @@ void World::Act(Actor actor) {
     m_writtenBeforeAct = m_target.Panel().Written().size();
     Note(std::string("the user gives ") + NameOf(actor));
     switch (actor) {
-    case Actor::kLocal:
-        // Local replaces a Stop that stands, whether it takes control or gives it back.
-        m_userStopLive = false;
+    case Actor::kLocal: {
+        // Taking control replaces a Stop that stands: the user takes the drive
+        // as it is. Giving it back ends the Stop once the drive is given back;
+        // a hand-back the drive did not take leaves the Stop standing.
+        const bool givingBack = m_target.Panel().IsLocalMode();
         m_commands.OnLocalMode(drive);
+        if (!givingBack || !m_target.Panel().IsLocalMode()) m_userStopLive = false;
         break;
+    }
     case Actor::kStart: m_commands.OnStart(drive); break;
     case Actor::kStop: m_commands.OnStop(drive); break;
     case Actor::kF12:

@@ -52,9 +52,12 @@ bool CModelPanel::SetLocalMode() {
     return answered;
 }
 
+// A release the drive did not answer leaves the panel holding control (and
+// its watchdog going), as the program's panels do.
 bool CModelPanel::SetRemoteMode() {
+    if (!Write(Drive::kRelease).answered) return false;
     m_local = false;
-    return Write(Drive::kRelease).answered;
+    return true;
 }
 
 bool CModelPanel::Stop() {
