@@ -124,6 +124,9 @@ struct WorldSettings {
 
 struct Told {
     std::optional<CControlPanel::StopOutcome> stop;
+    // What the drive showed when the Stop's outcome was told (a question after it lets time pass).
+    bool runningAtStop = false;
+    bool pcControlAtStop = false;
     std::optional<std::pair<CCommandOutcome::Command, CCommandOutcome::Result>> command;
     bool offered = false;
 };
@@ -209,6 +212,8 @@ public:
         return m_typed >= m_drive.Traits().minimum && m_typed <= m_drive.Traits().maximum;
     }
     CPcRun& Run_() { return m_run; }
+    bool DriveRuns() const { return m_drive.Running(); }
+    bool DriveUnderPcControl() const { return m_drive.PcControl(); }
     // The user's Stop is withdrawn or replaced, as the user's own step shows it.
     void Note(const std::string& event) { m_events.push_back(Stamp() + event); }
 
@@ -225,7 +230,8 @@ private:
         if (m_failure.empty()) m_failure = Stamp() + what;
     }
 
-    void Step();
+    void Step(bool userMayAct = true);
+    void WhileTheQuestionIsOpen();
     // The oracle's step is over: ended, put back, or ended by the user's reference.
     void ForgetStep() {
         m_stepBase.reset();
@@ -236,6 +242,7 @@ private:
     void ShellLooks();
     void Watchdog();
     void Reconnect();
+    void SendHeldStop();
     void BackOnline();
     void UserActs();
     void Act(Actor actor);
@@ -289,6 +296,13 @@ private:
     std::deque<Truth> m_truths;
     std::optional<Clock::time_point> m_runsFromPcSince;
     std::optional<Clock::time_point> m_leftControlAt;
+    // The reconnection's attempt under way: the token and stop its worker holds.
+    struct Attempt {
+        CPcRun::Intent intent;
+        CStopOrder stop;
+        Clock::time_point scanned;
+    };
+    std::optional<Attempt> m_attempt;
 
     std::vector<std::string> m_events;
     std::string m_failure;
@@ -305,6 +319,8 @@ void HeadlessHost::DriveStarted() { m_world.Run_().Started(); }
 void HeadlessHost::DriveStopped(CControlPanel::StopOutcome outcome) {
     m_world.Run_().Stopped(outcome);
     told.stop = outcome;
+    told.runningAtStop = m_world.DriveRuns();
+    told.pcControlAtStop = m_world.DriveUnderPcControl();
 }
 bool HeadlessHost::OfferTakeControlAndStop(CTarget&, UINT) {
     told.offered = true;
@@ -332,7 +348,7 @@ bool World::UserConfirms() {
 }
 
 bool World::UserTakesControlAndStops() {
-    CheckHeard();
+    WhileTheQuestionIsOpen();
     const bool yes = !Roll(m_settings.noToTakeControl);
     Note(yes ? "the user takes control and stops" : "the user answers No to taking control and stopping");
     // No withdraws the Stop: the drive runs on as the user leaves it.
@@ -351,7 +367,7 @@ std::string World::Run() {
     return m_failure;
 }
 
-void World::Step() {
+void World::Step(bool userMayAct) {
     m_drive.Advance(m_line.now);
     for (const auto& [at, atDrive] : m_settings.switchesAtDrive)
         if (at > m_line.now - kTick && at <= m_line.now) {
@@ -367,9 +383,32 @@ void World::Step() {
     }
     if (m_line.now >= m_nextWatchdog) Watchdog();
     if (m_line.now >= m_nextStatus) StatusTick(true);
-    if (!m_online && m_line.now >= m_nextAttempt) Reconnect();
-    if (m_line.now >= m_nextUserStep) UserActs();
+    if (!m_online && (m_attempt || m_line.now >= m_nextAttempt)) Reconnect();
+    if (userMayAct && m_line.now >= m_nextUserStep) UserActs();
     CheckHeard();
+}
+
+// A question is open: the world goes on (status reads, the reconnection, the
+// step's end) while the user thinks, and nothing of the user's reaches the drive.
+void World::WhileTheQuestionIsOpen() {
+    CheckHeard();
+    const Actor actor = m_actor;
+    const bool answering = m_answeringTakeControl;
+    m_actor = Actor::kNobody;
+    m_answeringTakeControl = false;
+    // Now and then the drive goes while the question is open, and the
+    // reconnection searches for it meanwhile.
+    if (Roll(0.3)) {
+        const Clock::time_point from = m_line.now + milliseconds(Pick(1000));
+        m_drive.Goes(from, from + milliseconds(2500 + Pick(6000)));
+        Note("the drive goes while the question is open");
+    }
+    for (const Clock::time_point until = m_line.now + milliseconds(Pick(12000)); m_line.now < until;) {
+        m_line.now += kTick;
+        Step(false);
+    }
+    m_actor = actor;
+    m_answeringTakeControl = answering;
 }
 
 // The panel's watchdog keeps the PC's control alive while the panel holds it.
@@ -448,19 +487,30 @@ void World::ShellLooks() {
 
 // One reconnection attempt: the user's Stop, while it lives, before the scan
 // and once the scan found the drive; then the drive is built anew.
+// One reconnection attempt, a worker that holds the Stop's token while it
+// scans: the Stop before the scan and once the scan found the drive, each
+// only while the token lives; then the drive is built anew.
 void World::Reconnect() {
+    if (!m_attempt) {
+        m_attempt.emplace();
+        m_attempt->intent = m_run.StopIntent();
+        if (m_attempt->intent) m_attempt->stop = m_target.Panel().GetStopOrder();
+        m_attempt->scanned = m_line.now + milliseconds(100 + Pick(800));
+        SendHeldStop();
+        return;
+    }
+    if (m_line.now < m_attempt->scanned) return;
+    const bool found = m_drive.Transact(m_line.now).answered;
+    if (found) SendHeldStop();
+    m_attempt.reset();
     m_nextAttempt = m_line.now + kAttemptPeriod;
-    const CPcRun::Intent intent = m_run.StopIntent();
-    const CStopOrder stop = intent ? m_target.Panel().GetStopOrder() : CStopOrder();
-    const auto sendStop = [&] {
-        if (stop.IsEmpty() || !intent || !intent->load()) return;
-        Note("the reconnection sends the Stop");
-        stop.Send();
-    };
-    sendStop();
-    if (!m_drive.Transact(m_line.now).answered) return;
-    sendStop();
-    BackOnline();
+    if (found) BackOnline();
+}
+
+void World::SendHeldStop() {
+    if (m_attempt->stop.IsEmpty() || !m_attempt->intent || !m_attempt->intent->load()) return;
+    Note("the reconnection sends the Stop");
+    m_attempt->stop.Send();
 }
 
 void World::BackOnline() {
@@ -675,6 +725,7 @@ void World::CheckTold(Actor actor, const Told& told, std::size_t heardBefore) {
     };
     const bool running = m_drive.Running(), pc = m_drive.PcControl();
     if (told.stop) {
+        const bool running = told.runningAtStop, pc = told.pcControlAtStop;
         switch (*told.stop) {
         case Outcome::kStopped:
             if (running) fail("told stopped, the drive runs");

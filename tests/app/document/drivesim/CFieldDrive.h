@@ -85,6 +85,8 @@ public:
     // Switched at the drive: its own control place, and the PC's control refused.
     void SwitchAtDrive(bool atDrive, Clock::time_point now);
     void Fault() { m_fault = true; }
+    // The drive goes for a while, from a moment on.
+    void Goes(Clock::time_point from, Clock::time_point until) { m_faults.outages.push_back({from, until}); }
 
     // What its status shows.
     bool PcControl() const { return m_pcControl; }

@@ -26,7 +26,12 @@ CFieldDrive::Exchange CModelPanel::Write(Drive command, double value) {
     return exchange;
 }
 
-bool CModelPanel::Command(Drive command) { return Write(command).answered; }
+// A command word is built from the status read just before it, as the
+// program's panels build it: without that read nothing is sent.
+bool CModelPanel::Command(Drive command) {
+    if (m_line.declaredLost || !m_drive.Transact(m_line.now).answered) return false;
+    return Write(command).answered;
+}
 
 CCommandOutcome::Look CModelPanel::LookAtDrive() {
     CCommandOutcome::Look look;

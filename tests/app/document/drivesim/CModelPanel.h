@@ -1,7 +1,8 @@
 #pragma once
 // The control panel of a simulated drive: what the program's panels put on the
 // wire and read back, over the field drive and its line in virtual time. Each
-// command is one write (counted once it reaches the wire; the bus refuses
+// command is one write after a status read (nothing goes where that read
+// fails), counted once it reaches the wire (the bus refuses
 // every command but Stop before the wire while the drive is declared lost);
 // a Stop always goes and is judged from a status read after it as the
 // program's panels judge it (CCommandOutcome). The panel keeps the reference
