@@ -321,7 +321,10 @@ bool CDriveStatus::UploadStatusWord() {
     {
         BusGuard bus(m_busLock);
         status = m_pReader->ReadStatusWord();
-        if (status == 0) PublishStatusWord();
+        if (status == 0) {
+            PublishStatusWord();
+            Picture(m_pReader->StatusWord());
+        }
     }
     if (status == 0) return true;
     CErrorStorage::AddError(CommunicationError(kTextStatusWordUpload, status));
@@ -332,6 +335,7 @@ bool CDriveStatus::RefreshStatusWord() {
     BusGuard bus(m_busLock);
     if (m_pReader->ReadStatusWord() != 0) return false;
     PublishStatusWord();
+    Picture(m_pReader->StatusWord());
     return true;
 }
 

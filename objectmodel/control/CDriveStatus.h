@@ -219,7 +219,7 @@ private:
     void Deliver(const Report& report);
     // Tells the status listener, once until the next report, that the status is not known.
     void TellUnknown();
-    // Shows the status word just read in the picture.
+    // Shows the status word just read (by a tick or a command's look) in the picture.
     void Picture(DWORD statusWord);
     void NoticePending();
     std::unique_ptr<CTimerThread> TakeStatusThread();
