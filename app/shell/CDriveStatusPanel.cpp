@@ -5,11 +5,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "AppTexts.h"
 #include "CControlPanel.h"
 #include "CDriveInfo.h"
+#include "CDrivePicture.h"
 #include "CMDIFrameWnd.h"
 #include "CPostTarget.h"
 #include "CTarget.h"
@@ -83,6 +85,8 @@ CDriveStatusPanel::CDriveStatusPanel(QWidget* parent) : QWidget(parent), m_liste
     setObjectName("DriveStatusPanel");
     BuildControls();
     SetDriveState(DriveStatusTexts::kNotAvailable);
+    m_pictureLook = new QTimer(this);
+    connect(m_pictureLook, &QTimer::timeout, this, [this] { FollowPicture(); });
 }
 
 CDriveStatusPanel::~CDriveStatusPanel() {
@@ -215,6 +219,8 @@ bool CDriveStatusPanel::AttachTarget(CTarget* drive, DWORD updateRateMs) {
     drive->SetStatusListener(&m_listener);
     drive->SetStatusUpdateRate(updateRateMs);
     drive->StartStatusUpdate();
+    m_statusRateMs = updateRateMs;
+    m_pictureLook->start(static_cast<int>(updateRateMs));
     return true;
 }
 
@@ -260,6 +266,7 @@ void CDriveStatusPanel::OnSamplePosted() { ShowNewestSample(); }
 
 bool CDriveStatusPanel::ShowNewestSample() {
     PVN_CHECK_UI_THREAD();
+    FollowPicture();
     const std::optional<CStatusPanelListener::Told> told = m_listener.TakeSample();
     if (!told || !m_drive) return false;
     // A disabled panel's drive is offline or searched for: a sample read before
@@ -268,6 +275,24 @@ bool CDriveStatusPanel::ShowNewestSample() {
     if (told->sample) ShowSample(*told->sample);
     else ShowUnknown();
     return true;
+}
+
+// Reads that stop coming without a word (held behind work that keeps the
+// line) leave the panel's values old: once the drive's picture has nothing
+// current, the state shows not known, and once reads come again the last
+// sample (nothing changed since, or a new one would have come) shows again.
+void CDriveStatusPanel::FollowPicture() {
+    if (!m_drive || !m_enabled) return;
+    const CDrivePicture* picture = m_drive->GetDrivePicture();
+    if (!picture) return;
+    const bool current =
+        picture->Now().running.KnownAt(CDrivePicture::Clock::now(), CDrivePicture::CurrentAge(m_statusRateMs));
+    if (!current && !m_unknown) {
+        ShowUnknown();
+        m_aged = true;
+    } else if (current && m_aged && m_unknown) {
+        ShowSample(m_sample);
+    }
 }
 
 void CDriveStatusPanel::ShowUnknown() {
@@ -282,6 +307,7 @@ void CDriveStatusPanel::ShowUnknown() {
 }
 
 void CDriveStatusPanel::ShowSample(const StatusSample& sample) {
+    m_aged = false;
     if (m_unknown) {
         m_unknown = false;
         GreyValues();

@@ -17,7 +17,10 @@
 // A status that could not be read (the listener is told so) and a panel that is
 // disabled (the drive searched for, offline) show the state as not known: every
 // value greyed and "-", the state N/A, never the last values as current. The
-// next sample shows the drive again.
+// next sample shows the drive again. Reads that stop coming without a word
+// age out alike: once the drive's picture (CDrivePicture) holds nothing read
+// within two status periods, the state shows not known, at the panel's own
+// look every status period and at each look of busy work.
 #include <QWidget>
 #include <memory>
 #include <mutex>
@@ -37,6 +40,7 @@ class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 // The panel's listener on the status thread: copies, posts, returns.
 class CStatusPanelListener : public IStatusUpdateListener {
@@ -111,6 +115,8 @@ private:
     void ShowSample(const StatusSample& sample);
     // Every value "-" and greyed, the state N/A (also the frame's Drive pane).
     void ShowUnknown();
+    // Shows the state not known while the drive's picture has nothing current.
+    void FollowPicture();
     // The values greyed or not: greyed while not known or while the panel is disabled.
     void GreyValues();
     void OnSamplePosted();
@@ -141,4 +147,7 @@ private:
     int m_stateShown = -2;
     bool m_enabled = true;    // EnablePanel
     bool m_unknown = false;   // the state shown is not known
+    bool m_aged = false;      // shown not known because the picture had nothing current
+    QTimer* m_pictureLook = nullptr;
+    DWORD m_statusRateMs = 1000;
 };

@@ -230,6 +230,8 @@ void CDriveStatus::StopStatusUpdate() {
         if (thread) thread->Stop();
     }
     WatchTheBus(false);
+    // Without reads nothing is known of the drive.
+    m_picture.StatusUnknown();
 }
 
 bool CDriveStatus::IsStatusUpdateRunning() const {
@@ -319,7 +321,10 @@ bool CDriveStatus::UploadStatusWord() {
     {
         BusGuard bus(m_busLock);
         status = m_pReader->ReadStatusWord();
-        if (status == 0) PublishStatusWord();
+        if (status == 0) {
+            PublishStatusWord();
+            Picture(m_pReader->StatusWord());
+        }
     }
     if (status == 0) return true;
     CErrorStorage::AddError(CommunicationError(kTextStatusWordUpload, status));
@@ -330,6 +335,7 @@ bool CDriveStatus::RefreshStatusWord() {
     BusGuard bus(m_busLock);
     if (m_pReader->ReadStatusWord() != 0) return false;
     PublishStatusWord();
+    Picture(m_pReader->StatusWord());
     return true;
 }
 
@@ -455,11 +461,25 @@ void CDriveStatus::Deliver(const Report& report) {
 }
 
 void CDriveStatus::TellUnknown() {
+    m_picture.StatusUnknown();
     std::lock_guard lock(m_listenerLock);
     if (!m_pStatusListener) return;
     m_reportAll = true;
     if (m_unknownTold.exchange(true)) return;
     m_pStatusListener->StatusUnknown();
+}
+
+void CDriveStatus::Picture(DWORD statusWord) {
+    CDrivePicture::Reading reading;
+    {
+        std::lock_guard lock(m_lock);
+        reading.running = m_masks.IsRunning(statusWord);
+        reading.reverse = !m_masks.IsForward(statusWord);
+        reading.fault = m_masks.IsFault(statusWord);
+        reading.directionShown = m_masks.ShowsDirection();
+        if (m_masks.control != 0) reading.pcControl = (statusWord & m_masks.control) != 0;
+    }
+    m_picture.StatusRead(reading, CDrivePicture::Clock::now());
 }
 
 void CDriveStatus::NoticePending() {
@@ -520,6 +540,7 @@ bool CDriveStatus::Tick() {
         }
         m_lostWatch.ReadAnswered();
         PublishStatusWord();
+        Picture(read.word);
         if (!m_hidden) {
             changed = CollectReport(read.word, report, lost);
             if (changed && m_pReader->HoldsReport()) return true;

@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "CDriveLostWatch.h"
+#include "CDrivePicture.h"
 #include "CHeldLock.h"
 #include "CRepeatedMessageFilter.h"
 #include "CStatusMasks.h"
@@ -153,6 +154,10 @@ public:
     // then only watch for a lost drive, and read again once the drive answers.
     bool AreStatusReadsStopped() const { return m_lostWatch.ReadsStopped(); }
 
+    // What the status reads show of the drive, each fact known or not with its
+    // age; unknown while reads fail or pause. Any thread.
+    const CDrivePicture& Picture() const { return m_picture; }
+
     // For a status that replaces this one on its drive: takes over the
     // listeners, the update rate and the hidden flag, and runs when this one ran.
     void CarryOverTo(CDriveStatus& successor);
@@ -214,6 +219,8 @@ private:
     void Deliver(const Report& report);
     // Tells the status listener, once until the next report, that the status is not known.
     void TellUnknown();
+    // Shows the status word just read (by a tick or a command's look) in the picture.
+    void Picture(DWORD statusWord);
     void NoticePending();
     std::unique_ptr<CTimerThread> TakeStatusThread();
     // The interval the status thread should tick at now; the caller holds the thread lock.
@@ -247,6 +254,7 @@ private:
     Layout m_layout;
     CStatusMasks m_masks;
 
+    CDrivePicture m_picture;
     std::atomic<bool> m_hidden{false};
     // The node it watches, when the updates started, the refusals and whether the reads stopped.
     CDriveLostWatch m_lostWatch;

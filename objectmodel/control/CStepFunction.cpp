@@ -77,7 +77,11 @@ bool CStepFunction::StepNumeric() {
         std::lock_guard lock(m_savedLock);
         m_savedReference = saved;
     }
-    return m_pOwner->SetReference(static_cast<WORD>(static_cast<long long>(stepped) & 0xFFFF));
+    if (m_pOwner->SetReference(static_cast<WORD>(static_cast<long long>(stepped) & 0xFFFF))) return true;
+    // The drive may have taken a write whose answer did not come: no step
+    // runs to put the reference back, so it goes back now.
+    m_pOwner->SetReference(saved);
+    return false;
 }
 
 bool CStepFunction::StepText() {
@@ -95,7 +99,9 @@ bool CStepFunction::StepText() {
         std::lock_guard lock(m_savedLock);
         m_savedReferenceText = saved;
     }
-    return m_pOwner->SetReferenceStringValue(CString::FormatC(L"%f", stepped));
+    if (m_pOwner->SetReferenceStringValue(CString::FormatC(L"%f", stepped))) return true;
+    m_pOwner->SetReferenceStringValue(saved);
+    return false;
 }
 
 bool CStepFunction::RunStepFunction() {

@@ -33,6 +33,8 @@ public:
     void SetStepDuration(long milliseconds) { m_stepDuration = milliseconds; }
     long GetStepDuration() const;
     bool RunStepFunction();
+    // A step is under way: its restore has not come, and no reference given ended it.
+    bool IsStepUnderWay() const { return m_running; }
     // Stops a step's timer without restoring; for the owner's destruction.
     void StopTimer();
     // The user gave a reference: a step under way ends without its restore.

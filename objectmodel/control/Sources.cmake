@@ -9,6 +9,7 @@ target_sources(pvnbo32 PRIVATE
   control/CStepFunction.cpp
   control/CStopOrder.cpp
   control/CCommandOutcome.cpp
+  control/CDrivePicture.cpp
   control/ReferenceNumber.cpp
   control/CDriveStatus.cpp
   control/CDriveLostWatch.cpp

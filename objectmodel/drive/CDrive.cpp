@@ -171,6 +171,10 @@ CParameterGroup* CDrive::RootGroup() const {
 }
 
 CControlPanel* CDrive::GetControlPanel() { return Panel(); }
+const CDrivePicture* CDrive::GetDrivePicture() {
+    CDriveStatus* status = Status();
+    return status ? &status->Picture() : nullptr;
+}
 CSAPDriveTexts* CDrive::GetDriveTexts() { return m_driveTexts.get(); }
 CIOMappingTable* CDrive::GetIOMappingTable() { return m_retired ? nullptr : m_ioMappingTable.get(); }
 CDriveInfo* CDrive::GetDriveInfo() { return m_driveInfo.get(); }

@@ -45,6 +45,7 @@ public:
     WORD SAPFaultLoggerReadFaultInformationOne(WORD& count, const WORD& first, const WORD& last,
                                                CByteArray& data) override;
     CControlPanel* GetControlPanel() override;
+    const CDrivePicture* GetDrivePicture() override;
     CString GetDriveTypeName() override;
     void SetSAPNoticeListener(CSAPNoticeListener* listener) override;
     bool ReloadParameterStructure(bool& changed) override;

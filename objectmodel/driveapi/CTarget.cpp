@@ -16,6 +16,7 @@ void CTarget::ReportMissing(const wchar_t* signature) {
 // default is a plain value (the drive may lack the part they ask about) show nothing.
 WORD CTarget::SAPFaultLoggerReadFaultInformationOne(WORD&, const WORD&, const WORD&, CByteArray&) { return 12; }
 CControlPanel* CTarget::GetControlPanel() { return nullptr; }
+const CDrivePicture* CTarget::GetDrivePicture() { return nullptr; }
 CString CTarget::GetDriveTypeName() { return CString(); }
 void CTarget::SetSAPNoticeListener(CSAPNoticeListener*) {}
 bool CTarget::ReloadParameterStructure(bool&) { return false; }

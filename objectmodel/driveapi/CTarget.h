@@ -17,6 +17,7 @@
 class CControlPanel;
 class CDriveInfo;
 class CDriveMonitor;
+class CDrivePicture;
 class CIOMappingTable;
 class CMonitorData;
 class CParameterSet;
@@ -38,6 +39,8 @@ public:
     virtual WORD SAPFaultLoggerReadFaultInformationOne(WORD& count, const WORD& first, const WORD& last,
                                                        CByteArray& data);
     virtual CControlPanel* GetControlPanel();
+    // What the status reads show of the drive (null: a drive without a status).
+    virtual const CDrivePicture* GetDrivePicture();
     virtual CString GetDriveTypeName();
     virtual void SetSAPNoticeListener(CSAPNoticeListener* listener);
     virtual bool ReloadParameterStructure(bool& changed);

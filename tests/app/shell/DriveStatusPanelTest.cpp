@@ -2,10 +2,12 @@
 // thread, the fault box follows the fault text, the advanced part toggles, and
 // a panel without a drive shows nothing of a sample.
 #include <QLabel>
+#include <chrono>
 #include <functional>
 #include <thread>
 
 #include "AppTexts.h"
+#include "CDrivePicture.h"
 #include "CDriveStatusPanel.h"
 #include "CIconStatusBar.h"
 #include "CTarget.h"
@@ -32,7 +34,9 @@ public:
     void SetStatusUpdateRate(DWORD) override {}
     void StartStatusUpdate() override { ++starts; }
     void StopStatusUpdate() override { ++stops; }
+    const CDrivePicture* GetDrivePicture() override { return &picture; }
     IStatusUpdateListener* listener = nullptr;
+    CDrivePicture picture;
     int starts = 0, stops = 0;
 };
 
@@ -132,5 +136,43 @@ TEST_F(DriveStatusPanel, AStatusNotKnownShowsNoValueOfTheDriveAsCurrent) {
         EXPECT_FALSE(panel.IsStateUnknown());
         EXPECT_FALSE(greyed());
     }
+    panel.Detach();
+}
+
+// Reads that stop coming without a word (held behind work that keeps the
+// line): once the drive's picture has nothing read within two status periods
+// and a second, the panel shows the state not known; once reads come again,
+// with nothing new to report, the last sample shows again.
+TEST_F(DriveStatusPanel, ReadsThatStopWithoutAWordAgeOutOfThePanel) {
+    CMainFrame& frame = Start();
+    CDriveStatusPanel& panel = *frame.GetStatusPanel();
+    PanelDrive drive;
+    ASSERT_TRUE(panel.AttachTarget(&drive, 100));
+    const auto read = [&](std::chrono::milliseconds ago) {
+        CDrivePicture::Reading reading;
+        reading.running = true;
+        drive.picture.StatusRead(reading, CDrivePicture::Clock::now() - ago);
+    };
+    read(std::chrono::milliseconds(0));
+    Report(*drive.listener, true, false, L"", 1, L"-12.0 rpm");
+    ASSERT_TRUE(guitest::PollUntil([&] { return panel.Text(kSpeed) == "-12.0 rpm"; }));
+    // Read lately enough: still current.
+    read(std::chrono::milliseconds(900));
+    guitest::ProcessEvents();
+    EXPECT_FALSE(panel.IsStateUnknown());
+    read(std::chrono::seconds(5));
+    ASSERT_TRUE(guitest::PollUntil([&] { return panel.IsStateUnknown(); }));
+    EXPECT_EQ(panel.Text(kSpeed), Q(11109));
+    guitest::SaveSnapshot(&panel, "status_panel_reads_held");
+    read(std::chrono::milliseconds(0));
+    EXPECT_TRUE(guitest::PollUntil([&] { return !panel.IsStateUnknown() && panel.Text(kSpeed) == "-12.0 rpm"; }));
+    EXPECT_EQ(panel.Text(kRun), Q(11105));
+    guitest::SaveSnapshot(&panel, "status_panel_reads_again");
+    // A status not known that the status thread told stays so until a sample comes.
+    std::thread([&] { drive.listener->StatusUnknown(); }).join();
+    ASSERT_TRUE(guitest::PollUntil([&] { return panel.IsStateUnknown(); }));
+    guitest::ProcessEvents();
+    panel.ShowNewestSample();
+    EXPECT_TRUE(panel.IsStateUnknown());
     panel.Detach();
 }

@@ -17,6 +17,7 @@
 #include "CControlDriveSet.h"
 #include "CControlPanelSettings.h"
 #include "CControlPanelSmall.h"
+#include "CDrivePicture.h"
 #include "CSAPControlPanel.h"
 #include "CServiceDriveSet.h"
 #include "CSimBusFixture.h"
@@ -157,9 +158,15 @@ TEST_F(ControlOnTheBus, AnACRegisterDriveIsTakenStartedTurnedResetAndGivenBack) 
     EXPECT_TRUE(ac->IsRunning());
     EXPECT_TRUE(panel.Reverse());
     EXPECT_TRUE(ac->IsReverse());
+    // The status word a command reads goes into the drive's picture, as a tick's does.
+    const CDrivePicture::Facts beforeReverse = drive->status->Picture().Now();
+    EXPECT_TRUE(beforeReverse.running.known && beforeReverse.running.value);
+    EXPECT_TRUE(beforeReverse.pcControl.known && beforeReverse.pcControl.value);
     EXPECT_EQ(RegisterValue(kAcNode, 301), 0x0808);   // reverse keeps the start bit
     EXPECT_TRUE(panel.Stop());
     EXPECT_FALSE(ac->IsRunning());
+    const CDrivePicture::Facts afterStop = drive->status->Picture().Now();
+    EXPECT_TRUE(afterStop.running.known && !afterStop.running.value) << "the Stop's look at the drive";
     EXPECT_EQ(RegisterValue(kAcNode, 301), 0x0810);   // stop keeps the reverse bit
     EXPECT_TRUE(panel.Forward());
     EXPECT_FALSE(ac->IsReverse());

@@ -1,0 +1,900 @@
+// The drive commands, the run state and the drive's picture run over thousands
+// of seeded worlds in virtual time: a drive of each kind (register AC and DC,
+// panel-link, SAP) on a line that loses requests and answers, refuses now and
+// then, goes and comes back; whose control place is switched at the drive and
+// whose own bus watchdog lapses; and a user who gives Local, Start, Stop, F12,
+// a direction, a typed reference (within its limits or not), a step with a
+// reference typed during it, answers the questions (No to taking control and
+// stopping among them) and waits behind boxes. The program's own classes do
+// the work (CDriveCommands, CPcRun, CCommandOutcome, CStepFunction,
+// CDrivePicture); the status thread's reads, the main frame's look at the
+// drive and the reconnection's steps are played as the program plays them.
+//
+// After every step the invariants hold:
+// 1. nothing reaches the drive that the user did not give or has withdrawn;
+// 2. every command's outcome is told as the drive's status shows it;
+// 3. the picture shows the drive's state, or unknown, within two status periods;
+// 4. a drive the PC runs is offered F12 within two status periods;
+// 5. the reference the user gave stands (a step goes from it and back to it);
+// 6. a drive that leaves the PC's control is shown so, and the user told,
+//    within two status periods.
+// A seed that breaks one prints its events, so that it can be replayed alone
+// (PVN_DRIVE_FIRST_SEED, PVN_DRIVE_SEEDS=1) and written down as a table row.
+// PVN_DRIVE_SEEDS sets how many seeds run, PVN_DRIVE_FIRST_SEED the first.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CDriveCommands.h"
+#include "CDrivePicture.h"
+#include "CFieldDrive.h"
+#include "CModelTarget.h"
+#include "CPcRun.h"
+#include "GuiTestSupport.h"
+#include "IDriveCommandHost.h"
+#include "ReferenceNumber.h"
+
+using namespace drivesim;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kDefaultSeeds = 2000;
+constexpr milliseconds kTick{100};
+constexpr milliseconds kStatusPeriod{500};
+constexpr milliseconds kTwoPeriods = 2 * kStatusPeriod;
+constexpr milliseconds kWatchdogPeriod{1000};
+constexpr milliseconds kAttemptPeriod{1000};
+constexpr milliseconds kWorldLength{120'000};
+// Failed status reads in a row after which the drive counts lost.
+constexpr int kLostAfterReads = 4;
+constexpr UINT kBackUnderRemoteControl = 1;
+
+int EnvOr(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::atoi(text) : fallback;
+}
+
+using Heard = CFieldDrive::Command;
+
+const char* NameOf(Heard command) {
+    switch (command) {
+    case Heard::kTakeControl: return "take control";
+    case Heard::kRelease: return "release";
+    case Heard::kStart: return "start";
+    case Heard::kStop: return "stop";
+    case Heard::kForward: return "forward";
+    case Heard::kReverse: return "reverse";
+    case Heard::kReset: return "reset";
+    case Heard::kReference: return "reference";
+    }
+    return "";
+}
+
+// What the user does, and who acts on the drive at a moment.
+enum class Actor {
+    kNobody,   // the status thread, the watchdog, the reconnection, the step's end
+    kLocal,
+    kStart,
+    kStop,
+    kF12,
+    kForward,
+    kReverse,
+    kReference,
+    kStep,
+    kReset,
+};
+
+const char* NameOf(Actor actor) {
+    switch (actor) {
+    case Actor::kNobody: return "nobody";
+    case Actor::kLocal: return "Local";
+    case Actor::kStart: return "Start";
+    case Actor::kStop: return "Stop";
+    case Actor::kF12: return "F12";
+    case Actor::kForward: return "Forward";
+    case Actor::kReverse: return "Reverse";
+    case Actor::kReference: return "a typed reference";
+    case Actor::kStep: return "Run Step Function";
+    case Actor::kReset: return "Reset";
+    }
+    return "";
+}
+
+// One seed's world: the drive's kind, the line, what happens at the drive and
+// how the user answers.
+struct WorldSettings {
+    DriveKind kind = DriveKind::kRegisterAC;
+    LineFaults faults;
+    std::vector<std::pair<Clock::time_point, bool>> switchesAtDrive;
+    double noToTakeControl = 0.5;
+    double noToConfirm = 0.1;
+    // What a box does to the status reads: none; they stop (the status stops
+    // its updates and says so); they are held (the work behind the box holds
+    // the line, and the reads do not come, without a word).
+    enum class BoxReads { kGoOn, kStopped, kHeld } boxReads = BoxReads::kGoOn;
+};
+
+struct Told {
+    std::optional<CControlPanel::StopOutcome> stop;
+    // What the drive showed when the Stop's outcome was told (a question after it lets time pass).
+    bool runningAtStop = false;
+    bool pcControlAtStop = false;
+    std::optional<std::pair<CCommandOutcome::Command, CCommandOutcome::Result>> command;
+    bool offered = false;
+};
+
+class World;
+
+// The windows around the commands, headless: the run state hears of Start and
+// Stop as the main frame's host tells it, the user answers the questions.
+class HeadlessHost : public IDriveCommandHost {
+public:
+    explicit HeadlessHost(World& world) : m_world(world) {}
+
+    bool ConfirmAction(UINT) override;
+    void UpdateControlPanel(int mode, int) override;
+    void ReadStatus(CTarget*) override;
+    void ShowControlMode(bool) override {}
+    bool HasControlBar() override { return true; }
+    bool IsReferenceTextMode() override;
+    CString ReferenceText() override;
+    WORD ReferenceValue() override;
+    bool CheckTypedReference() override;
+    void ShowReference(WORD) override {}
+    void Tell(const CString&, UINT) override {}
+    void EditStepFunction(CTarget*, bool) override {}
+    void SetWaitCursor(bool) override {}
+    void DriveStarted() override;
+    void DriveStopped(CControlPanel::StopOutcome outcome) override;
+    bool OfferTakeControlAndStop(CTarget&, UINT) override;
+    void CommandNotShown(CCommandOutcome::Command command, CCommandOutcome::Result result) override;
+    void DriveHandedBack() override;
+    void StopWithdrawn() override;
+
+    Told told;
+
+private:
+    World& m_world;
+};
+
+// What the drive showed at a status tick.
+struct Truth {
+    Clock::time_point at;
+    bool pcControl, running, reverse, fault;
+};
+
+class World {
+public:
+    World(unsigned seed, WorldSettings settings)
+        : m_settings(std::move(settings)),
+          m_drive(m_settings.kind, m_settings.faults, seed),
+          m_target(m_drive, m_line),
+          m_host(*this),
+          m_commands(m_host),
+          m_random(seed * 7919u + 1u) {}
+
+    // Runs the world to its end; the first broken invariant, or empty.
+    std::string Run();
+    // How many events contain the phrase.
+    int Count(const std::string& phrase) const {
+        int count = 0;
+        for (const std::string& event : m_events) count += event.find(phrase) != std::string::npos ? 1 : 0;
+        return count;
+    }
+    // The last events before the failure.
+    std::string Events() const {
+        std::string all;
+        const std::size_t shown = 80;
+        for (std::size_t i = m_events.size() > shown ? m_events.size() - shown : 0; i < m_events.size(); ++i)
+            all += "  " + m_events[i] + "\n";
+        return all;
+    }
+
+    // What the host hears.
+    bool UserConfirms();
+    bool UserTakesControlAndStops();
+    void ToolbarShows(bool local) {
+        m_toolbarLocal = local;
+        if (!local) m_controlLostTold = false;
+    }
+    void StatusPanelLooks() { StatusTick(false); }
+    bool TextReference() const { return m_drive.Traits().textReference; }
+    double Typed() const { return m_typed; }
+    bool TypedWithinLimits() const {
+        return m_typed >= m_drive.Traits().minimum && m_typed <= m_drive.Traits().maximum;
+    }
+    CPcRun& Run_() { return m_run; }
+    bool DriveRuns() const { return m_drive.Running(); }
+    bool DriveUnderPcControl() const { return m_drive.PcControl(); }
+    // The user's Stop is withdrawn or replaced, as the user's own step shows it.
+    void Note(const std::string& event) { m_events.push_back(Stamp() + event); }
+
+private:
+    bool Roll(double chance) { return std::uniform_real_distribution<double>(0.0, 1.0)(m_random) < chance; }
+    int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(m_random); }
+    std::string Stamp() const {
+        char text[32];
+        std::snprintf(text, sizeof text, "%7.1f s ",
+                      std::chrono::duration<double>(m_line.now - Clock::time_point{}).count());
+        return text;
+    }
+    void Fail(const std::string& what) {
+        if (m_failure.empty()) m_failure = Stamp() + what;
+    }
+
+    void Step(bool userMayAct = true);
+    void WhileTheQuestionIsOpen();
+    // The oracle's step is over: ended, put back, or ended by the user's reference.
+    void ForgetStep() {
+        m_stepBase.reset();
+        m_stepped.reset();
+        m_stepHeld.reset();
+    }
+    void StatusTick(bool scheduled);
+    void ShellLooks();
+    void Watchdog();
+    void Reconnect();
+    void SendHeldStop();
+    void BackOnline();
+    void UserActs();
+    void Act(Actor actor);
+    CDriveCommands::Drive Drive() {
+        return {&m_target, m_drive.Kind() == DriveKind::kRegisterDC ? 2 : 1, m_online, false};
+    }
+
+    // The invariants.
+    void CheckHeard();
+    void CheckTold(Actor actor, const Told& told, std::size_t heardBefore);
+    void CheckPicture();
+    void CheckRunFromPc();
+    void CheckControlPlace();
+
+    WorldSettings m_settings;
+    LineState m_line;
+    CFieldDrive m_drive;
+    CModelTarget m_target;
+    CPcRun m_run;
+    CDrivePicture m_picture;
+    HeadlessHost m_host;
+    CDriveCommands m_commands;
+    std::mt19937 m_random;
+
+    bool m_online = true;
+    int m_failedReads = 0;
+    bool m_toolbarLocal = false;
+    bool m_controlLostTold = false;
+    bool m_readsPaused = false;
+    bool m_heldLocalBeforeLoss = false;
+    Clock::time_point m_boxUntil{};
+    Clock::time_point m_nextStatus{};
+    Clock::time_point m_nextWatchdog{};
+    Clock::time_point m_nextAttempt{};
+    Clock::time_point m_nextUserStep{};
+    double m_typed = 0.0;
+    double m_referenceBeforeAct = 0.0;
+    unsigned m_wireBeforeAct = 0;
+    std::size_t m_writtenBeforeAct = 0;
+
+    // The oracle: what the user gave and withdrew.
+    Actor m_actor = Actor::kNobody;
+    bool m_userStopLive = false;
+    bool m_answeringTakeControl = false;
+    // The reference the panel gives before the user types one is 0.
+    std::optional<double> m_userReference = 0.0;
+    std::optional<double> m_stepBase;   // the reference a running step goes from
+    std::optional<double> m_stepped;    // the reference it writes
+    std::optional<double> m_stepHeld;   // the reference the drive held before it
+    std::size_t m_heardChecked = 0;
+    std::deque<Truth> m_truths;
+    std::optional<Clock::time_point> m_runsFromPcSince;
+    std::optional<Clock::time_point> m_leftControlAt;
+    // The reconnection's attempt under way: the token and stop its worker holds.
+    struct Attempt {
+        CPcRun::Intent intent;
+        CStopOrder stop;
+        Clock::time_point scanned;
+    };
+    std::optional<Attempt> m_attempt;
+
+    std::vector<std::string> m_events;
+    std::string m_failure;
+};
+
+bool HeadlessHost::ConfirmAction(UINT) { return m_world.UserConfirms(); }
+void HeadlessHost::UpdateControlPanel(int mode, int) { m_world.ToolbarShows(mode == 2); }
+void HeadlessHost::ReadStatus(CTarget*) { m_world.StatusPanelLooks(); }
+bool HeadlessHost::IsReferenceTextMode() { return m_world.TextReference(); }
+CString HeadlessHost::ReferenceText() { return CString::FormatC(L"%g", m_world.Typed()); }
+WORD HeadlessHost::ReferenceValue() { return static_cast<WORD>(std::lround(m_world.Typed() * 10)); }
+bool HeadlessHost::CheckTypedReference() { return m_world.TypedWithinLimits(); }
+void HeadlessHost::DriveStarted() { m_world.Run_().Started(); }
+void HeadlessHost::DriveStopped(CControlPanel::StopOutcome outcome) {
+    m_world.Run_().Stopped(outcome);
+    told.stop = outcome;
+    told.runningAtStop = m_world.DriveRuns();
+    told.pcControlAtStop = m_world.DriveUnderPcControl();
+}
+bool HeadlessHost::OfferTakeControlAndStop(CTarget&, UINT) {
+    told.offered = true;
+    return m_world.UserTakesControlAndStops();
+}
+void HeadlessHost::CommandNotShown(CCommandOutcome::Command command, CCommandOutcome::Result result) {
+    told.command = {command, result};
+}
+void HeadlessHost::DriveHandedBack() { m_world.Run_().HandedBack(); }
+void HeadlessHost::StopWithdrawn() { m_world.Run_().StopWithdrawn(); }
+
+// A confirmed Stop is the user's; a confirmed Start replaces it.
+bool World::UserConfirms() {
+    CheckHeard();
+    const bool yes = !Roll(m_settings.noToConfirm);
+    if (!yes) Note("the user answers No to the confirmation");
+    else if (m_actor == Actor::kStop) m_userStopLive = true;
+    else if (m_actor == Actor::kStart) m_userStopLive = false;
+    // A reference within the limits, confirmed, is the user's whether or not it reaches the drive.
+    else if (m_actor == Actor::kReference && TypedWithinLimits()) {
+        m_userReference = m_typed;
+        ForgetStep();
+    }
+    return yes;
+}
+
+bool World::UserTakesControlAndStops() {
+    WhileTheQuestionIsOpen();
+    const bool yes = !Roll(m_settings.noToTakeControl);
+    Note(yes ? "the user takes control and stops" : "the user answers No to taking control and stopping");
+    // No withdraws the Stop: the drive runs on as the user leaves it.
+    if (!yes) m_userStopLive = false;
+    else m_answeringTakeControl = m_userStopLive = true;
+    return yes;
+}
+
+std::string World::Run() {
+    Note(std::string("a ") + NameOf(m_settings.kind) + " drive");
+    m_nextUserStep = m_line.now + 1s;
+    while (m_line.now < Clock::time_point{} + kWorldLength && m_failure.empty()) {
+        m_line.now += kTick;
+        Step();
+    }
+    return m_failure;
+}
+
+void World::Step(bool userMayAct) {
+    m_drive.Advance(m_line.now);
+    for (const auto& [at, atDrive] : m_settings.switchesAtDrive)
+        if (at > m_line.now - kTick && at <= m_line.now) {
+            Note(atDrive ? "the control place is switched at the drive"
+                         : "the control place is given back at the drive");
+            m_drive.SwitchAtDrive(atDrive, m_line.now);
+        }
+    if (m_target.Panel().StepUnderWay() && m_line.now >= m_target.Panel().StepEnd()) {
+        Note("the step ends");
+        m_target.Panel().StepEnds();
+        CheckHeard();
+        ForgetStep();
+    }
+    if (m_line.now >= m_nextWatchdog) Watchdog();
+    if (m_line.now >= m_nextStatus) StatusTick(true);
+    if (!m_online && (m_attempt || m_line.now >= m_nextAttempt)) Reconnect();
+    if (userMayAct && m_line.now >= m_nextUserStep) UserActs();
+    CheckHeard();
+}
+
+// A question is open: the world goes on (status reads, the reconnection, the
+// step's end) while the user thinks, and nothing of the user's reaches the drive.
+void World::WhileTheQuestionIsOpen() {
+    CheckHeard();
+    const Actor actor = m_actor;
+    const bool answering = m_answeringTakeControl;
+    m_actor = Actor::kNobody;
+    m_answeringTakeControl = false;
+    // Now and then the drive goes while the question is open, and the
+    // reconnection searches for it meanwhile.
+    if (Roll(0.3)) {
+        const Clock::time_point from = m_line.now + milliseconds(Pick(1000));
+        m_drive.Goes(from, from + milliseconds(2500 + Pick(6000)));
+        Note("the drive goes while the question is open");
+    }
+    for (const Clock::time_point until = m_line.now + milliseconds(Pick(12000)); m_line.now < until;) {
+        m_line.now += kTick;
+        Step(false);
+    }
+    m_actor = actor;
+    m_answeringTakeControl = answering;
+}
+
+// The panel's watchdog keeps the PC's control alive while the panel holds it.
+void World::Watchdog() {
+    m_nextWatchdog = m_line.now + kWatchdogPeriod;
+    if (m_online && m_target.Panel().IsLocalMode()) m_drive.Transact(m_line.now);
+}
+
+// A status read of the status thread, or the status panel's look after a command.
+void World::StatusTick(bool scheduled) {
+    if (scheduled) m_nextStatus = m_line.now + kStatusPeriod;
+    using BoxReads = WorldSettings::BoxReads;
+    const bool paused = m_settings.boxReads != BoxReads::kGoOn && m_line.now < m_boxUntil;
+    if (paused != m_readsPaused) {
+        m_readsPaused = paused;
+        // The status stops its updates: nothing is known of the drive meanwhile.
+        if (paused && m_settings.boxReads == BoxReads::kStopped) m_picture.StatusUnknown();
+    }
+    if (!m_online || paused) {
+        if (scheduled) CheckPicture();
+        return;
+    }
+    const CFieldDrive::Exchange read = m_drive.Transact(m_line.now);
+    if (read.answered) {
+        m_failedReads = 0;
+        CDrivePicture::Reading reading;
+        reading.running = m_drive.Running();
+        reading.reverse = m_drive.Reverse();
+        reading.fault = m_drive.FaultShown();
+        reading.directionShown = m_drive.Traits().directionShownStanding;
+        reading.pcControl = m_drive.PcControl();
+        m_picture.StatusRead(reading, m_line.now);
+        CCommandOutcome::Look look;
+        look.read = true;
+        look.running = reading.running;
+        look.reverse = reading.reverse;
+        look.fault = reading.fault;
+        look.pcControl = m_drive.PcControl();
+        look.directionShown = reading.directionShown;
+        m_target.Panel().SawStatus(look);
+        m_truths.push_back(
+            {m_line.now, m_drive.PcControl(), m_drive.Running(), m_drive.Reverse(), m_drive.FaultShown()});
+        if (m_truths.size() > 16) m_truths.pop_front();
+    } else {
+        m_picture.StatusUnknown();
+        if (++m_failedReads >= kLostAfterReads && scheduled) {
+            Note("the drive counts lost: the reconnection searches for it");
+            m_online = false;
+            m_line.declaredLost = true;
+            m_heldLocalBeforeLoss = m_toolbarLocal;
+            m_nextAttempt = m_line.now + kAttemptPeriod;
+        }
+    }
+    if (scheduled) {
+        ShellLooks();
+        CheckPicture();
+        CheckRunFromPc();
+        CheckControlPlace();
+    }
+}
+
+// The main frame's look at the drive: whether the PC runs it, and where it
+// takes its commands from, read from the picture.
+void World::ShellLooks() {
+    const CDrivePicture::Facts facts = m_picture.Now();
+    const bool pcControlShown = facts.pcControl.KnownAt(m_line.now, kTwoPeriods) && facts.pcControl.value;
+    const bool remoteShown = facts.pcControl.KnownAt(m_line.now, kTwoPeriods) && !facts.pcControl.value;
+    if (m_toolbarLocal && remoteShown) {
+        Note("the drive is shown out of the PC's control, and the user told");
+        m_toolbarLocal = false;
+        m_controlLostTold = true;
+    }
+    const bool fromPc = m_toolbarLocal || pcControlShown;
+    if (fromPc || m_run.RunsFromPc()) m_run.Saw(fromPc, m_target.IsRunning());
+}
+
+// One reconnection attempt: the user's Stop, while it lives, before the scan
+// and once the scan found the drive; then the drive is built anew.
+// One reconnection attempt, a worker that holds the Stop's token while it
+// scans: the Stop before the scan and once the scan found the drive, each
+// only while the token lives; then the drive is built anew.
+void World::Reconnect() {
+    if (!m_attempt) {
+        m_attempt.emplace();
+        m_attempt->intent = m_run.StopIntent();
+        if (m_attempt->intent) m_attempt->stop = m_target.Panel().GetStopOrder();
+        m_attempt->scanned = m_line.now + milliseconds(100 + Pick(800));
+        SendHeldStop();
+        return;
+    }
+    if (m_line.now < m_attempt->scanned) return;
+    const bool found = m_drive.Transact(m_line.now).answered;
+    if (found) SendHeldStop();
+    m_attempt.reset();
+    m_nextAttempt = m_line.now + kAttemptPeriod;
+    if (found) BackOnline();
+}
+
+void World::SendHeldStop() {
+    if (m_attempt->stop.IsEmpty() || !m_attempt->intent || !m_attempt->intent->load()) return;
+    Note("the reconnection sends the Stop");
+    m_attempt->stop.Send();
+}
+
+void World::BackOnline() {
+    Note("the drive is back");
+    m_online = true;
+    m_line.declaredLost = false;
+    m_failedReads = 0;
+    m_target.Panel().Rebuilt();
+    const CDriveCommands::Drive back = Drive();
+    Told before = m_host.told;
+    m_host.told = {};
+    const std::size_t heardBefore = m_drive.Heard().size();
+    if (m_run.StopStands()) {
+        Note("the user's Stop goes once more");
+        m_commands.StopNow(back);
+        CheckTold(Actor::kStop, m_host.told, heardBefore);
+    } else if (m_run.RunsFromPc() || m_heldLocalBeforeLoss) {
+        const bool ranIt = m_run.RunsFromPc();
+        const CCommandOutcome::Look look = CDriveCommands::LookAt(m_target);
+        const bool underRemoteControl = look.read && !look.pcControl;
+        if (ranIt && m_target.IsRunning() && underRemoteControl) {
+            Note("the drive is back running under its remote control: take control and stop?");
+            m_commands.OfferTakeControlAndStop(back, kBackUnderRemoteControl);
+        } else if (m_heldLocalBeforeLoss && underRemoteControl) {
+            m_controlLostTold = true;
+        }
+    }
+    m_host.told = before;
+    CheckHeard();
+    m_answeringTakeControl = false;
+    m_toolbarLocal = m_target.IsLocal();
+    m_heldLocalBeforeLoss = false;
+}
+
+void World::UserActs() {
+    m_nextUserStep = m_line.now + milliseconds(300 + Pick(2500));
+    if (m_line.now < m_boxUntil) {
+        // Behind a box only F12 reaches the drive.
+        if (m_run.RunsFromPc() && Roll(0.3)) Act(Actor::kF12);
+        return;
+    }
+    if (Roll(0.08)) {
+        m_boxUntil = m_line.now + milliseconds(1000 + Pick(6000));
+        Note("a wait box opens");
+        return;
+    }
+    static constexpr Actor kActions[] = {Actor::kLocal,     Actor::kStart,   Actor::kStart,   Actor::kStop,
+                                         Actor::kF12,       Actor::kForward, Actor::kReverse, Actor::kReference,
+                                         Actor::kReference, Actor::kStep,    Actor::kReset};
+    const Actor actor = kActions[Pick(static_cast<int>(std::size(kActions)))];
+    if (actor == Actor::kF12 && !m_run.RunsFromPc()) return;
+    // While the drive is searched for, the toolbar offers the Stop alone.
+    if (!m_online && actor != Actor::kStop && actor != Actor::kF12) return;
+    Act(actor);
+}
+
+void World::Act(Actor actor) {
+    CheckHeard();
+    const CDriveCommands::Drive drive = Drive();
+    m_host.told = {};
+    m_actor = actor;
+    const std::size_t heardBefore = m_drive.Heard().size();
+    m_referenceBeforeAct = m_drive.Reference();
+    m_wireBeforeAct = m_target.Panel().CommandsOnWire();
+    m_writtenBeforeAct = m_target.Panel().Written().size();
+    Note(std::string("the user gives ") + NameOf(actor));
+    switch (actor) {
+    case Actor::kLocal: {
+        // Taking control replaces a Stop that stands: the user takes the drive
+        // as it is. Giving it back ends the Stop once the drive is given back;
+        // a hand-back the drive did not take leaves the Stop standing.
+        const bool givingBack = m_target.Panel().IsLocalMode();
+        m_commands.OnLocalMode(drive);
+        if (!givingBack || !m_target.Panel().IsLocalMode()) m_userStopLive = false;
+        break;
+    }
+    case Actor::kStart: m_commands.OnStart(drive); break;
+    case Actor::kStop: m_commands.OnStop(drive); break;
+    case Actor::kF12:
+        m_userStopLive = true;
+        m_commands.StopNow(drive);
+        break;
+    case Actor::kForward: m_commands.OnForward(drive); break;
+    case Actor::kReverse: m_commands.OnReverse(drive); break;
+    case Actor::kReset: m_commands.OnReset(drive); break;
+    case Actor::kReference: {
+        const DriveTraits& traits = m_drive.Traits();
+        m_typed = std::round((traits.minimum - 5.0 + Pick(600) / 10.0) * 10.0) / 10.0;
+        Note("the user types " + std::to_string(m_typed));
+        if (m_target.Panel().StepRunning()) Note("a reference typed during the step");
+        m_commands.OnSetReference(drive);
+        break;
+    }
+    case Actor::kStep: {
+        const double step = 1.0 + Pick(10);
+        m_target.SetStepReference(step);
+        m_target.SetStepDuration(1000 + Pick(8000));
+        const bool earlier = m_target.Panel().StepRunning();
+        m_commands.OnRunStepFunction(drive);
+        if (earlier) break;
+        if (m_target.Panel().StepRunning()) {
+            Note("the step runs");
+            break;
+        }
+        // A step that did not start leaves the drive the reference it had.
+        CheckHeard();
+        // (Where the line loses that too, the drive keeps what it heard last.)
+        if (m_stepped && std::fabs(m_target.Panel().LastWritten() - *m_stepBase) > 1e-6 &&
+            std::fabs(m_target.Panel().LastWritten() - *m_stepHeld) > 1e-6)
+            Fail("invariant 5: a step that did not start left the reference " +
+                 std::to_string(m_target.Panel().LastWritten()) + " in place of " + std::to_string(*m_stepBase));
+        ForgetStep();
+        break;
+    }
+    case Actor::kNobody: break;
+    }
+    CheckHeard();
+    m_actor = Actor::kNobody;
+    m_answeringTakeControl = false;
+    CheckTold(actor, m_host.told, heardBefore);
+}
+
+// 1 and 5: every command the drive heard was the user's, given and not
+// withdrawn; every reference the user's, or the step's from and back to it.
+void World::CheckHeard() {
+    const auto& heard = m_drive.Heard();
+    for (; m_heardChecked < heard.size(); ++m_heardChecked) {
+        const CFieldDrive::Carried& c = heard[m_heardChecked];
+        Note(std::string("the drive hears ") + NameOf(c.command) +
+             (c.command == Heard::kReference ? " " + std::to_string(c.value) : "") + (c.taken ? "" : " (not taken)"));
+        const auto refuse = [&](const std::string& why) {
+            Fail(std::string("invariant 1: the drive heard ") + NameOf(c.command) + " from " + NameOf(m_actor) + ": " +
+                 why);
+        };
+        switch (c.command) {
+        case Heard::kStop:
+            if (m_actor == Actor::kStop || m_actor == Actor::kF12) {
+                m_userStopLive = true;
+                break;
+            }
+            if (!m_userStopLive) refuse("the user's Stop was withdrawn or replaced");
+            break;
+        case Heard::kTakeControl:
+            if (m_actor != Actor::kLocal && !m_answeringTakeControl) refuse("the user did not take control");
+            break;
+        case Heard::kRelease:
+            if (m_actor != Actor::kLocal) refuse("the user did not give control back");
+            break;
+        case Heard::kStart:
+            if (m_actor != Actor::kStart) refuse("the user did not start");
+            m_userStopLive = false;
+            break;
+        case Heard::kForward:
+        case Heard::kReverse:
+            if (m_actor != Actor::kForward && m_actor != Actor::kReverse) refuse("the user gave no direction");
+            break;
+        case Heard::kReset:
+            if (m_actor != Actor::kReset) refuse("the user gave no reset");
+            break;
+        case Heard::kReference: {
+            const auto same = [&](std::optional<double> a) { return a && std::fabs(*a - c.value) < 1e-6; };
+            if (m_actor == Actor::kReference) {
+                if (!TypedWithinLimits()) refuse("the typed reference was past the limits");
+                else if (!same(m_typed)) refuse("the user typed " + std::to_string(m_typed));
+                break;
+            }
+            // The step's first write on the wire is the stepped reference; a
+            // step whose stepped write went unanswered puts its base back after it.
+            const std::vector<double>& written = m_target.Panel().Written();
+            const bool steppedWrite = m_actor == Actor::kStep && written.size() > m_writtenBeforeAct &&
+                                      std::fabs(written[m_writtenBeforeAct] - c.value) < 1e-6;
+            if (m_actor == Actor::kStep && !m_stepped && !steppedWrite &&
+                (same(m_userReference) || same(m_referenceBeforeAct)))
+                break;
+            if (m_actor == Actor::kStep && !m_stepped) {
+                // The step goes from the reference the user gave (or, where the
+                // user gave none, the one the drive holds) and writes the stepped one.
+                const double base = m_userReference.value_or(m_referenceBeforeAct);
+                m_stepBase = base;
+                m_stepHeld = m_referenceBeforeAct;
+                m_stepped = c.value;
+                const double step = m_target.GetStepReference();
+                if (std::fabs(c.value - (base + step)) > 0.05 &&
+                    !(m_userReference && std::fabs(c.value - (m_referenceBeforeAct + step)) < 0.05))
+                    Fail("invariant 5: the step wrote " + std::to_string(c.value) + ", not the reference given (" +
+                         std::to_string(base) + ") and the step (" + std::to_string(step) + ")");
+                break;
+            }
+            // The step's end, or a step that did not start, writes its base
+            // back: the reference the user gave, or the one the drive held.
+            if (same(m_stepped) && m_actor == Actor::kStep) break;
+            if (same(m_stepBase) || same(m_stepHeld) || (!m_stepBase && same(m_userReference))) break;
+            Fail("invariant 5: the drive heard the reference " + std::to_string(c.value) + " from " + NameOf(m_actor) +
+                 ", where the user gave " + (m_userReference ? std::to_string(*m_userReference) : std::string("none")));
+            break;
+        }
+        }
+    }
+}
+
+// 2: what the user is told of a command is what the drive's status shows.
+void World::CheckTold(Actor actor, const Told& told, std::size_t heardBefore) {
+    using Outcome = CControlPanel::StopOutcome;
+    using Result = CCommandOutcome::Result;
+    const auto heardDuring = [&](Heard command) {
+        for (std::size_t i = heardBefore; i < m_drive.Heard().size(); ++i)
+            if (m_drive.Heard()[i].command == command) return true;
+        return false;
+    };
+    const auto fail = [&](const std::string& what) {
+        Fail(std::string("invariant 2: ") + NameOf(actor) + ": " + what);
+    };
+    const bool running = m_drive.Running(), pc = m_drive.PcControl();
+    if (told.stop) {
+        const bool running = told.runningAtStop, pc = told.pcControlAtStop;
+        switch (*told.stop) {
+        case Outcome::kStopped:
+            if (running) fail("told stopped, the drive runs");
+            break;
+        case Outcome::kTaken:
+            if (!running || !pc) fail("told stopping under the PC's control, the drive does not show it");
+            break;
+        case Outcome::kRemoteControl:
+            if (!running || pc) fail("told running on under its remote control, the drive does not show it");
+            break;
+        case Outcome::kNotSent:
+            if (heardDuring(Heard::kStop)) fail("told not sent, the drive heard the stop");
+            break;
+        default: break;
+        }
+    } else if ((actor == Actor::kStop || actor == Actor::kF12) && heardDuring(Heard::kStop)) {
+        fail("a Stop the drive heard, and the user told nothing");
+    }
+    const auto commandTold = [&](CCommandOutcome::Command command) -> std::optional<Result> {
+        if (told.command && told.command->first == command) return told.command->second;
+        return std::nullopt;
+    };
+    const auto judge = [&](CCommandOutcome::Command command, Heard wire, bool shown) {
+        const std::optional<Result> result = commandTold(command);
+        if (!result) {
+            if (!shown) fail("told nothing, and the drive's status does not show it done");
+            return;
+        }
+        switch (*result) {
+        case Result::kRemote:
+            if (pc) fail("told under its remote control, the drive is under the PC's");
+            break;
+        case Result::kNotDone:
+            if (!pc || shown) fail("told not done under the PC's control, the drive does not show that");
+            break;
+        case Result::kNotSent:
+            if (heardDuring(wire)) fail("told not sent, the drive heard it");
+            break;
+        case Result::kUnknown:
+            if (m_target.Panel().CommandsOnWire() == m_wireBeforeAct) fail("told sent, and nothing went on the wire");
+            break;
+        default: break;
+        }
+    };
+    const bool shownDirection = running || m_drive.Traits().directionShownStanding;
+    switch (actor) {
+    case Actor::kStart:
+        if (heardDuring(Heard::kStart) || commandTold(CCommandOutcome::Command::kStart))
+            judge(CCommandOutcome::Command::kStart, Heard::kStart, running);
+        break;
+    case Actor::kForward:
+    case Actor::kReverse:
+        if (m_drive.Kind() == DriveKind::kRegisterDC) break;
+        if (heardDuring(actor == Actor::kForward ? Heard::kForward : Heard::kReverse) || told.command)
+            judge(actor == Actor::kForward ? CCommandOutcome::Command::kForward : CCommandOutcome::Command::kReverse,
+                  actor == Actor::kForward ? Heard::kForward : Heard::kReverse,
+                  !shownDirection || m_drive.Reverse() == (actor == Actor::kReverse));
+        break;
+    default: break;
+    }
+}
+
+// 3: a fact the picture shows as current is what the drive showed at the read
+// that set it, no more than two status periods ago.
+void World::CheckPicture() {
+    const CDrivePicture::Facts facts = m_picture.Now();
+    const auto check = [&](const CDrivePicture::Fact<bool>& fact, bool Truth::*field, const char* name) {
+        if (!fact.KnownAt(m_line.now, kTwoPeriods)) return;
+        if (m_line.now - fact.seen > kTwoPeriods) {
+            Fail(std::string("invariant 3: the picture shows ") + name + " read more than two status periods ago");
+            return;
+        }
+        // The latest read of that moment: a command's look may follow a tick at the same moment.
+        for (auto truth = m_truths.rbegin(); truth != m_truths.rend(); ++truth)
+            if (truth->at == fact.seen) {
+                if ((*truth).*field != fact.value)
+                    Fail(std::string("invariant 3: the picture shows ") + name + " " + (fact.value ? "yes" : "no") +
+                         ", the drive showed otherwise");
+                return;
+            }
+        Fail(std::string("invariant 3: the picture shows ") + name + " from no status read");
+    };
+    check(facts.pcControl, &Truth::pcControl, "PC control");
+    check(facts.running, &Truth::running, "running");
+    check(facts.reverse, &Truth::reverse, "reverse");
+    check(facts.fault, &Truth::fault, "a fault");
+    // Reads that answer keep it current.
+    if (m_online && !m_readsPaused && m_failedReads == 0 && !facts.running.KnownAt(m_line.now, kTwoPeriods))
+        Fail("invariant 3: status reads answer, and the picture does not show the drive");
+}
+
+// 4: a drive that runs under the PC's control is offered F12 within two periods.
+void World::CheckRunFromPc() {
+    if (!(m_drive.Running() && m_drive.PcControl())) {
+        m_runsFromPcSince.reset();
+        return;
+    }
+    if (!m_runsFromPcSince) m_runsFromPcSince = m_line.now;
+    if (m_line.now - *m_runsFromPcSince > kTwoPeriods + kStatusPeriod && m_failedReads == 0 && m_online &&
+        !m_readsPaused && !m_run.RunsFromPc())
+        Fail("invariant 4: the drive runs under the PC's control, and F12 is not offered");
+}
+
+// 6: a drive that left the PC's control while the toolbar held it is shown
+// so, and the user told, within two periods of reads that answer.
+void World::CheckControlPlace() {
+    if (m_drive.PcControl()) {
+        m_leftControlAt.reset();
+        return;
+    }
+    if (!m_leftControlAt) m_leftControlAt = m_line.now;
+    if (m_online && m_failedReads == 0 && !m_readsPaused &&
+        m_line.now - *m_leftControlAt > kTwoPeriods + kStatusPeriod && m_toolbarLocal)
+        Fail("invariant 6: the drive left the PC's control, and the toolbar still shows local control");
+}
+
+WorldSettings SettingsOf(unsigned seed) {
+    std::mt19937 random(seed);
+    const auto chance = [&](double most) { return std::uniform_real_distribution<double>(0.0, most)(random); };
+    const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+    WorldSettings settings;
+    settings.kind = static_cast<DriveKind>(seed % 4);
+    if (pick(3) > 0) {
+        settings.faults.requestLost = chance(0.1);
+        settings.faults.answerLost = chance(0.15);
+    }
+    settings.faults.refused = pick(2) ? chance(0.1) : 0.0;
+    for (int i = pick(4); i > 0; --i) {
+        const Clock::time_point from = Clock::time_point{} + milliseconds(2000 + pick(100'000));
+        // Short outages and ones past the drive's own watchdog and the lost time.
+        const milliseconds length(pick(2) ? 300 + pick(1500) : 3000 + pick(30'000));
+        settings.faults.outages.push_back({from, from + length});
+    }
+    for (int i = pick(3); i > 0; --i)
+        settings.switchesAtDrive.push_back({Clock::time_point{} + milliseconds(pick(110'000)), pick(2) == 0});
+    settings.noToTakeControl = pick(3) ? 0.7 : 0.0;
+    // Where reads pause behind a box, the picture says unknown meanwhile.
+    settings.boxReads = static_cast<WorldSettings::BoxReads>(pick(3));
+    return settings;
+}
+
+}   // namespace
+
+TEST(DriveAndUserSimulation, TheInvariantsHoldOverEverySeed) {
+    const guitest::ScopedTexts texts(guitest::English());
+    const int seeds = EnvOr("PVN_DRIVE_SEEDS", kDefaultSeeds);
+    const int first = EnvOr("PVN_DRIVE_FIRST_SEED", 1);
+    // What the seeds went through, printed so that a narrowed world shows.
+    static const char* const kPhrases[] = {"the user gives",
+                                           "the reconnection sends the Stop",
+                                           "answers No to taking control",
+                                           "takes control and stops",
+                                           "the step runs",
+                                           "a reference typed during the step",
+                                           "switched at the drive",
+                                           "shown out of the PC's control",
+                                           "counts lost",
+                                           "(not taken)"};
+    std::vector<long> counts(std::size(kPhrases), 0);
+    int failures = 0;
+    for (int seed = first; seed < first + seeds && failures < 3; ++seed) {
+        World world(static_cast<unsigned>(seed), SettingsOf(static_cast<unsigned>(seed)));
+        const std::string failure = world.Run();
+        for (std::size_t i = 0; i < std::size(kPhrases); ++i) counts[i] += world.Count(kPhrases[i]);
+        if (failure.empty()) continue;
+        ++failures;
+        ADD_FAILURE() << "seed " << seed << ": " << failure << "\n" << world.Events();
+    }
+    std::printf("%d seeds from %d:", seeds, first);
+    for (std::size_t i = 0; i < std::size(kPhrases); ++i) std::printf(" \"%s\" %ld;", kPhrases[i], counts[i]);
+    std::printf("\n");
+}
