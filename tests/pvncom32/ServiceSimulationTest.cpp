@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <random>
@@ -46,6 +47,7 @@
 #include "CSimulationSeeds.h"
 #include "CVirtualLine.h"
 #include "CommStatus.h"
+#include "IFrameTrace.h"
 #include "SapMessages.h"
 #include "ServiceWire.h"
 
@@ -160,7 +162,7 @@ struct Operation {
     }
 };
 
-Operation DrawOperation(std::mt19937_64& random, WORD& counter) {
+Operation DrawOperation(std::mt19937_64& random, WORD& counter, int) {
     using Type = Operation::Type;
     auto next = [&counter] { return counter = static_cast<WORD>(counter + 1 == 0 ? 1 : counter + 1); };
     Operation op;
@@ -191,17 +193,75 @@ public:
     std::vector<unsigned long> numbers;
 };
 
+// Notes what the master made of each frame among the line's events (a seed run again to print them).
+class VerdictNotes : public IFrameTrace {
+public:
+    explicit VerdictNotes(CVirtualLine& line) : m_line(line) {}
+    void Traced(const Record& record) override {
+        if (record.verdict == Verdict::kSent) return;
+        m_line.Tell(
+            [&] { return std::string("  the master: ") + NameOf(record.verdict) + " " + m_line.At(record.at); });
+    }
+
+private:
+    CVirtualLine& m_line;
+};
+
+// A line that spoils one frame in three hundred on its way, either way, with
+// attempts enough for a frame spoilt twice in a row to be rare; the drive
+// answers the probe or refuses it (with PVN_SERVICE_PROBES_IGNORED set, it may
+// leave it unanswered too: behind such a drive a request the drive never heard
+// leaves every later service answer in doubt, each costing a time-out and a
+// send, and a full image rarely gets through).
+World SpoilsOneFrameInAFewHundred(std::mt19937_64& random) {
+    static const bool probesIgnored = std::getenv("PVN_SERVICE_PROBES_IGNORED") != nullptr;
+    World world;
+    CVirtualLine::Profile& profile = world.profile;
+    profile.baud = std::vector<unsigned long>{19200, 115200}[random() % 2];
+    world.attempts = static_cast<WORD>(3 + random() % 2);
+    world.timeOutMs = std::vector<DWORD>{100, 300}[random() % 2];
+    profile.echo = random() % 2 == 0 ? CVirtualLine::Echo::kNone : CVirtualLine::Echo::kOn;
+    profile.probes = static_cast<CModelDrive::Probes>(random() % (probesIgnored ? 3 : 2));
+    profile.faults.requestGarbled = 1.0 / 300;
+    profile.faults.answerGarbled = 1.0 / 300;
+    return world;
+}
+
+// A whole image of the largest size a drive keeps (342 blocks) restored, then read back.
+Operation RestoreThenBackup(std::mt19937_64& random, WORD&, int index) {
+    Operation op;
+    op.type = index % 2 == 0 ? Operation::Type::kRestore : Operation::Type::kBackup;
+    if (op.type == Operation::Type::kRestore) {
+        op.image.resize(64 * 1024);
+        for (BYTE& byte : op.image) byte = static_cast<BYTE>(random());
+    }
+    return op;
+}
+
+// How a seed's world and its operations are drawn.
+struct Draws {
+    World (*world)(std::mt19937_64&) = DrawWorld;
+    Operation (*operation)(std::mt19937_64&, WORD& counter, int index) = DrawOperation;
+    int operations = kOperations;
+    // Every operation must be done, not only keep the invariants.
+    bool everyDone = false;
+};
+
 class SeedRun {
 public:
-    SeedRun(std::uint64_t seed, bool record)
+    SeedRun(std::uint64_t seed, bool record, const Draws& draws = {})
         : m_seed(seed),
+          m_draws(draws),
           m_random(seed),
-          m_world(DrawWorld(m_random)),
+          m_world(draws.world(m_random)),
           m_line(m_world.profile, seed * 7919 + 3),
           m_master(m_line),
           m_sap(Image(m_random)),
           m_exchange(m_master, kNode) {
-        if (record) m_line.Record();
+        if (record) {
+            m_line.Record();
+            m_master.SetTrace(&m_verdicts);
+        }
         m_line.Serve(pvn::wire::kSapFunction, [this](const CVirtualLine::Frame& request, Clock::time_point at, int op) {
             return CarryOutSap(request, at, op);
         });
@@ -218,8 +278,8 @@ public:
     // Runs the operations; the first invariant broken, or empty.
     std::string Run() {
         WORD counter = static_cast<WORD>(m_random());
-        for (int op = 0; op < kOperations; ++op) {
-            Operation operation = DrawOperation(m_random, counter);
+        for (int op = 0; op < m_draws.operations; ++op) {
+            Operation operation = m_draws.operation(m_random, counter, op);
             m_line.SleepUntil(m_line.Now() + std::chrono::milliseconds(m_random() % kMostIdle.count()));
             // The drive raises events now and then; the next panel-link answer announces them.
             for (auto raised = m_random() % 4; raised == 1 || raised == 2; --raised) m_panelLink.RaiseEvent();
@@ -338,6 +398,7 @@ private:
                       const std::vector<BYTE>& imageBefore) const {
         using Type = Operation::Type;
         if (m_line.WasClosed()) return "the port was closed";
+        if (m_draws.everyDone && status != kOk) return "not done: status " + std::to_string(status);
         const std::string value = std::to_string(operation.value);
         switch (operation.type) {
         case Type::kRegisterRead:
@@ -410,33 +471,46 @@ private:
     }
 
     std::uint64_t m_seed;
+    Draws m_draws;
     std::mt19937_64 m_random;
     World m_world;
     CVirtualLine m_line;
     CRtuMaster m_master;
     CModelSapDrive m_sap;
     CModelPanelLinkDrive m_panelLink;
+    VerdictNotes m_verdicts{m_line};
     CLineServiceExchange m_exchange;
     EventRecord m_events;
     Clock::time_point m_sapSilentUntil{};
     std::vector<Operation> m_operations;
     std::vector<WORD> m_statuses;
 };
-}   // namespace
-
-TEST(ServiceSimulation, EverySeedKeepsTheInvariants) {
-    const CSimulationSeeds seeds = CSimulationSeeds::FromEnvironment(kDefaultSeeds);
+// Runs the seeds; a seed that breaks an invariant runs again with its events kept, and fails the test.
+void RunSeeds(std::uint64_t first, std::uint64_t count, const Draws& draws) {
     const auto started = std::chrono::steady_clock::now();
     int broken = 0;
-    for (std::uint64_t seed = seeds.first; seed < seeds.first + seeds.count; ++seed) {
-        std::string failure = SeedRun(seed, false).Run();
+    for (std::uint64_t seed = first; seed < first + count; ++seed) {
+        std::string failure = SeedRun(seed, false, draws).Run();
         if (failure.empty()) continue;
-        // The same seed again, its events kept.
-        failure = SeedRun(seed, true).Run();
+        failure = SeedRun(seed, true, draws).Run();
         if (++broken <= 3) ADD_FAILURE() << failure;
         else ADD_FAILURE() << failure.substr(0, failure.find('\n', failure.find('\n') + 1));
     }
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("%llu seeds from %llu in %.1f s, %d broken\n", static_cast<unsigned long long>(seeds.count),
-                static_cast<unsigned long long>(seeds.first), took, broken);
+    std::printf("%llu seeds from %llu in %.1f s, %d broken\n", static_cast<unsigned long long>(count),
+                static_cast<unsigned long long>(first), took, broken);
+}
+}   // namespace
+
+TEST(ServiceSimulation, EverySeedKeepsTheInvariants) {
+    const CSimulationSeeds seeds = CSimulationSeeds::FromEnvironment(kDefaultSeeds);
+    RunSeeds(seeds.first, seeds.count, Draws{});
+}
+
+// A restore and a backup of a whole image go through a line that spoils one
+// frame in a few hundred: a block whose answer came garbled is sent again and
+// the drive's refusal of a block it took read as taken, the finish goes out
+// once, and each transfer completes.
+TEST(ServiceSimulation, AWholeImageGoesThroughALineThatSpoilsAFrameInAFewHundred) {
+    RunSeeds(1, 8, Draws{SpoilsOneFrameInAFewHundred, RestoreThenBackup, 2, true});
 }
