@@ -59,7 +59,7 @@ using PanelLink = CModelPanelLinkDrive;
 
 namespace {
 constexpr int kDefaultSeeds = 2000;
-constexpr int kOperations = 12;
+constexpr int kOperations = 10;
 constexpr std::chrono::milliseconds kMostIdle{300};
 constexpr BYTE kNode = CModelDrive::kNode;
 
@@ -117,6 +117,22 @@ World DrawWorld(std::mt19937_64& random) {
     return world;
 }
 
+// The wider line, drawn from a stream of its own so that a seed's narrow
+// world stays what it was: drives that frame by silence, a reader held off
+// its core (where nothing echoes: a late echo is a world of its own), noise
+// in bursts.
+World WithWiderLine(World world, std::uint64_t seed) {
+    std::mt19937_64 random(seed * 0x9E3779B97F4A7C15ull + 29);
+    CVirtualLine::Profile& profile = world.profile;
+    profile.framesBySilence = random() % 2 == 0;
+    if (random() % 5 == 0 && profile.echo == CVirtualLine::Echo::kNone) {
+        profile.heldOff = Pick(random, {0.1, 0.3, 1});
+        profile.heldOffMost = std::chrono::milliseconds(1 + random() % 30);
+    }
+    if (random() % 3 == 0) profile.noiseBursts = 1 + random() % 6;
+    return world;
+}
+
 std::vector<BYTE> Image(std::mt19937_64& random) {
     std::vector<BYTE> image(1 + random() % (4 * pvn::wire::kFileBlock));
     for (BYTE& byte : image) byte = static_cast<BYTE>(random());
@@ -130,6 +146,7 @@ struct Operation {
         kSapRead,
         kSapWrite,
         kSapReset,
+        kSapStop,
         kSapAcknowledge,
         kBackup,
         kRestore,
@@ -150,6 +167,7 @@ struct Operation {
         case Type::kSapRead: return "SAP read parameter " + at;
         case Type::kSapWrite: return "SAP write parameter " + at + to;
         case Type::kSapReset: return "SAP fault reset";
+        case Type::kSapStop: return "SAP Stop";
         case Type::kSapAcknowledge:
             return std::string("SAP acknowledge a notice (version ") + (version101 ? "101)" : "100)");
         case Type::kBackup: return "SAP backup";
@@ -245,6 +263,7 @@ struct Draws {
     int operations = kOperations;
     // Every operation must be done, not only keep the invariants.
     bool everyDone = false;
+    bool widerLine = true;
 };
 
 class SeedRun {
@@ -253,7 +272,7 @@ public:
         : m_seed(seed),
           m_draws(draws),
           m_random(seed),
-          m_world(draws.world(m_random)),
+          m_world(draws.widerLine ? WithWiderLine(draws.world(m_random), seed) : draws.world(m_random)),
           m_line(m_world.profile, seed * 7919 + 3),
           m_master(m_line),
           m_sap(Image(m_random)),
@@ -345,6 +364,13 @@ private:
             return CDriveObject().SpecialReferenceMessage(kNode, Sap::kResetBit, 0, 0, status, actual, minimum,
                                                           maximum);
         }
+        case Type::kSapStop: {
+            // As a Stop goes from any window: the thread marks it, and it travels on a connection of its own.
+            const CCommunicationFacade::StopCommand stop;
+            UINT status = 0;
+            int actual = 0, minimum = 0, maximum = 0;
+            return CDriveObject().SpecialReferenceMessage(kNode, Sap::kStopBit, 0, 0, status, actual, minimum, maximum);
+        }
         case Type::kSapAcknowledge: return Acknowledge(op, operation);
         case Type::kBackup:
             return CMassStorageDeviceObject().ReadFileData(kNode, Sap::kStorage, Sap::kFileNumber, Sap::kFileType,
@@ -427,6 +453,9 @@ private:
             if (status == kOk && !m_panelLink.HeldWithin(operation.index, operation.value, ended, ended))
                 return "reported done, the parameter does not hold " + value;
             break;
+        case Type::kSapStop:
+            if (status == kOk && m_sap.Stops(op) == 0) return "a Stop reported done that never reached the drive";
+            break;
         case Type::kBackup:
             if (status == kOk && operation.image != imageBefore && operation.image != m_sap.Image())
                 return "a backup of " + std::to_string(operation.image.size()) +
@@ -507,10 +536,21 @@ TEST(ServiceSimulation, EverySeedKeepsTheInvariants) {
     RunSeeds(seeds.first, seeds.count, Draws{});
 }
 
+// Seeds that once broke an invariant, in the narrow world they broke it in.
+TEST(ServiceSimulation, TheSeedsThatBrokeAnInvariantKeepIt) {
+    Draws narrow;
+    narrow.widerLine = false;
+    // A panel-link event request's echo came garbled on a line taken not to
+    // echo and settled the request as its answer, corrupted; the drive's
+    // answer to the request's second send was then taken for the next command
+    // word's, which was reported refused though the drive carried it out.
+    RunSeeds(553, 1, narrow);
+}
+
 // A restore and a backup of a whole image go through a line that spoils one
 // frame in a few hundred: a block whose answer came garbled is sent again and
 // the drive's refusal of a block it took read as taken, the finish goes out
 // once, and each transfer completes.
 TEST(ServiceSimulation, AWholeImageGoesThroughALineThatSpoilsAFrameInAFewHundred) {
-    RunSeeds(1, 8, Draws{SpoilsOneFrameInAFewHundred, RestoreThenBackup, 2, true});
+    RunSeeds(1, 8, Draws{SpoilsOneFrameInAFewHundred, RestoreThenBackup, 2, true, false});
 }

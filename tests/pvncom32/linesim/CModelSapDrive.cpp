@@ -42,9 +42,33 @@ std::vector<BYTE> CModelSapDrive::Answer(const BYTE* request, std::size_t size, 
     const BYTE object = request[0], operation = request[1], session = request[2];
     const BYTE* fields = request + pvn::wire::kSapRequestHeader;
     const std::size_t length = size - pvn::wire::kSapRequestHeader;
+    if (object == kSapObject && operation == kOnOwnConnection) {
+        if (session != 0) return CServiceCodec::EncodeSapStatus(Status::kMalformedSapRequest);
+        return OnOwnConnection(fields, length, at, op);
+    }
     if (object == kSapObject) return SapObject(operation, fields, length);
     // Every other request travels on the connection the drive serves.
     if (m_session == 0 || session != m_session) return CServiceCodec::EncodeSapStatus(Status::kNoSession);
+    return Dispatch(object, operation, fields, length, at, op);
+}
+
+// The connection served goes, a new one is opened and the inner request
+// carried out on it; its answer, whoever receives it, names the new
+// connection. A refused inner request leaves no connection behind.
+std::vector<BYTE> CModelSapDrive::OnOwnConnection(const BYTE* inner, std::size_t size, Clock::time_point at, int op) {
+    if (size < 2 || inner[0] == kSapObject) return CServiceCodec::EncodeSapStatus(Status::kMalformedSapRequest);
+    m_session = static_cast<BYTE>(m_session % 250 + 1);
+    std::vector<BYTE> answer = Dispatch(inner[0], inner[1], inner + 2, size - 2, at, op);
+    if (answer.size() < pvn::wire::kSapAnswerHeader || answer[0] != 0 || answer[1] != 0) {
+        m_session = 0;
+        return answer;
+    }
+    answer.insert(answer.begin() + pvn::wire::kSapAnswerHeader, m_session);
+    return answer;
+}
+
+std::vector<BYTE> CModelSapDrive::Dispatch(BYTE object, BYTE operation, const BYTE* fields, std::size_t length,
+                                           Clock::time_point at, int op) {
     switch (object) {
     case kDriveObject: return DriveObject(operation, fields, length, op);
     case kParameterObject: return ParameterObject(operation, fields, length, at);
@@ -81,12 +105,13 @@ std::vector<BYTE> CModelSapDrive::DriveObject(BYTE operation, const BYTE* fields
     };
     switch (operation) {
     case SpecialReferenceMessage::kOperation:
-        return Serve<SpecialReferenceMessage>(fields, size,
-                                              [this, op](const ReferenceRequest& request, ReferenceAnswer& answer) {
-                                                  if (request.command & kResetBit) ++m_carried[op];
-                                                  answer = {request.command & ~kResetBit, request.reference1, 0, 50000};
-                                                  return WORD{0};
-                                              });
+        return Serve<SpecialReferenceMessage>(
+            fields, size, [this, op](const ReferenceRequest& request, ReferenceAnswer& answer) {
+                if (request.command & kResetBit) ++m_carried[op];
+                if (request.command & kStopBit) ++m_stops[op];
+                answer = {request.command & ~(kResetBit | kStopBit), request.reference1, 0, 50000};
+                return WORD{0};
+            });
     case ReadNotices::kOperation:
         return Serve<ReadNotices>(fields, size, [this](const FlagRequest&, NoticesAnswer& answer) {
             answer.notices.assign(m_notices.begin(), m_notices.end());
@@ -219,4 +244,9 @@ WORD CModelSapDrive::ValueAt(BYTE index, Clock::time_point at) const {
 int CModelSapDrive::Carried(int op) const {
     const auto found = m_carried.find(op);
     return found == m_carried.end() ? 0 : found->second;
+}
+
+int CModelSapDrive::Stops(int op) const {
+    const auto found = m_stops.find(op);
+    return found == m_stops.end() ? 0 : found->second;
 }

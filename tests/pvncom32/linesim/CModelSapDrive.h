@@ -6,10 +6,10 @@
 // parameters keep every value they took, with its moment. The reference
 // message carries out a fault reset each time its reset bit comes. A notice is
 // acknowledged once and the acknowledgement refused while it is no longer
-// pending. The mass storage holds one image: a block is taken only at its
-// offset (a repeat is refused), the first finish or abort ends a transfer and
-// a finish after it is refused, a written image takes effect only on a finish
-// with its checksum, and the drive tells where its transfer stands. What it
+// pending. A request on a connection of its own (a Stop's) drops the
+// connection served, opens a new one and is carried out on it. The mass storage holds one image: a block is taken only
+// at its offset (a repeat is refused), the first finish or abort ends a transfer and a finish after it is refused, a
+// written image takes effect only on a finish with its checksum, and the drive tells where its transfer stands. What it
 // carried out that acts on each request (resets, acknowledgements, finishes
 // taken) is counted by the operation whose request it was.
 #include <chrono>
@@ -29,6 +29,7 @@ public:
 
     static constexpr BYTE kGroup = 1;
     static constexpr BYTE kParameters = 4;   // indexes 1 .. kParameters
+    static constexpr DWORD kStopBit = 0x0010;
     static constexpr DWORD kResetBit = 0x0080;
     // Where the drive keeps its image.
     static constexpr WORD kStorage = 2;
@@ -49,6 +50,8 @@ public:
     const std::vector<BYTE>& Image() const { return m_image; }
     // Requests that act on each one the drive takes, carried out for the operation.
     int Carried(int op) const;
+    // Stops the reference message carried for the operation.
+    int Stops(int op) const;
     // Whether a finish of the operation made the image it wrote the drive's.
     bool Committed(int op) const { return m_committed.count(op) != 0; }
 
@@ -57,6 +60,10 @@ private:
 
     std::vector<BYTE> Answer(const BYTE* request, std::size_t size, Clock::time_point at, int op);
     std::vector<BYTE> SapObject(BYTE operation, const BYTE* fields, std::size_t size);
+    // Every other object's request, on the connection served.
+    std::vector<BYTE> Dispatch(BYTE object, BYTE operation, const BYTE* fields, std::size_t size, Clock::time_point at,
+                               int op);
+    std::vector<BYTE> OnOwnConnection(const BYTE* inner, std::size_t size, Clock::time_point at, int op);
     std::vector<BYTE> DriveObject(BYTE operation, const BYTE* fields, std::size_t size, int op);
     std::vector<BYTE> ParameterObject(BYTE operation, const BYTE* fields, std::size_t size, Clock::time_point at);
     std::vector<BYTE> MassStorage(BYTE operation, const BYTE* fields, std::size_t size, int op);
@@ -71,5 +78,6 @@ private:
     DWORD m_received = 0;
     WORD m_ended;
     std::map<int, int> m_carried;
+    std::map<int, int> m_stops;
     std::set<int> m_committed;
 };
