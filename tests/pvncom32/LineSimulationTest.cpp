@@ -46,6 +46,7 @@
 
 #include "CLineHealth.h"
 #include "CRtuMaster.h"
+#include "CSimulationSeeds.h"
 #include "CVirtualLine.h"
 #include "CommStatus.h"
 
@@ -637,10 +638,6 @@ private:
     std::vector<WORD> m_statuses;
 };
 
-long long FromEnvironment(const char* name, long long otherwise) {
-    const char* text = std::getenv(name);
-    return text && *text ? std::strtoll(text, nullptr, 10) : otherwise;
-}
 }   // namespace
 
 // Seeds beyond the test command's range that once broke an invariant, each
@@ -720,8 +717,8 @@ TEST(LineSimulation, KnownSeedsKeepTheInvariants) {
 }
 
 TEST(LineSimulation, EverySeedKeepsTheInvariants) {
-    const long long seeds = FromEnvironment("PVN_LINE_SEEDS", kDefaultSeeds);
-    const long long first = FromEnvironment("PVN_LINE_FIRST_SEED", 1);
+    const CSimulationSeeds range = CSimulationSeeds::FromEnvironment(kDefaultSeeds);
+    const auto seeds = static_cast<long long>(range.count), first = static_cast<long long>(range.first);
     const auto started = std::chrono::steady_clock::now();
     int broken = 0;
     // Of each fault that lasts: the seeds, those told lost, and the longest

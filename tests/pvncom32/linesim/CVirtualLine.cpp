@@ -289,7 +289,10 @@ void CVirtualLine::DriveHears(const Frame& frame, Clock::time_point heard, std::
     const Frame request(frame.begin(), frame.end() - 2);
     if (m_sent[sent].write) ++m_heardWrites[m_sent[sent].op];
     const bool busy = m_sent[sent].write && Chance(m_profile.busy);
-    const std::optional<Frame> carried = DriveAt(frame[0])->CarryOut(request, start, m_sent[sent].op, busy);
+    const auto responder = m_responders.find(request[1]);
+    const std::optional<Frame> carried = responder != m_responders.end()
+                                             ? responder->second(request, start, m_sent[sent].op)
+                                             : DriveAt(frame[0])->CarryOut(request, start, m_sent[sent].op, busy);
     Tell([&] { return "  the drive takes it up at " + At(start); });
     if (!carried) {
         m_driveFreeAt = start;

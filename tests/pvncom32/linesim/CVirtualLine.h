@@ -35,6 +35,7 @@
 // that a failing seed can be read and made into a table row.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -98,6 +99,12 @@ public:
     };
 
     CVirtualLine(const Profile& profile, std::uint64_t seed);
+
+    // A drive of the same node that carries out the requests of a function
+    // code the register drive does not know (a service's): the answer frame
+    // without its CRC, or none.
+    using Responder = std::function<std::optional<Frame>(const Frame& request, Clock::time_point at, int op)>;
+    void Serve(BYTE function, Responder responder) { m_responders[function] = std::move(responder); }
 
     // ILinePort, in virtual time.
     Clock::time_point Now() const override { return m_now; }
@@ -194,6 +201,7 @@ private:
     std::vector<Clock::time_point> m_driveFrameEnds;
     int m_intoTails = 0;
     std::vector<std::pair<Clock::time_point, Clock::time_point>> m_heldOff;   // stretches the reader is off its core
+    std::map<BYTE, Responder> m_responders;
     Clock::time_point m_driveFreeAt{};
     Clock::time_point m_driveTalksFrom{};   // its last answer goes out from then until m_driveFreeAt
     bool m_nextEchoed = true;               // kEveryOther

@@ -1,0 +1,556 @@
+// The SAP and panel-link services run through the library's own service code
+// (the SAP service objects, the mass-storage transfer, the panel-link client)
+// over the transport's core on thousands of seeded lines in virtual time
+// (CVirtualLine: echo or none, a link without wire time; requests lost or
+// garbled, answers lost, garbled, late, trickling or behind stray bytes; the
+// drive unplugged for a while). Behind the line one drive answers its
+// registers (CModelDrive), its SAP services (CModelSapDrive) and its
+// panel-link services (CModelPanelLinkDrive), each with a real drive's rules:
+// a block only at its offset, a transfer ended by its first finish, a notice
+// acknowledged once, a reset carried out on each one taken. Register reads and
+// writes run among the services. After every operation the invariants hold:
+// - a read, of a register, a SAP or a panel-link parameter, gives only values
+//   the drive held while the read was under way; a backup gives the drive's image;
+// - a value written and reported done is the value the drive holds;
+// - no request that acts on each one the drive takes (a reset, a command word,
+//   a notice's acknowledgement, a transfer's finish) is carried out twice, and
+//   one reported done was carried out once, one the drive refused not at all;
+// - a restore reported done left the whole new image in the drive, and one
+//   reported failed, in any way but "not confirmed", left the drive without it;
+// - the drive's events reach the listener in order, none twice;
+// - the port is never closed.
+// A seed that breaks one prints the line's events. PVN_LINE_SEEDS and
+// PVN_LINE_FIRST_SEED choose the seeds, as for the register simulation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CCommunicationEventListener.h"
+#include "CCommunicationFacade.h"
+#include "CDriveObject.h"
+#include "CLineServiceExchange.h"
+#include "CMassStorageDeviceObject.h"
+#include "CModelPanelLinkDrive.h"
+#include "CModelSapDrive.h"
+#include "CPanelLinkClient.h"
+#include "CParameterObject.h"
+#include "CRtuMaster.h"
+#include "CServiceStatus.h"
+#include "CSimulationSeeds.h"
+#include "CVirtualLine.h"
+#include "CommStatus.h"
+#include "IFrameTrace.h"
+#include "SapMessages.h"
+#include "ServiceWire.h"
+
+using namespace pvn::comm;
+using namespace std::chrono_literals;
+using Clock = ISerialInput::Clock;
+using Sap = CModelSapDrive;
+using PanelLink = CModelPanelLinkDrive;
+
+namespace {
+constexpr int kDefaultSeeds = 2000;
+constexpr int kOperations = 10;
+constexpr std::chrono::milliseconds kMostIdle{300};
+constexpr BYTE kNode = CModelDrive::kNode;
+
+double Pick(std::mt19937_64& random, std::initializer_list<double> chances) {
+    return *(chances.begin() + static_cast<std::ptrdiff_t>(random() % chances.size()));
+}
+
+struct World {
+    CVirtualLine::Profile profile;
+    WORD attempts = 1;
+    DWORD timeOutMs = 100;
+    // How long the drive's services fall silent once it took a transfer's
+    // finish, whose answer is lost: the drive gone at the worst moment.
+    std::chrono::milliseconds silentAfterFinish{0};
+};
+
+World DrawWorld(std::mt19937_64& random) {
+    World world;
+    CVirtualLine::Profile& profile = world.profile;
+    const Clock::time_point start = Clock::time_point{} + 1s;
+    profile.baud = std::vector<unsigned long>{9600, 19200, 115200}[random() % 3];
+    world.attempts = static_cast<WORD>(1 + random() % 4);
+    world.timeOutMs = std::vector<DWORD>{50, 100, 300, 750}[random() % 4];
+    profile.echo = static_cast<CVirtualLine::Echo>(random() % 5);
+    profile.echoChange = start + std::chrono::milliseconds(random() % 8000);
+    profile.firstEchoed = random() % 2 == 0;
+    profile.probes = static_cast<CModelDrive::Probes>(random() % 3);
+    if (random() % 8 == 0) {
+        profile.withoutWireTime = true;
+        profile.echo = CVirtualLine::Echo::kNone;
+        profile.firstAnswerClean = true;
+    }
+    const auto timeOut = std::chrono::milliseconds(world.timeOutMs);
+    if (random() % 6 == 0) world.silentAfterFinish = std::chrono::milliseconds(500 + random() % 8000);
+    CVirtualLine::Faults& faults = profile.faults;
+    faults.requestLost = Pick(random, {0, 0, 0.05, 0.15, 0.3});
+    faults.requestGarbled = Pick(random, {0, 0, 0.05, 0.15});
+    faults.echoLost = Pick(random, {0, 0, 0.1, 0.3});
+    faults.echoGarbled = Pick(random, {0, 0, 0.1, 0.3});
+    faults.answerLost = Pick(random, {0, 0, 0.05, 0.15, 0.3});
+    faults.answerGarbled = Pick(random, {0, 0, 0.05, 0.15, 0.5});
+    faults.answerLate = Pick(random, {0, 0, 0.05, 0.2});
+    faults.lateMin = timeOut / 2;
+    faults.lateMax = timeOut * (1 + static_cast<int>(random() % 4));
+    faults.trickle = Pick(random, {0, 0, 0.1, 0.5});
+    faults.stray = Pick(random, {0, 0, 0.1, 0.5});
+    if (random() % 4 == 0) {
+        CVirtualLine::Stretch gone;
+        gone.from = start + std::chrono::milliseconds(random() % 6000);
+        gone.to = gone.from + std::chrono::milliseconds(500 + random() % 5000);
+        gone.faults = faults;
+        gone.faults.unplugged = true;
+        profile.stretches.push_back(gone);
+    }
+    return world;
+}
+
+// The wider line, drawn from a stream of its own so that a seed's narrow
+// world stays what it was: drives that frame by silence, a reader held off
+// its core (where nothing echoes: a late echo is a world of its own), noise
+// in bursts.
+World WithWiderLine(World world, std::uint64_t seed) {
+    std::mt19937_64 random(seed * 0x9E3779B97F4A7C15ull + 29);
+    CVirtualLine::Profile& profile = world.profile;
+    profile.framesBySilence = random() % 2 == 0;
+    if (random() % 5 == 0 && profile.echo == CVirtualLine::Echo::kNone) {
+        profile.heldOff = Pick(random, {0.1, 0.3, 1});
+        profile.heldOffMost = std::chrono::milliseconds(1 + random() % 30);
+    }
+    if (random() % 3 == 0) profile.noiseBursts = 1 + random() % 6;
+    return world;
+}
+
+std::vector<BYTE> Image(std::mt19937_64& random) {
+    std::vector<BYTE> image(1 + random() % (4 * pvn::wire::kFileBlock));
+    for (BYTE& byte : image) byte = static_cast<BYTE>(random());
+    return image;
+}
+
+struct Operation {
+    enum class Type {
+        kRegisterRead,
+        kRegisterWrite,
+        kSapRead,
+        kSapWrite,
+        kSapReset,
+        kSapStop,
+        kSapAcknowledge,
+        kBackup,
+        kRestore,
+        kPanelLinkRead,
+        kPanelLinkStore,
+        kPanelLinkCommand,
+    } type = Type::kRegisterRead;
+    WORD index = 0;
+    DWORD value = 0;           // to write; of a read, the value read
+    std::vector<BYTE> image;   // to restore; of a backup, the one read
+    bool version101 = false;   // the acknowledgement's form
+
+    std::string Text() const {
+        const std::string at = std::to_string(index), to = " := " + std::to_string(value);
+        switch (type) {
+        case Type::kRegisterRead: return "read register " + at;
+        case Type::kRegisterWrite: return "write register " + at + to;
+        case Type::kSapRead: return "SAP read parameter " + at;
+        case Type::kSapWrite: return "SAP write parameter " + at + to;
+        case Type::kSapReset: return "SAP fault reset";
+        case Type::kSapStop: return "SAP Stop";
+        case Type::kSapAcknowledge:
+            return std::string("SAP acknowledge a notice (version ") + (version101 ? "101)" : "100)");
+        case Type::kBackup: return "SAP backup";
+        case Type::kRestore: return "SAP restore of " + std::to_string(image.size()) + " bytes";
+        case Type::kPanelLinkRead: return "panel-link read parameter " + at;
+        case Type::kPanelLinkStore: return "panel-link store parameter " + at + to;
+        case Type::kPanelLinkCommand: return "panel-link command word" + to;
+        }
+        return "";
+    }
+};
+
+Operation DrawOperation(std::mt19937_64& random, WORD& counter, int) {
+    using Type = Operation::Type;
+    auto next = [&counter] { return counter = static_cast<WORD>(counter + 1 == 0 ? 1 : counter + 1); };
+    Operation op;
+    op.type = static_cast<Type>(random() % (static_cast<int>(Type::kPanelLinkCommand) + 1));
+    switch (op.type) {
+    case Type::kRegisterRead:
+    case Type::kRegisterWrite: op.index = static_cast<WORD>(CModelDrive::kFirstValue + random() % 4); break;
+    case Type::kSapRead:
+    case Type::kSapWrite: op.index = static_cast<WORD>(1 + random() % Sap::kParameters); break;
+    case Type::kPanelLinkRead:
+    case Type::kPanelLinkStore: op.index = static_cast<WORD>(1 + random() % PanelLink::kParameters); break;
+    case Type::kPanelLinkCommand: op.index = PanelLink::kCommandIndex; break;
+    case Type::kSapAcknowledge: op.version101 = random() % 2 == 0; break;
+    case Type::kRestore: op.image = Image(random); break;
+    default: break;
+    }
+    op.value = next();
+    return op;
+}
+
+// Keeps the numbers of the events the drive handed out, in the order they came.
+class EventRecord : public CCommunicationEventListener {
+public:
+    bool EventReceived(BYTE, CString text) override {
+        numbers.push_back(std::stoul(text.str()));
+        return true;
+    }
+    std::vector<unsigned long> numbers;
+};
+
+// Notes what the master made of each frame among the line's events (a seed run again to print them).
+class VerdictNotes : public IFrameTrace {
+public:
+    explicit VerdictNotes(CVirtualLine& line) : m_line(line) {}
+    void Traced(const Record& record) override {
+        if (record.verdict == Verdict::kSent) return;
+        m_line.Tell(
+            [&] { return std::string("  the master: ") + NameOf(record.verdict) + " " + m_line.At(record.at); });
+    }
+
+private:
+    CVirtualLine& m_line;
+};
+
+// A line that spoils one frame in three hundred on its way, either way, with
+// attempts enough for a frame spoilt twice in a row to be rare; the drive
+// answers the probe or refuses it (with PVN_SERVICE_PROBES_IGNORED set, it may
+// leave it unanswered too: behind such a drive a request the drive never heard
+// leaves every later service answer in doubt, each costing a time-out and a
+// send, and a full image rarely gets through).
+World SpoilsOneFrameInAFewHundred(std::mt19937_64& random) {
+    static const bool probesIgnored = std::getenv("PVN_SERVICE_PROBES_IGNORED") != nullptr;
+    World world;
+    CVirtualLine::Profile& profile = world.profile;
+    profile.baud = std::vector<unsigned long>{19200, 115200}[random() % 2];
+    world.attempts = static_cast<WORD>(3 + random() % 2);
+    world.timeOutMs = std::vector<DWORD>{100, 300}[random() % 2];
+    profile.echo = random() % 2 == 0 ? CVirtualLine::Echo::kNone : CVirtualLine::Echo::kOn;
+    profile.probes = static_cast<CModelDrive::Probes>(random() % (probesIgnored ? 3 : 2));
+    profile.faults.requestGarbled = 1.0 / 300;
+    profile.faults.answerGarbled = 1.0 / 300;
+    return world;
+}
+
+// A whole image of the largest size a drive keeps (342 blocks) restored, then read back.
+Operation RestoreThenBackup(std::mt19937_64& random, WORD&, int index) {
+    Operation op;
+    op.type = index % 2 == 0 ? Operation::Type::kRestore : Operation::Type::kBackup;
+    if (op.type == Operation::Type::kRestore) {
+        op.image.resize(64 * 1024);
+        for (BYTE& byte : op.image) byte = static_cast<BYTE>(random());
+    }
+    return op;
+}
+
+// How a seed's world and its operations are drawn.
+struct Draws {
+    World (*world)(std::mt19937_64&) = DrawWorld;
+    Operation (*operation)(std::mt19937_64&, WORD& counter, int index) = DrawOperation;
+    int operations = kOperations;
+    // Every operation must be done, not only keep the invariants.
+    bool everyDone = false;
+    bool widerLine = true;
+};
+
+class SeedRun {
+public:
+    SeedRun(std::uint64_t seed, bool record, const Draws& draws = {})
+        : m_seed(seed),
+          m_draws(draws),
+          m_random(seed),
+          m_world(draws.widerLine ? WithWiderLine(draws.world(m_random), seed) : draws.world(m_random)),
+          m_line(m_world.profile, seed * 7919 + 3),
+          m_master(m_line),
+          m_sap(Image(m_random)),
+          m_exchange(m_master, kNode) {
+        if (record) {
+            m_line.Record();
+            m_master.SetTrace(&m_verdicts);
+        }
+        m_line.Serve(pvn::wire::kSapFunction, [this](const CVirtualLine::Frame& request, Clock::time_point at, int op) {
+            return CarryOutSap(request, at, op);
+        });
+        m_line.Serve(pvn::wire::kPanelLinkFunction, [this](const CVirtualLine::Frame& request, Clock::time_point at,
+                                                           int op) { return m_panelLink.CarryOut(request, at, op); });
+        m_master.Opened(m_line.Wire(), false);
+        m_master.SetTiming(m_world.timeOutMs, m_world.attempts);
+        CPanelLinkClient::SetEventListener(&m_events);
+    }
+    ~SeedRun() { CPanelLinkClient::SetEventListener(nullptr); }
+    SeedRun(const SeedRun&) = delete;
+    SeedRun& operator=(const SeedRun&) = delete;
+
+    // Runs the operations; the first invariant broken, or empty.
+    std::string Run() {
+        WORD counter = static_cast<WORD>(m_random());
+        for (int op = 0; op < m_draws.operations; ++op) {
+            Operation operation = m_draws.operation(m_random, counter, op);
+            m_line.SleepUntil(m_line.Now() + std::chrono::milliseconds(m_random() % kMostIdle.count()));
+            // The drive raises events now and then; the next panel-link answer announces them.
+            for (auto raised = m_random() % 4; raised == 1 || raised == 2; --raised) m_panelLink.RaiseEvent();
+            m_line.BeginOperation(op);
+            m_line.Tell([&] { return "op " + std::to_string(op) + ": " + operation.Text(); });
+            const Clock::time_point began = m_line.Now();
+            const std::vector<BYTE> imageBefore = m_sap.Image();
+            const WORD status = Perform(op, operation);
+            const Clock::time_point ended = m_line.Now();
+            m_line.Tell([&] { return "op " + std::to_string(op) + " ends: status " + std::to_string(status); });
+            m_operations.push_back(operation);
+            m_statuses.push_back(status);
+            if (std::string broken = Check(op, operation, status, began, ended, imageBefore); !broken.empty())
+                return Describe(op, broken);
+        }
+        // What the drive did after the last operation ended counts too.
+        for (int op = 0; op < static_cast<int>(m_operations.size()); ++op)
+            if (std::string broken = CheckAtTheEnd(op, m_operations[op], m_statuses[op]); !broken.empty())
+                return Describe(op, broken);
+        return {};
+    }
+
+private:
+    std::optional<CVirtualLine::Frame> CarryOutSap(const CVirtualLine::Frame& request, Clock::time_point at, int op) {
+        if (at < m_sapSilentUntil) return std::nullopt;
+        const int carried = m_sap.Carried(op);
+        std::optional<CVirtualLine::Frame> answer = m_sap.CarryOut(request, at, op);
+        const bool finish = request.size() > 4 && request[3] == pvn::sap::kMassStorageDeviceObject &&
+                            request[4] == pvn::sap::FinishFileTransfer::kOperation;
+        if (!finish || m_sap.Carried(op) == carried || m_world.silentAfterFinish.count() == 0) return answer;
+        m_sapSilentUntil = at + m_world.silentAfterFinish;
+        m_line.Tell(
+            [] { return std::string("  the drive took the finish; its answer lost, its services silent a while"); });
+        return std::nullopt;
+    }
+
+    WORD Perform(int op, Operation& operation) {
+        using Type = Operation::Type;
+        const BYTE index = static_cast<BYTE>(operation.index);
+        switch (operation.type) {
+        case Type::kRegisterRead: {
+            WORD value = 0;
+            const WORD status = m_master.ReadHoldingRegisters(kNode, operation.index, 1, &value);
+            operation.value = value;
+            return status;
+        }
+        case Type::kRegisterWrite:
+            return m_master.WriteSingleRegister(kNode, operation.index, static_cast<WORD>(operation.value));
+        case Type::kSapRead: {
+            WORD value = 0;
+            const WORD status = CParameterObject().ReadValueOfTheParameter(kNode, Sap::kGroup, index, value);
+            operation.value = value;
+            return status;
+        }
+        case Type::kSapWrite:
+            return CParameterObject().WriteValueOfTheParameter(kNode, Sap::kGroup, index,
+                                                               static_cast<WORD>(operation.value));
+        case Type::kSapReset: {
+            // As the control panel resets a fault: the command word marks it.
+            const CCommunicationFacade::CommandWord reset;
+            UINT status = 0;
+            int actual = 0, minimum = 0, maximum = 0;
+            return CDriveObject().SpecialReferenceMessage(kNode, Sap::kResetBit, 0, 0, status, actual, minimum,
+                                                          maximum);
+        }
+        case Type::kSapStop: {
+            // As a Stop goes from any window: the thread marks it, and it travels on a connection of its own.
+            const CCommunicationFacade::StopCommand stop;
+            UINT status = 0;
+            int actual = 0, minimum = 0, maximum = 0;
+            return CDriveObject().SpecialReferenceMessage(kNode, Sap::kStopBit, 0, 0, status, actual, minimum, maximum);
+        }
+        case Type::kSapAcknowledge: return Acknowledge(op, operation);
+        case Type::kBackup:
+            return CMassStorageDeviceObject().ReadFileData(kNode, Sap::kStorage, Sap::kFileNumber, Sap::kFileType,
+                                                           operation.image, nullptr);
+        case Type::kRestore:
+            return CMassStorageDeviceObject().WriteFileData(kNode, Sap::kStorage, Sap::kFileNumber, Sap::kFileType,
+                                                            operation.image, nullptr);
+        case Type::kPanelLinkRead: {
+            pvn::pl::ReadParameterValue::Answer answer;
+            const WORD status = CPanelLinkClient::Call<pvn::pl::ReadParameterValue>(
+                kNode, {PanelLink::kGroup, operation.index}, answer);
+            operation.value = answer.value;
+            return status;
+        }
+        case Type::kPanelLinkStore: {
+            pvn::pl::StoreParameterValue::Answer answer;
+            return CPanelLinkClient::Call<pvn::pl::StoreParameterValue>(
+                kNode, {PanelLink::kGroup, operation.index, operation.value}, answer);
+        }
+        case Type::kPanelLinkCommand: {
+            const CCommunicationFacade::CommandWord command;
+            pvn::pl::WriteOperationalValue::Answer answer;
+            return CPanelLinkClient::Call<pvn::pl::WriteOperationalValue>(
+                kNode, {PanelLink::kGroup, PanelLink::kCommandIndex, operation.value}, answer);
+        }
+        }
+        return kInvalidArgument;
+    }
+
+    // A notice the drive posts, read and acknowledged as the notices window does.
+    WORD Acknowledge(int op, const Operation& operation) {
+        const auto notice = static_cast<WORD>(1000 + op);
+        m_sap.PostNotice(notice);
+        std::vector<WORD> pending;
+        if (const WORD status = CDriveObject().ReadNotices(kNode, false, pending); status != 0) return status;
+        if (std::find(pending.begin(), pending.end(), notice) == pending.end()) return CServiceStatus::kBadAnswer;
+        return operation.version101 ? CDriveObject().WriteNoticeSAPVersion101(kNode, false, notice, 1, 0)
+                                    : CDriveObject().WriteNoticeSAPVersion100(kNode, false, notice, 1);
+    }
+
+    static bool ActsOnEach(Operation::Type type) {
+        return type == Operation::Type::kSapReset || type == Operation::Type::kSapAcknowledge ||
+               type == Operation::Type::kPanelLinkCommand;
+    }
+
+    int Carried(int op, const Operation& operation) const {
+        return operation.type == Operation::Type::kPanelLinkCommand ? m_panelLink.Carried(op) : m_sap.Carried(op);
+    }
+
+    std::string Check(int op, const Operation& operation, WORD status, Clock::time_point began, Clock::time_point ended,
+                      const std::vector<BYTE>& imageBefore) const {
+        using Type = Operation::Type;
+        if (m_line.WasClosed()) return "the port was closed";
+        if (m_draws.everyDone && status != kOk) return "not done: status " + std::to_string(status);
+        const std::string value = std::to_string(operation.value);
+        switch (operation.type) {
+        case Type::kRegisterRead:
+            if (status == kOk &&
+                !m_line.Drive().HeldWithin(operation.index, static_cast<WORD>(operation.value), began, ended))
+                return "read " + value + ", which the register did not hold while the read was under way";
+            break;
+        case Type::kRegisterWrite:
+            if (status == kOk && m_line.Drive().ValueAt(operation.index, ended) != operation.value)
+                return "reported done, the register does not hold " + value;
+            break;
+        case Type::kSapRead:
+            if (status == kOk &&
+                !m_sap.HeldWithin(static_cast<BYTE>(operation.index), static_cast<WORD>(operation.value), began, ended))
+                return "read " + value + ", which the parameter did not hold while the read was under way";
+            break;
+        case Type::kSapWrite:
+            if (status == kOk && m_sap.ValueAt(static_cast<BYTE>(operation.index), ended) != operation.value)
+                return "reported done, the parameter does not hold " + value;
+            break;
+        case Type::kPanelLinkRead:
+            if (status == kOk && !m_panelLink.HeldWithin(operation.index, operation.value, began, ended))
+                return "read " + value + ", which the parameter did not hold while the read was under way";
+            break;
+        case Type::kPanelLinkStore:
+            if (status == kOk && !m_panelLink.HeldWithin(operation.index, operation.value, ended, ended))
+                return "reported done, the parameter does not hold " + value;
+            break;
+        case Type::kSapStop:
+            if (status == kOk && m_sap.Stops(op) == 0) return "a Stop reported done that never reached the drive";
+            break;
+        case Type::kBackup:
+            if (status == kOk && operation.image != imageBefore && operation.image != m_sap.Image())
+                return "a backup of " + std::to_string(operation.image.size()) +
+                       " bytes reported done that is not the drive's image";
+            break;
+        case Type::kRestore:
+            if (status == kOk && (!m_sap.Committed(op) || m_sap.Image() != operation.image))
+                return "a restore reported done, the drive does not hold the new image";
+            break;
+        default: break;
+        }
+        if (ActsOnEach(operation.type)) {
+            const int carried = Carried(op, operation);
+            if (status == kOk && carried != 1)
+                return "reported done, carried out " + std::to_string(carried) + " times";
+            if (status >= 0x8000 && carried != 0)
+                return "reported refused (" + std::to_string(status) + "), carried out " + std::to_string(carried) +
+                       " times";
+        }
+        for (std::size_t i = 1; i < m_events.numbers.size(); ++i)
+            if (m_events.numbers[i] <= m_events.numbers[i - 1])
+                return "the drive's event " + std::to_string(m_events.numbers[i]) + " reached the listener after " +
+                       std::to_string(m_events.numbers[i - 1]);
+        return {};
+    }
+
+    std::string CheckAtTheEnd(int op, const Operation& operation, WORD status) const {
+        const int carried = Carried(op, operation);
+        if (carried > 1) return "carried out " + std::to_string(carried) + " times";
+        if (operation.type == Operation::Type::kRestore && status != kOk && status != kNotConfirmed &&
+            m_sap.Committed(op))
+            return "a restore reported failed (" + std::to_string(status) + ") whose image the drive took whole";
+        return {};
+    }
+
+    std::string Describe(int op, const std::string& broken) const {
+        const CVirtualLine::Profile& profile = m_world.profile;
+        return "seed " + std::to_string(m_seed) + ": echo " + std::to_string(static_cast<int>(profile.echo)) + ", " +
+               std::to_string(profile.baud) + " baud" + (profile.withoutWireTime ? " without wire time" : "") + ", " +
+               std::to_string(m_world.attempts) + " attempts of " + std::to_string(m_world.timeOutMs) + " ms\nop " +
+               std::to_string(op) + " (" + m_operations[op].Text() + "): " + broken + "\n" + m_line.Events();
+    }
+
+    std::uint64_t m_seed;
+    Draws m_draws;
+    std::mt19937_64 m_random;
+    World m_world;
+    CVirtualLine m_line;
+    CRtuMaster m_master;
+    CModelSapDrive m_sap;
+    CModelPanelLinkDrive m_panelLink;
+    VerdictNotes m_verdicts{m_line};
+    CLineServiceExchange m_exchange;
+    EventRecord m_events;
+    Clock::time_point m_sapSilentUntil{};
+    std::vector<Operation> m_operations;
+    std::vector<WORD> m_statuses;
+};
+// Runs the seeds; a seed that breaks an invariant runs again with its events kept, and fails the test.
+void RunSeeds(std::uint64_t first, std::uint64_t count, const Draws& draws) {
+    const auto started = std::chrono::steady_clock::now();
+    int broken = 0;
+    for (std::uint64_t seed = first; seed < first + count; ++seed) {
+        std::string failure = SeedRun(seed, false, draws).Run();
+        if (failure.empty()) continue;
+        failure = SeedRun(seed, true, draws).Run();
+        if (++broken <= 3) ADD_FAILURE() << failure;
+        else ADD_FAILURE() << failure.substr(0, failure.find('\n', failure.find('\n') + 1));
+    }
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("%llu seeds from %llu in %.1f s, %d broken\n", static_cast<unsigned long long>(count),
+                static_cast<unsigned long long>(first), took, broken);
+}
+}   // namespace
+
+TEST(ServiceSimulation, EverySeedKeepsTheInvariants) {
+    const CSimulationSeeds seeds = CSimulationSeeds::FromEnvironment(kDefaultSeeds);
+    RunSeeds(seeds.first, seeds.count, Draws{});
+}
+
+// Seeds that once broke an invariant, in the narrow world they broke it in.
+TEST(ServiceSimulation, TheSeedsThatBrokeAnInvariantKeepIt) {
+    Draws narrow;
+    narrow.widerLine = false;
+    // A panel-link event request's echo came garbled on a line taken not to
+    // echo and settled the request as its answer, corrupted; the drive's
+    // answer to the request's second send was then taken for the next command
+    // word's, which was reported refused though the drive carried it out.
+    RunSeeds(553, 1, narrow);
+}
+
+// A restore and a backup of a whole image go through a line that spoils one
+// frame in a few hundred: a block whose answer came garbled is sent again and
+// the drive's refusal of a block it took read as taken, the finish goes out
+// once, and each transfer completes.
+TEST(ServiceSimulation, AWholeImageGoesThroughALineThatSpoilsAFrameInAFewHundred) {
+    RunSeeds(1, 8, Draws{SpoilsOneFrameInAFewHundred, RestoreThenBackup, 2, true, false});
+}
