@@ -44,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "CLineFaultDraw.h"
 #include "CLineHealth.h"
 #include "CRtuMaster.h"
 #include "CSimulationSeeds.h"
@@ -149,10 +150,6 @@ struct World {
     Clock::duration lostTime{};
 };
 
-double Pick(std::mt19937_64& random, std::initializer_list<double> chances) {
-    return *(chances.begin() + static_cast<std::ptrdiff_t>(random() % chances.size()));
-}
-
 World DrawWorld(std::mt19937_64& random) {
     World world;
     CVirtualLine::Profile& profile = world.profile;
@@ -214,26 +211,7 @@ World DrawWorld(std::mt19937_64& random) {
         return world;
     }
 
-    CVirtualLine::Faults& faults = profile.faults;
-    faults.requestLost = Pick(random, {0, 0, 0.05, 0.15, 0.3});
-    faults.requestGarbled = Pick(random, {0, 0, 0.05, 0.15});
-    faults.echoLost = Pick(random, {0, 0, 0.1, 0.3});
-    faults.echoGarbled = Pick(random, {0, 0, 0.1, 0.3});
-    faults.answerLost = Pick(random, {0, 0, 0.05, 0.15, 0.3});
-    faults.answerGarbled = Pick(random, {0, 0, 0.05, 0.15, 0.5});
-    faults.answerLate = Pick(random, {0, 0, 0.05, 0.2});
-    faults.lateMin = timeOut / 2;
-    faults.lateMax = timeOut * (1 + static_cast<int>(random() % 4));
-    faults.trickle = Pick(random, {0, 0, 0.1, 0.5});
-    faults.stray = Pick(random, {0, 0, 0.1, 0.5});
-    if (random() % 4 == 0) {
-        CVirtualLine::Stretch gone;
-        gone.from = start + std::chrono::milliseconds(random() % 6000);
-        gone.to = gone.from + std::chrono::milliseconds(500 + random() % 5000);
-        gone.faults = faults;
-        gone.faults.unplugged = true;
-        profile.stretches.push_back(gone);
-    }
+    CLineFaultDraw::Draw(random, profile, timeOut, start);
     return world;
 }
 
@@ -306,7 +284,7 @@ std::vector<std::string> DrawWideWorld(std::mt19937_64& random, World& world, Wo
     // echoes are a world of their own, so the reader is held off only where
     // the line does not echo.
     if (random() % 5 == 0 && profile.echo == CVirtualLine::Echo::kNone) {
-        profile.heldOff = Pick(random, {0.1, 0.3, 1});
+        profile.heldOff = CLineFaultDraw::Pick(random, {0.1, 0.3, 1});
         profile.heldOffMost = std::chrono::milliseconds(1 + random() % 30);
         names.push_back("a reader held off its core");
     }
@@ -314,12 +292,12 @@ std::vector<std::string> DrawWideWorld(std::mt19937_64& random, World& world, Wo
     // it on the wire later than the moment it was handed over; what came
     // meanwhile waits when the port has taken it.
     if (random() % 5 == 0 && (worlds == Worlds::kStalls || worlds == Worlds::kAll)) {
-        profile.portStall = Pick(random, {0.1, 0.3, 1});
+        profile.portStall = CLineFaultDraw::Pick(random, {0.1, 0.3, 1});
         profile.portStallMost = std::chrono::microseconds(100 + random() % 5000);
         names.push_back("a port that takes requests late");
     }
     if (random() % 5 == 0) {
-        profile.busy = Pick(random, {0.1, 0.3, 0.6});
+        profile.busy = CLineFaultDraw::Pick(random, {0.1, 0.3, 0.6});
         names.push_back("a drive that refuses commands while busy");
     }
     if (random() % 3 == 0) {

@@ -36,6 +36,7 @@
 #include "CCommunicationEventListener.h"
 #include "CCommunicationFacade.h"
 #include "CDriveObject.h"
+#include "CLineFaultDraw.h"
 #include "CLineServiceExchange.h"
 #include "CMassStorageDeviceObject.h"
 #include "CModelPanelLinkDrive.h"
@@ -62,10 +63,6 @@ constexpr int kDefaultSeeds = 2000;
 constexpr int kOperations = 10;
 constexpr std::chrono::milliseconds kMostIdle{300};
 constexpr BYTE kNode = CModelDrive::kNode;
-
-double Pick(std::mt19937_64& random, std::initializer_list<double> chances) {
-    return *(chances.begin() + static_cast<std::ptrdiff_t>(random() % chances.size()));
-}
 
 struct World {
     CVirtualLine::Profile profile;
@@ -94,26 +91,7 @@ World DrawWorld(std::mt19937_64& random) {
     }
     const auto timeOut = std::chrono::milliseconds(world.timeOutMs);
     if (random() % 6 == 0) world.silentAfterFinish = std::chrono::milliseconds(500 + random() % 8000);
-    CVirtualLine::Faults& faults = profile.faults;
-    faults.requestLost = Pick(random, {0, 0, 0.05, 0.15, 0.3});
-    faults.requestGarbled = Pick(random, {0, 0, 0.05, 0.15});
-    faults.echoLost = Pick(random, {0, 0, 0.1, 0.3});
-    faults.echoGarbled = Pick(random, {0, 0, 0.1, 0.3});
-    faults.answerLost = Pick(random, {0, 0, 0.05, 0.15, 0.3});
-    faults.answerGarbled = Pick(random, {0, 0, 0.05, 0.15, 0.5});
-    faults.answerLate = Pick(random, {0, 0, 0.05, 0.2});
-    faults.lateMin = timeOut / 2;
-    faults.lateMax = timeOut * (1 + static_cast<int>(random() % 4));
-    faults.trickle = Pick(random, {0, 0, 0.1, 0.5});
-    faults.stray = Pick(random, {0, 0, 0.1, 0.5});
-    if (random() % 4 == 0) {
-        CVirtualLine::Stretch gone;
-        gone.from = start + std::chrono::milliseconds(random() % 6000);
-        gone.to = gone.from + std::chrono::milliseconds(500 + random() % 5000);
-        gone.faults = faults;
-        gone.faults.unplugged = true;
-        profile.stretches.push_back(gone);
-    }
+    CLineFaultDraw::Draw(random, profile, timeOut, start);
     return world;
 }
 
@@ -126,7 +104,7 @@ World WithWiderLine(World world, std::uint64_t seed) {
     CVirtualLine::Profile& profile = world.profile;
     profile.framesBySilence = random() % 2 == 0;
     if (random() % 5 == 0 && profile.echo == CVirtualLine::Echo::kNone) {
-        profile.heldOff = Pick(random, {0.1, 0.3, 1});
+        profile.heldOff = CLineFaultDraw::Pick(random, {0.1, 0.3, 1});
         profile.heldOffMost = std::chrono::milliseconds(1 + random() % 30);
     }
     if (random() % 3 == 0) profile.noiseBursts = 1 + random() % 6;
