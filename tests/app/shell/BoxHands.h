@@ -30,6 +30,15 @@ public:
     // What is done with a message box or a report nobody waits for (true: it
     // was answered).
     void Others(std::function<bool(QDialog& box)> others) { m_others = std::move(others); }
+    // Waits for no box and refuses every other one: for the boxes a program's
+    // closing may bring up at the end of a test.
+    void DismissAll() {
+        m_work = nullptr;
+        m_others = [](QDialog& box) {
+            box.reject();
+            return true;
+        };
+    }
 
 private:
     void Look() {

@@ -260,11 +260,7 @@ TEST_F(ControlPlaceFixture, AFaultOverBeforeTheWatchdogIsDueLeavesThePCsControlA
 class LostControlBoxes : public ControlPlaceFixture, public ::testing::WithParamInterface<const char*> {
 protected:
     ~LostControlBoxes() override {
-        m_hands.Next(nullptr);
-        m_hands.Others([](QDialog& box) {
-            box.reject();
-            return true;
-        });
+        m_hands.DismissAll();
         CloseProgram();
     }
     void StartProgram(const std::string& language) {

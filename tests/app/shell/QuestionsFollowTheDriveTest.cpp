@@ -46,11 +46,7 @@ enum class Press { Escape, Return, Yes, No, Cancel, Ok };
 class QuestionsFollowTheDrive : public OnlineFixture {
 protected:
     ~QuestionsFollowTheDrive() override {
-        m_hands.Next(nullptr);
-        m_hands.Others([](QDialog& box) {
-            box.reject();
-            return true;
-        });
+        m_hands.DismissAll();
         CloseProgram();
     }
 

@@ -51,11 +51,7 @@ QPushButton* OkOf(QDialog& report) {
 class SPToolInFront : public OnlineFixture, public ::testing::WithParamInterface<const char*> {
 protected:
     ~SPToolInFront() override {
-        m_hands.Next(nullptr);
-        m_hands.Others([](QDialog& box) {
-            box.reject();
-            return true;
-        });
+        m_hands.DismissAll();
         CloseProgram();
     }
 

@@ -55,11 +55,7 @@ class StopInBoxes : public OnlineFixture {
 protected:
     ~StopInBoxes() override {
         // A box the program's closing brings up is dismissed while the hands are there.
-        m_hands.Next(nullptr);
-        m_hands.Others([](QDialog& box) {
-            box.reject();
-            return true;
-        });
+        m_hands.DismissAll();
         CloseProgram();
     }
 

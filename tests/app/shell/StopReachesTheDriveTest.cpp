@@ -94,11 +94,7 @@ protected:
         m_onFrame = nullptr;
         CloseMessages();
         // A report of the last row's garbled reads may come up as the program closes.
-        m_hands.Next(nullptr);
-        m_hands.Others([](QDialog& box) {
-            box.reject();
-            return true;
-        });
+        m_hands.DismissAll();
         CloseProgram();
     }
 
