@@ -106,6 +106,22 @@ std::vector<Step> BurstThenAnswers(int answers) {
     return steps;
 }
 
+// Two bursts among answers in time: a request lost and a late answer; a
+// garbled answer (or, without `garbledBetween`, an answer) and a refusal; then
+// a request lost, a late answer and a garbled one in a row. Garbled answers as
+// many as late ones in the late drive's time, the latest garbled, tell most.
+std::vector<Step> BurstsAmongAnswers(bool garbledBetween) {
+    const std::vector<Step> answers(20, Step{kOk, 20ms});
+    std::vector<Step> steps{{kNoAnswer}, {kBadAnswer, 600ms, {-600ms}}};
+    for (const std::vector<Step>& more :
+         {answers,
+          {{garbledBetween ? kBadCrc : kOk}},
+          answers,
+          {{kIllegalFunction, 20ms}, {kNoAnswer}, {kBadAnswer, 600ms, {-600ms}}, {kBadCrc}}})
+        steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
+}
+
 // The steps, over and over.
 std::vector<Step> Repeated(const std::vector<Step>& steps, int times) {
     std::vector<Step> all;
@@ -167,6 +183,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  kLateLostOperations / 3 - 1),
                         Repeated({{kBadAnswer, 600ms, {-600ms}}}, 3)),
                    true, LineFault::kLate},
+        HealthCase{"a lost request, a late answer and a garbled one in a row, garbled as often as late in the late "
+                   "drive's lost time: the lost-drive time",
+                   BurstsAmongAnswers(true), true, LineFault::kGarbled},
+        HealthCase{"a lost request, a late answer and a garbled one in a row, late more often: no more than a burst",
+                   BurstsAmongAnswers(false), false, LineFault::kLate},
         HealthCase{"failures and answers taking turns: never most",
                    Then(Repeated({{kNoAnswer}, {kOk, 20ms}}, 30), {{kNoAnswer}}), false, LineFault::kSilent},
         HealthCase{"two garbled answers to one answer, for the lost-drive time",

@@ -67,11 +67,14 @@ bool CSoakFaultRecord::AfterAFaultBurst(Clock::time_point at) {
 bool CSoakFaultRecord::AfterLateAnswersAlone(Clock::time_point at) {
     constexpr unsigned kSlow = 3;
     std::lock_guard lock(m_lock);
+    // The program weighs a mix of faults (lost, garbled and late answers) as a
+    // whole over the late drive's time: any other fault in that time makes the
+    // series a mix, however long before the moment it came.
     bool late = false;
     for (const Fault& fault : m_faults) {
         if (fault.at > at || at - fault.at > kNoticeLateAfter || !fault.unanswered) continue;
-        if (fault.kind != kSlow && at - fault.at <= kNoticeAfter) return false;
-        late = late || fault.kind == kSlow;
+        if (fault.kind != kSlow) return false;
+        late = true;
     }
     return late;
 }

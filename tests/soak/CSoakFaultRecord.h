@@ -51,9 +51,10 @@ public:
     // that answers late lost: a run of them leaves the drive late for their
     // sum.
     bool AfterAFaultBurst(Clock::time_point at);
-    // The requests without an answer in time of that burst were all answered
-    // late (slow answers alone): a burst of late answers, followed by answers
-    // in time, which is no outage.
+    // The requests without an answer in time within the time the program needs
+    // to see a drive that answers late lost were all answered late (slow
+    // answers alone, no lost or garbled answer among them): a burst of late
+    // answers, followed by answers in time, which is no outage.
     bool AfterLateAnswersAlone(Clock::time_point at);
     // Every outage recovered, every one long enough noticed (every answer late:
     // for longer than a burst of late answers), no reconnection without an
