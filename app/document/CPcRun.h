@@ -1,12 +1,15 @@
 #pragma once
 // Whether the program runs a document's drive: the drive was seen running in
-// local control (from the PC), and has not been seen stopped or given back
-// since; or the user's Stop stands (pressed, and the drive not seen stopped
-// since). What the program only guesses (a status read that failed, a lost
-// local flag, a drive the bus declared lost, the document offline while the
-// drive is searched for) never clears it: only the drive seen stopped in a
-// status it answered, the user's own hand-over to remote control, or a new
-// Start does. While it holds, F12 and the boxes' Stop are offered.
+// local control (from the PC) or, whatever the toolbar holds, under the PC's
+// control as its picture shows it (a take of control whose answers were all
+// lost leaves the toolbar in remote control though the drive took it), and
+// has not been seen stopped or given back since; or the user's Stop stands
+// (pressed, and the drive not seen stopped since). What the program only
+// guesses (a status read that failed, a lost local flag, a drive the bus
+// declared lost, the document offline while the drive is searched for) never
+// clears it: only the drive seen stopped in a status it answered, the user's
+// own hand-over to remote control, or a new Start does. While it holds, F12
+// and the boxes' Stop are offered.
 //
 // The user's Stop is an intent that lives until the drive shows it stopped,
 // the user withdraws it (No to the step that stops a drive running on under
@@ -21,6 +24,7 @@
 #include <memory>
 
 #include "CControlPanel.h"
+#include "CDrivePicture.h"
 
 class CPcRun {
 public:
@@ -31,6 +35,10 @@ public:
     // as its status last answered (a status that could not be read keeps the
     // state read before).
     void Saw(bool local, bool running);
+    // The picture shows the drive running under the PC's control: both facts
+    // known, and seen no longer than maxAge before now.
+    static bool ShowsRunUnderPcControl(const CDrivePicture::Facts& facts, CDrivePicture::Clock::time_point now,
+                                       CDrivePicture::Clock::duration maxAge);
     // The user's Start went to the drive: an earlier Stop no longer stands.
     void Started();
     // The user's Stop went to the drive, and what it came to.

@@ -27,6 +27,7 @@
 #include "CDriveInfo.h"
 #include "CDriveLostListener.h"
 #include "CDriveNoticeHandler.h"
+#include "CDrivePicture.h"
 #include "CDriveReconnection.h"
 #include "CDriveStatusPanel.h"
 #include "CErrorStorage.h"
@@ -42,6 +43,7 @@
 #include "CMonitorView.h"
 #include "CMultiDocTemplate.h"
 #include "CParameterFileLoad.h"
+#include "CPcRun.h"
 #include "CPostTarget.h"
 #include "CProgramExit.h"
 #include "CQueuedCall.h"
@@ -57,6 +59,7 @@
 #include "IShellApp.h"
 #include "IUserPrompt.h"
 #include "MonitorWindow.h"
+#include "ProgramContext.h"
 #include "QtText.h"
 #include "ShellTexts.h"
 #include "UiThread.h"
@@ -769,11 +772,20 @@ CDriveDoc* CMainFrame::DriveRunFromPc() {
     if (!target) return nullptr;
     // Only a drive in local control, or one the program ran, is looked at. A
     // wizard's pages run the drive from the PC too (its launch refuses a
-    // running drive): a run seen while one is open is the PC's.
-    const bool fromPc = m_controlMode == DriveToolbar::kLocal || document->IsWizardOpen();
+    // running drive): a run seen while one is open is the PC's. So is a run
+    // the drive's status shows under the PC's control while the toolbar holds
+    // none (the answers to taking control lost, the drive took it).
+    const bool fromPc =
+        m_controlMode == DriveToolbar::kLocal || document->IsWizardOpen() || PictureShowsRunFromPc(*target);
     CPcRun& run = document->PcRun();
     if (fromPc || run.RunsFromPc()) run.Saw(fromPc, target->IsRunning());
     return run.RunsFromPc() ? document : nullptr;
+}
+
+bool CMainFrame::PictureShowsRunFromPc(CTarget& target) {
+    const CDrivePicture* picture = target.GetDrivePicture();
+    return picture && CPcRun::ShowsRunUnderPcControl(picture->Now(), CDrivePicture::Clock::now(),
+                                                     CDrivePicture::CurrentAge(programcontext::StatusUpdateRate()));
 }
 
 CDriveDoc* CMainFrame::HolderOfRunningLocalDrive() const {

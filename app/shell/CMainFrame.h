@@ -95,7 +95,8 @@ public:
     // The document whose drive the program runs from the PC (CPcRun): the one
     // holding the connection online, or the one whose drive is searched for
     // after it went; null when there is none. Looks at the drive first (its
-    // status as last read, the control place the toolbar shows), without the bus.
+    // status as last read, the control place the toolbar shows and the one its
+    // picture shows), without the bus.
     CDriveDoc* DriveRunFromPc();
     // The drive of the active document; null without one.
     CTarget* GetActiveTarget() const;
@@ -130,6 +131,8 @@ private:
     // A look at the drive: the PC's control of it, lost since the last look, is
     // told once, after the look (which may come in the middle of a command).
     void NoticeLostControl();
+    // The drive's picture shows it running under the PC's control, within two status periods.
+    static bool PictureShowsRunFromPc(CTarget& target);
     void MapCommands();
     void MapDriveCommandUpdates();
     void ToggleDriveControlPanel();

@@ -474,14 +474,15 @@ void World::StatusTick(bool scheduled) {
 // takes its commands from, read from the picture.
 void World::ShellLooks() {
     const CDrivePicture::Facts facts = m_picture.Now();
-    const bool pcControlShown = facts.pcControl.KnownAt(m_line.now, kTwoPeriods) && facts.pcControl.value;
     const bool remoteShown = facts.pcControl.KnownAt(m_line.now, kTwoPeriods) && !facts.pcControl.value;
     if (m_toolbarLocal && remoteShown) {
         Note("the drive is shown out of the PC's control, and the user told");
         m_toolbarLocal = false;
         m_controlLostTold = true;
     }
-    const bool fromPc = m_toolbarLocal || pcControlShown;
+    // A run under the PC's control counts as the PC's whatever the toolbar
+    // holds: a take of control whose answers were all lost leaves it remote.
+    const bool fromPc = m_toolbarLocal || CPcRun::ShowsRunUnderPcControl(facts, m_line.now, kTwoPeriods);
     if (fromPc || m_run.RunsFromPc()) m_run.Saw(fromPc, m_target.IsRunning());
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -20,10 +21,12 @@
 #include <QTest>
 #include <QToolBar>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -252,6 +255,52 @@ TEST_F(ControlPlaceFixture, AFaultOverBeforeTheWatchdogIsDueLeavesThePCsControlA
     EXPECT_TRUE(Drive().IsUnderBusControl() && Drive().IsRunning());
     EXPECT_EQ(Panel().Text(kControlMode), Q(kLocalText));
     EXPECT_TRUE(Reachable(Cmd::Start) || Reachable(Cmd::Stop)) << "the drive's commands stay live";
+}
+
+// Every answer to the write that gives the drive to the bus is lost: the
+// drive took bus control, the toolbar holds none. A run the drive's status
+// shows under the PC's control is the PC's all the same: F12 and the toolbar's
+// Stop are offered, and F12 stops the drive.
+TEST_F(ControlPlaceFixture, ARunUnderThePCsControlTheToolbarDoesNotHoldIsStoppedByF12) {
+    StartOnTheDrive();
+    constexpr WORD kServiceRegister = 12, kBusControlOn = 0x4D31;
+    // Shared with the simulator's thread, which may look at a request after the test's end.
+    const auto lostAnswers = std::make_shared<std::atomic<int>>(0);
+    m_simulator.SetRequestObserver([this, lostAnswers](const std::vector<std::uint8_t>& frame) {
+        {
+            std::lock_guard lock(m_framesLock);
+            m_frames.push_back(frame);
+        }
+        const bool takesBusControl = frame.size() >= 6 && frame[0] == kRegisterAC && frame[1] == kWriteSingle &&
+                                     (frame[2] << 8 | frame[3]) == kServiceRegister &&
+                                     (frame[4] << 8 | frame[5]) == kBusControlOn;
+        if (!takesBusControl) return;
+        ++*lostAnswers;
+        m_simulator.Faults().Add(kRegisterAC, {.kind = CFaultInjector::Kind::AnswerLost, .function = kWriteSingle});
+    });
+    Frame().RouteCommand(Cmd::LocalMode);
+    ASSERT_TRUE(guitest::PollUntil([&] { return *lostAnswers > 0 && Drive().IsUnderBusControl(); }));
+    ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kControlMode) == Q(kLocalText); }))
+        << "the status word shows bus control";
+    ASSERT_FALSE(m_document->GetTarget()->IsLocal()) << "the panel holds no local control";
+    EXPECT_EQ(Frame().DriveRunFromPc(), nullptr) << "a standing drive is not run from the PC";
+
+    // The program's Start reaches the drive, which runs under bus control.
+    m_document->GetTarget()->Start();
+    ASSERT_TRUE(guitest::PollUntil([&] { return Drive().IsRunning(); }));
+    EXPECT_FALSE(m_document->GetTarget()->IsLocal());
+    ASSERT_TRUE(guitest::PollUntil([&] { return Frame().DriveRunFromPc() != nullptr; }))
+        << "F12 and the boxes' Stop where the drive runs under the PC's control";
+    EXPECT_TRUE(Reachable(Cmd::Stop));
+    EXPECT_TRUE(guitest::PollUntil([&] { return Panel().Text(kRun) != Q(kStoppedText); })) << "the panel shows the run";
+    guitest::SaveScreenSnapshot(&Frame(), "run_under_pc_control_toolbar_remote");
+
+    QApplication::setActiveWindow(&Frame());
+    QWidget* focus = Frame().focusWidget() ? Frame().focusWidget() : &Frame();
+    QTest::keyClick(focus, Qt::Key_F12);
+    EXPECT_TRUE(guitest::PollUntil([&] { return !Drive().IsRunning(); })) << "F12 stops the drive";
+    EXPECT_TRUE(guitest::PollUntil([&] { return Frame().DriveRunFromPc() == nullptr; }))
+        << "once seen standing, the drive is no longer run from the PC";
 }
 
 // The same in the program's own boxes, in English and German: the question
