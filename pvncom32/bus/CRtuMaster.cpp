@@ -38,6 +38,8 @@ void CRtuMaster::Opened(const CWireTime& wire, bool sameDevice) {
     m_lastFrameSent.clear();
     m_reader.Reset();
     m_ignoresProbes.reset();
+    m_probeUnanswered.reset();
+    m_probesUnanswered.fill(0);
     if (!sameDevice) m_outstanding.Clear();
 }
 
@@ -113,6 +115,8 @@ WORD CRtuMaster::Exchange(const Frame& request, CAnswerReader::Copies copies, Fr
         const std::uint64_t passed = m_outstanding.Passed();
         status = ExchangeOnce(request, copies, answer);
         const CAnswerReader::Heard& heard = m_reader.LastHeard();
+        if (m_probeUnanswered[node] && status != kPortError)
+            NoteAfterUnansweredProbe(node, m_answered || heard.earlierInItsShape);
         if (round == 0 && copies.since == Clock::time_point{}) copies.since = m_lastSent;
         if (tally) {
             if (tally->sends++ == 0) tally->firstSent = m_lastSent;
@@ -225,16 +229,31 @@ WORD CRtuMaster::ReadOnce(BYTE node, const ReadShape& shape, WORD* values) {
 // nothing else, as a request of its own: its answer, a value or a refusal,
 // fits no other request, and while no earlier probe of the node is
 // outstanding it can only be its own. Its answer shows the drive past every
-// request sent before it. What the drive answers does not matter; a drive that
-// leaves it unanswered is not asked it again while the port stays open.
+// request sent before it. What the drive answers does not matter; any answer,
+// a garbled one too, shows the drive answers probes. One left unanswered is
+// weighed once the exchange after it is in (NoteAfterUnansweredProbe).
 WORD CRtuMaster::Probe(BYTE node, WORD reg) {
     const std::uint64_t asking = m_request;
     m_request = ++m_lastRequest;
     Frame answer;
     const WORD status = ExchangeOnce(CRtuFrames::ProbeRequest(node, reg), CAnswerReader::Copies::Echo(), answer);
-    if (status == kNoAnswer && !m_answered) m_ignoresProbes.set(node);
+    if (status == kNoAnswer && !m_answered) {
+        m_probeUnanswered.set(node);
+    } else if (status != kPortError) {
+        m_probeUnanswered.reset(node);
+        m_probesUnanswered[node] = 0;
+    }
     m_request = asking;
     return status;
+}
+
+// A drive that answered the request before the probe and the one after it, but
+// not the probe, may ignore probes, or the line lost the probe or its answer:
+// only so many such probes in a row tell the first. Where nothing answered the
+// request after it, the drive may be away: that probe tells nothing.
+void CRtuMaster::NoteAfterUnansweredProbe(BYTE node, bool driveAnswered) {
+    m_probeUnanswered.reset(node);
+    if (driveAnswered && ++m_probesUnanswered[node] >= kProbesUnansweredToIgnore) m_ignoresProbes.set(node);
 }
 
 // Whether an answer in this shape can only be this request's own: no

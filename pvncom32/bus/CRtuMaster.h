@@ -23,9 +23,11 @@
 //   that may be earlier requests' come (to a read as asked, a write repeating
 //   an earlier one, a service), a probe (a read of an input register, sent for
 //   nothing else) shows the drive past them all, and the request is made
-//   again, its answer now its own. A drive that leaves the probe unanswered is
-//   not probed again while the port stays open: each such answer then shows
-//   the drive past one earlier request, a round each, as many as attempts;
+//   again, its answer now its own. A drive that leaves several probes in a row
+//   unanswered while it answers the requests around them is not probed again
+//   while the port stays open (one probe lost on the line is not the drive's
+//   nature): each such answer then shows the drive past one earlier request,
+//   a round each, as many as attempts;
 // - a write counts as done only on its exact echo (register and value of a
 //   single write, start and count of a multiple write), and only when no
 //   earlier outstanding write of the node has that echo;
@@ -54,6 +56,7 @@
 // answer the one before: a reception ends on its own answer (or a garbled one)
 // or once its answer time is over. docs/wire-protocol.md states the guarantee.
 // Not thread-safe: CSerialBus serialises the callers.
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <vector>
@@ -213,5 +216,16 @@ private:
     WORD m_lineStatus = pvn::comm::kNoAnswer;
     COutstandingRequests m_outstanding;
     CAnswerReader m_reader;
-    std::bitset<256> m_ignoresProbes;   // nodes that left a probe unanswered
+    // A probe left unanswered counts against its node only where the drive
+    // answered the request after it too (it answered the one before, or no
+    // probe would have gone out): a probe lost on the line is no sign of the
+    // drive's nature. So many such probes in a row, none answered between
+    // them, and the node is taken to ignore probes while the port stays open.
+    static constexpr int kProbesUnansweredToIgnore = 3;
+    // Counts a probe of `node` left unanswered once the exchange after it is
+    // in: only where the drive answered that exchange.
+    void NoteAfterUnansweredProbe(BYTE node, bool driveAnswered);
+    std::bitset<256> m_ignoresProbes;     // nodes taken to ignore probes
+    std::bitset<256> m_probeUnanswered;   // nodes whose last probe is unanswered, the exchange after it not yet in
+    std::array<int, 256> m_probesUnanswered{};   // such probes of each node in a row, the drive answering around them
 };

@@ -3,11 +3,13 @@
 // of them cannot tell its answer from theirs. The first read after the drive
 // came back costs a request or two more than one (a probe shows the drive past
 // them all), not a round for each request the outage left; a drive that
-// ignores the probe's function is asked it once while the port stays open.
+// ignores the probe's function is asked it a few times while the port stays
+// open, and one probe lost on the line does not stop the probes.
 #include <gmock/gmock.h>
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -25,15 +27,15 @@ constexpr DWORD kOutageTimeOutMs = 20;
 
 class LongOutageTest : public CSimBusFixture {
 protected:
-    // Probes (function 4) the drive was sent; a drive that ignores them
-    // answers none, not even with a refusal.
-    void CountProbes(bool ignored = false) {
+    // Probes (function 4) the drive was sent; the first `unanswered` of them
+    // get no answer, not even a refusal (as from a drive that ignores them,
+    // or a line that lost them).
+    void CountProbes(int unanswered = 0) {
         const CFunctionTable::Function probe = *m_simulator.Functions().Find(CRegisterFunctions::kReadInput);
         m_simulator.Functions().Register(
             CRegisterFunctions::kReadInput, probe.length,
-            [this, probe, ignored](CSimulatedDrive& drive, const CFunctionTable::Bytes& request) {
-                ++m_probes;
-                return ignored ? CFunctionTable::Bytes{} : probe.handler(drive, request);
+            [this, probe, unanswered](CSimulatedDrive& drive, const CFunctionTable::Bytes& request) {
+                return ++m_probes <= unanswered ? CFunctionTable::Bytes{} : probe.handler(drive, request);
             });
     }
 
@@ -76,18 +78,37 @@ TEST_F(LongOutageTest, TheFirstReadAfterALongOutageCostsAFewRequests) {
     EXPECT_EQ(1u, Requests() - before) << "the drive is settled";
 }
 
-// A drive that ignores the probe's function (no answer, not even a refusal):
-// the probe costs its answer time once; a read after the outage then gets as
-// many rounds as attempts, and may fail, but never gives another's value.
-TEST_F(LongOutageTest, ADriveThatIgnoresTheProbeIsProbedOnce) {
+// A drive that ignores the probe's function (no answer, not even a refusal)
+// while it answers the reads around the probes: the probe costs its answer
+// time three times; reads after the outage then get as many rounds as
+// attempts, and may fail, but never give another's value.
+TEST_F(LongOutageTest, ADriveThatIgnoresTheProbeIsProbedAFewTimes) {
     StartBus({kNode});
-    CountProbes(true);
+    CountProbes(std::numeric_limits<int>::max());
     Outage(kFaultTimeOutMs);
     WORD value = 0;
-    for (WORD reg = kFirst; reg < kFirst + 3; ++reg) {
+    for (WORD reg = kFirst; reg < kFirst + 8; ++reg) {
         if (CCommunicationFacade::ReadRegister(reg, &value) == kOk) {
             EXPECT_EQ(reg - kFirst, value);
         }
     }
-    EXPECT_EQ(1, m_probes.load());
+    EXPECT_EQ(3, m_probes.load());
+}
+
+// A probe lost on the line, the drive answering the reads around it, is no
+// sign that the drive ignores probes: the reads after it still send probes.
+TEST_F(LongOutageTest, AProbeLostOnceDoesNotStopTheProbes) {
+    StartBus({kNode});
+    CountProbes(1);
+    Outage();
+    WORD value = 0;
+    if (CCommunicationFacade::ReadRegister(kFirst + 7, &value) == kOk) {
+        EXPECT_EQ(7, value);
+    }
+    const int probes = m_probes.load();
+    Outage();
+    if (CCommunicationFacade::ReadRegister(kFirst + 8, &value) == kOk) {
+        EXPECT_EQ(8, value);
+    }
+    EXPECT_GT(m_probes.load(), probes);
 }

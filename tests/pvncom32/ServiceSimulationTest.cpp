@@ -64,6 +64,15 @@ constexpr int kOperations = 10;
 constexpr std::chrono::milliseconds kMostIdle{300};
 constexpr BYTE kNode = CModelDrive::kNode;
 
+const char* ProbesText(CModelDrive::Probes probes) {
+    switch (probes) {
+    case CModelDrive::Probes::kAnswers: return "answered";
+    case CModelDrive::Probes::kRefuses: return "refused";
+    case CModelDrive::Probes::kIgnores: return "ignored";
+    }
+    return "?";
+}
+
 struct World {
     CVirtualLine::Profile profile;
     WORD attempts = 1;
@@ -473,8 +482,9 @@ private:
         const CVirtualLine::Profile& profile = m_world.profile;
         return "seed " + std::to_string(m_seed) + ": echo " + std::to_string(static_cast<int>(profile.echo)) + ", " +
                std::to_string(profile.baud) + " baud" + (profile.withoutWireTime ? " without wire time" : "") + ", " +
-               std::to_string(m_world.attempts) + " attempts of " + std::to_string(m_world.timeOutMs) + " ms\nop " +
-               std::to_string(op) + " (" + m_operations[op].Text() + "): " + broken + "\n" + m_line.Events();
+               std::to_string(m_world.attempts) + " attempts of " + std::to_string(m_world.timeOutMs) + " ms, probes " +
+               ProbesText(profile.probes) + "\nop " + std::to_string(op) + " (" + m_operations[op].Text() +
+               "): " + broken + "\n" + m_line.Events();
     }
 
     std::uint64_t m_seed;
