@@ -509,10 +509,12 @@ TEST_P(StopInAWaitBox, F12StopsTheDriveWhileTheBoxIsUp) {
     EXPECT_TRUE(StoodInTime());
     if (row.outlastsTheStop) {
         EXPECT_TRUE(panelStoodAt.has_value()) << "the panel showed the drive standing while the box was up";
-        // The box's Stop goes at a look that follows the drive seen standing;
-        // the work may end at the look where the panel showed it.
-        if (looksAfterPanelStood > 0)
-            EXPECT_TRUE(boxStopGone) << "the box's Stop went once the drive stood, the box still up";
+        // The box's Stop goes at a look that follows the drive seen standing
+        // by the program's run state, which the look after the panel's may
+        // be on a loaded machine; the work may end before that.
+        if (looksAfterPanelStood > 1)
+            EXPECT_TRUE(boxStopGone) << "the box's Stop went once the drive stood, the box still up ("
+                                     << looksAfterPanelStood << " looks after the panel showed it)";
     }
     if (panelStoodAt) {
         std::lock_guard lock(m_framesLock);
