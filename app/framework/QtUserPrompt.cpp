@@ -184,26 +184,14 @@ QWidget* WorkWindow(QWidget* window) {
 } // namespace
 
 QtUserPrompt::QtUserPrompt(ParentFunction parent, WarningsFunction warnings)
-    : m_parent(std::move(parent)), m_warnings(std::move(warnings)), m_watch(std::make_unique<QObject>()) {
-    if (!qApp) return;
-    const auto remember = [this] {
-        QWidget* active = QApplication::activeWindow();
-        if (!active) return;
-        std::erase_if(m_recent, [active](const QPointer<QWidget>& window) { return !window || window == active; });
-        m_recent.insert(m_recent.begin(), active);
-        if (m_recent.size() > kRecentWindows) m_recent.resize(kRecentWindows);
-    };
-    remember();
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, m_watch.get(), remember);
-}
+    : m_parent(std::move(parent)), m_warnings(std::move(warnings)) {}
 
 QtUserPrompt::~QtUserPrompt() = default;
 
 QWidget* QtUserPrompt::Parent() const {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
     if (QWidget* active = WorkWindow(QApplication::activeWindow())) return active;
-    for (const QPointer<QWidget>& window : m_recent)
-        if (QWidget* shown = WorkWindow(window)) return shown;
+    if (QWidget* recent = m_recent.Latest(WorkWindow)) return recent;
     return m_parent ? m_parent() : nullptr;
 }
 

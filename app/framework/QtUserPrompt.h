@@ -14,12 +14,10 @@
 // box, also in a box whose question changes while it is open (new buttons
 // replace the old ones): Escape and closing give Cancel, else No, else OK;
 // Return gives the question's default answer (its first button without one).
-#include <QPointer>
 #include <QString>
 #include <functional>
-#include <memory>
-#include <vector>
 
+#include "CRecentWindows.h"
 #include "IUserPrompt.h"
 
 class QWidget;
@@ -65,9 +63,6 @@ public:
 private:
     ParentFunction m_parent;
     WarningsFunction m_warnings;
-    // The windows of the program that were active, the last first, and what
-    // watches them; a window that went or hid since is passed over.
-    static constexpr std::size_t kRecentWindows = 8;
-    std::vector<QPointer<QWidget>> m_recent;
-    std::unique_ptr<QObject> m_watch;
+    // The windows of the program that were active, the last first.
+    CRecentWindows m_recent;
 };

@@ -12,6 +12,7 @@ target_sources(pvnapp PRIVATE
   framework/CMultiDocTemplate.cpp
   framework/CPostTarget.cpp
   framework/CQueuedCall.cpp
+  framework/CRecentWindows.cpp
   framework/CView.cpp
   framework/CWinApp.cpp
   framework/CWaitCursor.cpp

@@ -316,12 +316,16 @@ void CDriveReconnection::ReleaseEndedStragglers() {
 }
 
 // The window the user worked in when the drive went (a box stands for its
-// window): it is in front and active again once the reconnection window goes.
-QWidget* CDriveReconnection::WindowWorkedIn() {
-    QWidget* window = QApplication::activeWindow();
-    while (window && qobject_cast<QDialog*>(window) && window->parentWidget())
-        window = window->parentWidget()->window();
-    return window;
+// window; with none active, as just after a box closed, the one active last):
+// it is in front and active again once the reconnection window goes.
+QWidget* CDriveReconnection::WindowWorkedIn() const {
+    const auto outOfBoxes = [](QWidget* window) {
+        while (window && qobject_cast<QDialog*>(window) && window->parentWidget())
+            window = window->parentWidget()->window();
+        return window;
+    };
+    if (QWidget* active = QApplication::activeWindow()) return outOfBoxes(active);
+    return m_recentWindows.Latest(outOfBoxes);
 }
 
 void CDriveReconnection::Finish() {

@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "CDriveDoc.h"
+#include "CRecentWindows.h"
 #include "CString.h"
 #include "CommStatus.h"
 
@@ -96,7 +97,7 @@ private:
     void Succeeded();
     void CancelAttempt();
     void Finish();
-    static QWidget* WindowWorkedIn();
+    QWidget* WindowWorkedIn() const;
     bool DocumentIsOpen() const;
     void ReleaseEndedStragglers();
     void ShowReason();
@@ -110,6 +111,7 @@ private:
     std::optional<CDriveDoc::OpenWatch> m_watch;
     std::unique_ptr<CProgressDlg> m_window;
     QPointer<QWidget> m_workedIn;   // the window active when the drive went
+    CRecentWindows m_recentWindows;
     std::unique_ptr<Attempt> m_attempt;
     // Attempts cancelled while their worker still ran; their results are discarded.
     std::vector<std::unique_ptr<Attempt>> m_stragglers;

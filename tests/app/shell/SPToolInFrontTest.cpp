@@ -98,6 +98,26 @@ protected:
         guitest::SaveScreenSnapshot(&Frame(), name);
     }
 
+    // A reconnection beside the boxes: the same drive came back, Yes; any
+    // other box (what the failed reads came to), OK.
+    void AnswerTheReconnection() {
+        m_hands.Others([this](QDialog& shown) {
+            const auto* message = qobject_cast<QMessageBox*>(&shown);
+            m_othersSeen += "[" + (message ? message->text() : shown.windowTitle()).toStdString() + " over " +
+                            (shown.parentWidget() ? shown.parentWidget()->metaObject()->className() : "none") + "] ";
+            if (auto* report = qobject_cast<CWarningsReportedDlg*>(&shown)) {
+                QTest::mouseClick(OkOf(*report), Qt::LeftButton);
+                return true;
+            }
+            auto* box = qobject_cast<QMessageBox*>(&shown);
+            if (!box) return false;
+            QAbstractButton* button = box->button(QMessageBox::Yes);
+            if (!button) button = box->button(QMessageBox::Ok);
+            if (button) QTest::mouseClick(button, Qt::LeftButton);
+            return button != nullptr;
+        });
+    }
+
     // The Window menu's entry that names the tool (not the Tools menu's command
     // that opens it); null when it lists none.
     QAction* WindowMenuEntryOfTheTool() {
@@ -118,6 +138,7 @@ protected:
     BoxHands m_hands;
     CDriveDoc* m_document = nullptr;
     QPointer<CSPFrameWnd> m_tool;
+    std::string m_othersSeen;   // the boxes the reconnection's hands answered
 };
 
 // A read that fails while the tool is active: its report opens over the tool,
@@ -141,9 +162,19 @@ TEST_P(SPToolInFront, ABoxOverTheToolLeavesItInFront) {
     // may meet the silence first.
     m_simulator.Faults().Add(kModel296, {.kind = CFaultInjector::Kind::NoAnswer, .count = CFaultInjector::kForever});
     if (CSPStatusBarWidget* bar = m_tool->StatusBar()) bar->Bar().OnTimer();
+    // On a loaded machine the silence may last long enough for the drive to
+    // count as lost: the reconnection that follows finds it back.
+    AnswerTheReconnection();
     ASSERT_TRUE(guitest::PollUntil([&] { return !told.isEmpty(); })) << "a box tells of the failed read";
     EXPECT_EQ(boxParent.data(), m_tool.data()) << told.toStdString();
-    EXPECT_TRUE(guitest::PollUntil([&] { return m_tool->isActiveWindow(); })) << "the tool is active after the box";
+    // The tool is in front once no box and no reconnection is left.
+    EXPECT_TRUE(guitest::PollUntil(
+        [&] {
+            return !Frame().Reconnection().IsRunning() && !QApplication::activeModalWidget() &&
+                   m_tool->isActiveWindow();
+        },
+        std::chrono::seconds(60)))
+        << "the tool is active after the box; other boxes: " << m_othersSeen;
     EXPECT_NE(QApplication::activeWindow(), static_cast<QWidget*>(&Frame()));
     Shot("in_front_after_the_box");
 }
@@ -178,20 +209,7 @@ TEST_P(SPToolInFront, TheWindowMenuListsTheToolAndBringsItForward) {
 // reconnection the tool is in front and active again.
 TEST_P(SPToolInFront, AfterAReconnectionTheToolIsInFront) {
     ASSERT_NO_FATAL_FAILURE(StartWithTool());
-    // The same drive came back: Yes; any other box (what the failed reads
-    // came to): OK.
-    m_hands.Others([](QDialog& shown) {
-        if (auto* report = qobject_cast<CWarningsReportedDlg*>(&shown)) {
-            QTest::mouseClick(OkOf(*report), Qt::LeftButton);
-            return true;
-        }
-        auto* box = qobject_cast<QMessageBox*>(&shown);
-        if (!box) return false;
-        QAbstractButton* button = box->button(QMessageBox::Yes);
-        if (!button) button = box->button(QMessageBox::Ok);
-        if (button) QTest::mouseClick(button, Qt::LeftButton);
-        return button != nullptr;
-    });
+    AnswerTheReconnection();
     m_simulator.Faults().Gone(kModel296);
     ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }, std::chrono::seconds(20)));
     Shot("during_the_reconnection");
