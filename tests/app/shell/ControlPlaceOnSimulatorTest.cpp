@@ -33,6 +33,7 @@
 
 #include "BoxHands.h"
 #include "CDriveControlBar.h"
+#include "CDrivePicture.h"
 #include "CDriveReconnection.h"
 #include "CFrameCommandHost.h"
 #include "CHeldDriveStop.h"
@@ -105,6 +106,15 @@ protected:
         if (!m_document->GetTarget()->IsLocal()) Frame().RouteCommand(Cmd::LocalMode);
         ASSERT_TRUE(
             guitest::PollUntil([&] { return m_document->GetTarget()->IsLocal() && Drive().IsUnderBusControl(); }));
+        // A status read since the take showed the drive under the PC's control:
+        // a loss is what follows that (one read before, published late, showed
+        // the drive as it was).
+        const auto taken = CDrivePicture::Clock::now();
+        ASSERT_TRUE(guitest::PollUntil([&] {
+            const CDrivePicture* picture = m_document->GetTarget()->GetDrivePicture();
+            const CDrivePicture::Fact<bool> pc = picture ? picture->Now().pcControl : CDrivePicture::Fact<bool>{};
+            return pc.known && pc.value && pc.seen > taken;
+        }));
         ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kControlMode) == Q(kLocalText); }));
         if (!run) return;
         Frame().RouteCommand(Cmd::Start);

@@ -40,14 +40,25 @@ public:
     int starts = 0, stops = 0;
 };
 
-void Report(IStatusUpdateListener& listener, bool running, bool fault, const wchar_t* faultText, WORD status,
-            const wchar_t* speed) {
-    // As the status thread does it.
+// A status read as the status thread makes it: the drive's picture first,
+// then the panel's listener.
+void Report(PanelDrive& drive, bool running, bool fault, const wchar_t* faultText, WORD status, const wchar_t* speed) {
+    CDrivePicture::Reading reading;
+    reading.running = running;
+    reading.fault = fault;
+    drive.picture.StatusRead(reading, CDrivePicture::Clock::now());
+    IStatusUpdateListener& listener = *drive.listener;
     std::thread([&] {
         listener.StatusUpdated(false, running, true, false, fault, faultText, status, 0, 0, 0, L"10 Hz", L"1 A",
                                L"2 kW", speed);
     }).join();
 }
+
+// The panel lets its drive go before the drive goes, also when a test ends early.
+struct DetachedAtEnd {
+    CDriveStatusPanel& panel;
+    ~DetachedAtEnd() { panel.Detach(); }
+};
 
 } // namespace
 
@@ -56,11 +67,12 @@ TEST_F(DriveStatusPanel, ShowsTheSamplesOfTheStatusThread) {
     CDriveStatusPanel& panel = *frame.GetStatusPanel();
     EXPECT_FALSE(panel.IsAdvancedStatusEnabled()) << "the frame hides the advanced part at creation";
     PanelDrive drive;
+    const DetachedAtEnd detached{panel};
     ASSERT_TRUE(panel.AttachTarget(&drive, 100));
     ASSERT_NE(drive.listener, nullptr);
     EXPECT_EQ(drive.starts, 1);
 
-    Report(*drive.listener, true, false, L"", 1, L"-12.0 rpm");
+    Report(drive, true, false, L"", 1, L"-12.0 rpm");
     ASSERT_TRUE(guitest::PollUntil([&] { return panel.Text(kSpeed) == "-12.0 rpm"; }));
     EXPECT_EQ(panel.Text(kRun), Q(11105));
     EXPECT_EQ(panel.Text(kDirection), Q(11108)) << "not an AC drive: the speed's sign";
@@ -69,11 +81,11 @@ TEST_F(DriveStatusPanel, ShowsTheSamplesOfTheStatusThread) {
     EXPECT_FALSE(panel.IsFaultTextShown());
     EXPECT_TRUE(guitest::PollUntil([&] { return frame.GetDriveState() == 2; })) << "the Drive pane follows";
 
-    Report(*drive.listener, false, true, L"F 12 Overcurrent", 8, L"0 rpm");
+    Report(drive, false, true, L"F 12 Overcurrent", 8, L"0 rpm");
     ASSERT_TRUE(guitest::PollUntil([&] { return panel.IsFaultTextShown(); }));
     EXPECT_EQ(panel.Text(kStateText), Q(148));
     EXPECT_EQ(panel.findChild<QLabel*>("control1063")->toolTip(), "F 12 Overcurrent");
-    Report(*drive.listener, false, false, L"", 0, L"0 rpm");
+    Report(drive, false, false, L"", 0, L"0 rpm");
     ASSERT_TRUE(guitest::PollUntil([&] { return !panel.IsFaultTextShown(); })) << "an empty fault text hides the box";
 
     panel.ToggleAdvancedStatus();
@@ -97,6 +109,7 @@ TEST_F(DriveStatusPanel, AStatusNotKnownShowsNoValueOfTheDriveAsCurrent) {
     CMainFrame& frame = Start();
     CDriveStatusPanel& panel = *frame.GetStatusPanel();
     PanelDrive drive;
+    const DetachedAtEnd detached{panel};
     ASSERT_TRUE(panel.AttachTarget(&drive, 100));
     const auto greyed = [&] { return !panel.findChild<QLabel*>(QStringLiteral("control%1").arg(kRun))->isEnabled(); };
     const auto shownAsNotKnown = [&] {
@@ -105,7 +118,7 @@ TEST_F(DriveStatusPanel, AStatusNotKnownShowsNoValueOfTheDriveAsCurrent) {
         return panel.Text(kStateText) == Q(145) && !panel.IsFaultTextShown() && greyed();
     };
     const auto running = [&] {
-        Report(*drive.listener, true, true, L"F 12 Overcurrent", 1, L"-12.0 rpm");
+        Report(drive, true, true, L"F 12 Overcurrent", 1, L"-12.0 rpm");
         return guitest::PollUntil([&] { return panel.Text(kSpeed) == "-12.0 rpm"; });
     };
     const struct {
@@ -117,7 +130,7 @@ TEST_F(DriveStatusPanel, AStatusNotKnownShowsNoValueOfTheDriveAsCurrent) {
         {"the panel disabled",
          [&] {
              panel.EnablePanel(false);
-             Report(*drive.listener, true, true, L"F 12 Overcurrent", 1, L"-12.0 rpm");
+             Report(drive, true, true, L"F 12 Overcurrent", 1, L"-12.0 rpm");
              guitest::ProcessEvents();
          },
          [&] { panel.EnablePanel(true); }},
@@ -147,6 +160,7 @@ TEST_F(DriveStatusPanel, ReadsThatStopWithoutAWordAgeOutOfThePanel) {
     CMainFrame& frame = Start();
     CDriveStatusPanel& panel = *frame.GetStatusPanel();
     PanelDrive drive;
+    const DetachedAtEnd detached{panel};
     ASSERT_TRUE(panel.AttachTarget(&drive, 100));
     const auto read = [&](std::chrono::milliseconds ago) {
         CDrivePicture::Reading reading;
@@ -154,7 +168,7 @@ TEST_F(DriveStatusPanel, ReadsThatStopWithoutAWordAgeOutOfThePanel) {
         drive.picture.StatusRead(reading, CDrivePicture::Clock::now() - ago);
     };
     read(std::chrono::milliseconds(0));
-    Report(*drive.listener, true, false, L"", 1, L"-12.0 rpm");
+    Report(drive, true, false, L"", 1, L"-12.0 rpm");
     ASSERT_TRUE(guitest::PollUntil([&] { return panel.Text(kSpeed) == "-12.0 rpm"; }));
     // Read lately enough: still current.
     read(std::chrono::milliseconds(900));
