@@ -324,18 +324,32 @@ void CRtuMaster::LearnEcho(BYTE node, WORD reg) {
 // register the drive moves itself, or one it does not let read, may have
 // taken it.
 WORD CRtuMaster::ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write,
-                               WriteTally& tally) {
+                               WriteTally& tally, bool last) {
     const std::uint64_t writeRequest = m_request;
     m_request = ++m_lastRequest;
     const bool single = write[1] == CRtuFrames::kWriteSingleFunction;
     if (single) m_reader.WatchForCopy(CRtuFrames::WithCrc(write));
     ReadPlan plan{start, count, {}};
     std::array<WORD, kMaxReadRegisters> read{};
+    // After the last send the read is the write's last word: it waits for
+    // its answer as long as every attempt would (a drive that answers every
+    // request late answers it late too). Between sends the value goes out
+    // again where the read shows nothing.
+    const WORD listenFor = m_listenFor;
+    if (last) m_listenFor = m_attempts;
     const WORD status = ReadAttempt(node, plan, read.data());
-    if (single) tally.copies += m_reader.LastHeard().watchedCopies;
+    m_listenFor = listenFor;
+    const int watched = single ? m_reader.LastHeard().watchedCopies : 0;
+    tally.copies += watched;
     m_reader.WatchForCopy({});
     m_request = writeRequest;
     if (status == kPortError) return status;
+    // A copy of the write that came while the read was under way, after
+    // every send of the write had waited its answer time, is no echo of it
+    // where the line is known not to echo: the drive's answer to one of its
+    // sends, late. Where the line echoes, a send's echo may come late: the
+    // copy is the drive's only when more came than sends went.
+    if (single && watched > 0 && m_reader.LineEcho() == CLineEcho::State::kNo) return kOk;
     if (single && tally.copies > tally.sends) return kOk;
     if (status == kOk && std::equal(values, values + count, read.begin())) return kOk;
     return kNotConfirmed;
@@ -369,7 +383,7 @@ WORD CRtuMaster::Unsettled(BYTE node, WORD start, WORD count, const WORD* values
         // only its answer been lost, which nothing here can tell apart.
         return kind == WriteKind::kCommand && tally.sends > 0 ? kNotConfirmed : kNoAnswer;
     }
-    if (kind == WriteKind::kValue) return ConfirmByRead(node, start, count, values, write, tally);
+    if (kind == WriteKind::kValue) return ConfirmByRead(node, start, count, values, write, tally, true);
     // A copy that may have been the echo or the drive's answer: reads, whose
     // values are not used, show whether the line still echoes and whether the
     // drive answers. A line whose echo stopped is so learnt again, and a drive
@@ -411,6 +425,7 @@ WORD CRtuMaster::WriteSingleRegister(BYTE node, WORD reg, WORD value, WriteKind 
         const bool echoes = m_reader.LineEcho() != CLineEcho::State::kNo;
         CAnswerReader::Copies copies = CAnswerReader::Copies::AnswerAt(echoes ? tally.sends + 2 - tally.copies : 1);
         copies.since = tally.firstSent;
+        copies.echoUnknown = m_reader.LineEcho() == CLineEcho::State::kUnknown;
         const int unexplainedBefore = tally.copies - tally.earlyCopies;
         Frame answer;
         status = Exchange(request, copies, answer, echoes, kind != WriteKind::kCommand, &tally);
@@ -423,7 +438,7 @@ WORD CRtuMaster::WriteSingleRegister(BYTE node, WORD reg, WORD value, WriteKind 
         if (kind == WriteKind::kValue) {
             // A read tells whether the drive took the value; where it does not
             // show it, the value, harmless twice, goes out again.
-            const WORD confirmed = ConfirmByRead(node, reg, 1, &value, request, tally);
+            const WORD confirmed = ConfirmByRead(node, reg, 1, &value, request, tally, false);
             if (confirmed != kNotConfirmed) return confirmed;
         } else if (echoes && m_reader.LineEcho() == CLineEcho::State::kYes) {
             // A Stop's copy on a line known to echo: where reads show the
