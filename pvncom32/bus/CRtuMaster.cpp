@@ -267,11 +267,16 @@ bool CRtuMaster::IsUsable(BYTE node, const ReadShape& shape, const ReadPlan& pla
 
 // The read as asked where its answer can only be its own; else the fewest
 // registers more that make it so, the registers asked for first, then ending
-// with them; where the drive refused those, the read as asked.
+// with them; where the drive refused those, the read as asked. An attempt
+// after the first keeps the last one's shape while its answer can only be
+// the read's own: a drive that answers late then answers the earlier attempt
+// in the shape this one waits for (an answer in another shape is an earlier
+// request's to the reader).
 CRtuMaster::ReadShape CRtuMaster::ChooseShape(BYTE node, const ReadPlan& plan) const {
     const ReadShape asked{plan.start, plan.count};
-    if (!m_outstanding.HasOutstanding(node) || IsUsable(node, asked, plan) || plan.refused.size() >= kWiderShapes)
-        return asked;
+    if (!m_outstanding.HasOutstanding(node)) return asked;
+    if (plan.last.count != 0 && IsUsable(node, plan.last, plan)) return plan.last;
+    if (IsUsable(node, asked, plan) || plan.refused.size() >= kWiderShapes) return asked;
     for (WORD wider = static_cast<WORD>(plan.count + 1); wider <= kMaxReadRegisters; ++wider) {
         const unsigned extra = wider - plan.count;
         if (plan.start + wider - 1u <= kRegisterSpace && IsUsable(node, {plan.start, wider}, plan))
@@ -287,6 +292,7 @@ CRtuMaster::ReadShape CRtuMaster::ChooseShape(BYTE node, const ReadPlan& plan) c
 WORD CRtuMaster::ReadAttempt(BYTE node, ReadPlan& plan, WORD* values) {
     for (;;) {
         const ReadShape shape = ChooseShape(node, plan);
+        plan.last = shape;
         std::array<WORD, kMaxReadRegisters> buffer{};
         const WORD status = ReadOnce(node, shape, buffer.data());
         if (status == kOk) {

@@ -928,6 +928,7 @@ struct LateCase {
     Clock::duration spread;
     LateOperation operation;
     int operations;   // back to back
+    WORD attempts = 3;
 };
 
 std::string LateCaseName(const LateCase& test) {
@@ -940,11 +941,12 @@ std::string LateCaseName(const LateCase& test) {
                             : test.operation == LateOperation::kCommand ? "command words"
                             : test.operation == LateOperation::kStop    ? "Stops"
                                                                         : "reads";
-    return std::to_string(test.operations) + " " + operation + ", answers " + delay + " late";
+    return std::to_string(test.operations) + " " + operation + ", answers " + delay + " late" +
+           (test.attempts != 3 ? ", Retries " + std::to_string(test.attempts) : "");
 }
 
 // The operations of the case back to back on a port opened afresh, `TimeOut`
-// 750 ms, `Retries` 3, 9600 baud, writes to two registers in turn; each
+// 750 ms, `Retries` 3 (or the case's), 9600 baud, writes to two registers in turn; each
 // operation's outcome is checked against what the drive did: a write done was
 // carried out by the time it was done, one failed (neither done nor not
 // confirmed) never was, a command word at most once; a read gave a value the
@@ -955,7 +957,7 @@ std::string RunLate(const LateCase& test, bool echoes) {
     LateDrivePort port(wire, test.delay, test.spread, echoes);
     CRtuMaster master(port);
     master.Opened(wire, false);
-    master.SetTiming(750, 3);
+    master.SetTiming(750, test.attempts);
     std::map<WORD, int> statuses;
     for (int op = 0; op < test.operations; ++op) {
         SCOPED_TRACE(testing::Message() << "operation " << op);
@@ -1011,6 +1013,10 @@ std::vector<LateCase> LateCases() {
         // time, some late, some running into the next request.
         cases.push_back({700ms, 300ms, operation, 33});
     }
+    // Two attempts: a read widened for an earlier one's outstanding answer
+    // keeps its shape, so that its first attempt's late answer serves.
+    cases.push_back({900ms, Clock::duration{}, LateOperation::kRead, 4, 2});
+    cases.push_back({900ms, Clock::duration{}, LateOperation::kValue, 4, 2});
     return cases;
 }
 }   // namespace
