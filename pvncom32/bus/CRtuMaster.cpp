@@ -330,21 +330,14 @@ void CRtuMaster::LearnEcho(BYTE node, WORD reg) {
 // register the drive moves itself, or one it does not let read, may have
 // taken it.
 WORD CRtuMaster::ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write,
-                               WriteTally& tally, bool last) {
+                               WriteTally& tally) {
     const std::uint64_t writeRequest = m_request;
     m_request = ++m_lastRequest;
     const bool single = write[1] == CRtuFrames::kWriteSingleFunction;
     if (single) m_reader.WatchForCopy(CRtuFrames::WithCrc(write));
     ReadPlan plan{start, count, {}};
     std::array<WORD, kMaxReadRegisters> read{};
-    // After the last send the read is the write's last word: it waits for
-    // its answer as long as every attempt would (a drive that answers every
-    // request late answers it late too). Between sends the value goes out
-    // again where the read shows nothing.
-    const WORD listenFor = m_listenFor;
-    if (last) m_listenFor = m_attempts;
     const WORD status = ReadAttempt(node, plan, read.data());
-    m_listenFor = listenFor;
     const int watched = single ? m_reader.LastHeard().watchedCopies : 0;
     tally.copies += watched;
     m_reader.WatchForCopy({});
@@ -389,7 +382,7 @@ WORD CRtuMaster::Unsettled(BYTE node, WORD start, WORD count, const WORD* values
         // only its answer been lost, which nothing here can tell apart.
         return kind == WriteKind::kCommand && tally.sends > 0 ? kNotConfirmed : kNoAnswer;
     }
-    if (kind == WriteKind::kValue) return ConfirmByRead(node, start, count, values, write, tally, true);
+    if (kind == WriteKind::kValue) return ConfirmByRead(node, start, count, values, write, tally);
     // A copy that may have been the echo or the drive's answer: reads, whose
     // values are not used, show whether the line still echoes and whether the
     // drive answers. A line whose echo stopped is so learnt again, and a drive
@@ -444,7 +437,7 @@ WORD CRtuMaster::WriteSingleRegister(BYTE node, WORD reg, WORD value, WriteKind 
         if (kind == WriteKind::kValue) {
             // A read tells whether the drive took the value; where it does not
             // show it, the value, harmless twice, goes out again.
-            const WORD confirmed = ConfirmByRead(node, reg, 1, &value, request, tally, false);
+            const WORD confirmed = ConfirmByRead(node, reg, 1, &value, request, tally);
             if (confirmed != kNotConfirmed) return confirmed;
         } else if (echoes && m_reader.LineEcho() == CLineEcho::State::kYes) {
             // A Stop's copy on a line known to echo: where reads show the

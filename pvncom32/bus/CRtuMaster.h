@@ -43,9 +43,8 @@
 // (WriteKind). A value is harmless twice: it goes out again on any failure
 // within the attempts, and is done on the drive's answer, or where an answer
 // came that cannot be told its own (a copy that may be the echo, a garbled
-// one, one that may be an earlier request's) on a read that shows it (the
-// read after the last send waits as long as every attempt would, for a drive
-// that answers late); such a copy is read back, never sent again. A command word that acts on each write
+// one, one that may be an earlier request's) on a read that shows it; such a
+// copy is read back, never sent again. A command word that acts on each write
 // goes out once, waits for its answer as long as every attempt would, and is
 // done only on the drive's answer. A Stop goes out again until the drive's
 // answer shows it, with every attempt (a refusal for being busy included).
@@ -186,10 +185,8 @@ private:
     // A value write whose answer could not be told its own: done where a
     // read shows its values (or the drive's late copy of a single write
     // comes meanwhile), else not confirmed. Copies of the write that came
-    // meanwhile are added to the tally. The read after the write's `last`
-    // send waits for its answer as long as every attempt would.
-    WORD ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write, WriteTally& tally,
-                       bool last);
+    // meanwhile are added to the tally.
+    WORD ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write, WriteTally& tally);
     // Reads of the register, their values unused, until they show whether a
     // line known to echo still does: a copy of one shows it does; as many
     // answers in a row with nothing before them as CLineEcho asks, that it
