@@ -42,6 +42,9 @@ struct CAnswerReader::Reception {
     bool garbled = false;       // an answer came garbled
     bool notItsOwn = false;     // frames of the node came that answered earlier requests
     bool corrupted = false;     // the frame looked further on from was whole, with a bad CRC
+    bool handled = false;       // a frame or a burst came and was judged
+    QuietRequest quiet{};       // the request before, whose reception met nothing
+    bool learntNoEcho = false;   // its answer, the first thing since, showed the line does not echo
 
     Clock::time_point By(Clock::time_point moment) const { return std::min(moment, hardEnd); }
 };
@@ -62,6 +65,7 @@ WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COut
                             COutstandingRequests& outstanding, Frame& answer) {
     m_heard = {};
     Reception reception{line, request, attempt, sent, timing, copies, outstanding, answer};
+    reception.quiet = std::exchange(m_quiet, {});
     for (State state = Onward();;) {
         switch (state) {
         case State::kWaitingForFirstByte: state = WaitForFirstByte(reception); break;
@@ -69,7 +73,10 @@ WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COut
         case State::kLookingFurtherOn: state = LookFurtherOn(reception); break;
         case State::kWholeFrame: state = JudgeWholeFrame(reception); break;
         case State::kAnswered: NoteHeard(reception); return kOk;
-        case State::kOver: NoteHeard(reception); return Outcome(reception);
+        case State::kOver:
+            NoteHeard(reception);
+            if (!reception.handled && copies.answerAt == 0) m_quiet = {true, request[0], sent};
+            return Outcome(reception);
         case State::kLineFailed: return kPortError;
         }
     }
@@ -190,7 +197,19 @@ bool CAnswerReader::IsSpoiledCopy(const Frame& junk, const Frame& request) {
     return differing <= kMostSpoiled;
 }
 
+void CAnswerReader::NoteAfterQuiet(Reception& reception, const COutstandingRequests::Judgement* judgement, BYTE node) {
+    reception.handled = true;
+    const QuietRequest quiet = std::exchange(reception.quiet, {});
+    if (!quiet.set || !judgement || node != quiet.node ||
+        judgement->verdict == COutstandingRequests::Verdict::kNotOurs || judgement->answered != quiet.sent)
+        return;
+    const bool unknown = m_echo.Get() == CLineEcho::State::kUnknown;
+    m_echo.AnsweredWithoutCopy();
+    reception.learntNoEcho = unknown && m_echo.Get() == CLineEcho::State::kNo && reception.copiesSeen == 0;
+}
+
 CAnswerReader::Junk CAnswerReader::DropJunk(Reception& reception, std::size_t count) {
+    NoteAfterQuiet(reception, nullptr, 0);
     const Clock::time_point came = m_held.FirstCame();
     const Clock::time_point whole = m_held.CameAt(std::min(count, m_held.Size()) - 1);
     const Frame junk = m_held.Take(count);
@@ -252,6 +271,7 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
     const Clock::time_point began = m_held.FirstCame();
     const Clock::time_point whole = m_held.CameAt(reception.frame.length - 1);
     const Frame frame = m_held.Take(reception.frame.length);
+    if (frame == reception.request) NoteAfterQuiet(reception, nullptr, 0);
     if (frame == reception.request && began >= reception.copiesSince) {
         ++reception.copiesSeen;
         if (began >= reception.sent && whole < reception.copies.soonestEcho) m_echo.AnsweredSoonerThanAWire();
@@ -272,7 +292,11 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
             Trace(Verdict::kEcho, began, frame);
             return Onward();
         }
-        if (reception.copies.answerAt == 0 || reception.copiesSeen < reception.copies.answerAt) {
+        // Where the line was learnt not to echo before any copy came, the first is the answer.
+        const int answerAt = reception.learntNoEcho && reception.copies.echoUnknown && reception.copies.answerAt > 0
+                                 ? 1
+                                 : reception.copies.answerAt;
+        if (answerAt == 0 || reception.copiesSeen < answerAt) {
             // The line's echo where the answer differs; a copy that may be it where it does not.
             if (reception.copies.answerAt == 0) m_echo.Copied();
             reception.copySkipped = true;
@@ -288,11 +312,13 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
     // answer was over before this one went out, so a copy coming now is far
     // more likely the drive answering late than an echo that late.
     if (m_echo.Get() != CLineEcho::State::kNo && reception.outstanding.IsCopyOfAnother(frame, reception.attempt)) {
+        NoteAfterQuiet(reception, nullptr, 0);
         m_late.push_back({frame[0], Clock::time_point::min(), began});
         Trace(Verdict::kCopy, began, frame);
         return Onward();
     }
     const COutstandingRequests::Judgement judgement = reception.outstanding.Judge(frame, began, reception.attempt);
+    NoteAfterQuiet(reception, &judgement, frame[0]);
     if (frame[0] != reception.request[0]) {
         // Another node's, answering an earlier request of its own, or none:
         // one that fits none may be the request's answer that noise made

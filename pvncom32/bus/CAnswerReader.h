@@ -86,6 +86,10 @@ public:
         // before that moment was that send's echo. Unset: none is told so.
         Clock::time_point lastSend{};
         Clock::time_point soonestAnswerToLast{};
+        // answerAt counts an echo the line may have, not yet known: where the
+        // reception learns that the line does not echo before any copy came,
+        // the first copy is the answer, as on a line known not to echo.
+        bool echoUnknown = false;
         static Copies Echo() { return {0}; }
         static Copies AnswerAt(int copy) { return {copy}; }
     };
@@ -199,8 +203,24 @@ private:
     // may be answered by what comes as soon as an echo would.
     bool EarlierSendMayAnswer(const Reception& reception) const;
 
+    // A request whose answer differs from it (a read, a probe, a block
+    // write) and whose reception met nothing at all: no echo came as it went
+    // out. Where its answer is the next thing that comes, late, nothing came
+    // before it: that shows the line does not echo, as an answer in time with
+    // nothing before it does (a drive that answers every request after the
+    // time-out leaves no answer in time to show it).
+    struct QuietRequest {
+        bool set = false;
+        BYTE node = 0;
+        Clock::time_point sent{};
+    };
+    // The next reception's first frame or burst: where it is the quiet
+    // request's answer, the line is taken to answer without an echo.
+    void NoteAfterQuiet(Reception& reception, const COutstandingRequests::Judgement* judgement, BYTE node);
+
     CHeldBytes m_held;
     CLineEcho m_echo;
+    QuietRequest m_quiet;
     Heard m_heard;
     Frame m_watched;
     std::vector<CLineHealth::LateFrame> m_late;

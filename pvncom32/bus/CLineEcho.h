@@ -4,8 +4,10 @@
 // drive's answer), learnt only from frames that show it. A copy of a request
 // whose answer differs from it (a read, a block write), or a copy skipped
 // before an answer, shows that it does; an answer that came with nothing
-// before it (no copy, no garbled bytes) shows that it does not. A line not
-// known yet is taken to be what the first such frame shows; one known to echo
+// before it (no copy, no garbled bytes) shows that it does not, one that
+// came late too where its request's answer time passed with nothing at all
+// (CAnswerReader). A line not known yet is taken to be what the first such
+// frame shows; one known to echo
 // is taken to have stopped only after kEchoLessAnswers answers in a row came
 // with nothing before them, so that an echo lost once, or an adapter that
 // echoes every other request, keeps it echoing. Nothing at all, or only

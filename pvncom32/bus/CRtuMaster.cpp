@@ -267,11 +267,16 @@ bool CRtuMaster::IsUsable(BYTE node, const ReadShape& shape, const ReadPlan& pla
 
 // The read as asked where its answer can only be its own; else the fewest
 // registers more that make it so, the registers asked for first, then ending
-// with them; where the drive refused those, the read as asked.
+// with them; where the drive refused those, the read as asked. An attempt
+// after the first keeps the last one's shape while its answer can only be
+// the read's own: a drive that answers late then answers the earlier attempt
+// in the shape this one waits for (an answer in another shape is an earlier
+// request's to the reader).
 CRtuMaster::ReadShape CRtuMaster::ChooseShape(BYTE node, const ReadPlan& plan) const {
     const ReadShape asked{plan.start, plan.count};
-    if (!m_outstanding.HasOutstanding(node) || IsUsable(node, asked, plan) || plan.refused.size() >= kWiderShapes)
-        return asked;
+    if (!m_outstanding.HasOutstanding(node)) return asked;
+    if (plan.last.count != 0 && IsUsable(node, plan.last, plan)) return plan.last;
+    if (IsUsable(node, asked, plan) || plan.refused.size() >= kWiderShapes) return asked;
     for (WORD wider = static_cast<WORD>(plan.count + 1); wider <= kMaxReadRegisters; ++wider) {
         const unsigned extra = wider - plan.count;
         if (plan.start + wider - 1u <= kRegisterSpace && IsUsable(node, {plan.start, wider}, plan))
@@ -287,6 +292,7 @@ CRtuMaster::ReadShape CRtuMaster::ChooseShape(BYTE node, const ReadPlan& plan) c
 WORD CRtuMaster::ReadAttempt(BYTE node, ReadPlan& plan, WORD* values) {
     for (;;) {
         const ReadShape shape = ChooseShape(node, plan);
+        plan.last = shape;
         std::array<WORD, kMaxReadRegisters> buffer{};
         const WORD status = ReadOnce(node, shape, buffer.data());
         if (status == kOk) {
@@ -332,10 +338,17 @@ WORD CRtuMaster::ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* va
     ReadPlan plan{start, count, {}};
     std::array<WORD, kMaxReadRegisters> read{};
     const WORD status = ReadAttempt(node, plan, read.data());
-    if (single) tally.copies += m_reader.LastHeard().watchedCopies;
+    const int watched = single ? m_reader.LastHeard().watchedCopies : 0;
+    tally.copies += watched;
     m_reader.WatchForCopy({});
     m_request = writeRequest;
     if (status == kPortError) return status;
+    // A copy of the write that came while the read was under way, after
+    // every send of the write had waited its answer time, is no echo of it
+    // where the line is known not to echo: the drive's answer to one of its
+    // sends, late. Where the line echoes, a send's echo may come late: the
+    // copy is the drive's only when more came than sends went.
+    if (single && watched > 0 && m_reader.LineEcho() == CLineEcho::State::kNo) return kOk;
     if (single && tally.copies > tally.sends) return kOk;
     if (status == kOk && std::equal(values, values + count, read.begin())) return kOk;
     return kNotConfirmed;
@@ -411,6 +424,7 @@ WORD CRtuMaster::WriteSingleRegister(BYTE node, WORD reg, WORD value, WriteKind 
         const bool echoes = m_reader.LineEcho() != CLineEcho::State::kNo;
         CAnswerReader::Copies copies = CAnswerReader::Copies::AnswerAt(echoes ? tally.sends + 2 - tally.copies : 1);
         copies.since = tally.firstSent;
+        copies.echoUnknown = m_reader.LineEcho() == CLineEcho::State::kUnknown;
         const int unexplainedBefore = tally.copies - tally.earlyCopies;
         Frame answer;
         status = Exchange(request, copies, answer, echoes, kind != WriteKind::kCommand, &tally);

@@ -115,11 +115,13 @@ private:
         WORD count = 0;
         bool operator==(const ReadShape&) const = default;
     };
-    // A read as asked, and the wider shapes the drive refused it in.
+    // A read as asked, the wider shapes the drive refused it in, and the
+    // shape its last attempt went out in (none: count 0).
     struct ReadPlan {
         WORD start = 0;
         WORD count = 0;
         std::vector<ReadShape> refused;
+        ReadShape last{};
     };
 
     // While it lives, a command word's one send waits every attempt's time-out for its answer.

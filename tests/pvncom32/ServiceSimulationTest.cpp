@@ -7,8 +7,10 @@
 // registers (CModelDrive), its SAP services (CModelSapDrive) and its
 // panel-link services (CModelPanelLinkDrive), each with a real drive's rules:
 // a block only at its offset, a transfer ended by its first finish, a notice
-// acknowledged once, a reset carried out on each one taken. Register reads and
-// writes run among the services. After every operation the invariants hold:
+// acknowledged once, a reset carried out on each one taken. In one seed in
+// three two or three such drives sit at their addresses, each operation going
+// to one of them. Register reads and writes run among the services. After
+// every operation the invariants hold, for the drive it went to:
 // - a read, of a register, a SAP or a panel-link parameter, gives only values
 //   the drive held while the read was under way; a backup gives the drive's image;
 // - a value written and reported done is the value the drive holds;
@@ -17,7 +19,8 @@
 //   one reported done was carried out once, one the drive refused not at all;
 // - a restore reported done left the whole new image in the drive, and one
 //   reported failed, in any way but "not confirmed", left the drive without it;
-// - the drive's events reach the listener in order, none twice;
+// - each drive's events reach the listener in order, none twice;
+// - nothing sent to one drive is carried out by another;
 // - the port is never closed.
 // A seed that breaks one prints the line's events. PVN_LINE_SEEDS and
 // PVN_LINE_FIRST_SEED choose the seeds, as for the register simulation.
@@ -27,6 +30,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -117,6 +122,12 @@ World WithWiderLine(World world, std::uint64_t seed) {
         profile.heldOffMost = std::chrono::milliseconds(1 + random() % 30);
     }
     if (random() % 3 == 0) profile.noiseBursts = 1 + random() % 6;
+    // Two or three drives at their addresses, each with its registers and
+    // services; a request to one is answered by it alone.
+    if (random() % 3 == 0) {
+        profile.nodes = {kNode, static_cast<BYTE>(kNode + 1)};
+        if (random() % 2 == 0) profile.nodes.push_back(static_cast<BYTE>(kNode + 5));
+    }
     return world;
 }
 
@@ -141,12 +152,17 @@ struct Operation {
         kPanelLinkStore,
         kPanelLinkCommand,
     } type = Type::kRegisterRead;
+    BYTE node = kNode;   // the drive it goes to
     WORD index = 0;
     DWORD value = 0;           // to write; of a read, the value read
     std::vector<BYTE> image;   // to restore; of a backup, the one read
     bool version101 = false;   // the acknowledgement's form
 
     std::string Text() const {
+        const std::string drive = node != kNode ? "node " + std::to_string(node) + ": " : "";
+        return drive + TextOfType();
+    }
+    std::string TextOfType() const {
         const std::string at = std::to_string(index), to = " := " + std::to_string(value);
         switch (type) {
         case Type::kRegisterRead: return "read register " + at;
@@ -188,14 +204,25 @@ Operation DrawOperation(std::mt19937_64& random, WORD& counter, int) {
     return op;
 }
 
-// Keeps the numbers of the events the drive handed out, in the order they came.
+// Keeps the numbers of the events each drive handed out, in the order they
+// came: those that come while an operation goes to a drive are that drive's
+// (the client fetches them from the drive whose answer announced them).
 class EventRecord : public CCommunicationEventListener {
 public:
     bool EventReceived(BYTE, CString text) override {
-        numbers.push_back(std::stoul(text.str()));
+        numbers[node].push_back(std::stoul(text.str()));
         return true;
     }
-    std::vector<unsigned long> numbers;
+    BYTE node = kNode;   // of the operation under way
+    std::map<BYTE, std::vector<unsigned long>> numbers;
+};
+
+// The services of one drive on the line, beside its registers.
+struct ServiceDrives {
+    explicit ServiceDrives(std::vector<BYTE> image) : sap(std::move(image)) {}
+    CModelSapDrive sap;
+    CModelPanelLinkDrive panelLink;
+    Clock::time_point sapSilentUntil{};
 };
 
 // Notes what the master made of each frame among the line's events (a seed run again to print them).
@@ -262,8 +289,13 @@ public:
           m_world(draws.widerLine ? WithWiderLine(draws.world(m_random), seed) : draws.world(m_random)),
           m_line(m_world.profile, seed * 7919 + 3),
           m_master(m_line),
-          m_sap(Image(m_random)),
           m_exchange(m_master, kNode) {
+        // The first drive's image comes from the seed's stream, as where it
+        // is alone; the others' from a stream of their own.
+        m_drives.emplace(kNode, std::make_unique<ServiceDrives>(Image(m_random)));
+        std::mt19937_64 others(seed * 0x2545F4914F6CDD1Dull + 11);
+        for (const BYTE node : m_world.profile.nodes)
+            if (node != kNode) m_drives.emplace(node, std::make_unique<ServiceDrives>(Image(others)));
         if (record) {
             m_line.Record();
             m_master.SetTrace(&m_verdicts);
@@ -271,8 +303,10 @@ public:
         m_line.Serve(pvn::wire::kSapFunction, [this](const CVirtualLine::Frame& request, Clock::time_point at, int op) {
             return CarryOutSap(request, at, op);
         });
-        m_line.Serve(pvn::wire::kPanelLinkFunction, [this](const CVirtualLine::Frame& request, Clock::time_point at,
-                                                           int op) { return m_panelLink.CarryOut(request, at, op); });
+        m_line.Serve(pvn::wire::kPanelLinkFunction,
+                     [this](const CVirtualLine::Frame& request, Clock::time_point at, int op) {
+                         return Drives(request[0]).panelLink.CarryOut(request, at, op);
+                     });
         m_master.Opened(m_line.Wire(), false);
         m_master.SetTiming(m_world.timeOutMs, m_world.attempts);
         CPanelLinkClient::SetEventListener(&m_events);
@@ -286,13 +320,20 @@ public:
         WORD counter = static_cast<WORD>(m_random());
         for (int op = 0; op < m_draws.operations; ++op) {
             Operation operation = m_draws.operation(m_random, counter, op);
+            if (m_drives.size() > 1) {
+                auto drive = m_drives.begin();
+                std::advance(drive, static_cast<std::ptrdiff_t>(m_nodeDraws() % m_drives.size()));
+                operation.node = drive->first;
+            }
             m_line.SleepUntil(m_line.Now() + std::chrono::milliseconds(m_random() % kMostIdle.count()));
             // The drive raises events now and then; the next panel-link answer announces them.
-            for (auto raised = m_random() % 4; raised == 1 || raised == 2; --raised) m_panelLink.RaiseEvent();
+            for (auto raised = m_random() % 4; raised == 1 || raised == 2; --raised)
+                Drives(operation.node).panelLink.RaiseEvent();
             m_line.BeginOperation(op);
             m_line.Tell([&] { return "op " + std::to_string(op) + ": " + operation.Text(); });
             const Clock::time_point began = m_line.Now();
-            const std::vector<BYTE> imageBefore = m_sap.Image();
+            const std::vector<BYTE> imageBefore = Drives(operation.node).sap.Image();
+            m_events.node = operation.node;
             const WORD status = Perform(op, operation);
             const Clock::time_point ended = m_line.Now();
             m_line.Tell([&] { return "op " + std::to_string(op) + " ends: status " + std::to_string(status); });
@@ -309,14 +350,18 @@ public:
     }
 
 private:
+    ServiceDrives& Drives(BYTE node) { return *m_drives.at(node); }
+    const ServiceDrives& Drives(BYTE node) const { return *m_drives.at(node); }
+
     std::optional<CVirtualLine::Frame> CarryOutSap(const CVirtualLine::Frame& request, Clock::time_point at, int op) {
-        if (at < m_sapSilentUntil) return std::nullopt;
-        const int carried = m_sap.Carried(op);
-        std::optional<CVirtualLine::Frame> answer = m_sap.CarryOut(request, at, op);
+        ServiceDrives& drives = Drives(request[0]);
+        if (at < drives.sapSilentUntil) return std::nullopt;
+        const int carried = drives.sap.Carried(op);
+        std::optional<CVirtualLine::Frame> answer = drives.sap.CarryOut(request, at, op);
         const bool finish = request.size() > 4 && request[3] == pvn::sap::kMassStorageDeviceObject &&
                             request[4] == pvn::sap::FinishFileTransfer::kOperation;
-        if (!finish || m_sap.Carried(op) == carried || m_world.silentAfterFinish.count() == 0) return answer;
-        m_sapSilentUntil = at + m_world.silentAfterFinish;
+        if (!finish || drives.sap.Carried(op) == carried || m_world.silentAfterFinish.count() == 0) return answer;
+        drives.sapSilentUntil = at + m_world.silentAfterFinish;
         m_line.Tell(
             [] { return std::string("  the drive took the finish; its answer lost, its services silent a while"); });
         return std::nullopt;
@@ -325,63 +370,63 @@ private:
     WORD Perform(int op, Operation& operation) {
         using Type = Operation::Type;
         const BYTE index = static_cast<BYTE>(operation.index);
+        const BYTE node = operation.node;
         switch (operation.type) {
         case Type::kRegisterRead: {
             WORD value = 0;
-            const WORD status = m_master.ReadHoldingRegisters(kNode, operation.index, 1, &value);
+            const WORD status = m_master.ReadHoldingRegisters(node, operation.index, 1, &value);
             operation.value = value;
             return status;
         }
         case Type::kRegisterWrite:
-            return m_master.WriteSingleRegister(kNode, operation.index, static_cast<WORD>(operation.value));
+            return m_master.WriteSingleRegister(node, operation.index, static_cast<WORD>(operation.value));
         case Type::kSapRead: {
             WORD value = 0;
-            const WORD status = CParameterObject().ReadValueOfTheParameter(kNode, Sap::kGroup, index, value);
+            const WORD status = CParameterObject().ReadValueOfTheParameter(node, Sap::kGroup, index, value);
             operation.value = value;
             return status;
         }
         case Type::kSapWrite:
-            return CParameterObject().WriteValueOfTheParameter(kNode, Sap::kGroup, index,
+            return CParameterObject().WriteValueOfTheParameter(node, Sap::kGroup, index,
                                                                static_cast<WORD>(operation.value));
         case Type::kSapReset: {
             // As the control panel resets a fault: the command word marks it.
             const CCommunicationFacade::CommandWord reset;
             UINT status = 0;
             int actual = 0, minimum = 0, maximum = 0;
-            return CDriveObject().SpecialReferenceMessage(kNode, Sap::kResetBit, 0, 0, status, actual, minimum,
-                                                          maximum);
+            return CDriveObject().SpecialReferenceMessage(node, Sap::kResetBit, 0, 0, status, actual, minimum, maximum);
         }
         case Type::kSapStop: {
             // As a Stop goes from any window: the thread marks it, and it travels on a connection of its own.
             const CCommunicationFacade::StopCommand stop;
             UINT status = 0;
             int actual = 0, minimum = 0, maximum = 0;
-            return CDriveObject().SpecialReferenceMessage(kNode, Sap::kStopBit, 0, 0, status, actual, minimum, maximum);
+            return CDriveObject().SpecialReferenceMessage(node, Sap::kStopBit, 0, 0, status, actual, minimum, maximum);
         }
         case Type::kSapAcknowledge: return Acknowledge(op, operation);
         case Type::kBackup:
-            return CMassStorageDeviceObject().ReadFileData(kNode, Sap::kStorage, Sap::kFileNumber, Sap::kFileType,
+            return CMassStorageDeviceObject().ReadFileData(node, Sap::kStorage, Sap::kFileNumber, Sap::kFileType,
                                                            operation.image, nullptr);
         case Type::kRestore:
-            return CMassStorageDeviceObject().WriteFileData(kNode, Sap::kStorage, Sap::kFileNumber, Sap::kFileType,
+            return CMassStorageDeviceObject().WriteFileData(node, Sap::kStorage, Sap::kFileNumber, Sap::kFileType,
                                                             operation.image, nullptr);
         case Type::kPanelLinkRead: {
             pvn::pl::ReadParameterValue::Answer answer;
-            const WORD status = CPanelLinkClient::Call<pvn::pl::ReadParameterValue>(
-                kNode, {PanelLink::kGroup, operation.index}, answer);
+            const WORD status =
+                CPanelLinkClient::Call<pvn::pl::ReadParameterValue>(node, {PanelLink::kGroup, operation.index}, answer);
             operation.value = answer.value;
             return status;
         }
         case Type::kPanelLinkStore: {
             pvn::pl::StoreParameterValue::Answer answer;
             return CPanelLinkClient::Call<pvn::pl::StoreParameterValue>(
-                kNode, {PanelLink::kGroup, operation.index, operation.value}, answer);
+                node, {PanelLink::kGroup, operation.index, operation.value}, answer);
         }
         case Type::kPanelLinkCommand: {
             const CCommunicationFacade::CommandWord command;
             pvn::pl::WriteOperationalValue::Answer answer;
             return CPanelLinkClient::Call<pvn::pl::WriteOperationalValue>(
-                kNode, {PanelLink::kGroup, PanelLink::kCommandIndex, operation.value}, answer);
+                node, {PanelLink::kGroup, PanelLink::kCommandIndex, operation.value}, answer);
         }
         }
         return kInvalidArgument;
@@ -390,12 +435,13 @@ private:
     // A notice the drive posts, read and acknowledged as the notices window does.
     WORD Acknowledge(int op, const Operation& operation) {
         const auto notice = static_cast<WORD>(1000 + op);
-        m_sap.PostNotice(notice);
+        const BYTE node = operation.node;
+        Drives(node).sap.PostNotice(notice);
         std::vector<WORD> pending;
-        if (const WORD status = CDriveObject().ReadNotices(kNode, false, pending); status != 0) return status;
+        if (const WORD status = CDriveObject().ReadNotices(node, false, pending); status != 0) return status;
         if (std::find(pending.begin(), pending.end(), notice) == pending.end()) return CServiceStatus::kBadAnswer;
-        return operation.version101 ? CDriveObject().WriteNoticeSAPVersion101(kNode, false, notice, 1, 0)
-                                    : CDriveObject().WriteNoticeSAPVersion100(kNode, false, notice, 1);
+        return operation.version101 ? CDriveObject().WriteNoticeSAPVersion101(node, false, notice, 1, 0)
+                                    : CDriveObject().WriteNoticeSAPVersion100(node, false, notice, 1);
     }
 
     static bool ActsOnEach(Operation::Type type) {
@@ -403,8 +449,10 @@ private:
                type == Operation::Type::kPanelLinkCommand;
     }
 
-    int Carried(int op, const Operation& operation) const {
-        return operation.type == Operation::Type::kPanelLinkCommand ? m_panelLink.Carried(op) : m_sap.Carried(op);
+    int Carried(int op, const Operation& operation, BYTE node) const {
+        const ServiceDrives& drives = Drives(node);
+        return operation.type == Operation::Type::kPanelLinkCommand ? drives.panelLink.Carried(op)
+                                                                    : drives.sap.Carried(op);
     }
 
     std::string Check(int op, const Operation& operation, WORD status, Clock::time_point began, Clock::time_point ended,
@@ -413,67 +461,80 @@ private:
         if (m_line.WasClosed()) return "the port was closed";
         if (m_draws.everyDone && status != kOk) return "not done: status " + std::to_string(status);
         const std::string value = std::to_string(operation.value);
+        const CModelDrive& registers = m_line.Drive(operation.node);
+        const CModelSapDrive& sap = Drives(operation.node).sap;
+        const CModelPanelLinkDrive& panelLink = Drives(operation.node).panelLink;
         switch (operation.type) {
         case Type::kRegisterRead:
             if (status == kOk &&
-                !m_line.Drive().HeldWithin(operation.index, static_cast<WORD>(operation.value), began, ended))
+                !registers.HeldWithin(operation.index, static_cast<WORD>(operation.value), began, ended))
                 return "read " + value + ", which the register did not hold while the read was under way";
             break;
         case Type::kRegisterWrite:
-            if (status == kOk && m_line.Drive().ValueAt(operation.index, ended) != operation.value)
+            if (status == kOk && registers.ValueAt(operation.index, ended) != operation.value)
                 return "reported done, the register does not hold " + value;
             break;
         case Type::kSapRead:
             if (status == kOk &&
-                !m_sap.HeldWithin(static_cast<BYTE>(operation.index), static_cast<WORD>(operation.value), began, ended))
+                !sap.HeldWithin(static_cast<BYTE>(operation.index), static_cast<WORD>(operation.value), began, ended))
                 return "read " + value + ", which the parameter did not hold while the read was under way";
             break;
         case Type::kSapWrite:
-            if (status == kOk && m_sap.ValueAt(static_cast<BYTE>(operation.index), ended) != operation.value)
+            if (status == kOk && sap.ValueAt(static_cast<BYTE>(operation.index), ended) != operation.value)
                 return "reported done, the parameter does not hold " + value;
             break;
         case Type::kPanelLinkRead:
-            if (status == kOk && !m_panelLink.HeldWithin(operation.index, operation.value, began, ended))
+            if (status == kOk && !panelLink.HeldWithin(operation.index, operation.value, began, ended))
                 return "read " + value + ", which the parameter did not hold while the read was under way";
             break;
         case Type::kPanelLinkStore:
-            if (status == kOk && !m_panelLink.HeldWithin(operation.index, operation.value, ended, ended))
+            if (status == kOk && !panelLink.HeldWithin(operation.index, operation.value, ended, ended))
                 return "reported done, the parameter does not hold " + value;
             break;
         case Type::kSapStop:
-            if (status == kOk && m_sap.Stops(op) == 0) return "a Stop reported done that never reached the drive";
+            if (status == kOk && sap.Stops(op) == 0) return "a Stop reported done that never reached the drive";
             break;
         case Type::kBackup:
-            if (status == kOk && operation.image != imageBefore && operation.image != m_sap.Image())
+            if (status == kOk && operation.image != imageBefore && operation.image != sap.Image())
                 return "a backup of " + std::to_string(operation.image.size()) +
                        " bytes reported done that is not the drive's image";
             break;
         case Type::kRestore:
-            if (status == kOk && (!m_sap.Committed(op) || m_sap.Image() != operation.image))
+            if (status == kOk && (!sap.Committed(op) || sap.Image() != operation.image))
                 return "a restore reported done, the drive does not hold the new image";
             break;
         default: break;
         }
         if (ActsOnEach(operation.type)) {
-            const int carried = Carried(op, operation);
+            const int carried = Carried(op, operation, operation.node);
             if (status == kOk && carried != 1)
                 return "reported done, carried out " + std::to_string(carried) + " times";
             if (status >= 0x8000 && carried != 0)
                 return "reported refused (" + std::to_string(status) + "), carried out " + std::to_string(carried) +
                        " times";
         }
-        for (std::size_t i = 1; i < m_events.numbers.size(); ++i)
-            if (m_events.numbers[i] <= m_events.numbers[i - 1])
-                return "the drive's event " + std::to_string(m_events.numbers[i]) + " reached the listener after " +
-                       std::to_string(m_events.numbers[i - 1]);
+        for (const auto& [node, numbers] : m_events.numbers)
+            for (std::size_t i = 1; i < numbers.size(); ++i)
+                if (numbers[i] <= numbers[i - 1])
+                    return "node " + std::to_string(node) + ": the drive's event " + std::to_string(numbers[i]) +
+                           " reached the listener after " + std::to_string(numbers[i - 1]);
         return {};
     }
 
     std::string CheckAtTheEnd(int op, const Operation& operation, WORD status) const {
-        const int carried = Carried(op, operation);
+        const CModelSapDrive& sap = Drives(operation.node).sap;
+        const int carried = Carried(op, operation, operation.node);
         if (carried > 1) return "carried out " + std::to_string(carried) + " times";
+        // A request to one drive is carried out by it alone.
+        for (const auto& [node, drives] : m_drives) {
+            if (node == operation.node) continue;
+            const int elsewhere = drives->sap.Carried(op) + drives->sap.Stops(op) + drives->panelLink.Carried(op) +
+                                  m_line.Drive(node).Carried(op);
+            if (elsewhere != 0 || drives->sap.Committed(op))
+                return "carried out by the drive at node " + std::to_string(node) + " as well";
+        }
         if (operation.type == Operation::Type::kRestore && status != kOk && status != kNotConfirmed &&
-            m_sap.Committed(op))
+            sap.Committed(op))
             return "a restore reported failed (" + std::to_string(status) + ") whose image the drive took whole";
         return {};
     }
@@ -483,8 +544,15 @@ private:
         return "seed " + std::to_string(m_seed) + ": echo " + std::to_string(static_cast<int>(profile.echo)) + ", " +
                std::to_string(profile.baud) + " baud" + (profile.withoutWireTime ? " without wire time" : "") + ", " +
                std::to_string(m_world.attempts) + " attempts of " + std::to_string(m_world.timeOutMs) + " ms, probes " +
-               ProbesText(profile.probes) + "\nop " + std::to_string(op) + " (" + m_operations[op].Text() +
-               "): " + broken + "\n" + m_line.Events();
+               ProbesText(profile.probes) + NodesText() + "\nop " + std::to_string(op) + " (" +
+               m_operations[op].Text() + "): " + broken + "\n" + m_line.Events();
+    }
+
+    std::string NodesText() const {
+        if (m_drives.size() < 2) return "";
+        std::string text = ", drives at";
+        for (const auto& [node, drives] : m_drives) text += " " + std::to_string(node);
+        return text;
     }
 
     std::uint64_t m_seed;
@@ -493,12 +561,11 @@ private:
     World m_world;
     CVirtualLine m_line;
     CRtuMaster m_master;
-    CModelSapDrive m_sap;
-    CModelPanelLinkDrive m_panelLink;
+    std::map<BYTE, std::unique_ptr<ServiceDrives>> m_drives;
+    std::mt19937_64 m_nodeDraws{m_seed * 0x9E3779B97F4A7C15ull + 41};   // the drive each operation goes to
     VerdictNotes m_verdicts{m_line};
     CLineServiceExchange m_exchange;
     EventRecord m_events;
-    Clock::time_point m_sapSilentUntil{};
     std::vector<Operation> m_operations;
     std::vector<WORD> m_statuses;
 };
