@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 CRecentWindows::CRecentWindows() : m_watch(std::make_unique<QObject>()) {
