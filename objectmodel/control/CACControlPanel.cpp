@@ -43,7 +43,9 @@ void CACControlPanel::StatusWordRead(DWORD statusWord) {
     }
     // A take the drive never showed is judged by the command's own look.
     if (!m_controlShown.exchange(false)) return;
-    if (m_localMode.exchange(false)) m_lostControl = true;
+    if (!m_localMode.exchange(false)) return;
+    m_lostControl = true;
+    StepControlLeft();
 }
 
 bool CACControlPanel::TakeLostControl() { return m_lostControl.exchange(false); }
@@ -59,4 +61,5 @@ void CACControlPanel::SawControlPlace(bool pcControl) {
     if (!m_localMode && !HasWatchdog()) return;
     StopWatchdog();
     m_localMode = false;
+    StepControlLeft();
 }

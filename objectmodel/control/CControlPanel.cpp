@@ -13,7 +13,7 @@ CControlPanel::ControlValues::~ControlValues() = default;
 CControlPanel::ControlValues::ControlValues(ControlValues&&) noexcept = default;
 CControlPanel::ControlValues& CControlPanel::ControlValues::operator=(ControlValues&&) noexcept = default;
 
-CControlPanel::CControlPanel() = default;
+CControlPanel::CControlPanel() : m_pStepFunction(std::make_unique<CStepFunction>(this)) {}
 
 CControlPanel::~CControlPanel() { StopStepTimer(); }
 
@@ -54,6 +54,18 @@ void CControlPanel::StatusWordRead(DWORD) {}
 bool CControlPanel::TakeLostControl() { return false; }
 
 std::optional<bool> CControlPanel::StatusShowsPcControl() { return std::nullopt; }
+
+bool CControlPanel::HoldsControl() { return IsLocalMode(); }
+
+bool CControlPanel::IsStepUnderWay() const { return m_pStepFunction && m_pStepFunction->IsStepUnderWay(); }
+
+void CControlPanel::StepControlLeft() {
+    if (m_pStepFunction) m_pStepFunction->ControlLeft();
+}
+
+void CControlPanel::StepControlTaken() {
+    if (m_pStepFunction) m_pStepFunction->ControlTaken();
+}
 
 bool CControlPanel::StopStepFunction() {
     CLibraryFrame::ShowMessage(kNotImplemented);

@@ -109,6 +109,9 @@ public:
     double GetReferenceMin() override = 0;
     int GetReferenceResolution() override = 0;
     CString GetReferenceUnit() override = 0;
+    // The panel's local mode; a panel whose local mode costs a bus request to
+    // learn gives the one it keeps.
+    bool HoldsControl() override;
     // Whether the reference limits are known: a drive that gives them in its
     // status answers (SAP) knows none before its first status answer. A
     // reference is refused while they are not known. The base: always known.
@@ -133,6 +136,8 @@ public:
 
     // A running step ends only by itself.
     bool StopStepFunction();
+    // A reference step is under way: its end has not come, and nothing ended it.
+    bool IsStepUnderWay() const;
     // The reference the user gives. A step under way ends first, without
     // putting its base back: the reference given stands after it.
     bool GiveReference(WORD raw);
@@ -174,9 +179,17 @@ protected:
     // Stops a step that still runs, so that its timer never reaches a panel
     // being destroyed. Every final panel calls it first in its destructor.
     void StopStepTimer();
+    // The PC no longer holds the drive's control: a step under way ends without
+    // putting its base back. Any thread; quick.
+    void StepControlLeft();
+    // The PC took the drive's control again: the base a step ended by the loss
+    // owes the drive is written now. After a take that succeeded.
+    void StepControlTaken();
 
     CDriveStatus* m_pDriveStatus = nullptr;          // not owned
     std::atomic<StopOutcome> m_stopOutcome{StopOutcome::kNone};
     std::atomic<unsigned> m_commandsOnWire{0};
-    std::unique_ptr<CStepFunction> m_pStepFunction;  // created on the first step operation
+    // Made with the panel and never replaced: the status and watchdog threads
+    // end a step through it.
+    std::unique_ptr<CStepFunction> m_pStepFunction;
 };

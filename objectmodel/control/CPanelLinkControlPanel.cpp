@@ -64,7 +64,8 @@ bool CPanelLinkControlPanel::IsRemoteMode() {
     WORD mode = 0;
     const WORD status = CCommunicationFacade::PLChangeControlMode(kAskMode, mode);
     const bool underToolControl = status == 0 && mode == kToolControl;
-    if (status == 0) m_localMode = underToolControl;
+    // A drive found out of the tool's control ends a step the PC made while it held it.
+    if (status == 0 && m_localMode.exchange(underToolControl) && !underToolControl) StepControlLeft();
     // A drive found under the tool's control gets its watchdog back.
     if (underToolControl && !IsWatchdogRunning()) {
         StartWatchdog(kWatchdogIntervalMs);
@@ -75,6 +76,9 @@ bool CPanelLinkControlPanel::IsRemoteMode() {
 
 bool CPanelLinkControlPanel::IsLocalMode() { return !IsRemoteMode(); }
 
+// Asked on a step's timer thread: the mode the panel keeps, without a request.
+bool CPanelLinkControlPanel::HoldsControl() { return m_localMode; }
+
 bool CPanelLinkControlPanel::SetLocalMode() {
     if (!IsRemoteMode()) return false;
     WORD mode = 0;
@@ -83,6 +87,7 @@ bool CPanelLinkControlPanel::SetLocalMode() {
     if (UploadStatusWord()) RefreshBitWords();
     m_localMode = true;
     StartWatchdog(kWatchdogIntervalMs);
+    StepControlTaken();
     return true;
 }
 
@@ -106,6 +111,7 @@ bool CPanelLinkControlPanel::TimerExpired(CTimerEvent*) {
     WORD mode = 0;
     if (CCommunicationFacade::PLChangeControlMode(kToolControl, mode) == 0) return true;
     m_localMode = false;
+    StepControlLeft();
     CErrorStorage::AddError(kTextWatchdogFailed);
     return false;
 }

@@ -43,6 +43,7 @@ public:
     bool DownloadCommandWord() override;
     bool IsLocalMode() override;
     bool IsRemoteMode() override;
+    bool HoldsControl() override;
     int GenerateCommandWord(int command, DWORD statusWord) override;
 
 protected:

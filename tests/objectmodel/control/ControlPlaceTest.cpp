@@ -4,15 +4,23 @@
 // at the drive, another master's release, its own bus watchdog lapsing) is
 // out of local mode after the next status read, the loss is kept once for the
 // program to tell, and the watchdog writes nothing more; the user's own
-// give-back is no loss, and a watchdog write that fails is one.
+// give-back is no loss, and a watchdog write that fails is one. A reference
+// step under way when the drive is switched at its side ends without writing
+// its base back; that base is given again when the PC takes control again.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "CControlDriveSet.h"
 #include "CControlPanelSettings.h"
 #include "CControlPanelSmall.h"
+#include "CControlPlaceCommands.h"
+#include "CRegisterDriveControl.h"
 #include "CServiceDriveSet.h"
 #include "CSimBusFixture.h"
 #include "ControlTestSupport.h"
@@ -42,6 +50,7 @@ protected:
         drive->status->StartStatusUpdate();
     }
     void TearDown() override {
+        m_simulator.SetRequestObserver({});
         drive.reset();
         UnloadTexts();
         CSimBusFixture::TearDown();
@@ -117,4 +126,41 @@ TEST_F(ControlPlace, ATakeTheDriveRefusesIsNoLossAndItsStatusShowsTheDrivesContr
     EXPECT_EQ(std::optional(false), Panel().StatusShowsPcControl());
     EXPECT_FALSE(Panel().LookAtDrive().pcControl);
     EXPECT_FALSE(Panel().IsLocalMode());
+}
+
+TEST_F(ControlPlace, AStepWhoseDriveIsSwitchedAtTheDriveWritesNoReferenceAfterTheSwitch) {
+    constexpr WORD kReference = CRegisterDriveControl::kAcReference;
+    constexpr std::uint8_t kWriteSingle = 6, kWriteMultiple = 16;
+    const CSimulatedDrive& registers = *m_simulator.Drive(kAcNode);
+    TakeControl();
+    ASSERT_TRUE(Panel().GiveReference(250));   // 25.0 Hz
+    Panel().SetStepReference(5.0);
+    Panel().SetStepDuration(10000);
+    ASSERT_TRUE(Panel().RunStepFunction());
+    ASSERT_EQ(std::optional<std::uint16_t>(300), registers.Value(kReference));
+
+    std::mutex lock;
+    int referenceWrites = 0;
+    m_simulator.SetRequestObserver([&](const std::vector<std::uint8_t>& frame) {
+        if (frame.size() < 4 || frame[0] != kAcNode || (frame[1] != kWriteSingle && frame[1] != kWriteMultiple)) return;
+        if ((frame[2] << 8 | frame[3]) != kReference) return;
+        std::lock_guard guard(lock);
+        ++referenceWrites;
+    });
+    std::string error;
+    ASSERT_TRUE(CControlPlaceCommands::Execute(*controls, "place 1 drive", error)) << error;
+    ASSERT_TRUE(WaitFor([&] { return !Panel().IsLocalMode(); }));
+    // It ends at the loss (the step function's own tests show it ends at once).
+    EXPECT_TRUE(WaitFor([&] { return !Panel().IsStepUnderWay(); }));
+    EXPECT_TRUE(Panel().TakeLostControl());
+    {
+        std::lock_guard guard(lock);
+        EXPECT_EQ(0, referenceWrites) << "a reference write after the switch";
+    }
+    EXPECT_EQ(std::optional<std::uint16_t>(300), registers.Value(kReference));
+
+    // Taken again at the bus, the drive gets the reference the user gave.
+    ASSERT_TRUE(CControlPlaceCommands::Execute(*controls, "place 1 bus", error)) << error;
+    TakeControl();
+    EXPECT_EQ(std::optional<std::uint16_t>(250), registers.Value(kReference));
 }
