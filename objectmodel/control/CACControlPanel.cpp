@@ -42,6 +42,8 @@ void CACControlPanel::StatusWordRead(DWORD statusWord) {
 
 bool CACControlPanel::TakeLostControl() { return m_place.TakeLost(); }
 
+bool CACControlPanel::LostControlSinceTake() { return !m_localMode && m_place.LostSinceTake(); }
+
 std::optional<bool> CACControlPanel::StatusShowsPcControl() {
     if (wIsRemoteMask == 0 || !m_pDriveStatus) return std::nullopt;
     return (m_pDriveStatus->GetStatusWord() & wIsRemoteMask) != 0;

@@ -72,12 +72,17 @@ bool CControlPanel::StopStepFunction() {
     return false;
 }
 
+bool CControlPanel::LostControlSinceTake() { return false; }
+
+// A refused reference leaves a step's owed base as it is: nothing was given.
 bool CControlPanel::GiveReference(WORD raw) {
+    if (LostControlSinceTake()) return false;
     if (m_pStepFunction) m_pStepFunction->ReferenceGiven();
     return SetReference(raw);
 }
 
 bool CControlPanel::GiveReferenceText(CString text) {
+    if (LostControlSinceTake()) return false;
     if (m_pStepFunction) m_pStepFunction->ReferenceGiven();
     return SetReferenceStringValue(std::move(text));
 }

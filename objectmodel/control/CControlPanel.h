@@ -139,7 +139,10 @@ public:
     // A reference step is under way: its end has not come, and nothing ended it.
     bool IsStepUnderWay() const;
     // The reference the user gives. A step under way ends first, without
-    // putting its base back: the reference given stands after it.
+    // putting its base back: the reference given stands after it. Refused, and
+    // nothing written, once the PC lost the drive's control it held (a status
+    // read showed it, LostControlSinceTake), whether the loss was told yet or
+    // not: the user is told that loss.
     bool GiveReference(WORD raw);
     bool GiveReferenceText(CString text);
     // Points the panel at the drive status that replaces the one it used (not
@@ -174,6 +177,10 @@ public:
     // status last read shows the drive under the PC's control, held by the
     // program or not; none where the panel's own mode is all that tells it.
     virtual std::optional<bool> StatusShowsPcControl();
+    // Whether the PC lost the drive's control it held, as a status read (or the
+    // control's keep-alive) showed it, since the last take or give-back of local
+    // control. The default: never.
+    virtual bool LostControlSinceTake();
 
 protected:
     // Stops a step that still runs, so that its timer never reaches a panel

@@ -18,20 +18,31 @@
 class CControlPlaceWatch {
 public:
     // Local control was taken or given back: only a status read after it counts.
-    void Restart() { m_controlShown = false; }
+    void Restart() {
+        m_controlShown = false;
+        m_left = false;
+    }
     // A status read showed the control place (whatever the local mode); true
     // when it ended the local mode held (the loss is kept then).
     bool StatusRead(bool pcControl, std::atomic<bool>& localMode);
     // A look at the drive showed it out of the PC's control.
     void SawOutOfControl() { m_controlShown = false; }
     // The PC could not keep the control alive: the loss is kept.
-    void Lost() { m_lost = true; }
+    void Lost() {
+        m_left = true;
+        m_lost = true;
+    }
     // Whether a loss was kept since the last call; true once for each loss.
     bool TakeLost() { return m_lost.exchange(false); }
+    // Whether the PC lost the control it held since the last take or give-back,
+    // told or not.
+    bool LostSinceTake() const { return m_left; }
 
 private:
     // A status read since local control was taken showed the drive under the PC's control.
     std::atomic<bool> m_controlShown{false};
     // The PC lost the control it held; not yet taken by the program.
     std::atomic<bool> m_lost{false};
+    // The PC lost the control it held since the last take or give-back.
+    std::atomic<bool> m_left{false};
 };

@@ -147,6 +147,8 @@ void CPanelLinkControlPanel::StatusWordRead(DWORD statusWord) {
 
 bool CPanelLinkControlPanel::TakeLostControl() { return m_place.TakeLost(); }
 
+bool CPanelLinkControlPanel::LostControlSinceTake() { return !m_localMode && m_place.LostSinceTake(); }
+
 std::optional<bool> CPanelLinkControlPanel::StatusShowsPcControl() {
     if (wIsRemoteMask == 0 || !m_pDriveStatus) return std::nullopt;
     return (m_pDriveStatus->GetStatusWord() & wIsRemoteMask) != 0;

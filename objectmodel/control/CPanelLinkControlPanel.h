@@ -60,6 +60,7 @@ public:
     void StatusWordRead(DWORD statusWord) override;
     bool TakeLostControl() override;
     std::optional<bool> StatusShowsPcControl() override;
+    bool LostControlSinceTake() override;
 
 protected:
     void SawControlPlace(bool pcControl) override;

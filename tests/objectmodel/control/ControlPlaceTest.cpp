@@ -8,7 +8,8 @@
 // step under way when the drive is switched at its side ends without writing
 // its base back; that base is given again when the PC takes control again. A
 // panel-link drive, whose status word shows whether the tool holds control,
-// is followed alike.
+// is followed alike. A reference given once the loss is seen, told or not yet,
+// is refused.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -157,6 +158,8 @@ TEST_F(ControlPlace, AStepWhoseDriveIsSwitchedAtTheDriveWritesNoReferenceAfterTh
     ASSERT_TRUE(WaitFor([&] { return !Panel().IsLocalMode(); }));
     // It ends at the loss (the step function's own tests show it ends at once).
     EXPECT_TRUE(WaitFor([&] { return !Panel().IsStepUnderWay(); }));
+    // A reference given while the loss is seen but not yet told is refused.
+    EXPECT_FALSE(Panel().GiveReference(260));
     EXPECT_TRUE(Panel().TakeLostControl());
     {
         std::lock_guard guard(lock);
@@ -271,6 +274,7 @@ TEST_F(PanelLinkControlPlace, AStepWhoseDriveIsSwitchedAtTheDriveWritesNoReferen
 
     ASSERT_TRUE(Place("place 4 drive"));
     EXPECT_TRUE(WaitFor([&] { return !Panel().IsStepUnderWay(); }));
+    EXPECT_FALSE(Panel().GiveReferenceText(L"260")) << "a reference given while the loss is not yet told";
     EXPECT_TRUE(Panel().TakeLostControl());
     EXPECT_FLOAT_EQ(255.0f, Reference()) << "a reference written after the switch";
 
