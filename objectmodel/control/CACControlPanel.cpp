@@ -17,13 +17,13 @@ bool CACControlPanel::CloseContactor() {
 // Only a status read after the take counts: one read before it, published
 // late, shows the drive as it was.
 bool CACControlPanel::SetLocalMode() {
-    m_controlShown = false;
+    m_place.Restart();
     return CControlPanelSmall::SetLocalMode();
 }
 
 // The drive leaving the PC's control because the user gives it back is no loss.
 bool CACControlPanel::SetRemoteMode() {
-    m_controlShown = false;
+    m_place.Restart();
     return CControlPanelSmall::SetRemoteMode();
 }
 
@@ -31,22 +31,18 @@ bool CACControlPanel::SetRemoteMode() {
 bool CACControlPanel::TimerExpired(CTimerEvent* event) {
     if (!m_localMode) return false;
     if (CControlPanelSmall::TimerExpired(event)) return true;
-    m_lostControl = true;
+    m_place.Lost();
     return false;
 }
 
 void CACControlPanel::StatusWordRead(DWORD statusWord) {
-    if (wIsRemoteMask == 0 || !m_localMode) return;
-    if ((statusWord & wIsRemoteMask) != 0) {
-        m_controlShown = true;
-        return;
-    }
-    // A take the drive never showed is judged by the command's own look.
-    if (!m_controlShown.exchange(false)) return;
-    if (m_localMode.exchange(false)) m_lostControl = true;
+    if (wIsRemoteMask == 0) return;
+    if (m_place.StatusRead((statusWord & wIsRemoteMask) != 0, m_localMode)) StepControlLeft();
 }
 
-bool CACControlPanel::TakeLostControl() { return m_lostControl.exchange(false); }
+bool CACControlPanel::TakeLostControl() { return m_place.TakeLost(); }
+
+bool CACControlPanel::LostControlSinceTake() { return !m_localMode && m_place.LostSinceTake(); }
 
 std::optional<bool> CACControlPanel::StatusShowsPcControl() {
     if (wIsRemoteMask == 0 || !m_pDriveStatus) return std::nullopt;
@@ -55,8 +51,9 @@ std::optional<bool> CACControlPanel::StatusShowsPcControl() {
 
 void CACControlPanel::SawControlPlace(bool pcControl) {
     if (pcControl || wIsRemoteMask == 0) return;
-    m_controlShown = false;
+    m_place.SawOutOfControl();
     if (!m_localMode && !HasWatchdog()) return;
     StopWatchdog();
     m_localMode = false;
+    StepControlLeft();
 }

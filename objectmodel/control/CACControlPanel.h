@@ -13,10 +13,9 @@
 //
 // Threads: the status word is seen on the thread that read it (the status
 // thread, under its bus lock), the watchdog ticks on a thread of its own, the
-// commands come from the caller's; the flags are atomic.
-#include <atomic>
-
+// commands come from the caller's; the flags are atomic (CControlPlaceWatch).
 #include "CControlPanelSmall.h"
+#include "CControlPlaceWatch.h"
 
 class PVNBO32_API CACControlPanel final : public CControlPanelSmall {
 public:
@@ -31,13 +30,11 @@ public:
     void StatusWordRead(DWORD statusWord) override;
     bool TakeLostControl() override;
     std::optional<bool> StatusShowsPcControl() override;
+    bool LostControlSinceTake() override;
 
 protected:
     void SawControlPlace(bool pcControl) override;
 
 private:
-    // A status read since local control was taken showed the drive under the PC's control.
-    std::atomic<bool> m_controlShown{false};
-    // The PC lost the control it held; not yet taken by the program.
-    std::atomic<bool> m_lostControl{false};
+    CControlPlaceWatch m_place;
 };

@@ -13,7 +13,7 @@ CControlPanel::ControlValues::~ControlValues() = default;
 CControlPanel::ControlValues::ControlValues(ControlValues&&) noexcept = default;
 CControlPanel::ControlValues& CControlPanel::ControlValues::operator=(ControlValues&&) noexcept = default;
 
-CControlPanel::CControlPanel() = default;
+CControlPanel::CControlPanel() : m_pStepFunction(std::make_unique<CStepFunction>(this)) {}
 
 CControlPanel::~CControlPanel() { StopStepTimer(); }
 
@@ -55,17 +55,34 @@ bool CControlPanel::TakeLostControl() { return false; }
 
 std::optional<bool> CControlPanel::StatusShowsPcControl() { return std::nullopt; }
 
+bool CControlPanel::HoldsControl() { return IsLocalMode(); }
+
+bool CControlPanel::IsStepUnderWay() const { return m_pStepFunction && m_pStepFunction->IsStepUnderWay(); }
+
+void CControlPanel::StepControlLeft() {
+    if (m_pStepFunction) m_pStepFunction->ControlLeft();
+}
+
+void CControlPanel::StepControlTaken() {
+    if (m_pStepFunction) m_pStepFunction->ControlTaken();
+}
+
 bool CControlPanel::StopStepFunction() {
     CLibraryFrame::ShowMessage(kNotImplemented);
     return false;
 }
 
+bool CControlPanel::LostControlSinceTake() { return false; }
+
+// A refused reference leaves a step's owed base as it is: nothing was given.
 bool CControlPanel::GiveReference(WORD raw) {
+    if (LostControlSinceTake()) return false;
     if (m_pStepFunction) m_pStepFunction->ReferenceGiven();
     return SetReference(raw);
 }
 
 bool CControlPanel::GiveReferenceText(CString text) {
+    if (LostControlSinceTake()) return false;
     if (m_pStepFunction) m_pStepFunction->ReferenceGiven();
     return SetReferenceStringValue(std::move(text));
 }

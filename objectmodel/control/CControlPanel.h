@@ -109,6 +109,9 @@ public:
     double GetReferenceMin() override = 0;
     int GetReferenceResolution() override = 0;
     CString GetReferenceUnit() override = 0;
+    // The panel's local mode; a panel whose local mode costs a bus request to
+    // learn gives the one it keeps.
+    bool HoldsControl() override;
     // Whether the reference limits are known: a drive that gives them in its
     // status answers (SAP) knows none before its first status answer. A
     // reference is refused while they are not known. The base: always known.
@@ -133,8 +136,13 @@ public:
 
     // A running step ends only by itself.
     bool StopStepFunction();
+    // A reference step is under way: its end has not come, and nothing ended it.
+    bool IsStepUnderWay() const;
     // The reference the user gives. A step under way ends first, without
-    // putting its base back: the reference given stands after it.
+    // putting its base back: the reference given stands after it. Refused, and
+    // nothing written, once the PC lost the drive's control it held (a status
+    // read showed it, LostControlSinceTake), whether the loss was told yet or
+    // not: the user is told that loss.
     bool GiveReference(WORD raw);
     bool GiveReferenceText(CString text);
     // Points the panel at the drive status that replaces the one it used (not
@@ -169,14 +177,26 @@ public:
     // status last read shows the drive under the PC's control, held by the
     // program or not; none where the panel's own mode is all that tells it.
     virtual std::optional<bool> StatusShowsPcControl();
+    // Whether the PC lost the drive's control it held, as a status read (or the
+    // control's keep-alive) showed it, since the last take or give-back of local
+    // control. The default: never.
+    virtual bool LostControlSinceTake();
 
 protected:
     // Stops a step that still runs, so that its timer never reaches a panel
     // being destroyed. Every final panel calls it first in its destructor.
     void StopStepTimer();
+    // The PC no longer holds the drive's control: a step under way ends without
+    // putting its base back. Any thread; quick.
+    void StepControlLeft();
+    // The PC took the drive's control again: the base a step ended by the loss
+    // owes the drive is written now. After a take that succeeded.
+    void StepControlTaken();
 
     CDriveStatus* m_pDriveStatus = nullptr;          // not owned
     std::atomic<StopOutcome> m_stopOutcome{StopOutcome::kNone};
     std::atomic<unsigned> m_commandsOnWire{0};
-    std::unique_ptr<CStepFunction> m_pStepFunction;  // created on the first step operation
+    // Made with the panel and never replaced: the status and watchdog threads
+    // end a step through it.
+    std::unique_ptr<CStepFunction> m_pStepFunction;
 };

@@ -211,6 +211,7 @@ bool CControlPanelSmall::SetLocalMode() {
     m_localMode = true;
     m_commandedDirection = 0;
     StartWatchdog(kWatchdogIntervalMs);
+    StepControlTaken();
     return true;
 }
 
@@ -234,6 +235,7 @@ bool CControlPanelSmall::IsRemoteMode() { return !m_localMode; }
 bool CControlPanelSmall::TimerExpired(CTimerEvent*) {
     if (WriteWatchdog()) return true;
     m_localMode = false;
+    StepControlLeft();
     CErrorStorage::AddError(kTextWatchdogFailed);
     return false;
 }

@@ -64,7 +64,8 @@ bool CPanelLinkControlPanel::IsRemoteMode() {
     WORD mode = 0;
     const WORD status = CCommunicationFacade::PLChangeControlMode(kAskMode, mode);
     const bool underToolControl = status == 0 && mode == kToolControl;
-    if (status == 0) m_localMode = underToolControl;
+    if (status == 0 && !underToolControl && m_localMode) ControlFoundGone();
+    else if (status == 0) m_localMode = underToolControl;
     // A drive found under the tool's control gets its watchdog back.
     if (underToolControl && !IsWatchdogRunning()) {
         StartWatchdog(kWatchdogIntervalMs);
@@ -75,19 +76,27 @@ bool CPanelLinkControlPanel::IsRemoteMode() {
 
 bool CPanelLinkControlPanel::IsLocalMode() { return !IsRemoteMode(); }
 
+// Asked on a step's timer thread: the mode the panel keeps, without a request.
+bool CPanelLinkControlPanel::HoldsControl() { return m_localMode; }
+
+// Only a status read after the take counts.
 bool CPanelLinkControlPanel::SetLocalMode() {
     if (!IsRemoteMode()) return false;
+    m_place.Restart();
     WORD mode = 0;
     const WORD status = CCommunicationFacade::PLChangeControlMode(kToolControl, mode);
     if (status != 0 || mode != kToolControl) return false;
     if (UploadStatusWord()) RefreshBitWords();
     m_localMode = true;
     StartWatchdog(kWatchdogIntervalMs);
+    StepControlTaken();
     return true;
 }
 
+// The drive leaving the tool's control because the user gives it back is no loss.
 bool CPanelLinkControlPanel::SetRemoteMode() {
     if (!IsLocalMode()) return false;
+    m_place.Restart();
     StopWatchdog();
     WORD mode = 0;
     const WORD status = CCommunicationFacade::PLChangeControlMode(kGiveBack, mode);
@@ -101,13 +110,56 @@ bool CPanelLinkControlPanel::SetRemoteMode() {
     return false;
 }
 
+// Nothing is asked as if the tool held the drive once it no longer does.
 bool CPanelLinkControlPanel::TimerExpired(CTimerEvent*) {
+    if (!m_localMode) return false;
     CCommunicationFacade::PLRequestWatchDog();
     WORD mode = 0;
-    if (CCommunicationFacade::PLChangeControlMode(kToolControl, mode) == 0) return true;
-    m_localMode = false;
+    const WORD status = CCommunicationFacade::PLChangeControlMode(kToolControl, mode);
+    if (status == 0 && mode == kToolControl) return true;
+    // The drive answered with the tool's control gone (its control place
+    // switched at the drive): the control is lost without a failure to tell.
+    if (status == 0) {
+        ControlFoundGone();
+        return false;
+    }
     CErrorStorage::AddError(kTextWatchdogFailed);
+    if (m_localMode.exchange(false)) {
+        m_place.Lost();
+        StepControlLeft();
+    }
     return false;
+}
+
+// The drive's status is read at once, so that it shows what the drive answered
+// when the loss is told (a read that shows the drive out of the tool's control
+// ends the local mode itself); a local mode it left ends as a loss all the same.
+void CPanelLinkControlPanel::ControlFoundGone() {
+    if (m_pDriveStatus) m_pDriveStatus->RefreshStatusWord();
+    if (m_localMode.exchange(false)) m_place.Lost();
+    StepControlLeft();
+}
+
+void CPanelLinkControlPanel::StatusWordRead(DWORD statusWord) {
+    if (wIsRemoteMask == 0) return;
+    if (m_place.StatusRead((statusWord & wIsRemoteMask) != 0, m_localMode)) StepControlLeft();
+}
+
+bool CPanelLinkControlPanel::TakeLostControl() { return m_place.TakeLost(); }
+
+bool CPanelLinkControlPanel::LostControlSinceTake() { return !m_localMode && m_place.LostSinceTake(); }
+
+std::optional<bool> CPanelLinkControlPanel::StatusShowsPcControl() {
+    if (wIsRemoteMask == 0 || !m_pDriveStatus) return std::nullopt;
+    return (m_pDriveStatus->GetStatusWord() & wIsRemoteMask) != 0;
+}
+
+void CPanelLinkControlPanel::SawControlPlace(bool pcControl) {
+    if (pcControl || wIsRemoteMask == 0) return;
+    m_place.SawOutOfControl();
+    if (!m_localMode && !HasWatchdog()) return;
+    StopWatchdog();
+    if (m_localMode.exchange(false)) StepControlLeft();
 }
 
 // --- commands ---

@@ -5,10 +5,22 @@
 // arrives every 2700 ms. The drive's ON, run and reverse bits are kept and
 // combined into every command word. The reference is a float written as text;
 // group 200 holds four reference sets, chosen by status bits 14 and 15.
+//
+// The status word's control bit tells whether the tool holds control: a status
+// read that shows the drive out of it after one since the take showed it
+// under it (the control place switched at the drive, the drive's own watchdog
+// lapsing) ends the local mode at once, as an AC register drive's
+// (CControlPlaceWatch); the watchdog then asks nothing more and ends at its next
+// tick, and the loss is kept for the program to tell (TakeLostControl), as is
+// a keep-alive the drive did not answer or answered with the tool's control
+// gone, or a request for the control mode answered so. A look at the drive
+// after a command that shows it out of the tool's control ends the local mode
+// too, so that control can be taken again.
 #include <atomic>
 #include <memory>
 
 #include "CControlPanelSmall.h"
+#include "CControlPlaceWatch.h"
 
 class PVNBO32_API CPanelLinkControlPanel final : public CControlPanelSmall {
 public:
@@ -43,9 +55,15 @@ public:
     bool DownloadCommandWord() override;
     bool IsLocalMode() override;
     bool IsRemoteMode() override;
+    bool HoldsControl() override;
     int GenerateCommandWord(int command, DWORD statusWord) override;
+    void StatusWordRead(DWORD statusWord) override;
+    bool TakeLostControl() override;
+    std::optional<bool> StatusShowsPcControl() override;
+    bool LostControlSinceTake() override;
 
 protected:
+    void SawControlPlace(bool pcControl) override;
     // The stop value with the ON and reverse bits kept (the run bit cleared).
     DWORD StopWordFor(DWORD statusWord) override;
     // An operational value, as every command word of the drive.
@@ -58,6 +76,9 @@ private:
                             DWORD statusWord);
     // Takes the ON, run and reverse bits from the drive's status word.
     void RefreshBitWords();
+    // A request's answer showed the tool's control the panel held gone: the
+    // local mode ends as a loss, and a step under way ends.
+    void ControlFoundGone();
 
     std::atomic<WORD> m_onBit{0};
     std::atomic<WORD> m_runBit{0};
@@ -65,4 +86,5 @@ private:
     std::atomic<int> m_selectedReference{-1};
     std::atomic<int> m_selectedReadback{-1};
     std::unique_ptr<CControlParameter> m_pReadback;
+    CControlPlaceWatch m_place;
 };

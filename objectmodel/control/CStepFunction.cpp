@@ -14,28 +14,44 @@ namespace {
 constexpr double kDefaultStepShare = 0.01;   // a step of one per cent of the present reference
 }
 
-CStepFunction::CStepFunction(IStepFunctionOwner* owner) : m_pOwner(owner) {}
+CStepFunction::CStepFunction(IStepFunctionOwner* owner)
+    : m_pTimerThread(std::make_unique<CTimerThread>(nullptr, this, kDefaultDurationMs, false)), m_pOwner(owner) {}
 
 CStepFunction::~CStepFunction() {
     StopTimer();
     m_pOwner = nullptr;
 }
 
-void CStepFunction::StopTimer() {
-    if (m_pTimerThread) m_pTimerThread->Stop();
-}
+void CStepFunction::StopTimer() { m_pTimerThread->Stop(); }
 
 void CStepFunction::PauseTimer() { StopTimer(); }
 
 void CStepFunction::ResumeTimer() {
     // The restore ran (and cleared m_running) unless the pause came first.
-    if (m_pTimerThread && m_running) m_pTimerThread->Start();
+    if (m_running) m_pTimerThread->Start();
 }
 
 void CStepFunction::ReferenceGiven() {
     // Waits for a restore under way, so that the reference given is written after it.
     StopTimer();
     m_running = false;
+    // The reference given replaces the base a lost step owed.
+    m_baseOwed = false;
+}
+
+// The step's end comes now; it finds the control gone and writes nothing.
+void CStepFunction::ControlLeft() {
+    if (m_running) m_pTimerThread->SetInterval(0);
+}
+
+void CStepFunction::ControlTaken() {
+    if (m_running) {
+        // Waits for a step's end under way, which may owe the base itself.
+        StopTimer();
+        if (m_running.exchange(false) && m_heldAtStart) m_baseOwed = true;
+    }
+    if (!m_baseOwed.exchange(false) || !m_pOwner) return;
+    if (!Restore()) CErrorStorage::AddError(kRestoreFailed);
 }
 
 long CStepFunction::GetStepDuration() const {
@@ -107,11 +123,12 @@ bool CStepFunction::StepText() {
 bool CStepFunction::RunStepFunction() {
     if (m_running || !m_pOwner) return false;
     if (!m_pOwner->UploadReference()) return false;
+    const bool held = m_pOwner->HoldsControl();
     const bool stepped = IsTextMode() ? StepText() : StepNumeric();
     if (!stepped) return false;
-    const DWORD duration = static_cast<DWORD>(GetStepDuration());
-    if (!m_pTimerThread) m_pTimerThread = std::make_unique<CTimerThread>(nullptr, this, duration, false);
-    else m_pTimerThread->SetInterval(duration);
+    m_baseOwed = false;
+    m_heldAtStart = held;
+    m_pTimerThread->SetInterval(static_cast<DWORD>(GetStepDuration()));
     m_running = true;
     m_pTimerThread->Start();
     return true;
@@ -140,7 +157,11 @@ bool CStepFunction::Restore() {
 }
 
 bool CStepFunction::TimerExpired(CTimerEvent*) {
-    if (m_pOwner && !Restore()) CErrorStorage::AddError(kRestoreFailed);
+    if (m_pOwner) {
+        // Nothing the user did not give goes to a drive the PC no longer controls.
+        if (m_heldAtStart && !m_pOwner->HoldsControl()) m_baseOwed = true;
+        else if (!Restore()) CErrorStorage::AddError(kRestoreFailed);
+    }
     m_running = false;
     return false;
 }

@@ -3,6 +3,11 @@
 // step, waits the step duration on a timer thread and puts that reference back;
 // a reference the user gives meanwhile ends the step and stands after it. A
 // stepped reference outside the drive's limits is refused and nothing is sent.
+// A step made while the PC held the drive's control whose drive left it before
+// the step's end (a status read showed it out of the PC's control, or the local
+// mode ended) ends without putting its base back: nothing goes to a drive the
+// PC no longer controls. That base, the reference the user gave, is owed to
+// the drive and given again once the PC takes its control again.
 // Register drives step the raw reference; panel-link and SAP drives the
 // reference text. Owned by its control panel and used only through it.
 #include <atomic>
@@ -39,12 +44,21 @@ public:
     void StopTimer();
     // The user gave a reference: a step under way ends without its restore.
     void ReferenceGiven();
+    // The PC no longer holds the drive's control: a step under way ends at once,
+    // without its restore. Any thread (the status thread under its bus lock too):
+    // quick, it only wakes the step's timer.
+    void ControlLeft();
+    // The PC took the drive's control again: a step still under way ends, and the
+    // base a step ended by the loss owes the drive is written now (the caller's
+    // thread). Nothing is written when nothing is owed.
+    void ControlTaken();
     // Holds a step's timer while the owner changes a part the restore uses; a
     // step not yet undone then waits its whole duration again.
     void PauseTimer();
     void ResumeTimer();
 
-    // The restore, one step duration after the start; always false (one tick).
+    // The restore, one step duration after the start (at once once the control
+    // left); always false (one tick).
     bool TimerExpired(CTimerEvent* event) override;
 
     // Texts of the error store for a step that cannot be made (the stepped
@@ -59,10 +73,14 @@ private:
     bool Restore();
 
     std::atomic<bool> m_running{false};
+    // The PC held the drive's control when the step under way was made.
+    std::atomic<bool> m_heldAtStart{false};
+    // A step ended by the loss of the control did not put its base back.
+    std::atomic<bool> m_baseOwed{false};
     std::atomic<double> m_stepReference{0.0};
     WORD m_savedReference = 0;
     CString m_savedReferenceText;
-    std::unique_ptr<CTimerThread> m_pTimerThread;
+    const std::unique_ptr<CTimerThread> m_pTimerThread;   // never replaced: ControlLeft uses it from any thread
     IStepFunctionOwner* m_pOwner;
     std::atomic<long> m_stepDuration{0};
     std::mutex m_savedLock;   // the saved reference, written on the caller's thread, read on the timer's

@@ -28,6 +28,10 @@ public:
     virtual double GetReferenceMax() = 0;
     virtual double GetReferenceMin() = 0;
     virtual CString GetReferenceUnit() = 0;
+    // Whether the PC holds the drive's control (its local mode, which a status
+    // read that shows the drive out of the PC's control ends). Any thread; a
+    // step's end asks it on the step's timer thread. Writes nothing.
+    virtual bool HoldsControl() = 0;
 
 protected:
     // Owners are never deleted through this interface.

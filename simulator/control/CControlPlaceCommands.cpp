@@ -15,16 +15,20 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
-// The register AC drive the command's node word names, or null with the reason.
-CRegisterDriveControl* AcDriveAt(CControlDriveSet& controls, const std::string& word, std::string& error) {
+// The register AC drive the command's node word names, or null with the
+// reason; a panel-link drive there is given where the command takes one.
+CRegisterDriveControl* AcDriveAt(CControlDriveSet& controls, const std::string& word, std::string& error,
+                                 CPanelLinkDriveControl** panelLink = nullptr) {
     long node = 0;
     if (!CControlCommands::ToNumber(word, 0xFFFF, node)) {
         error = "not a node: " + word;
         return nullptr;
     }
-    CRegisterDriveControl* drive = controls.Register(static_cast<std::uint16_t>(node));
-    if (!drive || controls.DcCommissioning(static_cast<std::uint16_t>(node))) {
-        error = "no register AC drive at node " + word;
+    const auto at = static_cast<std::uint16_t>(node);
+    if (panelLink && (*panelLink = controls.PanelLink(at))) return nullptr;
+    CRegisterDriveControl* drive = controls.Register(at);
+    if (!drive || controls.DcCommissioning(at)) {
+        error = "no register AC drive at node " + word + (panelLink ? " (nor a panel-link drive)" : "");
         return nullptr;
     }
     return drive;
@@ -37,9 +41,9 @@ bool CControlPlaceCommands::Handles(const std::string& line) {
 }
 
 const char* CControlPlaceCommands::Help() {
-    return "  place NODE drive|bus         the register AC drive at NODE is switched to take its\n"
-           "                               commands from its own place (it leaves bus control and\n"
-           "                               refuses it) or from the bus again\n"
+    return "  place NODE drive|bus         the register AC or panel-link drive at NODE is switched\n"
+           "                               to take its commands from its own place (it leaves bus\n"
+           "                               control and refuses it) or from the bus again\n"
            "  watchdog NODE now|MS         the register AC drive at NODE lets its own bus watchdog\n"
            "                               lapse now, or after MS milliseconds without a watchdog\n"
            "                               write (30000 until set)\n";
@@ -51,16 +55,19 @@ bool CControlPlaceCommands::Execute(CControlDriveSet& controls, const std::strin
         error = "usage: place NODE drive|bus, watchdog NODE now|MS (numbers 0-65535)";
         return false;
     }
-    CRegisterDriveControl* drive = AcDriveAt(controls, words[1], error);
-    if (!drive) return false;
     if (words[0] == "place") {
         if (words[2] != "drive" && words[2] != "bus") {
             error = "usage: place NODE drive|bus";
             return false;
         }
-        drive->SwitchControlPlace(words[2] == "drive");
-        return true;
+        CPanelLinkDriveControl* panelLink = nullptr;
+        CRegisterDriveControl* drive = AcDriveAt(controls, words[1], error, &panelLink);
+        if (panelLink) panelLink->SwitchControlPlace(words[2] == "drive");
+        else if (drive) drive->SwitchControlPlace(words[2] == "drive");
+        return panelLink || drive;
     }
+    CRegisterDriveControl* drive = AcDriveAt(controls, words[1], error);
+    if (!drive) return false;
     if (words[2] == "now") {
         drive->LapseWatchdog();
         return true;

@@ -1,7 +1,8 @@
 #pragma once
-// Console commands that steer where a simulated register drive takes its
-// commands from: its control place switched at the drive, and its own bus
-// watchdog, which lapses now or after a time of its own. Lines with other
+// Console commands that steer where a simulated drive takes its commands
+// from: the control place of a register AC or panel-link drive switched at the
+// drive, and a register AC drive's own bus watchdog, which lapses now or after
+// a time of its own. Lines with other
 // command words are not these commands' (Handles), and go to the simulator's
 // other commands.
 #include <string>

@@ -154,6 +154,12 @@ void CPanelLinkDriveControl::RaiseFault(const CString& text, WORD code) {
     Publish();
 }
 
+void CPanelLinkDriveControl::SwitchControlPlace(bool atDrive) {
+    std::lock_guard lock(m_lock);
+    m_model.SwitchControlPlace(atDrive);
+    Publish();
+}
+
 bool CPanelLinkDriveControl::IsRunning() const {
     std::lock_guard lock(m_lock);
     return m_running;

@@ -25,6 +25,9 @@ public:
     void AfterRequest();
 
     void RaiseFault(const CString& text, WORD code);
+    // The control place switched at the drive (it leaves the tool's control and
+    // refuses it) or back to the bus; the status word shows it at once.
+    void SwitchControlPlace(bool atDrive);
 
     bool IsRunning() const;
     bool IsReverse() const;

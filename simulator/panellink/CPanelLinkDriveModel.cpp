@@ -81,6 +81,12 @@ void CPanelLinkDriveModel::SetControlRefused(bool refused) {
     m_controlRefused = refused;
 }
 
+void CPanelLinkDriveModel::SwitchControlPlace(bool atDrive) {
+    std::lock_guard lock(m_mutex);
+    m_controlRefused = atDrive;
+    if (atDrive) m_controlMode = 0;
+}
+
 WORD CPanelLinkDriveModel::ControlMode() {
     std::lock_guard lock(m_mutex);
     ExpireControl();

@@ -69,6 +69,9 @@ public:
     void SetClock(Clock clock);
     void SetWatchdogTimeout(std::uint64_t milliseconds);
     void SetControlRefused(bool refused);
+    // The drive's control place switched at the drive: it leaves the tool's
+    // control and refuses it (as SetControlRefused) until switched back to the bus.
+    void SwitchControlPlace(bool atDrive);
     WORD ControlMode();
     int WatchdogRequests();
     bool GetValue(WORD group, WORD index, DWORD& value);

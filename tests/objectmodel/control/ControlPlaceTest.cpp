@@ -4,15 +4,28 @@
 // at the drive, another master's release, its own bus watchdog lapsing) is
 // out of local mode after the next status read, the loss is kept once for the
 // program to tell, and the watchdog writes nothing more; the user's own
-// give-back is no loss, and a watchdog write that fails is one.
+// give-back is no loss, and a watchdog write that fails is one. A reference
+// step under way when the drive is switched at its side ends without writing
+// its base back; that base is given again when the PC takes control again. A
+// panel-link drive, whose status word shows whether the tool holds control,
+// is followed alike. A reference given once the loss is seen, told or not yet,
+// is refused.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "CControlDriveSet.h"
 #include "CControlPanelSettings.h"
 #include "CControlPanelSmall.h"
+#include "CControlPlaceCommands.h"
+#include "CPanelLinkDriveModel.h"
+#include "CRegisterDriveControl.h"
 #include "CServiceDriveSet.h"
 #include "CSimBusFixture.h"
 #include "ControlTestSupport.h"
@@ -21,6 +34,7 @@ using namespace controltest;
 
 namespace {
 constexpr WORD kAcNode = 1;
+constexpr WORD kPanelLinkNode = 4;
 constexpr WORD kServiceRegister = 12;
 constexpr DWORD kUpdateRateMs = 40;
 }   // namespace
@@ -42,6 +56,7 @@ protected:
         drive->status->StartStatusUpdate();
     }
     void TearDown() override {
+        m_simulator.SetRequestObserver({});
         drive.reset();
         UnloadTexts();
         CSimBusFixture::TearDown();
@@ -117,4 +132,154 @@ TEST_F(ControlPlace, ATakeTheDriveRefusesIsNoLossAndItsStatusShowsTheDrivesContr
     EXPECT_EQ(std::optional(false), Panel().StatusShowsPcControl());
     EXPECT_FALSE(Panel().LookAtDrive().pcControl);
     EXPECT_FALSE(Panel().IsLocalMode());
+}
+
+TEST_F(ControlPlace, AStepWhoseDriveIsSwitchedAtTheDriveWritesNoReferenceAfterTheSwitch) {
+    constexpr WORD kReference = CRegisterDriveControl::kAcReference;
+    constexpr std::uint8_t kWriteSingle = 6, kWriteMultiple = 16;
+    const CSimulatedDrive& registers = *m_simulator.Drive(kAcNode);
+    TakeControl();
+    ASSERT_TRUE(Panel().GiveReference(250));   // 25.0 Hz
+    Panel().SetStepReference(5.0);
+    Panel().SetStepDuration(10000);
+    ASSERT_TRUE(Panel().RunStepFunction());
+    ASSERT_EQ(std::optional<std::uint16_t>(300), registers.Value(kReference));
+
+    std::mutex lock;
+    int referenceWrites = 0;
+    m_simulator.SetRequestObserver([&](const std::vector<std::uint8_t>& frame) {
+        if (frame.size() < 4 || frame[0] != kAcNode || (frame[1] != kWriteSingle && frame[1] != kWriteMultiple)) return;
+        if ((frame[2] << 8 | frame[3]) != kReference) return;
+        std::lock_guard guard(lock);
+        ++referenceWrites;
+    });
+    std::string error;
+    ASSERT_TRUE(CControlPlaceCommands::Execute(*controls, "place 1 drive", error)) << error;
+    ASSERT_TRUE(WaitFor([&] { return !Panel().IsLocalMode(); }));
+    // It ends at the loss (the step function's own tests show it ends at once).
+    EXPECT_TRUE(WaitFor([&] { return !Panel().IsStepUnderWay(); }));
+    // A reference given while the loss is seen but not yet told is refused.
+    EXPECT_FALSE(Panel().GiveReference(260));
+    EXPECT_TRUE(Panel().TakeLostControl());
+    {
+        std::lock_guard guard(lock);
+        EXPECT_EQ(0, referenceWrites) << "a reference write after the switch";
+    }
+    EXPECT_EQ(std::optional<std::uint16_t>(300), registers.Value(kReference));
+
+    // Taken again at the bus, the drive gets the reference the user gave.
+    ASSERT_TRUE(CControlPlaceCommands::Execute(*controls, "place 1 bus", error)) << error;
+    TakeControl();
+    EXPECT_EQ(std::optional<std::uint16_t>(250), registers.Value(kReference));
+    EXPECT_TRUE(Panel().GiveReference(260));
+    EXPECT_EQ(std::optional<std::uint16_t>(260), registers.Value(kReference));
+}
+
+class PanelLinkControlPlace : public CSimBusFixture, public TextsFixture {
+protected:
+    void SetUp() override {
+        CSimBusFixture::SetUp();
+        LoadTexts();
+        model = &services.AddPanelLinkDrive(kPanelLinkNode, CPanelLinkDriveModel::Sample());
+        controls.emplace(m_simulator);
+        controls->AddPanelLinkControl(kPanelLinkNode, *model);
+        StartBus({});
+        EXPECT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kPanelLinkNode, 2, kFaultTimeOutMs)));
+        drive = std::make_unique<BuiltDrive>(PanelLinkIdentification(), DriveFile("MvrLStd.ini"), folder.Path());
+        ASSERT_TRUE(drive->statusBuilt && drive->panelBuilt);
+        drive->status->SetStatusUpdateRate(kUpdateRateMs);
+        drive->status->SetStatusListener(&reports);
+        drive->status->StartStatusUpdate();
+    }
+    void TearDown() override {
+        drive.reset();
+        UnloadTexts();
+        CSimBusFixture::TearDown();
+    }
+    CControlPanel& Panel() { return *drive->panel; }
+    // Local control taken, and a status read since shows it.
+    void TakeControl() {
+        ASSERT_TRUE(Panel().SetLocalMode());
+        ASSERT_TRUE(WaitFor([&] { return Panel().StatusShowsPcControl() == std::optional(true); }));
+        ASSERT_TRUE(Panel().HoldsControl());
+    }
+    bool Place(const char* line) {
+        std::string error;
+        const bool done = CControlPlaceCommands::Execute(*controls, line, error);
+        EXPECT_TRUE(done) << line << ": " << error;
+        return done;
+    }
+    float Reference() {
+        DWORD raw = 0;
+        model->GetValue(200, 3, raw);
+        float value = 0.0f;
+        static_assert(sizeof value == sizeof raw);
+        std::memcpy(&value, &raw, sizeof value);
+        return value;
+    }
+
+    TempFolder folder;
+    CServiceDriveSet services{m_simulator};
+    std::optional<CControlDriveSet> controls;
+    CPanelLinkDriveModel* model = nullptr;
+    StatusRecorder reports;
+    std::unique_ptr<BuiltDrive> drive;
+};
+
+TEST_F(PanelLinkControlPlace, ADriveSwitchedAtItsSideIsSeenSoAndTheLossIsToldOnce) {
+    struct Row {
+        const char* name;
+        std::function<void()> leave;
+        bool loss;   // the PC lost a control it held
+    };
+    const Row rows[] = {
+        {"switched at the drive", [this] { Place("place 4 drive"); }, true},
+        {"a keep-alive that failed",
+         [this] {
+             m_simulator.Faults().Gone(kPanelLinkNode);
+             EXPECT_FALSE(Panel().TimerExpired(nullptr));
+             m_simulator.Faults().Clear(kPanelLinkNode);
+         },
+         true},
+        {"the user's give-back", [this] { EXPECT_TRUE(Panel().SetRemoteMode()); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Place("place 4 bus");
+        TakeControl();
+        EXPECT_FALSE(Panel().TakeLostControl()) << "nothing lost while the drive shows the tool's control";
+        row.leave();
+        EXPECT_TRUE(WaitFor([&] { return !Panel().HoldsControl(); })) << "local mode ends with the next status read";
+        EXPECT_EQ(row.loss, Panel().TakeLostControl());
+        EXPECT_FALSE(Panel().TakeLostControl()) << "told once";
+        // Nothing is asked as if the tool held the drive.
+        const int keepAlives = model->WatchdogRequests();
+        EXPECT_FALSE(Panel().TimerExpired(nullptr));
+        EXPECT_EQ(keepAlives, model->WatchdogRequests());
+        EXPECT_TRUE(WaitFor([&] { return Panel().StatusShowsPcControl() == std::optional(false); }));
+    }
+    // Control taken again after a loss is kept alive again.
+    TakeControl();
+    EXPECT_TRUE(Panel().TimerExpired(nullptr));
+    EXPECT_FALSE(Panel().TakeLostControl());
+}
+
+TEST_F(PanelLinkControlPlace, AStepWhoseDriveIsSwitchedAtTheDriveWritesNoReferenceAfterTheSwitch) {
+    TakeControl();
+    ASSERT_TRUE(Panel().GiveReferenceText(L"250"));
+    Panel().SetStepReference(5.0);
+    Panel().SetStepDuration(10000);
+    ASSERT_TRUE(Panel().RunStepFunction());
+    ASSERT_FLOAT_EQ(255.0f, Reference());
+
+    ASSERT_TRUE(Place("place 4 drive"));
+    EXPECT_TRUE(WaitFor([&] { return !Panel().IsStepUnderWay(); }));
+    EXPECT_FALSE(Panel().GiveReferenceText(L"260")) << "a reference given while the loss is not yet told";
+    EXPECT_TRUE(Panel().TakeLostControl());
+    EXPECT_FLOAT_EQ(255.0f, Reference()) << "a reference written after the switch";
+
+    // Taken again at the bus, the drive gets the reference the user gave.
+    ASSERT_TRUE(Place("place 4 bus"));
+    TakeControl();
+    EXPECT_FLOAT_EQ(250.0f, Reference());
 }

@@ -1,17 +1,26 @@
-// A reference step whose stepped write the drive does not answer: the drive
-// may have taken it all the same, and no step runs to put the reference back,
-// so the reference the PC gave goes back at once.
+// What a reference step writes to the drive. A stepped write the drive does
+// not answer may have been taken all the same, and no step runs to put the
+// reference back, so the reference the PC gave goes back at once. A step whose
+// drive leaves the PC's control before the step's end writes nothing more:
+// its base, the reference the user gave, is given again only once the PC
+// takes the control again.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "CStepFunction.h"
+#include "DriveTestSupport.h"
 #include "IStepFunctionOwner.h"
+
+using drivetest::WaitFor;
 
 namespace {
 
-// A drive whose reference writes are answered as the test says, one after another.
+// A drive whose reference writes are answered as the test says, one after
+// another; the step's end writes on the step's own thread.
 class ScriptedOwner : public IStepFunctionOwner {
 public:
     ScriptedOwner(bool text, std::vector<bool> answers) : m_text(text), m_answers(std::move(answers)) {}
@@ -31,12 +40,19 @@ public:
     double GetReferenceMax() override { return 50.0; }
     double GetReferenceMin() override { return 0.0; }
     CString GetReferenceUnit() override { return CString(L"Hz"); }
+    bool HoldsControl() override { return held; }
 
-    std::vector<std::string> written;
+    std::vector<std::string> Written() {
+        std::lock_guard lock(m_lock);
+        return m_written;
+    }
+
+    std::atomic<bool> held{true};
 
 private:
     bool Answer(const std::string& what) {
-        written.push_back(what);
+        std::lock_guard lock(m_lock);
+        m_written.push_back(what);
         const bool answered = m_next < m_answers.size() ? m_answers[m_next] : true;
         ++m_next;
         return answered;
@@ -44,7 +60,11 @@ private:
     bool m_text;
     std::vector<bool> m_answers;
     std::size_t m_next = 0;
+    std::mutex m_lock;
+    std::vector<std::string> m_written;
 };
+
+constexpr long kHour = 3600L * 1000;
 
 }   // namespace
 
@@ -65,9 +85,93 @@ TEST(StepFunctionWrites, AStepWhoseWriteIsNotAnsweredPutsTheReferenceBack) {
         ScriptedOwner owner(c.text, c.answers);
         CStepFunction step(&owner);
         step.SetStepReference(5.0);
-        step.SetStepDuration(3600 * 1000);
+        step.SetStepDuration(kHour);
         EXPECT_EQ(step.RunStepFunction(), c.runs) << c.what;
-        EXPECT_EQ(owner.written, c.written) << c.what;
+        EXPECT_EQ(owner.Written(), c.written) << c.what;
         step.StopTimer();
+    }
+}
+
+// Steps of 5 Hz from 25 Hz, raw (written as 300 and 250) and as text (30 and
+// 25); "again" is the reference written once more after the base.
+TEST(StepFunctionWrites, AStepWhoseDriveLeftThePCsControlEndsWithoutItsReturnWrite) {
+    enum class During { kNothing, kLossSeen, kLossUnseen, kLossThenReferenceGiven };
+    struct Case {
+        const char* what;
+        std::vector<bool> answers;
+        long durationMs;
+        During during;
+        std::vector<const char*> atEnd;       // written once the step is over
+        std::vector<const char*> afterTake;   // written more by the take of control that follows
+    } cases[] = {
+        {"not lost: the base goes back at the step's end", {}, 20, During::kNothing, {"step", "base", "again"}, {}},
+        {"lost, seen by a status read: the step ends at once and writes nothing more",
+         {},
+         kHour,
+         During::kLossSeen,
+         {"step"},
+         {"base", "again"}},
+        {"lost unseen until the take: the take ends the step and gives the base",
+         {},
+         kHour,
+         During::kLossUnseen,
+         {"step"},
+         {"base", "again"}},
+        {"lost, then a reference given: it replaces the base",
+         {},
+         kHour,
+         During::kLossThenReferenceGiven,
+         {"step"},
+         {}},
+        {"step write unanswered: the base goes back at once, no step runs",
+         {false},
+         kHour,
+         During::kLossSeen,
+         {"step", "base"},
+         {}},
+    };
+    for (const bool text : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (text ? " (text)" : " (raw)"));
+            const auto words = [text](const std::vector<const char*>& names) {
+                std::vector<std::string> written;
+                for (const std::string name : names)
+                    written.push_back(name == "step"   ? (text ? "30" : "300")
+                                      : name == "base" ? (text ? "25" : "250")
+                                                       : name);
+                return written;
+            };
+            ScriptedOwner owner(text, c.answers);
+            CStepFunction step(&owner);
+            step.SetStepReference(5.0);
+            step.SetStepDuration(c.durationMs);
+            step.RunStepFunction();
+            switch (c.during) {
+            case During::kNothing: break;
+            case During::kLossSeen:
+                owner.held = false;
+                step.ControlLeft();
+                break;
+            case During::kLossUnseen: owner.held = false; break;
+            case During::kLossThenReferenceGiven:
+                owner.held = false;
+                step.ControlLeft();
+                ASSERT_TRUE(WaitFor([&] { return !step.IsStepUnderWay(); }));
+                step.ReferenceGiven();
+                break;
+            }
+            if (c.during != During::kLossUnseen) {
+                ASSERT_TRUE(WaitFor([&] { return !step.IsStepUnderWay(); }));
+            }
+            EXPECT_EQ(owner.Written(), words(c.atEnd));
+            owner.held = true;
+            step.ControlTaken();
+            EXPECT_FALSE(step.IsStepUnderWay());
+            std::vector<const char*> all = c.atEnd;
+            all.insert(all.end(), c.afterTake.begin(), c.afterTake.end());
+            EXPECT_EQ(owner.Written(), words(all));
+            step.ControlTaken();
+            EXPECT_EQ(owner.Written(), words(all)) << "given again once";
+        }
     }
 }
