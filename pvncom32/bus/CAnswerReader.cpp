@@ -32,7 +32,7 @@ struct CAnswerReader::Reception {
     CHeldBytes::Parse frame{};   // the frame at the start of the bytes held
     int copiesSeen = 0;         // copies of the request, the garbled echo among them
     int copiesOfAnother = 0;    // copies that an earlier write of the same frame may have been answered with
-    int mayAnswerOfAnother = 0;   // of those, the ones not surely the echo by their timing
+    int mayAnswerOfAnother = 0;   // of those, the ones not surely the echo
     int earlyCopies = 0;        // of those, whole sooner than a drive could answer
     bool lateSpoiledEcho = false;   // a burst taken for the garbled echo may have been the drive's answer
     bool leftOver = false;          // a frame began after the answer time, while the reception went on
@@ -263,18 +263,18 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
         // write of the same frame may have been answered with is that one's
         // as much as this one's: counted among the request's copies it would
         // let the next send's echo be taken for the drive's answer once that
-        // write is shown done. Where its timing does not make it the echo, it
-        // counts apart, as something that may answer; for the line's health
-        // it is a late frame of the drive where the copies before it leave
-        // it no echo to be either (below).
+        // write is shown done. Where its timing does not make it the echo (or
+        // an earlier send may be answered with it), it counts apart, as
+        // something that may answer; for the line's health it is a late frame
+        // of the drive where the copies before it leave it no echo to be
+        // either (below).
         if (reception.copies.answerAt != 0 && m_echo.Get() != CLineEcho::State::kNo &&
             reception.outstanding.IsCopyOfAnother(frame, reception.attempt)) {
             ++reception.copiesOfAnother;
-            if (!TooSoon(reception, began, whole)) {
-                ++reception.mayAnswerOfAnother;
-                if (reception.copiesSeen + reception.copiesOfAnother >= reception.copies.answerAt)
-                    m_late.push_back({frame[0], Clock::time_point::min(), began});
-            }
+            const bool tooSoon = TooSoon(reception, began, whole);
+            if (!tooSoon || EarlierSendMayAnswer(reception)) ++reception.mayAnswerOfAnother;
+            if (!tooSoon && reception.copiesSeen + reception.copiesOfAnother >= reception.copies.answerAt)
+                m_late.push_back({frame[0], Clock::time_point::min(), began});
             Trace(Verdict::kCopy, began, frame);
             return Onward();
         }
@@ -319,7 +319,20 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
         Trace(Verdict::kCopy, began, frame);
         return Onward();
     }
-    const COutstandingRequests::Judgement judgement = reception.outstanding.Judge(frame, began, reception.attempt);
+    // A copy of the request taken on a line that echoes (or may) is taken
+    // because more copies came since the first send than sends went: the
+    // drive answered one of the sends, perhaps an earlier one's answer come
+    // late among the echoes, not necessarily this one. It shows the drive
+    // past the first send only (where that is still outstanding): a later
+    // send's answer may still come, and must not be taken for another's.
+    COutstandingRequests::Judgement judgement;
+    if (frame == reception.request && began >= reception.copiesSince && reception.copies.answerAt != 0 &&
+        m_echo.Get() != CLineEcho::State::kNo) {
+        reception.outstanding.PastFirstSend(reception.attempt, reception.copiesSince);
+        judgement.verdict = COutstandingRequests::Verdict::kOwn;
+    } else {
+        judgement = reception.outstanding.Judge(frame, began, reception.attempt);
+    }
     if (frame[0] != reception.request[0]) {
         // Another node's, answering an earlier request of its own, or none:
         // one that fits none may be the request's answer that noise made

@@ -40,7 +40,8 @@
 //   shows it. Each attempt's echo may come late, so on a line that echoes a
 //   copy is the drive's only when more copies came than attempts went; a
 //   copy that an earlier outstanding write of the same frame may have been
-//   answered with is not counted among them.
+//   answered with is not counted among them, and a copy taken so shows the
+//   drive past the write's first send only (COutstandingRequests::PastFirstSend).
 // The write rule: a write says whether it may go to the drive twice
 // (WriteKind). A value is harmless twice: it goes out again on any failure
 // within the attempts, and is done on the drive's answer, or where an answer

@@ -680,8 +680,7 @@ const KnownSeed kKnownSeeds[] = {
      "the reads that settle the echo after a command word waited the command word's long answer time: "
      "a drive late for good told lost past the bound",
      Worlds::kAll},
-    {34817,
-     "behind a late adapter, a drive late for good: a read took an earlier read's late answer (a wrong value)",
+    {34817, "behind a late adapter, a drive late for good: a read took an earlier read's late answer (a wrong value)",
      Worlds::kAll},
     {1797469007292592, "the same (a wrong value)", Worlds::kAll},
     {1797469007367306,
@@ -703,6 +702,16 @@ const KnownSeed kKnownSeeds[] = {
      "garbled: a drive garbling for good told silent",
      Worlds::kAll},
     {145687, "the same on a wire", Worlds::kStalls},
+    {1797478370644669,
+     "behind a late adapter that echoes, a Stop taken done on its second send's echo because the first "
+     "send's late answer made one copy more than sends settled that second send: its answer, come late "
+     "in the next Stop of the same frame, was taken for that one's (a false done)",
+     Worlds::kAll},
+    {1797478370658624,
+     "behind a late adapter on a line whose echo no frame had shown yet, a Stop's first answer came as soon "
+     "as the next send's echo while an earlier Stop of the same frame was outstanding: left uncounted and "
+     "taken for the echo, the Stop was reported not answered",
+     Worlds::kAll},
 };
 
 TEST(LineSimulation, KnownSeedsKeepTheInvariants) {
