@@ -31,6 +31,8 @@ struct CAnswerReader::Reception {
     Clock::time_point hardEnd = firstBy + timing.byteTimeOut + timing.longestFrame;
     CHeldBytes::Parse frame{};   // the frame at the start of the bytes held
     int copiesSeen = 0;         // copies of the request, the garbled echo among them
+    int copiesOfAnother = 0;    // copies that an earlier write of the same frame may have been answered with
+    int mayAnswerOfAnother = 0;   // of those, the ones not surely the echo
     int earlyCopies = 0;        // of those, whole sooner than a drive could answer
     bool lateSpoiledEcho = false;   // a burst taken for the garbled echo may have been the drive's answer
     bool leftOver = false;          // a frame began after the answer time, while the reception went on
@@ -47,6 +49,8 @@ struct CAnswerReader::Reception {
     bool learntNoEcho = false;   // its answer, the first thing since, showed the line does not echo
 
     Clock::time_point By(Clock::time_point moment) const { return std::min(moment, hardEnd); }
+    // Whether a copy of the request came, counted or not.
+    bool Copied() const { return copiesSeen + copiesOfAnother > 0; }
 };
 
 void CAnswerReader::Reset() {
@@ -83,8 +87,9 @@ WORD CAnswerReader::Receive(ISerialInput& line, const Frame& request, const COut
 }
 
 void CAnswerReader::NoteHeard(const Reception& reception) {
-    m_heard.echoed = reception.copiesSeen > 0 || reception.spoiledEcho;
+    m_heard.echoed = reception.Copied() || reception.spoiledEcho;
     m_heard.copies = reception.copiesSeen;
+    m_heard.copiesOfAnother = reception.mayAnswerOfAnother;
     m_heard.earlyCopies = reception.earlyCopies;
     m_heard.lateSpoiledEcho = reception.lateSpoiledEcho;
     m_heard.leftOver = reception.leftOver;
@@ -102,11 +107,12 @@ bool CAnswerReader::TooSoon(const Reception& reception, Clock::time_point began,
     return copies.lastSend != Clock::time_point{} && began >= copies.lastSend && whole < copies.soonestAnswerToLast;
 }
 
-// On a line known not to echo, what comes as soon as an echo would to a
+// On a line not known to echo, what comes as soon as an echo would to a
 // request sent before (an adapter's latency timer hands an earlier attempt's
-// answer back late) may be that send's answer.
+// answer back late) may be that send's answer; before anything showed the
+// line's echo, it shows nothing of it either.
 bool CAnswerReader::EarlierSendMayAnswer(const Reception& reception) const {
-    return m_echo.Get() == CLineEcho::State::kNo && reception.copies.answerAt != 0 &&
+    return m_echo.Get() != CLineEcho::State::kYes && reception.copies.answerAt != 0 &&
            reception.copiesSince < reception.sent;
 }
 
@@ -244,7 +250,7 @@ CAnswerReader::Junk CAnswerReader::DropJunk(Reception& reception, std::size_t co
     // an earlier send's answer handed back late, garbled, as well.
     const bool tooSoon =
         junk.size() == reception.request.size() && TooSoon(reception, came, whole) && !EarlierSendMayAnswer(reception);
-    const bool echo = (m_echo.Get() == CLineEcho::State::kYes || tooSoon) && reception.copiesSeen == 0 &&
+    const bool echo = (m_echo.Get() == CLineEcho::State::kYes || tooSoon) && !reception.Copied() &&
                       !reception.spoiledEcho && came >= reception.sent && !earlier;
     if (echo) {
         reception.spoiledEcho = true;
@@ -273,9 +279,28 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
     const Frame frame = m_held.Take(reception.frame.length);
     if (frame == reception.request) NoteAfterQuiet(reception, nullptr, 0);
     if (frame == reception.request && began >= reception.copiesSince) {
+        // On a line that echoes (or may), a copy that an earlier outstanding
+        // write of the same frame may have been answered with is that one's
+        // as much as this one's: counted among the request's copies it would
+        // let the next send's echo be taken for the drive's answer once that
+        // write is shown done. Where its timing does not make it the echo (or
+        // an earlier send may be answered with it), it counts apart, as
+        // something that may answer; for the line's health it is a late frame
+        // of the drive where the copies before it leave it no echo to be
+        // either (below).
+        if (reception.copies.answerAt != 0 && m_echo.Get() != CLineEcho::State::kNo &&
+            reception.outstanding.IsCopyOfAnother(frame, reception.attempt)) {
+            ++reception.copiesOfAnother;
+            const bool tooSoon = TooSoon(reception, began, whole);
+            if (!tooSoon || EarlierSendMayAnswer(reception)) ++reception.mayAnswerOfAnother;
+            if (!tooSoon && reception.copiesSeen + reception.copiesOfAnother >= reception.copies.answerAt)
+                m_late.push_back({frame[0], Clock::time_point::min(), began});
+            Trace(Verdict::kCopy, began, frame);
+            return Onward();
+        }
         ++reception.copiesSeen;
         if (began >= reception.sent && whole < reception.copies.soonestEcho) m_echo.AnsweredSoonerThanAWire();
-        // On a line known not to echo, a copy as soon as an echo would come
+        // On a line not known to echo, a copy as soon as an echo would come
         // to a request sent before (an earlier attempt's answer, handed back
         // late by an adapter's latency timer) may be the answer: neither
         // taken nor the echo, it is a copy that may be either.
@@ -304,7 +329,9 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
             return Onward();
         }
     }
-    if (!m_watched.empty() && frame == m_watched && began >= reception.sent) ++m_heard.watchedCopies;
+    if (!m_watched.empty() && frame == m_watched && began >= reception.sent &&
+        !reception.outstanding.IsCopyOfAnother(frame, {m_watchedRequest, {}, {}}))
+        ++m_heard.watchedCopies;
     // On a line that echoes (or may), a copy of an earlier single write may be
     // its echo, come late: the drive is not shown past it, nor past anything.
     // For the line's health it is a frame of the drive all the same: an echo
@@ -317,7 +344,20 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
         Trace(Verdict::kCopy, began, frame);
         return Onward();
     }
-    const COutstandingRequests::Judgement judgement = reception.outstanding.Judge(frame, began, reception.attempt);
+    // A copy of the request taken on a line that echoes (or may) is taken
+    // because more copies came since the first send than sends went: the
+    // drive answered one of the sends, perhaps an earlier one's answer come
+    // late among the echoes, not necessarily this one. It shows the drive
+    // past the first send only (where that is still outstanding): a later
+    // send's answer may still come, and must not be taken for another's.
+    COutstandingRequests::Judgement judgement;
+    if (frame == reception.request && began >= reception.copiesSince && reception.copies.answerAt != 0 &&
+        m_echo.Get() != CLineEcho::State::kNo) {
+        reception.outstanding.PastFirstSend(reception.attempt, reception.copiesSince);
+        judgement.verdict = COutstandingRequests::Verdict::kOwn;
+    } else {
+        judgement = reception.outstanding.Judge(frame, began, reception.attempt);
+    }
     NoteAfterQuiet(reception, &judgement, frame[0]);
     if (frame[0] != reception.request[0]) {
         // Another node's, answering an earlier request of its own, or none:
@@ -334,7 +374,7 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
         // before it: the line does not echo.
         if (reception.copies.answerAt != 1 && began >= reception.sent) {
             if (reception.copySkipped) m_echo.Copied();
-            else if (reception.copiesSeen == 0 && !reception.junkBefore) m_echo.AnsweredWithoutCopy();
+            else if (!reception.Copied() && !reception.junkBefore) m_echo.AnsweredWithoutCopy();
         }
         reception.answer = frame;
         m_heard.answerBegan = began;

@@ -47,6 +47,7 @@
 // Not thread-safe: one reader per port.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -110,6 +111,11 @@ public:
         bool echoed = false;     // a copy of the request came (before the answer taken, if one was)
         int copies = 0;          // copies of the request that came, the one taken and a garbled echo among them
         int earlyCopies = 0;     // of those, the ones whole sooner than a drive could answer: surely the echo
+        // Copies not counted among them, as an earlier outstanding write of
+        // the same frame may have been answered with them (on a line that
+        // echoes, or may), that came no sooner than a drive could answer:
+        // they may be the request's answer as well.
+        int copiesOfAnother = 0;
         // A burst taken for the echo, garbled, that came no sooner than a
         // drive could answer, or differs from the request in more than a byte
         // or two: it may have been the drive's answer, garbled.
@@ -158,9 +164,14 @@ public:
     bool WithoutWireTime() const { return m_echo.WithoutWireTime(); }
     // An answer, or a copy, came sooner than a wire could carry it.
     void AnsweredSoonerThanAWire() { m_echo.AnsweredSoonerThanAWire(); }
-    // The next receptions also count the copies of this frame (CRC included)
-    // that come (Heard::watchedCopies); an empty frame ends it.
-    void WatchForCopy(Frame frame) { m_watched = std::move(frame); }
+    // The next receptions also count the copies of this frame (CRC included),
+    // request `request`'s, that come (Heard::watchedCopies), but for those an
+    // earlier outstanding request of the same frame may have been answered
+    // with; an empty frame ends it.
+    void WatchForCopy(Frame frame, std::uint64_t request = 0) {
+        m_watched = std::move(frame);
+        m_watchedRequest = request;
+    }
     // The frames that answered earlier requests (of any node, and those of
     // the request's node that fit none), since last taken.
     std::vector<CLineHealth::LateFrame> TakeLateFrames() { return std::exchange(m_late, {}); }
@@ -199,7 +210,7 @@ private:
     // whole at `whole`, sooner than a drive could have answered over a wire
     // (never on a link known to have none).
     bool TooSoon(const Reception& reception, Clock::time_point began, Clock::time_point whole) const;
-    // Whether an earlier send of the request, on a line known not to echo,
+    // Whether an earlier send of the request, on a line not known to echo,
     // may be answered by what comes as soon as an echo would.
     bool EarlierSendMayAnswer(const Reception& reception) const;
 
@@ -223,6 +234,7 @@ private:
     QuietRequest m_quiet;
     Heard m_heard;
     Frame m_watched;
+    std::uint64_t m_watchedRequest = 0;
     std::vector<CLineHealth::LateFrame> m_late;
     IFrameTrace* m_trace = nullptr;
 };

@@ -158,6 +158,18 @@ bool COutstandingRequests::IsCopyOfAnother(const Frame& frame, const Attempt& at
     });
 }
 
+void COutstandingRequests::PastFirstSend(const Attempt& attempt, Clock::time_point first) {
+    Node& node = m_nodes[attempt.head[0]];
+    for (std::size_t i = 0; i < node.listed.size(); ++i) {
+        const Attempt& listed = node.listed[i].attempt;
+        if (listed.request != attempt.request || listed.head != attempt.head || listed.sent > first) continue;
+        node.listed.erase(node.listed.begin(), node.listed.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        m_passed += i + 1;
+        node.folded = Folded{};
+        return;
+    }
+}
+
 void COutstandingRequests::Corrupted(BYTE node, Clock::time_point began) {
     Node& state = m_nodes[node];
     if (state.folded.any) {

@@ -83,6 +83,11 @@ public:
     // write of its node other than the attempt's request: on a line that
     // echoes, that write's echo, come late, or its answer; it shows nothing.
     bool IsCopyOfAnother(const Frame& frame, const Attempt& attempt) const;
+    // The drive answered one of the sends of the attempt's request, the
+    // first of them sent by `first`, not known which: it is past that first
+    // send, and every request sent before it, where that send is still
+    // outstanding. The later sends stay outstanding.
+    void PastFirstSend(const Attempt& attempt, Clock::time_point first);
     // A whole frame of the node came with a bad CRC at `began`, neither the
     // line's echo nor noise: the drive answered one of its requests sent before
     // then, so it is past the earliest of them at least (a frame that fits one

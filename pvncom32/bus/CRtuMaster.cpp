@@ -127,7 +127,8 @@ WORD CRtuMaster::Exchange(const Frame& request, CAnswerReader::Copies copies, Fr
             // A copy may be the answer only where the answer is a copy; a
             // frame that fits only other requests (another write's copy come
             // late) is theirs, never the write's.
-            const bool copyMayAnswer = copies.answerAt != 0 && heard.copies > heard.earlyCopies;
+            const bool copyMayAnswer =
+                copies.answerAt != 0 && (heard.copies > heard.earlyCopies || heard.copiesOfAnother > 0);
             const bool earlierMayBeIts = (status == kBadAnswer && heard.earlierInItsShape) || heard.fitsNone;
             tally->mayHaveHeard = tally->mayHaveHeard || status == kBadCrc || earlierMayBeIts || copyMayAnswer ||
                                   heard.lateSpoiledEcho || heard.leftOver || heard.noise;
@@ -334,7 +335,7 @@ WORD CRtuMaster::ConfirmByRead(BYTE node, WORD start, WORD count, const WORD* va
     const std::uint64_t writeRequest = m_request;
     m_request = ++m_lastRequest;
     const bool single = write[1] == CRtuFrames::kWriteSingleFunction;
-    if (single) m_reader.WatchForCopy(CRtuFrames::WithCrc(write));
+    if (single) m_reader.WatchForCopy(CRtuFrames::WithCrc(write), writeRequest);
     ReadPlan plan{start, count, {}};
     std::array<WORD, kMaxReadRegisters> read{};
     const WORD status = ReadAttempt(node, plan, read.data());

@@ -38,7 +38,10 @@
 //   whole sooner than a drive could answer is the echo in either case. Before
 //   the first single write of a port whose echo nothing has shown yet, a read
 //   shows it. Each attempt's echo may come late, so on a line that echoes a
-//   copy is the drive's only when more copies came than attempts went.
+//   copy is the drive's only when more copies came than attempts went; a
+//   copy that an earlier outstanding write of the same frame may have been
+//   answered with is not counted among them, and a copy taken so shows the
+//   drive past the write's first send only (COutstandingRequests::PastFirstSend).
 // The write rule: a write says whether it may go to the drive twice
 // (WriteKind). A value is harmless twice: it goes out again on any failure
 // within the attempts, and is done on the drive's answer, or where an answer

@@ -1,7 +1,6 @@
 // The transport's core run over thousands of seeded lines in virtual time
 // (CVirtualLine: echo or none, beginning or stopping, every other request;
-// links without wire time; with PVN_LINE_LATE_ADAPTERS, adapters that hand
-// bytes back late;
+// links without wire time; adapters that hand bytes back late;
 // requests lost or garbled, answers lost, garbled, late with jitter, trickling
 // or behind stray bytes; the drive unplugged and back; a drive that fails for
 // good or answers late in a burst), with a drive that carries out each request
@@ -36,7 +35,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
@@ -224,10 +222,8 @@ enum class Worlds {
     kAll,      // and adapters that hand bytes back late
 };
 
-// The worlds the seeds of a run draw: late adapters only with
-// PVN_LINE_LATE_ADAPTERS set (behind one, a drive late for good still makes
-// a rare read take an earlier read's late answer).
-Worlds RunWorlds() { return std::getenv("PVN_LINE_LATE_ADAPTERS") != nullptr ? Worlds::kAll : Worlds::kStalls; }
+// The worlds the seeds of a run draw: all of them.
+constexpr Worlds kRunWorlds = Worlds::kAll;
 
 // The link beneath the line, drawn apart from the rest of the world so that a
 // seed's world stays what it was where the link is a plain wire: one seed in
@@ -684,6 +680,38 @@ const KnownSeed kKnownSeeds[] = {
      "the reads that settle the echo after a command word waited the command word's long answer time: "
      "a drive late for good told lost past the bound",
      Worlds::kAll},
+    {34817, "behind a late adapter, a drive late for good: a read took an earlier read's late answer (a wrong value)",
+     Worlds::kAll},
+    {1797469007292592, "the same (a wrong value)", Worlds::kAll},
+    {1797469007367306,
+     "behind a late adapter that echoes, a drive late for good: a Stop's late copy came during the next "
+     "Stop of the same frame and counted as one of its copies; once the first was shown done, the next "
+     "send's echo was taken for the drive's answer and showed the drive past a read whose late answer a "
+     "later read then took (a wrong value)",
+     Worlds::kAll},
+    {435350, "the same with the Stops operations apart (a wrong value)", Worlds::kAll},
+    {809324,
+     "behind a late adapter on a line whose echo no frame had shown yet, the first send's answer, handed "
+     "back as soon as the second send's echo would come, was taken for that echo: a value reported not "
+     "answered",
+     Worlds::kAll},
+    {614227, "the same, the read that was to show the echo answered late", Worlds::kAll},
+    {422428,
+     "behind a late adapter that echoes, a command word's copy that an earlier one of the same frame may "
+     "have been answered with, left uncounted, let the garbled answer after it be taken for the echo, "
+     "garbled: a drive garbling for good told silent",
+     Worlds::kAll},
+    {145687, "the same on a wire", Worlds::kStalls},
+    {1797478370644669,
+     "behind a late adapter that echoes, a Stop taken done on its second send's echo because the first "
+     "send's late answer made one copy more than sends settled that second send: its answer, come late "
+     "in the next Stop of the same frame, was taken for that one's (a false done)",
+     Worlds::kAll},
+    {1797478370658624,
+     "behind a late adapter on a line whose echo no frame had shown yet, a Stop's first answer came as soon "
+     "as the next send's echo while an earlier Stop of the same frame was outstanding: left uncounted and "
+     "taken for the echo, the Stop was reported not answered",
+     Worlds::kAll},
 };
 
 TEST(LineSimulation, KnownSeedsKeepTheInvariants) {
@@ -709,7 +737,7 @@ TEST(LineSimulation, EverySeedKeepsTheInvariants) {
     };
     std::map<LastingFault, Lost> lost;
     for (long long seed = first; seed < first + seeds; ++seed) {
-        SeedRun run(static_cast<std::uint64_t>(seed), false, RunWorlds());
+        SeedRun run(static_cast<std::uint64_t>(seed), false, kRunWorlds);
         std::string failure = run.Run();
         if (run.Lasting() != LastingFault::kNone) {
             Lost& of = lost[run.Lasting()];
@@ -722,7 +750,7 @@ TEST(LineSimulation, EverySeedKeepsTheInvariants) {
         }
         if (failure.empty()) continue;
         // The same seed again, its events kept.
-        failure = SeedRun(static_cast<std::uint64_t>(seed), true, RunWorlds()).Run();
+        failure = SeedRun(static_cast<std::uint64_t>(seed), true, kRunWorlds).Run();
         if (++broken <= 3) ADD_FAILURE() << failure;
         else ADD_FAILURE() << failure.substr(0, failure.find('\n', failure.find('\n') + 1));
     }
