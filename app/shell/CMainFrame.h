@@ -162,7 +162,7 @@ private:
     DriveToolbar::State m_heldToolbarState;    // of the mode the toolbar was last given
     int m_newOnlineEnabled = 1;
     int m_controlMode = DriveToolbar::kNoControl;   // the mode the toolbar was last given
-    int m_controlType = DriveToolbar::kAC;           // and the drive type
+    int m_controlType = DriveToolbar::kAC;          // and the drive type
     std::atomic<int> m_connectionState{-1};
     std::atomic<int> m_driveState{-1};
     std::atomic<bool> m_timerPending{false};

@@ -82,7 +82,7 @@ Shown ShownOf(const CDrivePicture::Facts& facts, CDrivePicture::Clock::time_poin
         if (!fact.KnownAt(now, maxAge)) return std::nullopt;
         return fact.value;
     };
-    return {current(facts.pcControl), current(facts.running), current(facts.reverse)};
+    return {current(facts.pcControl), current(facts.running)};
 }
 
 int ShownMode(int heldMode, const Shown& shown) {

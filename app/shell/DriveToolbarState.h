@@ -65,7 +65,6 @@ State UpdateControlPanel(State previous, int mode, int type, const ActiveDrive& 
 struct Shown {
     std::optional<bool> pcControl;
     std::optional<bool> running;
-    std::optional<bool> reverse;
 };
 Shown ShownOf(const CDrivePicture::Facts& facts, CDrivePicture::Clock::time_point now,
               CDrivePicture::Clock::duration maxAge);
@@ -92,7 +91,7 @@ struct CommandContext {
     bool otherDriveInLocal = false;   // and the program holds that document's drive in Local
     bool online = false;
     bool refreshButtonEnabled = false;   // the application toolbar's Refresh button
-    bool runFromPc = false;   // the program runs a drive from the PC (CPcRun): its Stop is within reach
+    bool runFromPc = false;              // the program runs a drive from the PC (CPcRun): its Stop is within reach
 };
 
 // The enabled state of a drive command's menu item or button; none keeps the

@@ -846,7 +846,8 @@ void World::CheckWindows() {
     const bool panelShows = CDriveStatusPanel::ShowsDriveState(facts, m_line.now, kTwoPeriods);
     if (panelShows && (m_truths.empty() || m_line.now - m_truths.back().at > kTwoPeriods))
         Fail("invariant 3: the status panel shows a sample read more than two status periods ago");
-    if (answering && !panelShows) Fail("invariant 3: status reads answer, and the status panel shows the state unknown");
+    if (answering && !panelShows)
+        Fail("invariant 3: status reads answer, and the status panel shows the state unknown");
 
     // The toolbar offers the drive's commands (Start) where it shows the drive
     // taking them from the PC: the latest read showed so, within two periods.

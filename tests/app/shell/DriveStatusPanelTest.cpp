@@ -104,7 +104,11 @@ TEST_F(DriveStatusPanel, AStatusNotKnownShowsNoValueOfTheDriveAsCurrent) {
             if (panel.Text(id) != Q(11109)) return false;
         return panel.Text(kStateText) == Q(145) && !panel.IsFaultTextShown() && greyed();
     };
+    // As the status thread reads: the picture first, then the listener.
     const auto running = [&] {
+        CDrivePicture::Reading reading;
+        reading.running = true;
+        drive.picture.StatusRead(reading, CDrivePicture::Clock::now());
         Report(*drive.listener, true, true, L"F 12 Overcurrent", 1, L"-12.0 rpm");
         return guitest::PollUntil([&] { return panel.Text(kSpeed) == "-12.0 rpm"; });
     };
@@ -113,7 +117,12 @@ TEST_F(DriveStatusPanel, AStatusNotKnownShowsNoValueOfTheDriveAsCurrent) {
         std::function<void()> makeUnknown;
         std::function<void()> makeKnown;
     } ways[] = {
-        {"the reads failed", [&] { std::thread([&] { drive.listener->StatusUnknown(); }).join(); }, [] {}},
+        {"the reads failed",
+         [&] {
+             drive.picture.StatusUnknown();
+             std::thread([&] { drive.listener->StatusUnknown(); }).join();
+         },
+         [] {}},
         {"the panel disabled",
          [&] {
              panel.EnablePanel(false);

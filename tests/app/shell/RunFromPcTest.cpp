@@ -49,8 +49,8 @@ TEST(RunFromPc, TheOfferFollowsThePictureAndNoGuess) {
         {"the PC's run goes on under remote control", kRan, kCurrent, true, kCurrent, false, false, false, true},
         {"the Stop stands while nothing is known", kStopStands, kUnknown, false, kUnknown, false, true, false, true},
         {"the Stop stands while the picture aged", kStopStands, kAged, false, kAged, false, true, false, true},
-        {"the Stop ends once the drive is shown standing", kStopStands, kCurrent, false, kCurrent, false, false,
-         false, false},
+        {"the Stop ends once the drive is shown standing", kStopStands, kCurrent, false, kCurrent, false, false, false,
+         false},
     };
     for (const Case& c : cases) {
         CPcRun run;
@@ -66,4 +66,4 @@ TEST(RunFromPc, TheOfferFollowsThePictureAndNoGuess) {
     }
 }
 
-} // namespace
+}   // namespace
