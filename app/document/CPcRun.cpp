@@ -9,10 +9,12 @@ void CPcRun::Saw(bool local, bool running) {
     if (local) m_running = true;
 }
 
-bool CPcRun::ShowsRunUnderPcControl(const CDrivePicture::Facts& facts, CDrivePicture::Clock::time_point now,
-                                    CDrivePicture::Clock::duration maxAge) {
-    return facts.pcControl.KnownAt(now, maxAge) && facts.pcControl.value && facts.running.KnownAt(now, maxAge) &&
-           facts.running.value;
+void CPcRun::Look(const CDrivePicture::Facts& facts, CDrivePicture::Clock::time_point now,
+                  CDrivePicture::Clock::duration maxAge, bool heldLocal, bool wizardOpen) {
+    if (!facts.running.KnownAt(now, maxAge)) return;
+    const bool placeShown = facts.pcControl.KnownAt(now, maxAge);
+    const bool fromPc = wizardOpen || (placeShown ? facts.pcControl.value : heldLocal);
+    Saw(fromPc, facts.running.value);
 }
 
 void CPcRun::Started() { EndStop(); }

@@ -1,9 +1,10 @@
 #pragma once
-// Whether the program runs a document's drive: the drive was seen running in
-// local control (from the PC) or, whatever the toolbar holds, under the PC's
-// control as its picture shows it (a take of control whose answers were all
-// lost leaves the toolbar in remote control though the drive took it), and
-// has not been seen stopped or given back since; or the user's Stop stands
+// Whether the program runs a document's drive: its picture showed it running
+// under the PC's control, whatever the toolbar holds (a take of control whose
+// answers were all lost leaves the toolbar in remote control though the drive
+// took it), or, where its status reports no control place, in the local
+// control the program holds, and it has not been seen stopped or given back
+// since; or the user's Stop stands
 // (pressed, and the drive not seen stopped since). What the program only
 // guesses (a status read that failed, a lost local flag, a drive the bus
 // declared lost, the document offline while the drive is searched for) never
@@ -35,10 +36,17 @@ public:
     // as its status last answered (a status that could not be read keeps the
     // state read before).
     void Saw(bool local, bool running);
-    // The picture shows the drive running under the PC's control: both facts
-    // known, and seen no longer than maxAge before now.
-    static bool ShowsRunUnderPcControl(const CDrivePicture::Facts& facts, CDrivePicture::Clock::time_point now,
-                                       CDrivePicture::Clock::duration maxAge);
+    // The shell's look at the drive from its picture (CDrivePicture), each fact
+    // taken only where seen no longer than maxAge before now: a run the picture
+    // shows is the PC's where it shows the drive under the PC's control, or,
+    // where it shows no control place, where the program holds the drive in
+    // local control (heldLocal); a wizard's pages run it from the PC whatever
+    // the picture shows (wizardOpen). A standing drive the picture shows ends
+    // the run and the Stop. Where the picture holds no current run state
+    // nothing changes: what the program only guesses neither gives the Stop nor
+    // takes it away.
+    void Look(const CDrivePicture::Facts& facts, CDrivePicture::Clock::time_point now,
+              CDrivePicture::Clock::duration maxAge, bool heldLocal, bool wizardOpen = false);
     // The user's Start went to the drive: an earlier Stop no longer stands.
     void Started();
     // The user's Stop went to the drive, and what it came to.

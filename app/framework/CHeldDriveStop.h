@@ -1,8 +1,10 @@
 #pragma once
 // The Stop of the drive the program runs from the PC, within reach whatever
-// window or box is open. While the program runs a drive (the shell says when:
-// seen running in local control and not seen stopped since, or the user's Stop
-// not yet seen to take effect):
+// window or box is open. While the program runs a drive (the shell says when,
+// from the drive's picture: seen running under the PC's control, or in the
+// local control the program holds where the status reports no control place,
+// and not seen standing since, or the user's Stop not yet seen to take effect;
+// a picture with nothing current neither gives the Stop nor takes it away):
 // - F12 stops it from anywhere in the program: the main window, every view and
 //   tool window, every box, also a wait box whose work held the key back (an
 //   event filter on the application takes the key before any window's own

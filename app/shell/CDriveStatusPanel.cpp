@@ -286,13 +286,18 @@ void CDriveStatusPanel::FollowPicture() {
     const CDrivePicture* picture = m_drive->GetDrivePicture();
     if (!picture) return;
     const bool current =
-        picture->Now().running.KnownAt(CDrivePicture::Clock::now(), CDrivePicture::CurrentAge(m_statusRateMs));
+        ShowsDriveState(picture->Now(), CDrivePicture::Clock::now(), CDrivePicture::CurrentAge(m_statusRateMs));
     if (!current && !m_unknown) {
         ShowUnknown();
         m_aged = true;
     } else if (current && m_aged && m_unknown) {
         ShowSample(m_sample);
     }
+}
+
+bool CDriveStatusPanel::ShowsDriveState(const CDrivePicture::Facts& facts, CDrivePicture::Clock::time_point now,
+                                        CDrivePicture::Clock::duration maxAge) {
+    return facts.running.KnownAt(now, maxAge);
 }
 
 void CDriveStatusPanel::ShowUnknown() {

@@ -26,6 +26,7 @@
 #include <mutex>
 #include <optional>
 
+#include "CDrivePicture.h"
 #include "CString.h"
 #include "DriveStatusTexts.h"
 #include "IDriveStatusPanel.h"
@@ -102,6 +103,12 @@ public:
     // comes (posts wait while the UI thread's busy work looks up for the Stop);
     // true when there was something new to show.
     bool ShowNewestSample();
+
+    // The panel's rule of the drive's picture: it shows the drive's state (the
+    // last sample) while the picture holds a run state read no longer than
+    // maxAge before now, and the state not known otherwise.
+    static bool ShowsDriveState(const CDrivePicture::Facts& facts, CDrivePicture::Clock::time_point now,
+                                CDrivePicture::Clock::duration maxAge);
 
     // What the panel shows now (tests and pictures read it).
     QString Text(int controlId) const;

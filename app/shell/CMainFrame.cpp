@@ -249,12 +249,13 @@ void CMainFrame::MapDriveCommandUpdates() {
                 context.otherDriveInLocal = context.connectionBlocked && document->HolderOfLocalDrive() != nullptr;
                 context.online = document->IsOnline();
             }
+            if (id == Cmd::Stop) context.runFromPc = DriveRunFromPc() != nullptr;
+            // The buttons follow the drive's picture also while no sample comes (it ages).
+            FollowDrivePicture();
             if (const std::optional<bool> enabled = DriveToolbar::CommandEnabled(id, m_driveToolbarState, context))
                 ui.Enable(*enabled);
             else if (const std::optional<DriveToolbar::Button> button = DriveToolbar::ButtonOf(id))
                 ui.Enable(m_driveToolbarState[*button].enabled);   // the state the toolbar was last given
-            // Stop stays within reach while the program runs the drive, whatever else is greyed.
-            if (id == Cmd::Stop && DriveRunFromPc()) ui.Enable(true);
             if (id == Cmd::LocalMode) ui.SetCheck(m_driveToolbarState[DriveToolbar::LocalMode].checked);
             if (id == Cmd::Auto) ui.SetCheck(m_driveToolbarState[DriveToolbar::Auto].checked);
         });
@@ -341,13 +342,30 @@ DriveToolbar::ActiveDrive CMainFrame::ReadActiveDrive() const {
 void CMainFrame::UpdateControlPanel(int mode, int type) {
     PVN_CHECK_UI_THREAD();
     m_controlMode = mode;
-    m_driveToolbarState = DriveToolbar::UpdateControlPanel(m_driveToolbarState, mode, type, ReadActiveDrive());
+    m_controlType = type;
+    m_heldToolbarState = DriveToolbar::UpdateControlPanel(m_heldToolbarState, mode, type, ReadActiveDrive());
+    FollowDrivePicture();
     ApplyDriveToolbarState();
     // Every status the panel shows (and every command) is a look at the drive,
     // and the boxes' Stop follows it.
     DriveRunFromPc();
     CHeldDriveStop::Follow();
     NoticeLostControl();
+}
+
+// The buttons show the active document's drive as its picture shows it now.
+void CMainFrame::FollowDrivePicture() {
+    const CDriveDoc* document = GetActiveDriveDoc();
+    CTarget* target = document ? document->GetTarget() : nullptr;
+    const CDrivePicture* picture = target ? target->GetDrivePicture() : nullptr;
+    if (!picture) {
+        m_driveToolbarState = m_heldToolbarState;
+        return;
+    }
+    const DriveToolbar::Shown shown = DriveToolbar::ShownOf(
+        picture->Now(), CDrivePicture::Clock::now(), CDrivePicture::CurrentAge(programcontext::StatusUpdateRate()));
+    m_driveToolbarState =
+        DriveToolbar::FollowPicture(m_heldToolbarState, m_controlMode, m_controlType, ReadActiveDrive(), shown);
 }
 
 void CMainFrame::NoticeLostControl() {
@@ -770,22 +788,23 @@ CDriveDoc* CMainFrame::DriveRunFromPc() {
     CDriveDoc* document = OnlineConnectionHolder();
     CTarget* target = document ? document->GetTarget() : nullptr;
     if (!target) return nullptr;
-    // Only a drive in local control, or one the program ran, is looked at. A
+    // The drive's picture tells whether it runs, and from where: a run it
+    // shows under the PC's control is the PC's whatever the toolbar holds (the
+    // answers to taking control lost, the drive took it); where the drive
+    // reports no control place, the control the program holds decides. A
     // wizard's pages run the drive from the PC too (its launch refuses a
-    // running drive): a run seen while one is open is the PC's. So is a run
-    // the drive's status shows under the PC's control while the toolbar holds
-    // none (the answers to taking control lost, the drive took it).
-    const bool fromPc =
-        m_controlMode == DriveToolbar::kLocal || document->IsWizardOpen() || PictureShowsRunFromPc(*target);
+    // running drive): a run seen while one is open is the PC's. Where the
+    // picture has nothing current, what was known stands.
     CPcRun& run = document->PcRun();
-    if (fromPc || run.RunsFromPc()) run.Saw(fromPc, target->IsRunning());
+    const bool heldLocal = m_controlMode == DriveToolbar::kLocal;
+    if (const CDrivePicture* picture = target->GetDrivePicture()) {
+        run.Look(picture->Now(), CDrivePicture::Clock::now(),
+                 CDrivePicture::CurrentAge(programcontext::StatusUpdateRate()), heldLocal, document->IsWizardOpen());
+    } else {
+        const bool fromPc = heldLocal || document->IsWizardOpen();
+        if (fromPc || run.RunsFromPc()) run.Saw(fromPc, target->IsRunning());
+    }
     return run.RunsFromPc() ? document : nullptr;
-}
-
-bool CMainFrame::PictureShowsRunFromPc(CTarget& target) {
-    const CDrivePicture* picture = target.GetDrivePicture();
-    return picture && CPcRun::ShowsRunUnderPcControl(picture->Now(), CDrivePicture::Clock::now(),
-                                                     CDrivePicture::CurrentAge(programcontext::StatusUpdateRate()));
 }
 
 CDriveDoc* CMainFrame::HolderOfRunningLocalDrive() const {

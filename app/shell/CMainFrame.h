@@ -131,8 +131,6 @@ private:
     // A look at the drive: the PC's control of it, lost since the last look, is
     // told once, after the look (which may come in the middle of a command).
     void NoticeLostControl();
-    // The drive's picture shows it running under the PC's control, within two status periods.
-    static bool PictureShowsRunFromPc(CTarget& target);
     void MapCommands();
     void MapDriveCommandUpdates();
     void ToggleDriveControlPanel();
@@ -147,6 +145,8 @@ private:
     void OnConfirmationOptions();
     void UpdateBackupRestore(CCmdUI& ui) const;
     void ApplyDriveToolbarState();
+    // The toolbar state shown: the held one as the drive's picture shows the drive now.
+    void FollowDrivePicture();
     void SetMenu(UINT menuId);
     DriveToolbar::ActiveDrive ReadActiveDrive() const;
     bool CanClose();
@@ -158,9 +158,11 @@ private:
     std::unique_ptr<CDriveReconnection> m_reconnection;
     std::unique_ptr<CConnectionPane> m_connectionPane;
     std::unique_ptr<CDriveNoticeHandler> m_noticeHandler;
-    DriveToolbar::State m_driveToolbarState;
+    DriveToolbar::State m_driveToolbarState;   // as shown: the held state following the drive's picture
+    DriveToolbar::State m_heldToolbarState;    // of the mode the toolbar was last given
     int m_newOnlineEnabled = 1;
     int m_controlMode = DriveToolbar::kNoControl;   // the mode the toolbar was last given
+    int m_controlType = DriveToolbar::kAC;          // and the drive type
     std::atomic<int> m_connectionState{-1};
     std::atomic<int> m_driveState{-1};
     std::atomic<bool> m_timerPending{false};

@@ -76,6 +76,36 @@ State UpdateControlPanel(State s, int mode, int type, const ActiveDrive& drive) 
     return s;
 }
 
+Shown ShownOf(const CDrivePicture::Facts& facts, CDrivePicture::Clock::time_point now,
+              CDrivePicture::Clock::duration maxAge) {
+    const auto current = [&](const CDrivePicture::Fact<bool>& fact) -> std::optional<bool> {
+        if (!fact.KnownAt(now, maxAge)) return std::nullopt;
+        return fact.value;
+    };
+    return {current(facts.pcControl), current(facts.running)};
+}
+
+int ShownMode(int heldMode, const Shown& shown) {
+    if (heldMode != kNoControl && heldMode != kRemote && heldMode != kLocal) return heldMode;
+    if (!shown.running) return kNoControl;
+    if (shown.pcControl) return *shown.pcControl ? kLocal : kRemote;
+    return heldMode;
+}
+
+State FollowPicture(const State& held, int heldMode, int type, const ActiveDrive& drive, const Shown& shown) {
+    const int mode = ShownMode(heldMode, shown);
+    State s = mode == heldMode ? held : UpdateControlPanel(held, mode, type, drive);
+    // Local Mode (and Auto, its twin of the HVAC family) switches the control
+    // the program holds: it shows that, so that a press does what it shows.
+    s[LocalMode] = held[LocalMode];
+    s[Auto] = held[Auto];
+    // Stop is the one promise: neither the picture's "unknown" nor a control
+    // place it shows takes away a Stop the program would offer. (A drive the
+    // picture shows under the PC's control shows local control: its Stop is live.)
+    s[Stop].enabled = s[Stop].enabled || held[Stop].enabled;
+    return s;
+}
+
 std::optional<Button> ButtonOf(UINT id) {
     for (int b = 0; b < kButtonCount; ++b)
         if (kCommands[b] == id) return static_cast<Button>(b);
@@ -90,6 +120,9 @@ std::optional<bool> CommandEnabled(UINT id, const State& s, const CommandContext
     if (id == Cmd::Refresh) return c.refreshButtonEnabled;
     if (id == Cmd::RunStepFunction) return s[RunStepFunction].enabled;
     const std::optional<Button> button = ButtonOf(id);
+    // The drive the program runs stays within reach of its Stop, whatever
+    // window is active and whatever else is greyed.
+    if (button == Stop && c.runFromPc) return true;
     if (!button || !c.documentWithDrive) return std::nullopt;
 
     const bool reference = *button == SetReference || *button == ReferenceEdit || *button == ReferenceSpin;

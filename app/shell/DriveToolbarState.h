@@ -3,9 +3,18 @@
 // UpdateControlPanel (from the drive's control mode, type and properties) and of
 // the frame's update rule for the drive commands, as pure functions. The main
 // frame keeps the state and binds it to its QActions and controls.
+//
+// The buttons show the drive as its picture (CDrivePicture) shows it now: the
+// control place and the run the status reads saw within the age a window
+// accepts decide the commands the drive is given; the control mode the program
+// holds counts only where the drive's status reports no control place, and
+// for Local Mode itself, which switches it. Where the picture has nothing
+// current the commands show the drive unknown (no control), except the Stop:
+// nothing the program does not know takes it away.
 #include <array>
 #include <optional>
 
+#include "CDrivePicture.h"
 #include "WinTypes.h"
 
 namespace DriveToolbar {
@@ -52,6 +61,26 @@ struct ActiveDrive {
 // is rewritten, the others keep what `previous` had.
 State UpdateControlPanel(State previous, int mode, int type, const ActiveDrive& drive);
 
+// What the drive's picture shows now; none where it holds nothing current.
+struct Shown {
+    std::optional<bool> pcControl;
+    std::optional<bool> running;
+};
+Shown ShownOf(const CDrivePicture::Facts& facts, CDrivePicture::Clock::time_point now,
+              CDrivePicture::Clock::duration maxAge);
+
+// The control mode the buttons show: the control place the picture shows;
+// where the status is current but reports no control place, the mode the
+// program holds; where nothing is current, no control (a mode outside the
+// three stays so).
+int ShownMode(int heldMode, const Shown& shown);
+
+// The buttons as the picture shows the drive: UpdateControlPanel of the shown
+// mode. `held` is the state of the held mode (UpdateControlPanel(heldMode)):
+// Local Mode and Auto keep it (they switch the control the program holds), and
+// so does its Stop, whatever the picture shows.
+State FollowPicture(const State& held, int heldMode, int type, const ActiveDrive& drive, const Shown& shown);
+
 // What the frame's update rule reads besides the toolbar state.
 struct CommandContext {
     bool documentWithDrive = false;   // an active document that has a drive
@@ -62,6 +91,7 @@ struct CommandContext {
     bool otherDriveInLocal = false;   // and the program holds that document's drive in Local
     bool online = false;
     bool refreshButtonEnabled = false;   // the application toolbar's Refresh button
+    bool runFromPc = false;              // the program runs a drive from the PC (CPcRun): its Stop is within reach
 };
 
 // The enabled state of a drive command's menu item or button; none keeps the

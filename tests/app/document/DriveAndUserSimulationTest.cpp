@@ -7,14 +7,18 @@
 // reference typed during it, answers the questions (No to taking control and
 // stopping among them) and waits behind boxes. The program's own classes do
 // the work (CDriveCommands, CPcRun, CCommandOutcome, CStepFunction,
-// CDrivePicture); the status thread's reads, the main frame's look at the
+// CDrivePicture, CPcRun's look at the picture, the rules of the toolbar and of
+// the status panel); the status thread's reads, the main frame's look at the
 // drive and the reconnection's steps are played as the program plays them.
 //
 // After every step the invariants hold:
 // 1. nothing reaches the drive that the user did not give or has withdrawn;
 // 2. every command's outcome is told as the drive's status shows it;
-// 3. the picture shows the drive's state, or unknown, within two status periods;
-// 4. a drive the PC runs is offered F12 within two status periods;
+// 3. the picture, the status panel and the toolbar show the drive's state, or
+//    unknown, within two status periods;
+// 4. a drive the PC runs is offered F12, the boxes' Stop and the toolbar's
+//    Stop within two status periods, and none of them is taken away while
+//    the picture does not show the drive standing;
 // 5. the reference the user gave stands (a step goes from it and back to it);
 // 6. a drive that leaves the PC's control is shown so, and the user told,
 //    within two status periods.
@@ -34,9 +38,12 @@
 
 #include "CDriveCommands.h"
 #include "CDrivePicture.h"
+#include "CDriveStatusPanel.h"
 #include "CFieldDrive.h"
 #include "CModelTarget.h"
 #include "CPcRun.h"
+#include "CommandIds.h"
+#include "DriveToolbarState.h"
 #include "GuiTestSupport.h"
 #include "IDriveCommandHost.h"
 #include "ReferenceNumber.h"
@@ -254,6 +261,8 @@ private:
     void CheckHeard();
     void CheckTold(Actor actor, const Told& told, std::size_t heardBefore);
     void CheckPicture();
+    void CheckWindows();
+    DriveToolbar::State ToolbarShown(const CDrivePicture::Facts& facts) const;
     void CheckRunFromPc();
     void CheckControlPlace();
 
@@ -428,7 +437,10 @@ void World::StatusTick(bool scheduled) {
         if (paused && m_settings.boxReads == BoxReads::kStopped) m_picture.StatusUnknown();
     }
     if (!m_online || paused) {
-        if (scheduled) CheckPicture();
+        if (scheduled) {
+            CheckPicture();
+            CheckWindows();
+        }
         return;
     }
     const CFieldDrive::Exchange read = m_drive.Transact(m_line.now);
@@ -465,6 +477,7 @@ void World::StatusTick(bool scheduled) {
     if (scheduled) {
         ShellLooks();
         CheckPicture();
+        CheckWindows();
         CheckRunFromPc();
         CheckControlPlace();
     }
@@ -480,10 +493,14 @@ void World::ShellLooks() {
         m_toolbarLocal = false;
         m_controlLostTold = true;
     }
-    // A run under the PC's control counts as the PC's whatever the toolbar
-    // holds: a take of control whose answers were all lost leaves it remote.
-    const bool fromPc = m_toolbarLocal || CPcRun::ShowsRunUnderPcControl(facts, m_line.now, kTwoPeriods);
-    if (fromPc || m_run.RunsFromPc()) m_run.Saw(fromPc, m_target.IsRunning());
+    // The run the picture shows is the PC's where it shows the drive under
+    // the PC's control, whatever the toolbar holds (a take of control whose
+    // answers were all lost leaves it remote).
+    const bool offered = m_run.RunsFromPc();
+    m_run.Look(facts, m_line.now, kTwoPeriods, m_toolbarLocal);
+    const bool standingShown = facts.running.KnownAt(m_line.now, kTwoPeriods) && !facts.running.value;
+    if (offered && !m_run.RunsFromPc() && !standingShown)
+        Fail("invariant 4: F12 and the boxes' Stop went while the picture did not show the drive standing");
 }
 
 // One reconnection attempt: the user's Stop, while it lives, before the scan
@@ -818,16 +835,73 @@ void World::CheckPicture() {
         Fail("invariant 3: status reads answer, and the picture does not show the drive");
 }
 
-// 4: a drive that runs under the PC's control is offered F12 within two periods.
+// 3: what the windows' rules show of the picture. The status panel shows the
+// last sample while its rule takes the picture as current: that read is no
+// more than two periods old. The toolbar's commands show the control place of
+// the latest read, no more than two periods old, or none (unknown); while
+// reads answer, both show the drive.
+void World::CheckWindows() {
+    const CDrivePicture::Facts facts = m_picture.Now();
+    const bool answering = m_online && !m_readsPaused && m_failedReads == 0;
+    const bool panelShows = CDriveStatusPanel::ShowsDriveState(facts, m_line.now, kTwoPeriods);
+    if (panelShows && (m_truths.empty() || m_line.now - m_truths.back().at > kTwoPeriods))
+        Fail("invariant 3: the status panel shows a sample read more than two status periods ago");
+    if (answering && !panelShows)
+        Fail("invariant 3: status reads answer, and the status panel shows the state unknown");
+
+    // The toolbar offers the drive's commands (Start) where it shows the drive
+    // taking them from the PC: the latest read showed so, within two periods.
+    const DriveToolbar::State toolbar = ToolbarShown(facts);
+    const bool commandsShown = toolbar[DriveToolbar::Start].enabled;
+    const bool recent = !m_truths.empty() && m_line.now - m_truths.back().at <= kTwoPeriods;
+    if (commandsShown && !recent)
+        Fail("invariant 3: the toolbar shows a control place read more than two status periods ago");
+    else if (commandsShown && !m_truths.back().pcControl)
+        Fail("invariant 3: the toolbar offers Start, the drive showed its remote control");
+    else if (answering && recent && !commandsShown && m_truths.back().pcControl)
+        Fail("invariant 3: status reads answer, the drive shows the PC's control, and the toolbar greys Start");
+}
+
+// The toolbar as the main frame binds it: the rules of the control mode the
+// program holds, following the picture.
+DriveToolbar::State World::ToolbarShown(const CDrivePicture::Facts& facts) const {
+    DriveToolbar::ActiveDrive drive;
+    drive.present = true;
+    drive.sap = m_drive.Kind() == DriveKind::kSap;
+    drive.online = m_online;
+    const int type = m_drive.Kind() == DriveKind::kRegisterDC ? DriveToolbar::kDC : DriveToolbar::kAC;
+    const int held = m_toolbarLocal ? DriveToolbar::kLocal : DriveToolbar::kRemote;
+    const DriveToolbar::State heldState = DriveToolbar::UpdateControlPanel({}, held, type, drive);
+    return DriveToolbar::FollowPicture(heldState, held, type, drive,
+                                       DriveToolbar::ShownOf(facts, m_line.now, kTwoPeriods));
+}
+
+// 4: a drive that runs under the PC's control is offered F12, the boxes' and
+// the toolbar's Stop within two periods; the toolbar's Stop of a drive the
+// program holds in local control stays whatever the picture shows.
 void World::CheckRunFromPc() {
+    const CDrivePicture::Facts facts = m_picture.Now();
+    const DriveToolbar::State toolbar = ToolbarShown(facts);
+    DriveToolbar::CommandContext context;
+    context.documentWithDrive = true;
+    context.sap = m_drive.Kind() == DriveKind::kSap;
+    context.online = m_online;
+    // The toolbar's own Stop, before the frame's rule adds the one of the drive the program runs.
+    const bool toolbarStop = DriveToolbar::CommandEnabled(Cmd::Stop, toolbar, context).value_or(false);
+    if (m_toolbarLocal && m_online && !toolbarStop)
+        Fail("invariant 4: the program holds the drive in local control, and the toolbar's Stop is greyed");
     if (!(m_drive.Running() && m_drive.PcControl())) {
         m_runsFromPcSince.reset();
         return;
     }
     if (!m_runsFromPcSince) m_runsFromPcSince = m_line.now;
     if (m_line.now - *m_runsFromPcSince > kTwoPeriods + kStatusPeriod && m_failedReads == 0 && m_online &&
-        !m_readsPaused && !m_run.RunsFromPc())
-        Fail("invariant 4: the drive runs under the PC's control, and F12 is not offered");
+        !m_readsPaused) {
+        if (!m_run.RunsFromPc())
+            Fail("invariant 4: the drive runs under the PC's control, and F12 and the boxes' Stop are not offered");
+        else if (!toolbarStop)
+            Fail("invariant 4: the drive runs under the PC's control, and the toolbar's Stop is greyed");
+    }
 }
 
 // 6: a drive that left the PC's control while the toolbar held it is shown

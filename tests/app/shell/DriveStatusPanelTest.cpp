@@ -126,7 +126,12 @@ TEST_F(DriveStatusPanel, AStatusNotKnownShowsNoValueOfTheDriveAsCurrent) {
         std::function<void()> makeUnknown;
         std::function<void()> makeKnown;
     } ways[] = {
-        {"the reads failed", [&] { std::thread([&] { drive.listener->StatusUnknown(); }).join(); }, [] {}},
+        {"the reads failed",
+         [&] {
+             drive.picture.StatusUnknown();
+             std::thread([&] { drive.listener->StatusUnknown(); }).join();
+         },
+         [] {}},
         {"the panel disabled",
          [&] {
              panel.EnablePanel(false);

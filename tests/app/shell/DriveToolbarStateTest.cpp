@@ -1,5 +1,6 @@
 // The drive control buttons for each control mode, drive type and drive family,
-// and the enabled state the frame's update rule gives the commands.
+// as the drive's picture shows the drive, and the enabled state the frame's
+// update rule gives the commands.
 #include <gtest/gtest.h>
 
 #include "CommandIds.h"
@@ -82,6 +83,10 @@ TEST(DriveToolbarState, CommandsFollowTheButtonsTheConnectionAndTheOnlineState) 
     sapExtendedBlocked.connectionBlocked = true;
     CommandContext refresh;
     refresh.refreshButtonEnabled = true;
+    CommandContext runFromPc;
+    runFromPc.runFromPc = true;
+    CommandContext runFromPcBlocked = blocked;
+    runFromPcBlocked.runFromPc = true;
 
     struct Case {
         const char* what;
@@ -105,9 +110,79 @@ TEST(DriveToolbarState, CommandsFollowTheButtonsTheConnectionAndTheOnlineState) 
         {"SAP drive with extended status, blocked", Cmd::ReferenceSpin, local, sapExtendedBlocked, false},
         {"run step function follows its button", Cmd::RunStepFunction, local, CommandContext{}, true},
         {"refresh follows the application toolbar", Cmd::Refresh, local, refresh, true},
+        {"stop of the drive the program runs, no drive document active", Cmd::Stop, remote, runFromPc, true},
+        {"stop of the drive the program runs, connection held elsewhere", Cmd::Stop, remote, runFromPcBlocked, true},
+        {"only stop follows the run", Cmd::Start, remote, runFromPcBlocked, false},
         {"not a drive command", Cmd::Backup, local, online, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(CommandEnabled(c.id, c.state, c.context), c.enabled) << c.what;
+}
+
+using Clock = CDrivePicture::Clock;
+const Clock::time_point kNow = Clock::time_point{} + std::chrono::hours(1);
+constexpr Clock::duration kMaxAge = std::chrono::seconds(2);
+
+// How a fact of the picture stands: read now, read longer ago than a window
+// accepts, or not known (a failed read, a status word that does not report it).
+enum Age { kCurrent, kAged, kUnknown };
+
+CDrivePicture::Fact<bool> FactOf(bool value, Age age) {
+    CDrivePicture::Fact<bool> fact;
+    fact.value = value;
+    fact.known = age != kUnknown;
+    fact.seen = age == kAged ? kNow - kMaxAge - std::chrono::milliseconds(1) : kNow - std::chrono::milliseconds(300);
+    return fact;
+}
+
+CDrivePicture::Facts PictureOf(Age runAge, bool running, Age placeAge, bool pcControl) {
+    CDrivePicture::Facts facts;
+    facts.running = FactOf(running, runAge);
+    facts.pcControl = FactOf(pcControl, placeAge);
+    return facts;
+}
+
+// The commands show the control place the picture shows, the held mode only
+// where the status reports none, and "unknown" where nothing is current; the
+// Stop is never taken away by it, and a run under the PC's control gets one.
+// Local Mode shows the control the program holds, which it switches.
+TEST(DriveToolbarState, TheButtonsShowTheDriveAsItsPictureShowsIt) {
+    struct Case {
+        const char* what;
+        int held;
+        Age runAge;
+        bool running;
+        Age placeAge;
+        bool pcControl;
+        const char* enabled;
+        const char* checked;
+    } cases[] = {
+        {"the drive took control whose answers were lost, standing", kRemote, kCurrent, false, kCurrent, true,
+         "LRSTFVNOEPDX", ""},
+        {"the drive took control whose answers were lost, running", kRemote, kCurrent, true, kCurrent, true,
+         "LRSTFVNOEPDX", ""},
+        {"held local, the drive shows remote control: its Stop stays", kLocal, kCurrent, true, kCurrent, false, "LAT",
+         "L"},
+        {"held remote, the drive shows remote control", kRemote, kCurrent, true, kCurrent, false, "L", ""},
+        {"held local, the status reports no control place", kLocal, kCurrent, false, kUnknown, false, "LARSTFVNOEPDX",
+         "L"},
+        {"held remote, the status reports no control place", kRemote, kCurrent, true, kUnknown, false, "L", ""},
+        {"held remote, the control place aged, the run current", kRemote, kCurrent, true, kAged, true, "L", ""},
+        {"held local, every read aged: unknown, the Stop stays", kLocal, kAged, true, kAged, true, "LAT", "L"},
+        {"held remote, every read aged: unknown", kRemote, kAged, true, kAged, true, "L", ""},
+        {"held local, nothing known: unknown, the Stop stays", kLocal, kUnknown, false, kUnknown, false, "LAT", "L"},
+        {"held remote, nothing known", kRemote, kUnknown, true, kUnknown, true, "L", ""},
+        {"no control held, the drive runs under the PC's control", kNoControl, kCurrent, true, kCurrent, true,
+         "RSTFVNOEPDX", ""},
+    };
+    const ActiveDrive drive{true};
+    for (const Case& c : cases) {
+        const Shown shown = ShownOf(PictureOf(c.runAge, c.running, c.placeAge, c.pcControl), kNow, kMaxAge);
+        const State held = UpdateControlPanel(State{}, c.held, kAC, drive);
+        const State s = FollowPicture(held, c.held, kAC, drive, shown);
+        EXPECT_EQ(Flags(s, &ButtonState::enabled), c.enabled) << c.what;
+        EXPECT_EQ(Flags(s, &ButtonState::checked), c.checked) << c.what;
+        EXPECT_EQ(Flags(s, &ButtonState::visible), Flags(held, &ButtonState::visible)) << c.what;
+    }
 }
 
 } // namespace
