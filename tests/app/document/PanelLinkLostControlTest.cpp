@@ -78,6 +78,7 @@ TEST_P(PanelLinkLostControl, ADriveSwitchedAtItsSideIsShownToldOnceAndAskedNothi
         << "the status panel shows the drive's own control";
     EXPECT_FALSE(document->GetTarget()->IsLocal());
     EXPECT_EQ(row.running, Drive().IsRunning()) << "the drive runs on as it ran";
+    guitest::SaveScreenSnapshot(&Frame(), std::string("panel_link_lost_control_") + row.name);
 
     // Some status periods later: told once, and no keep-alive since.
     const int keepAlives = model.WatchdogRequests();
@@ -85,6 +86,7 @@ TEST_P(PanelLinkLostControl, ADriveSwitchedAtItsSideIsShownToldOnceAndAskedNothi
     ASSERT_TRUE(guitest::PollUntil([&] { return m_simulator.Stats().requests >= requests + 20; }, 30s));
     EXPECT_EQ(keepAlives, model.WatchdogRequests());
     EXPECT_EQ(1, TimesTold(row.told));
+    guitest::SaveScreenSnapshot(&Frame(), std::string("panel_link_lost_control_later_") + row.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PanelLinkLostControl, ::testing::ValuesIn(kRows),
