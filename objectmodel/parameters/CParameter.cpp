@@ -126,10 +126,8 @@ std::unique_ptr<CWordArray> CParameter::GetIOList() const {
 }
 
 void CParameter::SetIOList(const CWordArray* list) {
-    if (list && !list->empty())
-        m_ioList = std::make_unique<CWordArray>(*list);
-    else
-        m_ioList.reset();
+    if (list && !list->empty()) m_ioList = std::make_unique<CWordArray>(*list);
+    else m_ioList.reset();
 }
 
 bool CParameter::SetLargeDriveParameter(WORD& group, WORD& index) {
