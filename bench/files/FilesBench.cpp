@@ -210,8 +210,8 @@ BENCHMARK(BM_ParameterFileReadVsLines)->Unit(benchmark::kMillisecond)->MinTime(2
 // (reader_ms_per_MB) is the same at every size within a factor of 1.5: the
 // reader is linear in the file's size.
 //
-// The ratio is at most 3 at 10 MB and about 3.1 at 1 MB, and 3.7-3.9 at 0.1 MB,
-// where the processes' first round weighs most. The reader decodes a line in one
+// The ratio is at most 3 at 10 MB (about 2.6-2.7), about 2.9-3.0 at 1 MB and
+// 3.4-3.6 at 0.1 MB, where the processes' first round weighs most. The reader decodes a line in one
 // plain loop over its bytes; decoding sixteen bytes at a time with the
 // processor's vector instructions took about a tenth off the reader's time
 // (ratios 2.8-2.9 at 1 MB, 3.6-3.7 at 0.1 MB), not enough to keep a second

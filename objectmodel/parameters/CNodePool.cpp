@@ -44,14 +44,16 @@ void Drop(Chunk* chunk, std::uint64_t count) noexcept {
     }
 }
 
-// The chunk this thread fills, and how many blocks it gave out of it.
+// The chunk this thread fills, and how many blocks it gave out of it. Nothing
+// needs making or dropping for it: the thread reaches it at every node without
+// first asking whether it was made (its release at the thread's end is left to
+// RetireWhenThreadEnds).
 struct Filling {
-    Chunk* chunk = nullptr;
-    std::byte* next = nullptr;
-    std::byte* end = nullptr;
-    std::uint64_t given = 0;
+    Chunk* chunk;
+    std::byte* next;
+    std::byte* end;
+    std::uint64_t given;
 
-    ~Filling() { Retire(); }
     void Retire() noexcept {
         if (!chunk) return;
         Chunk* retired = chunk;
@@ -71,7 +73,22 @@ struct Filling {
     }
 };
 
-thread_local Filling t_filling;
+// The program loads the library when it starts: its threads' pools are then
+// reached directly, without a call to look them up at every node.
+#if defined(__GNUC__)
+__attribute__((tls_model("initial-exec")))
+#endif
+constinit thread_local Filling t_filling{nullptr, nullptr, nullptr, 0};
+
+// Lets the thread's chunk go when the thread ends: called as the thread starts a
+// chunk, it arms that once for each thread.
+void RetireWhenThreadEnds() {
+    struct Retire {
+        ~Retire() { t_filling.Retire(); }
+    };
+    thread_local Retire retire;
+    static_cast<void>(retire);
+}
 
 }   // namespace
 
@@ -85,6 +102,7 @@ void* CNodePool::Allocate(std::size_t size) {
     }
     Filling& filling = t_filling;
     if (static_cast<std::size_t>(filling.end - filling.next) < need) {
+        RetireWhenThreadEnds();
         filling.Retire();
         filling.Start();
     }

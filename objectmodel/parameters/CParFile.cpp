@@ -47,6 +47,9 @@ constexpr unsigned kIdWriteFailed = 907;      // "Could not write the file.\n\n"
 constexpr int kMaxSystemText = 255;
 
 constexpr std::wstring_view kGroupMark = L";-1;0;";
+// A group line's register and type fields.
+constexpr std::wstring_view kGroupRegister = L"-1";
+constexpr std::wstring_view kGroupType = L"0";
 constexpr std::wstring_view kLargeDriveMark = L"bck";
 // Kinds of large-drive records.
 constexpr const wchar_t* kCheck = L"chk";
@@ -254,7 +257,7 @@ bool CParFile::ReadFile(CParameterGroup* root, bool values) {
         else text = DecodeAndSplit(bytes, decoded, fields);
         const std::size_t separators = fields.count - 1;
         const bool parameterShape = separators >= 9 && separators <= 11;
-        const bool groupFields = fields[1] == L"-1" && fields[2] == L"0";
+        const bool groupFields = fields[1] == kGroupRegister && fields[2] == kGroupType;
         // A parameter whose limits are -1 and 0 also holds ";-1;0;": the fields tell.
         const bool groupLine = (groupFields || !parameterShape) && text.find(kGroupMark) != std::wstring_view::npos;
         // The writer ends group and parameter lines with a separator, after the
@@ -315,7 +318,7 @@ void CParFile::ReadVersionLine(const CString& line, CParameterGroup* root) {
 }
 
 CParameterGroup* CParFile::ReadGroupLine(const Fields& fields, CParameterGroup* root) {
-    if (fields[1] != L"-1" || fields[2] != L"0") {
+    if (fields[1] != kGroupRegister || fields[2] != kGroupType) {
         AddLineError(kIdBadGroupLine);
         return nullptr;
     }

@@ -121,15 +121,13 @@ void CParameter::SetValueList(const CStringArray* list) {
 }
 
 std::unique_ptr<CWordArray> CParameter::GetIOList() const {
-    if (m_ioList.empty()) return nullptr;
-    return std::make_unique<CWordArray>(m_ioList);
+    if (!m_ioList) return nullptr;
+    return std::make_unique<CWordArray>(*m_ioList);
 }
 
 void CParameter::SetIOList(const CWordArray* list) {
-    if (list)
-        m_ioList = *list;
-    else
-        m_ioList.clear();
+    if (list && !list->empty()) m_ioList = std::make_unique<CWordArray>(*list);
+    else m_ioList.reset();
 }
 
 bool CParameter::SetLargeDriveParameter(WORD& group, WORD& index) {

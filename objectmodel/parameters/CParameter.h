@@ -261,7 +261,7 @@ private:
     // A tree holds many parameters: the members go largest first, with no gaps.
     CControlParameter m_value;   // held in place: one allocation less for each parameter
     CValueList m_valueList;
-    CWordArray m_ioList;
+    std::unique_ptr<CWordArray> m_ioList;   // none: no I/O words, as for most parameters
     enum : std::size_t { kUnitReference, kDataTypeReference, kParameterReference };
     CReferenceTexts m_references;   // unit, data type, parameter
     int m_type;

@@ -68,6 +68,12 @@ TEST(NodePoolTest, TreesMadeOnOneThreadAreDroppedOnOthers) {
     EXPECT_EQ(group->Children()[499]->GetIndex(), CString(L"499"));
 }
 
+// The chunk a thread fills goes when the thread ends: the sanitizer build's leak
+// check reports one left behind.
+TEST(NodePoolTest, AThreadThatEndsLetsItsChunkGo) {
+    for (int round = 0; round < 4; ++round) std::thread([] { EXPECT_EQ(TreeOf(300)->Children().size(), 1u); }).join();
+}
+
 TEST(NodePoolTest, ANodesTextsChangeFromTheirOwnOldTexts) {
     const auto tree = TreeOf(1);
     CParameterSet* node = dynamic_cast<CParameterGroup*>(tree->Children()[0].get())->Children()[0].get();

@@ -49,4 +49,28 @@ TEST(ValueListTest, EntriesKeepEveryCharacterAndTheListItsLength) {
     EXPECT_TRUE(CValueList(CStringArray{}).empty());
 }
 
+// A list owns its block: a copy has entries of its own, an assignment gives up
+// what the list held, and a list moved from is empty.
+TEST(ValueListTest, CopiesAndMovesLeaveEachListItsOwnEntries) {
+    const CStringArray first{L"OFF", L"ON"}, second{L"A", L"B", L"C"};
+    CValueList a(first), b(second);
+    b = a;
+    a = CValueList::Split(L"X\tY", L'\t');
+    EXPECT_EQ(b.ToArray(), first);
+    EXPECT_EQ(a.ToArray(), (CStringArray{L"X", L"Y"}));
+
+    const CValueList& same = b;
+    b = same;
+    EXPECT_EQ(b.ToArray(), first);
+
+    CValueList moved(std::move(a));
+    EXPECT_EQ(moved.ToArray(), (CStringArray{L"X", L"Y"}));
+    EXPECT_TRUE(a.empty());   // NOLINT(bugprone-use-after-move): a moved list is empty
+    b = std::move(moved);
+    EXPECT_EQ(b.ToArray(), (CStringArray{L"X", L"Y"}));
+    b = CValueList();
+    EXPECT_TRUE(b.empty());
+    EXPECT_EQ(b.size(), 0u);
+}
+
 }   // namespace
