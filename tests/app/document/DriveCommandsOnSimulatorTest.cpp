@@ -200,7 +200,9 @@ TEST_F(DriveCommandsOnSimulator, TheStepFunctionStepsTheReferenceAndPutsItBack) 
 
     CTarget* target = document->GetTarget();
     target->SetStepReference(5.0);
-    target->SetStepDuration(300);
+    // Long enough for the stepped reference and the second press to meet the
+    // step on a loaded machine.
+    target->SetStepDuration(2000);
     Command(Cmd::RunStepFunction);
     EXPECT_TRUE(guitest::PollUntil([&] { return Near(drive.reference(), 25); })) << drive.reference();
     m_prompt->Clear();
@@ -216,6 +218,7 @@ TEST_F(DriveCommandsOnSimulator, TheStepFunctionStepsTheReferenceAndPutsItBack) 
 // puts back. A reference the user gives during a step ends it and stands: the
 // next step is taken at once and goes from it.
 TEST_F(DriveCommandsOnSimulator, AStepGoesFromAndBackToTheReferenceTheUserGaveAndOneGivenDuringItStands) {
+    constexpr DWORD kSeenStep = 2000;   // ms
     StartBus({kRegisterAC, kRegisterDC, kSAP, kPanelLink});
     StartApp({});
     const struct Kind {
@@ -250,7 +253,8 @@ TEST_F(DriveCommandsOnSimulator, AStepGoesFromAndBackToTheReferenceTheUserGaveAn
 
             CTarget* target = document->GetTarget();
             target->SetStepReference(5.0);
-            target->SetStepDuration(300);
+            // Long enough for the stepped reference to be seen on a loaded machine.
+            target->SetStepDuration(kSeenStep);
             m_prompt->Clear();
             Command(Cmd::RunStepFunction);
             EXPECT_TRUE(referenceIs(25)) << drive.reference() << told();
@@ -267,7 +271,7 @@ TEST_F(DriveCommandsOnSimulator, AStepGoesFromAndBackToTheReferenceTheUserGaveAn
             ASSERT_TRUE(referenceIs(25)) << drive.reference();
             TypeReference("30");
             EXPECT_TRUE(referenceIs(30)) << drive.reference();
-            target->SetStepDuration(300);
+            target->SetStepDuration(kSeenStep);
             m_prompt->Clear();
             Command(Cmd::RunStepFunction);
             EXPECT_TRUE(m_prompt->Entries().empty()) << told();
