@@ -27,10 +27,11 @@ public:
     bool StatusRead(bool pcControl, std::atomic<bool>& localMode);
     // A look at the drive showed it out of the PC's control.
     void SawOutOfControl() { m_controlShown = false; }
-    // The PC could not keep the control alive: the loss is kept.
+    // The PC could not keep the control alive: the loss is kept, before it
+    // shows as lost since the take (a report of that finds the loss to tell).
     void Lost() {
-        m_left = true;
         m_lost = true;
+        m_left = true;
     }
     // Whether a loss was kept since the last call; true once for each loss.
     bool TakeLost() { return m_lost.exchange(false); }

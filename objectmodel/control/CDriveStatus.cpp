@@ -516,9 +516,16 @@ bool CDriveStatus::CollectReport(DWORD statusWord, Report& report, WORD& lost) {
     report = SampleReport();
     report.faultText = faultText;
     const CStatusSample reported{statusWord, report.values};
-    if (!m_reportAll && reported == m_lastReported && report.faultText == m_lastFaultText) return false;
+    // A control the PC held and lost between two reads leaves the same word as
+    // the last report: the loss itself is news, so that the windows learn of it.
+    CControlPanel* panel = m_values.ControlPanel();
+    const bool controlLost = panel && panel->LostControlSinceTake();
+    if (!m_reportAll && reported == m_lastReported && report.faultText == m_lastFaultText &&
+        controlLost == m_lastControlLost)
+        return false;
     m_lastReported = reported;
     m_lastFaultText = report.faultText;
+    m_lastControlLost = controlLost;
     return true;
 }
 

@@ -242,6 +242,8 @@ private:
     // What the last report said (the status thread's).
     CStatusSample m_lastReported;
     CString m_lastFaultText;
+    // Whether the panel had lost the PC's control when the last report went out.
+    bool m_lastControlLost = false;
     // The listener was told the status is not known (once until the next report,
     // or until a listener is set again).
     std::atomic<bool> m_unknownTold{false};

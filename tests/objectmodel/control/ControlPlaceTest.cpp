@@ -123,6 +123,24 @@ TEST_F(ControlPlace, ADriveThatLeavesThePCsControlIsSeenSoAndTheLossIsToldOnce) 
     EXPECT_FALSE(Panel().TakeLostControl());
 }
 
+// Control taken and lost between two status reads leaves the drive's status
+// word as the last report showed it: the loss is reported all the same, so
+// that the windows that tell it learn of it.
+TEST_F(ControlPlace, AControlHeldAndLostBetweenTwoReportsIsReported) {
+    ASSERT_TRUE(reports.WaitForReport([](const StatusRecorder::Report& report) { return !report.unknown; }));
+    drive->status->StopStatusUpdate();
+    ASSERT_TRUE(Panel().SetLocalMode());
+    ASSERT_TRUE(Panel().UploadStatusWord());
+    ASSERT_EQ(std::optional(true), Panel().StatusShowsPcControl());
+    ac->SwitchControlPlace(true);
+    ASSERT_TRUE(Panel().UploadStatusWord());
+    ASSERT_FALSE(Panel().IsLocalMode());
+    const std::size_t before = reports.Reports().size();
+    drive->status->StartStatusUpdate();
+    EXPECT_TRUE(WaitFor([&] { return reports.Reports().size() > before; })) << "the loss is news";
+    EXPECT_TRUE(Panel().TakeLostControl());
+}
+
 TEST_F(ControlPlace, ATakeTheDriveRefusesIsNoLossAndItsStatusShowsTheDrivesControl) {
     ac->SwitchControlPlace(true);
     Panel().SetLocalMode();
