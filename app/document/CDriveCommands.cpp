@@ -81,14 +81,14 @@ void CDriveCommands::OnStart(const Drive& drive) {
         } else {
             target.Start();
         }
-        result =
-            WithWire(CCommandOutcome::Judge(CCommandOutcome::Command::kStart, true, LookAt(target)), target, before);
+        const CCommandOutcome::Look look = LookAt(target);
+        result = WithWire(CCommandOutcome::Judge(CCommandOutcome::Command::kStart, true, look), target, before);
         if (result == Result::kRemote) ShowRemote(drive);
         m_host.ReadStatus(drive.target);
         // The Start replaces an earlier Stop, whatever the drive made of it.
         m_host.StopWithdrawn();
         if (result != Result::kRemote && result != Result::kNotDone && result != Result::kNotSent)
-            m_host.DriveStarted();
+            m_host.DriveStarted(look);
     }
     if (result != Result::kDone) m_host.CommandNotShown(CCommandOutcome::Command::kStart, result);
 }

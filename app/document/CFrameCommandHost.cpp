@@ -79,8 +79,11 @@ void CFrameCommandHost::SetWaitCursor(bool on) {
     }
 }
 
-void CFrameCommandHost::DriveStarted() {
-    if (m_run) m_run->Started();
+void CFrameCommandHost::DriveStarted(const CCommandOutcome::Look& look) {
+    if (m_run) {
+        m_run->Started();
+        if (look.read) m_run->Saw(look.pcControl, look.running);
+    }
     ++s_statusBarTurn;
     // What an earlier Stop came to is over.
     IMainFrame* frame = IMainFrame::Get();

@@ -45,7 +45,7 @@ public:
     void Tell(const CString& text, UINT icon) override;
     void EditStepFunction(CTarget* drive, bool useStoredStep) override;
     void SetWaitCursor(bool on) override;
-    void DriveStarted() override;
+    void DriveStarted(const CCommandOutcome::Look& look) override;
     void DriveStopped(CControlPanel::StopOutcome outcome) override;
     void DriveHandedBack() override;
     void StopWithdrawn() override;

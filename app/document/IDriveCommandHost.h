@@ -38,8 +38,10 @@ public:
     virtual void EditStepFunction(CTarget* drive, bool useStoredStep) = 0;
     // The wait cursor while the drive is worked on.
     virtual void SetWaitCursor(bool on) = 0;
-    // The user's Start went to the drive.
-    virtual void DriveStarted() = 0;
+    // The user's Start went to the drive, and the look at the drive after it
+    // (a run it shows under the PC's control is the PC's from now on, whatever
+    // the status reads that follow manage to show).
+    virtual void DriveStarted(const CCommandOutcome::Look& look) = 0;
     // The user's Stop went to the drive: the user learns what it came to (the
     // drive stopped, is stopping, runs on under its remote control, or the Stop
     // was sent and not confirmed), never nothing.

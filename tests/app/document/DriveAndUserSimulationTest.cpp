@@ -159,7 +159,7 @@ public:
     void Tell(const CString&, UINT) override {}
     void EditStepFunction(CTarget*, bool) override {}
     void SetWaitCursor(bool) override {}
-    void DriveStarted() override;
+    void DriveStarted(const CCommandOutcome::Look& look) override;
     void DriveStopped(CControlPanel::StopOutcome outcome) override;
     bool OfferTakeControlAndStop(CTarget&, UINT) override;
     void CommandNotShown(CCommandOutcome::Command command, CCommandOutcome::Result result) override;
@@ -324,7 +324,10 @@ bool HeadlessHost::IsReferenceTextMode() { return m_world.TextReference(); }
 CString HeadlessHost::ReferenceText() { return CString::FormatC(L"%g", m_world.Typed()); }
 WORD HeadlessHost::ReferenceValue() { return static_cast<WORD>(std::lround(m_world.Typed() * 10)); }
 bool HeadlessHost::CheckTypedReference() { return m_world.TypedWithinLimits(); }
-void HeadlessHost::DriveStarted() { m_world.Run_().Started(); }
+void HeadlessHost::DriveStarted(const CCommandOutcome::Look& look) {
+    m_world.Run_().Started();
+    if (look.read) m_world.Run_().Saw(look.pcControl, look.running);
+}
 void HeadlessHost::DriveStopped(CControlPanel::StopOutcome outcome) {
     m_world.Run_().Stopped(outcome);
     told.stop = outcome;

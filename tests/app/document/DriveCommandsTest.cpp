@@ -49,7 +49,7 @@ public:
         Note(std::string("step dialog") + (drive ? "" : " without drive") + (useStored ? ", stored step" : ""));
     }
     void SetWaitCursor(bool on) override { m_waiting += on ? 1 : -1; }
-    void DriveStarted() override { Note("started"); }
+    void DriveStarted(const CCommandOutcome::Look&) override { Note("started"); }
     void DriveStopped(CControlPanel::StopOutcome outcome) override {
         static const char* const kOutcomes[] = {"none", "stopped", "taken", "not confirmed", "not sent", "remote"};
         Note(std::string("stop ") + kOutcomes[static_cast<int>(outcome)]);

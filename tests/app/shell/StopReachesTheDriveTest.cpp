@@ -605,6 +605,28 @@ TEST_F(StopReachesTheDrive, EachWayToPressStopReachesADriveWhoseAnswersAreGarble
     }
 }
 
+// The drive's answers come garbled right after the Start it showed taken:
+// every status read after fails, and the picture holds nothing current before
+// the main window ever looked at it. The Start's own look showed the drive
+// running under the PC's control, so the program runs it: F12 and the boxes'
+// Stop are offered.
+TEST_F(StopReachesTheDrive, ARunTheStartShowedIsThePCsThoughEveryReadAfterFails) {
+    StartProgram(kKinds[0]);
+    CTarget* drive = m_document->GetTarget();
+    Frame().RouteCommand(Cmd::LocalMode);
+    ASSERT_TRUE(guitest::PollUntil([&] { return drive->IsLocal(); }));
+    Frame().RouteCommand(Cmd::Start);
+    m_simulator.Faults().Add(m_kind.node, CFaultInjector::Fault{.kind = CFaultInjector::Kind::BadCrc,
+                                                                .count = CFaultInjector::kForever});
+    ASSERT_TRUE(DriveRuns());
+    // No event runs meanwhile: the window has not looked at the picture since.
+    const auto until = Clock::now() + 10s;
+    while (drive->GetDrivePicture()->Now().running.known && Clock::now() < until) std::this_thread::sleep_for(5ms);
+    ASSERT_FALSE(drive->GetDrivePicture()->Now().running.known) << "a failed status read leaves nothing current";
+    EXPECT_EQ(Frame().DriveRunFromPc(), m_document);
+    LineHealthy();
+}
+
 // --- a box while the drive's answers are garbled ---
 
 class ABoxLeavesTheBus : public StopReachesTheDrive, public ::testing::WithParamInterface<const char*> {};
