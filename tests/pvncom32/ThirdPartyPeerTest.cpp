@@ -47,7 +47,7 @@ void PrintTo(const Peer& peer, std::ostream* out) {
 
 class PeerOnAPseudoTerminal {
 protected:
-    void Start(const Peer& peer) {
+    void Start(const Peer& peer, unsigned timeOutMs = simbus::kAnswerTimeOutMs) {
         CCommunicationFacade::DeInit();
         const std::string ours = m_ports.Path() + "/COM" + std::to_string(kPort);
         const std::string theirs = m_ports.Path() + "/peer";
@@ -69,7 +69,7 @@ protected:
         settings.SetCommPort(kPort);
         settings.SetBaudRate(peer.baud);
         settings.SetStopBits(0);
-        settings.SetTimeOut(simbus::kAnswerTimeOutMs);   // the server is a script: it may answer late on a busy machine
+        settings.SetTimeOut(timeOutMs);   // the server is a script: it may answer late on a busy machine
         settings.SetRetries(2);
         settings.SetSlaveAddress(kUnit);
         ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
@@ -132,8 +132,11 @@ TEST_F(ThirdPartyPeerTest, ItsRefusalsAndSilenceBecomeStatuses) {
 // register of its own marks the end of an operation's requests.
 class PeerTable : public ::testing::TestWithParam<Peer>, protected PeerOnAPseudoTerminal {
 protected:
+    // A script starved on a busy machine may answer later than the usual time-out:
+    // its answer is still on time here, so that each operation stays one request.
+    static constexpr unsigned kTimeOutMs = 5000;
     void SetUp() override {
-        Start(GetParam());
+        Start(GetParam(), kTimeOutMs);
         if (HasFatalFailure()) return;
         RequestsOf("serving");
     }
