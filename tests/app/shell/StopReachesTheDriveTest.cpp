@@ -616,8 +616,8 @@ TEST_F(StopReachesTheDrive, ARunTheStartShowedIsThePCsThoughEveryReadAfterFails)
     Frame().RouteCommand(Cmd::LocalMode);
     ASSERT_TRUE(guitest::PollUntil([&] { return drive->IsLocal(); }));
     Frame().RouteCommand(Cmd::Start);
-    m_simulator.Faults().Add(m_kind.node, CFaultInjector::Fault{.kind = CFaultInjector::Kind::BadCrc,
-                                                                .count = CFaultInjector::kForever});
+    m_simulator.Faults().Add(
+        m_kind.node, CFaultInjector::Fault{.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
     ASSERT_TRUE(DriveRuns());
     // No event runs meanwhile: the window has not looked at the picture since.
     const auto until = Clock::now() + 10s;
