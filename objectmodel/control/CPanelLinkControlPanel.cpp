@@ -110,12 +110,16 @@ bool CPanelLinkControlPanel::SetRemoteMode() {
     return false;
 }
 
-// Nothing is asked as if the tool held the drive once it no longer does.
+// Nothing is asked as if the tool held the drive once it no longer does. The
+// drive is asked its mode before it is told to keep the tool's control: one
+// whose own watchdog lapsed, or that was switched at its side, has taken its
+// control, and the keep-alive must not take it back without the user.
 bool CPanelLinkControlPanel::TimerExpired(CTimerEvent*) {
     if (!m_localMode) return false;
     CCommunicationFacade::PLRequestWatchDog();
     WORD mode = 0;
-    const WORD status = CCommunicationFacade::PLChangeControlMode(kToolControl, mode);
+    WORD status = CCommunicationFacade::PLChangeControlMode(kAskMode, mode);
+    if (status == 0 && mode == kToolControl) status = CCommunicationFacade::PLChangeControlMode(kToolControl, mode);
     if (status == 0 && mode == kToolControl) return true;
     // The drive answered with the tool's control gone (its control place
     // switched at the drive): the control is lost without a failure to tell.

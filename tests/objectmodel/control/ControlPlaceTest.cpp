@@ -259,6 +259,19 @@ TEST_F(PanelLinkControlPlace, ADriveSwitchedAtItsSideIsSeenSoAndTheLossIsToldOnc
              m_simulator.Faults().Clear(kPanelLinkNode);
          },
          true},
+        // The keep-alive comes before any status read shows the lapse: it does
+        // not take the control back that the drive took.
+        {"its own watchdog lapsed",
+         [this] {
+             drive->status->StopStatusUpdate();
+             model->SetWatchdogTimeout(50);
+             EXPECT_TRUE(WaitFor([&] { return model->ControlMode() == 0; }));
+             EXPECT_FALSE(Panel().TimerExpired(nullptr));
+             EXPECT_EQ(0, model->ControlMode()) << "the keep-alive took the control back";
+             model->SetWatchdogTimeout(5000);
+             drive->status->StartStatusUpdate();
+         },
+         true},
         {"the user's give-back", [this] { EXPECT_TRUE(Panel().SetRemoteMode()); }, false},
     };
     for (const Row& row : rows) {
