@@ -251,7 +251,14 @@ void CDriveCommands::OnSetReference(const Drive& drive) {
 }
 
 void CDriveCommands::OnRunStepFunction(const Drive& drive) {
-    if (!m_host.ConfirmAction(kConfirmReferenceChange) || !drive.target) return;
+    if (!drive.target) return;
+    // A step refused because the PC lost the drive's control says so, before any question.
+    if (CControlPanel* panel = drive.target->GetControlPanel(); panel && panel->LostControlSinceTake()) {
+        panel->TakeLostControl();
+        TellLostControl(drive);
+        return;
+    }
+    if (!m_host.ConfirmAction(kConfirmReferenceChange)) return;
     bool started = false;
     {
         const Busy busy(m_host);

@@ -528,7 +528,10 @@ long CControlPanelSmall::GetStepDuration() {
     return m_pStepFunction ? m_pStepFunction->GetStepDuration() : 0;
 }
 
+// A step writes references: refused, as a reference is, once the PC lost the
+// control it held.
 bool CControlPanelSmall::RunStepFunction() {
+    if (LostControlSinceTake()) return false;
     CreateStepFunction();
     if (!m_pStepFunction || !m_pStepFunction->RunStepFunction()) return false;
     // The step and the drive's way back after it are followed on the status panel.

@@ -176,8 +176,9 @@ TEST_F(ControlPlace, AStepWhoseDriveIsSwitchedAtTheDriveWritesNoReferenceAfterTh
     ASSERT_TRUE(WaitFor([&] { return !Panel().IsLocalMode(); }));
     // It ends at the loss (the step function's own tests show it ends at once).
     EXPECT_TRUE(WaitFor([&] { return !Panel().IsStepUnderWay(); }));
-    // A reference given while the loss is seen but not yet told is refused.
+    // A reference or a step given while the loss is seen but not yet told is refused.
     EXPECT_FALSE(Panel().GiveReference(260));
+    EXPECT_FALSE(Panel().RunStepFunction());
     EXPECT_TRUE(Panel().TakeLostControl());
     {
         std::lock_guard guard(lock);
@@ -306,6 +307,7 @@ TEST_F(PanelLinkControlPlace, AStepWhoseDriveIsSwitchedAtTheDriveWritesNoReferen
     ASSERT_TRUE(Place("place 4 drive"));
     EXPECT_TRUE(WaitFor([&] { return !Panel().IsStepUnderWay(); }));
     EXPECT_FALSE(Panel().GiveReferenceText(L"260")) << "a reference given while the loss is not yet told";
+    EXPECT_FALSE(Panel().RunStepFunction()) << "a step given while the loss is not yet told";
     EXPECT_TRUE(Panel().TakeLostControl());
     EXPECT_FLOAT_EQ(255.0f, Reference()) << "a reference written after the switch";
 
