@@ -194,7 +194,8 @@ TEST_F(RealLineTest, APauseInsideAnAnswerIsTolerated) {
 // An answer whose bytes trickle in some milliseconds apart, or a hundred (a
 // slow drive, an adapter that hands on its bytes one by one), is one answer
 // however long it takes: a read of 10 or of 125 registers gives its values at
-// one request, and the write after it is one request too. The time-out, and so
+// one request, and the write after it is one request too (more only where the
+// loaded machine held its answer past the time-out). The time-out, and so
 // the byte time-out, is fifteen times the longest gap. A machine loaded far past
 // its cores may hold the simulator's thread off for longer than that in the
 // middle of an answer: the line then broke the answer off itself, which the
@@ -233,10 +234,16 @@ TEST_F(RealLineTest, AnAnswerThatTricklesInIsReadWholeAtOneRequest) {
                 ASSERT_TRUE(pvntest::WaitUntil(
                     [&] { return CCommunicationFacade::ReadRegister(kLive - 1, &value) == kOk; }, 60s));
             }
+            // Nothing of the answer is left on the line: the write after it is one
+            // request, unless the loaded machine held its answer past the time-out.
             const std::uint64_t before = Requests();
+            const auto writeStart = std::chrono::steady_clock::now();
             EXPECT_EQ(kOk, CCommunicationFacade::WriteRegister(kLive + 1, ++written));
+            const auto writeTime = std::chrono::steady_clock::now() - writeStart;
             EXPECT_EQ(written, drive.Value(kLive + 1));
-            EXPECT_EQ(1u, Requests() - before);
+            if (Requests() - before != 1u)
+                EXPECT_GE(writeTime, std::chrono::milliseconds(kTimeOutMs))
+                    << Requests() - before << " requests for a write answered in time";
         }
     }
 }

@@ -208,7 +208,7 @@ TEST(DriveCommands, WithoutADriveNothingHappensBeyondTheQuestion) {
     } cases[] = {
         {&CDriveCommands::OnStart, "confirm 183"},          {&CDriveCommands::OnStop, "confirm 184"},
         {&CDriveCommands::OnReset, "confirm 185"},          {&CDriveCommands::OnForward, "confirm 186"},
-        {&CDriveCommands::OnRunStepFunction, "confirm 186"}, {&CDriveCommands::OnSetReference, ""},
+        {&CDriveCommands::OnRunStepFunction, ""},          {&CDriveCommands::OnSetReference, ""},
         {&CDriveCommands::OnContactorOff, ""},              {&CDriveCommands::OnLocalMode, ""},
         {&CDriveCommands::OnStepFunctionSettings, "step dialog without drive, stored step"},
     };
