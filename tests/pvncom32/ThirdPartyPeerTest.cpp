@@ -5,7 +5,10 @@
 // back that long.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -15,6 +18,7 @@
 #include "CCommunicationFacade.h"
 #include "CTempPortsFolder.h"
 #include "CommStatus.h"
+#include "IFrameTrace.h"
 #include "SimulatedBusTiming.h"
 
 using namespace pvn::comm;
@@ -47,7 +51,7 @@ void PrintTo(const Peer& peer, std::ostream* out) {
 
 class PeerOnAPseudoTerminal {
 protected:
-    void Start(const Peer& peer, unsigned timeOutMs = simbus::kAnswerTimeOutMs) {
+    void Start(const Peer& peer) {
         CCommunicationFacade::DeInit();
         const std::string ours = m_ports.Path() + "/COM" + std::to_string(kPort);
         const std::string theirs = m_ports.Path() + "/peer";
@@ -69,7 +73,7 @@ protected:
         settings.SetCommPort(kPort);
         settings.SetBaudRate(peer.baud);
         settings.SetStopBits(0);
-        settings.SetTimeOut(timeOutMs);   // the server is a script: it may answer late on a busy machine
+        settings.SetTimeOut(simbus::kAnswerTimeOutMs);   // the server is a script: it may answer late on a busy machine
         settings.SetRetries(2);
         settings.SetSlaveAddress(kUnit);
         ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
@@ -132,13 +136,42 @@ TEST_F(ThirdPartyPeerTest, ItsRefusalsAndSilenceBecomeStatuses) {
 // register of its own marks the end of an operation's requests.
 class PeerTable : public ::testing::TestWithParam<Peer>, protected PeerOnAPseudoTerminal {
 protected:
-    // A script starved on a busy machine may answer later than the usual time-out:
-    // its answer is still on time here, so that each operation stays one request.
-    static constexpr unsigned kTimeOutMs = 5000;
     void SetUp() override {
-        Start(GetParam(), kTimeOutMs);
+        Start(GetParam());
         if (HasFatalFailure()) return;
+        if (!GetParam().wireTime) ReadUntilTheLinkShowsItself();
         RequestsOf("serving");
+    }
+
+    // The master learns a link without wire time from an answer that began to
+    // come sooner than the request and the frame gap could be on a wire. A
+    // loaded machine may read every answer later than that: the reads go on
+    // until one came in time to show it (a character less than the master allows).
+    void ReadUntilTheLinkShowsItself() {
+        struct Times : IFrameTrace {
+            void Traced(const Record& record) override {
+                std::lock_guard lock(m_lock);
+                if (record.verdict == Verdict::kSent) m_sent = record.at;
+                if (record.verdict == Verdict::kTaken) m_soonest = std::min(m_soonest, record.at - m_sent);
+            }
+            Clock::duration Soonest() {
+                std::lock_guard lock(m_lock);
+                return m_soonest;
+            }
+            std::mutex m_lock;
+            Clock::time_point m_sent;
+            Clock::duration m_soonest = Clock::duration::max();
+        };
+        const auto times = std::make_shared<Times>();
+        CCommunicationFacade::SetFrameTrace(times);
+        const double character = 10.0 / GetParam().baud;
+        const double gap = GetParam().baud > 19200 ? 0.00175 : 3.5 * character;
+        const auto onAWire = std::chrono::duration<double>(7 * character + gap);   // a read's request of 8 bytes
+        WORD value = 0;
+        for (int read = 0; read < 200 && times->Soonest() >= onAWire; ++read)
+            CCommunicationFacade::ReadRegister(kUnit, 5, &value);
+        CCommunicationFacade::SetFrameTrace(nullptr);
+        EXPECT_LT(times->Soonest(), onAWire) << "no answer came sooner than a wire could carry it";
     }
     void TearDown() override { Stop(); }
 

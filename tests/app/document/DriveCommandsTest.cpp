@@ -206,10 +206,14 @@ TEST(DriveCommands, WithoutADriveNothingHappensBeyondTheQuestion) {
         Command command;
         const char* expected;
     } cases[] = {
-        {&CDriveCommands::OnStart, "confirm 183"},          {&CDriveCommands::OnStop, "confirm 184"},
-        {&CDriveCommands::OnReset, "confirm 185"},          {&CDriveCommands::OnForward, "confirm 186"},
-        {&CDriveCommands::OnRunStepFunction, ""},          {&CDriveCommands::OnSetReference, ""},
-        {&CDriveCommands::OnContactorOff, ""},              {&CDriveCommands::OnLocalMode, ""},
+        {&CDriveCommands::OnStart, "confirm 183"},
+        {&CDriveCommands::OnStop, "confirm 184"},
+        {&CDriveCommands::OnReset, "confirm 185"},
+        {&CDriveCommands::OnForward, "confirm 186"},
+        {&CDriveCommands::OnRunStepFunction, ""},
+        {&CDriveCommands::OnSetReference, ""},
+        {&CDriveCommands::OnContactorOff, ""},
+        {&CDriveCommands::OnLocalMode, ""},
         {&CDriveCommands::OnStepFunctionSettings, "step dialog without drive, stored step"},
     };
     for (const Case& c : cases) {
