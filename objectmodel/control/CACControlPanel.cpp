@@ -1,7 +1,5 @@
 #include "CACControlPanel.h"
 
-#include "CDriveStatus.h"
-
 CACControlPanel::~CACControlPanel() { StopTimers(); }
 
 bool CACControlPanel::OpenContactor() {
@@ -33,27 +31,4 @@ bool CACControlPanel::TimerExpired(CTimerEvent* event) {
     if (CControlPanelSmall::TimerExpired(event)) return true;
     m_place.Lost();
     return false;
-}
-
-void CACControlPanel::StatusWordRead(DWORD statusWord) {
-    if (wIsRemoteMask == 0) return;
-    if (m_place.StatusRead((statusWord & wIsRemoteMask) != 0, m_localMode)) StepControlLeft();
-}
-
-bool CACControlPanel::TakeLostControl() { return m_place.TakeLost(); }
-
-bool CACControlPanel::LostControlSinceTake() { return !m_localMode && m_place.LostSinceTake(); }
-
-std::optional<bool> CACControlPanel::StatusShowsPcControl() {
-    if (wIsRemoteMask == 0 || !m_pDriveStatus) return std::nullopt;
-    return (m_pDriveStatus->GetStatusWord() & wIsRemoteMask) != 0;
-}
-
-void CACControlPanel::SawControlPlace(bool pcControl) {
-    if (pcControl || wIsRemoteMask == 0) return;
-    m_place.SawOutOfControl();
-    if (!m_localMode && !HasWatchdog()) return;
-    StopWatchdog();
-    m_localMode = false;
-    StepControlLeft();
 }

@@ -13,11 +13,11 @@
 //
 // Threads: the status word is seen on the thread that read it (the status
 // thread, under its bus lock), the watchdog ticks on a thread of its own, the
-// commands come from the caller's; the flags are atomic (CControlPlaceWatch).
-#include "CControlPanelSmall.h"
-#include "CControlPlaceWatch.h"
+// commands come from the caller's; the flags are atomic (CControlPlaceWatch,
+// followed as CControlPlacePanel says).
+#include "CControlPlacePanel.h"
 
-class PVNBO32_API CACControlPanel final : public CControlPanelSmall {
+class PVNBO32_API CACControlPanel final : public CControlPlacePanel {
 public:
     CACControlPanel() = default;
     ~CACControlPanel() override;
@@ -27,14 +27,4 @@ public:
     bool SetLocalMode() override;
     bool SetRemoteMode() override;
     bool TimerExpired(CTimerEvent* event) override;
-    void StatusWordRead(DWORD statusWord) override;
-    bool TakeLostControl() override;
-    std::optional<bool> StatusShowsPcControl() override;
-    bool LostControlSinceTake() override;
-
-protected:
-    void SawControlPlace(bool pcControl) override;
-
-private:
-    CControlPlaceWatch m_place;
 };

@@ -144,28 +144,6 @@ void CPanelLinkControlPanel::ControlFoundGone() {
     StepControlLeft();
 }
 
-void CPanelLinkControlPanel::StatusWordRead(DWORD statusWord) {
-    if (wIsRemoteMask == 0) return;
-    if (m_place.StatusRead((statusWord & wIsRemoteMask) != 0, m_localMode)) StepControlLeft();
-}
-
-bool CPanelLinkControlPanel::TakeLostControl() { return m_place.TakeLost(); }
-
-bool CPanelLinkControlPanel::LostControlSinceTake() { return !m_localMode && m_place.LostSinceTake(); }
-
-std::optional<bool> CPanelLinkControlPanel::StatusShowsPcControl() {
-    if (wIsRemoteMask == 0 || !m_pDriveStatus) return std::nullopt;
-    return (m_pDriveStatus->GetStatusWord() & wIsRemoteMask) != 0;
-}
-
-void CPanelLinkControlPanel::SawControlPlace(bool pcControl) {
-    if (pcControl || wIsRemoteMask == 0) return;
-    m_place.SawOutOfControl();
-    if (!m_localMode && !HasWatchdog()) return;
-    StopWatchdog();
-    if (m_localMode.exchange(false)) StepControlLeft();
-}
-
 // --- commands ---
 
 bool CPanelLinkControlPanel::ToggleDirection() { return false; }

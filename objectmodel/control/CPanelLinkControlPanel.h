@@ -19,10 +19,9 @@
 #include <atomic>
 #include <memory>
 
-#include "CControlPanelSmall.h"
-#include "CControlPlaceWatch.h"
+#include "CControlPlacePanel.h"
 
-class PVNBO32_API CPanelLinkControlPanel final : public CControlPanelSmall {
+class PVNBO32_API CPanelLinkControlPanel final : public CControlPlacePanel {
 public:
     static constexpr DWORD kWatchdogIntervalMs = 2700;
     static constexpr WORD kReferenceGroup = 200;
@@ -57,13 +56,8 @@ public:
     bool IsRemoteMode() override;
     bool HoldsControl() override;
     int GenerateCommandWord(int command, DWORD statusWord) override;
-    void StatusWordRead(DWORD statusWord) override;
-    bool TakeLostControl() override;
-    std::optional<bool> StatusShowsPcControl() override;
-    bool LostControlSinceTake() override;
 
 protected:
-    void SawControlPlace(bool pcControl) override;
     // The stop value with the ON and reverse bits kept (the run bit cleared).
     DWORD StopWordFor(DWORD statusWord) override;
     // An operational value, as every command word of the drive.
@@ -86,5 +80,4 @@ private:
     std::atomic<int> m_selectedReference{-1};
     std::atomic<int> m_selectedReadback{-1};
     std::unique_ptr<CControlParameter> m_pReadback;
-    CControlPlaceWatch m_place;
 };

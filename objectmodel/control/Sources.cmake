@@ -7,6 +7,7 @@ target_sources(pvnbo32 PRIVATE
   control/CPanelLinkControlPanel.cpp
   control/CSAPControlPanel.cpp
   control/CStepFunction.cpp
+  control/CControlPlacePanel.cpp
   control/CControlPlaceWatch.cpp
   control/CStopOrder.cpp
   control/CCommandOutcome.cpp
