@@ -132,6 +132,17 @@ protected:
 
     CMainFrame& Frame() const { return *m_app->GetMainFrame(); }
     CDriveStatusPanel& Panel() const { return *Frame().GetStatusPanel(); }
+    // How often the user was told the text of that number, and everything told, for messages.
+    int TimesTold(UINT text) const {
+        int times = 0;
+        for (const CString& message : m_prompt->Messages()) times += message == AppTexts::Load(text);
+        return times;
+    }
+    std::string Told() const {
+        std::string told;
+        for (const CString& message : m_prompt->Messages()) told += "\n  " + message.ToUtf8();
+        return told;
+    }
     std::vector<CDocument*> Documents() const { return m_app->GetBrowserTemplate()->GetDocuments(); }
     // The top-level progress box of that name while it is shown.
     static QWidget* ShownWindow(const char* name) {

@@ -37,16 +37,6 @@ void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 class PanelLinkLostControl : public OnlineFixture, public ::testing::WithParamInterface<Row> {
 protected:
     CPanelLinkDriveControl& Drive() { return *m_controls->PanelLink(kPanelLink); }
-    int TimesTold(UINT text) {
-        int times = 0;
-        for (const CString& message : m_prompt->Messages()) times += message == AppTexts::Load(text);
-        return times;
-    }
-    std::string Told() const {
-        std::string told;
-        for (const CString& message : m_prompt->Messages()) told += "\n  " + message.ToUtf8();
-        return told;
-    }
 };
 
 }   // namespace

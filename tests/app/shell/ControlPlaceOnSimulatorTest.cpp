@@ -161,16 +161,6 @@ protected:
         }
         return written;
     }
-    int TimesTold(UINT text) {
-        int times = 0;
-        for (const CString& message : m_prompt->Messages()) times += message == AppTexts::Load(text);
-        return times;
-    }
-    std::string Told() const {
-        std::string told;
-        for (const CString& message : m_prompt->Messages()) told += "\n  " + message.ToUtf8();
-        return told;
-    }
     bool Reachable(UINT id) {
         Frame().UpdateCommandUI();
         for (QToolBar* bar : {Frame().Bars().DriveToolbar(), Frame().Bars().ReferenceToolbar()})
