@@ -186,7 +186,9 @@ public:
           m_target(m_drive, m_line),
           m_host(*this),
           m_commands(m_host),
-          m_random(seed * 7919u + 1u) {}
+          m_random(seed * 7919u + 1u) {
+        m_target.Panel().OnLook([this](const CCommandOutcome::Look& look) { PictureSees(look); });
+    }
 
     // Runs the world to its end; the first broken invariant, or empty.
     std::string Run();
@@ -261,6 +263,8 @@ private:
     void CheckHeard();
     void CheckTold(Actor actor, const Told& told, std::size_t heardBefore);
     void CheckPicture();
+    // A status read answered (the status thread's, or a command's look): the picture takes it.
+    void PictureSees(const CCommandOutcome::Look& look);
     void CheckWindows();
     DriveToolbar::State ToolbarShown(const CDrivePicture::Facts& facts) const;
     void CheckRunFromPc();
@@ -449,24 +453,15 @@ void World::StatusTick(bool scheduled) {
     const CFieldDrive::Exchange read = m_drive.Transact(m_line.now);
     if (read.answered) {
         m_failedReads = 0;
-        CDrivePicture::Reading reading;
-        reading.running = m_drive.Running();
-        reading.reverse = m_drive.Reverse();
-        reading.fault = m_drive.FaultShown();
-        reading.directionShown = m_drive.Traits().directionShownStanding;
-        reading.pcControl = m_drive.PcControl();
-        m_picture.StatusRead(reading, m_line.now);
         CCommandOutcome::Look look;
         look.read = true;
-        look.running = reading.running;
-        look.reverse = reading.reverse;
-        look.fault = reading.fault;
+        look.running = m_drive.Running();
+        look.reverse = m_drive.Reverse();
+        look.fault = m_drive.FaultShown();
         look.pcControl = m_drive.PcControl();
-        look.directionShown = reading.directionShown;
+        look.directionShown = m_drive.Traits().directionShownStanding;
+        PictureSees(look);
         m_target.Panel().SawStatus(look);
-        m_truths.push_back(
-            {m_line.now, m_drive.PcControl(), m_drive.Running(), m_drive.Reverse(), m_drive.FaultShown()});
-        if (m_truths.size() > 16) m_truths.pop_front();
     } else {
         m_picture.StatusUnknown();
         if (++m_failedReads >= kLostAfterReads && scheduled) {
@@ -811,6 +806,18 @@ void World::CheckTold(Actor actor, const Told& told, std::size_t heardBefore) {
 
 // 3: a fact the picture shows as current is what the drive showed at the read
 // that set it, no more than two status periods ago.
+void World::PictureSees(const CCommandOutcome::Look& look) {
+    CDrivePicture::Reading reading;
+    reading.running = look.running;
+    reading.reverse = look.reverse;
+    reading.fault = look.fault;
+    reading.directionShown = look.directionShown;
+    reading.pcControl = look.pcControl;
+    m_picture.StatusRead(reading, m_line.now);
+    m_truths.push_back({m_line.now, m_drive.PcControl(), m_drive.Running(), m_drive.Reverse(), m_drive.FaultShown()});
+    if (m_truths.size() > 16) m_truths.pop_front();
+}
+
 void World::CheckPicture() {
     const CDrivePicture::Facts facts = m_picture.Now();
     const auto check = [&](const CDrivePicture::Fact<bool>& fact, bool Truth::*field, const char* name) {

@@ -46,6 +46,7 @@ CCommandOutcome::Look CModelPanel::LookAtDrive() {
     look.pcControl = m_drive.PcControl();
     look.directionShown = m_drive.Traits().directionShownStanding;
     m_seen = look;
+    if (m_onLook) m_onLook(look);
     // A drive seen out of the PC's control is no longer held in local control.
     if (!look.pcControl) m_local = false;
     return look;

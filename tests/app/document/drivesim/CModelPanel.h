@@ -11,6 +11,7 @@
 // (CStepFunction); its restore comes when the world's clock reaches the
 // step's end (StepEnds), as the step's timer would, unless the step function
 // ended the step before.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -97,6 +98,9 @@ public:
     const std::vector<double>& Written() const { return m_written; }
     // A status read of the status thread answered: what it showed.
     void SawStatus(const CCommandOutcome::Look& look) { m_seen = look; }
+    // Whom a command's look at the drive reports to, as the program's status
+    // read after a command feeds the drive's picture.
+    void OnLook(std::function<void(const CCommandOutcome::Look&)> seen) { m_onLook = std::move(seen); }
     // The drive object built anew by a reconnection: no local control held,
     // nothing seen yet; the reference it gives stays the document's.
     void Rebuilt() {
@@ -117,6 +121,7 @@ private:
     CFieldDrive& m_drive;
     LineState& m_line;
     CCommandOutcome::Look m_seen;
+    std::function<void(const CCommandOutcome::Look&)> m_onLook;
     bool m_local = false;
     double m_given = 0.0;
     std::vector<double> m_written;
