@@ -84,7 +84,9 @@ public:
     // from the start of the first of them: kLateLostTimes times the lost time,
     // and the operation under way then (`between`: the longest from the end of
     // one operation on the node to the end of the next; back to back, one
-    // operation: every attempt's time-out and its time on the wire).
+    // operation: every attempt's time-out and its time on the wire, and where
+    // the write rule reads a value back or probes behind late answers, those
+    // requests' time-outs too).
     static constexpr Clock::duration LostBound(Clock::duration lostTime, Clock::duration between) {
         return kLateLostTimes * lostTime + between;
     }

@@ -419,11 +419,16 @@ public:
             m_line.Now());
     }
 
-    // The longest from the end of one operation to the end of the next: the
-    // pause, a write's attempts and the read that checks it.
+    // The longest from the end of one operation on the drive to the end of
+    // the next: the pause, a write's attempts and the read that checks it, or
+    // longer where the run had one longer (a value write read back and sent
+    // again, the probes after late answers): the rule's bound counts the
+    // operation under way as it is.
     Clock::duration Between() const {
-        return kMostIdle +
-               2 * m_world.attempts * (std::chrono::milliseconds(m_world.timeOutMs) + 2 * m_line.Wire().Frame(256));
+        return std::max<Clock::duration>(
+            kMostIdle +
+                2 * m_world.attempts * (std::chrono::milliseconds(m_world.timeOutMs) + 2 * m_line.Wire().Frame(256)),
+            m_longestBetween);
     }
 
     // The moment a drive whose operations fail for good is told lost by, at
@@ -440,10 +445,10 @@ public:
     std::string Run() {
         // A fault that lasts runs until the drive is told lost, or past the
         // latest it may be; a burst as long, to show it is not.
-        const Clock::time_point runTo = LostBy(false) + 1s;
         WORD counter = static_cast<WORD>(m_random());
-        for (int op = 0;
-             op < kOperations || (m_world.lasting != LastingFault::kNone && !m_lostAt && m_line.Now() < runTo); ++op) {
+        for (int op = 0; op < kOperations ||
+                         (m_world.lasting != LastingFault::kNone && !m_lostAt && m_line.Now() < LostBy(false) + 1s);
+             ++op) {
             Operation operation = DrawOperation(m_random, counter);
             if (m_world.profile.nodes.size() > 1)
                 operation.node = m_world.profile.nodes[m_wideRandom() % m_world.profile.nodes.size()];
@@ -462,6 +467,10 @@ public:
                        std::to_string(healthStatus) + ")" +
                        (late.empty() ? "" : ", " + std::to_string(late.size()) + " late frames");
             });
+            if (operation.node == Drive::kNode) {
+                if (m_lastEnded) m_longestBetween = std::max(m_longestBetween, ended - *m_lastEnded);
+                m_lastEnded = ended;
+            }
             m_statuses.push_back(status);
             m_operations.push_back(operation);
             m_health.NoteOperation(operation.node, healthStatus, began, ended, late);
@@ -605,6 +614,9 @@ private:
     CoreTrace m_trace{m_line};
     CLineHealth m_health;
     std::optional<Clock::time_point> m_lostAt;
+    // The end of the last operation on the drive, and the longest from one such end to the next.
+    std::optional<Clock::time_point> m_lastEnded;
+    Clock::duration m_longestBetween{};
     std::optional<LineFault> m_lostWith;
     int m_opsSinceFault = 0;
     int m_failedSinceFault = 0;
@@ -712,6 +724,12 @@ const KnownSeed kKnownSeeds[] = {
      "as the next send's echo while an earlier Stop of the same frame was outstanding: left uncounted and "
      "taken for the echo, the Stop was reported not answered",
      Worlds::kAll},
+    {632264,
+     "the simulation's bound counted no operation longer than a write's attempts and its read: a value "
+     "write read back and sent again behind late answers took longer, and the drive was told lost after "
+     "that bound though within the rule's",
+     Worlds::kAll},
+    {1797478370428796, "the same, one answer in ten in time", Worlds::kAll},
 };
 
 TEST(LineSimulation, KnownSeedsKeepTheInvariants) {
