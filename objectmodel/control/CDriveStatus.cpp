@@ -550,7 +550,13 @@ bool CDriveStatus::Tick() {
         Picture(read.word);
         if (!m_hidden) {
             changed = CollectReport(read.word, report, lost);
-            if (changed && m_pReader->HoldsReport()) return true;
+            // A report held back while the drive's background messages run
+            // goes out at the next tick that may report, whatever it holds then:
+            // the sample it holds counts as reported already.
+            if (changed && m_pReader->HoldsReport()) {
+                m_reportAll = true;
+                return true;
+            }
         }
         notice = m_pReader->NoticePending(read.word);
     }
