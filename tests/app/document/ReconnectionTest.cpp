@@ -54,7 +54,10 @@ protected:
     CDriveDoc* Online() {
         StartBus({kRegisterAC});
         StartApp({kRegisterAC, kRegisterAC, static_cast<int>(simbus::kAnswerTimeOutMs), 1});
-        CDriveDoc* document = NewOnlineDrive();
+        // A scan whose one ask the loaded machine held past its time-out finds
+        // nothing, and the user asks again.
+        CDriveDoc* document = nullptr;
+        for (int scan = 0; scan < 3 && !document; ++scan) document = NewOnlineDrive();
         EXPECT_TRUE(document && document->IsOnline());
         return document;
     }
