@@ -5,6 +5,7 @@
 
 #include "CommandIds.h"
 #include "DriveToolbarState.h"
+#include "PictureFacts.h"
 
 namespace {
 
@@ -118,28 +119,7 @@ TEST(DriveToolbarState, CommandsFollowTheButtonsTheConnectionAndTheOnlineState) 
     for (const Case& c : cases) EXPECT_EQ(CommandEnabled(c.id, c.state, c.context), c.enabled) << c.what;
 }
 
-using Clock = CDrivePicture::Clock;
-const Clock::time_point kNow = Clock::time_point{} + std::chrono::hours(1);
-constexpr Clock::duration kMaxAge = std::chrono::seconds(2);
-
-// How a fact of the picture stands: read now, read longer ago than a window
-// accepts, or not known (a failed read, a status word that does not report it).
-enum Age { kCurrent, kAged, kUnknown };
-
-CDrivePicture::Fact<bool> FactOf(bool value, Age age) {
-    CDrivePicture::Fact<bool> fact;
-    fact.value = value;
-    fact.known = age != kUnknown;
-    fact.seen = age == kAged ? kNow - kMaxAge - std::chrono::milliseconds(1) : kNow - std::chrono::milliseconds(300);
-    return fact;
-}
-
-CDrivePicture::Facts PictureOf(Age runAge, bool running, Age placeAge, bool pcControl) {
-    CDrivePicture::Facts facts;
-    facts.running = FactOf(running, runAge);
-    facts.pcControl = FactOf(pcControl, placeAge);
-    return facts;
-}
+using namespace picturefacts;
 
 // The commands show the control place the picture shows, the held mode only
 // where the status reports none, and "unknown" where nothing is current; the

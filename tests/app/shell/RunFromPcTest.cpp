@@ -5,24 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "CPcRun.h"
+#include "PictureFacts.h"
 
 namespace {
 
-using Clock = CDrivePicture::Clock;
-const Clock::time_point kNow = Clock::time_point{} + std::chrono::hours(1);
-constexpr Clock::duration kMaxAge = std::chrono::seconds(2);
+using namespace picturefacts;
 
-enum Age { kCurrent, kAged, kUnknown };
 // How the program came to the look: it ran the drive, the user's Stop stands, or neither.
 enum Before { kIdle, kRan, kStopStands };
-
-CDrivePicture::Fact<bool> FactOf(bool value, Age age) {
-    CDrivePicture::Fact<bool> fact;
-    fact.value = value;
-    fact.known = age != kUnknown;
-    fact.seen = age == kAged ? kNow - kMaxAge - std::chrono::milliseconds(1) : kNow - std::chrono::milliseconds(300);
-    return fact;
-}
 
 TEST(RunFromPc, TheOfferFollowsThePictureAndNoGuess) {
     struct Case {
@@ -57,10 +47,7 @@ TEST(RunFromPc, TheOfferFollowsThePictureAndNoGuess) {
         if (c.before == kRan) run.Saw(true, true);
         if (c.before == kStopStands) run.Stopped(CControlPanel::StopOutcome::kNotConfirmed);
         const CPcRun::Intent intent = run.StopIntent();
-        CDrivePicture::Facts facts;
-        facts.running = FactOf(c.running, c.runAge);
-        facts.pcControl = FactOf(c.pcControl, c.placeAge);
-        run.Look(facts, kNow, kMaxAge, c.heldLocal, c.wizard);
+        run.Look(PictureOf(c.runAge, c.running, c.placeAge, c.pcControl), kNow, kMaxAge, c.heldLocal, c.wizard);
         EXPECT_EQ(run.RunsFromPc(), c.offered) << c.what;
         if (intent) EXPECT_EQ(intent->load(), c.offered) << c.what << ": the Stop's token";
     }
