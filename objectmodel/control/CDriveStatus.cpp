@@ -479,6 +479,8 @@ void CDriveStatus::Picture(DWORD statusWord) {
         reading.directionShown = m_masks.ShowsDirection();
         if (m_masks.control != 0) reading.pcControl = (statusWord & m_masks.control) != 0;
     }
+    // The reference the PC gave is what the drive holds while it takes the PC's commands.
+    if (reading.pcControl.value_or(false)) reading.reference = m_pReader->ReferenceRead();
     m_picture.StatusRead(reading, CDrivePicture::Clock::now());
 }
 

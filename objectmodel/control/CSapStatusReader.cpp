@@ -72,6 +72,12 @@ bool CSapStatusReader::IsLostStatus(WORD status) const {
     return pvn::comm::IsDriveLost(status) || status == pvn::comm::kConnectionLost;
 }
 
+std::optional<CString> CSapStatusReader::ReferenceRead() {
+    CControlPanel* panel = m_values.ControlPanel();
+    if (!panel) return std::nullopt;
+    return panel->GetReferenceStringValue();
+}
+
 bool CSapStatusReader::HoldsReport() const { return CCommunicationFacade::SAPIsBackgroundMessagingInProgress(); }
 
 CString CSapStatusReader::TickFaultText(bool warning, bool fault) {

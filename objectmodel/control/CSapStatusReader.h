@@ -36,6 +36,9 @@ public:
     bool ReadTickValues(WORD& lost) override;
     bool HoldsReport() const override;
     bool NoticePending(DWORD word) const override { return (word & kNoticePendingBit) != 0; }
+    // The status read is the reference message: its answer carries the
+    // reference the drive runs at.
+    std::optional<CString> ReferenceRead() override;
 
 private:
     void ReportMissingTextOnce(std::vector<WORD>& reported, WORD code, UINT textId);

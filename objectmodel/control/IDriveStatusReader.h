@@ -9,6 +9,8 @@
 //
 // Threads and locks: none of its own. The drive status calls it only under its
 // bus lock, on the status thread or on a caller's.
+#include <optional>
+
 #include "CString.h"
 #include "WinTypes.h"
 
@@ -47,4 +49,7 @@ public:
     virtual bool HoldsReport() const = 0;
     // True when the status word tells of a pending notice.
     virtual bool NoticePending(DWORD word) const = 0;
+    // The reference the drive holds, as its last status read answered it;
+    // none for a drive whose status read does not carry it.
+    virtual std::optional<CString> ReferenceRead() { return std::nullopt; }
 };

@@ -162,6 +162,7 @@ TEST_F(ControlOnTheBus, AnACRegisterDriveIsTakenStartedTurnedResetAndGivenBack) 
     const CDrivePicture::Facts beforeReverse = drive->status->Picture().Now();
     EXPECT_TRUE(beforeReverse.running.known && beforeReverse.running.value);
     EXPECT_TRUE(beforeReverse.pcControl.known && beforeReverse.pcControl.value);
+    EXPECT_FALSE(beforeReverse.reference.known) << "its status read does not carry the reference";
     EXPECT_EQ(RegisterValue(kAcNode, 301), 0x0808);   // reverse keeps the start bit
     EXPECT_TRUE(panel.Stop());
     EXPECT_FALSE(ac->IsRunning());
@@ -360,6 +361,11 @@ TEST_F(ControlOnTheBus, TheSAPPanelSendsItsCommandsInTheReferenceMessage) {
     DWORD scratch = 0;
     ASSERT_EQ(panel.ReadStatus(scratch), 0);
     EXPECT_EQ(panel.GetReferenceStringValue(), CString(L"-25.5"));
+    // The status read's answer carries the reference into the drive's picture.
+    ASSERT_TRUE(drive->status->UploadStatusWord());
+    const CDrivePicture::Facts facts = drive->status->Picture().Now();
+    EXPECT_TRUE(facts.reference.known);
+    EXPECT_EQ(facts.reference.value, CString(L"-25.5"));
     ClearStore();
 
     EXPECT_TRUE(panel.Stop());
