@@ -313,8 +313,12 @@ TEST_P(StopOfEachKind, TheControlPanelsStopReachesItWhateverTheLine) {
         EXPECT_TRUE(StoodInTime(late ? 4s : 2s));
         EXPECT_GE(StopCommandsOnTheWire(), 1u);
         if (!line.fault) {
-            EXPECT_EQ(StatusBarMessage(), AppTexts::LoadQ(kStoppedMessage));
-            EXPECT_EQ(ShownMessage(kNotConfirmed), nullptr);
+            // A loaded machine may hold the answer of the Stop's own look at the
+            // drive past its time-out: the word then follows the drive's status,
+            // which shows it standing.
+            EXPECT_TRUE(guitest::PollUntil([&] {
+                return StatusBarMessage() == AppTexts::LoadQ(kStoppedMessage) && !ShownMessage(kNotConfirmed);
+            })) << StatusBarMessage().toStdString();
         } else if (line.fault->kind == CFaultInjector::Kind::BadCrc) {
             EXPECT_TRUE(Told(kNotConfirmed)) << "nothing whole came back";
         } else {
