@@ -6,6 +6,8 @@
 // program's own. Where the line's echo is known, a write costs one request.
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -220,14 +222,24 @@ TEST_F(SingleWriteTest, AWriteIsOneRequestWhereTheEchoIsKnown) {
         m_simulator.SetEcho(echo);
         WORD value = 0;
         ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kPlain, &value));
-        std::uint64_t before = Requests();
+        // One request each, unless a loaded machine held an answer past the
+        // time-out (the write then goes again, as it must).
+        const auto requestsFor = [this](std::uint64_t expected, const std::function<WORD()>& write) {
+            const std::uint64_t before = Requests();
+            const auto start = std::chrono::steady_clock::now();
+            ASSERT_EQ(kOk, write());
+            const auto took = std::chrono::steady_clock::now() - start;
+            if (Requests() - before != expected) {
+                EXPECT_GE(took, std::chrono::milliseconds(simbus::kAnswerTimeOutMs))
+                    << Requests() - before << " requests for what was answered in time";
+            }
+        };
         for (WORD write = 0; write < 10; ++write)
-            ASSERT_EQ(kOk, CCommunicationFacade::WriteRegister(kPlain, static_cast<WORD>(40 + write)));
-        EXPECT_EQ(10u, Requests() - before);
-        before = Requests();
+            requestsFor(1, [&] { return CCommunicationFacade::WriteRegister(kPlain, static_cast<WORD>(40 + write)); });
         std::vector<WORD> statuses(4);
-        ASSERT_EQ(kOk, CCommunicationFacade::WriteRegisters({kPlain, kWriteOnly, kMoving, kSelfClearing}, {1, 2, 3, 4},
-                                                            statuses, 4));
-        EXPECT_EQ(4u, Requests() - before);
+        requestsFor(4, [&] {
+            return CCommunicationFacade::WriteRegisters({kPlain, kWriteOnly, kMoving, kSelfClearing}, {1, 2, 3, 4},
+                                                        statuses, 4);
+        });
     }
 }

@@ -981,10 +981,11 @@ std::string RunLate(const LateCase& test, bool echoes) {
             WORD read = 0;
             reg = LateDrivePort::kMoving;
             status = master.ReadHoldingRegisters(kNode, reg, 1, &read);
-            if (status == pvn::comm::kOk)
+            if (status == pvn::comm::kOk) {
                 EXPECT_TRUE(port.HeldWithin(reg, read, began, port.Now()))
                     << "read " << read << ", held " << port.ValueAt(reg, began) << " to "
                     << port.ValueAt(reg, port.Now());
+            }
             break;
         }
         }
@@ -993,9 +994,14 @@ std::string RunLate(const LateCase& test, bool echoes) {
         const auto carried = port.Carried(reg, value);
         const bool carriedByNow =
             std::any_of(carried.begin(), carried.end(), [&](auto at) { return at <= port.Now(); });
-        if (status == pvn::comm::kOk) EXPECT_TRUE(carriedByNow) << "done, not carried out";
-        else if (status != pvn::comm::kNotConfirmed) EXPECT_TRUE(carried.empty()) << status << " but carried out";
-        if (test.operation == LateOperation::kCommand) EXPECT_LE(carried.size(), 1u) << "carried out twice";
+        if (status == pvn::comm::kOk) {
+            EXPECT_TRUE(carriedByNow) << "done, not carried out";
+        } else if (status != pvn::comm::kNotConfirmed) {
+            EXPECT_TRUE(carried.empty()) << status << " but carried out";
+        }
+        if (test.operation == LateOperation::kCommand) {
+            EXPECT_LE(carried.size(), 1u) << "carried out twice";
+        }
     }
     std::string text;
     for (const auto& [status, count] : statuses)

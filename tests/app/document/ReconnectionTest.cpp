@@ -158,7 +158,9 @@ TEST_F(Reconnection, ADriveBackUnderItsRemoteControlIsToldToHaveLostLocalControl
         ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }, std::chrono::seconds(20)));
         // A drive that hears the line leaves the PC's control while it is away
         // (one gone from the bus does at its first request back).
-        if (row.garbled) ASSERT_TRUE(guitest::PollUntil([&] { return !drive->IsUnderBusControl(); }));
+        if (row.garbled) {
+            ASSERT_TRUE(guitest::PollUntil([&] { return !drive->IsUnderBusControl(); }));
+        }
         EXPECT_EQ(drive->IsRunning(), row.running) << "under its remote control, the drive runs on";
         m_prompt->Clear();
         m_prompt->QueueAnswer(pvn::IDNO);   // leave it running, where the step that stops it is offered

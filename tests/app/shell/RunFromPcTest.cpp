@@ -49,7 +49,9 @@ TEST(RunFromPc, TheOfferFollowsThePictureAndNoGuess) {
         const CPcRun::Intent intent = run.StopIntent();
         run.Look(PictureOf(c.runAge, c.running, c.placeAge, c.pcControl), kNow, kMaxAge, c.heldLocal, c.wizard);
         EXPECT_EQ(run.RunsFromPc(), c.offered) << c.what;
-        if (intent) EXPECT_EQ(intent->load(), c.offered) << c.what << ": the Stop's token";
+        if (intent) {
+            EXPECT_EQ(intent->load(), c.offered) << c.what << ": the Stop's token";
+        }
     }
 }
 
