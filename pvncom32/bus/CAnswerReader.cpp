@@ -195,6 +195,15 @@ CAnswerReader::State CAnswerReader::LookFurtherOn(Reception& reception) {
     return goesOn ? State::kWaitingForFirstByte : State::kOver;
 }
 
+// On a wire known not to echo, bytes that began to come while the request was
+// still going out are no answer to it: the drive had not heard it yet. An
+// earlier request's answer, come late, ran into it: the drive is there,
+// behind its requests, as a late frame shows (the line's health).
+bool CAnswerReader::RanIntoTheRequest(const Reception& reception, Clock::time_point came) const {
+    return m_echo.Get() == CLineEcho::State::kNo && !m_echo.WithoutWireTime() && !reception.junkMayBeEcho &&
+           reception.copies.heardBy != Clock::time_point{} && came >= reception.sent && came < reception.copies.heardBy;
+}
+
 bool CAnswerReader::IsSpoiledCopy(const Frame& junk, const Frame& request) {
     constexpr std::size_t kMostSpoiled = 2;
     if (junk.size() != request.size()) return false;
@@ -252,6 +261,8 @@ CAnswerReader::Junk CAnswerReader::DropJunk(Reception& reception, std::size_t co
         junk.size() == reception.request.size() && TooSoon(reception, came, whole) && !EarlierSendMayAnswer(reception);
     const bool echo = (m_echo.Get() == CLineEcho::State::kYes || tooSoon) && !reception.Copied() &&
                       !reception.spoiledEcho && came >= reception.sent && !earlier;
+    if (!echo && RanIntoTheRequest(reception, came))
+        m_late.push_back({reception.request[0], Clock::time_point::min(), came});
     if (echo) {
         reception.spoiledEcho = true;
         // It may have been the drive's answer where it came no sooner than

@@ -81,6 +81,9 @@ public:
         // time. Unset: none shows it (a later send, whose earlier attempts'
         // answers may come any time).
         Clock::time_point soonestEcho{};
+        // The request's last byte is out then: the drive can have heard it no
+        // sooner. Unset: not told.
+        Clock::time_point heardBy{};
         // The same frame's last send before this one, where nothing went out
         // between, and the moment a copy of it came too soon for an answer to
         // it: a copy that began before this send, from then on, and was whole
@@ -210,6 +213,9 @@ private:
     // whole at `whole`, sooner than a drive could have answered over a wire
     // (never on a link known to have none).
     bool TooSoon(const Reception& reception, Clock::time_point began, Clock::time_point whole) const;
+    // Bytes that began at `came` were an earlier answer that ran into the
+    // request as it went out.
+    bool RanIntoTheRequest(const Reception& reception, Clock::time_point came) const;
     // Whether an earlier send of the request, on a line not known to echo,
     // may be answered by what comes as soon as an echo would.
     bool EarlierSendMayAnswer(const Reception& reception) const;

@@ -175,6 +175,7 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
     // again: a copy whole by then is the line's echo (where the link has wire
     // time; NoteWireTime).
     copies.soonestAnswer = sent + 2 * m_wire.Frame(onTheLine.size());
+    copies.heardBy = sent + m_wire.Frame(onTheLine.size());
     m_lastSent = sent;
     // Requests are numbered in the order they are made: one numbered past
     // every request sent so far goes out for the first time.

@@ -730,6 +730,11 @@ const KnownSeed kKnownSeeds[] = {
      "that bound though within the rule's",
      Worlds::kAll},
     {1797478370428796, "the same, one answer in ten in time", Worlds::kAll},
+    {1797478370538643,
+     "on a wire that does not echo, a late answer that ran into the next request as it went out came "
+     "garbled: counted a garbled answer only, it tied with the late one before it and the short lost time "
+     "told a burst of late answers lost",
+     Worlds::kAll},
 };
 
 TEST(LineSimulation, KnownSeedsKeepTheInvariants) {

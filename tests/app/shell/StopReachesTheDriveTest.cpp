@@ -436,7 +436,11 @@ TEST_P(StopInAWaitBox, F12StopsTheDriveWhileTheBoxIsUp) {
     // follow the drive, the box still up.
     const auto follow = [&] {
         QDialog* box = ShownWaitBox();
-        if (!box) return;
+        // A look between two of the work's boxes: the following goes on.
+        if (!box) {
+            PostPress();
+            return;
+        }
         bool stood = false;
         {
             std::lock_guard lock(m_framesLock);
