@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "AppTexts.h"
 #include "BusyThread.h"
@@ -240,7 +241,11 @@ void CHeldDriveStop::Look(bool now) {
         const std::function<bool()> follow = g_instance->m_hooks.follow;
         const bool followed = follow && follow();
         const bool offered = g_instance && IsOffered();
-        if (g_instance && (followed || offered)) {
+        // The events of the last look that offered the Stop may have shown the
+        // drive standing (the panel's sample, the boxes without their Stop):
+        // the look after takes the events once more, so that it is drawn.
+        const bool offerEnded = g_instance && std::exchange(g_instance->m_offeredAtLastLook, offered) && !offered;
+        if (g_instance && (followed || offered || offerEnded)) {
             // Without a Stop to take, the user's input stays queued for the event loop.
             QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers;
             if (!offered) flags |= QEventLoop::ExcludeUserInputEvents;

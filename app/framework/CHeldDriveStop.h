@@ -122,6 +122,7 @@ private:
     bool m_stopping = false;
     QIcon m_stopIcon;   // made at the first button
     bool m_looking = false;
+    bool m_offeredAtLastLook = false;
     std::chrono::steady_clock::time_point m_lastLook{};
     bool m_stopOwed = false;                   // a Stop given during busy work, not yet followed
     std::unique_ptr<CWorkerThread> m_sender;   // the last stop command sent at once

@@ -218,20 +218,23 @@ TEST_F(BusyStop, NothingIsLookedAtWithoutADriveRunFromThePcOrOutsideBusyWork) {
     }
 }
 
+// A window that counts the events it took.
+class CountingWindow : public QObject {
+public:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User) return QObject::event(event);
+        ++events;
+        return true;
+    }
+    int events = 0;
+};
+
 // At each look of busy work the shell's picture of the drive follows it, also
 // while no drive runs from the PC; only a look that showed something new lets
 // the windows take their events (a repaint). (The window system's input stays
 // queued for the event loop then: Qt holds it back from such a look.)
 TEST_F(BusyStop, TheDrivesPictureFollowsAtEachLookOfBusyWork) {
-    class Counting : public QObject {
-    public:
-        bool event(QEvent* event) override {
-            if (event->type() != QEvent::User) return QObject::event(event);
-            ++events;
-            return true;
-        }
-        int events = 0;
-    } window;
+    CountingWindow window;
     running = false;
     int follows = 0;
     bool somethingNew = false;
@@ -257,6 +260,39 @@ TEST_F(BusyStop, TheDrivesPictureFollowsAtEachLookOfBusyWork) {
             EXPECT_EQ(window.events, shown ? 2 : 0);
         }
     }
+    EXPECT_EQ(stops, 0);
+}
+
+// The events of the last look that offered the Stop showed the drive standing,
+// and what they changed waits to be drawn: the look after takes the events once
+// more, and the looks after it do not.
+TEST_F(BusyStop, TheLookAfterTheLastOfferOfTheStopTakesTheEventsOnceMore) {
+    CountingWindow window;
+    CHeldDriveStop::Install({[this] { return running; }, [this] { ++stops; }, {}, [] { return false; }});
+    const auto transactions = [] {
+        for (int transaction = 0; transaction < 5; ++transaction) {
+            pvn::BusyThread::Pause();
+            std::this_thread::sleep_for(CHeldDriveStop::kLookEvery);
+        }
+    };
+    {
+        const CHeldDriveStop::Busy work;
+        QMetaObject::invokeMethod(
+            &window,
+            [&] {
+                running = false;
+                QCoreApplication::postEvent(&window, new QEvent(QEvent::User));
+            },
+            Qt::QueuedConnection);
+        transactions();
+        EXPECT_FALSE(running) << "a look that offered the Stop took the events";
+        EXPECT_EQ(window.events, 1) << "the look after it took them once more";
+        QCoreApplication::postEvent(&window, new QEvent(QEvent::User));
+        transactions();
+        EXPECT_EQ(window.events, 1) << "and no look after that";
+    }
+    guitest::ProcessEvents();
+    EXPECT_EQ(window.events, 2);
     EXPECT_EQ(stops, 0);
 }
 

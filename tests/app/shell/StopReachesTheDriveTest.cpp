@@ -441,16 +441,16 @@ TEST_P(StopInAWaitBox, F12StopsTheDriveWhileTheBoxIsUp) {
             PostPress();
             return;
         }
-        bool stood = false;
-        {
-            std::lock_guard lock(m_framesLock);
-            stood = m_stoodAt.has_value();
-        }
+        // The drive ran when the key was pressed: the panel's "Stopped" comes
+        // from a status read after the stop. The look that shows it may be the
+        // last that runs this (once the drive stands, a look takes events only
+        // for a new sample), and the watcher may note the drive standing only
+        // after it: the two moments are compared once the work is done.
         if (panelStoodAt) ++looksAfterPanelStood;
-        if (stood && !panelStoodAt && Panel().Text(kRun) == AppTexts::LoadQ(DriveStatusTexts::RunTextId(false)))
+        if (!panelStoodAt && Panel().Text(kRun) == AppTexts::LoadQ(DriveStatusTexts::RunTextId(false)))
             panelStoodAt = Clock::now();
         auto* stop = box->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName));
-        if (stood && stop && !stop->isVisible()) boxStopGone = true;
+        if (panelStoodAt && stop && !stop->isVisible()) boxStopGone = true;
         if (!panelStoodAt || !boxStopGone) {
             PostPress();
             return;
@@ -526,10 +526,11 @@ TEST_P(StopInAWaitBox, F12StopsTheDriveWhileTheBoxIsUp) {
     }
     if (panelStoodAt) {
         std::lock_guard lock(m_framesLock);
-        std::printf("%s: the panel showed the drive standing %lld ms after it stood, behind the wait box\n",
-                    m_kind.name,
-                    static_cast<long long>(
-                        std::chrono::duration_cast<std::chrono::milliseconds>(*panelStoodAt - *m_stoodAt).count()));
+        if (m_stoodAt)
+            std::printf("%s: the panel showed the drive standing %lld ms after it stood, behind the wait box\n",
+                        m_kind.name,
+                        static_cast<long long>(
+                            std::chrono::duration_cast<std::chrono::milliseconds>(*panelStoodAt - *m_stoodAt).count()));
     }
     EXPECT_TRUE(guitest::PollUntil([&] { return StatusBarMessage() == AppTexts::LoadQ(kStoppedMessage); }))
         << "the Stop is told once the work is done";
