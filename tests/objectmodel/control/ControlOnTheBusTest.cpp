@@ -461,8 +461,14 @@ TEST_F(ControlOnTheBus, AStatusReadOfASAPDriveBackFromALossTakesNoControlOverIt)
     StatusRecorder reports;
     StartStatus(*drive, reports, &lost);
     ASSERT_TRUE(reports.WaitForReport([](const auto&) { return true; }));
-    CCommunicationFacade::DeclareDriveLost(kSapNode);
-    ASSERT_TRUE(WaitFor([&] { return lost.count > 0; }, kGenerousWait));
+    // A status read already under way may answer after the declaration and
+    // clear it (the drive is there): declare again until the loss is told.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (!CCommunicationFacade::IsDriveLostDeclared(kSapNode)) CCommunicationFacade::DeclareDriveLost(kSapNode);
+            return lost.count > 0;
+        },
+        kGenerousWait));
     drive->status->StopStatusUpdate();
     sap->LeaveBusControl();
     // The bus answers the node again.
