@@ -21,8 +21,6 @@ constexpr auto kMinByteTimeOut = std::chrono::milliseconds(50);
 // frame come up to its latency timer (16 ms on common ones) apart.
 constexpr auto kMinFrameSilence = std::chrono::milliseconds(20);
 constexpr WORD kRegisterSpace = 0xFFFF;
-// Wider shapes of one read the drive may refuse before the read is made as asked.
-constexpr std::size_t kWiderShapes = 2;
 
 bool IsRetryable(WORD status) { return status == kNoAnswer || status == kBadCrc || status == kBadAnswer; }
 

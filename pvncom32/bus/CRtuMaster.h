@@ -76,6 +76,9 @@ public:
     using Clock = ISerialInput::Clock;
     using Frame = std::vector<BYTE>;
 
+    // Wider shapes of one read the drive may refuse before the read is made as asked.
+    static constexpr std::size_t kWiderShapes = 2;
+
     explicit CRtuMaster(ILinePort& port) : m_port(port) {}
     CRtuMaster(const CRtuMaster&) = delete;
     CRtuMaster& operator=(const CRtuMaster&) = delete;

@@ -19,6 +19,8 @@
 //   "not confirmed", which says the drive may have carried it out;
 // - a value write the drive never heard went out with all its attempts, and a
 //   Stop that the drive's answer did not show done went out with all of them;
+// - no operation sends more requests than the master's rules allow, nor takes
+//   longer than they may take;
 // - the port is never closed: the line never fails;
 // - no request begins within the frame gap after the line's last traffic (a
 //   drive that frames by silence would take it for that frame's tail);
@@ -42,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "CLineEcho.h"
 #include "CLineFaultDraw.h"
 #include "CLineHealth.h"
 #include "CRtuMaster.h"
@@ -481,6 +484,8 @@ public:
             }
             if (std::string broken = Check(op, operation, status, began, ended); !broken.empty())
                 return Describe(op, broken);
+            if (std::string broken = CheckLength(op, operation, ended - began); !broken.empty())
+                return Describe(op, broken);
         }
         // What the drive did after the last operation ended counts too.
         for (int op = 0; op < static_cast<int>(m_operations.size()); ++op)
@@ -536,6 +541,58 @@ private:
             return "reported done, carried out " + std::to_string(carried) + " times";
         if (status == kNoAnswer && m_line.WriteAnswerCameBy(op, ended))
             return "reported unanswered (1) while an answer to it came";
+        return {};
+    }
+
+    // The most requests one operation sends by the master's rules. An
+    // exchange is its send, a round for each attempt while only answers that
+    // earlier requests may have been given come, and one probe. A read's
+    // attempt may try the wider shapes the drive refuses before the shape
+    // asked. A single write on a line whose echo is not known yet first reads
+    // to learn it. A value write is read back after an unclear copy of each
+    // send and after its last; a command word goes out once; a Stop's reads
+    // settle whether the line still echoes, between its sends and after them.
+    int MostRequests(const Operation& operation) const {
+        const int attempts = m_world.attempts;
+        const int exchange = attempts + 2;
+        const int readAttempt = static_cast<int>(CRtuMaster::kWiderShapes + 1) * exchange;
+        if (operation.type == Operation::Type::kRead) return attempts * readAttempt;
+        const bool single = operation.type == Operation::Type::kWriteSingle;
+        const int learn = single ? exchange : 0;
+        const int settle = single ? static_cast<int>(CLineEcho::kEchoLessAnswers) * exchange : 0;
+        switch (operation.kind) {
+        case WriteKind::kValue: return learn + attempts * (exchange + (single ? readAttempt : 0)) + readAttempt;
+        case WriteKind::kCommand: return learn + 1 + settle;
+        case WriteKind::kStop: return learn + attempts * (exchange + settle) + settle;
+        }
+        return 0;
+    }
+
+    // The longest one request of the operation takes: the wait for a quiet
+    // line (a longest frame that keeps it busy, and its gap), the port taking
+    // the request, its answer time (a command word's one send waits every
+    // attempt's), and a frame begun in time read to its end, however slowly
+    // it trickles in (each byte within the byte time-out of the one before).
+    Clock::duration LongestRequest(const Operation& operation) const {
+        constexpr int kLongestFrame = 256;
+        const CWireTime& wire = m_line.Wire();
+        const auto timeOut = std::chrono::milliseconds(m_world.timeOutMs);
+        const int listen = operation.kind == WriteKind::kCommand ? m_world.attempts : 1;
+        const auto byteTimeOut = std::max<Clock::duration>({50ms, wire.Characters(4), timeOut});
+        return 2 * wire.FrameGap() + 50ms + m_world.profile.portStallMost + listen * timeOut +
+               (kLongestFrame + 1) * byteTimeOut + 4 * wire.Frame(kLongestFrame);
+    }
+
+    // No operation runs on without end: it sends no more requests than the
+    // rules allow, and takes no longer than they may.
+    std::string CheckLength(int op, const Operation& operation, Clock::duration length) const {
+        const int sent = m_line.RequestsSent(op);
+        if (sent > MostRequests(operation))
+            return "sent " + std::to_string(sent) + " requests, more than the rules allow (" +
+                   std::to_string(MostRequests(operation)) + ")";
+        if (length > sent * LongestRequest(operation))
+            return "took " + std::to_string(std::chrono::duration<double>(length).count()) + " s, longer than its " +
+                   std::to_string(sent) + " requests may";
         return {};
     }
 

@@ -332,6 +332,11 @@ int CVirtualLine::WritesHeard(int op) const {
     return found == m_heardWrites.end() ? 0 : found->second;
 }
 
+int CVirtualLine::RequestsSent(int op) const {
+    return static_cast<int>(
+        std::count_if(m_sent.begin(), m_sent.end(), [op](const SentFrame& sent) { return sent.op == op; }));
+}
+
 int CVirtualLine::WritesSent(int op) const {
     return static_cast<int>(std::count_if(m_sent.begin(), m_sent.end(),
                                           [op](const SentFrame& sent) { return sent.op == op && sent.write; }));
