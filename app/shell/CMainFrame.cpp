@@ -666,7 +666,12 @@ void CMainFrame::OnReidentify() {
     // The drive online is meant, also while none of its windows is active.
     CDriveDoc* document = GetActiveDriveDoc();
     if (!document || !document->IsOnline()) document = OnlineConnectionHolder();
-    if (!document || !document->IsOnline() || m_reconnection->IsRunning()) return;
+    // Asked while the drive is searched for: it follows once the drive is back.
+    if (m_reconnection->IsRunning()) {
+        m_reidentifyAfterReconnection = true;
+        return;
+    }
+    if (!document || !document->IsOnline()) return;
     CTarget* drive = document->GetTarget();
     // Only a drive that did not answer is searched for: one that answered, even
     // with a refusal, is there. The re-identification follows once it is back.

@@ -3,8 +3,9 @@
 // leaves the bus and comes back. It leaves again while the way back still asks
 // the user something: that loss is searched for as any other, and once the
 // drive answers again the panel and the Drive pane show its state, never N/A.
-// A re-identification asked for while the drive is gone waits for the
-// reconnection and builds a new drive object, whose state the panel shows.
+// A re-identification asked for while the drive is gone, or while its
+// reconnection already runs, waits for the reconnection and builds a new drive
+// object, whose state the panel shows.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -58,6 +59,18 @@ protected:
                        Panel().findChild<QLabel*>(QStringLiteral("control%1").arg(kRun))->isEnabled();
             },
             60s);
+    }
+    // A new drive object is online in place of the first, its reconnection done.
+    ::testing::AssertionResult Reidentified(const std::function<bool()>& firstOpen) {
+        if (guitest::PollUntil(
+                [&] {
+                    m_document = Frame().GetActiveDriveDoc();
+                    return !firstOpen() && m_document && m_document->IsOnline() && !Frame().Reconnection().IsRunning();
+                },
+                60s))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "not re-identified: the first drive object still open " << firstOpen()
+                                             << ", the reconnection running " << Frame().Reconnection().IsRunning();
     }
     std::string Language() const { return QString::fromLatin1(GetParam().language).left(6).toStdString(); }
 
@@ -125,14 +138,29 @@ TEST_P(StatusAfterReconnection, ThePanelShowsTheDrivesStateOnceItsStatusReadsWor
     ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }, 30s));
     EXPECT_TRUE(guitest::PollUntil([&] { return Panel().IsStateUnknown(); }));
     m_simulator.Faults().Clear(Node());
-    ASSERT_TRUE(guitest::PollUntil(
-        [&] {
-            m_document = Frame().GetActiveDriveDoc();
-            return !firstOpen() && m_document && m_document->IsOnline() && !Frame().Reconnection().IsRunning();
-        },
-        60s))
-        << "re-identified";
+    ASSERT_TRUE(Reidentified(firstOpen));
     EXPECT_TRUE(StateShown());
+}
+
+// The drive is found gone, and its reconnection is under way, before the
+// re-identification asked for is taken up: it follows the reconnection all
+// the same.
+TEST_P(StatusAfterReconnection, AReidentificationAskedWhileTheReconnectionRunsFollowsIt) {
+    m_extraSettings = std::string("[Language]\nResource=") + GetParam().language + "\n";
+    StartBus({Node()});
+    StartApp({.firstNode = Node(), .lastNode = Node(), .timeOutMs = kTimeOutMs});
+    m_document = NewOnlineDrive();
+    ASSERT_TRUE(m_document && m_document->IsOnline());
+    const std::function<bool()> firstOpen = m_document->WatchOpen();
+    m_simulator.Faults().Gone(Node());
+    ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }, 30s));
+    CMainFrame::PostFrameMessage(CMainFrame::WM_APP_REIDENTIFY);
+    bool due = false;
+    QMetaObject::invokeMethod(
+        &Frame(), [&] { due = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(guitest::PollUntil([&] { return due; }));
+    m_simulator.Faults().Clear(Node());
+    EXPECT_TRUE(Reidentified(firstOpen));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StatusAfterReconnection, ::testing::ValuesIn(kRows),
