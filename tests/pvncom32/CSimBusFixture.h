@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <thread>
 
 #include "BoundedWait.h"
 #include "CCommunicationFacade.h"
 #include "CDriveSimulator.h"
+#include "CommStatus.h"
 #include "CTempPortsFolder.h"
 #include "SimulatedBusTiming.h"
 
@@ -72,6 +75,22 @@ protected:
     void Connect(std::initializer_list<WORD> nodes, WORD retries = 2, DWORD timeOutMs = kTimeOutMs) {
         StartBus(nodes);
         ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(*nodes.begin(), retries, timeOutMs)));
+    }
+
+    // Runs the operation, which must succeed, and expects the simulator to
+    // count `expected` requests for it: more only where it took longer than
+    // the time-out (a loaded machine held an answer past it, and the request
+    // went again, as it must).
+    void ExpectRequestsUnlessHeldPast(std::chrono::milliseconds timeOut, std::uint64_t expected,
+                                      const std::function<WORD()>& operation) {
+        const std::uint64_t before = m_simulator.Stats().requests;
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(pvn::comm::kOk, operation());
+        const auto took = std::chrono::steady_clock::now() - start;
+        const std::uint64_t requests = m_simulator.Stats().requests - before;
+        if (requests != expected) {
+            EXPECT_GE(took, timeOut) << requests << " requests for what was answered in time";
+        }
     }
 
     // Polls the condition until it holds or the limit is over: whether it held.

@@ -236,14 +236,10 @@ TEST_F(RealLineTest, AnAnswerThatTricklesInIsReadWholeAtOneRequest) {
             }
             // Nothing of the answer is left on the line: the write after it is one
             // request, unless the loaded machine held its answer past the time-out.
-            const std::uint64_t before = Requests();
-            const auto writeStart = std::chrono::steady_clock::now();
-            EXPECT_EQ(kOk, CCommunicationFacade::WriteRegister(kLive + 1, ++written));
-            const auto writeTime = std::chrono::steady_clock::now() - writeStart;
+            ++written;
+            ExpectRequestsUnlessHeldPast(std::chrono::milliseconds(kTimeOutMs), 1,
+                                         [&] { return CCommunicationFacade::WriteRegister(kLive + 1, written); });
             EXPECT_EQ(written, drive.Value(kLive + 1));
-            if (Requests() - before != 1u)
-                EXPECT_GE(writeTime, std::chrono::milliseconds(kTimeOutMs))
-                    << Requests() - before << " requests for a write answered in time";
         }
     }
 }

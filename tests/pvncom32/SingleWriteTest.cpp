@@ -222,17 +222,8 @@ TEST_F(SingleWriteTest, AWriteIsOneRequestWhereTheEchoIsKnown) {
         m_simulator.SetEcho(echo);
         WORD value = 0;
         ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kPlain, &value));
-        // One request each, unless a loaded machine held an answer past the
-        // time-out (the write then goes again, as it must).
         const auto requestsFor = [this](std::uint64_t expected, const std::function<WORD()>& write) {
-            const std::uint64_t before = Requests();
-            const auto start = std::chrono::steady_clock::now();
-            ASSERT_EQ(kOk, write());
-            const auto took = std::chrono::steady_clock::now() - start;
-            if (Requests() - before != expected) {
-                EXPECT_GE(took, std::chrono::milliseconds(simbus::kAnswerTimeOutMs))
-                    << Requests() - before << " requests for what was answered in time";
-            }
+            ExpectRequestsUnlessHeldPast(std::chrono::milliseconds(simbus::kAnswerTimeOutMs), expected, write);
         };
         for (WORD write = 0; write < 10; ++write)
             requestsFor(1, [&] { return CCommunicationFacade::WriteRegister(kPlain, static_cast<WORD>(40 + write)); });
