@@ -343,8 +343,9 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
     if (!m_watched.empty() && frame == m_watched && began >= reception.sent &&
         !reception.outstanding.IsCopyOfAnother(frame, {m_watchedRequest, {}, {}}))
         ++m_heard.watchedCopies;
-    // On a line that echoes (or may), a copy of an earlier single write may be
-    // its echo, come late: the drive is not shown past it, nor past anything.
+    // On a line that echoes (or may), a copy of an earlier single write or
+    // service request may be its echo, come late: the drive is not shown past
+    // it, nor past anything.
     // For the line's health it is a frame of the drive all the same: an echo
     // comes as its request goes out, and that request's own wait for its
     // answer was over before this one went out, so a copy coming now is far

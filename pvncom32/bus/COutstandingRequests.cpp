@@ -19,6 +19,11 @@ COutstandingRequests::Head HeadOfFrame(const COutstandingRequests::Frame& frame)
     std::copy_n(frame.begin(), std::min(frame.size(), head.size()), head.begin());
     return head;
 }
+// The last two bytes of a frame as on the line; 0 for one too short to have them.
+WORD CrcOf(const COutstandingRequests::Frame& frame) {
+    if (frame.size() < CRtuFrames::kCrcBytes) return 0;
+    return static_cast<WORD>(frame[frame.size() - 2] << 8 | frame.back());
+}
 }   // namespace
 
 COutstandingRequests::Head COutstandingRequests::HeadOf(const Frame& request) { return HeadOfFrame(request); }
@@ -65,13 +70,13 @@ void COutstandingRequests::Fold(const Entry& entry, Folded& folded) {
     }
 }
 
-void COutstandingRequests::Sent(const Attempt& attempt) {
+void COutstandingRequests::Sent(const Attempt& attempt, const Frame& onTheLine) {
     Node& node = m_nodes[attempt.head[0]];
     // A node that never answers (an empty address a search asks) keeps its
     // requests until the list is full: room for all of them at its first,
     // so that its list does not double its way up as searches come.
     if (node.listed.capacity() == 0) node.listed.reserve(kListed + 1);
-    node.listed.push_back({attempt});
+    node.listed.push_back({attempt, onTheLine.size(), CrcOf(onTheLine)});
     if (node.listed.size() > kListed) {
         Fold(node.listed.front(), node.folded);
         node.listed.erase(node.listed.begin());
@@ -149,12 +154,21 @@ bool COutstandingRequests::IsRequestOfAnother(const Frame& frame, const Attempt&
 bool COutstandingRequests::IsCopyOfAnother(const Frame& frame, const Attempt& attempt) const {
     // A single write's answer is its copy; a block write's is shorter than it.
     constexpr std::size_t kSingleWrite = CRtuFrames::kEchoBytes + CRtuFrames::kCrcBytes;
-    if (frame.size() != kSingleWrite || !AnswersWithItsCopy(frame[1])) return false;
+    if (frame.size() < CRtuFrames::kHeadBytes) return false;
     const Node& node = m_nodes[frame[0]];
     const Head head = HeadOfFrame(frame);
-    if (node.folded.echoes.count(head) != 0 || node.folded.anyEcho[frame[1]]) return true;
+    if (frame.size() == kSingleWrite && AnswersWithItsCopy(frame[1])) {
+        if (node.folded.echoes.count(head) != 0 || node.folded.anyEcho[frame[1]]) return true;
+        return std::any_of(node.listed.begin(), node.listed.end(), [&](const Entry& entry) {
+            return entry.attempt.request != attempt.request && entry.attempt.head == head;
+        });
+    }
+    // Any other whole copy: a service request's (a read's or a block write's
+    // copy forms no whole answer of its function).
+    const WORD crc = CrcOf(frame);
     return std::any_of(node.listed.begin(), node.listed.end(), [&](const Entry& entry) {
-        return entry.attempt.request != attempt.request && entry.attempt.head == head;
+        return entry.attempt.request != attempt.request && entry.size == frame.size() && entry.attempt.head == head &&
+               entry.crc == crc;
     });
 }
 

@@ -60,8 +60,9 @@ public:
     static Head HeadOf(const Frame& request);
 
     // A request (without CRC) went out at the moment; until a frame shows the
-    // drive past it, its answer may come.
-    void Sent(const Attempt& attempt);
+    // drive past it, its answer may come. Where the request as on the line is
+    // given, a whole copy of it can be told later (IsCopyOfAnother).
+    void Sent(const Attempt& attempt, const Frame& onTheLine = {});
     // A whole frame with a good CRC, not the line's echo, that began to arrive
     // at `began`: which of the node's outstanding requests it may answer, as
     // the answer to `attempt` (request 0: none is waited for). Attempts sent
@@ -80,8 +81,9 @@ public:
     // attempt's request: on a line that echoes, that request's echo, late.
     bool IsRequestOfAnother(const Frame& frame, const Attempt& attempt) const;
     // Whether the frame (CRC included) is a copy of an outstanding single
-    // write of its node other than the attempt's request: on a line that
-    // echoes, that write's echo, come late, or its answer; it shows nothing.
+    // write or service request of its node other than the attempt's request:
+    // on a line that echoes, that request's echo, come late, or its answer
+    // (both answer with a copy); it shows nothing.
     bool IsCopyOfAnother(const Frame& frame, const Attempt& attempt) const;
     // The drive answered one of the sends of the attempt's request, the
     // first of them sent by `first`, not known which: it is past that first
@@ -109,6 +111,9 @@ public:
 private:
     struct Entry {
         Attempt attempt;
+        // The request as on the line: its length (0: not known) and CRC.
+        std::size_t size = 0;
+        WORD crc = 0;
     };
     // The shapes of requests folded out of the list: a frame that fits one
     // of them may answer any of them.

@@ -183,7 +183,7 @@ WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies
     // margin): a copy sooner than that shows a link without wire time.
     if (firstSend) copies.soonestEcho = sent + m_wire.Frame(onTheLine.size() - 1);
     const COutstandingRequests::Attempt attempt{m_request, COutstandingRequests::HeadOf(request), sent};
-    m_outstanding.Sent(attempt);
+    m_outstanding.Sent(attempt, onTheLine);
     m_reader.Trace(IFrameTrace::Verdict::kSent, sent, onTheLine);
     const WORD received =
         m_reader.Receive(m_port, onTheLine, attempt, sent, TimingOf(onTheLine.size()), copies, m_outstanding, answer);

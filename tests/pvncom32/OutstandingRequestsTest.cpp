@@ -5,6 +5,7 @@
 #include "CModbusCrc.h"
 #include "COutstandingRequests.h"
 #include "CRtuFrames.h"
+#include "CUserFrame.h"
 
 namespace {
 using Frame = COutstandingRequests::Frame;
@@ -32,7 +33,7 @@ struct Sequence {
     COutstandingRequests::Attempt Send(std::uint64_t request, const Frame& bytes) {
         now += std::chrono::milliseconds(10);
         const COutstandingRequests::Attempt attempt{request, COutstandingRequests::HeadOf(bytes), now};
-        outstanding.Sent(attempt);
+        outstanding.Sent(attempt, WithCrc(bytes));
         return attempt;
     }
     Verdict Judge(const Frame& frame, const COutstandingRequests::Attempt& attempt) {
@@ -168,4 +169,37 @@ TEST(OutstandingRequests, AProbeTakesNoReadsCountAndAnAnswerNamesWhenItsRequestW
     EXPECT_EQ(Verdict::kEarlier, judgement.verdict);
     EXPECT_EQ(earlier.sent, judgement.answered);
     EXPECT_NE(probe.sent, judgement.answered);
+}
+
+// On a line that echoes, a whole copy of an earlier request whose answers have
+// its shape (a single write, a service request) is that request's echo come
+// late, or its answer: a copy of it, which shows the drive past nothing. Only
+// the whole request as sent is its copy.
+TEST(OutstandingRequests, AWholeCopyOfAnEarlierWriteOrServiceRequestIsACopyOfIt) {
+    const Frame block = CUserFrame::Build(kNode, 0x42, {0x09, 0x04, 0x01, 0x00, 0x00, 0x00, 0x8B, 0x3A, 0x06, 0xB1});
+    Frame otherBlock = block;
+    otherBlock.back() = 0xB2;
+    const Frame write = CRtuFrames::WriteSingleRequest(kNode, 1001, 5);
+    const Frame finish = CUserFrame::Build(kNode, 0x42, {0x09, 0x05, 0x01});
+    struct Case {
+        const char* name;
+        Frame copy;
+        bool ofAnother;   // judged in the finish's reception
+        bool ofItself;    // judged in the block's own reception
+    };
+    const Case cases[] = {
+        {"the block's copy", WithCrc(block), true, false},
+        {"the write's copy", WithCrc(write), true, true},
+        {"another block of the same head and length", WithCrc(otherBlock), false, false},
+        {"the drive's answer to the block", WithCrc(CUserFrame::Build(kNode, 0x42, {0x00, 0x00})), false, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Sequence line;
+        line.Send(1, write);
+        const auto blockAttempt = line.Send(2, block);
+        const auto finishAttempt = line.Send(3, finish);
+        EXPECT_EQ(test.ofAnother, line.outstanding.IsCopyOfAnother(test.copy, finishAttempt));
+        EXPECT_EQ(test.ofItself, line.outstanding.IsCopyOfAnother(test.copy, blockAttempt));
+    }
 }

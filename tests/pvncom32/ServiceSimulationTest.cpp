@@ -591,7 +591,7 @@ TEST(ServiceSimulation, EverySeedKeepsTheInvariants) {
     RunSeeds(seeds.first, seeds.count, Draws{});
 }
 
-// Seeds that once broke an invariant, in the narrow world they broke it in.
+// Seeds that once broke an invariant, in the world they broke it in.
 TEST(ServiceSimulation, TheSeedsThatBrokeAnInvariantKeepIt) {
     Draws narrow;
     narrow.widerLine = false;
@@ -600,6 +600,13 @@ TEST(ServiceSimulation, TheSeedsThatBrokeAnInvariantKeepIt) {
     // answer to the request's second send was then taken for the next command
     // word's, which was reported refused though the drive carried it out.
     RunSeeds(553, 1, narrow);
+    // A restore's block sent again took the first send's late answer, which
+    // came before it went out; the second send's echo, come late in the
+    // finish's reception, was taken to show the drive past that send, and the
+    // drive's refusal of the repeated block was taken for the finish's
+    // answer: a restore the drive took whole reported failed. 394383 the same.
+    RunSeeds(339602, 1, Draws{});
+    RunSeeds(394383, 1, Draws{});
 }
 
 // A restore and a backup of a whole image go through a line that spoils one
