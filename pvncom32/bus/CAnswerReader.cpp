@@ -343,14 +343,15 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
     if (!m_watched.empty() && frame == m_watched && began >= reception.sent &&
         !reception.outstanding.IsCopyOfAnother(frame, {m_watchedRequest, {}, {}}))
         ++m_heard.watchedCopies;
-    // On a line that echoes (or may), a copy of an earlier single write or
-    // service request may be its echo, come late: the drive is not shown past
-    // it, nor past anything.
+    // On a line that echoes (or may), a copy of an earlier single write may be
+    // its echo, come late, and so may a copy of an earlier service request on
+    // any line (one taken not to echo may have begun to): the drive is not
+    // shown past it, nor past anything.
     // For the line's health it is a frame of the drive all the same: an echo
     // comes as its request goes out, and that request's own wait for its
     // answer was over before this one went out, so a copy coming now is far
     // more likely the drive answering late than an echo that late.
-    if (m_echo.Get() != CLineEcho::State::kNo && reception.outstanding.IsCopyOfAnother(frame, reception.attempt)) {
+    if (reception.outstanding.IsCopyOfAnother(frame, reception.attempt, m_echo.Get() != CLineEcho::State::kNo)) {
         NoteAfterQuiet(reception, nullptr, 0);
         m_late.push_back({frame[0], Clock::time_point::min(), began});
         Trace(Verdict::kCopy, began, frame);

@@ -151,13 +151,15 @@ bool COutstandingRequests::IsRequestOfAnother(const Frame& frame, const Attempt&
     });
 }
 
-bool COutstandingRequests::IsCopyOfAnother(const Frame& frame, const Attempt& attempt) const {
+bool COutstandingRequests::IsCopyOfAnother(const Frame& frame, const Attempt& attempt, bool lineMayEcho) const {
     // A single write's answer is its copy; a block write's is shorter than it.
     constexpr std::size_t kSingleWrite = CRtuFrames::kEchoBytes + CRtuFrames::kCrcBytes;
     if (frame.size() < CRtuFrames::kHeadBytes) return false;
     const Node& node = m_nodes[frame[0]];
     const Head head = HeadOfFrame(frame);
     if (frame.size() == kSingleWrite && AnswersWithItsCopy(frame[1])) {
+        // On a line that does not echo, a single write's copy is its answer.
+        if (!lineMayEcho) return false;
         if (node.folded.echoes.count(head) != 0 || node.folded.anyEcho[frame[1]]) return true;
         return std::any_of(node.listed.begin(), node.listed.end(), [&](const Entry& entry) {
             return entry.attempt.request != attempt.request && entry.attempt.head == head;

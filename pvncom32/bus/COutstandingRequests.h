@@ -80,11 +80,13 @@ public:
     // its node of eight bytes (a read, a single write) other than the
     // attempt's request: on a line that echoes, that request's echo, late.
     bool IsRequestOfAnother(const Frame& frame, const Attempt& attempt) const;
-    // Whether the frame (CRC included) is a copy of an outstanding single
-    // write or service request of its node other than the attempt's request:
-    // on a line that echoes, that request's echo, come late, or its answer
-    // (both answer with a copy); it shows nothing.
-    bool IsCopyOfAnother(const Frame& frame, const Attempt& attempt) const;
+    // Whether the frame (CRC included) is a copy of an outstanding request of
+    // its node other than the attempt's request that shows the drive past
+    // nothing: of a single write where the line may echo (that write's echo,
+    // come late, or its answer); of a service request whatever the line does
+    // (its echo, or an answer in its copy, which is never taken for one, and
+    // a line taken not to echo may have begun to).
+    bool IsCopyOfAnother(const Frame& frame, const Attempt& attempt, bool lineMayEcho = true) const;
     // The drive answered one of the sends of the attempt's request, the
     // first of them sent by `first`, not known which: it is past that first
     // send, and every request sent before it, where that send is still

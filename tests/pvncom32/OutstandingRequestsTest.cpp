@@ -171,10 +171,11 @@ TEST(OutstandingRequests, AProbeTakesNoReadsCountAndAnAnswerNamesWhenItsRequestW
     EXPECT_NE(probe.sent, judgement.answered);
 }
 
-// On a line that echoes, a whole copy of an earlier request whose answers have
-// its shape (a single write, a service request) is that request's echo come
-// late, or its answer: a copy of it, which shows the drive past nothing. Only
-// the whole request as sent is its copy.
+// A whole copy of an earlier request whose answers have its shape is that
+// request's echo come late, or its answer: a copy of it, which shows the drive
+// past nothing. A single write's only where the line may echo (else the copy
+// is its answer); a service request's on any line. Only the whole request as
+// sent is its copy.
 TEST(OutstandingRequests, AWholeCopyOfAnEarlierWriteOrServiceRequestIsACopyOfIt) {
     const Frame block = CUserFrame::Build(kNode, 0x42, {0x09, 0x04, 0x01, 0x00, 0x00, 0x00, 0x8B, 0x3A, 0x06, 0xB1});
     Frame otherBlock = block;
@@ -186,12 +187,13 @@ TEST(OutstandingRequests, AWholeCopyOfAnEarlierWriteOrServiceRequestIsACopyOfIt)
         Frame copy;
         bool ofAnother;   // judged in the finish's reception
         bool ofItself;    // judged in the block's own reception
+        bool noEcho;      // in the finish's reception, on a line known not to echo
     };
     const Case cases[] = {
-        {"the block's copy", WithCrc(block), true, false},
-        {"the write's copy", WithCrc(write), true, true},
-        {"another block of the same head and length", WithCrc(otherBlock), false, false},
-        {"the drive's answer to the block", WithCrc(CUserFrame::Build(kNode, 0x42, {0x00, 0x00})), false, false},
+        {"the block's copy", WithCrc(block), true, false, true},
+        {"the write's copy", WithCrc(write), true, true, false},
+        {"another block of the same head and length", WithCrc(otherBlock), false, false, false},
+        {"the drive's answer to the block", WithCrc(CUserFrame::Build(kNode, 0x42, {0x00, 0x00})), false, false, false},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -201,5 +203,6 @@ TEST(OutstandingRequests, AWholeCopyOfAnEarlierWriteOrServiceRequestIsACopyOfIt)
         const auto finishAttempt = line.Send(3, finish);
         EXPECT_EQ(test.ofAnother, line.outstanding.IsCopyOfAnother(test.copy, finishAttempt));
         EXPECT_EQ(test.ofItself, line.outstanding.IsCopyOfAnother(test.copy, blockAttempt));
+        EXPECT_EQ(test.noEcho, line.outstanding.IsCopyOfAnother(test.copy, finishAttempt, false));
     }
 }

@@ -607,6 +607,10 @@ TEST(ServiceSimulation, TheSeedsThatBrokeAnInvariantKeepIt) {
     // answer: a restore the drive took whole reported failed. 394383 the same.
     RunSeeds(339602, 1, Draws{});
     RunSeeds(394383, 1, Draws{});
+    // The same late echo of a read of a parameter, on a line taken not to
+    // echo whose echo began since: the drive's answer to that read was then
+    // taken for the next read's, another parameter's value (a wrong value).
+    RunSeeds(1797515406238346, 1, Draws{});
 }
 
 // A restore and a backup of a whole image go through a line that spoils one
