@@ -70,7 +70,6 @@ protected:
         const auto found = m_taken.find({reg, value});
         return found == m_taken.end() ? 0 : found->second;
     }
-    std::uint64_t Requests() const { return m_simulator.Stats().requests; }
 
 private:
     std::mutex m_lock;

@@ -131,9 +131,9 @@ public:
     const CWireTime& Wire() const { return m_wire; }
     // Writes (functions 6 and 16) sent during the operation, and those of them the drive heard.
     int WritesSent(int op) const;
+    int WritesHeard(int op) const;
     // Every request sent during the operation: its own, probes and reads.
     int RequestsSent(int op) const;
-    int WritesHeard(int op) const;
     // Whether an answer (whole or garbled, not destroyed in a collision with
     // the master's talk) to a write of the operation began to come by the moment.
     bool WriteAnswerCameBy(int op, Clock::time_point by) const;
