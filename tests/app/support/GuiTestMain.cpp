@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <gtest/gtest.h>
 
+#include "BoundedWait.h"
 #include "HeapSetup.h"
 
 namespace {
@@ -18,6 +20,19 @@ bool OnlyListsTests(int argc, char** argv) {
         if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return true;
     return false;
 }
+
+bool OnlyThisThreadLeft() {
+    std::error_code error;
+    std::filesystem::directory_iterator tasks("/proc/self/task", error), end;
+    if (error) return true;
+    return std::distance(tasks, end) <= 1;
+}
+
+// Qt starts its pooled threads (image conversion and scaling) detached: the
+// application's end waits for their work, not for the threads to be gone. The
+// leak checker of sanitizer builds stops every thread at exit, and one still
+// ending then can crash it, more so on a busy machine.
+void WaitForOtherThreadsToEnd() { pvntest::WaitUntil(OnlyThisThreadLeft, std::chrono::seconds(30)); }
 } // namespace
 
 int main(int argc, char** argv) {
@@ -28,5 +43,8 @@ int main(int argc, char** argv) {
         app.emplace(argc, argv);
     }
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    app.reset();
+    WaitForOtherThreadsToEnd();
+    return result;
 }

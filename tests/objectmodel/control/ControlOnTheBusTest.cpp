@@ -79,7 +79,9 @@ protected:
         sapDc = &services.AddSapDrive(kSapDcNode, CSAPDriveModel::Sample());
         AddSapStatusParameters(*sapDc);
         panelLink = &services.AddPanelLinkDrive(kPanelLinkNode, CPanelLinkDriveModel::Sample());
-        panelLink->SetWatchdogTimeout(3000);
+        // Under two keep-alive periods (2700 ms): a drive that got none gives control up
+        // before the second, and a keep-alive late on a busy machine still counts.
+        panelLink->SetWatchdogTimeout(5000);
         controls.emplace(m_simulator);
         ac = &controls->AddRegisterDrive(kAcNode, 1);
         dc = &controls->AddRegisterDrive(kDcNode, 2);
@@ -949,9 +951,9 @@ TEST_F(ControlOnTheBus, WhileAStatusMessageBoxIsOpenTheGettersAnswer) {
 TEST_F(ControlOnTheBus, ThePanelLinkWatchdogKeepsControlAndItsLossIsSeen) {
     auto drive = Build(kPanelLinkNode, PanelLinkIdentification(), "MvrLStd.ini");
     ASSERT_TRUE(drive->panel->SetLocalMode());
-    // The drive gives control up 3000 ms after the last keep-alive; the watchdog renews it every 2700 ms.
-    ASSERT_TRUE(WaitFor([&] { return panelLink->WatchdogRequests() > 0; }));
-    std::this_thread::sleep_for(500ms);   // a while after the first keep-alive, control is still ours
+    // The second keep-alive comes past the drive's 5000 ms from the take: control
+    // is still the tool's only because the keep-alives renewed it.
+    ASSERT_TRUE(WaitFor([&] { return panelLink->WatchdogRequests() >= 2; }));
     EXPECT_EQ(panelLink->ControlMode(), 1);
 
     m_simulator.Faults().Gone(kPanelLinkNode);
