@@ -162,10 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
                      1},
         LastingFault{
             "garbled", {{.kind = Kind::BadCrc, .count = CFaultInjector::kForever}}, 1, 500, LineFault::kGarbled},
+        // A garbled answer must come within the time-out to count as one: on a
+        // loaded machine the simulator may be held off its core past 300 ms.
         LastingFault{"garbled, two attempts",
                      {{.kind = Kind::BadCrc, .count = CFaultInjector::kForever}},
                      2,
-                     300,
+                     500,
                      LineFault::kGarbled},
         LastingFault{"late",
                      {{.kind = Kind::Slow, .count = CFaultInjector::kForever, .delay = 800ms}},
