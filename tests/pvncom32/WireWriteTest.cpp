@@ -1,0 +1,253 @@
+// The write rule as the write table of docs/wire-protocol.md says: what a single
+// write gives for what comes back to each of its sends, on a port scripted send
+// by send, and behind an adapter that hands bytes back late.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "CAnswerReader.h"
+#include "CModbusCrc.h"
+#include "COutstandingRequests.h"
+#include "CRegisterFunctions.h"
+#include "CRtuFrames.h"
+#include "CRtuMaster.h"
+#include "CServiceCodec.h"
+#include "CSimulatedDrive.h"
+#include "CUserFrame.h"
+#include "CWireTime.h"
+#include "CommStatus.h"
+#include "ILinePort.h"
+#include "PanelLinkMessages.h"
+#include "SapMessages.h"
+#include "WireTableSupport.h"
+
+using wiretable::ByteArrivals;
+using wiretable::Bytes;
+using wiretable::Clock;
+using wiretable::DocumentTableRows;
+using wiretable::kNode;
+using wiretable::WithCrc;
+
+using namespace std::chrono_literals;
+
+namespace {
+// A line that hands back to each request the master sends what its script
+// says, on a clock of its own: the line's echo as the request goes out, the
+// drive's answer once it could have answered, garbled or not, or nothing.
+class ScriptedPort : public ILinePort {
+public:
+    enum class Back { kEcho, kAnswer, kGarbledAnswer, kHeadlessAnswer };
+    using Reply = std::vector<Back>;
+
+    // `latency`: how long after it was on the wire the adapter hands each byte back.
+    ScriptedPort(std::vector<Reply> replies, const CWireTime& wire, Clock::duration latency = {})
+        : m_replies(std::move(replies)), m_wire(wire), m_latency(latency) {
+        m_line.MoveTo(Clock::time_point{} + 1s);
+    }
+
+    Clock::time_point Now() const override { return m_line.Now(); }
+    bool WaitForInput(Clock::time_point until) override { return m_line.WaitForInput(until); }
+    long Read(BYTE* buffer, std::size_t most) override { return m_line.Read(buffer, most); }
+    WORD Send(const std::vector<BYTE>& request) override {
+        const Bytes frame = WithCrc(request);
+        ++m_sends;
+        const Reply reply = m_sends <= m_replies.size() ? m_replies[m_sends - 1] : Reply{};
+        for (const Back back : reply) {
+            if (back == Back::kEcho) {
+                Arrive(frame, Now() + m_wire.Characters(1));
+                continue;
+            }
+            // The drive answers once the request is in and the frame gap over.
+            if (frame[1] == CRtuFrames::kWriteSingleFunction) ++m_writesCarried;
+            Bytes answer = AnswerTo(frame);
+            if (back == Back::kGarbledAnswer) answer.back() ^= 0xFF;
+            if (back == Back::kHeadlessAnswer) answer.erase(answer.begin());
+            Arrive(answer, Now() + m_wire.Frame(frame.size()) + m_wire.FrameGap() + m_wire.Characters(1));
+        }
+        return pvn::comm::kOk;
+    }
+    void SleepUntil(Clock::time_point moment) override { m_line.MoveTo(moment); }
+    bool IsOpen() const override { return true; }
+    void Close() override {}
+    std::size_t Sends() const { return m_sends; }
+    // Single writes the drive heard and carried out.
+    std::size_t WritesCarried() const { return m_writesCarried; }
+
+private:
+    static Bytes AnswerTo(const Bytes& frame) {
+        if (frame[1] == CRtuFrames::kReadFunction) return WithCrc({frame[0], frame[1], 2, 0x12, 0x34});
+        if (frame[1] == CRtuFrames::kWriteMultipleFunction)
+            return WithCrc(Bytes(frame.begin(), frame.begin() + CRtuFrames::kEchoBytes));
+        return frame;   // a single write's answer: its copy
+    }
+    void Arrive(const Bytes& bytes, Clock::time_point first) {
+        Clock::time_point at = m_line.After(first + m_latency);
+        for (const BYTE byte : bytes) {
+            m_line.Add(at, byte);
+            at += m_wire.Characters(1);
+        }
+    }
+
+    std::vector<Reply> m_replies;
+    CWireTime m_wire;
+    Clock::duration m_latency;
+    ByteArrivals m_line;
+    std::size_t m_sends = 0;
+    std::size_t m_writesCarried = 0;
+};
+
+// One write and what comes back to each of its sends (the first one, where
+// the line's echo is not known yet, answers the read that shows it).
+struct WriteCase {
+    std::string name;   // the document's first column
+    bool single;        // a single write, else a block write of two registers
+    pvn::comm::WriteKind kind;
+    std::vector<ScriptedPort::Reply> replies;
+};
+
+std::string ReplyText(const ScriptedPort::Reply& reply) {
+    std::string text;
+    for (const ScriptedPort::Back back : reply) {
+        text += text.empty() ? "" : ", ";
+        text += back == ScriptedPort::Back::kEcho            ? "echo"
+                : back == ScriptedPort::Back::kAnswer        ? "answer"
+                : back == ScriptedPort::Back::kGarbledAnswer ? "answer garbled"
+                                                             : "answer without its first byte";
+    }
+    return text.empty() ? "nothing" : text;
+}
+
+std::string RepliesText(const std::vector<ScriptedPort::Reply>& replies) {
+    std::string text;
+    for (const ScriptedPort::Reply& reply : replies) text += (text.empty() ? "" : " / ") + ReplyText(reply);
+    return text;
+}
+
+// What the master makes of the case: the status, and its requests on the wire.
+std::string RunWrite(const WriteCase& test) {
+    constexpr WORD kAttempts = 3;
+    const CWireTime wire(9600);
+    ScriptedPort port(test.replies, wire);
+    CRtuMaster master(port);
+    master.Opened(wire, false);
+    master.SetTiming(100, kAttempts);
+    const WORD values[] = {2760, 2761};
+    const WORD status = test.single ? master.WriteSingleRegister(kNode, 1001, values[0], test.kind)
+                                    : master.WriteMultipleRegisters(kNode, 1001, 2, values, test.kind);
+    return std::to_string(status) + " after " + std::to_string(port.Sends()) +
+           (port.Sends() == 1 ? " request" : " requests");
+}
+
+std::vector<WriteCase> WriteCases() {
+    using enum ScriptedPort::Back;
+    using pvn::comm::WriteKind;
+    const ScriptedPort::Reply showsNoEcho{kAnswer}, showsEcho{kEcho, kAnswer};
+    return {
+        // A garbled answer on a line without echo: the drive may have carried the write out.
+        {"a value, no echo: its answer garbled", true, WriteKind::kValue, {showsNoEcho, {kGarbledAnswer}, {kAnswer}}},
+        {"a command word, no echo: its answer garbled", true, WriteKind::kCommand, {showsNoEcho, {kGarbledAnswer}}},
+        // An answer that lost its first byte came garbled: never "not answered".
+        {"a value, no echo: its answer without its first byte",
+         true,
+         WriteKind::kValue,
+         {showsNoEcho, {kHeadlessAnswer}, {kAnswer}}},
+        {"a command word, no echo: its answer without its first byte",
+         true,
+         WriteKind::kCommand,
+         {showsNoEcho, {kHeadlessAnswer}}},
+        {"a block of values: its answer without its first byte",
+         false,
+         WriteKind::kValue,
+         {{kHeadlessAnswer}, {kAnswer}}},
+        {"a block of values: its answer garbled", false, WriteKind::kValue, {{kGarbledAnswer}, {kAnswer}}},
+        {"a block command: its answer garbled", false, WriteKind::kCommand, {{kGarbledAnswer}}},
+        // Behind an echo the drive misses the first request: only the echo comes, as soon as an echo does.
+        {"a value behind an echo: its first request lost",
+         true,
+         WriteKind::kValue,
+         {showsEcho, {kEcho}, {kEcho, kAnswer}}},
+        {"a Stop behind an echo: its first request lost",
+         true,
+         WriteKind::kStop,
+         {showsEcho, {kEcho}, {kEcho, kAnswer}}},
+        {"a value behind an echo: its answer garbled",
+         true,
+         WriteKind::kValue,
+         {showsEcho, {kEcho, kGarbledAnswer}, {kEcho, kAnswer}}},
+        // The line showed no echo; the drive is gone and an echo begins.
+        {"a value, an echo that begins, the drive gone",
+         true,
+         WriteKind::kValue,
+         {showsNoEcho, {kEcho}, {kEcho}, {kEcho}}},
+        {"a value, every other request echoed, the drive gone",
+         true,
+         WriteKind::kValue,
+         {showsNoEcho, {kEcho}, {}, {kEcho}}},
+    };
+}
+
+// The rows of the document's write table: | a write | what comes back to each send | result |.
+std::map<std::string, std::pair<std::string, std::string>> WriteRows() {
+    return DocumentTableRows("| a write | what comes back to each send | result |");
+}
+}   // namespace
+
+// The write rule, as the document's table says: a garbled answer sends a
+// value again and leaves a command word not confirmed, never carried out
+// twice; behind an echo a write the drive never heard goes out again; an echo
+// that begins while the drive is gone makes no write done.
+TEST(WireTable, EveryWriteGivesWhatTheDocumentSays) {
+    const auto rows = WriteRows();
+    ASSERT_FALSE(rows.empty()) << "no write table in " << PVN_WIRE_DOCUMENT;
+    for (const WriteCase& test : WriteCases()) {
+        SCOPED_TRACE(test.name);
+        const std::string result = RunWrite(test);
+        const auto row = rows.find(test.name);
+        if (row == rows.end()) {
+            ADD_FAILURE() << "missing row:\n| " << test.name << " | " << RepliesText(test.replies) << " | " << result
+                          << " |";
+            continue;
+        }
+        EXPECT_EQ(RepliesText(test.replies), row->second.first);
+        EXPECT_EQ(result, row->second.second) << "the master makes another result of it";
+    }
+    EXPECT_EQ(WriteCases().size(), rows.size()) << "a row without a case";
+}
+
+// Behind an adapter that hands every byte back late (its latency timer), the
+// echo comes later than a drive could answer: a value write whose first
+// request the drive did not hear leaves only a copy that may be the echo or
+// the answer. A read shows the drive holding another value, and the value
+// goes out again: carried out once, and done. What comes back to each send:
+// the read that shows the echo, the write (its echo only), the read back or
+// the write again, the write again.
+TEST(WireTable, BehindALateAdapterAValueWhoseFirstRequestWasLostIsCarriedOutOnceAndDone) {
+    using enum ScriptedPort::Back;
+    struct Case {
+        long baud;
+        Clock::duration latency;
+    };
+    const Case cases[] = {{9600, 1ms}, {115200, 1ms}, {9600, 16ms}, {115200, 16ms}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.baud << " baud, "
+                                        << std::chrono::duration_cast<std::chrono::milliseconds>(test.latency).count()
+                                        << " ms late");
+        const CWireTime wire(test.baud);
+        ScriptedPort port({{kEcho, kAnswer}, {kEcho}, {kEcho, kAnswer}, {kEcho, kAnswer}}, wire, test.latency);
+        CRtuMaster master(port);
+        master.Opened(wire, false);
+        master.SetTiming(750, 4);
+        EXPECT_EQ(pvn::comm::kOk, master.WriteSingleRegister(kNode, 1001, 2760, pvn::comm::WriteKind::kValue));
+        EXPECT_EQ(1u, port.WritesCarried());
+    }
+}
