@@ -159,8 +159,15 @@ bool CLineHealth::Lost(const Node& node, Clock::time_point now) const {
 
 LineFault CLineHealth::Reason(const Node& node, Clock::time_point now) const {
     if (Quiet(node.run, now)) return LineFault::kSilent;
-    const LineFault kind = KindOf(node, now, kLateLostTimes * m_lostTime);
-    return kind == LineFault::kNone ? LineFault::kSilent : kind;
+    const Clock::duration time = kLateLostTimes * m_lostTime;
+    const LineFault kind = KindOf(node, now, time);
+    if (kind != LineFault::kNone) return kind;
+    // Failures that each met a garbled answer and a late frame tell neither
+    // more than the other; the drive was heard all the same, its answers garbled.
+    const bool garbled = std::any_of(node.recent.begin(), node.recent.end(), [&](const Operation& operation) {
+        return operation.ended > now - time && operation.failed && operation.garbled;
+    });
+    return garbled ? LineFault::kGarbled : LineFault::kSilent;
 }
 
 LineFault CLineHealth::FaultOf(const Node& node, Clock::time_point now) const {
