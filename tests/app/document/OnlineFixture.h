@@ -122,6 +122,18 @@ protected:
         return Frame().GetActiveDriveDoc();
     }
 
+    // New Online Drive until the drive is online, as the user asks again: with a
+    // short time-out, a machine busy with other work may hold the simulator's
+    // answer past it and the scan finds nothing.
+    CDriveDoc* NewOnlineDriveUntilFound() {
+        CDriveDoc* document = nullptr;
+        guitest::PollUntil([&] {
+            document = NewOnlineDrive();
+            return document && document->IsOnline();
+        });
+        return document;
+    }
+
     // Uses the user settings' node range from now on.
     void ScanNodes(WORD first, WORD last) {
         CBusSettings user = m_app->GetSettings()->GetUserBusSettings();

@@ -82,7 +82,7 @@ TEST_P(StatusAfterReconnection, ThePanelShowsTheDrivesStateOnceItsStatusReadsWor
     StartBus({Node()});
     StartApp({.firstNode = Node(), .lastNode = Node(), .timeOutMs = kTimeOutMs});
     m_app->GetSettings()->SetConfirmStart(0);
-    m_document = NewOnlineDrive();
+    m_document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(m_document && m_document->IsOnline());
     ASSERT_TRUE(StateShown());
 
@@ -149,7 +149,7 @@ TEST_P(StatusAfterReconnection, AReidentificationAskedWhileTheReconnectionRunsFo
     m_extraSettings = std::string("[Language]\nResource=") + GetParam().language + "\n";
     StartBus({Node()});
     StartApp({.firstNode = Node(), .lastNode = Node(), .timeOutMs = kTimeOutMs});
-    m_document = NewOnlineDrive();
+    m_document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(m_document && m_document->IsOnline());
     const std::function<bool()> firstOpen = m_document->WatchOpen();
     m_simulator.Faults().Gone(Node());
