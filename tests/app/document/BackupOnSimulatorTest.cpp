@@ -93,7 +93,14 @@ protected:
             }
         });
         abort.start();
+        // The drive takes a while over each answer, so that the Abort pressed
+        // halfway finds blocks still to come even when a busy machine holds the
+        // window off its core while the transfer's thread reads on.
+        m_simulator.Faults().Add(kSAP, {.kind = CFaultInjector::Kind::Slow,
+                                        .count = CFaultInjector::kForever,
+                                        .delay = std::chrono::milliseconds(40)});
         dialog.OnStart();
+        m_simulator.Faults().Clear(kSAP);
     }
     std::string File(const char* name) const { return m_files.File(name); }
 
