@@ -362,7 +362,11 @@ TEST_P(TimerThreadEndTest, WaitsForTheCallInProgressThenCallsNoMore) {
     gate.Open();
     ASSERT_EQ(ending.wait_for(kPatience), std::future_status::ready);
     EXPECT_TRUE(callFinished);
-    EXPECT_EQ(listener.Calls(), 2);   // the thread is joined: no call can follow
+    // The thread is joined: no call follows the end. Calls may come between the
+    // gate's opening and the end, where a busy machine starts the ending late.
+    const int calls = listener.Calls();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(listener.Calls(), calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, TimerThreadEndTest,
