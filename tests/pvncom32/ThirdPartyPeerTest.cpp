@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -130,6 +131,38 @@ TEST_F(ThirdPartyPeerTest, ItsRefusalsAndSilenceBecomeStatuses) {
     EXPECT_EQ(kNoAnswer, CCommunicationFacade::ReadRegister(kUnit + 1, 5, &value));   // no such unit
 }
 
+// Every frame of the line, with what the master made of it: printed where a
+// case failed, to show what came when.
+class Frames : public IFrameTrace {
+public:
+    void Traced(const Record& record) override {
+        std::lock_guard lock(m_lock);
+        m_records.push_back(record);
+    }
+    std::size_t Count() {
+        std::lock_guard lock(m_lock);
+        return m_records.size();
+    }
+    std::vector<Record> Since(std::size_t from) {
+        std::lock_guard lock(m_lock);
+        return {m_records.begin() + static_cast<std::ptrdiff_t>(std::min(from, m_records.size())), m_records.end()};
+    }
+    void Print() {
+        std::lock_guard lock(m_lock);
+        for (const Record& record : m_records) {
+            std::printf("%10.3f ms %-8s",
+                        std::chrono::duration<double, std::milli>(record.at - m_records[0].at).count(),
+                        NameOf(record.verdict));
+            for (const BYTE byte : record.bytes) std::printf(" %02x", byte);
+            std::printf("\n");
+        }
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<Record> m_records;
+};
+
 // At each baud, against a server that answers at once and one that answers
 // after its wire time: every operation done, one request each (a write carried
 // out once). The server prints each request it carries out; a read of a
@@ -139,41 +172,47 @@ protected:
     void SetUp() override {
         Start(GetParam());
         if (HasFatalFailure()) return;
+        CCommunicationFacade::SetFrameTrace(m_frames);
         if (!GetParam().wireTime) ReadUntilTheLinkShowsItself();
         RequestsOf("serving");
     }
 
-    // The master learns a link without wire time from an answer that began to
-    // come sooner than the request and the frame gap could be on a wire. A
-    // loaded machine may read every answer later than that: the reads go on
-    // until one came in time to show it (a character less than the master allows).
+    // The master learns a link without wire time from an answer to a request's
+    // first send that began to come sooner than the request and the frame gap
+    // could be on a wire. A loaded machine may read every answer later than
+    // that, or hold the server back until a read went out again, whose answer
+    // shows nothing to the master: the reads go on until one, sent once, was
+    // answered in time to show it (a character less than the master allows).
     void ReadUntilTheLinkShowsItself() {
-        struct Times : IFrameTrace {
-            void Traced(const Record& record) override {
-                std::lock_guard lock(m_lock);
-                if (record.verdict == Verdict::kSent) m_sent = record.at;
-                if (record.verdict == Verdict::kTaken) m_soonest = std::min(m_soonest, record.at - m_sent);
-            }
-            Clock::duration Soonest() {
-                std::lock_guard lock(m_lock);
-                return m_soonest;
-            }
-            std::mutex m_lock;
-            Clock::time_point m_sent;
-            Clock::duration m_soonest = Clock::duration::max();
-        };
-        const auto times = std::make_shared<Times>();
-        CCommunicationFacade::SetFrameTrace(times);
         const double character = 10.0 / GetParam().baud;
         const double gap = GetParam().baud > 19200 ? 0.00175 : 3.5 * character;
         const auto onAWire = std::chrono::duration<double>(7 * character + gap);   // a read's request of 8 bytes
-        WORD value = 0;
-        for (int read = 0; read < 200 && times->Soonest() >= onAWire; ++read)
+        bool shown = false;
+        for (int read = 0; read < 200 && !shown; ++read) {
+            const std::size_t from = m_frames->Count();
+            WORD value = 0;
             CCommunicationFacade::ReadRegister(kUnit, 5, &value);
-        CCommunicationFacade::SetFrameTrace(nullptr);
-        EXPECT_LT(times->Soonest(), onAWire) << "no answer came sooner than a wire could carry it";
+            shown = SentOnceAndAnsweredWithin(m_frames->Since(from), onAWire);
+        }
+        EXPECT_TRUE(shown) << "no answer came sooner than a wire could carry it";
     }
-    void TearDown() override { Stop(); }
+    static bool SentOnceAndAnsweredWithin(const std::vector<IFrameTrace::Record>& frames,
+                                          std::chrono::duration<double> within) {
+        const auto isSent = [](const IFrameTrace::Record& frame) {
+            return frame.verdict == IFrameTrace::Verdict::kSent;
+        };
+        const auto sent = std::find_if(frames.begin(), frames.end(), isSent);
+        if (sent == frames.end() || std::count_if(frames.begin(), frames.end(), isSent) != 1) return false;
+        const auto taken = std::find_if(sent, frames.end(), [](const IFrameTrace::Record& frame) {
+            return frame.verdict == IFrameTrace::Verdict::kTaken;
+        });
+        return taken != frames.end() && taken->at - sent->at < within;
+    }
+    void TearDown() override {
+        CCommunicationFacade::SetFrameTrace(nullptr);
+        if (HasFailure()) m_frames->Print();
+        Stop();
+    }
 
     // The requests the server carried out since the last call, as
     // "FUNCTION ADDRESS", up to an end mark read now.
@@ -193,6 +232,7 @@ protected:
 
     static constexpr WORD kFirstMark = 200;   // registers read as end marks only
     WORD m_marks = 0;
+    const std::shared_ptr<Frames> m_frames = std::make_shared<Frames>();
 };
 
 TEST_P(PeerTable, EveryOperationIsDoneWithOneRequest) {
