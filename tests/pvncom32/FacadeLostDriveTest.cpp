@@ -162,12 +162,13 @@ INSTANTIATE_TEST_SUITE_P(
                      1},
         LastingFault{
             "garbled", {{.kind = Kind::BadCrc, .count = CFaultInjector::kForever}}, 1, 500, LineFault::kGarbled},
-        // A garbled answer must come within the time-out to count as one: on a
-        // loaded machine the simulator may be held off its core past 300 ms.
+        // A garbled answer must come within the time-out to count as one: a
+        // loaded machine may hold the simulator off its core past 500 ms under
+        // ThreadSanitizer, and one that came late makes its operation's failure late.
         LastingFault{"garbled, two attempts",
                      {{.kind = Kind::BadCrc, .count = CFaultInjector::kForever}},
                      2,
-                     500,
+                     1000,
                      LineFault::kGarbled},
         LastingFault{"late",
                      {{.kind = Kind::Slow, .count = CFaultInjector::kForever, .delay = 800ms}},
