@@ -6,8 +6,11 @@ Holding register n (0..299) starts with the value 100 + n.
 On a pseudo-terminal every byte is there as soon as it was written: the server
 answers sooner than a wire could carry the request and the answer. With
 --wire-time it holds each answer back until a wire at BAUD (8N1) could have
-carried both. With --log it prints a line "request FUNCTION ADDRESS" for each
-request it carries out.
+carried both and a drive worked the request (WORK_TIME): the master takes the
+moment a request went out after its write returned, late by as long as a busy
+machine holds it off its core then, and an answer at the bare wire time could
+look as soon as the line's echo. With --log it prints a line
+"request FUNCTION ADDRESS" for each request it carries out.
 """
 import argparse
 import logging
@@ -17,6 +20,9 @@ from pymodbus.datastore import ModbusSequentialDataBlock, ModbusServerContext, M
 from pymodbus.server import StartSerialServer
 from pymodbus.server.async_io import ModbusBaseRequestHandler, ModbusSingleRequestHandler
 from pymodbus.transaction import ModbusRtuFramer
+
+
+WORK_TIME = 0.010   # seconds a drive takes over a request before it answers
 
 
 def hold_answers_for_the_wire(baud):
@@ -32,7 +38,7 @@ def hold_answers_for_the_wire(baud):
         received(self, data)
 
     def _send_(self, data):
-        due = self.request_began + self.request_bytes * character + gap + len(data) * character
+        due = self.request_began + self.request_bytes * character + gap + WORK_TIME + len(data) * character
         time.sleep(max(0.0, due - time.monotonic()))
         self.request_bytes = 0
         send(self, data)
