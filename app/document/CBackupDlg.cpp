@@ -199,7 +199,11 @@ bool CBackupDlg::eventFilter(QObject* watched, QEvent* event) {
 
 // Start and Cancel
 
+// From here on Abort stops the transfer: an abort asked for an earlier one is
+// forgotten now, on this thread, and never once the transfer's thread runs.
 void CBackupDlg::BeginTransfer() {
+    CSAPBase::ClearAbortRequest();
+    m_running = true;
     m_cancel->setText(AppTexts::LoadQ(kAbort));
     m_start->setEnabled(false);
 }
@@ -312,6 +316,9 @@ void CBackupDlg::SetStep(int step) {
 // has to do meanwhile (the dialog's buttons, a status update, a drive that
 // went) is done in its own event loop here, never from within a block.
 WORD CBackupDlg::RunTransfer(const std::function<WORD()>& transfer) {
+    // What the user did while this thread was busy (an Abort clicked during the
+    // directory read) is taken first: an abort then sends nothing to the drive.
+    PumpMessages();
     QEventLoop waiting;
     std::atomic<WORD> status{0};
     std::thread worker([&] {

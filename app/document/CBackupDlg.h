@@ -6,8 +6,8 @@
 // while the user-interface thread waits in an event loop, so nothing else runs
 // nested inside the transfer; the communication library reports its progress
 // from there, and the reports come to the dialog as queued calls. Abort (the
-// Cancel button while a transfer runs) stops the transfer, which then ends
-// with 0xFFFE. Once a transfer ends the button reads Close again, before any
+// Cancel button from Start on) stops the transfer, however early, which then
+// ends with 0xFFFE. Once a transfer ends the button reads Close again, before any
 // message about it. A full restore into a running drive asks first; a
 // restore's result stays on show, worded as a restore, until the user closes
 // the dialog; one whose end the drive could not confirm says so.

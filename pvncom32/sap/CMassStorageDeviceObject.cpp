@@ -73,8 +73,8 @@ WORD CMassStorageDeviceObject::Finish(WORD node, std::uint32_t checksum, BYTE tr
 
 WORD CMassStorageDeviceObject::ReadFileData(WORD node, WORD storage, BYTE fileNumber, BYTE fileType,
                                             std::vector<BYTE>& data, CCommunicationProgressListener* listener) {
-    ClearAbortRequest();
     CBackgroundTransfer running;
+    if (IsAbortRequested()) return CServiceStatus::kAborted;
     DWordAnswer opened;
     if (const WORD status = Call<OpenFileForReading>(node, {storage, fileNumber, fileType}, opened); status != 0)
         return status;
@@ -104,10 +104,9 @@ WORD CMassStorageDeviceObject::ReadFileData(WORD node, WORD storage, BYTE fileNu
 }
 
 WORD CMassStorageDeviceObject::WriteFileData(WORD node, WORD storage, BYTE fileNumber, BYTE fileType,
-                                             const std::vector<BYTE>& data,
-                                             CCommunicationProgressListener* listener) {
-    ClearAbortRequest();
+                                             const std::vector<BYTE>& data, CCommunicationProgressListener* listener) {
     CBackgroundTransfer running;
+    if (IsAbortRequested()) return CServiceStatus::kAborted;
     if (data.size() > pvn::wire::kMaxFileSize) return CServiceStatus::kFileTooLarge;
     NoFields opened;
     const WriteFileRequest open{storage, fileNumber, fileType, static_cast<DWORD>(data.size())};

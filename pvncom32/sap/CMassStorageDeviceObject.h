@@ -2,7 +2,9 @@
 // Files in the drive's mass storage (the backup image and the parameter sets),
 // read and written in blocks. A transfer can be stopped from its progress
 // listener or by CSAPBase::AskToAbortSAPService: it then tells the drive, which
-// drops what it received, and returns 0xFFFE. A garbled answer stops nothing
+// drops what it received, and returns 0xFFFE; one asked to stop before its
+// first request sends nothing. The caller clears a stale request where the
+// user starts (CSAPBase::ClearAbortRequest), never the transfer. A garbled answer stops nothing
 // the drive took: a block is sent again (a drive refuses a block it holds, and
 // says it holds it), the finish once, the drive asked where its answer cannot
 // be told. A finish whose outcome the drive cannot tell either gives

@@ -30,8 +30,14 @@ public:
     // The parameter system command word last written to a drive (0 at start).
     static WORD GetInternalParameterSystemCommand();
 
-    // The running file transfer stops at its next block and returns 0xFFFE.
+    // The running file transfer stops at its next block and returns 0xFFFE; a
+    // transfer asked before its first request sends none.
     static void AskToAbortSAPService();
+    // Forgets an abort asked for an earlier transfer. Called where the user
+    // starts a transfer, on the thread that takes the user's Abort, before the
+    // transfer's own thread starts: an Abort pressed after the start, however
+    // early, stands. A transfer never clears the request itself.
+    static void ClearAbortRequest();
 
     // True while a file transfer runs.
     static bool IsBackgroundMessagingInProgress();
@@ -74,8 +80,7 @@ protected:
 
     static void SetInternalParameterSystemCommand(WORD command);
 
-    // A transfer clears a stale abort request when it starts and polls it per block.
-    static void ClearAbortRequest();
+    // A transfer polls the abort request before its first request and per block.
     static bool IsAbortRequested();
 
     // Counts a running transfer for IsBackgroundMessagingInProgress while it lives.

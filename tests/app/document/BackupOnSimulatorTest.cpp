@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -208,6 +209,50 @@ TEST_F(BackupOnSimulator, APartOfTheFileGoesBackIntoTheDriveAndAnAbortedRestoreL
     EXPECT_EQ(dialog->PercentText(), "100%") << "a restore that is done shows a full bar";
     EXPECT_EQ(dialog->CancelText(), Q(14070)) << "Close";
     EXPECT_FALSE(closed) << "the dialog is still open";
+}
+
+// Abort clicked while the dialog reads the drive's file directory, the click
+// waiting in the queue until the window is free again: the transfer stops
+// before its first request, nothing of it reaches the drive, no file is
+// written, and the dialog says the backup or the restore was stopped.
+TEST_F(BackupOnSimulator, AnAbortClickedWhileTheDirectoryIsReadStopsTheTransferBeforeItsFirstRequest) {
+    using pvn::sap::kMassStorageDeviceObject;
+    CDriveDoc* document = OnlineSap();
+    ASSERT_NE(document, nullptr);
+    const std::string restoreFrom = File("abort early.var");
+    ASSERT_TRUE(CSAPBackupRestoreFileManager::SaveBackupFile(CString::FromUtf8(restoreFrom), m_image));
+    for (const bool restore : {false, true}) {
+        SCOPED_TRACE(restore ? "restore" : "backup");
+        Sap().Storage().RemoveFile(kUserSet1Key);
+        m_prompt->Clear();
+        auto dialog = Dialog(restore ? CBackupDlg::kRestore : CBackupDlg::kBackup, *document);
+        const std::string backupTo = File(restore ? "not the restore's.var" : "never written.var");
+        dialog->FileNameEdit()->setText(QString::fromStdString(restore ? restoreFrom : backupTo));
+        dialog->SetSubsetChooser([](const std::array<bool, 6>&) { return 2; });
+        auto* abort = dialog->findChild<QPushButton*>("control2");
+        ASSERT_NE(abort, nullptr);
+        std::atomic<bool> clicked{false};
+        CGarbleOnce frames(m_simulator, kSAP, [&](const CGarbleOnce::Frame& frame) {
+            if (IsSapRequest(frame, pvn::sap::kParameterObject,
+                             pvn::sap::ReadParameterDownUploadFileIndexes::kOperation) &&
+                !clicked.exchange(true))
+                QMetaObject::invokeMethod(abort, "click", Qt::QueuedConnection);
+            return false;
+        });
+        dialog->OnStart();
+        ASSERT_TRUE(clicked);
+        int transferFrames = 0;
+        for (BYTE operation = 0x01; operation <= 0x07; ++operation)
+            transferFrames += frames.Frames(kMassStorageDeviceObject, operation);
+        EXPECT_EQ(transferFrames, 0) << "no request of the transfer went out";
+        EXPECT_EQ(dialog->StatusText().toStdString(), Q(restore ? 14084 : 14075).toStdString());
+        EXPECT_EQ(dialog->CancelText(), Q(14070)) << "Close";
+        EXPECT_TRUE(dialog->IsStartEnabled());
+        EXPECT_TRUE(Sap().StoredFile(kUserSet1Key).empty());
+        EXPECT_FALSE(std::filesystem::exists(backupTo));
+        EXPECT_FALSE(m_prompt->WasShown(AppTexts::Load(14073))) << "never Backup done successfully";
+        EXPECT_NE(dialog->StatusText(), Q(14104)) << "never Restore completed.";
+    }
 }
 
 // One garbled answer in a backup or a restore, on a block or on the finish:

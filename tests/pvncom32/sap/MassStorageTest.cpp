@@ -49,6 +49,9 @@ Bytes Pattern(std::size_t size, BYTE seed) {
 
 class MassStorage : public testing::Test {
 protected:
+    // As the user's start does: an abort asked for an earlier transfer is forgotten.
+    void SetUp() override { CSAPBase::ClearAbortRequest(); }
+
     std::unique_ptr<CSAPDriveModel> drive = CSAPDriveModel::Sample();
     CModelExchange bus{drive.get(), nullptr};
     CMassStorageDeviceObject storage;
@@ -127,6 +130,7 @@ TEST_F(MassStorage, ATransferAbortedMidwayChangesNothing) {
     };
     int aborted = 0;
     for (const Case& c : cases) {
+        CSAPBase::ClearAbortRequest();
         const Bytes before = drive->StoredFile(backup);
         CRecordingProgress progress;
         progress.stop = c.stop;
@@ -141,10 +145,33 @@ TEST_F(MassStorage, ATransferAbortedMidwayChangesNothing) {
         EXPECT_EQ(drive->AbortedTransfers(), ++aborted) << c.what;
         EXPECT_FALSE(drive->Storage().TransferOpen()) << c.what;
     }
-    // A stale abort request does not stop the next transfer.
-    CSAPBase::AskToAbortSAPService();
+}
+
+// An abort asked after the user's start and before the transfer's first
+// request (its thread not yet running) stops the transfer: nothing goes to the
+// drive. The transfer never clears it; the next start does.
+TEST_F(MassStorage, AnAbortAskedBeforeTheFirstRequestStopsTheTransferAndSendsNothing) {
+    const Bytes stored = drive->StoredFile(backup);
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        CSAPBase::AskToAbortSAPService();
+        const int requests = bus.requests;
+        CRecordingProgress progress;
+        Bytes data = {1, 2, 3};
+        const WORD status = write ? storage.WriteFileData(0, 2, 1, 3, Pattern(3000, 77), &progress)
+                                  : storage.ReadFileData(0, 2, 1, 3, data, &progress);
+        EXPECT_EQ(status, Status::kAborted);
+        EXPECT_EQ(bus.requests, requests) << "nothing sent";
+        EXPECT_TRUE(progress.steps.empty());
+        EXPECT_EQ(data, (Bytes{1, 2, 3}));
+        EXPECT_EQ(drive->StoredFile(backup), stored);
+        EXPECT_EQ(drive->AbortedTransfers(), 0);
+        EXPECT_FALSE(CSAPBase::IsBackgroundMessagingInProgress());
+    }
+    CSAPBase::ClearAbortRequest();
     Bytes data;
     EXPECT_EQ(storage.ReadFileData(0, 2, 1, 3, data, nullptr), 0);
+    EXPECT_EQ(data, stored);
 }
 
 TEST_F(MassStorage, ACorruptedBlockFailsTheChecksum) {

@@ -513,16 +513,20 @@ TEST_F(ServicesOnTheBus, ABackupIsReadAndRestoredAndAnAbortMidwayChangesNothing)
     EXPECT_FALSE(CCommunicationFacade::SAPIsBackgroundMessagingInProgress());
 
     std::vector<BYTE> changed(image.rbegin(), image.rend());
+    CSAPBase::ClearAbortRequest();
     CAbortingProgress aborting(4);
     EXPECT_EQ(Status::kAborted, files->WriteFileData(0, storage, 1, 3, changed, &aborting));
     EXPECT_EQ(4, aborting.steps);
     EXPECT_EQ(image, sap->StoredFile({storage, 1, 3}));
     EXPECT_EQ(1, sap->AbortedTransfers());
+    CSAPBase::ClearAbortRequest();
     CAbortingProgress readAbort(2);
     std::vector<BYTE> partial{7};
     EXPECT_EQ(Status::kAborted, files->ReadFileData(0, storage, 1, 3, partial, &readAbort));
     EXPECT_THAT(partial, ElementsAre(7));
 
+    // Each start forgets the abort asked for the transfer before it.
+    CSAPBase::ClearAbortRequest();
     ASSERT_EQ(0, files->WriteFileData(0, storage, 1, 3, changed, nullptr));
     EXPECT_EQ(changed, sap->StoredFile({storage, 1, 3}));
 
