@@ -112,16 +112,23 @@ bool CSAPControlPanel::SendCommand(int command) {
     } else {
         status = SendReferenceMessage(static_cast<DWORD>(value), answer);
     }
-    if (CCommunicationFacade::FramesSentOnThisThread() != framesBefore) ++m_commandsOnWire;
+    const bool sent = CCommunicationFacade::FramesSentOnThisThread() != framesBefore;
+    if (sent) ++m_commandsOnWire;
     if (status == 0) return true;
-    // A command that failed leaves the drive's control as it was before it: the
-    // status reads go on sending the word it replaced, never none, which would
-    // hand a drive under the PC's control back. One sent once whose answer could
-    // not be told (a reset) may have reached the drive: the control it keeps is
-    // its status to tell.
-    if (status != pvn::comm::kNotConfirmed) m_keptCommandWord = keptBefore;
+    // A command the drive may have carried out (its answer garbled, lost, or
+    // late) leaves its word kept: the status reads send what the user asked
+    // last, never the word it replaced, which would undo a give-back the drive
+    // took. Only one the drive surely never carried out (it refused it, or
+    // nothing went out) puts the word it replaced back.
+    if (!sent || IsRefusedByTheDrive(status)) m_keptCommandWord = keptBefore;
     CErrorStorage::AddError(CCommunicationFacade::GetErrorMessage(status, false));
     return false;
+}
+
+bool CSAPControlPanel::IsRefusedByTheDrive(WORD status) {
+    // A SAP drive's own status words lie from 0x8000 up; exception answers are refusals too.
+    return pvn::comm::IsDriveRefusal(status) ||
+           (status >= 0x8000 && status != pvn::comm::kBlockReadDone && status != pvn::comm::kBlockWriteDone);
 }
 
 int CSAPControlPanel::GenerateCommandWord(int command, DWORD statusWord) {

@@ -14,7 +14,9 @@
 // Once the drive has been lost, the kept word no longer carries the control
 // value: a status read of the drive back would otherwise take over a drive
 // whose own control took over while the PC was away. The user's next command
-// carries it again.
+// carries it again. A command that failed keeps its word unless the drive
+// surely never carried it out: a give-back whose answer was garbled or lost
+// stands, and the status reads never take the drive back.
 #include <atomic>
 
 #include "CControlPanelSmall.h"
@@ -82,6 +84,8 @@ private:
     // on success the answer's figures are stored and the answer rules applied.
     WORD SendReferenceMessage(DWORD commandWord, DWORD& statusWord);
     void ApplyAnswerRules(DWORD statusWord);
+    // The drive answered the command with a refusal: it did not carry it out.
+    static bool IsRefusedByTheDrive(WORD status);
     void ReadStatusOnce();
     // The command word that status reads send from now on.
     void Keep(DWORD word);

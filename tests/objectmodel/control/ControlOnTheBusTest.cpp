@@ -310,6 +310,42 @@ TEST_F(ControlOnTheBus, AFailedSAPStatusReadOrCommandKeepsThePCsControl) {
     EXPECT_TRUE(panel.SetRemoteMode());
 }
 
+// A give-back of a SAP drive whose every answer came garbled or was lost on
+// its way back (two attempts, each carried out) fails, and the drive shows
+// itself given back: the status reads after it leave it so, for the word they
+// send is the one the user asked last. One the drive refused it never carried
+// out: the reads keep the PC's control it still holds.
+TEST_F(ControlOnTheBus, AGiveBackTheSAPDriveMayHaveTakenStandsAfterItFailed) {
+    auto drive = Build(kSapNode, Identification(1, 876), "MVR876.ini");
+    CControlPanel& panel = *drive->panel;
+    struct Case {
+        const char* what;
+        CFaultInjector::Fault fault;
+        bool givenBack;   // the drive carried the give-back out
+    };
+    const Case cases[] = {
+        {"every answer garbled", {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever}, true},
+        {"every answer lost", {.kind = CFaultInjector::Kind::AnswerLost, .count = CFaultInjector::kForever}, true},
+        {"refused by the drive",
+         {.kind = CFaultInjector::Kind::Exception, .count = CFaultInjector::kForever, .exceptionCode = 4},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(panel.SetLocalMode());
+        ASSERT_TRUE(drive->status->UploadStatusWord());
+        ASSERT_TRUE(sap->StatusWord() & kSapRemote);
+        m_simulator.Faults().Add(kSapNode, c.fault);
+        EXPECT_FALSE(panel.SetRemoteMode()) << "reported failed";
+        m_simulator.Faults().ClearAll();
+        ASSERT_EQ((sap->StatusWord() & kSapRemote) == 0, c.givenBack);
+        ClearStore();
+        for (int read = 0; read < 2; ++read) ASSERT_TRUE(drive->status->UploadStatusWord()) << read;
+        EXPECT_EQ((sap->StatusWord() & kSapRemote) == 0, c.givenBack) << "the status reads follow the drive";
+        EXPECT_EQ(panel.IsRemoteMode(), c.givenBack);
+    }
+}
+
 // The SAP drive runs from the PC and the bus loses it (no status read failed:
 // the bus told). Away from the PC its own control takes over and it runs on.
 // Once it answers again, a look at it (a status read) leaves it under its own
