@@ -166,7 +166,11 @@ int CSAPControlPanel::GenerateCommandWord(int command, DWORD statusWord) {
     return static_cast<int>(value);
 }
 
+// A step cut short by an earlier give-back owes the drive the reference the
+// user gave: it goes back into the references first, so that the take itself
+// carries it, never the stepped one.
 bool CSAPControlPanel::SetLocalMode() {
+    if (IsRemoteMode()) StepControlTaken();
     const bool first = SendCommand(kTakeControlFirst);
     if (m_dcMode) {
         const bool second = SendCommand(kTakeControl);

@@ -346,6 +346,76 @@ TEST_F(ControlOnTheBus, AGiveBackTheSAPDriveMayHaveTakenStandsAfterItFailed) {
     }
 }
 
+// A step of a SAP drive cut short by a give-back owes the drive the reference
+// the user gave (5.3, stepped by 7 to 12.3): the next take carries it, in its
+// own message, whether the step ended while the PC was away or was still
+// under way; the next step goes from it. For the AC and the DC SAP drive.
+TEST_F(ControlOnTheBus, TheReferenceAStepCutShortByAGiveBackOwesComesWithTheNextTake) {
+    constexpr std::int32_t kGiven = 5300, kStepped = 12300;
+    struct Case {
+        const char* what;
+        WORD node;
+        WORD type, model;
+        const char* file;
+        long stepMs;
+        bool endedWhileAway;
+    };
+    const Case cases[] = {
+        {"AC, the step ended while away", kSapNode, 1, 876, "MVR876.ini", 1500, true},
+        {"AC, the step still under way", kSapNode, 1, 876, "MVR876.ini", 60000, false},
+        {"DC, the step ended while away", kSapDcNode, 2, 936, "GVR936.ini", 1500, true},
+        {"DC, the step still under way", kSapDcNode, 2, 936, "GVR936.ini", 60000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSAPDriveModel& model = c.node == kSapNode ? *sap : *sapDc;
+        auto drive = Build(c.node, Identification(c.type, c.model), c.file);
+        CControlPanel& panel = *drive->panel;
+        ASSERT_TRUE(panel.SetLocalMode());
+        ASSERT_TRUE(drive->status->UploadStatusWord());
+        ASSERT_TRUE(panel.GiveReferenceText(L"5.3"));
+        panel.SetStepReference(7.0);
+        panel.SetStepDuration(c.stepMs);
+        ASSERT_TRUE(panel.RunStepFunction());
+        ASSERT_EQ(model.Control().GivenReference(), kStepped);
+        ASSERT_TRUE(panel.SetRemoteMode());
+        ASSERT_TRUE(drive->status->UploadStatusWord());
+        if (c.endedWhileAway) ASSERT_TRUE(WaitFor([&] { return !panel.IsStepUnderWay(); }));
+
+        // Every reference message that carries the control value from here on.
+        std::mutex lock;
+        std::vector<std::int32_t> takenWith;
+        const DWORD control = model.Control().GetBits().control;
+        m_simulator.SetRequestObserver([&](const std::vector<std::uint8_t>& frame) {
+            if (frame.size() < 14 || frame[0] != c.node || frame[1] != 0x42 || frame[3] != 0x02 || frame[4] != 0x07)
+                return;
+            const auto field = [&frame](std::size_t at) {
+                return static_cast<DWORD>((frame[at] << 24) | (frame[at + 1] << 16) | (frame[at + 2] << 8) |
+                                          frame[at + 3]);
+            };
+            if ((field(6) & control) == 0) return;
+            std::lock_guard guard(lock);
+            takenWith.push_back(static_cast<std::int32_t>(field(10)));
+        });
+        EXPECT_TRUE(panel.SetLocalMode());
+        m_simulator.SetRequestObserver({});
+        EXPECT_EQ(model.Control().GivenReference(), kGiven);
+        EXPECT_EQ(panel.GetGivenReferenceText(), CString(L"5.3"));
+        EXPECT_FALSE(panel.IsStepUnderWay());
+        {
+            std::lock_guard guard(lock);
+            EXPECT_FALSE(takenWith.empty());
+            EXPECT_THAT(takenWith, ::testing::Each(kGiven)) << "the take never carried the stepped reference";
+        }
+        EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+
+        panel.SetStepDuration(60000);
+        ASSERT_TRUE(WaitFor([&] { return panel.RunStepFunction(); }));
+        EXPECT_EQ(model.Control().GivenReference(), kStepped) << "the next step goes from 5.3";
+        ASSERT_TRUE(panel.SetRemoteMode());
+    }
+}
+
 // The SAP drive runs from the PC and the bus loses it (no status read failed:
 // the bus told). Away from the PC its own control takes over and it runs on.
 // Once it answers again, a look at it (a status read) leaves it under its own
