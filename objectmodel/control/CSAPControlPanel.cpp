@@ -166,18 +166,17 @@ int CSAPControlPanel::GenerateCommandWord(int command, DWORD statusWord) {
     return static_cast<int>(value);
 }
 
-// A step cut short by an earlier give-back owes the drive the reference the
-// user gave: it goes back into the references first, so that the take itself
-// carries it, never the stepped one.
+// The drive is taken as it is: one that runs under its own control runs on,
+// now under the PC's, until the user stops it (a take never stops a drive the
+// user did not ask to stop). A step cut short by an earlier give-back owes the
+// drive the reference the user gave: it goes back into the references first,
+// so that the take itself carries it, never the stepped one.
 bool CSAPControlPanel::SetLocalMode() {
     if (IsRemoteMode()) StepControlTaken();
     const bool first = SendCommand(kTakeControlFirst);
-    if (m_dcMode) {
-        const bool second = SendCommand(kTakeControl);
-        return first && second;
-    }
-    if (!first || m_hvacFamily) return first;
-    return CControlPanelSmall::Stop();
+    if (!m_dcMode) return first;
+    const bool second = SendCommand(kTakeControl);
+    return first && second;
 }
 
 bool CSAPControlPanel::SetRemoteMode() { return SendCommand(kReleaseControl); }

@@ -17,6 +17,8 @@
 // carries it again. A command that failed keeps its word unless the drive
 // surely never carried it out: a give-back whose answer was garbled or lost
 // stands, and the status reads never take the drive back.
+//
+// Local takes the drive as it is: a take never stops it.
 #include <atomic>
 
 #include "CControlPanelSmall.h"
@@ -70,6 +72,7 @@ public:
     int GenerateCommandWord(int command, DWORD statusWord) override;
 
     bool IsDCMode() const { return m_dcMode; }
+    bool IsHvacFamily() const { return m_hvacFamily; }
     DWORD GetKeptCommandWord() const { return m_keptCommandWord; }
 
 protected:

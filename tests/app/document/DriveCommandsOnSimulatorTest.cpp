@@ -288,6 +288,35 @@ TEST_F(DriveCommandsOnSimulator, AStepGoesFromAndBackToTheReferenceTheUserGaveAn
     }
 }
 
+// Local on a SAP drive that runs under its own control (given back while it
+// ran) takes it as it is: it runs on under the PC's control, nothing is said
+// against the take, and it stops when the user stops it.
+TEST_F(DriveCommandsOnSimulator, LocalOnASapDriveRunningUnderItsOwnControlLeavesItRunning) {
+    StartBus({kSAP});
+    StartApp({kSAP, kSAP});
+    CDriveDoc* document = NewOnlineDrive();
+    ASSERT_TRUE(document && document->IsOnline());
+    const SimulatedState drive = StateOf(kSAP);
+    Command(Cmd::LocalMode);
+    ASSERT_TRUE(guitest::PollUntil(drive.underToolControl));
+    Command(Cmd::Start);
+    ASSERT_TRUE(guitest::PollUntil(drive.running));
+    Command(Cmd::LocalMode);
+    ASSERT_TRUE(guitest::PollUntil([&] { return !drive.underToolControl(); }));
+    ASSERT_TRUE(drive.running());
+
+    m_prompt->Clear();
+    Command(Cmd::LocalMode);
+    ASSERT_TRUE(guitest::PollUntil(drive.underToolControl));
+    EXPECT_TRUE(drive.running()) << "no stop the user did not give";
+    EXPECT_TRUE(PanelShows(kControlMode, kLocalText));
+    EXPECT_TRUE(PanelShows(kRun, kRunningText));
+    EXPECT_TRUE(m_prompt->Entries().empty()) << "nothing said against the take";
+    Command(Cmd::Stop);
+    EXPECT_TRUE(guitest::PollUntil([&] { return !drive.running(); }));
+    Command(Cmd::LocalMode);
+}
+
 // A SAP or panel-link drive stands, its reference given by the user; it goes
 // from the bus for a while and comes back: the reference field shows the
 // reference the user gave, not the actual value of 0 the standing drive reads

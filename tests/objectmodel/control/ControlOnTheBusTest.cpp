@@ -416,6 +416,29 @@ TEST_F(ControlOnTheBus, TheReferenceAStepCutShortByAGiveBackOwesComesWithTheNext
     }
 }
 
+// Local on a SAP drive that runs under its own control takes it as it is: it
+// runs on, now under the PC's control, until the user stops it.
+TEST_F(ControlOnTheBus, LocalTakesARunningSAPDriveWithoutStoppingIt) {
+    auto drive = Build(kSapNode, Identification(1, 876), "MVR876.ini");
+    CControlPanel& panel = *drive->panel;
+    ASSERT_TRUE(panel.SetLocalMode());
+    ASSERT_TRUE(drive->status->UploadStatusWord());
+    ASSERT_TRUE(panel.Start());
+    ASSERT_TRUE(panel.SetRemoteMode());
+    ASSERT_TRUE(drive->status->UploadStatusWord());
+    ASSERT_TRUE(sap->Control().IsRunning());
+    ASSERT_FALSE(sap->StatusWord() & kSapRemote);
+
+    EXPECT_TRUE(panel.SetLocalMode());
+    EXPECT_TRUE(sap->Control().IsRunning()) << "no stop the user did not give";
+    EXPECT_TRUE(sap->StatusWord() & kSapRemote);
+    ASSERT_TRUE(drive->status->UploadStatusWord());
+    EXPECT_TRUE(drive->status->IsRunning());
+    EXPECT_TRUE(panel.Stop());
+    EXPECT_FALSE(sap->Control().IsRunning());
+    EXPECT_TRUE(panel.SetRemoteMode());
+}
+
 // The SAP drive runs from the PC and the bus loses it (no status read failed:
 // the bus told). Away from the PC its own control takes over and it runs on.
 // Once it answers again, a look at it (a status read) leaves it under its own
