@@ -60,4 +60,9 @@ CString PercentText(int position, int lower, int upper) {
     return CString::FormatC(L"%d%c", percent, L'%');
 }
 
+bool MayBackUpOrRestore(const DriveAccess& drive) {
+    if (drive.monitoring || drive.connectionBlocked) return false;
+    return drive.sapDrive ? !drive.remote : !drive.local;
+}
+
 } // namespace BackupRules

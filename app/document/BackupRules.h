@@ -55,4 +55,17 @@ CString WithBackupExtension(const CString& name);
 // The percentage of a position within the range, as the progress shows it.
 CString PercentText(int position, int lower, int upper);
 
+// What the Backup and Restore commands of the Tools menu go by, and the Backup
+// dialog's start with them: a SAP drive under the PC's control, any other
+// drive out of it, never while the document monitors or its connection is
+// blocked.
+struct DriveAccess {
+    bool monitoring = false;
+    bool connectionBlocked = false;
+    bool sapDrive = false;
+    bool remote = false;   // the drive shows itself under its own control
+    bool local = false;    // the drive shows itself under the PC's control
+};
+bool MayBackUpOrRestore(const DriveAccess& drive);
+
 } // namespace BackupRules

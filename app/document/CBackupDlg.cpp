@@ -9,10 +9,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "AppTexts.h"
@@ -26,6 +29,7 @@
 #include "CRestoreOptionsDlg.h"
 #include "CSAPBackupRestoreFileManager.h"
 #include "CTarget.h"
+#include "CommStatus.h"
 #include "DialogHelp.h"
 #include "DocumentTexts.h"
 #include "FrameworkTexts.h"
@@ -46,11 +50,13 @@ constexpr UINT kBackupText = 301, kRestoreText = 14060, kBackupLabel = 14061, kR
                kLoadFailed = 14076, kSubsetFailed = 14077, kRestoreAborted = 14084, kRestoreFailed = 14085,
                kNoBackupImage = 14099, kBrowseText = 14096, kRestoreWroteNothing = 14112, kRestoreCompleted = 14104,
                kRestoreNotConfirmed = 14180, kRestoreNotConfirmedBox = 14181, kBackupNotConfirmed = 14182,
-               kRestoring = 14183;
+               kRestoring = 14183, kNeedsLocalControl = 14093;
 
 constexpr UINT kBackupTemplate = 105;
 // A transfer the drive may have taken, or not: its end could not be told.
 constexpr WORD kNotConfirmed = 24;
+// How often the start follows the drive's control place while no transfer runs.
+constexpr int kFollowStartMs = 250;
 
 QString BackupControlName(int id) { return QStringLiteral("control%1").arg(id); }
 
@@ -64,6 +70,11 @@ CBackupDlg::CBackupDlg(BYTE mode, CTarget* drive, CDriveDoc* document, IUserProm
     setObjectName("BackupDialog");
     BuildControls();
     OnInitDialog();
+    auto* follow = new QTimer(this);
+    follow->setInterval(kFollowStartMs);
+    connect(follow, &QTimer::timeout, this, &CBackupDlg::FollowStart);
+    follow->start();
+    FollowStart();
     // The dialog has no topic of its own: the help opens at its contents.
     DialogHelp::AttachHelpKey(*this, kBackupTemplate);
 }
@@ -211,11 +222,59 @@ void CBackupDlg::BeginTransfer() {
 void CBackupDlg::EndTransfer() {
     m_running = false;
     m_cancel->setText(AppTexts::LoadQ(kClose));
-    m_start->setEnabled(true);
+    FollowStart();
+}
+
+bool CBackupDlg::MayStart(const CDriveDoc& document, CTarget& drive) {
+    BackupRules::DriveAccess access;
+    access.monitoring = document.IsMonitoring();
+    access.connectionBlocked = document.IsConnectionBlocked() != 0;
+    // The control place is asked only where it counts.
+    if (access.monitoring || access.connectionBlocked) return false;
+    const CDriveInfo* info = drive.GetDriveInfo();
+    access.sapDrive = info && info->IsSAPDrive();
+    if (access.sapDrive) access.remote = drive.IsRemote();
+    else access.local = drive.IsLocal();
+    return BackupRules::MayBackUpOrRestore(access);
+}
+
+bool CBackupDlg::MayStartNow() const {
+    CTarget* drive = m_document ? m_document->GetTarget() : nullptr;
+    return drive && m_document->IsOnline() && MayStart(*m_document, *drive);
+}
+
+void CBackupDlg::FollowStart() {
+    if (!m_running) m_start->setEnabled(MayStartNow());
+}
+
+void CBackupDlg::TellFailure(const CString& text, WORD status) {
+    const bool driveWent = pvn::comm::IsDriveLost(status) || status == pvn::comm::kConnectionLost;
+    if (!driveWent) {
+        m_prompt.Tell(text, pvn::MB_ICONERROR);
+        return;
+    }
+    // The loss is news only until the drive is back: once its document was seen
+    // offline (the reconnection) and is online again, the box goes.
+    const IUserPrompt::Question told{text, pvn::MB_OK | pvn::MB_ICONERROR, 0};
+    auto away = std::make_shared<bool>(false);
+    m_prompt.TellFollowing(told,
+                           [dialog = QPointer<CBackupDlg>(this), told, away]() -> std::optional<IUserPrompt::Question> {
+                               const CDriveDoc* document = dialog ? dialog->m_document : nullptr;
+                               if (!document) return std::nullopt;
+                               if (!document->IsOnline()) *away = true;
+                               else if (*away) return std::nullopt;
+                               return told;
+                           });
 }
 
 void CBackupDlg::OnStart() {
     PVN_CHECK_UI_THREAD();
+    // As the Tools menu: never into (or from) a drive out of the PC's control.
+    if (!MayStartNow()) {
+        FollowStart();
+        m_prompt.Tell(AppTexts::Load(kNeedsLocalControl), pvn::MB_ICONINFORMATION);
+        return;
+    }
     const CString path = FromQString(m_fileName->text());
     if (path.IsEmpty()) {
         m_prompt.Tell(ModePrompt());
@@ -404,7 +463,7 @@ bool CBackupDlg::BackupToFile(const CString& path, bool& aborted) {
         // The drive's word on the end of the read could not be had: nothing is saved.
         const CString reason = status == kNotConfirmed ? AppTexts::Load(kBackupNotConfirmed)
                                                        : CCommunicationFacade::GetErrorMessage(status, false);
-        m_prompt.Tell(reason, pvn::MB_ICONERROR);
+        TellFailure(reason, status);
     }
     return true;
 }
@@ -494,7 +553,7 @@ bool CBackupDlg::RestoreFromFile(const CString& path, bool& aborted) {
         aborted = true;
         SetPos(m_lower);
         SetStatus(AppTexts::Load(kRestoreFailed));
-        m_prompt.Tell(CCommunicationFacade::GetErrorMessage(status, false), pvn::MB_ICONERROR);
+        TellFailure(CCommunicationFacade::GetErrorMessage(status, false), status);
     }
     return true;
 }

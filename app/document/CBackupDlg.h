@@ -10,7 +10,11 @@
 // ends with 0xFFFE. Once a transfer ends the button reads Close again, before any
 // message about it. A full restore into a running drive asks first; a
 // restore's result stays on show, worded as a restore, until the user closes
-// the dialog; one whose end the drive could not confirm says so.
+// the dialog; one whose end the drive could not confirm says so. Start
+// follows the Tools menu's rule while the dialog is open: a drive handed back
+// to its own control meanwhile (a reconnection does) is neither backed up nor
+// restored. A transfer that lost the drive says so in a box that goes once the
+// drive is back online.
 #include <QDialog>
 #include <array>
 #include <functional>
@@ -39,6 +43,11 @@ public:
     // The drive and the document stay the caller's.
     CBackupDlg(BYTE mode, CTarget* drive, CDriveDoc* document, IUserPrompt& prompt, QWidget* parent = nullptr);
     int DoModal();
+
+    // Whether a backup or restore of the document's drive may start: the rule
+    // of the Tools menu's Backup and Restore (BackupRules::MayBackUpOrRestore).
+    // Asks a panel-link drive where its control is.
+    static bool MayStart(const CDriveDoc& document, CTarget& drive);
 
     // The buttons and the file name edit.
     void OnStart();
@@ -87,6 +96,14 @@ private:
     void OnInitDialog();
     CString ModePrompt() const;
     void BeginTransfer();
+    // The document online, its drive there and the Tools menu's rule met; the
+    // start follows it while no transfer runs (a reconnection may hand the
+    // drive back to its own control while the dialog is open).
+    bool MayStartNow() const;
+    void FollowStart();
+    // A transfer's failure said in a box; one that says the drive went closes
+    // once the drive is back online after it.
+    void TellFailure(const CString& text, WORD status);
     // Runs the transfer on a thread of its own and waits for it in an event loop: its status.
     WORD RunTransfer(const std::function<WORD()>& transfer);
     // One step of the bar, on the user-interface thread.

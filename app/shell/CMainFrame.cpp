@@ -497,13 +497,7 @@ void CMainFrame::UpdateBackupRestore(CCmdUI& ui) const {
     const CDriveDoc* document = GetActiveDriveDoc();
     CTarget* target = document ? document->GetTarget() : nullptr;
     if (!target) return;
-    if (document->IsMonitoring() || document->IsConnectionBlocked()) {
-        ui.Enable(false);
-        return;
-    }
-    const CDriveInfo* info = target->GetDriveInfo();
-    if (info && info->IsSAPDrive()) ui.Enable(!target->IsRemote());
-    else ui.Enable(!target->IsLocal());
+    ui.Enable(CBackupDlg::MayStart(*document, *target));
 }
 
 void CMainFrame::OnBackup() {

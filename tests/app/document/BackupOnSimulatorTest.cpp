@@ -16,6 +16,7 @@
 #include "AppTexts.h"
 #include "BoundedWait.h"
 #include "CBackupDlg.h"
+#include "CDriveReconnection.h"
 #include "CRegisterDriveControl.h"
 #include "CSAPBackupRestoreFileManager.h"
 #include "CSAPDriveModel.h"
@@ -60,7 +61,8 @@ std::vector<BYTE> NewLayoutImage() {
 
 class BackupOnSimulator : public OnlineFixture {
 protected:
-    // The SAP drive online, an image in its mass storage unless told otherwise.
+    // The SAP drive online and in local control, as backup and restore need
+    // it, an image in its mass storage unless told otherwise.
     CDriveDoc* OnlineSap(bool withImage = true) {
         StartBus({kSAP}, [this, withImage] {
             if (withImage) m_services.Sap(kSAP)->Storage().PutFile(kImageKey, m_image);
@@ -69,7 +71,16 @@ protected:
         StartApp({kSAP, kSAP});
         CDriveDoc* document = NewOnlineDrive();
         EXPECT_TRUE(document && document->IsOnline());
+        if (document) TakeLocal(*document);
         return document;
+    }
+    // Local control of the SAP drive, once the document is online.
+    void TakeLocal(CDriveDoc& document) {
+        ASSERT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && document.IsOnline(); },
+                                       std::chrono::seconds(60)));
+        CTarget* drive = document.GetTarget();
+        if (!(drive->UpdateDriveStatus() && drive->IsLocal())) Frame().RouteCommand(Cmd::LocalMode);
+        ASSERT_TRUE(guitest::PollUntil([&] { return drive->UpdateDriveStatus() && drive->IsLocal(); }));
     }
     // The register AC drive online.
     CDriveDoc* OnlineRegisterDrive() {
@@ -116,7 +127,6 @@ protected:
 TEST_F(BackupOnSimulator, TheBackupImageGoesToAVarFileThatReadsBack) {
     CDriveDoc* document = OnlineSap();
     ASSERT_NE(document, nullptr);
-    Frame().RouteCommand(Cmd::LocalMode);
     // Through the Backup command, as the user does: the dialog's file name typed
     // (completed with .var when the field is left) and Backup pressed.
     const std::string path = File("drive.var");
@@ -360,6 +370,8 @@ TEST_F(BackupOnSimulator, ATransferWhoseEndTheDriveCannotConfirmSaysSo) {
     ASSERT_TRUE(CSAPBackupRestoreFileManager::SaveBackupFile(CString::FromUtf8(restoreFrom), m_image));
     for (const bool restore : {true, false}) {
         SCOPED_TRACE(restore ? "restore" : "backup");
+        // A drive back from a reconnection is under its own control.
+        TakeLocal(*document);
         // The finish's answer garbled, and nothing of the drive after it.
         CGarbleOnce garble(m_simulator, kSAP, [this](const CGarbleOnce::Frame& frame) {
             if (IsSapRequest(frame, pvn::sap::kMassStorageDeviceObject, pvn::sap::FinishFileTransfer::kOperation)) {
@@ -389,6 +401,63 @@ TEST_F(BackupOnSimulator, ATransferWhoseEndTheDriveCannotConfirmSaysSo) {
     }
 }
 
+// The dialog's start follows the rule of the Tools menu while the dialog is
+// open: a SAP drive given back to its own control is neither backed up nor
+// restored (Start greys, and refuses saying why) until it is in local control
+// again. A restore whose drive went midway says so in a box that goes once the
+// drive is back; the reconnection hands the drive back to its own control, and
+// the dialog refuses to write the file into it.
+TEST_F(BackupOnSimulator, TheDialogsStartFollowsTheDrivesControlAndALossBoxGoesOnceTheDriveIsBack) {
+    CDriveDoc* document = OnlineSap();
+    ASSERT_NE(document, nullptr);
+    CTarget* drive = document->GetTarget();
+    const std::string path = File("follow.var");
+    ASSERT_TRUE(CSAPBackupRestoreFileManager::SaveBackupFile(CString::FromUtf8(path), m_image));
+    auto dialog = Dialog(CBackupDlg::kRestore, *document);
+    dialog->SetSubsetChooser([](const std::array<bool, 6>&) { return 2; });
+    dialog->FileNameEdit()->setText(QString::fromStdString(path));
+    EXPECT_TRUE(dialog->IsStartEnabled());
+    const auto refused = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(guitest::PollUntil([&] { return !dialog->IsStartEnabled(); })) << "Start greys";
+        guitest::SaveSnapshot(dialog.get(), "restore_dialog_refused");
+        m_prompt->Clear();
+        dialog->OnStart();
+        EXPECT_EQ(m_prompt->Messages(), std::vector<CString>{AppTexts::Load(14093)});
+        EXPECT_TRUE(Sap().StoredFile(kUserSet1Key).empty()) << "nothing written";
+    };
+
+    Frame().RouteCommand(Cmd::LocalMode);
+    ASSERT_TRUE(guitest::PollUntil([&] { return drive->UpdateDriveStatus() && drive->IsRemote(); }));
+    refused("given back");
+    TakeLocal(*document);
+    EXPECT_TRUE(guitest::PollUntil([&] { return dialog->IsStartEnabled(); }));
+
+    // The drive goes at the fifth block and comes back.
+    CGarbleOnce gone(m_simulator, kSAP, [this](const CGarbleOnce::Frame& frame) {
+        if (IsSapRequest(frame, pvn::sap::kMassStorageDeviceObject, pvn::sap::WriteFileBlock::kOperation) &&
+            BlockOffset(frame) == 4 * pvn::wire::kFileBlock)
+            m_simulator.Faults().Gone(kSAP);
+        return false;
+    });
+    m_prompt->Clear();
+    dialog->OnStart();
+    EXPECT_EQ(dialog->StatusText().toStdString(), Q(14085).toStdString()) << "Restore failed.";
+    ASSERT_EQ(m_prompt->FollowingCount(), 1u) << "the loss in a box that follows the drive";
+    const auto box = [&] { return m_prompt->Following(0); };
+    ASSERT_TRUE(box());
+    EXPECT_TRUE(guitest::PollUntil([&] { return box() && !document->IsOnline(); }, std::chrono::seconds(60)))
+        << "the reconnection takes the document offline; the box stays meanwhile";
+    m_simulator.Faults().Clear(kSAP);
+    EXPECT_TRUE(guitest::PollUntil([&] { return !box(); }, std::chrono::seconds(60))) << "the box goes";
+    ASSERT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && document->IsOnline(); },
+                                   std::chrono::seconds(60)));
+    ASSERT_TRUE(guitest::PollUntil([&] { return drive->UpdateDriveStatus() && drive->IsRemote(); }))
+        << "the reconnection hands the drive back to its own control";
+    Sap().Storage().RemoveFile(kUserSet1Key);
+    refused("back from the reconnection");
+}
+
 // A full restore into a drive that runs asks first: No writes nothing and the
 // drive runs on; Yes restores, and the result stays on show, worded as a
 // restore, with Close.
@@ -398,8 +467,6 @@ TEST_F(BackupOnSimulator, AFullRestoreIntoARunningDriveAsksFirst) {
     const std::string path = File("drive.var");
     ASSERT_TRUE(CSAPBackupRestoreFileManager::SaveBackupFile(CString::FromUtf8(path), m_image));
     CTarget* drive = document->GetTarget();
-    Frame().RouteCommand(Cmd::LocalMode);
-    ASSERT_TRUE(guitest::PollUntil([&] { return drive->UpdateDriveStatus() && drive->IsLocal(); }));
     Frame().RouteCommand(Cmd::Start);
     ASSERT_TRUE(guitest::PollUntil([&] { return drive->UpdateDriveStatus() && drive->IsRunning(); }));
 
