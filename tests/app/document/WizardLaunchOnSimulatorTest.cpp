@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -27,6 +28,7 @@
 #include "CBrowserListView.h"
 #include "CBrowserModel.h"
 #include "CCommunicationFacade.h"
+#include "CDriveControlBar.h"
 #include "CDriveMonitor.h"
 #include "CDriveReconnection.h"
 #include "CFrameCommandHost.h"
@@ -680,6 +682,34 @@ TEST_F(WizardLaunchOnSimulator, AfterGarbledAnswersDuringATestRunTheStatusReadsF
     EXPECT_TRUE(watch.IsOpen() && document->IsOnline());
     EXPECT_FALSE(Frame().Reconnection().IsRunning()) << "the drive is back: nothing to search for";
     EXPECT_EQ(0, Frame().Reconnection().Attempts());
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();
+}
+
+// The test run's reference is the wizard's: once the wizard is closed the
+// drive holds the reference it held before (the user's), and the toolbar's
+// reference shows that.
+TEST_F(WizardLaunchOnSimulator, AfterTheDCWizardTheDriveHoldsTheUsersReferenceAgain) {
+    CDriveDoc* document = Online(kGVR612);
+    ASSERT_TRUE(document && document->IsOnline());
+    constexpr WORD kReference = 82, kUsers = 500;
+    ASSERT_EQ(0, CCommunicationFacade::WriteRegister(kGVR612, kReference, kUsers));
+    WORD during = 0;
+    Launch(*document, [&](CSheetDriver& sheet) {
+        const BoxAnswers answers(m_boxes);
+        for (int page = 0; page < 3; ++page) sheet.Press("nextButton");
+        ASSERT_TRUE(sheet.Press("c1004"));
+        CCommunicationFacade::ReadRegister(kGVR612, kReference, &during);
+        sheet.Press("cancelButton");
+    });
+    ASSERT_TRUE(m_sheetShown);
+    EXPECT_NE(kUsers, during) << "the test run ran at its own reference";
+    WORD after = 0;
+    EXPECT_EQ(0, CCommunicationFacade::ReadRegister(kGVR612, kReference, &after));
+    EXPECT_EQ(kUsers, after);
+    // As the parameter browser shows the drive when it becomes active again.
+    CDriveControlBar& bar = *Frame().GetDriveControlBar();
+    bar.ShowDrive(document->GetTarget(), true, true);
+    EXPECT_EQ(QString::number(kUsers), bar.ReferenceEdit()->text());
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();
 }
 
