@@ -713,6 +713,52 @@ TEST_F(WizardLaunchOnSimulator, AfterTheDCWizardTheDriveHoldsTheUsersReferenceAg
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();
 }
 
+// In a program run in German the DC wizard's box for a stop its test run's
+// drive did not confirm is German throughout: text, caption, its OK and the
+// Stop the program gives it.
+TEST_F(WizardLaunchOnSimulator, TheDCWizardsStopNotConfirmedBoxIsGermanInAGermanProgram) {
+    m_extraSettings = "[Language]\nResource=PVNGER.DLL\n";
+    CDriveDoc* document = Online(kGVR612);
+    ASSERT_TRUE(document && document->IsOnline());
+    CRegisterDriveControl* drive = m_controls->Register(kGVR612);
+    ASSERT_NE(nullptr, drive);
+    struct Box {
+        QString text, caption;
+        QStringList buttons;
+    };
+    std::vector<Box> boxes;
+    Launch(*document, [&](CSheetDriver& sheet) {
+        QTimer hands;
+        hands.setInterval(20);
+        QObject::connect(&hands, &QTimer::timeout, [&] {
+            QMessageBox* box = Shown<QMessageBox>();
+            if (!box) return;
+            Box seen{box->text(), box->windowTitle(), {}};
+            for (QPushButton* button : box->findChildren<QPushButton*>())
+                if (button->isVisible()) seen.buttons << button->text();
+            seen.buttons.sort();
+            boxes.push_back(seen);
+            guitest::SaveSnapshot(box, "dc_wizard_stop_not_confirmed_German");
+            box->button(QMessageBox::Ok)->click();
+        });
+        hands.start();
+        for (int page = 0; page < 3; ++page) sheet.Press("nextButton");
+        ASSERT_TRUE(sheet.Press("c1004"));
+        ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kRun) == Q(kRunningText); }));
+        m_simulator.Faults().Add(kGVR612, {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
+        sheet.Press("c1005");
+        guitest::PollUntil([&] { return !boxes.empty(); });
+        m_simulator.Faults().Clear(kGVR612);
+        guitest::PollUntil([&] { return !drive->IsRunning(); });
+        sheet.Press("cancelButton");
+    });
+    ASSERT_TRUE(m_sheetShown);
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(QString::fromUtf8("Der Stoppbefehl wurde gesendet; der Antrieb hat ihn nicht bestätigt."), boxes[0].text);
+    EXPECT_EQ(QString::fromUtf8("GVR 612 Assistent"), boxes[0].caption);
+    EXPECT_EQ((QStringList{QString::fromUtf8("Antrieb stoppen (F12)"), "OK"}), boxes[0].buttons);
+}
+
 TEST_F(WizardLaunchOnSimulator, MVR612DefaultWizardRunsToItsEnd) {
     CDriveDoc* document = Online(kMVR612);
     ASSERT_TRUE(document && document->IsOnline());
