@@ -827,7 +827,10 @@ void CMainFrame::LookAtWizardRun() {
     CTarget* target = document && document->IsWizardOpen() ? document->GetTarget() : nullptr;
     // Only a wizard whose drive keeps its status reads runs the motor.
     if (!target || !CWizardLaunch::KeepsStatusUpdates(*target)) return;
-    if (CControlPanel* panel = target->GetControlPanel()) panel->LookAtDrive();
+    CControlPanel* panel = target->GetControlPanel();
+    // A drive whose status cannot be read may run (its start's answers lost):
+    // the Stop the user asks for goes to it all the same.
+    if (panel && !panel->LookAtDrive().read) document->PcRun().Saw(true, true);
 }
 
 bool CMainFrame::IsBlockedByModal() const {

@@ -637,6 +637,39 @@ TEST_F(WizardLaunchOnSimulator, ADCTestRunWhoseAnswersComeGarbledIsToldAndCancel
         std::chrono::seconds(60)));
 }
 
+// A test run whose answers come garbled from its start command on: the start
+// is not confirmed and the drive's status cannot be read, but it runs. F12
+// sends the stop all the same.
+TEST_F(WizardLaunchOnSimulator, F12StopsATestRunWhoseStatusCannotBeRead) {
+    m_statusRateMs = 60000;
+    CDriveDoc* document = Online(kGVR612);
+    ASSERT_TRUE(document && document->IsOnline());
+    CRegisterDriveControl* drive = m_controls->Register(kGVR612);
+    ASSERT_NE(nullptr, drive);
+    int stops = -1;
+    bool ranGarbled = false;
+    {
+        DcStopFrames wire(m_simulator, kGVR612, true);
+        Launch(*document, [&](CSheetDriver& sheet) {
+            const BoxAnswers answers(m_boxes);
+            for (int page = 0; page < 3; ++page) sheet.Press("nextButton");
+            ASSERT_TRUE(sheet.Press("c1004"));
+            ranGarbled = drive->IsRunning() && m_simulator.Faults().Holds(kGVR612, CFaultInjector::Kind::BadCrc);
+            wire.Clear();
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : sheet.Sheet(), Qt::Key_F12);
+            guitest::PollUntil([&] { return !drive->IsRunning(); });
+            stops = wire.Stops();
+            m_simulator.Faults().Clear(kGVR612);
+            sheet.Press("cancelButton");
+        });
+    }
+    ASSERT_TRUE(m_sheetShown);
+    EXPECT_TRUE(ranGarbled);
+    EXPECT_GE(stops, 1) << "F12 put the stop command on the wire";
+    EXPECT_FALSE(drive->IsRunning());
+}
+
 // The drive's answers come garbled for a while during a test run, long enough
 // for the bus to count the drive lost. The status reads go on meanwhile (the
 // panel shows the drive unknown) and follow the drive again once its answers
