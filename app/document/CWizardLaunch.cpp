@@ -7,6 +7,7 @@
 
 #include "AppTexts.h"
 #include "CDriveInfo.h"
+#include "CDriveLostListener.h"
 #include "CParameterSet.h"
 #include "CParameterTreeLock.h"
 #include "CTarget.h"
@@ -50,6 +51,26 @@ protected:
         IRunningProgram::Get().ShowHelpTopic(CWizardLaunch::kHelpTopic);
         return true;
     }
+};
+// While a DC drive's wizard runs, a drive that stops answering is not given
+// up: the wizard holds the drive the search would replace, and declared lost
+// the bus would refuse every read, the wizard's and the status thread's, until
+// the wizard closed, its test run unwatched. The reads go on (the status panel
+// shows the drive unknown meanwhile) and follow the drive once it answers
+// again; a drive still lost when the wizard closes is searched for then.
+class LostDriveHeldOver {
+public:
+    LostDriveHeldOver(CTarget& drive, bool statusKept) : m_drive(statusKept ? &drive : nullptr) {
+        if (m_drive) m_drive->AddDriveListener(nullptr);
+    }
+    ~LostDriveHeldOver() {
+        if (m_drive) m_drive->AddDriveListener(CDriveLostListener::Shared());
+    }
+    LostDriveHeldOver(const LostDriveHeldOver&) = delete;
+    LostDriveHeldOver& operator=(const LostDriveHeldOver&) = delete;
+
+private:
+    CTarget* m_drive;
 };
 } // namespace
 
@@ -106,6 +127,7 @@ void CWizardLaunch::Launch(const Document& document) {
     CString error;
     {
         const WizardHelpKey help;
+        const LostDriveHeldOver heldOver(drive, statusKept);
         error = drive.LoadCommissionWizard(result);
     }
     // A plug-in may have changed the locale of the C library; numbers are read

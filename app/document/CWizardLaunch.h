@@ -1,8 +1,10 @@
 #pragma once
 // Launch Wizard: decides whether the drive's commissioning wizard may start,
 // keeps the program's own readers off the bus while the plug-in runs (the status
-// updates stay on for DC drives, whose wizard runs the motor; elsewhere the
-// status panel shows the drive's state unknown meanwhile), runs it through the
+// updates stay on for DC drives, whose wizard runs the motor, and go on
+// through a drive that stops answering meanwhile, which is searched for only
+// if still lost once the wizard closes; elsewhere the status panel shows the
+// drive's state unknown meanwhile), runs it through the
 // drive (CTarget::LoadCommissionWizard) and acts on its result: a message for
 // results 1 to 3, re-identification of the drive for 1 and 3, otherwise the
 // paused readers resume and the document's windows show the values the wizard

@@ -288,15 +288,32 @@ void CHeldDriveStop::Fit(QDialog& dialog) {
 
 // A button that stood for a Stop once the drive stood too did nothing (the
 // shell has no drive to stop then) and told the user that the drive still ran.
+// A modal window opened while the drive stood gets its Stop once the drive
+// runs: the main window's Stop behind it takes no click.
 void CHeldDriveStop::Follow() {
     PVN_CHECK_UI_THREAD();
     const bool runs = RunsFromPc();
+    const bool offered = IsOffered();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(window);
         if (!dialog || !dialog->isVisible()) continue;
         auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(kButtonName), Qt::FindDirectChildrenOnly);
+        if (!button && offered && dialog->isModal()) {
+            Fit(*dialog);
+            continue;
+        }
         if (button && button->isVisibleTo(dialog) != runs) button->setVisible(runs);
     }
+}
+
+// Looks at the drive only on the UI thread's own event loop: never inside
+// busy work's look, whose work may hold the bus, nor while a Stop runs.
+bool CHeldDriveStop::KeyOffered() {
+    if (IsOffered()) return true;
+    if (!g_instance || g_instance->m_looking || g_instance->m_stopping || !g_instance->m_hooks.look) return false;
+    const std::function<void()> look = g_instance->m_hooks.look;
+    look();
+    return IsOffered();
 }
 
 // F12 is taken before any window's shortcut sees it (its override is
@@ -315,8 +332,15 @@ bool CHeldDriveStop::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != kKey || !IsOffered()) break;
-        if (event->type() == QEvent::ShortcutOverride) {
+        if (key->key() != kKey) break;
+        // The key's override and its press look at the drive once between
+        // them; a held key's repeats look at nothing.
+        const bool override = event->type() == QEvent::ShortcutOverride;
+        const bool lookedAlready = !override && std::exchange(m_keyLooked, false);
+        const bool offered = key->isAutoRepeat() || lookedAlready ? IsOffered() : KeyOffered();
+        if (override) m_keyLooked = true;
+        if (!offered) break;
+        if (override) {
             event->accept();
             return true;
         }

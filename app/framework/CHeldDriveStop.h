@@ -29,11 +29,14 @@
 //   standing; without a Stop to take, the window system's input then stays
 //   queued for the event loop.
 // The shell says what "runs" is and what Stop does (Install). A box is fitted
-// when it is shown; one shown while no drive runs keeps its plain form. A
-// fitted box follows the drive (Follow): its Stop goes once the program no
-// longer runs the drive, and comes back if it runs it again while the box is
-// open. A Stop that asks its own question (the confirmation) gets no second
-// Stop. UI thread only.
+// when it is shown; one shown while no drive runs keeps its plain form until
+// the drive runs, but for a modal window, which holds the main window's Stop
+// out of reach: a run that begins while it is open (a wizard's test run) fits
+// it then. A fitted box follows the drive (Follow): its Stop goes once the
+// program no longer runs the drive, and comes back if it runs it again while
+// the box is open. A Stop that asks its own question (the confirmation) gets
+// no second Stop. F12 pressed while no Stop is offered has the shell look at
+// the drive first (the look hook), for a run it has not seen yet. UI thread only.
 #include <QIcon>
 #include <QObject>
 #include <chrono>
@@ -60,6 +63,10 @@ public:
         // it now (its status panel's newest sample, the boxes' Stop with it);
         // true when something new was shown.
         std::function<bool()> follow;
+        // F12 pressed while no Stop is offered: the shell looks at the drive
+        // now (a status read), so that a run it did not give itself and has
+        // not read yet (a wizard's test run) is stopped from its first moment.
+        std::function<void()> look;
     };
 
     // While one lives the user-interface thread's work in the libraries looks
@@ -116,6 +123,8 @@ private:
     static void RunStop(const std::function<void()>& stop);
     // The look of the busy work; what a Stop does during it.
     static void Look(bool now);
+    // The key's Stop is offered, after a look at the drive where it was not.
+    static bool KeyOffered();
     void StopAtOnce();
 
     Hooks m_hooks;
@@ -125,5 +134,6 @@ private:
     bool m_offeredAtLastLook = false;
     std::chrono::steady_clock::time_point m_lastLook{};
     bool m_stopOwed = false;                   // a Stop given during busy work, not yet followed
+    bool m_keyLooked = false;                  // the key's override looked at the drive; its press need not
     std::unique_ptr<CWorkerThread> m_sender;   // the last stop command sent at once
 };

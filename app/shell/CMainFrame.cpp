@@ -1,6 +1,7 @@
 #include "CMainFrame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QLineEdit>
@@ -55,6 +56,7 @@
 #include "CView.h"
 #include "CWarningsReportedDlg.h"
 #include "CWinApp.h"
+#include "CWizardLaunch.h"
 #include "CommandIds.h"
 #include "IShellApp.h"
 #include "IUserPrompt.h"
@@ -134,7 +136,8 @@ CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings
                              [this] {
                                  CDriveStatusPanel* panel = GetStatusPanel();
                                  return panel && panel->ShowNewestSample();
-                             }});
+                             },
+                             [this] { LookAtWizardRun(); }});
 }
 
 CMainFrame::~CMainFrame() {
@@ -249,7 +252,10 @@ void CMainFrame::MapDriveCommandUpdates() {
                 context.otherDriveInLocal = context.connectionBlocked && document->HolderOfLocalDrive() != nullptr;
                 context.online = document->IsOnline();
             }
-            if (id == Cmd::Stop) context.runFromPc = DriveRunFromPc() != nullptr;
+            if (id == Cmd::Stop) {
+                context.runFromPc = DriveRunFromPc() != nullptr;
+                context.blockedByModal = IsBlockedByModal();
+            }
             // The buttons follow the drive's picture also while no sample comes (it ages).
             FollowDrivePicture();
             if (const std::optional<bool> enabled = DriveToolbar::CommandEnabled(id, m_driveToolbarState, context))
@@ -795,6 +801,7 @@ CDriveDoc* CMainFrame::DriveRunFromPc() {
     // running drive): a run seen while one is open is the PC's. Where the
     // picture has nothing current, what was known stands.
     CPcRun& run = document->PcRun();
+    const bool runBefore = run.RunsFromPc();
     const bool heldLocal = m_controlMode == DriveToolbar::kLocal;
     if (const CDrivePicture* picture = target->GetDrivePicture()) {
         run.Look(picture->Now(), CDrivePicture::Clock::now(),
@@ -803,7 +810,26 @@ CDriveDoc* CMainFrame::DriveRunFromPc() {
         const bool fromPc = heldLocal || document->IsWizardOpen();
         if (fromPc || run.RunsFromPc()) run.Saw(fromPc, target->IsRunning());
     }
+    // A run begun past the toolbar's Start (a wizard's test run): what the last
+    // Stop came to no longer tells the drive.
+    if (!runBefore && run.RunsFromPc()) statusBar()->clearMessage();
     return run.RunsFromPc() ? document : nullptr;
+}
+
+void CMainFrame::LookAtWizardRun() {
+    CDriveDoc* document = OnlineConnectionHolder();
+    CTarget* target = document && document->IsWizardOpen() ? document->GetTarget() : nullptr;
+    // Only a wizard whose drive keeps its status reads runs the motor.
+    if (!target || !CWizardLaunch::KeepsStatusUpdates(*target)) return;
+    CControlPanel* panel = target->GetControlPanel();
+    // A drive whose status cannot be read may run (its start's answers lost):
+    // the Stop the user asks for goes to it all the same.
+    if (panel && !panel->LookAtDrive().read) document->PcRun().Saw(true, true);
+}
+
+bool CMainFrame::IsBlockedByModal() const {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal->window() != window();
 }
 
 CDriveDoc* CMainFrame::HolderOfRunningLocalDrive() const {

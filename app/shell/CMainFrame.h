@@ -98,6 +98,14 @@ public:
     // status as last read, the control place the toolbar shows and the one its
     // picture shows), without the bus.
     CDriveDoc* DriveRunFromPc();
+    // A status read of the drive a wizard's test run may turn, for F12 pressed
+    // while no Stop is offered: the wizard's commands pass the program by, and
+    // the status thread may not have read their run yet. A status that cannot
+    // be read is taken for a run, so that the Stop goes.
+    void LookAtWizardRun();
+    // A modal window other than this one is open: this window takes no click
+    // (its Stop is that window's own, and F12's).
+    bool IsBlockedByModal() const;
     // The drive of the active document; null without one.
     CTarget* GetActiveTarget() const;
     // Runs an external application of the active document's drive (the port is

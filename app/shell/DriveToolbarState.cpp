@@ -120,6 +120,8 @@ std::optional<bool> CommandEnabled(UINT id, const State& s, const CommandContext
     if (id == Cmd::Refresh) return c.refreshButtonEnabled;
     if (id == Cmd::RunStepFunction) return s[RunStepFunction].enabled;
     const std::optional<Button> button = ButtonOf(id);
+    // A Stop drawn live behind a modal window would take no click.
+    if (button == Stop && c.blockedByModal) return false;
     // The drive the program runs stays within reach of its Stop, whatever
     // window is active and whatever else is greyed.
     if (button == Stop && c.runFromPc) return true;

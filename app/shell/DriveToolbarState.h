@@ -92,6 +92,9 @@ struct CommandContext {
     bool online = false;
     bool refreshButtonEnabled = false;   // the application toolbar's Refresh button
     bool runFromPc = false;              // the program runs a drive from the PC (CPcRun): its Stop is within reach
+    // A modal window is open over the main window, which takes no click: the
+    // Stop is that window's own (and F12's), not offered behind it.
+    bool blockedByModal = false;
 };
 
 // The enabled state of a drive command's menu item or button; none keeps the

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <thread>
+#include <utility>
 
 #include "CCommunicationFacade.h"
 
@@ -11,6 +12,9 @@ CDcDrive::~CDcDrive() {
     if (IsRunning()) Stop();
     WORD status = 0;
     if (ReadStatus(status) && (status & kStatusOn)) Command(kCommandOn);
+    // The test runs' references are the wizard's: the drive's next start from
+    // the program runs at the reference the user gave it.
+    if (m_usersReference) m_cache.WriteRegister(kReferenceRegister, *m_usersReference);
 }
 
 bool CDcDrive::ReadStatus(WORD& status) {
@@ -68,7 +72,14 @@ int CDcDrive::IsRunning() {
     return status & kStatusRunning;
 }
 
+void CDcDrive::KeepUsersReference() {
+    if (std::exchange(m_referenceGiven, true)) return;
+    int value = 0;
+    if (m_cache.ReadRegister(kReferenceRegister, &value) == 0) m_usersReference = static_cast<WORD>(value);
+}
+
 BOOL CDcDrive::SetReference(float reference) {
+    KeepUsersReference();
     // A reference beyond any register value (or not a number) is sent as 0.
     const double whole = std::trunc(static_cast<double>(reference));
     const long truncated = std::isfinite(whole) && std::fabs(whole) < 2147483647.0 ? static_cast<long>(whole) : 0;

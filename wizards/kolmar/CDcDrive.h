@@ -8,6 +8,7 @@
 // A wait reads the status word again and again with a pause between reads, for
 // a bounded time (the timing), so it lasts the same on a fast and a slow bus.
 #include <chrono>
+#include <optional>
 
 #include "CParCache.h"
 #include "WinTypes.h"
@@ -39,7 +40,9 @@ public:
     using Timing = CDcDriveTiming;
 
     explicit CDcDrive(IRegisterAccess& access, Timing timing = {});
-    // A running drive is stopped; a drive that is ON gets the ON command once more.
+    // A running drive is stopped; a drive that is ON gets the ON command once
+    // more; the reference register gets back what it held before the run's
+    // first reference, the user's own.
     virtual ~CDcDrive();
     CDcDrive(const CDcDrive&) = delete;
     CDcDrive& operator=(const CDcDrive&) = delete;
@@ -49,7 +52,8 @@ public:
     // status word shows the drive standing, FALSE when it could not be read or
     // still shows it running at the end of the wait.
     virtual BOOL Stop();
-    // The reference truncated toward zero, its low 16 bits to register 82.
+    // The reference truncated toward zero, its low 16 bits to register 82; the
+    // first of the run reads what the register held before (kept for the end).
     virtual BOOL SetReference(float reference);
     // The status word's running bit (4, not 1, while running). When the status
     // word cannot be read: 1 from a start command sent (answered or not) until
@@ -67,9 +71,13 @@ private:
     Poll WaitFor(WORD bit, bool set);
     bool ReadStatus(WORD& status);
     bool Command(WORD command);
+    // Before the run's first reference: the user's reference, as the drive holds it.
+    void KeepUsersReference();
 
     CParCache m_cache;
     const Timing m_timing;
     int m_running = 0;
     bool m_startSent = false;
+    bool m_referenceGiven = false;
+    std::optional<WORD> m_usersReference;   // none where it could not be read
 };

@@ -55,7 +55,8 @@ CKolmarApp& TheApp() {
 
 bool CKolmarApp::LoadTexts(CWizardStringTable& texts) {
     CString error;
-    if (texts.LoadFolder(CWizardApp::TextFolder(kName), error)) return true;
+    // Its messages speak the program's language (its pages stay English).
+    if (texts.LoadFolder(CWizardApp::TextFolderInUse(kName), error)) return true;
     qWarning("%s: %s", kName, error.ToUtf8().c_str());
     return false;
 }

@@ -56,6 +56,9 @@ public:
 
     CString GetDriveParameterPath() override { return CString(); }
     CDriveInfo* GetDriveInfo() override { return m_info.get(); }
+    void AddDriveListener(IDriveLostListener* listener) override {
+        m_log.push_back(listener ? "lost listener" : "no lost listener");
+    }
     bool IsMVKOrMVR275Drive() override { return hvac; }
     bool IsSAPDrive() override { return sap; }
     bool IsLargeDrive() override { return large; }

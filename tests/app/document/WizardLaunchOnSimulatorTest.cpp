@@ -6,12 +6,16 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QWidget>
 #include <atomic>
 #include <chrono>
@@ -23,8 +27,14 @@
 #include "BrowserColumns.h"
 #include "CBrowserListView.h"
 #include "CBrowserModel.h"
+#include "CCommunicationFacade.h"
+#include "CDriveControlBar.h"
 #include "CDriveMonitor.h"
 #include "CDriveReconnection.h"
+#include "CFrameCommandHost.h"
+#include "CHeldDriveStop.h"
+#include "CMDIFrameWnd.h"
+#include "CMainFrameBars.h"
 #include "CMonitorBrowserServices.h"
 #include "CMonitorController.h"
 #include "CMonitorData.h"
@@ -40,8 +50,10 @@
 #include "CTarget.h"
 #include "CView.h"
 #include "CWizardLaunch.h"
+#include "CommandIds.h"
 #include "CommandWordFrames.h"
 #include "DoubleInput.h"
+#include "FrameworkTexts.h"
 #include "IBrowserView.h"
 #include "MonitorTestSupport.h"
 #include "MonitorWindow.h"
@@ -143,7 +155,7 @@ protected:
                            ahead->load();
                 });
         });
-        StartApp({node, node});
+        StartApp({node, node}, m_statusRateMs);
         CDriveDoc* document = NewOnlineDrive();
         if (document && recordingView) document->AddView(&m_view);
         return document;
@@ -194,6 +206,26 @@ protected:
     private:
         QTimer m_timer;
     };
+
+    // The drive toolbar's Stop as the frame's update rule leaves it now.
+    bool ToolbarStopEnabled() {
+        Frame().UpdateCommandUI();
+        for (QAction* action : Frame().Bars().DriveToolbar()->actions())
+            if (CMDIFrameWnd::CommandId(action) == Cmd::Stop) return action->isEnabled();
+        return false;
+    }
+
+    QString StatusBarText() const { return Frame().statusBar()->currentMessage(); }
+
+    // The Stop button the program gives the wizard's window, once it shows one.
+    static QPushButton* SheetStop(const CSheetDriver& sheet) {
+        QPushButton* stop = nullptr;
+        guitest::PollUntil([&] {
+            stop = sheet.Sheet()->findChild<QPushButton*>(QString::fromLatin1(CHeldDriveStop::kButtonName));
+            return stop && stop->isVisible();
+        });
+        return stop && stop->isVisible() ? stop : nullptr;
+    }
 
     // A window of that kind on show at the top level.
     template <class Window>
@@ -372,6 +404,8 @@ protected:
         if (m_view.GetDocument()) m_view.GetDocument()->RemoveView(&m_view);
     }
 
+    // How often the status thread reads the drive.
+    int m_statusRateMs = 100;
     guitest::TempFolder m_library;
     std::shared_ptr<std::atomic<std::uint64_t>> m_clockAhead = std::make_shared<std::atomic<std::uint64_t>>(0);   // ms
     monitortest::ScriptedChooser m_chooser;
@@ -410,8 +444,9 @@ TEST_F(WizardLaunchOnSimulator, MVK876WizardOpensAndCancelReturnsWithTheRefreshR
 
 // The DC wizard's test run turns the motor from the PC (Speed Measurement
 // Adjustment, Drive ON). The status panel follows the run, in the program's
-// language, and the toolbar's Stop is live; F12 in the wizard stops the drive
-// with one stop command on the wire, and the panel shows it standing.
+// language; the toolbar's Stop behind the modal wizard is not offered, the
+// wizard's window offers its own; F12 in the wizard stops the drive with one
+// stop command on the wire, and the panel shows it standing.
 class DcWizardRun : public WizardLaunchOnSimulator, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(DcWizardRun, F12StopsTheTestRunAndThePanelFollowsIt) {
@@ -425,7 +460,8 @@ TEST_P(DcWizardRun, F12StopsTheTestRunAndThePanelFollowsIt) {
     const auto panelShows = [&](UINT text) {
         return guitest::PollUntil([&] { return Panel().Text(kRun) == Q(text); });
     };
-    bool runShown = false, stopLive = false, stopShown = false, driveOffGrey = false;
+    bool runShown = false, toolbarStopGrey = false, sheetStopShown = false, stopShown = false, driveOffGrey = false;
+    bool stoppedTold = false, stoppedToldOnRun = true;
     int stops = -1;
     Launch(*document, [&](CSheetDriver& sheet) {
         const BoxAnswers answers(m_boxes);
@@ -433,7 +469,10 @@ TEST_P(DcWizardRun, F12StopsTheTestRunAndThePanelFollowsIt) {
         ASSERT_TRUE(sheet.Press("c1004"));
         ASSERT_TRUE(drive->IsRunning());
         runShown = panelShows(kRunningText);
-        stopLive = Frame().QueryCommand(Cmd::Stop).Enabled().value_or(false);
+        // Behind the modal wizard the toolbar's Stop would take no click: the
+        // wizard's window offers its own.
+        toolbarStopGrey = !ToolbarStopEnabled();
+        sheetStopShown = SheetStop(sheet) != nullptr;
         guitest::SaveSnapshot(&Frame(), "dc_wizard_run_panel_" + language);
         wire.Clear();
         QWidget* focused = QApplication::focusWidget();
@@ -444,11 +483,20 @@ TEST_P(DcWizardRun, F12StopsTheTestRunAndThePanelFollowsIt) {
         guitest::SaveSnapshot(&Frame(), "dc_wizard_after_f12_panel_" + language);
         // The page sees the drive standing at its next refresh.
         driveOffGrey = guitest::PollUntil([&] { return !sheet.IsEnabled("c1005") && sheet.IsEnabled("c1004"); });
+        stoppedTold =
+            guitest::PollUntil([&] { return StatusBarText() == AppTexts::LoadQ(CFrameCommandHost::kStopped); });
+        // Running again, the drive is no longer told stopped.
+        ASSERT_TRUE(sheet.Press("c1004"));
+        stoppedToldOnRun =
+            !guitest::PollUntil([&] { return StatusBarText() != AppTexts::LoadQ(CFrameCommandHost::kStopped); });
         sheet.Press("cancelButton");
     });
     ASSERT_TRUE(m_sheetShown);
+    EXPECT_TRUE(stoppedTold) << StatusBarText().toStdString();
+    EXPECT_FALSE(stoppedToldOnRun) << "the status bar keeps the stop of a drive running again";
     EXPECT_TRUE(runShown) << "the panel follows the test run: " << Panel().Text(kRun).toStdString();
-    EXPECT_TRUE(stopLive) << "the toolbar's Stop is live while the wizard runs the drive";
+    EXPECT_TRUE(toolbarStopGrey) << "the toolbar's Stop behind the modal wizard is not offered";
+    EXPECT_TRUE(sheetStopShown) << "the wizard's window offers the Stop";
     EXPECT_FALSE(drive->IsRunning());
     EXPECT_TRUE(stopShown);
     EXPECT_EQ(1, stops) << "F12 put one stop command on the wire";
@@ -456,7 +504,93 @@ TEST_P(DcWizardRun, F12StopsTheTestRunAndThePanelFollowsIt) {
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();
 }
 
+// The Stop the wizard's window offers, clicked with the mouse, stops the test
+// run with one stop command on the wire and goes once the drive stands.
+TEST_P(DcWizardRun, TheWizardWindowsStopStopsTheTestRun) {
+    const std::string language = GetParam();
+    if (language != "English") m_extraSettings = "[Language]\nResource=PVNGER.DLL\n";
+    CDriveDoc* document = Online(kGVR612);
+    ASSERT_TRUE(document && document->IsOnline());
+    CRegisterDriveControl* drive = m_controls->Register(kGVR612);
+    ASSERT_NE(nullptr, drive);
+    DcStopFrames wire(m_simulator, kGVR612, false);
+    bool offered = false, stopped = false, stopGone = false;
+    QString stopText;
+    int stops = -1;
+    Launch(*document, [&](CSheetDriver& sheet) {
+        const BoxAnswers answers(m_boxes);
+        for (int page = 0; page < 3; ++page) sheet.Press("nextButton");
+        ASSERT_TRUE(sheet.Press("c1004"));
+        ASSERT_TRUE(drive->IsRunning());
+        QPushButton* stop = SheetStop(sheet);
+        offered = stop != nullptr;
+        if (!stop) return (void)sheet.Press("cancelButton");
+        stopText = stop->text();
+        guitest::SaveSnapshot(sheet.Sheet(), "dc_wizard_sheet_stop_" + language);
+        wire.Clear();
+        QTest::mouseClick(stop, Qt::LeftButton);
+        stopped = guitest::PollUntil([&] { return !drive->IsRunning(); });
+        stops = wire.Stops();
+        stopGone = guitest::PollUntil([&] { return !stop->isVisible(); });
+        guitest::SaveSnapshot(sheet.Sheet(), "dc_wizard_sheet_after_stop_" + language);
+        sheet.Press("cancelButton");
+    });
+    ASSERT_TRUE(m_sheetShown);
+    ASSERT_TRUE(offered) << "the wizard's window offers the Stop while its test run turns the motor";
+    EXPECT_EQ(stopText, AppTexts::LoadQ(FrameworkTexts::kStopDrive));
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(1, stops) << "one stop command on the wire";
+    EXPECT_TRUE(stopGone) << "the Stop goes once the drive stands";
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, DcWizardRun, ::testing::Values("English", "German"));
+
+// F12 at once after a test run's start, before the status thread has read the
+// run (its period is long here), stops the drive: the key looks at the drive
+// first. Drive ON on Speed Measurement Adjustment and Start Autotuning on Field
+// Current Control alike.
+TEST_F(WizardLaunchOnSimulator, F12RightAfterATestRunStartsStopsIt) {
+    struct Case {
+        const char* what;
+        int nexts;
+        const char* start;
+    } const cases[] = {
+        {"Drive ON", 3, "c1004"},
+        {"Start Autotuning", 1, "c1002"},
+    };
+    m_statusRateMs = 60000;
+    CDriveDoc* document = Online(kGVR612);
+    ASSERT_TRUE(document && document->IsOnline());
+    CRegisterDriveControl* drive = m_controls->Register(kGVR612);
+    ASSERT_NE(nullptr, drive);
+    // The autotuning keeps the drive running until it is stopped.
+    m_controls->DcCommissioning(kGVR612)->SetFunctionDuration(std::chrono::minutes(5));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DcStopFrames wire(m_simulator, kGVR612, false);
+        bool ran = false, stopped = false;
+        int stops = -1;
+        Launch(*document, [&](CSheetDriver& sheet) {
+            const BoxAnswers answers(m_boxes);
+            for (int page = 0; page < c.nexts; ++page) sheet.Press("nextButton");
+            ASSERT_TRUE(sheet.Press(c.start));
+            ran = drive->IsRunning();
+            wire.Clear();
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : sheet.Sheet(), Qt::Key_F12);
+            stopped = guitest::PollUntil([&] { return !drive->IsRunning(); });
+            stops = wire.Stops();
+            sheet.Press("cancelButton");
+        });
+        ASSERT_TRUE(m_sheetShown);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(1, stops) << "F12 put one stop command on the wire";
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();
+        m_boxes.clear();
+    }
+}
 
 // The drive's answers come garbled from the test run's start command on; the
 // drive carries out every request and runs. The page says the start was not
@@ -501,6 +635,161 @@ TEST_F(WizardLaunchOnSimulator, ADCTestRunWhoseAnswersComeGarbledIsToldAndCancel
             return now && now->IsOnline() && !Frame().Reconnection().IsRunning();
         },
         std::chrono::seconds(60)));
+}
+
+// A test run whose answers come garbled from its start command on: the start
+// is not confirmed and the drive's status cannot be read, but it runs. F12
+// sends the stop all the same.
+TEST_F(WizardLaunchOnSimulator, F12StopsATestRunWhoseStatusCannotBeRead) {
+    m_statusRateMs = 60000;
+    CDriveDoc* document = Online(kGVR612);
+    ASSERT_TRUE(document && document->IsOnline());
+    CRegisterDriveControl* drive = m_controls->Register(kGVR612);
+    ASSERT_NE(nullptr, drive);
+    int stops = -1;
+    bool ranGarbled = false;
+    {
+        DcStopFrames wire(m_simulator, kGVR612, true);
+        Launch(*document, [&](CSheetDriver& sheet) {
+            const BoxAnswers answers(m_boxes);
+            for (int page = 0; page < 3; ++page) sheet.Press("nextButton");
+            ASSERT_TRUE(sheet.Press("c1004"));
+            ranGarbled = drive->IsRunning() && m_simulator.Faults().Holds(kGVR612, CFaultInjector::Kind::BadCrc);
+            wire.Clear();
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : sheet.Sheet(), Qt::Key_F12);
+            guitest::PollUntil([&] { return !drive->IsRunning(); });
+            stops = wire.Stops();
+            m_simulator.Faults().Clear(kGVR612);
+            sheet.Press("cancelButton");
+        });
+    }
+    ASSERT_TRUE(m_sheetShown);
+    EXPECT_TRUE(ranGarbled);
+    EXPECT_GE(stops, 1) << "F12 put the stop command on the wire";
+    EXPECT_FALSE(drive->IsRunning());
+}
+
+// The drive's answers come garbled for a while during a test run, long enough
+// for the bus to count the drive lost. The status reads go on meanwhile (the
+// panel shows the drive unknown) and follow the drive again once its answers
+// come sound, while the wizard is still open: the run is watched again, and the
+// drive, back, is not searched for when the wizard closes.
+TEST_F(WizardLaunchOnSimulator, AfterGarbledAnswersDuringATestRunTheStatusReadsFollowTheDriveAgain) {
+    CDriveDoc* document = Online(kGVR612);
+    ASSERT_TRUE(document && document->IsOnline());
+    CRegisterDriveControl* drive = m_controls->Register(kGVR612);
+    ASSERT_NE(nullptr, drive);
+    const CDriveDoc::OpenWatch watch(*document);
+    const auto panelShows = [&](UINT text) {
+        return guitest::PollUntil([&] { return Panel().Text(kRun) == Q(text); }, std::chrono::seconds(30));
+    };
+    bool lost = false, unknownMeanwhile = false, followedAgain = false, stillRunning = false;
+    Launch(*document, [&](CSheetDriver& sheet) {
+        const BoxAnswers answers(m_boxes);
+        for (int page = 0; page < 3; ++page) sheet.Press("nextButton");
+        ASSERT_TRUE(sheet.Press("c1004"));
+        ASSERT_TRUE(panelShows(kRunningText));
+        m_simulator.Faults().Add(kGVR612, {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
+        lost = guitest::PollUntil(
+            [] {
+                DWORD silentMs = 0;
+                return CCommunicationFacade::HasLostTheDrive(kGVR612, silentMs);
+            },
+            std::chrono::seconds(30));
+        unknownMeanwhile = guitest::PollUntil([&] { return Panel().Text(kRun) == "-"; });
+        guitest::SaveSnapshot(&Frame(), "dc_wizard_garbled_panel");
+        m_simulator.Faults().Clear(kGVR612);
+        followedAgain = panelShows(kRunningText);
+        stillRunning = drive->IsRunning();
+        guitest::SaveSnapshot(&Frame(), "dc_wizard_garble_cleared_panel");
+        sheet.Press("cancelButton");
+    });
+    ASSERT_TRUE(m_sheetShown);
+    ASSERT_TRUE(lost) << "the bus counted the drive lost";
+    EXPECT_TRUE(unknownMeanwhile);
+    EXPECT_TRUE(followedAgain) << "the status reads follow the drive again: " << Panel().Text(kRun).toStdString();
+    EXPECT_TRUE(stillRunning);
+    EXPECT_FALSE(drive->IsRunning()) << "Cancel stopped it";
+    guitest::ProcessEvents();
+    EXPECT_TRUE(watch.IsOpen() && document->IsOnline());
+    EXPECT_FALSE(Frame().Reconnection().IsRunning()) << "the drive is back: nothing to search for";
+    EXPECT_EQ(0, Frame().Reconnection().Attempts());
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();
+}
+
+// The test run's reference is the wizard's: once the wizard is closed the
+// drive holds the reference it held before (the user's), and the toolbar's
+// reference shows that.
+TEST_F(WizardLaunchOnSimulator, AfterTheDCWizardTheDriveHoldsTheUsersReferenceAgain) {
+    CDriveDoc* document = Online(kGVR612);
+    ASSERT_TRUE(document && document->IsOnline());
+    constexpr WORD kReference = 82, kUsers = 500;
+    ASSERT_EQ(0, CCommunicationFacade::WriteRegister(kGVR612, kReference, kUsers));
+    WORD during = 0;
+    Launch(*document, [&](CSheetDriver& sheet) {
+        const BoxAnswers answers(m_boxes);
+        for (int page = 0; page < 3; ++page) sheet.Press("nextButton");
+        ASSERT_TRUE(sheet.Press("c1004"));
+        CCommunicationFacade::ReadRegister(kGVR612, kReference, &during);
+        sheet.Press("cancelButton");
+    });
+    ASSERT_TRUE(m_sheetShown);
+    EXPECT_NE(kUsers, during) << "the test run ran at its own reference";
+    WORD after = 0;
+    EXPECT_EQ(0, CCommunicationFacade::ReadRegister(kGVR612, kReference, &after));
+    EXPECT_EQ(kUsers, after);
+    // As the parameter browser shows the drive when it becomes active again.
+    CDriveControlBar& bar = *Frame().GetDriveControlBar();
+    bar.ShowDrive(document->GetTarget(), true, true);
+    EXPECT_EQ(QString::number(kUsers), bar.ReferenceEdit()->text());
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join("|").toStdString();
+}
+
+// In a program run in German the DC wizard's box for a stop its test run's
+// drive did not confirm is German throughout: text, caption, its OK and the
+// Stop the program gives it.
+TEST_F(WizardLaunchOnSimulator, TheDCWizardsStopNotConfirmedBoxIsGermanInAGermanProgram) {
+    m_extraSettings = "[Language]\nResource=PVNGER.DLL\n";
+    CDriveDoc* document = Online(kGVR612);
+    ASSERT_TRUE(document && document->IsOnline());
+    CRegisterDriveControl* drive = m_controls->Register(kGVR612);
+    ASSERT_NE(nullptr, drive);
+    struct Box {
+        QString text, caption;
+        QStringList buttons;
+    };
+    std::vector<Box> boxes;
+    Launch(*document, [&](CSheetDriver& sheet) {
+        QTimer hands;
+        hands.setInterval(20);
+        QObject::connect(&hands, &QTimer::timeout, [&] {
+            QMessageBox* box = Shown<QMessageBox>();
+            if (!box) return;
+            Box seen{box->text(), box->windowTitle(), {}};
+            for (QPushButton* button : box->findChildren<QPushButton*>())
+                if (button->isVisible()) seen.buttons << button->text();
+            seen.buttons.sort();
+            boxes.push_back(seen);
+            guitest::SaveSnapshot(box, "dc_wizard_stop_not_confirmed_German");
+            box->button(QMessageBox::Ok)->click();
+        });
+        hands.start();
+        for (int page = 0; page < 3; ++page) sheet.Press("nextButton");
+        ASSERT_TRUE(sheet.Press("c1004"));
+        ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kRun) == Q(kRunningText); }));
+        m_simulator.Faults().Add(kGVR612, {.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever});
+        sheet.Press("c1005");
+        guitest::PollUntil([&] { return !boxes.empty(); });
+        m_simulator.Faults().Clear(kGVR612);
+        guitest::PollUntil([&] { return !drive->IsRunning(); });
+        sheet.Press("cancelButton");
+    });
+    ASSERT_TRUE(m_sheetShown);
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(QString::fromUtf8("Der Stoppbefehl wurde gesendet; der Antrieb hat ihn nicht bestätigt."), boxes[0].text);
+    EXPECT_EQ(QString::fromUtf8("GVR 612 Assistent"), boxes[0].caption);
+    EXPECT_EQ((QStringList{QString::fromUtf8("Antrieb stoppen (F12)"), "OK"}), boxes[0].buttons);
 }
 
 TEST_F(WizardLaunchOnSimulator, MVR612DefaultWizardRunsToItsEnd) {

@@ -118,7 +118,8 @@ TEST(WizardLaunch, TheResultDecidesBetweenResumingAndReidentifying) {
     }
 }
 
-// A DC drive's wizard runs the motor: the status panel follows it meanwhile.
+// A DC drive's wizard runs the motor: the status panel follows it meanwhile,
+// and a drive that stops answering is not given up while the wizard holds it.
 TEST(WizardLaunch, DCDrivesKeepTheirStatusUpdates) {
     struct Case {
         int type;
@@ -129,9 +130,10 @@ TEST(WizardLaunch, DCDrivesKeepTheirStatusUpdates) {
         Launch run;
         fake::Target drive(run.log, c.type, c.model);
         run.launch.Launch({true, &drive, false});
-        EXPECT_EQ(Joined(run.log), c.kept ? "refresh stopped, LoadCommissionWizard, refresh started"
-                                          : "status stopped, refresh stopped, LoadCommissionWizard, "
-                                            "status started, refresh started")
+        EXPECT_EQ(Joined(run.log),
+                  c.kept ? "refresh stopped, no lost listener, LoadCommissionWizard, lost listener, refresh started"
+                         : "status stopped, refresh stopped, LoadCommissionWizard, "
+                           "status started, refresh started")
             << c.type << "/" << c.model;
     }
 }

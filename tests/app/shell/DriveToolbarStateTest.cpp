@@ -88,6 +88,10 @@ TEST(DriveToolbarState, CommandsFollowTheButtonsTheConnectionAndTheOnlineState) 
     runFromPc.runFromPc = true;
     CommandContext runFromPcBlocked = blocked;
     runFromPcBlocked.runFromPc = true;
+    CommandContext runFromPcBehindModal = runFromPc;
+    runFromPcBehindModal.blockedByModal = true;
+    CommandContext localBehindModal = online;
+    localBehindModal.blockedByModal = true;
 
     struct Case {
         const char* what;
@@ -114,6 +118,8 @@ TEST(DriveToolbarState, CommandsFollowTheButtonsTheConnectionAndTheOnlineState) 
         {"stop of the drive the program runs, no drive document active", Cmd::Stop, remote, runFromPc, true},
         {"stop of the drive the program runs, connection held elsewhere", Cmd::Stop, remote, runFromPcBlocked, true},
         {"only stop follows the run", Cmd::Start, remote, runFromPcBlocked, false},
+        {"stop of the drive the program runs, behind a modal window", Cmd::Stop, remote, runFromPcBehindModal, false},
+        {"stop of the drive held in Local, behind a modal window", Cmd::Stop, local, localBehindModal, false},
         {"not a drive command", Cmd::Backup, local, online, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(CommandEnabled(c.id, c.state, c.context), c.enabled) << c.what;

@@ -90,7 +90,9 @@ TEST(WizardBoxes, SpeakTheLanguageOfTheirTextWhateverTheProgramsLanguage) {
     const Case cases[] = {
         {"MVR297Wizard.so", 6, true, "sectionMotorSetup", "value9905", "You have changed values", "&Yes", "&No"},
         {"MVK876Wizard.so", 4, true, "sectionMotorSetup", "value9905", "You have changed values", "&Yes", "&No"},
-        {"WZ_4417K.so", 2, true, nullptr, "c1047", "You have changed values", "&Yes", "&No"},
+        // The DC wizard's messages speak the program's language: its boxes may carry the program's Stop.
+        {"WZ_4417K.so", 2, true, nullptr, "c1047", "Sie haben Werte geändert", "&Ja", "&Nein"},
+        {"WZ_4417K.so", 2, false, nullptr, "c1047", "You have changed values", "&Yes", "&No"},
         {"MVR296WizardGerman.so", 5, false, "sectionMotorSetup", "value9905", "Sie haben Werte geändert", "&Ja",
          "&Nein"},
     };

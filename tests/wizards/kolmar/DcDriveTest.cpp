@@ -157,6 +157,29 @@ TEST_F(DcDriveControl, TheEndOfARunStopsTheDriveAndGivesTheOnCommandOnceMore) {
     EXPECT_EQ((std::vector<WORD>{CDcDrive::kCommandStop, CDcDrive::kCommandOn}), WritesTo(CDcDrive::kControlRegister));
 }
 
+// The test runs' references are the wizard's: at the end of the run the drive
+// holds the reference the user gave it before, and one never given a reference
+// gets nothing written.
+TEST_F(DcDriveControl, TheEndOfARunGivesBackTheReferenceTheDriveHeldBefore) {
+    ASSERT_EQ(0, access.Write(CDcDrive::kReferenceRegister, 1234));
+    s_host->ClearWrites();
+    {
+        CDcDrive drive(access, kShortWaits);
+        ASSERT_EQ(1, drive.SetReference(150.0f));
+        ASSERT_EQ(1, drive.SetReference(75.0f));
+        ASSERT_EQ(1, drive.Start());
+    }
+    EXPECT_FALSE(Control().IsRunning());
+    EXPECT_EQ((std::vector<WORD>{150, 75, 1234}), WritesTo(CDcDrive::kReferenceRegister));
+    WORD held = 0;
+    EXPECT_EQ(0, access.Read(CDcDrive::kReferenceRegister, held));
+    EXPECT_EQ(1234, held);
+
+    s_host->ClearWrites();
+    { CDcDrive drive(access, kShortWaits); }
+    EXPECT_TRUE(WritesTo(CDcDrive::kReferenceRegister).empty());
+}
+
 TEST_F(DcDriveControl, ACommandRunsWhileTheDriveRunsAndStopsItWhenDone) {
     Commissioning().SetFunctionDuration(std::chrono::milliseconds(0));
     CDcDrive drive(access, kShortWaits);

@@ -150,15 +150,17 @@ private:
     std::vector<Control> m_controls;
 };
 
-// The plug-in's English texts as the plug-in carries them.
+// The plug-in's English texts as the plug-in carries them: its messages and its pages.
 inline const CWizardStringTable& Texts() {
     static const CWizardStringTable texts = [] {
         CWizardStringTable table;
-        QFile file(QString(PVN_SOURCE_DIR) + "/wizards/kolmar/texts/WZ_4417K.eng.txt");
-        CString error;
-        if (!file.open(QIODevice::ReadOnly) ||
-            !table.Parse(file.readAll().toStdString(), L"WZ_4417K.eng.txt", error))
-            ADD_FAILURE() << "texts: " << error.ToUtf8();
+        for (const char* name : {"WZ_4417K.eng.txt", "WZ_4417K.pages.txt"}) {
+            QFile file(QString(PVN_SOURCE_DIR) + "/wizards/kolmar/texts/" + name);
+            CString error;
+            if (!file.open(QIODevice::ReadOnly) ||
+                !table.Parse(file.readAll().toStdString(), CString::FromUtf8(name), error))
+                ADD_FAILURE() << "texts: " << error.ToUtf8();
+        }
         return table;
     }();
     return texts;
