@@ -317,8 +317,13 @@ CString CParameterBinding::OwnValueFailure(CParameter& parameter, const CString&
     if (form.IsEmpty()) return {};
     const unsigned reg = parameter.GetRegister();
     const CString name = CString::FormatC(L"%u.%02u ", reg / 100, reg % 100) + parameter.GetName();
-    return CWizardStringTable::Replace(CWizardStringTable::Replace(form, L"REPLACEPARAM", name), L"REPLACEVALUE",
-                                       shownValue);
+    const CString own = CWizardStringTable::Replace(CWizardStringTable::Replace(form, L"REPLACEPARAM", name),
+                                                    L"REPLACEVALUE", shownValue);
+    // The drive's reason follows on the same line, as the program gives it.
+    CString reason = write.GetFailure();
+    reason.Trim();
+    reason.Replace(L'\n', L' ');
+    return reason.IsEmpty() ? own : own + L" " + reason;
 }
 
 BOOL CParameterBinding::WriteStringByRegister(CParameterGroup* group, const CString& number, const CString& text) {

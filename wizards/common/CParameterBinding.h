@@ -107,7 +107,8 @@ public:
     // Writes the raw value as it stands, without the parameter's limits (a value
     // the page itself fixes, never one typed). A failure is told in the
     // plug-in's words (7914, 7915), naming the parameter and the value the page
-    // set; a plug-in without them tells it as any write's, with the drive's reason.
+    // set, followed by the drive's reason on the same line; a plug-in without
+    // them tells it as any write's, with the drive's reason.
     BOOL WriteFixedValue(CParameter* parameter, WORD value);
     // Writes a raw value (a parameter that takes only 0 refuses others; a failure
     // told as WriteFixedValue's) or a text.
@@ -163,8 +164,9 @@ private:
     template <class Setter>
     BOOL SetAndDownload(CParameter& parameter, Setter set,
                         const std::function<CString(const CParameterWrite&)>& ownFailure = {});
-    // A failed write of a value the page sets itself, in the plug-in's words;
-    // empty without them. shownValue: the value as set, before the write.
+    // A failed write of a value the page sets itself, in the plug-in's words,
+    // with the write's reason; empty without them. shownValue: the value as
+    // set, before the write.
     CString OwnValueFailure(CParameter& parameter, const CString& shownValue, const CParameterWrite& write) const;
     // A raw value set by the page, written as such (see WriteFixedValue).
     BOOL WriteOwnValue(CParameter& parameter, WORD value, bool checked);

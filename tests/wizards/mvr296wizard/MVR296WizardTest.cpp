@@ -474,13 +474,13 @@ TEST_F(EnglishBuild, ThePIDPagesWriteWhatTheirSourcesUse) {
 
 // The PID control page sets reference 2 to the controller's output on every
 // save. A drive that refuses that write is told in the build's words, naming
-// the parameter and the value the page set, and the page stays until the drive
-// takes it.
+// the parameter and the value the page set, with the drive's reason, and the
+// page stays until the drive takes it.
 TEST_F(EnglishBuild, ARefusedReference2IsToldAndKeepsThePIDControlPage) {
     const CPromptRecord told = RefuseReference2();
     EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONERROR), told.style);
     EXPECT_EQ(CString(L"The drive did not take 19 (PID1OUT) for parameter 11.06 REF2 SELECT, a value this page sets "
-                      L"itself."),
+                      L"itself. The drive refused the value (illegal data value). Register 1106 could not be written."),
               told.text);
 }
 
@@ -631,8 +631,10 @@ protected:
 // The German build tells it in German, whatever the program's language.
 TEST_F(GermanBuild, ARefusedReference2IsToldInTheBuildsWords) {
     const CPromptRecord told = RefuseReference2();
+    // The drive's reason follows as the program gives it, in its language.
     EXPECT_EQ(CString(L"Der Antrieb hat 19 (PID1OUT) für Parameter 11.06 REF2 SELECT nicht übernommen, einen Wert, "
-                      L"den diese Seite selbst setzt."),
+                      L"den diese Seite selbst setzt. The drive refused the value (illegal data value). Register 1106 "
+                      L"could not be written."),
               told.text);
 }
 
