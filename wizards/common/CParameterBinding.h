@@ -152,7 +152,24 @@ public:
     // Shows lines of missing parameters in one box.
     void ShowMissingParameters(const CString& lines);
 
+    // While one lasts, what these tools tell goes into one box, shown when the
+    // outermost ends: a page's check or save names every field that did not go
+    // as asked, one line each with its reason, in one box with the gravest
+    // icon of its lines.
+    class Report {
+    public:
+        explicit Report(CParameterBinding& tools) : m_tools(tools) { ++m_tools.m_reports; }
+        ~Report() { m_tools.EndReport(); }
+        Report(const Report&) = delete;
+        Report& operator=(const Report&) = delete;
+
+    private:
+        CParameterBinding& m_tools;
+    };
+
 private:
+    // Shows the lines told while reports lasted, once the outermost ends.
+    void EndReport();
     // Sets the value with the setter and writes it (CParameterWrite): memory
     // keeps what the drive holds, or the old value marked as not read when
     // nothing tells; a write the drive took after all is no failure, any other
@@ -181,6 +198,9 @@ private:
 
     IWizardPrompt& m_prompt;
     const CWizardStringTable& m_texts;
+    int m_reports = 0;                    // reports lasting
+    std::vector<CString> m_reportLines;   // what they gathered
+    UINT m_reportIcon = 0;                // the gravest icon of the lines
     CString m_caption;
     Options m_options;
     bool m_parameterStructureChanged = false;
