@@ -201,7 +201,7 @@ TEST(InputHold, InputIsJudgedByTheMomentItWasMadeHoweverLateItIsHandled) {
         CInputHold(&window, pages).Release();
         const std::int64_t live = CInputHold::Now();
         if (c.handledLate)
-            while (CInputHold::Now() <= live + c.seenAfter) std::this_thread::yield();
+            while (CInputHold::Now() <= live + c.seenAfter) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const std::int64_t moment = c.made == Made::BeforeLive ? before : live + c.seenAfter;
         const ulong stamp = c.made == Made::Unstamped ? 0 : static_cast<ulong>(moment) & 0xFFFFFFFFu;
         if (c.input == Input::Click) {

@@ -124,7 +124,7 @@ inline std::string Turn(CWizardHost& host, CSheetDriver& sheet, const char* butt
         // double-click time, made as the first was.
         const std::int64_t live = StampNow();
         const int seenAfter = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-        while (StampNow() <= live + seenAfter) std::this_thread::yield();
+        while (StampNow() <= live + seenAfter) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (window && window->isVisible()) PostSecond(window, button, second, pressed);
         posted = true;
     }
@@ -177,22 +177,31 @@ struct RunPlan {
     std::vector<int> pages;
 };
 
+// A way of pressing twice: the second press, its name, the double-click time
+// it is tried with.
+struct Way {
+    Second second;
+    const char* name;
+    int seenAfter;
+};
+// The second press comes during the turn or right after it, to the page.
+inline const std::vector<Way> kClickAndReturn = {
+    {Second::Click, "double-click", kSeenAfter},
+    {Second::Return, "double Return", kSeenAfter},
+};
+// The second Return reaches the window itself (no control has the keyboard),
+// or, made during the turn, is handled only once the page has been seen.
+inline const std::vector<Way> kToTheWindowAndLate = {
+    {Second::ReturnToTheWindow, "double Return to the window", kSeenAfter},
+    {Second::LateReturn, "double Return handled late", kLateSeenAfter},
+};
+
 // Each way of pressing twice, in two runs one after the other (the second
 // meets every page read once already): Proceed, Next to the last page, Back to
 // the first, Next to the end and Finish, each press followed by a second one.
 // What went wrong, empty when every turn went one page and wrote nothing after.
-inline std::vector<std::string> TryEveryTurn(CWizardHost& host, CTarget& drive, const RunPlan& plan) {
-    struct Way {
-        Second second;
-        const char* name;
-        int seenAfter;
-    };
-    const Way ways[] = {
-        {Second::Click, "double-click", kSeenAfter},
-        {Second::Return, "double Return", kSeenAfter},
-        {Second::ReturnToTheWindow, "double Return to the window", kSeenAfter},
-        {Second::LateReturn, "double Return handled late", kLateSeenAfter},
-    };
+inline std::vector<std::string> TryEveryTurn(CWizardHost& host, CTarget& drive, const RunPlan& plan,
+                                             const std::vector<Way>& ways) {
     std::vector<std::string> wrong;
     for (const Way& way : ways) {
         const Second second = way.second;

@@ -418,16 +418,30 @@ TEST_F(EnglishBuild, Reference1OffersWhatTheSelectionsAndTheControlModeUse) {
     EXPECT_EQ((Numbers{1103, 3001, 1104, 1105, 2007, 2008, 2202, 2203, 1201, 1208, 1202}), Written());
 }
 
+namespace {
+// The run through every section, whose turns the double presses try.
+doubleinput::RunPlan EverySection() {
+    return {{"sectionMotorSetup", "sectionPIDControl", "sectionSpeedControlEXT1", "sectionSpeedControlEXT2",
+             "sectionStartStop", "sectionProtections", "sectionOutputSignals"},
+            {2, 5, 6, 7, 8, 9, 10, 11, 12, 13}};
+}
+}   // namespace
+
 // A double-click on a page button, or Return pressed twice, turns one page:
 // the second press comes on the page that came, which the user has not seen
 // yet, also when that page was read before and comes live at once; nothing of
 // it is written.
 TEST_F(EnglishBuild, ADoubleClickOrADoubleReturnTurnsOnePageAndWritesNothingAfter) {
-    const doubleinput::RunPlan plan{
-        {"sectionMotorSetup", "sectionPIDControl", "sectionSpeedControlEXT1", "sectionSpeedControlEXT2",
-         "sectionStartStop", "sectionProtections", "sectionOutputSignals"},
-        {2, 5, 6, 7, 8, 9, 10, 11, 12, 13}};
-    EXPECT_EQ(std::vector<std::string>{}, doubleinput::TryEveryTurn(host(), drive(), plan));
+    EXPECT_EQ(std::vector<std::string>{},
+              doubleinput::TryEveryTurn(host(), drive(), EverySection(), doubleinput::kClickAndReturn));
+}
+
+// The second Return reaches the window itself, or comes made during the turn
+// and handled late, by a busy user-interface thread, once the page has been live
+// for the double-click time: it acts on nothing either.
+TEST_F(EnglishBuild, ASecondReturnToTheWindowOrHandledLateTurnsNoPage) {
+    EXPECT_EQ(std::vector<std::string>{},
+              doubleinput::TryEveryTurn(host(), drive(), EverySection(), doubleinput::kToTheWindowAndLate));
 }
 
 TEST_F(EnglishBuild, ThePIDPagesWriteWhatTheirSourcesUse) {
