@@ -80,12 +80,16 @@ BOOL CDialogAISettings::OnInitDialog() {
 // A row of the mode whose parameter is missing counts as not written, so only
 // "Close" leaves the dialog then.
 BOOL CDialogAISettings::OnOK() {
-    // Every row of the mode is checked before any is written.
+    // Every row of the mode is checked before any is written; what did not go
+    // as asked is told in one box, every row in it.
+    const CParameterBinding::Report report(m_sheet.Tools());
+    bool checked = true;
     for (std::size_t row = 0; row < kRowCount; ++row) {
         if (!RowInMode(row)) continue;
         CParameter* parameter = CParameterBinding::FindParameter(m_root, kRowSpecs[row].number);
-        if (!m_sheet.Tools().CheckFieldText(parameter, m_rows[row].edit)) return FALSE;
+        if (!m_sheet.Tools().CheckFieldText(parameter, m_rows[row].edit)) checked = false;
     }
+    if (!checked) return FALSE;
     BOOL result = TRUE;
     for (std::size_t row = 0; row < kRowCount; ++row) {
         if (!RowInMode(row)) continue;

@@ -65,12 +65,16 @@ BOOL CDialogAISettings::OnInitDialog() {
 }
 
 bool CDialogAISettings::OnOK() {
-    // Every row in use is checked before any is written.
+    // Every row in use is checked before any is written; what did not go as
+    // asked is told in one box, every row in it.
+    const CParameterBinding::Report report(m_app.Tools());
+    bool checked = true;
     for (std::size_t i = 0; i < kRowCount; ++i) {
         if (!RowInUse(i)) continue;
         CParameter* parameter = CParameterBinding::FindParameter(m_root, kNumbers[i]);
-        if (!m_app.Tools().CheckFieldText(parameter, m_rows[i].edit)) return false;
+        if (!m_app.Tools().CheckFieldText(parameter, m_rows[i].edit)) checked = false;
     }
+    if (!checked) return false;
     bool written = true;
     for (std::size_t i = 0; i < kRowCount; ++i) {
         if (!RowInUse(i)) continue;

@@ -7,12 +7,18 @@
 // thread), and the user's input to them (keys, clicks, the wheel) is dropped.
 // Release drops what arrived meanwhile too, so nothing done while a page was not
 // yet shown or read acts on it afterwards, and gives the parts back as they were.
-// The parts given back take no input until they have been live for the time
-// that makes two clicks a double-click (the platform's, QStyleHints): a click or
-// key counts only on what the user has seen, so the second click of a
+// The parts given back take no input made before they had been live for the
+// time that makes two clicks a double-click (the platform's, QStyleHints): a
+// click or key counts only on what the user has seen, so the second click of a
 // double-click, or a second Return, meant for the page before never acts on the
-// page that came in its place, however fast that page was read. Help (F1)
-// acts on no page and counts as soon as the page is live.
+// page that came in its place, however fast that page was read, and however
+// late a busy user-interface thread handles it. A key or click is judged by the
+// moment the user made it, its event's own time stamp (MadeAt), and by the
+// moment it is handled when it carries none that can be trusted. Keys and
+// clicks that reach the window itself, or a widget holding the parts, count as
+// the parts': Return on a window without a focused control presses the default
+// button of the page on show. Help (F1) acts on no page and counts as soon as
+// the page is live.
 //
 // What the hold does not hold keeps working: the Stop key F12 anywhere, and
 // anything the window holds beyond the held parts (the Stop button the program
@@ -22,7 +28,9 @@
 //
 // Without a window, or without a GUI application, a hold does nothing. Other
 // windows (a message box over the sheet) take their input as usual.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QPointer>
@@ -47,6 +55,17 @@ public:
     void Release();
     // How long parts given back must have been live before input to them counts.
     static int SeenAfter();
+    // The moment, in milliseconds of the steady clock (now one of them), at
+    // which an input event with this time stamp was made. Window systems stamp
+    // their events in milliseconds of the same monotonic clock, cut to 32 bits
+    // (X servers on this machine, Wayland compositors). A stamp of 0 (an event
+    // the program or a test made), one ahead of now, or one older than
+    // kStampTrusted (another clock: a remote display, Qt's own count since start,
+    // the test library's) tells nothing.
+    static std::optional<std::int64_t> MadeAt(std::uint64_t timestamp, std::int64_t now);
+    static constexpr std::int64_t kStampTrusted = 60000;   // ms
+    // Now on the clock of MadeAt.
+    static std::int64_t Now();
     bool IsHeld() const { return m_filter != nullptr; }
     // Whether a hold lasts on the window (its property "inputHeld" counts them).
     static bool IsHeld(const QWidget* window);
@@ -56,6 +75,7 @@ public:
 
 private:
     class InputDrop;
+    class LiveParts;
     struct HeldPart {
         QPointer<QWidget> widget;
         bool wasEnabled;

@@ -67,12 +67,15 @@ BOOL CPageBindings::Save(CParameterBinding& tools, CParameterGroup* root) {
 }
 
 BOOL CPageBindings::Check(CParameterBinding& tools, CParameterGroup* root, const std::vector<CString>& numbers) const {
+    // Every field refused is named, in one box.
+    const CParameterBinding::Report report(tools);
+    BOOL result = TRUE;
     for (const CString& number : numbers) {
         const Binding* binding = Find(number);
         if (!binding || !binding->found || !binding->edit) continue;
-        if (!tools.CheckFieldText(CParameterBinding::FindParameter(root, number), binding->edit)) return FALSE;
+        if (!tools.CheckFieldText(CParameterBinding::FindParameter(root, number), binding->edit)) result = FALSE;
     }
-    return TRUE;
+    return result;
 }
 
 BOOL CPageBindings::BindOne(CParameterBinding& tools, CParameterGroup* root, const CString& number, CString& note) {

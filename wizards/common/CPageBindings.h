@@ -45,8 +45,8 @@ public:
     BOOL Save(CParameterBinding& tools, CParameterGroup* root);
     // Checks what the edits of the numbers hold, of those whose parameter was
     // found (the edits a save will write, greyed or not), before anything of the
-    // page is written; the first text refused is told and FALSE comes back,
-    // nothing written. An edit the save does not write is never checked: its
+    // page is written; every text refused is told, one line each in one box,
+    // and FALSE comes back, nothing written. An edit the save does not write is never checked: its
     // text holds no page.
     BOOL Check(CParameterBinding& tools, CParameterGroup* root, const std::vector<CString>& numbers) const;
     // One control of the page: binds it again (its note line, if missing, to the

@@ -23,7 +23,43 @@ CParameterBinding::CParameterBinding(IWizardPrompt& prompt, const CWizardStringT
                                      Options options)
     : m_prompt(prompt), m_texts(texts), m_caption(std::move(caption)), m_options(options) {}
 
-void CParameterBinding::Show(const CString& text, UINT style) { m_prompt.Show(text, m_caption, style, nullptr); }
+namespace {
+// How grave a box's icon is: an error before a warning before the rest.
+int Gravity(UINT icon) {
+    switch (icon) {
+    case pvn::MB_ICONERROR: return 3;
+    case pvn::MB_ICONWARNING: return 2;
+    case pvn::MB_ICONINFORMATION: return 1;
+    default: return 0;
+    }
+}
+constexpr UINT kBoxIconBits = 0xF0;
+}   // namespace
+
+void CParameterBinding::Show(const CString& text, UINT style) {
+    if (m_reports == 0) {
+        m_prompt.Show(text, m_caption, style, nullptr);
+        return;
+    }
+    // One line for each thing told, its reason on the same line.
+    CString line = text;
+    line.Trim();
+    while (line.Replace(L"\n\n", L"\n") > 0) {}
+    line.Replace(L'\n', L' ');
+    if (line.IsEmpty()) return;
+    m_reportLines.push_back(line);
+    if (Gravity(style & kBoxIconBits) > Gravity(m_reportIcon)) m_reportIcon = style & kBoxIconBits;
+}
+
+void CParameterBinding::EndReport() {
+    if (--m_reports > 0 || m_reportLines.empty()) return;
+    CString text;
+    for (const CString& line : m_reportLines) text += (text.IsEmpty() ? CString() : CString(L"\n")) + line;
+    const UINT icon = m_reportIcon;
+    m_reportLines.clear();
+    m_reportIcon = 0;
+    m_prompt.Show(text, m_caption, pvn::MB_OK | icon, nullptr);
+}
 
 CParameter* CParameterBinding::FindParameter(CParameterGroup* group, const CString& number) {
     return CParameterGroup::FindParameterByRegister(group, number, CParameterGroup::Lookup::ParameterAlone);
@@ -33,7 +69,20 @@ CString CParameterBinding::MissingParameterLine(const CString& number) const {
     return L"- " + CWizardStringTable::Replace(m_texts.LoadString(kParameterNotFoundText), L"REPLACE", number) + L"\n";
 }
 
-void CParameterBinding::ShowMissingParameters(const CString& lines) { Show(lines, pvn::MB_OK | pvn::MB_ICONWARNING); }
+void CParameterBinding::ShowMissingParameters(const CString& lines) {
+    if (m_reports == 0) {
+        Show(lines, pvn::MB_OK | pvn::MB_ICONWARNING);
+        return;
+    }
+    // Each missing parameter is a line of the report.
+    int start = 0;
+    while (start < lines.GetLength()) {
+        int end = lines.Find(L"\n- ", start);
+        if (end < 0) end = lines.GetLength();
+        Show(lines.Mid(start, end - start), pvn::MB_OK | pvn::MB_ICONWARNING);
+        start = end + 1;
+    }
+}
 
 // The parameter as the page's row names it: "9906 MOTOR NOM CURR".
 CString CParameterBinding::ParameterTitle(CParameter& parameter) {
@@ -317,8 +366,13 @@ CString CParameterBinding::OwnValueFailure(CParameter& parameter, const CString&
     if (form.IsEmpty()) return {};
     const unsigned reg = parameter.GetRegister();
     const CString name = CString::FormatC(L"%u.%02u ", reg / 100, reg % 100) + parameter.GetName();
-    return CWizardStringTable::Replace(CWizardStringTable::Replace(form, L"REPLACEPARAM", name), L"REPLACEVALUE",
-                                       shownValue);
+    const CString own = CWizardStringTable::Replace(CWizardStringTable::Replace(form, L"REPLACEPARAM", name),
+                                                    L"REPLACEVALUE", shownValue);
+    // The drive's reason follows on the same line, as the program gives it.
+    CString reason = write.GetFailure();
+    reason.Trim();
+    reason.Replace(L'\n', L' ');
+    return reason.IsEmpty() ? own : own + L" " + reason;
 }
 
 BOOL CParameterBinding::WriteStringByRegister(CParameterGroup* group, const CString& number, const CString& text) {

@@ -107,7 +107,8 @@ public:
     // Writes the raw value as it stands, without the parameter's limits (a value
     // the page itself fixes, never one typed). A failure is told in the
     // plug-in's words (7914, 7915), naming the parameter and the value the page
-    // set; a plug-in without them tells it as any write's, with the drive's reason.
+    // set, followed by the drive's reason on the same line; a plug-in without
+    // them tells it as any write's, with the drive's reason.
     BOOL WriteFixedValue(CParameter* parameter, WORD value);
     // Writes a raw value (a parameter that takes only 0 refuses others; a failure
     // told as WriteFixedValue's) or a text.
@@ -151,7 +152,24 @@ public:
     // Shows lines of missing parameters in one box.
     void ShowMissingParameters(const CString& lines);
 
+    // While one lasts, what these tools tell goes into one box, shown when the
+    // outermost ends: a page's check or save names every field that did not go
+    // as asked, one line each with its reason, in one box with the gravest
+    // icon of its lines.
+    class Report {
+    public:
+        explicit Report(CParameterBinding& tools) : m_tools(tools) { ++m_tools.m_reports; }
+        ~Report() { m_tools.EndReport(); }
+        Report(const Report&) = delete;
+        Report& operator=(const Report&) = delete;
+
+    private:
+        CParameterBinding& m_tools;
+    };
+
 private:
+    // Shows the lines told while reports lasted, once the outermost ends.
+    void EndReport();
     // Sets the value with the setter and writes it (CParameterWrite): memory
     // keeps what the drive holds, or the old value marked as not read when
     // nothing tells; a write the drive took after all is no failure, any other
@@ -163,8 +181,9 @@ private:
     template <class Setter>
     BOOL SetAndDownload(CParameter& parameter, Setter set,
                         const std::function<CString(const CParameterWrite&)>& ownFailure = {});
-    // A failed write of a value the page sets itself, in the plug-in's words;
-    // empty without them. shownValue: the value as set, before the write.
+    // A failed write of a value the page sets itself, in the plug-in's words,
+    // with the write's reason; empty without them. shownValue: the value as
+    // set, before the write.
     CString OwnValueFailure(CParameter& parameter, const CString& shownValue, const CParameterWrite& write) const;
     // A raw value set by the page, written as such (see WriteFixedValue).
     BOOL WriteOwnValue(CParameter& parameter, WORD value, bool checked);
@@ -179,6 +198,9 @@ private:
 
     IWizardPrompt& m_prompt;
     const CWizardStringTable& m_texts;
+    int m_reports = 0;                    // reports lasting
+    std::vector<CString> m_reportLines;   // what they gathered
+    UINT m_reportIcon = 0;                // the gravest icon of the lines
     CString m_caption;
     Options m_options;
     bool m_parameterStructureChanged = false;

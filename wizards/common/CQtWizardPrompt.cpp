@@ -6,7 +6,11 @@
 #include <QCursor>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "CWizardStringTable.h"
 #include "WizardQt.h"
@@ -47,6 +51,32 @@ void KeepTitleWhole(QMessageBox& box) {
                   grid->columnCount());
 }
 
+// A text taller than the screen leaves the box's buttons off it: such a text
+// scrolls in a part of the screen's height, and the box fits.
+constexpr int kTextShare = 60;   // percent of the screen's height the text may take
+
+void KeepOnScreen(QMessageBox& box, const QWidget* owner) {
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+    if (!screen || !grid || !label) return;
+    const int room = screen->availableGeometry().height() * kTextShare / 100;
+    const int index = grid->indexOf(label);
+    if (index < 0 || label->sizeHint().height() <= room) return;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    auto* area = new QScrollArea(&box);
+    area->setObjectName("boxTextArea");
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(label);
+    area->setMinimumWidth(label->sizeHint().width() + area->verticalScrollBar()->sizeHint().width());
+    area->setFixedHeight(room);
+    grid->addWidget(area, row, column, rows, columns);
+}
+
 int AnswerOf(int button) {
     switch (button) {
     case QMessageBox::Yes: return pvn::IDYES;
@@ -69,6 +99,7 @@ int CQtWizardPrompt::Show(const CString& text, const CString& caption, UINT styl
                                        std::pair{QMessageBox::Ok, &m_ok}, std::pair{QMessageBox::Cancel, &m_cancel}})
         if (QAbstractButton* shown = box.button(button); shown && !name->IsEmpty()) shown->setText(ToQString(*name));
     KeepTitleWhole(box);
+    KeepOnScreen(box, owner);
     // Closing a Yes/No box is answered No: only Yes goes on.
     if ((style & kButtonBits) == pvn::MB_YESNO) box.setEscapeButton(QMessageBox::No);
     // A box shown during a drive access gets the normal cursor while it is up.

@@ -1,5 +1,7 @@
 #include "CWizardPropertyPage.h"
 
+#include <optional>
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -70,8 +72,11 @@ void CWizardPropertyPage::OnApplyButton() {
 }
 
 // Every field is checked before anything of the page is written: a page never
-// writes some of its values and then refuses another.
+// writes some of its values and then refuses another. What did not go as asked
+// is told in one box, every field in it.
 BOOL CWizardPropertyPage::Save() {
+    std::optional<CParameterBinding::Report> report;
+    if (m_host) report.emplace(m_host->Tools());
     if (!CheckFields()) return FALSE;
     IPageHost::PageStep step(m_host);
     return SaveParameters();

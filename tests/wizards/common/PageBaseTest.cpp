@@ -326,6 +326,68 @@ TEST_F(PageBase, APageChecksEveryFieldBeforeItWritesAny) {
     EXPECT_EQ(1, frequency.downloads);
 }
 
+// A page with several fields that did not go as asked names them all in one
+// box, one line each with its reason: the refusals of what was typed (nothing
+// written), then the writes the drive did not take.
+TEST_F(PageBase, ABoxNamesEveryFieldThatDidNotGoAsAskedOneLineEach) {
+    ScriptedParameter& voltage = drive.Add(9905, {115, 760, 1, 8});
+    ScriptedParameter& current = drive.Add(9906, {0, 33, 10, 8});
+    ScriptedParameter& frequency = drive.Add(9907, {10, 500, 10, 8});
+    BoundPage& page = AddBound(L"page");
+    AddLogged("next");
+    FakeField voltageEdit, currentEdit, frequencyEdit;
+    page.Bind(L"9905", voltageEdit);
+    page.Bind(L"9906", currentEdit);
+    page.Bind(L"9907", frequencyEdit);
+    page.SetNextPage(1);
+    Open(0);
+    struct Case {
+        const char* name;
+        const wchar_t* voltage;
+        const wchar_t* current;
+        bool writesTaken;
+        std::vector<const wchar_t*> lines;   // what each line of the one box holds
+        UINT icon;
+    };
+    const Case cases[] = {
+        {"two refused, one between them taken",
+         L"9999",
+         L"7",
+         true,
+         {L"9905 NAME 9905, 9999 is outside", L"9907 NAME 9907, \"x5\" is not a valid number"},
+         pvn::MB_ICONWARNING},
+        {"three writes not taken",
+         L"400",
+         L"7",
+         false,
+         {L"write refused", L"write refused", L"write refused"},
+         pvn::MB_ICONERROR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.Clear();
+        voltageEdit.SetText(c.voltage);
+        currentEdit.SetText(c.current);
+        frequencyEdit.SetText(c.writesTaken ? L"x5" : L"50");
+        for (ScriptedParameter* parameter : {&voltage, &current, &frequency})
+            parameter->downloadSucceeds = c.writesTaken;
+        page.OnNextButton();
+        EXPECT_EQ(0, sheet.GetActiveIndex());
+        ASSERT_EQ(1u, prompt.Records().size());
+        const CPromptRecord& box = prompt.Records()[0];
+        EXPECT_EQ(UINT(pvn::MB_OK | c.icon), box.style);
+        std::vector<CString> lines;
+        for (int start = 0; start <= box.text.GetLength();) {
+            const int end = box.text.Find(L'\n', start) < 0 ? box.text.GetLength() : box.text.Find(L'\n', start);
+            lines.push_back(box.text.Mid(start, end - start));
+            start = end + 1;
+        }
+        ASSERT_EQ(c.lines.size(), lines.size()) << box.text.ToUtf8();
+        for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_GE(lines[i].Find(c.lines[i]), 0) << lines[i].ToUtf8();
+    }
+    for (ScriptedParameter* parameter : {&voltage, &current, &frequency}) parameter->downloadSucceeds = true;
+}
+
 TEST_F(PageBase, TheLastReIdentificationOfTheRunDecidesItsResult) {
     EXPECT_FALSE(app.ReidentifyDrive(nullptr));
     EXPECT_EQ(WIZ_RESULT_NONE, app.GetResultCode());

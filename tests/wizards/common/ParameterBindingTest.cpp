@@ -475,7 +475,8 @@ TEST_F(ParameterBindingOnSimulator, SavingAListSetsTheShownEntry) {
 
 // The drive refuses the writes: it still holds the old values, so memory keeps
 // them too, and each failure is shown with the reason the write gave; a value
-// the page sets itself in the wizard's words, with the parameter and the value.
+// the page sets itself in the wizard's words, with the parameter and the value,
+// and the drive's reason after them on the same line.
 TEST_F(ParameterBindingOnSimulator, AFailedWriteShowsWhyAndKeepsTheOldValueInMemory) {
     Drive().Define(9905, {400, 115, 760, false});
     Drive().Define(9902, {1, 1, 10, false});
@@ -498,7 +499,8 @@ TEST_F(ParameterBindingOnSimulator, AFailedWriteShowsWhyAndKeepsTheOldValueInMem
     ASSERT_EQ(4u, shown.size());
     for (const std::size_t i : {0, 3}) EXPECT_NE(-1, shown[i].Find(L"9905")) << shown[i].ToUtf8();
     EXPECT_NE(-1, shown[1].Find(L"9902")) << shown[1].ToUtf8();
-    EXPECT_EQ(CString(L"The drive did not take 200 for parameter 99.05 MOTOR NOM VOLT, a value this page sets itself."),
+    EXPECT_EQ(CString(L"The drive did not take 200 for parameter 99.05 MOTOR NOM VOLT, a value this page sets itself. "
+                      L"The drive has no such register (illegal data address). Register 9905 could not be written."),
               shown[2]);
     for (const CPromptRecord& record : prompt.Records())
         EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONERROR), record.style);

@@ -7,10 +7,13 @@
 #include <QPointF>
 #include <QPushButton>
 
-inline void PostClick(QPushButton* button) {
+// stamp: the moment the window system says the user made it (0: none).
+inline void PostClick(QPushButton* button, ulong stamp = 0) {
     const QPointF centre = QPointF(button->rect().center());
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-        QCoreApplication::postEvent(
-            button, new QMouseEvent(type, centre, button->mapToGlobal(centre), Qt::LeftButton,
-                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        auto* event = new QMouseEvent(type, centre, button->mapToGlobal(centre), Qt::LeftButton,
+                                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        event->setTimestamp(stamp);
+        QCoreApplication::postEvent(button, event);
+    }
 }

@@ -10,9 +10,16 @@
 // was read at once. Whether the second press counts depends on how long the
 // page was live when it came, never on how fast the machine turned the page:
 // the test sets the double-click time (the time a page must be live before a
-// press counts) far beyond any turn.
+// press counts) far beyond any turn. The second Return goes to the control
+// that has the keyboard, or to the window itself, as when none has it.
+//
+// A busy user-interface thread handles a press late: the second Return made
+// while the first turned the page, stamped then by the window system, reaches
+// the page only once it has been live for the double-click time (set short
+// for this); it was made before the page was seen and acts on nothing.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,10 +36,17 @@
 
 namespace doubleinput {
 
-enum class Second { Click, Return };
+enum class Second { Click, Return, ReturnToTheWindow, LateReturn };
 
-constexpr int kApart = 120;         // milliseconds between the two presses
-constexpr int kSeenAfter = 20000;   // the double-click time set while a test runs
+constexpr int kApart = 120;          // milliseconds between the two presses
+constexpr int kSeenAfter = 20000;    // the double-click time set while a test runs
+constexpr int kLateSeenAfter = 50;   // the same for the late Return
+
+// Now as window systems stamp their input: milliseconds of the monotonic clock.
+inline std::int64_t StampNow() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // Sets the double-click time for a scope.
 class SeenAfter {
@@ -63,12 +77,16 @@ inline QPushButton* Shown(QWidget* sheet, const char* name) {
     return nullptr;
 }
 
-inline void PostSecond(QWidget* sheet, const char* button, Second second) {
-    if (second == Second::Return) {
+// stamp: the moment the window system stamped the press with (0: none).
+inline void PostSecond(QWidget* sheet, const char* button, Second second, std::int64_t stamp = 0) {
+    if (second != Second::Click) {
         QWidget* focus = QApplication::focusWidget();
-        QWidget* target = focus && focus->window() == sheet ? focus : sheet;
-        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-            QCoreApplication::postEvent(target, new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier, "\r"));
+        QWidget* target = focus && focus->window() == sheet && second != Second::ReturnToTheWindow ? focus : sheet;
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            auto* key = new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier, "\r");
+            key->setTimestamp(static_cast<ulong>(stamp) & 0xFFFFFFFFu);
+            QCoreApplication::postEvent(target, key);
+        }
         return;
     }
     QPushButton* shown = Shown(sheet, button);
@@ -94,11 +112,22 @@ inline std::string Turn(CWizardHost& host, CSheetDriver& sheet, const char* butt
         if (window && window->isVisible()) PostSecond(window, button, second);
         posted = true;
     });
-    timer.start(kApart);
+    const bool late = second == Second::LateReturn;
+    if (!late) timer.start(kApart);
+    const std::int64_t pressed = StampNow();
     if (!sheet.Press(button)) return "page " + std::to_string(from) + ": " + button + " could not be pressed";
     const int to = sheet.ActivePage();
     const bool open = sheet.IsOpen();
     const std::size_t written = host.Writes().size();
+    if (late) {
+        // The page is live; the second press comes once it has been for the
+        // double-click time, made as the first was.
+        const std::int64_t live = StampNow();
+        const int seenAfter = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        while (StampNow() <= live + seenAfter) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (window && window->isVisible()) PostSecond(window, button, second, pressed);
+        posted = true;
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!posted && std::chrono::steady_clock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -148,17 +177,37 @@ struct RunPlan {
     std::vector<int> pages;
 };
 
+// A way of pressing twice: the second press, its name, the double-click time
+// it is tried with.
+struct Way {
+    Second second;
+    const char* name;
+    int seenAfter;
+};
+// The second press comes during the turn or right after it, to the page.
+inline const std::vector<Way> kClickAndReturn = {
+    {Second::Click, "double-click", kSeenAfter},
+    {Second::Return, "double Return", kSeenAfter},
+};
+// The second Return reaches the window itself (no control has the keyboard),
+// or, made during the turn, is handled only once the page has been seen.
+inline const std::vector<Way> kToTheWindowAndLate = {
+    {Second::ReturnToTheWindow, "double Return to the window", kSeenAfter},
+    {Second::LateReturn, "double Return handled late", kLateSeenAfter},
+};
+
 // Each way of pressing twice, in two runs one after the other (the second
 // meets every page read once already): Proceed, Next to the last page, Back to
 // the first, Next to the end and Finish, each press followed by a second one.
 // What went wrong, empty when every turn went one page and wrote nothing after.
-inline std::vector<std::string> TryEveryTurn(CWizardHost& host, CTarget& drive, const RunPlan& plan) {
-    const SeenAfter seen;
+inline std::vector<std::string> TryEveryTurn(CWizardHost& host, CTarget& drive, const RunPlan& plan,
+                                             const std::vector<Way>& ways) {
     std::vector<std::string> wrong;
-    for (const Second second : {Second::Click, Second::Return}) {
+    for (const Way& way : ways) {
+        const Second second = way.second;
+        const SeenAfter seen(way.seenAfter);
         for (int run = 1; run <= 2; ++run) {
-            const std::string name = std::string(second == Second::Click ? "double-click" : "double Return") +
-                                     ", run " + std::to_string(run) + ": ";
+            const std::string name = std::string(way.name) + ", run " + std::to_string(run) + ": ";
             auto note = [&](const std::vector<std::string>& lines) {
                 for (const std::string& line : lines) wrong.push_back(name + line);
             };

@@ -191,7 +191,8 @@ TEST_F(MVK876Wizard, ThePIDQuestionLeadsThroughOrPastThePIDPages) {
 
 // The PID control page sets reference 2 to the controller's output on every
 // save. A drive that refuses that write is told, naming the parameter and the
-// value the page set, and the page stays until the drive takes it.
+// value the page set, with the drive's reason, and the page stays until the
+// drive takes it.
 TEST_F(MVK876Wizard, ARefusedReference2IsToldAndKeepsThePIDControlPage) {
     constexpr WORD kValueRefused = 0x9006;
     CSAPDriveModel* sap = host().SapDrive(kNode);
@@ -219,9 +220,9 @@ TEST_F(MVK876Wizard, ARefusedReference2IsToldAndKeepsThePIDControlPage) {
     ASSERT_EQ(1u, host().Prompt().Records().size());
     const CPromptRecord& told = host().Prompt().Records()[0];
     EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONERROR), told.style);
-    // The parameter and the value the page set, in the plug-in's words.
+    // The parameter and the value the page set, in the plug-in's words, then the drive's reason.
     EXPECT_EQ(CString(L"The drive did not take 19 (PID1OUT) for parameter 11.06 REF2 SELECT, a value this page sets "
-                      L"itself."),
+                      L"itself. The drive refused the value (illegal data value). Register 1106 could not be written."),
               told.text);
     SetOnDrive(L"1106", 2);
 }

@@ -306,18 +306,32 @@ TEST_P(MVR275WizardLists, AListWhoseReadFailedWritesNothingTheUserDidNotChoose) 
 }
 INSTANTIATE_TEST_SUITE_P(Share, MVR275WizardLists, ::testing::Range<std::size_t>(0, kListShares));
 
+namespace {
+// The run through every section, whose turns the double presses try.
+doubleinput::RunPlan EverySection() {
+    return {{"sectionMotorSetup", "sectionReference1", "sectionReference2", "sectionStartStop", "sectionConstantSpeeds",
+             "sectionPIDControl", "sectionProtections", "sectionLowNoise", "sectionTimedFunctions",
+             "sectionOutputSignals", "sectionPanelDisplay"},
+            {kMotor, kReference1, kReference2, kStartStop, kConstantSpeeds, kPIDControl, kPIDSetPoint, kPIDFeedback,
+             kProtections, kLowNoise, kTimedFunctions, kRelayOutputs, kAnalogOutputs, kPanelDisplay}};
+}
+}   // namespace
+
 // A double-click on a page button, or Return pressed twice, turns one page: the
 // second press, 120 ms after the first, comes on the page that came, which the
 // user has not seen yet, also when that page was read before and comes live at
 // once; nothing of it is written.
 TEST_F(MVR275Wizard, ADoubleClickOrADoubleReturnTurnsOnePageAndWritesNothingAfter) {
-    const doubleinput::RunPlan plan{
-        {"sectionMotorSetup", "sectionReference1", "sectionReference2", "sectionStartStop", "sectionConstantSpeeds",
-         "sectionPIDControl", "sectionProtections", "sectionLowNoise", "sectionTimedFunctions", "sectionOutputSignals",
-         "sectionPanelDisplay"},
-        {kMotor, kReference1, kReference2, kStartStop, kConstantSpeeds, kPIDControl, kPIDSetPoint, kPIDFeedback,
-         kProtections, kLowNoise, kTimedFunctions, kRelayOutputs, kAnalogOutputs, kPanelDisplay}};
-    EXPECT_EQ(std::vector<std::string>{}, doubleinput::TryEveryTurn(host(), drive(), plan));
+    EXPECT_EQ(std::vector<std::string>{},
+              doubleinput::TryEveryTurn(host(), drive(), EverySection(), doubleinput::kClickAndReturn));
+}
+
+// The second Return reaches the window itself, or comes made during the turn
+// and handled late, by a busy user-interface thread, once the page has been live
+// for the double-click time: it acts on nothing either.
+TEST_F(MVR275Wizard, ASecondReturnToTheWindowOrHandledLateTurnsNoPage) {
+    EXPECT_EQ(std::vector<std::string>{},
+              doubleinput::TryEveryTurn(host(), drive(), EverySection(), doubleinput::kToTheWindowAndLate));
 }
 
 // A row a choice greys holds nothing on this model's pages either: its one

@@ -418,16 +418,30 @@ TEST_F(EnglishBuild, Reference1OffersWhatTheSelectionsAndTheControlModeUse) {
     EXPECT_EQ((Numbers{1103, 3001, 1104, 1105, 2007, 2008, 2202, 2203, 1201, 1208, 1202}), Written());
 }
 
+namespace {
+// The run through every section, whose turns the double presses try.
+doubleinput::RunPlan EverySection() {
+    return {{"sectionMotorSetup", "sectionPIDControl", "sectionSpeedControlEXT1", "sectionSpeedControlEXT2",
+             "sectionStartStop", "sectionProtections", "sectionOutputSignals"},
+            {2, 5, 6, 7, 8, 9, 10, 11, 12, 13}};
+}
+}   // namespace
+
 // A double-click on a page button, or Return pressed twice, turns one page:
 // the second press comes on the page that came, which the user has not seen
 // yet, also when that page was read before and comes live at once; nothing of
 // it is written.
 TEST_F(EnglishBuild, ADoubleClickOrADoubleReturnTurnsOnePageAndWritesNothingAfter) {
-    const doubleinput::RunPlan plan{
-        {"sectionMotorSetup", "sectionPIDControl", "sectionSpeedControlEXT1", "sectionSpeedControlEXT2",
-         "sectionStartStop", "sectionProtections", "sectionOutputSignals"},
-        {2, 5, 6, 7, 8, 9, 10, 11, 12, 13}};
-    EXPECT_EQ(std::vector<std::string>{}, doubleinput::TryEveryTurn(host(), drive(), plan));
+    EXPECT_EQ(std::vector<std::string>{},
+              doubleinput::TryEveryTurn(host(), drive(), EverySection(), doubleinput::kClickAndReturn));
+}
+
+// The second Return reaches the window itself, or comes made during the turn
+// and handled late, by a busy user-interface thread, once the page has been live
+// for the double-click time: it acts on nothing either.
+TEST_F(EnglishBuild, ASecondReturnToTheWindowOrHandledLateTurnsNoPage) {
+    EXPECT_EQ(std::vector<std::string>{},
+              doubleinput::TryEveryTurn(host(), drive(), EverySection(), doubleinput::kToTheWindowAndLate));
 }
 
 TEST_F(EnglishBuild, ThePIDPagesWriteWhatTheirSourcesUse) {
@@ -474,13 +488,13 @@ TEST_F(EnglishBuild, ThePIDPagesWriteWhatTheirSourcesUse) {
 
 // The PID control page sets reference 2 to the controller's output on every
 // save. A drive that refuses that write is told in the build's words, naming
-// the parameter and the value the page set, and the page stays until the drive
-// takes it.
+// the parameter and the value the page set, with the drive's reason, and the
+// page stays until the drive takes it.
 TEST_F(EnglishBuild, ARefusedReference2IsToldAndKeepsThePIDControlPage) {
     const CPromptRecord told = RefuseReference2();
     EXPECT_EQ(UINT(pvn::MB_OK | pvn::MB_ICONERROR), told.style);
     EXPECT_EQ(CString(L"The drive did not take 19 (PID1OUT) for parameter 11.06 REF2 SELECT, a value this page sets "
-                      L"itself."),
+                      L"itself. The drive refused the value (illegal data value). Register 1106 could not be written."),
               told.text);
 }
 
@@ -631,8 +645,10 @@ protected:
 // The German build tells it in German, whatever the program's language.
 TEST_F(GermanBuild, ARefusedReference2IsToldInTheBuildsWords) {
     const CPromptRecord told = RefuseReference2();
+    // The drive's reason follows as the program gives it, in its language.
     EXPECT_EQ(CString(L"Der Antrieb hat 19 (PID1OUT) für Parameter 11.06 REF2 SELECT nicht übernommen, einen Wert, "
-                      L"den diese Seite selbst setzt."),
+                      L"den diese Seite selbst setzt. The drive refused the value (illegal data value). Register 1106 "
+                      L"could not be written."),
               told.text);
 }
 
