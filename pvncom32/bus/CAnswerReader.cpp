@@ -261,7 +261,11 @@ CAnswerReader::Junk CAnswerReader::DropJunk(Reception& reception, std::size_t co
         junk.size() == reception.request.size() && TooSoon(reception, came, whole) && !EarlierSendMayAnswer(reception);
     const bool echo = (m_echo.Get() == CLineEcho::State::kYes || tooSoon) && !reception.Copied() &&
                       !reception.spoiledEcho && came >= reception.sent && !earlier;
-    if (!echo && RanIntoTheRequest(reception, came))
+    // An earlier answer that ran into the request, and bytes that may be an
+    // earlier request's answer, show the drive behind its requests as much as
+    // garbling: for the line's health they are a late frame of it too (a
+    // burst of late answers is no drive lost).
+    if (!echo && (earlier || RanIntoTheRequest(reception, came)))
         m_late.push_back({reception.request[0], Clock::time_point::min(), came});
     if (echo) {
         reception.spoiledEcho = true;
@@ -384,10 +388,14 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
     }
     if (judgement.verdict == COutstandingRequests::Verdict::kOwn) {
         // A copy skipped before the answer was the line's echo; nothing at all
-        // before it: the line does not echo.
+        // before it: the line does not echo. Only an answer to this send
+        // shows that: an earlier send's, come just after it, may be ahead of
+        // this send's echo, which an adapter hands back late, and what came
+        // before it came in that send's reception.
         if (reception.copies.answerAt != 1 && began >= reception.sent) {
             if (reception.copySkipped) m_echo.Copied();
-            else if (!reception.Copied() && !reception.junkBefore) m_echo.AnsweredWithoutCopy();
+            else if (!reception.Copied() && !reception.junkBefore && judgement.answered >= reception.sent)
+                m_echo.AnsweredWithoutCopy();
         }
         reception.answer = frame;
         m_heard.answerBegan = began;
