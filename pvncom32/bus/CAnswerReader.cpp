@@ -255,10 +255,14 @@ CAnswerReader::Junk CAnswerReader::DropJunk(Reception& reception, std::size_t co
                          reception.outstanding.MayAnswerAnother(junk, came, reception.attempt) ||
                          reception.outstanding.MaySpoilAnother(junk, came, reception.attempt);
     // Bytes of the request's length, whole sooner than a drive could answer:
-    // the echo, garbled, whatever was learnt; but on a line known not to echo,
-    // an earlier send's answer handed back late, garbled, as well.
-    const bool tooSoon =
-        junk.size() == reception.request.size() && TooSoon(reception, came, whole) && !EarlierSendMayAnswer(reception);
+    // the echo, garbled, where the line is known to echo or they are the
+    // request with a byte or two spoiled; but on a line known not to echo,
+    // an earlier send's answer handed back late, garbled, as well. Bytes
+    // unlike the request on a line not known to echo are an answer that lost
+    // a byte, from a link whose speed nothing has shown yet.
+    const bool tooSoon = junk.size() == reception.request.size() && TooSoon(reception, came, whole) &&
+                         !EarlierSendMayAnswer(reception) &&
+                         (m_echo.Get() == CLineEcho::State::kYes || IsSpoiledCopy(junk, reception.request));
     const bool echo = (m_echo.Get() == CLineEcho::State::kYes || tooSoon) && !reception.Copied() &&
                       !reception.spoiledEcho && came >= reception.sent && !earlier;
     // An earlier answer that ran into the request, and bytes that may be an

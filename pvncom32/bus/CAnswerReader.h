@@ -37,10 +37,13 @@
 // Copies::soonestAnswer: the request and a frame of its length on the wire)
 // is the line's echo whatever was learnt, and shows that the line echoes; so
 // are bytes of the request's length that came as soon and form no frame (the
-// echo, garbled). On a link known to have no wire time (CLineEcho) how soon a
-// copy came tells nothing: there a copy counts as on any other line, and where
-// the line does not echo the first is the answer, whenever it comes. Nothing is taken for the answer on the strength of
-// a copy that may be either: the caller hears how many came, and how many of them were surely the echo.
+// echo, garbled), where the line is known to echo or they are the request
+// with a byte or two spoiled: others are an answer that came garbled. On a
+// link known to have no wire time (CLineEcho) how soon a copy came tells
+// nothing: there a copy counts as on any other line, and where the line does
+// not echo the first is the answer, whenever it comes. Nothing is taken for
+// the answer on the strength of a copy that may be either: the caller hears
+// how many came, and how many of them were surely the echo.
 //
 // Every frame sent and received, and every burst that formed none, goes to the
 // frame trace, when one is set, with what the reception made of it.
