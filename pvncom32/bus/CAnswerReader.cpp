@@ -282,7 +282,7 @@ CAnswerReader::Junk CAnswerReader::DropJunk(Reception& reception, std::size_t co
         // next copy, perhaps an echo too, be taken for the drive's answer.
         if (reception.copies.answerAt != 0 && IsSpoiledCopy(junk, reception.request)) {
             ++reception.copiesSeen;
-            if (tooSoon) ++reception.earlyCopies;
+            if (tooSoon && m_echo.Get() == CLineEcho::State::kYes) ++reception.earlyCopies;
         }
     }
     reception.garbled = reception.garbled || !echo;
@@ -329,8 +329,11 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
             return Onward();
         }
         if (TooSoon(reception, began, whole)) {
-            // Sooner than a drive could answer over a wire: the line's echo, which shows that it echoes.
-            ++reception.earlyCopies;
+            // Sooner than a drive could answer over a wire: the line's echo,
+            // which shows that it echoes. Where the line was not known to
+            // echo, it may as well be the answer of a link without wire time
+            // that nothing has shown yet: not surely the echo.
+            if (m_echo.Get() == CLineEcho::State::kYes) ++reception.earlyCopies;
             m_echo.Copied();
             reception.copySkipped = true;
             Trace(Verdict::kEcho, began, frame);

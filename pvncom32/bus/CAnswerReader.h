@@ -116,7 +116,10 @@ public:
     struct Heard {
         bool echoed = false;     // a copy of the request came (before the answer taken, if one was)
         int copies = 0;          // copies of the request that came, the one taken and a garbled echo among them
-        int earlyCopies = 0;     // of those, the ones whole sooner than a drive could answer: surely the echo
+        // Of those, the ones whole sooner than a drive could answer on a line
+        // known to echo: surely the echo (elsewhere such a copy may be the
+        // answer of a link without wire time that nothing has shown yet).
+        int earlyCopies = 0;
         // Copies not counted among them, as an earlier outstanding write of
         // the same frame may have been answered with them (on a line that
         // echoes, or may), that came no sooner than a drive could answer:
