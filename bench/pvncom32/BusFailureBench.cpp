@@ -2,8 +2,9 @@
 // every answer comes garbled, against pvnsim paced at 9600 baud, time-out
 // 750 ms, 4 attempts. Each is measured against the bound docs/wire-protocol.md
 // states (every attempt at most its answer time and the frame gap before it;
-// a value write whose answer could not be told its own adds one read), and a
-// run over the bound fails. requests counts the frames the drive was sent.
+// a value write adds one read for each send whose answer could not be told
+// its own), and a run over the bound fails. requests counts the frames the
+// drive was sent.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -102,14 +103,14 @@ void BM_BlockWriteToAGarblingNode(benchmark::State& state) {
 }
 BENCHMARK(BM_BlockWriteToAGarblingNode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-// Behind an adapter that echoes, a copy that comes is the echo or the
-// drive's answer: the write goes out with every attempt while nothing came that
-// may be the drive's, and a copy that may be is read back once, so every
-// attempt's answer time and one read's in all.
+// Behind an adapter that echoes, a copy that comes later than an echo on
+// the wire could is the echo or the drive's answer: each send's copy is read
+// back at once, and where the read gets nothing the value goes out again, so
+// every attempt's answer time and one read's for each.
 void BM_SingleWriteToASilentNodeBehindAnEcho(benchmark::State& state) {
     constexpr std::size_t kReadRequest = 6 + kCrcBytes;
     Measure(state, {.kind = Kind::NoAnswer, .count = CFaultInjector::kForever}, true,
-            kAttempts * AttemptMs(kSingleRequest) + AttemptMs(kReadRequest),
+            kAttempts * (AttemptMs(kSingleRequest) + AttemptMs(kReadRequest)),
             [] { return CCommunicationFacade::WriteRegister(kFirst, 7); });
 }
 BENCHMARK(BM_SingleWriteToASilentNodeBehindAnEcho)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -255,13 +255,21 @@ CAnswerReader::Junk CAnswerReader::DropJunk(Reception& reception, std::size_t co
                          reception.outstanding.MayAnswerAnother(junk, came, reception.attempt) ||
                          reception.outstanding.MaySpoilAnother(junk, came, reception.attempt);
     // Bytes of the request's length, whole sooner than a drive could answer:
-    // the echo, garbled, whatever was learnt; but on a line known not to echo,
-    // an earlier send's answer handed back late, garbled, as well.
-    const bool tooSoon =
-        junk.size() == reception.request.size() && TooSoon(reception, came, whole) && !EarlierSendMayAnswer(reception);
+    // the echo, garbled, where the line is known to echo or they are the
+    // request with a byte or two spoiled; but on a line known not to echo,
+    // an earlier send's answer handed back late, garbled, as well. Bytes
+    // unlike the request on a line not known to echo are an answer that lost
+    // a byte, from a link whose speed nothing has shown yet.
+    const bool tooSoon = junk.size() == reception.request.size() && TooSoon(reception, came, whole) &&
+                         !EarlierSendMayAnswer(reception) &&
+                         (m_echo.Get() == CLineEcho::State::kYes || IsSpoiledCopy(junk, reception.request));
     const bool echo = (m_echo.Get() == CLineEcho::State::kYes || tooSoon) && !reception.Copied() &&
                       !reception.spoiledEcho && came >= reception.sent && !earlier;
-    if (!echo && RanIntoTheRequest(reception, came))
+    // An earlier answer that ran into the request, and bytes that may be an
+    // earlier request's answer, show the drive behind its requests as much as
+    // garbling: for the line's health they are a late frame of it too (a
+    // burst of late answers is no drive lost).
+    if (!echo && (earlier || RanIntoTheRequest(reception, came)))
         m_late.push_back({reception.request[0], Clock::time_point::min(), came});
     if (echo) {
         reception.spoiledEcho = true;
@@ -274,7 +282,7 @@ CAnswerReader::Junk CAnswerReader::DropJunk(Reception& reception, std::size_t co
         // next copy, perhaps an echo too, be taken for the drive's answer.
         if (reception.copies.answerAt != 0 && IsSpoiledCopy(junk, reception.request)) {
             ++reception.copiesSeen;
-            if (tooSoon) ++reception.earlyCopies;
+            if (tooSoon && m_echo.Get() == CLineEcho::State::kYes) ++reception.earlyCopies;
         }
     }
     reception.garbled = reception.garbled || !echo;
@@ -321,8 +329,11 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
             return Onward();
         }
         if (TooSoon(reception, began, whole)) {
-            // Sooner than a drive could answer over a wire: the line's echo, which shows that it echoes.
-            ++reception.earlyCopies;
+            // Sooner than a drive could answer over a wire: the line's echo,
+            // which shows that it echoes. Where the line was not known to
+            // echo, it may as well be the answer of a link without wire time
+            // that nothing has shown yet: not surely the echo.
+            if (m_echo.Get() == CLineEcho::State::kYes) ++reception.earlyCopies;
             m_echo.Copied();
             reception.copySkipped = true;
             Trace(Verdict::kEcho, began, frame);
@@ -384,10 +395,14 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
     }
     if (judgement.verdict == COutstandingRequests::Verdict::kOwn) {
         // A copy skipped before the answer was the line's echo; nothing at all
-        // before it: the line does not echo.
+        // before it: the line does not echo. Only an answer to this send
+        // shows that: an earlier send's, come just after it, may be ahead of
+        // this send's echo, which an adapter hands back late, and what came
+        // before it came in that send's reception.
         if (reception.copies.answerAt != 1 && began >= reception.sent) {
             if (reception.copySkipped) m_echo.Copied();
-            else if (!reception.Copied() && !reception.junkBefore) m_echo.AnsweredWithoutCopy();
+            else if (!reception.Copied() && !reception.junkBefore && judgement.answered >= reception.sent)
+                m_echo.AnsweredWithoutCopy();
         }
         reception.answer = frame;
         m_heard.answerBegan = began;

@@ -37,10 +37,13 @@
 // Copies::soonestAnswer: the request and a frame of its length on the wire)
 // is the line's echo whatever was learnt, and shows that the line echoes; so
 // are bytes of the request's length that came as soon and form no frame (the
-// echo, garbled). On a link known to have no wire time (CLineEcho) how soon a
-// copy came tells nothing: there a copy counts as on any other line, and where
-// the line does not echo the first is the answer, whenever it comes. Nothing is taken for the answer on the strength of
-// a copy that may be either: the caller hears how many came, and how many of them were surely the echo.
+// echo, garbled), where the line is known to echo or they are the request
+// with a byte or two spoiled: others are an answer that came garbled. On a
+// link known to have no wire time (CLineEcho) how soon a copy came tells
+// nothing: there a copy counts as on any other line, and where the line does
+// not echo the first is the answer, whenever it comes. Nothing is taken for
+// the answer on the strength of a copy that may be either: the caller hears
+// how many came, and how many of them were surely the echo.
 //
 // Every frame sent and received, and every burst that formed none, goes to the
 // frame trace, when one is set, with what the reception made of it.
@@ -113,7 +116,10 @@ public:
     struct Heard {
         bool echoed = false;     // a copy of the request came (before the answer taken, if one was)
         int copies = 0;          // copies of the request that came, the one taken and a garbled echo among them
-        int earlyCopies = 0;     // of those, the ones whole sooner than a drive could answer: surely the echo
+        // Of those, the ones whole sooner than a drive could answer on a line
+        // known to echo: surely the echo (elsewhere such a copy may be the
+        // answer of a link without wire time that nothing has shown yet).
+        int earlyCopies = 0;
         // Copies not counted among them, as an earlier outstanding write of
         // the same frame may have been answered with them (on a line that
         // echoes, or may), that came no sooner than a drive could answer:

@@ -35,7 +35,9 @@
 //   an adapter that hears its own transmitter. The write is done only on the
 //   drive's answer: the first copy where the line is known not to echo, the
 //   second where it echoes (CAnswerReader says how the echo is learnt); a copy
-//   whole sooner than a drive could answer is the echo in either case. Before
+//   whole sooner than a drive could answer is the echo in either case, but
+//   on a line not known to echo it may be a quick link's answer: a value is
+//   read back, any other write not confirmed. Before
 //   the first single write of a port whose echo nothing has shown yet, a read
 //   shows it. Each attempt's echo may come late, so on a line that echoes a
 //   copy is the drive's only when more copies came than attempts went; a

@@ -792,6 +792,17 @@ const KnownSeed kKnownSeeds[] = {
      "garbled: counted a garbled answer only, it tied with the late one before it and the short lost time "
      "told a burst of late answers lost",
      Worlds::kAll},
+    {1797556552559043,
+     "behind a late adapter that echoes, every echo garbled by noise: a read's answer to its first send, "
+     "come just after its third send and before that send's echo, was taken for an answer with nothing "
+     "before it and showed the line not to echo; a command word lost on the way was then done on its own "
+     "echo (a false done)",
+     Worlds::kAll},
+    {1797555033935185,
+     "behind a late adapter without echo, a late answer that ran into the next request came garbled after "
+     "the request as the adapter handed it back: counted a garbled answer only, it tied with the late "
+     "one before it and the short lost time told a burst of late answers lost",
+     Worlds::kAll},
 };
 
 TEST(LineSimulation, KnownSeedsKeepTheInvariants) {

@@ -182,11 +182,12 @@ protected:
     // could be on a wire. A loaded machine may read every answer later than
     // that, or hold the server back until a read went out again, whose answer
     // shows nothing to the master: the reads go on until one, sent once, was
-    // answered in time to show it (a character less than the master allows).
+    // answered in time to show it: begun a character sooner than the master
+    // allows, the request but its last character and the frame gap, which is
+    // 3.5 characters at every baud.
     void ReadUntilTheLinkShowsItself() {
         const double character = 10.0 / GetParam().baud;
-        const double gap = GetParam().baud > 19200 ? 0.00175 : 3.5 * character;
-        const auto onAWire = std::chrono::duration<double>(7 * character + gap);   // a read's request of 8 bytes
+        const auto onAWire = std::chrono::duration<double>((7 + 3.5) * character);   // a read's request of 8 bytes
         bool shown = false;
         for (int read = 0; read < 200 && !shown; ++read) {
             const std::size_t from = m_frames->Count();

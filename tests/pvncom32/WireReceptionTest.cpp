@@ -244,3 +244,61 @@ TEST(WireTable, ASingleWritesCopiesCountFromItsFirstSend) {
                                               outstanding, answer));
     }
 }
+
+namespace {
+// A port whose every answer to a read comes all at once (an adapter's burst)
+// so long after the request was handed over: the answer as the script says.
+class BurstPort : public ILinePort {
+public:
+    BurstPort(Bytes answer, Clock::duration after) : m_answer(std::move(answer)), m_after(after) {
+        m_line.MoveTo(Clock::time_point{} + 1s);
+    }
+    Clock::time_point Now() const override { return m_line.Now(); }
+    bool WaitForInput(Clock::time_point until) override { return m_line.WaitForInput(until); }
+    long Read(BYTE* buffer, std::size_t most) override { return m_line.Read(buffer, most); }
+    WORD Send(const std::vector<BYTE>&) override {
+        if (m_sends++ == 0)
+            for (const BYTE byte : m_answer) m_line.Add(Now() + m_after, byte);
+        return pvn::comm::kOk;
+    }
+    void SleepUntil(Clock::time_point moment) override { m_line.MoveTo(moment); }
+    bool IsOpen() const override { return true; }
+    void Close() override {}
+
+private:
+    Bytes m_answer;
+    Clock::duration m_after;
+    ByteArrivals m_line;
+    int m_sends = 0;
+};
+}   // namespace
+
+// The first answer after a port opens, to a read of two registers at 9600
+// baud, whole 15.8 ms after the request went out: sooner than a drive on a
+// wire could have answered, as a link without wire time answers. Without its
+// first byte it is of the request's length, but unlike the request: an answer
+// that came garbled, not the line's echo. The echo with a byte spoiled, as
+// soon, is the echo, and the drive's silence after it no answer.
+TEST(WireTable, TheFirstAnswerThatLostItsFirstByteCameGarbled) {
+    const Bytes request = WithCrc(CRtuFrames::ReadRequest(kNode, 1001, 2));
+    const Bytes answer = WithCrc({kNode, 3, 4, 0x12, 0x34, 0xAB, 0xCD});
+    Bytes spoiledEcho = request;
+    spoiledEcho[4] ^= 0x10;
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        WORD status;
+    };
+    for (const Case& test :
+         {Case{"the answer without its first byte", Bytes(answer.begin() + 1, answer.end()), pvn::comm::kBadCrc},
+          Case{"the echo, a byte spoiled", spoiledEcho, pvn::comm::kNoAnswer}}) {
+        SCOPED_TRACE(test.name);
+        const CWireTime wire(9600);
+        BurstPort port(test.bytes, std::chrono::microseconds(15800));
+        CRtuMaster master(port);
+        master.Opened(wire, false);
+        master.SetTiming(100, 1);
+        WORD values[2] = {};
+        EXPECT_EQ(test.status, master.ReadHoldingRegisters(kNode, 1001, 2, values));
+    }
+}

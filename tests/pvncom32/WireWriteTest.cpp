@@ -46,7 +46,8 @@ namespace {
 // drive's answer once it could have answered, garbled or not, or nothing.
 class ScriptedPort : public ILinePort {
 public:
-    enum class Back { kEcho, kAnswer, kGarbledAnswer, kHeadlessAnswer };
+    // kQuickAnswer: the drive's answer as soon as an echo comes, as a link without wire time gives it.
+    enum class Back { kEcho, kAnswer, kGarbledAnswer, kHeadlessAnswer, kQuickAnswer };
     using Reply = std::vector<Back>;
 
     // `latency`: how long after it was on the wire the adapter hands each byte back.
@@ -68,10 +69,17 @@ public:
                 continue;
             }
             // The drive answers once the request is in and the frame gap over.
-            if (frame[1] == CRtuFrames::kWriteSingleFunction) ++m_writesCarried;
+            if (frame[1] == CRtuFrames::kWriteSingleFunction) {
+                ++m_writesCarried;
+                m_held = static_cast<WORD>(frame[4] << 8 | frame[5]);
+            }
             Bytes answer = AnswerTo(frame);
             if (back == Back::kGarbledAnswer) answer.back() ^= 0xFF;
             if (back == Back::kHeadlessAnswer) answer.erase(answer.begin());
+            if (back == Back::kQuickAnswer) {
+                Arrive(answer, Now() + m_wire.Characters(1));
+                continue;
+            }
             Arrive(answer, Now() + m_wire.Frame(frame.size()) + m_wire.FrameGap() + m_wire.Characters(1));
         }
         return pvn::comm::kOk;
@@ -84,8 +92,10 @@ public:
     std::size_t WritesCarried() const { return m_writesCarried; }
 
 private:
-    static Bytes AnswerTo(const Bytes& frame) {
-        if (frame[1] == CRtuFrames::kReadFunction) return WithCrc({frame[0], frame[1], 2, 0x12, 0x34});
+    // A read gives the value the drive holds: 0x1234 until it carried out a write.
+    Bytes AnswerTo(const Bytes& frame) const {
+        if (frame[1] == CRtuFrames::kReadFunction)
+            return WithCrc({frame[0], frame[1], 2, static_cast<BYTE>(m_held >> 8), static_cast<BYTE>(m_held & 0xFF)});
         if (frame[1] == CRtuFrames::kWriteMultipleFunction)
             return WithCrc(Bytes(frame.begin(), frame.begin() + CRtuFrames::kEchoBytes));
         return frame;   // a single write's answer: its copy
@@ -104,6 +114,7 @@ private:
     ByteArrivals m_line;
     std::size_t m_sends = 0;
     std::size_t m_writesCarried = 0;
+    WORD m_held = 0x1234;
 };
 
 // One write and what comes back to each of its sends (the first one, where
@@ -119,10 +130,11 @@ std::string ReplyText(const ScriptedPort::Reply& reply) {
     std::string text;
     for (const ScriptedPort::Back back : reply) {
         text += text.empty() ? "" : ", ";
-        text += back == ScriptedPort::Back::kEcho            ? "echo"
-                : back == ScriptedPort::Back::kAnswer        ? "answer"
-                : back == ScriptedPort::Back::kGarbledAnswer ? "answer garbled"
-                                                             : "answer without its first byte";
+        text += back == ScriptedPort::Back::kEcho             ? "echo"
+                : back == ScriptedPort::Back::kAnswer         ? "answer"
+                : back == ScriptedPort::Back::kGarbledAnswer  ? "answer garbled"
+                : back == ScriptedPort::Back::kHeadlessAnswer ? "answer without its first byte"
+                                                              : "answer as soon as an echo";
     }
     return text.empty() ? "nothing" : text;
 }
@@ -193,6 +205,12 @@ std::vector<WriteCase> WriteCases() {
          true,
          WriteKind::kValue,
          {showsNoEcho, {kEcho}, {}, {kEcho}}},
+        // A link without wire time that nothing has shown yet answers as soon as an echo would come.
+        {"a value, its answer as soon as an echo", true, WriteKind::kValue, {showsNoEcho, {kQuickAnswer}, {kAnswer}}},
+        {"a Stop, its answer as soon as an echo",
+         true,
+         WriteKind::kStop,
+         {showsNoEcho, {kQuickAnswer}, {kQuickAnswer}, {kQuickAnswer}}},
     };
 }
 
