@@ -13,6 +13,7 @@
 #include "CDriveCommands.h"
 #include "CDriveDoc.h"
 #include "CDriveInfo.h"
+#include "CDrivePicture.h"
 #include "CFrameCommandHost.h"
 #include "CHeldDriveStop.h"
 #include "CMDIFrameWnd.h"
@@ -106,6 +107,7 @@ void CDriveReconnection::Search() {
     }
     CTarget* drive = document->GetTarget();
     m_node = drive ? drive->GetDriveNode() : 0;
+    m_placeAtLoss = PlaceShownAtLoss(drive);
     ShowReason();
     // The drive the program ran: its Stop is in the window (and F12 anywhere).
     if (drive && document->PcRun().RunsFromPc()) document->PcRun().Saw(false, drive->IsRunning());
@@ -214,6 +216,16 @@ void CDriveReconnection::AttemptEnded(std::unique_ptr<Attempt> attempt) {
     StartAttempt();
 }
 
+// The control place the drive's last status that answered showed: its
+// picture keeps it past the reads that failed since.
+CDriveReconnection::Place CDriveReconnection::PlaceShownAtLoss(CTarget* drive) {
+    const CDrivePicture* picture = drive ? drive->GetDrivePicture() : nullptr;
+    if (!picture) return Place::kNotShown;
+    const CDrivePicture::Fact<bool> pcControl = picture->LastShown().pcControl;
+    if (!pcControl.known) return Place::kNotShown;
+    return pcControl.value ? Place::kPc : Place::kOwn;
+}
+
 void CDriveReconnection::StopTheDriveBack(CDriveDoc& document) {
     CTarget* drive = document.GetTarget();
     if (!drive) return;
@@ -232,6 +244,10 @@ void CDriveReconnection::StopTheDriveBack(CDriveDoc& document) {
     const CCommandOutcome::Look look = CDriveCommands::LookAt(*drive);
     if (IDriveStatusPanel* panel = m_frame.GetDriveStatusPanel()) panel->UpdateFromTarget(drive, true);
     else drive->UpdateDriveStatus();
+    // What is said of the drive follows what its status showed when the
+    // connection was lost: one under its own control then had left the PC's
+    // before, which the user was told when it did, and nothing of it is new.
+    if (m_placeAtLoss == Place::kOwn) return;
     const bool underRemoteControl = look.read && !look.pcControl;
     // The program holds no drive's control after a reconnection: a drive whose
     // status still shows the PC's control (the fault was shorter than its own

@@ -34,7 +34,10 @@
 // back running under its remote control is named as such, and the user is
 // offered to take control and stop it, in one step; a drive the toolbar showed
 // in local control that comes back under its remote control is named too:
-// the user learns that local control was lost. A drive back from a fault
+// the user learns that local control was lost. What is said follows the
+// control place the drive's status showed when its answers stopped: a drive
+// then under its own control had left the PC's before (the user was told so
+// when it did), and nothing of it is said again. A drive back from a fault
 // shorter than its own bus watchdog still shows the PC's control, which the
 // program no longer holds: it is named as one whose own control takes over
 // once that watchdog lapses, and offered the same step while it runs.
@@ -51,6 +54,7 @@
 #include "CommStatus.h"
 
 class CProgressDlg;
+class CTarget;
 class IShellFrame;
 class IUserPrompt;
 class QTimer;
@@ -104,6 +108,11 @@ private:
     // The user's Stop, when it stands, to the drive that is back; true when the
     // program still runs the drive.
     void StopTheDriveBack(CDriveDoc& document);
+    // Where the drive took its commands from when its answers stopped, as its
+    // status showed it: the PC, its own control, or not shown (a drive whose
+    // status reports no control place, or that never answered).
+    enum class Place { kNotShown, kPc, kOwn };
+    static Place PlaceShownAtLoss(CTarget* drive);
 
     IShellFrame& m_frame;
     IUserPrompt& m_prompt;
@@ -120,6 +129,7 @@ private:
     std::atomic<int> m_stopsResent{0};   // counted by the workers, which are joined before it goes
     WORD m_node = 0;   // the lost drive's
     bool m_heldLocal = false;   // the toolbar showed the drive in local control when it went
+    Place m_placeAtLoss = Place::kNotShown;   // the control place its status showed when it went
     bool m_back = false;        // the document is back online; the way back is under way
     bool m_lostAgain = false;   // its drive was lost again meanwhile
 };

@@ -280,17 +280,19 @@ bool CDriveStatusPanel::ShowNewestSample() {
 // Reads that stop coming without a word (held behind work that keeps the
 // line) leave the panel's values old: once the drive's picture has nothing
 // current, the state shows not known, and once reads come again the last
-// sample (nothing changed since, or a new one would have come) shows again.
+// sample shows again where the read shows the drive as it does (nothing
+// changed since). A read that shows it otherwise (a Stop taken while the
+// drive's answers came late) leaves the state not known until its sample comes.
 void CDriveStatusPanel::FollowPicture() {
     if (!m_drive || !m_enabled) return;
     const CDrivePicture* picture = m_drive->GetDrivePicture();
     if (!picture) return;
-    const bool current =
-        ShowsDriveState(picture->Now(), CDrivePicture::Clock::now(), CDrivePicture::CurrentAge(m_statusRateMs));
+    const CDrivePicture::Facts facts = picture->Now();
+    const bool current = ShowsDriveState(facts, CDrivePicture::Clock::now(), CDrivePicture::CurrentAge(m_statusRateMs));
     if (!current && !m_unknown) {
         ShowUnknown();
         m_aged = true;
-    } else if (current && m_aged && m_unknown) {
+    } else if (current && m_aged && m_unknown && facts.running.value == m_sample.running) {
         ShowSample(m_sample);
     }
 }

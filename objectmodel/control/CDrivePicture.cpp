@@ -10,6 +10,7 @@ void CDrivePicture::StatusRead(const Reading& reading, Clock::time_point now) {
     if (reading.pcControl) See(m_facts.pcControl, *reading.pcControl, now);
     else m_facts.pcControl.known = false;
     if (reading.reference) See(m_facts.reference, *reading.reference, now);
+    m_lastShown = m_facts;
 }
 
 void CDrivePicture::StatusUnknown() {
@@ -24,4 +25,9 @@ void CDrivePicture::StatusUnknown() {
 CDrivePicture::Facts CDrivePicture::Now() const {
     std::lock_guard lock(m_lock);
     return m_facts;
+}
+
+CDrivePicture::Facts CDrivePicture::LastShown() const {
+    std::lock_guard lock(m_lock);
+    return m_lastShown;
 }

@@ -71,6 +71,10 @@ public:
 
     // A copy of the facts as they stand.
     Facts Now() const;
+    // What the last status read that answered showed, however long ago and
+    // whatever failed since: each fact it carried known, with its moment (the
+    // drive as it was when its answers stopped).
+    Facts LastShown() const;
 
 private:
     template <class T>
@@ -82,4 +86,5 @@ private:
 
     mutable std::mutex m_lock;
     Facts m_facts;
+    Facts m_lastShown;
 };

@@ -1,5 +1,7 @@
 #include "CDriveStatus.h"
 
+#include <optional>
+
 #include "CCommunicationFacade.h"
 #include "CControlPanel.h"
 #include "CControlParameter.h"
@@ -21,9 +23,26 @@ namespace {
 CString CommunicationError(UINT textId, WORD status) {
     return CLibraryFrame::LoadText(textId) + CCommunicationFacade::GetErrorMessage(status, false);
 }
+// How often a read on request that waits for the bus lock looks whether the
+// status thread has read the status word for it.
+constexpr auto kRequestLookEvery = std::chrono::milliseconds(10);
 }   // namespace
 
-CDriveStatus::CDriveStatus() : m_pReader(std::make_unique<CSapStatusReader>(m_values)) {}
+class CDriveStatus::RequestWaiting {
+public:
+    explicit RequestWaiting(std::atomic<int>& count) : m_count(count) { ++m_count; }
+    ~RequestWaiting() { --m_count; }
+    RequestWaiting(const RequestWaiting&) = delete;
+    RequestWaiting& operator=(const RequestWaiting&) = delete;
+
+private:
+    std::atomic<int>& m_count;
+};
+
+CDriveStatus::CDriveStatus() : m_pReader(std::make_unique<CSapStatusReader>(m_values)) {
+    // A tick lets the bus lock go before its next read while a read on request waits.
+    m_values.SetYield([this] { return m_requestsWaiting.load() > 0; });
+}
 
 CDriveStatus::~CDriveStatus() {
     WatchTheBus(false);
@@ -317,26 +336,37 @@ void CDriveStatus::PublishValues() {
 // --- reads on request ---
 
 bool CDriveStatus::UploadStatusWord() {
-    WORD status = 0;
-    {
-        BusGuard bus(m_busLock);
-        status = m_pReader->ReadStatusWord();
-        if (status == 0) {
-            PublishStatusWord();
-            Picture(m_pReader->StatusWord());
-        }
-    }
+    const WORD status = ReadStatusWordOnRequest();
     if (status == 0) return true;
     CErrorStorage::AddError(CommunicationError(kTextStatusWordUpload, status));
     return false;
 }
 
-bool CDriveStatus::RefreshStatusWord() {
-    BusGuard bus(m_busLock);
-    if (m_pReader->ReadStatusWord() != 0) return false;
+bool CDriveStatus::RefreshStatusWord() { return ReadStatusWordOnRequest() == 0; }
+
+// A tick holds the bus lock across its reads, which a line that answers late
+// makes long; it lets the lock go after its status word while a request waits.
+WORD CDriveStatus::ReadStatusWordOnRequest() {
+    const unsigned since = m_statusReadsBegun.load();
+    CHeldMessages held;
+    std::unique_lock bus(m_busLock, std::defer_lock);
+    {
+        const RequestWaiting waiting(m_requestsWaiting);
+        while (!bus.try_lock_for(kRequestLookEvery))
+            if (m_newestStatusPublished.load() > since) return 0;
+    }
+    const unsigned number = ++m_statusReadsBegun;
+    const WORD status = m_pReader->ReadStatusWord();
+    if (status != 0) return status;
     PublishStatusWord();
     Picture(m_pReader->StatusWord());
-    return true;
+    StatusPublished(number);
+    return 0;
+}
+
+void CDriveStatus::StatusPublished(unsigned number) {
+    unsigned newest = m_newestStatusPublished.load();
+    while (newest < number && !m_newestStatusPublished.compare_exchange_weak(newest, number)) {}
 }
 
 void CDriveStatus::TakeAnsweredStatusWord(DWORD word) {
@@ -345,7 +375,9 @@ void CDriveStatus::TakeAnsweredStatusWord(DWORD word) {
 }
 
 bool CDriveStatus::UpdateDriveStatus() {
+    std::optional<RequestWaiting> waiting(std::in_place, m_requestsWaiting);
     BusGuard bus(m_busLock);
+    waiting.reset();
     const StatusValues& values = m_values.Get();
     if (!values.advancedStatus || !values.advancedCommand) return false;
     if (!UploadStatusWord()) return false;
@@ -540,6 +572,7 @@ bool CDriveStatus::Tick() {
     bool notice = false;
     {
         BusGuard bus(m_busLock);
+        const unsigned number = ++m_statusReadsBegun;
         read = m_pReader->ReadTickStatusWord();
         if (read.skip) return true;
         if (read.status != 0) {
@@ -550,8 +583,17 @@ bool CDriveStatus::Tick() {
         m_lostWatch.ReadAnswered();
         PublishStatusWord();
         Picture(read.word);
+        StatusPublished(number);
+        // A read on request (a command's look at the drive) waits: it goes
+        // first, and the values are read and reported at the next tick.
+        if (m_requestsWaiting.load() > 0) {
+            m_reportAll = true;
+            return true;
+        }
         if (!m_hidden) {
             changed = CollectReport(read.word, report, lost);
+            // A tick that yielded to a read on request reports at the next one.
+            if (!changed && lost == 0 && m_values.Yielding()) m_reportAll = true;
             // A report held back while the drive's background messages run
             // goes out at the next tick that may report, whatever it holds then:
             // the sample it holds counts as reported already.

@@ -37,9 +37,13 @@
 // never waits for the bus. Locks, in the order they may nest: start and stop
 // from other threads (held across the join), the listeners (held while one is
 // called, so a setter returns only when no call to the old listener is in
-// progress), the bus reads, the sample. Message boxes raised under a lock wait
-// until it is released; on the status thread they go to the message sink
-// without blocking, and a text raised tick after tick is raised once.
+// progress), the bus reads, the sample. While a read on request waits for the
+// bus lock, a tick lets it go after its status word and before each value it
+// reads (a line whose answers come late makes each read long), and the request
+// takes a status read the tick began after it as its own. Message boxes
+// raised under a lock wait until it is released; on the status thread they go
+// to the message sink without blocking, and a text raised tick after tick is
+// raised once.
 //
 // Start and stop are safe from any thread, any number of times, also at once;
 // a listener on the status thread may stop (or start) the status update.
@@ -127,6 +131,9 @@ public:
     bool UploadStatusWord();
     // Reads the status word now, as UploadStatusWord does, but leaves telling a
     // failure to the caller (nothing goes to the error store): a Stop's check.
+    // Both take a status read the status thread began after them as their own:
+    // a tick that waits for a line whose answers come late never holds them
+    // back longer than its read of the status word.
     bool RefreshStatusWord();
     // A status word the drive answered with outside a status read (a SAP
     // drive's answer to a command): the sample's from now on.
@@ -188,7 +195,10 @@ private:
     };
     enum class Kind { sap, panelLink, registers };
     // The bus lock, its message boxes held until it is released.
-    using BusGuard = CHeldLock<std::recursive_mutex>;
+    using BusGuard = CHeldLock<std::recursive_timed_mutex>;
+    // Counts a read on request that waits for the bus lock while it lives: a
+    // tick under way lets it go before its values.
+    class RequestWaiting;
 
     bool IsSap() const;
     bool OnStatusThread() const;
@@ -221,6 +231,13 @@ private:
     void TellUnknown();
     // Shows the status word just read (by a tick or a command's look) in the picture.
     void Picture(DWORD statusWord);
+    // A read on request of the status word: it takes the bus lock for a read of
+    // its own, unless the status thread publishes meanwhile a status word it
+    // began to read after the request began (as fresh as one of its own): the
+    // sample holds it then. The read's status (0: the sample holds a fresh word).
+    WORD ReadStatusWordOnRequest();
+    // A status-word read of that number was published.
+    void StatusPublished(unsigned number);
     void NoticePending();
     std::unique_ptr<CTimerThread> TakeStatusThread();
     // The interval the status thread should tick at now; the caller holds the thread lock.
@@ -235,7 +252,12 @@ private:
     CSAPNoticeListener* m_pNoticeListener = nullptr;
 
     // The values, the reader of the drive's kind and what the tick compares with.
-    mutable std::recursive_mutex m_busLock;
+    mutable std::recursive_timed_mutex m_busLock;
+    // Status-word reads begun (each numbered), the newest of them published,
+    // and the reads on request that wait for the bus lock now.
+    std::atomic<unsigned> m_statusReadsBegun{0};
+    std::atomic<unsigned> m_newestStatusPublished{0};
+    std::atomic<int> m_requestsWaiting{0};
     CStatusValues m_values;
     Kind m_kind = Kind::sap;
     std::unique_ptr<IDriveStatusReader> m_pReader;

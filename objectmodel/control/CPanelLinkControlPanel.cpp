@@ -79,10 +79,16 @@ bool CPanelLinkControlPanel::IsLocalMode() { return !IsRemoteMode(); }
 // Asked on a step's timer thread: the mode the panel keeps, without a request.
 bool CPanelLinkControlPanel::HoldsControl() { return m_localMode; }
 
-// Only a status read after the take counts.
+// Only a status read after the take counts. The drive acts, the moment it
+// grants the control, on the last command word it got while it refused it (a
+// Stop the user has withdrawn since, a word from before the program): first
+// it gets the word of the drive as its status shows it, and the user takes
+// the drive as it is. A drive whose status cannot be read, or that did not
+// answer that word, is not taken.
 bool CPanelLinkControlPanel::SetLocalMode() {
     if (!IsRemoteMode()) return false;
     m_place.Restart();
+    if (!UploadStatusWord() || !WriteWordOfTheStatus()) return false;
     WORD mode = 0;
     const WORD status = CCommunicationFacade::PLChangeControlMode(kToolControl, mode);
     if (status != 0 || mode != kToolControl) return false;
@@ -147,6 +153,23 @@ void CPanelLinkControlPanel::ControlFoundGone() {
 // --- commands ---
 
 bool CPanelLinkControlPanel::ToggleDirection() { return false; }
+
+// The drive under its remote control answered the stop word and keeps it: it
+// would act on it once the tool takes its control again. The word of the
+// drive as the stop's look showed it replaces it.
+bool CPanelLinkControlPanel::Stop() {
+    const bool taken = CControlPlacePanel::Stop();
+    if (m_stopOutcome == StopOutcome::kRemoteControl) WriteWordOfTheStatus();
+    return taken;
+}
+
+bool CPanelLinkControlPanel::WriteWordOfTheStatus() {
+    RefreshBitWords();
+    const auto lock = LockValues();
+    if (!m_pCommandWord) return false;
+    m_pCommandWord->SetValue(static_cast<WORD>(m_onBit | m_runBit | m_reverseBit));
+    return DownloadCommandWord();
+}
 
 int CPanelLinkControlPanel::GenerateCommandWord(int command, DWORD statusWord) {
     if (!m_pDriveStatus) return -1;

@@ -16,6 +16,12 @@
 // gone, or a request for the control mode answered so. A look at the drive
 // after a command that shows it out of the tool's control ends the local mode
 // too, so that control can be taken again.
+//
+// A drive out of the tool's control answers a command word and keeps it, and
+// acts on it once the tool takes the control again: a Stop it did not take is
+// replaced by the word of the drive as its status shows it, and every take
+// writes that word first, so that the drive acts on nothing the user did not
+// give or has withdrawn since.
 #include <atomic>
 #include <memory>
 
@@ -43,6 +49,7 @@ public:
     void SetReferenceRegister(WORD reg) override;
     bool SetLocalMode() override;
     bool SetRemoteMode() override;
+    bool Stop() override;
     bool ToggleDirection() override;
     WORD GetReference() override;
     CString GetReferenceStringValue() override;
@@ -70,6 +77,9 @@ private:
                             DWORD statusWord);
     // Takes the ON, run and reverse bits from the drive's status word.
     void RefreshBitWords();
+    // Writes the command word of no command: the ON, run and reverse bits of
+    // the status word last read. True when the drive answered it.
+    bool WriteWordOfTheStatus();
     // A request's answer showed the tool's control the panel held gone: the
     // local mode ends as a loss, and a step under way ends.
     void ControlFoundGone();

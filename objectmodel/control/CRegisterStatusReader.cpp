@@ -33,7 +33,9 @@ bool CRegisterStatusReader::ReadTickValues(WORD& lost) {
         if (IsLostStatus(status)) lost = status;
         return lost != 0;
     };
+    // A tick that yields (a read on request waits) reads nothing more and reports nothing.
+    const auto yielded = [this] { return m_values.Yielding(); };
     const CStatusValues::Parameters& values = m_values.Get();
-    return !lostBy(m_values.ReadTickOperatingPoint()) && !lostBy(values.advancedCommand->Upload()) &&
-           !lostBy(values.advancedStatus->Upload());
+    return !lostBy(m_values.ReadTickOperatingPoint()) && !yielded() && !lostBy(values.advancedCommand->Upload()) &&
+           !yielded() && !lostBy(values.advancedStatus->Upload()) && !yielded();
 }

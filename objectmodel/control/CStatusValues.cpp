@@ -68,6 +68,7 @@ WORD CStatusValues::ReadTickOperatingPoint() {
     for (std::size_t i = 0; i < kOperatingPointValues; ++i) {
         CControlParameter* value = OperatingPoint(i);
         if (!value) continue;
+        if (Yielding()) return first;
         const WORD status = value->Upload();
         m_valueFailed[i] = status != 0;
         if (status != 0 && first == 0) first = status;
@@ -77,7 +78,7 @@ WORD CStatusValues::ReadTickOperatingPoint() {
             break;
         }
     }
-    if (first != 0 || !m_prControlPanel) return first;
+    if (first != 0 || !m_prControlPanel || Yielding()) return first;
     // The tick's refresh of the command word shows no box of its own: a drive
     // going is told once, by the reconnection, and a busy or failing answer
     // passes with the next tick.

@@ -8,6 +8,7 @@
 //
 // Threads and locks: none of its own. The drive status calls it, and hands it
 // to its reader, only under its bus lock.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -65,7 +66,12 @@ public:
     WORD ReadOperatingPoint();
     // The operating point of a tick, each value read until one finds the drive
     // lost, then the command word without a box of its own when all were read.
+    // It stops without a failure before a value once the tick yields.
     WORD ReadTickOperatingPoint();
+    // Whether a tick lets the drive go before its next read (a read on request
+    // waits for it); the status sets the question.
+    void SetYield(std::function<bool()> yield) { m_yield = std::move(yield); }
+    bool Yielding() const { return m_yield && m_yield(); }
     // The fault logger's entry of the index; 0, with a message when the read failed.
     WORD ReadLoggedFault(WORD index);
     // The text the fault logger's texts give the entry of the index.
@@ -79,6 +85,7 @@ private:
 
     Parameters m_values;
     CControlPanel* m_prControlPanel = nullptr;
+    std::function<bool()> m_yield;
     CSAPDriveTexts* m_pDriveTexts = nullptr;
     std::unique_ptr<CStringArray> m_pFaultCodeNames;
     std::unique_ptr<CStringArray> m_pFaultDescriptions;

@@ -605,8 +605,8 @@ void PrintTo(const DeclinedStopRow& row, std::ostream* out) {
 }
 constexpr TakenOverKind kTakenOverAC{kRegisterAC, "RegisterAC", 301};
 constexpr TakenOverKind kTakenOverPanelLink{kPanelLink, "PanelLink", std::nullopt};
-// (A panel-link drive taken into local control again stops: Local does not leave it running.)
-const DeclinedStopRow kDeclinedStopRows[] = {{kTakenOverAC, false}, {kTakenOverAC, true}, {kTakenOverPanelLink, false}};
+const DeclinedStopRow kDeclinedStopRows[] = {
+    {kTakenOverAC, false}, {kTakenOverAC, true}, {kTakenOverPanelLink, false}, {kTakenOverPanelLink, true}};
 
 }   // namespace
 

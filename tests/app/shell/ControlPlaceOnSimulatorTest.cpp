@@ -257,6 +257,41 @@ TEST_F(ControlPlaceFixture, AFaultOverBeforeTheWatchdogIsDueLeavesThePCsControlA
     EXPECT_TRUE(Reachable(Cmd::Start) || Reachable(Cmd::Stop)) << "the drive's commands stay live";
 }
 
+// The drive's own bus watchdog lapses while it runs from the PC: the user is
+// told and leaves it running under its remote control. Some status periods
+// later the drive leaves the bus for a while and comes back running as it ran:
+// it was under its own control when the connection was lost, and nothing asked
+// or told on its way back says that it ran under the PC's or that local
+// control was lost; the drive runs on.
+TEST_F(ControlPlaceFixture, ADriveUnderItsOwnControlWhenItWentIsNotSaidToHaveRunUnderThePCs) {
+    constexpr UINT kBackUnderRemoteControl = CDriveReconnection::kBackUnderRemoteControl,
+                   kLocalLost = CDriveReconnection::kLocalLost;
+    StartOnTheDrive();
+    TakeControl(true);
+    m_prompt->AnswerFor(AppTexts::Load(kLostRunning), pvn::IDNO);
+    for (UINT text : {kBackUnderRemoteControl, kBackLapsingRunning})
+        m_prompt->AnswerFor(AppTexts::Load(text), pvn::IDNO);
+    Drive().LapseWatchdog();
+    ASSERT_TRUE(guitest::PollUntil([&] { return TimesTold(kLostRunning) == 1; }, 30s)) << Told();
+    // Status periods with the drive shown under its own control.
+    const auto left = CDrivePicture::Clock::now();
+    ASSERT_TRUE(guitest::PollUntil([&] {
+        const CDrivePicture::Fact<bool> pc = m_document->GetTarget()->GetDrivePicture()->Now().pcControl;
+        return pc.known && !pc.value && pc.seen > left + std::chrono::milliseconds(3 * kStatusRateMs);
+    }));
+
+    m_simulator.Faults().Gone(kRegisterAC);
+    ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }, 30s));
+    m_simulator.Faults().Clear(kRegisterAC);
+    ASSERT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && m_document->IsOnline(); }, 60s));
+    guitest::ProcessEvents();
+    for (UINT text : {kBackUnderRemoteControl, kLocalLost, kBackLapsingRunning, kBackLapsingStanding})
+        EXPECT_EQ(0, TimesTold(text)) << Told();
+    EXPECT_EQ(1, TimesTold(kLostRunning)) << Told();
+    EXPECT_TRUE(Drive().IsRunning());
+    EXPECT_FALSE(Drive().IsUnderBusControl());
+}
+
 // Every answer to the write that gives the drive to the bus is lost: the
 // drive took bus control, the toolbar holds none. A run the drive's status
 // shows under the PC's control is the PC's all the same: F12 and the toolbar's

@@ -157,6 +157,34 @@ TEST_F(DriveStatusPanel, AStatusNotKnownShowsNoValueOfTheDriveAsCurrent) {
     panel.Detach();
 }
 
+// Reads that stop coming without a word, then come again (a line whose answers
+// come late, one now and then in time): a read that shows the drive otherwise
+// than the last sample (it stopped meanwhile) does not bring that sample back
+// as the drive's; the state stays not known until the read's own sample comes.
+TEST_F(DriveStatusPanel, AReadThatShowsTheDriveChangedDoesNotBringBackTheOldSample) {
+    CMainFrame& frame = Start();
+    CDriveStatusPanel& panel = *frame.GetStatusPanel();
+    PanelDrive drive;
+    const DetachedAtEnd detached{panel};
+    ASSERT_TRUE(panel.AttachTarget(&drive, 100));
+    const auto read = [&](bool running, std::chrono::milliseconds ago) {
+        CDrivePicture::Reading reading;
+        reading.running = running;
+        drive.picture.StatusRead(reading, CDrivePicture::Clock::now() - ago);
+    };
+    Report(drive, true, false, L"", 1, L"-12.0 rpm");
+    ASSERT_TRUE(guitest::PollUntil([&] { return panel.Text(kRun) == Q(11105); }));
+    read(true, std::chrono::seconds(5));
+    ASSERT_TRUE(guitest::PollUntil([&] { return panel.IsStateUnknown(); }));
+    read(false, std::chrono::milliseconds(0));
+    panel.ShowNewestSample();
+    EXPECT_TRUE(panel.IsStateUnknown()) << "the drive shown running, its last read standing";
+    EXPECT_NE(panel.Text(kRun), Q(11105));
+    Report(drive, false, false, L"", 0, L"0.0 rpm");
+    EXPECT_TRUE(guitest::PollUntil([&] { return !panel.IsStateUnknown() && panel.Text(kRun) == Q(11106); }));
+    panel.Detach();
+}
+
 // Reads that stop coming without a word (held behind work that keeps the
 // line): once the drive's picture has nothing read within two status periods
 // and a second, the panel shows the state not known; once reads come again,

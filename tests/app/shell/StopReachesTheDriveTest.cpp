@@ -45,6 +45,7 @@
 #include "CHeldDriveStop.h"
 #include "CMDIChildWnd.h"
 #include "CPanelLinkDriveControl.h"
+#include "CPcRun.h"
 #include "CProgressDlg.h"
 #include "CRegisterDriveControl.h"
 #include "CTarget.h"
@@ -832,6 +833,65 @@ TEST_P(DriveLeavesTheBus, StopStaysWithinReachAndReachesTheDriveWhenItReturns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EnglishAndGerman, DriveLeavesTheBus, ::testing::Values("pvneng.dll", "pvnger.dll"));
+
+// MVR612 runs in local control and leaves the bus; the reconnection window's
+// Stop cannot reach it, and each attempt sends it again while it stands. Then
+// the Stop stands on, the user withdraws it (the No of a question, a later
+// command), or it ends (told stopped), and the drive answers again at once, in
+// the attempt under way or the next. Only a standing Stop reaches the drive:
+// the attempts' workers send neither a withdrawn nor an ended one, and that
+// drive runs on.
+TEST_F(StopReachesTheDrive, TheReconnectionSendsTheHeldStopOnlyWhileItStands) {
+    StartProgram({"RegisterAC", kRegisterAC, 301, 0x0010});
+    // The drive back running is asked about: No, it runs on.
+    m_hands.Others([](QDialog& box) {
+        auto* message = qobject_cast<QMessageBox*>(&box);
+        QAbstractButton* no = message ? message->button(QMessageBox::No) : nullptr;
+        if (no) no->click();
+        else box.accept();
+        return true;
+    });
+    const struct {
+        const char* name;
+        std::function<void(CPcRun&)> meanwhile;
+        bool sent;
+    } rows[] = {
+        {"standing", [](CPcRun&) {}, true},
+        {"withdrawn", [](CPcRun& run) { run.StopWithdrawn(); }, false},
+        {"ended", [](CPcRun& run) { run.Stopped(CControlPanel::StopOutcome::kStopped); }, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RunInLocal();
+        m_simulator.Faults().Gone(kRegisterAC);
+        ASSERT_TRUE(guitest::PollUntil([&] { return ReconnectionStop() != nullptr; }, 30s));
+        ReconnectionStop()->click();
+        ASSERT_TRUE(Told(kNotConfirmed));
+        const int resent = Frame().Reconnection().StopsResent();
+        ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().StopsResent() > resent; }, 30s))
+            << "a standing Stop goes with each attempt";
+
+        row.meanwhile(m_document->PcRun());
+        WatchForTheStop();
+        const int resentSince = Frame().Reconnection().StopsResent();
+        m_simulator.Faults().Clear(kRegisterAC);
+        ASSERT_TRUE(
+            guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && m_document->IsOnline(); }, 60s));
+        guitest::ProcessEvents();
+        if (row.sent) {
+            EXPECT_TRUE(guitest::PollUntil([&] { return !DriveRuns(); })) << "the standing Stop reaches the drive";
+            EXPECT_GE(StopCommandsOnTheWire(), 1u);
+        } else {
+            EXPECT_EQ(Frame().Reconnection().StopsResent(), resentSince) << "a worker sent the Stop again";
+            EXPECT_EQ(StopCommandsOnTheWire(), 0u) << "a stop command on the wire";
+            EXPECT_TRUE(DriveRuns());
+        }
+        LineHealthy();
+        // The next row runs the drive from the PC afresh.
+        if (DriveRuns()) Frame().RouteCommand(Cmd::Stop);
+        ASSERT_TRUE(guitest::PollUntil([&] { return !DriveRuns(); }));
+    }
+}
 
 }   // namespace
 

@@ -24,6 +24,7 @@
 #include "CControlPanelSettings.h"
 #include "CControlPanelSmall.h"
 #include "CControlPlaceCommands.h"
+#include "CPanelLinkDriveControl.h"
 #include "CPanelLinkDriveModel.h"
 #include "CRegisterDriveControl.h"
 #include "CServiceDriveSet.h"
@@ -201,7 +202,7 @@ protected:
         LoadTexts();
         model = &services.AddPanelLinkDrive(kPanelLinkNode, CPanelLinkDriveModel::Sample());
         controls.emplace(m_simulator);
-        controls->AddPanelLinkControl(kPanelLinkNode, *model);
+        control = &controls->AddPanelLinkControl(kPanelLinkNode, *model);
         StartBus({});
         EXPECT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kPanelLinkNode, 2, kFaultTimeOutMs)));
         drive = std::make_unique<BuiltDrive>(PanelLinkIdentification(), DriveFile("MvrLStd.ini"), folder.Path());
@@ -241,6 +242,7 @@ protected:
     CServiceDriveSet services{m_simulator};
     std::optional<CControlDriveSet> controls;
     CPanelLinkDriveModel* model = nullptr;
+    CPanelLinkDriveControl* control = nullptr;
     StatusRecorder reports;
     std::unique_ptr<BuiltDrive> drive;
 };
@@ -315,4 +317,47 @@ TEST_F(PanelLinkControlPlace, AStepWhoseDriveIsSwitchedAtTheDriveWritesNoReferen
     ASSERT_TRUE(Place("place 4 bus"));
     TakeControl();
     EXPECT_FLOAT_EQ(250.0f, Reference());
+}
+
+// A drive switched at its side answers the command words it gets and keeps the
+// last, and acts on it once the tool takes its control again. Taken again at
+// the bus, it acts on nothing the user withdrew or did not give: Local takes
+// the drive as it is, one that ran runs on, one that stood stands. A Stop the
+// drive did not take is not left in it either.
+TEST_F(PanelLinkControlPlace, ADriveTakenAgainActsOnNoWordItGotWhileItRefusedTheTool) {
+    constexpr DWORD kStopBit = 0x0010;
+    constexpr DWORD kStartWord = 0x000B;   // on, run, start
+    const struct {
+        const char* name;
+        bool running;
+        std::function<void()> whileRefused;
+    } rows[] = {
+        {"the user's Stop, which the drive did not take", true,
+         [this] {
+             EXPECT_FALSE(Panel().Stop());
+             EXPECT_EQ(CControlPanel::StopOutcome::kRemoteControl, Panel().GetStopOutcome());
+             EXPECT_EQ(0u, control->LastControlWord() & kStopBit) << "the stop word is left in the drive";
+         }},
+        {"a Stop sent again without the panel, as a reconnection's worker sends it", true,
+         [this] { EXPECT_EQ(0, Panel().GetStopOrder().Send()); }},
+        {"a start word from before", false,
+         [] { EXPECT_EQ(0, CCommunicationFacade::PLWriteOperationalParameterValue(7, 1, kStartWord)); }},
+        {"nothing", true, [] {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Place("place 4 bus");
+        if (!Panel().HoldsControl()) TakeControl();
+        if (row.running != control->IsRunning()) row.running ? Panel().Start() : Panel().Stop();
+        ASSERT_EQ(row.running, control->IsRunning());
+        ASSERT_TRUE(Place("place 4 drive"));
+        ASSERT_TRUE(WaitFor([&] { return !Panel().HoldsControl(); }));
+        Panel().TakeLostControl();
+        row.whileRefused();
+        ASSERT_EQ(row.running, control->IsRunning()) << "a drive out of the tool's control acts on no word";
+
+        ASSERT_TRUE(Place("place 4 bus"));
+        TakeControl();
+        EXPECT_EQ(row.running, control->IsRunning()) << "the drive taken again acted on a word it kept";
+    }
 }

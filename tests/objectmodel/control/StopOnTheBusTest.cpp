@@ -2,6 +2,8 @@
 // does, and the panel tells what the drive shows.
 #include "ControlOnTheBusFixture.h"
 
+#include <set>
+
 // --- Stop ---
 
 // What the line to the drive does while the user presses Stop.
@@ -111,6 +113,56 @@ INSTANTIATE_TEST_SUITE_P(
                  CFaultInjector::Fault{.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever}, true,
                  CControlPanel::StopOutcome::kNotConfirmed}),
     [](const ::testing::TestParamInfo<StopLine>& info) { return std::string(info.param.name); });
+
+// The drive's answers come later than the time-out while the status thread
+// reads it: a tick holds the status's bus lock across its reads, each of which
+// now waits for its attempts. The Stop's look at the drive does not wait for
+// the tick's values: once the stop command is on the wire, the tick reads at
+// most the value it was reading, and the look takes the first status read
+// begun after the stop command, the tick's or its own. The drive stands.
+TEST_F(ControlOnTheBus, AStopsLookDoesNotWaitForTheValuesOfATickHeldByLateAnswers) {
+    constexpr WORD kStatusRegister = 303, kCommandRegister = 301;
+    constexpr std::uint8_t kReadHolding = 3;
+    auto drive = Build(kAcNode, Identification(1, 612), "MVR612.ini");
+    ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(Settings(kAcNode, 4, 750)));
+    CControlPanel& panel = *drive->panel;
+    ASSERT_TRUE(panel.SetLocalMode());
+    ASSERT_TRUE(panel.Start());
+    ASSERT_TRUE(WaitFor([this] { return ac->IsRunning(); }));
+    StatusRecorder reports;
+    StartStatus(*drive, reports);
+    ASSERT_TRUE(WaitFor([&] { return !reports.Reports().empty(); }));
+    std::mutex framesLock;
+    std::vector<std::vector<std::uint8_t>> frames;
+    m_simulator.SetRequestObserver([&](const std::vector<std::uint8_t>& frame) {
+        std::lock_guard lock(framesLock);
+        frames.push_back(frame);
+    });
+    AnswerSlowly(kAcNode, std::chrono::milliseconds(1000));
+    panel.Stop();
+    std::vector<std::vector<std::uint8_t>> seen;
+    {
+        std::lock_guard lock(framesLock);
+        seen = frames;
+    }
+    m_simulator.SetRequestObserver({});
+    // The tick's value reads on the wire after the stop command, before the Stop's end.
+    const auto from = std::find_if(seen.begin(), seen.end(), [&](const std::vector<std::uint8_t>& frame) {
+        const std::optional<DWORD> word = CommandWordIn(frame, kCommandRegister);
+        return frame[0] == kAcNode && word && (*word & 0x0010);
+    });
+    ASSERT_NE(from, seen.end()) << "the stop command on the wire";
+    std::set<WORD> values;
+    for (auto frame = from; frame != seen.end(); ++frame)
+        if ((*frame)[0] == kAcNode && (*frame)[1] == kReadHolding)
+            if (const WORD reg = static_cast<WORD>((*frame)[2] << 8 | (*frame)[3]); reg != kStatusRegister)
+                values.insert(reg);
+    EXPECT_LE(values.size(), 1u) << "the Stop waited for the tick's values";
+    EXPECT_FALSE(ac->IsRunning());
+    drive->status->StopStatusUpdate();
+    m_simulator.Faults().Clear(kAcNode);
+    ASSERT_TRUE(WaitFor([this] { return m_simulator.Stats().answers >= m_simulator.Stats().requests; }));
+}
 
 // A drive that left the PC's control while it ran (its own watchdog lapsed; a
 // panel-link drive refuses the PC's control meanwhile) runs on under its
