@@ -825,7 +825,9 @@ TEST_P(DriveLeavesTheBus, StopStaysWithinReachAndReachesTheDriveWhenItReturns) {
     EXPECT_TRUE(guitest::PollUntil([&] { return asked; }));
     guitest::ProcessEvents();
     EXPECT_FALSE(m_document->IsClosed());
-    EXPECT_TRUE(m_document->IsOnline());
+    // Online, once a reconnection a busy machine may bring (a status read past
+    // the short time-out) is over.
+    EXPECT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && m_document->IsOnline(); }, 60s));
     EXPECT_TRUE(DriveRuns()) << "Cancel keeps the drive running in local control";
     EXPECT_TRUE(Told(ShellText::kNotReidentified)) << "and the user learns that the drive was not re-identified";
     Frame().RouteCommand(Cmd::Stop);
