@@ -22,12 +22,21 @@
 # tests ("program:part2of3"), each its own process, so that none comes near the
 # time limit.
 #
+# A test that runs a simulation over a range of seeds (the first and the
+# count read from two environment variables) works a core for minutes on a busy
+# machine: SEEDS shares its seeds among ctest tests of their own
+# ("program:Suite.Test:seeds1to250"), each the same test over its share of the
+# range, started first as the long tests are.
+#
 # Variables: PROGRAM (the target's name), EXE, WORKDIR, OUT (the ctest file),
 # LABELS (separated by ","), LONG and ALONE (regular expressions on "Suite.Test"),
 # PARTS (a number, 1 for one ctest test), FIRST (1 to start the program's ctest
 # tests before the other programs'); ENVIRONMENT, if given, the variables
 # (NAME=value) every ctest test of the program runs with (the target's property
-# PVN_TEST_ENVIRONMENT).
+# PVN_TEST_ENVIRONMENT); SEEDS, if given, the seeded tests separated by ",",
+# each "Suite.Test:FIRST_VARIABLE:COUNT_VARIABLE:seeds:shares" (the target's
+# property PVN_TEST_SEEDS, see pvn_split_seeds in tests/CMakeLists.txt).
+cmake_policy(VERSION 3.25)
 foreach(var PROGRAM EXE WORKDIR OUT LABELS LONG ALONE PARTS FIRST)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "ProgramTests.cmake needs ${var}")
@@ -49,8 +58,25 @@ string(REGEX REPLACE "  #[^\n]*" "" listing "${listing}")
 string(REPLACE ";" "" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 
+# The seeded tests: their names, and each one's variables, seeds and shares.
+set(seeded)
+if(SEEDS)
+  string(REPLACE "," ";" seed_specs "${SEEDS}")
+  foreach(spec IN LISTS seed_specs)
+    if(spec STREQUAL "")
+      continue()
+    endif()
+    if(NOT spec MATCHES "^([A-Za-z0-9_/]+\\.[A-Za-z0-9_/]+):([A-Z0-9_]+):([A-Z0-9_]+):([0-9]+):([0-9]+)$")
+      message(FATAL_ERROR "ProgramTests.cmake: a seeded test as Suite.Test:FIRST:COUNT:seeds:shares, not ${spec}")
+    endif()
+    list(APPEND seeded ${CMAKE_MATCH_1})
+    set(seeds_of_${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4} ${CMAKE_MATCH_5})
+  endforeach()
+endif()
+
 set(long)
 set(alone)
+set(split)
 set(others)
 set(count 0)
 set(suite "")
@@ -59,7 +85,9 @@ foreach(line IN LISTS lines)
     set(suite ${CMAKE_MATCH_1})
   elseif(suite AND line MATCHES "^  ([A-Za-z0-9_/]+)$")
     set(test "${suite}.${CMAKE_MATCH_1}")
-    if(test MATCHES "${ALONE}")
+    if(test IN_LIST seeded)
+      list(APPEND split ${test})
+    elseif(test MATCHES "${ALONE}")
       list(APPEND alone ${test})
     elseif(test MATCHES "${LONG}")
       list(APPEND long ${test})
@@ -93,6 +121,34 @@ endmacro()
 foreach(test IN LISTS long)
   add_ctest_test("${PROGRAM}:${test}" "${test}" 1000)
 endforeach()
+# Each share of a seeded test: the seeds from..to, the last share taking what
+# the division leaves.
+foreach(test IN LISTS split)
+  list(GET seeds_of_${test} 0 first_variable)
+  list(GET seeds_of_${test} 1 count_variable)
+  list(GET seeds_of_${test} 2 seeds)
+  list(GET seeds_of_${test} 3 shares)
+  math(EXPR share_size "${seeds} / ${shares}")
+  set(from 1)
+  foreach(share RANGE 1 ${shares})
+    if(share EQUAL shares)
+      math(EXPR size "${seeds} - ${from} + 1")
+    else()
+      set(size ${share_size})
+    endif()
+    math(EXPR to "${from} + ${size} - 1")
+    set(name "${PROGRAM}:${test}:seeds${from}to${to}")
+    set(share_environment "${first_variable}=${from};${count_variable}=${size}")
+    if(ENVIRONMENT)
+      set(share_environment "${ENVIRONMENT};${share_environment}")
+    endif()
+    string(APPEND text
+      "add_test([==[${name}]==] [==[${EXE}]==] [==[--gtest_filter=${test}]==] --gtest_also_run_disabled_tests)\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"
+      " LABELS [==[${labels}]==] COST 1000 ENVIRONMENT [==[${share_environment}]==])\n")
+    math(EXPR from "${to} + 1")
+  endforeach()
+endforeach()
 foreach(test IN LISTS alone)
   string(APPEND text
     "add_test([==[${PROGRAM}:${test}]==] [==[${EXE}]==] [==[--gtest_filter=${test}]==] --gtest_also_run_disabled_tests)\n"
@@ -119,7 +175,7 @@ if(PARTS GREATER 1 AND count GREATER 1)
   endforeach()
 elseif(count GREATER 0)
   set(filter "*")
-  set(left_out ${long} ${alone})
+  set(left_out ${long} ${alone} ${split})
   if(left_out)
     list(JOIN left_out ":" left_out)
     set(filter "*:-${left_out}")

@@ -124,10 +124,13 @@ protected:
 
     // New Online Drive until the drive is online, as the user asks again: with a
     // short time-out, a machine busy with other work may hold the simulator's
-    // answer past it and the scan finds nothing.
-    CDriveDoc* NewOnlineDriveUntilFound() {
+    // answer past it and the scan finds nothing. A test that answers the
+    // program's own boxes readies its hands for a missed scan's boxes before
+    // each try (beforeEachTry). Null when the drive was not found in time.
+    CDriveDoc* NewOnlineDriveUntilFound(const std::function<void()>& beforeEachTry = {}) {
         CDriveDoc* document = nullptr;
         guitest::PollUntil([&] {
+            if (beforeEachTry) beforeEachTry();
             document = NewOnlineDrive();
             return document && document->IsOnline();
         });

@@ -13,6 +13,7 @@
 #include <functional>
 #include <utility>
 
+#include "AppTexts.h"
 #include "CWarningsReportedDlg.h"
 
 class BoxHands {
@@ -26,6 +27,23 @@ public:
         m_timer.start();
     }
     void Next(Work work) { m_work = std::move(work); }
+    // New Online Drive's boxes after a scan that found nothing, as a user who
+    // asks again answers them: the message that no drive was found, OK; the New
+    // Parameter Document dialog offered in the drive's place, Cancel. Waits for
+    // them until another Next.
+    void AnswerAMissedScan() {
+        Next([this](QWidget& box) {
+            if (auto* message = qobject_cast<QMessageBox*>(&box)) {
+                if (!message->text().startsWith(AppTexts::LoadQ(kNoDriveDetected))) return false;
+                message->accept();
+                AnswerAMissedScan();
+                return true;
+            }
+            if (!box.inherits("CNewParameterDocDlg")) return false;
+            qobject_cast<QDialog*>(&box)->reject();
+            return true;
+        });
+    }
     bool Busy() const { return static_cast<bool>(m_work); }
     // What is done with a message box or a report nobody waits for (true: it
     // was answered).
@@ -41,6 +59,9 @@ public:
     }
 
 private:
+    // The text of a scan that found no drive.
+    static constexpr UINT kNoDriveDetected = 54;
+
     void Look() {
         QWidget* box = QApplication::activeModalWidget();
         if (!box || m_inside) return;

@@ -97,12 +97,13 @@ protected:
         StartApp({.firstNode = kRegisterAC, .lastNode = kRegisterAC, .timeOutMs = kTimeOutMs}, kStatusRateMs);
         m_app->GetSettings()->SetConfirmStart(0);
         m_app->GetSettings()->SetConfirmStop(0);
-        m_document = NewOnlineDrive();
-        ASSERT_TRUE(m_document && m_document->IsOnline());
+        m_document = NewOnlineDriveUntilFound();
+        ASSERT_TRUE(m_document && m_document->IsOnline()) << "the drive is not online; told:" << Told();
     }
     CRegisterDriveControl& Drive() { return *m_controls->Register(kRegisterAC); }
     // Local control, and Start where the row runs the drive, as the toolbar gives them.
     void TakeControl(bool run) {
+        ASSERT_TRUE(m_document && m_document->IsOnline()) << "no drive online to take control of";
         if (!m_document->GetTarget()->IsLocal()) Frame().RouteCommand(Cmd::LocalMode);
         ASSERT_TRUE(
             guitest::PollUntil([&] { return m_document->GetTarget()->IsLocal() && Drive().IsUnderBusControl(); }));
@@ -178,14 +179,13 @@ class ControlPlaceOnSimulator : public ControlPlaceFixture, public ::testing::Wi
 
 TEST_P(ControlPlaceOnSimulator, TheDriveLeavingThePCsControlIsShownToldOnceAndNothingIsWrittenAsThePCs) {
     const Row& row = GetParam();
-    StartOnTheDrive();
-    TakeControl(row.running);
+    ASSERT_NO_FATAL_FAILURE(StartOnTheDrive());
+    ASSERT_NO_FATAL_FAILURE(TakeControl(row.running));
     // The user leaves a running drive running.
     m_prompt->AnswerFor(AppTexts::Load(row.told), pvn::IDNO);
 
     Clock::time_point left;
-    Leave(row.way, left);
-    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(Leave(row.way, left));
     ASSERT_TRUE(guitest::PollUntil([&] { return TimesTold(row.told) == 1; }, 30s))
         << "the user learns the PC lost control; told: " << Told();
     const auto toldAfter = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - left);
@@ -229,8 +229,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, ControlPlaceOnSimulator, ::testing::ValuesIn(kRow
 // holds the drive's control, and the drive still shows it. Nothing is lost,
 // nothing told, and the drive runs on from the PC.
 TEST_F(ControlPlaceFixture, AFaultOverBeforeTheWatchdogIsDueLeavesThePCsControlAsItWas) {
-    StartOnTheDrive();
-    TakeControl(true);
+    ASSERT_NO_FATAL_FAILURE(StartOnTheDrive());
+    ASSERT_NO_FATAL_FAILURE(TakeControl(true));
     // Gone just after a watchdog write, back well before the next one.
     constexpr WORD kWatchdogRegister = 6308;
     const std::size_t taken = FrameMark();
@@ -297,7 +297,7 @@ TEST_F(ControlPlaceFixture, ADriveUnderItsOwnControlWhenItWentIsNotSaidToHaveRun
 // shows under the PC's control is the PC's all the same: F12 and the toolbar's
 // Stop are offered, and F12 stops the drive.
 TEST_F(ControlPlaceFixture, ARunUnderThePCsControlTheToolbarDoesNotHoldIsStoppedByF12) {
-    StartOnTheDrive();
+    ASSERT_NO_FATAL_FAILURE(StartOnTheDrive());
     constexpr WORD kServiceRegister = 12, kBusControlOn = 0x4D31;
     // Shared with the simulator's thread, which may look at a request after the test's end.
     const auto lostAnswers = std::make_shared<std::atomic<int>>(0);
@@ -368,8 +368,9 @@ protected:
         guitest::ProcessEvents();
         m_app->GetSettings()->SetConfirmStart(0);
         m_app->GetSettings()->SetConfirmStop(0);
-        m_document = NewOnlineDrive();
-        ASSERT_TRUE(m_document && m_document->IsOnline());
+        m_document = NewOnlineDriveUntilFound([this] { m_hands.AnswerAMissedScan(); });
+        m_hands.Next({});
+        ASSERT_TRUE(m_document && m_document->IsOnline()) << "the drive is not online";
     }
     // The box with that text, once it comes: pictured, then answered with the button.
     bool Answer(UINT text, QMessageBox::StandardButton button, const std::string& picture,
@@ -397,15 +398,15 @@ protected:
 };
 
 TEST_P(LostControlBoxes, FollowTheDriveWithTheStopWhereItRunsAndNameWhatReachedTheWire) {
-    StartProgram(GetParam());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(GetParam()));
     m_app->GetSettings()->SetConfirmReferenceChange(0);
-    TakeControl(false);
+    ASSERT_NO_FATAL_FAILURE(TakeControl(false));
     // The reference the user gives, and Start.
     QLineEdit* reference = Frame().GetDriveControlBar()->ReferenceEdit();
     reference->clear();
     QTest::keyClicks(reference, "30");
     QTest::keyClick(reference, Qt::Key_Return);
-    TakeControl(true);
+    ASSERT_NO_FATAL_FAILURE(TakeControl(true));
     ASSERT_FALSE(HasFatalFailure());
     // Switched at the drive while it runs.
     ASSERT_TRUE(Answer(kLostRunning, QMessageBox::No, "lost_control_switched_at_the_drive",
@@ -417,10 +418,10 @@ TEST_P(LostControlBoxes, FollowTheDriveWithTheStopWhereItRunsAndNameWhatReachedT
 
     // Control taken again; a fault shorter than the drive's own watchdog.
     Drive().SwitchControlPlace(false);
-    TakeControl(false);
+    ASSERT_NO_FATAL_FAILURE(TakeControl(false));
     ASSERT_TRUE(Answer(kBackLapsingRunning, QMessageBox::No, "short_fault", [&] {
         Clock::time_point back;
-        Leave(Row::Way::kGoneShorterThanItsWatchdog, back);
+        ASSERT_NO_FATAL_FAILURE(Leave(Row::Way::kGoneShorterThanItsWatchdog, back));
     }));
     EXPECT_TRUE(m_stopInBox) << "the Stop where the drive runs";
     EXPECT_EQ(Panel().Text(kControlMode), Q(kLocalText)) << "the status word still shows bus control";
@@ -428,7 +429,7 @@ TEST_P(LostControlBoxes, FollowTheDriveWithTheStopWhereItRunsAndNameWhatReachedT
     EXPECT_TRUE(Drive().IsRunning());
 
     // Control taken again and the drive stopped; Start with every answer garbled.
-    TakeControl(false);
+    ASSERT_NO_FATAL_FAILURE(TakeControl(false));
     Frame().RouteCommand(Cmd::Stop);
     ASSERT_TRUE(guitest::PollUntil([&] { return !Drive().IsRunning(); }));
     ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kRun) == Q(kStoppedText); }));

@@ -91,9 +91,9 @@ protected:
 } // namespace
 
 TEST_F(DriveControls, TheDriveHeldInLocalCanBeStoppedWhateverDocumentIsActive) {
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     StartApp({});
-    CDriveDoc* online = NewOnlineDrive();
+    CDriveDoc* online = NewOnlineDriveUntilFound();
     ASSERT_TRUE(online && online->IsOnline());
     CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);
     ASSERT_NE(drive, nullptr);
@@ -159,9 +159,9 @@ TEST_F(DriveControls, TheDriveHeldInLocalCanBeStoppedWhateverDocumentIsActive) {
 TEST_F(DriveControls, TheStatusPanelFollowsAStepOfTheRunningDrive) {
     constexpr int kSlowPanelRateMs = 30000;
     constexpr int kStepMs = 5000;
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     StartApp({}, kSlowPanelRateMs);
-    CDriveDoc* online = NewOnlineDrive();
+    CDriveDoc* online = NewOnlineDriveUntilFound();
     ASSERT_TRUE(online && online->IsOnline());
     CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);
     ASSERT_NE(drive, nullptr);

@@ -79,9 +79,9 @@ protected:
         StartBus({node});
         StartApp({node, node});
         m_drive = m_controls->Register(node);
-        CDriveDoc* document = NewOnlineDrive();
+        CDriveDoc* document = NewOnlineDriveUntilFound();
         EXPECT_TRUE(document && document->IsOnline());
-        return document;
+        return document && document->IsOnline() ? document : nullptr;
     }
     // The program takes local control and starts the drive, as the toolbar does.
     void RunInLocal() {
@@ -160,7 +160,7 @@ TEST_F(LeavingLocal, ExitAsksAboutAStoppedTraceBeforeItTouchesTheDrive) {
     MonitorFrame(*view).RunToolbarCommand(Cmd::MonitorStop);
     ASSERT_FALSE(view->IsMonitoring());
     ASSERT_TRUE(view->Controller()->HoldsUnsavedTrace());
-    RunInLocal();
+    ASSERT_NO_FATAL_FAILURE(RunInLocal());
 
     m_prompt->Clear();
     m_prompt->QueueAnswer(pvn::IDNO);       // leave it running
@@ -240,7 +240,7 @@ TEST_F(LeavingLocal, ExitAsksOnlyAboutATraceNoFileHolds) {
 TEST_F(LeavingLocal, ARunningDriveMayBeStoppedBeforeItLeavesLocalControl) {
     CDriveDoc* document = Online();
     ASSERT_NE(document, nullptr);
-    RunInLocal();
+    ASSERT_NO_FATAL_FAILURE(RunInLocal());
 
     CMDIChildWnd* window = BrowserWindow(*document);
     ASSERT_NE(window, nullptr);
@@ -271,7 +271,7 @@ TEST_F(LeavingLocal, ARunningDriveMayBeStoppedBeforeItLeavesLocalControl) {
     Frame().RouteCommand(Cmd::OnlineButton);
     guitest::ProcessEvents();
     ASSERT_TRUE(document->IsOnline());
-    RunInLocal();
+    ASSERT_NO_FATAL_FAILURE(RunInLocal());
     m_prompt->Clear();
     m_prompt->QueueAnswer(pvn::IDNO);
     window = BrowserWindow(*document);
@@ -296,7 +296,7 @@ TEST_F(LeavingLocal, WithSeveralDocumentsExitAsksEveryQuestionBeforeItActs) {
     CMonitorView* view = StartMonitor(*online);
     ASSERT_NE(view, nullptr);
     MonitorFrame(*view).RunToolbarCommand(Cmd::MonitorStop);
-    RunInLocal();
+    ASSERT_NO_FATAL_FAILURE(RunInLocal());
     m_prompt->QueueDialog([](QDialog& shown) {
         auto& dialog = dynamic_cast<CNewParameterDocDlg&>(shown);
         const QList<QListWidgetItem*> rows = dialog.ModelList()->findItems("MVR612", Qt::MatchExactly);

@@ -62,8 +62,9 @@ protected:
         m_app = std::make_unique<CMainApp>(nullptr, m_settings.PathC());
         ASSERT_TRUE(m_app->InitInstance());
         guitest::ProcessEvents();
-        m_document = NewOnlineDrive();
-        ASSERT_TRUE(m_document && m_document->IsOnline());
+        m_document = NewOnlineDriveUntilFound([this] { m_hands.AnswerAMissedScan(); });
+        m_hands.Next({});
+        ASSERT_TRUE(m_document && m_document->IsOnline()) << "the drive is not online";
         m_drive = m_controls->Register(kRegisterAC);
     }
     void RunInLocal() {
@@ -162,8 +163,8 @@ protected:
 // and the box asks what is asked of a stopped drive in local control, keeping
 // its Cancel, which keeps the program open and the drive in local control.
 TEST_F(QuestionsFollowTheDrive, TheExitQuestionFollowsTheDriveStoppedByF12AndKeepsItsCancel) {
-    StartProgram();
-    RunInLocal();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(RunInLocal());
     F12InQuestion(kExitRunning, QMessageBox::Cancel);
     EXPECT_FALSE(Frame().close());
     EXPECT_TRUE(m_asked);
@@ -179,9 +180,9 @@ TEST_F(QuestionsFollowTheDrive, TheExitQuestionFollowsTheDriveStoppedByF12AndKee
 // the drive and the box asks about a stopped drive. A drive whose status
 // cannot be read (its answers garbled) may be running: it is asked about too.
 TEST_F(QuestionsFollowTheDrive, TheRestoreQuestionFollowsTheDriveAndComesAlsoWhenItsStateIsUnknown) {
-    StartProgram();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     IUserPrompt& prompt = *IRunningProgram::Get().GetPrompt();
-    RunInLocal();
+    ASSERT_NO_FATAL_FAILURE(RunInLocal());
     F12InQuestion(kRestoreRunning, QMessageBox::Yes);
     EXPECT_TRUE(CParameterFileLoad::AgreedToRestoreInto(*m_document->GetTarget(), prompt));
     EXPECT_TRUE(m_asked);
@@ -215,7 +216,7 @@ TEST_F(QuestionsFollowTheDrive, TheRestoreQuestionFollowsTheDriveAndComesAlsoWhe
 // and Yes agree; taking control to stop: the drive stopped, so nothing is
 // chosen). The box never presses a button it no longer has.
 TEST_F(QuestionsFollowTheDrive, EveryQuestionThatFollowsTheDriveTakesF12ThenEveryKeyAndButton) {
-    StartProgram();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     IUserPrompt& prompt = *IRunningProgram::Get().GetPrompt();
     // The boxes are the press hands' while they are at work.
     m_hands.Others([this](QDialog&) { return m_pressTimer.isActive(); });
@@ -261,7 +262,7 @@ TEST_F(QuestionsFollowTheDrive, EveryQuestionThatFollowsTheDriveTakesF12ThenEver
     for (const Question& question : questions) {
         for (const auto& [press, goesOn] : question.presses) {
             SCOPED_TRACE(std::string(question.name) + ", press " + std::to_string(static_cast<int>(press)));
-            RunInLocal();
+            ASSERT_NO_FATAL_FAILURE(RunInLocal());
             F12ThenPress(question.text, press);
             EXPECT_EQ(question.ask(), goesOn);
             m_pressTimer.stop();

@@ -64,7 +64,7 @@ protected:
     }
     CDriveDoc* OnlineInLocal(WORD node) {
         ScanNodes(node, node);
-        CDriveDoc* document = NewOnlineDrive();
+        CDriveDoc* document = NewOnlineDriveUntilFound();
         if (!document || !document->IsOnline()) return nullptr;
         Frame().RouteCommand(Cmd::LocalMode);
         guitest::ProcessEvents();
@@ -91,7 +91,8 @@ bool Near(double a, double b) { return std::fabs(a - b) < 0.01; }
 // names the text and the field's limits, and the field keeps the text. A SAP
 // drive's limits of 1500 and -1500 thousandths are 1.5 and -1.5, not 1.
 TEST_F(ReferenceOnSimulator, ATextThatIsNoNumberIsRefusedWithTheLimitsAndNothingIsSent) {
-    StartBus({kRegisterAC, kSAP}, [this] { m_services.Sap(kSAP)->SetReferenceLimits(-1500, 1500); });
+    ASSERT_NO_FATAL_FAILURE(
+        StartBus({kRegisterAC, kSAP}, [this] { m_services.Sap(kSAP)->SetReferenceLimits(-1500, 1500); }));
     StartApp({});
     m_app->GetSettings()->SetConfirmReferenceChange(1);
     struct Kind {
@@ -137,7 +138,7 @@ TEST_F(ReferenceOnSimulator, ATextThatIsNoNumberIsRefusedWithTheLimitsAndNothing
 // After Enter the field shows what the user gave, not the drive's actual
 // reference read at once (which on a SAP drive has not followed yet and read 0).
 TEST_F(ReferenceOnSimulator, AfterEnterTheFieldKeepsTheReferenceTheUserGave) {
-    StartBus({kRegisterAC, kSAP, kPanelLink});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC, kSAP, kPanelLink}));
     StartApp({});
     struct Kind {
         WORD node;

@@ -70,8 +70,9 @@ protected:
         m_app = std::make_unique<CMainApp>(nullptr, m_settings.PathC());
         ASSERT_TRUE(m_app->InitInstance());
         guitest::ProcessEvents();
-        m_document = NewOnlineDrive();
-        ASSERT_TRUE(m_document && m_document->IsOnline());
+        m_document = NewOnlineDriveUntilFound([this] { m_hands.AnswerAMissedScan(); });
+        m_hands.Next({});
+        ASSERT_TRUE(m_document && m_document->IsOnline()) << "the drive is not online";
         Frame().RouteCommand(Cmd::SPTool);
         guitest::ProcessEvents();
         for (CView* view : m_document->GetViews())

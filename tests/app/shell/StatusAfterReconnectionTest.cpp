@@ -79,7 +79,7 @@ protected:
 
 TEST_P(StatusAfterReconnection, ThePanelShowsTheDrivesStateOnceItsStatusReadsWorkAgain) {
     m_extraSettings = std::string("[Language]\nResource=") + GetParam().language + "\n";
-    StartBus({Node()});
+    ASSERT_NO_FATAL_FAILURE(StartBus({Node()}));
     StartApp({.firstNode = Node(), .lastNode = Node(), .timeOutMs = kTimeOutMs});
     m_app->GetSettings()->SetConfirmStart(0);
     m_document = NewOnlineDriveUntilFound();
@@ -147,7 +147,7 @@ TEST_P(StatusAfterReconnection, ThePanelShowsTheDrivesStateOnceItsStatusReadsWor
 // the same.
 TEST_P(StatusAfterReconnection, AReidentificationAskedWhileTheReconnectionRunsFollowsIt) {
     m_extraSettings = std::string("[Language]\nResource=") + GetParam().language + "\n";
-    StartBus({Node()});
+    ASSERT_NO_FATAL_FAILURE(StartBus({Node()}));
     StartApp({.firstNode = Node(), .lastNode = Node(), .timeOutMs = kTimeOutMs});
     m_document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(m_document && m_document->IsOnline());

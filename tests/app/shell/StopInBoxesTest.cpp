@@ -74,8 +74,9 @@ protected:
         m_app = std::make_unique<CMainApp>(nullptr, m_settings.PathC());
         ASSERT_TRUE(m_app->InitInstance());
         guitest::ProcessEvents();
-        m_document = NewOnlineDrive();
-        ASSERT_TRUE(m_document && m_document->IsOnline());
+        m_document = NewOnlineDriveUntilFound([this] { m_hands.AnswerAMissedScan(); });
+        m_hands.Next({});
+        ASSERT_TRUE(m_document && m_document->IsOnline()) << "the drive is not online";
     }
     // Local control and Start, as the toolbar gives them.
     void RunInLocal(const std::function<bool()>& running) {
@@ -145,7 +146,7 @@ protected:
 }   // namespace
 
 TEST_F(StopInBoxes, EachDialogOpenWhileTheDriveRunsInLocalStopsIt) {
-    StartProgram(kRegisterAC);
+    ASSERT_NO_FATAL_FAILURE(StartProgram(kRegisterAC));
     CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);
     const auto running = [drive] { return drive->IsRunning(); };
     const auto stopped = [drive] { return !drive->IsRunning(); };
@@ -163,7 +164,7 @@ TEST_F(StopInBoxes, EachDialogOpenWhileTheDriveRunsInLocalStopsIt) {
     };
     for (const auto& box : kBoxes) {
         SCOPED_TRACE(box.name);
-        RunInLocal(running);
+        ASSERT_NO_FATAL_FAILURE(RunInLocal(running));
         EXPECT_TRUE(StoppedFromBox(box.command, box.box, box.key, std::string("stop_in_box_") + box.name, stopped));
         EXPECT_TRUE(drive->IsUnderBusControl()) << "Stop leaves the drive in local control";
         EXPECT_TRUE(m_document->IsOnline());
@@ -193,9 +194,9 @@ TEST_F(StopInBoxes, TheWizardsRefusalOfADriveRunningInLocalCarriesTheStop) {
     fs::create_symlink(fs::path(PVN_BIN_DIR) / "MVR612DefaultWizard.so",
                        fs::path(library.Path()) / "MVR612DefaultWizard.so");
     m_workingDirectory = library.Path();
-    StartProgram(kRegisterAC);
+    ASSERT_NO_FATAL_FAILURE(StartProgram(kRegisterAC));
     CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);
-    RunInLocal([drive] { return drive->IsRunning(); });
+    ASSERT_NO_FATAL_FAILURE(RunInLocal([drive] { return drive->IsRunning(); }));
     Frame().RouteCommand(Cmd::LaunchWizard);
     guitest::ProcessEvents();
     QMessageBox* refusal = nullptr;
@@ -216,11 +217,11 @@ TEST_F(StopInBoxes, TheWizardsRefusalOfADriveRunningInLocalCarriesTheStop) {
 // back while the user-interface thread was busy and handed over once the box
 // has gone, the key stops the drive.
 TEST_F(StopInBoxes, AWaitBoxNeverSwallowsF12) {
-    StartProgram(kRegisterAC);
+    ASSERT_NO_FATAL_FAILURE(StartProgram(kRegisterAC));
     CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);
     for (const bool heldBack : {false, true}) {
         SCOPED_TRACE(heldBack ? "held back" : "on show");
-        RunInLocal([drive] { return drive->IsRunning(); });
+        ASSERT_NO_FATAL_FAILURE(RunInLocal([drive] { return drive->IsRunning(); }));
         {
             CPleaseWaitDlg wait;
             wait.Show(L"Please wait...");
@@ -240,12 +241,12 @@ TEST_F(StopInBoxes, AWaitBoxNeverSwallowsF12) {
 // A SAP drive backs up in local control, so possibly running: the Backup
 // dialog carries the Stop too. The drive's own status word says it stopped.
 TEST_F(StopInBoxes, TheBackupDialogOfARunningSapDriveStopsIt) {
-    StartProgram(kSAP);
+    ASSERT_NO_FATAL_FAILURE(StartProgram(kSAP));
     CTarget* drive = m_document->GetTarget();
     const auto running = [drive](bool wanted) {
         return [drive, wanted] { return drive->UpdateDriveStatus() && drive->IsRunning() == wanted; };
     };
-    RunInLocal(running(true));
+    ASSERT_NO_FATAL_FAILURE(RunInLocal(running(true)));
     EXPECT_TRUE(StoppedFromBox(Cmd::Backup, "CBackupDlg", false, "stop_in_box_backup", running(false)));
     EXPECT_TRUE(drive->IsLocal());
     Frame().RouteCommand(Cmd::LocalMode);
@@ -258,7 +259,7 @@ TEST_F(StopInBoxes, TheBackupDialogOfARunningSapDriveStopsIt) {
 class StopInBoxesLanguages : public StopInBoxes, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(StopInBoxesLanguages, TheQuestionsOfLeavingLocalControlCarryTheStopAndCancelKeepsAll) {
-    StartProgram(kRegisterAC, GetParam());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(kRegisterAC, GetParam()));
     const std::string language = QString::fromLatin1(GetParam()).left(6).toLower().toStdString();
     CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);
     monitortest::ScriptedChooser chooser;
@@ -285,7 +286,7 @@ TEST_P(StopInBoxesLanguages, TheQuestionsOfLeavingLocalControlCarryTheStopAndCan
         return end - first >= 5;
     }));
     monitorFrame.RunToolbarCommand(Cmd::MonitorStop);
-    RunInLocal([drive] { return drive->IsRunning(); });
+    ASSERT_NO_FATAL_FAILURE(RunInLocal([drive] { return drive->IsRunning(); }));
 
     // Each box in turn: its text, its Stop, a picture, the answer.
     QStringList asked;
@@ -333,10 +334,10 @@ TEST_P(StopInBoxesLanguages, TheQuestionsOfLeavingLocalControlCarryTheStopAndCan
 // window, whose toolbar Stop takes a click through the window system. The
 // message's own Stop follows the drive: gone while it stands, back while it runs.
 TEST_P(StopInBoxesLanguages, AMessageThatNeedsNoAnswerLeavesTheMainWindowsStopLive) {
-    StartProgram(kRegisterAC, GetParam());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(kRegisterAC, GetParam()));
     const std::string language = QString::fromLatin1(GetParam()).left(6).toLower().toStdString();
     CRegisterDriveControl* drive = m_controls->Register(kRegisterAC);
-    RunInLocal([drive] { return drive->IsRunning(); });
+    ASSERT_NO_FATAL_FAILURE(RunInLocal([drive] { return drive->IsRunning(); }));
     Frame().RouteCommand(Cmd::Refresh);
     guitest::ProcessEvents();
     QMessageBox* note = nullptr;

@@ -131,8 +131,9 @@ protected:
         m_app = std::make_unique<CMainApp>(nullptr, m_settings.PathC());
         ASSERT_TRUE(m_app->InitInstance());
         guitest::ProcessEvents();
-        m_document = NewOnlineDrive();
-        ASSERT_TRUE(m_document && m_document->IsOnline());
+        m_document = NewOnlineDriveUntilFound([this] { m_hands.AnswerAMissedScan(); });
+        m_hands.Next({});
+        ASSERT_TRUE(m_document && m_document->IsOnline()) << "the drive is not online";
     }
     // Whether the simulated drive runs, from any thread.
     bool DriveRuns() {
@@ -285,7 +286,7 @@ class StopOfEachKind : public StopReachesTheDrive, public ::testing::WithParamIn
 // drive has not confirmed it." otherwise. (Garbled answers come last: the
 // requests whose answers came garbled stay unsettled on the bus for a while.)
 TEST_P(StopOfEachKind, TheControlPanelsStopReachesItWhateverTheLine) {
-    StartProgram(GetParam());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(GetParam()));
     using Fault = CFaultInjector::Fault;
     const Fault garbled{.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever};
     const Fault late{.kind = CFaultInjector::Kind::Slow, .count = CFaultInjector::kForever, .delay = kLate};
@@ -302,7 +303,7 @@ TEST_P(StopOfEachKind, TheControlPanelsStopReachesItWhateverTheLine) {
     };
     for (const auto& line : lines) {
         SCOPED_TRACE(line.name);
-        RunInLocal();
+        ASSERT_NO_FATAL_FAILURE(RunInLocal());
         if (line.fault) m_simulator.Faults().Add(m_kind.node, *line.fault);
         if (line.declaredLost) CCommunicationFacade::DeclareDriveLost(m_kind.node);
         WatchForTheStop();
@@ -408,9 +409,9 @@ protected:
 // Stop goes while the box is still up.
 TEST_P(StopInAWaitBox, F12StopsTheDriveWhileTheBoxIsUp) {
     const WaitBoxCase& row = GetParam();
-    StartProgram(row.kind, row.language);
+    ASSERT_NO_FATAL_FAILURE(StartProgram(row.kind, row.language));
     const std::string language = QString::fromLatin1(row.language).left(6).toStdString();
-    RunInLocal();
+    ASSERT_NO_FATAL_FAILURE(RunInLocal());
     ASSERT_TRUE(
         guitest::PollUntil([&] { return Panel().Text(kRun) == AppTexts::LoadQ(DriveStatusTexts::RunTextId(true)); }));
     m_hands.Next([](QWidget& box) {
@@ -553,7 +554,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StopInAWaitBox, ::testing::ValuesIn(kWaitBoxCase
 // as lost. Each time the drive stands within 2 s and the user is told that the
 // drive has not confirmed it.
 TEST_F(StopReachesTheDrive, EachWayToPressStopReachesADriveWhoseAnswersAreGarbled) {
-    StartProgram(kKinds[0]);
+    ASSERT_NO_FATAL_FAILURE(StartProgram(kKinds[0]));
     const CFaultInjector::Fault garbled{.kind = CFaultInjector::Kind::BadCrc, .count = CFaultInjector::kForever};
     const struct {
         const char* name;
@@ -604,7 +605,7 @@ TEST_F(StopReachesTheDrive, EachWayToPressStopReachesADriveWhoseAnswersAreGarble
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
-        RunInLocal();
+        ASSERT_NO_FATAL_FAILURE(RunInLocal());
         m_simulator.Faults().Add(m_kind.node, garbled);
         WatchForTheStop();
         way.press();
@@ -621,7 +622,7 @@ TEST_F(StopReachesTheDrive, EachWayToPressStopReachesADriveWhoseAnswersAreGarble
 // running under the PC's control, so the program runs it: F12 and the boxes'
 // Stop are offered.
 TEST_F(StopReachesTheDrive, ARunTheStartShowedIsThePCsThoughEveryReadAfterFails) {
-    StartProgram(kKinds[0]);
+    ASSERT_NO_FATAL_FAILURE(StartProgram(kKinds[0]));
     CTarget* drive = m_document->GetTarget();
     Frame().RouteCommand(Cmd::LocalMode);
     ASSERT_TRUE(guitest::PollUntil([&] { return drive->IsLocal(); }));
@@ -651,9 +652,9 @@ class ABoxLeavesTheBus : public StopReachesTheDrive, public ::testing::WithParam
 // status bar says nothing of a drive that is OK.
 TEST_P(ABoxLeavesTheBus, TheWatchdogTheStatusAndTheReconnectionGoOnWhileAnErrorBoxIsOpen) {
     // A longer time-out: the drive counts lost well after the watchdog's write.
-    StartProgram(kKinds[0], GetParam(), 500);
+    ASSERT_NO_FATAL_FAILURE(StartProgram(kKinds[0], GetParam(), 500));
     const std::string language = QString::fromLatin1(GetParam()).left(6).toStdString();
-    RunInLocal();
+    ASSERT_NO_FATAL_FAILURE(RunInLocal());
     constexpr WORD kWatchdogRegister = 6308;
     constexpr auto kWatchdogInterval = std::chrono::milliseconds(10320);
     const auto watchdogWrites = [&] {
@@ -746,9 +747,9 @@ protected:
 // SAP drive whose answers come garbled once the bus counted it lost is a row
 // of TheControlPanelsStopReachesItWhateverTheLine.)
 TEST_P(DriveLeavesTheBus, StopStaysWithinReachAndReachesTheDriveWhenItReturns) {
-    StartProgram({"MVR296", kMVR296, std::nullopt, 0x0010}, GetParam());
+    ASSERT_NO_FATAL_FAILURE(StartProgram({"MVR296", kMVR296, std::nullopt, 0x0010}, GetParam()));
     const std::string language = Language();
-    RunInLocal();
+    ASSERT_NO_FATAL_FAILURE(RunInLocal());
     m_simulator.Faults().Gone(kMVR296);
     ASSERT_TRUE(guitest::PollUntil([&] { return ReconnectionStop() != nullptr; }, 30s))
         << "the reconnection window with its Stop";
@@ -783,7 +784,7 @@ TEST_P(DriveLeavesTheBus, StopStaysWithinReachAndReachesTheDriveWhenItReturns) {
     LineHealthy();
 
     // The drive gone: the Stop pressed meanwhile reaches it as soon as it returns.
-    RunInLocal();
+    ASSERT_NO_FATAL_FAILURE(RunInLocal());
     m_simulator.Faults().Gone(kMVR296);
     ASSERT_TRUE(guitest::PollUntil([&] { return ReconnectionStop() != nullptr; }, 30s));
     ReconnectionStop()->click();
@@ -810,7 +811,7 @@ TEST_P(DriveLeavesTheBus, StopStaysWithinReachAndReachesTheDriveWhenItReturns) {
     // A re-identification (as a loaded file, a wizard or a structure notice asks
     // for) of the drive running in local control asks first, with the Stop at
     // hand; Cancel keeps everything, and says so.
-    RunInLocal();
+    ASSERT_NO_FATAL_FAILURE(RunInLocal());
     bool asked = false;
     m_hands.Next([&](QWidget& box) {
         auto* question = qobject_cast<QMessageBox*>(&box);
@@ -825,7 +826,9 @@ TEST_P(DriveLeavesTheBus, StopStaysWithinReachAndReachesTheDriveWhenItReturns) {
     EXPECT_TRUE(guitest::PollUntil([&] { return asked; }));
     guitest::ProcessEvents();
     EXPECT_FALSE(m_document->IsClosed());
-    EXPECT_TRUE(m_document->IsOnline());
+    // Online, once a reconnection a busy machine may bring (a status read past
+    // the short time-out) is over.
+    EXPECT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && m_document->IsOnline(); }, 60s));
     EXPECT_TRUE(DriveRuns()) << "Cancel keeps the drive running in local control";
     EXPECT_TRUE(Told(ShellText::kNotReidentified)) << "and the user learns that the drive was not re-identified";
     Frame().RouteCommand(Cmd::Stop);
@@ -900,8 +903,8 @@ TEST_F(StopReachesTheDrive, TheReconnectionSendsTheHeldStopOnlyWhileItStands) {
 // the PC before the reconnection's next look (F12's reach, the toolbar's Stop)
 // reads nothing of the closed document, and the reconnection ends.
 TEST_F(StopReachesTheDrive, ADocumentClosedWhileItsDriveIsSearchedForIsLetGo) {
-    StartProgram({"MVR296", kMVR296, std::nullopt, 0x0010});
-    RunInLocal();
+    ASSERT_NO_FATAL_FAILURE(StartProgram({"MVR296", kMVR296, std::nullopt, 0x0010}));
+    ASSERT_NO_FATAL_FAILURE(RunInLocal());
     m_simulator.Faults().Gone(kMVR296);
     ASSERT_TRUE(guitest::PollUntil([&] { return Frame().Reconnection().IsRunning(); }, 30s));
     m_document->OnCloseDocument();

@@ -674,33 +674,33 @@ protected:
 TEST_F(TypedValuesOnSimulator, ARegisterACDrive) {
     ASSERT_NE(nullptr, Online(kRegisterAC));
     RunTable({Browser(L"1202"), DefaultWizard()});
-    TakeControl(true);
+    ASSERT_NO_FATAL_FAILURE(TakeControl(true));
     RunTable({ReferenceField(), StepFunction()});
-    TakeControl(false);
+    ASSERT_NO_FATAL_FAILURE(TakeControl(false));
 }
 
 TEST_F(TypedValuesOnSimulator, ADCDrive) {
     ASSERT_NE(nullptr, Online(kRegisterDC));
     RunTable({Browser(L"111"), DcWizard()});
-    TakeControl(true);
+    ASSERT_NO_FATAL_FAILURE(TakeControl(true));
     RunTable({ReferenceField(), StepFunction()});
-    TakeControl(false);
+    ASSERT_NO_FATAL_FAILURE(TakeControl(false));
 }
 
 TEST_F(TypedValuesOnSimulator, APanelLinkDrive) {
     ASSERT_NE(nullptr, Online(kPanelLink));
     RunTable({Browser(L"5634")});
-    TakeControl(true);
+    ASSERT_NO_FATAL_FAILURE(TakeControl(true));
     RunTable({ReferenceField(), StepFunction()});
-    TakeControl(false);
+    ASSERT_NO_FATAL_FAILURE(TakeControl(false));
 }
 
 TEST_F(TypedValuesOnSimulator, ASAPDriveWithTheSecondGenerationWizard) {
     ASSERT_NE(nullptr, Online(kMVR296));
     RunTable({Browser(L"2202"), SequenceTool(), GenerationWizard("second-generation wizard (German build)", true)});
-    TakeControl(true);
+    ASSERT_NO_FATAL_FAILURE(TakeControl(true));
     RunTable({ReferenceField(), StepFunction()});
-    TakeControl(false);
+    ASSERT_NO_FATAL_FAILURE(TakeControl(false));
 }
 
 TEST_F(TypedValuesOnSimulator, ASAPDriveWithTheFirstGenerationWizard) {

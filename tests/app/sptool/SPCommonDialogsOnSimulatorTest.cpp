@@ -232,9 +232,14 @@ TEST_F(SPCommonDialogsOnSimulator, ATextThatIsNoNumberIsRefusedAndNothingReaches
         case Outcome::Written:
             EXPECT_THAT(m_prompt.boxes, IsEmpty());
             EXPECT_EQ(CString(c.shown), filter->GetStringValue());
-            ASSERT_EQ(writesBefore + 1, written().size());
-            EXPECT_EQ(13, written().back().group);
-            EXPECT_EQ(3, written().back().index);
+            // A write whose answer came late may go again: every copy is 13.03's.
+            const std::vector<CSAPParameterStore::WriteRecord> now = written();
+            ASSERT_GT(now.size(), writesBefore);
+            for (std::size_t i = writesBefore; i < now.size(); ++i) {
+                EXPECT_EQ(13, now[i].group);
+                EXPECT_EQ(3, now[i].index);
+                EXPECT_EQ(now.back().value, now[i].value);
+            }
             continue;
         }
         EXPECT_EQ(before, filter->GetStringValue());

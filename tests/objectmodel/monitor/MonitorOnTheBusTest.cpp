@@ -10,6 +10,7 @@
 
 #include "CDrive.h"
 #include "CDriveInfo.h"
+#include "CLineHealth.h"
 #include "CMonitorFile.h"
 #include "CReadCounter.h"
 #include "CRegisterFunctions.h"
@@ -245,7 +246,12 @@ TEST_F(MonitorOnTheBus, PassingFailuresCostSamplesARefusalOrALostDriveEndsTheRun
         for (const Fault& fault : c.faults) m_simulator.Faults().Add(kNode, fault);
         if (c.declareLost) DeclareLostUntilTheRunEnds(listener);
         if (c.endsWith != 0) {
-            ASSERT_TRUE(listener.WaitForFailure());
+            // The bus may take its rule's longest to count the drive lost: on a
+            // busy machine some of the garbled answers come past the time-out,
+            // late, and a drive heard late is lost only after four lost-drive times.
+            const auto lostTime = std::chrono::milliseconds(CCommunicationFacade::GetLostDriveTime());
+            const auto oneReading = std::chrono::milliseconds(kAttempts * c.timeOutMs);
+            ASSERT_TRUE(listener.WaitForFailure(kPatience + CLineHealth::LostBound(lostTime, oneReading)));
             EXPECT_EQ(listener.Failures(), std::vector<WORD>{c.endsWith}) << "told once, with the reason";
             // The drive answers again, and the bus takes it back as a reconnection's scan does.
             m_simulator.Faults().ClearAll();

@@ -73,9 +73,9 @@ public:
         m_failures.push_back(status);
         m_changed.notify_all();
     }
-    bool WaitForFailure() {
+    bool WaitForFailure(std::chrono::steady_clock::duration limit = kPatience) {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, kPatience, [&] { return !m_failures.empty(); });
+        return m_changed.wait_for(lock, limit, [&] { return !m_failures.empty(); });
     }
     std::vector<WORD> Failures() {
         std::lock_guard lock(m_mutex);
