@@ -7,11 +7,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "BrowserRowTexts.h"
 #include "CLibraryFrame.h"
 #include "CParameterFileLoad.h"
 #include "CWarningsReportedDlg.h"
 #include "CWinApp.h"
+#include "ChangedValueDownload.h"
 #include "ParameterDocumentsFixture.h"
 #include "QtUserPrompt.h"
 
@@ -78,9 +78,9 @@ TEST_P(FileValuesPastLimits, AreNamedBeforeAnythingIsWrittenAndTheUserChoosesThe
     ASSERT_TRUE(online && online->IsOnline());
     const CString frequency = Parameter(online, L"2008")->GetShownName();
     const CString deceleration = Parameter(online, L"2203")->GetShownName();
-    const CString frequencyRow = browser::ParameterRowName(*Parameter(online, L"2008"), false);
-    const CString decelerationRow = browser::ParameterRowName(*Parameter(online, L"2203"), false);
-    const CString refusedRow = browser::ParameterRowName(*Parameter(online, L"2205"), false);
+    const CString frequencyRow = changedvalues::NameOf(*Parameter(online, L"2008"));
+    const CString decelerationRow = changedvalues::NameOf(*Parameter(online, L"2203"));
+    const CString refusedRow = changedvalues::NameOf(*Parameter(online, L"2205"));
     const std::uint16_t heldFrequency = DriveValue(kRegisterAC, kMaximumFrequency);
     const std::uint16_t heldDeceleration = DriveValue(kRegisterAC, kDecelerationTime);
     // The drive holds another value than the file's, and refuses the file's.
