@@ -44,8 +44,7 @@ constexpr UINT kNoValuesForDrive = 13083;                // REPLACE: the path
 constexpr UINT kPastLimitsQuestion = 13060;              // REPLACE: the refusals
 constexpr UINT kPastLimitsMore = 13061;                  // REPLACE: how many more the question does not list
 constexpr UINT kPastLimitsReason = 13062;                // a report line's reason
-constexpr UINT kPastLimitsValue =
-    13063;   // one value of the question: REPLACEPARAM, REPLACETEXT, REPLACEMIN, REPLACEMAX
+constexpr UINT kPastLimitsValue = 13063;                 // one value of the question (REPLACEPARAM, REPLACETEXT, ...)
 constexpr UINT kDownloadedCount = 13085;                 // REPLACE_WRITTEN of REPLACE_TOTAL
 constexpr UINT kFileHoldsNoValue = 13086;                // a report line: REPLACE_NAME
 constexpr UINT kFileLacksValue = 13087;                  // a report line: REPLACE_NAME
