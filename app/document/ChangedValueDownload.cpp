@@ -137,8 +137,10 @@ QuotedLimits LimitsOf(CParameter& parameter) {
 }
 
 CString NameOf(CParameter& parameter) {
+    // The browser's index of the row, and one blank as in a sentence (the row's
+    // column keeps its two).
     const bool fullIndex = parameter.IsLargeDrive() || parameter.IsSAPDrive();
-    return browser::ParameterRowName(parameter, fullIndex);
+    return (fullIndex ? parameter.GetFQParameterIndex() : parameter.GetIndex()) + L" " + parameter.GetName();
 }
 
 CString ValueOf(CParameter& parameter) {

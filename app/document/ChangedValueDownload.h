@@ -80,9 +80,10 @@ CString ReportText(const Outcome& outcome);
 // stopped answering; empty when there are none.
 CString RestLine(const Outcome& outcome);
 
-// The parameters' names as the browser's rows give them, one a line.
+// The parameters' names (NameOf), one a line.
 CString NamesOf(const std::vector<CParameter*>& parameters);
-// One parameter's name as the browser's row gives it.
+// One parameter's name in a report line: the index the browser's row gives it,
+// one blank and its name ("1202 CONST SPEED 1").
 CString NameOf(CParameter& parameter);
 // The parameter's value as text with its unit ("4000.0 s").
 CString ValueOf(CParameter& parameter);

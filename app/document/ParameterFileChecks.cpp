@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "AppTexts.h"
 #include "CParameter.h"
 #include "ValueText.h"
 
@@ -46,7 +47,9 @@ std::optional<CString> PastDriveLimits(CParameter& onDrive, CParameter& inFile) 
     const valuetext::TypedRange range = onDrive.GetTypedRange();
     const valuetext::TypedCheck check = valuetext::CheckNumber(*number, range);
     if (check.IsTaken()) return std::nullopt;
-    const valuetext::RefusalWords words = valuetext::LibraryRefusalWords();
+    // The library's words ask to enter a number; here nothing is typed.
+    valuetext::RefusalWords words = valuetext::LibraryRefusalWords();
+    words.outOfRange = AppTexts::Load(kPastLimitsValue);
     CString value = dtoa(*number, valuetext::DecimalsOf(onDrive.GetResolution()));
     value.Replace(L'.', words.decimalMark);
     return valuetext::RefusalText(words, check, onDrive.GetShownName(), value, range);

@@ -14,8 +14,9 @@ namespace parfilechecks {
 // A file's value held against the drive's limits of its parameter before
 // anything is written: the value as the drive reads its raw value (the drive's
 // data type and resolution), against the drive's range (CParameter::GetTypedRange).
-// Past it, the refusal in the library's words (valuetext::RefusalText): the
-// parameter, the value, the limits and the unit. Nothing for a value within
+// Past it, a line of the question that names it (valuetext::RefusalText with
+// the question's own words, 13063, where nothing is typed): the parameter,
+// the file's value, the limits and the unit. Nothing for a value within
 // them, and for what is no plain number (a list, a time, a hexadecimal value,
 // a large drive's data), which the drive's own refusal guards.
 std::optional<CString> PastDriveLimits(CParameter& onDrive, CParameter& inFile);
@@ -43,6 +44,7 @@ constexpr UINT kNoValuesForDrive = 13083;                // REPLACE: the path
 constexpr UINT kPastLimitsQuestion = 13060;              // REPLACE: the refusals
 constexpr UINT kPastLimitsMore = 13061;                  // REPLACE: how many more the question does not list
 constexpr UINT kPastLimitsReason = 13062;                // a report line's reason
+constexpr UINT kPastLimitsValue = 13063;                 // one value of the question (REPLACEPARAM, REPLACETEXT, ...)
 constexpr UINT kDownloadedCount = 13085;                 // REPLACE_WRITTEN of REPLACE_TOTAL
 constexpr UINT kFileHoldsNoValue = 13086;                // a report line: REPLACE_NAME
 constexpr UINT kFileLacksValue = 13087;                  // a report line: REPLACE_NAME

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cwctype>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -137,7 +136,7 @@ bool CMonitorSettingsLogic::ReadXAxisLength(const CString& text, int& seconds) {
     long long read = 0;
     const auto [end, error] = std::from_chars(narrow.data() + from, narrow.data() + narrow.size(), read);
     if (from == narrow.size() || error != std::errc() || end != narrow.data() + narrow.size()) return false;
-    if (read < 1 || read > std::numeric_limits<int>::max()) return false;
+    if (read < 1 || read > kMaxXAxisLength) return false;
     seconds = static_cast<int>(read);
     return true;
 }
@@ -723,7 +722,9 @@ bool CMonitorSettingsLogic::OnOK(MonitorSettingsForm& form) {
     int xAxisLength = 0;
     const bool xAxisOk = ReadXAxisLength(form.xAxisLength, xAxisLength);
     if (!xAxisOk) {
-        m_prompt.Tell(AppTexts::Load(MonitorText::kXAxisLengthRefused), pvn::MB_ICONWARNING);
+        m_prompt.Tell(AppTexts::LoadReplaced(MonitorText::kXAxisLengthRefused, L"REPLACEMAX",
+                                             CString::FormatC(L"%d", kMaxXAxisLength)),
+                      pvn::MB_ICONWARNING);
         FocusFirst(form, MonitorSettingsForm::Field::XAxisLength);
     }
     int maxY = 0;

@@ -34,6 +34,9 @@ public:
     static constexpr int kAutoMaximumStart = 2000;
     static constexpr int kAutoMinimumStart = 1;
     static constexpr int kDefaultXAxisLength = 20;
+    // A day: the chart's time labels and its right edge text fit at every
+    // window size; a longer one would cut them.
+    static constexpr int kMaxXAxisLength = 86400;
     static constexpr int kStopValueDecimals = 4;
 
     CMonitorSettingsLogic(CAppSettings& settings, IUserPrompt& prompt);
@@ -83,9 +86,9 @@ public:
     // A whole number, an optional sign and digits with blanks around them; false
     // for anything else. Beyond the int range it stops at its ends.
     static bool ReadWhole(const CString& text, int& value);
-    // The X-axis length in seconds as the record stores it: a whole number from 1
-    // to the largest the record holds; false for anything else, a fraction and a
-    // length past the record's range among them (never cut to fit).
+    // The X-axis length in seconds: a whole number from 1 to kMaxXAxisLength;
+    // false for anything else, a fraction and a longer length among them (never
+    // cut to fit).
     static bool ReadXAxisLength(const CString& text, int& seconds);
     // The coefficient that brings a signal's maximum m to the axis maximum M.
     static double AutoCoefficient(int axisMaximum, double signalMaximum);

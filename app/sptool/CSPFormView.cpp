@@ -263,6 +263,9 @@ void CSPFormView::ShowStoredErrors() {
 }
 
 void CSPFormView::ShowActiveState(int stateIndex) {
+    // One picture: no box is highlighted while the status bar says that the
+    // state is unknown (until its next read shows the status).
+    if (const CSPFrameWnd* frame = Frame(); frame && frame->IsStateUnknown()) stateIndex = SP_NO_STATE;
     m_model.ShowActiveState(stateIndex, IsOnline());
     m_diagram->Refresh();
 }

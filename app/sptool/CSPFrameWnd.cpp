@@ -181,6 +181,8 @@ void CSPFrameWnd::ShowStateUnknown() {
     if (m_statusWidget && !m_destroying) m_statusWidget->Bar().ShowStateUnknown();
 }
 
+bool CSPFrameWnd::IsStateUnknown() const { return m_statusWidget && m_statusWidget->Bar().ShowsStateUnknown(); }
+
 void CSPFrameWnd::BuildMenu() {
     for (const MenuPopup& popup : ToolMenu()) {
         QMenu* menu = menuBar()->addMenu(FrameText(popup.title));

@@ -66,6 +66,8 @@ public:
     // A read of the active state failed: the status bar says that the drive's
     // state is unknown, as the diagram highlights none.
     void ShowStateUnknown();
+    // The status bar says that the state is unknown: the diagram highlights none.
+    bool IsStateUnknown() const;
 
     // Holds the window's deletion while a step of the window runs.
     class Busy {

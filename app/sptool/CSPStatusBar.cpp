@@ -34,12 +34,14 @@ void CSPStatusBar::StopTimer() {
 void CSPStatusBar::ShowStateUnknown() {
     if (!m_value || !m_value->HasWindow() || !m_tool.IsOnline()) return;
     m_value->SetText(CLibraryFrame::LoadText(sptext::kStateUnknownText));
+    m_showsUnknown = true;
 }
 
 void CSPStatusBar::UpdateStatus() {
     if (!m_label || !m_value || !m_label->HasWindow() || !m_value->HasWindow()) return;
     const bool online = m_tool.IsOnline();
     if (!online) {
+        m_showsUnknown = false;
         m_label->Enable(false);
         m_value->SetText(CString());
         m_value->Enable(false);
@@ -48,7 +50,10 @@ void CSPStatusBar::UpdateStatus() {
     m_label->Enable(true);
     m_value->Enable(true);
     CString error;
-    if (SPShowValueListText(online, m_value, m_statusParameter, error)) return;
+    if (SPShowValueListText(online, m_value, m_statusParameter, error)) {
+        m_showsUnknown = false;
+        return;
+    }
     ShowStateUnknown();
     StopTimer();
     CErrorStorage::AddError(error);

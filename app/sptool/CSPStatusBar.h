@@ -39,6 +39,9 @@ public:
     // A read of the drive's state failed elsewhere (the diagram's): the value says
     // that the state is unknown until the bar's next read shows it.
     void ShowStateUnknown();
+    // The value says that the state is unknown (a failed read, here or the
+    // diagram's), and no read has shown the status since.
+    bool ShowsStateUnknown() const { return m_showsUnknown; }
     // The bar's window goes: the timer stops for good.
     void DestroyWindow();
     bool IsTimerRunning() const { return m_timerRunning; }
@@ -53,6 +56,7 @@ private:
     ISPPrompt& m_prompt;
     bool m_timerRunning = false;
     bool m_destroyed = false;
+    bool m_showsUnknown = false;
     std::optional<WORD> m_period;   // once started
     CParameter* m_statusParameter = nullptr;
 };

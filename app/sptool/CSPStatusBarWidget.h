@@ -14,6 +14,7 @@ public:
     ~CSPStatusBarWidget() override;
 
     CSPStatusBar& Bar() { return m_bar; }
+    const CSPStatusBar& Bar() const { return m_bar; }
     bool IsRefreshing() const { return m_timer.isActive(); }
 
 private:

@@ -249,6 +249,7 @@ FEEDBACK_SEL_DE = _german(FEEDBACK_SEL, _GERMAN_WORDS)
 ACT_INPUTS_DE = ["AI1", "AI2", "STROM", "MOMENT", "LEISTUNG", "KOMM IST 1",
                  "KOMM IST 2"]
 TO_MODE_DE = ["DIGITAL", "FREQUENZ"]
+SP_STATUS_DE = ["GESTOPPT", "LAEUFT", "PAUSE", "ERZWUNGEN", "FEHLER"]
 
 # (English list, German list) pairs the industrial drives carry in German.
 GERMAN_VALUE_TEXTS = [
@@ -262,4 +263,5 @@ GERMAN_VALUE_TEXTS = [
     (FEEDBACK_SEL, FEEDBACK_SEL_DE),
     (ACT_INPUTS, ACT_INPUTS_DE),
     (TO_MODE, TO_MODE_DE),
+    (SP_STATUS, SP_STATUS_DE),
 ]

@@ -6,7 +6,8 @@
 // the dialog after a change of a parameter that affects others, and hands its
 // parameters to the frame's transfer and print commands (CollectParameters), also
 // when it was never opened. "Close" only closes: every change was stored already;
-// a value refused (not stored) keeps the window open with it for correction.
+// a value refused (not stored) keeps the window open with it for correction
+// once, and the next "Close" closes without it.
 //
 // The object lives as long as the tool's frame and keeps the parameters it found;
 // its window exists only while it is open (DoModal, or Create for a caller that

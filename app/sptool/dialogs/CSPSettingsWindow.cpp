@@ -285,10 +285,9 @@ void CSPSettingsWindow::CloseByUser(int result) {
     // A refused value still in its field is the one in question, wherever the
     // focus went (the click on "Close" that left the field took it).
     const int row = RefusalTold(m_refused.row) ? m_refused.row : RowOf(focusWidget());
-    // Told already: Escape leaves it unstored, "Close" and Enter keep it for correction.
+    // Told already: the user has seen the refusal and closes; the value stays unstored.
     if (RefusalTold(row)) {
-        if (result == QDialog::Rejected) QDialog::done(result);
-        else KeepForCorrection(row);
+        QDialog::done(result);
         return;
     }
     if (!Commit(row)) {

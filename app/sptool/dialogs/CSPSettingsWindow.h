@@ -9,9 +9,10 @@
 //
 // A value the handler refused (not stored: past its limits, not taken) stays in
 // its field for correction: the focus goes back to it, its text selected, and
-// the user's "Close", Enter or Escape keep the window open. Escape or closing
-// the window with the refused text unchanged then close it, the value not
-// stored; the program's own closing always closes.
+// the "Close", Enter or Escape that made the refusal keep the window open, so
+// the user sees what was refused. Once told, "Close", Enter, Escape or closing
+// the window with the refused text unchanged close it, the value not stored;
+// the program's own closing always closes.
 #include <QDialog>
 #include <functional>
 #include <vector>

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "AppTexts.h"
-#include "BrowserRowTexts.h"
 #include "CErrorStorage.h"
 #include "CLibraryDriveFixture.h"
 #include "CParameter.h"
@@ -167,7 +166,7 @@ TEST_F(ChangedValuesOnSimulator, AMarkGoesOnlyForAValueTheDriveHoldsAndTheOthers
         EXPECT_THAT(report, Not(HasSubstr("reading it back"))) << "a write taken after all is no news";
         ASSERT_EQ(outcome.lines.size(), notWritten.size());
         for (CParameter* parameter : {m_speed1, m_speed2}) {
-            const std::string name = browser::ParameterRowName(*parameter, false).ToUtf8();
+            const std::string name = changedvalues::NameOf(*parameter).ToUtf8();
             EXPECT_EQ(parameter->IsModified() != 0, report.find(name) != std::string::npos) << name << ": " << report;
         }
         // Written again once the drive takes it, the value loses its mark.
@@ -204,8 +203,8 @@ TEST_F(ChangedValuesOnSimulator, AWriteTakenAfterAllGoesWithoutAWord) {
     EXPECT_EQ(held, DriveValue(kDeceler));
     EXPECT_EQ(outcome.written, 1u);
     EXPECT_EQ(outcome.notWritten, std::vector<CParameter*>{deceler});
-    const CString name = browser::ParameterRowName(*deceler, false);
-    EXPECT_EQ(outcome.lines, CStringArray{name + L": " + deceler->GetStringValue() +
+    // The line names the parameter by number and name, one blank between.
+    EXPECT_EQ(outcome.lines, CStringArray{L"2203 DECELER TIME 1: " + deceler->GetStringValue() +
                                           L" s was not written. The drive has no such register (illegal data "
                                           L"address). Its limits are 0 to 1800 s."});
     EXPECT_EQ(changedvalues::ReportText(outcome), AppTexts::LoadReplaced(11015, L"REPLACE", outcome.lines[0]) + L"\n");
@@ -338,7 +337,7 @@ TEST_F(SapChangedValuesOnSimulator, AChangedValueOfTheGroupNeverWrittenKeepsItsM
         EXPECT_TRUE(flags->IsModified());
         EXPECT_EQ(flags->GetDWValue(), kTypedFlags) << "the user's value stays";
         EXPECT_THAT(report, HasSubstr("were not written to the drive"));
-        EXPECT_THAT(report, HasSubstr(browser::ParameterRowName(*flags, true).ToUtf8()));
-        EXPECT_THAT(report, Not(HasSubstr(browser::ParameterRowName(*acceler, true).ToUtf8())));
+        EXPECT_THAT(report, HasSubstr(changedvalues::NameOf(*flags).ToUtf8()));
+        EXPECT_THAT(report, Not(HasSubstr(changedvalues::NameOf(*acceler).ToUtf8())));
     }
 }

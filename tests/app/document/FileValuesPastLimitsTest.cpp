@@ -1,17 +1,17 @@
 // A file whose values lie outside the drive's limits, opened into the online
 // drive (a parameter file) or restored into the drive on the bus (a backup
 // file): before anything is written the user is asked, with each such value
-// named in the refusal's words (parameter, value, limits, unit); No writes
+// named with the drive's limits (parameter, value, limits, unit); No writes
 // nothing, Yes writes the file's other values, and what the restore or the
 // download came to names the values it did not write.
 #include <fstream>
 #include <iterator>
 
-#include "BrowserRowTexts.h"
 #include "CLibraryFrame.h"
 #include "CParameterFileLoad.h"
 #include "CWarningsReportedDlg.h"
 #include "CWinApp.h"
+#include "ChangedValueDownload.h"
 #include "ParameterDocumentsFixture.h"
 #include "QtUserPrompt.h"
 
@@ -78,9 +78,9 @@ TEST_P(FileValuesPastLimits, AreNamedBeforeAnythingIsWrittenAndTheUserChoosesThe
     ASSERT_TRUE(online && online->IsOnline());
     const CString frequency = Parameter(online, L"2008")->GetShownName();
     const CString deceleration = Parameter(online, L"2203")->GetShownName();
-    const CString frequencyRow = browser::ParameterRowName(*Parameter(online, L"2008"), false);
-    const CString decelerationRow = browser::ParameterRowName(*Parameter(online, L"2203"), false);
-    const CString refusedRow = browser::ParameterRowName(*Parameter(online, L"2205"), false);
+    const CString frequencyRow = changedvalues::NameOf(*Parameter(online, L"2008"));
+    const CString decelerationRow = changedvalues::NameOf(*Parameter(online, L"2203"));
+    const CString refusedRow = changedvalues::NameOf(*Parameter(online, L"2205"));
     const std::uint16_t heldFrequency = DriveValue(kRegisterAC, kMaximumFrequency);
     const std::uint16_t heldDeceleration = DriveValue(kRegisterAC, kDecelerationTime);
     // The drive holds another value than the file's, and refuses the file's.
@@ -91,11 +91,12 @@ TEST_P(FileValuesPastLimits, AreNamedBeforeAnythingIsWrittenAndTheUserChoosesThe
         guitest::ProcessEvents();
         ScanNodes(kRegisterAC, kRegisterAC);
     }
-    // The question, in the refusal's words, each value with the drive's limits and unit.
+    // The question names each value with the drive's limits and unit, and asks
+    // for nothing to be typed.
     const CString refusals = L"For parameter " + frequency +
-                             L", 600 is outside its limits. Please enter a number from -500 to 500 Hz.\n\n"
+                             L" the file holds 600. The drive takes values from -500 to 500 Hz.\n\n"
                              L"For parameter " +
-                             deceleration + L", 4000 is outside its limits. Please enter a number from 0 to 1800 s.";
+                             deceleration + L" the file holds 4000. The drive takes values from 0 to 1800 s.";
     const CString question = AppTexts::LoadReplaced(13060, L"REPLACE", refusals);
     RecordWrites(kRegisterAC);
     // The question shown for real once, over the main window.
@@ -183,9 +184,8 @@ TEST(FileValuesPastLimitsQuestion, NamesTheFirstTenAndCountsTheOthers) {
     CParameterFileLoad::DriveSide drive;
     const auto refusal = [](int i) {
         return CString::FormatC(
-            L"For parameter 20%02d MAXIMUM FREQ %d, 600 is outside its limits. Please enter a "
-            L"number from -500 to 500 Hz.",
-            i, i);
+            L"For parameter 20%02d MAXIMUM FREQ %d the file holds 600. The drive takes values from -500 to 500 Hz.", i,
+            i);
     };
     for (int i = 0; i < 12; ++i) drive.pastLimits.push_back({CString::FormatC(L"20/%d", i), refusal(i)});
     ScriptedPrompt prompt;

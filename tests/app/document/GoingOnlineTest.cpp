@@ -9,15 +9,15 @@
 #include <utility>
 
 #include "AppTexts.h"
-#include "BrowserRowTexts.h"
 #include "CDriveInfo.h"
-#include "CMDIChildWnd.h"
 #include "CIconStatusBar.h"
+#include "CMDIChildWnd.h"
 #include "CParameter.h"
-#include "CParameterTreeLock.h"
 #include "CParameterGroup.h"
 #include "CParameterSet.h"
+#include "CParameterTreeLock.h"
 #include "CTarget.h"
+#include "ChangedValueDownload.h"
 #include "OnlineFixture.h"
 
 using namespace online;
@@ -191,8 +191,8 @@ TEST_F(GoingOnline, AChangedValueTheDriveRefusesOnTheWayOnlineIsNamed) {
     CString reported;
     for (const auto& entry : m_prompt->Entries())
         if (entry.kind == ScriptedPrompt::Kind::Warnings) reported += entry.text;
-    EXPECT_NE(reported.Find(browser::ParameterRowName(*refused, false)), -1) << reported.ToUtf8();
-    EXPECT_EQ(reported.Find(browser::ParameterRowName(*taken, false)), -1) << reported.ToUtf8();
+    EXPECT_NE(reported.Find(changedvalues::NameOf(*refused)), -1) << reported.ToUtf8();
+    EXPECT_EQ(reported.Find(changedvalues::NameOf(*taken)), -1) << reported.ToUtf8();
 }
 
 TEST_F(GoingOnline, AForcedOnlineDocumentGoesOnlineOnlyWithItsModelOrWithTheUsersConsent) {

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "AppTexts.h"
-#include "BrowserRowTexts.h"
 #include "CBrowserListView.h"
 #include "CBrowserModel.h"
 #include "CDriveCommands.h"
@@ -292,8 +291,8 @@ TEST_F(Reconnection, AChangeTheDriveRefusesOnTheWayBackStaysMarkedAndIsNamed) {
     const std::vector<std::string> boxes = BoxesBesidesTheLoss();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0], AppTexts::Load(169).ToUtf8());
-    EXPECT_NE(boxes[1].find(browser::ParameterRowName(*refused, false).ToUtf8()), std::string::npos) << boxes[1];
-    EXPECT_EQ(boxes[1].find(browser::ParameterRowName(*written, false).ToUtf8()), std::string::npos) << boxes[1];
+    EXPECT_NE(boxes[1].find(changedvalues::NameOf(*refused).ToUtf8()), std::string::npos) << boxes[1];
+    EXPECT_EQ(boxes[1].find(changedvalues::NameOf(*written).ToUtf8()), std::string::npos) << boxes[1];
 }
 
 // A change whose write meets the drive not answering on the way back keeps the
@@ -340,7 +339,7 @@ TEST_F(Reconnection, AChangeWhoseWriteGetsNoAnswerOnTheWayBackIsNamedInABoxThatI
     EXPECT_NE(boxes[1].find(CCommunicationFacade::GetErrorMessage(pvn::comm::kNoAnswer, false).ToUtf8()),
               std::string::npos)
         << boxes[1];
-    EXPECT_NE(boxes[1].find(browser::ParameterRowName(*changed, false).ToUtf8()), std::string::npos) << boxes[1];
+    EXPECT_NE(boxes[1].find(changedvalues::NameOf(*changed).ToUtf8()), std::string::npos) << boxes[1];
 }
 
 // A value whose read failed as the drive went is not read, never the user's

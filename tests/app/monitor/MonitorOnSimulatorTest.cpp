@@ -24,16 +24,18 @@
 #include <sstream>
 
 #include "AppTexts.h"
+#include "BuildDriveOnBus.h"
+#include "CCheckTreeCtrl.h"
 #include "CCommunicationFacade.h"
 #include "CDriveLibrary.h"
 #include "CDriveSimulator.h"
-#include "CCheckTreeCtrl.h"
 #include "CMonitorBrowserServices.h"
 #include "CMonitorController.h"
 #include "CMonitorFrame.h"
 #include "CMonitorPrintJob.h"
 #include "CMonitorSampleListModel.h"
 #include "CMonitorSettingsDlg.h"
+#include "CMonitorSettingsLogic.h"
 #include "CMonitorSignalBar.h"
 #include "CMonitorView.h"
 #include "CMultiDocTemplate.h"
@@ -45,7 +47,6 @@
 #include "CommStatus.h"
 #include "CommandIds.h"
 #include "GPrintSetup.h"
-#include "BuildDriveOnBus.h"
 #include "MonitorTestSupport.h"
 #include "MonitorWindow.h"
 #include "PrintTestSupport.h"
@@ -438,6 +439,19 @@ std::vector<QRect> TickLabelRects(QCustomPlot& plot) {
     return rects;
 }
 
+// The texts the chart writes beside its plot (the window's ends under the time
+// axis): each stands whole within the chart's widget.
+bool ChartTextsFit(QCustomPlot& plot) {
+    for (int i = 0; i < plot.itemCount(); ++i) {
+        const auto* text = qobject_cast<QCPItemText*>(plot.item(i));
+        if (!text) continue;
+        const QPointF at = text->position->pixelPosition();
+        const int width = QFontMetrics(text->font()).horizontalAdvance(text->text());
+        if (at.x() < 0 || at.x() + width > plot.width()) return false;
+    }
+    return true;
+}
+
 // A new settings folder: the monitor's first Start opens Monitoring Settings on
 // y limits the program chose, and OK takes them (no "Invalid Y-axis limits").
 TEST_F(MonitorOnSimulator, AFreshMonitorsFirstStartOpensItsSettingsOnLimitsOkTakes) {
@@ -513,8 +527,9 @@ TEST_F(MonitorOnSimulator, AutoYAxisSpansTheTraceAndANewWindowKeepsTheChoice) {
 bool RowsFit(QAbstractItemView& view) { return view.sizeHintForColumn(0) <= view.viewport()->width(); }
 
 // At the sizes of a small and a large screen's main window, a new monitor window
-// opens inside the MDI area, and its time axis reads at 1 s, 1 min and 1 h in
-// view: labels apart, the window's length shown.
+// opens inside the MDI area, and its time axis reads at 1 s, 1 min, 1 h and the
+// longest length the settings take, a day, in view: labels apart, the window's
+// length shown, the window's ends written whole.
 TEST_F(MonitorOnSimulator, TheWindowOpensInsideTheAreaAndItsTimeAxisReadsAtEveryLength) {
     CMainFrame& main = *m_app->GetMainFrame();
     for (const QSize size : {QSize(1100, 720), QSize(1600, 1000)}) {
@@ -533,7 +548,7 @@ TEST_F(MonitorOnSimulator, TheWindowOpensInsideTheAreaAndItsTimeAxisReadsAtEvery
         frame.RunToolbarCommand(Cmd::MonitorStart);
         ASSERT_TRUE(PollUntil([&] { return EachSignalHasSamples(40); }, std::chrono::seconds(20)));
         frame.RunToolbarCommand(Cmd::MonitorStop);
-        for (const int seconds : {1, 60, 3600}) {
+        for (const int seconds : {1, 60, 3600, CMonitorSettingsLogic::kMaxXAxisLength}) {
             SCOPED_TRACE(testing::Message() << seconds << " s in view");
             RunSettings(view, [seconds](CMonitorSettingsDlg& dialog) {
                 Type(dialog, "xAxisLength", QString::number(seconds));
@@ -546,6 +561,7 @@ TEST_F(MonitorOnSimulator, TheWindowOpensInsideTheAreaAndItsTimeAxisReadsAtEvery
             const std::vector<QRect> labels = TickLabelRects(plot);
             EXPECT_GE(labels.size(), 3u);
             for (std::size_t i = 1; i < labels.size(); ++i) EXPECT_LT(labels[i - 1].right(), labels[i].left()) << i;
+            EXPECT_TRUE(ChartTextsFit(plot));
             guitest::SaveScreenSnapshot(&main, "monitor_" + std::to_string(size.width()) + "x" +
                                                    std::to_string(size.height()) + "_" + std::to_string(seconds) + "s");
         }

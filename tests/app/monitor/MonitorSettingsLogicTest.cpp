@@ -213,14 +213,19 @@ TEST_F(MonitorSettingsLogicTest, AValueOutOfItsLimitsKeepsTheDialogOpenWithItsMe
 // A field the user emptied or left at a sign is no value: OK names the field
 // (and the signal whose value it is), the dialog stays open with its focus
 // there, and nothing reaches the drive. So is a coefficient of 0 (every value
-// drawn as 0), an X-axis length under one second and a Y minimum that is not
-// below the maximum.
+// drawn as 0) or one not written in digits (the message says which form is
+// taken), an X-axis length under one second or longer than the chart shows, and
+// a Y minimum that is not below the maximum.
 TEST_F(MonitorSettingsLogicTest, AFieldThatHoldsNoUsableValueIsRefusedByName) {
     using Field = MonitorSettingsForm::Field;
     const CString invalidLimits = L"Invalid Y-axis limits. Check Min/Max Y-axis values.";
-    const CString coefficient = L"The coefficient of 1.02 SPEED must be a number other than 0.";
-    const CString stopValue = L"The stop value of 1.02 SPEED must be a number.";
-    const CString xAxis = L"The X-axis length must be a whole number of seconds from 1 to 2147483647.";
+    const CString coefficient =
+        L"The coefficient of 1.02 SPEED must be a number other than 0, written in digits with "
+        L"at most one decimal point (such as 2 or 0.25).";
+    const CString stopValue =
+        L"The stop value of 1.02 SPEED must be a number written in digits with at most one "
+        L"decimal point (such as 150 or -2.5).";
+    const CString xAxis = L"The X-axis length must be a whole number of seconds from 1 to 86400.";
     struct Case {
         const char* name;
         CString MonitorSettingsForm::*field;
@@ -232,6 +237,9 @@ TEST_F(MonitorSettingsLogicTest, AFieldThatHoldsNoUsableValueIsRefusedByName) {
         {"a coefficient of a sign alone", &MonitorSettingsForm::coefficient, L"-", coefficient, Field::Coefficient},
         {"a coefficient of 0", &MonitorSettingsForm::coefficient, L"0,00", coefficient, Field::Coefficient},
         {"a negative coefficient", &MonitorSettingsForm::coefficient, L"-0,5", L"", Field::None},
+        {"a coefficient with an exponent", &MonitorSettingsForm::coefficient, L"1e3", coefficient, Field::Coefficient},
+        {"a coefficient of nan", &MonitorSettingsForm::coefficient, L"nan", coefficient, Field::Coefficient},
+        {"a stop value with an exponent", &MonitorSettingsForm::stopValue, L"1e3", stopValue, Field::StopValue},
         {"empty stop value", &MonitorSettingsForm::stopValue, L"", stopValue, Field::StopValue},
         {"a stop value of a sign alone", &MonitorSettingsForm::stopValue, L"-", stopValue, Field::StopValue},
         {"a stop value of 0", &MonitorSettingsForm::stopValue, L"0", L"", Field::None},
@@ -239,7 +247,10 @@ TEST_F(MonitorSettingsLogicTest, AFieldThatHoldsNoUsableValueIsRefusedByName) {
         {"an X-axis length of 0", &MonitorSettingsForm::xAxisLength, L"0", xAxis, Field::XAxisLength},
         {"an X-axis length of 1", &MonitorSettingsForm::xAxisLength, L"1", L"", Field::None},
         {"a fraction of a second", &MonitorSettingsForm::xAxisLength, L"1.5", xAxis, Field::XAxisLength},
-        {"the longest length the record holds", &MonitorSettingsForm::xAxisLength, L"2147483647", L"", Field::None},
+        {"a day, the longest the chart shows", &MonitorSettingsForm::xAxisLength, L"86400", L"", Field::None},
+        {"a second longer", &MonitorSettingsForm::xAxisLength, L"86401", xAxis, Field::XAxisLength},
+        {"the longest length the record holds", &MonitorSettingsForm::xAxisLength, L"2147483647", xAxis,
+         Field::XAxisLength},
         {"a length past the record's range", &MonitorSettingsForm::xAxisLength, L"2147483648", xAxis,
          Field::XAxisLength},
         {"a minimum above the maximum", &MonitorSettingsForm::minY, L"3500", invalidLimits, Field::MinY},
@@ -289,7 +300,9 @@ TEST_F(MonitorSettingsLogicTest, AnUnusableValueKeepsItsSignalShown) {
     EXPECT_EQ(form.focus, MonitorSettingsForm::Field::Coefficient);
     EXPECT_EQ(form.coefficient, CString(L"-")) << "the text stays to be mended";
     EXPECT_EQ(logic->WorkingMonitor(0)->GetMonitorScale(), 1.0);
-    EXPECT_EQ(prompt.Messages(), std::vector<CString>{L"The coefficient of 1.02 SPEED must be a number other than 0."});
+    EXPECT_EQ(prompt.Messages(), std::vector<CString>{L"The coefficient of 1.02 SPEED must be a number other than 0, "
+                                                      L"written in digits with at most one decimal point (such as 2 "
+                                                      L"or 0.25)."});
 
     form.coefficient = L"4";
     form.afterConditions = true;

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <atomic>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "CDriveBuilder.h"
@@ -269,11 +270,13 @@ TEST_F(SPCommonDialogsOnSimulator, AllGroupsPrintToPdfUnderTheirTitles) {
 }
 
 // A ramp time past its limits typed into the Ramp dialog: the refusal is a
-// box over the dialog (the program's own Qt prompt), and after it the dialog
-// is in front and open with the refused text in its field, selected for
-// correction, however the user left the field (Enter, "Close", Escape, Tab);
-// nothing reached the drive. Escape once more leaves it unstored and closes;
-// a corrected value is written and "Close" closes.
+// box over the dialog (the program's own Qt prompt), and nothing reaches the
+// drive. A click on "Close" that took the focus from the field closes the
+// dialog once the box is answered, the value unstored. Left by Enter, Escape
+// or Tab, the dialog is in front and open after the box with the refused text
+// in its field, selected for correction; then "Close" or Escape closes it with
+// the value unstored and nothing written, without a second box, and a
+// corrected value is written and "Close" closes.
 TEST_F(SPCommonDialogsOnSimulator, TheRampDialogKeepsARefusedValueForCorrectionAndStaysInFront) {
     ASSERT_NE(nullptr, Connect(kEightStates));
     std::atomic<int> writes{0};
@@ -300,8 +303,12 @@ TEST_F(SPCommonDialogsOnSimulator, TheRampDialogKeepsARefusedValueForCorrectionA
     hands.start();
 
     enum class Leave { Enter, Close, Escape, Tab };
-    for (const Leave leave : {Leave::Enter, Leave::Close, Leave::Escape, Leave::Tab}) {
-        SCOPED_TRACE(static_cast<int>(leave));
+    enum class Then { Correct, Close, Escape, Closed };
+    const std::pair<Leave, Then> cases[] = {{Leave::Enter, Then::Correct}, {Leave::Enter, Then::Close},
+                                            {Leave::Close, Then::Closed},  {Leave::Escape, Then::Escape},
+                                            {Leave::Tab, Then::Close},     {Leave::Tab, Then::Correct}};
+    for (const auto& [leave, then] : cases) {
+        SCOPED_TRACE(static_cast<int>(leave) * 10 + static_cast<int>(then));
         boxes = 0;
         CSPSettingsWindow* window = dialog.Create();
         window->setModal(true);
@@ -322,17 +329,26 @@ TEST_F(SPCommonDialogsOnSimulator, TheRampDialogKeepsARefusedValueForCorrectionA
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return boxes == 1; }, 10000)) << "the refusal is told";
         EXPECT_EQ(boxParent.data(), window) << "the box opens over the dialog";
+        if (then == Then::Closed) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000)) << "the click on Close closes";
+            EXPECT_EQ(Q(dialog.GetParameter(kAccelerationTime)->GetStringValue()), before) << "unstored";
+            EXPECT_EQ(writes, 0) << "nothing reached the drive";
+            dialog.DestroyWindow();
+            continue;
+        }
         EXPECT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow() && edit.hasFocus(); }, 5000))
             << "the dialog in front, the refused field in hand";
         EXPECT_TRUE(window->isVisible()) << "the dialog stays open";
         EXPECT_EQ(edit.text(), QStringLiteral("5000"));
         EXPECT_EQ(edit.selectedText(), QStringLiteral("5000")) << "selected for correction";
         EXPECT_EQ(writes, 0) << "nothing reached the drive";
-        if (leave == Leave::Escape) {
-            QTest::keyClick(&edit, Qt::Key_Escape);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000)) << "Escape again closes";
+        if (then != Then::Correct) {
+            if (then == Then::Escape) QTest::keyClick(&edit, Qt::Key_Escape);
+            else QTest::mouseClick(window->CloseButton(), Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000)) << "told once, it closes";
             EXPECT_EQ(boxes, 1) << "without a second box";
             EXPECT_EQ(Q(dialog.GetParameter(kAccelerationTime)->GetStringValue()), before) << "unstored";
+            EXPECT_EQ(writes, 0) << "nothing reached the drive";
             dialog.DestroyWindow();
             continue;
         }

@@ -1,7 +1,8 @@
 // The tool's logic against the library's drives served by the simulator on a
 // pseudo-terminal: the shape and the connection table of each drive's programme,
 // and the programme started, paused, forced, resumed, reset and stopped from the
-// run commands while the active state (01.68) and the status bar (01.67) follow.
+// run commands while the active state (01.68) and the status bar (01.67) follow,
+// the status in the drive's language.
 #include <gmock/gmock.h>
 
 #include <atomic>
@@ -161,6 +162,28 @@ TEST_F(SPToolOnSimulator, TheRunCommandsDriveTheSimulatedProgrammeAndTheActiveSt
         EXPECT_TRUE(bar.IsTimerRunning());
         EXPECT_THAT(prompt.warnings, IsEmpty());
         EXPECT_THAT(prompt.boxes, IsEmpty());
+    }
+}
+
+// The status bar shows the drive's own text for 01.67, in the drive's language:
+// a drive whose language (99.01) is DEUTSCH names its programme's status in German.
+TEST_F(SPToolOnSimulator, TheStatusIsTheDrivesTextInTheDrivesLanguage) {
+    constexpr WORD kGerman = 2;
+    for (WORD node : {kEightStates, kExtended, kSixteenBasic}) {
+        SCOPED_TRACE(node);
+        m_services.Sap(node)->SetParameterValue(99, 1, kGerman);
+        CTarget* drive = Connect(node);
+        ASSERT_NE(nullptr, drive);
+        RecordingPrompt prompt;
+        FakeControl label, status;
+        FakeTimer timer;
+        CSPStatusBar bar(&label, &status, timer, m_tool, prompt);
+        CParameter* statusParameter = nullptr;
+        ASSERT_TRUE(SPFindParameter(SPGetRootGroup(drive), statusParameter, L"0167"));
+        bar.SetStatusParameter(statusParameter);
+        bar.OnTimer();
+        EXPECT_EQ(CString(L"GESTOPPT"), status.text);
+        EXPECT_THAT(prompt.warnings, IsEmpty());
     }
 }
 

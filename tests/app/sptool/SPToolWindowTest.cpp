@@ -369,11 +369,13 @@ TEST_F(SPToolWindow, TheActiveStateIsReadOnAThreadOfItsOwnOneReadAtATime) {
 }
 
 // A failed read says nothing and ends nothing: while reads fail no box is
-// highlighted (the drive's state is not known), and the next read that succeeds
-// highlights the state the drive is in by then. The status bar's own failed
-// read stops its reads until the document has gone offline and online again. A
-// read asked for before the document went offline and online that fails
-// afterwards tells nothing of the drive back online.
+// highlighted (the drive's state is not known) and the status bar says so; the
+// highlight follows the status bar: once its next read shows the status, the
+// next read that succeeds highlights the state the drive is in by then. The
+// status bar's own failed read says the state is unknown too, so that no box is
+// highlighted, and stops its reads until the document has gone offline and
+// online again. A read asked for before the document went offline and online
+// that fails afterwards tells nothing of the drive back online.
 TEST_F(SPToolWindow, WhileReadsFailNoStateIsShownAndTheReadsGoOn) {
     CSPFormView* view = OpenSample();
     ASSERT_NE(nullptr, view);
@@ -399,6 +401,13 @@ TEST_F(SPToolWindow, WhileReadsFailNoStateIsShownAndTheReadsGoOn) {
     state->SetDriveValue(3);
     ASSERT_TRUE(guitest::PollUntil([&] {
         view->OnTimer();
+        return !view->IsActiveStateUnknown();
+    }));
+    EXPECT_EQ(SP_NO_STATE, HighlightedState(view)) << "the status still says unknown";
+    bar->Bar().OnTimer();
+    EXPECT_NE(ToQString(CLibraryFrame::LoadText(sptext::kStateUnknownText)), statusValue->text());
+    ASSERT_TRUE(guitest::PollUntil([&] {
+        view->OnTimer();
         return HighlightedState(view) == 2;
     }));
     EXPECT_GE(state->Reads(), reads + 4) << "each tick read again";
@@ -410,12 +419,22 @@ TEST_F(SPToolWindow, WhileReadsFailNoStateIsShownAndTheReadsGoOn) {
     EXPECT_FALSE(bar->IsRefreshing());
     ASSERT_EQ(1u, m_prompt->Entries().size()) << "the status bar's failure";
     EXPECT_EQ(ScriptedPrompt::Kind::Warnings, m_prompt->Entries()[0].kind);
+    EXPECT_EQ(ToQString(CLibraryFrame::LoadText(sptext::kStateUnknownText)), statusValue->text());
+    // The diagram's reads go on and succeed, but the status says unknown: no box.
+    const int readsBefore = state->Reads();
+    ASSERT_TRUE(guitest::PollUntil([&] {
+        view->OnTimer();
+        return state->Reads() >= readsBefore + 2;
+    }));
+    EXPECT_FALSE(view->IsActiveStateUnknown());
+    EXPECT_EQ(SP_NO_STATE, HighlightedState(view)) << "the status says unknown";
     // Offline and online again: the status bar reads again.
     document->SetOnline(false);
     view->OnTimer();
     EXPECT_EQ(SP_NO_STATE, HighlightedState(view)) << "offline";
     document->SetOnline(true);
     EXPECT_TRUE(bar->IsRefreshing());
+    bar->Bar().OnTimer();   // its next tick shows the status
 
     // A read on its way while the document goes offline and online fails after
     // the switch: it tells nothing, and the reads go on.
