@@ -51,7 +51,9 @@ protected:
                                                  followedDuringWork = working.load();
                                                  running = false;
                                              }};
-                                 }});
+                                 },
+                                 {},
+                                 {}});
         auto* layout = new QVBoxLayout(&box);
         layout->addWidget(edit);
         layout->addWidget(plain);
@@ -244,7 +246,8 @@ TEST_F(BusyStop, TheDrivesPictureFollowsAtEachLookOfBusyWork) {
                              [&] {
                                  ++follows;
                                  return somethingNew;
-                             }});
+                             },
+                             {}});
     {
         const CHeldDriveStop::Busy work;
         for (const bool shown : {false, true}) {
@@ -268,7 +271,7 @@ TEST_F(BusyStop, TheDrivesPictureFollowsAtEachLookOfBusyWork) {
 // more, and the looks after it do not.
 TEST_F(BusyStop, TheLookAfterTheLastOfferOfTheStopTakesTheEventsOnceMore) {
     CountingWindow window;
-    CHeldDriveStop::Install({[this] { return running; }, [this] { ++stops; }, {}, [] { return false; }});
+    CHeldDriveStop::Install({[this] { return running; }, [this] { ++stops; }, {}, [] { return false; }, {}});
     const auto transactions = [] {
         for (int transaction = 0; transaction < 5; ++transaction) {
             pvn::BusyThread::Pause();

@@ -151,7 +151,7 @@ constexpr int kDeadlineMs = 10000;
 class FollowingBox : public ::testing::Test {
 protected:
     FollowingBox() {
-        CHeldDriveStop::Install({[this] { return running; }, [this] { running = false; }});
+        CHeldDriveStop::Install({[this] { return running; }, [this] { running = false; }, {}, {}, {}});
     }
     ~FollowingBox() override { CHeldDriveStop::Install({}); }
 

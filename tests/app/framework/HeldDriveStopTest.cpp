@@ -35,7 +35,10 @@ protected:
                                  [this] {
                                      ++stops;
                                      running = false;
-                                 }});
+                                 },
+                                 {},
+                                 {},
+                                 {}});
     }
     ~HeldDriveStop() override { CHeldDriveStop::Install({}); }
 
