@@ -15,7 +15,9 @@
 // - the values the page shows of parameters read before: a frame for each run
 //   of neighbouring registers;
 // - the permitted values of each list the page shows whose values were not
-//   read before (a list read on an earlier page stays read).
+//   read before (a list read on an earlier page stays read), upwards from
+//   below its lowest value, as many an answer as its room holds
+//   (bench/support/PermittedValuesFloor.h).
 // Which groups and parameters were read is the benchmark's own account of the
 // run, from the tree as the wizard found it, never the program's marks (a
 // group of which the wizard read parameters alone is not read whole); whether
