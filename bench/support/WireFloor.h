@@ -88,6 +88,30 @@ public:
     // value, a length byte and the text's bytes each), and one answer that
     // finds none left. textBytes: each value's text on the wire, in order out.
     void AddPermittedSide(const std::vector<std::size_t>& textBytes) {
+        AddPermittedAnswers(textBytes);
+        Add("permitted_values", {kTextValuesRequest, kTextValuesAnswer});
+    }
+    // A list's permitted values read upwards from below the lowest by the value
+    // texts service, asking for as many as the values from the lowest to the
+    // highest: as many values an answer as its room holds; a list without gaps
+    // ends with the answer that holds its highest value, one with gaps (fewer
+    // values than asked for) with one answer more that finds none left.
+    void AddPermittedRange(const std::vector<std::size_t>& textBytes, bool gaps) {
+        AddPermittedAnswers(textBytes);
+        if (gaps || textBytes.empty()) Add("permitted_values", {kTextValuesRequest, kTextValuesAnswer});
+    }
+    // A list of raw values read upwards from below the lowest: one question a
+    // value and one that finds none above the highest.
+    void AddPermittedList(int values) { Add("permitted_values", kNeighbours, values + 1); }
+    void AddSingleWrites(int count) { Add("register_write", kSingleWrite, count); }
+
+    double Seconds() const { return m_seconds; }
+    int Transactions() const { return m_transactions; }
+    const std::map<std::string, int>& Kinds() const { return m_kinds; }
+
+private:
+    // The answers that carry the values, each as full as its room allows.
+    void AddPermittedAnswers(const std::vector<std::size_t>& textBytes) {
         std::size_t used = 1;   // the count byte
         std::size_t answer = kTextValuesAnswer;
         for (const std::size_t text : textBytes) {
@@ -101,18 +125,8 @@ public:
             answer += entry;
         }
         if (answer > kTextValuesAnswer) Add("permitted_values", {kTextValuesRequest, answer});
-        Add("permitted_values", {kTextValuesRequest, kTextValuesAnswer});
     }
-    // A list of raw values read upwards from below the lowest: one question a
-    // value and one that finds none above the highest.
-    void AddPermittedList(int values) { Add("permitted_values", kNeighbours, values + 1); }
-    void AddSingleWrites(int count) { Add("register_write", kSingleWrite, count); }
 
-    double Seconds() const { return m_seconds; }
-    int Transactions() const { return m_transactions; }
-    const std::map<std::string, int>& Kinds() const { return m_kinds; }
-
-private:
     CWireTime m_wire;
     double m_seconds = 0;
     int m_transactions = 0;

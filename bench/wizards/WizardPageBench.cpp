@@ -6,8 +6,9 @@
 // - the writes the press made (each its own single write: the drive's answer
 //   to each value is told for that value);
 // - where a write changed the drive's structure (a parameter that changes
-//   others took another value than the drive held before): the drive's group
-//   list, and every group the page shows read again;
+//   others took another value than the drive held before): every group and
+//   parameter the page shows read again, and the drive's group list where a
+//   group was read whole (parameters read alone are found again alone);
 // - each parameter the page shows that was not read before (of a drive fresh
 //   from the bus, or after such a change), read alone as the drive allows it:
 //   its walk's answer, its status word and its value (a group read whole only
@@ -15,7 +16,9 @@
 // - the values the page shows of parameters read before: a frame for each run
 //   of neighbouring registers;
 // - the permitted values of each list the page shows whose values were not
-//   read before (a list read on an earlier page stays read).
+//   read before (a list read on an earlier page stays read), upwards from
+//   below its lowest value, as many an answer as its room holds
+//   (bench/support/PermittedValuesFloor.h).
 // Which groups and parameters were read is the benchmark's own account of the
 // run, from the tree as the wizard found it, never the program's marks (a
 // group of which the wizard read parameters alone is not read whole); whether
@@ -183,7 +186,9 @@ public:
                 structureChanged = true;
         }
         if (structureChanged) {
-            floor.AddGroupRing(static_cast<int>(Groups(drive).size()));
+            // The group list only where a group was read whole: a parameter read
+            // alone is found again alone, its walk's answer saying the drive has it.
+            if (!m_readGroups.empty()) floor.AddGroupRing(static_cast<int>(Groups(drive).size()));
             m_readGroups.clear();
             m_readAlone.clear();
             m_readLists.clear();

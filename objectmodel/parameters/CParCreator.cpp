@@ -1,5 +1,6 @@
 #include "CParCreator.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -41,6 +42,8 @@ struct Description {
     int resolution = 1;
     int minimum = 0;   // raw
     int maximum = 0;
+    WORD driveMinimum = 0;   // the raw limits as the drive's description gave them
+    WORD driveMaximum = 0;
     std::optional<WORD> current;   // the raw value, when it could be read
     CStringArray valueList;
     int valueListType = 0;
@@ -71,6 +74,10 @@ private:
     void LeaveListPending(Description& d);
     std::optional<int> WalkToEnd(int from, int neighbour, bool upwards, std::map<int, CString>& texts, bool isSigned);
     std::optional<int> ReadSideToEnd(int from, bool upwards, std::map<int, CString>& texts, bool isSigned);
+    bool LimitsBoundTheList(const Description& d, bool isSigned) const;
+    enum class Between { Read, Failed, Outside };
+    Between ReadBetweenLimits(const Description& d, std::map<int, CString>& texts, bool isSigned,
+                              std::optional<int>& lowest, std::optional<int>& highest);
     void ReadPermittedValueTexts(Description& d);
     CString ValueText(int value);
 
@@ -92,6 +99,8 @@ bool Reader::Read(WORD minimum, WORD maximum, BYTE unitCode, bool readName, Desc
     ReadNames(unitCode, readName, d);
     d.statusWordFailure = m_parameters->ReadStatusWord(kNode, m_group, m_index, d.statusWord);
     if (d.statusWordFailure != 0) return false;
+    d.driveMinimum = minimum;
+    d.driveMaximum = maximum;
     const bool limitsSigned = IsSignedFormat(m_format);
     d.minimum = AsNumber(minimum, limitsSigned);
     d.maximum = AsNumber(maximum, limitsSigned);
@@ -191,6 +200,8 @@ void Reader::LeaveListPending(Description& d) {
 bool Reader::ReadPermitted(CParameter& parameter, bool walk) {
     Description d;
     d.current = parameter.GetValue();
+    d.driveMinimum = parameter.GetPermittedRawLowest();
+    d.driveMaximum = parameter.GetPermittedRawHighest();
     if (walk) {
         if (!WalkPermittedValues(d)) return false;
         const int resolution = parameter.GetResolution() == 0 ? 1 : parameter.GetResolution();
@@ -205,20 +216,25 @@ bool Reader::ReadPermitted(CParameter& parameter, bool walk) {
     return true;
 }
 
-// Reads the drive's permitted values up and down from the current one; values
-// between them that the drive skips are excluded entries. Each side comes from
-// the value texts service, as many values an answer as it holds, rather than one
-// question a value. A value the service's signed start cannot name (an unsigned
-// one above 32767) is walked by its neighbours: the current value's on both sides
-// come in one answer, which starts both walks. False when a side did not end (its
-// end is then taken as 0).
+// Reads the drive's permitted values; values between the lowest and the highest
+// that the drive skips are excluded entries. They come from the value texts
+// service, as many values an answer as it holds, rather than one question a
+// value: where the drive's limits bound the list, upwards from below the lowest
+// limit (ReadBetweenLimits), else up and down from the current value. A value
+// the service's signed start cannot name (an unsigned one above 32767) is walked
+// by its neighbours: the current value's on both sides come in one answer, which
+// starts both walks. False when a side did not end (its end is then taken as 0).
 bool Reader::WalkPermittedValues(Description& d) {
     const bool isSigned = IsSignedFormat(m_code);
     const int current = d.current ? AsNumber(*d.current, isSigned) : 0;
     std::map<int, CString> texts;
     if (d.current) texts[current] = ValueText(current);
     std::optional<int> highest, lowest;
-    if (current <= INT16_MAX) {
+    const Between between =
+        LimitsBoundTheList(d, isSigned) ? ReadBetweenLimits(d, texts, isSigned, lowest, highest) : Between::Outside;
+    if (between != Between::Outside) {
+        // Read between the limits, or failed there.
+    } else if (current <= INT16_MAX) {
         highest = ReadSideToEnd(current, true, texts, isSigned);
         lowest = ReadSideToEnd(current, false, texts, isSigned);
     } else if (WORD previous = 0, next = 0;
@@ -237,6 +253,55 @@ bool Reader::WalkPermittedValues(Description& d) {
         d.valueList.push_back(found == texts.end() ? CString(CParameter::kExcludedEntry) : found->second);
     }
     return highest && lowest;
+}
+
+// Whether the drive's limits bound the list and hold the current value, and the
+// value below the lowest limit can be the service's start (a signed word):
+// limits not given (equal) leave the list to the walk from the current value.
+bool Reader::LimitsBoundTheList(const Description& d, bool isSigned) const {
+    const int low = AsNumber(d.driveMinimum, isSigned);
+    const int high = AsNumber(d.driveMaximum, isSigned);
+    if (low >= high || low - 1 < INT16_MIN || low - 1 > INT16_MAX) return false;
+    if (!d.current) return true;
+    const int current = AsNumber(*d.current, isSigned);
+    return current >= low && current <= high;
+}
+
+// The permitted values from the lowest limit up, asked for upwards from below
+// it, recording the values met with the current one; the lowest and the
+// highest of them. A list's values begin at its lowest limit, as its texts do
+// (ReadValueList); the count asked for is the values up to the highest limit or
+// the highest value the texts name, whichever is higher (up to what a request
+// names), so that a list whose every value there is permitted ends with the
+// answer that holds its last value, and a short one comes in one answer; one
+// with gaps ends with an answer that finds none left. Outside when the drive
+// answered a value out of that span or out of order: the list is then read on
+// each side of the current value.
+Reader::Between Reader::ReadBetweenLimits(const Description& d, std::map<int, CString>& texts, bool isSigned,
+                                          std::optional<int>& lowest, std::optional<int>& highest) {
+    int high = AsNumber(d.driveMaximum, isSigned);
+    if (int largest = 0; m_texts->GetHighestValueListValue(m_group, m_index, largest)) high = std::max(high, largest);
+    int last = AsNumber(d.driveMinimum, isSigned) - 1;
+    std::map<int, CString> met = texts;
+    for (int answers = 0; answers < kMaxWalkReplies && last < high; ++answers) {
+        const auto count = static_cast<BYTE>(std::min(high - last, int{kValuesACall}));
+        std::vector<CValueTextEntry> entries;
+        if (m_parameters->ReadNextAndPreviousTextValues(kNode, m_group, m_index, count, kUpwards,
+                                                        static_cast<WORD>(last), entries) != 0)
+            return Between::Failed;
+        for (const CValueTextEntry& entry : entries) {
+            const int value = AsNumber(entry.value, isSigned);
+            if (value <= last || value > high) return Between::Outside;
+            met[value] = ValueText(value);
+            last = value;
+        }
+        if (entries.size() < count) break;
+    }
+    if (met.empty()) return Between::Failed;
+    lowest = met.begin()->first;
+    highest = met.rbegin()->first;
+    texts = std::move(met);
+    return Between::Read;
 }
 
 // The last permitted value in the direction from a value whose neighbour there
@@ -315,7 +380,7 @@ void Apply(const Description& d, BYTE displayFormat, bool dcDrive, CParameter& p
         parameter.SetValueListInitializeState(true);
         parameter.SetSAPDisplayFormat(displayFormat);
     }
-    parameter.SetPermittedValuesPending(d.permitted);
+    parameter.SetPermittedValuesPending(d.permitted, d.driveMinimum, d.driveMaximum);
 }
 
 bool Describe(CTarget* target, BYTE group, BYTE index, WORD minimum, WORD maximum, BYTE displayFormat, BYTE unitCode,

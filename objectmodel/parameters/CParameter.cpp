@@ -235,10 +235,12 @@ void CParameter::PanelLinkAddress(WORD& group, WORD& index) const {
     index = static_cast<WORD>(valuetext::ToInteger(GetIndex()));
 }
 
-void CParameter::SetPermittedValuesPending(PermittedValues kind) {
+void CParameter::SetPermittedValuesPending(PermittedValues kind, WORD rawLowest, WORD rawHighest) {
     m_permitted = kind;
     m_permittedPending = kind != PermittedValues::None;
     m_pendingValue = GetValue();
+    m_permittedLowest = rawLowest;
+    m_permittedHighest = rawHighest;
     if (m_permittedPending) m_valueListInitialized = false;
 }
 

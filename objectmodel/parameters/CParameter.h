@@ -161,10 +161,16 @@ public:
     // Made again (a structure re-read) the parameter waits again.
     enum class PermittedValues : BYTE { None, Walk, List };
     // Marks the permitted values of the kind as still to be read (None: nothing to
-    // read); the value now held is the one the list's single entry shows.
-    void SetPermittedValuesPending(PermittedValues kind);
+    // read); the value now held is the one the list's single entry shows. The raw
+    // limits the drive gave with the parameter's description bound where its
+    // permitted values lie, so that they can be asked for from below the lowest
+    // in as few answers as hold them (equal limits: none given).
+    void SetPermittedValuesPending(PermittedValues kind, WORD rawLowest = 0, WORD rawHighest = 0);
     bool ArePermittedValuesPending() const { return m_permittedPending; }
     PermittedValues GetPermittedValuesKind() const { return m_permitted; }
+    // The drive's raw limits of a list whose permitted values are still to be read.
+    WORD GetPermittedRawLowest() const { return m_permittedLowest; }
+    WORD GetPermittedRawHighest() const { return m_permittedHighest; }
 
     // What a number typed for the parameter must lie in, with its unit: its
     // limits (none for a pointer's or a hexadecimal value's); with both limits 0
@@ -270,6 +276,8 @@ private:
     int m_changingAffectsOthers = 0;
     int m_modified = 0;
     WORD m_pendingValue = 0;   // the raw value the list's single entry stands for while pending
+    WORD m_permittedLowest = 0;   // the drive's raw limits while the permitted values are pending
+    WORD m_permittedHighest = 0;
     BYTE m_sapDisplayFormat = 0;
     PermittedValues m_permitted = PermittedValues::None;
     bool m_allowEdit = true;

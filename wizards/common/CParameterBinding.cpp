@@ -1,6 +1,7 @@
 #include "CParameterBinding.h"
 
 #include <set>
+#include <utility>
 
 #include "CParameter.h"
 #include "CParameterGroup.h"
@@ -106,8 +107,15 @@ valuetext::RefusalWords CParameterBinding::RefusalWords() const {
     return words;
 }
 
+CParameter* CParameterBinding::FindBelowRoot(CParameterGroup* root, const CString& number) {
+    CParameter* parameter = FindParameter(root, number);
+    if (parameter || !m_groupListOwed || !root || GroupOfNumber(root, number)) return parameter;
+    ReadOwedGroupList(root->GetTarget());
+    return FindParameter(root, number);
+}
+
 CParameter* CParameterBinding::FindOrTellMissing(CParameterGroup* group, const CString& number) {
-    CParameter* parameter = FindParameter(group, number);
+    CParameter* parameter = FindBelowRoot(group, number);
     if (!parameter)
         Show(CWizardStringTable::Replace(m_texts.LoadString(kParameterNotFoundText), L"REPLACE", number), pvn::MB_OK);
     return parameter;
@@ -220,7 +228,7 @@ void CParameterBinding::ReadAhead(CParameterGroup* root, const std::vector<CStri
         const bool groupToRead = group && group->ReadsChildrenWhenUsed();
         const auto reg = static_cast<WORD>(valuetext::ToInteger(number));
         const bool heldAlone = group && group->HoldsChildReadAlone(reg);
-        CParameter* parameter = FindParameter(root, number);
+        CParameter* parameter = FindBelowRoot(root, number);
         if (groupToRead && !group->ReadsChildrenWhenUsed()) readNow.insert(group);
         // Read alone just now: its value came with its description.
         const bool readAloneNow = groupToRead && !heldAlone && group->HoldsChildReadAlone(reg);
@@ -285,7 +293,7 @@ BOOL CParameterBinding::BindEditToParameter(CParameterGroup* group, CParameter*&
                                             IWizardField* label, IWizardField* edit, CString& note,
                                             IWizardField* unit, IWizardField* minimum, IWizardField* maximum) {
     BOOL result = TRUE;
-    parameter = FindParameter(group, number);
+    parameter = FindBelowRoot(group, number);
     if (!parameter) {
         if (edit) edit->SetEnabled(false);
         note += MissingParameterLine(number);
@@ -302,7 +310,7 @@ BOOL CParameterBinding::BindEditToParameter(CParameterGroup* group, CParameter*&
 BOOL CParameterBinding::BindComboToParameter(CParameterGroup* group, CParameter*& parameter, const CString& number,
                                              IWizardField* label, IWizardChoice* list, CString& note,
                                              IWizardField* unit, IWizardField* minimum, IWizardField* maximum) {
-    parameter = FindParameter(group, number);
+    parameter = FindBelowRoot(group, number);
     if (!parameter) {
         if (list) {
             list->ResetContent();
@@ -413,7 +421,33 @@ void CParameterBinding::RefreshIfStructureChanged(CTarget* drive) {
     // Groups are read again when a page next uses them: a step reads what its page shows.
     if (m_parameterStructureChanged) {
         CWaitCursor wait;
-        drive->ReloadParameterStructureWhenUsed();
+        if (!MarkReadAloneStale(drive)) {
+            m_groupListOwed = false;
+            drive->ReloadParameterStructureWhenUsed();
+        }
     }
     m_parameterStructureChanged = false;
+}
+
+bool CParameterBinding::MarkReadAloneStale(CTarget* drive) {
+    if (!drive->IsSAPDrive() || drive->IsLargeDrive()) return false;
+    CParameterSet* set = nullptr;
+    auto* root = drive->GetParameterSet(set) ? dynamic_cast<CParameterGroup*>(set) : nullptr;
+    if (!root || !root->IsSAPDrive()) return false;
+    std::vector<CParameterGroup*> groups;
+    for (const auto& child : root->Children()) {
+        auto* group = dynamic_cast<CParameterGroup*>(child.get());
+        if (!group) continue;
+        if (group->IsChildrenInitialized()) return false;
+        groups.push_back(group);
+    }
+    for (CParameterGroup* group : groups) group->MarkChildrenStale();
+    m_groupListOwed = true;
+    return true;
+}
+
+void CParameterBinding::ReadOwedGroupList(CTarget* drive) {
+    if (!drive || !std::exchange(m_groupListOwed, false)) return;
+    CWaitCursor wait;
+    drive->ReloadParameterStructureWhenUsed();
 }

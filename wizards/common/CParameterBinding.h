@@ -135,9 +135,17 @@ public:
     // changes it was written (or its write tried) with a value other than the
     // one the drive was last seen holding, since the last call: the group
     // list at once, each group read so far when it is next used
-    // (CTarget::ReloadParameterStructureWhenUsed). Clears the note of the change.
+    // (CTarget::ReloadParameterStructureWhenUsed). A SAP tree that holds only
+    // parameters read alone needs no group list to find them again: each is
+    // read again alone when next looked up, and the list is owed until a
+    // lookup meets a group the tree lacks or the run ends
+    // (ReadOwedGroupList). Clears the note of the change.
     void RefreshIfStructureChanged(CTarget* drive);
     bool IsParameterStructureChanged() const { return m_parameterStructureChanged; }
+    // Reads the group list a structure change left owed (the run ends, so
+    // that whoever shows the drive's groups next finds them as the drive has them).
+    void ReadOwedGroupList(CTarget* drive);
+    bool IsGroupListOwed() const { return m_groupListOwed; }
 
     // The parameter with the number, or null (also for a null group). Of a SAP
     // group not read whole only that parameter is read, with its value
@@ -194,6 +202,14 @@ private:
     // The parameter with the number; null, after telling the user, when the
     // group lacks it.
     CParameter* FindOrTellMissing(CParameterGroup* group, const CString& number);
+    // FindParameter below the root; where the group list is owed and the tree
+    // lacks the number's group, the list is read first (the change may have
+    // brought the group).
+    CParameter* FindBelowRoot(CParameterGroup* root, const CString& number);
+    // Marks every group's parameters read alone to be read again, without the
+    // group list; false where the tree holds a group read whole (its list then
+    // comes at once, as the browser's groups need it) or is no SAP tree.
+    bool MarkReadAloneStale(CTarget* drive);
     void Show(const CString& text, UINT style);
 
     IWizardPrompt& m_prompt;
@@ -204,6 +220,7 @@ private:
     CString m_caption;
     Options m_options;
     bool m_parameterStructureChanged = false;
+    bool m_groupListOwed = false;   // a structure change left the group list to read
     // Register -> the value before the first setting in memory of ApplyComboToParameter.
     std::map<WORD, DWORD> m_previews;
     // Parameters read ahead -> whether their read succeeded.

@@ -133,6 +133,10 @@ void CWizardSheet::EndWizard(int code) {
     StopSpareTime();
     // A choice only shown in memory goes back, so the tree holds what the drive holds.
     if (Tools().HasPreviews()) Tools().PutBackPreviews(GetTargetParameterSet(this));
+    // Whoever shows the drive's groups next finds them as the drive has them.
+    if (Tools().IsGroupListOwed())
+        CStepRunner::Run(m_window, ToQString(m_caption), ToQString(Texts().LoadString(kStepText)),
+                         [this] { Tools().ReadOwedGroupList(m_drive); });
     m_ended = true;
     m_endCode = code;
     if (m_window) m_window->done(code);
@@ -181,6 +185,7 @@ int CWizardSheet::DoModal() {
     // A page may end the run while it is first shown.
     if (!m_ended) window.exec();
     StopSpareTime();
+    Tools().ReadOwedGroupList(m_drive);
     m_hold.reset();
     m_spareTimer = nullptr;
     m_window = nullptr;

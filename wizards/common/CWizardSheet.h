@@ -91,7 +91,9 @@ public:
     // read (the page releases it before its note).
     BOOL SetActivePage(int index) override;
     // Ends the run with the code, which the modal run returns. Values that lists
-    // set in memory only are put back first (CParameterBinding::PutBackPreviews).
+    // set in memory only are put back first (CParameterBinding::PutBackPreviews),
+    // and a group list a structure change left owed is read, as one step
+    // (CParameterBinding::ReadOwedGroupList).
     void EndWizard(int code) override;
     void CancelWizard() override;
     bool HasEnded() const { return m_ended; }

@@ -168,9 +168,10 @@ TEST_F(ParCreator, AListOfPermittedValuesIsWalkedOnTheDriveWhenFirstNeeded) {
     EXPECT_EQ(second->GetValueList()->at(10), CString(L"COMM"));
 }
 
-// The permitted values on each side of the made-with value come from the value
-// texts service, as many an answer as it holds, and one answer more that finds
-// none left: a short list costs two answers a side, a long one a few, never one
+// The permitted values come from the value texts service upwards from below the
+// lowest limit, as many an answer as it holds, asking for as many values as the
+// limits span: a list with gaps ends with one answer more that finds none
+// left, one without with the answer that holds its highest value; never one
 // question a value.
 TEST_F(ParCreator, ThePermittedValuesComeAsManyAnAnswerAsItHolds) {
     CParameterGroup& group = Group(10);
@@ -184,7 +185,8 @@ TEST_F(ParCreator, ThePermittedValuesComeAsManyAnAnswerAsItHolds) {
     };
     int before = bus.requests;
     EXPECT_EQ(5, permittedIn(*commands));
-    EXPECT_EQ(4, bus.requests - before);
+    // Five of the eleven values 0 to 10: their answer, and one that finds none left.
+    EXPECT_EQ(2, bus.requests - before);
 
     // 201 permitted values, 0 to 200, the parameter made holding 100.
     StoreParameter longList = Described(30, 0x80, 0, 100, 0, 200);
@@ -204,9 +206,56 @@ TEST_F(ParCreator, ThePermittedValuesComeAsManyAnAnswerAsItHolds) {
     EXPECT_EQ(speeds->GetValueList()->at(0), CString(L"SPEED 0"));
     EXPECT_EQ(speeds->GetValueList()->at(200), CString(L"SPEED 200"));
     EXPECT_DOUBLE_EQ(speeds->GetMaxValue(), 200.0);
-    // At most 250 bytes an answer, 3 and the text's bytes a value: 100 values a
-    // side take five answers at most, and one that finds none left.
-    EXPECT_LE(bus.requests - before, 2 * 6);
+    // At most 250 bytes an answer, 3 and the text's bytes a value: the 201
+    // values of 10 to 12 bytes fill ten answers, the last holding the highest.
+    EXPECT_EQ(10, bus.requests - before);
+}
+
+// A list's values begin at its lowest limit and end at its highest limit or
+// the highest value its texts name: asked for from below the lowest, all of
+// them permitted come in one answer, a gap costs one more that finds none left.
+// Where the limits do not hold the value (or none were given) the list is read
+// on each side of the value held. The list is the same whichever way.
+TEST_F(ParCreator, AListIsReadFromItsLowestLimitWhereTheLimitsHoldItsValue) {
+    struct Case {
+        const char* what;
+        BYTE index;
+        WORD minimum, maximum;   // as the walk answer gives them
+        int answers;
+    };
+    const Case cases[] = {
+        {"every value between the limits", 41, 1, 3, 1},
+        {"a value below the first not permitted", 42, 0, 3, 2},
+        {"texts past the highest limit", 43, 1, 2, 1},
+        {"limits not holding the value", 44, 5, 9, 4},
+        {"no limits given", 45, 0, 0, 4},
+    };
+    // Each list permits 1, 2 and 3 and holds 2.
+    const std::pair<int, const char*> values[] = {{1, "ONE"}, {2, "TWO"}, {3, "THREE"}};
+    std::string lines;
+    for (const Case& c : cases) {
+        StoreParameter list = Described(c.index, 0x80, 0, 2, 0, 3);
+        for (const auto& [value, text] : values) {
+            list.valueTexts[value] = CString::FromUtf8(text);
+            lines += "VAN\t20" + std::to_string(c.index) + "\t" + std::to_string(value) + "\t\t\t\t" + text + "\r\n";
+        }
+        model->Parameters().AddParameter(list);
+    }
+    folder.Write("bounds.txt", lines);
+    ASSERT_TRUE(drive->texts->LoadTextFile(folder.Path() + L"/bounds.txt"));
+    const CStringArray expected{L"ONE", L"TWO", L"THREE"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto list = Create(20, c.index, c.minimum, c.maximum, 0x80);
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(list->ArePermittedValuesPending());
+        const int before = bus.requests;
+        EXPECT_EQ(*list->GetValueList(), expected);
+        EXPECT_EQ(c.answers, bus.requests - before);
+        EXPECT_DOUBLE_EQ(list->GetMinValue(), 1.0);
+        EXPECT_DOUBLE_EQ(list->GetMaxValue(), 3.0);
+        EXPECT_EQ(list->GetStringValue(), CString(L"TWO"));
+    }
 }
 
 TEST_F(ParCreator, WithoutTextsTheListHoldsThePermittedValuesThemselves) {

@@ -5,6 +5,7 @@
 // reading a parameter's description or a list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -33,12 +34,13 @@ constexpr unsigned long kLineBaud = 9600;
 constexpr auto kLimit = std::chrono::seconds(60);
 
 // What the drive was asked, in the order it heard it.
-enum class Request { DescriptionOrValue, List, RegisterRead, Write, Other };
+enum class Request { DescriptionOrValue, List, RegisterRead, Write, GroupList, Other };
 
 Request KindOf(const CFunctionTable::Bytes& pdu) {
     if (pdu.empty()) return Request::Other;
     if (pdu[0] == 3) return Request::RegisterRead;
     if (pdu[0] == 6 || pdu[0] == 16) return Request::Write;
+    if (pdu[0] == 0x42 && pdu.size() >= 4 && pdu[2] == 4 && pdu[3] == 1) return Request::GroupList;
     if (pdu[0] != 0x42 || pdu.size() < 4 || pdu[2] != 3) return Request::Other;
     switch (pdu[3]) {
     case 1:   // the walk's answer for a parameter
@@ -196,6 +198,33 @@ TEST_F(ReadingAhead, TheNextPageComesWithItsValuesAloneAndTheReadingWritesNothin
         EXPECT_LT(1, sheet.Entries("value1401").size());
         sheet.Press("cancelButton");
     });
+}
+
+// PID Feedback's Next writes the panel's signals, which change the drive's
+// structure: Protections shows only parameters read alone, so it reads each
+// again alone and no group list; the run's end reads the list, so that the
+// program's windows find the drive's groups.
+TEST_F(ReadingAhead, AStructureChangeReadsTheGroupListOnlyWhenTheRunEnds) {
+    std::vector<Request> toProtections, atEnd;
+    const std::size_t start = s_heard.Count();
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionPIDControl", "sectionProtections"});
+        while (sheet.IsOpen() && sheet.ActivePage() != kProtections && sheet.ActivePage() >= kPIDControl)
+            if (!sheet.Press("nextButton")) break;
+        ASSERT_EQ(kProtections, sheet.ActivePage());
+        toProtections = s_heard.Since(start);
+        EXPECT_FALSE(sheet.Text("value3001").isEmpty());
+        EXPECT_LT(1, sheet.Entries("value3001").size());
+        const std::size_t end = s_heard.Count();
+        sheet.Press("cancelButton");
+        atEnd = s_heard.Since(end);
+    });
+    const auto groupLists = [](const std::vector<Request>& requests) {
+        return std::count(requests.begin(), requests.end(), Request::GroupList);
+    };
+    ASSERT_FALSE(toProtections.empty());
+    EXPECT_EQ(0, groupLists(toProtections));
+    EXPECT_LT(0, groupLists(atEnd));
 }
 
 // The reading's requests before the first of another kind.
