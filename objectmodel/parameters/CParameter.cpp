@@ -29,6 +29,7 @@ constexpr UINT kOutsideLimits = 337;
 constexpr UINT kInvalidTime = 338;
 constexpr UINT kReadOnlySignal = 339;
 constexpr UINT kNotReadNotWritten = 911;   // "The value of REPLACE was not read from the drive; it was not written."
+constexpr UINT kWriteNotConfirmed = 913;   // "The drive did not confirm the write of register REPLACE: it may have ..."
 
 int Signed16(WORD value) { return static_cast<std::int16_t>(value); }
 
@@ -671,6 +672,12 @@ bool CParameter::IsComputedByDrive() const {
 }
 
 CString CParameter::TransferErrorLine(WORD status, UINT direction, const CString& address) {
+    // A write the drive may have carried out is not one that "could not be
+    // written": its line says just that, in one sentence.
+    if (direction == kWhileWriting && status == pvn::comm::kNotConfirmed) {
+        if (CString form = CLibraryFrame::LoadText(kWriteNotConfirmed); !form.IsEmpty())
+            return CLibraryFrame::ReplaceAll(form, L"REPLACE", address);
+    }
     CString reason = CCommunicationFacade::GetErrorMessage(status, false);
     reason.Trim();
     // A reason that is not a whole sentence is made one: the register's follows it.

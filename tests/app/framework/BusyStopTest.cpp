@@ -39,7 +39,8 @@ using namespace std::chrono_literals;
 class BusyStop : public ::testing::Test {
 protected:
     BusyStop() {
-        CHeldDriveStop::Install({[this] { return running; }, [this] { ++stops; },
+        CHeldDriveStop::Install({[this] { return running; },
+                                 [this] { ++stops; },
                                  [this]() -> CHeldDriveStop::AtOnce {
                                      return {[this] {
                                                  sentOnOtherThread = !UiThread::IsCurrent();

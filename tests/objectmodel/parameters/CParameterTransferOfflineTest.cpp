@@ -87,6 +87,37 @@ TEST_F(TransferOfflineTest, AnErrorLineIsTheReasonThenTheRegisterEachASentence) 
     CTarget::SetResourceHandle(&m_english);
 }
 
+// A write the drive may have carried out is told in one sentence that says so,
+// never as one that "could not be written"; a read keeps the reason and the register.
+TEST_F(TransferOfflineTest, AWriteNotConfirmedIsOneSentenceThatSaysTheDriveMayHaveTakenIt) {
+    pvn::LanguageLibrary german;
+    ASSERT_TRUE(german.Load(std::string(PVN_BIN_DIR) + "/libpvnger.so")) << german.ErrorText().ToUtf8();
+    const struct {
+        pvn::LanguageLibrary* language;
+        const wchar_t* written;
+        const wchar_t* notWritten;
+    } cases[] = {
+        {&m_english, L"The drive did not confirm the write of register 1001: it may have carried it out, or not.",
+         L"could not be written"},
+        {&german,
+         L"Der Antrieb hat das Schreiben von Register 1001 nicht bestätigt: Er hat es vielleicht ausgeführt, "
+         L"vielleicht nicht.",
+         L"nicht geschrieben werden"},
+    };
+    for (const auto& c : cases) {
+        CTarget::SetResourceHandle(c.language);
+        EXPECT_EQ(CParameter::TransferErrorLine(pvn::comm::kNotConfirmed, CParameter::kWhileWriting, L"1001"),
+                  CString(c.written));
+        EXPECT_EQ(CParameter::TransferErrorLine(pvn::comm::kNotConfirmed, CParameter::kWhileWriting, L"1001")
+                      .Find(c.notWritten),
+                  -1);
+        EXPECT_NE(
+            CParameter::TransferErrorLine(pvn::comm::kNotConfirmed, CParameter::kWhileReading, L"1001").Find(L"1001"),
+            -1);
+    }
+    CTarget::SetResourceHandle(&m_english);
+}
+
 TEST_F(TransferOfflineTest, SingleDownloadRefusalsAndFailures) {
     CParameterGroup* group = AddGroup(m_root, L"12");
     CParameter* signal = AddParameter(*group, At(1201, 2));
