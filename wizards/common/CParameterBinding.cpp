@@ -281,6 +281,18 @@ CString LimitText(double limit, wchar_t decimalMark) {
     return text;
 }
 
+// A number's value as its field shows it: with the decimal mark its limits and
+// refusals use. A time, a hexadecimal value or a list entry is shown as the
+// drive's text; the check of a typed value takes either mark.
+CString ShownValue(CParameter& parameter, wchar_t decimalMark) {
+    CString text = parameter.GetStringValue();
+    if (decimalMark == L'.' || parameter.IsValueList()) return text;
+    const valuetext::TypedVerdict verdict = valuetext::CheckTyped(parameter, text).verdict;
+    if (verdict != valuetext::TypedVerdict::NotANumber && verdict != valuetext::TypedVerdict::OwnReading)
+        text.Replace(L'.', decimalMark);
+    return text;
+}
+
 void ShowUnitAndLimits(CParameter& parameter, wchar_t decimalMark, IWizardField* unit, IWizardField* minimum,
                        IWizardField* maximum) {
     if (unit) unit->SetText(parameter.GetUnit());
@@ -302,8 +314,9 @@ BOOL CParameterBinding::BindEditToParameter(CParameterGroup* group, CParameter*&
     if (edit) edit->SetEnabled(true);
     if (label) label->SetText(number + L" " + parameter->GetName());
     if (!UploadParameter(parameter)) result = FALSE;
-    if (edit) edit->SetText(parameter->GetStringValue());
-    ShowUnitAndLimits(*parameter, RefusalWords().decimalMark, unit, minimum, maximum);
+    const wchar_t decimalMark = RefusalWords().decimalMark;
+    if (edit) edit->SetText(ShownValue(*parameter, decimalMark));
+    ShowUnitAndLimits(*parameter, decimalMark, unit, minimum, maximum);
     return result;
 }
 

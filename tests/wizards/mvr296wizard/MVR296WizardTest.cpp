@@ -737,6 +737,9 @@ TEST_F(GermanBuild, ThePagesShowTheGermanTexts) {
         for (const QLabel* label : sheet.Page()->findChildren<QLabel*>())
             unitCaption = unitCaption || label->text() == "Einheit";
         EXPECT_TRUE(unitCaption);
+        // A value is shown with the decimal mark of its limits ("0,2 bis 33").
+        EXPECT_FALSE(sheet.Text("value9906").contains('.')) << sheet.Text("value9906").toStdString();
+        EXPECT_TRUE(sheet.Text("value9906").contains(',')) << sheet.Text("value9906").toStdString();
         sheet.Type("value9906", "99");
         ASSERT_TRUE(sheet.Press("nextButton"));   // above its maximum: the German message
         EXPECT_EQ(2, sheet.ActivePage());
