@@ -1,6 +1,7 @@
 #include "CDriveStatus.h"
 
 #include <optional>
+#include <thread>
 
 #include "CCommunicationFacade.h"
 #include "CControlPanel.h"
@@ -352,8 +353,12 @@ WORD CDriveStatus::ReadStatusWordOnRequest() {
     std::unique_lock bus(m_busLock, std::defer_lock);
     {
         const RequestWaiting waiting(m_requestsWaiting);
-        while (!bus.try_lock_for(kRequestLookEvery))
+        // Tried and looked at in turn (not a timed lock: the thread checker
+        // of the test build does not follow one, and takes its unlock for a fault).
+        while (!bus.try_lock()) {
             if (m_newestStatusPublished.load() > since) return 0;
+            std::this_thread::sleep_for(kRequestLookEvery);
+        }
     }
     const unsigned number = ++m_statusReadsBegun;
     const WORD status = m_pReader->ReadStatusWord();

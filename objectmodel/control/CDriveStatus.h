@@ -195,7 +195,7 @@ private:
     };
     enum class Kind { sap, panelLink, registers };
     // The bus lock, its message boxes held until it is released.
-    using BusGuard = CHeldLock<std::recursive_timed_mutex>;
+    using BusGuard = CHeldLock<std::recursive_mutex>;
     // Counts a read on request that waits for the bus lock while it lives: a
     // tick under way lets it go before its values.
     class RequestWaiting;
@@ -252,7 +252,7 @@ private:
     CSAPNoticeListener* m_pNoticeListener = nullptr;
 
     // The values, the reader of the drive's kind and what the tick compares with.
-    mutable std::recursive_timed_mutex m_busLock;
+    mutable std::recursive_mutex m_busLock;
     // Status-word reads begun (each numbered), the newest of them published,
     // and the reads on request that wait for the bus lock now.
     std::atomic<unsigned> m_statusReadsBegun{0};
