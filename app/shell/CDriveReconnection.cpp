@@ -195,9 +195,14 @@ void CDriveReconnection::AttemptEnded(std::unique_ptr<Attempt> attempt) {
     attempt->worker->Join();
     bool online = false;
     if (attempt->worker->Result()) {
-        CDriveDoc::HideReconnectWindow();
         bool changed = false;
         m_timer->stop();   // questions may be asked now
+        // The way back's questions open over the window the user worked in:
+        // the reconnection window goes first, and that window is active again
+        // before the first question looks for its parent.
+        if (m_window) m_window->hide();
+        ReturnToWindowWorkedIn();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         online = m_document->CompleteOnlineDrive(attempt->director, attempt->builder, true, changed);
         m_timer->start();
     }
@@ -344,15 +349,18 @@ QWidget* CDriveReconnection::WindowWorkedIn() const {
     return m_recentWindows.Latest(outOfBoxes);
 }
 
+void CDriveReconnection::ReturnToWindowWorkedIn() const {
+    if (!m_workedIn || !m_workedIn->isVisible()) return;
+    m_workedIn->raise();
+    m_workedIn->activateWindow();
+}
+
 void CDriveReconnection::Finish() {
     m_timer->stop();
     if (m_window) m_window->DestroyWindow();
     m_frame.SetReconnectWindow(nullptr);
     m_window.reset();
-    if (m_workedIn && m_workedIn->isVisible()) {
-        m_workedIn->raise();
-        m_workedIn->activateWindow();
-    }
+    ReturnToWindowWorkedIn();
     m_workedIn = nullptr;
     m_document = nullptr;
     m_watch.reset();

@@ -82,6 +82,10 @@ public:
     // What the window says about why the drive counts as lost; empty for kNone.
     static CString ReasonText(pvn::comm::LineFault fault);
     int Attempts() const { return m_attempts; }
+    // The window the user worked in when the drive went, in front and active
+    // again (the reconnection window hidden, the questions of the way back
+    // open over it); nothing once it has closed.
+    void ReturnToWindowWorkedIn() const;
     // The stops the attempts' workers sent again, since the start.
     int StopsResent() const { return m_stopsResent.load(); }
     // Text numbers of the question about a drive back running under its remote

@@ -709,8 +709,13 @@ void CMainFrame::SetReconnectWindow(QWidget* window) {
     PostFrameMessage(WM_APP_REIDENTIFY);
 }
 
+// Hidden, the reconnection window would hand the activation to its parent, the
+// main window, and the way back's questions would open there, behind a tool
+// the user worked in: that window comes forward again first.
 void CMainFrame::OnHideReconnect() {
-    if (m_reconnectWindow) m_reconnectWindow->hide();
+    if (!m_reconnectWindow) return;
+    m_reconnectWindow->hide();
+    m_reconnection->ReturnToWindowWorkedIn();
 }
 
 void CMainFrame::OnDriveNotice() {

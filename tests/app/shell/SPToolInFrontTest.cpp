@@ -218,6 +218,8 @@ TEST_P(SPToolInFront, AfterAReconnectionTheToolIsInFront) {
     ASSERT_TRUE(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning(); }, std::chrono::seconds(30)));
     ASSERT_TRUE(m_document->IsOnline());
     ASSERT_NE(m_tool, nullptr) << "the tool stays";
+    // The way back's questions opened over the tool, not behind it over the main window.
+    EXPECT_EQ(m_othersSeen.find("over CMainFrame"), std::string::npos) << m_othersSeen;
     EXPECT_TRUE(guitest::PollUntil([&] { return m_tool->isActiveWindow(); }))
         << "the tool is active again, not "
         << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
