@@ -377,7 +377,7 @@ TEST_F(ControlOnTheBus, TheReferenceAStepCutShortByAGiveBackOwesComesWithTheNext
         panel.SetStepReference(7.0);
         panel.SetStepDuration(c.stepMs);
         ASSERT_TRUE(panel.RunStepFunction());
-        ASSERT_EQ(model.Control().GivenReference(), kStepped);
+        ASSERT_EQ(model.GivenReference(), kStepped);
         ASSERT_TRUE(panel.SetRemoteMode());
         ASSERT_TRUE(drive->status->UploadStatusWord());
         if (c.endedWhileAway) ASSERT_TRUE(WaitFor([&] { return !panel.IsStepUnderWay(); }));
@@ -399,7 +399,7 @@ TEST_F(ControlOnTheBus, TheReferenceAStepCutShortByAGiveBackOwesComesWithTheNext
         });
         EXPECT_TRUE(panel.SetLocalMode());
         m_simulator.SetRequestObserver({});
-        EXPECT_EQ(model.Control().GivenReference(), kGiven);
+        EXPECT_EQ(model.GivenReference(), kGiven);
         EXPECT_EQ(panel.GetGivenReferenceText(), CString(L"5.3"));
         EXPECT_FALSE(panel.IsStepUnderWay());
         {
@@ -411,7 +411,7 @@ TEST_F(ControlOnTheBus, TheReferenceAStepCutShortByAGiveBackOwesComesWithTheNext
 
         panel.SetStepDuration(60000);
         ASSERT_TRUE(WaitFor([&] { return panel.RunStepFunction(); }));
-        EXPECT_EQ(model.Control().GivenReference(), kStepped) << "the next step goes from 5.3";
+        EXPECT_EQ(model.GivenReference(), kStepped) << "the next step goes from 5.3";
         ASSERT_TRUE(panel.SetRemoteMode());
     }
 }
@@ -426,16 +426,16 @@ TEST_F(ControlOnTheBus, LocalTakesARunningSAPDriveWithoutStoppingIt) {
     ASSERT_TRUE(panel.Start());
     ASSERT_TRUE(panel.SetRemoteMode());
     ASSERT_TRUE(drive->status->UploadStatusWord());
-    ASSERT_TRUE(sap->Control().IsRunning());
+    ASSERT_TRUE((sap->StatusWord() & kSapRunning) != 0);
     ASSERT_FALSE(sap->StatusWord() & kSapRemote);
 
     EXPECT_TRUE(panel.SetLocalMode());
-    EXPECT_TRUE(sap->Control().IsRunning()) << "no stop the user did not give";
+    EXPECT_TRUE((sap->StatusWord() & kSapRunning) != 0) << "no stop the user did not give";
     EXPECT_TRUE(sap->StatusWord() & kSapRemote);
     ASSERT_TRUE(drive->status->UploadStatusWord());
     EXPECT_TRUE(drive->status->IsRunning());
     EXPECT_TRUE(panel.Stop());
-    EXPECT_FALSE(sap->Control().IsRunning());
+    EXPECT_FALSE((sap->StatusWord() & kSapRunning) != 0);
     EXPECT_TRUE(panel.SetRemoteMode());
 }
 
