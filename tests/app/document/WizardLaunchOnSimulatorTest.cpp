@@ -142,7 +142,7 @@ protected:
 
     // The document online on the node, with a browser view that records unless
     // the document is to close. A SAP drive's clock runs ahead by what the test
-    // adds (m_clockAhead).
+    // adds (m_clockAhead). Null when a step failed.
     CDriveDoc* Online(WORD node, bool recordingView = true) {
         MakeDefinitionFolder();
         StartBus({node}, [this, node] {
@@ -155,8 +155,9 @@ protected:
                            ahead->load();
                 });
         });
+        if (HasFatalFailure()) return nullptr;
         StartApp({node, node}, m_statusRateMs);
-        CDriveDoc* document = NewOnlineDrive();
+        CDriveDoc* document = NewOnlineDriveUntilFound();
         if (document && recordingView) document->AddView(&m_view);
         return document;
     }
