@@ -20,16 +20,18 @@
 #include <fstream>
 #include <functional>
 
+#include "AppTexts.h"
+#include "BuildDriveOnBus.h"
 #include "CBrowserListView.h"
 #include "CBrowserModel.h"
 #include "CBrowserTimer.h"
 #include "CDocumentReaders.h"
 #include "CDriveInfo.h"
 #include "CDriveMonitor.h"
-#include "CMonitorData.h"
 #include "CDriveReconnection.h"
 #include "CIOMappingDlg.h"
 #include "CMonitorBrowserServices.h"
+#include "CMonitorData.h"
 #include "CMonitorFrame.h"
 #include "CMonitorSettingsDlg.h"
 #include "CMonitorView.h"
@@ -37,9 +39,8 @@
 #include "CSPFormView.h"
 #include "CSPFrameWnd.h"
 #include "CSPSheetWindow.h"
-#include "AppTexts.h"
-#include "BuildDriveOnBus.h"
 #include "CTarget.h"
+#include "ModalWindow.h"
 #include "MonitorTestSupport.h"
 #include "MonitorWindow.h"
 #include "OnlineFixture.h"
@@ -134,16 +135,15 @@ protected:
         CMonitorView* view = MonitorWindow::FindView(document);
         if (!view) return nullptr;
         auto& frame = *dynamic_cast<CMonitorFrame*>(view->GetParentFrame());
-        QTimer::singleShot(0, [this] {
-            auto* dialog = qobject_cast<CMonitorSettingsDlg*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+        const auto open = [&] { frame.RunToolbarCommand(Cmd::MonitorSettings); };
+        const bool set = guitest::WhileModal<CMonitorSettingsDlg>(open, [this](CMonitorSettingsDlg* dialog) {
             if (!monitortest::EnterTwentyMsSettings(*dialog, QStringLiteral("10000"))) {
                 ADD_FAILURE() << "the settings were refused: "
                               << (m_prompt->Messages().empty() ? std::string() : m_prompt->Messages().back().ToUtf8());
                 dialog->reject();
             }
         });
-        frame.RunToolbarCommand(Cmd::MonitorSettings);
+        if (!set) return nullptr;
         frame.RunToolbarCommand(Cmd::MonitorStart);
         EXPECT_TRUE(view->IsMonitoring());
         return view;
