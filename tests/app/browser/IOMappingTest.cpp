@@ -22,9 +22,9 @@ class IOMapping : public OnlineFixture {
 protected:
     CIOMappingDlg* Open() {
         StartBus({kRegisterAC});
+        if (HasFatalFailure()) return nullptr;
         StartApp({kRegisterAC, kRegisterAC});
-        CDriveDoc* document = NewOnlineDrive();
-        EXPECT_TRUE(document && document->IsOnline());
+        if (!NewOnlineDriveUntilFound()) return nullptr;
         Frame().RouteCommand(Cmd::ShowIOMappingTable);
         return qobject_cast<CIOMappingDlg*>(Frame().GetIOMappingDlg());
     }

@@ -62,17 +62,19 @@ std::vector<BYTE> NewLayoutImage() {
 class BackupOnSimulator : public OnlineFixture {
 protected:
     // The SAP drive online and in local control, as backup and restore need
-    // it, an image in its mass storage unless told otherwise.
+    // it, an image in its mass storage unless told otherwise; null when a step
+    // failed.
     CDriveDoc* OnlineSap(bool withImage = true) {
         StartBus({kSAP}, [this, withImage] {
             if (withImage) m_services.Sap(kSAP)->Storage().PutFile(kImageKey, m_image);
             else m_services.Sap(kSAP)->Storage().RemoveFile(kImageKey);
         });
+        if (HasFatalFailure()) return nullptr;
         StartApp({kSAP, kSAP});
-        CDriveDoc* document = NewOnlineDrive();
-        EXPECT_TRUE(document && document->IsOnline());
-        if (document) TakeLocal(*document);
-        return document;
+        CDriveDoc* document = NewOnlineDriveUntilFound();
+        if (!document) return nullptr;
+        TakeLocal(*document);
+        return HasFatalFailure() ? nullptr : document;
     }
     // Local control of the SAP drive, once the document is online.
     void TakeLocal(CDriveDoc& document) {
@@ -82,11 +84,12 @@ protected:
         if (!(drive->UpdateDriveStatus() && drive->IsLocal())) Frame().RouteCommand(Cmd::LocalMode);
         ASSERT_TRUE(guitest::PollUntil([&] { return drive->UpdateDriveStatus() && drive->IsLocal(); }));
     }
-    // The register AC drive online.
+    // The register AC drive online; null when a step failed.
     CDriveDoc* OnlineRegisterDrive() {
         StartBus({kRegisterAC});
+        if (HasFatalFailure()) return nullptr;
         StartApp({kRegisterAC, kRegisterAC});
-        return NewOnlineDrive();
+        return NewOnlineDriveUntilFound();
     }
     CSAPDriveModel& Sap() { return *m_services.Sap(kSAP); }
     std::unique_ptr<CBackupDlg> Dialog(BYTE mode, CDriveDoc& document) {

@@ -8,10 +8,10 @@ using namespace online;
 using namespace paramdocs;
 
 TEST_F(ParameterDocuments, AValueTheDriveRefusedInADownloadIsListedAndCorrectedThere) {
-    StartBus({kSAP});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kSAP}));
     StartApp({kSAP, kSAP});
     m_app->GetSettings()->SetConfirmChangeValueInOnlineMode(1);
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     ASSERT_TRUE(CDriveDoc::UploadAllParameters(document->GetParameterSet()));
     // The drive now takes at most 3.0 s for ACCELER TIME 1, which holds 5.0 s.
@@ -95,7 +95,7 @@ TEST_F(ParameterDocuments, ACorrectionWhoseWriteFailedShowsWhatTheDriveHoldsOrTh
     });
     StartApp({kSAP, kSAP});
     m_app->GetSettings()->SetConfirmChangeValueInOnlineMode(1);
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     ASSERT_TRUE(CDriveDoc::UploadAllParameters(document->GetParameterSet()));
     CSAPDriveModel& sap = *m_services.Sap(kSAP);
@@ -142,10 +142,10 @@ TEST_F(ParameterDocuments, ACorrectionWhoseWriteFailedShowsWhatTheDriveHoldsOrTh
 TEST_F(ParameterDocuments, TheDownloadDifferencesListEachKindAndItsParameters) {
     constexpr WORD kSample = 4;
     m_services.AddSapDrive(kSample, CSAPDriveModel::Sample());
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     StartApp({kSample, kSample});
     m_app->GetSettings()->SetConfirmChangeValueInOnlineMode(1);
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     struct Row {
         int row;

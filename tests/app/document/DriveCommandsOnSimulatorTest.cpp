@@ -106,7 +106,7 @@ bool Near(double a, double b) { return std::fabs(a - b) < 0.01; }
 } // namespace
 
 TEST_F(DriveCommandsOnSimulator, EachKindOfDriveFollowsTheCommandsAndThePanelShowsIt) {
-    StartBus({kRegisterAC, kRegisterDC, kSAP, kPanelLink});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC, kRegisterDC, kSAP, kPanelLink}));
     StartApp({});
     m_app->GetSettings()->SetConfirmStart(1);
     m_app->GetSettings()->SetConfirmReferenceChange(1);
@@ -121,7 +121,7 @@ TEST_F(DriveCommandsOnSimulator, EachKindOfDriveFollowsTheCommandsAndThePanelSho
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.name);
         ScanNodes(kind.node, kind.node);
-        CDriveDoc* document = NewOnlineDrive();
+        CDriveDoc* document = NewOnlineDriveUntilFound();
         ASSERT_TRUE(document && document->IsOnline());
         const SimulatedState drive = StateOf(kind.node);
         EXPECT_TRUE(PanelShows(kControlMode, kRemoteText));
@@ -173,9 +173,9 @@ TEST_F(DriveCommandsOnSimulator, EachKindOfDriveFollowsTheCommandsAndThePanelSho
 }
 
 TEST_F(DriveCommandsOnSimulator, StartOfAnHvacDriveInAutoTakesHandControlFirst) {
-    StartBus({kHvac});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kHvac}));
     StartApp({kHvac, kHvac});
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     const SimulatedState drive = StateOf(kHvac);
     EXPECT_TRUE(PanelShows(kControlMode, kAutoText));
@@ -188,9 +188,9 @@ TEST_F(DriveCommandsOnSimulator, StartOfAnHvacDriveInAutoTakesHandControlFirst) 
 }
 
 TEST_F(DriveCommandsOnSimulator, TheStepFunctionStepsTheReferenceAndPutsItBack) {
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     StartApp({kRegisterAC, kRegisterAC});
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     const SimulatedState drive = StateOf(kRegisterAC);
     Command(Cmd::LocalMode);
@@ -219,7 +219,7 @@ TEST_F(DriveCommandsOnSimulator, TheStepFunctionStepsTheReferenceAndPutsItBack) 
 // next step is taken at once and goes from it.
 TEST_F(DriveCommandsOnSimulator, AStepGoesFromAndBackToTheReferenceTheUserGaveAndOneGivenDuringItStands) {
     constexpr DWORD kSeenStep = 2000;   // ms
-    StartBus({kRegisterAC, kRegisterDC, kSAP, kPanelLink});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC, kRegisterDC, kSAP, kPanelLink}));
     StartApp({});
     const struct Kind {
         WORD node;
@@ -229,7 +229,7 @@ TEST_F(DriveCommandsOnSimulator, AStepGoesFromAndBackToTheReferenceTheUserGaveAn
         for (const bool running : {false, true}) {
             SCOPED_TRACE(std::string(kind.name) + (running ? ", running" : ", standing"));
             ScanNodes(kind.node, kind.node);
-            CDriveDoc* document = NewOnlineDrive();
+            CDriveDoc* document = NewOnlineDriveUntilFound();
             ASSERT_TRUE(document && document->IsOnline());
             SimulatedState drive = StateOf(kind.node);
             if (CSAPDriveModel* sap = m_services.Sap(kind.node))
@@ -292,9 +292,9 @@ TEST_F(DriveCommandsOnSimulator, AStepGoesFromAndBackToTheReferenceTheUserGaveAn
 // ran) takes it as it is: it runs on under the PC's control, nothing is said
 // against the take, and it stops when the user stops it.
 TEST_F(DriveCommandsOnSimulator, LocalOnASapDriveRunningUnderItsOwnControlLeavesItRunning) {
-    StartBus({kSAP});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kSAP}));
     StartApp({kSAP, kSAP});
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     const SimulatedState drive = StateOf(kSAP);
     Command(Cmd::LocalMode);
@@ -322,7 +322,7 @@ TEST_F(DriveCommandsOnSimulator, LocalOnASapDriveRunningUnderItsOwnControlLeaves
 // reference the user gave, not the actual value of 0 the standing drive reads
 // back, and the drive is still given it.
 TEST_F(DriveCommandsOnSimulator, AfterAReconnectionTheReferenceFieldKeepsTheReferenceTheUserGave) {
-    StartBus({kSAP, kPanelLink});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kSAP, kPanelLink}));
     StartApp({});
     const struct {
         WORD node;
@@ -332,7 +332,7 @@ TEST_F(DriveCommandsOnSimulator, AfterAReconnectionTheReferenceFieldKeepsTheRefe
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.name);
         ScanNodes(kind.node, kind.node);
-        CDriveDoc* document = NewOnlineDrive();
+        CDriveDoc* document = NewOnlineDriveUntilFound();
         ASSERT_TRUE(document && document->IsOnline());
         SimulatedState drive = StateOf(kind.node);
         if (CSAPDriveModel* sap = m_services.Sap(kind.node))
@@ -413,7 +413,7 @@ private:
 // comes. A Stop not confirmed is said in a box that follows the drive: once
 // the drive is seen standing it says so, or a later Stop's report replaces it.
 TEST_F(DriveCommandsOnSimulator, StopSaysWhatTheDrivesStatusShowsAfterItAndOffersTheStepThatStopsIt) {
-    StartBus({kRegisterAC, kPanelLink});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC, kPanelLink}));
     // A short time-out: a drive gone or garbling is found lost, and found back, soon.
     StartApp({.timeOutMs = 250});
     struct Kind {
@@ -441,7 +441,7 @@ TEST_F(DriveCommandsOnSimulator, StopSaysWhatTheDrivesStatusShowsAfterItAndOffer
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.name);
         ScanNodes(kind.node, kind.node);
-        CDriveDoc* document = NewOnlineDrive();
+        CDriveDoc* document = NewOnlineDriveUntilFound();
         ASSERT_TRUE(document && document->IsOnline());
         const SimulatedState drive = StateOf(kind.node);
         CRegisterDriveControl* registerDrive = m_controls->Register(kind.node);
@@ -561,9 +561,9 @@ TEST_F(DriveCommandsOnSimulator, StopSaysWhatTheDrivesStatusShowsAfterItAndOffer
 // local control takes no Start: the user is told that it is under its remote
 // control and did not take it, and the toolbar shows it in remote control.
 TEST_F(DriveCommandsOnSimulator, AStartTheDriveDidNotTakeIsToldAndTheToolbarShowsRemoteControl) {
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     StartApp({kRegisterAC, kRegisterAC});
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     const SimulatedState drive = StateOf(kRegisterAC);
     Command(Cmd::LocalMode);
@@ -621,9 +621,9 @@ class DeclinedStop : public DriveCommandsOnSimulator, public ::testing::WithPara
 // declined is never sent again: no stop command on the wire, the drive runs.
 TEST_P(DeclinedStop, IsNeverSentAgain) {
     const DeclinedStopRow& row = GetParam();
-    StartBus({row.kind.node});
+    ASSERT_NO_FATAL_FAILURE(StartBus({row.kind.node}));
     StartApp({.firstNode = row.kind.node, .lastNode = row.kind.node, .timeOutMs = 250});
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     const SimulatedState drive = StateOf(row.kind.node);
     CRegisterDriveControl* registerDrive = m_controls->Register(row.kind.node);
@@ -683,7 +683,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DeclinedStop, ::testing::ValuesIn(kDeclinedStopR
 // keeps showing its direction in its status: the user is told, and the panel
 // shows the direction the drive keeps. A change the drive takes is not told.
 TEST_F(DriveCommandsOnSimulator, ADirectionAStandingDriveDoesNotTakeIsTold) {
-    StartBus({kRegisterAC, kPanelLink});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC, kPanelLink}));
     StartApp({.timeOutMs = 250});
     const struct {
         const char* name;
@@ -697,7 +697,7 @@ TEST_F(DriveCommandsOnSimulator, ADirectionAStandingDriveDoesNotTakeIsTold) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ScanNodes(row.node, row.node);
-        CDriveDoc* document = NewOnlineDrive();
+        CDriveDoc* document = NewOnlineDriveUntilFound();
         ASSERT_TRUE(document && document->IsOnline());
         const SimulatedState drive = StateOf(row.node);
         CRegisterDriveControl* registerDrive = m_controls->Register(row.node);
@@ -741,9 +741,9 @@ TEST_F(DriveCommandsOnSimulator, ADirectionAStandingDriveDoesNotTakeIsTold) {
 // it is what the drive's status shows (under the PC's control: the panel
 // shows Local).
 TEST_F(DriveCommandsOnSimulator, ACommandWordWhoseAnswerIsLostIsNotConfirmedAndJudgedByTheDrivesStatus) {
-    StartBus({kRegisterDC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterDC}));
     StartApp({.firstNode = kRegisterDC, .lastNode = kRegisterDC, .timeOutMs = 250});
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     const SimulatedState drive = StateOf(kRegisterDC);
     CErrorStorage::ClearErrorArray();
@@ -771,7 +771,7 @@ TEST_F(DriveCommandsOnSimulator, ACommandWordWhoseAnswerIsLostIsNotConfirmedAndJ
 // stopped drive (each kind) or Reverse of a running one sends no command word.
 // The user is told that the command was not sent, never that it was.
 TEST_F(DriveCommandsOnSimulator, ACommandRefusedBeforeTheWireIsNeverToldAsSent) {
-    StartBus({kRegisterAC, kRegisterDC, kSAP, kPanelLink});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC, kRegisterDC, kSAP, kPanelLink}));
     StartApp({.timeOutMs = 250});
     const struct {
         const char* name;
@@ -790,7 +790,7 @@ TEST_F(DriveCommandsOnSimulator, ACommandRefusedBeforeTheWireIsNeverToldAsSent) 
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ScanNodes(row.node, row.node);
-        CDriveDoc* document = NewOnlineDrive();
+        CDriveDoc* document = NewOnlineDriveUntilFound();
         ASSERT_TRUE(document && document->IsOnline());
         const SimulatedState drive = StateOf(row.node);
         Command(Cmd::LocalMode);

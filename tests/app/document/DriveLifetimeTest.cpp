@@ -20,16 +20,18 @@
 #include <fstream>
 #include <functional>
 
+#include "AppTexts.h"
+#include "BuildDriveOnBus.h"
 #include "CBrowserListView.h"
 #include "CBrowserModel.h"
 #include "CBrowserTimer.h"
 #include "CDocumentReaders.h"
 #include "CDriveInfo.h"
 #include "CDriveMonitor.h"
-#include "CMonitorData.h"
 #include "CDriveReconnection.h"
 #include "CIOMappingDlg.h"
 #include "CMonitorBrowserServices.h"
+#include "CMonitorData.h"
 #include "CMonitorFrame.h"
 #include "CMonitorSettingsDlg.h"
 #include "CMonitorView.h"
@@ -37,9 +39,8 @@
 #include "CSPFormView.h"
 #include "CSPFrameWnd.h"
 #include "CSPSheetWindow.h"
-#include "AppTexts.h"
-#include "BuildDriveOnBus.h"
 #include "CTarget.h"
+#include "ModalWindow.h"
 #include "MonitorTestSupport.h"
 #include "MonitorWindow.h"
 #include "OnlineFixture.h"
@@ -66,12 +67,13 @@ protected:
     // nothing, closes the bus.
     CDriveDoc* TwoDocuments(int spares = 0) {
         StartBus({kSP});
+        if (HasFatalFailure()) return nullptr;
         // Time-outs with room for a starved simulator thread on a busy machine.
         StartApp({kSP, kSP, 600, 2});
         for (int i = 0; i < spares; ++i) m_spareDrives.push_back(BuildDrive());
         EXPECT_TRUE(m_app->CreateOfflineDocument(1, 612, kOfflineFile, false, L"MVR612"));
         m_other = Frame().GetActiveDriveDoc();
-        CDriveDoc* document = NewOnlineDrive();
+        CDriveDoc* document = NewOnlineDriveUntilFound();
         EXPECT_TRUE(document && document != m_other && document->IsOnline());
         return document;
     }
@@ -133,16 +135,15 @@ protected:
         CMonitorView* view = MonitorWindow::FindView(document);
         if (!view) return nullptr;
         auto& frame = *dynamic_cast<CMonitorFrame*>(view->GetParentFrame());
-        QTimer::singleShot(0, [this] {
-            auto* dialog = qobject_cast<CMonitorSettingsDlg*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+        const auto open = [&] { frame.RunToolbarCommand(Cmd::MonitorSettings); };
+        const bool set = guitest::WhileModal<CMonitorSettingsDlg>(open, [this](CMonitorSettingsDlg* dialog) {
             if (!monitortest::EnterTwentyMsSettings(*dialog, QStringLiteral("10000"))) {
                 ADD_FAILURE() << "the settings were refused: "
                               << (m_prompt->Messages().empty() ? std::string() : m_prompt->Messages().back().ToUtf8());
                 dialog->reject();
             }
         });
-        frame.RunToolbarCommand(Cmd::MonitorSettings);
+        if (!set) return nullptr;
         frame.RunToolbarCommand(Cmd::MonitorStart);
         EXPECT_TRUE(view->IsMonitoring());
         return view;
@@ -385,10 +386,10 @@ TEST_F(DriveLifetime, AParameterFileThatCannotBeReadLeavesEveryWindowOnTheDrive)
 // neither it nor anything else walks the rows or the tree once the document has
 // let them go.
 TEST_F(DriveLifetime, ARefreshQueuedWhenTheBrowsersDocumentClosesIsDropped) {
-    StartBus({kSP});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kSP}));
     // A time-out that leaves room for a starved bus thread on a loaded machine.
     StartApp({kSP, kSP, 1000, 2});
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline())
         << (m_prompt->Messages().empty() ? std::string() : m_prompt->Messages().back().ToUtf8());
     ShowGroup01(*document);
@@ -443,7 +444,7 @@ TEST_F(DriveLifetime, ExitWithMonitoringRunningAsksAboutTheTrace) {
 // scan asks eight silent addresses, so that it is still under way when the window
 // closes: left to run on, it would ask every address left, each for its time-out.
 TEST_F(DriveLifetime, TheMainWindowClosedDuringTheStartUpScanEndsTheScanAndTheProgram) {
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     BusSettingsText bus{kRegisterAC + 1, kRegisterAC + 8};
     bus.timeOutMs = 300;
     bus.retries = 1;

@@ -102,7 +102,7 @@ TEST_F(DriveLostOnTheBus, ADriveThatOnlyGarblesOrOnlyAnswersLateIsLostAndTheUser
         {"1 s late", {{.kind = Kind::Slow, .count = CFaultInjector::kForever, .delay = 1000ms}}, LineFault::kLate},
         {"650-1,000 ms late at random", LateAtRandom(), LineFault::kLate},
     };
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     StartApp({kRegisterAC, kRegisterAC, 500, 1});
     const auto said = [](LineFault fault) {
         switch (fault) {
@@ -111,7 +111,7 @@ TEST_F(DriveLostOnTheBus, ADriveThatOnlyGarblesOrOnlyAnswersLateIsLostAndTheUser
         default: return CCommunicationFacade::GetErrorMessage(pvn::comm::kNoAnswer, false);
         }
     };
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     CMainFrame& frame = Frame();
     WatchReconnections();
@@ -152,9 +152,9 @@ TEST_F(DriveLostOnTheBus, ADriveThatOnlyGarblesOrOnlyAnswersLateIsLostAndTheUser
 // the manual choice cancelled. The first document stays online throughout and
 // after, its drive read as before.
 TEST_F(DriveLostOnTheBus, SearchingEmptyAddressesForASecondDriveLeavesTheFirstOnline) {
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     StartApp({kRegisterAC, kRegisterAC, static_cast<int>(simbus::kAnswerTimeOutMs), 1});
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     CMainFrame& frame = Frame();
     ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kFrequency) != "-"; }));
@@ -186,9 +186,9 @@ TEST_F(DriveLostOnTheBus, SearchingEmptyAddressesForASecondDriveLeavesTheFirstOn
 TEST_F(DriveLostOnTheBus, ASearchOfThirtyEmptyAddressesUnderPassingFaultsLeavesTheDriveOnline) {
     constexpr int kTimeOutMs = 600;
     constexpr int kScale = kTimeOutMs / 300;
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     StartApp({kRegisterAC, kRegisterAC, kTimeOutMs, 2});
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kFrequency) != "-"; }));
     WatchReconnections();
@@ -240,9 +240,9 @@ TEST_F(DriveLostOnTheBus, ASearchOfThirtyEmptyAddressesUnderPassingFaultsLeavesT
 // the drive's status, back after the download, opens the reconnection.
 TEST_F(DriveLostOnTheBus, AFileDownloadIntoADriveThatGoesEndsSoonAndTellsTheRestInOneLine) {
     constexpr unsigned kAttempts = 2;
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     StartApp({kRegisterAC, kRegisterAC, 500, static_cast<int>(kAttempts)});
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     std::atomic<unsigned> arrived{0}, afterGone{0};
     std::atomic<bool> gone{false};

@@ -43,10 +43,9 @@ protected:
                 drive.Parameters().AddParameter(counter);
             }
         });
+        if (HasFatalFailure()) return nullptr;
         StartApp({kSAP, kSAP});
-        CDriveDoc* document = NewOnlineDrive();
-        EXPECT_TRUE(document && document->IsOnline());
-        return document;
+        return NewOnlineDriveUntilFound();
     }
     CSAPDriveModel& Sap() { return *m_services.Sap(kSAP); }
     // The notice posted by the drive, and the acknowledgements it led to once
@@ -201,9 +200,9 @@ TEST_F(DriveNotices, APollAskedForWhileAQuestionIsOpenDoesNotAskAgain) {
 }
 
 TEST_F(DriveNotices, ANoticePendingWhenTheDriveIsAttachedIsReadFirst) {
-    StartBus({kSAP}, [this] { m_services.Sap(kSAP)->PostNotice(4003); });
+    ASSERT_NO_FATAL_FAILURE(StartBus({kSAP}, [this] { m_services.Sap(kSAP)->PostNotice(4003); }));
     StartApp({kSAP, kSAP});
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     EXPECT_TRUE(guitest::PollUntil([&] { return !Sap().Acknowledgements().empty(); }));
     EXPECT_EQ(Text(Sap().Acknowledgements()), "4003:5");
@@ -211,9 +210,9 @@ TEST_F(DriveNotices, ANoticePendingWhenTheDriveIsAttachedIsReadFirst) {
 }
 
 TEST_F(DriveNotices, TwoStructureEventsOfAPanelLinkDriveAskOneQuestion) {
-    StartBus({kPanelLink});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kPanelLink}));
     StartApp({kPanelLink, kPanelLink});
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     CPanelLinkDriveModel& drive = *m_services.PanelLink(kPanelLink);
     // While the question is open another event arrives (as the communication

@@ -44,10 +44,9 @@ class ExternalApplication : public OnlineFixture {
 protected:
     CDriveDoc* Online() {
         StartBus({kRegisterAC});
+        if (HasFatalFailure()) return nullptr;
         StartApp({kRegisterAC, kRegisterAC});
-        CDriveDoc* document = NewOnlineDrive();
-        EXPECT_TRUE(document && document->IsOnline());
-        return document;
+        return NewOnlineDriveUntilFound();
     }
     guitest::TempFolder m_tools;
 };

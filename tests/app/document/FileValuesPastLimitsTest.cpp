@@ -70,11 +70,11 @@ protected:
 };
 
 TEST_P(FileValuesPastLimits, AreNamedBeforeAnythingIsWrittenAndTheUserChoosesTheRestOrNothing) {
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     StartApp({kRegisterAC, kRegisterAC});
     const CString path = File(Restore() ? "p612.pvb" : "p612.par");
     ASSERT_NO_FATAL_FAILURE(WriteFile(Restore() ? "p612.pvb" : "p612.par"));
-    CDriveDoc* online = NewOnlineDrive();
+    CDriveDoc* online = NewOnlineDriveUntilFound();
     ASSERT_TRUE(online && online->IsOnline());
     const CString frequency = Parameter(online, L"2008")->GetShownName();
     const CString deceleration = Parameter(online, L"2203")->GetShownName();

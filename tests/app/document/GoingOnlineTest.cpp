@@ -29,7 +29,7 @@ using GoingOnline = OnlineFixture;
 } // namespace
 
 TEST_F(GoingOnline, EachKindOfDriveIsFoundBuiltAndShownOnline) {
-    StartBus({kRegisterAC, kRegisterDC, kSAP, kPanelLink});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC, kRegisterDC, kSAP, kPanelLink}));
     CMainFrame& frame = StartApp({});
     const struct {
         WORD node;
@@ -40,7 +40,7 @@ TEST_F(GoingOnline, EachKindOfDriveIsFoundBuiltAndShownOnline) {
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.name);
         ScanNodes(kind.node, kind.node);
-        CDriveDoc* document = NewOnlineDrive();
+        CDriveDoc* document = NewOnlineDriveUntilFound();
         ASSERT_NE(document, nullptr);
         ASSERT_NE(document->GetTarget(), nullptr);
         EXPECT_TRUE(document->IsOnline());
@@ -73,12 +73,12 @@ TEST_F(GoingOnline, EachKindOfDriveIsFoundBuiltAndShownOnline) {
 }
 
 TEST_F(GoingOnline, TheHolderBlocksEveryOtherDocumentUntilItCloses) {
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     CMainFrame& frame = StartApp({kRegisterAC, kRegisterAC});
     CDocument* offline = m_app->GetBrowserTemplate()->OpenDocumentFile(nullptr);
     auto* waiting = dynamic_cast<CDriveDoc*>(offline);
     ASSERT_NE(waiting, nullptr);
-    CDriveDoc* holder = NewOnlineDrive();
+    CDriveDoc* holder = NewOnlineDriveUntilFound();
     ASSERT_NE(holder, nullptr);
     ASSERT_NE(holder, waiting);
     EXPECT_EQ(waiting->IsConnectionBlocked(), 1);
@@ -104,7 +104,7 @@ TEST_F(GoingOnline, TheHolderBlocksEveryOtherDocumentUntilItCloses) {
 
 TEST_F(GoingOnline, CancelDuringAScanOfAnEmptyBusEndsWithinOneTimeOut) {
     constexpr int kTimeOutMs = 1000;
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     StartApp({100, 200, kTimeOutMs, 1});
     Clock::time_point cancelled{};
     bool sawBox = false;
@@ -131,9 +131,9 @@ TEST_F(GoingOnline, CancelDuringAScanOfAnEmptyBusEndsWithinOneTimeOut) {
 }
 
 TEST_F(GoingOnline, OfflineAndOnlineAgainAskWhetherToDownloadFirst) {
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     CMainFrame& frame = StartApp({kRegisterAC, kRegisterAC});
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     CTarget* drive = document->GetTarget();
 
@@ -160,9 +160,9 @@ TEST_F(GoingOnline, OfflineAndOnlineAgainAskWhetherToDownloadFirst) {
 // is named in the report of the stored errors, the one taken is not; the drive
 // holds what it took.
 TEST_F(GoingOnline, AChangedValueTheDriveRefusesOnTheWayOnlineIsNamed) {
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     CMainFrame& frame = StartApp({kRegisterAC, kRegisterAC});
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     frame.RouteCommand(Cmd::OfflineButton);
     ASSERT_FALSE(document->IsOnline());
@@ -196,7 +196,7 @@ TEST_F(GoingOnline, AChangedValueTheDriveRefusesOnTheWayOnlineIsNamed) {
 }
 
 TEST_F(GoingOnline, AForcedOnlineDocumentGoesOnlineOnlyWithItsModelOrWithTheUsersConsent) {
-    StartBus({kRegisterAC, kRegisterDC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC, kRegisterDC}));
     StartApp({kRegisterAC, kRegisterAC});
     const CString file = L"MVR612-231_EUR_400V_Scalar_Industrial_En.par";
     // The drive of the document's model: the document has no version to compare.
@@ -224,9 +224,9 @@ TEST_F(GoingOnline, AForcedOnlineDocumentGoesOnlineOnlyWithItsModelOrWithTheUser
 }
 
 TEST_F(GoingOnline, ClosingAskWhatTheDriveAndTheChangedValuesNeed) {
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     StartApp({kRegisterAC, kRegisterAC});
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     CTarget* drive = document->GetTarget();
     drive->SetLocalMode();

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -122,19 +123,33 @@ protected:
         return Frame().GetActiveDriveDoc();
     }
 
-    // New Online Drive until the drive is online, as the user asks again: with a
+    // New Online Drive until the drive is found, as the user asks again: with a
     // short time-out, a machine busy with other work may hold the simulator's
-    // answer past it and the scan finds nothing. A test that answers the
-    // program's own boxes readies its hands for a missed scan's boxes before
-    // each try (beforeEachTry). Null when the drive was not found in time.
+    // answer past it and the scan finds nothing. A scan that missed opens no
+    // document (the active one is then an earlier one); what it told (no drive
+    // found, the manual choice cancelled) is dropped when nothing was told
+    // before, so that a test sees what the scan that found the drive told. A
+    // test that answers the program's own boxes readies its hands for a missed
+    // scan's boxes before each try (beforeEachTry). The new document once it is
+    // online; null, and the test failed with the reason, when no scan found the
+    // drive in time or its document is not online.
     CDriveDoc* NewOnlineDriveUntilFound(const std::function<void()>& beforeEachTry = {}) {
+        const bool toldBefore = m_prompt && !m_prompt->Entries().empty();
         CDriveDoc* document = nullptr;
+        int tries = 0;
         guitest::PollUntil([&] {
+            if (tries > 0 && m_prompt && !toldBefore) m_prompt->Clear();
             if (beforeEachTry) beforeEachTry();
+            const std::vector<CDocument*> before = Documents();
+            ++tries;
             document = NewOnlineDrive();
-            return document && document->IsOnline();
+            if (std::ranges::find(before, document) != before.end()) document = nullptr;
+            return document != nullptr;
         });
-        return document;
+        if (document && document->IsOnline()) return document;
+        ADD_FAILURE() << (document ? "the new drive document is not online" : "no scan found the drive") << " after "
+                      << tries << " tries of New Online Drive; told:" << (m_prompt ? Told() : " (no script)");
+        return nullptr;
     }
 
     // Uses the user settings' node range from now on.

@@ -43,10 +43,10 @@ protected:
 
 TEST_P(PanelLinkLostControl, ADriveSwitchedAtItsSideIsShownToldOnceAndAskedNothingAsThePCs) {
     const Row& row = GetParam();
-    StartBus({kPanelLink});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kPanelLink}));
     StartApp({.firstNode = kPanelLink, .lastNode = kPanelLink}, 100);
     m_app->GetSettings()->SetConfirmStart(0);
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     CPanelLinkDriveModel& model = *m_services.PanelLink(kPanelLink);
 

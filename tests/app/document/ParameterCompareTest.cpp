@@ -27,9 +27,9 @@ private:
 };
 
 TEST_F(ParameterDocuments, TheComparisonWithTheDrivesMemoryListsWhatChangedOnTheDrive) {
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     StartApp({kRegisterAC, kRegisterAC});
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     Frame().RouteCommand(Cmd::UploadAll);
     document->GoOffline();

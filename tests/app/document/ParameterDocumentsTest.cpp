@@ -58,9 +58,9 @@ TEST_F(ParameterDocuments, ANewOfflineDriveEditedSavedAndOpenedAgainKeepsItsValu
 // A new offline drive beside the online one of the same model: its title, and
 // the question at exit, name it offline, not by the online drive's port.
 TEST_F(ParameterDocuments, AtExitTheOfflineDriveBesideTheOnlineOneIsNamedOffline) {
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     StartApp({kRegisterAC, kRegisterAC});
-    CDriveDoc* online = NewOnlineDrive();
+    CDriveDoc* online = NewOnlineDriveUntilFound();
     ASSERT_TRUE(online && online->IsOnline());
     EXPECT_NE(online->GetTitle().Find(L" - Using COM7"), -1) << online->GetTitle().ToUtf8();
     CDriveDoc* offline = NewOfflineDrive(QStringLiteral("MVR612"));
@@ -196,7 +196,7 @@ std::vector<std::string> SavedShape(const std::string& file) {
 // two Refreshes a save holds each parameter once, as the save before them does,
 // on a register, a SAP and a panel-link drive.
 TEST_F(ParameterDocuments, ASaveAfterTwoRefreshesHoldsWhatASaveBeforeThemHolds) {
-    StartBus({kRegisterAC, kSAP, kPanelLink});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC, kSAP, kPanelLink}));
     StartApp({kRegisterAC, kPanelLink});
     const struct Case {
         const char* what;
@@ -205,7 +205,7 @@ TEST_F(ParameterDocuments, ASaveAfterTwoRefreshesHoldsWhatASaveBeforeThemHolds) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScanNodes(c.node, c.node);
-        CDriveDoc* document = NewOnlineDrive();
+        CDriveDoc* document = NewOnlineDriveUntilFound();
         ASSERT_TRUE(document && document->IsOnline());
         const std::string fresh = std::string(c.what) + "-vorher.pvp", after = std::string(c.what) + "-nachher.pvp";
         m_prompt->Clear();
@@ -270,9 +270,9 @@ private:
 // file's writer finds every group and every list the drive holds read.
 TEST_F(ParameterDocuments, SaveAsOfASapDriveReadsBehindTheWaitBoxGroupByGroup) {
     constexpr WORD kMvr296 = 5;
-    StartBus({kMvr296});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kMvr296}));
     StartApp({kMvr296, kMvr296});
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline() && document->GetTarget()->IsSAPDrive());
     auto* root = dynamic_cast<CParameterGroup*>(document->GetParameterSet());
     ASSERT_NE(root, nullptr);

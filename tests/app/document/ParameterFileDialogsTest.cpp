@@ -39,9 +39,9 @@ FileChoice AskedFile(const ScriptedPrompt& prompt) {
 }
 
 TEST_F(ParameterDocuments, SaveAsOffersTheDrivesNameOrTheDocumentsOwnFile) {
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     StartApp({kRegisterAC, kRegisterAC});
-    CDriveDoc* online = NewOnlineDrive();
+    CDriveDoc* online = NewOnlineDriveUntilFound();
     ASSERT_TRUE(online && online->IsOnline());
     EXPECT_NE(online->GetTitle().Find(AppTexts::Load(kUsingCom)), -1) << "the title names the port";
     m_prompt->Clear();
@@ -93,9 +93,9 @@ TEST_F(ParameterDocuments, OpenAndCompareListTheLibrarysParameterFilesAfterTheir
 }
 
 TEST_F(ParameterDocuments, ADriveInLocalControlRefusesOpenInBrowserBeforeAnythingIsAsked) {
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     StartApp({kRegisterAC, kRegisterAC});
-    CDriveDoc* online = NewOnlineDrive();
+    CDriveDoc* online = NewOnlineDriveUntilFound();
     ASSERT_TRUE(online && online->IsOnline());
     Frame().RouteCommand(Cmd::LocalMode);
     ASSERT_TRUE(guitest::PollUntil([&] { return online->GetTarget()->IsLocal(); }));

@@ -25,8 +25,9 @@ class LargeDriveBackup : public ParameterDocuments {
 protected:
     CDriveDoc* OnlineWithBackup() {
         StartBus({kPanelLink});
+        if (HasFatalFailure()) return nullptr;
         StartApp({kPanelLink, kPanelLink});
-        CDriveDoc* document = NewOnlineDrive();
+        CDriveDoc* document = NewOnlineDriveUntilFound();
         CString error;
         if (!document || !document->IsOnline() || !CDriveDoc::UploadAllParameters(document->GetParameterSet()) ||
             !CTarget::SaveRestoredParameterSet(document->GetParameterSet(), File("drive.PVB"), error)) {
@@ -38,10 +39,10 @@ protected:
 };
 
 TEST_F(ParameterDocuments, ALargeDrivesBackupGoesInAsFarAsTheUserChooses) {
-    StartBus({kPanelLink});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kPanelLink}));
     StartApp({kPanelLink, kPanelLink});
     m_app->GetSettings()->SetConfirmFileLoadOnline(0);
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     ASSERT_TRUE(document->GetTarget()->IsLargeDrive());
     ASSERT_TRUE(CDriveDoc::UploadAllParameters(document->GetParameterSet()));
@@ -164,7 +165,7 @@ TEST_F(LargeDriveBackup, ALargeDrivesBackupWhoseCheckFailsSaysSoInOneBox) {
 }
 
 TEST_F(ParameterDocuments, ARestoreWritesABackupOfTheDrivesFamilyOnly) {
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     m_simulator.AddDrive(kUnknownModel, 1, CRegisterMapLoader::BuiltIn(1, 999));
     StartApp({kRegisterAC, kRegisterAC});
     const CString backup = File("drive.pvb");

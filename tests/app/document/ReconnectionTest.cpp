@@ -52,13 +52,11 @@ protected:
     // gone counts lost after three of them.
     CDriveDoc* Online() {
         StartBus({kRegisterAC});
+        if (HasFatalFailure()) return nullptr;
         StartApp({kRegisterAC, kRegisterAC, static_cast<int>(simbus::kAnswerTimeOutMs), 1});
         // A scan whose one ask the loaded machine held past its time-out finds
         // nothing, and the user asks again.
-        CDriveDoc* document = nullptr;
-        for (int scan = 0; scan < 3 && !document; ++scan) document = NewOnlineDrive();
-        EXPECT_TRUE(document && document->IsOnline());
-        return document;
+        return NewOnlineDriveUntilFound();
     }
     // Counts the reconnect windows shown and the boxes asked while it runs.
     void WatchWindows() {
@@ -466,9 +464,9 @@ TEST_F(Reconnection, TheUserInterfaceNeverWaitsForTheBusWhileTheStatusPanelFollo
     // was seen with four sanitized test programs per core), and below the bus
     // time-out of 4 s: a UI thread that waited for the bus waits this long.
     constexpr auto kSlowAnswer = std::chrono::milliseconds(3000);
-    StartBus({kRegisterAC});
+    ASSERT_NO_FATAL_FAILURE(StartBus({kRegisterAC}));
     StartApp({kRegisterAC, kRegisterAC, 4000, 1}, 50);
-    CDriveDoc* document = NewOnlineDrive();
+    CDriveDoc* document = NewOnlineDriveUntilFound();
     ASSERT_TRUE(document && document->IsOnline());
     ASSERT_TRUE(guitest::PollUntil([&] { return Panel().Text(kFrequency) != "-"; }));
     // From now on every answer of the drive is slow.

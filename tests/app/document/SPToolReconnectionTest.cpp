@@ -35,16 +35,14 @@ protected:
     CSPFormView* OnlineWithTool() {
         m_extraSettings = "[SPTool]\nUpdateRate=20\nStatusUpdateRate=50\n";
         StartBus({kModel296});
+        if (HasFatalFailure()) return nullptr;
         // The sample programme leaves state 2 on its timer 5 s after entering it:
         // without that trigger it stays there, however long a busy machine takes
         // to bring the drive back and read its state.
         Drive().SetParameterValue(84, 35, 0);
         StartApp({kModel296, kModel296, 600, 2});
-        m_document = NewOnlineDrive();
-        if (!m_document || !m_document->IsOnline()) {
-            ADD_FAILURE() << "the drive did not go online";
-            return nullptr;
-        }
+        m_document = NewOnlineDriveUntilFound();
+        if (!m_document) return nullptr;
         Frame().RouteCommand(Cmd::SPTool);
         guitest::ProcessEvents();
         for (CView* view : m_document->GetViews())

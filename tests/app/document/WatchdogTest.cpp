@@ -21,7 +21,8 @@ constexpr std::uint64_t kWatchdogTimeoutMs = 3000;   // the program renews every
 class Watchdog : public OnlineFixture {};
 
 TEST_F(Watchdog, LocalControlLastsWhileTheProgramRunsAndEndsWhenItIsKilled) {
-    StartBus({kPanelLink}, [this] { m_services.PanelLink(kPanelLink)->SetWatchdogTimeout(kWatchdogTimeoutMs); });
+    ASSERT_NO_FATAL_FAILURE(
+        StartBus({kPanelLink}, [this] { m_services.PanelLink(kPanelLink)->SetWatchdogTimeout(kWatchdogTimeoutMs); }));
     CPanelLinkDriveModel& drive = *m_services.PanelLink(kPanelLink);
     m_settings.Write("cpvn2.ini", SettingsFile({kPanelLink, kPanelLink}, 500));
 

@@ -55,6 +55,7 @@
 #include "DoubleInput.h"
 #include "FrameworkTexts.h"
 #include "IBrowserView.h"
+#include "ModalWindow.h"
 #include "MonitorTestSupport.h"
 #include "MonitorWindow.h"
 #include "OnlineFixture.h"
@@ -142,7 +143,7 @@ protected:
 
     // The document online on the node, with a browser view that records unless
     // the document is to close. A SAP drive's clock runs ahead by what the test
-    // adds (m_clockAhead).
+    // adds (m_clockAhead). Null when a step failed.
     CDriveDoc* Online(WORD node, bool recordingView = true) {
         MakeDefinitionFolder();
         StartBus({node}, [this, node] {
@@ -155,8 +156,9 @@ protected:
                            ahead->load();
                 });
         });
+        if (HasFatalFailure()) return nullptr;
         StartApp({node, node}, m_statusRateMs);
-        CDriveDoc* document = NewOnlineDrive();
+        CDriveDoc* document = NewOnlineDriveUntilFound();
         if (document && recordingView) document->AddView(&m_view);
         return document;
     }
@@ -382,12 +384,11 @@ protected:
         CMonitorView* view = MonitorWindow::FindView(document);
         if (!view) return nullptr;
         auto& frame = *dynamic_cast<CMonitorFrame*>(view->GetParentFrame());
-        QTimer::singleShot(0, [] {
-            auto* dialog = qobject_cast<CMonitorSettingsDlg*>(QApplication::activeModalWidget());
-            if (dialog && !monitortest::EnterTwentyMsSettings(*dialog)) dialog->reject();
+        const auto open = [&] { frame.RunToolbarCommand(Cmd::MonitorSettings); };
+        const bool set = guitest::WhileModal<CMonitorSettingsDlg>(open, [](CMonitorSettingsDlg* dialog) {
+            if (!monitortest::EnterTwentyMsSettings(*dialog)) dialog->reject();
         });
-        frame.RunToolbarCommand(Cmd::MonitorSettings);
-        if (document.GetTarget()->GetDriveMonitorCount() <= 0) return nullptr;
+        if (!set || document.GetTarget()->GetDriveMonitorCount() <= 0) return nullptr;
         frame.RunToolbarCommand(Cmd::MonitorStart);
         guitest::PollUntil([&] {
             std::uint64_t first = 0, end = 0;

@@ -47,6 +47,7 @@
 #include "CommStatus.h"
 #include "CommandIds.h"
 #include "GPrintSetup.h"
+#include "ModalWindow.h"
 #include "MonitorTestSupport.h"
 #include "MonitorWindow.h"
 #include "PrintTestSupport.h"
@@ -152,10 +153,8 @@ protected:
     // Runs the settings command of the window's toolbar; `user` acts in the modal
     // dialog, which then gets OK.
     void RunSettings(CMonitorView* view, const std::function<void(CMonitorSettingsDlg&)>& user) {
-        bool acted = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<CMonitorSettingsDlg*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+        const auto open = [&] { FrameOf(view).RunToolbarCommand(Cmd::MonitorSettings); };
+        EXPECT_TRUE(guitest::WhileModal<CMonitorSettingsDlg>(open, [&](CMonitorSettingsDlg* dialog) {
             user(*dialog);
             guitest::SaveSnapshot(dialog, "monitor_settings");
             dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
@@ -163,10 +162,7 @@ protected:
                 ADD_FAILURE() << "the settings dialog refused OK";
                 dialog->reject();
             }
-            acted = true;
-        });
-        FrameOf(view).RunToolbarCommand(Cmd::MonitorSettings);
-        EXPECT_TRUE(acted);
+        }));
     }
     static void Type(CMonitorSettingsDlg& dialog, const char* edit, const QString& text) {
         dialog.findChild<QLineEdit*>(QString::fromLatin1(edit))->setText(text);
@@ -460,23 +456,19 @@ TEST_F(MonitorOnSimulator, AFreshMonitorsFirstStartOpensItsSettingsOnLimitsOkTak
     ASSERT_EQ(Drive().GetDriveMonitorCount(), -1) << "a drive that never had monitors";
     m_chooser.registers = {103};
     QString maxY, minY;
-    bool acted = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<CMonitorSettingsDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    const auto start = [&] { FrameOf(view).RunToolbarCommand(Cmd::MonitorStart); };
+    const bool acted = guitest::WhileModal<CMonitorSettingsDlg>(start, [&](CMonitorSettingsDlg* dialog) {
         maxY = dialog->findChild<QLineEdit*>(QStringLiteral("maxY"))->text();
         minY = dialog->findChild<QLineEdit*>(QStringLiteral("minY"))->text();
         dialog->findChild<QPushButton*>(QStringLiteral("select"))->click();
         Type(*dialog, "interval", QStringLiteral("20"));
         guitest::SaveSnapshot(dialog, "monitor_settings_first_start");
         dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
-        acted = true;
         if (dialog->isVisible()) {
             ADD_FAILURE() << "the settings dialog refused OK";
             dialog->reject();
         }
     });
-    FrameOf(view).RunToolbarCommand(Cmd::MonitorStart);
     ASSERT_TRUE(acted);
     EXPECT_EQ(maxY, "2000");
     EXPECT_EQ(minY, "1");
@@ -582,9 +574,8 @@ TEST_F(MonitorOnSimulator, TheSignalChooserShowsWholeNames) {
     ASSERT_NE(view, nullptr);
     bool chosen = false;
     RunSettings(view, [&](CMonitorSettingsDlg& settings) {
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<CSubsetSelectionDlg*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+        const auto select = [&] { settings.findChild<QPushButton*>(QStringLiteral("select"))->click(); };
+        EXPECT_TRUE(guitest::WhileModal<CSubsetSelectionDlg>(select, [&](CSubsetSelectionDlg* dialog) {
             CCheckTreeCtrl& tree = *dialog->Tree();
             ASSERT_GT(tree.topLevelItemCount(), 0);
             // The operating data, opened, and its first four signals chosen.
@@ -593,7 +584,8 @@ TEST_F(MonitorOnSimulator, TheSignalChooserShowsWholeNames) {
             tree.expandItem(group);
             emit tree.clickedItem(group);
             ProcessEvents();
-            for (int row = 0; row < 4 && row < group->childCount(); ++row) CCheckTreeCtrl::SetChecked(group->child(row), true);
+            for (int row = 0; row < 4 && row < group->childCount(); ++row)
+                CCheckTreeCtrl::SetChecked(group->child(row), true);
             dialog->OnAdd();
             ProcessEvents();
             EXPECT_EQ(dialog->List()->count(), 4);
@@ -608,8 +600,7 @@ TEST_F(MonitorOnSimulator, TheSignalChooserShowsWholeNames) {
             guitest::SaveSnapshot(dialog, "monitor_signal_chooser_alone");
             dialog->OnOK();
             chosen = true;
-        });
-        settings.findChild<QPushButton*>(QStringLiteral("select"))->click();
+        }));
         Type(settings, "interval", QStringLiteral("20"));
         Type(settings, "amount", QStringLiteral("1000"));
         settings.findChild<QRadioButton*>(QStringLiteral("manualYAxis"))->click();

@@ -8,12 +8,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 #include <map>
 
 #include "CSPCommonSettingsDialogs.h"
 #include "CSPPositionCountersDlg.h"
 #include "CSPSettingsWindow.h"
+#include "ModalWindow.h"
 #include "SPTextIds.h"
 #include "SPToolTestSupport.h"
 
@@ -179,13 +179,8 @@ TEST_F(SPCommonDialogsTest, EachMenuCommandOpensItsDialogAndOnlyTheExtendedLayou
     for (const auto& [command, caption] : captions) {
         SCOPED_TRACE(command);
         QString shown;
-        QTimer::singleShot(0, [&shown] {
-            if (QWidget* window = QApplication::activeModalWidget()) {
-                shown = window->windowTitle();
-                window->close();
-            }
-        });
-        EXPECT_TRUE(dialogs.OnCommand(command, nullptr));
+        const auto open = [&dialogs, command = command] { EXPECT_TRUE(dialogs.OnCommand(command, nullptr)); };
+        EXPECT_TRUE(guitest::WhileModal(open, [&shown](QWidget* window) { shown = window->windowTitle(); }));
         EXPECT_EQ(QString::fromStdWString(Text(caption).str()), shown);
         EXPECT_EQ(nullptr, dialogs.Get(*CSPCommonSettingsDialogs::DialogForCommand(command)).GetWindow());
     }

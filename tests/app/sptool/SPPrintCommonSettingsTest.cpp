@@ -6,11 +6,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
-#include <QTimer>
 #include <numeric>
 
 #include "CSPCommonSettingsDialogs.h"
 #include "CSPPrintCommonDlg.h"
+#include "ModalWindow.h"
 #include "PrintTestSupport.h"
 #include "SPPrintCommonSettings.h"
 #include "SPTextIds.h"
@@ -176,15 +176,15 @@ TEST_F(SPPrintCommonSettingsTest, TheFramesCommandPrintsWhatTheDialogChoseAndNot
     for (const Case& c : {Case{"cancel", -1, 0}, Case{"print", GPrintJob::kPrinted, 1}}) {
         SCOPED_TRACE(c.button);
         m_printPrompt.dialogs.clear();
-        QTimer::singleShot(0, [&c] {
-            auto* dialog = dynamic_cast<CSPPrintCommonDlg*>(QApplication::activeModalWidget());
-            ASSERT_NE(nullptr, dialog);
+        int result = 0;
+        const auto open = [&] { result = m_dialogs.OnPrintCommonSettings(nullptr, &m_printPrompt); };
+        EXPECT_TRUE(guitest::WhileModal<CSPPrintCommonDlg>(open, [&c](CSPPrintCommonDlg* dialog) {
             if (std::string(c.button) == "print")
                 dialog->PrintButton()->click();
             else
                 dialog->reject();
-        });
-        EXPECT_EQ(c.result, m_dialogs.OnPrintCommonSettings(nullptr, &m_printPrompt));
+        }));
+        EXPECT_EQ(c.result, result);
         EXPECT_EQ(c.printerDialogs, m_printPrompt.dialogs.size());
     }
     const std::string text = printtest::PdfText(m_printPrompt.outputFile);

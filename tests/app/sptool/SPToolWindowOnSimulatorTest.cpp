@@ -166,15 +166,16 @@ TEST_F(SPToolWindowOnSimulator, TheExtendedProgrammeIsShownFollowedEditedCopiedA
     // State 3 gets a next-state transition on its page: the simulator holds it, and
     // the diagram shows state 4 with the link into it once the window is active again.
     QString chosen;
-    WhileModal([&](QWidget* modal) {
-        CPageSPStateWidget* page = static_cast<CSPSheetWindow*>(modal)->CurrentPage();
+    const auto open = [&] { view->Diagram()->EditButton(2)->click(); };
+    const bool acted = WhileModal<CSPSheetWindow>(open, [&](CSPSheetWindow* sheet) {
+        CPageSPStateWidget* page = sheet->CurrentPage();
         QComboBox* next = page->FieldCombo(SP_SLOT_NEXT_TRIGGER);
         chosen = next->itemText(next->findText("DI3"));
         Choose(next, "DI3");
-        guitest::SaveSnapshot(modal, "sp_state_page");
+        guitest::SaveSnapshot(sheet, "sp_state_page");
         page->CloseButton()->click();
     });
-    view->Diagram()->EditButton(2)->click();
+    ASSERT_TRUE(acted);
     ASSERT_EQ("DI3", chosen);
     CParameter* trigger = view->Model().Box(2).GetStateData()->GetParameter(SP_SLOT_NEXT_TRIGGER);
     EXPECT_EQ(trigger->GetValue(), Simulated(84, 45));

@@ -24,6 +24,7 @@
 #include "CommandIds.h"
 #include "GPrintSetup.h"
 #include "GuiTestSupport.h"
+#include "ModalWindow.h"
 #include "SPProgrammeShape.h"
 #include "ShellFixture.h"
 
@@ -100,16 +101,7 @@ inline void Trigger(CSPFrameWnd* frame, UINT command, bool toolbar = false) {
     guitest::ProcessEvents();
 }
 
-// Runs the action on the modal window that the next call opens; a window still
-// open after it is closed, so that a failing test does not hang.
-inline void WhileModal(std::function<void(QWidget*)> action) {
-    QTimer::singleShot(0, [action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(nullptr, modal);
-        action(modal);
-        if (QApplication::activeModalWidget() == modal) modal->close();
-    });
-}
+using guitest::WhileModal;
 
 // Picks the entry as the user does: selected, then reported as activated.
 inline void Choose(QComboBox* combo, const QString& entry) {

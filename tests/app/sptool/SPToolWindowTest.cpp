@@ -489,9 +489,8 @@ TEST_F(SPToolWindow, TheEditButtonOpensItsStatesPageAndThePagesWrapRound) {
         QString title, next, previous;
     };
     std::vector<Seen> seen;
-    WhileModal([&](QWidget* modal) {
-        auto* sheet = dynamic_cast<CSPSheetWindow*>(modal);
-        ASSERT_NE(nullptr, sheet);
+    const auto open = [&] { view->Diagram()->EditButton(box)->click(); };
+    const bool acted = WhileModal<CSPSheetWindow>(open, [&](CSPSheetWindow* sheet) {
         auto look = [&] {
             CPageSPStateWidget* page = sheet->CurrentPage();
             seen.push_back({sheet->windowTitle(), page->NextButton()->text(), page->PreviousButton()->text()});
@@ -503,7 +502,7 @@ TEST_F(SPToolWindow, TheEditButtonOpensItsStatesPageAndThePagesWrapRound) {
         look();
         sheet->CurrentPage()->CloseButton()->click();
     });
-    view->Diagram()->EditButton(box)->click();
+    ASSERT_TRUE(acted);
     ASSERT_EQ(3u, seen.size());
     EXPECT_EQ("State 3 Properties", seen[0].title);
     EXPECT_EQ("Go to State 4", seen[0].next);
@@ -520,11 +519,11 @@ TEST_F(SPToolWindow, EnterInAFieldStaysOnTheStateAndOnlyAFocusedButtonTakesEnter
     ASSERT_NE(nullptr, view);
     bool anyDefault = true, openAfterEnter = false;
     QString titleAfterEnter, titleAfterButton;
-    WhileModal([&](QWidget* modal) {
-        auto* sheet = static_cast<CSPSheetWindow*>(modal);
+    const auto open = [&] { FrameOf(view)->ShowStatePage(2); };
+    const bool acted = WhileModal<CSPSheetWindow>(open, [&](CSPSheetWindow* sheet) {
         CPageSPStateWidget* page = sheet->CurrentPage();
         anyDefault = false;
-        for (QPushButton* button : modal->findChildren<QPushButton*>()) anyDefault = anyDefault || button->isDefault();
+        for (QPushButton* button : sheet->findChildren<QPushButton*>()) anyDefault = anyDefault || button->isDefault();
         for (QWidget* field : {static_cast<QWidget*>(page->FieldCombo(SP_SLOT_RAMP)), static_cast<QWidget*>(page->Delay())}) {
             field->setFocus();
             QTest::keyClick(field, Qt::Key_Return);
@@ -536,7 +535,7 @@ TEST_F(SPToolWindow, EnterInAFieldStaysOnTheStateAndOnlyAFocusedButtonTakesEnter
         titleAfterButton = sheet->windowTitle();
         sheet->CurrentPage()->CloseButton()->click();
     });
-    FrameOf(view)->ShowStatePage(2);
+    ASSERT_TRUE(acted);
     EXPECT_FALSE(anyDefault);
     EXPECT_EQ("State 3 Properties", titleAfterEnter);
     EXPECT_TRUE(openAfterEnter);
@@ -549,8 +548,9 @@ TEST_F(SPToolWindow, AStatePageWritesEachChangeAtOnceAndTheDiagramFollowsOnFocus
     CSPFrameWnd* frame = FrameOf(view);
     m_drive->log.clear();
     bool noteAfterSame = false, noteAfterCleared = true;
-    WhileModal([&](QWidget* modal) {
-        CPageSPStateWidget* page = static_cast<CSPSheetWindow*>(modal)->CurrentPage();
+    const auto open = [&] { frame->ShowStatePage(2); };
+    const bool acted = WhileModal<CSPSheetWindow>(open, [&](CSPSheetWindow* sheet) {
+        CPageSPStateWidget* page = sheet->CurrentPage();
         LoseFocus(page->FieldCombo(SP_SLOT_RAMP));   // unchanged: nothing written
         Choose(page->FieldCombo(SP_SLOT_NEXT_TRIGGER), "DI1");   // the same as branch 1
         noteAfterSame = page->SameConditionNote()->isVisibleTo(page);
@@ -560,7 +560,7 @@ TEST_F(SPToolWindow, AStatePageWritesEachChangeAtOnceAndTheDiagramFollowsOnFocus
         LoseFocus(page->Delay());
         page->CloseButton()->click();
     });
-    frame->ShowStatePage(2);
+    ASSERT_TRUE(acted);
     EXPECT_TRUE(noteAfterSame);
     EXPECT_FALSE(noteAfterCleared);
     std::vector<std::string> writes;
@@ -588,22 +588,23 @@ TEST_F(SPToolWindow, EachKindOfStateShowsItsOwnBranchesOnItsPage) {
                           Case{10, true, false, false, false}}) {
         SCOPED_TRACE(c.page);
         std::array<bool, 4> shown{};
-        WhileModal([&](QWidget* modal) {
-            CPageSPStateWidget* page = static_cast<CSPSheetWindow*>(modal)->CurrentPage();
+        const auto open = [&] { frame->ShowStatePage(c.page); };
+        const bool acted = WhileModal<CSPSheetWindow>(open, [&](CSPSheetWindow* sheet) {
+            CPageSPStateWidget* page = sheet->CurrentPage();
             shown = {page->FieldCombo(SP_SLOT_BRANCH2_TRIGGER)->isVisibleTo(page),
                      page->FieldCombo(SP_SLOT_BRANCH3_TRIGGER)->isVisibleTo(page),
                      page->FieldCombo(SP_SLOT_BRANCH3_TARGET)->isVisibleTo(page),
                      page->FieldCombo(SP_SLOT_BRANCH4_TARGET)->isVisibleTo(page)};
         });
-        frame->ShowStatePage(c.page);
+        ASSERT_TRUE(acted);
         EXPECT_EQ((std::array<bool, 4>{c.branch2, c.branch3Trigger, c.branch3Target, c.branch4}), shown);
     }
     // The Force State bar's Edit opens the page of the chosen state.
     Trigger(frame, Cmd::SPToolbar);
     frame->StateList()->setCurrentIndex(2);
     QString title;
-    WhileModal([&](QWidget* modal) { title = modal->windowTitle(); });
-    frame->RouteCommand(Cmd::SPEditState);
+    EXPECT_TRUE(WhileModal<CSPSheetWindow>([&] { frame->RouteCommand(Cmd::SPEditState); },
+                                           [&](CSPSheetWindow* sheet) { title = sheet->windowTitle(); }));
     EXPECT_EQ("State 3 Properties", title);
 }
 
@@ -705,14 +706,11 @@ TEST_F(SPToolWindow, F1InTheSettingsWindowsTheStateSheetAndTheSubsetChoiceOpensT
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_helpPages.clear();
-        bool opened = false;
-        WhileModal([&](QWidget* modal) {
-            opened = true;
+        const bool opened = WhileModal(c.open, [&](QWidget* modal) {
             // F1 goes where the keys go: the window's focused field, which leaves it to the window.
             QWidget* focused = modal->focusWidget() ? modal->focusWidget() : modal;
             QTest::keyClick(focused, Qt::Key_F1);
         });
-        c.open();
         EXPECT_TRUE(opened);
         ASSERT_EQ(1u, m_helpPages.size());
         EXPECT_TRUE(m_helpPages[0].ends_with(c.topic)) << m_helpPages[0];
