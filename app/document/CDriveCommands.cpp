@@ -4,6 +4,7 @@
 
 #include "AppTexts.h"
 #include "CErrorStorage.h"
+#include "CStopOrder.h"
 #include "CTarget.h"
 #include "IDriveCommandHost.h"
 
@@ -108,23 +109,40 @@ void CDriveCommands::OnStop(const Drive& drive) {
 namespace {
 // The step that stops a drive under its remote control is offered once at a time.
 bool s_offering = false;
+// A Stop's look at the drive runs aside (the windows stay live meanwhile).
+bool s_stopAside = false;
 }   // namespace
 
 // The stop command goes first, whatever the drive is: an HVAC-family drive's
-// Off (Hand control) follows it, so that no failing step comes before it.
+// Off (Hand control) follows it, so that no failing step comes before it. The
+// stop and the look at the drive after it run aside: a drive whose answers
+// come late holds them for every retry of each request, and the windows stay
+// live meanwhile; the outcome is told once the drive's status has shown it.
+// A Stop given again while one's look runs sends the stop command once more
+// (aside too); the first one tells what came of both.
 void CDriveCommands::StopNow(const Drive& drive) {
     if (!drive.target) return;
     using Outcome = CControlPanel::StopOutcome;
     CTarget& target = *drive.target;
+    if (s_stopAside) {
+        if (CControlPanel* panel = target.GetControlPanel()) {
+            const CStopOrder order = panel->GetStopOrder();
+            if (!order.IsEmpty()) m_host.WorkAside([&order] { order.Send(); });
+        }
+        return;
+    }
     Outcome outcome = Outcome::kNone;
     {
         const Busy busy(m_host);
-        target.Stop();
-        outcome = StopOutcomeOf(target);
-        if (target.IsMVKOrMVR275Drive()) {
-            target.SetLocalMode();
-            if (target.IsLocal() && drive.type == kAC) m_host.UpdateControlPanel(kLocalMode, drive.type);
-        }
+        const bool handControl = target.IsMVKOrMVR275Drive();
+        s_stopAside = true;
+        m_host.WorkAside([&target, &outcome, handControl] {
+            target.Stop();
+            outcome = StopOutcomeOf(target);
+            if (handControl) target.SetLocalMode();
+        });
+        s_stopAside = false;
+        if (handControl && target.IsLocal() && drive.type == kAC) m_host.UpdateControlPanel(kLocalMode, drive.type);
         if (outcome == Outcome::kRemoteControl) ShowRemote(drive);
         // A drive whose answers do not come is not read again now: what is known is told.
         if (outcome == Outcome::kStopped || outcome == Outcome::kTaken || outcome == Outcome::kRemoteControl)

@@ -1,27 +1,67 @@
 #include "CFrameCommandHost.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 
 #include "AppTexts.h"
+#include "CDeferredRelease.h"
 #include "CHeldDriveStop.h"
 #include "CMDIFrameWnd.h"
 #include "CPcRun.h"
+#include "CQueuedCall.h"
 #include "CStepFunctionSettingsDlg.h"
 #include "CTarget.h"
+#include "CWorkerThread.h"
 #include "IDriveControlBar.h"
 #include "IDriveStatusPanel.h"
 #include "IMainFrame.h"
 #include "IRunningProgram.h"
 #include "IUserPrompt.h"
 #include "ProgramContext.h"
+#include "UiThread.h"
 
 namespace {
 // Each Start and Stop told: what the status bar says of an earlier one is over.
 int s_statusBarTurn = 0;
+
+// What reaches the windows while work on the drive runs aside: F12 (the
+// Stop's own filter takes it), the paints and the calls posted to them (the
+// status panel's samples); clicks, the other keys, the wheel and the window
+// system's close are dropped, and timers come again after their interval, so
+// that nothing the user or the program does meanwhile starts more work.
+class AsideInput : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Timer: return true;
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: return static_cast<QKeyEvent*>(event)->key() != CHeldDriveStop::kKey;
+        case QEvent::Close:
+            if (!event->spontaneous()) return false;
+            event->ignore();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::Drop:
+        case QEvent::InputMethod: return true;
+        default: return false;
+        }
+    }
+};
 }   // namespace
 
 IDriveControlBar* CFrameCommandHost::Bar() {
@@ -77,6 +117,28 @@ void CFrameCommandHost::SetWaitCursor(bool on) {
         QApplication::restoreOverrideCursor();
         --m_waitDepth;
     }
+}
+
+// The windows' events run between the looks at the work; the program's own
+// queued calls wait, and nothing retired is freed meanwhile, so the drive the
+// work holds stays whole.
+void CFrameCommandHost::WorkAside(const std::function<void()>& work) {
+    PVN_CHECK_UI_THREAD();
+    const CDeferredRelease::Hold release;
+    const CQueuedCall::Hold calls;
+    CWorkerThread worker([&work] {
+        work();
+        return true;
+    });
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        worker.Join();
+        return;
+    }
+    AsideInput input;
+    app->installEventFilter(&input);
+    while (!worker.WaitFor(std::chrono::milliseconds(kAsideSliceMs))) QCoreApplication::processEvents();
+    app->removeEventFilter(&input);
 }
 
 void CFrameCommandHost::DriveStarted(const CCommandOutcome::Look& look) {

@@ -45,6 +45,7 @@ public:
     void Tell(const CString& text, UINT icon) override;
     void EditStepFunction(CTarget* drive, bool useStoredStep) override;
     void SetWaitCursor(bool on) override;
+    void WorkAside(const std::function<void()>& work) override;
     void DriveStarted(const CCommandOutcome::Look& look) override;
     void DriveStopped(CControlPanel::StopOutcome outcome) override;
     void DriveHandedBack() override;
@@ -57,6 +58,8 @@ private:
     static void ShowInStatusBar(UINT text);
     static void FollowInStatusBar(const IUserPrompt::Follow& follow);
     static constexpr int kStatusBarLookMs = 100;
+    // How long the windows' events wait at most between two looks at the work aside.
+    static constexpr int kAsideSliceMs = 10;
 
     IUserPrompt& m_prompt;
     CPcRun* m_run;

@@ -3,6 +3,8 @@
 // confirmations and toolbar state, the status panel, the drive control bar, the
 // messages and the step function dialog. The program's host is the main frame
 // (CFrameCommandHost); tests give one that records.
+#include <functional>
+
 #include "CControlPanel.h"
 #include "CString.h"
 #include "WinTypes.h"
@@ -38,6 +40,14 @@ public:
     virtual void EditStepFunction(CTarget* drive, bool useStoredStep) = 0;
     // The wait cursor while the drive is worked on.
     virtual void SetWaitCursor(bool on) = 0;
+    // Work on the drive whose answers may be long in coming (a look at its
+    // status after a command), done away from the windows: it runs on a
+    // thread of its own and this returns once it has ended, while the windows
+    // stay live (they repaint, the calls posted to them run, the status panel
+    // follows the drive, F12 stays in reach; the program's own queued calls
+    // and timers wait). What the work holds of the drive is not freed
+    // meanwhile. Without windows it runs here.
+    virtual void WorkAside(const std::function<void()>& work) { work(); }
     // The user's Start went to the drive, and the look at the drive after it
     // (a run it shows under the PC's control is the PC's from now on, whatever
     // the status reads that follow manage to show).

@@ -25,6 +25,7 @@ struct CMessageSinkHandler::State {
     std::chrono::milliseconds quietPeriod{};
     std::set<Key> waiting;              // posted or on screen
     std::map<Key, Clock::time_point> closedAt;
+    OverFunction over;   // UI thread only
 
     // A posted message may go out: not waiting, not within its quiet period.
     bool Admit(const Key& key) {
@@ -45,16 +46,23 @@ struct CMessageSinkHandler::State {
         closedAt[key] = Clock::now();
     }
 
+    // Dropped before it showed: the same text may come again at once.
+    void Dropped(const Key& key) {
+        std::lock_guard lock(mutex);
+        waiting.erase(key);
+    }
+
     IUserPrompt* Prompt() {
         std::lock_guard lock(mutex);
         return prompt;
     }
 };
 
-CMessageSinkHandler::CMessageSinkHandler(IUserPrompt& prompt, std::chrono::milliseconds quietPeriod)
+CMessageSinkHandler::CMessageSinkHandler(IUserPrompt& prompt, std::chrono::milliseconds quietPeriod, OverFunction over)
     : m_state(std::make_shared<State>()) {
     m_state->prompt = &prompt;
     m_state->quietPeriod = quietPeriod;
+    m_state->over = std::move(over);
     std::weak_ptr<State> weak = m_state;
     // A library's box carries the program's title: the caption a library gives
     // is its own internal name ("pvnbo32"), which means nothing to the user.
@@ -83,6 +91,10 @@ CMessageSinkHandler::CMessageSinkHandler(IUserPrompt& prompt, std::chrono::milli
         const Key key{text.str(), caption.str(), style};
         if (state->Admit(key)) {
             const bool posted = UiThread::Post([state, key, text, style] {
+                if (state->over && state->over(text)) {
+                    state->Dropped(key);
+                    return;
+                }
                 if (IUserPrompt* prompt = state->Prompt()) prompt->Ask(text, style);
                 state->Closed(key);
             });

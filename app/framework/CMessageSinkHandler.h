@@ -10,8 +10,12 @@
 // its box was closed; a failure repeated on every timer tick gives one box, not
 // one per tick. A question (Yes/No, OK/Cancel) from another thread needs its
 // answer: that thread waits for the UI thread, so it must not be one the UI
-// thread may be waiting for.
+// thread may be waiting for. A posted message whose subject is over by the
+// time the UI thread comes to it (a fault it reports has cleared meanwhile,
+// as the over function says) is dropped: a box never reports a fault that is
+// already gone.
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "CString.h"
@@ -23,9 +27,13 @@ class CMessageSinkHandler {
 public:
     static constexpr std::chrono::milliseconds kDefaultQuietPeriod{10000};
 
+    // Whether the subject of a posted message's text is over (the UI thread
+    // asks it as the message's turn comes); none: never.
+    using OverFunction = std::function<bool(const CString& text)>;
+
     // Installs itself as the process's message handler; the prompt must outlive it.
-    explicit CMessageSinkHandler(IUserPrompt& prompt,
-                                 std::chrono::milliseconds quietPeriod = kDefaultQuietPeriod);
+    explicit CMessageSinkHandler(IUserPrompt& prompt, std::chrono::milliseconds quietPeriod = kDefaultQuietPeriod,
+                                 OverFunction over = {});
     // Restores the default handler; messages still queued are dropped.
     ~CMessageSinkHandler();
     CMessageSinkHandler(const CMessageSinkHandler&) = delete;

@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -86,10 +88,12 @@ void CDriveControlBar::UpdateReferenceText(WORD raw) {
         // reconnection), not the actual value a standing or ramping drive reads back.
         CControlPanel* panel = m_target->GetControlPanel();
         const CString given = panel ? panel->GetGivenReferenceText() : m_target->GetReferenceStringValue();
-        if (!given.IsEmpty()) m_edit->setText(ToQString(given));
+        if (given.IsEmpty()) return;
+        m_edit->setText(ToQString(given));
     } else {
         m_edit->setText(ToQString(m_entry.DisplayText(raw)));
     }
+    m_given = m_edit->text();
 }
 
 WORD CDriveControlBar::GetReferenceValue() {
@@ -145,21 +149,84 @@ void CDriveControlBar::SendReference() {
     // A text that is no number, or a number outside the drive's limits, is
     // refused before the question: nothing is sent.
     if (!CheckTypedReference()) return;
+    // What goes is what was typed at Enter, whatever the edit shows once the
+    // question is answered.
+    const QString typed = m_edit->text();
+    const QString before = GivenText();
     IShellFrame* frame = IShellFrame::Get();
-    if (frame && !frame->ConfirmAction(kReferenceChangeQuestion)) return;
-    if (!m_target) return;
+    const QPointer<CDriveControlBar> alive(this);
+    m_sending = true;
+    const bool confirmed = !frame || frame->ConfirmAction(kReferenceChangeQuestion);
+    if (!alive) return;
+    m_sending = false;
+    if (!confirmed || !m_target) return;
     IDriveStatusPanel* panel = frame ? frame->GetDriveStatusPanel() : nullptr;
+    CControlPanel* control = m_target->GetControlPanel();
+    bool sent = true;
     if (m_entry.IsLargeDrive() || m_target->IsSAPDrive()) {
-        m_target->SetReferenceStringValue(GetReferenceText());
+        const CString text = CReferenceEntry::ReferenceText(FromQString(typed));
+        if (control) sent = control->GiveReferenceText(text);
+        else m_target->SetReferenceStringValue(text);
         if (panel) panel->UpdateFromTarget(m_target, true);
         // The edit keeps the reference the user gave: the drive's actual reference,
         // read right after, has not followed it yet (it ramps), and shown in the
         // edit it would read as if the drive had taken another value.
-        m_target->UploadReference();
+        if (sent) m_target->UploadReference();
     } else {
-        m_target->SetReference(GetReferenceValue());
+        const WORD raw = m_entry.ReadReference(FromQString(typed)).value_or(0);
+        if (control) sent = control->GiveReference(raw);
+        else m_target->SetReference(raw);
         if (panel) panel->UpdateFromTarget(m_target, true);
     }
+    if (!sent) {
+        // Refused by the drive's panel: the PC lost the control, or the write found no answer.
+        NotSent(typed, before, control && control->LostControlSinceTake() ? kNotSentText : kNotWrittenText);
+        return;
+    }
+    m_given = typed;
+    m_edit->setModified(false);
+}
+
+void CDriveControlBar::NotSent(const QString& typed, const QString& given, UINT textId) {
+    m_edit->setText(given);
+    m_given = given;
+    CString text = AppTexts::Load(textId);
+    text.Replace(L"REPLACETEXT", FromQString(typed));
+    // Told once the step at hand is done: the frame greys the edit while it
+    // works out its toolbar, and a box there would open in its middle.
+    QTimer::singleShot(0, this, [text] {
+        if (IShellApp* app = IShellApp::Get()) app->GetPrompt().Tell(text, pvn::MB_ICONWARNING);
+    });
+}
+
+void CDriveControlBar::Greyed() {
+    if (m_sending || !m_target) return;
+    const QString typed = m_edit->text().trimmed();
+    if (typed.isEmpty() || typed == m_given.trimmed()) return;
+    if (DriveWasGiven(typed)) {
+        m_given = m_edit->text();
+        return;
+    }
+    NotSent(m_edit->text(), GivenText());
+}
+
+bool CDriveControlBar::DriveWasGiven(const QString& typed) {
+    CControlPanel* control = m_target ? m_target->GetControlPanel() : nullptr;
+    if (!control) return false;
+    if (m_entry.IsLargeDrive() || m_target->IsSAPDrive())
+        return CReferenceEntry::ReferenceText(FromQString(typed)) == control->GetGivenReferenceText();
+    const std::optional<WORD> raw = m_entry.ReadReference(FromQString(typed));
+    return raw && *raw == control->GetReference();
+}
+
+QString CDriveControlBar::GivenText() {
+    CControlPanel* control = m_target ? m_target->GetControlPanel() : nullptr;
+    if (!control) return m_given;
+    if (m_entry.IsLargeDrive() || m_target->IsSAPDrive()) {
+        const CString given = control->GetGivenReferenceText();
+        return given.IsEmpty() ? m_given : ToQString(given);
+    }
+    return ToQString(m_entry.DisplayText(control->GetReference()));
 }
 
 // The spin
@@ -191,6 +258,7 @@ void CDriveControlBar::OnArrowRepeat(int direction) {
 }
 
 bool CDriveControlBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_edit && event->type() == QEvent::EnabledChange && !m_edit->isEnabled()) Greyed();
     // The arrow keys in the edit work the spin, as its arrows do.
     if (watched == m_edit && event->type() == QEvent::KeyPress && IsSpinEnabled()) {
         const int key = static_cast<QKeyEvent*>(event)->key();

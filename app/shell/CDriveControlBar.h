@@ -6,6 +6,12 @@
 // user typed: no filter drops a character and no limit replaces a number; a
 // reference the check refuses is told with the drive's limits and nothing is
 // sent. The frame decides which controls are enabled.
+//
+// The edit never keeps showing a reference the drive did not get: one the
+// drive refused at Enter (the PC lost its control meanwhile, the write
+// failed), or one typed and not yet sent when the frame greys the edit (the
+// drive left the PC's control, went offline), is told as not sent, and the
+// edit shows again what the drive was given last.
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -44,6 +50,10 @@ public:
     bool CheckTypedReference() override;
     // Text number of a reference refused while the drive's limits are not known.
     static constexpr UINT kLimitsUnknownText = 14163;
+    // Text number of a typed reference that did not reach the drive.
+    static constexpr UINT kNotSentText = 14164;
+    // Text number of a typed reference whose write the drive did not confirm.
+    static constexpr UINT kNotWrittenText = 14165;
     // The typed text as the drive takes it (blanks removed, "," as ".").
     CString GetReferenceText() const override;
     bool IsLargeDrive() const override { return m_entry.IsLargeDrive(); }
@@ -84,6 +94,17 @@ private:
     // The drive's limits, taken from it once it gave them; false while it has not.
     bool TakeKnownLimits();
     void TakeLimits(CTarget& target);
+    // The typed text did not reach the drive: the user is told, after the
+    // step at hand, and the edit shows what the drive was given last.
+    void NotSent(const QString& typed, const QString& given, UINT text = kNotSentText);
+    // The edit greyed: a reference typed and not sent is not sent.
+    void Greyed();
+    // Whether the drive's panel holds the typed text as the reference it was
+    // given (sent from the toolbar's Set Reference too).
+    bool DriveWasGiven(const QString& typed);
+    // The text of the reference the drive was given last: its panel's, else
+    // the one the edit showed or sent last.
+    QString GivenText();
 
     CReferenceEntry m_entry;
     QLineEdit* m_edit;
@@ -98,4 +119,8 @@ private:
     // first press starts the hold time the step grows with.
     bool m_arrowHeld = false;
     qint64 m_pressedAt = 0;
+    // What the edit showed of the drive's reference, or sent it, last.
+    QString m_given;
+    // Enter's step runs (its question may be open): it tells what came of it.
+    bool m_sending = false;
 };

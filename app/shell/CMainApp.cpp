@@ -107,7 +107,10 @@ CMainApp::CMainApp(std::unique_ptr<IUserPrompt> prompt, const CString& settingsF
     InitShellResources();
     CRunningProgram::InstallOnce();
     SetTextSource(m_ownTexts.get());
-    m_messageHandler = std::make_unique<CMessageSinkHandler>(GetPrompt());
+    // A report from a status or watchdog thread of the drive not answering,
+    // whose drive answered again before the report's turn came, is not shown.
+    m_messageHandler = std::make_unique<CMessageSinkHandler>(GetPrompt(), CMessageSinkHandler::kDefaultQuietPeriod,
+                                                             &COutageQuietPrompt::ReportsClearedFault);
     // The object model keeps its own settings in the same file.
     CSAPBackupRestoreFileManager::SetSettingsDirectory(m_settings.GetFolder());
     CIdentificationSettings::SetSettingsDirectory(m_settings.GetFolder());

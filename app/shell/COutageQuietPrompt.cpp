@@ -42,6 +42,17 @@ bool COutageQuietPrompt::ReportsDriveNotAnswering(const CString& text) {
     return reports;
 }
 
+bool COutageQuietPrompt::ReportsClearedFault(const CString& text) {
+    bool reportsFault = false;
+    for (const WORD status : {pvn::comm::kNoAnswer, pvn::comm::kBadCrc, pvn::comm::kPortError}) {
+        const CString said = CCommunicationFacade::GetErrorMessage(status, false);
+        if (!said.IsEmpty() && text.Find(said) >= 0) reportsFault = true;
+    }
+    if (!reportsFault) return false;
+    DWORD silentMs = 0;
+    return CCommunicationFacade::GetUnansweredOperations(silentMs) == 0;
+}
+
 int COutageQuietPrompt::Ask(const CString& text, UINT style, int defaultButton, const CString& caption) {
     const bool question = (style & kButtonsMask) != pvn::MB_OK;
     if (!question && Quiet() && ReportsDriveNotAnswering(text)) {

@@ -22,6 +22,11 @@ public:
     // drive not answering (time-out, garbled answers on every attempt, the port
     // failing); false when any line says something else.
     static bool ReportsDriveNotAnswering(const CString& text);
+    // True for a text that reports an operation which met the drive not
+    // answering (in any of its lines, after what it names) once the drive has
+    // answered again: the fault it reports has cleared. For a report that
+    // waited for its turn (one from a status or watchdog thread).
+    static bool ReportsClearedFault(const CString& text);
 
     int Ask(const CString& text, UINT style, int defaultButton = 0, const CString& caption = {}) override;
     int AskFollowing(const Question& first, const Follow& follow, Question& asked) override {

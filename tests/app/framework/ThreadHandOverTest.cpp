@@ -129,6 +129,22 @@ TEST_F(LibraryMessages, AQuestionFromAWorkerWaitsForItsAnswer) {
     EXPECT_EQ(answer.load(), pvn::IDNO);
 }
 
+// A report of a fault posted from a worker whose fault cleared before the UI
+// thread came to it is not shown, and does not keep the same text, posted
+// again once the fault is back, from its box; one whose fault lasts is shown.
+TEST_F(LibraryMessages, APostedReportWhoseFaultClearedBeforeItsTurnIsNotShown) {
+    bool cleared = true;
+    CMessageSinkHandler handler(m_prompt, CMessageSinkHandler::kDefaultQuietPeriod,
+                                [&cleared](const CString&) { return cleared; });
+    std::thread([] { pvn::MessageSink::Show(L"Drive does not answer."); }).join();
+    guitest::ProcessEvents();
+    EXPECT_TRUE(m_prompt.Messages().empty());
+    cleared = false;
+    std::thread([] { pvn::MessageSink::Show(L"Drive does not answer."); }).join();
+    guitest::ProcessEvents();
+    EXPECT_EQ(m_prompt.Messages(), (std::vector<CString>{L"Drive does not answer."}));
+}
+
 TEST_F(LibraryMessages, MessagesQueuedWhenTheHandlerGoesAreDropped) {
     {
         CMessageSinkHandler handler(m_prompt);

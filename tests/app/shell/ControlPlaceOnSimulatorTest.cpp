@@ -225,6 +225,39 @@ TEST_P(ControlPlaceOnSimulator, TheDriveLeavingThePCsControlIsShownToldOnceAndNo
 INSTANTIATE_TEST_SUITE_P(Ways, ControlPlaceOnSimulator, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
+// A reference typed into the toolbar's field and not yet sent as the drive
+// leaves the PC's control: the field greys, the user is told that the
+// reference was not sent, the field shows again what the drive was given (25,
+// sent with the toolbar's Set Reference), and nothing of it reaches the drive.
+TEST_F(ControlPlaceFixture, AReferenceTypedAsTheFieldGreysIsToldNotSentAndNoLongerShown) {
+    ASSERT_NO_FATAL_FAILURE(StartOnTheDrive());
+    m_app->GetSettings()->SetConfirmReferenceChange(0);
+    ASSERT_NO_FATAL_FAILURE(TakeControl(false));
+    QLineEdit* edit = Frame().GetDriveControlBar()->ReferenceEdit();
+    ASSERT_TRUE(guitest::PollUntil([&] { return edit->isEnabled(); }));
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    QTest::keyClicks(edit, "25");
+    Frame().RouteCommand(Cmd::SetReference);
+    ASSERT_TRUE(guitest::PollUntil([&] { return m_simulator.Drive(kRegisterAC)->Value(310).value_or(0) == 250; }));
+    const QString shown = edit->text();
+    edit->selectAll();
+    QTest::keyClicks(edit, "37");
+    ASSERT_EQ(QString("37"), edit->text());
+    const std::size_t mark = FrameMark();
+    Drive().SwitchControlPlace(true);
+    EXPECT_TRUE(guitest::PollUntil([&] { return !edit->isEnabled(); }, 30s)) << "the field greys";
+    CString notSent = AppTexts::Load(CDriveControlBar::kNotSentText);
+    notSent.Replace(L"REPLACETEXT", L"37");
+    EXPECT_TRUE(guitest::PollUntil([&] {
+        const std::vector<CString> told = m_prompt->Messages();
+        return std::find(told.begin(), told.end(), notSent) != told.end();
+    })) << "told:"
+        << Told();
+    EXPECT_EQ(shown, edit->text()) << "the field shows what the drive was given";
+    for (WORD reg : WritesSince(mark)) EXPECT_NE(reg, 310) << "the typed reference was written";
+}
+
 // A fault over before the program's watchdog write is due: the program still
 // holds the drive's control, and the drive still shows it. Nothing is lost,
 // nothing told, and the drive runs on from the PC.

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -337,6 +338,47 @@ TEST_P(StopOfEachKind, TheControlPanelsStopReachesItWhateverTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StopOfEachKind, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<DriveKind>& info) { return std::string(info.param.name); });
+
+// The register AC drive runs in local control and its answers come late for
+// good: the stop command goes at once, and the look at the drive after it,
+// which waits for every retry of each request, keeps no window waiting. A
+// call queued to the user-interface thread as the stop command reaches the
+// wire runs while the Stop still looks; once the look is done, the user is
+// told what the drive's status showed.
+TEST_F(StopReachesTheDrive, TheLookAtTheDriveAfterAStopKeepsNoWindowWaiting) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram(kKinds[0]));
+    ASSERT_NO_FATAL_FAILURE(RunInLocal());
+    m_simulator.Faults().Add(m_kind.node,
+                             {.kind = CFaultInjector::Kind::Slow, .count = CFaultInjector::kForever, .delay = kLate});
+    WatchForTheStop();
+    std::atomic<bool> stopDone{false};
+    std::atomic<bool> posted{false};
+    std::atomic<int> ranWhileStopping{-1};   // 1: ran while the Stop looked at the drive; 0: after
+    m_onFrame = [&](const std::vector<std::uint8_t>& frame) {
+        if (frame[0] != m_kind.node || posted) return;
+        const std::optional<DWORD> word = CommandWordIn(frame, m_kind.commandRegister);
+        if (!word || !(*word & m_kind.stopBit)) return;
+        posted = true;
+        QMetaObject::invokeMethod(
+            qApp, [&] { ranWhileStopping = stopDone ? 0 : 1; }, Qt::QueuedConnection);
+    };
+    QTimer::singleShot(0, &Frame(), [&] {
+        Frame().RouteCommand(Cmd::Stop);
+        stopDone = true;
+    });
+    EXPECT_TRUE(guitest::PollUntil([&] { return ranWhileStopping != -1; }, 30s)) << "the stop command went out";
+    EXPECT_EQ(ranWhileStopping, 1) << "the user-interface thread waited for the look at the drive";
+    EXPECT_TRUE(guitest::PollUntil([&] { return stopDone.load(); }, 30s));
+    EXPECT_TRUE(StoodInTime(4s));
+    {
+        std::lock_guard lock(m_framesLock);
+        m_onFrame = nullptr;
+    }
+    const QString said = StatusBarMessage();
+    EXPECT_TRUE(said == AppTexts::LoadQ(kStoppedMessage) || said == AppTexts::LoadQ(kStopTaken) || Told(kNotConfirmed))
+        << said.toStdString();
+    LineHealthy();
+}
 
 // --- F12 while the program is busy with the drive behind a wait box ---
 
