@@ -292,20 +292,28 @@ TEST_F(PageBase, WithoutAParameterTreeNothingIsBoundOrWritten) {
     EXPECT_EQ(0, voltage.downloads);
 }
 
-// Every field of a page is checked before anything of it is written: a refused
-// one keeps the page and writes none of the others, also those before it.
-TEST_F(PageBase, APageChecksEveryFieldBeforeItWritesAny) {
+// A motor page of three bound fields, open, with the page after it.
+class MotorPage : public PageBase {
+protected:
+    MotorPage() {
+        page.Bind(L"9905", voltageEdit);
+        page.Bind(L"9906", currentEdit);
+        page.Bind(L"9907", frequencyEdit);
+        page.SetNextPage(1);
+        AddLogged("next");
+        Open(0);
+    }
+
     ScriptedParameter& voltage = drive.Add(9905, {115, 760, 1, 8});
     ScriptedParameter& current = drive.Add(9906, {0, 33, 10, 8});
     ScriptedParameter& frequency = drive.Add(9907, {10, 500, 10, 8});
     BoundPage& page = AddBound(L"page");
-    AddLogged("next");
     FakeField voltageEdit, currentEdit, frequencyEdit;
-    page.Bind(L"9905", voltageEdit);
-    page.Bind(L"9906", currentEdit);
-    page.Bind(L"9907", frequencyEdit);
-    page.SetNextPage(1);
-    Open(0);
+};
+
+// Every field of a page is checked before anything of it is written: a refused
+// one keeps the page and writes none of the others, also those before it.
+TEST_F(MotorPage, APageChecksEveryFieldBeforeItWritesAny) {
     voltageEdit.SetText(L"400");
     frequencyEdit.SetText(L"50");
     for (const wchar_t* refused : {L"33.1", L"x5", L"-1"}) {
@@ -329,18 +337,7 @@ TEST_F(PageBase, APageChecksEveryFieldBeforeItWritesAny) {
 // A page with several fields that did not go as asked names them all in one
 // box, one line each with its reason: the refusals of what was typed (nothing
 // written), then the writes the drive did not take.
-TEST_F(PageBase, ABoxNamesEveryFieldThatDidNotGoAsAskedOneLineEach) {
-    ScriptedParameter& voltage = drive.Add(9905, {115, 760, 1, 8});
-    ScriptedParameter& current = drive.Add(9906, {0, 33, 10, 8});
-    ScriptedParameter& frequency = drive.Add(9907, {10, 500, 10, 8});
-    BoundPage& page = AddBound(L"page");
-    AddLogged("next");
-    FakeField voltageEdit, currentEdit, frequencyEdit;
-    page.Bind(L"9905", voltageEdit);
-    page.Bind(L"9906", currentEdit);
-    page.Bind(L"9907", frequencyEdit);
-    page.SetNextPage(1);
-    Open(0);
+TEST_F(MotorPage, ABoxNamesEveryFieldThatDidNotGoAsAskedOneLineEach) {
     struct Case {
         const char* name;
         const wchar_t* voltage;
