@@ -354,14 +354,18 @@ TEST_F(StopReachesTheDrive, TheLookAtTheDriveAfterAStopKeepsNoWindowWaiting) {
     std::atomic<bool> stopDone{false};
     std::atomic<bool> posted{false};
     std::atomic<int> ranWhileStopping{-1};   // 1: ran while the Stop looked at the drive; 0: after
-    m_onFrame = [&](const std::vector<std::uint8_t>& frame) {
-        if (frame[0] != m_kind.node || posted) return;
-        const std::optional<DWORD> word = CommandWordIn(frame, m_kind.commandRegister);
-        if (!word || !(*word & m_kind.stopBit)) return;
-        posted = true;
-        QMetaObject::invokeMethod(
-            qApp, [&] { ranWhileStopping = stopDone ? 0 : 1; }, Qt::QueuedConnection);
-    };
+    {
+        // The simulator's thread calls it under the lock.
+        std::lock_guard lock(m_framesLock);
+        m_onFrame = [&](const std::vector<std::uint8_t>& frame) {
+            if (frame[0] != m_kind.node || posted) return;
+            const std::optional<DWORD> word = CommandWordIn(frame, m_kind.commandRegister);
+            if (!word || !(*word & m_kind.stopBit)) return;
+            posted = true;
+            QMetaObject::invokeMethod(
+                qApp, [&] { ranWhileStopping = stopDone ? 0 : 1; }, Qt::QueuedConnection);
+        };
+    }
     QTimer::singleShot(0, &Frame(), [&] {
         Frame().RouteCommand(Cmd::Stop);
         stopDone = true;
