@@ -45,6 +45,7 @@
 #include "CDriveReconnection.h"
 #include "CHeldDriveStop.h"
 #include "CMDIChildWnd.h"
+#include "CQueuedCall.h"
 #include "CPanelLinkDriveControl.h"
 #include "CPcRun.h"
 #include "CProgressDlg.h"
@@ -362,8 +363,7 @@ TEST_F(StopReachesTheDrive, TheLookAtTheDriveAfterAStopKeepsNoWindowWaiting) {
             const std::optional<DWORD> word = CommandWordIn(frame, m_kind.commandRegister);
             if (!word || !(*word & m_kind.stopBit)) return;
             posted = true;
-            QMetaObject::invokeMethod(
-                qApp, [&] { ranWhileStopping = stopDone ? 0 : 1; }, Qt::QueuedConnection);
+            CQueuedCall::Post(qApp, [&] { ranWhileStopping = stopDone ? 0 : 1; });
         };
     }
     QTimer::singleShot(0, &Frame(), [&] {
