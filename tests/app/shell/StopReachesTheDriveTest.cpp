@@ -45,7 +45,6 @@
 #include "CDriveReconnection.h"
 #include "CHeldDriveStop.h"
 #include "CMDIChildWnd.h"
-#include "CQueuedCall.h"
 #include "CPanelLinkDriveControl.h"
 #include "CPcRun.h"
 #include "CProgressDlg.h"
@@ -87,6 +86,18 @@ const DriveKind kKinds[] = {
     {"SAP", kSAP, std::nullopt, 0x0010},
 };
 void PrintTo(const DriveKind& kind, std::ostream* out) { *out << kind.name; }
+
+// Runs a call on the user-interface thread for each event posted to it.
+class EventProbe : public QObject {
+public:
+    explicit EventProbe(std::function<void()> call) : m_call(std::move(call)) {}
+
+protected:
+    void customEvent(QEvent*) override { m_call(); }
+
+private:
+    std::function<void()> m_call;
+};
 
 class StopReachesTheDrive : public OnlineFixture {
 protected:
@@ -355,6 +366,9 @@ TEST_F(StopReachesTheDrive, TheLookAtTheDriveAfterAStopKeepsNoWindowWaiting) {
     std::atomic<bool> stopDone{false};
     std::atomic<bool> posted{false};
     std::atomic<int> ranWhileStopping{-1};   // 1: ran while the Stop looked at the drive; 0: after
+    // An event of the user-interface thread's loop, posted from the simulator's
+    // thread: the probe touches nothing the poster wrote.
+    EventProbe probe([&] { ranWhileStopping = stopDone ? 0 : 1; });
     {
         // The simulator's thread calls it under the lock.
         std::lock_guard lock(m_framesLock);
@@ -363,7 +377,7 @@ TEST_F(StopReachesTheDrive, TheLookAtTheDriveAfterAStopKeepsNoWindowWaiting) {
             const std::optional<DWORD> word = CommandWordIn(frame, m_kind.commandRegister);
             if (!word || !(*word & m_kind.stopBit)) return;
             posted = true;
-            CQueuedCall::Post(qApp, [&] { ranWhileStopping = stopDone ? 0 : 1; });
+            QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
         };
     }
     QTimer::singleShot(0, &Frame(), [&] {
