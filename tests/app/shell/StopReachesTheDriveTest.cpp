@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -369,6 +370,10 @@ TEST_F(StopReachesTheDrive, TheLookAtTheDriveAfterAStopKeepsNoWindowWaiting) {
     // An event of the user-interface thread's loop, posted from the simulator's
     // thread: the probe touches nothing the poster wrote.
     EventProbe probe([&] { ranWhileStopping = stopDone ? 0 : 1; });
+    // Made here, as what the probe's thread reads of it must be: the simulator's
+    // thread only hands it on (an event it never posted is freed at the end).
+    std::atomic<QEvent*> probeEvent{new QEvent(QEvent::User)};
+    const auto freeUnposted = qScopeGuard([&] { delete probeEvent.exchange(nullptr); });
     {
         // The simulator's thread calls it under the lock.
         std::lock_guard lock(m_framesLock);
@@ -377,7 +382,7 @@ TEST_F(StopReachesTheDrive, TheLookAtTheDriveAfterAStopKeepsNoWindowWaiting) {
             const std::optional<DWORD> word = CommandWordIn(frame, m_kind.commandRegister);
             if (!word || !(*word & m_kind.stopBit)) return;
             posted = true;
-            QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
+            if (QEvent* event = probeEvent.exchange(nullptr)) QCoreApplication::postEvent(&probe, event);
         };
     }
     QTimer::singleShot(0, &Frame(), [&] {
