@@ -163,7 +163,7 @@ void CDriveControlBar::SendReference() {
     IDriveStatusPanel* panel = frame ? frame->GetDriveStatusPanel() : nullptr;
     CControlPanel* control = m_target->GetControlPanel();
     bool sent = true;
-    if (m_entry.IsLargeDrive() || m_target->IsSAPDrive()) {
+    if (TakesReferenceText()) {
         const CString text = CReferenceEntry::ReferenceText(FromQString(typed));
         if (control) sent = control->GiveReferenceText(text);
         else m_target->SetReferenceStringValue(text);
@@ -213,16 +213,20 @@ void CDriveControlBar::Greyed() {
 bool CDriveControlBar::DriveWasGiven(const QString& typed) {
     CControlPanel* control = m_target ? m_target->GetControlPanel() : nullptr;
     if (!control) return false;
-    if (m_entry.IsLargeDrive() || m_target->IsSAPDrive())
+    if (TakesReferenceText())
         return CReferenceEntry::ReferenceText(FromQString(typed)) == control->GetGivenReferenceText();
     const std::optional<WORD> raw = m_entry.ReadReference(FromQString(typed));
     return raw && *raw == control->GetReference();
 }
 
+bool CDriveControlBar::TakesReferenceText() const {
+    return m_entry.IsLargeDrive() || (m_target && m_target->IsSAPDrive());
+}
+
 QString CDriveControlBar::GivenText() {
     CControlPanel* control = m_target ? m_target->GetControlPanel() : nullptr;
     if (!control) return m_given;
-    if (m_entry.IsLargeDrive() || m_target->IsSAPDrive()) {
+    if (TakesReferenceText()) {
         const CString given = control->GetGivenReferenceText();
         return given.IsEmpty() ? m_given : ToQString(given);
     }

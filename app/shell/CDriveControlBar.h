@@ -102,6 +102,8 @@ private:
     // Whether the drive's panel holds the typed text as the reference it was
     // given (sent from the toolbar's Set Reference too).
     bool DriveWasGiven(const QString& typed);
+    // The drive takes its reference as a text (a large or SAP drive), not as a raw value.
+    bool TakesReferenceText() const;
     // The text of the reference the drive was given last: its panel's, else
     // the one the edit showed or sent last.
     QString GivenText();

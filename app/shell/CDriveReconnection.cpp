@@ -203,7 +203,9 @@ void CDriveReconnection::AttemptEnded(std::unique_ptr<Attempt> attempt) {
         if (m_window) m_window->hide();
         ReturnToWindowWorkedIn();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        online = m_document->CompleteOnlineDrive(attempt->director, attempt->builder, true, changed);
+        // Those events may have closed the document.
+        if (DocumentIsOpen())
+            online = m_document->CompleteOnlineDrive(attempt->director, attempt->builder, true, changed);
         m_timer->start();
     }
     attempt.reset();
