@@ -22,6 +22,15 @@
 // - each drive's events reach the listener in order, none twice;
 // - nothing sent to one drive is carried out by another;
 // - the port is never closed.
+// In one seed in four, drawn from a stream of its own, an operation now and
+// then is a download of many values to the drive's panel-link parameters,
+// through the facade as the parameter tree's download writes them: one by
+// one, going on after a failure but "no answer", a command word (a save)
+// among them now and then. None of its values is reported done that the
+// drive never took, none reported refused that it took, the command word is
+// carried out at most once (once where done), and a parameter whose last
+// store was reported done holds that value at the end: no earlier store's
+// late repeat overwrote it.
 // A seed that breaks one prints the line's events. PVN_LINE_SEEDS and
 // PVN_LINE_FIRST_SEED choose the seeds, as for the register simulation.
 #include <gtest/gtest.h>
@@ -151,12 +160,22 @@ struct Operation {
         kPanelLinkRead,
         kPanelLinkStore,
         kPanelLinkCommand,
+        kDownload,
     } type = Type::kRegisterRead;
     BYTE node = kNode;   // the drive it goes to
     WORD index = 0;
     DWORD value = 0;           // to write; of a read, the value read
     std::vector<BYTE> image;   // to restore; of a backup, the one read
     bool version101 = false;   // the acknowledgement's form
+    // A download: the parameters and their values in the order they go out,
+    // the status each got and the moment its store ended (of those it
+    // reached), and where its command word goes among them (none: -1).
+    std::vector<WORD> indexes;
+    std::vector<DWORD> values;
+    std::vector<WORD> statuses;
+    std::vector<Clock::time_point> ended;
+    int commandAt = -1;
+    std::optional<WORD> commandStatus;   // none: the download ended before it
 
     std::string Text() const {
         const std::string drive = node != kNode ? "node " + std::to_string(node) + ": " : "";
@@ -178,6 +197,9 @@ struct Operation {
         case Type::kPanelLinkRead: return "panel-link read parameter " + at;
         case Type::kPanelLinkStore: return "panel-link store parameter " + at + to;
         case Type::kPanelLinkCommand: return "panel-link command word" + to;
+        case Type::kDownload:
+            return "download of " + std::to_string(values.size()) + " values" +
+                   (commandAt >= 0 ? ", a command word before value " + std::to_string(commandAt) : "");
         }
         return "";
     }
@@ -201,6 +223,24 @@ Operation DrawOperation(std::mt19937_64& random, WORD& counter, int) {
     default: break;
     }
     op.value = next();
+    return op;
+}
+
+// A download of 8 to 40 values to distinct parameters, in a drawn order, with
+// a command word among them in one in three. Its values lie above any a
+// register or another service writes, so that each is told apart.
+Operation DrawDownload(std::mt19937_64& random, DWORD& counter) {
+    Operation op;
+    op.type = Operation::Type::kDownload;
+    std::vector<WORD> indexes(PanelLink::kDownloadParameters);
+    for (WORD i = 0; i < PanelLink::kDownloadParameters; ++i)
+        indexes[i] = static_cast<WORD>(PanelLink::kDownloadFirst + i);
+    std::shuffle(indexes.begin(), indexes.end(), random);
+    indexes.resize(8 + random() % 33);
+    op.indexes = indexes;
+    for (std::size_t i = 0; i < indexes.size(); ++i) op.values.push_back(++counter);
+    if (random() % 3 == 0) op.commandAt = static_cast<int>(random() % indexes.size());
+    op.value = ++counter;   // the command word's
     return op;
 }
 
@@ -278,6 +318,8 @@ struct Draws {
     // Every operation must be done, not only keep the invariants.
     bool everyDone = false;
     bool widerLine = true;
+    // Downloads among the operations, in the seeds that draw them.
+    bool downloads = false;
 };
 
 class SeedRun {
@@ -318,6 +360,7 @@ public:
     // Runs the operations; the first invariant broken, or empty.
     std::string Run() {
         WORD counter = static_cast<WORD>(m_random());
+        const bool downloading = m_draws.downloads && m_downloadDraws() % 4 == 0;
         for (int op = 0; op < m_draws.operations; ++op) {
             Operation operation = m_draws.operation(m_random, counter, op);
             if (m_drives.size() > 1) {
@@ -325,6 +368,8 @@ public:
                 std::advance(drive, static_cast<std::ptrdiff_t>(m_nodeDraws() % m_drives.size()));
                 operation.node = drive->first;
             }
+            // A download goes to the drive the facade addresses.
+            if (downloading && m_downloadDraws() % 3 == 0) operation = DrawDownload(m_downloadDraws, m_downloadValue);
             m_line.SleepUntil(m_line.Now() + std::chrono::milliseconds(m_random() % kMostIdle.count()));
             // The drive raises events now and then; the next panel-link answer announces them.
             for (auto raised = m_random() % 4; raised == 1 || raised == 2; --raised)
@@ -346,7 +391,7 @@ public:
         for (int op = 0; op < static_cast<int>(m_operations.size()); ++op)
             if (std::string broken = CheckAtTheEnd(op, m_operations[op], m_statuses[op]); !broken.empty())
                 return Describe(op, broken);
-        return {};
+        return CheckDownloadsAtTheEnd();
     }
 
 private:
@@ -428,8 +473,33 @@ private:
             return CPanelLinkClient::Call<pvn::pl::WriteOperationalValue>(
                 node, {PanelLink::kGroup, PanelLink::kCommandIndex, operation.value}, answer);
         }
+        case Type::kDownload: return Download(operation);
         }
         return kInvalidArgument;
+    }
+
+    // As a large drive's parameter group downloads: value by value through the
+    // facade, going on after a failure, but ending at "no answer" (the drive
+    // lost). The first failure is the download's status.
+    WORD Download(Operation& operation) {
+        WORD first = kOk;
+        for (std::size_t i = 0; i < operation.values.size(); ++i) {
+            if (static_cast<int>(i) == operation.commandAt) {
+                const CCommunicationFacade::CommandWord command;
+                operation.commandStatus = CCommunicationFacade::PLWriteOperationalParameterValue(
+                    PanelLink::kGroup, PanelLink::kCommandIndex, operation.value);
+                if (first == kOk) first = *operation.commandStatus;
+                if (operation.commandStatus == kNoAnswer) break;
+            }
+            DWORD stored = 0;
+            const WORD status = CCommunicationFacade::PLStoreParameterValue(PanelLink::kGroup, operation.indexes[i],
+                                                                            operation.values[i], stored);
+            operation.statuses.push_back(status);
+            operation.ended.push_back(m_line.Now());
+            if (first == kOk) first = status;
+            if (status == kNoAnswer) break;
+        }
+        return first;
     }
 
     // A notice the drive posts, read and acknowledged as the notices window does.
@@ -451,8 +521,9 @@ private:
 
     int Carried(int op, const Operation& operation, BYTE node) const {
         const ServiceDrives& drives = Drives(node);
-        return operation.type == Operation::Type::kPanelLinkCommand ? drives.panelLink.Carried(op)
-                                                                    : drives.sap.Carried(op);
+        return operation.type == Operation::Type::kPanelLinkCommand || operation.type == Operation::Type::kDownload
+                   ? drives.panelLink.Carried(op)
+                   : drives.sap.Carried(op);
     }
 
     std::string Check(int op, const Operation& operation, WORD status, Clock::time_point began, Clock::time_point ended,
@@ -505,6 +576,8 @@ private:
             break;
         default: break;
         }
+        if (operation.type == Type::kDownload)
+            if (std::string broken = CheckDownload(op, operation); !broken.empty()) return broken;
         if (ActsOnEach(operation.type)) {
             const int carried = Carried(op, operation, operation.node);
             if (status == kOk && carried != 1)
@@ -518,6 +591,50 @@ private:
                 if (numbers[i] <= numbers[i - 1])
                     return "node " + std::to_string(node) + ": the drive's event " + std::to_string(numbers[i]) +
                            " reached the listener after " + std::to_string(numbers[i - 1]);
+        return {};
+    }
+
+    // Each value reported done the drive held as its store ended; the command
+    // word done was carried out once, refused not at all.
+    std::string CheckDownload(int op, const Operation& operation) const {
+        const CModelPanelLinkDrive& panelLink = Drives(operation.node).panelLink;
+        for (std::size_t i = 0; i < operation.statuses.size(); ++i)
+            if (operation.statuses[i] == kOk && !panelLink.HeldWithin(operation.indexes[i], operation.values[i],
+                                                                      operation.ended[i], operation.ended[i]))
+                return "value " + std::to_string(i) + " (" + std::to_string(operation.values[i]) + " to parameter " +
+                       std::to_string(operation.indexes[i]) + ") reported done, the drive does not hold it";
+        if (!operation.commandStatus) return {};
+        const int carried = panelLink.Carried(op);
+        if (*operation.commandStatus == kOk && carried != 1)
+            return "the command word reported done, carried out " + std::to_string(carried) + " times";
+        if (*operation.commandStatus >= 0x8000 && carried != 0)
+            return "the command word reported refused, carried out " + std::to_string(carried) + " times";
+        return {};
+    }
+
+    // A value of a download reported refused the drive never took; a
+    // parameter whose last store was reported done holds that value now.
+    std::string CheckDownloadsAtTheEnd() const {
+        const Clock::time_point now = m_line.Now();
+        std::map<WORD, std::pair<DWORD, WORD>> last;   // of each parameter: the value last stored, its status
+        for (int op = 0; op < static_cast<int>(m_operations.size()); ++op) {
+            const Operation& operation = m_operations[op];
+            if (operation.type != Operation::Type::kDownload) continue;
+            const CModelPanelLinkDrive& panelLink = Drives(operation.node).panelLink;
+            for (std::size_t i = 0; i < operation.statuses.size(); ++i) {
+                last[operation.indexes[i]] = {operation.values[i], operation.statuses[i]};
+                if (operation.statuses[i] >= 0x8000 &&
+                    panelLink.HeldWithin(operation.indexes[i], operation.values[i], Clock::time_point{}, now))
+                    return Describe(op, "value " + std::to_string(i) + " reported refused (" +
+                                            std::to_string(operation.statuses[i]) + "), the drive took it");
+            }
+        }
+        const CModelPanelLinkDrive& panelLink = Drives(kNode).panelLink;
+        for (const auto& [index, stored] : last)
+            if (stored.second == kOk && !panelLink.HeldWithin(index, stored.first, now, now))
+                return Describe(static_cast<int>(m_operations.size()) - 1,
+                                "parameter " + std::to_string(index) + " no longer holds " +
+                                    std::to_string(stored.first) + ", its last store reported done");
         return {};
     }
 
@@ -562,7 +679,9 @@ private:
     CVirtualLine m_line;
     CRtuMaster m_master;
     std::map<BYTE, std::unique_ptr<ServiceDrives>> m_drives;
-    std::mt19937_64 m_nodeDraws{m_seed * 0x9E3779B97F4A7C15ull + 41};   // the drive each operation goes to
+    std::mt19937_64 m_nodeDraws{m_seed * 0x9E3779B97F4A7C15ull + 41};       // the drive each operation goes to
+    std::mt19937_64 m_downloadDraws{m_seed * 0x2545F4914F6CDD1Dull + 53};   // the downloads and their values
+    DWORD m_downloadValue = 0x10000;                                        // above every register value
     VerdictNotes m_verdicts{m_line};
     CLineServiceExchange m_exchange;
     EventRecord m_events;
@@ -588,7 +707,9 @@ void RunSeeds(std::uint64_t first, std::uint64_t count, const Draws& draws) {
 
 TEST(ServiceSimulation, EverySeedKeepsTheInvariants) {
     const CSimulationSeeds seeds = CSimulationSeeds::FromEnvironment(kDefaultSeeds);
-    RunSeeds(seeds.first, seeds.count, Draws{});
+    Draws draws;
+    draws.downloads = true;
+    RunSeeds(seeds.first, seeds.count, draws);
 }
 
 // Seeds that once broke an invariant, in the world they broke it in.

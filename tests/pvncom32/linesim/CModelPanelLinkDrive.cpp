@@ -14,6 +14,8 @@ using Status = CServiceStatus;
 CModelPanelLinkDrive::CModelPanelLinkDrive() {
     for (WORD index = 1; index <= kParameters; ++index) m_parameters.emplace(index, CValueHistory(index));
     m_parameters.emplace(kCommandIndex, CValueHistory(0));
+    for (WORD index = kDownloadFirst; index < kDownloadFirst + kDownloadParameters; ++index)
+        m_parameters.emplace(index, CValueHistory(0));
 }
 
 std::optional<CModelPanelLinkDrive::Frame> CModelPanelLinkDrive::CarryOut(const Frame& request, Clock::time_point at,

@@ -3,7 +3,8 @@
 // drive of the same node (CModelDrive): it carries out each panel-link request
 // it hears, in turn. A few parameters keep every value they took, with its
 // moment; one of them is a command word the drive acts on with each write it
-// takes (a reset), counted by the operation whose request it was. The drive
+// takes (a reset), counted by the operation whose request it was; a range of
+// further parameters takes the values of a download. The drive
 // holds events, numbered in the order it raised them, announces them in every
 // answer and hands out the oldest on each event request, once.
 #include <chrono>
@@ -23,6 +24,9 @@ public:
     static constexpr WORD kGroup = 2;
     static constexpr WORD kParameters = 4;   // indexes 1 .. kParameters
     static constexpr WORD kCommandIndex = 10;
+    // The parameters a download writes: indexes kDownloadFirst onwards.
+    static constexpr WORD kDownloadFirst = 100;
+    static constexpr WORD kDownloadParameters = 48;
 
     CModelPanelLinkDrive();
 
