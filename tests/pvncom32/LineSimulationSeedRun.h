@@ -184,6 +184,10 @@ private:
             return "reported done, carried out " + std::to_string(carried) + " times";
         if (status == kNoAnswer && m_line.WriteAnswerCameBy(op, ended))
             return "reported unanswered (1) while an answer to it came";
+        // A command word that went out may have been carried out with only its
+        // answer lost: its outcome is the drive's status to tell.
+        if (status == kNoAnswer && operation.kind == WriteKind::kCommand && m_line.WritesSent(op) > 0)
+            return "a command word that went out reported unanswered (1), not unconfirmed";
         return {};
     }
 

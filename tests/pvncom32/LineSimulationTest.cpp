@@ -46,7 +46,34 @@
 
 namespace linesimulation {
 namespace {
-constexpr int kDefaultSeeds = 2000;
+// The seeds the test command runs, shared among ctest tests of 2,500 each
+// (tests/pvncom32/CMakeLists.txt). Each rule of docs/wire-protocol.md broken
+// on purpose in the program fails a seed of this range; the first such seed
+// of each (service: the first of the service simulation's range instead):
+//   rule broken                                                        first seed
+//   the echo, garbled, told by its length alone, not by its bytes           11940
+//   a value write not sent again after a failure within its attempts            2
+//   a value done on a copy that may be the echo, without reading it back        3
+//   the read-back's copy taken for the drive's answer on a line that echoes     3
+//   a command word sent again after a failure                                   1
+//   a command word that went out reported not answered (1), not 24             1
+//   a Stop refused as busy not sent again                                      20
+//   a refusal for the moment after a send that got no word taken as final      50
+//   the next request sent within the frame gap after the last traffic           2
+//   an earlier answer that ran into the request not counted a late frame: only
+//     the known seeds 1797478370538643 and 1797555033935185 below show it
+// These change no outcome any invariant here can see, and no seed of a wider
+// range (40,000) failed: the moment the drive can have heard a request set a
+// frame late (a garbled answer in time then counts a late frame as well, and
+// a drive garbling for good is still told lost as garbled); a read never made
+// wider (the probe keeps each answer its own, at a round's cost); a corrupted
+// frame settling no request (a later service request then costs a send); the
+// echo taken to stop after one answer with nothing before it (a copy whole
+// as soon as an echo comes is the echo whatever was learnt: only a late
+// adapter that loses its echo, outside the guarantee, would show it); a drive
+// not told lost on three failed operations with nothing of it (the rule's
+// other way tells it within the same bound).
+constexpr int kDefaultSeeds = 20000;
 }   // namespace
 
 // Seeds beyond the test command's range that once broke an invariant, each

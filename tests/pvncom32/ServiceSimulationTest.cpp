@@ -73,6 +73,12 @@ using Sap = CModelSapDrive;
 using PanelLink = CModelPanelLinkDrive;
 
 namespace {
+// The seeds the test command runs. A rule broken on purpose in the program
+// that the register simulation does not show first fails here at:
+//   a value done on a copy that may be the echo, without reading it back      187
+//   the read-back's copy taken for the drive's answer on a line that echoes   303
+// A refused block taken as held whatever the drive's transfer position
+// changes no outcome: a block the drive lacks fails the finish's checksum.
 constexpr int kDefaultSeeds = 2000;
 constexpr int kOperations = 10;
 constexpr std::chrono::milliseconds kMostIdle{300};
