@@ -166,11 +166,15 @@ bool COutstandingRequests::IsCopyOfAnother(const Frame& frame, const Attempt& at
         });
     }
     // Any other whole copy: a service request's (a read's or a block write's
-    // copy forms no whole answer of its function).
+    // copy forms no whole answer of its function). Its head is told from the
+    // request's own bytes: one shorter than a head (an event read) has its
+    // CRC there on the line, never in the head kept when it went out.
+    if (frame.size() <= CRtuFrames::kCrcBytes) return false;
+    const Head requestHead = HeadOfFrame(Frame(frame.begin(), frame.end() - CRtuFrames::kCrcBytes));
     const WORD crc = CrcOf(frame);
     return std::any_of(node.listed.begin(), node.listed.end(), [&](const Entry& entry) {
-        return entry.attempt.request != attempt.request && entry.size == frame.size() && entry.attempt.head == head &&
-               entry.crc == crc;
+        return entry.attempt.request != attempt.request && entry.size == frame.size() &&
+               entry.attempt.head == requestHead && entry.crc == crc;
     });
 }
 

@@ -182,6 +182,8 @@ TEST(OutstandingRequests, AWholeCopyOfAnEarlierWriteOrServiceRequestIsACopyOfIt)
     otherBlock.back() = 0xB2;
     const Frame write = CRtuFrames::WriteSingleRequest(kNode, 1001, 5);
     const Frame finish = CUserFrame::Build(kNode, 0x42, {0x09, 0x05, 0x01});
+    // Shorter than the head an outstanding request keeps: its CRC stands there on the line.
+    const Frame eventRead = CUserFrame::Build(kNode, 0x41, {0x0D});
     struct Case {
         const char* name;
         Frame copy;
@@ -192,6 +194,7 @@ TEST(OutstandingRequests, AWholeCopyOfAnEarlierWriteOrServiceRequestIsACopyOfIt)
     const Case cases[] = {
         {"the block's copy", WithCrc(block), true, false, true},
         {"the write's copy", WithCrc(write), true, true, false},
+        {"a short service request's copy", WithCrc(eventRead), true, true, true},
         {"another block of the same head and length", WithCrc(otherBlock), false, false, false},
         {"the drive's answer to the block", WithCrc(CUserFrame::Build(kNode, 0x42, {0x00, 0x00})), false, false, false},
     };
@@ -201,6 +204,7 @@ TEST(OutstandingRequests, AWholeCopyOfAnEarlierWriteOrServiceRequestIsACopyOfIt)
         line.Send(1, write);
         const auto blockAttempt = line.Send(2, block);
         const auto finishAttempt = line.Send(3, finish);
+        line.Send(4, eventRead);
         EXPECT_EQ(test.ofAnother, line.outstanding.IsCopyOfAnother(test.copy, finishAttempt));
         EXPECT_EQ(test.ofItself, line.outstanding.IsCopyOfAnother(test.copy, blockAttempt));
         EXPECT_EQ(test.noEcho, line.outstanding.IsCopyOfAnother(test.copy, finishAttempt, false));

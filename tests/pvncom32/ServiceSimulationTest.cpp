@@ -738,6 +738,18 @@ TEST(ServiceSimulation, TheSeedsThatBrokeAnInvariantKeepIt) {
     // echo whose echo began since: the drive's answer to that read was then
     // taken for the next read's, another parameter's value (a wrong value).
     RunSeeds(1797515406238346, 1, Draws{});
+    // The echo of an event read sent again, come after that send's reception
+    // took the first send's late answer, was not told a copy of it (a request
+    // shorter than the head an outstanding request keeps): judged an answer,
+    // it showed the drive past that send, whose answer ("no event") was then
+    // taken for the next request's: a command word reported refused that the
+    // drive carried out, and in a download a value reported refused that the
+    // drive took (5000536065, 5000746020, 5000766720, 5000886748, 5002757312,
+    // 5002828699 and 5002893318 the same).
+    Draws withDownloads;
+    withDownloads.downloads = true;
+    RunSeeds(5001916117, 1, withDownloads);
+    RunSeeds(5000666535, 1, withDownloads);
 }
 
 // A restore and a backup of a whole image go through a line that spoils one
