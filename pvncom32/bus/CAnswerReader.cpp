@@ -318,7 +318,10 @@ CAnswerReader::State CAnswerReader::JudgeWholeFrame(Reception& reception) {
             return Onward();
         }
         ++reception.copiesSeen;
-        if (began >= reception.sent && whole < reception.copies.soonestEcho) m_echo.AnsweredSoonerThanAWire();
+        // A copy noted as come at the send itself waited when the port took
+        // the request (a late copy of the same frame's earlier send): it came
+        // before the request was on the wire and shows nothing of the link.
+        if (began > reception.sent && whole < reception.copies.soonestEcho) m_echo.AnsweredSoonerThanAWire();
         // On a line not known to echo, a copy as soon as an echo would come
         // to a request sent before (an earlier attempt's answer, handed back
         // late by an adapter's latency timer) may be the answer: neither

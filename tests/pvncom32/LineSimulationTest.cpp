@@ -196,6 +196,11 @@ const KnownSeed kKnownSeeds[] = {
      "the request as the adapter handed it back: counted a garbled answer only, it tied with the late "
      "one before it and the short lost time told a burst of late answers lost",
      Worlds::kAll},
+    {5002510497,
+     "a Stop's earlier send's late copy, waiting when the port took the next Stop of the same frame late, "
+     "counted as come with the send and too soon for a wire: the link was taken to have no wire time, and "
+     "a later send's echo was taken for the drive's answer (a false done)",
+     Worlds::kAll},
 };
 
 TEST(LineSimulation, KnownSeedsKeepTheInvariants) {
