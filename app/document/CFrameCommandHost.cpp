@@ -137,7 +137,12 @@ void CFrameCommandHost::WorkAside(const std::function<void()>& work) {
     }
     AsideInput input;
     app->installEventFilter(&input);
-    while (!worker.WaitFor(std::chrono::milliseconds(kAsideSliceMs))) QCoreApplication::processEvents();
+    // The windows' own looks at the drive wait with the timers: the frame shows
+    // the drive and the line as they stand at each slice instead.
+    while (!worker.WaitFor(std::chrono::milliseconds(kAsideSliceMs))) {
+        if (IMainFrame* frame = IMainFrame::Get()) frame->FollowDriveAside();
+        QCoreApplication::processEvents();
+    }
     app->removeEventFilter(&input);
 }
 

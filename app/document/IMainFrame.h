@@ -30,6 +30,10 @@ public:
     virtual void SetNewOnlineEnabled(int enabled) = 0;
     virtual void SetConnectionState(int state) = 0;
     virtual void SetDriveState(int state) = 0;
+    // While work on the drive runs aside (the frame's timers and the calls
+    // posted to it wait): the status panel and the status bar's panes show the
+    // drive and the line as they stand now, from what is known, reading nothing.
+    virtual void FollowDriveAside() {}
     virtual void ShowStatusPanel(bool show) = 0;
     virtual IDriveStatusPanel* GetDriveStatusPanel() const = 0;
     virtual IDriveControlBar* GetControlBar() const = 0;

@@ -18,6 +18,7 @@
 #include "AppTexts.h"
 #include "CFileDialog.h"
 #include "CHeldDriveStop.h"
+#include "COpenBoxes.h"
 #include "QtText.h"
 #include "UiThread.h"
 
@@ -157,12 +158,20 @@ void ReturnTo(const QPointer<QWidget>& window) {
     if (QApplication::activeWindow() != window) window->activateWindow();
 }
 
+// A note comes in front of the boxes open before it.
+void ShowNote(QWidget& note) {
+    COpenBoxes::Opened(note);
+    note.show();
+    note.raise();
+}
+
 // Runs the dialog modally, reads it (while it is there) and lets it go; a
 // dialog whose window went meanwhile went with it and ends as rejected.
 template <class Dialog>
 int RunDialog(Dialog* dialog, const std::function<void(std::type_identity_t<Dialog>&)>& read = {}) {
     const QPointer<Dialog> guard(dialog);
     const QPointer<QWidget> over(dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr);
+    COpenBoxes::Opened(*dialog);
     const int result = dialog->exec();
     if (!guard) return QDialog::Rejected;
     if (read) read(*guard);
@@ -217,8 +226,7 @@ int QtUserPrompt::Ask(const CString& text, UINT style, int defaultButton, const 
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::NonModal);
         CHeldDriveStop::Fit(*box);
-        box->show();
-        box->raise();
+        ShowNote(*box);
         return pvn::IDOK;
     }
     return ToAnswer(RunDialog(box), style);
@@ -271,8 +279,7 @@ void QtUserPrompt::TellFollowing(const Question& first, const Follow& follow) {
         box->setObjectName(QString::fromLatin1(kNoteName));
         box->setWindowModality(Qt::NonModal);
         CHeldDriveStop::Fit(*box);
-        box->show();
-        box->raise();
+        ShowNote(*box);
         return;
     }
     RunDialog(box);
@@ -330,5 +337,6 @@ bool QtUserPrompt::ChoosePrinter(QPrinter& printer, PrintDialogKind kind) {
 
 int QtUserPrompt::RunModal(QDialog& dialog) {
     PVN_CHECK_UI_THREAD();
+    COpenBoxes::Opened(dialog);
     return dialog.exec();
 }

@@ -10,6 +10,7 @@ target_sources(pvnapp PRIVATE
   framework/CMDIFrameWnd.cpp
   framework/CMessageSinkHandler.cpp
   framework/CMultiDocTemplate.cpp
+  framework/COpenBoxes.cpp
   framework/CPostTarget.cpp
   framework/CQueuedCall.cpp
   framework/CRecentWindows.cpp

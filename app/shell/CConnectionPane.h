@@ -5,7 +5,8 @@
 // warning until one is answered again; a drive the bus counts as lost, the
 // reconnection shows as a fault. A failing bus posts nothing, so a timer on
 // the UI thread looks every half second and has the frame show the pane again
-// when what it shows changed.
+// when what it shows changed; while that timer waits (busy work, work on the
+// drive done aside) the frame looks at Shown itself at each of their looks.
 #include <QObject>
 #include <functional>
 

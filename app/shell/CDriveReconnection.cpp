@@ -18,6 +18,7 @@
 #include "CHeldDriveStop.h"
 #include "CMDIFrameWnd.h"
 #include "CMultiDocTemplate.h"
+#include "COpenBoxes.h"
 #include "CParameterSet.h"
 #include "CProgressDlg.h"
 #include "CTarget.h"
@@ -29,7 +30,6 @@
 #include "IShellApp.h"
 #include "IShellFrame.h"
 #include "IUserPrompt.h"
-#include "QtUserPrompt.h"
 #include "ShellTexts.h"
 #include "UiThread.h"
 
@@ -178,9 +178,9 @@ void CDriveReconnection::Tick() {
     if (!cancelled) {
         ShowReason();
         m_window->BringToTop();
-        // A message beside it (what a Stop came to) stays in sight above it.
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->objectName() == QLatin1String(QtUserPrompt::kNoteName) && widget->isVisible()) widget->raise();
+        // The boxes open beside it (what a Stop came to, a command not sent)
+        // stay in sight above it, the last opened on top.
+        COpenBoxes::RaiseAll();
         m_window->StepIt();
     }
     if (cancelled || !DocumentIsOpen()) {

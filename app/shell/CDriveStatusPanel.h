@@ -20,7 +20,8 @@
 // next sample shows the drive again. Reads that stop coming without a word
 // age out alike: once the drive's picture (CDrivePicture) holds nothing read
 // within two status periods, the state shows not known, at the panel's own
-// look every status period and at each look of busy work.
+// look every status period, at each look of busy work and at each slice of
+// work on the drive done aside, while the panel's timer waits.
 #include <QWidget>
 #include <memory>
 #include <mutex>
@@ -110,6 +111,10 @@ public:
     static bool ShowsDriveState(const CDrivePicture::Facts& facts, CDrivePicture::Clock::time_point now,
                                 CDrivePicture::Clock::duration maxAge);
 
+    // Shows the state not known while the drive's picture has nothing current
+    // (and the last sample again once it has, where it shows the drive so).
+    void FollowPicture();
+
     // What the panel shows now (tests and pictures read it).
     QString Text(int controlId) const;
     // The label beside an operating value.
@@ -122,8 +127,6 @@ private:
     void ShowSample(const StatusSample& sample);
     // Every value "-" and greyed, the state N/A (also the frame's Drive pane).
     void ShowUnknown();
-    // Shows the state not known while the drive's picture has nothing current.
-    void FollowPicture();
     // The values greyed or not: greyed while not known or while the panel is disabled.
     void GreyValues();
     void OnSamplePosted();

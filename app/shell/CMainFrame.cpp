@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <optional>
 #include <utility>
 
 #include "AppTexts.h"
@@ -58,6 +59,7 @@
 #include "CWinApp.h"
 #include "CWizardLaunch.h"
 #include "CommandIds.h"
+#include "DriveStatusTexts.h"
 #include "IShellApp.h"
 #include "IUserPrompt.h"
 #include "MonitorWindow.h"
@@ -132,10 +134,12 @@ CMainFrame::CMainFrame(CAppSettings& settings, IUserPrompt& prompt) : m_settings
                                              if (open()) document->OnStop();
                                          }};
                              },
-                             // Behind a wait box the status panel follows the drive at every look.
+                             // Behind a wait box the status panel and the status
+                             // bar's panes follow the drive and the line at every look.
                              [this] {
                                  CDriveStatusPanel* panel = GetStatusPanel();
-                                 return panel && panel->ShowNewestSample();
+                                 const bool sample = panel && panel->ShowNewestSample();
+                                 return ShowStatusPanes() || sample;
                              },
                              [this] { LookAtWizardRun(); }});
 }
@@ -430,9 +434,30 @@ void CMainFrame::SetDriveState(int state) {
 
 void CMainFrame::OnTimer() {
     m_timerPending = false;
-    GetStatusBar()->SetPaneState(m_driveState.load(), CIconStatusBar::kDrivePane);
-    GetStatusBar()->SetPaneState(m_connectionPane->Shown(m_connectionState.load()), CIconStatusBar::kConnectionPane);
+    ShowStatusPanes();
     ShowReportedErrors();
+}
+
+bool CMainFrame::ShowStatusPanes() {
+    CIconStatusBar* bar = GetStatusBar();
+    if (!bar) return false;
+    bool changed = false;
+    const auto show = [&](int state, int pane) {
+        if (const std::optional<int> shown = DriveStatusTexts::ShownState(state);
+            shown && bar->GetPaneState(pane) == *shown)
+            return;
+        changed = bar->SetPaneState(state, pane) || changed;
+    };
+    show(m_driveState.load(), CIconStatusBar::kDrivePane);
+    show(m_connectionPane->Shown(m_connectionState.load()), CIconStatusBar::kConnectionPane);
+    return changed;
+}
+
+// Work aside holds the panel's look and the posts that show the panes: what
+// is shown as current ages out and the line's trouble shows while it runs.
+void CMainFrame::FollowDriveAside() {
+    if (CDriveStatusPanel* panel = GetStatusPanel()) panel->FollowPicture();
+    ShowStatusPanes();
 }
 
 CDriveStatusPanel* CMainFrame::GetStatusPanel() const { return m_bars ? m_bars->StatusPanel() : nullptr; }

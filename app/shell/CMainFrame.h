@@ -57,6 +57,7 @@ public:
     // Any thread: stores the state; the status bar follows on the UI thread.
     void SetConnectionState(int state) override;
     void SetDriveState(int state) override;
+    void FollowDriveAside() override;
     int GetConnectionState() const { return m_connectionState.load(); }
     int GetDriveState() const { return m_driveState.load(); }
     void ShowStatusPanel(bool show) override;
@@ -115,6 +116,9 @@ public:
     // Handlers of the posted messages.
     void OnAppMessage(UINT message, quintptr wParam) override;
     void OnTimer();
+    // The status bar's drive and connection panes as they stand now; true when
+    // either changed.
+    bool ShowStatusPanes();
     void OnDriveLost();
     void OnReidentify();
     void OnHideReconnect() override;

@@ -45,6 +45,7 @@
 #include "CDeferredRelease.h"
 #include "CDriveReconnection.h"
 #include "CHeldDriveStop.h"
+#include "CIconStatusBar.h"
 #include "CMDIChildWnd.h"
 #include "CPanelLinkDriveControl.h"
 #include "CPcRun.h"
@@ -54,6 +55,7 @@
 #include "CView.h"
 #include "CWarningsReportedDlg.h"
 #include "CommandWordFrames.h"
+#include "DriveStatusTexts.h"
 #include "OnlineFixture.h"
 #include "QtUserPrompt.h"
 #include "ShellTexts.h"
@@ -65,6 +67,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr UINT kUnknownValueText = 11109;   // "-", a value not known
+constexpr int kRunText = 1009;              // the status panel's run state
 constexpr UINT kStoppedMessage = 14140, kStopTaken = 14141, kNotConfirmed = 14142, kBackUnderRemoteControl = 14149,
                kReidentifyRunningDriveQuestion = 10162;
 // A short time-out, so that a lasting fault is found soon; a late answer comes
@@ -356,8 +359,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StopOfEachKind, ::testing::ValuesIn(kKinds),
 // good: the stop command goes at once, and the look at the drive after it,
 // which waits for every retry of each request, keeps no window waiting. A
 // call queued to the user-interface thread as the stop command reaches the
-// wire runs while the Stop still looks; once the look is done, the user is
-// told what the drive's status showed.
+// wire runs while the Stop still looks; meanwhile the status bar shows the
+// line's trouble and the status panel no run state that no answer shows
+// (the state not known, as the drive's pane); once the look is done, the user
+// is told what the drive's status showed.
 TEST_F(StopReachesTheDrive, TheLookAtTheDriveAfterAStopKeepsNoWindowWaiting) {
     ASSERT_NO_FATAL_FAILURE(StartProgram(kKinds[0]));
     ASSERT_NO_FATAL_FAILURE(RunInLocal());
@@ -367,9 +372,30 @@ TEST_F(StopReachesTheDrive, TheLookAtTheDriveAfterAStopKeepsNoWindowWaiting) {
     std::atomic<bool> stopDone{false};
     std::atomic<bool> posted{false};
     std::atomic<int> ranWhileStopping{-1};   // 1: ran while the Stop looked at the drive; 0: after
+    // What the windows showed while the Stop looked, seen at each turn of the
+    // user-interface thread's loop (the look posts itself to the next turn).
+    bool lineShownInTrouble = false, driveShownUnknown = false, shot = false;
+    CIconStatusBar* bar = Frame().GetStatusBar();
+    EventProbe* lookAgain = nullptr;
+    EventProbe windows([&] {
+        if (stopDone) return;
+        lineShownInTrouble |= bar->GetPaneState(CIconStatusBar::kConnectionPane) != DriveStatusTexts::kOK;
+        driveShownUnknown |= Frame().GetStatusPanel()->IsStateUnknown() &&
+                             bar->GetPaneState(CIconStatusBar::kDrivePane) == DriveStatusTexts::kNotAvailable &&
+                             Frame().GetStatusPanel()->Text(kRunText) == AppTexts::LoadQ(kUnknownValueText);
+        if (lineShownInTrouble && driveShownUnknown && !shot) {
+            shot = true;
+            guitest::SaveScreenSnapshot(&Frame(), "windows_while_the_stop_looks_at_late_answers");
+        }
+        QCoreApplication::postEvent(lookAgain, new QEvent(QEvent::User));
+    });
+    lookAgain = &windows;
     // An event of the user-interface thread's loop, posted from the simulator's
     // thread: the probe touches nothing the poster wrote.
-    EventProbe probe([&] { ranWhileStopping = stopDone ? 0 : 1; });
+    EventProbe probe([&] {
+        ranWhileStopping = stopDone ? 0 : 1;
+        QCoreApplication::postEvent(&windows, new QEvent(QEvent::User));
+    });
     // Made here, as what the probe's thread reads of it must be: the simulator's
     // thread only hands it on (an event it never posted is freed at the end).
     std::atomic<QEvent*> probeEvent{new QEvent(QEvent::User)};
@@ -392,6 +418,8 @@ TEST_F(StopReachesTheDrive, TheLookAtTheDriveAfterAStopKeepsNoWindowWaiting) {
     EXPECT_TRUE(guitest::PollUntil([&] { return ranWhileStopping != -1; }, 30s)) << "the stop command went out";
     EXPECT_EQ(ranWhileStopping, 1) << "the user-interface thread waited for the look at the drive";
     EXPECT_TRUE(guitest::PollUntil([&] { return stopDone.load(); }, 30s));
+    EXPECT_TRUE(lineShownInTrouble) << "the connection pane said OK all along";
+    EXPECT_TRUE(driveShownUnknown) << "the status panel showed the drive as it was before the answers came late";
     EXPECT_TRUE(StoodInTime(4s));
     {
         std::lock_guard lock(m_framesLock);
