@@ -468,8 +468,14 @@ BOOL CParameterBinding::WriteStringByRegister(CParameterGroup* group, const CStr
 
 BOOL CParameterBinding::ReadWordByRegister(CParameterGroup* group, const CString& number, WORD& value) {
     if (!group) return FALSE;
+    const auto reg = static_cast<WORD>(valuetext::ToInteger(number));
+    CParameterGroup* own = GroupOfNumber(group, number);
+    const bool readAloneNow = IsReadAloneWhenFound(own, reg);
     CParameter* parameter = FindOrTellMissing(group, number);
     if (!parameter) return FALSE;
+    // Read alone just now, its value with it: that read stands for this one.
+    if (readAloneNow && own->HoldsChildReadAlone(reg) && !parameter->IsDriveDependent())
+        m_readAhead.try_emplace(parameter, true);
     if (!UploadParameter(parameter)) return FALSE;
     value = parameter->GetValue();
     return TRUE;

@@ -811,3 +811,22 @@ TEST_F(ParameterBindingOnSapDrive, AValueThePageSetsItselfReadsNoList) {
     EXPECT_EQ(0, Heard(Asked::List));
     EXPECT_TRUE(prompt.Texts().empty());
 }
+
+// A parameter read by number on a tree that does not hold it is read alone
+// once, its value with its description (11.02 in three requests); read again,
+// its value comes from the drive again.
+TEST_F(ParameterBindingOnSapDrive, AValueReadByNumberIsReadOnce) {
+    WORD value = 0xFFFF;
+    EXPECT_TRUE(tools.ReadWordByRegister(m_root, L"1102", value));
+    EXPECT_EQ(Held(1102), value);
+    EXPECT_EQ(1, Heard(Asked::Walk));
+    EXPECT_EQ(1, Heard(Asked::StatusWord));
+    EXPECT_EQ(1, Heard(Asked::Value) + Heard(Asked::RegisterRead));
+
+    Forget();
+    value = 0xFFFF;
+    EXPECT_TRUE(tools.ReadWordByRegister(m_root, L"1102", value));
+    EXPECT_EQ(Held(1102), value);
+    EXPECT_EQ(0, Heard(Asked::Walk) + Heard(Asked::StatusWord));
+    EXPECT_EQ(1, Heard(Asked::Value) + Heard(Asked::RegisterRead));
+}
