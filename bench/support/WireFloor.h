@@ -62,6 +62,13 @@ public:
         Add("status_word", kStatusWord, parameters);
         Add("value_read", kValueRead, parameters);
     }
+    // Parameters of a SAP group not read whole, each described alone: the walk's
+    // answer for it and its status word; their values come as register reads
+    // (AddRegisterReads), neighbours in one frame.
+    void AddDescriptionsAlone(int parameters) {
+        Add("walk", kWalkStep, parameters);
+        Add("status_word", kStatusWord, parameters);
+    }
     // The drive's group list: each answer names the two groups after the one asked.
     void AddGroupRing(int groups) { Add("group_list", kGroupRing, (groups + 1) / 2); }
     // Values of registers: a frame for each run of neighbouring registers.

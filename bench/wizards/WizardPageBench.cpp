@@ -9,12 +9,15 @@
 //   others took another value than the drive held before): every group and
 //   parameter the page shows read again, and the drive's group list where a
 //   group was read whole (parameters read alone are found again alone);
+// - each parameter the press wrote that the tree did not hold (a value the
+//   page sets itself, shown nowhere): described alone, its walk's answer and
+//   its status word (its value the write gives);
 // - each parameter the page shows that was not read before (of a drive fresh
-//   from the bus, or after such a change), read alone as the drive allows it:
-//   its walk's answer, its status word and its value (a group read whole only
-//   where something read it so);
-// - the values the page shows of parameters read before: a frame for each run
-//   of neighbouring registers;
+//   from the bus, or after such a change), described alone as the drive allows
+//   it: its walk's answer and its status word (a group read whole only where
+//   something read it so);
+// - the values the page shows, of parameters read before or described now: a
+//   frame for each run of neighbouring registers;
 // - the permitted values of each list the page shows whose values were not
 //   read before (a list read on an earlier page stays read), upwards from
 //   below its lowest value, as many an answer as its room holds
@@ -180,6 +183,9 @@ public:
         bool structureChanged = false;
         for (const CRecordedWrite& write : writes) {
             CParameter* parameter = FindHeld(drive, write.parameter);
+            auto* group = parameter ? dynamic_cast<CParameterGroup*>(parameter->GetParent()) : nullptr;
+            if (group && !m_readGroups.count(Number(*group)) && m_readAlone.insert(write.parameter).second)
+                floor.AddDescriptionsAlone(1);
             const auto before = driveBefore.find(write.parameter);
             if (write.refused == 0 && parameter && parameter->IsChangingAffectsToOtherParameters() &&
                 (before == driveBefore.end() || before->second != write.value))
@@ -198,8 +204,8 @@ public:
             CParameter* parameter = FindHeld(drive, number);
             auto* group = parameter ? dynamic_cast<CParameterGroup*>(parameter->GetParent()) : nullptr;
             if (!group) continue;
-            if (m_readGroups.count(Number(*group)) || !m_readAlone.insert(number).second) values.push_back(number);
-            else floor.AddParametersAlone(1);   // its value comes with it
+            if (!m_readGroups.count(Number(*group)) && m_readAlone.insert(number).second) floor.AddDescriptionsAlone(1);
+            values.push_back(number);
             if (parameter->GetPermittedValuesKind() == CParameter::PermittedValues::None ||
                 !m_readLists.insert(number).second)
                 continue;

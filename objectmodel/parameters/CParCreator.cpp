@@ -60,7 +60,7 @@ public:
         : m_target(target), m_texts(texts), m_group(group), m_index(index), m_format(displayFormat),
           m_code(displayFormat & 0x7F), m_parameters(CCommunicationFacade::SAPGetParameterObject()) {}
 
-    bool Read(WORD minimum, WORD maximum, BYTE unitCode, bool readName, Description& d);
+    bool Read(WORD minimum, WORD maximum, BYTE unitCode, bool readName, std::optional<WORD> value, Description& d);
     bool ReadPermitted(CParameter& parameter, bool walk);
 
 private:
@@ -95,7 +95,7 @@ bool Reader::IsDCDriveWithTextsInDrive() const {
     return info && info->GetType() == 2 && (info->GetDriveModel() == 936 || info->GetDriveModel() == 876);
 }
 
-bool Reader::Read(WORD minimum, WORD maximum, BYTE unitCode, bool readName, Description& d) {
+bool Reader::Read(WORD minimum, WORD maximum, BYTE unitCode, bool readName, std::optional<WORD> value, Description& d) {
     ReadNames(unitCode, readName, d);
     d.statusWordFailure = m_parameters->ReadStatusWord(kNode, m_group, m_index, d.statusWord);
     if (d.statusWordFailure != 0) return false;
@@ -105,8 +105,9 @@ bool Reader::Read(WORD minimum, WORD maximum, BYTE unitCode, bool readName, Desc
     d.minimum = AsNumber(minimum, limitsSigned);
     d.maximum = AsNumber(maximum, limitsSigned);
     ClassifyFormat(d);
-    WORD value = 0;
-    if (m_parameters->ReadValueOfTheParameter(kNode, m_group, m_index, value) == 0) d.current = value;
+    WORD read = 0;
+    if (value) d.current = value;
+    else if (m_parameters->ReadValueOfTheParameter(kNode, m_group, m_index, read) == 0) d.current = read;
     ReadValueList(minimum, maximum, d);
     return true;
 }
@@ -384,21 +385,23 @@ void Apply(const Description& d, BYTE displayFormat, bool dcDrive, CParameter& p
 }
 
 bool Describe(CTarget* target, BYTE group, BYTE index, WORD minimum, WORD maximum, BYTE displayFormat, BYTE unitCode,
-              bool readName, Description& d, bool& dcDrive) {
+              bool readName, std::optional<WORD> value, Description& d, bool& dcDrive) {
     if (!target || !target->GetDriveTexts()) return false;
     Reader reader(target, target->GetDriveTexts(), group, index, displayFormat);
     CDriveInfo* info = target->GetDriveInfo();
     dcDrive = info && info->IsGVR936OrGVR876();
-    return reader.Read(minimum, maximum, unitCode, readName, d);
+    return reader.Read(minimum, maximum, unitCode, readName, value, d);
 }
 }   // namespace
 
 std::unique_ptr<CParameter> CParCreator::CreateParameter(CTarget* target, BYTE group, BYTE index, WORD minimum,
                                                          WORD maximum, BYTE displayFormat, BYTE unitCode,
-                                                         CParameterGroup* parent, bool readName, WORD* failure) {
+                                                         CParameterGroup* parent, bool readName, WORD* failure,
+                                                         std::optional<WORD> value) {
     Description d;
     bool dcDrive = false;
-    const bool described = Describe(target, group, index, minimum, maximum, displayFormat, unitCode, readName, d, dcDrive);
+    const bool described =
+        Describe(target, group, index, minimum, maximum, displayFormat, unitCode, readName, value, d, dcDrive);
     if (failure) *failure = d.statusWordFailure;
     if (!described) return nullptr;
     auto parameter = std::make_unique<CParameter>(
@@ -419,12 +422,13 @@ bool CParCreator::ReadPermittedValues(CTarget* target, CParameter& parameter, bo
 
 CParameter* CParCreator::CreateParameter(CTarget* target, BYTE group, BYTE index, WORD minimum, WORD maximum,
                                          BYTE displayFormat, BYTE unitCode, CParameterGroup*, CParameter* existing,
-                                         bool readName, WORD* failure) {
+                                         bool readName, WORD* failure, std::optional<WORD> value) {
     if (failure) *failure = 0;
     if (!existing) return nullptr;
     Description d;
     bool dcDrive = false;
-    const bool described = Describe(target, group, index, minimum, maximum, displayFormat, unitCode, readName, d, dcDrive);
+    const bool described =
+        Describe(target, group, index, minimum, maximum, displayFormat, unitCode, readName, value, d, dcDrive);
     if (failure) *failure = d.statusWordFailure;
     if (!described) return nullptr;
     if (readName) {

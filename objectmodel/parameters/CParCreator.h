@@ -11,6 +11,7 @@
 // format code (0-9: numbers with resolution 1 to 10000, odd codes signed; 12
 // hexadecimal; 16 and 19 time; others plain numbers).
 #include <memory>
+#include <optional>
 
 #include "CString.h"
 #include "PvnExport.h"
@@ -25,17 +26,18 @@ public:
     // A new parameter below the parent (not yet in its list; the caller owns it
     // and appends it), or null without a target, drive texts or a readable status
     // word; then `failure`, when given, holds the status word read's status (0
-    // when it was not read).
+    // when it was not read). A value given is the one the caller read from the
+    // drive just now (with its neighbours' in one frame): it is not asked for again.
     static std::unique_ptr<CParameter> CreateParameter(CTarget* target, BYTE group, BYTE index, WORD minimum,
                                                        WORD maximum, BYTE displayFormat, BYTE unitCode,
-                                                       CParameterGroup* parent, bool readName,
-                                                       WORD* failure = nullptr);
+                                                       CParameterGroup* parent, bool readName, WORD* failure = nullptr,
+                                                       std::optional<WORD> value = {});
     // Refreshes the existing parameter's limits, scaling, unit, data type and value
     // list (and with readName its name and type); it, or null when nothing could
     // be read, and then it is left as it was (`failure` as above).
     static CParameter* CreateParameter(CTarget* target, BYTE group, BYTE index, WORD minimum, WORD maximum,
-                                       BYTE displayFormat, BYTE unitCode, CParameterGroup* parent,
-                                       CParameter* existing, bool readName, WORD* failure = nullptr);
+                                       BYTE displayFormat, BYTE unitCode, CParameterGroup* parent, CParameter* existing,
+                                       bool readName, WORD* failure = nullptr, std::optional<WORD> value = {});
     // Reads the permitted values the parameter waits for: with walk the list's
     // entries and the limits they span, walked from its current value; otherwise the
     // list of permitted raw values. False, leaving the parameter as it was, when

@@ -172,7 +172,7 @@ std::ptrdiff_t PositionOfRegister(const CParameterSetList& list, WORD reg) {
 }
 }   // namespace
 
-CParameter* CParameterGroup::ReadChildAlone(WORD reg) {
+CParameter* CParameterGroup::ReadChildAlone(WORD reg, std::optional<WORD> value) {
     const bool partlyReadable = !IsRoot() && !GetIndex().IsEmpty() && !IsLargeDrive() && IsSAPDrive() &&
                                 !m_childrenInitialized && reg / 100 == valuetext::ToInteger(GetIndex());
     if (!partlyReadable) return dynamic_cast<CParameter*>(FindChild(reg));
@@ -183,7 +183,7 @@ CParameter* CParameterGroup::ReadChildAlone(WORD reg) {
     std::unique_ptr<CParameter> created;
     bool found = false;
     const CString error =
-        CParameterStructureReader().ReadChildAlone(this, static_cast<BYTE>(reg % 100), existing, created, found);
+        CParameterStructureReader().ReadChildAlone(this, static_cast<BYTE>(reg % 100), existing, created, found, value);
     if (!error.IsEmpty()) {
         CErrorStorage::AddError(error);
         return nullptr;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -107,8 +108,10 @@ public:
     // place and puts them among the rest in the drive's order. Null when the
     // drive has no such parameter or the read failed (its text in the error
     // store). A group read whole, or of another kind of drive, looks the
-    // register up among its children (FindChild).
-    CParameter* ReadChildAlone(WORD reg);
+    // register up among its children (FindChild). A value given is the
+    // register's value the caller read from the drive just now (with its
+    // neighbours' in one frame): the walk does not ask for it again.
+    CParameter* ReadChildAlone(WORD reg, std::optional<WORD> value = {});
     // The parameters read alone and not yet taken into the children by a whole
     // read, as they are (nothing read).
     const CParameterSetList& ChildrenReadAlone() const { return m_readAlone; }

@@ -413,7 +413,8 @@ WORD AskParameterAfter(BYTE group, BYTE previous, WalkAnswer& answer) {
 }   // namespace
 
 CString CParameterStructureReader::ReadChildAlone(CParameterGroup* group, BYTE index, CParameter* existing,
-                                                  std::unique_ptr<CParameter>& created, bool& found) {
+                                                  std::unique_ptr<CParameter>& created, bool& found,
+                                                  std::optional<WORD> value) {
     found = false;
     if (!group) return L"Parent group is NULL";
     CTarget* target = group->GetTarget();
@@ -429,10 +430,10 @@ CString CParameterStructureReader::ReadChildAlone(CParameterGroup* group, BYTE i
     WORD failure = 0;
     if (existing) {
         found = CParCreator::CreateParameter(target, number, index, answer.minimum, answer.maximum, answer.format,
-                                             answer.unit, group, existing, true, &failure) != nullptr;
+                                             answer.unit, group, existing, true, &failure, value) != nullptr;
     } else {
         created = CParCreator::CreateParameter(target, number, index, answer.minimum, answer.maximum, answer.format,
-                                               answer.unit, group, true, &failure);
+                                               answer.unit, group, true, &failure, value);
         found = created != nullptr;
     }
     if (IsLineFailure(failure)) {

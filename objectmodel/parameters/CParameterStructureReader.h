@@ -15,6 +15,7 @@
 // The reader relies on the drive to end its lists; a list that does not end
 // within a bound stops the reading with an error text.
 #include <memory>
+#include <optional>
 
 #include "CString.h"
 #include "PvnExport.h"
@@ -40,9 +41,10 @@ public:
     // parameter), its status word and its value. Refreshes the existing
     // parameter in place, or creates one (not yet in any list; the caller owns
     // it); found tells whether the drive has the parameter. Error text when the
-    // line failed, empty otherwise.
+    // line failed, empty otherwise. A value given was read by the caller just
+    // now and is not asked for again.
     CString ReadChildAlone(CParameterGroup* group, BYTE index, CParameter* existing,
-                           std::unique_ptr<CParameter>& created, bool& found);
+                           std::unique_ptr<CParameter>& created, bool& found, std::optional<WORD> value = {});
     // Fills the entries of the parameter's list; true on success.
     bool ReadValueList(CTarget* target, CParameter* parameter, int rawMinimum, int currentValue, WORD group, WORD index,
                        CStringArray& list);

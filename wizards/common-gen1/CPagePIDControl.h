@@ -24,6 +24,8 @@ public:
     // Never the last page of a run: the Next button keeps its caption.
     BOOL LoadParameters() override;
     BOOL SaveParameters() override;
+    // Reference 2's source, the controller's output.
+    std::vector<CString> NumbersSetByPage() const override { return {L"1106"}; }
 
 protected:
     void CreateControls(QWidget* area) override;

@@ -33,6 +33,8 @@ public:
 
     BOOL LoadParameters() override;
     BOOL SaveParameters() override;
+    // The transmitter's range and the panel's signals.
+    std::vector<CString> NumbersSetByPage() const override { return {L"1304", L"1305", L"3401", L"3408"}; }
 
     void OnSelchangeSleepSelection();
     void OnUseSleepFunction();

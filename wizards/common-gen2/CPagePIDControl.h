@@ -20,6 +20,8 @@ public:
 
     // The page's values, then 11.06 whatever their outcome (its own outcome is not reported).
     BOOL SaveParameters() override;
+    // Reference 2's source, the controller's output.
+    std::vector<CString> NumbersSetByPage() const override { return {L"1106"}; }
 
 protected:
     void CreateExtras(QWidget* area, const std::vector<QVBoxLayout*>& columns) override;

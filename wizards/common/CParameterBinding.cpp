@@ -1,11 +1,15 @@
 #include "CParameterBinding.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <utility>
 
+#include "CCommunicationFacade.h"
 #include "CParameter.h"
 #include "CParameterGroup.h"
 #include "CParameterWrite.h"
+#include "CSAPDriveTexts.h"
 #include "CTarget.h"
 #include "CWaitCursor.h"
 #include "CWizardStringTable.h"
@@ -219,16 +223,53 @@ CParameterGroup* CParameterBinding::GroupOfNumber(CParameterGroup* root, const C
     return nullptr;
 }
 
+namespace {
+// Whether looking the parameter up reads it alone from the drive: its group is
+// a SAP group not read whole that does not hold it (CParameterGroup::ReadChildAlone).
+bool IsReadAloneWhenFound(CParameterGroup* group, WORD reg) {
+    return group && group->IsSAPDrive() && !group->IsLargeDrive() && !group->IsChildrenInitialized() &&
+           !group->HoldsChildReadAlone(reg);
+}
+}   // namespace
+
+std::map<WORD, WORD> CParameterBinding::ValuesOfParametersToReadAlone(CParameterGroup* root,
+                                                                      const std::vector<CString>& numbers) {
+    std::vector<WORD> registers;
+    for (const CString& number : numbers) {
+        const auto reg = static_cast<WORD>(valuetext::ToInteger(number));
+        if (IsReadAloneWhenFound(GroupOfNumber(root, number), reg) &&
+            std::find(registers.begin(), registers.end(), reg) == registers.end())
+            registers.push_back(reg);
+    }
+    std::map<WORD, WORD> values;
+    if (registers.empty()) return values;
+    // In ascending order, so that neighbours share a frame whatever the page's order.
+    std::sort(registers.begin(), registers.end());
+    std::vector<WORD> read, statuses;
+    CCommunicationFacade::ReadRegisters(registers, read, statuses, static_cast<int>(registers.size()));
+    for (std::size_t i = 0; i < registers.size(); ++i)
+        if (statuses[i] == 0) values[registers[i]] = read[i];
+    return values;
+}
+
 void CParameterBinding::ReadAhead(CParameterGroup* root, const std::vector<CString>& numbers) {
     std::vector<CParameter*> found;
     std::vector<CParameter*> block;
     std::set<const CParameterSet*> readNow;   // groups read from the drive here, values and all
+    // The values of the parameters read alone come first, a frame for each run
+    // of neighbouring registers, so that each one's walk asks for its
+    // description and status word only. A register the drive did not give is
+    // left to its walk, which tells whether the drive has the parameter.
+    const std::map<WORD, WORD> values = ValuesOfParametersToReadAlone(root, numbers);
     for (const CString& number : numbers) {
         CParameterGroup* group = GroupOfNumber(root, number);
         const bool groupToRead = group && group->ReadsChildrenWhenUsed();
         const auto reg = static_cast<WORD>(valuetext::ToInteger(number));
         const bool heldAlone = group && group->HoldsChildReadAlone(reg);
-        CParameter* parameter = FindBelowRoot(root, number);
+        const auto value = values.find(reg);
+        CParameter* parameter = value != values.end() && IsReadAloneWhenFound(group, reg)
+                                    ? group->ReadChildAlone(reg, value->second)
+                                    : FindBelowRoot(root, number);
         if (groupToRead && !group->ReadsChildrenWhenUsed()) readNow.insert(group);
         // Read alone just now: its value came with its description.
         const bool readAloneNow = groupToRead && !heldAlone && group->HoldsChildReadAlone(reg);
@@ -362,6 +403,28 @@ BOOL CParameterBinding::WriteFixedValue(CParameter* parameter, WORD value) {
     return WriteOwnValue(*parameter, value, false);
 }
 
+namespace {
+// The entry a list shows for the raw value the parameter now holds. A list
+// whose permitted values are still to be read takes it from the drive's texts,
+// as its entries come: a value the page sets itself reads no list from the drive.
+CString EntryOfValue(CParameter& parameter) {
+    if (!parameter.ArePermittedValuesPending()) return parameter.GetStringValue();
+    CTarget* target = parameter.GetTarget();
+    CSAPDriveTexts* texts = target ? target->GetDriveTexts() : nullptr;
+    if (!texts) return {};
+    const WORD reg = parameter.GetRegister();
+    const int format = parameter.GetSAPDisplayFormat() & 0x7F;
+    const bool isSigned = format <= 9 && format % 2 == 1;
+    const WORD raw = parameter.GetValue();
+    const int value = isSigned ? static_cast<std::int16_t>(raw) : raw;
+    CString text;
+    return texts->GetTextForParameterValueListIndex(static_cast<BYTE>(reg / 100), static_cast<BYTE>(reg % 100), value,
+                                                    text)
+               ? text
+               : CString();
+}
+}   // namespace
+
 BOOL CParameterBinding::WriteOwnValue(CParameter& parameter, WORD value, bool checked) {
     CString shown;
     const auto set = [&] {
@@ -369,7 +432,7 @@ BOOL CParameterBinding::WriteOwnValue(CParameter& parameter, WORD value, bool ch
         shown = CString::FormatC(L"%u", static_cast<unsigned>(value));
         // A list's value with its entry: "19 (PID1OUT)".
         if (parameter.IsValueList()) {
-            const CString entry = parameter.GetStringValue();
+            const CString entry = EntryOfValue(parameter);
             if (!entry.IsEmpty() && entry != shown) shown += L" (" + entry + L")";
         }
         return true;
@@ -405,8 +468,14 @@ BOOL CParameterBinding::WriteStringByRegister(CParameterGroup* group, const CStr
 
 BOOL CParameterBinding::ReadWordByRegister(CParameterGroup* group, const CString& number, WORD& value) {
     if (!group) return FALSE;
+    const auto reg = static_cast<WORD>(valuetext::ToInteger(number));
+    CParameterGroup* own = GroupOfNumber(group, number);
+    const bool readAloneNow = IsReadAloneWhenFound(own, reg);
     CParameter* parameter = FindOrTellMissing(group, number);
     if (!parameter) return FALSE;
+    // Read alone just now, its value with it: that read stands for this one.
+    if (readAloneNow && own->HoldsChildReadAlone(reg) && !parameter->IsDriveDependent())
+        m_readAhead.try_emplace(parameter, true);
     if (!UploadParameter(parameter)) return FALSE;
     value = parameter->GetValue();
     return TRUE;

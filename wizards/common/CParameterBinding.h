@@ -178,6 +178,11 @@ public:
 private:
     // Shows the lines told while reports lasted, once the outermost ends.
     void EndReport();
+    // The values of the numbers' parameters that looking them up will read
+    // alone, read in one block (a frame for each run of neighbouring
+    // registers), by register; a register the drive did not give is left out.
+    static std::map<WORD, WORD> ValuesOfParametersToReadAlone(CParameterGroup* root,
+                                                              const std::vector<CString>& numbers);
     // Sets the value with the setter and writes it (CParameterWrite): memory
     // keeps what the drive holds, or the old value marked as not read when
     // nothing tells; a write the drive took after all is no failure, any other

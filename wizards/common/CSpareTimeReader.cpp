@@ -7,12 +7,12 @@
 #include "CParameterGroup.h"
 #include "ValueText.h"
 
-void CSpareTimeReader::Start(CParameterGroup* root, std::vector<CString> numbers) {
+void CSpareTimeReader::Start(CParameterGroup* root, std::vector<CString> numbers, std::size_t withoutLists) {
     Stop();
     if (!root || !root->IsSAPDrive() || numbers.empty()) return;
     m_finished = false;
-    m_thread = std::jthread([this, root, numbers = std::move(numbers)](std::stop_token stop) {
-        Read(stop, root, numbers);
+    m_thread = std::jthread([this, root, numbers = std::move(numbers), withoutLists](std::stop_token stop) {
+        Read(stop, root, numbers, withoutLists);
         m_finished = true;
     });
 }
@@ -26,15 +26,16 @@ bool CSpareTimeReader::Stop() {
     return unfinished;
 }
 
-void CSpareTimeReader::Read(std::stop_token stop, CParameterGroup* root, const std::vector<CString>& numbers) {
+void CSpareTimeReader::Read(std::stop_token stop, CParameterGroup* root, const std::vector<CString>& numbers,
+                            std::size_t withoutLists) {
     // A list's read ends between two requests once the reading is to stop.
     const CGivingWay::Scope givingWay(stop);
-    for (const CString& number : numbers) {
-        if (stop.stop_requested() || !ReadOne(stop, root, number)) return;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (stop.stop_requested() || !ReadOne(stop, root, numbers[i], i >= withoutLists)) return;
     }
 }
 
-bool CSpareTimeReader::ReadOne(std::stop_token stop, CParameterGroup* root, const CString& number) {
+bool CSpareTimeReader::ReadOne(std::stop_token stop, CParameterGroup* root, const CString& number, bool withList) {
     CParameterGroup* group = CParameterBinding::GroupOfNumber(root, number);
     if (!group) return true;
     // A group read whole that a write made stale would be walked whole for one
@@ -48,7 +49,7 @@ bool CSpareTimeReader::ReadOne(std::stop_token stop, CParameterGroup* root, cons
     DWORD silent = 0;
     // Nothing usable came from the drive: it is not asked further meanwhile.
     if (CCommunicationFacade::GetUnansweredOperations(silent) > 0) return false;
-    if (!parameter || stop.stop_requested() || !parameter->ArePermittedValuesPending()) return true;
+    if (!parameter || !withList || stop.stop_requested() || !parameter->ArePermittedValuesPending()) return true;
     // As the page's binding will ask: the list, then the text and the limits
     // (the limits of a parameter whose permitted values span them).
     if (parameter->IsValueList()) parameter->GetValueList();

@@ -38,9 +38,10 @@ public:
     CSpareTimeReader& operator=(const CSpareTimeReader&) = delete;
 
     // Reads the numbers in their order below the root (a SAP drive's tree;
-    // nothing on another) on a thread of its own; a reading under way stops
-    // first.
-    void Start(CParameterGroup* root, std::vector<CString> numbers);
+    // nothing on another) on a thread of its own, the first withoutLists of
+    // them without their permitted values (parameters written, never shown);
+    // a reading under way stops first.
+    void Start(CParameterGroup* root, std::vector<CString> numbers, std::size_t withoutLists = 0);
     // Ends the reading after the read under way and waits for its thread;
     // whether it had not come to its end.
     bool Stop();
@@ -50,9 +51,10 @@ public:
     std::size_t ReadCount() const { return m_reads; }
 
 private:
-    void Read(std::stop_token stop, CParameterGroup* root, const std::vector<CString>& numbers);
-    // One number: its parameter alone, then its list; false when it could not be read.
-    bool ReadOne(std::stop_token stop, CParameterGroup* root, const CString& number);
+    void Read(std::stop_token stop, CParameterGroup* root, const std::vector<CString>& numbers,
+              std::size_t withoutLists);
+    // One number: its parameter alone, then its list where asked; false when it could not be read.
+    bool ReadOne(std::stop_token stop, CParameterGroup* root, const CString& number, bool withList);
 
     std::jthread m_thread;
     std::atomic<bool> m_finished{true};

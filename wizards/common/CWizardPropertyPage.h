@@ -65,6 +65,10 @@ public:
     // The numbers of the parameters the page shows, read ahead of loading; none
     // by default (the page then reads while it loads).
     virtual std::vector<CString> NumbersShown() const { return {}; }
+    // The numbers of the parameters the page's save writes with values of its
+    // own and shows in no row: read alone while the user reads the page, so
+    // that Next only writes them; none by default.
+    virtual std::vector<CString> NumbersSetByPage() const { return {}; }
     // Run by the sheet when the page stops being the active page.
     BOOL OnKillActive();
 

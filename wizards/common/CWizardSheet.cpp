@@ -89,11 +89,16 @@ std::vector<CString> CWizardSheet::NumbersOfNextPages() const {
 }
 
 void CWizardSheet::ReadAheadOfUser() {
-    const bool pageLive = m_window && m_drive && !m_ended && !m_hold && !m_inStep && m_active >= 0;
+    const CWizardPropertyPage* page = GetActivePage();
+    const bool pageLive = m_window && m_drive && !m_ended && !m_hold && !m_inStep && page;
     if (pageLive && !m_spareTime.IsReading() && !Tools().IsParameterStructureChanged()) {
         CParameterSet* root = nullptr;
-        if (m_drive->GetParameterSet(root))
-            m_spareTime.Start(dynamic_cast<CParameterGroup*>(root), NumbersOfNextPages());
+        if (m_drive->GetParameterSet(root)) {
+            std::vector<CString> numbers = page->NumbersSetByPage();
+            const std::size_t withoutLists = numbers.size();
+            for (CString& number : NumbersOfNextPages()) numbers.push_back(std::move(number));
+            m_spareTime.Start(dynamic_cast<CParameterGroup*>(root), std::move(numbers), withoutLists);
+        }
     }
     FollowSpareTime();
 }

@@ -146,8 +146,9 @@ public:
     // event loop is back.
     CParameterGroup* ParameterTree();
 
-    // While the user reads the page on show, what the pages after it on the
-    // run's links show is read on the bus's spare time (CSpareTimeReader),
+    // While the user reads the page on show, what its save sets itself
+    // (without lists: it shows none of them) and what the pages after it on the
+    // run's links show are read on the bus's spare time (CSpareTimeReader),
     // nearest page first; not while a write on the page left the structure to
     // be read again, nor without a window (the rules' runs). The window
     // carries the property "spareTimeReading" (true) while it reads or is

@@ -13,10 +13,13 @@
 #include <QComboBox>
 
 #include "CErrorStorage.h"
+#include "CFunctionTable.h"
 #include "CLibraryDriveFixture.h"
 #include "CPageBindings.h"
 #include "CQtWizardFields.h"
+#include "CSAPDriveModel.h"
 #include "CWizardHost.h"
+#include "ValueText.h"
 
 using namespace wizardtest;
 
@@ -661,4 +664,169 @@ TEST_F(ParameterBindingOnSimulator, ARealListShowsNoEntryAfterAFailedReadAndIsNo
     EXPECT_TRUE(tools.SaveComboToParameter(found, &list));
     EXPECT_EQ(std::vector<WORD>{2}, Written(1003));
     EXPECT_EQ(2, Held(1003));
+}
+
+// --- on a SAP drive of the sample library, its requests counted ---
+
+namespace {
+
+constexpr WORD kSapNode = 4;   // MVK876, a SAP drive
+
+// What a SAP drive is asked.
+enum class Asked { Walk, StatusWord, Value, List, RegisterRead, Write, Other };
+
+Asked KindOf(const CFunctionTable::Bytes& pdu) {
+    if (pdu.empty()) return Asked::Other;
+    if (pdu[0] == 3) return Asked::RegisterRead;
+    if (pdu[0] == 6 || pdu[0] == 16) return Asked::Write;
+    if (pdu[0] != 0x42 || pdu.size() < 4 || pdu[2] != 3) return Asked::Other;
+    switch (pdu[3]) {
+    case 1: return Asked::Walk;
+    case 2: return Asked::StatusWord;
+    case 3: return Asked::Value;
+    case 4: return Asked::Write;
+    case 5:
+    case 8: return Asked::List;
+    default: return Asked::Other;
+    }
+}
+
+// The tools on a drive fresh from the bus, nothing of its tree read, with every
+// request the drive heard counted by kind.
+class ParameterBindingOnSapDrive : public CLibraryDriveFixture {
+protected:
+    void SetUp() override {
+        CLibraryDriveFixture::SetUp();
+        CErrorStorage::ClearErrorArray();
+        ServeLibrary({kSapNode});
+        m_drive = BuildDrive(kSapNode);
+        ASSERT_NE(nullptr, m_drive);
+        CParameterSet* root = nullptr;
+        ASSERT_TRUE(m_drive->GetParameterSet(root));
+        m_root = dynamic_cast<CParameterGroup*>(root);
+        ASSERT_NE(nullptr, m_root);
+        CParameterSet::SetOnline(true);
+        Forget();
+    }
+    void TearDown() override {
+        CParameterSet::SetOnline(false);
+        m_drive.reset();
+        CErrorStorage::ClearErrorArray();
+        CLibraryDriveFixture::TearDown();
+    }
+    void BeforeBusStarts() override {
+        CFunctionTable& table = m_simulator.Functions();
+        for (int code = 0; code < 256; ++code) {
+            const CFunctionTable::Function* function = table.Find(static_cast<std::uint8_t>(code));
+            if (!function) continue;
+            table.Register(
+                static_cast<std::uint8_t>(code), function->length,
+                [this, handler = function->handler](CSimulatedDrive& drive, const CFunctionTable::Bytes& pdu) {
+                    {
+                        std::lock_guard<std::mutex> lock(m_heardLock);
+                        ++m_heard[KindOf(pdu)];
+                    }
+                    return handler(drive, pdu);
+                });
+        }
+    }
+    // The parameter's value as the SAP drive holds it (0xFFFF when it has none).
+    WORD Held(WORD reg) {
+        WORD value = 0xFFFF;
+        CSAPDriveModel* sap = m_services.Sap(kSapNode);
+        if (!sap || !sap->ReadParameter(static_cast<BYTE>(reg / 100), static_cast<BYTE>(reg % 100), value))
+            return 0xFFFF;
+        return value;
+    }
+    int Heard(Asked kind) {
+        std::lock_guard<std::mutex> lock(m_heardLock);
+        return m_heard[kind];
+    }
+    void Forget() {
+        std::lock_guard<std::mutex> lock(m_heardLock);
+        m_heard.clear();
+    }
+
+    CScriptedPrompt prompt;
+    CWizardPlugin plugin{"TestWizard", {}, [](CWizardApp&, CTarget*) { return std::unique_ptr<CWizardSheet>(); }};
+    CWizardApp app{plugin, prompt, FirstGenerationTexts()};
+    CParameterBinding& tools = app.Tools();
+    std::unique_ptr<CTarget> m_drive;
+    CParameterGroup* m_root = nullptr;
+    std::mutex m_heardLock;
+    std::map<Asked, int> m_heard;
+};
+
+}   // namespace
+
+// Parameters of groups not read whole are read alone with their values in one
+// register read for each run of neighbours (99.05 to 99.09, and 30.05): each
+// walk asks for the description and the status word only, and binding then
+// shows the drive's values without asking again. A number the drive lacks
+// among them leaves the others read.
+TEST_F(ParameterBindingOnSapDrive, ParametersReadAloneTakeTheirValuesInRegisterRuns) {
+    const std::vector<WORD> registers{9905, 9906, 9907, 9908, 9909, 3005};
+    std::vector<CString> numbers;
+    for (const WORD reg : registers) numbers.push_back(CString::FormatC(L"%u", static_cast<unsigned>(reg)));
+    tools.ReadAhead(m_root, numbers);
+    EXPECT_EQ(0, Heard(Asked::Value));
+    EXPECT_EQ(2, Heard(Asked::RegisterRead));
+    EXPECT_EQ(6, Heard(Asked::Walk));
+    EXPECT_EQ(6, Heard(Asked::StatusWord));
+
+    Forget();
+    for (const WORD reg : registers) {
+        SCOPED_TRACE(reg);
+        CParameter* parameter = nullptr;
+        FakeField edit;
+        CString note;
+        EXPECT_TRUE(tools.BindEditToParameter(m_root, parameter, CString::FormatC(L"%u", static_cast<unsigned>(reg)),
+                                              nullptr, &edit, note));
+        ASSERT_NE(nullptr, parameter);
+        EXPECT_EQ(Held(reg), parameter->GetValue());
+        EXPECT_TRUE(note.IsEmpty());
+    }
+    EXPECT_EQ(0, Heard(Asked::Walk) + Heard(Asked::StatusWord) + Heard(Asked::Value) + Heard(Asked::RegisterRead));
+
+    tools.ReadAhead(m_root, {L"9901", L"9910", L"9902"});
+    for (const CString number : {L"9901", L"9902"}) {
+        CParameter* parameter = CParameterBinding::FindParameter(m_root, number);
+        ASSERT_NE(nullptr, parameter);
+        EXPECT_EQ(Held(static_cast<WORD>(valuetext::ToInteger(number))), parameter->GetValue());
+    }
+    EXPECT_EQ(nullptr, CParameterBinding::FindParameter(m_root, L"9910"));
+}
+
+// A value a page sets itself in a list whose permitted values were never read
+// (11.06 := 19) is written without reading them.
+TEST_F(ParameterBindingOnSapDrive, AValueThePageSetsItselfReadsNoList) {
+    CParameter* source = CParameterBinding::FindParameter(m_root, L"1106");
+    ASSERT_NE(nullptr, source);
+    ASSERT_TRUE(source->ArePermittedValuesPending());
+    ASSERT_NE(19, Held(1106));
+    Forget();
+    EXPECT_TRUE(tools.WriteFixedValue(source, 19));
+    EXPECT_EQ(19, Held(1106));
+    EXPECT_EQ(1, Heard(Asked::Write));
+    EXPECT_EQ(0, Heard(Asked::List));
+    EXPECT_TRUE(prompt.Texts().empty());
+}
+
+// A parameter read by number on a tree that does not hold it is read alone
+// once, its value with its description (11.02 in three requests); read again,
+// its value comes from the drive again.
+TEST_F(ParameterBindingOnSapDrive, AValueReadByNumberIsReadOnce) {
+    WORD value = 0xFFFF;
+    EXPECT_TRUE(tools.ReadWordByRegister(m_root, L"1102", value));
+    EXPECT_EQ(Held(1102), value);
+    EXPECT_EQ(1, Heard(Asked::Walk));
+    EXPECT_EQ(1, Heard(Asked::StatusWord));
+    EXPECT_EQ(1, Heard(Asked::Value) + Heard(Asked::RegisterRead));
+
+    Forget();
+    value = 0xFFFF;
+    EXPECT_TRUE(tools.ReadWordByRegister(m_root, L"1102", value));
+    EXPECT_EQ(Held(1102), value);
+    EXPECT_EQ(0, Heard(Asked::Walk) + Heard(Asked::StatusWord));
+    EXPECT_EQ(1, Heard(Asked::Value) + Heard(Asked::RegisterRead));
 }

@@ -227,6 +227,29 @@ TEST_F(ReadingAhead, AStructureChangeReadsTheGroupListOnlyWhenTheRunEnds) {
     EXPECT_LT(0, groupLists(atEnd));
 }
 
+// While PID Feedback is read the wizard reads the parameters its save sets
+// itself and shows in no row (the transmitter's range, the panel's signals):
+// Next then writes the page without asking the drive for one of them first.
+TEST_F(ReadingAhead, NextWritesWhatThePageSetsItselfWithoutReadingItFirst) {
+    host().RunWizard(drive(), [&](CSheetDriver& sheet) {
+        Sections(sheet, {"sectionPIDControl", "sectionProtections"});
+        while (sheet.IsOpen() && sheet.ActivePage() != kPIDFeedback && sheet.ActivePage() >= kPIDControl)
+            if (!sheet.Press("nextButton")) break;
+        ASSERT_EQ(kPIDFeedback, sheet.ActivePage());
+        ASSERT_TRUE(LoopUntil([&] { return !IsReadingAhead(sheet); }));
+        const std::size_t pressed = s_heard.Count();
+        ASSERT_TRUE(sheet.Press("nextButton"));
+        ASSERT_EQ(kProtections, sheet.ActivePage());
+        // The save's writes come first; what follows is Protections' read.
+        const std::vector<Request> step = s_heard.Since(pressed);
+        const auto writes = std::find(step.rbegin(), step.rend(), Request::Write).base();
+        ASSERT_NE(step.begin(), writes);
+        for (auto request = step.begin(); request != writes; ++request)
+            EXPECT_EQ(Request::Write, *request) << request - step.begin();
+        sheet.Press("cancelButton");
+    });
+}
+
 // The reading's requests before the first of another kind.
 std::size_t ReadsBefore(const std::vector<Request>& requests) {
     std::size_t reads = 0;
