@@ -284,6 +284,10 @@ private:
                 return true;
         return false;
     }
+    // With PVN2_GUI_SNAPSHOT_DIR set, the main window with the boxes over it, named after the seed.
+    void Picture(const std::string& what) {
+        guitest::SaveScreenSnapshot(&Frame(), "session_seed" + std::to_string(m_script.Seed()) + "_" + what);
+    }
     // The hands keep their fingers off this box (it is the world's own) and
     // answer the others as before, until the next Next.
     void HoldBox(QWidget* held) {
@@ -321,6 +325,7 @@ private:
         if (!guitest::PollUntil([&] { return ReconnectionStop() != nullptr && ReconnectionStop()->isVisible(); },
                                 kBound))
             return (void)Fail("no reconnection window with the Stop came");
+        Picture("reconnection_window");
         LetPass(m_script.Chance(40) ? 0 : m_script.Between(1, 800));
         const Clock::time_point pressed = Clock::now();
         if (m_script.Chance(50)) {
@@ -411,6 +416,7 @@ private:
             if (!question || !question->button(QMessageBox::Cancel)) return false;
             box = question;
             HoldBox(question);
+            Picture("box_open");
             m_script.Note("the question is open: \"" + question->text().left(60).toStdString() + "\"");
             // The press once the hands are free again: the Stop may open a box of its own.
             QTimer::singleShot(delay, &eyes, [&, byButton] {
@@ -440,6 +446,7 @@ private:
             stopWent = stood && (!stop || !stop->isVisible());
             panelFollowed = stood && PanelShowsStanding();
             if ((stopWent && panelFollowed) || Clock::now() - *pressed > kBound) {
+                Picture("box_after_the_stop");
                 answered = true;
                 m_script.Note("the user answers Cancel");
                 box->button(QMessageBox::Cancel)->click();
@@ -475,7 +482,7 @@ private:
         if (autotuning) m_controls->DcCommissioning(kRegisterDC)->SetFunctionDuration(std::chrono::minutes(5));
         const int delay = m_script.Chance(40) ? 0 : m_script.Between(1, 700);
         const bool byButton = m_script.Chance(50);
-        bool shown = false, ran = false, sentWhileOpen = false, stood = false, stopWent = false;
+        bool shown = false, ran = false, sentWhileOpen = false, stood = false, stopWent = false, panelFollowed = false;
         m_hands.Next([&](QWidget& box) {
             auto* sheet = qobject_cast<QDialog*>(&box);
             if (!sheet || qobject_cast<QMessageBox*>(&box)) return false;
@@ -505,6 +512,7 @@ private:
                 return true;
             }
             LetPass(delay);
+            Picture("wizard_test_run");
             const Clock::time_point pressed = Clock::now();
             QPushButton* stop = StopButtonOf(sheet);
             if (byButton && stop && stop->isVisible()) {
@@ -528,6 +536,8 @@ private:
                     return !now || !now->isVisible();
                 },
                 kBound);
+            panelFollowed = statusRateMs > 1000 || guitest::PollUntil([&] { return PanelShowsStanding(); }, kBound);
+            Picture("wizard_after_the_stop");
             m_script.Note("the user cancels the wizard");
             driver.Press("cancelButton");
             return true;
@@ -540,6 +550,7 @@ private:
         Check(sentWhileOpen, "the Stop did not reach the wire while the wizard's test run turned the motor");
         Check(stood, "the drive did not stand");
         Check(stopWent, "the wizard window's Stop stayed once the drive stood");
+        Check(panelFollowed, "the status panel did not show the drive standing");
     }
 
     // The SAP drive in local control; the backup dialog backs its image up or
