@@ -93,7 +93,6 @@ constexpr auto kOneRequest = std::chrono::milliseconds(kShortTimeOutMs * (kRetri
 constexpr auto kBound = 30s;
 
 constexpr WORD kMVR296 = 5;
-constexpr WORD kDcControl = 81, kDcStart = 0x8000;
 
 struct DriveKind {
     const char* name;
