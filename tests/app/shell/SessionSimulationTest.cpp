@@ -366,7 +366,16 @@ private:
         } else {
             m_script.Note("the Stop stands");
         }
-        LetPass(m_script.Chance(30) ? 0 : m_script.Between(1, 1200));
+        // A Stop that ended is back on the bus only once the request on its
+        // way then is done: a stop command the drive hears after it is a new one.
+        const int away = m_script.Chance(30) ? 0 : m_script.Between(1, 1200);
+        LetPass(away + (withdrawn ? static_cast<int>(kOneRequest.count()) : 0));
+        // The AC drive's own bus watchdog may lapse while it is gone: it comes
+        // back running under its remote control.
+        if (m_script.Chance(50) && kind.node == kRegisterAC) {
+            m_controls->Register(kind.node)->LapseWatchdog();
+            m_script.Note("the drive's own bus watchdog lapses");
+        }
         m_simulator.Faults().Clear(kind.node);
         m_script.Note("the drive is back on the bus");
         Check(guitest::PollUntil([&] { return !Frame().Reconnection().IsRunning() && m_document->IsOnline(); }, 60s),
@@ -374,7 +383,8 @@ private:
         m_script.Note("the document is online again");
         guitest::ProcessEvents();
         if (withdrawn) {
-            // A request on its way when the Stop ended may still be tried again.
+            // A request on its way when the Stop ended may still be tried again
+            // while the drive is gone.
             const Clock::time_point from = *withdrawn + kOneRequest;
             guitest::PollUntil([&] { return m_wire->First(StopCommand(), from).has_value(); }, 2 * kOneRequest);
             if (const std::optional<Clock::time_point> late = m_wire->First(StopCommand(), from))
