@@ -257,7 +257,9 @@ bool CControlBuild::BuildControlPanel(CDriveBuildContext& context, WORD slaveAdd
     }
     if (!sap) {
         values.commandWord = NewValue(slaveAddress);
-        result &= ReadValue(file, Def::kCommand, true, false, false, false, false, values.commandWord.get());
+        const bool read = ReadValue(file, Def::kCommand, true, false, false, false, false, values.commandWord.get());
+        if (read && registerDrive) info->SetCommandRegister(values.commandWord->GetRegister());
+        result &= read;
     }
     if (registerDrive) {
         values.watchdogRegister = NewValue(slaveAddress);

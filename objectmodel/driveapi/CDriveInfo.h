@@ -6,6 +6,7 @@
 // protocol, by the fixed identification registers, or from the texts that the
 // bus scan reports for a panel-link drive.
 #include <array>
+#include <optional>
 
 #include "CString.h"
 #include "PvnExport.h"
@@ -89,6 +90,12 @@ public:
     void SetChangingAffectsToOther(const CStringArray& codes) { m_changingAffectsToOther = codes; }
     void SetParameterSignals(const CStringArray& codes) { m_parameterSignals = codes; }
     bool IsChangingAffectsToOther(const CString& code) const;
+    // The register the definition names the drive's command word (section
+    // Command), set when the register drive's control panel is built: a write
+    // to it acts in the drive, which may clear it once taken, so no read of it
+    // shows whether a write was taken.
+    void SetCommandRegister(WORD reg) { m_commandRegister = reg; }
+    bool IsCommandRegister(WORD reg) const { return m_commandRegister == reg; }
     bool IsParameterSignal(const CString& code) const;
     bool IsGVR936OrGVR876() const;
     // The two-letter code of the language id; always succeeds.
@@ -146,6 +153,7 @@ private:
     WORD m_versionRegister = 0;
     WORD m_languageRegister = 0;
     CStringArray m_changingAffectsToOther;
+    std::optional<WORD> m_commandRegister;
     CStringArray m_parameterSignals;
     CString m_extAvailable1;
     CString m_extAvailable2;

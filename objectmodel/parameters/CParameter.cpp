@@ -692,6 +692,15 @@ CString CParameter::TransferErrorLine(WORD status, UINT direction, const CString
     return CLibraryFrame::ReplaceAll(line, L"REPLACE1", reason);
 }
 
+// Only a drive with a control panel sends a command word: a target without
+// one is not asked for its identification.
+bool CParameter::IsCommandWordOfItsDrive() const {
+    CTarget* target = GetParent() ? GetParent()->GetTarget() : nullptr;
+    if (!target || !target->GetControlPanel()) return false;
+    const CDriveInfo* info = target->GetDriveInfo();
+    return info && info->IsCommandRegister(GetRegister());
+}
+
 CString CParameter::GetTransferAddress() const {
     CParameterSet* parent = GetParent();
     return parent && parent->IsLargeDrive() ? parent->GetIndex() + L"." + GetIndex()
@@ -758,6 +767,12 @@ int CParameter::DoDownload(bool onlyModified) {
         WORD group = 0, index = 0;
         PanelLinkAddress(group, index);
         status = m_value.Download(group, index);
+    } else if (IsCommandWordOfItsDrive()) {
+        // The drive acts on the write and may clear the register once taken:
+        // no read can show it taken, so it goes out once and is never sent
+        // again; the drive's status tells what became of it.
+        const CCommunicationFacade::CommandWord once;
+        status = m_value.Download();
     } else {
         status = m_value.Download();
     }

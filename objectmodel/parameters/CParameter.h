@@ -94,6 +94,9 @@ public:
     bool IsComputedByDrive() const;
     // The address the transfer texts name: the register, on a large drive group.index.
     CString GetTransferAddress() const;
+    // Whether the parameter's register is its drive's command word
+    // (CDriveInfo::IsCommandRegister): a write to it acts in the drive.
+    bool IsCommandWordOfItsDrive() const;
 
     WORD GetRegister() const { return m_value.GetRegister(); }
     WORD GetValue() const { return m_value.GetValue(); }

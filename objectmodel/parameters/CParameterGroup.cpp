@@ -695,10 +695,13 @@ std::size_t CParameterGroup::LostFrameEnd(const std::vector<WORD>& registers, co
 namespace {
 // After a failed write the bus's rule was asked (lostdrive::AfterFailure):
 // whether the download ends here. It does where the drive stopped answering
-// or the port failed, and where the rule counts the drive lost. A write the
-// drive did not confirm is no sign that it has gone: that value is told
-// alone, and the download goes on while the drive is not counted lost.
-bool EndsTheDownload(WORD status) { return pvn::comm::IsDriveLost(status) || lostdrive::IsDeclared(); }
+// or the port failed (a write not confirmed that met nothing of the drive
+// too), and where the rule counts the drive lost. Another write the drive did
+// not confirm is no sign that it has gone: that value is told alone, and the
+// download goes on while the drive is not counted lost.
+bool EndsTheDownload(WORD status) {
+    return pvn::comm::IsDriveLost(status) || lostdrive::MetNothing(status) || lostdrive::IsDeclared();
+}
 }   // namespace
 
 // The bus ends a list at a frame the drive did not confirm as it ends one at a

@@ -24,6 +24,14 @@ bool AfterFailure(WORD status) {
 
 bool IsDeclared() { return CCommunicationFacade::IsDriveLostDeclared(kAddressedNode); }
 
+bool MetNothing(WORD status) {
+    if (status == pvn::comm::kNoAnswer) return true;
+    if (status != pvn::comm::kNotConfirmed) return false;
+    DWORD silentMs = 0;
+    return CCommunicationFacade::GetUnansweredOperations(kAddressedNode, silentMs) > 0 &&
+           CCommunicationFacade::GetLineFault(kAddressedNode) == pvn::comm::LineFault::kSilent;
+}
+
 CString RestNotWrittenText(std::size_t count) {
     return CLibraryFrame::ReplaceAll(CLibraryFrame::LoadText(kRestNotWritten), L"REPLACE",
                                      CString::FormatC(L"%zu", count));

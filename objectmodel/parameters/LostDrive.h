@@ -32,6 +32,12 @@ bool AfterFailure(WORD status);
 // Whether the addressed drive is declared lost.
 bool IsDeclared();
 
+// Whether the operation that failed with the status met nothing of the
+// addressed drive: not answered, or a write not confirmed where the bus counts
+// it unanswered and nothing came (the drive silent; the write may still have
+// reached it). Whatever is sent next meets the same silence.
+bool MetNothing(WORD status);
+
 // The one line for the values a transfer did not write because the connection
 // to the drive was lost (count of them, at least 1).
 CString RestNotWrittenText(std::size_t count);

@@ -118,6 +118,7 @@ WORD CRtuMaster::Exchange(const Frame& request, CAnswerReader::Copies copies, Fr
         if (round == 0 && copies.since == Clock::time_point{}) copies.since = m_lastSent;
         if (tally) {
             if (tally->sends++ == 0) tally->firstSent = m_lastSent;
+            if (m_wentOut) ++tally->wentOut;
             if (!m_answered) ++tally->unanswered;
             tally->refused = tally->refused || IsDriveRefusal(status);
             tally->copies += heard.copies;
@@ -150,10 +151,12 @@ WORD CRtuMaster::Exchange(const Frame& request, CAnswerReader::Copies copies, Fr
 // out while the drive may still answer the one before.
 WORD CRtuMaster::ExchangeOnce(const Frame& request, CAnswerReader::Copies copies, Frame& answer) {
     m_answered = false;
+    m_wentOut = false;
     WaitForQuietLine();
     if (!m_port.IsOpen()) return kPortError;
     const Frame onTheLine = CRtuFrames::WithCrc(request);
     if (const WORD status = m_port.Send(request); status != kOk) return status;
+    m_wentOut = true;
     CFramesSent::Note();
     // The request goes on the wire once the port has taken it (a short write
     // or a wait for room make that late): its echo, its end and its answer
@@ -365,8 +368,9 @@ void CRtuMaster::SettleEcho(BYTE node, WORD reg) {
 }
 
 // After its last send a write that the drive's answer did not show done: not
-// answered where nothing came that may be its answer; else a value is read
-// back, and any other write is not confirmed.
+// confirmed where a send went out and nothing came that may be its answer,
+// not answered where none went; else a value is read back, and any other
+// write is not confirmed.
 WORD CRtuMaster::Unsettled(BYTE node, WORD start, WORD count, const WORD* values, const Frame& write, WriteTally& tally,
                            WriteKind kind, WORD status) {
     if (!m_port.IsOpen()) return kPortError;
@@ -378,9 +382,10 @@ WORD CRtuMaster::Unsettled(BYTE node, WORD start, WORD count, const WORD* values
         (refusedForTheMoment && tally.unanswered > 0) || (tally.refused && !IsDriveRefusal(status));
     if (!tally.mayHaveHeard && !mayHaveTaken) {
         if (IsDriveRefusal(status)) return status;
-        // A command word went out once: the drive may have carried it out and
-        // only its answer been lost, which nothing here can tell apart.
-        return kind == WriteKind::kCommand && tally.sends > 0 ? kNotConfirmed : kNoAnswer;
+        // A send that went out whole may have been carried out with only its
+        // answer lost, or come too late: nothing here tells that apart from a
+        // drive that never heard it.
+        return tally.wentOut > 0 ? kNotConfirmed : kNoAnswer;
     }
     if (kind == WriteKind::kValue) return ConfirmByRead(node, start, count, values, write, tally);
     // A copy that may have been the echo or the drive's answer: reads, whose
@@ -399,9 +404,9 @@ WORD CRtuMaster::Unsettled(BYTE node, WORD start, WORD count, const WORD* values
 // and is done only on the drive's answer. A Stop goes out again until the
 // drive's answer shows it, or every attempt went; reads between its sends
 // relearn a line whose echo stopped. None is done on the strength of nothing coming: where
-// nothing came that may be its answer, it was not answered (1), but for a
-// command word, which went out once and may have been carried out with only
-// its answer lost: not confirmed (24), and the drive's status tells.
+// nothing came that may be its answer, it is not confirmed (24) once a send
+// went out (the drive may have carried it out, its answer lost or late), and
+// the drive's status or a read tells; not answered (1) where none went.
 WORD CRtuMaster::WriteSingleRegister(BYTE node, WORD reg, WORD value, WriteKind kind) {
     BeginOperation();
     if (!m_port.IsOpen()) return kPortError;

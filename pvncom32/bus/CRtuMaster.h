@@ -53,9 +53,10 @@
 // goes out once, waits for its answer as long as every attempt would, and is
 // done only on the drive's answer. A Stop goes out again until the drive's
 // answer shows it, with every attempt (a refusal for being busy included).
-// What no answer showed done is not confirmed (24) where something came that
-// may be its answer, and not answered (1) where nothing did: no write's
-// outcome rests on nothing coming.
+// What no answer showed done is not confirmed (24) once a send of it went out
+// whole (the drive may have carried it out, its answer lost or late), and
+// not answered (1) only where none did: no write's outcome rests on nothing
+// coming.
 // Retries of one request are alike: a late answer to an earlier attempt of the
 // same request serves as well. No request goes out while the drive may still
 // answer the one before: a reception ends on its own answer (or a garbled one)
@@ -163,6 +164,7 @@ private:
     // What a write sent and heard over its attempts and rounds.
     struct WriteTally {
         int sends = 0;
+        int wentOut = 0;       // of those, the ones the port took whole
         int copies = 0;        // copies of the write that came since the first send
         int earlyCopies = 0;   // of those, the ones sooner than a drive could answer: the echo
         // Something came that may be the drive's answer to the write: a
@@ -218,8 +220,9 @@ private:
     Frame m_lastFrameSent;            // that request as on the line
     std::uint64_t m_lastRequest = 0;
     std::uint64_t m_lastSentRequest = 0;   // the highest-numbered request sent
-    // Whether the last exchange took a frame as its answer.
+    // Whether the last exchange took a frame as its answer, and whether its request went out.
     bool m_answered = false;
+    bool m_wentOut = false;
     // Of the operation under way: whether an exchange took an answer, and
     // what the last that did not met instead.
     bool m_lineAnswered = false;

@@ -77,7 +77,8 @@ TEST_F(FacadeFaultTest, ALostDriveEndsABlockReadAtOnce) {
     EXPECT_EQ(kNoAnswer, CCommunicationFacade::ReadRegisters(registers, values, statuses, 400));
     EXPECT_THAT(statuses, Each(kNoAnswer));
     EXPECT_EQ(2u, m_simulator.Stats().requests);   // one request and its retry, not one per frame
-    EXPECT_EQ(kNoAnswer, CCommunicationFacade::WriteRegisters({1000, 1001}, {1, 2}, statuses, 2));
+    // The write went out: a drive that took it with only its answers lost is not told apart.
+    EXPECT_EQ(kNotConfirmed, CCommunicationFacade::WriteRegisters({1000, 1001}, {1, 2}, statuses, 2));
 
     m_simulator.Faults().Clear(kNode);   // the drive comes back
     EXPECT_EQ(kOk, CCommunicationFacade::ReadRegisters(registers, values, statuses, 400));
@@ -175,7 +176,8 @@ TEST_F(FacadeFaultTest, ALateAnswerBehindLaterFailuresIsNotTakenForAWiderRead) {
     m_simulator.Faults().Add(kNode, {.kind = Kind::Slow, .count = 1, .delay = kHeldBack});
     std::vector<WORD> values(2), statuses(2);
     EXPECT_EQ(kNoAnswer, CCommunicationFacade::ReadRegisters({kPair, static_cast<WORD>(kPair + 1)}, values, statuses, 2));
-    for (WORD write = 0; write < 4; ++write) EXPECT_EQ(kNoAnswer, CCommunicationFacade::WriteRegister(kWritten, write));
+    for (WORD write = 0; write < 4; ++write)
+        EXPECT_EQ(kNotConfirmed, CCommunicationFacade::WriteRegister(kWritten, write));
     ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(
                      Settings(kNode, 2, static_cast<DWORD>(kHeldBack.count()) + simbus::kAnswerTimeOutMs)));
     EXPECT_EQ(kOk, CCommunicationFacade::ReadRegister(kOther, &value));
@@ -226,14 +228,15 @@ TEST_F(FacadeFaultTest, NoLateAnswerConfirmsAWriteOrAReadOfAnotherRequest) {
 }
 
 // A failed operation sends its attempts and nothing more: no wait for the node
-// to settle, no request of its own beyond them. A value write whose answers
-// came garbled may have been taken: one read checks it, and it is not
-// confirmed. A single write behind an echo that got only the echo, as soon as
-// only the echo comes, goes out with its attempts; where a copy came later
-// (a busy machine reads it late) it may have been the drive's answer: a read
-// checks it, and where the read does not show the value the write goes out
-// again, a read after each such send at most. What each attempt may cost in
-// time, bench_bus_failures measures.
+// to settle, no request of its own beyond them. A value write that went out
+// and got no answer may have been taken all the same: it is not confirmed;
+// one whose answers came garbled too, after one read checks it. A single
+// write behind an echo that got only the echo, as soon as only the echo
+// comes, goes out with its attempts; where a copy came later (a busy machine
+// reads it late) it may have been the drive's answer: a read checks it, and
+// where the read does not show the value the write goes out again, a read
+// after each such send at most. What each attempt may cost in time,
+// bench_bus_failures measures.
 TEST_F(FacadeFaultTest, AFailedOperationSendsItsAttemptsAndNoMore) {
     struct Case {
         const char* name;
@@ -245,12 +248,12 @@ TEST_F(FacadeFaultTest, AFailedOperationSendsItsAttemptsAndNoMore) {
     };
     constexpr WORD kAttempts = 4;
     const Case cases[] = {
-        {"a block write to a silent node", Kind::NoAnswer, false, false, kNoAnswer, kAttempts},
+        {"a block write to a silent node", Kind::NoAnswer, false, false, kNotConfirmed, kAttempts},
         {"a block write to a garbling node", Kind::BadCrc, false, false, kNotConfirmed, kAttempts + 1},
-        {"a block write to a silent node behind an echo", Kind::NoAnswer, true, false, kNoAnswer, kAttempts},
-        {"a single write to a silent node", Kind::NoAnswer, false, true, kNoAnswer, kAttempts},
+        {"a block write to a silent node behind an echo", Kind::NoAnswer, true, false, kNotConfirmed, kAttempts},
+        {"a single write to a silent node", Kind::NoAnswer, false, true, kNotConfirmed, kAttempts},
         {"a single write to a garbling node", Kind::BadCrc, false, true, kNotConfirmed, kAttempts + 1},
-        {"a single write to a silent node behind an echo", Kind::NoAnswer, true, true, kNoAnswer, kAttempts},
+        {"a single write to a silent node behind an echo", Kind::NoAnswer, true, true, kNotConfirmed, kAttempts},
     };
     Connect({kNode}, kAttempts);
     for (const Case& test : cases) {
@@ -267,7 +270,7 @@ TEST_F(FacadeFaultTest, AFailedOperationSendsItsAttemptsAndNoMore) {
                                         : CCommunicationFacade::WriteRegisters({1100, 1101, 1102, 1103, 1104},
                                                                                {1, 2, 3, 4, 5}, statuses, 5);
         const std::uint64_t requests = m_simulator.Stats().requests - before;
-        if (test.echo && test.single && status == kNotConfirmed) {
+        if (test.echo && test.single && requests > kAttempts) {
             // A copy came late: the sends, and a read that checks the write after each late one.
             EXPECT_GE(requests, kAttempts + 1u);
             EXPECT_LE(requests, 2u * kAttempts);

@@ -154,24 +154,24 @@ TEST_F(RealLineTest, AnEchoingLineCarriesEveryKindOfRequest) {
 }
 
 // With no drive behind an echoing adapter only the copies come back: nothing
-// is taken for an answer, whatever was sent first on the port. A single
-// write's copy that came as soon as only the echo can is no answer (1); one
-// that came later (a busy machine reads it late) may have been the drive's,
-// its echo lost: the read that checks it finds nothing, and the write is not
-// confirmed.
+// is taken for an answer, whatever was sent first on the port. A write that
+// went out is never done and never reported not answered (a drive may have
+// taken it with its answers lost): it is not confirmed. A single write's copy
+// that came later than only the echo can (a busy machine reads it late) may
+// have been the drive's, its echo lost: a read checks it and finds nothing.
 TEST_F(RealLineTest, OnAnEchoingLineWithoutADriveNothingSucceeds) {
     Connect(115200, 2);
     m_simulator.SetEcho(true);
     CBusSettings settings = Settings(kAbsent, 2, simbus::kAnswerTimeOutMs);
     ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
     CCommunicationFacade::DeInit();   // the port opens afresh: nothing known about the line
-    const auto notDone = ::testing::AnyOf(kNoAnswer, kNotConfirmed);
-    EXPECT_THAT(CCommunicationFacade::WriteRegister(kLive, 1), notDone);
+    EXPECT_EQ(kNotConfirmed, CCommunicationFacade::WriteRegister(kLive, 1));
     WORD value = 0;
     EXPECT_EQ(kNoAnswer, CCommunicationFacade::ReadRegister(kLive, &value));
-    EXPECT_THAT(CCommunicationFacade::WriteRegister(kLive, 2), notDone);
+    EXPECT_EQ(kNotConfirmed, CCommunicationFacade::WriteRegister(kLive, 2));
     std::vector<WORD> statuses(2);
-    EXPECT_EQ(kNoAnswer, CCommunicationFacade::WriteRegisters({1500, 1501}, {1, 2}, statuses, 2));
+    // The block write went out: a drive that took it with its answers lost is not told apart.
+    EXPECT_EQ(kNotConfirmed, CCommunicationFacade::WriteRegisters({1500, 1501}, {1, 2}, statuses, 2));
     std::vector<BYTE> answer;
     EXPECT_EQ(kNoAnswer, Transact(static_cast<BYTE>(kAbsent), {1, 2, 3}, answer));
     EXPECT_EQ(kNoAnswer, Transact(static_cast<BYTE>(kAbsent), {}, answer));
@@ -357,7 +357,8 @@ TEST_F(RealLineTest, AnEchoThatComesOrGoesWhileConnectedNeitherFakesNorLosesAWri
                     EXPECT_TRUE(WaitFor([&] { return drive.Value(kLive + 1) == written; }, std::chrono::seconds(10)));
                 EXPECT_EQ(written, drive.Value(kLive + 1));
             } else {
-                EXPECT_EQ(kNoAnswer, status);
+                // It went out and got no answer: the drive may have taken it.
+                EXPECT_EQ(kNotConfirmed, status);
                 EXPECT_EQ(held, drive.Value(kLive + 1));
             }
         }

@@ -233,3 +233,42 @@ TEST_F(SingleWriteTest, AWriteIsOneRequestWhereTheEchoIsKnown) {
         });
     }
 }
+
+// A command the drive clears once taken reads 0 after any write: no read can
+// show whether it was taken, so, written as the command word it is, it goes
+// out once and is never sent again for a read's sake, behind an adapter that
+// echoes every other request (the first not echoed: a write's one copy may be
+// the echo or the drive's answer) as on a plain line. Two writes in turn, a
+// read after each.
+TEST_F(SingleWriteTest, ACommandTheDriveClearsGoesOutOnce) {
+    struct Case {
+        const char* name;
+        Mode mode;
+        bool firstEchoed;
+    };
+    const Case cases[] = {
+        {"an adapter that echoes every other request, the first not", Mode::EveryOther, false},
+        {"an adapter that echoes every other request", Mode::EveryOther, true},
+        {"a line without an echo", Mode::Off, false},
+    };
+    StartDrive();
+    Use(4, simbus::kAnswerTimeOutMs);
+    WORD written = 500;
+    for (const Case& test : cases) {
+        CCommunicationFacade::DeInit();   // the port opens afresh
+        m_simulator.EchoLine().SetMode(test.mode, test.firstEchoed);
+        for (int write = 0; write < 2; ++write) {
+            SCOPED_TRACE(testing::Message() << test.name << ", write " << write + 1);
+            WORD status = kOk;
+            {
+                const CCommunicationFacade::CommandWord once;
+                status = CCommunicationFacade::WriteRegister(kSelfClearing, ++written);
+            }
+            EXPECT_EQ(1, Taken(kSelfClearing, written));
+            EXPECT_TRUE(status == kOk || status == kNotConfirmed) << status;
+            WORD value = 0xFFFF;
+            EXPECT_EQ(kOk, CCommunicationFacade::ReadRegister(kSelfClearing, &value));
+            EXPECT_EQ(0, value);
+        }
+    }
+}

@@ -303,3 +303,67 @@ TEST_F(WriteRuleTest, EachWriteIsCarriedOutAndReportedAsItsKindSays) {
     CCommunicationFacade::SetFrameTrace(nullptr);
     m_simulator.SetEcho(false);
 }
+
+// A write of which a send went out whole and that got no answer in time may
+// have been carried out (its answer lost, or on its way late): it is not
+// confirmed, whatever its kind; only a write of which nothing went out is not
+// answered. Each row on a line without an echo, the port opened afresh.
+TEST_F(WriteRuleTest, AWriteThatWentOutAndGotNoAnswerInTimeIsNotConfirmed) {
+    constexpr WriteKind V = WriteKind::kValue, C = WriteKind::kCommand, S = WriteKind::kStop;
+    enum class Drive { kLateOnce, kSilent, kDeclaredLost };
+    struct Case {
+        const char* name;
+        Drive drive;
+        WORD attempts;
+        WriteKind kind;
+        int carried;
+        WORD status;
+        unsigned requests;
+    };
+    const Case cases[] = {
+        // One attempt, its answer after the time-out: the drive carried it out.
+        {"one attempt, answered late", Drive::kLateOnce, 1, V, 1, kNotConfirmed, 1},
+        {"one attempt, answered late", Drive::kLateOnce, 1, C, 1, kNotConfirmed, 1},
+        {"one attempt, answered late", Drive::kLateOnce, 1, S, 1, kNotConfirmed, 1},
+        // Every send unanswered: the drive may have taken any of them.
+        {"a silent drive", Drive::kSilent, kAttempts, V, 0, kNotConfirmed, kAttempts},
+        {"a silent drive", Drive::kSilent, kAttempts, C, 0, kNotConfirmed, 1},
+        {"a silent drive", Drive::kSilent, kAttempts, S, 0, kNotConfirmed, kAttempts},
+        // Nothing went out.
+        {"a drive declared lost", Drive::kDeclaredLost, kAttempts, V, 0, kNoAnswer, 0},
+        {"a drive declared lost", Drive::kDeclaredLost, kAttempts, C, 0, kNoAnswer, 0},
+    };
+    auto trace = std::make_shared<SentCount>();
+    CCommunicationFacade::SetFrameTrace(trace);
+    WORD written = 700;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.name << ", " << NameOf(test.kind));
+        const auto reg = static_cast<WORD>(kFirstRegister + static_cast<int>(test.kind));
+        m_simulator.Faults().ClearAll();
+        CBusSettings settings = Settings(kNode, test.attempts, kWriteTimeOutMs);
+        settings.SetBaudRate(kBaud);
+        ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
+        WORD value = 0;
+        ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(reg, &value));   // the line shows itself
+        switch (test.drive) {
+        case Drive::kLateOnce:
+            m_simulator.Faults().Add(kNode, {.kind = FaultKind::Slow, .count = 1, .delay = kLate, .function = 6});
+            break;
+        case Drive::kSilent:
+            m_simulator.Faults().Add(kNode, {.kind = FaultKind::NoAnswer, .count = kAttempts, .function = 6});
+            break;
+        case Drive::kDeclaredLost: CCommunicationFacade::DeclareDriveLost(kNode); break;
+        }
+
+        const unsigned before = trace->Sent();
+        const WORD status = Write(test.kind, reg, ++written);
+        const unsigned requests = trace->Sent() - before;
+        if (test.drive == Drive::kDeclaredLost) ASSERT_EQ(1, CCommunicationFacade::SetBusSettings(settings));
+        // The drive answers a read after the write once it has worked off all before it.
+        ASSERT_EQ(kOk, CCommunicationFacade::ReadRegister(kOther, &value));
+        EXPECT_EQ(test.status, status);
+        EXPECT_EQ(test.carried, Carried(reg, written));
+        EXPECT_EQ(test.requests, requests);
+    }
+    CCommunicationFacade::SetFrameTrace(nullptr);
+}

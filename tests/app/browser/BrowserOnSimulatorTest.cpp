@@ -344,8 +344,8 @@ TEST_F(BrowserOnSimulator, AValueTypedOverOneTheDriveRefusedToReadIsWritten) {
 // A write whose every answer was lost may have reached the drive. Read back,
 // the row shows the drive's value and the report says what the read back found,
 // not that the drive did not answer. When the read back fails too, the row says
-// the value is not read, and shows the drive's value on its own once the drive
-// can be read.
+// the value is not read, the report that the drive did not confirm the write,
+// and the row shows the drive's value on its own once the drive can be read.
 TEST_F(BrowserOnSimulator, AWriteWhoseAnswersWereLostShowsWhatTheDriveHoldsOrNotReadUntilItIsRead) {
     ASSERT_NE(nullptr, OpenDocument());
     OpenGroup(L"12");
@@ -371,7 +371,7 @@ TEST_F(BrowserOnSimulator, AWriteWhoseAnswersWereLostShowsWhatTheDriveHoldsOrNot
             continue;
         }
         EXPECT_EQ(QStringLiteral("Not read"), Value(L"1203"));
-        EXPECT_THAT(report, HasSubstr("Register 1203 could not be written."));
+        EXPECT_THAT(report, HasSubstr("The drive did not confirm the write of register 1203"));
         m_simulator.Drive(kNode)->RefuseReads(1203, 0);
         EXPECT_TRUE(guitest::PollUntil([&] { return Value(L"1203") == QStringLiteral("30"); }));
     }

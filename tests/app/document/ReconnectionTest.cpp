@@ -295,7 +295,9 @@ TEST_F(Reconnection, AChangeTheDriveRefusesOnTheWayBackStaysMarkedAndIsNamed) {
 
 // A change whose write meets the drive not answering on the way back keeps the
 // user's value and its mark, and the box that names it is shown although the
-// reconnection is still open and the box holds the write's no-answer text.
+// reconnection is still open: it holds the write's status text, not confirmed
+// (the write went out, and the drive may have taken it; the read back found
+// it had not).
 TEST_F(Reconnection, AChangeWhoseWriteGetsNoAnswerOnTheWayBackIsNamedInABoxThatIsShown) {
     CDriveDoc* document = Online();
     ASSERT_NE(document, nullptr);
@@ -334,7 +336,7 @@ TEST_F(Reconnection, AChangeWhoseWriteGetsNoAnswerOnTheWayBackIsNamedInABoxThatI
     const std::vector<std::string> boxes = BoxesBesidesTheLoss();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0], AppTexts::Load(169).ToUtf8());
-    EXPECT_NE(boxes[1].find(CCommunicationFacade::GetErrorMessage(pvn::comm::kNoAnswer, false).ToUtf8()),
+    EXPECT_NE(boxes[1].find(CCommunicationFacade::GetErrorMessage(pvn::comm::kNotConfirmed, false).ToUtf8()),
               std::string::npos)
         << boxes[1];
     EXPECT_NE(boxes[1].find(changedvalues::NameOf(*changed).ToUtf8()), std::string::npos) << boxes[1];

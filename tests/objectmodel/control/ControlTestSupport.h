@@ -48,8 +48,10 @@ public:
     CDriveInfo* GetDriveInfo() override { return info.get(); }
     CSAPDriveTexts* GetDriveTexts() override { return texts.get(); }
     bool IsSAPDrive() override { return info && info->IsSAPDrive(); }
+    CControlPanel* GetControlPanel() override { return panel; }
 
     std::unique_ptr<CDriveInfo> info;
+    CControlPanel* panel = nullptr;   // the built panel, where a test hands it out
     std::unique_ptr<CSAPDriveTexts> texts = std::make_unique<CSAPDriveTexts>();
 };
 

@@ -414,11 +414,12 @@ TEST_F(TransferTest, AFailedWriteLeavesWhatTheDriveHoldsOrMarksTheValueNotRead) 
         // back and finds it written (two writes, one read).
         {"taken, every answer garbled", [&] { fault(FaultKind::BadCrc, 2); }, 1, false, 40, Outcome::Written, 0, L"",
          40, 40, false, 3},
-        // Both attempts unanswered: read back, the drive has not got it.
-        {"not taken, no answer", [&] { fault(FaultKind::NoAnswer, 2); }, 1, false, 40, Outcome::NotTaken, kNoAnswer,
-         Line(kNoAnswer, 57, kReg) + L"\n", 3, 3, false, 3},
-        {"the drive gone", [&] { m_simulator.Faults().Gone(kNode); }, 1, false, 40, Outcome::Unknown, kNoAnswer,
-         Line(kNoAnswer, 57, kReg) + L"\n", 3, 7, true, 4},
+        // Both attempts unanswered: the drive may have taken one (its answers
+        // lost), so the write is not confirmed; read back, it has not got it.
+        {"not taken, no answer", [&] { fault(FaultKind::NoAnswer, 2); }, 1, false, 40, Outcome::NotTaken, kNotConfirmed,
+         Line(kNotConfirmed, 57, kReg) + L"\n", 3, 3, false, 3},
+        {"the drive gone", [&] { m_simulator.Faults().Gone(kNode); }, 1, false, 40, Outcome::Unknown, kNotConfirmed,
+         Line(kNotConfirmed, 57, kReg) + L"\n", 3, 7, true, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -480,7 +481,8 @@ TEST_F(TransferTest, WholeTreeTransfers) {
     EXPECT_EQ(OnDrive(101), 1);
     EXPECT_EQ(m_root.GetLastError(0), Line(kIllegalValue, 57, 106) + L"\n\n");
 
-    // A drive lost stops the download at the first group: the first frame and its retry.
+    // A drive lost stops the download at the first group: the first frame and its
+    // retry, which met nothing of the drive (not confirmed: it may have taken them).
     p106->SetValue(WORD{6}, false);
     p201->SetValue(WORD{8}, false);
     m_simulator.Faults().Add(kNode, {.kind = CFaultInjector::Kind::NoAnswer, .count = CFaultInjector::kForever});
@@ -489,7 +491,7 @@ TEST_F(TransferTest, WholeTreeTransfers) {
     m_simulator.Faults().ClearAll();
     EXPECT_EQ(OnDrive(201), 7);
     EXPECT_EQ(Requests() - before, 2u);
-    EXPECT_EQ(m_root.GetLostStatus(), pvn::comm::kNoAnswer);
+    EXPECT_EQ(m_root.GetLostStatus(), pvn::comm::kNotConfirmed);
 
     // A drive whose every answer comes garbled answers all the same: a garbled
     // answer may hide a write taken, one read checks it, and the write is not
