@@ -291,6 +291,11 @@ public:
     CPcRun& Run_() { return m_run; }
     bool DriveRuns() const { return m_drive.Running(); }
     bool DriveUnderPcControl() const { return m_drive.PcControl(); }
+    void StopEnded() {
+        CheckHeard();
+        Note("the Stop has ended: the drive shows it standing");
+        m_userStopLive = false;
+    }
     // The user's Stop is withdrawn or replaced, as the user's own step shows it.
     void Note(const std::string& event) { m_events.push_back(Stamp() + event); }
 
@@ -400,6 +405,7 @@ private:
     std::optional<double> m_owedBase;   // the base of the step that ended last
     std::optional<double> m_typedNotTaken;   // the user's reference before a typed one
     std::optional<double> m_unsentTyped;     // a typed reference that did not reach the drive
+    std::optional<double> m_owedNotTaken;    // the step's base owed before a typed reference
     std::size_t m_heardChecked = 0;
     std::deque<Truth> m_truths;
     std::optional<Clock::time_point> m_runsFromPcSince;
@@ -432,6 +438,8 @@ void HeadlessHost::DriveStopped(CControlPanel::StopOutcome outcome) {
     told.stop = outcome;
     told.runningAtStop = m_world.DriveRuns();
     told.pcControlAtStop = m_world.DriveUnderPcControl();
+    // A Stop the drive shows done has ended: nothing sends it again.
+    if (outcome == CControlPanel::StopOutcome::kStopped && !told.runningAtStop) m_world.StopEnded();
 }
 bool HeadlessHost::OfferTakeControlAndStop(CTarget&, UINT) {
     told.offered = true;
@@ -455,6 +463,7 @@ bool World::UserConfirms() {
     // told not sent, and the reference before it stands).
     else if (m_actor == Actor::kReference && TypedWithinLimits()) {
         m_typedNotTaken = m_userReference;
+        m_owedNotTaken = m_owedBase;
         m_userReference = m_typed;
         m_unsentTyped.reset();
         ForgetStep();
@@ -804,6 +813,8 @@ void World::ActOn(Actor actor) {
         Note("the user types " + std::to_string(m_typed));
         if (Panel().IsStepUnderWay()) Note("a reference typed during the step");
         m_typedNotTaken.reset();
+        m_owedNotTaken.reset();
+        const double typedBefore = m_userReference.value_or(std::nan(""));
         const std::size_t heardBefore = m_drive.Heard().size();
         m_commands.OnSetReference(drive);
         CheckHeard();
@@ -813,9 +824,11 @@ void World::ActOn(Actor actor) {
                                        });
         // A SAP panel keeps the one it could not send, and sends it with its
         // next message: the drive may take either.
-        if (!taken && m_typedNotTaken) {
+        const bool confirmed = m_userReference && *m_userReference == m_typed && typedBefore != m_typed;
+        if (!taken && confirmed) {
             Note("the typed reference did not reach the drive");
             m_userReference = m_typedNotTaken;
+            m_owedBase = m_owedNotTaken;
             m_unsentTyped = m_typed;
         }
         break;
@@ -1186,6 +1199,20 @@ WorldSettings SettingsOf(unsigned seed) {
 
 // Worlds that broke a rule once, each run alone: seeds the program failed
 // before it was mended, and seeds kept from earlier runs.
+//
+// The first seed of the test command's range (1 to 400) that fails with a
+// rule of the program broken on purpose:
+//   a declined Stop kept standing (CPcRun::StopWithdrawn ends nothing)      58
+//   a Start that does not replace a standing Stop                           none
+//   the step going from the read-back, not the reference given              2
+//   the control place not followed (CControlPlacePanel::StatusWordRead)     none
+//   an outcome told before the drive showed it (a Stop's answer taken
+//     for the drive stopped)                                                6
+//   a standing drive's direction not judged (CCommandOutcome::Judge)        not run
+//   a Stop sent again on reconnection after it ended (CPcRun::Stopped)      71
+//   a give-back undone by a status read (a SAP give-back keeping the
+//     control value)                                                        219
+//   a panel-link retake that leaves the drive's kept command word           62
 struct KnownSeed {
     unsigned seed;
     const char* what;
@@ -1193,6 +1220,7 @@ struct KnownSeed {
 constexpr KnownSeed kKnownSeeds[] = {
     {3451, "a seed kept from earlier runs"},
     {1700000187, "a seed kept from earlier runs"},
+    // Found while the user clicked what the toolbar greys too.
     {239, "a SAP reference typed as 32.3 reached the drive as 32.299"},
     {472, "a Stop turned an AC drive to a direction given before a take that failed halfway"},
 };

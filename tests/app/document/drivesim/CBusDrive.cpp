@@ -40,6 +40,15 @@ void AddSapStatusParameters(CSAPDriveModel& drive) {
 
 bool IsWrite(std::uint8_t function) { return function == 6 || function == 16; }
 
+WORD WordAt(const CFunctionTable::Bytes& pdu, std::size_t at) {
+    return at + 1 < pdu.size() ? static_cast<WORD>(pdu[at] << 8 | pdu[at + 1]) : 0;
+}
+
+// The stop words of each kind's command word, as the definition files give them.
+constexpr WORD kAcCommand = 301, kAcStop = 0x0010;
+constexpr WORD kDcCommand = 81, kDcStop = 0x0400;
+constexpr DWORD kPanelLinkStop = 0x0010, kSapStop = 0x0010;
+
 }   // namespace
 
 const char* NameOf(DriveKind kind) {
@@ -69,12 +78,16 @@ CBusDrive::CBusDrive(DriveKind kind, LineFaults faults, unsigned seed)
         m_panelLink->SetWatchdogTimeout(static_cast<std::uint64_t>(kPanelLinkOwnWatchdog.count()));
     }
     m_controls.emplace(m_simulator);
+    // Some drives take no change of direction while they stand.
+    const bool directionIgnoredStanding = seed % 3 == 0;
     if (kind == DriveKind::kPanelLink) {
         m_panelLinkControl = &m_controls->AddPanelLinkControl(kNode, *m_panelLink);
+        m_panelLinkControl->SetDirectionIgnoredStanding(directionIgnoredStanding);
     } else if (kind != DriveKind::kSap) {
         m_register = &m_controls->AddRegisterDrive(kNode, kind == DriveKind::kRegisterDC ? 2 : 1);
         // The world keeps the AC drive's own watchdog in its time.
         m_register->SetWatchdogTimeout(std::chrono::hours(24 * 365));
+        if (kind == DriveKind::kRegisterAC) m_register->SetDirectionIgnoredStanding(directionIgnoredStanding);
     }
 }
 
@@ -163,7 +176,12 @@ std::optional<CSimulatorLine::Frame> CBusDrive::Answer(const CSimulatorLine::Fra
         m_lastHeard = at;
         const State before = Now_();
         const bool wasPc = before.pcControl;
+        const DWORD wordBefore = ControlWord();
         answer = function ? function->handler(*drive, pdu) : CFunctionTable::ExceptionAnswer(pdu[0], 1);
+        // A stop word the drive answered and ignored (it stood, or ran under
+        // its own control) reached it all the same.
+        if (before.running == Running() && !answer.empty() && answer[0] == pdu[0] && StopWordIn(pdu, wordBefore))
+            m_carried.push_back({Command::kStop, 0.0, at, m_requestsHeard});
         // A SAP drive answers every message with its status after the
         // message's command word: a read shows the drive as its last message
         // left it.
@@ -192,6 +210,34 @@ void CBusDrive::Record(const State& before, const State& after, Clock::time_poin
     if (before.reverse != after.reverse) carried(after.reverse ? Command::kReverse : Command::kForward);
     if (before.running != after.running) carried(after.running ? Command::kStart : Command::kStop);
     if (before.pcControl && !after.pcControl) carried(Command::kRelease);
+}
+
+DWORD CBusDrive::ControlWord() const {
+    switch (m_kind) {
+    case DriveKind::kPanelLink: return m_panelLinkControl->LastControlWord();
+    case DriveKind::kSap: return m_sap->Control().LastControlWord();
+    default: return 0;
+    }
+}
+
+bool CBusDrive::StopWordIn(const CFunctionTable::Bytes& pdu, DWORD wordBefore) const {
+    switch (m_kind) {
+    case DriveKind::kPanelLink: {
+        const DWORD word = ControlWord();
+        return word != wordBefore && (word & kPanelLinkStop) != 0;
+    }
+    case DriveKind::kSap: {
+        const DWORD word = ControlWord();
+        return word != wordBefore && (word & kSapStop) != 0;
+    }
+    default: break;
+    }
+    const WORD command = m_kind == DriveKind::kRegisterDC ? kDcCommand : kAcCommand;
+    const WORD stop = m_kind == DriveKind::kRegisterDC ? kDcStop : kAcStop;
+    if (pdu[0] == 6) return WordAt(pdu, 1) == command && (WordAt(pdu, 3) & stop) != 0;
+    if (pdu[0] != 16) return false;
+    const WORD first = WordAt(pdu, 1), count = WordAt(pdu, 3);
+    return command >= first && command < first + count && (WordAt(pdu, 6 + 2 * (command - first)) & stop) != 0;
 }
 
 bool CBusDrive::PcControl() const {

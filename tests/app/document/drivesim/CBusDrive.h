@@ -124,6 +124,10 @@ private:
     State Now_() const { return {PcControl(), Running(), Reverse(), FaultShown(), Reference()}; }
     void Record(const State& before, const State& after, Clock::time_point at, std::size_t request);
     void KeepAlive(Clock::time_point at);
+    // The panel-link or SAP drive's last command word (0 for register drives).
+    DWORD ControlWord() const;
+    // Whether the request carried a stop word to the drive.
+    bool StopWordIn(const CFunctionTable::Bytes& pdu, DWORD wordBefore) const;
     std::uint64_t Milliseconds() const;
 
     DriveKind m_kind;
