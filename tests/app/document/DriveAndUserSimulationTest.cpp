@@ -1208,7 +1208,7 @@ WorldSettings SettingsOf(unsigned seed) {
 //   the control place not followed (CControlPlacePanel::StatusWordRead)     none
 //   an outcome told before the drive showed it (a Stop's answer taken
 //     for the drive stopped)                                                6
-//   a standing drive's direction not judged (CCommandOutcome::Judge)        not run
+//   a standing drive's direction not judged (CCommandOutcome::Judge)        none
 //   a Stop sent again on reconnection after it ended (CPcRun::Stopped)      71
 //   a give-back undone by a status read (a SAP give-back keeping the
 //     control value)                                                        219
